@@ -1,0 +1,29 @@
+# Compiler, linker and cache settings shared by every target.
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo)
+endif()
+# -O2 -g1 without NDEBUG: assertions stay on in every build.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1")
+
+add_compile_options(
+  -Wall -Wextra -Werror
+  -ffp-contract=off
+  -Wno-missing-field-initializers -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
+add_compile_definitions(_GLIBCXX_ASSERTIONS)
+
+if(VULDO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+                      -Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+find_program(VULDO_CCACHE ccache)
+if(VULDO_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VULDO_CCACHE})
+endif()
+
+find_program(VULDO_MOLD mold)
+if(VULDO_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()

@@ -1,0 +1,68 @@
+// Files: whole reads against a limit, writes, sorted listings, full paths, exclusive creation and safe
+// renames.
+//
+// Every failure is a file error naming the path (`base/files/file_error.h`): a missing file is
+// file-not-found, a missing folder directory-not-found, a refused one access-denied, the rest input-output.
+// Paths are used as given; nothing here resolves symbolic links or reads the environment.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vuldo {
+
+// Reads the whole file. A file longer than `max_bytes` is refused with invalid-data "FILE_TOO_LARGE:<path>",
+// before it is read when its size says so, and also when it grows past the limit while it is read.
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::uint64_t max_bytes);
+std::string ReadFileText(const std::filesystem::path& path, std::uint64_t max_bytes);
+
+// Creates the file or empties an existing one, then writes all the bytes. A failure can leave it partly
+// written; use `CreateFileExclusive` and `RenameNoReplace` or `RenameReplacing` where a reader must never see
+// that.
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void WriteFile(const std::filesystem::path& path, std::string_view text);
+
+// Creates a file that must not exist yet, writes all the bytes and flushes them to the disk before returning.
+// An existing file or link is left alone: input-output "FILE_EXISTS:<path>". When writing fails the new file
+// is removed.
+void CreateFileExclusive(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void CreateFileExclusive(const std::filesystem::path& path, std::string_view text);
+
+// Moves a file or folder in one step. An existing target is never replaced: input-output "FILE_EXISTS:<to>".
+void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Moves a file in one step, replacing the target if there is one: a reader sees the old file or the new one.
+void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes a file or an empty folder; false when there was none.
+bool RemoveFile(const std::filesystem::path& path);
+// Creates the folder and any missing parents; an existing folder is fine.
+void CreateFolders(const std::filesystem::path& path);
+
+bool IsFile(const std::filesystem::path& path);
+bool IsFolder(const std::filesystem::path& path);
+std::uint64_t FileSize(const std::filesystem::path& path);
+
+struct FolderEntry {
+  std::string Name;
+  bool IsFolder = false;
+
+  bool operator==(const FolderEntry&) const = default;
+};
+
+// The entries of one folder, sorted by the bytes of their names. A link counts as what it points to.
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder);
+// Every file below the folder, in all its subfolders, as the folder's path joined with the relative path,
+// sorted by the bytes of that path.
+std::vector<std::filesystem::path> ListFilesBelow(const std::filesystem::path& folder);
+
+// The absolute form of a path worked out by name alone: a relative path is taken from the current folder, "."
+// and
+// ".." are folded away, repeated separators and a trailing one are dropped. Links are not followed and the
+// path need not exist.
+std::filesystem::path FullPath(const std::filesystem::path& path);
+
+}  // namespace vuldo

@@ -1,0 +1,103 @@
+#include "base/hash/sha256.h"
+
+#include <openssl/evp.h>
+
+#include <new>
+#include <utility>
+
+#include "base/error.h"
+#include "base/files/input_file.h"
+
+namespace vuldo {
+namespace {
+
+// Fetched once: an implicit fetch on every start would look the algorithm up again each time.
+const EVP_MD* Algorithm() {
+  static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return algorithm;
+}
+
+std::string ToHex(const Sha256Digest& digest, const char* digits) {
+  std::string text(digest.size() * 2, '\0');
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    text[2 * i] = digits[digest[i] >> 4];
+    text[2 * i + 1] = digits[digest[i] & 0x0F];
+  }
+  return text;
+}
+
+std::string Upper(const Sha256Digest& digest) { return ToHex(digest, "0123456789ABCDEF"); }
+std::string Lower(const Sha256Digest& digest) { return ToHex(digest, "0123456789abcdef"); }
+
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+struct Sha256Hasher::State {
+  EVP_MD_CTX* Context = nullptr;
+
+  State() : Context(EVP_MD_CTX_new()) {
+    if (Context == nullptr || EVP_DigestInit_ex(Context, Algorithm(), nullptr) != 1) {
+      EVP_MD_CTX_free(Context);
+      throw std::bad_alloc();
+    }
+  }
+  ~State() { EVP_MD_CTX_free(Context); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+};
+
+Sha256Hasher::Sha256Hasher() : state_(std::make_unique<State>()) {}
+Sha256Hasher::~Sha256Hasher() = default;
+Sha256Hasher::Sha256Hasher(Sha256Hasher&&) noexcept = default;
+Sha256Hasher& Sha256Hasher::operator=(Sha256Hasher&&) noexcept = default;
+
+void Sha256Hasher::Update(std::span<const std::uint8_t> bytes) {
+  RequireOperation(state_ != nullptr, "SHA256_HASHER_MOVED");
+  if (!bytes.empty()) EVP_DigestUpdate(state_->Context, bytes.data(), bytes.size());
+}
+
+void Sha256Hasher::Update(std::string_view text) { Update(AsBytes(text)); }
+
+Sha256Digest Sha256Hasher::Finish() {
+  RequireOperation(state_ != nullptr, "SHA256_HASHER_MOVED");
+  Sha256Digest digest;
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(state_->Context, digest.data(), &length);
+  EVP_DigestInit_ex(state_->Context, Algorithm(), nullptr);
+  return digest;
+}
+
+std::string Sha256Hasher::FinishHex() { return Upper(Finish()); }
+std::string Sha256Hasher::FinishHexLower() { return Lower(Finish()); }
+
+Sha256Digest Sha256(std::span<const std::uint8_t> bytes) {
+  Sha256Digest digest;
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, Algorithm(), nullptr) != 1) {
+    throw std::bad_alloc();
+  }
+  return digest;
+}
+
+Sha256Digest Sha256(std::string_view text) { return Sha256(AsBytes(text)); }
+
+Sha256Digest Sha256OfFile(const std::filesystem::path& path) {
+  InputFile file(path);
+  Sha256Hasher hasher;
+  std::uint8_t buffer[65536];
+  for (std::size_t count; (count = file.Read(buffer)) > 0;) hasher.Update(std::span(buffer, count));
+  return hasher.Finish();
+}
+
+std::string Sha256Hex(std::span<const std::uint8_t> bytes) { return Upper(Sha256(bytes)); }
+std::string Sha256Hex(std::string_view text) { return Upper(Sha256(text)); }
+std::string Sha256HexLower(std::span<const std::uint8_t> bytes) { return Lower(Sha256(bytes)); }
+std::string Sha256HexLower(std::string_view text) { return Lower(Sha256(text)); }
+
+std::string Sha256FileHex(const std::filesystem::path& path) { return Upper(Sha256OfFile(path)); }
+std::string Sha256FileHexLower(const std::filesystem::path& path) { return Lower(Sha256OfFile(path)); }
+
+}  // namespace vuldo

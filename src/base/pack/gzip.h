@@ -1,0 +1,55 @@
+// gzip: one member of deflate data between a fixed header and the CRC-32 and length of the content.
+//
+// Writing is deterministic: the header is always 1F 8B 08 00 00 00 00 00 02 FF (no name, no time, no extra
+// fields; the flags byte 2 and the system byte 255 whatever the level), so equal content and level give equal
+// files. The deflate data is as `Deflate` (base/pack/deflate.h) writes it, fed without flushes and finished
+// once.
+//
+// Reading takes what any gzip writer makes: optional header fields, and several members one after another,
+// whose contents are joined. Each member's CRC-32 and length are checked. Output is bounded by `max_output`
+// and refused with invalid-data "GZIP_OUTPUT_LIMIT_EXCEEDED" before more than that is held; the length a file
+// declares is never trusted. Malformed data is invalid-data "GZIP_DATA_INVALID:<reason>", data that stops
+// short "GZIP_DATA_TRUNCATED".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/pack/deflate.h"
+
+namespace vuldo {
+
+namespace pack_detail {
+class DeflateStream;
+}
+
+std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> content, int level = kDeflateDefault);
+std::vector<std::uint8_t> GzipCompress(std::string_view content, int level = kDeflateDefault);
+
+std::vector<std::uint8_t> GzipDecompress(std::span<const std::uint8_t> gzip, std::size_t max_output);
+
+// Compresses content that arrives in pieces, to the same bytes as `GzipCompress` of the pieces joined.
+class GzipWriter {
+ public:
+  explicit GzipWriter(int level = kDeflateDefault);
+  ~GzipWriter();
+  GzipWriter(GzipWriter&&) noexcept;
+  GzipWriter& operator=(GzipWriter&&) noexcept;
+
+  void Write(std::span<const std::uint8_t> piece);
+  void Write(std::string_view piece);
+  // The whole file. The writer is spent: writing again is an invalid-operation error.
+  std::vector<std::uint8_t> Finish();
+
+ private:
+  std::unique_ptr<pack_detail::DeflateStream> stream_;
+  std::vector<std::uint8_t> output_;
+  std::uint32_t crc_ = 0;
+  std::uint64_t length_ = 0;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,19 @@
+// Bytes as hexadecimal text and back: two digits a byte, in order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text/number_format.h"
+
+namespace vuldo {
+
+std::string ToHex(std::span<const std::uint8_t> bytes, LetterCase letters = LetterCase::Lower);
+// Digits of either case, two a byte; anything else, or an odd count, gives nothing.
+std::optional<std::vector<std::uint8_t>> TryParseHex(std::string_view text);
+
+}  // namespace vuldo

@@ -1,0 +1,68 @@
+#include "base/text/number_format.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/error.h"
+
+namespace vuldo {
+namespace {
+
+// Enough for any double with up to 100 decimals: 309 integer digits, a sign and a point.
+constexpr int kMaxDecimals = 100;
+
+std::string NonFinite(double value) {
+  if (std::isnan(value)) return "NaN";
+  return value < 0 ? "-Infinity" : "Infinity";
+}
+
+}  // namespace
+
+std::string FormatDigits(std::int64_t value, int min_digits) {
+  RequireInRange(min_digits >= 0 && min_digits <= 32, "min_digits");
+  char digits[24];
+  // The magnitude as unsigned, so that the lowest value has one too.
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const auto length = static_cast<int>(end - digits);
+  std::string out;
+  if (value < 0) out.push_back('-');
+  if (length < min_digits) out.append(static_cast<std::size_t>(min_digits - length), '0');
+  out.append(digits, end);
+  return out;
+}
+
+std::string FormatHex(std::uint64_t value, int min_digits, LetterCase letters) {
+  RequireInRange(min_digits >= 0 && min_digits <= 32, "min_digits");
+  const char* alphabet = letters == LetterCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char digits[16];
+  int length = 0;
+  do {
+    digits[15 - length++] = alphabet[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  std::string out;
+  if (length < min_digits) out.append(static_cast<std::size_t>(min_digits - length), '0');
+  out.append(digits + 16 - length, static_cast<std::size_t>(length));
+  return out;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  RequireInRange(decimals >= 0 && decimals <= kMaxDecimals, "decimals");
+  if (!std::isfinite(value)) return NonFinite(value);
+  char buffer[312 + kMaxDecimals];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FormatUpToDecimals(double value, int max_decimals) {
+  std::string text = FormatFixed(value, max_decimals);
+  if (!std::isfinite(value) || max_decimals == 0) return text;
+  const std::size_t last = text.find_last_not_of('0');
+  text.erase(text[last] == '.' ? last : last + 1);
+  return text;
+}
+
+}  // namespace vuldo

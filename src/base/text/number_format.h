@@ -1,0 +1,25 @@
+// The fixed number forms that messages, ids and reports use, free of the locale.
+//
+//   FormatDigits(7, 2)            "07"        at least two digits: "-07" for -7, "123" for 123
+//   FormatHex(0xBEEF, 8)          "0000BEEF"  at least eight upper-case digits of the value as given
+//   FormatFixed(2.345, 2)         "2.35"      exactly two decimals
+//   FormatUpToDecimals(1.5, 3)    "1.5"       at most three decimals, without trailing zeros ("2" for 2.0004)
+//
+// Fractions are rounded from the exact binary value, ties to even: 2.345 is stored a little above 2.345 and
+// gives "2.35", while 0.125 is exact and gives "0.12". NaN and the infinities are "NaN", "Infinity" and
+// "-Infinity". A negative value keeps its sign when it rounds to zero ("-0.00").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vuldo {
+
+enum class LetterCase : std::uint8_t { Upper, Lower };
+
+std::string FormatDigits(std::int64_t value, int min_digits);
+std::string FormatHex(std::uint64_t value, int min_digits, LetterCase letters = LetterCase::Upper);
+std::string FormatFixed(double value, int decimals);
+std::string FormatUpToDecimals(double value, int max_decimals);
+
+}  // namespace vuldo

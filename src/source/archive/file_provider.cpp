@@ -1,0 +1,192 @@
+#include "source/archive/file_provider.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "source/archive/file_stamp.h"
+#include "source/archive/source_text.h"
+
+namespace vuldo {
+namespace {
+
+// A loose classic file above this is no classic file; reading it whole would only exhaust memory.
+constexpr std::uint64_t kMaxLooseFileBytes = std::uint64_t{1} << 31;
+
+struct TopLevelFile {
+  std::filesystem::path Path;
+  std::string Name;
+  bool IsSymbolicLink = false;
+};
+
+// The files directly in the folder, sorted by full path ignoring case. A link to a folder is a folder; any
+// other link is listed, so that Open can refuse it.
+std::vector<TopLevelFile> ListTopLevelFiles(const std::filesystem::path& folder) {
+  std::vector<TopLevelFile> files;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::directory_entry& entry = *it;
+    std::error_code status_error;
+    const bool link = entry.is_symlink(status_error);
+    if (entry.is_directory(status_error)) continue;
+    if (!link && !entry.is_regular_file(status_error)) continue;
+    files.push_back({entry.path(), entry.path().filename().string(), link});
+  }
+  if (error)
+    Throw(ErrorKind::InputOutput,
+          fmt::format("Vuldo source directory could not be listed: {}", folder.string()));
+  std::stable_sort(files.begin(), files.end(), [](const TopLevelFile& a, const TopLevelFile& b) {
+    return SourceText::LessIgnoringCase(a.Path.string(), b.Path.string());
+  });
+  return files;
+}
+
+[[noreturn]] void ThrowNotIndexed(std::string_view message, std::string_view relative_path) {
+  Throw(ErrorKind::FileNotFound, std::string(message), std::string(relative_path));
+}
+
+}  // namespace
+
+std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
+    const std::filesystem::path& vuldo_directory,
+    std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder) {
+  RequireArgument(!SourceText::TrimWhiteSpace(vuldo_directory.native()).empty(), "vuldoDirectory",
+                  "Vuldo source directory is required.");
+  const std::filesystem::path folder = FullPath(vuldo_directory);
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) Throw(ErrorKind::DirectoryNotFound, folder.string());
+
+  const std::vector<TopLevelFile> files = ListTopLevelFiles(folder);
+  const TopLevelFile* archive_file = nullptr;
+  for (const TopLevelFile& file : files) {
+    RequireData(!file.IsSymbolicLink, "Vuldo source file must not be a reparse point: {}",
+                file.Path.string());
+  }
+  for (const TopLevelFile& file : files) {
+    if (!SourceText::EqualsIgnoringCase(file.Name, kGlobalQdaSource)) continue;
+    RequireData(archive_file == nullptr,
+                "Vuldo source contains multiple case-insensitive GLOBAL.QDA candidates.");
+    archive_file = &file;
+  }
+
+  auto provider = std::shared_ptr<VuldoFileProvider>(new VuldoFileProvider());
+  provider->directory_ = folder.string();
+  if (archive_file) provider->global_qda_ = QdaArchive::Load(archive_file->Path, std::move(decoder));
+
+  if (provider->global_qda_) {
+    for (const VuldoQdaEntryMetadata& member : provider->global_qda_->EnumerateEntries()) {
+      std::string name = VuldoSourcePath::Normalize(member.Name);
+      VuldoSourceIndexEntry entry{name,
+                                  VuldoSourceOrigin::GlobalQda,
+                                  member.Length,
+                                  member.Offset,
+                                  member.Compressed,
+                                  member.RecordIndex,
+                                  std::nullopt};
+      const bool added =
+          provider->handles_.emplace(SourceText::UpperKey(name), SourceHandle{std::move(entry), std::nullopt})
+              .second;
+      RequireData(added, "GLOBAL.QDA contains a duplicate source key: {}", name);
+    }
+  }
+
+  std::unordered_map<std::string, bool> loose_names;
+  for (const TopLevelFile& file : files) {
+    std::string name = VuldoSourcePath::Normalize(file.Name);
+    std::string key = SourceText::UpperKey(name);
+    RequireData(loose_names.emplace(key, true).second,
+                "Vuldo source contains case-insensitive duplicate loose files: {}", name);
+    const std::optional<FileStamp> stamp = ReadFileStamp(file.Path);
+    RequireData(stamp.has_value() && !stamp->IsSymbolicLink,
+                "Vuldo loose source file changed or disappeared after indexing: {}", name);
+    VuldoSourceIndexEntry entry{
+        name,         VuldoSourceOrigin::LooseFile, stamp->Length, std::nullopt, false,
+        std::nullopt, stamp->LastWriteTimeUtcTicks};
+    provider->handles_.insert_or_assign(std::move(key), SourceHandle{std::move(entry), file.Path});
+  }
+
+  std::vector<VuldoSourceIndexEntry> entries;
+  entries.reserve(provider->handles_.size());
+  for (const auto& [key, handle] : provider->handles_) entries.push_back(handle.Entry);
+  provider->index_ = VuldoSourceIndex(std::move(entries));
+  return provider;
+}
+
+const VuldoFileProvider::SourceHandle* VuldoFileProvider::Find(std::string_view normalized_path) const {
+  const auto found = handles_.find(SourceText::UpperKey(normalized_path));
+  return found == handles_.end() ? nullptr : &found->second;
+}
+
+void VuldoFileProvider::VerifyLooseFile(const SourceHandle& handle) const {
+  const std::optional<FileStamp> stamp = ReadFileStamp(*handle.LoosePath);
+  RequireData(stamp && stamp->IsRegularFile && stamp->Length == handle.Entry.Length &&
+                  handle.Entry.LastWriteTimeUtcTicks == stamp->LastWriteTimeUtcTicks,
+              "Vuldo loose source file changed or disappeared after indexing: {}", handle.Entry.RelativePath);
+}
+
+std::optional<VuldoSourceSlice> VuldoFileProvider::TryOpenReadOnly(std::string_view relative_path) const {
+  const std::string normalized = VuldoSourcePath::Normalize(relative_path);
+  const SourceHandle* handle = Find(normalized);
+  if (!handle) return std::nullopt;
+
+  if (handle->Entry.Origin == VuldoSourceOrigin::GlobalQda) {
+    std::optional<VuldoSourceSlice> slice = global_qda_ ? global_qda_->TryOpen(normalized) : std::nullopt;
+    RequireData(slice.has_value(), "Vuldo source index points to a missing GLOBAL.QDA member: {}",
+                normalized);
+    return slice;
+  }
+  RequireData(handle->LoosePath.has_value(), "Vuldo loose source index entry has no backing path: {}",
+              normalized);
+
+  VerifyLooseFile(*handle);
+  auto bytes = std::make_shared<const VuldoBytes>(ReadFileBytes(*handle->LoosePath, kMaxLooseFileBytes));
+  VerifyLooseFile(*handle);
+  RequireData(static_cast<std::int64_t>(bytes->size()) == handle->Entry.Length,
+              "Vuldo loose source file changed while it was being read: {}", normalized);
+  const std::span<const std::uint8_t> view(bytes->data(), bytes->size());
+  return VuldoSourceSlice{normalized, std::string(kLooseSource), view, std::nullopt, false, std::nullopt,
+                          false,      std::move(bytes)};
+}
+
+VuldoSourceSlice VuldoFileProvider::OpenReadOnly(std::string_view relative_path) const {
+  std::optional<VuldoSourceSlice> slice = TryOpenReadOnly(relative_path);
+  if (!slice) ThrowNotIndexed("Vuldo file not found in the immutable source index.", relative_path);
+  return std::move(*slice);
+}
+
+std::optional<VuldoFileBlob> VuldoFileProvider::TryReadAllBytes(std::string_view relative_path) const {
+  std::optional<VuldoSourceSlice> slice = TryOpenReadOnly(relative_path);
+  if (!slice) return std::nullopt;
+  return VuldoFileBlob::CopyOf(*slice);
+}
+
+VuldoFileBlob VuldoFileProvider::ReadAllBytes(std::string_view relative_path) const {
+  std::optional<VuldoFileBlob> blob = TryReadAllBytes(relative_path);
+  if (!blob) ThrowNotIndexed("Vuldo file not found in loose files or GLOBAL.QDA.", relative_path);
+  return std::move(*blob);
+}
+
+FileMetadata VuldoFileProvider::TryGetFileMetadata(std::string_view relative_path) const {
+  std::string normalized = VuldoSourcePath::Normalize(relative_path);
+  const SourceHandle* handle = Find(normalized);
+  if (!handle) return FileMetadata::Missing(std::move(normalized));
+  const VuldoSourceIndexEntry& entry = handle->Entry;
+  const bool member = entry.Origin == VuldoSourceOrigin::GlobalQda;
+  return {entry.RelativePath,
+          std::string(member ? kGlobalQdaSource : kLooseSource),
+          true,
+          entry.Length,
+          std::nullopt,
+          entry.ArchiveOffset,
+          entry.Compressed};
+}
+
+std::optional<std::filesystem::path> VuldoFileProvider::LoosePath(std::string_view relative_path) const {
+  const SourceHandle* handle = Find(VuldoSourcePath::Normalize(relative_path));
+  if (!handle) return std::nullopt;
+  return handle->LoosePath;
+}
+
+}  // namespace vuldo

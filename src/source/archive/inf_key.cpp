@@ -1,0 +1,11 @@
+#include "source/archive/inf_key.h"
+
+namespace vuldo {
+
+void ApplyInfScramble(std::span<std::uint8_t> bytes, const VuldoInfKey& key) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] ^= static_cast<std::uint8_t>(key[i % key.size()] + i);
+  }
+}
+
+}  // namespace vuldo

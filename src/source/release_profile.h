@@ -1,0 +1,67 @@
+// The release profile: what was measured of one copy of the classic data.
+//
+// Shape, what the formats fix (9 provinces, the stream offset 752 of the executable), stays in code. A
+// measurement belongs to one copy: a digest, a length, a total that falls out of the content. The release
+// builder measures the copy once and writes the profile into the release pack; activation hands it in, and
+// code takes the profile, or the one value it needs, as an argument. Nothing reads it from a global.
+//
+// The record is immutable once built and is made of small typed sections, one for each subject. A later
+// subject adds a section, or a member to the section it belongs to, and touches nothing else. Every member
+// may be absent: a check against an absent measurement fails with that check's own mismatch error and is
+// never skipped
+// (`MatchesDigest`). Digests are 64 lower-case hex digits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "source/archive/inf_key.h"
+
+namespace vuldo {
+
+// Digests and lengths of the copy's files. A value that several readers check is one member here.
+struct ReleaseProfileFiles {
+  std::optional<std::string> GlobalQdaSha256;
+  std::optional<std::string> StartMifSha256;
+  // The packed executable as stored.
+  std::optional<std::string> KvdExeSha256;
+  std::optional<std::int64_t> KvdExeLength;
+  std::optional<std::string> TerrainImgSha256;
+  std::optional<std::string> CityData65Sha256;
+
+  bool operator==(const ReleaseProfileFiles&) const = default;
+};
+
+// The executable's load image, and the external decoder tool, which the project does not ship: its two
+// digests stay absent, so the facility that runs it fails closed.
+struct ReleaseProfileExecutable {
+  std::optional<std::string> UnpackedSha256;
+  std::optional<std::string> WindowsDecoderSha256;
+  std::optional<std::string> LinuxDecoderSha256;
+
+  bool operator==(const ReleaseProfileExecutable&) const = default;
+};
+
+// The key of the archive's scrambled INF members.
+struct ReleaseProfileInf {
+  std::optional<VuldoInfKey> Key;
+
+  bool operator==(const ReleaseProfileInf&) const = default;
+};
+
+struct ReleaseProfile {
+  ReleaseProfileFiles Files;
+  ReleaseProfileExecutable Executable;
+  ReleaseProfileInf Inf;
+
+  bool operator==(const ReleaseProfile&) const = default;
+};
+
+// True when the measurement is present and equals `actual_lower_hex` exactly; an absent one never matches.
+inline bool MatchesDigest(const std::optional<std::string>& expected, std::string_view actual_lower_hex) {
+  return expected.has_value() && *expected == actual_lower_hex;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,89 @@
+#include "source/world/world_locations.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/error.h"
+#include "source/archive/source_text.h"
+
+namespace vuldo {
+
+bool VuldoWorldLocationDefinitionV02::IsRevealed(const std::unordered_set<std::string>* revealed) const {
+  if (InitiallyRevealed && !RequiresQuestDiscovery()) return true;
+  return revealed != nullptr && revealed->contains(LocationId);
+}
+
+void VuldoWorldLocationRegistryV02::Reindex() {
+  location_positions_.clear();
+  location_positions_.reserve(Locations.size());
+  for (std::size_t i = 0; i < Locations.size(); ++i) {
+    const auto [it, added] =
+        location_positions_.emplace(Locations[i].LocationId, static_cast<std::int32_t>(i));
+    if (!added) it->second = -1;
+  }
+  indexed_count_ = Locations.size();
+}
+
+const VuldoWorldLocationDefinitionV02* VuldoWorldLocationRegistryV02::Find(
+    std::string_view location_id) const {
+  if (indexed_count_ == Locations.size()) {
+    const auto found = location_positions_.find(std::string(location_id));
+    if (found != location_positions_.end() && found->second >= 0 &&
+        Locations[static_cast<std::size_t>(found->second)].LocationId == location_id) {
+      return &Locations[static_cast<std::size_t>(found->second)];
+    }
+  }
+  // The lists changed since they were indexed, or the id is missing or shared: search.
+  const VuldoWorldLocationDefinitionV02* match = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : Locations) {
+    if (location.LocationId != location_id) continue;
+    if (match) return nullptr;
+    match = &location;
+  }
+  return match;
+}
+
+const VuldoWorldLocationDefinitionV02& VuldoWorldLocationRegistryV02::Require(
+    std::string_view location_id) const {
+  const VuldoWorldLocationDefinitionV02* location = Find(location_id);
+  RequireOperation(location != nullptr, "WORLD_LOCATION_NOT_UNIQUE:{}", location_id);
+  return *location;
+}
+
+VuldoWorldLocationDefinitionV02& VuldoWorldLocationRegistryV02::Require(std::string_view location_id) {
+  return const_cast<VuldoWorldLocationDefinitionV02&>(std::as_const(*this).Require(location_id));
+}
+
+const VuldoProvinceDefinitionV01& VuldoWorldLocationRegistryV02::RequireProvince(
+    std::string_view province_id) const {
+  const VuldoProvinceDefinitionV01* match = nullptr;
+  int count = 0;
+  for (const VuldoProvinceDefinitionV01& province : Provinces) {
+    if (province.ProvinceId != province_id) continue;
+    match = &province;
+    ++count;
+  }
+  RequireOperation(count == 1, "WORLD_PROVINCE_NOT_UNIQUE:{}", province_id);
+  return *match;
+}
+
+std::vector<const VuldoWorldLocationDefinitionV02*> VuldoWorldLocationRegistryV02::Search(
+    std::string_view province_id, std::string_view query,
+    const std::unordered_set<std::string>* revealed) const {
+  const std::string query_key = SourceText::UpperKey(query);
+  std::vector<const VuldoWorldLocationDefinitionV02*> found;
+  for (const VuldoWorldLocationDefinitionV02& location : Locations) {
+    if (location.ProvinceId != province_id || !location.Active()) continue;
+    if (location.SourceName.empty() && location.QuestDisplayName.empty()) continue;
+    if (!location.IsRevealed(revealed)) continue;
+    if (SourceText::UpperKey(location.DisplayName()).find(query_key) == std::string::npos) continue;
+    found.push_back(&location);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto* a, const auto* b) {
+    if (a->DisplayName() != b->DisplayName()) return a->DisplayName() < b->DisplayName();
+    return a->SourceSlot < b->SourceSlot;
+  });
+  return found;
+}
+
+}  // namespace vuldo

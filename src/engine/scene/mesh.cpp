@@ -1,0 +1,166 @@
+#include "engine/scene/mesh.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/error.h"
+
+namespace vuldo::engine {
+namespace {
+
+std::atomic<std::size_t> live_meshes{0};
+std::atomic<std::size_t> live_mesh_bytes{0};
+
+std::uint32_t HighestIndex(const std::vector<Submesh>& submeshes) {
+  std::uint32_t highest = 0;
+  bool any = false;
+  for (const Submesh& submesh : submeshes) {
+    for (const std::uint32_t index : submesh.Indexes) {
+      highest = any ? std::max(highest, index) : index;
+      any = true;
+    }
+  }
+  return any ? highest + 1 : 0;
+}
+
+}  // namespace
+
+Mesh::Mesh() {
+  live_meshes.fetch_add(1, std::memory_order_relaxed);
+  Changed();
+}
+
+Mesh::Mesh(const Mesh& other)
+    : positions_(other.positions_), uvs_(other.uvs_), submeshes_(other.submeshes_), bounds_(other.bounds_) {
+  live_meshes.fetch_add(1, std::memory_order_relaxed);
+  Changed();
+}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+  if (this == &other) return *this;
+  positions_ = other.positions_;
+  uvs_ = other.uvs_;
+  submeshes_ = other.submeshes_;
+  bounds_ = other.bounds_;
+  ++revision_;
+  Changed();
+  return *this;
+}
+
+Mesh::~Mesh() {
+  live_meshes.fetch_sub(1, std::memory_order_relaxed);
+  live_mesh_bytes.fetch_sub(counted_bytes_, std::memory_order_relaxed);
+}
+
+std::size_t Mesh::Bytes() const {
+  std::size_t bytes = sizeof(Mesh) + positions_.capacity() * sizeof(Vec3) + uvs_.capacity() * sizeof(Vec2) +
+                      submeshes_.capacity() * sizeof(Submesh);
+  for (const Submesh& submesh : submeshes_) bytes += submesh.Indexes.capacity() * sizeof(std::uint32_t);
+  return bytes;
+}
+
+void Mesh::Changed() {
+  const std::size_t bytes = Bytes();
+  live_mesh_bytes.fetch_add(bytes, std::memory_order_relaxed);
+  live_mesh_bytes.fetch_sub(counted_bytes_, std::memory_order_relaxed);
+  counted_bytes_ = bytes;
+}
+
+void Mesh::SetPositions(std::vector<Vec3> positions) {
+  RequireArgument(positions.size() >= HighestIndex(submeshes_), "positions", "MESH_INDEX_PAST_POSITIONS");
+  RequireArgument(uvs_.empty() || uvs_.size() == positions.size() || positions.empty(), "positions",
+                  "MESH_UV_COUNT_MISMATCH");
+  positions_ = std::move(positions);
+  if (positions_.empty()) uvs_.clear();
+  bounds_ = {};
+  if (!positions_.empty()) {
+    bounds_ = {positions_.front(), positions_.front()};
+    for (const Vec3& p : positions_) bounds_.Encapsulate(p);
+  }
+  ++revision_;
+  Changed();
+}
+
+void Mesh::SetUvs(std::vector<Vec2> uvs) {
+  RequireArgument(uvs.empty() || uvs.size() == positions_.size(), "uvs", "MESH_UV_COUNT_MISMATCH");
+  uvs_ = std::move(uvs);
+  ++revision_;
+  Changed();
+}
+
+const Submesh& Mesh::GetSubmesh(std::size_t index) const {
+  RequireInRange(index < submeshes_.size(), "index");
+  return submeshes_[index];
+}
+
+void Mesh::SetSubmesh(std::size_t index, Topology kind, std::vector<std::uint32_t> indexes) {
+  const std::size_t group = kind == Topology::Triangles ? 3 : 2;
+  RequireArgument(indexes.size() % group == 0, "indexes", "MESH_INDEX_COUNT_NOT_WHOLE_PRIMITIVES");
+  for (const std::uint32_t i : indexes)
+    RequireArgument(i < positions_.size(), "indexes", "MESH_INDEX_PAST_POSITIONS");
+  if (submeshes_.size() <= index) submeshes_.resize(index + 1);
+  submeshes_[index] = {kind, std::move(indexes)};
+  ++revision_;
+  Changed();
+}
+
+void Mesh::SetSubmeshCount(std::size_t count) {
+  submeshes_.resize(count);
+  ++revision_;
+  Changed();
+}
+
+namespace {
+
+// Adds one face of four corners: `center` its middle, `right` and `up` half its sides as a viewer in front of
+// it sees them. Clockwise for that viewer is bottom left, top left, top right.
+void AddFace(std::vector<Vec3>& positions, std::vector<Vec2>& uvs, std::vector<std::uint32_t>& indexes,
+             Vec3 center, Vec3 right, Vec3 up) {
+  const auto first = static_cast<std::uint32_t>(positions.size());
+  positions.insert(positions.end(),
+                   {center - right - up, center + right - up, center + right + up, center - right + up});
+  uvs.insert(uvs.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+  indexes.insert(indexes.end(), {first, first + 3, first + 2, first, first + 2, first + 1});
+}
+
+std::shared_ptr<Mesh> MakeMesh(std::vector<Vec3> positions, std::vector<Vec2> uvs,
+                               std::vector<std::uint32_t> indexes) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetPositions(std::move(positions));
+  mesh->SetUvs(std::move(uvs));
+  mesh->SetSubmesh(0, Topology::Triangles, std::move(indexes));
+  return mesh;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::UnitCube() {
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;
+  std::vector<std::uint32_t> indexes;
+  // For a face with outward normal n seen from outside, with up u: right = u x (-n), our handedness.
+  const struct {
+    Vec3 Normal;
+    Vec3 Up;
+  } faces[] = {{kForward, kUp}, {-kForward, kUp}, {kRight, kUp},
+               {-kRight, kUp},  {kUp, kForward},  {-kUp, kForward}};
+  for (const auto& face : faces) {
+    const Vec3 right = glm::cross(face.Up, -face.Normal);
+    AddFace(positions, uvs, indexes, face.Normal * 0.5f, right * 0.5f, face.Up * 0.5f);
+  }
+  return MakeMesh(std::move(positions), std::move(uvs), std::move(indexes));
+}
+
+std::shared_ptr<Mesh> Mesh::UnitQuad() {
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;
+  std::vector<std::uint32_t> indexes;
+  AddFace(positions, uvs, indexes, Vec3(0.0f), kRight * 0.5f, kUp * 0.5f);
+  return MakeMesh(std::move(positions), std::move(uvs), std::move(indexes));
+}
+
+MeshCount LiveMeshes() {
+  return {live_meshes.load(std::memory_order_relaxed), live_mesh_bytes.load(std::memory_order_relaxed)};
+}
+
+}  // namespace vuldo::engine

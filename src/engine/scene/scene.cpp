@@ -1,0 +1,441 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/mesh.h"
+
+namespace vuldo::engine {
+namespace {
+
+struct BySerial {
+  bool operator()(const Component* a, const Component* b) const { return a->Serial() < b->Serial(); }
+};
+
+struct ByUpdateBand {
+  bool operator()(const Component* a, const Component* b) const {
+    const auto band_a = *a->Schedule().Update;
+    const auto band_b = *b->Schedule().Update;
+    return band_a != band_b ? band_a < band_b : a->Serial() < b->Serial();
+  }
+};
+
+struct ByAfterUpdateBand {
+  bool operator()(const Component* a, const Component* b) const {
+    const auto band_a = *a->Schedule().AfterUpdate;
+    const auto band_b = *b->Schedule().AfterUpdate;
+    return band_a != band_b ? band_a < band_b : a->Serial() < b->Serial();
+  }
+};
+
+std::string_view PhaseHookName(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::Updates:
+      return "OnUpdate";
+    case FramePhase::AfterUpdates:
+      return "OnAfterUpdate";
+    default:
+      return "OnInterfacePass";
+  }
+}
+
+// Every node of the subtree in hierarchy order.
+void CollectSubtree(Node& node, std::vector<Node*>& out) {
+  out.push_back(&node);
+  for (Node* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+    CollectSubtree(*child, out);
+}
+
+}  // namespace
+
+struct Scene::Schedules {
+  std::set<Component*, BySerial> first_updates;
+  std::set<Component*, ByUpdateBand> updates;
+  std::set<Component*, ByAfterUpdateBand> after_updates;
+  std::set<Component*, BySerial> interface_pass;
+  std::set<Component*, BySerial> application;
+  std::vector<Component*> snapshot;
+};
+
+Scene::Scene(SceneSetup setup)
+    : clock_(std::move(setup.Clock)), screen_(setup.Screen), errors_(std::move(setup.Errors)) {
+  RequireArgument(static_cast<bool>(clock_), "Clock");
+  RequireArgument(static_cast<bool>(errors_), "Errors");
+  start_reading_ = clock_();
+  last_reading_ = start_reading_;
+  root_.reset(new Node(*this, 0, std::string()));
+  root_->scene_root_ = true;
+  root_->world_dirty_ = false;
+  schedules_ = std::make_unique<Schedules>();
+}
+
+Scene::~Scene() {
+  // Without hooks: components release what they own in their destructors. Systems go last, since the
+  // destructors of colliders and renderers leave them.
+  doomed_components_.clear();
+  doomed_nodes_.clear();
+  root_.reset();
+  systems_.clear();
+}
+
+Node& Scene::CreateNode(std::string name, Node* parent) {
+  Node& target = parent != nullptr ? *parent : *root_;
+  RequireArgument(target.scene_ == this, "parent", "NODE_PARENT_IN_ANOTHER_SCENE");
+  RequireArgument(!target.destroyed_, "parent", "NODE_PARENT_DESTROYED");
+  auto* node = new Node(*this, NextSerial(), std::move(name));
+  node->LinkLast(target);
+  node->active_in_hierarchy_ = target.active_in_hierarchy_;
+  ++node_count_;
+  return *node;
+}
+
+Node* Scene::FirstRoot() const { return root_->FirstChild(); }
+
+std::size_t Scene::RootCount() const { return root_->ChildCount(); }
+
+template <typename F>
+void Scene::Guard(Component& component, std::string_view hook, F&& call) {
+  try {
+    call();
+  } catch (...) {
+    ReportError(std::current_exception(), fmt::format("{} on '{}'", hook, component.GetNode().Name()));
+  }
+}
+
+void Scene::CallHook(Component& component, void (Component::*hook)(), std::string_view name) {
+  Guard(component, name, [&] { (component.*hook)(); });
+}
+
+void Scene::ReportError(std::exception_ptr error, std::string_view where) {
+  HookError report;
+  report.Where = std::string(where);
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    report.Kind = e.Kind();
+    report.Message = e.Message();
+  } catch (const std::exception& e) {
+    report.Message = e.what();
+  } catch (...) {
+    report.Message = "UNKNOWN_ERROR";
+  }
+  try {
+    errors_(report);
+  } catch (...) {
+    // The sink is the last resort; an error inside it has nowhere further to go.
+  }
+}
+
+void Scene::Reconcile(Component& c) {
+  Node& node = *c.node_;
+  const auto active = [&] { return !c.destroyed_ && !node.destroyed_ && node.active_in_hierarchy_; };
+  if (active() && !c.created_) {
+    c.created_ = true;
+    CallHook(c, &Component::OnCreated, "OnCreated");
+  }
+  // The hook may have changed everything, so look again.
+  const bool live = c.enabled_ && active();
+  if (live && !c.live_) {
+    c.live_ = true;
+    c.live_since_ = phase_count_;
+    Schedule(c);
+    CallHook(c, &Component::OnEnabled, "OnEnabled");
+  } else if (!live && c.live_) {
+    c.live_ = false;
+    Unschedule(c);
+    CallHook(c, &Component::OnDisabled, "OnDisabled");
+  }
+}
+
+void Scene::ReconcileSubtree(Node& top) {
+  // First settle the activity of every node, then run the hooks, so that each hook sees the final tree.
+  std::vector<Component*> affected;
+  const auto settle = [&](auto& self, Node& node, bool parent_active) -> void {
+    const bool active = node.active_self_ && parent_active && !node.destroyed_;
+    if (active == node.active_in_hierarchy_) return;
+    node.active_in_hierarchy_ = active;
+    node.Notify();
+    for (const auto& c : node.components_) affected.push_back(c.get());
+    for (Node* child = node.first_child_; child != nullptr; child = child->next_sibling_)
+      self(self, *child, active);
+  };
+  settle(settle, top, top.parent_ != nullptr && top.parent_->active_in_hierarchy_);
+  for (Component* c : affected) Reconcile(*c);
+}
+
+void Scene::Schedule(Component& c) {
+  const ComponentSchedule& s = c.schedule_;
+  if (s.FirstUpdate && !c.first_update_done_) schedules_->first_updates.insert(&c);
+  if (s.Update) schedules_->updates.insert(&c);
+  if (s.AfterUpdate) schedules_->after_updates.insert(&c);
+  if (s.InterfacePass) schedules_->interface_pass.insert(&c);
+  if (s.Application) schedules_->application.insert(&c);
+}
+
+void Scene::Unschedule(Component& c) {
+  const ComponentSchedule& s = c.schedule_;
+  if (s.FirstUpdate) schedules_->first_updates.erase(&c);
+  if (s.Update) schedules_->updates.erase(&c);
+  if (s.AfterUpdate) schedules_->after_updates.erase(&c);
+  if (s.InterfacePass) schedules_->interface_pass.erase(&c);
+  if (s.Application) schedules_->application.erase(&c);
+}
+
+void Scene::Destroy(Node& top) {
+  if (top.destroyed_ || top.scene_root_) return;
+  RequireArgument(top.scene_ == this, "node", "NODE_IN_ANOTHER_SCENE");
+  // Subtrees already on their way out belong to the call that destroys them.
+  std::vector<Node*> nodes;
+  const auto collect = [&](auto& self, Node& node) -> void {
+    if (node.destroyed_) return;
+    nodes.push_back(&node);
+    for (Node* child = node.first_child_; child != nullptr; child = child->next_sibling_) self(self, *child);
+  };
+  collect(collect, top);
+  std::vector<Component*> components;
+  for (Node* node : nodes) {
+    node->destroyed_ = true;
+    node->active_in_hierarchy_ = false;
+    for (const auto& c : node->components_) components.push_back(c.get());
+  }
+  node_count_ -= nodes.size();
+  for (Component* c : components) Reconcile(*c);
+  for (Component* c : components) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->created_) CallHook(*c, &Component::OnDestroyed, "OnDestroyed");
+  }
+  for (Node* node : nodes) {
+    if (node->anchor_) node->anchor_->Alive = false;
+    for (const auto& c : node->components_)
+      if (c->anchor_) c->anchor_->Alive = false;
+  }
+  top.Unlink();
+  doomed_nodes_.emplace_back(&top);
+}
+
+void Scene::Destroy(Component& c) {
+  if (c.destroyed_ || c.node_ == nullptr) return;
+  RequireArgument(c.node_->scene_ == this, "component", "COMPONENT_IN_ANOTHER_SCENE");
+  c.destroyed_ = true;
+  Reconcile(c);
+  if (c.created_) CallHook(c, &Component::OnDestroyed, "OnDestroyed");
+  if (c.anchor_) c.anchor_->Alive = false;
+  auto& owned = c.node_->components_;
+  const auto it = std::find_if(owned.begin(), owned.end(), [&c](const auto& p) { return p.get() == &c; });
+  // A component of a node that is being destroyed is freed with its node.
+  if (it != owned.end() && !c.node_->destroyed_) {
+    doomed_components_.push_back(std::move(*it));
+    owned.erase(it);
+  }
+}
+
+Node& Scene::Copy(const Node& original, Node* parent) {
+  RequireArgument(original.scene_ == this, "original", "NODE_IN_ANOTHER_SCENE");
+  RequireArgument(!original.destroyed_, "original", "NODE_DESTROYED");
+  Node& copy = CopyTree(original, parent, true);
+  copy.SetActive(original.active_self_);
+  return copy;
+}
+
+Node& Scene::CopyTree(const Node& original, Node* parent, bool top) {
+  // The children are listed first, since the copy may be going below the original itself.
+  std::vector<const Node*> children;
+  for (const Node* child = original.first_child_; child != nullptr; child = child->next_sibling_)
+    if (!child->destroyed_) children.push_back(child);
+
+  Node& copy = CreateNode(original.name_, parent);
+  // The top stays inactive until the whole copy is built, so that no hook sees half of it.
+  copy.active_self_ = top ? false : original.active_self_;
+  copy.active_in_hierarchy_ = false;
+  copy.local_position_ = original.local_position_;
+  copy.local_rotation_ = original.local_rotation_;
+  copy.local_scale_ = original.local_scale_;
+  copy.local_euler_ = original.local_euler_;
+  copy.euler_known_ = original.euler_known_;
+  for (const auto& c : original.components_) {
+    if (c->destroyed_) continue;
+    if (auto duplicate = c->Copy()) copy.Add(std::move(duplicate));
+  }
+  for (const Node* child : children) CopyTree(*child, &copy, false);
+  return copy;
+}
+
+double Scene::RealTime() const { return clock_() - start_reading_; }
+
+void Scene::SetScreenSize(ScreenSize screen) {
+  RequireArgument(screen.Width >= 0 && screen.Height >= 0, "screen");
+  screen_ = screen;
+}
+
+bool Scene::Eligible(const Component& c) const {
+  // Waiting for the first update keeps a component out of the other per-frame hooks.
+  return c.live_ && c.live_since_ < phase_count_ && (!c.schedule_.FirstUpdate || c.first_update_done_);
+}
+
+void Scene::RunComponents(FramePhase phase, void (Component::*hook)(), std::string_view name) {
+  auto& snapshot = schedules_->snapshot;
+  snapshot.clear();
+  switch (phase) {
+    case FramePhase::FirstUpdates:
+      snapshot.assign(schedules_->first_updates.begin(), schedules_->first_updates.end());
+      break;
+    case FramePhase::Updates:
+      snapshot.assign(schedules_->updates.begin(), schedules_->updates.end());
+      break;
+    case FramePhase::AfterUpdates:
+      snapshot.assign(schedules_->after_updates.begin(), schedules_->after_updates.end());
+      break;
+    default:
+      snapshot.assign(schedules_->interface_pass.begin(), schedules_->interface_pass.end());
+      break;
+  }
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    Component& c = *snapshot[i];
+    if (phase == FramePhase::FirstUpdates) {
+      if (!c.live_ || c.live_since_ >= phase_count_ || c.first_update_done_) continue;
+      c.first_update_done_ = true;
+      schedules_->first_updates.erase(&c);
+    } else if (!Eligible(c)) {
+      continue;
+    }
+    CallHook(c, hook, name);
+  }
+  snapshot.clear();
+}
+
+void Scene::RunPhase(FramePhase phase) {
+  phase_ = phase;
+  ++phase_count_;
+  for (const auto& entry : systems_) entry.second->BeginPhase(phase);
+  switch (phase) {
+    case FramePhase::AdvanceTime: {
+      const double now = clock_();
+      AdvanceFrameTime(time_, last_reading_, now);
+      last_reading_ = now;
+      break;
+    }
+    case FramePhase::FirstUpdates:
+      RunComponents(phase, &Component::OnFirstUpdate, "OnFirstUpdate");
+      break;
+    case FramePhase::Updates:
+      RunComponents(phase, &Component::OnUpdate, PhaseHookName(phase));
+      break;
+    case FramePhase::AfterUpdates:
+      RunComponents(phase, &Component::OnAfterUpdate, PhaseHookName(phase));
+      break;
+    case FramePhase::InterfacePass:
+      RunComponents(phase, &Component::OnInterfacePass, PhaseHookName(phase));
+      break;
+    case FramePhase::Freeing:
+      FreeDestroyed();
+      break;
+    case FramePhase::Routines:
+    case FramePhase::TriggerEvents:
+    case FramePhase::Drawing:
+      break;
+  }
+  for (const auto& entry : systems_) entry.second->EndPhase(phase);
+}
+
+void Scene::RunFrame() {
+  RequireOperation(!phase_.has_value(), "SCENE_FRAME_ALREADY_RUNNING");
+  for (const FramePhase phase : {FramePhase::AdvanceTime, FramePhase::FirstUpdates, FramePhase::Updates,
+                                 FramePhase::Routines, FramePhase::TriggerEvents, FramePhase::AfterUpdates,
+                                 FramePhase::Drawing, FramePhase::InterfacePass, FramePhase::Freeing}) {
+    RunPhase(phase);
+  }
+  phase_.reset();
+}
+
+void Scene::Broadcast(const std::function<void(Component&)>& call, std::string_view name) {
+  const std::vector<Component*> snapshot(schedules_->application.begin(), schedules_->application.end());
+  for (Component* c : snapshot) {
+    if (c->live_) Guard(*c, name, [&] { call(*c); });
+  }
+}
+
+void Scene::SetFocus(bool focused) {
+  Broadcast([focused](Component& c) { c.OnFocusChanged(focused); }, "OnFocusChanged");
+}
+
+void Scene::SetPaused(bool paused) {
+  Broadcast([paused](Component& c) { c.OnPauseChanged(paused); }, "OnPauseChanged");
+}
+
+void Scene::FreeDestroyed() {
+  for (auto& queue : changed_) {
+    std::erase_if(queue, [](Node* node) { return node->destroyed_; });
+  }
+  // Moved out first: a destructor must not see a list that is being cleared.
+  auto components = std::move(doomed_components_);
+  auto nodes = std::move(doomed_nodes_);
+  components.clear();
+  nodes.clear();
+}
+
+WatchChannel Scene::OpenWatchChannel() {
+  RequireOperation(open_channels_ < 8, "SCENE_WATCH_CHANNELS_EXHAUSTED");
+  return open_channels_++;
+}
+
+void Scene::Enqueue(Node& node) {
+  const std::uint8_t wanted = node.watch_mask_ & ~node.pending_mask_;
+  for (WatchChannel channel = 0; channel < 8; ++channel)
+    if ((wanted >> channel) & 1u) changed_[channel].push_back(&node);
+  node.pending_mask_ |= wanted;
+}
+
+void Scene::TakeChanged(WatchChannel channel, std::vector<Node*>& out) {
+  RequireArgument(channel < open_channels_, "channel");
+  auto& queue = changed_[channel];
+  const auto bit = static_cast<std::uint8_t>(1u << channel);
+  for (Node* node : queue) {
+    node->pending_mask_ &= static_cast<std::uint8_t>(~bit);
+    if (node->destroyed_) continue;
+    // Cleaned, so that its next move queues it again.
+    node->CleanWorld();
+    out.push_back(node);
+  }
+  queue.clear();
+}
+
+void Scene::RegisterCamera(Camera& camera) {
+  cameras_.push_back(&camera);
+  SortCameras();
+}
+
+void Scene::UnregisterCamera(Camera& camera) { std::erase(cameras_, &camera); }
+
+void Scene::SortCameras() {
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
+    return a->Depth() != b->Depth() ? a->Depth() < b->Depth() : a->Serial() < b->Serial();
+  });
+}
+
+Camera* Scene::MainCamera() const {
+  for (Camera* camera : cameras_)
+    if (camera->IsMain()) return camera;
+  return nullptr;
+}
+
+SceneStats Scene::Stats() const {
+  SceneStats stats;
+  stats.Nodes = node_count_;
+  std::vector<Node*> nodes;
+  for (Node* root = FirstRoot(); root != nullptr; root = root->NextSibling()) CollectSubtree(*root, nodes);
+  for (const Node* node : nodes) {
+    stats.NodeBytes += sizeof(Node) + node->components_.capacity() * sizeof(std::unique_ptr<Component>);
+    if (node->name_.capacity() > std::string().capacity()) stats.NodeBytes += node->name_.capacity() + 1;
+  }
+  const MeshCount meshes = LiveMeshes();
+  stats.Meshes = meshes.Meshes;
+  stats.MeshBytes = meshes.Bytes;
+  for (const auto& entry : systems_) entry.second->AddStats(stats);
+  return stats;
+}
+
+}  // namespace vuldo::engine

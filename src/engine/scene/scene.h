@@ -1,0 +1,249 @@
+// The scene: a tree of nodes and the frame that runs their components.
+//
+// A scene is an ordinary object, used on the main thread only; a test may hold several. Its clock, screen
+// size and error sink are handed in. Knowing nothing of windows or drawing, it runs the same with no display.
+//
+// One frame, `RunFrame`, runs these phases in this order:
+//
+//   AdvanceTime     read the clock once and advance `Time()`;
+//   FirstUpdates    OnFirstUpdate of the components that became live before this phase, by serial number;
+//   Updates         OnUpdate by band (driver, logic, bodies, effects, rest), by serial number within a band;
+//   Routines        resume the routines whose wait is over;
+//   TriggerEvents   the collision system sends trigger exits and enters;
+//   AfterUpdates    OnAfterUpdate by band (camera, followers, culling), then by serial number;
+//   Drawing         the drawing system draws the live cameras;
+//   InterfacePass   OnInterfacePass by serial number;
+//   Freeing         frees what was destroyed, which until now stayed in memory so that a component may
+//   destroy
+//                   its own node inside its own hook.
+//
+// Systems (collision, drawing) attach to the scene through `System<T>()` and are told where each phase begins
+// and ends. A component that becomes live during a phase waits for that phase's next turn.
+//
+// Destroying a node runs, at once, OnDisabled over its live components and then OnDestroyed over those that
+// were created, in hierarchy order; it then leaves the tree, so searches miss it and its handles read as
+// empty. A node that was never active gets no hook but still releases what it owns when it is freed.
+// Destroying the scene itself frees everything without hooks.
+//
+// An error that escapes any hook or routine is handed to the error sink with its kind and message, and the
+// scene goes on with the next component; it never reaches the caller of `SetActive`, `Destroy` or `RunFrame`.
+//
+// Change channels let a system learn cheaply which nodes moved or changed activity: it opens a channel,
+// watches the nodes it cares about, and takes the list of those that changed whenever it wants; a node
+// appears once, however often it changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "engine/scene/component.h"
+#include "engine/scene/frame_time.h"
+#include "engine/scene/node.h"
+
+namespace vuldo::engine {
+
+class Camera;
+
+enum class FramePhase : std::uint8_t {
+  AdvanceTime,
+  FirstUpdates,
+  Updates,
+  Routines,
+  TriggerEvents,
+  AfterUpdates,
+  Drawing,
+  InterfacePass,
+  Freeing,
+};
+
+// An error that escaped a hook or a routine.
+struct HookError {
+  ErrorKind Kind = ErrorKind::InvalidOperation;
+  std::string Message;
+  // The hook and the node it ran on: "OnUpdate on 'Player'".
+  std::string Where;
+};
+
+using ErrorSink = std::function<void(const HookError&)>;
+
+// The size of the screen in pixels.
+struct ScreenSize {
+  int Width = 0;
+  int Height = 0;
+
+  bool operator==(const ScreenSize&) const = default;
+};
+
+struct SceneSetup {
+  SecondsClock Clock;
+  ScreenSize Screen;
+  ErrorSink Errors;
+};
+
+// What a scene holds, for the developer overlays and the benchmarks. Bytes count the objects and their own
+// heap blocks, not what the allocator adds.
+struct SceneStats {
+  std::size_t Nodes = 0;
+  std::size_t NodeBytes = 0;
+  std::size_t Colliders = 0;
+  std::size_t ColliderBytes = 0;
+  std::size_t Meshes = 0;
+  std::size_t MeshBytes = 0;
+};
+
+// A service that lives beside the nodes of one scene: collision, drawing. It is made on first request and
+// destroyed after the nodes.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  virtual void BeginPhase(FramePhase phase) { (void)phase; }
+  virtual void EndPhase(FramePhase phase) { (void)phase; }
+  virtual void AddStats(SceneStats& stats) const { (void)stats; }
+};
+
+class Scene {
+ public:
+  // The clock and the error sink are required.
+  explicit Scene(SceneSetup setup);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // Nodes.
+
+  // A new active node at the end of `parent`'s children (at the top level for null), with no component.
+  Node& CreateNode(std::string name, Node* parent = nullptr);
+  // Does nothing for a node or component that is already destroyed.
+  void Destroy(Node& node);
+  void Destroy(Component& component);
+  // A copy of `original` with its subtree and its copyable components, at the end of `parent`'s children with
+  // `original`'s local pose. Its hooks run once the whole copy is built.
+  Node& Copy(const Node& original, Node* parent = nullptr);
+  // The top-level nodes, in order of attachment.
+  Node* FirstRoot() const;
+  std::size_t RootCount() const;
+
+  // Components anywhere in the scene, in hierarchy order.
+  template <typename T>
+  T* FindComponent(Inactive inactive = Inactive::Skip) const {
+    for (Node* root = FirstRoot(); root != nullptr; root = root->NextSibling())
+      if (T* found = root->GetComponentInChildren<T>(inactive)) return found;
+    return nullptr;
+  }
+  template <typename T>
+  void FindComponents(std::vector<T*>& out, Inactive inactive = Inactive::Skip) const {
+    for (Node* root = FirstRoot(); root != nullptr; root = root->NextSibling())
+      root->GetComponentsInChildren<T>(out, inactive);
+  }
+
+  // The frame.
+
+  void RunFrame();
+  const FrameTime& Time() const { return time_; }
+  // Seconds since the scene began, read from the clock now.
+  double RealTime() const;
+  // The phase that runs, while a frame runs.
+  std::optional<FramePhase> Phase() const { return phase_; }
+
+  ScreenSize Screen() const { return screen_; }
+  void SetScreenSize(ScreenSize screen);
+
+  // Tells the live components that asked for it.
+  void SetFocus(bool focused);
+  void SetPaused(bool paused);
+
+  // Cameras: the live ones by depth, then serial number, and the main camera, which is the first live camera
+  // marked as main, or null.
+  std::span<Camera* const> Cameras() const { return cameras_; }
+  Camera* MainCamera() const;
+
+  // Systems.
+
+  template <typename T>
+  T& System() {
+    for (const auto& [type, system] : systems_)
+      if (type == typeid(T)) return static_cast<T&>(*system);
+    auto system = std::make_unique<T>(*this);
+    T& result = *system;
+    systems_.emplace_back(typeid(T), std::move(system));
+    return result;
+  }
+  template <typename T>
+  T* FindSystem() const {
+    for (const auto& [type, system] : systems_)
+      if (type == typeid(T)) return static_cast<T*>(system.get());
+    return nullptr;
+  }
+
+  // Change channels; a scene has eight.
+  WatchChannel OpenWatchChannel();
+  // Appends the watched nodes that moved or changed activity since the last call, each once, leaving out
+  // destroyed ones, and forgets them.
+  void TakeChanged(WatchChannel channel, std::vector<Node*>& out);
+
+  SceneStats Stats() const;
+
+  // Hands an error that escaped game code to the error sink. `where` names the hook or routine.
+  void ReportError(std::exception_ptr error, std::string_view where);
+
+ private:
+  friend class Node;
+  friend class Component;
+  friend class Camera;
+  friend class RoutineRunner;
+
+  struct Schedules;
+
+  std::uint64_t NextSerial() { return ++last_serial_; }
+  void Reconcile(Component& component);
+  void ReconcileSubtree(Node& node);
+  void Schedule(Component& component);
+  void Unschedule(Component& component);
+  template <typename F>
+  void Guard(Component& component, std::string_view hook, F&& call);
+  void CallHook(Component& component, void (Component::*hook)(), std::string_view name);
+  bool Eligible(const Component& component) const;
+  void RunComponents(FramePhase phase, void (Component::*hook)(), std::string_view name);
+  void Broadcast(const std::function<void(Component&)>& call, std::string_view name);
+  Node& CopyTree(const Node& original, Node* parent, bool top);
+  void Enqueue(Node& node);
+  void FreeDestroyed();
+  void RegisterCamera(Camera& camera);
+  void UnregisterCamera(Camera& camera);
+  void SortCameras();
+  void RunPhase(FramePhase phase);
+
+  SecondsClock clock_;
+  ScreenSize screen_;
+  ErrorSink errors_;
+  double start_reading_ = 0.0;
+  double last_reading_ = 0.0;
+  FrameTime time_;
+  std::optional<FramePhase> phase_;
+  std::uint64_t phase_count_ = 0;
+  std::uint64_t last_serial_ = 0;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+  std::unique_ptr<Node> root_;
+  std::unique_ptr<Schedules> schedules_;
+  std::vector<std::unique_ptr<Node>> doomed_nodes_;
+  std::vector<std::unique_ptr<Component>> doomed_components_;
+  std::vector<Camera*> cameras_;
+  std::uint8_t open_channels_ = 0;
+  std::vector<Node*> changed_[8];
+  std::size_t node_count_ = 0;
+};
+
+}  // namespace vuldo::engine

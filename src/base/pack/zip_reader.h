@@ -1,0 +1,62 @@
+// A reader of ZIP archives, from a file or from bytes in memory.
+//
+// The archive's own numbers are not believed: an entry is inflated in blocks and held to the caller's limit,
+// so an entry that claims little and inflates to much is refused with invalid-data
+// "ZIP_ENTRY_TOO_LARGE:<name>" before more than the limit is held, and one that claims much takes no more
+// memory than its data can fill. After reading, the length must equal the declared one and the CRC-32 must
+// match. A damaged archive or entry is invalid-data "ZIP_DATA_INVALID:<reason>"; a file that cannot be read
+// is a file error naming the path.
+//
+// One thread at a time: reading moves the archive's position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vuldo {
+
+struct ZipEntry {
+  // As stored, in UTF-8, with "/" between folders; a folder entry ends in "/". Nothing is normalised or
+  // checked.
+  std::string Name;
+  // What the archive declares: for listing and early refusal, never for sizing a buffer.
+  std::uint64_t DeclaredSize = 0;
+  std::uint64_t CompressedSize = 0;
+
+  bool IsFolder() const { return !Name.empty() && Name.back() == '/'; }
+};
+
+class ZipReader {
+ public:
+  // Reads the central directory; a file that is no archive is invalid data, an empty one an archive of no
+  // entries.
+  explicit ZipReader(const std::filesystem::path& path);
+  explicit ZipReader(std::vector<std::uint8_t> bytes);
+  ~ZipReader();
+  ZipReader(ZipReader&&) noexcept;
+  ZipReader& operator=(ZipReader&&) noexcept;
+
+  // In the order of the central directory.
+  const std::vector<ZipEntry>& Entries() const { return entries_; }
+  // The first entry of exactly this name.
+  std::optional<std::size_t> Find(std::string_view name) const;
+
+  // The whole content of entry `index`, at most `max_bytes` long. An index past the end is
+  // argument-out-of-range.
+  std::vector<std::uint8_t> Read(std::size_t index, std::size_t max_bytes);
+
+ private:
+  struct Archive;
+  void ListEntries();
+
+  std::unique_ptr<Archive> archive_;
+  std::vector<ZipEntry> entries_;
+};
+
+}  // namespace vuldo

@@ -117,4 +117,55 @@ std::string FormatIso8601(const DateTimeOffset& time) {
   return text;
 }
 
+std::optional<DateTimeOffset> TryParseIso8601(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&](int count, std::int32_t& out) {
+    if (text.size() - at < static_cast<std::size_t>(count)) return false;
+    out = 0;
+    for (int i = 0; i < count; ++i, ++at) {
+      if (text[at] < '0' || text[at] > '9') return false;
+      out = out * 10 + (text[at] - '0');
+    }
+    return true;
+  };
+  const auto literal = [&](char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  CivilTime t;
+  if (!digits(4, t.Year) || !literal('-') || !digits(2, t.Month) || !literal('-') || !digits(2, t.Day) ||
+      !literal('T') || !digits(2, t.Hour) || !literal(':') || !digits(2, t.Minute) || !literal(':') ||
+      !digits(2, t.Second)) {
+    return std::nullopt;
+  }
+  if (literal('.')) {
+    int count = 0;
+    for (; count < 7 && at < text.size() && text[at] >= '0' && text[at] <= '9'; ++count, ++at) {
+      t.Fraction = t.Fraction * 10 + (text[at] - '0');
+    }
+    if (count == 0 || (at < text.size() && text[at] >= '0' && text[at] <= '9')) return std::nullopt;
+    for (; count < 7; ++count) t.Fraction *= 10;
+  }
+  std::int32_t offset = 0;
+  if (!literal('Z')) {
+    const bool negative = at < text.size() && text[at] == '-';
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    if (!(literal('+') || literal('-')) || !digits(2, hours) || !literal(':') || !digits(2, minutes) ||
+        hours > 14 || minutes > 59) {
+      return std::nullopt;
+    }
+    offset = (negative ? -1 : 1) * (hours * 60 + minutes);
+  }
+  if (at != text.size()) return std::nullopt;
+  if (t.Year < 1 || t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > DaysInMonth(t.Year, t.Month) ||
+      t.Hour > 23 || t.Minute > 59 || t.Second > 59) {
+    return std::nullopt;
+  }
+  const std::int64_t utc = FromCivil(t) - offset * TicksPerMinute;
+  if (utc < 0 || utc > MaxTicks) return std::nullopt;
+  return DateTimeOffset{utc, offset};
+}
+
 }  // namespace vuldo

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vuldo {
 
@@ -60,5 +62,8 @@ std::string FormatCompactUtc(std::int64_t utc_ticks);
 // ISO 8601 extended form with the offset: "2024-05-01T12:30:00.25+00:00". The fraction appears only when it
 // is not zero, with up to seven digits and no trailing zeros. The date and time are the local ones.
 std::string FormatIso8601(const DateTimeOffset& time);
+// Reads the form that FormatIso8601 writes, with "Z" also taken for "+00:00" and a fraction of one to seven
+// digits; nothing for any other text or for a time outside 0..MaxTicks.
+std::optional<DateTimeOffset> TryParseIso8601(std::string_view text);
 
 }  // namespace vuldo

@@ -1,0 +1,165 @@
+#include "base/json/reader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <boost/json/basic_parser_impl.hpp>
+
+#include "base/error.h"
+#include "base/text/case.h"
+
+namespace vuldo::json {
+namespace {
+
+using boost::system::error_code;
+
+// Builds the tree from the parser's events. The stack holds the open containers; each is the last element of
+// its parent, so the pointers stay valid while it is open.
+class TreeBuilder {
+ public:
+  static constexpr std::size_t max_object_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_string_size = static_cast<std::size_t>(-1);
+
+  explicit TreeBuilder(const ReadOptions& options) : options_(options) {}
+
+  Value TakeRoot() { return std::move(root_); }
+  const std::string& DuplicateName() const { return duplicate_; }
+
+  bool on_document_begin(error_code&) { return true; }
+  bool on_document_end(error_code&) { return true; }
+  bool on_object_begin(error_code&) {
+    open_.push_back(&Place(Value::EmptyObject()));
+    return true;
+  }
+  bool on_object_end(std::size_t, error_code& ec) {
+    if (options_.RepeatedNames == Duplicates::Refuse && HasRepeatedName(open_.back()->Members())) {
+      ec = boost::json::error::syntax;  // reported as a repeated name, see Parse
+      return false;
+    }
+    open_.pop_back();
+    return true;
+  }
+  bool on_array_begin(error_code&) {
+    open_.push_back(&Place(Value::EmptyArray()));
+    return true;
+  }
+  bool on_array_end(std::size_t, error_code&) {
+    open_.pop_back();
+    return true;
+  }
+  bool on_key_part(std::string_view part, std::size_t, error_code&) {
+    key_.append(part);
+    return true;
+  }
+  bool on_key(std::string_view part, std::size_t, error_code&) {
+    key_.append(part);
+    return true;
+  }
+  bool on_string_part(std::string_view part, std::size_t, error_code&) {
+    text_.append(part);
+    return true;
+  }
+  bool on_string(std::string_view part, std::size_t, error_code&) {
+    text_.append(part);
+    Place(Value(std::move(text_)));
+    text_.clear();
+    return true;
+  }
+  bool on_number_part(std::string_view part, error_code&) {
+    number_.append(part);
+    return true;
+  }
+  bool on_int64(std::int64_t, std::string_view part, error_code&) { return Number(part); }
+  bool on_uint64(std::uint64_t, std::string_view part, error_code&) { return Number(part); }
+  bool on_double(double, std::string_view part, error_code&) { return Number(part); }
+  bool on_bool(bool value, error_code&) {
+    Place(Value(value));
+    return true;
+  }
+  bool on_null(error_code&) {
+    Place(Value());
+    return true;
+  }
+  bool on_comment_part(std::string_view, error_code&) { return true; }
+  bool on_comment(std::string_view, error_code&) { return true; }
+
+ private:
+  Value& Place(Value value) {
+    if (open_.empty()) return root_ = std::move(value);
+    Value& parent = *open_.back();
+    if (parent.IsArray()) return parent.Append(std::move(value));
+    Value& placed = parent.Add(std::move(key_), std::move(value));
+    key_.clear();
+    return placed;
+  }
+
+  bool Number(std::string_view part) {
+    number_.append(part);
+    Place(Value::Number(number_));
+    number_.clear();
+    return true;
+  }
+
+  bool HasRepeatedName(const std::vector<Member>& members) {
+    std::vector<std::string> names;
+    names.reserve(members.size());
+    for (const Member& member : members)
+      names.push_back(options_.IgnoreCase ? ToUpper(member.Name) : member.Name);
+    std::sort(names.begin(), names.end());
+    const auto repeated = std::adjacent_find(names.begin(), names.end());
+    if (repeated == names.end()) return false;
+    duplicate_ = *repeated;
+    return true;
+  }
+
+  const ReadOptions& options_;
+  Value root_;
+  std::vector<Value*> open_;
+  std::string key_;
+  std::string text_;
+  std::string number_;
+  std::string duplicate_;
+};
+
+std::string Where(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+  const std::size_t line_start = before.rfind('\n');
+  const std::size_t column = offset - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+Value Parse(std::string_view text, const ReadOptions& options) {
+  if (text.size() > options.MaxBytes) {
+    throw Error(ErrorKind::InvalidData, "JSON_TOO_LARGE:" + std::to_string(text.size()) + " bytes, over " +
+                                            std::to_string(options.MaxBytes));
+  }
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+  boost::json::parse_options parse_options;
+  parse_options.max_depth = ReadOptions::MaxDepth;
+  parse_options.allow_comments = options.Lenient;
+  parse_options.allow_trailing_commas = options.Lenient;
+  boost::json::basic_parser<TreeBuilder> parser(parse_options, options);
+  error_code ec;
+  const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
+  if (ec) {
+    if (!parser.handler().DuplicateName().empty()) {
+      throw Error(ErrorKind::InvalidData,
+                  "JSON_DUPLICATE_NAME:" + Where(text, used) + ": " + parser.handler().DuplicateName());
+    }
+    const bool too_deep = ec == boost::json::error::too_deep;
+    throw Error(ErrorKind::Format, std::string(too_deep ? "JSON_TOO_DEEP:" : "JSON_SYNTAX:") +
+                                       Where(text, used) + (too_deep ? "" : ": " + ec.message()));
+  }
+  if (used != text.size()) throw Error(ErrorKind::Format, "JSON_TRAILING_DATA:" + Where(text, used));
+  return parser.handler().TakeRoot();
+}
+
+}  // namespace vuldo::json

@@ -1,0 +1,257 @@
+#include "base/workers/worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "base/error.h"
+
+namespace vuldo {
+namespace detail {
+namespace {
+
+// The pool whose task, or whose thread, the calling thread is running.
+thread_local const PoolCore* current_pool = nullptr;
+
+}  // namespace
+
+class PoolCore {
+ public:
+  // Queues a task. Continuations of accepted work are queued even while the pool drains.
+  void Push(std::shared_ptr<TaskCore> task) {
+    {
+      const std::lock_guard lock(mutex_);
+      ++pending_;
+      queue_.push_back(std::move(task));
+    }
+    work_ready_.notify_one();
+  }
+
+  // Called once for every queued task when it is done.
+  void Finished() {
+    const std::lock_guard lock(mutex_);
+    if (--pending_ == 0) idle_.notify_all();
+    if (pending_ == 0 && draining_) work_ready_.notify_all();
+  }
+
+  void WorkerLoop() {
+    current_pool = this;
+    for (;;) {
+      std::shared_ptr<TaskCore> task;
+      {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [this] { return !queue_.empty() || (draining_ && pending_ == 0); });
+        if (queue_.empty()) return;
+        task = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      // A waiter may have run it already.
+      if (task->TryClaim()) task->RunClaimed();
+    }
+  }
+
+  void WaitIdle() {
+    RequireOperation(current_pool != this, "WORKER_POOL_WAIT_FROM_OWN_THREAD");
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+  void BeginDrain() {
+    RequireOperation(current_pool != this, "WORKER_POOL_DRAIN_FROM_OWN_THREAD");
+    {
+      const std::lock_guard lock(mutex_);
+      draining_ = true;
+      accepting_.store(false);
+    }
+    work_ready_.notify_all();
+  }
+
+  bool Accepting() const { return accepting_.load(); }
+  bool IsCurrent() const { return current_pool == this; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable idle_;
+  std::deque<std::shared_ptr<TaskCore>> queue_;
+  std::size_t pending_ = 0;  // queued or running
+  bool draining_ = false;
+  std::atomic<bool> accepting_{true};
+};
+
+void RequireAccepting(const PoolCore& pool) { RequireOperation(pool.Accepting(), "WORKER_POOL_DRAINED"); }
+
+TaskCore::TaskCore(std::shared_ptr<PoolCore> pool, CancellationToken token)
+    : pool_(std::move(pool)), token_(std::move(token)) {}
+
+bool TaskCore::IsDone() const noexcept { return stage_.load(std::memory_order_acquire) == Stage::Done; }
+
+void TaskCore::Wait() {
+  for (;;) {
+    const Stage stage = stage_.load(std::memory_order_acquire);
+    if (stage == Stage::Done) return;
+    if (stage == Stage::Queued && TryClaim()) {
+      RunClaimed();
+      return;
+    }
+    if (stage == Stage::Waiting) {
+      // Helps the task this one continues, which then queues this one.
+      std::shared_ptr<TaskCore> antecedent;
+      {
+        const std::lock_guard lock(mutex_);
+        antecedent = antecedent_;
+      }
+      if (antecedent) antecedent->Wait();
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stage_.load() != stage; });
+  }
+}
+
+std::exception_ptr TaskCore::Error() const {
+  if (!IsDone()) return nullptr;
+  return error_;
+}
+
+bool TaskCore::IsCancelled() const {
+  const std::exception_ptr error = Error();
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const vuldo::Error& e) {
+    return e.Kind() == ErrorKind::Cancelled;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TaskCore::Schedule() {
+  {
+    const std::lock_guard lock(mutex_);
+    stage_.store(Stage::Queued, std::memory_order_release);
+  }
+  changed_.notify_all();
+  pool_->Push(std::static_pointer_cast<TaskCore>(shared_from_this()));
+}
+
+void TaskCore::ContinueAfter(const std::shared_ptr<TaskCore>& antecedent) {
+  {
+    const std::lock_guard lock(mutex_);
+    stage_.store(Stage::Waiting);
+    antecedent_ = antecedent;
+  }
+  // The antecedent keeps this task alive until it is queued; the queue keeps it until it runs.
+  antecedent->OnDone([next = shared_from_this()] { next->Schedule(); });
+}
+
+bool TaskCore::TryClaim() noexcept {
+  Stage expected = Stage::Queued;
+  return stage_.compare_exchange_strong(expected, Stage::Running, std::memory_order_acq_rel);
+}
+
+void TaskCore::RunClaimed() {
+  const PoolCore* const outer_pool = std::exchange(current_pool, pool_.get());
+  std::exception_ptr error;
+  try {
+    token_.ThrowIfCancellationRequested();
+    Body();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  current_pool = outer_pool;
+  std::vector<std::function<void()>> on_done;
+  {
+    const std::lock_guard lock(mutex_);
+    error_ = std::move(error);
+    stage_.store(Stage::Done, std::memory_order_release);
+    on_done.swap(on_done_);
+    antecedent_.reset();
+  }
+  changed_.notify_all();
+  for (auto& callback : on_done) callback();
+  pool_->Finished();
+}
+
+void TaskCore::OnDone(std::function<void()> callback) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (stage_.load() != Stage::Done) {
+      on_done_.push_back(std::move(callback));
+      return;
+    }
+  }
+  callback();
+}
+
+}  // namespace detail
+
+void CancellationToken::ThrowIfCancellationRequested() const {
+  if (IsCancellationRequested()) Throw(ErrorKind::Cancelled, "OPERATION_CANCELLED");
+}
+
+WorkerPool::WorkerPool(std::size_t threads) : core_(std::make_shared<detail::PoolCore>()) {
+  RequireArgument(threads >= 1, "threads");
+  threads_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([core = core_] { core->WorkerLoop(); });
+}
+
+WorkerPool::~WorkerPool() { Drain(); }
+
+std::size_t WorkerPool::ThreadCount() const { return threads_.size(); }
+
+bool WorkerPool::IsWorkerThread() const { return core_->IsCurrent(); }
+
+void WorkerPool::WaitIdle() { core_->WaitIdle(); }
+
+void WorkerPool::Drain() {
+  if (threads_.empty()) return;
+  core_->BeginDrain();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+WorkerPool& Workers() {
+  static WorkerPool pool([] {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max<std::size_t>(2, cores > 1 ? cores - 1 : 1);
+  }());
+  return pool;
+}
+
+void ParallelFor(WorkerPool& pool, std::size_t count, const std::function<void(std::size_t)>& body) {
+  struct Loop {
+    std::atomic<std::size_t> Next{0};
+    std::mutex Mutex;
+    std::size_t FailedIndex = std::numeric_limits<std::size_t>::max();
+    std::exception_ptr Error;
+  } loop;
+  const auto work = [&loop, &body, count] {
+    for (std::size_t i = loop.Next++; i < count; i = loop.Next++) {
+      try {
+        body(i);
+      } catch (...) {
+        const std::lock_guard lock(loop.Mutex);
+        if (i < loop.FailedIndex) {
+          loop.FailedIndex = i;
+          loop.Error = std::current_exception();
+        }
+      }
+    }
+  };
+
+  const std::size_t helpers = std::min(pool.ThreadCount(), count) - (count > 0);
+  std::vector<Task<void>> tasks;
+  tasks.reserve(helpers);
+  for (std::size_t i = 0; i < helpers; ++i) tasks.push_back(pool.Run(work));
+  work();
+  // A helper that has not started by now is run here and finds nothing left.
+  for (const Task<void>& task : tasks) task.Wait();
+  if (loop.Error) std::rethrow_exception(loop.Error);
+}
+
+}  // namespace vuldo

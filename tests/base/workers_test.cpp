@@ -1,0 +1,258 @@
+#include "base/workers/worker_pool.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <numeric>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/error.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Holds one worker busy until released, so that later tasks stay queued.
+class Blocker {
+ public:
+  explicit Blocker(WorkerPool& pool)
+      : task_(pool.Run([future = release_.get_future().share()] { future.wait(); })) {}
+  ~Blocker() { Release(); }
+  void Release() {
+    if (!released_.exchange(true)) release_.set_value();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::atomic<bool> released_{false};
+  Task<void> task_;
+};
+
+TEST(Workers, RunsWorkAndKeepsItsResultOrError) {
+  WorkerPool pool(2);
+  const Task<int> sum = pool.Run([] { return 40 + 2; });
+  const Task<std::string> text = pool.Run([] { return std::string("KEPT"); });
+  const Task<void> failing = pool.Run([] { Throw(ErrorKind::InvalidData, "BROKEN_INPUT:7"); });
+  EXPECT_EQ(sum.Get(), 42);
+  EXPECT_EQ(text.Get(), "KEPT");
+  EXPECT_VULDO_ERROR(failing.Get(), ErrorKind::InvalidData, "BROKEN_INPUT:7");
+  EXPECT_TRUE(failing.IsDone());
+  EXPECT_NE(failing.Error(), nullptr);
+  EXPECT_FALSE(failing.IsCancelled());
+  EXPECT_EQ(sum.Error(), nullptr);
+  // The error stays for a second reader.
+  EXPECT_VULDO_ERROR(failing.Get(), ErrorKind::InvalidData, "BROKEN_INPUT:7");
+}
+
+TEST(Workers, PollingSeesATaskFinish) {
+  WorkerPool pool(1);
+  Blocker blocker(pool);
+  const Task<int> task = pool.Run([] { return 1; });
+  EXPECT_FALSE(task.IsDone());
+  blocker.Release();
+  while (!task.IsDone()) std::this_thread::yield();
+  EXPECT_EQ(task.Get(), 1);
+}
+
+TEST(Workers, ADroppedTaskDoesNotBlockAndStillRuns) {
+  WorkerPool pool(1);
+  std::promise<void> release;
+  std::atomic<bool> ran{false};
+  {
+    const Task<void> dropped = pool.Run([future = release.get_future(), &ran]() mutable {
+      future.wait();
+      ran = true;
+    });
+  }
+  EXPECT_FALSE(ran);
+  release.set_value();
+  pool.WaitIdle();
+  EXPECT_TRUE(ran);
+}
+
+TEST(Workers, ACancelledTaskStops) {
+  WorkerPool pool(2);
+  CancellationSource source;
+  std::atomic<int> rounds{0};
+  const Task<void> task = pool.Run(source.Token(), [&rounds](const CancellationToken& token) {
+    for (;;) {
+      token.ThrowIfCancellationRequested();
+      ++rounds;
+      std::this_thread::yield();
+    }
+  });
+  while (rounds < 10) std::this_thread::yield();
+  source.Cancel();
+  EXPECT_VULDO_ERROR(task.Get(), ErrorKind::Cancelled, "OPERATION_CANCELLED");
+  EXPECT_TRUE(task.IsCancelled());
+}
+
+TEST(Workers, ATaskCancelledBeforeItStartsNeverRuns) {
+  WorkerPool pool(1);
+  Blocker blocker(pool);
+  CancellationSource source;
+  std::atomic<bool> ran{false};
+  const Task<int> task = pool.Run(source.Token(), [&ran] {
+    ran = true;
+    return 1;
+  });
+  source.Cancel();
+  blocker.Release();
+  task.Wait();
+  EXPECT_TRUE(task.IsCancelled());
+  EXPECT_FALSE(ran);
+}
+
+TEST(Workers, WaitingForAQueuedTaskRunsItOnTheWaitingThread) {
+  WorkerPool pool(1);
+  Blocker blocker(pool);
+  const Task<std::thread::id> task = pool.Run([] { return std::this_thread::get_id(); });
+  // The only worker is held, so only this thread can run the task.
+  EXPECT_EQ(task.Get(), std::this_thread::get_id());
+}
+
+TEST(Workers, NestedWaitsEndOnAPoolOfOneThread) {
+  WorkerPool pool(1);
+  const Task<int> outer = pool.Run([&pool] {
+    const Task<int> inner = pool.Run([&pool] {
+      const Task<int> innermost = pool.Run([] { return 1; });
+      return innermost.Get() + 10;
+    });
+    return inner.Get() + 100;
+  });
+  EXPECT_EQ(outer.Get(), 111);
+}
+
+int SumTree(WorkerPool& pool, int depth) {
+  if (depth == 0) return 1;
+  const Task<int> left = pool.Run([&pool, depth] { return SumTree(pool, depth - 1); });
+  const Task<int> right = pool.Run([&pool, depth] { return SumTree(pool, depth - 1); });
+  return left.Get() + right.Get();
+}
+
+TEST(Workers, ATreeOfWaitingTasksFinishesOnTwoThreads) {
+  WorkerPool pool(2);
+  EXPECT_EQ(pool.Run([&pool] { return SumTree(pool, 9); }).Get(), 512);
+}
+
+TEST(Workers, ContinuationsRunAfterTheirTaskWithItsResultOrError) {
+  WorkerPool pool(2);
+  const Task<int> first = pool.Run([] { return 20; });
+  const Task<std::string> chained =
+      first.Then([](const Task<int>& done) { return done.Get() * 2; }).Then([](const Task<int>& done) {
+        return std::to_string(done.Get() + 2);
+      });
+  EXPECT_EQ(chained.Get(), "42");
+
+  const Task<void> failing = pool.Run([] { Throw(ErrorKind::NotSupported, "NO_SUCH_FORMAT"); });
+  const Task<bool> observed = failing.Then([](const Task<void>& done) { return done.Error() != nullptr; });
+  const Task<int> propagated = failing.Then([](const Task<void>& done) {
+    done.Get();
+    return 1;
+  });
+  EXPECT_TRUE(observed.Get());
+  EXPECT_VULDO_ERROR(propagated.Get(), ErrorKind::NotSupported, "NO_SUCH_FORMAT");
+}
+
+TEST(Workers, WaitingForAContinuationRunsItsWholeChainWhenThePoolIsBusy) {
+  WorkerPool pool(1);
+  Blocker blocker(pool);
+  const Task<int> chain = pool.Run([] { return 1; })
+                              .Then([](const Task<int>& done) { return done.Get() + 1; })
+                              .Then([](const Task<int>& done) { return done.Get() + 1; });
+  EXPECT_EQ(chain.Get(), 3);
+}
+
+TEST(Workers, ParallelMapKeepsTheOrderOfItsItems) {
+  WorkerPool pool(3);
+  std::vector<int> items(1000);
+  std::iota(items.begin(), items.end(), 0);
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  const std::vector<std::string> results = ParallelMap(pool, items, [&](int item) {
+    {
+      const std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+    return std::to_string(item * item);
+  });
+  ASSERT_EQ(results.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(results[i], std::to_string(i * i));
+  EXPECT_GT(threads.size(), 1u);
+  EXPECT_TRUE(ParallelMap(pool, std::vector<int>{}, [](int i) { return i; }).empty());
+}
+
+TEST(Workers, ParallelForRunsEveryIndexAndRethrowsTheLowestFailure) {
+  WorkerPool pool(3);
+  std::vector<std::atomic<int>> visits(200);
+  EXPECT_VULDO_ERROR(ParallelFor(pool, visits.size(),
+                                 [&](std::size_t i) {
+                                   ++visits[i];
+                                   if (i == 150 || i == 70)
+                                     Throw(ErrorKind::InvalidData, "BAD:" + std::to_string(i));
+                                 }),
+                     ErrorKind::InvalidData, "BAD:70");
+  for (const auto& count : visits) EXPECT_EQ(count.load(), 1);
+}
+
+TEST(Workers, ParallelLoopsInsideATaskFinishOnAPoolOfOneThread) {
+  WorkerPool pool(1);
+  const Task<std::vector<int>> task = pool.Run([&pool] {
+    return ParallelMap(pool, std::vector<int>{1, 2, 3}, [](int i) { return i * 10; });
+  });
+  EXPECT_THAT(task.Get(), ElementsAre(10, 20, 30));
+}
+
+TEST(Workers, WaitIdleIncludesContinuationsOfQueuedWork) {
+  WorkerPool pool(2);
+  std::atomic<int> done{0};
+  for (int i = 0; i < 50; ++i) {
+    pool.Run([] { std::this_thread::sleep_for(std::chrono::microseconds(50)); })
+        .Then([&done](const Task<void>&) { ++done; });
+  }
+  pool.WaitIdle();
+  EXPECT_EQ(done, 50);
+}
+
+TEST(Workers, DrainFinishesWhatWasGivenThenRefusesMore) {
+  auto pool = std::make_unique<WorkerPool>(2);
+  std::atomic<int> done{0};
+  Task<void> last;
+  for (int i = 0; i < 20; ++i) {
+    last = pool->Run([&done] {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      ++done;
+    });
+  }
+  const Task<void> continuation = last.Then([&done](const Task<void>&) { ++done; });
+  pool->Drain();
+  EXPECT_EQ(done, 21);
+  EXPECT_VULDO_ERROR(pool->Run([] {}), ErrorKind::InvalidOperation, "WORKER_POOL_DRAINED");
+  EXPECT_VULDO_ERROR(last.Then([](const Task<void>&) {}), ErrorKind::InvalidOperation, "WORKER_POOL_DRAINED");
+  pool.reset();
+  EXPECT_TRUE(continuation.IsDone());
+}
+
+TEST(Workers, APoolRefusesToWaitForItselfFromItsOwnThread) {
+  WorkerPool pool(1);
+  const Task<void> task = pool.Run([&pool] {
+    EXPECT_TRUE(pool.IsWorkerThread());
+    pool.WaitIdle();
+  });
+  EXPECT_VULDO_ERROR(task.Get(), ErrorKind::InvalidOperation, "WORKER_POOL_WAIT_FROM_OWN_THREAD");
+  EXPECT_FALSE(pool.IsWorkerThread());
+  EXPECT_GE(Workers().ThreadCount(), 2u);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -6,8 +6,9 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
 #include "source/archive/file_stamp.h"
-#include "source/archive/source_text.h"
 
 namespace vuldo {
 namespace {
@@ -38,7 +39,7 @@ std::vector<TopLevelFile> ListTopLevelFiles(const std::filesystem::path& folder)
     Throw(ErrorKind::InputOutput,
           fmt::format("Vuldo source directory could not be listed: {}", folder.string()));
   std::stable_sort(files.begin(), files.end(), [](const TopLevelFile& a, const TopLevelFile& b) {
-    return SourceText::LessIgnoringCase(a.Path.string(), b.Path.string());
+    return CompareIgnoreCase(a.Path.native(), b.Path.native()) < 0;
   });
   return files;
 }
@@ -52,7 +53,7 @@ std::vector<TopLevelFile> ListTopLevelFiles(const std::filesystem::path& folder)
 std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
     const std::filesystem::path& vuldo_directory,
     std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder) {
-  RequireArgument(!SourceText::TrimWhiteSpace(vuldo_directory.native()).empty(), "vuldoDirectory",
+  RequireArgument(!IsBlank(vuldo_directory.native()), "vuldoDirectory",
                   "Vuldo source directory is required.");
   const std::filesystem::path folder = FullPath(vuldo_directory);
   std::error_code error;
@@ -65,7 +66,7 @@ std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
                 file.Path.string());
   }
   for (const TopLevelFile& file : files) {
-    if (!SourceText::EqualsIgnoringCase(file.Name, kGlobalQdaSource)) continue;
+    if (!EqualsIgnoreCase(file.Name, kGlobalQdaSource)) continue;
     RequireData(archive_file == nullptr,
                 "Vuldo source contains multiple case-insensitive GLOBAL.QDA candidates.");
     archive_file = &file;
@@ -86,17 +87,15 @@ std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
                                   member.RecordIndex,
                                   std::nullopt};
       const bool added =
-          provider->handles_.emplace(SourceText::UpperKey(name), SourceHandle{std::move(entry), std::nullopt})
-              .second;
+          provider->handles_.emplace(name, SourceHandle{std::move(entry), std::nullopt}).second;
       RequireData(added, "GLOBAL.QDA contains a duplicate source key: {}", name);
     }
   }
 
-  std::unordered_map<std::string, bool> loose_names;
+  IgnoreCaseSet loose_names;
   for (const TopLevelFile& file : files) {
     std::string name = VuldoSourcePath::Normalize(file.Name);
-    std::string key = SourceText::UpperKey(name);
-    RequireData(loose_names.emplace(key, true).second,
+    RequireData(loose_names.insert(name).second,
                 "Vuldo source contains case-insensitive duplicate loose files: {}", name);
     const std::optional<FileStamp> stamp = ReadFileStamp(file.Path);
     RequireData(stamp.has_value() && !stamp->IsSymbolicLink,
@@ -104,7 +103,7 @@ std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
     VuldoSourceIndexEntry entry{
         name,         VuldoSourceOrigin::LooseFile, stamp->Length, std::nullopt, false,
         std::nullopt, stamp->LastWriteTimeUtcTicks};
-    provider->handles_.insert_or_assign(std::move(key), SourceHandle{std::move(entry), file.Path});
+    provider->handles_.insert_or_assign(name, SourceHandle{std::move(entry), file.Path});
   }
 
   std::vector<VuldoSourceIndexEntry> entries;
@@ -115,7 +114,7 @@ std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
 }
 
 const VuldoFileProvider::SourceHandle* VuldoFileProvider::Find(std::string_view normalized_path) const {
-  const auto found = handles_.find(SourceText::UpperKey(normalized_path));
+  const auto found = handles_.find(normalized_path);
   return found == handles_.end() ? nullptr : &found->second;
 }
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "base/text/case.h"
 #include "source/archive/qda_archive.h"
 #include "source/archive/source_file.h"
 #include "source/archive/source_index.h"
@@ -65,8 +65,8 @@ class VuldoFileProvider {
   std::string directory_;
   std::optional<QdaArchive> global_qda_;
   VuldoSourceIndex index_;
-  // Upper-cased name to handle.
-  std::unordered_map<std::string, SourceHandle> handles_;
+  // Name, ignoring case, to handle.
+  IgnoreCaseMap<SourceHandle> handles_;
 };
 
 }  // namespace vuldo

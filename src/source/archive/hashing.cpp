@@ -1,6 +1,7 @@
 #include "source/archive/hashing.h"
 
 #include "base/hash/sha256.h"
+#include "base/text/hex.h"
 
 namespace vuldo::Hashing {
 
@@ -8,15 +9,7 @@ std::string Sha256Hex(std::span<const std::uint8_t> bytes) { return vuldo::Sha25
 
 std::string Sha256File(const std::filesystem::path& path) { return Sha256FileHex(path); }
 
-std::string ToHexString(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (const std::uint8_t byte : bytes) {
-    text.push_back(GetHexChar(byte >> 4));
-    text.push_back(GetHexChar(byte & 0x0F));
-  }
-  return text;
-}
+std::string ToHexString(std::span<const std::uint8_t> bytes) { return ToHex(bytes, LetterCase::Upper); }
 
 char GetHexChar(int value) { return static_cast<char>(value < 10 ? '0' + value : 'A' + (value - 10)); }
 

@@ -4,9 +4,11 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/io/byte_order.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
 #include "source/archive/file_stamp.h"
 #include "source/archive/hashing.h"
-#include "source/archive/source_text.h"
 
 namespace vuldo {
 namespace {
@@ -14,16 +16,6 @@ namespace {
 // The footer's 32-bit lengths stop at 4 GiB, and members at 2 GiB; an archive above this is not a classic
 // one.
 constexpr std::uint64_t kMaxArchiveBytes = std::uint64_t{1} << 31;
-
-std::uint16_t U16(const VuldoBytes& bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::uint32_t U32(const VuldoBytes& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
 
 // The 12-byte name field: printable ASCII ended by a zero byte and zero-padded, or 12 characters without one.
 std::string ReadDosName(const VuldoBytes& bytes, std::size_t offset) {
@@ -48,15 +40,13 @@ std::string ReadDosName(const VuldoBytes& bytes, std::size_t offset) {
   return name;
 }
 
-bool EndsWithInf(std::string_view name) {
-  return name.size() >= 4 && SourceText::EqualsIgnoringCase(name.substr(name.size() - 4), ".INF");
-}
+bool EndsWithInf(std::string_view name) { return EndsWithIgnoreCase(name, ".INF"); }
 
 }  // namespace
 
 QdaArchive QdaArchive::Load(const std::filesystem::path& path,
                             std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder) {
-  RequireArgument(!SourceText::TrimWhiteSpace(path.native()).empty(), "path", "Vuldo QDA path is required.");
+  RequireArgument(!IsBlank(path.native()), "path", "Vuldo QDA path is required.");
   const std::filesystem::path full_path = FullPath(path);
   const std::optional<FileStamp> stamp = ReadFileStamp(full_path);
   if (!stamp) Throw(ErrorKind::FileNotFound, "Vuldo QDA archive was not found.", full_path.string());
@@ -73,7 +63,7 @@ QdaArchive QdaArchive::Load(const std::filesystem::path& path,
   archive.source_length_ = length;
 
   RequireData(length >= 2, "GLOBAL.QDA is too short.");
-  const std::int64_t count = U16(*bytes, 0);
+  const std::int64_t count = LoadLittleEndian<std::uint16_t>(*bytes, 0);
   const std::int64_t footer_start = length - FooterEntryLength * count;
   RequireData(footer_start >= 2, "GLOBAL.QDA footer is outside file bounds.");
 
@@ -83,12 +73,12 @@ QdaArchive QdaArchive::Load(const std::filesystem::path& path,
   for (std::int32_t i = 0; i < count; ++i) {
     const auto field = static_cast<std::size_t>(footer_start + std::int64_t{FooterEntryLength} * i);
     std::string name = VuldoSourcePath::Normalize(ReadDosName(*bytes, field));
-    const std::uint16_t marker = U16(*bytes, field + 12);
-    const std::uint32_t member_length = U32(*bytes, field + 14);
+    const auto marker = LoadLittleEndian<std::uint16_t>(*bytes, field + 12);
+    const auto member_length = LoadLittleEndian<std::uint32_t>(*bytes, field + 14);
     RequireData(member_length < 0x80000000u, "GLOBAL.QDA member is too large for this runtime: {}", name);
     const std::int64_t end = offset + member_length;
     RequireData(end <= footer_start, "GLOBAL.QDA member exceeds the payload boundary: {}", name);
-    const bool added = archive.positions_.emplace(SourceText::UpperKey(name), archive.entries_.size()).second;
+    const bool added = archive.positions_.emplace(name, archive.entries_.size()).second;
     RequireData(added, "GLOBAL.QDA contains a case-insensitive duplicate member: {}", name);
     archive.entries_.push_back(
         {std::move(name), i, offset, static_cast<std::int32_t>(member_length), marker});
@@ -137,7 +127,7 @@ bool QdaArchive::CanRead(const Entry& entry) const {
 }
 
 const QdaArchive::Entry* QdaArchive::Find(std::string_view relative_path) const {
-  const auto found = positions_.find(SourceText::UpperKey(VuldoSourcePath::Normalize(relative_path)));
+  const auto found = positions_.find(VuldoSourcePath::Normalize(relative_path));
   return found == positions_.end() ? nullptr : &entries_[found->second];
 }
 

@@ -18,9 +18,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "base/text/case.h"
 #include "source/archive/source_file.h"
 
 namespace vuldo {
@@ -121,8 +121,8 @@ class QdaArchive {
   VuldoSharedBytes bytes_;
   // In footer order.
   std::vector<Entry> entries_;
-  // Upper-cased name to footer position.
-  std::unordered_map<std::string, std::size_t> positions_;
+  // Name, ignoring case, to footer position.
+  IgnoreCaseMap<std::size_t> positions_;
   std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder_;
   std::int64_t source_length_ = 0;
   std::int64_t source_write_ticks_ = 0;

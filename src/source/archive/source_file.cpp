@@ -1,20 +1,29 @@
 #include "source/archive/source_file.h"
 
 #include "base/error.h"
+#include "base/text/strings.h"
+#include "base/text/unicode.h"
+#include "base/text/utf.h"
 #include "source/archive/hashing.h"
-#include "source/archive/source_text.h"
 
 namespace vuldo {
 namespace {
 
 constexpr std::string_view kPathParameter = "path";
 
+bool HasControlCharacter(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    if (IsControl(NextCodePoint(text, position))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace VuldoSourcePath {
 
 std::string Normalize(std::string_view path) {
-  const std::string_view trimmed = SourceText::TrimWhiteSpace(path);
+  const std::string_view trimmed = Trim(path);
   RequireArgument(!trimmed.empty(), kPathParameter, "Vuldo source path is required.");
 
   std::string slashed(trimmed);
@@ -32,7 +41,7 @@ std::string Normalize(std::string_view path) {
     const std::string_view segment = std::string_view(slashed).substr(start, end - start);
     if (!segment.empty()) {
       RequireArgument(segment != "." && segment != ".." && segment.find(':') == std::string_view::npos &&
-                          !SourceText::HasControlCharacter(segment),
+                          !HasControlCharacter(segment),
                       kPathParameter, "Vuldo source path is unsafe.");
       if (!normalized.empty()) normalized += '/';
       normalized += segment;

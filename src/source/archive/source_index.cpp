@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/text/case.h"
 #include "source/archive/source_file.h"
-#include "source/archive/source_text.h"
 
 namespace vuldo {
 
@@ -15,11 +15,11 @@ std::string_view VuldoSourceOriginName(VuldoSourceOrigin origin) {
 VuldoSourceIndex::VuldoSourceIndex(std::vector<VuldoSourceIndexEntry> entries)
     : entries_(std::move(entries)) {
   std::stable_sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
-    return SourceText::LessIgnoringCase(a.RelativePath, b.RelativePath);
+    return CompareIgnoreCase(a.RelativePath, b.RelativePath) < 0;
   });
   positions_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const bool added = positions_.emplace(SourceText::UpperKey(entries_[i].RelativePath), i).second;
+    const bool added = positions_.emplace(entries_[i].RelativePath, i).second;
     RequireData(added, "Vuldo source index contains a case-insensitive duplicate: {}",
                 entries_[i].RelativePath);
   }
@@ -30,7 +30,7 @@ bool VuldoSourceIndex::Contains(std::string_view relative_path) const {
 }
 
 const VuldoSourceIndexEntry* VuldoSourceIndex::TryGet(std::string_view relative_path) const {
-  const auto found = positions_.find(SourceText::UpperKey(VuldoSourcePath::Normalize(relative_path)));
+  const auto found = positions_.find(VuldoSourcePath::Normalize(relative_path));
   return found == positions_.end() ? nullptr : &entries_[found->second];
 }
 

@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "base/text/case.h"
 
 namespace vuldo {
 
@@ -56,8 +57,8 @@ class VuldoSourceIndex {
 
  private:
   std::vector<VuldoSourceIndexEntry> entries_;
-  // Upper-cased name to position in `entries_`.
-  std::unordered_map<std::string, std::size_t> positions_;
+  // Name, ignoring case, to position in `entries_`.
+  IgnoreCaseMap<std::size_t> positions_;
 };
 
 }  // namespace vuldo

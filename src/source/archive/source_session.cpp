@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/text/case.h"
 #include "source/archive/hashing.h"
-#include "source/archive/source_text.h"
 
 namespace vuldo {
 namespace {
@@ -26,9 +26,9 @@ VuldoSourceValidationPolicy::VuldoSourceValidationPolicy(bool require_global_qda
     : require_global_qda_(require_global_qda) {
   for (const std::string& file : required_files) {
     std::string normalized = VuldoSourcePath::Normalize(file);
-    const bool seen = std::any_of(
-        required_files_.begin(), required_files_.end(),
-        [&](const std::string& kept) { return SourceText::EqualsIgnoringCase(kept, normalized); });
+    const bool seen =
+        std::any_of(required_files_.begin(), required_files_.end(),
+                    [&](const std::string& kept) { return EqualsIgnoreCase(kept, normalized); });
     if (!seen) required_files_.push_back(std::move(normalized));
   }
   RequireArgument(!required_files_.empty(), "requiredFiles",
@@ -114,16 +114,14 @@ std::string VuldoSourceSession::BuildIdentityText(
     text += fmt::format("GLOBAL.QDA\t{}\t{}\n", archive->Sha256(), archive->EntryCount());
   }
   for (const VuldoSourceIndexEntry& entry : provider.Index().Entries()) {
-    text += fmt::format("{}\t{}\t{}\t{}\n", SourceText::UpperKey(entry.RelativePath),
-                        VuldoSourceOriginName(entry.Origin), entry.Length,
-                        entry.LastWriteTimeUtcTicks.value_or(0));
+    text += fmt::format("{}\t{}\t{}\t{}\n", ToUpper(entry.RelativePath), VuldoSourceOriginName(entry.Origin),
+                        entry.Length, entry.LastWriteTimeUtcTicks.value_or(0));
   }
   std::vector<std::pair<std::string, std::string>> sorted = required_hashes;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return SourceText::LessIgnoringCase(a.first, b.first);
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return CompareIgnoreCase(a.first, b.first) < 0; });
   for (const auto& [path, hash] : sorted) {
-    text += fmt::format("REQUIRED\t{}\t{}\n", SourceText::UpperKey(path), hash);
+    text += fmt::format("REQUIRED\t{}\t{}\n", ToUpper(path), hash);
   }
   return text;
 }

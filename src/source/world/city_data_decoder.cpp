@@ -6,12 +6,13 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 
 namespace vuldo::VuldoCityData65DecoderV01 {
 namespace {
 
 std::int32_t U16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return bytes[offset] | (bytes[offset + 1] << 8);
+  return LoadLittleEndian<std::uint16_t>(bytes, offset);
 }
 
 // Up to the first zero byte, at most 20 bytes; 7-bit ASCII with "?" above 127; trailing blanks dropped.

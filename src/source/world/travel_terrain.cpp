@@ -6,12 +6,13 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/io/byte_order.h"
 
 namespace vuldo {
 namespace {
 
 std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return LoadLittleEndian<std::uint16_t>(bytes, offset);
 }
 
 // The family of a pixel value, or -1.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/error.h"
-#include "source/archive/source_text.h"
+#include "base/text/case.h"
 
 namespace vuldo {
 
@@ -70,13 +70,13 @@ const VuldoProvinceDefinitionV01& VuldoWorldLocationRegistryV02::RequireProvince
 std::vector<const VuldoWorldLocationDefinitionV02*> VuldoWorldLocationRegistryV02::Search(
     std::string_view province_id, std::string_view query,
     const std::unordered_set<std::string>* revealed) const {
-  const std::string query_key = SourceText::UpperKey(query);
+  const std::string query_key = ToUpper(query);  // containment ignoring case, as upper-cased texts
   std::vector<const VuldoWorldLocationDefinitionV02*> found;
   for (const VuldoWorldLocationDefinitionV02& location : Locations) {
     if (location.ProvinceId != province_id || !location.Active()) continue;
     if (location.SourceName.empty() && location.QuestDisplayName.empty()) continue;
     if (!location.IsRevealed(revealed)) continue;
-    if (SourceText::UpperKey(location.DisplayName()).find(query_key) == std::string::npos) continue;
+    if (ToUpper(location.DisplayName()).find(query_key) == std::string::npos) continue;
     found.push_back(&location);
   }
   std::stable_sort(found.begin(), found.end(), [](const auto* a, const auto* b) {

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/files/input_file.h"
+#include "base/text/hex.h"
 
 namespace vuldo {
 namespace {
@@ -17,17 +18,8 @@ const EVP_MD* Algorithm() {
   return algorithm;
 }
 
-std::string ToHex(const Sha256Digest& digest, const char* digits) {
-  std::string text(digest.size() * 2, '\0');
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    text[2 * i] = digits[digest[i] >> 4];
-    text[2 * i + 1] = digits[digest[i] & 0x0F];
-  }
-  return text;
-}
-
-std::string Upper(const Sha256Digest& digest) { return ToHex(digest, "0123456789ABCDEF"); }
-std::string Lower(const Sha256Digest& digest) { return ToHex(digest, "0123456789abcdef"); }
+std::string Upper(const Sha256Digest& digest) { return ToHex(digest, LetterCase::Upper); }
+std::string Lower(const Sha256Digest& digest) { return ToHex(digest, LetterCase::Lower); }
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

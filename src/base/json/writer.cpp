@@ -51,7 +51,8 @@ bool IsGuarded(char32_t c) {
   return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-constexpr std::string_view kSpaces = "                                                                ";
+// A line feed and the indentation of 32 levels.
+constexpr std::string_view kLineBreak = "\n                                                                ";
 
 }  // namespace
 
@@ -68,7 +69,7 @@ void Writer::Finish() {
   Flush();
 }
 
-void Writer::Put(std::string_view text) {
+void Writer::PutLong(std::string_view text) {
   while (!text.empty()) {
     if (end_ == buffer_ + sizeof buffer_) Flush();
     const std::size_t room = static_cast<std::size_t>(buffer_ + sizeof buffer_ - end_);
@@ -81,9 +82,11 @@ void Writer::Put(std::string_view text) {
 
 void Writer::LineBreak() {
   if (options_.CrLfInside) Put('\r');
-  Put('\n');
-  for (int spaces = depth_ * 2; spaces > 0; spaces -= static_cast<int>(kSpaces.size())) {
-    Put(kSpaces.substr(0, std::min<std::size_t>(spaces, kSpaces.size())));
+  std::size_t count = 1 + static_cast<std::size_t>(depth_) * 2;
+  Put(kLineBreak.substr(0, std::min(count, kLineBreak.size())));
+  for (count -= std::min(count, kLineBreak.size()); count > 0;
+       count -= std::min(count, kLineBreak.size() - 1)) {
+    Put(kLineBreak.substr(1, std::min(count, kLineBreak.size() - 1)));
   }
 }
 

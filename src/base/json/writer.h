@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -81,7 +82,12 @@ class Writer {
     if (end_ == buffer_ + sizeof buffer_) Flush();
     *end_++ = c;
   }
-  void Put(std::string_view text);
+  void Put(std::string_view text) {
+    if (static_cast<std::size_t>(buffer_ + sizeof buffer_ - end_) < text.size()) return PutLong(text);
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void PutLong(std::string_view text);
   void BeforeValue();
   void AfterValue();
   void LineBreak();

@@ -16,7 +16,21 @@ std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+FileIdentity IdentityOf(const struct stat& status) {
+  return {.Device = static_cast<std::uint64_t>(status.st_dev),
+          .Inode = static_cast<std::uint64_t>(status.st_ino),
+          .Size = static_cast<std::uint64_t>(status.st_size),
+          .ModifiedNanoseconds = Nanoseconds(status.st_mtim),
+          .ChangedNanoseconds = Nanoseconds(status.st_ctim)};
+}
+
 }  // namespace
+
+FileIdentity ReadFileIdentity(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) ThrowFileError(errno, "FILE_STATUS_FAILED", path);
+  return IdentityOf(status);
+}
 
 InputFile::InputFile(std::filesystem::path path) : path_(std::move(path)) {
   descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -50,11 +64,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 FileIdentity InputFile::Identity() const {
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) ThrowFileError(errno, "FILE_STATUS_FAILED", path_);
-  return {.Device = static_cast<std::uint64_t>(status.st_dev),
-          .Inode = static_cast<std::uint64_t>(status.st_ino),
-          .Size = static_cast<std::uint64_t>(status.st_size),
-          .ModifiedNanoseconds = Nanoseconds(status.st_mtim),
-          .ChangedNanoseconds = Nanoseconds(status.st_ctim)};
+  return IdentityOf(status);
 }
 
 std::size_t InputFile::Read(std::span<std::uint8_t> buffer) {

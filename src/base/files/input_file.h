@@ -23,6 +23,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The identity of the file at `path`, following links.
+FileIdentity ReadFileIdentity(const std::filesystem::path& path);
+
 class InputFile {
  public:
   // Opens a regular file; a folder is refused as an input/output error.

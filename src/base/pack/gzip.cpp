@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/hash/crc32.h"
+#include "base/io/byte_order.h"
 #include "base/pack/zlib_stream.h"
 
 namespace vuldo {
@@ -9,8 +10,12 @@ namespace {
 
 constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xFF};
 
-void AppendLittleEndian(std::vector<std::uint8_t>& output, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) output.push_back(static_cast<std::uint8_t>(value >> shift));
+// The trailer: the CRC-32 and the length modulo 2^32 of the content.
+void AppendTrailer(std::vector<std::uint8_t>& output, std::uint32_t crc, std::uint64_t length) {
+  const std::size_t at = output.size();
+  output.resize(at + 8);
+  StoreLittleEndian<std::uint32_t>(output, at, crc);
+  StoreLittleEndian<std::uint32_t>(output, at + 4, static_cast<std::uint32_t>(length));
 }
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
@@ -40,9 +45,7 @@ std::vector<std::uint8_t> GzipWriter::Finish() {
   RequireOperation(stream_ != nullptr, "GZIP_WRITER_FINISHED");
   stream_->Finish(output_);
   stream_.reset();
-  AppendLittleEndian(output_, crc_);
-  // The format keeps the length modulo 2^32.
-  AppendLittleEndian(output_, static_cast<std::uint32_t>(length_));
+  AppendTrailer(output_, crc_, length_);
   return std::move(output_);
 }
 
@@ -52,8 +55,7 @@ std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> content, in
   stream.Reserve(content.size() + 8, output);
   stream.Write(content, output);
   stream.Finish(output);
-  AppendLittleEndian(output, Crc32(content));
-  AppendLittleEndian(output, static_cast<std::uint32_t>(content.size()));
+  AppendTrailer(output, Crc32(content), content.size());
   return output;
 }
 
@@ -63,10 +65,7 @@ std::vector<std::uint8_t> GzipCompress(std::string_view content, int level) {
 
 std::vector<std::uint8_t> GzipDecompress(std::span<const std::uint8_t> gzip, std::size_t max_output) {
   // The last member's length sizes the first buffer; the inflater holds that guess to the limit.
-  std::size_t declared = 0;
-  if (gzip.size() >= 18) {
-    for (int i = 0; i < 4; ++i) declared |= std::size_t{gzip[gzip.size() - 4 + i]} << (8 * i);
-  }
+  const std::size_t declared = gzip.size() >= 18 ? LoadLittleEndian<std::uint32_t>(gzip, gzip.size() - 4) : 0;
   return pack_detail::InflateBounded(gzip, {.WindowBits = pack_detail::kGzipWindowBits,
                                             .MaxOutput = max_output,
                                             .ExpectedSize = declared,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/pack/deflate.h"
 #include "base/pack/zlib_stream.h"
 
@@ -12,15 +13,6 @@ namespace vuldo::VuldoPortableZlibV01 {
 namespace {
 
 constexpr std::size_t kEnvelopeBytes = 6;
-
-std::uint32_t ReadUInt32BigEndian(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return std::uint32_t{bytes[offset]} << 24 | std::uint32_t{bytes[offset + 1]} << 16 |
-         std::uint32_t{bytes[offset + 2]} << 8 | std::uint32_t{bytes[offset + 3]};
-}
-
-void WriteUInt32BigEndian(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
 
 bool HeaderIsValid(std::uint8_t cmf, std::uint8_t flg) {
   const bool deflate = (cmf & 0x0F) == 8;
@@ -43,7 +35,7 @@ std::vector<std::uint8_t> CompressFastest(std::span<const std::uint8_t> input,
   RequireData(output.size() + 4 <= static_cast<std::size_t>(maximum_output_bytes),
               "ZLIB_COMPRESSED_OUTPUT_LIMIT_EXCEEDED");
   output.resize(output.size() + 4);
-  WriteUInt32BigEndian(output, output.size() - 4, ComputeAdler32(input));
+  StoreBigEndian<std::uint32_t>(output, output.size() - 4, ComputeAdler32(input));
   return output;
 }
 
@@ -62,7 +54,7 @@ std::vector<std::uint8_t> DecompressBounded(std::span<const std::uint8_t> input,
                                              .LimitCode = "ZLIB_DECOMPRESSED_OUTPUT_LIMIT_EXCEEDED"});
   RequireData(output.size() == static_cast<std::size_t>(expected_output_bytes),
               "ZLIB_DECOMPRESSED_LENGTH_MISMATCH");
-  RequireData(ReadUInt32BigEndian(input, input.size() - 4) == ComputeAdler32(output),
+  RequireData(LoadBigEndian<std::uint32_t>(input, input.size() - 4) == ComputeAdler32(output),
               "ZLIB_ADLER32_MISMATCH");
   return output;
 }

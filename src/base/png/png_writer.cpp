@@ -5,27 +5,26 @@
 
 #include "base/error.h"
 #include "base/hash/crc32.h"
+#include "base/io/byte_writer.h"
 #include "base/pack/portable_zlib.h"
 
 namespace vuldo {
 namespace {
 
 constexpr std::uint8_t kSignature[] = {137, 80, 78, 71, 13, 10, 26, 10};
+// Bit depth 8, truecolour with alpha, then the one compression and filter method, and no interlacing.
+constexpr std::uint8_t kHeaderFormat[] = {8, 6, 0, 0, 0};
 constexpr std::int64_t kMostLength = 0x7FFFFFFF;
 // The envelope's limit, L + L / 8 + 1024, must itself be a 31-bit length.
 constexpr std::int64_t kMostImageData = 2'147'482'624;
 
-void AppendBigEndian(std::vector<std::uint8_t>& output, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) output.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void WriteChunk(std::vector<std::uint8_t>& output, std::string_view type,
-                std::span<const std::uint8_t> payload) {
-  AppendBigEndian(output, static_cast<std::uint32_t>(payload.size()));
-  const std::size_t type_at = output.size();
-  output.insert(output.end(), type.begin(), type.end());
-  output.insert(output.end(), payload.begin(), payload.end());
-  AppendBigEndian(output, Crc32(std::span(output).subspan(type_at)));
+// The payload's length, the type, the payload, and the CRC-32 of type and payload.
+void WriteChunk(ByteWriter& output, std::string_view type, std::span<const std::uint8_t> payload) {
+  output.WriteBigEndian<std::uint32_t>(static_cast<std::uint32_t>(payload.size()));
+  const std::size_t type_at = output.Size();
+  output.WriteBytes({reinterpret_cast<const std::uint8_t*>(type.data()), type.size()});
+  output.WriteBytes(payload);
+  output.WriteBigEndian<std::uint32_t>(Crc32(output.Bytes().subspan(type_at)));
 }
 
 }  // namespace
@@ -50,16 +49,16 @@ std::vector<std::uint8_t> EncodePngRgba(std::int32_t width, std::int32_t height,
   const auto limit = static_cast<std::int32_t>(data_bytes + data_bytes / 8 + 1024);
   const std::vector<std::uint8_t> image_data = VuldoPortableZlibV01::CompressFastest(rows, limit);
 
-  std::vector<std::uint8_t> png(std::begin(kSignature), std::end(kSignature));
-  png.reserve(57 + image_data.size());
-  std::vector<std::uint8_t> header;
-  AppendBigEndian(header, static_cast<std::uint32_t>(width));
-  AppendBigEndian(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  WriteChunk(png, "IHDR", header);
+  ByteWriter png(57 + image_data.size());
+  png.WriteBytes(kSignature);
+  ByteWriter header(13);
+  header.WriteBigEndian<std::uint32_t>(static_cast<std::uint32_t>(width));
+  header.WriteBigEndian<std::uint32_t>(static_cast<std::uint32_t>(height));
+  header.WriteBytes(kHeaderFormat);
+  WriteChunk(png, "IHDR", header.Bytes());
   WriteChunk(png, "IDAT", image_data);
   WriteChunk(png, "IEND", {});
-  return png;
+  return std::move(png).Take();
 }
 
 }  // namespace vuldo

@@ -1,0 +1,46 @@
+// SHA-256 of files, remembered: a file is read and hashed again only when its size, inode, modification time
+// or change time differ from when it was hashed.
+//
+// Files are known by their full path (`FullPath`). Every call still looks at the file, so a file that is gone
+// fails as `Sha256OfFile` would, and a changed one is hashed afresh. Time stamps advance in ticks, so a file
+// changed again within the tick in which it was hashed could keep all four; a digest taken while the file's
+// last change was still in the current tick is therefore not trusted, and the file is hashed again on the
+// next call.
+//
+// Safe from any thread. Hashing happens outside the lock, so two threads that ask for the same new file at
+// once may both hash it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "base/files/input_file.h"
+#include "base/hash/sha256.h"
+
+namespace vuldo {
+
+class FileDigestCache {
+ public:
+  Sha256Digest Digest(const std::filesystem::path& path);
+  std::string Hex(const std::filesystem::path& path);
+  std::string HexLower(const std::filesystem::path& path);
+
+  // How many times a file was read and hashed.
+  std::uint64_t HashCount() const;
+
+ private:
+  struct Entry {
+    FileIdentity Identity;
+    Sha256Digest Digest{};
+    bool Trusted = false;
+  };
+
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::uint64_t hash_count_ = 0;
+};
+
+}  // namespace vuldo

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json/fields.h"
 #include "source/archive/inf_key.h"
 
 namespace vuldo {
@@ -33,6 +34,8 @@ struct ReleaseProfileFiles {
 
   bool operator==(const ReleaseProfileFiles&) const = default;
 };
+VULDO_FIELDS(ReleaseProfileFiles, GlobalQdaSha256, StartMifSha256, KvdExeSha256, KvdExeLength,
+             TerrainImgSha256, CityData65Sha256)
 
 // The executable's load image, and the external decoder tool, which the project does not ship: its two
 // digests stay absent, so the facility that runs it fails closed.
@@ -43,6 +46,7 @@ struct ReleaseProfileExecutable {
 
   bool operator==(const ReleaseProfileExecutable&) const = default;
 };
+VULDO_FIELDS(ReleaseProfileExecutable, UnpackedSha256, WindowsDecoderSha256, LinuxDecoderSha256)
 
 // The key of the archive's scrambled INF members.
 struct ReleaseProfileInf {
@@ -50,6 +54,7 @@ struct ReleaseProfileInf {
 
   bool operator==(const ReleaseProfileInf&) const = default;
 };
+VULDO_FIELDS(ReleaseProfileInf, Key)
 
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
@@ -58,6 +63,13 @@ struct ReleaseProfile {
 
   bool operator==(const ReleaseProfile&) const = default;
 };
+VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf)
+
+// The canonical JSON text: indented, snake-case names, absent members as null.
+std::string WriteReleaseProfile(const ReleaseProfile& profile);
+// Reads what `WriteReleaseProfile` wrote; a missing member stays absent. Invalid data for malformed text, a
+// wrong type, or a document that is null ("RELEASE_PROFILE_EMPTY").
+ReleaseProfile ReadReleaseProfile(std::string_view text);
 
 // True when the measurement is present and equals `actual_lower_hex` exactly; an absent one never matches.
 inline bool MatchesDigest(const std::optional<std::string>& expected, std::string_view actual_lower_hex) {

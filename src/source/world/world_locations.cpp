@@ -4,13 +4,29 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/json/serialize.h"
 #include "base/text/case.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo {
 
 bool VuldoWorldLocationDefinitionV02::IsRevealed(const std::unordered_set<std::string>* revealed) const {
   if (InitiallyRevealed && !RequiresQuestDiscovery()) return true;
   return revealed != nullptr && revealed->contains(LocationId);
+}
+
+std::string VuldoWorldLocationRegistryV02::SerializeCanonical() const {
+  return json::Write(*this, json::Locations);
+}
+
+VuldoWorldLocationRegistryV02 VuldoWorldLocationRegistryV02::LoadCanonical(std::string_view text) {
+  json::ReadOptions options;
+  options.IgnoreCase = true;
+  auto registry = json::Read<std::optional<VuldoWorldLocationRegistryV02>>(text, options);
+  RequireOperation(registry.has_value(), "WORLD_LOCATION_REGISTRY_EMPTY");
+  VuldoCityData65DecoderV01::Validate(*registry);
+  registry->Reindex();
+  return std::move(*registry);
 }
 
 void VuldoWorldLocationRegistryV02::Reindex() {

@@ -18,6 +18,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/containers/enum_names.h"
+#include "base/json/fields.h"
+
 namespace vuldo {
 
 struct VuldoProvinceDefinitionV01 {
@@ -32,6 +35,8 @@ struct VuldoProvinceDefinitionV01 {
 
   bool operator==(const VuldoProvinceDefinitionV01&) const = default;
 };
+VULDO_FIELDS(VuldoProvinceDefinitionV01, ProvinceId, ProvinceIndex, SourceName, SourceMapAsset, ContinentalX,
+             ContinentalY, ContinentalWidth, ContinentalHeight)
 
 enum class VuldoWorldLocationClassV02 : std::int32_t {
   CityState = 0,
@@ -39,6 +44,13 @@ enum class VuldoWorldLocationClassV02 : std::int32_t {
   Village = 2,
   DungeonOrSpecial = 3,
 };
+// The registry's JSON names the values in snake case.
+constexpr auto VuldoEnumTable(const VuldoWorldLocationClassV02*) {
+  using enum VuldoWorldLocationClassV02;
+  constexpr VuldoWorldLocationClassV02 values[] = {CityState, Town, Village, DungeonOrSpecial};
+  return detail::MakeEnumTable<VuldoWorldLocationClassV02>("city_state, town, village, dungeon_or_special",
+                                                           values);
+}
 
 enum class VuldoWorldLocationDispositionV02 : std::int32_t {
   // The slot holds a location.
@@ -46,6 +58,12 @@ enum class VuldoWorldLocationDispositionV02 : std::int32_t {
   // The slot is empty in the classic data.
   SourceUnusedWithAuthority = 1,
 };
+constexpr auto VuldoEnumTable(const VuldoWorldLocationDispositionV02*) {
+  using enum VuldoWorldLocationDispositionV02;
+  constexpr VuldoWorldLocationDispositionV02 values[] = {SourceActiveRequired, SourceUnusedWithAuthority};
+  return detail::MakeEnumTable<VuldoWorldLocationDispositionV02>(
+      "source_active_required, source_unused_with_authority", values);
+}
 
 struct VuldoWorldLocationDefinitionV02 {
   std::string LocationId;
@@ -89,6 +107,9 @@ struct VuldoWorldLocationDefinitionV02 {
 
   bool operator==(const VuldoWorldLocationDefinitionV02&) const = default;
 };
+VULDO_FIELDS(VuldoWorldLocationDefinitionV02, LocationId, ProvinceId, ProvinceIndex, SourceSlot, SourceName,
+             LocationClass, WorldX, WorldY, AuthoredFlags, InitiallyRevealed, HiddenCoordinateCandidate,
+             SpecialNamed, IsBootstrapLocation, Disposition, DestinationMapId, ArrivalAnchorId)
 
 class VuldoWorldLocationRegistryV02 {
  public:
@@ -114,6 +135,13 @@ class VuldoWorldLocationRegistryV02 {
       std::string_view province_id, std::string_view query,
       const std::unordered_set<std::string>* revealed) const;
 
+  // The registry as indented JSON with enumeration names, ending in a line feed.
+  std::string SerializeCanonical() const;
+  // Reads the JSON form, names matched ignoring case, and validates it (see
+  // `VuldoCityData65DecoderV01::Validate`). Invalid operation "WORLD_LOCATION_REGISTRY_EMPTY" for a document
+  // that is null; invalid data for bad JSON.
+  static VuldoWorldLocationRegistryV02 LoadCanonical(std::string_view text);
+
   // Indexes the locations by id, so that `Require` does not search. Decoding and loading call it; after
   // changing the lists, call it again: `Require` stays right without it, only slower.
   void Reindex();
@@ -130,5 +158,6 @@ class VuldoWorldLocationRegistryV02 {
   std::unordered_map<std::string, std::int32_t> location_positions_;
   std::size_t indexed_count_ = 0;
 };
+VULDO_FIELDS(VuldoWorldLocationRegistryV02, SchemaId, SourceIdentity, SourceSha256, Provinces, Locations)
 
 }  // namespace vuldo

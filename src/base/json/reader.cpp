@@ -7,6 +7,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include "base/error.h"
+#include "base/json/read_context.h"
 #include "base/text/case.h"
 
 namespace vuldo::json {
@@ -104,14 +105,29 @@ class TreeBuilder {
   }
 
   bool HasRepeatedName(const std::vector<Member>& members) {
-    std::vector<std::string> names;
+    const bool ignore_case = options_.IgnoreCase;
+    if (members.size() <= 16) {
+      for (std::size_t i = 1; i < members.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+          const std::string& a = members[i].Name;
+          if (ignore_case ? EqualsIgnoreCase(a, members[j].Name) : a == members[j].Name) {
+            duplicate_ = a;
+            return true;
+          }
+        }
+      }
+      return false;
+    }
+    std::vector<std::pair<std::string, std::size_t>> names;
     names.reserve(members.size());
-    for (const Member& member : members)
-      names.push_back(options_.IgnoreCase ? ToUpper(member.Name) : member.Name);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      names.emplace_back(ignore_case ? ToUpper(members[i].Name) : members[i].Name, i);
+    }
     std::sort(names.begin(), names.end());
-    const auto repeated = std::adjacent_find(names.begin(), names.end());
+    const auto repeated = std::adjacent_find(names.begin(), names.end(),
+                                             [](const auto& a, const auto& b) { return a.first == b.first; });
     if (repeated == names.end()) return false;
-    duplicate_ = *repeated;
+    duplicate_ = members[std::next(repeated)->second].Name;
     return true;
   }
 
@@ -122,6 +138,74 @@ class TreeBuilder {
   std::string text_;
   std::string number_;
   std::string duplicate_;
+};
+
+// Steps over valid JSON text, comments included, to find where each root member's value lies.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  std::size_t At() const { return at_; }
+  char Peek() { return at_ < text_.size() ? text_[at_] : '\0'; }
+  void Expect(char c) {
+    SkipSpace();
+    ++at_;  // the text was parsed already, so `c` is there
+    (void)c;
+  }
+
+  void SkipSpace() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        ++at_;
+      } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '/') {
+        const std::size_t end = text_.find('\n', at_);
+        at_ = end == std::string_view::npos ? text_.size() : end + 1;
+      } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
+        at_ = text_.find("*/", at_ + 2) + 2;
+      } else {
+        return;
+      }
+    }
+  }
+
+  void SkipString() {
+    for (++at_; text_[at_] != '"'; ++at_) {
+      if (text_[at_] == '\\') ++at_;
+    }
+    ++at_;
+  }
+
+  // Skips one value and returns its text.
+  std::string_view SkipValue() {
+    SkipSpace();
+    const std::size_t start = at_;
+    const char c = Peek();
+    if (c == '"') {
+      SkipString();
+    } else if (c == '{' || c == '[') {
+      int depth = 0;
+      do {
+        SkipSpace();
+        const char d = Peek();
+        if (d == '"') {
+          SkipString();
+          continue;
+        }
+        if (d == '{' || d == '[') ++depth;
+        if (d == '}' || d == ']') --depth;
+        ++at_;
+      } while (depth > 0);
+    } else {
+      while (at_ < text_.size() && std::string_view(",}] \t\r\n/").find(text_[at_]) == std::string_view::npos)
+        ++at_;
+    }
+    return text_.substr(start, at_ - start);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 std::string Where(std::string_view text, std::size_t offset) {
@@ -160,6 +244,28 @@ Value Parse(std::string_view text, const ReadOptions& options) {
   }
   if (used != text.size()) throw Error(ErrorKind::Format, "JSON_TRAILING_DATA:" + Where(text, used));
   return parser.handler().TakeRoot();
+}
+
+std::vector<WrittenMember> ParseRootMembers(std::string_view text, const ReadOptions& options) {
+  Value root = Parse(text, options);
+  if (!root.IsObject()) {
+    throw Error(ErrorKind::InvalidData, std::string("JSON_WRONG_TYPE:expected an object, found ") +
+                                            std::string(KindName(root.GetKind())));
+  }
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<WrittenMember> members;
+  members.reserve(root.Members().size());
+  Scanner scanner(text);
+  scanner.Expect('{');
+  for (Member& member : root.Members()) {
+    scanner.SkipSpace();
+    if (scanner.Peek() == ',') scanner.Expect(',');
+    scanner.SkipValue();  // the name
+    scanner.Expect(':');
+    const std::string_view written = scanner.SkipValue();
+    members.push_back({std::move(member.Name), written, std::move(member.Value)});
+  }
+  return members;
 }
 
 }  // namespace vuldo::json

@@ -8,7 +8,9 @@
 // refuse it, is an invalid-data error "JSON_DUPLICATE_NAME:line 2, column 9: id".
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json/options.h"
 #include "base/json/value.h"
@@ -16,5 +18,17 @@
 namespace vuldo::json {
 
 Value Parse(std::string_view text, const ReadOptions& options = {});
+
+struct WrittenMember {
+  std::string Name;
+  // The value's own text in the document, exactly as written: `1.50`, or an object with its spacing and
+  // comments.
+  std::string_view Text;
+  json::Value Value;
+};
+
+// The members of the root object in document order, each with its parsed value and its text as written. The
+// text is parsed as by `Parse`; a root that is no object is an invalid-data error "JSON_WRONG_TYPE:...".
+std::vector<WrittenMember> ParseRootMembers(std::string_view text, const ReadOptions& options = {});
 
 }  // namespace vuldo::json

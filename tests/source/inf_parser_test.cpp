@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/hash/sha256.h"
+#include "base/json/serialize.h"
 #include "source/maps/inf_key_recovery.h"
 #include "support/error_matchers.h"
 
@@ -112,6 +113,13 @@ TEST(InfParser, ReadsEverySectionOfAMapCompanion) {
   EXPECT_EQ(inf.KeyCount, 1);
   EXPECT_EQ(inf.RiddleCount, 1);
   EXPECT_EQ(inf.LoreTextCount, 3);
+}
+
+TEST(InfParser, RecordReadsBackFromItsJson) {
+  const InfMetadata inf = ParseText(kDungeonInf);
+  const std::string text = json::Write(inf, json::Canonical);
+  EXPECT_THAT(text, ::testing::HasSubstr("\"special_texture_ids\": {\n    \"*BOXCAP:3\": 2,"));
+  EXPECT_EQ(json::Read<InfMetadata>(text), inf);
 }
 
 TEST(InfParser, AnEmptyFileHasDefaults) {

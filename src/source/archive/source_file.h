@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/fields.h"
+
 namespace vuldo {
 
 using VuldoBytes = std::vector<std::uint8_t>;
@@ -54,6 +56,7 @@ struct FileMetadata {
 
   bool operator==(const FileMetadata&) const = default;
 };
+VULDO_FIELDS(FileMetadata, RelativePath, Source, Exists, Length, Sha256, ArchiveOffset, Compressed)
 
 // A read-only view of one classic file. `Owner` keeps `Memory` alive: the archive's buffer for a zero-copy
 // member, the bytes read for a loose file.

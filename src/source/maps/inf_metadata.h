@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/fields.h"
 #include "source/archive/source_file.h"
 
 namespace vuldo {
@@ -26,6 +27,7 @@ struct TextureEntryMetadata {
 
   bool operator==(const TextureEntryMetadata&) const = default;
 };
+VULDO_FIELDS(TextureEntryMetadata, Index, Filename, SetIndex)
 
 // One flat: a billboard that stands in a cell, some giving light or carrying an item.
 struct FlatEntryMetadata {
@@ -41,6 +43,8 @@ struct FlatEntryMetadata {
 
   bool operator==(const FlatEntryMetadata&) const = default;
 };
+VULDO_FIELDS(FlatEntryMetadata, Index, Filename, ItemId, SourceFlatProperties, SourceLightIntensity,
+             SourceYOffsetVuldoUnits, SourceFilenamePrefixedWithMinus)
 
 struct InfCeilingMetadata {
   std::int32_t Height = 100;
@@ -51,6 +55,7 @@ struct InfCeilingMetadata {
 
   bool operator==(const InfCeilingMetadata&) const = default;
 };
+VULDO_FIELDS(InfCeilingMetadata, Height, BoxScale, OutdoorDungeon, TextureFilename)
 
 // A key definition of a text block.
 struct InfKeyMetadata {
@@ -60,6 +65,7 @@ struct InfKeyMetadata {
 
   bool operator==(const InfKeyMetadata&) const = default;
 };
+VULDO_FIELDS(InfKeyMetadata, TextId, OriginalId, RevisedId)
 
 struct InfMetadata {
   std::string Filename;
@@ -96,5 +102,10 @@ struct InfMetadata {
 
   bool operator==(const InfMetadata&) const = default;
 };
+VULDO_FIELDS(InfMetadata, Filename, File, DecodedSha256, LineCount, SectionLineCounts, DirectiveCounts,
+             VoxelTextureEntryCount, VoxelTextureEntries, VoxelTextureFilenames, SpecialTextureIds,
+             FlatTextureEntryCount, FlatEntries, FlatTextureFilenames, SoundFilenames, Ceiling, BoxCapIds,
+             BoxSideIds, MenuIds, TextBlockCount, TextIds, KeyTextIds, KeyDefinitions, RiddleTextIds,
+             LoreTextIds, KeyCount, RiddleCount, LoreTextCount)
 
 }  // namespace vuldo

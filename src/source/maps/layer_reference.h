@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/fields.h"
 #include "source/maps/inf_metadata.h"
 
 namespace vuldo {
@@ -30,6 +31,7 @@ struct TextureReferenceMetadata {
 
   bool operator==(const TextureReferenceMetadata&) const = default;
 };
+VULDO_FIELDS(TextureReferenceMetadata, Role, TextureId, ClampedTextureId, Entry, Note)
 
 struct FlatReferenceMetadata {
   std::int32_t FlatIndex = 0;
@@ -38,6 +40,7 @@ struct FlatReferenceMetadata {
 
   bool operator==(const FlatReferenceMetadata&) const = default;
 };
+VULDO_FIELDS(FlatReferenceMetadata, FlatIndex, Entry, Note)
 
 struct LayerReferenceMetadata {
   std::int32_t LevelIndex = 0;
@@ -58,6 +61,8 @@ struct LayerReferenceMetadata {
 
   bool operator==(const LayerReferenceMetadata&) const = default;
 };
+VULDO_FIELDS(LayerReferenceMetadata, LevelIndex, LayerTag, Value, HexValue, Count, Kind, Textures, Flat,
+             DoorType, Facing, Note)
 
 // One cell of a grid. Cells of one level and layer that hold the same word share one reference.
 struct LayerCellReferenceMetadata {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/fields.h"
 #include "source/maps/layer_reference.h"
 
 namespace vuldo {
@@ -21,6 +22,7 @@ struct LayerKindCountsMetadata {
 
   bool operator==(const LayerKindCountsMetadata&) const = default;
 };
+VULDO_FIELDS(LayerKindCountsMetadata, LayerTag, KindCounts)
 
 struct VuldoLevelStructureSummaryMetadata {
   std::int32_t LevelIndex = 0;
@@ -34,6 +36,8 @@ struct VuldoLevelStructureSummaryMetadata {
 
   bool operator==(const VuldoLevelStructureSummaryMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoLevelStructureSummaryMetadata, LevelIndex, Width, Height, FlorCellCount, Map1CellCount,
+             Map2CellCount, LayerKindCounts)
 
 struct VuldoLevelStructureMetadata {
   std::int32_t LevelIndex = 0;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/json/fields.h"
+
 namespace vuldo {
 
 struct MifLockRecordMetadata {
@@ -19,6 +21,7 @@ struct MifLockRecordMetadata {
 
   bool operator==(const MifLockRecordMetadata&) const = default;
 };
+VULDO_FIELDS(MifLockRecordMetadata, X, Y, LockLevel)
 
 struct MifTargetRecordMetadata {
   std::int32_t X = 0;
@@ -26,6 +29,7 @@ struct MifTargetRecordMetadata {
 
   bool operator==(const MifTargetRecordMetadata&) const = default;
 };
+VULDO_FIELDS(MifTargetRecordMetadata, X, Y)
 
 struct MifTriggerRecordMetadata {
   std::int32_t X = 0;
@@ -35,6 +39,7 @@ struct MifTriggerRecordMetadata {
 
   bool operator==(const MifTriggerRecordMetadata&) const = default;
 };
+VULDO_FIELDS(MifTriggerRecordMetadata, X, Y, TextIndex, SoundIndex)
 
 struct MifInteractionSummaryMetadata {
   std::int32_t LevelIndex = 0;
@@ -47,6 +52,8 @@ struct MifInteractionSummaryMetadata {
 
   bool operator==(const MifInteractionSummaryMetadata&) const = default;
 };
+VULDO_FIELDS(MifInteractionSummaryMetadata, LevelIndex, LockCount, TriggerCount, TextTriggerCount,
+             SoundTriggerCount, TextAndSoundTriggerCount, EmptyTriggerCount)
 
 // The interactions of one level block.
 struct MifInteractionMetadata {
@@ -60,6 +67,7 @@ struct MifInteractionMetadata {
 
   bool operator==(const MifInteractionMetadata&) const = default;
 };
+VULDO_FIELDS(MifInteractionMetadata, LevelIndex, Locks, Triggers, Targets)
 
 // A level's triggers classified against the map's INF texts and sounds.
 struct MifTriggerBindingSummaryMetadata {
@@ -76,5 +84,8 @@ struct MifTriggerBindingSummaryMetadata {
 
   bool operator==(const MifTriggerBindingSummaryMetadata&) const = default;
 };
+VULDO_FIELDS(MifTriggerBindingSummaryMetadata, LevelIndex, TriggerCount, TextTriggerCount,
+             KeyTextTriggerCount, RiddleTextTriggerCount, LoreTextTriggerCount, UnknownTextTriggerCount,
+             SoundTriggerCount, KnownSoundTriggerCount, UnknownSoundTriggerCount)
 
 }  // namespace vuldo

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/json/fields.h"
+
 namespace vuldo {
 
 struct MifLayerGridSummaryMetadata {
@@ -22,6 +24,8 @@ struct MifLayerGridSummaryMetadata {
 
   bool operator==(const MifLayerGridSummaryMetadata&) const = default;
 };
+VULDO_FIELDS(MifLayerGridSummaryMetadata, LevelIndex, LayerTag, Width, Height, WordCount, DecodedSha256,
+             StoredWordCount)
 
 struct MifLayerGridMetadata {
   std::int32_t LevelIndex = 0;
@@ -42,5 +46,7 @@ struct MifLayerGridMetadata {
 
   bool operator==(const MifLayerGridMetadata&) const = default;
 };
+VULDO_FIELDS(MifLayerGridMetadata, LevelIndex, LayerTag, Width, Height, WordCount, DecodedSha256, Words,
+             StoredWordCount)
 
 }  // namespace vuldo

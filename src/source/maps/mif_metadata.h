@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/json/fields.h"
+
 namespace vuldo {
 
 // One start point, in classic units (128 to a cell) and in cells.
@@ -25,6 +27,7 @@ struct MifStartPointMetadata {
 
   bool operator==(const MifStartPointMetadata&) const = default;
 };
+VULDO_FIELDS(MifStartPointMetadata, Index, X, Y, PrismX, PrismY)
 
 struct MifHeaderMetadata {
   std::string Tag;
@@ -40,6 +43,8 @@ struct MifHeaderMetadata {
 
   bool operator==(const MifHeaderMetadata&) const = default;
 };
+VULDO_FIELDS(MifHeaderMetadata, Tag, HeaderSize, Unknown1, EntryCount, StartPoints, StartingLevelIndex,
+             LevelCountInHeader, Unknown2, MapWidth, MapHeight)
 
 struct WordCountMetadata {
   std::int32_t Value = 0;
@@ -47,6 +52,7 @@ struct WordCountMetadata {
 
   bool operator==(const WordCountMetadata&) const = default;
 };
+VULDO_FIELDS(WordCountMetadata, Value, Count)
 
 // Statistics of one decoded FLOR, MAP1 or MAP2 layer.
 struct LayerMetadata {
@@ -68,6 +74,8 @@ struct LayerMetadata {
 
   bool operator==(const LayerMetadata&) const = default;
 };
+VULDO_FIELDS(LayerMetadata, CompressedSize, UncompressedSize, ExpectedVoxelBytes, DecodedSha256, WordCount,
+             UniqueWordCount, NonZeroWordCount, MinWord, MaxWord, TopWords, ClassCounts)
 
 // One tag of a level. The optional members are present only for the tags that carry them.
 struct MifTagMetadata {
@@ -84,6 +92,8 @@ struct MifTagMetadata {
 
   bool operator==(const MifTagMetadata&) const = default;
 };
+VULDO_FIELDS(MifTagMetadata, Tag, Offset, Size, AdvanceBytes, InfoReference, NameStringLength, Value,
+             RecordCount, RecordSize, Layer)
 
 struct MifLevelMetadata {
   std::int32_t Index = 0;
@@ -98,6 +108,7 @@ struct MifLevelMetadata {
 
   bool operator==(const MifLevelMetadata&) const = default;
 };
+VULDO_FIELDS(MifLevelMetadata, Index, Offset, LevelSize, ParsedBytes, InfoReferences, Tags)
 
 struct MifMetadata {
   std::string Filename;
@@ -111,5 +122,6 @@ struct MifMetadata {
 
   bool operator==(const MifMetadata&) const = default;
 };
+VULDO_FIELDS(MifMetadata, Filename, Header, ParsedLevelCount, TagHistogram, Levels, Errors)
 
 }  // namespace vuldo

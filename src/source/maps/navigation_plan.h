@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/json/fields.h"
+
 namespace vuldo {
 
 struct VuldoSpawnMarkerMetadata {
@@ -28,6 +30,8 @@ struct VuldoSpawnMarkerMetadata {
 
   bool operator==(const VuldoSpawnMarkerMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoSpawnMarkerMetadata, LevelIndex, StartPointIndex, RawX, RawY, PrismX, PrismZ, IsSet,
+             InBounds, IsPrimary)
 
 struct VuldoTransitionMarkerMetadata {
   std::int32_t LevelIndex = 0;
@@ -42,6 +46,8 @@ struct VuldoTransitionMarkerMetadata {
 
   bool operator==(const VuldoTransitionMarkerMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoTransitionMarkerMetadata, LevelIndex, Kind, X, Y, SourceLayer, SourceKind, SourceValue,
+             SourceHexValue)
 
 struct VuldoItemMarkerMetadata {
   std::int32_t LevelIndex = 0;
@@ -52,6 +58,7 @@ struct VuldoItemMarkerMetadata {
 
   bool operator==(const VuldoItemMarkerMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoItemMarkerMetadata, LevelIndex, X, Y, FlatIndex, ItemId)
 
 struct VuldoItemIdCountMetadata {
   std::int32_t ItemId = 0;
@@ -59,6 +66,7 @@ struct VuldoItemIdCountMetadata {
 
   bool operator==(const VuldoItemIdCountMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoItemIdCountMetadata, ItemId, Count)
 
 struct VuldoNavigationSummaryMetadata {
   std::int32_t LevelIndex = 0;
@@ -82,6 +90,10 @@ struct VuldoNavigationSummaryMetadata {
 
   bool operator==(const VuldoNavigationSummaryMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoNavigationSummaryMetadata, LevelIndex, IsStartingLevel, SpawnMarkerCount,
+             NonZeroSpawnMarkerCount, PrimarySpawnIndex, PrimarySpawnPrismX, PrimarySpawnPrismZ,
+             PrimarySpawnInBounds, TransitionMarkerCount, LevelUpTransitionCount, LevelDownTransitionCount,
+             DoorTransitionCandidateCount, ItemMarkerCount, ItemIdCounts, TransitionKindCounts)
 
 struct VuldoNavigationPlanMetadata {
   std::int32_t LevelIndex = 0;
@@ -96,5 +108,7 @@ struct VuldoNavigationPlanMetadata {
 
   bool operator==(const VuldoNavigationPlanMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoNavigationPlanMetadata, LevelIndex, StartingLevelIndex, SpawnMarkers, TransitionMarkers,
+             ItemMarkers)
 
 }  // namespace vuldo

@@ -246,12 +246,14 @@ TEST_F(LifeCycle, SerialsAreNeverReusedAndHandlesEmptyOnDestruction) {
   Recorder& r = Add(a, "r");
   const Handle<Component> as_component = Handle<Recorder>(r);
   const std::uint64_t a_serial = a.Serial();
-  EXPECT_EQ(as_component.Serial(), r.Serial());
+  const std::uint64_t r_serial = r.Serial();
+  EXPECT_EQ(as_component.Serial(), r_serial);
   scene.Destroy(a);
   Frame();
   Node& b = scene.CreateNode("b");
-  EXPECT_GT(b.Serial(), r.Serial());
-  EXPECT_GT(r.Serial(), a_serial);
+  EXPECT_GT(b.Serial(), r_serial);
+  EXPECT_GT(r_serial, a_serial);
+  EXPECT_EQ(as_component.Serial(), r_serial);
   EXPECT_FALSE(as_component);
   EXPECT_EQ(as_component.Get(), nullptr);
   Take();

@@ -1,5 +1,7 @@
 #include "engine/scene/component.h"
 
+#include "base/error.h"
+
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -24,6 +26,57 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (node_ != nullptr) node_->GetScene().Reconcile(*this);
+}
+
+}  // namespace vuldo::engine
+
+namespace vuldo::engine {
+
+RoutineId Component::StartRoutine(Routine routine) {
+  RequireOperation(node_ != nullptr && !destroyed_, "COMPONENT_CANNOT_RUN_ROUTINES");
+  RequireArgument(!routine.Done(), "routine", "ROUTINE_ALREADY_FINISHED");
+  Scene& scene = GetScene();
+  auto owned = std::make_unique<RoutineSlot>();
+  RoutineSlot& slot = *owned;
+  slot.Id = scene.NextSerial();
+  slot.Body = std::move(routine);
+  routines_.push_back(std::move(owned));
+  scene.AdoptRoutines(*this);
+  const RoutineId id = slot.Id;
+  scene.StepRoutine(*this, slot);
+  return id;
+}
+
+void Component::StopSlot(RoutineSlot& slot) {
+  if (slot.Dead) return;
+  if (slot.Running) {
+    slot.StopRequested = true;
+    return;
+  }
+  slot.Dead = true;
+  // Moved out first, so that a closing step that stops routines again finds this one dead.
+  Routine body = std::move(slot.Body);
+  body.Reset();
+}
+
+void Component::StopRoutine(RoutineId id) {
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i]->Id == id) {
+      StopSlot(*routines_[i]);
+      return;
+    }
+  }
+}
+
+void Component::StopAllRoutines() {
+  const std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) StopSlot(*routines_[i]);
+}
+
+bool Component::IsRoutineRunning(RoutineId id) const {
+  for (const auto& slot : routines_)
+    if (slot->Id == id) return !slot->Dead;
+  return false;
 }
 
 }  // namespace vuldo::engine

@@ -19,6 +19,11 @@
 // deactivates its node or enables it, over the whole subtree in hierarchy order. So a tree built under an
 // inactive parent is silent until that parent is activated.
 //
+// A component owns its routines: starting one runs its first step at once, and the scene then resumes it in
+// the routines phase of each frame while the component is live (a routine of a component that is not live
+// waits). Destroying the component stops them all. A routine that stops itself, or is stopped while it runs,
+// stops at its next wait.
+//
 // The per-frame hooks cost nothing unless the component asks for them in its `ComponentSchedule`; within a
 // band components run by serial number. A component that becomes live during a phase waits for that phase's
 // next turn.
@@ -27,14 +32,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/scene/handle.h"
+#include "engine/scene/routine.h"
 
 namespace vuldo::engine {
 
 class Node;
 class Scene;
 class Collider;
+
+// Names a routine of a component; unique within the scene.
+using RoutineId = std::uint64_t;
 
 // The update bands, in the order in which they run.
 enum class UpdateBand : std::uint8_t {
@@ -79,6 +89,13 @@ class Component {
   bool IsLive() const { return live_; }
   bool IsDestroyed() const { return destroyed_; }
 
+  // Routines. Starting one on a component that is destroyed or not on a node is an invalid-operation error;
+  // an error that escapes the routine goes to the scene's error sink.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineId id) const;
+
  protected:
   explicit Component(ComponentSchedule schedule = {});
   // For `Copy`: takes the schedule and the enabled flag, not the identity.
@@ -108,12 +125,24 @@ class Component {
   template <typename T>
   friend class Handle;
 
+  struct RoutineSlot {
+    RoutineId Id = 0;
+    Routine Body;
+    // The frame in which it last waited; it resumes in a later one.
+    std::uint64_t WaitedInFrame = 0;
+    bool Running = false;
+    bool StopRequested = false;
+    bool Dead = false;
+  };
+
   const std::shared_ptr<detail::LifeAnchor>& Anchor();
+  void StopSlot(RoutineSlot& slot);
 
   Node* node_ = nullptr;
   std::uint64_t serial_ = 0;
   ComponentSchedule schedule_;
   std::shared_ptr<detail::LifeAnchor> anchor_;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
   // The scene's phase count when the component last became live: it waits for the next phase.
   std::uint64_t live_since_ = 0;
   bool enabled_ = true;

@@ -57,6 +57,7 @@ struct Scene::Schedules {
   std::set<Component*, ByAfterUpdateBand> after_updates;
   std::set<Component*, BySerial> interface_pass;
   std::set<Component*, BySerial> application;
+  std::set<Component*, BySerial> routines;
   std::vector<Component*> snapshot;
 };
 
@@ -207,6 +208,7 @@ void Scene::Destroy(Node& top) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
     if (c->created_) CallHook(*c, &Component::OnDestroyed, "OnDestroyed");
+    EndRoutines(*c);
   }
   for (Node* node : nodes) {
     if (node->anchor_) node->anchor_->Alive = false;
@@ -223,6 +225,7 @@ void Scene::Destroy(Component& c) {
   c.destroyed_ = true;
   Reconcile(c);
   if (c.created_) CallHook(c, &Component::OnDestroyed, "OnDestroyed");
+  EndRoutines(c);
   if (c.anchor_) c.anchor_->Alive = false;
   auto& owned = c.node_->components_;
   const auto it = std::find_if(owned.begin(), owned.end(), [&c](const auto& p) { return p.get() == &c; });
@@ -334,6 +337,8 @@ void Scene::RunPhase(FramePhase phase) {
       FreeDestroyed();
       break;
     case FramePhase::Routines:
+      RunRoutines();
+      break;
     case FramePhase::TriggerEvents:
     case FramePhase::Drawing:
       break;
@@ -349,6 +354,42 @@ void Scene::RunFrame() {
     RunPhase(phase);
   }
   phase_.reset();
+}
+
+void Scene::AdoptRoutines(Component& c) { schedules_->routines.insert(&c); }
+
+void Scene::EndRoutines(Component& c) {
+  c.StopAllRoutines();
+  schedules_->routines.erase(&c);
+}
+
+void Scene::StepRoutine(Component& c, Component::RoutineSlot& slot) {
+  slot.Running = true;
+  try {
+    slot.Body.Step();
+  } catch (...) {
+    ReportError(std::current_exception(), fmt::format("a routine on '{}'", c.GetNode().Name()));
+  }
+  slot.Running = false;
+  if (slot.Body.Done() || slot.StopRequested) {
+    c.StopSlot(slot);
+  } else {
+    slot.WaitedInFrame = time_.Frame;
+  }
+}
+
+void Scene::RunRoutines() {
+  const std::vector<Component*> owners(schedules_->routines.begin(), schedules_->routines.end());
+  for (Component* c : owners) {
+    if (c->destroyed_) continue;
+    // Indexes, not iterators: a routine may start another on the same component.
+    for (std::size_t i = 0; c->live_ && i < c->routines_.size(); ++i) {
+      Component::RoutineSlot& slot = *c->routines_[i];
+      if (!slot.Dead && !slot.Running && slot.WaitedInFrame < time_.Frame) StepRoutine(*c, slot);
+    }
+    std::erase_if(c->routines_, [](const auto& slot) { return slot->Dead; });
+    if (c->routines_.empty()) schedules_->routines.erase(c);
+  }
 }
 
 void Scene::Broadcast(const std::function<void(Component&)>& call, std::string_view name) {

@@ -202,7 +202,6 @@ class Scene {
   friend class Node;
   friend class Component;
   friend class Camera;
-  friend class RoutineRunner;
 
   struct Schedules;
 
@@ -224,6 +223,10 @@ class Scene {
   void UnregisterCamera(Camera& camera);
   void SortCameras();
   void RunPhase(FramePhase phase);
+  void AdoptRoutines(Component& component);
+  void StepRoutine(Component& component, Component::RoutineSlot& slot);
+  void RunRoutines();
+  void EndRoutines(Component& component);
 
   SecondsClock clock_;
   ScreenSize screen_;

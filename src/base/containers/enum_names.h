@@ -20,10 +20,14 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/text/case.h"
-
 namespace vuldo {
+
+enum class NameMatch : std::uint8_t { Exact, IgnoreCase };
+
 namespace detail {
+
+// The index of `name` among `names`, or the size when it is not there.
+std::size_t FindName(std::span<const std::string_view> names, std::string_view name, NameMatch match);
 
 template <typename Enum, std::size_t N>
 struct EnumTable {
@@ -117,17 +121,13 @@ std::string EnumToString(Enum value) {
   }
 }
 
-enum class NameMatch : std::uint8_t { Exact, IgnoreCase };
-
-// The value of a listed name.
+// The value of a listed name; ignoring case means as EqualsIgnoreCase of base/text/case.h does.
 template <NamedEnum Enum>
 std::optional<Enum> TryParseEnum(std::string_view name, NameMatch match = NameMatch::Exact) {
   const auto& table = kEnumTable<Enum>;
-  for (std::size_t i = 0; i < table.Names.size(); ++i) {
-    if (match == NameMatch::Exact ? table.Names[i] == name : EqualsIgnoreCase(table.Names[i], name))
-      return table.Values[i];
-  }
-  return std::nullopt;
+  const std::size_t index = detail::FindName(table.Names, name, match);
+  if (index == table.Names.size()) return std::nullopt;
+  return table.Values[index];
 }
 
 // The listed value whose number is `number`; nothing for any other number, so that an outside number never

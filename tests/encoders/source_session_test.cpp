@@ -284,3 +284,27 @@ TEST_F(SourceSessionTest, InstallLocatorReportsWhatIsMissing) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+constexpr std::string_view kInfText =
+    "@FLOORS\r\n*BOXCAP 1\r\nFLOOR1.SET #4\r\nFLOOR2.IMG\r\n@WALLS\r\nWALL1.SET #8\r\n*LEVELUP\r\nUP.IMG\r\n"
+    "@FLATS\r\nTREE.CFA\r\n@TEXT\r\n*TEXT 1\r\nThe door is locked. You need a key to open it.\r\n"
+    "*TEXT 2\r\nA cold wind blows from the north. Something moves in the dark.\r\n";
+
+TEST(SourceSessionKey, RecoversTheInfKeyFromTheArchiveUnlessOneIsGiven) {
+  testing::TempDirectory copy;
+  const std::vector<std::uint8_t> text(kInfText.begin(), kInfText.end());
+  WriteFile(copy / "GLOBAL.QDA",
+            WriteQdaArchive(std::vector<QdaMemberToWrite>{{"START.MIF", {1}}, {"START.INF", text}}, kKey));
+  WriteFile(copy / "KVD.EXE", "MZ");
+
+  EXPECT_EQ(VuldoSourceSession::OpenValidated(copy.Path())->InfKey(), kKey);
+  const VuldoInfKey given = {1, 2, 3, 4, 5, 6, 7, 8};
+  const auto session = VuldoSourceSession::OpenValidated(copy.Path(), nullptr, nullptr, given);
+  EXPECT_EQ(session->InfKey(), given);
+}
+
+}  // namespace
+}  // namespace vuldo

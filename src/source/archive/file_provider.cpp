@@ -9,6 +9,9 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "source/archive/file_stamp.h"
+#include "source/archive/hashing.h"
+#include "source/codecs/executable_unpacker.h"
+#include "source/maps/inf_key_recovery.h"
 
 namespace vuldo {
 namespace {
@@ -51,8 +54,8 @@ std::vector<TopLevelFile> ListTopLevelFiles(const std::filesystem::path& folder)
 }  // namespace
 
 std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
-    const std::filesystem::path& vuldo_directory,
-    std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder) {
+    const std::filesystem::path& vuldo_directory, std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder,
+    std::optional<VuldoInfKey> inf_key) {
   RequireArgument(!IsBlank(vuldo_directory.native()), "vuldoDirectory",
                   "Vuldo source directory is required.");
   const std::filesystem::path folder = FullPath(vuldo_directory);
@@ -74,6 +77,7 @@ std::shared_ptr<const VuldoFileProvider> VuldoFileProvider::Open(
 
   auto provider = std::shared_ptr<VuldoFileProvider>(new VuldoFileProvider());
   provider->directory_ = folder.string();
+  provider->inf_key_ = inf_key;
   if (archive_file) provider->global_qda_ = QdaArchive::Load(archive_file->Path, std::move(decoder));
 
   if (provider->global_qda_) {
@@ -180,6 +184,58 @@ FileMetadata VuldoFileProvider::TryGetFileMetadata(std::string_view relative_pat
           std::nullopt,
           entry.ArchiveOffset,
           entry.Compressed};
+}
+
+std::string VuldoFileProvider::Sha256Hex(std::string_view relative_path) const {
+  const std::string normalized = VuldoSourcePath::Normalize(relative_path);
+  const SourceHandle* handle = Find(normalized);
+  if (!handle) ThrowNotIndexed("Vuldo file not found in the immutable source index.", relative_path);
+  if (handle->Entry.Origin == VuldoSourceOrigin::LooseFile && handle->LoosePath) {
+    VerifyLooseFile(*handle);
+    std::string digest = loose_digests_.Hex(*handle->LoosePath);
+    VerifyLooseFile(*handle);
+    return digest;
+  }
+  {
+    const std::lock_guard lock(cache_mutex_);
+    if (const auto found = member_digests_.find(handle->Entry.RelativePath); found != member_digests_.end()) {
+      return found->second;
+    }
+  }
+  std::string digest = Hashing::Sha256Hex(OpenReadOnly(normalized).Memory);
+  const std::lock_guard lock(cache_mutex_);
+  member_digests_.emplace(handle->Entry.RelativePath, digest);
+  return digest;
+}
+
+const VuldoInfKey& VuldoFileProvider::InfKey() const {
+  std::call_once(inf_key_once_, [this] {
+    if (inf_key_) return;
+    // The spans point into the archive's buffer, which the provider holds.
+    std::vector<std::span<const std::uint8_t>> members;
+    if (global_qda_) {
+      for (const VuldoQdaEntryMetadata& entry : global_qda_->EnumerateEntries()) {
+        if (IsInfMemberName(entry.Name) && !entry.Compressed)
+          members.push_back(global_qda_->TryOpen(entry.Name)->Memory);
+      }
+    }
+    inf_key_ = RecoverInfKey(members);
+  });
+  return *inf_key_;
+}
+
+VuldoSharedBytes VuldoFileProvider::UnpackedExecutable() const {
+  {
+    const std::lock_guard lock(cache_mutex_);
+    if (unpacked_executable_) return unpacked_executable_;
+  }
+  const VuldoSourceSlice executable = OpenReadOnly("KVD.EXE");
+  VuldoSharedBytes image = PkliteExecutableUnpacker::Unpack(
+                               executable.Memory, PkliteExecutableUnpacker::DefaultCompressedStartOffset)
+                               .DecompressedBytes;
+  const std::lock_guard lock(cache_mutex_);
+  if (!unpacked_executable_) unpacked_executable_ = std::move(image);
+  return unpacked_executable_;
 }
 
 std::optional<std::filesystem::path> VuldoFileProvider::LoosePath(std::string_view relative_path) const {

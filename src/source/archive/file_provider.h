@@ -7,16 +7,24 @@
 // and hashes the whole archive: code that has a session takes the session's provider instead of opening
 // another.
 //
-// Immutable after `Open`; safe from any number of threads.
+// Three things are worked out once, on first use, and shared by every reader of the provider: the key of the
+// archive's scrambled INF members (the release profile's when `Open` is given one, else recovered from the
+// members), the unpacked image of KVD.EXE, and the digests of files (a loose file is hashed again only when
+// its size, inode or times change).
+//
+// Immutable after `Open`, but for those caches; safe from any number of threads.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/hash/file_digest_cache.h"
 #include "base/text/case.h"
+#include "source/archive/inf_key.h"
 #include "source/archive/qda_archive.h"
 #include "source/archive/source_file.h"
 #include "source/archive/source_index.h"
@@ -31,7 +39,8 @@ class VuldoFileProvider {
   // only in case.
   static std::shared_ptr<const VuldoFileProvider> Open(
       const std::filesystem::path& vuldo_directory,
-      std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder = nullptr);
+      std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder = nullptr,
+      std::optional<VuldoInfKey> inf_key = std::nullopt);
 
   // The full path of the folder.
   const std::string& VuldoDirectory() const { return directory_; }
@@ -52,6 +61,17 @@ class VuldoFileProvider {
   // The path of a loose file as it is spelled on disk, or nullopt for an archive member or an unknown name.
   std::optional<std::filesystem::path> LoosePath(std::string_view relative_path) const;
 
+  // Upper-case SHA-256 of the file as `OpenReadOnly` reads it, with the same errors; remembered.
+  std::string Sha256Hex(std::string_view relative_path) const;
+
+  // The key given at `Open`, else the one recovered from the archive's INF members (all zeros without any).
+  // Invalid data when the members yield no key.
+  const VuldoInfKey& InfKey() const;
+
+  // The load image of KVD.EXE, unpacked from offset 752 on first use; the unpacker's errors pass through, and
+  // a later call tries again. Callers check its length and digest themselves.
+  VuldoSharedBytes UnpackedExecutable() const;
+
  private:
   struct SourceHandle {
     VuldoSourceIndexEntry Entry;
@@ -67,6 +87,14 @@ class VuldoFileProvider {
   VuldoSourceIndex index_;
   // Name, ignoring case, to handle.
   IgnoreCaseMap<SourceHandle> handles_;
+
+  mutable std::once_flag inf_key_once_;
+  mutable std::optional<VuldoInfKey> inf_key_;
+  mutable std::mutex cache_mutex_;
+  mutable VuldoSharedBytes unpacked_executable_;
+  // Digests of archive members, which never change.
+  mutable IgnoreCaseMap<std::string> member_digests_;
+  mutable FileDigestCache loose_digests_;
 };
 
 }  // namespace vuldo

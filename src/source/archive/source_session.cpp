@@ -45,10 +45,10 @@ VuldoSourceValidationException::VuldoSourceValidationException(VuldoSourceValida
 
 std::shared_ptr<const VuldoSourceSession> VuldoSourceSession::OpenValidated(
     const std::filesystem::path& vuldo_directory, const VuldoSourceValidationPolicy* policy,
-    std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder) {
+    std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder, std::optional<VuldoInfKey> inf_key) {
   const VuldoSourceValidationPolicy& chosen = policy ? *policy : VuldoSourceValidationPolicy::Default();
   std::shared_ptr<const VuldoFileProvider> provider =
-      VuldoFileProvider::Open(vuldo_directory, std::move(decoder));
+      VuldoFileProvider::Open(vuldo_directory, std::move(decoder), inf_key);
   VuldoSourceValidationResult validation = Validate(*provider, chosen);
   if (!validation.IsValid()) throw VuldoSourceValidationException(std::move(validation));
   auto hashes = BuildRequiredHashes(*provider, chosen);
@@ -101,7 +101,7 @@ std::vector<std::pair<std::string, std::string>> VuldoSourceSession::BuildRequir
     const VuldoFileProvider& provider, const VuldoSourceValidationPolicy& policy) {
   std::vector<std::pair<std::string, std::string>> hashes;
   for (const std::string& file : policy.RequiredFiles()) {
-    hashes.emplace_back(file, Hashing::Sha256Hex(provider.OpenReadOnly(file).Memory));
+    hashes.emplace_back(file, provider.Sha256Hex(file));
   }
   return hashes;
 }
@@ -155,7 +155,7 @@ void VuldoSourceSession::VerifyStillValid() const {
     archive->VerifyBackingFileUnchanged();
   }
   for (const std::string& file : policy_.RequiredFiles()) {
-    const std::string actual = Hashing::Sha256Hex(provider_->OpenReadOnly(file).Memory);
+    const std::string actual = provider_->Sha256Hex(file);
     const auto recorded = std::find_if(required_hashes_.begin(), required_hashes_.end(),
                                        [&](const auto& pair) { return pair.first == file; });
     RequireData(recorded != required_hashes_.end() && recorded->second == actual,

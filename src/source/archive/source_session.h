@@ -6,8 +6,9 @@
 // GLOBAL.QDA by length and write time, each required file by its content. It is called often, so a loose file
 // is hashed again only when its size, inode or times changed.
 //
-// `Identity` is upper case and depends on file times; nothing stored may use it. A session is immutable and
-// may be shared by any number of threads.
+// `Identity` is upper case and depends on file times; nothing stored may use it. The INF key and the unpacked
+// executable come from the provider, which works each out once. A session is immutable and may be shared by
+// any number of threads.
 #pragma once
 
 #include <filesystem>
@@ -77,17 +78,22 @@ class IVuldoSourceSession {
   virtual void VerifyStillValid() const = 0;
   // The provider that the session reads through: loose paths as spelled on disk, the archive.
   virtual const VuldoFileProvider& Provider() const = 0;
+
+  // See `VuldoFileProvider::InfKey` and `UnpackedExecutable`.
+  const VuldoInfKey& InfKey() const { return Provider().InfKey(); }
+  VuldoSharedBytes UnpackedExecutable() const { return Provider().UnpackedExecutable(); }
 };
 
 class VuldoSourceSession final : public IVuldoSourceSession {
  public:
   static constexpr std::string_view IdentityScheme = "vuldo-source-session-v1";
 
-  // Opens and validates the folder; `Default` when no policy is given. Fails with the provider's errors or a
-  // `VuldoSourceValidationException`.
+  // Opens and validates the folder; `Default` when no policy is given, and the INF key recovered on first use
+  // when none is given. Fails with the provider's errors or a `VuldoSourceValidationException`.
   static std::shared_ptr<const VuldoSourceSession> OpenValidated(
       const std::filesystem::path& vuldo_directory, const VuldoSourceValidationPolicy* policy = nullptr,
-      std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder = nullptr);
+      std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder = nullptr,
+      std::optional<VuldoInfKey> inf_key = std::nullopt);
 
   // Every fault of the provider against the policy, never stopping at the first.
   static VuldoSourceValidationResult Validate(const VuldoFileProvider& provider,

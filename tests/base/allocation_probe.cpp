@@ -13,6 +13,7 @@ thread_local LargestAllocationProbe* active_probe = nullptr;
 void NoteAllocation(std::size_t size) noexcept {
   for (auto* probe = active_probe; probe != nullptr; probe = probe->outer_) {
     if (size > probe->largest_) probe->largest_ = size;
+    ++probe->count_;
   }
 }
 

@@ -1,4 +1,5 @@
-// Watches the allocations of the calling thread: the largest single one made while a probe is alive.
+// Watches the allocations of the calling thread: how many, and the largest single one, made while a probe is
+// alive.
 //
 // For tests that a size limit holds before memory is taken, not after. It sees `operator new`, so every
 // standard container; memory that C libraries take with malloc is not seen.
@@ -16,10 +17,12 @@ class LargestAllocationProbe {
   LargestAllocationProbe& operator=(const LargestAllocationProbe&) = delete;
 
   std::size_t Largest() const { return largest_; }
+  std::size_t Count() const { return count_; }
 
  private:
   friend void NoteAllocation(std::size_t size) noexcept;
   std::size_t largest_ = 0;
+  std::size_t count_ = 0;
   LargestAllocationProbe* outer_ = nullptr;
 };
 

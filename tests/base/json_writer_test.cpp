@@ -208,5 +208,27 @@ TEST(JsonWriter, WritesTreesAsInsertedOrSortedByByte) {
   EXPECT_EQ(out, R"({"B":2,"_":true,"a":{"9":[],"Z":"v","z":null},"b":1.50,"b":3})");
 }
 
+TEST(JsonWriter, KeepsDoublesOfATreeApartFromIntegers) {
+  Value tree = Value::EmptyArray();
+  tree.Append(128.0);
+  tree.Append(128);
+  tree.Append(0.5);
+  tree.Append(Value::Number("128"));
+  tree.Append(Value::Number("1e2"));
+  EXPECT_FALSE(tree.Items()[0].IsInteger());
+  EXPECT_TRUE(tree.Items()[1].IsInteger());
+  std::string out;
+  StringSink sink(out);
+  Writer plain(sink, StoredRecord);
+  plain.Tree(tree);
+  plain.Finish();
+  EXPECT_EQ(out, "[128,128,0.5,128,1e2]");
+  out.clear();
+  Writer pointed(sink, WriteOptions{.Indented = false, .LineFeedAtEnd = false, .PointInWholeDoubles = true});
+  pointed.Tree(tree);
+  pointed.Finish();
+  EXPECT_EQ(out, "[128.0,128,0.5,128,1e2]");
+}
+
 }  // namespace
 }  // namespace vuldo::json

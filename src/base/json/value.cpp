@@ -71,7 +71,7 @@ Value::Value(std::uint64_t value) {
   data_ = NumberData{std::string(text, std::to_chars(text, text + sizeof text, value).ptr)};
 }
 
-Value::Value(double value) : data_(NumberData{FormatDouble(value)}) {}
+Value::Value(double value) : data_(NumberData{FormatDouble(value), true}) {}
 
 Value Value::EmptyArray() {
   Value value;
@@ -88,13 +88,13 @@ Value Value::EmptyObject() {
 Value Value::Number(std::string_view text) {
   if (!IsNumberText(text)) throw Error(ErrorKind::Argument, "JSON_NOT_A_NUMBER:" + std::string(text), "text");
   Value value;
-  value.data_ = NumberData{std::string(text)};
+  value.data_ = NumberData{std::string(text), text.find_first_of(".eE") != std::string_view::npos};
   return value;
 }
 
 bool Value::IsInteger() const {
   const auto* number = std::get_if<NumberData>(&data_);
-  return number != nullptr && number->Text.find_first_of(".eE") == std::string::npos;
+  return number != nullptr && !number->Double;
 }
 
 bool Value::AsBool() const {

@@ -43,7 +43,8 @@ class Value {
   bool IsString() const { return GetKind() == Kind::String; }
   bool IsArray() const { return GetKind() == Kind::Array; }
   bool IsObject() const { return GetKind() == Kind::Object; }
-  // A number without fraction or exponent.
+  // A number parsed without fraction or exponent, or made from an integer; a double made in code is no
+  // integer, even when whole.
   bool IsInteger() const;
 
   // Each raises an invalid-operation error on a value of another kind; the number readers also when the value
@@ -76,6 +77,8 @@ class Value {
  private:
   struct NumberData {
     std::string Text;
+    // Made from a double, or parsed with a fraction or an exponent.
+    bool Double = false;
     bool operator==(const NumberData&) const = default;
   };
 

@@ -271,6 +271,13 @@ void Writer::Tree(const Value& value) {
     case Value::Kind::Bool:
       return Bool(value.AsBool());
     case Value::Kind::Number:
+      if (options_.PointInWholeDoubles && !value.IsInteger() &&
+          value.NumberText().find_first_of(".eE") == std::string_view::npos) {
+        BeforeValue();
+        Put(value.NumberText());
+        Put(".0");
+        return AfterValue();
+      }
       return NumberText(value.NumberText());
     case Value::Kind::String:
       return String(value.AsString());

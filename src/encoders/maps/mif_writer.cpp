@@ -1,0 +1,136 @@
+#include "encoders/maps/mif_writer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/error.h"
+#include "base/io/byte_order.h"
+#include "encoders/compression.h"
+
+namespace vuldo::encoders {
+namespace {
+
+constexpr std::size_t kMaxU16 = std::numeric_limits<std::uint16_t>::max();
+constexpr std::size_t kMaxLayerCells = 32767;
+// The header's fixed fields after its 6-byte head.
+constexpr std::size_t kFixedHeaderBytes = 25;
+
+void AppendU16(std::vector<std::uint8_t>& out, std::size_t value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void AppendName(std::vector<std::uint8_t>& out, std::string_view name) {
+  RequireArgument(
+      name.size() == 4 &&
+          std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 127; }),
+      "name", "A MIF tag name is four ASCII characters.");
+  out.insert(out.end(), name.begin(), name.end());
+}
+
+MifTagSpec Text(std::string_view name, std::string_view text) {
+  RequireArgument(std::none_of(text.begin(), text.end(),
+                               [](char c) { return c == 0 || static_cast<unsigned char>(c) > 127; }),
+                  "text", "MIF text is ASCII without zero bytes.");
+  std::vector<std::uint8_t> data(text.begin(), text.end());
+  data.push_back(0);
+  return {std::string(name), std::move(data)};
+}
+
+std::uint8_t Byte(std::int32_t value, std::string_view field) {
+  RequireInRange(value >= 0 && value <= 255, field, "A MIF record field is one byte.");
+  return static_cast<std::uint8_t>(value);
+}
+
+std::uint8_t SignedByte(std::int32_t value, std::string_view field) {
+  RequireInRange(value >= -128 && value <= 127, field, "A MIF trigger index is a signed byte.");
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+MifTagSpec MifTags::Info(std::string_view inf_name) { return Text("INFO", inf_name); }
+MifTagSpec MifTags::Name(std::string_view level_name) { return Text("NAME", level_name); }
+MifTagSpec MifTags::Numf(std::uint8_t value) { return {"NUMF", {value}}; }
+
+MifTagSpec MifTags::Locks(const std::vector<MifLockRecordMetadata>& locks) {
+  MifTagSpec tag{"LOCK", {}};
+  for (const auto& lock : locks) {
+    tag.Data.insert(tag.Data.end(),
+                    {Byte(lock.X, "X"), Byte(lock.Y, "Y"), Byte(lock.LockLevel, "LockLevel")});
+  }
+  return tag;
+}
+
+MifTagSpec MifTags::Targets(const std::vector<MifTargetRecordMetadata>& targets) {
+  MifTagSpec tag{"TARG", {}};
+  for (const auto& target : targets)
+    tag.Data.insert(tag.Data.end(), {Byte(target.X, "X"), Byte(target.Y, "Y")});
+  return tag;
+}
+
+MifTagSpec MifTags::Triggers(const std::vector<MifTriggerRecordMetadata>& triggers) {
+  MifTagSpec tag{"TRIG", {}};
+  for (const auto& trigger : triggers) {
+    tag.Data.insert(tag.Data.end(),
+                    {Byte(trigger.X, "X"), Byte(trigger.Y, "Y"), SignedByte(trigger.TextIndex, "TextIndex"),
+                     SignedByte(trigger.SoundIndex, "SoundIndex")});
+  }
+  return tag;
+}
+
+MifTagSpec MifTags::Layer(std::string_view layer_tag, std::span<const std::uint16_t> words) {
+  RequireArgument(layer_tag == "FLOR" || layer_tag == "MAP1" || layer_tag == "MAP2", "layer_tag",
+                  "A MIF layer is FLOR, MAP1 or MAP2.");
+  RequireInRange(words.size() <= kMaxLayerCells, "words", "A MIF layer holds at most 32,767 cells.");
+  std::vector<std::uint8_t> decoded(words.size() * 2);
+  for (std::size_t i = 0; i < words.size(); ++i) StoreLittleEndian<std::uint16_t>(decoded, 2 * i, words[i]);
+  MifTagSpec tag{std::string(layer_tag), {}};
+  AppendU16(tag.Data, decoded.size());
+  const std::vector<std::uint8_t> stream = EncodeType08(decoded);
+  tag.Data.insert(tag.Data.end(), stream.begin(), stream.end());
+  return tag;
+}
+
+MifTagSpec MifTags::Raw(std::string_view name, std::vector<std::uint8_t> data) {
+  return {std::string(name), std::move(data)};
+}
+
+std::vector<std::uint8_t> EncodeMif(const MifFileSpec& spec) {
+  RequireInRange(spec.Levels.size() <= 255 || spec.LevelCountInHeader.has_value(), "Levels",
+                 "A MIF header counts at most 255 levels.");
+  RequireInRange(kFixedHeaderBytes + spec.HeaderTail.size() <= kMaxU16, "HeaderTail",
+                 "A MIF header holds at most 65,535 bytes.");
+  std::vector<std::uint8_t> out;
+  AppendName(out, spec.Tag);
+  AppendU16(out, kFixedHeaderBytes + spec.HeaderTail.size());
+  out.push_back(spec.Unknown1);
+  out.push_back(spec.EntryCount);
+  for (const auto& point : spec.StartPoints) AppendU16(out, point.X);
+  for (const auto& point : spec.StartPoints) AppendU16(out, point.Y);
+  out.push_back(spec.StartingLevelIndex);
+  out.push_back(spec.LevelCountInHeader.value_or(static_cast<std::uint8_t>(spec.Levels.size())));
+  out.push_back(spec.Unknown2);
+  AppendU16(out, spec.MapWidth);
+  AppendU16(out, spec.MapHeight);
+  out.insert(out.end(), spec.HeaderTail.begin(), spec.HeaderTail.end());
+
+  for (const auto& level : spec.Levels) {
+    std::size_t level_size = 0;
+    for (const MifTagSpec& tag : level) {
+      RequireInRange(tag.Data.size() <= kMaxU16, "Data", "MIF tag data holds at most 65,535 bytes.");
+      level_size += tag.Data.size() + 6;
+    }
+    RequireInRange(level_size <= kMaxU16, "Levels", "A MIF level holds at most 65,535 bytes.");
+    AppendName(out, "LEVL");
+    AppendU16(out, level_size);
+    for (const MifTagSpec& tag : level) {
+      AppendName(out, tag.Name);
+      AppendU16(out, tag.Data.size());
+      out.insert(out.end(), tag.Data.begin(), tag.Data.end());
+    }
+  }
+  return out;
+}
+
+}  // namespace vuldo::encoders

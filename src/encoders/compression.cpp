@@ -6,7 +6,7 @@
 #include "encoders/match_finder.h"
 #include "source/codecs/type08_coding.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 
 namespace {
 
@@ -41,7 +41,7 @@ void FlushLiterals(std::span<const std::uint8_t> data, std::size_t from, std::si
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeType02(std::span<const std::uint8_t> data) {
+std::vector<std::uint8_t> WriteType02(std::span<const std::uint8_t> data) {
   std::vector<std::uint8_t> out;
   std::size_t literal_start = 0;
   std::size_t i = 0;
@@ -62,9 +62,9 @@ std::vector<std::uint8_t> EncodeType02(std::span<const std::uint8_t> data) {
   return out;
 }
 
-std::vector<std::uint8_t> EncodeType04(std::span<const std::uint8_t> data) {
+std::vector<std::uint8_t> WriteType04(std::span<const std::uint8_t> data) {
   constexpr std::int32_t kMaxLength = 18;
-  MatchFinder finder(data, 4096, kMaxLength);
+  LzMatchFinder finder(data, 4096, kMaxLength);
   std::vector<std::uint8_t> out;
   std::size_t flag_at = 0;
   std::int32_t flag_bit = 8;
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> EncodeType04(std::span<const std::uint8_t> data) {
       out.push_back(0);
       flag_bit = 0;
     }
-    const Match match = finder.Find(i);
+    const LzMatch match = finder.Find(i);
     if (match.Length >= 3) {
       // The reference names the ring slot where the earlier bytes lie; the ring slot of output byte j is j
       // mod 4096.
@@ -96,8 +96,8 @@ std::vector<std::uint8_t> EncodeType04(std::span<const std::uint8_t> data) {
   return out;
 }
 
-std::vector<std::uint8_t> EncodeType08(std::span<const std::uint8_t> data) {
-  MatchFinder finder(data, type08::WindowSize, type08::MaxMatch);
+std::vector<std::uint8_t> WriteType08(std::span<const std::uint8_t> data) {
+  LzMatchFinder finder(data, type08::WindowSize, type08::MaxMatch);
   type08::AdaptiveSymbolTree tree;
   MsbBitWriter bits;
   const auto put_symbol = [&](std::int32_t symbol) {
@@ -107,7 +107,7 @@ std::vector<std::uint8_t> EncodeType08(std::span<const std::uint8_t> data) {
   };
   std::size_t i = 0;
   while (i < data.size()) {
-    const Match match = finder.Find(i);
+    const LzMatch match = finder.Find(i);
     if (match.Length >= type08::MinMatch) {
       put_symbol(type08::MatchSymbol(match.Length));
       const auto distance = type08::CodeOfDistance(match.Distance - 1);
@@ -122,18 +122,18 @@ std::vector<std::uint8_t> EncodeType08(std::span<const std::uint8_t> data) {
   return bits.Take();
 }
 
-std::vector<std::uint8_t> EncodeCompression(std::int32_t type, std::span<const std::uint8_t> indices) {
+std::vector<std::uint8_t> WriteCompressedPayload(std::int32_t type, std::span<const std::uint8_t> indices) {
   switch (type) {
     case 0:
       return {indices.begin(), indices.end()};
     case 2:
-      return EncodeType02(indices);
+      return WriteType02(indices);
     case 4:
-      return EncodeType04(indices);
+      return WriteType04(indices);
     case 8: {
       std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(indices.size() & 0xFF),
                                         static_cast<std::uint8_t>((indices.size() >> 8) & 0xFF)};
-      const auto stream = EncodeType08(indices);
+      const auto stream = WriteType08(indices);
       payload.insert(payload.end(), stream.begin(), stream.end());
       return payload;
     }
@@ -142,4 +142,4 @@ std::vector<std::uint8_t> EncodeCompression(std::int32_t type, std::span<const s
   }
 }
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

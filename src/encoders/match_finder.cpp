@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vuldo::encoders {
+namespace vuldo {
 
 namespace {
 
@@ -11,20 +11,20 @@ constexpr std::int32_t kMaxChain = 128;
 
 }  // namespace
 
-MatchFinder::MatchFinder(std::span<const std::uint8_t> data, std::int32_t window, std::int32_t max_length)
+LzMatchFinder::LzMatchFinder(std::span<const std::uint8_t> data, std::int32_t window, std::int32_t max_length)
     : data_(data),
       window_(window),
       max_length_(max_length),
       head_(1u << kHashBits, -1),
       previous_(data.size(), -1) {}
 
-std::uint32_t MatchFinder::HashAt(std::size_t pos) const {
+std::uint32_t LzMatchFinder::HashAt(std::size_t pos) const {
   const std::uint32_t v = data_[pos] | (data_[pos + 1] << 8) | (data_[pos + 2] << 16);
   return (v * 2654435761u) >> (32 - kHashBits);
 }
 
-Match MatchFinder::Find(std::size_t pos) const {
-  Match best;
+LzMatch LzMatchFinder::Find(std::size_t pos) const {
+  LzMatch best;
   if (pos + 3 > data_.size()) return best;
   const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(max_length_), data_.size() - pos);
   std::int32_t candidate = head_[HashAt(pos)];
@@ -43,11 +43,11 @@ Match MatchFinder::Find(std::size_t pos) const {
   return best;
 }
 
-void MatchFinder::Add(std::size_t pos) {
+void LzMatchFinder::Add(std::size_t pos) {
   if (pos + 3 > data_.size()) return;
   const std::uint32_t hash = HashAt(pos);
   previous_[pos] = head_[hash];
   head_[hash] = static_cast<std::int32_t>(pos);
 }
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

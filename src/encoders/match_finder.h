@@ -8,21 +8,21 @@
 #include <span>
 #include <vector>
 
-namespace vuldo::encoders {
+namespace vuldo {
 
-struct Match {
+struct LzMatch {
   // How far back the match starts: 1 is the byte just written.
   std::int32_t Distance = 0;
   std::int32_t Length = 0;
 };
 
-class MatchFinder {
+class LzMatchFinder {
  public:
-  MatchFinder(std::span<const std::uint8_t> data, std::int32_t window, std::int32_t max_length);
+  LzMatchFinder(std::span<const std::uint8_t> data, std::int32_t window, std::int32_t max_length);
 
   // The longest match at `pos` of at least 3 bytes that lies within the window, or a length of 0. Positions
   // before `pos` must have been added.
-  Match Find(std::size_t pos) const;
+  LzMatch Find(std::size_t pos) const;
   // Makes `pos` available to later searches.
   void Add(std::size_t pos);
 
@@ -36,4 +36,4 @@ class MatchFinder {
   std::vector<std::int32_t> previous_;
 };
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

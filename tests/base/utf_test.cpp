@@ -59,6 +59,21 @@ TEST(Utf, CountsAndConvertsUtf16Units) {
             "\xEF\xBF\xBD\xEF\xBF\xBD");  // pair in the wrong order
 }
 
+TEST(Utf, TakesAPrefixOfWholeCharactersByUtf16Units) {
+  const std::string text = "ab\xC3\xA9\xF0\x9F\x98\x80z";  // a, b, é, U+1F600 (two units), z
+  const struct {
+    std::size_t Units;
+    std::string_view Prefix;
+  } cases[] = {
+      {0, ""},   {2, "ab"},  {3, "ab\xC3\xA9"}, {4, "ab\xC3\xA9"}, {5, "ab\xC3\xA9\xF0\x9F\x98\x80"},
+      {6, text}, {99, text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Units);
+    EXPECT_EQ(Utf16Prefix(text, c.Units), c.Prefix);
+  }
+}
+
 TEST(Utf, EncodesEveryLength) {
   const struct {
     char32_t CodePoint;

@@ -34,8 +34,11 @@ std::size_t TrailingSpaceStart(std::string_view text) {
 template <typename Separator>
 std::vector<std::string_view> SplitBy(std::string_view text, Separator separator, std::size_t separator_size,
                                       SplitOptions options) {
-  const bool remove_empty = (static_cast<std::uint8_t>(options) & 1) != 0;
-  const bool trim = (static_cast<std::uint8_t>(options) & 2) != 0;
+  const auto has = [options](SplitOptions option) {
+    return (static_cast<std::uint8_t>(options) & static_cast<std::uint8_t>(option)) != 0;
+  };
+  const bool remove_empty = has(SplitOptions::RemoveEmpty);
+  const bool trim = has(SplitOptions::TrimEntries);
   std::vector<std::string_view> pieces;
   const auto add = [&](std::string_view piece) {
     if (trim) piece = Trim(piece);

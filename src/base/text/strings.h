@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text/utf.h"
+
 namespace vuldo {
 
 // Empty, or only white space.
@@ -19,10 +21,6 @@ bool IsBlank(std::string_view text);
 std::string_view Trim(std::string_view text);
 std::string_view TrimStart(std::string_view text);
 std::string_view TrimEnd(std::string_view text);
-
-// A temporary std::string, whose views would dangle.
-template <typename T>
-concept TemporaryString = std::same_as<T, std::string>;
 template <TemporaryString T>
 std::string_view Trim(T&&) = delete;
 template <TemporaryString T>

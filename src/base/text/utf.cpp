@@ -143,4 +143,17 @@ std::size_t Utf16Length(std::string_view text) {
   return length;
 }
 
+std::string_view Utf16Prefix(std::string_view text, std::size_t max_units) {
+  std::size_t units = 0;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    std::size_t next = position;
+    const std::size_t width = NextCodePoint(text, next) >= 0x10000 ? 2 : 1;
+    if (units + width > max_units) break;
+    units += width;
+    position = next;
+  }
+  return text.substr(0, position);
+}
+
 }  // namespace vuldo

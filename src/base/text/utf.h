@@ -5,6 +5,7 @@
 // too. Encoding a surrogate or a value above U+10FFFF writes U+FFFD.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -40,6 +41,16 @@ std::u16string ToUtf16(std::string_view text);
 std::string FromUtf16(std::u16string_view text);
 // The number of UTF-16 units of `text`: the length of ToUtf16(text), without making it.
 std::size_t Utf16Length(std::string_view text);
+
+// A temporary std::string, whose views would dangle.
+template <typename T>
+concept TemporaryString = std::same_as<T, std::string>;
+
+// The longest beginning of `text` that has at most `max_units` UTF-16 units and ends between two characters,
+// so that a surrogate pair is never split: "first N characters" of a text.
+std::string_view Utf16Prefix(std::string_view text, std::size_t max_units);
+template <TemporaryString T>
+std::string_view Utf16Prefix(T&&, std::size_t) = delete;
 
 // The code points of a text, for a range-for: `for (char32_t c : CodePoints(name))`.
 class CodePoints {

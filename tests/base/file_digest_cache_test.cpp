@@ -17,8 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Waits until the clock that stamps files has moved past the last change, so that a digest taken now is
-// trusted.
+// Waits until the clock that stamps files has passed the last change, so that a digest taken now is trusted.
 void LetTheStampClockTick() {
   timespec resolution{};
   clock_getres(CLOCK_REALTIME_COARSE, &resolution);

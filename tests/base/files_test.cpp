@@ -161,6 +161,7 @@ TEST(Files, FullPathsAreWorkedOutByName) {
     SCOPED_TRACE(c.Input);
     EXPECT_EQ(FullPath(c.Input), c.Expected);
   }
+  EXPECT_VULDO_ERROR(FullPath(""), ErrorKind::Argument, "PATH_EMPTY");
 }
 
 TEST(Files, RemoveAndFolderQueries) {

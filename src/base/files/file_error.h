@@ -2,12 +2,11 @@
 //
 // The message is "<CODE>:<path>: <reason>", for example "FILE_OPEN_FAILED:/data/START.MIF: No such file or
 // directory". The kind follows the system's error number:
-//   missing file                       file-not-found
-//   missing folder, or a file where a  directory-not-found
-//   folder should be
-//   name or path too long              path-too-long
-//   no permission, read-only system    access-denied
-//   anything else                      input-output
+//   missing file                            file-not-found
+//   missing folder, or a file in its place  directory-not-found
+//   name or path too long                   path-too-long
+//   no permission, read-only system         access-denied
+//   anything else                           input-output
 #pragma once
 
 #include <filesystem>

@@ -23,8 +23,7 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Closes on every path out; a failed close after writing is reported, since the data may not have reached the
-// disk.
+// Closes on every path out. A failed close after writing is reported: the data may not be on the disk.
 class OutputDescriptor {
  public:
   OutputDescriptor(const fs::path& path, int flags) : path_(path) {
@@ -194,6 +193,7 @@ std::vector<fs::path> ListFilesBelow(const fs::path& folder) {
 }
 
 fs::path FullPath(const fs::path& path) {
+  RequireArgument(!path.empty(), "path", "PATH_EMPTY");
   std::error_code error;
   fs::path full = fs::absolute(path, error);
   if (error) ThrowFileError(error.value(), "PATH_RESOLVE_FAILED", path);

@@ -1,5 +1,4 @@
-// Files: whole reads against a limit, writes, sorted listings, full paths, exclusive creation and safe
-// renames.
+// Files: whole reads against a limit, writes, sorted listings, full paths, exclusive creation and renames.
 //
 // Every failure is a file error naming the path (`base/files/file_error.h`): a missing file is
 // file-not-found, a missing folder directory-not-found, a refused one access-denied, the rest input-output.
@@ -21,14 +20,12 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
 std::string ReadFileText(const std::filesystem::path& path, std::uint64_t max_bytes);
 
 // Creates the file or empties an existing one, then writes all the bytes. A failure can leave it partly
-// written; use `CreateFileExclusive` and `RenameNoReplace` or `RenameReplacing` where a reader must never see
-// that.
+// written: where a reader must never see that, write with `CreateFileExclusive` and then rename.
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFile(const std::filesystem::path& path, std::string_view text);
 
-// Creates a file that must not exist yet, writes all the bytes and flushes them to the disk before returning.
-// An existing file or link is left alone: input-output "FILE_EXISTS:<path>". When writing fails the new file
-// is removed.
+// Creates a file that must not exist yet, writes all the bytes and flushes them to the disk. An existing file
+// or link is left alone: input-output "FILE_EXISTS:<path>". When writing fails, the new file is removed.
 void CreateFileExclusive(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void CreateFileExclusive(const std::filesystem::path& path, std::string_view text);
 
@@ -55,14 +52,13 @@ struct FolderEntry {
 
 // The entries of one folder, sorted by the bytes of their names. A link counts as what it points to.
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder);
-// Every file below the folder, in all its subfolders, as the folder's path joined with the relative path,
-// sorted by the bytes of that path.
+// Every file below the folder, in all its subfolders, sorted by the bytes of its path: the folder's path
+// joined with the file's relative one.
 std::vector<std::filesystem::path> ListFilesBelow(const std::filesystem::path& folder);
 
-// The absolute form of a path worked out by name alone: a relative path is taken from the current folder, "."
-// and
-// ".." are folded away, repeated separators and a trailing one are dropped. Links are not followed and the
-// path need not exist.
+// The absolute form of a path, worked out by name alone: a relative path is taken from the current folder;
+// "." and ".." are folded away; repeated separators and a trailing one are dropped. Links are not followed,
+// and the path need not exist. An empty path is an argument error "PATH_EMPTY".
 std::filesystem::path FullPath(const std::filesystem::path& path);
 
 }  // namespace vuldo

@@ -3,12 +3,11 @@
 //
 // Files are known by their full path (`FullPath`). Every call still looks at the file, so a file that is gone
 // fails as `Sha256OfFile` would, and a changed one is hashed afresh. Time stamps advance in ticks, so a file
-// changed again within the tick in which it was hashed could keep all four; a digest taken while the file's
-// last change was still in the current tick is therefore not trusted, and the file is hashed again on the
-// next call.
+// changed twice within one tick could keep all four: a digest taken while the file's last change lay in the
+// current tick is not trusted, and the next call hashes the file again.
 //
-// Safe from any thread. Hashing happens outside the lock, so two threads that ask for the same new file at
-// once may both hash it.
+// Safe from any thread. Hashing happens outside the lock: two threads that ask at once for the same new file
+// may both hash it.
 #pragma once
 
 #include <cstdint>

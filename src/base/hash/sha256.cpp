@@ -12,9 +12,11 @@
 namespace vuldo {
 namespace {
 
-// Fetched once: an implicit fetch on every start would look the algorithm up again each time.
+// Fetched once: an implicit fetch on every start would look the algorithm up again each time. Only a broken
+// configuration of the crypto library can lack it.
 const EVP_MD* Algorithm() {
   static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  RequireOperation(algorithm != nullptr, "SHA256_UNAVAILABLE");
   return algorithm;
 }
 
@@ -31,7 +33,8 @@ struct Sha256Hasher::State {
   EVP_MD_CTX* Context = nullptr;
 
   State() : Context(EVP_MD_CTX_new()) {
-    if (Context == nullptr || EVP_DigestInit_ex(Context, Algorithm(), nullptr) != 1) {
+    if (Context == nullptr) throw std::bad_alloc();
+    if (EVP_DigestInit_ex(Context, Algorithm(), nullptr) != 1) {
       EVP_MD_CTX_free(Context);
       throw std::bad_alloc();
     }

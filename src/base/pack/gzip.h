@@ -1,15 +1,14 @@
 // gzip: one member of deflate data between a fixed header and the CRC-32 and length of the content.
 //
-// Writing is deterministic: the header is always 1F 8B 08 00 00 00 00 00 02 FF (no name, no time, no extra
-// fields; the flags byte 2 and the system byte 255 whatever the level), so equal content and level give equal
-// files. The deflate data is as `Deflate` (base/pack/deflate.h) writes it, fed without flushes and finished
-// once.
+// Writing is deterministic. The header is always 1F 8B 08 00 00 00 00 00 02 FF: no name, time or extra field,
+// and the flags 2 and system 255 whatever the level. The deflate data is as `Deflate` (base/pack/deflate.h)
+// writes it. So equal content and level give equal files.
 //
 // Reading takes what any gzip writer makes: optional header fields, and several members one after another,
-// whose contents are joined. Each member's CRC-32 and length are checked. Output is bounded by `max_output`
-// and refused with invalid-data "GZIP_OUTPUT_LIMIT_EXCEEDED" before more than that is held; the length a file
-// declares is never trusted. Malformed data is invalid-data "GZIP_DATA_INVALID:<reason>", data that stops
-// short "GZIP_DATA_TRUNCATED".
+// whose contents are joined. Each member's CRC-32 and length are checked. Output is bounded by `max_output`,
+// and refused with invalid-data "GZIP_OUTPUT_LIMIT_EXCEEDED" before more than that is held: the length that a
+// file declares is never trusted. Malformed data is invalid-data "GZIP_DATA_INVALID:<reason>", and data that
+// stops short "GZIP_DATA_TRUNCATED".
 #pragma once
 
 #include <cstddef>

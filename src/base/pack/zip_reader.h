@@ -1,11 +1,10 @@
 // A reader of ZIP archives, from a file or from bytes in memory.
 //
-// The archive's own numbers are not believed: an entry is inflated in blocks and held to the caller's limit,
-// so an entry that claims little and inflates to much is refused with invalid-data
-// "ZIP_ENTRY_TOO_LARGE:<name>" before more than the limit is held, and one that claims much takes no more
-// memory than its data can fill. After reading, the length must equal the declared one and the CRC-32 must
-// match. A damaged archive or entry is invalid-data "ZIP_DATA_INVALID:<reason>"; a file that cannot be read
-// is a file error naming the path.
+// The archive's own numbers are not believed. An entry is inflated in blocks and held to the caller's limit:
+// one that claims little and inflates to much is refused with invalid-data "ZIP_ENTRY_TOO_LARGE:<name>"
+// before more than the limit is held, and one that claims much takes no more memory than its data can fill.
+// After reading, the length must equal the declared one and the CRC-32 must match. A damaged archive or
+// entry is invalid-data "ZIP_DATA_INVALID:<reason>"; a file that cannot be read is a file error naming it.
 //
 // One thread at a time: reading moves the archive's position.
 #pragma once
@@ -22,8 +21,7 @@
 namespace vuldo {
 
 struct ZipEntry {
-  // As stored, in UTF-8, with "/" between folders; a folder entry ends in "/". Nothing is normalised or
-  // checked.
+  // As stored, in UTF-8, with "/" between folders; a folder's ends in "/". Nothing is normalised or checked.
   std::string Name;
   // What the archive declares: for listing and early refusal, never for sizing a buffer.
   std::uint64_t DeclaredSize = 0;
@@ -34,8 +32,7 @@ struct ZipEntry {
 
 class ZipReader {
  public:
-  // Reads the central directory; a file that is no archive is invalid data, an empty one an archive of no
-  // entries.
+  // Reads the central directory. A file that is no archive is invalid data; an empty one has no entries.
   explicit ZipReader(const std::filesystem::path& path);
   explicit ZipReader(std::vector<std::uint8_t> bytes);
   ~ZipReader();

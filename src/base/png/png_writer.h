@@ -1,9 +1,12 @@
 // PNG writing of 8-bit RGBA pixels, always to the same bytes for the same pixels.
 //
-// The file holds, and nothing else: the signature; IHDR (width, height, bit depth 8, colour type 6 for
-// truecolour with alpha, no interlace); one IDAT with the zlib envelope of
-// `VuldoPortableZlibV01::CompressFastest` around the rows, each an unfiltered row (filter byte 0, then its
-// pixels); and an empty IEND. So its size is 57 bytes plus the envelope's. Safe from any thread.
+// The file holds these and nothing else:
+//   the signature;
+//   IHDR: width, height, bit depth 8, colour type 6 (truecolour with alpha), no interlacing;
+//   one IDAT: the rows, each a filter byte 0 and the row's pixels, in the envelope of `CompressFastest`
+//     (base/pack/portable_zlib.h);
+//   an empty IEND.
+// So its size is 57 bytes plus the envelope's. Safe from any thread.
 #pragma once
 
 #include <cstdint>

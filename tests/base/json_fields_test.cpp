@@ -157,6 +157,41 @@ struct VuldoTestNamesV01 {
 VULDO_FIELDS(VuldoTestNamesV01, Map1Cells, XAxis, XMLReader, HeadingDelta512, SourceApproachX, already_snake,
              ABC)
 
+TEST(JsonFields, WritesTheByteOrderMarkOnlyWhenAsked) {
+  const std::string marked = json::Write(Sample(), json::SaveWithMark);
+  EXPECT_EQ(marked, "\xEF\xBB\xBF" + json::Write(Sample(), json::Save));
+  EXPECT_EQ(json::Read<VuldoTestRecordV01>(marked, {.Names = json::KeyCase::Camel}), Sample());
+}
+
+// A derived record does not pass for its base: it needs a field list of its own.
+struct VuldoTestDerivedPointV01 : VuldoTestPointV01 {
+  int Z = 0;
+};
+static_assert(json::detail::Described<VuldoTestPointV01>);
+static_assert(!json::detail::Described<VuldoTestDerivedPointV01>);
+
+struct VuldoTestTagV01 {
+  std::string Tag;
+};
+struct VuldoTestTaggedPointV01 : VuldoTestTagV01, VuldoTestPointV01 {
+  int Z = 0;
+};
+VULDO_FIELDS(VuldoTestTaggedPointV01, Tag, X, Y, Z)
+
+TEST(JsonFields, ReachesMembersOfEveryBase) {
+  VuldoTestTaggedPointV01 point;
+  point.Tag = "t";
+  point.X = 1;
+  point.Y = 2;
+  point.Z = 3;
+  EXPECT_EQ(json::Write(point, json::StoredRecord), R"({"tag":"t","x":1,"y":2,"z":3})");
+  const auto read = json::Read<VuldoTestTaggedPointV01>(R"({"tag":"u","x":4,"y":5,"z":6})");
+  EXPECT_EQ(read.Tag, "u");
+  EXPECT_EQ(read.X, 4);
+  EXPECT_EQ(read.Y, 5);
+  EXPECT_EQ(read.Z, 6);
+}
+
 TEST(JsonFields, ConvertsNamesToSnakeAndCamelCase) {
   EXPECT_EQ(json::Write(VuldoTestNamesV01{}, json::StoredRecord),
             R"({"map1_cells":0,"x_axis":0,"xml_reader":0,"heading_delta512":0,"source_approach_x":0,)"

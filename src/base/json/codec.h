@@ -381,20 +381,19 @@ const Codec& CodecOf() {
 
 template <class P>
 struct MemberTraits;
-template <class R, class M>
-struct MemberTraits<M R::*> {
-  using Record = R;
+template <class C, class M>
+struct MemberTraits<M C::*> {
   using Type = M;
 };
 
-template <auto P>
+// Through the record's own type, so that a member of a base is found at its place in the record.
+template <class R, auto P>
 void* MemberOf(void* record) {
-  return &(static_cast<typename MemberTraits<decltype(P)>::Record*>(record)->*P);
+  return &(static_cast<R*>(record)->*P);
 }
 
-template <auto P>
+template <class R, auto P>
 void WriteComputed(Writer& writer, const void* record) {
-  using R = typename MemberTraits<decltype(P)>::Record;
   const auto value = (static_cast<const R*>(record)->*P)();
   const Codec& codec = CodecOf<std::remove_cvref_t<decltype(value)>>();
   codec.Write(writer, &value, codec);
@@ -403,15 +402,15 @@ void WriteComputed(Writer& writer, const void* record) {
 constexpr void AddRule(FieldInfo& info, Key key) { info.OwnKey = key.Name; }
 constexpr void AddRule(FieldInfo& info, Rule rule) { info.Rules |= static_cast<std::uint8_t>(rule); }
 
-template <auto P, class... Rules>
+template <class R, auto P, class... Rules>
 FieldInfo Field(std::string_view name, Rules... rules) {
   FieldInfo info;
   info.Name = name;
   if constexpr (std::is_member_function_pointer_v<decltype(P)>) {
-    info.Computed = &WriteComputed<P>;
+    info.Computed = &WriteComputed<R, P>;
   } else {
     info.Type = &CodecOf<typename MemberTraits<decltype(P)>::Type>();
-    info.Member = &MemberOf<P>;
+    info.Member = &MemberOf<R, P>;
   }
   (AddRule(info, rules), ...);
   return info;

@@ -8,8 +8,9 @@
 //   };
 //   VULDO_FIELDS(VuldoLampStateV01, OilMinutes, Lit, VULDO_FIELD(Label, json::OmitEmpty), SourceBashEligible)
 //
-// Place the list after the record, in its namespace. Members appear in the order of the list, named by the
-// form's key case. An entry is a member's name, or `VULDO_FIELD(name, rules...)` with any of:
+// Place the list after the record, at namespace scope in the record's namespace. A derived record needs a
+// list of its own, which may name the members of its base. Members appear in the order of the list, named by
+// the form's key case. An entry is a member's name, or `VULDO_FIELD(name, rules...)` with any of:
 //   json::Key("own_key")      the member's key in every form, never changed by the key case;
 //   json::OmitEmpty           left out when absent, false or zero (an empty text is still written);
 //   json::NullKeepsDefault    a `null` in the text keeps the member's default instead of failing.
@@ -25,11 +26,14 @@
 // and the work is done by compiled code that all records share (codec.h).
 #pragma once
 
+#include <type_traits>
+
 #include "base/json/codec.h"
 
 #define VULDO_FIELDS(Type, ...)                                                                   \
-  template <class VuldoFieldsRecord = Type>                                                       \
-  const ::vuldo::json::RecordInfo& VuldoJsonRecordInfo(const Type*) {                             \
+  template <class VuldoFieldsRecord = Type, class VuldoFieldsExact>                               \
+  requires std::is_same_v<VuldoFieldsExact, Type>                                                 \
+  const ::vuldo::json::RecordInfo& VuldoJsonRecordInfo(const VuldoFieldsExact*) {                 \
     static const ::vuldo::json::FieldInfo fields[] = {                                            \
         VULDO_JSON_FOR_EACH(VULDO_JSON_FIELD_ENTRY, __VA_ARGS__)};                                \
     static const ::vuldo::json::RecordInfo info(#Type, fields, sizeof fields / sizeof fields[0]); \
@@ -41,10 +45,11 @@
 
 // The machinery: a plain member name or a parenthesised (member, rules...) becomes one FieldInfo.
 #define VULDO_JSON_FIELD_ENTRY(entry) VULDO_JSON_CAT(VULDO_JSON_ENTRY_, VULDO_JSON_IS_PAREN(entry))(entry)
-#define VULDO_JSON_ENTRY_0(member) ::vuldo::json::detail::Field<&VuldoFieldsRecord::member>(#member),
+#define VULDO_JSON_ENTRY_0(member) \
+  ::vuldo::json::detail::Field<VuldoFieldsRecord, &VuldoFieldsRecord::member>(#member),
 #define VULDO_JSON_ENTRY_1(entry) VULDO_JSON_ENTRY_RULES entry
 #define VULDO_JSON_ENTRY_RULES(member, ...) \
-  ::vuldo::json::detail::Field<&VuldoFieldsRecord::member>(#member, __VA_ARGS__),
+  ::vuldo::json::detail::Field<VuldoFieldsRecord, &VuldoFieldsRecord::member>(#member, __VA_ARGS__),
 
 #define VULDO_JSON_CAT(a, b) VULDO_JSON_CAT_(a, b)
 #define VULDO_JSON_CAT_(a, b) a##b

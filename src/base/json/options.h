@@ -49,6 +49,8 @@ struct WriteOptions {
   bool SortMembers = false;
   // A whole double is written `128.0` instead of `128`.
   bool PointInWholeDoubles = false;
+  // The UTF-8 byte-order mark before the first top-level value.
+  bool ByteOrderMark = false;
 };
 
 // The forms. Record forms name members from the field list; tree forms write keys as they are.
@@ -58,6 +60,8 @@ inline constexpr WriteOptions Lines{.Indented = false};
 inline constexpr WriteOptions StoredRecord{.Indented = false, .LineFeedAtEnd = false};
 inline constexpr WriteOptions Locations{.Enums = EnumForm::Names};
 inline constexpr WriteOptions Save{.Names = KeyCase::Camel, .Enums = EnumForm::Names, .LineFeedAtEnd = false};
+inline constexpr WriteOptions SaveWithMark{
+    .Names = KeyCase::Camel, .Enums = EnumForm::Names, .LineFeedAtEnd = false, .ByteOrderMark = true};
 inline constexpr WriteOptions RuleState{
     .Names = KeyCase::Unchanged, .Enums = EnumForm::Names, .LineFeedAtEnd = false};
 inline constexpr WriteOptions Fingerprint{
@@ -65,6 +69,8 @@ inline constexpr WriteOptions Fingerprint{
 inline constexpr WriteOptions TraceLine{.Indented = false, .Names = KeyCase::Unchanged};
 inline constexpr WriteOptions GuardedTree{.Escaping = Escape::Guarded};
 inline constexpr WriteOptions GuardedSortedTree{.Escaping = Escape::Guarded, .SortMembers = true};
+inline constexpr WriteOptions GuardedSortedTreeWithPoints{
+    .Escaping = Escape::Guarded, .SortMembers = true, .PointInWholeDoubles = true};
 inline constexpr WriteOptions MinimalTree{.Escaping = Escape::Minimal};
 inline constexpr WriteOptions MinimalSortedTree{.Escaping = Escape::Minimal, .SortMembers = true};
 inline constexpr WriteOptions ContentTree{

@@ -23,6 +23,7 @@ class Value {
   Value(std::nullptr_t) {}
   Value(bool value) : data_(value) {}
   Value(int value) : Value(std::int64_t{value}) {}
+  Value(unsigned value) : Value(std::uint64_t{value}) {}
   Value(std::int64_t value);
   Value(std::uint64_t value);
   // NaN and infinity raise an invalid-operation error.

@@ -57,7 +57,9 @@ constexpr std::string_view kLineBreak = "\n                                     
 }  // namespace
 
 Writer::Writer(Sink& sink, const WriteOptions& options)
-    : sink_(sink), options_(options), escapes_(TableFor(options.Escaping)) {}
+    : sink_(sink), options_(options), escapes_(TableFor(options.Escaping)) {
+  if (options_.ByteOrderMark) Put("\xEF\xBB\xBF");
+}
 
 void Writer::Flush() {
   if (end_ != buffer_) sink_.Write(std::string_view(buffer_, static_cast<std::size_t>(end_ - buffer_)));

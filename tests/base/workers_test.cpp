@@ -51,6 +51,10 @@ TEST(Workers, RunsWorkAndKeepsItsResultOrError) {
   EXPECT_EQ(sum.Error(), nullptr);
   // The error stays for a second reader.
   EXPECT_VULDO_ERROR(failing.Get(), ErrorKind::InvalidData, "BROKEN_INPUT:7");
+  // A task dropped at once still hands out a result that outlives it.
+  int total = 0;
+  for (const int value : pool.Run([] { return std::vector<int>{1, 2, 3}; }).Get()) total += value;
+  EXPECT_EQ(total, 6);
 }
 
 TEST(Workers, PollingSeesATaskFinish) {

@@ -131,11 +131,16 @@ class Task {
   bool IsDone() const noexcept { return state_->IsDone(); }
   void Wait() const { state_->Wait(); }
 
-  // Waits, then returns the value or rethrows the error.
-  decltype(auto) Get() const {
-    Wait();
-    if (const std::exception_ptr error = state_->Error()) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return state_->Value();
+  // Waits, then returns the value or rethrows the error. A task that is about to go away gives a copy, so
+  // that `pool.Run(f).Get()` never refers to a freed result.
+  void Get() const requires std::is_void_v<T> { WaitAndRethrow(); }
+  const auto& Get() const& requires(!std::is_void_v<T>) {
+    WaitAndRethrow();
+    return state_->Value();
+  }
+  auto Get() && requires(!std::is_void_v<T>) {
+    WaitAndRethrow();
+    return T(state_->Value());
   }
 
   std::exception_ptr Error() const { return state_->Error(); }
@@ -159,6 +164,11 @@ class Task {
   friend Task<U> detail::MakeTask(std::shared_ptr<detail::TaskState<U>> state);
 
   explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
+
+  void WaitAndRethrow() const {
+    Wait();
+    if (const std::exception_ptr error = state_->Error()) std::rethrow_exception(error);
+  }
 
   std::shared_ptr<detail::TaskState<T>> state_;
 };

@@ -2,13 +2,15 @@
 //
 // A new record holds the defaults. Scales, sensitivities and volumes are 32-bit floats whose bounds are
 // inclusive; NaN is out of range. The mouse sensitivity, the mouse and wheel inversions, the movement-speed
-// tiers and the rebindings are the device's own and are never written into a save.
+// tiers and the rebindings are the device's own: they are left out of the field list, so no save holds them.
+// Saves write the enumerations by name, and a `null` device id reads as empty.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "base/containers/enum_names.h"
+#include "base/json/fields.h"
 #include "settings/rebinding_schema.h"
 
 namespace vuldo {
@@ -74,5 +76,9 @@ struct VuldoGameSettingsV01 {
 
   bool operator==(const VuldoGameSettingsV01&) const = default;
 };
+VULDO_FIELDS(VuldoGameSettingsV01, HudProfile, ControlProfile, SkipIntro, Fullscreen, Width, Height, UiScale,
+             ModernTextScale, ShowFrameRate, ShowCurrentPosition, DamageNotificationMode, PixelationEnabled,
+             CompassVisible, ControllerSensitivity, MasterVolume, MusicVolume, EffectsVolume, FootstepsVolume,
+             MusicOutputMode, VULDO_FIELD(MidiOutputDeviceId, json::NullKeepsDefault))
 
 }  // namespace vuldo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/containers/ordered_map.h"
+#include "base/json/fields.h"
 
 namespace vuldo {
 
@@ -28,5 +29,6 @@ struct VuldoRebindingSchemaV01 {
 
   bool operator==(const VuldoRebindingSchemaV01&) const = default;
 };
+VULDO_FIELDS(VuldoRebindingSchemaV01, SchemaId, Profiles)
 
 }  // namespace vuldo

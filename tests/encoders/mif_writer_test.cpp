@@ -91,6 +91,28 @@ TEST(MifWriter, EveryTagReadsBack) {
   EXPECT_EQ(interactions[0].Triggers, triggers);
 }
 
+TEST(MifWriter, EveryCutOfAMapEndsInAResultOrAClearError) {
+  const MifFileSpec spec{.MapWidth = 4,
+                         .MapHeight = 4,
+                         .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("FLOR", Words(16, 3)),
+                                     MifTags::Triggers({{1, 2, 3, 4}})},
+                                    {MifTags::Layer("MAP1", Words(16, 5)), MifTags::Locks({{1, 1, 1}})}}};
+  const std::vector<std::uint8_t> bytes = EncodeMif(spec);
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    const std::span<const std::uint8_t> cut(bytes.data(), length);
+    const auto only_our_errors = [](auto read) {
+      try {
+        read();
+      } catch (const Error&) {
+      }
+    };
+    only_our_errors([&] { MifParser::Parse("CUT.MIF", cut); });
+    only_our_errors([&] { MifLayerGridExtractor::Extract(cut); });
+    only_our_errors([&] { MifInteractionExtractor::Extract(cut); });
+  }
+}
+
 TEST(MifWriter, SameSpecSameBytes) {
   const MifFileSpec spec{.MapWidth = 8, .MapHeight = 8, .Levels = {{MifTags::Layer("MAP1", Words(64, 13))}}};
   EXPECT_EQ(EncodeMif(spec), EncodeMif(spec));

@@ -87,7 +87,7 @@ MifTagSpec MifTags::Layer(std::string_view layer_tag, std::span<const std::uint1
   for (std::size_t i = 0; i < words.size(); ++i) StoreLittleEndian<std::uint16_t>(decoded, 2 * i, words[i]);
   MifTagSpec tag{std::string(layer_tag), {}};
   AppendU16(tag.Data, decoded.size());
-  const std::vector<std::uint8_t> stream = EncodeType08(decoded);
+  const std::vector<std::uint8_t> stream = WriteType08(decoded);
   tag.Data.insert(tag.Data.end(), stream.begin(), stream.end());
   return tag;
 }

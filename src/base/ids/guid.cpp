@@ -2,35 +2,18 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "base/error.h"
+#include "base/text/hex.h"
 
 namespace vuldo {
 namespace {
 
-constexpr char HexDigits[] = "0123456789abcdef";
-// Where the text form puts its hyphens: before bytes 4, 6, 8 and 10.
-constexpr bool HyphenBefore(std::size_t byte) { return byte == 4 || byte == 6 || byte == 8 || byte == 10; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Format(const Guid& id, bool hyphens) {
-  std::string text;
-  text.reserve(36);
-  for (std::size_t i = 0; i < id.Bytes.size(); ++i) {
-    if (hyphens && HyphenBefore(i)) text += '-';
-    text += HexDigits[id.Bytes[i] >> 4];
-    text += HexDigits[id.Bytes[i] & 15];
-  }
-  return text;
-}
+// Where the text form has its hyphens.
+constexpr std::size_t HyphenPositions[] = {8, 13, 18, 23};
 
 Guid MarkVersion4(Guid id) {
   id.Bytes[6] = static_cast<std::uint8_t>((id.Bytes[6] & 0x0F) | 0x40);
@@ -47,22 +30,34 @@ std::uint64_t SplitMix64(std::uint64_t x) {
 
 }  // namespace
 
-std::string Guid::ToString() const { return Format(*this, true); }
+std::string Guid::ToString() const {
+  std::string text = ToHex();
+  for (const std::size_t at : HyphenPositions) text.insert(at, 1, '-');
+  return text;
+}
 
-std::string Guid::ToHex() const { return Format(*this, false); }
+std::string Guid::ToHex() const { return vuldo::ToHex(Bytes); }
 
 std::optional<Guid> Guid::TryParse(std::string_view text) {
-  const bool hyphens = text.size() == 36;
-  if (!hyphens && text.size() != 32) return std::nullopt;
-  Guid id;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < id.Bytes.size(); ++i) {
-    if (hyphens && HyphenBefore(i) && text[at++] != '-') return std::nullopt;
-    const int high = HexValue(text[at++]);
-    const int low = HexValue(text[at++]);
-    if (high < 0 || low < 0) return std::nullopt;
-    id.Bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+  std::string digits;
+  if (text.size() == 36) {
+    for (const std::size_t at : HyphenPositions) {
+      if (text[at] != '-') return std::nullopt;
+    }
+    digits.reserve(32);
+    std::size_t from = 0;
+    for (const std::size_t at : HyphenPositions) {
+      digits.append(text, from, at - from);
+      from = at + 1;
+    }
+    digits.append(text, from);
+    text = digits;
   }
+  if (text.size() != 32) return std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> bytes = TryParseHex(text);
+  if (!bytes) return std::nullopt;
+  Guid id;
+  std::copy(bytes->begin(), bytes->end(), id.Bytes.begin());
   return id;
 }
 

@@ -1,5 +1,6 @@
 // vuldo-tools: the developer tools, one subcommand each (apps/tools/tool_command.h).
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -35,7 +36,8 @@ std::string Describe(const Error& error) {
 
 int Main(int argc, char** argv) {
   CLI::App app("Vuldo's developer tools.", ProgramName);
-  app.require_subcommand(1);
+  // Checked after parsing, so that an unknown subcommand is named as such rather than reported missing.
+  app.require_subcommand(0, 1);
   std::vector<std::pair<CLI::App*, ToolRun>> runs;
   for (const ToolCommand& command : ToolCommands()) {
     CLI::App* sub = app.add_subcommand(std::string(command.Name), std::string(command.Summary));
@@ -52,10 +54,11 @@ int Main(int argc, char** argv) {
     return Fail(error.what());
   }
 
+  const auto chosen =
+      std::find_if(runs.begin(), runs.end(), [](const auto& entry) { return entry.first->parsed(); });
+  if (chosen == runs.end()) return Fail("A subcommand is required; --help lists them");
   try {
-    for (const auto& [sub, run] : runs) {
-      if (sub->parsed()) run();
-    }
+    chosen->second();
     return 0;
   } catch (const Error& error) {
     return Fail(Describe(error));

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/io/byte_order.h"
 #include "encoders/compression.h"
+#include "source/maps/mif_parser.h"
 
 namespace vuldo::encoders {
 namespace {
@@ -80,8 +81,7 @@ MifTagSpec MifTags::Triggers(const std::vector<MifTriggerRecordMetadata>& trigge
 }
 
 MifTagSpec MifTags::Layer(std::string_view layer_tag, std::span<const std::uint16_t> words) {
-  RequireArgument(layer_tag == "FLOR" || layer_tag == "MAP1" || layer_tag == "MAP2", "layer_tag",
-                  "A MIF layer is FLOR, MAP1 or MAP2.");
+  RequireArgument(MifParser::IsLayerTag(layer_tag), "layer_tag", "A MIF layer is FLOR, MAP1 or MAP2.");
   RequireInRange(words.size() <= kMaxLayerCells, "words", "A MIF layer holds at most 32,767 cells.");
   std::vector<std::uint8_t> decoded(words.size() * 2);
   for (std::size_t i = 0; i < words.size(); ++i) StoreLittleEndian<std::uint16_t>(decoded, 2 * i, words[i]);

@@ -89,7 +89,9 @@ MifTagMetadata ReadTagRecord(std::span<const std::uint8_t> bytes, const MifWalk:
 
 }  // namespace
 
-bool IsLayerTag(std::string_view tag) { return tag == "FLOR" || tag == "MAP1" || tag == "MAP2"; }
+bool IsLayerTag(std::string_view tag) {
+  return std::find(LayerTags.begin(), LayerTags.end(), tag) != LayerTags.end();
+}
 
 double StartPointCells(std::int32_t units) {
   return RoundHalfToEven(VuldoCoordinateBridgeV01::VuldoUnitsToCanonicalCellCoordinate(units), 6);

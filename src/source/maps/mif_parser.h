@@ -18,6 +18,7 @@
 // and the failures of the Type08 decoder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -28,7 +29,8 @@
 
 namespace vuldo::MifParser {
 
-// "FLOR", "MAP1", "MAP2", compared exactly.
+// The map layers, compared exactly.
+inline constexpr std::array<std::string_view, 3> LayerTags = {"FLOR", "MAP1", "MAP2"};
 bool IsLayerTag(std::string_view tag);
 
 // `filename` is only stored.

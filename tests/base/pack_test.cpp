@@ -74,9 +74,13 @@ TEST(Deflate, EmptyInputGivesTheFormatsSmallestFiles) {
 TEST(Gzip, TheWriterFedInPiecesGivesTheSameFileAndEndsWithCrcAndLength) {
   const Bytes input = Noise(100'000);
   GzipWriter writer;
-  for (std::size_t at = 0; at < input.size(); at += 7'777) {
-    writer.Write(std::span(input).subspan(at, std::min<std::size_t>(7'777, input.size() - at)));
+  // Tiny pieces, pieces that fill the writer's gathering buffer, and one larger than it.
+  std::size_t at = 0;
+  for (std::size_t size : {0u, 1u, 7'777u, 7'777u, 70'000u, 3u}) {
+    writer.Write(std::span(input).subspan(at, size));
+    at += size;
   }
+  writer.Write(std::span(input).subspan(at));
   const Bytes file = writer.Finish();
   EXPECT_EQ(file, GzipCompress(input));
   const std::uint32_t crc = Crc32(input);

@@ -9,6 +9,7 @@ namespace vuldo {
 namespace {
 
 constexpr std::uint8_t kHeader[] = {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xFF};
+constexpr std::size_t kGathered = 65536;
 
 // The trailer: the CRC-32 and the length modulo 2^32 of the content.
 void AppendTrailer(std::vector<std::uint8_t>& output, std::uint32_t crc, std::uint64_t length) {
@@ -26,7 +27,9 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 
 GzipWriter::GzipWriter(int level)
     : stream_(std::make_unique<pack_detail::DeflateStream>(level, pack_detail::kRawWindowBits)),
-      output_(std::begin(kHeader), std::end(kHeader)) {}
+      output_(std::begin(kHeader), std::end(kHeader)) {
+  pending_.reserve(kGathered);
+}
 
 GzipWriter::~GzipWriter() = default;
 GzipWriter::GzipWriter(GzipWriter&&) noexcept = default;
@@ -34,15 +37,26 @@ GzipWriter& GzipWriter::operator=(GzipWriter&&) noexcept = default;
 
 void GzipWriter::Write(std::span<const std::uint8_t> piece) {
   RequireOperation(stream_ != nullptr, "GZIP_WRITER_FINISHED");
-  stream_->Write(piece, output_);
   crc_ = Crc32(piece, crc_);
   length_ += piece.size();
+  if (pending_.size() + piece.size() > kGathered) Drain();
+  if (piece.size() >= kGathered) {
+    stream_->Write(piece, output_);
+  } else {
+    pending_.insert(pending_.end(), piece.begin(), piece.end());
+  }
+}
+
+void GzipWriter::Drain() {
+  stream_->Write(pending_, output_);
+  pending_.clear();
 }
 
 void GzipWriter::Write(std::string_view piece) { Write(AsBytes(piece)); }
 
 std::vector<std::uint8_t> GzipWriter::Finish() {
   RequireOperation(stream_ != nullptr, "GZIP_WRITER_FINISHED");
+  Drain();
   stream_->Finish(output_);
   stream_.reset();
   AppendTrailer(output_, crc_, length_);

@@ -45,7 +45,11 @@ class GzipWriter {
   std::vector<std::uint8_t> Finish();
 
  private:
+  void Drain();
+
   std::unique_ptr<pack_detail::DeflateStream> stream_;
+  // Small pieces are gathered first: each call into the compressor has a cost of its own.
+  std::vector<std::uint8_t> pending_;
   std::vector<std::uint8_t> output_;
   std::uint32_t crc_ = 0;
   std::uint64_t length_ = 0;

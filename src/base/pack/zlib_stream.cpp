@@ -64,7 +64,7 @@ void DeflateStream::Finish(std::vector<std::uint8_t>& output) { Pump({}, Z_FINIS
 
 void DeflateStream::Pump(std::span<const std::uint8_t> input, int flush, std::vector<std::uint8_t>& output) {
   z_stream& stream = *stream_;
-  std::size_t used = output.size();
+  std::uint8_t chunk[65536];
   std::size_t fed = 0;
   while (true) {
     if (stream.avail_in == 0 && fed < input.size()) {
@@ -72,21 +72,16 @@ void DeflateStream::Pump(std::span<const std::uint8_t> input, int flush, std::ve
       stream.avail_in = PieceOf(input.size() - fed);
       fed += stream.avail_in;
     }
-    if (used == output.size())
-      output.resize(std::max(output.capacity(), used + std::max<std::size_t>(used, 65536)));
-    stream.next_out = output.data() + used;
-    stream.avail_out = PieceOf(output.size() - used);
-    const uInt room = stream.avail_out;
+    stream.next_out = chunk;
+    stream.avail_out = sizeof chunk;
     const int last = fed == input.size() ? flush : Z_NO_FLUSH;
     const int result = deflate(&stream, last);
-    used += room - stream.avail_out;
+    output.insert(output.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
     RequireOperation(result != Z_STREAM_ERROR, "DEFLATE_STREAM_STATE_INVALID");
-    if (last == Z_FINISH ? result == Z_STREAM_END
-                         : (fed == input.size() && stream.avail_in == 0 && stream.avail_out != 0)) {
-      break;
-    }
+    const bool done =
+        last == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out != 0;
+    if (done && fed == input.size()) break;
   }
-  output.resize(used);
 }
 
 std::vector<std::uint8_t> InflateBounded(std::span<const std::uint8_t> input, const InflateRequest& request) {

@@ -8,7 +8,7 @@
 #include "source/maps/inf_parser.h"
 #include "support/error_matchers.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 namespace {
 
 using ::testing::ElementsAre;
@@ -20,9 +20,9 @@ InfMetadata Parse(const std::string& text) {
   return InfParser::Parse("A.INF", blob, VuldoInfKey{});
 }
 
-InfFileSpec FullSpec() {
+InfToWrite FullSpec() {
   return {
-      .Floors = {{.Filename = "CEIL.IMG", .Ceiling = InfCeilingSpec{120, 2, true}},
+      .Floors = {{.Filename = "CEIL.IMG", .Ceiling = InfCeilingToWrite{120, 2, true}},
                  {.Filename = "FLOOR.SET", .SetCount = 3, .SpecialKeys = {"*BOXCAP:1"}}},
       .Walls = {{.Filename = "STAIRS.IMG", .SpecialKeys = {"*LEVELUP", "*BOXSIDE:2"}},
                 {.Filename = "DOWN.IMG", .SpecialKeys = {"*LEVELDOWN", "*MENU:4", "*WETCHASM"}}},
@@ -39,13 +39,13 @@ InfFileSpec FullSpec() {
 }
 
 TEST(InfWriter, WritesSectionsAsText) {
-  const InfFileSpec spec{
-      .Floors = {{.Filename = "CEIL.IMG", .Ceiling = InfCeilingSpec{120, 2, true}}},
+  const InfToWrite spec{
+      .Floors = {{.Filename = "CEIL.IMG", .Ceiling = InfCeilingToWrite{120, 2, true}}},
       .Walls = {{.Filename = "STAIRS.SET", .SetCount = 2, .SpecialKeys = {"*BOXSIDE:2"}}},
       .Flats = {{.Filename = "CHEST.IMG", .MinusPrefix = true, .ItemId = 7, .LightIntensity = 4}},
       .Sounds = {{2, "DOOR.VOC"}},
       .Texts = {{.TextId = 5, .KeyId = 3, .Lines = {"^Riddle?"}}}};
-  EXPECT_EQ(EncodeInf(spec),
+  EXPECT_EQ(WriteInf(spec),
             "@FLOORS\r\n*CEILING 120 2 1\r\nCEIL.IMG\r\n"
             "@WALLS\r\n*BOXSIDE 2\r\nSTAIRS.SET #2\r\n"
             "@FLATS\r\n*ITEM 7\r\n-CHEST.IMG S:4\r\n"
@@ -54,7 +54,7 @@ TEST(InfWriter, WritesSectionsAsText) {
 }
 
 TEST(InfWriter, EveryPartReadsBack) {
-  const InfMetadata inf = Parse(EncodeInf(FullSpec()));
+  const InfMetadata inf = Parse(WriteInf(FullSpec()));
   EXPECT_THAT(
       inf.VoxelTextureEntries,
       ElementsAre(TextureEntryMetadata{0, "CEIL.IMG", {}}, TextureEntryMetadata{1, "FLOOR.SET", 0},
@@ -77,35 +77,35 @@ TEST(InfWriter, EveryPartReadsBack) {
 
 TEST(InfWriter, RefusesWhatWouldReadBackOtherwise) {
   const auto with = [](auto change) {
-    InfFileSpec spec = FullSpec();
+    InfToWrite spec = FullSpec();
     change(spec);
     return spec;
   };
-  const InfFileSpec cases[] = {
-      with([](InfFileSpec& s) { s.Floors[0].Filename = "TWO WORDS"; }),
-      with([](InfFileSpec& s) { s.Floors[0].Filename = "A#B"; }),
-      with([](InfFileSpec& s) { s.Walls[0].Filename = "-DASH.IMG"; }),
-      with([](InfFileSpec& s) { s.Flats[0].Filename = ""; }),
-      with([](InfFileSpec& s) { s.Floors[1].SpecialKeys = {"*LEVELUP"}; }),
-      with([](InfFileSpec& s) { s.Walls[0].SpecialKeys = {"*BOXSIDE:x"}; }),
-      with([](InfFileSpec& s) { s.Walls[0].SpecialKeys = {"*CEILING"}; }),
-      with([](InfFileSpec& s) {
-        s.Floors[0].Ceiling = InfCeilingSpec{100, {}, true};
+  const InfToWrite cases[] = {
+      with([](InfToWrite& s) { s.Floors[0].Filename = "TWO WORDS"; }),
+      with([](InfToWrite& s) { s.Floors[0].Filename = "A#B"; }),
+      with([](InfToWrite& s) { s.Walls[0].Filename = "-DASH.IMG"; }),
+      with([](InfToWrite& s) { s.Flats[0].Filename = ""; }),
+      with([](InfToWrite& s) { s.Floors[1].SpecialKeys = {"*LEVELUP"}; }),
+      with([](InfToWrite& s) { s.Walls[0].SpecialKeys = {"*BOXSIDE:x"}; }),
+      with([](InfToWrite& s) { s.Walls[0].SpecialKeys = {"*CEILING"}; }),
+      with([](InfToWrite& s) {
+        s.Floors[0].Ceiling = InfCeilingToWrite{100, {}, true};
       }),
-      with([](InfFileSpec& s) { s.Flats[1].LightIntensity = -1; }),
-      with([](InfFileSpec& s) { s.Texts[0].KeyId = 0; }),
-      with([](InfFileSpec& s) { s.Texts[0].Lines = {"+4"}; }),
-      with([](InfFileSpec& s) { s.Texts[0].Lines = {" *text 9"}; }),
-      with([](InfFileSpec& s) { s.Texts[0].Lines = {"@WALLS"}; }),
-      with([](InfFileSpec& s) { s.Texts[0].Lines = {"two\nlines"}; }),
-      with([](InfFileSpec& s) { s.Texts[0].Lines = {"   "}; }),
-      with([](InfFileSpec& s) { s.Texts[0].Lines = {"Caf\xC3\xA9"}; }),
+      with([](InfToWrite& s) { s.Flats[1].LightIntensity = -1; }),
+      with([](InfToWrite& s) { s.Texts[0].KeyId = 0; }),
+      with([](InfToWrite& s) { s.Texts[0].Lines = {"+4"}; }),
+      with([](InfToWrite& s) { s.Texts[0].Lines = {" *text 9"}; }),
+      with([](InfToWrite& s) { s.Texts[0].Lines = {"@WALLS"}; }),
+      with([](InfToWrite& s) { s.Texts[0].Lines = {"two\nlines"}; }),
+      with([](InfToWrite& s) { s.Texts[0].Lines = {"   "}; }),
+      with([](InfToWrite& s) { s.Texts[0].Lines = {"Caf\xC3\xA9"}; }),
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_THROW(EncodeInf(cases[i]), Error);
+    EXPECT_THROW(WriteInf(cases[i]), Error);
   }
 }
 
 }  // namespace
-}  // namespace vuldo::encoders
+}  // namespace vuldo

@@ -16,7 +16,7 @@
 #include "source/maps/navigation_planner.h"
 #include "support/temp_dir.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 namespace {
 
 using ::testing::ElementsAre;
@@ -25,7 +25,7 @@ constexpr VuldoInfKey kKey = {0x5A, 0x01, 0xC3, 0x77, 0x2E, 0x90, 0x4B, 0xF6};
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-InfFileSpec DungeonInf() {
+InfToWrite DungeonInf() {
   return {.Floors = {{.Filename = "STONEFLR.IMG"}, {.Filename = "MOSSFLR.IMG"}},
           .Walls = {{.Filename = "BRICK.IMG"},
                     {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
@@ -38,7 +38,7 @@ InfFileSpec DungeonInf() {
                                "Somewhere below, a bell rings once and is still."}}}};
 }
 
-InfFileSpec CryptInf() {
+InfToWrite CryptInf() {
   return {
       .Floors = {{.Filename = "CRYPTFLR.SET", .SetCount = 4}},
       .Walls = {{.Filename = "BONEWALL.IMG", .SpecialKeys = {"*LEVELDOWN"}}},
@@ -56,16 +56,16 @@ TEST(MapFromArchive, ResolvesAScrambledCompanionWithTheRecoveredKey) {
                                            0x0103, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000};
   const std::vector<std::uint16_t> map1 = {0x0303, 0xB005, 0x0303, 0x0404, 0x0303, 0x8000,
                                            0x0000, 0x8001, 0x0303, 0x0303, 0x0303, 0x0303};
-  const MifFileSpec mif_spec{.StartPoints = {{{320, 192}}},
-                             .MapWidth = 4,
-                             .MapHeight = 3,
-                             .Levels = {{MifTags::Info("DUNGEON.INF"), MifTags::Name("Cellar"),
-                                         MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1)}}};
+  const MifToWrite mif_spec{.StartPoints = {{{320, 192}}},
+                            .MapWidth = 4,
+                            .MapHeight = 3,
+                            .Levels = {{MifTags::Info("DUNGEON.INF"), MifTags::Name("Cellar"),
+                                        MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1)}}};
 
   const testing::TempDirectory folder;
-  const std::vector<QdaMemberToWrite> members = {{"DUNGEON.INF", Bytes(EncodeInf(DungeonInf()))},
-                                                 {"CRYPT.INF", Bytes(EncodeInf(CryptInf()))},
-                                                 {"DUNGEON.MIF", EncodeMif(mif_spec)}};
+  const std::vector<QdaMemberToWrite> members = {{"DUNGEON.INF", Bytes(WriteInf(DungeonInf()))},
+                                                 {"CRYPT.INF", Bytes(WriteInf(CryptInf()))},
+                                                 {"DUNGEON.MIF", WriteMif(mif_spec)}};
   WriteFile(folder / "GLOBAL.QDA", WriteQdaArchive(members, kKey));
 
   const auto provider = VuldoFileProvider::Open(folder.Path());
@@ -75,7 +75,7 @@ TEST(MapFromArchive, ResolvesAScrambledCompanionWithTheRecoveredKey) {
   ASSERT_THAT(mif.Levels.at(0).InfoReferences, ElementsAre("DUNGEON.INF"));
   const std::vector<InfMetadata> infs = {
       InfParser::Parse("DUNGEON.INF", provider->ReadAllBytes("DUNGEON.INF"), provider->InfKey())};
-  EXPECT_EQ(infs[0].DecodedSha256, Sha256Hex(EncodeInf(DungeonInf())));
+  EXPECT_EQ(infs[0].DecodedSha256, Sha256Hex(WriteInf(DungeonInf())));
 
   const auto structures =
       VuldoLevelStructureBuilder::Build(mif, MifLayerGridExtractor::Extract(mif_blob.View()), infs);
@@ -101,4 +101,4 @@ TEST(MapFromArchive, ResolvesAScrambledCompanionWithTheRecoveredKey) {
 }
 
 }  // namespace
-}  // namespace vuldo::encoders
+}  // namespace vuldo

@@ -8,7 +8,7 @@
 #include "source/maps/mif_parser.h"
 #include "support/error_matchers.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 namespace {
 
 using ::testing::ElementsAre;
@@ -23,14 +23,14 @@ std::vector<std::uint16_t> Words(std::size_t count, std::uint32_t seed) {
 }
 
 TEST(MifWriter, WritesTheSmallestMapByteForByte) {
-  MifFileSpec spec{.StartPoints = {{{1, 2}}}, .MapWidth = 3, .MapHeight = 4, .Levels = {{MifTags::Numf(5)}}};
+  MifToWrite spec{.StartPoints = {{{1, 2}}}, .MapWidth = 3, .MapHeight = 4, .Levels = {{MifTags::Numf(5)}}};
   const std::vector<std::uint8_t> expected = {
       'M', 'H', 'D', 'R', 25, 0, 0,   0,  // tag, header size, two unnamed bytes
       1,   0,   0,   0,   0,  0, 0,   0,  // start point X
       2,   0,   0,   0,   0,  0, 0,   0,  // start point Y
       0,   1,   0,   3,   0,  4, 0,       // starting level, level count, map size
       'L', 'E', 'V', 'L', 7,  0, 'N', 'U', 'M', 'F', 1, 0, 5};
-  EXPECT_EQ(EncodeMif(spec), expected);
+  EXPECT_EQ(WriteMif(spec), expected);
 }
 
 TEST(MifWriter, EveryTagReadsBack) {
@@ -41,7 +41,7 @@ TEST(MifWriter, EveryTagReadsBack) {
   const std::vector<MifLockRecordMetadata> locks = {{1, 2, 3}, {255, 0, 9}};
   const std::vector<MifTargetRecordMetadata> targets = {{4, 5}};
   const std::vector<MifTriggerRecordMetadata> triggers = {{1, 1, -1, 5}, {2, 3, 127, -128}};
-  const MifFileSpec spec{
+  const MifToWrite spec{
       .Tag = "MHDR",
       .Unknown1 = 9,
       .EntryCount = 2,
@@ -56,7 +56,7 @@ TEST(MifWriter, EveryTagReadsBack) {
                   MifTags::Locks(locks), MifTags::Targets(targets), MifTags::Triggers(triggers),
                   MifTags::Raw("XTRA", {1, 2, 3})},
                  {MifTags::Layer("MAP1", oversized)}}};
-  const std::vector<std::uint8_t> bytes = EncodeMif(spec);
+  const std::vector<std::uint8_t> bytes = WriteMif(spec);
 
   const MifMetadata mif = MifParser::Parse("PIT.MIF", bytes);
   EXPECT_TRUE(mif.Errors.empty());
@@ -92,12 +92,12 @@ TEST(MifWriter, EveryTagReadsBack) {
 }
 
 TEST(MifWriter, EveryCutOfAMapEndsInAResultOrAClearError) {
-  const MifFileSpec spec{.MapWidth = 4,
-                         .MapHeight = 4,
-                         .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("FLOR", Words(16, 3)),
-                                     MifTags::Triggers({{1, 2, 3, 4}})},
-                                    {MifTags::Layer("MAP1", Words(16, 5)), MifTags::Locks({{1, 1, 1}})}}};
-  const std::vector<std::uint8_t> bytes = EncodeMif(spec);
+  const MifToWrite spec{.MapWidth = 4,
+                        .MapHeight = 4,
+                        .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("FLOR", Words(16, 3)),
+                                    MifTags::Triggers({{1, 2, 3, 4}})},
+                                   {MifTags::Layer("MAP1", Words(16, 5)), MifTags::Locks({{1, 1, 1}})}}};
+  const std::vector<std::uint8_t> bytes = WriteMif(spec);
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     SCOPED_TRACE(length);
     const std::span<const std::uint8_t> cut(bytes.data(), length);
@@ -114,21 +114,20 @@ TEST(MifWriter, EveryCutOfAMapEndsInAResultOrAClearError) {
 }
 
 TEST(MifWriter, SameSpecSameBytes) {
-  const MifFileSpec spec{.MapWidth = 8, .MapHeight = 8, .Levels = {{MifTags::Layer("MAP1", Words(64, 13))}}};
-  EXPECT_EQ(EncodeMif(spec), EncodeMif(spec));
+  const MifToWrite spec{.MapWidth = 8, .MapHeight = 8, .Levels = {{MifTags::Layer("MAP1", Words(64, 13))}}};
+  EXPECT_EQ(WriteMif(spec), WriteMif(spec));
 }
 
 TEST(MifWriter, RefusesWhatTheFormatCannotHold) {
   using enum ErrorKind;
-  const auto level = [](std::vector<MifTagSpec> tags) { return MifFileSpec{.Levels = {std::move(tags)}}; };
-  EXPECT_VULDO_ERROR(EncodeMif(level({MifTags::Raw("ABC", {})})), Argument, ::testing::_);
-  EXPECT_VULDO_ERROR(EncodeMif(MifFileSpec{.Tag = "MHDRX"}), Argument, ::testing::_);
-  EXPECT_VULDO_ERROR(EncodeMif(level({MifTags::Raw("BIG1", std::vector<std::uint8_t>(65536))})),
+  const auto level = [](std::vector<MifTagToWrite> tags) { return MifToWrite{.Levels = {std::move(tags)}}; };
+  EXPECT_VULDO_ERROR(WriteMif(level({MifTags::Raw("ABC", {})})), Argument, ::testing::_);
+  EXPECT_VULDO_ERROR(WriteMif(MifToWrite{.Tag = "MHDRX"}), Argument, ::testing::_);
+  EXPECT_VULDO_ERROR(WriteMif(level({MifTags::Raw("BIG1", std::vector<std::uint8_t>(65536))})),
                      ArgumentOutOfRange, ::testing::_);
-  EXPECT_VULDO_ERROR(
-      EncodeMif(level({MifTags::Raw("BIG1", std::vector<std::uint8_t>(65000)), MifTags::Numf(1),
-                       MifTags::Raw("BIG2", std::vector<std::uint8_t>(600))})),
-      ArgumentOutOfRange, ::testing::_);
+  EXPECT_VULDO_ERROR(WriteMif(level({MifTags::Raw("BIG1", std::vector<std::uint8_t>(65000)), MifTags::Numf(1),
+                                     MifTags::Raw("BIG2", std::vector<std::uint8_t>(600))})),
+                     ArgumentOutOfRange, ::testing::_);
   EXPECT_VULDO_ERROR(MifTags::Layer("MAP1", std::vector<std::uint16_t>(32768)), ArgumentOutOfRange,
                      ::testing::_);
   EXPECT_VULDO_ERROR(MifTags::Layer("MAP3", std::vector<std::uint16_t>(4)), Argument, ::testing::_);
@@ -140,4 +139,4 @@ TEST(MifWriter, RefusesWhatTheFormatCannotHold) {
 }
 
 }  // namespace
-}  // namespace vuldo::encoders
+}  // namespace vuldo

@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 namespace {
 
 void RequireFileName(std::string_view name) {
@@ -41,11 +41,11 @@ void WriteLine(std::string& out, std::string_view line) {
   out.append("\r\n");
 }
 
-void WriteTextures(std::string& out, std::string_view section, const std::vector<InfTextureSpec>& textures,
+void WriteTextures(std::string& out, std::string_view section, const std::vector<InfTextureToWrite>& textures,
                    bool wall) {
   if (textures.empty()) return;
   WriteLine(out, section);
-  for (const InfTextureSpec& texture : textures) {
+  for (const InfTextureToWrite& texture : textures) {
     RequireFileName(texture.Filename);
     for (const std::string& key : texture.SpecialKeys) WriteLine(out, DirectiveOf(key, wall));
     if (const auto& ceiling = texture.Ceiling) {
@@ -61,10 +61,10 @@ void WriteTextures(std::string& out, std::string_view section, const std::vector
   }
 }
 
-void WriteFlats(std::string& out, const std::vector<InfFlatSpec>& flats) {
+void WriteFlats(std::string& out, const std::vector<InfFlatToWrite>& flats) {
   if (flats.empty()) return;
   WriteLine(out, "@FLATS");
-  for (const InfFlatSpec& flat : flats) {
+  for (const InfFlatToWrite& flat : flats) {
     RequireFileName(flat.Filename);
     RequireInRange(!flat.LightIntensity || *flat.LightIntensity >= 0, "LightIntensity",
                    "An INF light intensity is not negative.");
@@ -86,10 +86,10 @@ void WriteSounds(std::string& out, const std::map<std::int32_t, std::string>& so
   }
 }
 
-void WriteTexts(std::string& out, const std::vector<InfTextBlockSpec>& texts) {
+void WriteTexts(std::string& out, const std::vector<InfTextBlockToWrite>& texts) {
   if (texts.empty()) return;
   WriteLine(out, "@TEXT");
-  for (const InfTextBlockSpec& block : texts) {
+  for (const InfTextBlockToWrite& block : texts) {
     RequireInRange(block.TextId >= 0, "TextId", "An INF text block number is not negative.");
     RequireInRange(!block.KeyId || *block.KeyId >= 1, "KeyId", "An INF key number is at least 1.");
     WriteLine(out, fmt::format("*TEXT {}", block.TextId));
@@ -113,7 +113,7 @@ void WriteTexts(std::string& out, const std::vector<InfTextBlockSpec>& texts) {
 
 }  // namespace
 
-std::string EncodeInf(const InfFileSpec& spec) {
+std::string WriteInf(const InfToWrite& spec) {
   std::string out;
   WriteTextures(out, "@FLOORS", spec.Floors, false);
   WriteTextures(out, "@WALLS", spec.Walls, true);
@@ -123,4 +123,4 @@ std::string EncodeInf(const InfFileSpec& spec) {
   return out;
 }
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

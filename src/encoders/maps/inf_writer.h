@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-namespace vuldo::encoders {
+namespace vuldo {
 
-struct InfCeilingSpec {
+struct InfCeilingToWrite {
   std::int32_t Height = 100;
   std::optional<std::int32_t> BoxScale;
   // Written only after a box scale.
   bool OutdoorDungeon = false;
 };
 
-struct InfTextureSpec {
+struct InfTextureToWrite {
   std::string Filename;
   // "NAME #N": N images of a set file.
   std::optional<std::int32_t> SetCount;
@@ -30,10 +30,10 @@ struct InfTextureSpec {
   // "*WETCHASM", "*LAVACHASM", "*LEVELUP", "*LEVELDOWN".
   std::vector<std::string> SpecialKeys;
   // Makes this texture the ceiling.
-  std::optional<InfCeilingSpec> Ceiling;
+  std::optional<InfCeilingToWrite> Ceiling;
 };
 
-struct InfFlatSpec {
+struct InfFlatToWrite {
   std::string Filename;
   bool MinusPrefix = false;
   std::optional<std::int32_t> ItemId;
@@ -42,22 +42,22 @@ struct InfFlatSpec {
   std::optional<std::int32_t> Properties;
 };
 
-struct InfTextBlockSpec {
+struct InfTextBlockToWrite {
   std::int32_t TextId = 0;
   std::optional<std::int32_t> KeyId;
   // As they stand: "^" begins a riddle line, "~" a lore line; any other line is plain text.
   std::vector<std::string> Lines;
 };
 
-struct InfFileSpec {
-  std::vector<InfTextureSpec> Floors;
-  std::vector<InfTextureSpec> Walls;
-  std::vector<InfFlatSpec> Flats;
+struct InfToWrite {
+  std::vector<InfTextureToWrite> Floors;
+  std::vector<InfTextureToWrite> Walls;
+  std::vector<InfFlatToWrite> Flats;
   std::map<std::int32_t, std::string> Sounds;
-  std::vector<InfTextBlockSpec> Texts;
+  std::vector<InfTextBlockToWrite> Texts;
 };
 
 // The text of the file. An empty section is left out.
-std::string EncodeInf(const InfFileSpec& spec);
+std::string WriteInf(const InfToWrite& spec);
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

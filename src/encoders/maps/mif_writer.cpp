@@ -8,7 +8,7 @@
 #include "encoders/compression.h"
 #include "source/maps/mif_parser.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 namespace {
 
 constexpr std::size_t kMaxU16 = std::numeric_limits<std::uint16_t>::max();
@@ -29,7 +29,7 @@ void AppendName(std::vector<std::uint8_t>& out, std::string_view name) {
   out.insert(out.end(), name.begin(), name.end());
 }
 
-MifTagSpec Text(std::string_view name, std::string_view text) {
+MifTagToWrite Text(std::string_view name, std::string_view text) {
   RequireArgument(std::none_of(text.begin(), text.end(),
                                [](char c) { return c == 0 || static_cast<unsigned char>(c) > 127; }),
                   "text", "MIF text is ASCII without zero bytes.");
@@ -50,12 +50,12 @@ std::uint8_t SignedByte(std::int32_t value, std::string_view field) {
 
 }  // namespace
 
-MifTagSpec MifTags::Info(std::string_view inf_name) { return Text("INFO", inf_name); }
-MifTagSpec MifTags::Name(std::string_view level_name) { return Text("NAME", level_name); }
-MifTagSpec MifTags::Numf(std::uint8_t value) { return {"NUMF", {value}}; }
+MifTagToWrite MifTags::Info(std::string_view inf_name) { return Text("INFO", inf_name); }
+MifTagToWrite MifTags::Name(std::string_view level_name) { return Text("NAME", level_name); }
+MifTagToWrite MifTags::Numf(std::uint8_t value) { return {"NUMF", {value}}; }
 
-MifTagSpec MifTags::Locks(const std::vector<MifLockRecordMetadata>& locks) {
-  MifTagSpec tag{"LOCK", {}};
+MifTagToWrite MifTags::Locks(const std::vector<MifLockRecordMetadata>& locks) {
+  MifTagToWrite tag{"LOCK", {}};
   for (const auto& lock : locks) {
     tag.Data.insert(tag.Data.end(),
                     {Byte(lock.X, "X"), Byte(lock.Y, "Y"), Byte(lock.LockLevel, "LockLevel")});
@@ -63,15 +63,15 @@ MifTagSpec MifTags::Locks(const std::vector<MifLockRecordMetadata>& locks) {
   return tag;
 }
 
-MifTagSpec MifTags::Targets(const std::vector<MifTargetRecordMetadata>& targets) {
-  MifTagSpec tag{"TARG", {}};
+MifTagToWrite MifTags::Targets(const std::vector<MifTargetRecordMetadata>& targets) {
+  MifTagToWrite tag{"TARG", {}};
   for (const auto& target : targets)
     tag.Data.insert(tag.Data.end(), {Byte(target.X, "X"), Byte(target.Y, "Y")});
   return tag;
 }
 
-MifTagSpec MifTags::Triggers(const std::vector<MifTriggerRecordMetadata>& triggers) {
-  MifTagSpec tag{"TRIG", {}};
+MifTagToWrite MifTags::Triggers(const std::vector<MifTriggerRecordMetadata>& triggers) {
+  MifTagToWrite tag{"TRIG", {}};
   for (const auto& trigger : triggers) {
     tag.Data.insert(tag.Data.end(),
                     {Byte(trigger.X, "X"), Byte(trigger.Y, "Y"), SignedByte(trigger.TextIndex, "TextIndex"),
@@ -80,23 +80,23 @@ MifTagSpec MifTags::Triggers(const std::vector<MifTriggerRecordMetadata>& trigge
   return tag;
 }
 
-MifTagSpec MifTags::Layer(std::string_view layer_tag, std::span<const std::uint16_t> words) {
+MifTagToWrite MifTags::Layer(std::string_view layer_tag, std::span<const std::uint16_t> words) {
   RequireArgument(MifParser::IsLayerTag(layer_tag), "layer_tag", "A MIF layer is FLOR, MAP1 or MAP2.");
   RequireInRange(words.size() <= kMaxLayerCells, "words", "A MIF layer holds at most 32,767 cells.");
   std::vector<std::uint8_t> decoded(words.size() * 2);
   for (std::size_t i = 0; i < words.size(); ++i) StoreLittleEndian<std::uint16_t>(decoded, 2 * i, words[i]);
-  MifTagSpec tag{std::string(layer_tag), {}};
+  MifTagToWrite tag{std::string(layer_tag), {}};
   AppendU16(tag.Data, decoded.size());
   const std::vector<std::uint8_t> stream = WriteType08(decoded);
   tag.Data.insert(tag.Data.end(), stream.begin(), stream.end());
   return tag;
 }
 
-MifTagSpec MifTags::Raw(std::string_view name, std::vector<std::uint8_t> data) {
+MifTagToWrite MifTags::Raw(std::string_view name, std::vector<std::uint8_t> data) {
   return {std::string(name), std::move(data)};
 }
 
-std::vector<std::uint8_t> EncodeMif(const MifFileSpec& spec) {
+std::vector<std::uint8_t> WriteMif(const MifToWrite& spec) {
   RequireInRange(spec.Levels.size() <= 255 || spec.LevelCountInHeader.has_value(), "Levels",
                  "A MIF header counts at most 255 levels.");
   RequireInRange(kFixedHeaderBytes + spec.HeaderTail.size() <= kMaxU16, "HeaderTail",
@@ -117,14 +117,14 @@ std::vector<std::uint8_t> EncodeMif(const MifFileSpec& spec) {
 
   for (const auto& level : spec.Levels) {
     std::size_t level_size = 0;
-    for (const MifTagSpec& tag : level) {
+    for (const MifTagToWrite& tag : level) {
       RequireInRange(tag.Data.size() <= kMaxU16, "Data", "MIF tag data holds at most 65,535 bytes.");
       level_size += tag.Data.size() + 6;
     }
     RequireInRange(level_size <= kMaxU16, "Levels", "A MIF level holds at most 65,535 bytes.");
     AppendName(out, "LEVL");
     AppendU16(out, level_size);
-    for (const MifTagSpec& tag : level) {
+    for (const MifTagToWrite& tag : level) {
       AppendName(out, tag.Name);
       AppendU16(out, tag.Data.size());
       out.insert(out.end(), tag.Data.begin(), tag.Data.end());
@@ -133,4 +133,4 @@ std::vector<std::uint8_t> EncodeMif(const MifFileSpec& spec) {
   return out;
 }
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

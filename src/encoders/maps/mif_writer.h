@@ -16,44 +16,44 @@
 
 #include "source/maps/mif_interactions.h"
 
-namespace vuldo::encoders {
+namespace vuldo {
 
 // One tag: its four-character name and its data.
-struct MifTagSpec {
+struct MifTagToWrite {
   std::string Name;
   std::vector<std::uint8_t> Data;
 
-  bool operator==(const MifTagSpec&) const = default;
+  bool operator==(const MifTagToWrite&) const = default;
 };
 
 namespace MifTags {
 
 // The level's INF file name, or its name, ended by a zero byte.
-MifTagSpec Info(std::string_view inf_name);
-MifTagSpec Name(std::string_view level_name);
-MifTagSpec Numf(std::uint8_t value);
-MifTagSpec Locks(const std::vector<MifLockRecordMetadata>& locks);
-MifTagSpec Targets(const std::vector<MifTargetRecordMetadata>& targets);
-MifTagSpec Triggers(const std::vector<MifTriggerRecordMetadata>& triggers);
+MifTagToWrite Info(std::string_view inf_name);
+MifTagToWrite Name(std::string_view level_name);
+MifTagToWrite Numf(std::uint8_t value);
+MifTagToWrite Locks(const std::vector<MifLockRecordMetadata>& locks);
+MifTagToWrite Targets(const std::vector<MifTargetRecordMetadata>& targets);
+MifTagToWrite Triggers(const std::vector<MifTriggerRecordMetadata>& triggers);
 // "FLOR", "MAP1" or "MAP2": the decoded size, then the words compressed with Type08.
-MifTagSpec Layer(std::string_view layer_tag, std::span<const std::uint16_t> words);
+MifTagToWrite Layer(std::string_view layer_tag, std::span<const std::uint16_t> words);
 // Any other tag, stored as given.
-MifTagSpec Raw(std::string_view name, std::vector<std::uint8_t> data);
+MifTagToWrite Raw(std::string_view name, std::vector<std::uint8_t> data);
 
 }  // namespace MifTags
 
-struct MifStartPointSpec {
+struct MifStartPointToWrite {
   std::uint16_t X = 0;
   std::uint16_t Y = 0;
 
-  bool operator==(const MifStartPointSpec&) const = default;
+  bool operator==(const MifStartPointToWrite&) const = default;
 };
 
-struct MifFileSpec {
+struct MifToWrite {
   std::string Tag = "MHDR";
   std::uint8_t Unknown1 = 0;
   std::uint8_t EntryCount = 0;
-  std::array<MifStartPointSpec, 4> StartPoints{};
+  std::array<MifStartPointToWrite, 4> StartPoints{};
   std::uint8_t StartingLevelIndex = 0;
   // The number of levels when absent.
   std::optional<std::uint8_t> LevelCountInHeader;
@@ -63,9 +63,9 @@ struct MifFileSpec {
   // Header bytes behind the fixed fields, which readers skip.
   std::vector<std::uint8_t> HeaderTail;
   // Each level's tags, in order.
-  std::vector<std::vector<MifTagSpec>> Levels;
+  std::vector<std::vector<MifTagToWrite>> Levels;
 };
 
-std::vector<std::uint8_t> EncodeMif(const MifFileSpec& spec);
+std::vector<std::uint8_t> WriteMif(const MifToWrite& spec);
 
-}  // namespace vuldo::encoders
+}  // namespace vuldo

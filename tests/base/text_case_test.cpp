@@ -8,6 +8,7 @@
 #include "base/containers/ordered_map.h"
 #include "base/text/ordinal.h"
 #include "base/text/unicode.h"
+#include "base/text/utf.h"
 
 namespace vuldo {
 namespace {
@@ -133,6 +134,42 @@ TEST(Unicode, ClassifiesLettersDigitsAndWhiteSpaceOfEveryScript) {
     EXPECT_EQ(IsLetter(c.CodePoint), c.Letter);
     EXPECT_EQ(IsDecimalDigit(c.CodePoint), c.Digit);
     EXPECT_EQ(IsWhiteSpace(c.CodePoint), c.Space);
+  }
+}
+
+// Texts drawn from characters whose order differs between UTF-8 bytes, code points and UTF-16 units, or that
+// change length when their case changes.
+std::vector<std::string> MixedTexts() {
+  const char32_t alphabet[] = {'a',   'B',    'b',    '_',    '1',    0xE9,    0xC9,    0x3C3,   0x3A3,
+                               0x250, 0x2C6F, 0xFF21, 0xFF41, 0xE000, 0x1F600, 0x10428, 0x10400, 0xD7FF};
+  std::vector<std::string> texts;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 300; ++i) {
+    std::string text;
+    state = state * 1103515245u + 12345u;
+    const int length = static_cast<int>(state >> 28) % 5;
+    for (int k = 0; k < length; ++k) {
+      state = state * 1103515245u + 12345u;
+      AppendUtf8(text, alphabet[(state >> 16) % std::size(alphabet)]);
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST(TextCase, AgreesWithComparingTheUtf16UnitsOfTheUpperCaseTexts) {
+  const std::vector<std::string> texts = MixedTexts();
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const std::u16string upper_a = ToUtf16(ToUpper(a));
+      const std::u16string upper_b = ToUtf16(ToUpper(b));
+      const int expected = Sign(upper_a.compare(upper_b));
+      ASSERT_EQ(Sign(CompareIgnoreCase(a, b)), expected) << a << " vs " << b;
+      ASSERT_EQ(Sign(CompareOrdinal(a, b)), Sign(ToUtf16(a).compare(ToUtf16(b)))) << a << " vs " << b;
+      if (expected == 0) {
+        ASSERT_EQ(HashIgnoreCase(a), HashIgnoreCase(b)) << a << " vs " << b;
+      }
+    }
   }
 }
 

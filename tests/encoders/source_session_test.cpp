@@ -6,6 +6,7 @@
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "encoders/archive/qda_writer.h"
+#include "encoders/packed_executable_writer.h"
 #include "source/archive/file_provider.h"
 #include "source/archive/hashing.h"
 #include "source/archive/install_locator.h"
@@ -304,6 +305,26 @@ TEST(SourceSessionKey, RecoversTheInfKeyFromTheArchiveUnlessOneIsGiven) {
   const VuldoInfKey given = {1, 2, 3, 4, 5, 6, 7, 8};
   const auto session = VuldoSourceSession::OpenValidated(copy.Path(), nullptr, nullptr, given);
   EXPECT_EQ(session->InfKey(), given);
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SourceSessionExecutable, UnpacksKvdExeOnceAndSharesTheImage) {
+  testing::TempDirectory copy;
+  std::vector<std::uint8_t> image(305520);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+  WriteFile(copy / "GLOBAL.QDA", WriteQdaArchive(std::vector<QdaMemberToWrite>{{"START.MIF", {1}}}, kKey));
+  WriteFile(copy / "KVD.EXE", WritePackedExecutable(image, true));
+
+  const auto session = VuldoSourceSession::OpenValidated(copy.Path());
+  const VuldoSharedBytes first = session->UnpackedExecutable();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, image);
+  EXPECT_EQ(session->UnpackedExecutable(), first);  // the same buffer, not a second unpacking
 }
 
 }  // namespace

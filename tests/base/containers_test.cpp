@@ -18,6 +18,14 @@ VULDO_ENUM(TestDense, Pcm, Midi, Third)
 enum class TestSparse : std::uint8_t { Low = 3, High = 200 };
 VULDO_ENUM(TestSparse, High, Low)
 
+enum class TestLetters : char { A = 'a', B = 'b' };
+VULDO_ENUM(TestLetters, A, B)
+
+struct TestHolder {
+  enum class Nested { Zero, One };
+};
+VULDO_ENUM(TestHolder::Nested, Zero, One)
+
 namespace {
 
 template <typename Map>
@@ -118,6 +126,9 @@ TEST(EnumNames, NameAndParseListedValuesOnly) {
   EXPECT_EQ(TryEnumFromNumber<TestSparse>(200 + 256), std::nullopt);  // never wrapped into the type
   EXPECT_EQ(TryEnumFromNumber<TestSparse>(4), std::nullopt);
 
+  EXPECT_EQ(EnumName(TestLetters::B), "B");
+  EXPECT_EQ(TryEnumFromNumber<TestLetters>(97), TestLetters::A);
+  EXPECT_EQ(EnumName(TestHolder::Nested::One), "One");
   EXPECT_EQ(EnumValues<TestSparse>().size(), 2u);
   EXPECT_EQ(EnumNames<TestSparse>()[0], "High");
 }

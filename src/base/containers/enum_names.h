@@ -53,8 +53,7 @@ constexpr EnumTable<Enum, N> MakeEnumTable(std::string_view list, const Enum (&v
   }
   table.Dense = true;
   for (std::size_t i = 0; i < N; ++i) {
-    if (static_cast<std::underlying_type_t<Enum>>(values[i]) != static_cast<std::underlying_type_t<Enum>>(i))
-      table.Dense = false;
+    if (!std::cmp_equal(+static_cast<std::underlying_type_t<Enum>>(values[i]), i)) table.Dense = false;
     for (std::size_t j = 0; j < i; ++j)
       if (table.Names[j] == table.Names[i]) throw "an enumeration name is listed twice";
   }
@@ -93,7 +92,7 @@ template <NamedEnum Enum>
 constexpr std::string_view EnumName(Enum value) {
   const auto& table = kEnumTable<Enum>;
   if (table.Dense) {
-    const auto index = static_cast<std::underlying_type_t<Enum>>(value);
+    const auto index = +static_cast<std::underlying_type_t<Enum>>(value);  // + widens a char
     if (std::cmp_greater_equal(index, 0) && std::cmp_less(index, table.Names.size()))
       return table.Names[static_cast<std::size_t>(index)];
     return {};
@@ -141,7 +140,7 @@ constexpr std::optional<Enum> TryEnumFromNumber(Number number) {
     return std::nullopt;
   }
   for (const Enum value : table.Values) {
-    if (std::cmp_equal(static_cast<std::underlying_type_t<Enum>>(value), number)) return value;
+    if (std::cmp_equal(+static_cast<std::underlying_type_t<Enum>>(value), number)) return value;
   }
   return std::nullopt;
 }

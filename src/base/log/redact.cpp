@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "base/text/case.h"
+
 namespace vuldo {
 namespace {
 
@@ -20,8 +22,6 @@ struct Span {
   bool IsEmpty() const { return End <= Begin; }
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsKeyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
          c == '.';
@@ -34,20 +34,9 @@ bool EndsBareValue(char c) {
          c == ')' || c == ']' || c == '}';
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view lower_suffix) {
-  if (text.size() < lower_suffix.size()) return false;
-  const std::string_view tail = text.substr(text.size() - lower_suffix.size());
-  return std::equal(tail.begin(), tail.end(), lower_suffix.begin(),
-                    [](char a, char b) { return Lower(a) == b; });
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
-  return text.size() == lower.size() && EndsWithIgnoringCase(text, lower);
-}
-
 bool IsSecretKey(std::string_view key) {
   return std::any_of(SecretKeySuffixes.begin(), SecretKeySuffixes.end(),
-                     [key](std::string_view suffix) { return EndsWithIgnoringCase(key, suffix); });
+                     [key](std::string_view suffix) { return EndsWithIgnoreCase(key, suffix); });
 }
 
 std::size_t BareValueEnd(std::string_view text, std::size_t at) {
@@ -82,7 +71,7 @@ Span ValueAfter(std::string_view text, std::size_t at) {
   }
   std::size_t end = BareValueEnd(text, begin);
   const std::string_view word = text.substr(begin, end - begin);
-  if ((EqualsIgnoringCase(word, "bearer") || EqualsIgnoringCase(word, "basic")) && end < text.size() &&
+  if ((EqualsIgnoreCase(word, "bearer") || EqualsIgnoreCase(word, "basic")) && end < text.size() &&
       IsBlank(text[end])) {
     end = BareValueEnd(text, end + 1);
   }
@@ -109,7 +98,7 @@ Span SecretAt(std::string_view text, std::size_t i) {
     case '=':
       return IsSecretKey(KeyBefore(text, i)) ? ValueAfter(text, i) : Span{i, i};
     case ' ':
-      if (EqualsIgnoringCase(WordBefore(text, i), "bearer")) return {i + 1, BareValueEnd(text, i + 1)};
+      if (EqualsIgnoreCase(WordBefore(text, i), "bearer")) return {i + 1, BareValueEnd(text, i + 1)};
       return {i, i};
     default:
       return {i, i};

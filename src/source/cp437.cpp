@@ -28,7 +28,7 @@ std::string DecodeCp437(std::span<const std::uint8_t> bytes) {
       text.push_back(static_cast<char>(byte));
       continue;
     }
-    // Every character of the upper half lies below U+0800 or between U+0800 and U+FFFF: two or three bytes.
+    // The upper half lies in the Basic Multilingual Plane: two or three bytes of UTF-8.
     const char16_t unit = kUpperHalf[byte - 0x80];
     if (unit < 0x800) {
       text.push_back(static_cast<char>(0xC0 | (unit >> 6)));

@@ -30,12 +30,12 @@ struct ReleaseProfileFiles {
   std::optional<std::string> KvdExeSha256;
   std::optional<std::int64_t> KvdExeLength;
   std::optional<std::string> TerrainImgSha256;
-  std::optional<std::string> CityData65Sha256;
+  std::optional<std::string> CityDataSha256;
 
   bool operator==(const ReleaseProfileFiles&) const = default;
 };
 VULDO_FIELDS(ReleaseProfileFiles, GlobalQdaSha256, StartMifSha256, KvdExeSha256, KvdExeLength,
-             TerrainImgSha256, CityData65Sha256)
+             TerrainImgSha256, CityDataSha256)
 
 // The executable's load image, and the external decoder tool, which the project does not ship: its two
 // digests stay absent, so the facility that runs it fails closed.

@@ -97,42 +97,42 @@ QdaArchive QdaArchive::Load(const std::filesystem::path& path,
 
 std::int32_t QdaArchive::InfEntryCount() const {
   std::int32_t count = 0;
-  for (const Entry& entry : entries_) count += EndsWithInf(entry.Name) ? 1 : 0;
+  for (const QdaEntry& entry : entries_) count += EndsWithInf(entry.Name) ? 1 : 0;
   return count;
 }
 
 std::int32_t QdaArchive::CompressedEntryCount() const {
   std::int32_t count = 0;
-  for (const Entry& entry : entries_) count += entry.CompressionMarker != 0 ? 1 : 0;
+  for (const QdaEntry& entry : entries_) count += entry.CompressionMarker != 0 ? 1 : 0;
   return count;
 }
 
 std::int32_t QdaArchive::UnsupportedCompressedEntryCount() const {
   std::int32_t count = 0;
-  for (const Entry& entry : entries_) count += entry.CompressionMarker != 0 && !CanRead(entry) ? 1 : 0;
+  for (const QdaEntry& entry : entries_) count += entry.CompressionMarker != 0 && !CanRead(entry) ? 1 : 0;
   return count;
 }
 
 std::vector<VuldoQdaEntryMetadata> QdaArchive::EnumerateEntries() const {
   std::vector<VuldoQdaEntryMetadata> list;
   list.reserve(entries_.size());
-  for (const Entry& entry : entries_) {
+  for (const QdaEntry& entry : entries_) {
     list.push_back({entry.Name, entry.Index, entry.Offset, entry.Length, entry.CompressionMarker != 0});
   }
   return list;
 }
 
-bool QdaArchive::CanRead(const Entry& entry) const {
+bool QdaArchive::CanRead(const QdaEntry& entry) const {
   return entry.CompressionMarker == 0 || (decoder_ && decoder_->Supports(entry.CompressionMarker));
 }
 
-const QdaArchive::Entry* QdaArchive::Find(std::string_view relative_path) const {
+const QdaArchive::QdaEntry* QdaArchive::Find(std::string_view relative_path) const {
   const auto found = positions_.find(VuldoSourcePath::Normalize(relative_path));
   return found == positions_.end() ? nullptr : &entries_[found->second];
 }
 
 std::optional<VuldoSourceSlice> QdaArchive::TryOpen(std::string_view relative_path) const {
-  const Entry* entry = Find(relative_path);
+  const QdaEntry* entry = Find(relative_path);
   if (!entry) return std::nullopt;
   const std::span<const std::uint8_t> stored(bytes_->data() + entry->Offset,
                                              static_cast<std::size_t>(entry->Length));
@@ -171,7 +171,7 @@ std::optional<VuldoFileBlob> QdaArchive::TryRead(std::string_view relative_path)
 }
 
 FileMetadata QdaArchive::TryGetFileMetadata(std::string_view relative_path) const {
-  const Entry* entry = Find(relative_path);
+  const QdaEntry* entry = Find(relative_path);
   if (!entry) return FileMetadata::Missing(VuldoSourcePath::Normalize(relative_path));
   return {entry->Name,   std::string(kGlobalQdaSource), true, entry->Length, std::nullopt,
           entry->Offset, entry->CompressionMarker != 0};

@@ -105,7 +105,7 @@ class QdaArchive {
   QdaMetadata ToMetadata() const;
 
  private:
-  struct Entry {
+  struct QdaEntry {
     std::string Name;
     std::int32_t Index = 0;
     std::int64_t Offset = 0;
@@ -113,14 +113,14 @@ class QdaArchive {
     std::uint16_t CompressionMarker = 0;
   };
 
-  bool CanRead(const Entry& entry) const;
-  const Entry* Find(std::string_view relative_path) const;
+  bool CanRead(const QdaEntry& entry) const;
+  const QdaEntry* Find(std::string_view relative_path) const;
 
   std::string path_;
   std::string sha256_;
   VuldoSharedBytes bytes_;
   // In footer order.
-  std::vector<Entry> entries_;
+  std::vector<QdaEntry> entries_;
   // Name, ignoring case, to footer position.
   IgnoreCaseMap<std::size_t> positions_;
   std::shared_ptr<const IVuldoQdaCompressionDecoder> decoder_;

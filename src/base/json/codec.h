@@ -74,6 +74,9 @@ class RecordInfo {
   std::size_t Count() const { return count_; }
   const FieldInfo& Field(std::size_t index) const { return fields_[index]; }
   std::string_view KeyOf(std::size_t index, KeyCase names) const;
+  // The key with its quotes when it holds only letters, digits and "_", so that no mode escapes it; else
+  // empty.
+  std::string_view QuotedKeyOf(std::size_t index, KeyCase names) const;
   // The field whose key in `names` is `key`, or null.
   const FieldInfo* Find(std::string_view key, KeyCase names, bool ignore_case) const;
 

@@ -50,6 +50,7 @@ struct RecordInfo::Tables {
   };
   // Keys by key case: as written, then in upper case for lookups that ignore case; each sorted for search.
   std::vector<std::string> keys[3];
+  std::vector<std::string> quoted[3];
   std::vector<Entry> exact[3];
   std::vector<Entry> folded[3];
 };
@@ -70,6 +71,9 @@ RecordInfo::RecordInfo(std::string_view type_name, const FieldInfo* fields, std:
       } else {
         keys.emplace_back(field.Name);
       }
+      const bool plain = std::all_of(keys.back().begin(), keys.back().end(),
+                                     [](char c) { return IsUpper(c) || IsLowerOrDigit(c) || c == '_'; });
+      tables_->quoted[names].push_back(plain ? '"' + keys.back() + '"' : std::string());
       tables_->exact[names].push_back({keys.back(), i});
       tables_->folded[names].push_back({ToUpper(keys.back()), i});
     }
@@ -83,6 +87,10 @@ RecordInfo::~RecordInfo() = default;
 
 std::string_view RecordInfo::KeyOf(std::size_t index, KeyCase names) const {
   return tables_->keys[static_cast<int>(names)][index];
+}
+
+std::string_view RecordInfo::QuotedKeyOf(std::size_t index, KeyCase names) const {
+  return tables_->quoted[static_cast<int>(names)][index];
 }
 
 const FieldInfo* RecordInfo::Find(std::string_view key, KeyCase names, bool ignore_case) const {
@@ -101,6 +109,15 @@ const FieldInfo* RecordInfo::Find(std::string_view key, KeyCase names, bool igno
 }
 
 namespace detail {
+namespace {
+
+void WriteKeyOf(Writer& writer, const RecordInfo& info, std::size_t index, KeyCase names) {
+  const std::string_view quoted = info.QuotedKeyOf(index, names);
+  if (quoted.empty()) return writer.Name(info.KeyOf(index, names));
+  writer.QuotedName(quoted);
+}
+
+}  // namespace
 
 void WriteRecord(Writer& writer, const void* value, const Codec& self) {
   const auto& info = *static_cast<const RecordInfo*>(self.Detail);
@@ -109,13 +126,13 @@ void WriteRecord(Writer& writer, const void* value, const Codec& self) {
   for (std::size_t i = 0; i < info.Count(); ++i) {
     const FieldInfo& field = info.Field(i);
     if (field.Computed != nullptr) {
-      writer.Name(info.KeyOf(i, names));
+      WriteKeyOf(writer, info, i, names);
       field.Computed(writer, value);
       continue;
     }
     const void* member = field.Member(const_cast<void*>(value));
     if (field.Has(Rule::OmitEmpty) && field.Type->IsEmpty != nullptr && field.Type->IsEmpty(member)) continue;
-    writer.Name(info.KeyOf(i, names));
+    WriteKeyOf(writer, info, i, names);
     field.Type->Write(writer, member, *field.Type);
   }
   writer.EndObject();

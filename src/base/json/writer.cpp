@@ -109,15 +109,25 @@ void Writer::AfterValue() {
   if (depth_ == 0 && options_.LineFeedAtEnd) Put('\n');
 }
 
-void Writer::Name(std::string_view name) {
+void Writer::BeforeName() {
   RequireOperation(depth_ > 0 && object_[depth_ - 1] && !after_name_, "JSON_WRITER_NAME_OUTSIDE_OBJECT");
   const int top = depth_ - 1;
   if (filled_[top]) Put(',');
   filled_[top] = true;
   if (options_.Indented) LineBreak();
+}
+
+void Writer::Name(std::string_view name) {
+  BeforeName();
   Quoted(name);
-  Put(':');
-  if (options_.Indented) Put(' ');
+  Put(options_.Indented ? std::string_view(": ") : std::string_view(":"));
+  after_name_ = true;
+}
+
+void Writer::QuotedName(std::string_view quoted) {
+  BeforeName();
+  Put(quoted);
+  Put(options_.Indented ? std::string_view(": ") : std::string_view(":"));
   after_name_ = true;
 }
 

@@ -60,6 +60,9 @@ class Writer {
   void EndArray();
   // The name of the next member, escaped but otherwise as given.
   void Name(std::string_view name);
+  // The same for a name given with its quotes, that holds only letters, digits and "_", which no mode
+  // escapes.
+  void QuotedName(std::string_view quoted);
 
   void Null();
   void Bool(bool value);
@@ -94,6 +97,7 @@ class Writer {
   void Begin(bool object);
   void End(bool object);
   void Quoted(std::string_view text);
+  void BeforeName();
   void Escaped(char16_t unit);
 
   Sink& sink_;

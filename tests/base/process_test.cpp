@@ -50,7 +50,7 @@ TEST(Process, KillsTheWholeGroupAtTheTimeLimit) {
   // The background child would write the marker after the parent's limit, unless the group dies with the
   // parent.
   const ProcessResult result =
-      Shell("printf early; (sleep 1; touch '" + marker.string() + "') & sleep 5", 600ms);
+      Shell("printf early; (sleep 2; touch '" + marker.string() + "') & sleep 30", 1500ms);
   EXPECT_TRUE(result.TimedOut);
   EXPECT_EQ(result.ExitCode, -1);
   EXPECT_EQ(result.StandardOutput, "early");

@@ -9,9 +9,13 @@
 namespace vuldo {
 
 std::int32_t VuldoRpgRngV01::NextInclusive(std::int32_t minimum, std::int32_t maximum) {
-  const std::int64_t span = std::int64_t{maximum} - minimum + 1;
-  if (span > std::numeric_limits<std::int32_t>::max()) FailOverflow("NextInclusive");
-  return minimum + NextBelow(static_cast<std::int32_t>(span));
+  // Both steps are checked, the difference and then the added one, so that a maximum far below the minimum
+  // overflows rather than wrapping into a valid span.
+  const std::int64_t difference = std::int64_t{maximum} - minimum;
+  if (difference < std::numeric_limits<std::int32_t>::min() ||
+      difference >= std::numeric_limits<std::int32_t>::max())
+    FailOverflow("NextInclusive");
+  return minimum + NextBelow(static_cast<std::int32_t>(difference + 1));
 }
 
 std::int32_t VuldoRpgRngV01::RollOriginalCapped(std::int32_t source_maximum) {

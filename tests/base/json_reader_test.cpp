@@ -30,13 +30,14 @@ TEST(JsonReader, RefusesMalformedTextAndSaysWhere) {
     ErrorKind Kind;
     std::string Message;
   } cases[] = {
-      {"", ErrorKind::Format, "JSON_SYNTAX:line 1, column 1"},
-      {"{\"a\":1,}", ErrorKind::Format, "JSON_SYNTAX:line 1, column 8"},
-      {"[1,\n 2,\n ]", ErrorKind::Format, "JSON_SYNTAX:line 3, column 2"},
-      {"// note\n[1]", ErrorKind::Format, "JSON_SYNTAX:line 1, column 1"},
+      {"", ErrorKind::Format, "JSON_SYNTAX:line 1, column 1: unexpected end of text"},
+      {"[1 2]", ErrorKind::Format, "JSON_SYNTAX:line 1, column 4: unexpected '2'"},
+      {"{\"a\":1,}", ErrorKind::Format, "JSON_SYNTAX:line 1, column 8: unexpected '}'"},
+      {"[1,\n 2,\n ]", ErrorKind::Format, "JSON_SYNTAX:line 3, column 2: unexpected ']'"},
+      {"// note\n[1]", ErrorKind::Format, "JSON_SYNTAX:line 1, column 1: unexpected '/'"},
       {"{} x", ErrorKind::Format, "JSON_TRAILING_DATA:line 1, column 4"},
       {"[1] [2]", ErrorKind::Format, "JSON_TRAILING_DATA:line 1, column 5"},
-      {"[\"\xC3\"]", ErrorKind::Format, "JSON_SYNTAX:line 1, column 3"},
+      {"[\"\xC3\"]", ErrorKind::Format, "JSON_SYNTAX:line 1, column 3: unexpected byte 0xC3"},
       {"[01]", ErrorKind::Format, "JSON_SYNTAX:line 1, column 3"},
       {"{\"a\":1,\n\"a\":2}", ErrorKind::InvalidData, "JSON_DUPLICATE_NAME:line 2, column 6: a"},
       {Nested(65), ErrorKind::Format, "JSON_TOO_DEEP:line 1, column 65"},

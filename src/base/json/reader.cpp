@@ -217,6 +217,15 @@ std::string Where(std::string_view text, std::size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// What the parser stopped at: a character, a byte that is not one, or the end.
+std::string Unexpected(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return "unexpected end of text";
+  const auto byte = static_cast<unsigned char>(text[offset]);
+  if (byte >= 0x20 && byte < 0x7F) return std::string("unexpected '") + text[offset] + "'";
+  static constexpr char digits[] = "0123456789ABCDEF";
+  return std::string("unexpected byte 0x") + digits[byte >> 4] + digits[byte & 0xF];
+}
+
 }  // namespace
 
 Value Parse(std::string_view text, const ReadOptions& options) {
@@ -238,9 +247,9 @@ Value Parse(std::string_view text, const ReadOptions& options) {
       throw Error(ErrorKind::InvalidData,
                   "JSON_DUPLICATE_NAME:" + Where(text, used) + ": " + parser.handler().DuplicateName());
     }
-    const bool too_deep = ec == boost::json::error::too_deep;
-    throw Error(ErrorKind::Format, std::string(too_deep ? "JSON_TOO_DEEP:" : "JSON_SYNTAX:") +
-                                       Where(text, used) + (too_deep ? "" : ": " + ec.message()));
+    if (ec == boost::json::error::too_deep)
+      throw Error(ErrorKind::Format, "JSON_TOO_DEEP:" + Where(text, used));
+    throw Error(ErrorKind::Format, "JSON_SYNTAX:" + Where(text, used) + ": " + Unexpected(text, used));
   }
   if (used != text.size()) throw Error(ErrorKind::Format, "JSON_TRAILING_DATA:" + Where(text, used));
   return parser.handler().TakeRoot();

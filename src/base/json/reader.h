@@ -2,7 +2,7 @@
 //
 // A leading byte-order mark is skipped, the text must be valid UTF-8, nesting stops at
 // `ReadOptions::MaxDepth`, and everything after the value but white space is refused. Numbers keep their
-// text. Failures are format errors that say where: "JSON_SYNTAX:line 3, column 14: expected comma",
+// text. Failures are format errors that say where: "JSON_SYNTAX:line 3, column 14: unexpected '}'",
 // "JSON_TOO_DEEP:line 1, column 65", "JSON_TRAILING_DATA:line 1, column 4"; text over `MaxBytes` is refused
 // before it is read, with "JSON_TOO_LARGE:<size> bytes, over <limit>"; and a repeated name, when the options
 // refuse it, is an invalid-data error "JSON_DUPLICATE_NAME:line 2, column 9: id".

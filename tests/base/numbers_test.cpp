@@ -77,6 +77,7 @@ TEST(Numbers, RoundsTiesToEvenOrAwayFromZero) {
   }
   EXPECT_EQ(RoundHalfToEven(0.125, 2), 0.12);
   EXPECT_EQ(RoundHalfAwayFromZero(0.125, 2), 0.13);
+  EXPECT_EQ(RoundHalfAwayFromZero(2.675, 2), 2.67);  // 2.675 is stored below the tie
   EXPECT_EQ(RoundHalfToEven(123.4567891, 6), 123.456789);
   EXPECT_EQ(RoundHalfToEven(1e17 + 16, 3), 1e17 + 16);
   EXPECT_VULDO_ERROR(RoundHalfToEven(1.0, 16), ErrorKind::ArgumentOutOfRange, "ARGUMENT_OUT_OF_RANGE");

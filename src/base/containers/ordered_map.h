@@ -36,7 +36,6 @@ class OrderedMap {
   using const_iterator = typename std::vector<value_type>::const_iterator;
 
  private:
-  // The keys that lookups take: Key itself, or with a transparent hash and equality whatever they take.
   // The keys that lookups take: whatever converts to Key, and with a transparent hash and equality whatever
   // they take, such as a std::string_view.
   template <typename K>

@@ -7,7 +7,7 @@
 //
 // Fractions are rounded from the exact binary value, ties to even: 2.345 is stored a little above 2.345 and
 // gives "2.35", while 0.125 is exact and gives "0.12". NaN and the infinities are "NaN", "Infinity" and
-// "-Infinity". A negative value keeps its sign when it rounds to zero ("-0.00").
+// "-Infinity". A value that rounds to zero has no sign: -0.001 gives "0.00".
 #pragma once
 
 #include <cstdint>

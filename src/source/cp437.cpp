@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/text/utf.h"
+
 namespace vuldo::VuldoInProcessNarrativeRuntimeV01 {
 namespace {
 
@@ -28,15 +30,7 @@ std::string DecodeCp437(std::span<const std::uint8_t> bytes) {
       text.push_back(static_cast<char>(byte));
       continue;
     }
-    // The upper half lies in the Basic Multilingual Plane: two or three bytes of UTF-8.
-    const char16_t unit = kUpperHalf[byte - 0x80];
-    if (unit < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-    } else {
-      text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-    }
-    text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    AppendUtf8(text, kUpperHalf[byte - 0x80]);
   }
   return text;
 }

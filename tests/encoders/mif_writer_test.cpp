@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/json/serialize.h"
+#include "source/maps/layer_reference_resolver.h"
+#include "source/maps/level_structure_builder.h"
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
 #include "source/maps/mif_parser.h"
+#include "source/maps/navigation_planner.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -111,6 +115,37 @@ TEST(MifWriter, EveryCutOfAMapEndsInAResultOrAClearError) {
     only_our_errors([&] { MifLayerGridExtractor::Extract(cut); });
     only_our_errors([&] { MifInteractionExtractor::Extract(cut); });
   }
+}
+
+template <typename T>
+void ExpectJsonRoundTrip(const T& value) {
+  EXPECT_EQ(json::Read<T>(json::Write(value, json::Canonical)), value);
+}
+
+TEST(MifWriter, MapRecordsReadBackFromTheirJson) {
+  const MifToWrite spec{.StartPoints = {{{64, 64}}},
+                        .MapWidth = 4,
+                        .MapHeight = 4,
+                        .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("MAP1", Words(16, 3)),
+                                    MifTags::Layer("FLOR", Words(16, 5)), MifTags::Triggers({{1, 2, 3, -4}}),
+                                    MifTags::Locks({{1, 1, 1}}), MifTags::Targets({{2, 2}})}}};
+  const std::vector<std::uint8_t> bytes = WriteMif(spec);
+  const MifMetadata mif = MifParser::Parse("A.MIF", bytes);
+  const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(bytes);
+  const std::vector<MifInteractionMetadata> interactions = MifInteractionExtractor::Extract(bytes);
+  const auto structures = VuldoLevelStructureBuilder::Build(mif, grids, {});
+  const auto plans = VuldoNavigationPlanner::Build(mif, structures, {});
+
+  ExpectJsonRoundTrip(mif);
+  ExpectJsonRoundTrip(grids);
+  ExpectJsonRoundTrip(interactions);
+  ExpectJsonRoundTrip(interactions[0].ToSummary());
+  ExpectJsonRoundTrip(LayerReferenceResolver::Resolve(mif, {}));
+  ExpectJsonRoundTrip(structures[0].ToSummary());
+  ExpectJsonRoundTrip(plans);
+  ExpectJsonRoundTrip(plans[0].ToSummary());
+  EXPECT_THAT(json::Write(plans[0].ToSummary(), json::Canonical),
+              ::testing::HasSubstr("\"primary_spawn_prism_x\": 0.5,"));
 }
 
 TEST(MifWriter, SameSpecSameBytes) {

@@ -44,7 +44,7 @@ struct Copy {
     film.Frames.push_back({Bytes{7, 7, 7}, film_palette});
     film.Frames.push_back({Bytes{0, 7, 0}, std::nullopt, FlicPixelChunk::LineDelta});
 
-    encoders::InfFileSpec inf;
+    InfToWrite inf;
     inf.Floors.push_back({"FLOOR.SET", 4});
     inf.Walls.push_back({"WALL.IMG"});
     for (std::int32_t k = 1; k <= 6; ++k) {
@@ -52,19 +52,19 @@ struct Copy {
       inf.Texts.push_back(
           {k, std::nullopt, {"The door is locked. A key lies in the north hall, past the old well."}});
     }
-    const std::string inf_text = encoders::EncodeInf(inf);
+    const std::string inf_text = WriteInf(inf);
 
-    encoders::MifFileSpec mif;
+    MifToWrite mif;
     mif.MapWidth = 2;
     mif.MapHeight = 2;
     const std::vector<std::uint16_t> words{0x0100, 0x0100, 0x0200, 0x0100};
-    mif.Levels.push_back({encoders::MifTags::Info("LEVEL.INF"), encoders::MifTags::Layer("FLOR", words),
-                          encoders::MifTags::Layer("MAP1", words)});
+    mif.Levels.push_back(
+        {MifTags::Info("LEVEL.INF"), MifTags::Layer("FLOR", words), MifTags::Layer("MAP1", words)});
 
     const std::vector<QdaMemberToWrite> members{
         {"PIC.IMG", PictureImg},          {"TILES.SET", Bytes(4096, 9)},
         {"INTRO.FLC", WriteFlic(film)},   {"BAD.CIF", Bytes{1, 0, 1, 0, 4, 0}},
-        {"PARCH.CIF", Bytes{1, 2, 3}},    {"LEVEL.MIF", encoders::EncodeMif(mif)},
+        {"PARCH.CIF", Bytes{1, 2, 3}},    {"LEVEL.MIF", WriteMif(mif)},
         {"LEVEL.INF", BytesOf(inf_text)}, {"NOTES.TXT", BytesOf("hello")},
     };
     WriteFile(Folder / "GLOBAL.QDA", WriteQdaArchive(members, {3, 1, 4, 1, 5, 9, 2, 6}));

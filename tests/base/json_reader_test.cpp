@@ -132,5 +132,44 @@ TEST(JsonReader, GivesEachRootMemberAsWritten) {
                      "JSON_WRONG_TYPE:expected an object, found an array");
 }
 
+TEST(JsonReader, DamagedTextFailsCleanlyOrGivesMemberTextsThatReadAlone) {
+  const std::string sample =
+      "{\"a\": [1, -2.5e3, true, null, {\"b\": \"x\\u00e9\\n\"}], // note\n \"c\": {\"d\": [[]], /* x */ "
+      "\"e\": 0},}";
+  std::uint32_t state = 12345;
+  const auto next = [&] { return state = state * 1103515245u + 12345u; };
+  int parsed = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::string text = sample;
+    for (int edits = 1 + next() % 3; edits > 0; --edits) {
+      const std::size_t at = (next() >> 8) % text.size();
+      switch (next() % 3) {
+        case 0:
+          text[at] = static_cast<char>(next() >> 16);
+          break;
+        case 1:
+          text.erase(at, 1);
+          break;
+        default:
+          text.insert(at, 1, "{}[]\",:/*\\"[(next() >> 16) % 10]);
+      }
+    }
+    for (const bool lenient : {false, true}) {
+      const ReadOptions options{.Lenient = lenient, .RepeatedNames = Duplicates::Keep};
+      std::vector<WrittenMember> members;
+      try {
+        members = ParseRootMembers(text, options);
+      } catch (const Error&) {
+        continue;
+      }
+      ++parsed;
+      for (const WrittenMember& member : members) {
+        ASSERT_EQ(Parse(member.Text, options), member.Value) << text << "\n" << member.Text;
+      }
+    }
+  }
+  EXPECT_GT(parsed, 100);  // the damage leaves enough documents whole to test the member texts
+}
+
 }  // namespace
 }  // namespace vuldo::json

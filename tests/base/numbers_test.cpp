@@ -77,7 +77,9 @@ TEST(Numbers, RoundsTiesToEvenOrAwayFromZero) {
   }
   EXPECT_EQ(RoundHalfToEven(0.125, 2), 0.12);
   EXPECT_EQ(RoundHalfAwayFromZero(0.125, 2), 0.13);
-  EXPECT_EQ(RoundHalfAwayFromZero(2.675, 2), 2.67);  // 2.675 is stored below the tie
+  // 2.675 is stored a little below the tie, but its product with 100 rounds to exactly 267.5.
+  EXPECT_EQ(RoundHalfAwayFromZero(2.675, 2), 2.68);
+  EXPECT_EQ(RoundHalfToEven(2.665, 2), 2.66);
   EXPECT_EQ(RoundHalfToEven(123.4567891, 6), 123.456789);
   EXPECT_EQ(RoundHalfToEven(1e17 + 16, 3), 1e17 + 16);
   EXPECT_VULDO_ERROR(RoundHalfToEven(1.0, 16), ErrorKind::ArgumentOutOfRange, "ARGUMENT_OUT_OF_RANGE");

@@ -22,7 +22,9 @@ TEST(TextNumbers, FormatsPaddedDecimalAndHexadecimal) {
   EXPECT_EQ(FormatHex(0xBEEF, 8), "0000BEEF");
   EXPECT_EQ(FormatHex(0xBEEF, 2), "BEEF");
   EXPECT_EQ(FormatHex(0xABC, 4, LetterCase::Lower), "0abc");
-  EXPECT_EQ(FormatHex(static_cast<std::uint32_t>(-1), 8), "FFFFFFFF");
+  EXPECT_EQ(FormatHex(std::int32_t{-1}, 8), "FFFFFFFF");
+  EXPECT_EQ(FormatHex(std::int16_t{-2}, 2), "FFFE");
+  EXPECT_EQ(FormatHex(std::uint64_t{0xFEDCBA9876543210}, 0), "FEDCBA9876543210");
   EXPECT_EQ(FormatHex(0, 0), "0");
 }
 

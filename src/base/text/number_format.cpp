@@ -34,7 +34,7 @@ std::string FormatDigits(std::int64_t value, int min_digits) {
   return out;
 }
 
-std::string FormatHex(std::uint64_t value, int min_digits, LetterCase letters) {
+std::string detail::FormatHexBits(std::uint64_t value, int min_digits, LetterCase letters) {
   RequireInRange(min_digits >= 0 && min_digits <= 32, "min_digits");
   const char* alphabet = letters == LetterCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[16];

@@ -10,15 +10,25 @@
 // "-Infinity". A value that rounds to zero has no sign: -0.001 gives "0.00".
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace vuldo {
 
 enum class LetterCase : std::uint8_t { Upper, Lower };
 
 std::string FormatDigits(std::int64_t value, int min_digits);
-std::string FormatHex(std::uint64_t value, int min_digits, LetterCase letters = LetterCase::Upper);
+namespace detail {
+std::string FormatHexBits(std::uint64_t bits, int min_digits, LetterCase letters);
+}  // namespace detail
+
+// A negative value is written as the bits of its own width: FormatHex(std::int32_t{-1}, 8) is "FFFFFFFF".
+template <std::integral T>
+std::string FormatHex(T value, int min_digits, LetterCase letters = LetterCase::Upper) {
+  return detail::FormatHexBits(static_cast<std::make_unsigned_t<T>>(value), min_digits, letters);
+}
 std::string FormatFixed(double value, int decimals);
 std::string FormatUpToDecimals(double value, int max_decimals);
 

@@ -4,6 +4,7 @@
 #include "base/hash/sha256.h"
 #include "encoders/world/city_data_writer.h"
 #include "encoders/world/terrain_writer.h"
+#include "source/codecs/visual_codecs.h"
 #include "source/release_profile.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
@@ -175,6 +176,10 @@ TEST(Terrain, ReadsFamiliesAndChecksItsIdentity) {
   ASSERT_EQ(bytes.size(), 64012u);
   EXPECT_EQ(bytes[12 + 5 + 320 * 3], 253);
   const std::string digest = Sha256HexLower(bytes);
+  const auto picture = VuldoRuntimeVisualCodecsV01::Decode("TERRAIN.IMG", bytes);
+  ASSERT_EQ(picture.Frames->size(), 1u);
+  EXPECT_EQ((*picture.Frames)[0].Width, 320);
+  EXPECT_EQ((*(*picture.Frames)[0].Indices)[5 + 320 * 3], 253);
 
   const auto terrain = VuldoOriginalTravelTerrainV01::LoadCanonical(bytes, digest);
   EXPECT_EQ(terrain.TerrainFamilyAt(319, 199), 6);

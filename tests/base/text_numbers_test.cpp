@@ -19,6 +19,8 @@ TEST(TextNumbers, FormatsPaddedDecimalAndHexadecimal) {
   EXPECT_EQ(FormatDigits(-7, 3), "-007");
   EXPECT_EQ(FormatDigits(0, 0), "0");
   EXPECT_EQ(FormatDigits(std::numeric_limits<std::int64_t>::min(), 1), "-9223372036854775808");
+  EXPECT_EQ(FormatDigits(std::numeric_limits<std::uint64_t>::max(), 1), "18446744073709551615");
+  EXPECT_EQ(FormatDigits(std::int8_t{-128}, 4), "-0128");
   EXPECT_EQ(FormatHex(0xBEEF, 8), "0000BEEF");
   EXPECT_EQ(FormatHex(0xBEEF, 2), "BEEF");
   EXPECT_EQ(FormatHex(0xABC, 4, LetterCase::Lower), "0abc");

@@ -19,16 +19,13 @@ std::string NonFinite(double value) {
 
 }  // namespace
 
-std::string FormatDigits(std::int64_t value, int min_digits) {
+std::string detail::FormatDigits(bool negative, std::uint64_t magnitude, int min_digits) {
   RequireInRange(min_digits >= 0 && min_digits <= 32, "min_digits");
   char digits[24];
-  // The magnitude as unsigned, so that the lowest value has one too.
-  const std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
   const auto length = static_cast<int>(end - digits);
   std::string out;
-  if (value < 0) out.push_back('-');
+  if (negative) out.push_back('-');
   if (length < min_digits) out.append(static_cast<std::size_t>(min_digits - length), '0');
   out.append(digits, end);
   return out;

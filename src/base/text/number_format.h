@@ -19,10 +19,18 @@ namespace vuldo {
 
 enum class LetterCase : std::uint8_t { Upper, Lower };
 
-std::string FormatDigits(std::int64_t value, int min_digits);
 namespace detail {
+std::string FormatDigits(bool negative, std::uint64_t magnitude, int min_digits);
 std::string FormatHexBits(std::uint64_t bits, int min_digits, LetterCase letters);
 }  // namespace detail
+
+template <std::integral T>
+std::string FormatDigits(T value, int min_digits) {
+  // The magnitude as unsigned, so that the lowest value has one too.
+  const bool negative = value < 0;
+  const auto bits = static_cast<std::uint64_t>(value);
+  return detail::FormatDigits(negative, negative ? 0 - bits : bits, min_digits);
+}
 
 // A negative value is written as the bits of its own width: FormatHex(std::int32_t{-1}, 8) is "FFFFFFFF".
 template <std::integral T>

@@ -5,8 +5,8 @@
 // text. Failures are format errors that say where: "JSON_SYNTAX:line 3, column 14: unexpected '}'",
 // "JSON_TOO_DEEP:line 1, column 65", "JSON_TRAILING_DATA:line 1, column 4"; text over `MaxBytes` is refused
 // before it is read, with the invalid-data error "JSON_TOO_LARGE:<size> bytes, over <limit>"; and a repeated
-// name, when the options refuse it, is an invalid-data error "JSON_DUPLICATE_NAME:line 2, column 9: id", which
-// points at the end of its object.
+// name, when the options refuse it, is an invalid-data error "JSON_DUPLICATE_NAME:line 2, column 9: id",
+// which points at the end of its object.
 #pragma once
 
 #include <string>

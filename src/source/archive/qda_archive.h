@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/fields.h"
 #include "base/text/case.h"
 #include "source/archive/source_file.h"
 
@@ -44,6 +45,7 @@ struct VuldoQdaEntryMetadata {
 
   bool operator==(const VuldoQdaEntryMetadata&) const = default;
 };
+VULDO_FIELDS(VuldoQdaEntryMetadata, Name, RecordIndex, Offset, Length, Compressed)
 
 struct QdaMetadata {
   // The archive's file name as spelled on disk.
@@ -58,6 +60,8 @@ struct QdaMetadata {
 
   bool operator==(const QdaMetadata&) const = default;
 };
+VULDO_FIELDS(QdaMetadata, RelativePath, Length, Sha256, EntryCount, InfEntryCount, FooterStart,
+             ParsedPayloadEnd, PayloadFooterMatch)
 
 class QdaArchive {
  public:

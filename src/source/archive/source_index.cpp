@@ -8,10 +8,6 @@
 
 namespace vuldo {
 
-std::string_view VuldoSourceOriginName(VuldoSourceOrigin origin) {
-  return origin == VuldoSourceOrigin::GlobalQda ? "GlobalQda" : "LooseFile";
-}
-
 VuldoSourceIndex::VuldoSourceIndex(std::vector<VuldoSourceIndexEntry> entries)
     : entries_(std::move(entries)) {
   std::stable_sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {

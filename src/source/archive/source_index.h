@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/containers/enum_names.h"
+#include "base/json/fields.h"
 #include "base/text/case.h"
 
 namespace vuldo {
@@ -19,9 +21,7 @@ enum class VuldoSourceOrigin : std::int32_t {
   LooseFile = 0,
   GlobalQda = 1,
 };
-
-// "LooseFile" or "GlobalQda".
-std::string_view VuldoSourceOriginName(VuldoSourceOrigin origin);
+VULDO_ENUM(VuldoSourceOrigin, LooseFile, GlobalQda)
 
 struct VuldoSourceIndexEntry {
   // The normalized member name, or the file name of a loose file.
@@ -39,6 +39,8 @@ struct VuldoSourceIndexEntry {
 
   bool operator==(const VuldoSourceIndexEntry&) const = default;
 };
+VULDO_FIELDS(VuldoSourceIndexEntry, RelativePath, Origin, Length, ArchiveOffset, Compressed,
+             ArchiveRecordIndex, LastWriteTimeUtcTicks)
 
 class VuldoSourceIndex {
  public:

@@ -114,8 +114,8 @@ std::string VuldoSourceSession::BuildIdentityText(
     text += fmt::format("GLOBAL.QDA\t{}\t{}\n", archive->Sha256(), archive->EntryCount());
   }
   for (const VuldoSourceIndexEntry& entry : provider.Index().Entries()) {
-    text += fmt::format("{}\t{}\t{}\t{}\n", ToUpper(entry.RelativePath), VuldoSourceOriginName(entry.Origin),
-                        entry.Length, entry.LastWriteTimeUtcTicks.value_or(0));
+    text += fmt::format("{}\t{}\t{}\t{}\n", ToUpper(entry.RelativePath), EnumName(entry.Origin), entry.Length,
+                        entry.LastWriteTimeUtcTicks.value_or(0));
   }
   std::vector<std::pair<std::string, std::string>> sorted = required_hashes;
   std::stable_sort(sorted.begin(), sorted.end(),

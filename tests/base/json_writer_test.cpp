@@ -50,6 +50,9 @@ TEST(JsonWriter, EscapesEachCharacterAsItsModeSays) {
       {guarded, "\xC2\x85|\xC2\xA0|\xE2\x80\x83|\xE3\x80\x80", "\"\\u0085|\\u00A0|\\u2003|\\u3000\""},
       {guarded, "\xEE\x80\x80|\xF0\x9F\x98\x80", "\"\\uE000|\\uD83D\\uDE00\""},  // private use; above U+FFFF
       {guarded, "caf\xC3\xA9 <&> \xE2\x82\xAC \xE2\x80\x8B", "\"caf\xC3\xA9 <&> \xE2\x82\xAC \xE2\x80\x8B\""},
+      // The edges of each guarded range: U+009F and U+00A0 in, U+00A1 out; U+F8FF in, U+F900 and U+FFFF out.
+      {guarded, "\xC2\x9F\xC2\xA0\xC2\xA1", "\"\\u009F\\u00A0\xC2\xA1\""},
+      {guarded, "\xEF\xA3\xBF\xEF\xA4\x80\xEF\xBF\xBF", "\"\\uF8FF\xEF\xA4\x80\xEF\xBF\xBF\""},
       {lower, "\x1f", "\"\\u001f\""},
       {ContentHashTree, "caf\xC3\xA9\x1f", "\"caf\\u00e9\\u001f\""},
   };

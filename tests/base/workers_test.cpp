@@ -105,15 +105,18 @@ TEST(Workers, ATaskCancelledBeforeItStartsNeverRuns) {
   Blocker blocker(pool);
   CancellationSource source;
   std::atomic<bool> ran{false};
-  const Task<int> task = pool.Run(source.Token(), [&ran] {
+  const auto input = std::make_shared<int>(1);
+  const Task<int> task = pool.Run(source.Token(), [&ran, input] {
     ran = true;
-    return 1;
+    return *input;
   });
   source.Cancel();
   blocker.Release();
   task.Wait();
   EXPECT_TRUE(task.IsCancelled());
   EXPECT_FALSE(ran);
+  // What the work captured is let go although the task is still held.
+  EXPECT_EQ(input.use_count(), 1);
 }
 
 TEST(Workers, WaitingForAQueuedTaskRunsItOnTheWaitingThread) {

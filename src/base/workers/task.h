@@ -60,8 +60,9 @@ class TaskCore : public std::enable_shared_from_this<TaskCore> {
   const std::shared_ptr<PoolCore>& Pool() const { return pool_; }
 
  protected:
-  // The work itself: stores its result, or throws.
+  // The work itself: stores its result, or throws. It fails as cancelled, without running, once the token is.
   virtual void Body() = 0;
+  const CancellationToken& Token() const { return token_; }
 
  private:
   void OnDone(std::function<void()> callback);
@@ -92,7 +93,7 @@ class TaskState<void> : public TaskCore {
   using TaskCore::TaskCore;
 };
 
-// The work of one task. It is released as soon as it has run, and with it what it captured.
+// The work of one task. It is released as soon as it has run or been cancelled, and with it what it captured.
 template <typename T, typename F>
 class TaskWork final : public TaskState<T> {
  public:
@@ -103,6 +104,7 @@ class TaskWork final : public TaskState<T> {
   void Body() override {
     std::optional<F> work = std::move(work_);
     work_.reset();
+    this->Token().ThrowIfCancellationRequested();
     if constexpr (std::is_void_v<T>) {
       (*work)();
     } else {

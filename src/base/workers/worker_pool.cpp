@@ -158,7 +158,6 @@ void TaskCore::RunClaimed() {
   const PoolCore* const outer_pool = std::exchange(current_pool, pool_.get());
   std::exception_ptr error;
   try {
-    token_.ThrowIfCancellationRequested();
     Body();
   } catch (...) {
     error = std::current_exception();

@@ -66,7 +66,7 @@ TEST(Type08Distance, EveryRowOfTheTableGivesItsHighPartAndFurtherBits) {
               {144, 12, 4}, {191, 23, 4}, {192, 24, 5}, {239, 47, 5}, {240, 48, 6}};
   for (const auto& row : rows) {
     SCOPED_TRACE(int{row.Byte});
-    const auto shape = type08::ShapeOfDistanceByte(row.Byte);
+    const auto shape = type08::Type08OffsetShape(row.Byte);
     EXPECT_EQ(shape.High, row.High);
     EXPECT_EQ(shape.FurtherBits, row.Further);
   }

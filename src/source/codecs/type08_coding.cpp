@@ -88,7 +88,7 @@ void AdaptiveSymbolTree::AssignParent(std::int32_t child, std::int32_t owner) {
   if (child <= Root) parent_[child + 1] = owner;
 }
 
-DistanceShape ShapeOfDistanceByte(std::uint8_t v) {
+DistanceShape Type08OffsetShape(std::uint8_t v) {
   if (v < 32) return {0, 1};
   if (v < 80) return {(v - 32) / 16 + 1, 2};
   if (v < 144) return {(v - 80) / 8 + 4, 3};

@@ -68,7 +68,7 @@ struct DistanceShape {
   std::int32_t High = 0;
   std::int32_t FurtherBits = 0;
 };
-DistanceShape ShapeOfDistanceByte(std::uint8_t v);
+DistanceShape Type08OffsetShape(std::uint8_t v);
 
 // The first byte and further bits that code `distance` (0 to 4095).
 struct DistanceCode {
@@ -83,7 +83,7 @@ template <typename NextBit>
 std::int32_t ReadDistance(NextBit&& next_bit) {
   std::int32_t v = 0;
   for (int k = 0; k < 8; ++k) v = (v << 1) | next_bit();
-  const DistanceShape shape = ShapeOfDistanceByte(static_cast<std::uint8_t>(v));
+  const DistanceShape shape = Type08OffsetShape(static_cast<std::uint8_t>(v));
   for (int k = 0; k < shape.FurtherBits; ++k) v = (v << 1) | next_bit();
   return shape.High * 64 + (v & 63);
 }

@@ -1,11 +1,12 @@
 # Declares modules, their tests and embedded data, and the programs.
 #
 #   vuldo_module(NAME [DEPENDS module...] [LIBS target...] [PUBLIC_LIBS target...]
-#                [TEST_LIBS target...] [TEST_SHARDS n])
+#                [TEST_DEPENDS module...] [TEST_LIBS target...] [TEST_SHARDS n])
 #
 # NAME is the module's folder under src/. Its sources are every .cpp below the folder, its embedded data every file
 # below a folder named `data`, and its test program every .cpp in tests/NAME/. DEPENDS lists the modules it includes
 # directly; each must stand above it in src/modules.txt. LIBS are outside libraries used behind its .cpp files.
+# TEST_DEPENDS names the further modules that only its tests include, such as `encoders` for fixtures.
 #
 #   vuldo_program(NAME FOLDER folder [DEPENDS module...] [LIBS target...])
 #
@@ -129,7 +130,7 @@ function(_vuldo_add_tests module target)
 endfunction()
 
 function(vuldo_module name)
-  cmake_parse_arguments(M "" "TEST_SHARDS" "DEPENDS;LIBS;PUBLIC_LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_SHARDS" "DEPENDS;LIBS;PUBLIC_LIBS;TEST_DEPENDS;TEST_LIBS" ${ARGN})
   get_filename_component(folder_name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(NOT folder_name STREQUAL name)
     message(FATAL_ERROR "module ${name} must live in src/${name}/")
@@ -139,7 +140,7 @@ function(vuldo_module name)
     message(FATAL_ERROR "module ${name} is not in src/modules.txt")
   endif()
   get_property(allows_engine GLOBAL PROPERTY VULDO_MODULE_ENGINE_${name})
-  _vuldo_check_dependencies(${name} ${own_index} "${allows_engine}" ${M_DEPENDS})
+  _vuldo_check_dependencies(${name} ${own_index} "${allows_engine}" ${M_DEPENDS} ${M_TEST_DEPENDS})
 
   set(target vuldo_${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -152,7 +153,9 @@ function(vuldo_module name)
   target_link_libraries(${target} PUBLIC ${M_PUBLIC_LIBS} PRIVATE ${M_LIBS})
   _vuldo_embed_data(${name} ${target} ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL PROPERTY VULDO_DEPENDS_${name} ${M_DEPENDS})
-  _vuldo_add_tests(${name} ${target} SHARDS "${M_TEST_SHARDS}" LIBS ${M_TEST_LIBS})
+  set_property(GLOBAL PROPERTY VULDO_TEST_DEPENDS_${name} ${name} ${M_DEPENDS} ${M_TEST_DEPENDS})
+  list(TRANSFORM M_TEST_DEPENDS PREPEND vuldo_ OUTPUT_VARIABLE test_targets)
+  _vuldo_add_tests(${name} ${target} SHARDS "${M_TEST_SHARDS}" LIBS ${test_targets} ${M_TEST_LIBS})
 endfunction()
 
 function(vuldo_program name)
@@ -172,24 +175,36 @@ function(vuldo_program name)
   set_property(GLOBAL PROPERTY VULDO_DEPENDS_apps ${deps})
 endfunction()
 
-# Writes build/module_dependencies.txt: each module with every module it may include, for the layering test.
+# Writes build/module_dependencies.txt for the layering test: each module, and each module's tests as
+# "tests/<module>", with every module that it may include.
+function(_vuldo_closure out)
+  set(closure "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(NOT dep IN_LIST closure)
+      list(APPEND closure ${dep})
+      get_property(more GLOBAL PROPERTY VULDO_DEPENDS_${dep})
+      list(APPEND pending ${more})
+    endif()
+  endwhile()
+  list(SORT closure)
+  list(JOIN closure " " joined)
+  set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
+
 function(vuldo_write_module_dependencies)
   get_property(modules GLOBAL PROPERTY VULDO_MODULES)
   set(text "")
   foreach(module IN LISTS modules)
-    set(closure "")
-    get_property(pending GLOBAL PROPERTY VULDO_DEPENDS_${module})
-    while(pending)
-      list(POP_FRONT pending dep)
-      if(NOT dep IN_LIST closure)
-        list(APPEND closure ${dep})
-        get_property(more GLOBAL PROPERTY VULDO_DEPENDS_${dep})
-        list(APPEND pending ${more})
-      endif()
-    endwhile()
-    list(SORT closure)
-    list(JOIN closure " " joined)
-    string(APPEND text "${module}: ${joined}\n")
+    get_property(direct GLOBAL PROPERTY VULDO_DEPENDS_${module})
+    _vuldo_closure(reach ${direct})
+    string(APPEND text "${module}: ${reach}\n")
+    get_property(tested GLOBAL PROPERTY VULDO_TEST_DEPENDS_${module})
+    if(tested)
+      _vuldo_closure(reach ${tested})
+      string(APPEND text "tests/${module}: ${reach}\n")
+    endif()
   endforeach()
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/module_dependencies.txt CONTENT "${text}" @ONLY)
 endfunction()

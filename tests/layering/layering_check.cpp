@@ -25,6 +25,7 @@ struct Module {
   int Index = 0;
   bool MayUseEngine = false;
   std::set<std::string> Reaches;
+  std::set<std::string> TestsReach;
 };
 
 std::map<std::string, Module> ReadTable(const fs::path& table_path, const fs::path& dependencies_path) {
@@ -45,8 +46,11 @@ std::map<std::string, Module> ReadTable(const fs::path& table_path, const fs::pa
     if (colon == std::string::npos) continue;
     std::istringstream words(line.substr(colon + 1));
     std::string dependency;
-    auto& module = modules[line.substr(0, colon)];
-    while (words >> dependency) module.Reaches.insert(dependency);
+    std::string name = line.substr(0, colon);
+    const bool tests = name.starts_with("tests/");
+    if (tests) name = name.substr(6);
+    auto& reaches = tests ? modules[name].TestsReach : modules[name].Reaches;
+    while (words >> dependency) reaches.insert(dependency);
   }
   return modules;
 }
@@ -56,8 +60,10 @@ bool IsCode(const fs::path& path) {
   return extension == ".h" || extension == ".cpp";
 }
 
+// `reaches` is what the folder may include: its module's dependencies, or for its tests those with the tests'
+// own.
 int CheckFolder(const fs::path& root, const fs::path& folder, const std::string& owner,
-                const std::map<std::string, Module>& modules) {
+                const std::set<std::string>& reaches, const std::map<std::string, Module>& modules) {
   static const std::regex quoted(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
   static const std::regex outside(
       R"(^\s*#\s*include\s*<(SDL|GLES|GL/|EGL|openssl/|boost/json|zlib\.h|zip\.h|spng\.h|fluidsynth))");
@@ -91,7 +97,7 @@ int CheckFolder(const fs::path& root, const fs::path& folder, const std::string&
       } else if (target == "engine" && !self.MayUseEngine) {
         std::cout << where << owner << " must stay free of engine\n";
         ++faults;
-      } else if (!self.Reaches.contains(target)) {
+      } else if (!reaches.contains(target)) {
         std::cout << where << owner << " includes " << target
                   << " but does not depend on it in its CMakeLists.txt\n";
         ++faults;
@@ -117,9 +123,14 @@ int main(int argc, char** argv) {
   int faults = 0;
   int checked = 0;
   for (const auto& [name, module] : modules) {
-    for (const auto& folder : {root / "src" / name, root / "tests" / name}) {
-      if (!fs::is_directory(folder)) continue;
-      faults += CheckFolder(root, folder, name, modules);
+    const fs::path source = root / "src" / name;
+    const fs::path tests = root / "tests" / name;
+    if (fs::is_directory(source)) {
+      faults += CheckFolder(root, source, name, module.Reaches, modules);
+      ++checked;
+    }
+    if (fs::is_directory(tests)) {
+      faults += CheckFolder(root, tests, name, module.TestsReach, modules);
       ++checked;
     }
   }

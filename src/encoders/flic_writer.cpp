@@ -50,20 +50,8 @@ Bytes PaletteChunk(const Bytes& palette, const std::optional<Bytes>& before, Fli
     }
     std::size_t end = i;
     while (end < 256 && changed(end)) ++end;
-    std::size_t skip = i - next;
-    while (skip > 255) {
-      // A packet of one colour as it stands carries the skip on.
-      packets.WriteU8(255);
-      packets.WriteU8(1);
-      const std::size_t colour = next + 255;
-      for (std::size_t c = 0; c < 3; ++c) {
-        const std::uint8_t v = palette[3 * colour + c];
-        packets.WriteU8(kind == FlicPaletteChunk::Color64 ? *SixBitFor(v) : v);
-      }
-      ++count;
-      next = colour + 1;
-      skip = i - next;
-    }
+    // Colours number 256, so a skip never passes 255.
+    const std::size_t skip = i - next;
     packets.WriteU8(static_cast<std::uint8_t>(skip));
     packets.WriteU8(static_cast<std::uint8_t>(end - i == 256 ? 0 : end - i));
     for (std::size_t c = 3 * i; c < 3 * end; ++c) {

@@ -97,6 +97,24 @@ TEST(FilmWriter, EveryChunkTypeGivesTheSamePixelsByBothPaths) {
   }
 }
 
+TEST(FilmWriter, CarriesLongSkipsOnThroughEmptyPackets) {
+  // On a 320-wide canvas a lone change at column 301 lies past the 255 that one packet's skip can hold.
+  for (const FlicPixelChunk delta : {FlicPixelChunk::LineDelta, FlicPixelChunk::WordDelta}) {
+    FlicFilmToWrite film{320, 2};
+    film.Frames.push_back({Bytes(640, 1), Palette(2, false)});
+    Bytes changed(640, 1);
+    changed[320 + 301] = 9;
+    film.Frames.push_back({changed, std::nullopt, delta});
+    const Bytes bytes = WriteFlic(film);
+    const auto indexed = Decode("WIDE.FLC", bytes);
+    EXPECT_EQ(*(*indexed.Frames)[1].Indices, changed);
+    const auto direct = DecodeDirectFlicFamilyV07(bytes, 2, DirectCinematicOwnedBufferLimitV07, {});
+    Bytes rgba(static_cast<std::size_t>(direct->BytesPerFrame()));
+    direct->CopyPhysicalFrameRgba(1, rgba);
+    EXPECT_EQ(rgba, ExpectedRgba(changed, *film.Frames[0].Palette));
+  }
+}
+
 TEST(FilmWriter, WritesCelsAndRefusesWhatFilmsCannotHold) {
   FlicFilmToWrite cel{4, 2};
   cel.Magic = 0xAF11;

@@ -9,11 +9,13 @@
 #include <span>
 #include <vector>
 
+#include "source/codecs/type08_coding.h"
+
 namespace vuldo::Type08Decompressor {
 
-inline constexpr std::int32_t WindowSize = 4096;
-inline constexpr std::int32_t WindowMask = 4095;
-inline constexpr std::int32_t SymbolCount = 314;
+inline constexpr std::int32_t WindowSize = type08::WindowSize;
+inline constexpr std::int32_t WindowMask = type08::WindowMask;
+inline constexpr std::int32_t SymbolCount = type08::SymbolCount;
 
 // Exactly `output_length` bytes. A negative length is an argument-out-of-range error naming "outputLength".
 std::vector<std::uint8_t> Decode(std::span<const std::uint8_t> source, std::int32_t output_length);

@@ -330,9 +330,12 @@ void Scene::RunPhase(FramePhase phase) {
     case FramePhase::AfterUpdates:
       RunComponents(phase, &Component::OnAfterUpdate, PhaseHookName(phase));
       break;
-    case FramePhase::InterfacePass:
-      RunComponents(phase, &Component::OnInterfacePass, PhaseHookName(phase));
+    case FramePhase::InterfacePass: {
+      const bool taken = std::any_of(systems_.begin(), systems_.end(),
+                                     [](const auto& entry) { return entry.second->RunsInterfaceHooks(); });
+      if (!taken) RunComponents(phase, &Component::OnInterfacePass, PhaseHookName(phase));
       break;
+    }
     case FramePhase::Freeing:
       FreeDestroyed();
       break;
@@ -344,6 +347,16 @@ void Scene::RunPhase(FramePhase phase) {
       break;
   }
   for (const auto& entry : systems_) entry.second->EndPhase(phase);
+}
+
+void Scene::DueInterfaceHooks(std::vector<Component*>& out) const {
+  for (Component* c : schedules_->interface_pass)
+    if (Eligible(*c)) out.push_back(c);
+}
+
+void Scene::CallInterfaceHook(Component& component) {
+  if (!Eligible(component)) return;
+  CallHook(component, &Component::OnInterfacePass, PhaseHookName(FramePhase::InterfacePass));
 }
 
 void Scene::RunFrame() {

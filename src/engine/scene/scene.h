@@ -111,6 +111,9 @@ class SceneSystem {
   virtual void BeginPhase(FramePhase phase) { (void)phase; }
   virtual void EndPhase(FramePhase phase) { (void)phase; }
   virtual void AddStats(SceneStats& stats) const { (void)stats; }
+  // True for the system that runs the interface hooks itself (see `Scene::DueInterfaceHooks`); the scene then
+  // leaves them to it.
+  virtual bool RunsInterfaceHooks() const { return false; }
 };
 
 class Scene {
@@ -194,6 +197,12 @@ class Scene {
   void TakeChanged(WatchChannel channel, std::vector<Node*>& out);
 
   SceneStats Stats() const;
+
+  // For the system that runs the interface pass, which calls these hooks several times a frame in its own
+  // order: the components whose interface hook is due, by serial number, and one guarded call of it, which
+  // does nothing for a component that stopped being live meanwhile.
+  void DueInterfaceHooks(std::vector<Component*>& out) const;
+  void CallInterfaceHook(Component& component);
 
   // Hands an error that escaped game code to the error sink. `where` names the hook or routine.
   void ReportError(std::exception_ptr error, std::string_view where);

@@ -1,0 +1,21 @@
+// The counters of one frame, for tests, benchmarks and the developer overlays. Draw calls and triangles
+// come from the draw list, whether or not the frame was drawn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vuldo::engine {
+
+struct FrameCounters {
+  std::uint64_t Frame = 0;
+  std::size_t DrawCalls = 0;
+  std::size_t Triangles = 0;
+  std::size_t Nodes = 0;
+  std::size_t Colliders = 0;
+  std::size_t Meshes = 0;
+  // The main thread's time for the frame, less the time in the GL driver and any wait for workers.
+  double MainThreadMilliseconds = 0.0;
+};
+
+}  // namespace vuldo::engine

@@ -56,14 +56,31 @@ struct ReleaseProfileInf {
 };
 VULDO_FIELDS(ReleaseProfileInf, Key)
 
+// The documents that the release pack ships beside the copy: the source-validation manifest, whose digest
+// is part of the supported source-session identity, and the two routing indexes of the on-demand cache. The
+// registry and target manifest of the older hydrated store are never shipped, so their digests stay absent
+// and its gate can only refuse.
+struct ReleaseProfileContent {
+  std::optional<std::string> SourceValidationManifestSha256;
+  std::optional<std::string> RoutingIndexSha256;
+  std::optional<std::string> VisualRoutingIndexSha256;
+  std::optional<std::string> HydratedRuntimeRegistrySha256;
+  std::optional<std::string> HydratedTargetManifestSha256;
+
+  bool operator==(const ReleaseProfileContent&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileContent, SourceValidationManifestSha256, RoutingIndexSha256,
+             VisualRoutingIndexSha256, HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256)
+
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
   ReleaseProfileExecutable Executable;
   ReleaseProfileInf Inf;
+  ReleaseProfileContent Content;
 
   bool operator==(const ReleaseProfile&) const = default;
 };
-VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf)
+VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content)
 
 // The canonical JSON text: indented, snake-case names, absent members as null.
 std::string WriteReleaseProfile(const ReleaseProfile& profile);

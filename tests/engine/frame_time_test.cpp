@@ -30,7 +30,7 @@ TEST_F(FrameTimes, TheStepIsClampedWhileTheUnscaledStepAndRealTimeAreNot) {
   }
   // The smoothed step starts at the first step and moves a fifth of the way each frame.
   EXPECT_DOUBLE_EQ(scene.Time().SmoothedDelta, (0.25 + (0.3 - 0.25) * 0.2) + (0.125 - 0.26) * 0.2);
-  now += 5.0;
+  Advance(5.0);
   EXPECT_DOUBLE_EQ(scene.RealTime(), 2.375 + 5.0);
   EXPECT_DOUBLE_EQ(scene.Time().UnscaledTime, 2.375);
 }

@@ -8,15 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/time/clock.h"
 #include "engine/scene/scene.h"
 
 namespace vuldo::engine::testing {
 
 class SceneTest : public ::testing::Test {
  protected:
-  SceneTest()
-      : scene(SceneSetup{
-            [this] { return now; }, {640, 400}, [this](const HookError& e) { errors.push_back(e); }}) {}
+  SceneTest() : scene(SceneSetup{&clock, {640, 400}, [this](const HookError& e) { errors.push_back(e); }}) {}
 
   void TearDown() override {
     for (const HookError& e : errors) ADD_FAILURE() << "unexpected error " << e.Message << " in " << e.Where;
@@ -26,11 +25,15 @@ class SceneTest : public ::testing::Test {
   std::vector<HookError> TakeErrors() { return std::exchange(errors, {}); }
 
   void Frame(double step = 1.0 / 30.0) {
-    now += step;
+    Advance(step);
     scene.RunFrame();
   }
+  void Advance(double seconds) {
+    clock.Advance(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
+  }
 
-  double now = 100.0;
+  ManualMonotonicClock clock;
   std::vector<HookError> errors;
   Scene scene;
 };

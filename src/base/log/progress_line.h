@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 namespace vuldo {
 
@@ -31,9 +30,6 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Advance(std::int64_t steps = 1);
-  // Writes `line` and a line feed on the same stream, above the progress: the line drawn is erased first and
-  // drawn again after. Safe from any thread, like `Advance`.
-  void Print(std::string_view line);
   // Erases the line. Further steps draw nothing.
   void Finish();
 

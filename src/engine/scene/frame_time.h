@@ -8,12 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace vuldo::engine {
-
-// Seconds on a monotonic clock. Its origin does not matter.
-using SecondsClock = std::function<double()>;
 
 inline constexpr double kMaxFrameStep = 0.3;
 

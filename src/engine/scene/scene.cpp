@@ -62,10 +62,10 @@ struct Scene::Schedules {
 };
 
 Scene::Scene(SceneSetup setup)
-    : clock_(std::move(setup.Clock)), screen_(setup.Screen), errors_(std::move(setup.Errors)) {
-  RequireArgument(static_cast<bool>(clock_), "Clock");
+    : clock_(setup.Clock), screen_(setup.Screen), errors_(std::move(setup.Errors)) {
+  RequireArgument(clock_ != nullptr, "Clock");
   RequireArgument(static_cast<bool>(errors_), "Errors");
-  start_reading_ = clock_();
+  start_reading_ = Seconds();
   last_reading_ = start_reading_;
   root_.reset(new Node(*this, 0, std::string()));
   root_->scene_root_ = true;
@@ -267,7 +267,9 @@ Node& Scene::CopyTree(const Node& original, Node* parent, bool top) {
   return copy;
 }
 
-double Scene::RealTime() const { return clock_() - start_reading_; }
+double Scene::Seconds() const { return std::chrono::duration<double>(clock_->Now()).count(); }
+
+double Scene::RealTime() const { return Seconds() - start_reading_; }
 
 void Scene::SetScreenSize(ScreenSize screen) {
   RequireArgument(screen.Width >= 0 && screen.Height >= 0, "screen");
@@ -316,7 +318,7 @@ void Scene::RunPhase(FramePhase phase) {
   for (const auto& entry : systems_) entry.second->BeginPhase(phase);
   switch (phase) {
     case FramePhase::AdvanceTime: {
-      const double now = clock_();
+      const double now = Seconds();
       AdvanceFrameTime(time_, last_reading_, now);
       last_reading_ = now;
       break;
@@ -367,6 +369,14 @@ void Scene::RunFrame() {
     RunPhase(phase);
   }
   phase_.reset();
+}
+
+void Scene::SendTriggerEvent(Component& c, Collider& other, bool enter) {
+  if (enter) {
+    Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+  } else {
+    Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
+  }
 }
 
 void Scene::AdoptRoutines(Component& c) { schedules_->routines.insert(&c); }

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/time/clock.h"
 #include "engine/scene/component.h"
 #include "engine/scene/frame_time.h"
 #include "engine/scene/node.h"
@@ -87,7 +88,8 @@ struct ScreenSize {
 };
 
 struct SceneSetup {
-  SecondsClock Clock;
+  // Outlives the scene.
+  const MonotonicClock* Clock = nullptr;
   ScreenSize Screen;
   ErrorSink Errors;
 };
@@ -211,6 +213,7 @@ class Scene {
   friend class Node;
   friend class Component;
   friend class Camera;
+  friend class CollisionWorld;
 
   struct Schedules;
 
@@ -232,12 +235,14 @@ class Scene {
   void UnregisterCamera(Camera& camera);
   void SortCameras();
   void RunPhase(FramePhase phase);
+  void SendTriggerEvent(Component& component, Collider& other, bool enter);
   void AdoptRoutines(Component& component);
   void StepRoutine(Component& component, Component::RoutineSlot& slot);
   void RunRoutines();
   void EndRoutines(Component& component);
 
-  SecondsClock clock_;
+  const MonotonicClock* clock_;
+  double Seconds() const;
   ScreenSize screen_;
   ErrorSink errors_;
   double start_reading_ = 0.0;

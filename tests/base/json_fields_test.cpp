@@ -136,6 +136,10 @@ TEST(JsonFields, WritesARecordInEachFormToItsBytes) {
        "{\"Name\":\"A\\u003Cb\\u003E \\u00E9\",\"BigId\":18446744073709551615,\"Delta\":-9223372036854775808,"
        "\"Ratio\":0.5,\"Scale\":0.1,\"Level\":null,\"Mood\":1,\"Origin\":{\"X\":1,\"Y\":-2},"
        "\"Path\":[{\"X\":3,\"Y\":4}],\"Counts\":{\"b\":2,\"a\":1},\"XAxis\":true}"},
+      {json::TraceLine, json::KeyCase::Unchanged,
+       "{\"Name\":\"A\\u003Cb\\u003E \\u00E9\",\"BigId\":18446744073709551615,\"Delta\":-9223372036854775808,"
+       "\"Ratio\":0.5,\"Scale\":0.1,\"Level\":null,\"Mood\":1,\"Origin\":{\"X\":1,\"Y\":-2},"
+       "\"Path\":[{\"X\":3,\"Y\":4}],\"Counts\":{\"b\":2,\"a\":1},\"XAxis\":true}\n"},
   };
   const VuldoTestRecordV01 record = Sample();
   for (const auto& c : cases) {

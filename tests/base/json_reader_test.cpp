@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/json/serialize.h"
 #include "base/json/value.h"
-#include "base/json/writer.h"
 #include "support/error_matchers.h"
 
 namespace vuldo::json {
@@ -14,15 +14,6 @@ namespace {
 using ::testing::HasSubstr;
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
-
-std::string WriteTree(const Value& tree, const WriteOptions& options) {
-  std::string out;
-  StringSink sink(out);
-  Writer writer(sink, options);
-  writer.Tree(tree);
-  writer.Finish();
-  return out;
-}
 
 TEST(JsonReader, RefusesMalformedTextAndSaysWhere) {
   const struct {
@@ -75,7 +66,7 @@ TEST(JsonReader, AllowsCommentsAndTrailingCommasOnlyWhenLenient) {
   const std::string text = "// mod\n{\"a\": [1, 2,], /* why */ \"b\": {\"c\": 3,},}";
   EXPECT_THROW(Parse(text), Error);
   const Value tree = Parse(text, {.Lenient = true});
-  EXPECT_EQ(WriteTree(tree, StoredRecord), R"({"a":[1,2],"b":{"c":3}})");
+  EXPECT_EQ(Write(tree, StoredRecord), R"({"a":[1,2],"b":{"c":3}})");
 }
 
 TEST(JsonReader, KeepsNumberTextOrderRepeatedNamesAndNull) {
@@ -83,7 +74,7 @@ TEST(JsonReader, KeepsNumberTextOrderRepeatedNamesAndNull) {
       R"({"z":1.50,"a":-0,"big":123456789012345678901234567890,"e":1E5,"f":1e-7,"n":null,"z":"again",)"
       R"("s":"\u00e9\n","t":[true,false,{}]})";
   const Value tree = Parse(text, {.RepeatedNames = Duplicates::Keep});
-  EXPECT_EQ(WriteTree(tree, {.Indented = false, .Escaping = Escape::Minimal, .LineFeedAtEnd = false}),
+  EXPECT_EQ(Write(tree, {.Indented = false, .Escaping = Escape::Minimal, .LineFeedAtEnd = false}),
             "{\"z\":1.50,\"a\":-0,\"big\":123456789012345678901234567890,\"e\":1E5,\"f\":1e-7,\"n\":null,"
             "\"z\":\"again\",\"s\":\"\xC3\xA9\\n\",\"t\":[true,false,{}]}");
   EXPECT_EQ(tree.Find("z")->AsString(), "again");  // the last of a repeated name
@@ -104,7 +95,7 @@ TEST(JsonReader, GivesBackTheSameCanonicalBytes) {
       "  \"cells\": [\n    {\n      \"x\": -9223372036854775808,\n      \"wet\": false\n    },\n    []\n  "
       "],\n"
       "  \"empty\": {}\n}\n";
-  EXPECT_EQ(WriteTree(Parse(text), Canonical), text);
+  EXPECT_EQ(Write(Parse(text), Canonical), text);
 }
 
 TEST(JsonReader, ReadsIntegersExactlyOverSixtyFourBits) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json/number_format.h"
+#include "base/json/serialize.h"
 #include "base/json/value.h"
 #include "support/error_matchers.h"
 
@@ -209,6 +210,52 @@ TEST(JsonWriter, WritesTreesAsInsertedOrSortedByByte) {
   sorted.Tree(tree);
   sorted.Finish();
   EXPECT_EQ(out, R"({"B":2,"_":true,"a":{"9":[],"Z":"v","z":null},"b":1.50,"b":3})");
+}
+
+TEST(JsonWriter, WritesATreeInEachTreeFormToItsBytes) {
+  // "<", e acute, a no-break space, an emoji (two UTF-16 units) and U+001F: each escaping differs on some.
+  const std::string text = "<\xC3\xA9\xC2\xA0\xF0\x9F\x98\x80\x1F";
+  Value tree = Value::EmptyObject();
+  tree.Add("b", text);
+  Value& inner = tree.Add("a", Value::EmptyObject());
+  inner.Add("y", 128.0);
+  inner.Add("X", 1);
+  tree.Add("Z", Value::EmptyArray()).Append(Value::Number("1.50"));
+
+  const std::string raw = "\"<\xC3\xA9\xC2\xA0\xF0\x9F\x98\x80\\u001F\"";
+  const std::string raw_lower = "\"<\xC3\xA9\xC2\xA0\xF0\x9F\x98\x80\\u001f\"";
+  const std::string guarded = "\"<\xC3\xA9\\u00A0\\uD83D\\uDE00\\u001F\"";
+  const std::string all_escaped = "\"<\\u00e9\\u00a0\\ud83d\\ude00\\u001f\"";
+  const std::string strict = "\"\\u003C\\u00E9\\u00A0\\uD83D\\uDE00\\u001F\"";
+  const auto inserted = [](const std::string& b) {
+    return "{\n  \"b\": " + b +
+           ",\n  \"a\": {\n    \"y\": 128,\n    \"X\": 1\n  },\n  \"Z\": [\n    1.50\n  ]\n}\n";
+  };
+  const auto sorted = [](const std::string& b, std::string_view y) {
+    return "{\n  \"Z\": [\n    1.50\n  ],\n  \"a\": {\n    \"X\": 1,\n    \"y\": " + std::string(y) +
+           "\n  },\n  \"b\": " + b + "\n}\n";
+  };
+  const struct {
+    const char* Form;
+    const WriteOptions& Options;
+    std::string Json;
+  } cases[] = {
+      {"GuardedTree", GuardedTree, inserted(guarded)},
+      {"GuardedSortedTree", GuardedSortedTree, sorted(guarded, "128")},
+      {"GuardedSortedTreeWithPoints", GuardedSortedTreeWithPoints, sorted(guarded, "128.0")},
+      {"MinimalTree", MinimalTree, inserted(raw)},
+      {"MinimalSortedTree", MinimalSortedTree, sorted(raw, "128")},
+      {"ContentTree", ContentTree, sorted(raw_lower, "128")},
+      {"CompactContentTree", CompactContentTree,
+       "{\"Z\":[1.50],\"a\":{\"X\":1,\"y\":128},\"b\":" + raw_lower + "}"},
+      {"ContentHashTree", ContentHashTree,
+       "{\"Z\":[1.50],\"a\":{\"X\":1,\"y\":128},\"b\":" + all_escaped + "}"},
+      {"PatchedTree", PatchedTree, "{\"b\":" + strict + ",\"a\":{\"y\":128,\"X\":1},\"Z\":[1.50]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Form);
+    EXPECT_EQ(Write(tree, c.Options), c.Json);
+  }
 }
 
 TEST(JsonWriter, KeepsDoublesOfATreeApartFromIntegers) {

@@ -145,6 +145,10 @@ TEST_P(Bodies, SlidesAlongARowOfWallsAndRestsSquareAgainstOne) {
     EXPECT_TRUE(Has(flags, CollisionFlags::Sides));
     EXPECT_TRUE(body.IsGrounded());
   }
+  // Level along the row that it touches: no snag on the seams between the wall boxes, and no "sides".
+  const Walk along = WalkFor(body, {-4.0f, 0, 0}, 1.0);
+  EXPECT_EQ(along.Sides, 0);
+  EXPECT_NEAR(body.GetNode().Position().x, -5.0f + 8.0f - 4.0f, 0.05f);
   // Straight up along the wall that it touches, with nothing in the way.
   const Vec3 before = body.GetNode().Position();
   EXPECT_EQ(body.Move({0, 0.5f, 0}), CollisionFlags::None);

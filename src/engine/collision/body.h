@@ -52,6 +52,8 @@ class Body final : public Collider {
   void SetStepOffset(float offset);
   float Skin() const { return skin_; }
   void SetSkin(float skin);
+  // Any motion moves the body, however short.
+  static constexpr float MinMoveDistance() { return 0.0f; }
 
   // Moves the body's node by `motion` as far as it can go. Moving a body that is not live is an
   // invalid-operation error.

@@ -60,5 +60,25 @@ TEST(ProgressLine, WritesNothingOffATerminal) {
   EXPECT_EQ(out.Text(), "");
 }
 
+TEST(ProgressLine, PrintsALineAboveTheProgressOnATerminalAndPlainElsewhere) {
+  MemoryStream terminal;
+  {
+    ProgressLine line("Reading", 2, terminal.File(), true, std::make_shared<ManualMonotonicClock>());
+    line.Print("before any step");
+    line.Advance();
+    line.Print("A.CIF: damaged");
+    EXPECT_EQ(terminal.Text(),
+              "before any step\n"
+              "\rReading 1/2 (50%)\x1b[K"
+              "\r\x1b[KA.CIF: damaged\n"
+              "\rReading 1/2 (50%)\x1b[K");
+  }
+  MemoryStream pipe;
+  ProgressLine line("Reading", 2, pipe.File(), false, std::make_shared<ManualMonotonicClock>());
+  line.Advance();
+  line.Print("A.CIF: damaged");
+  EXPECT_EQ(pipe.Text(), "A.CIF: damaged\n");
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -3,8 +3,7 @@
 //   - names a module that the includer's CMakeLists.txt does not depend on, directly or through another,
 //   - brings `engine` into a module that the table keeps free of it, or
 //   - lets an outside library's header (SDL, GL, EGL, OpenSSL, the JSON parser, zlib, libzip, libspng, the
-//   synth)
-//     into a header, where it would reach every includer.
+//     synth) into a header, where it would reach every includer.
 // Arguments: the source folder and the build's module_dependencies.txt.
 #include <algorithm>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/files/files.h"
@@ -113,15 +114,19 @@ TEST(ClassicFileInspector, WritesEveryDecodableFileOfACopyAndNamesTheDamagedOne)
   EXPECT_EQ(report.Failures.size(), 1u);
 }
 
-TEST(ClassicFileInspector, ReadsLooseFilesAndNamesTheMissingOnes) {
+TEST(ClassicFileInspector, ReadsLooseFilesNamesTheMissingOnesAndCountsEachDone) {
   const testing::TempDirectory folder;
   const testing::TempDirectory out;
   WriteFile(folder / "GREY.IMG", WriteImg({2, 1, 0, 0, {3, 250}}, 2));
   std::vector<std::string> reported;
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
   const auto report = ClassicFileInspector::Inspect(
       InspectRequest{std::nullopt, {}, {folder / "GREY.IMG", folder / "GONE.IMG"}, out.Path(), false},
-      [&](const InspectFailure& failure) { reported.push_back(failure.Name); });
+      [&](const InspectFailure& failure) { reported.push_back(failure.Name); },
+      [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); });
   EXPECT_EQ(reported, (std::vector<std::string>{"GONE.IMG"}));
+  // The missing file counts as done too.
+  EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {2, 2}}));
   EXPECT_EQ(Rgba(out / "GREY.IMG.000.png"), (Bytes{3, 3, 3, 255, 250, 250, 250, 255}));
   EXPECT_FALSE(IsFile(out / "GREY.IMG"));
   EXPECT_EQ(report.Decoded, 1);

@@ -1,5 +1,6 @@
 // vuldo-tools inspect: what classic files hold, as pictures, JSON and the unpacked executable.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "apps/tools/tool_command.h"
 #include "base/error.h"
+#include "base/log/progress_line.h"
 #include "tools/inspect/classic_file_inspector.h"
 
 namespace vuldo {
@@ -40,10 +42,23 @@ ToolRun SetUp(CLI::App& command) {
     }
     request.OutFolder = options->Out;
     request.Raw = options->Raw;
-    const auto report =
-        ClassicFileInspector::Inspect(request, [](const ClassicFileInspector::InspectFailure& failure) {
-          std::fprintf(stderr, "%s: %s\n", failure.Name.c_str(), failure.Message.c_str());
+    // Made once the number of files is known, at the first one done.
+    std::optional<ProgressLine> progress;
+    const auto report = ClassicFileInspector::Inspect(
+        request,
+        [&progress](const ClassicFileInspector::InspectFailure& failure) {
+          const std::string line = failure.Name + ": " + failure.Message;
+          if (progress) {
+            progress->Print(line);
+          } else {
+            std::fprintf(stderr, "%s\n", line.c_str());
+          }
+        },
+        [&progress](std::int64_t, std::int64_t total) {
+          if (!progress) progress.emplace("Inspecting", total);
+          progress->Advance();
         });
+    if (progress) progress->Finish();
     std::printf("%d decoded, %d passed over, %d files written\n", report.Decoded, report.PassedOver,
                 report.FilesWritten);
     RequireData(report.Failures.empty(), "INSPECT_FAILED:{}", report.Failures.size());

@@ -26,6 +26,14 @@ void ProgressLine::Advance(std::int64_t steps) {
   Draw();
 }
 
+void ProgressLine::Print(std::string_view line) {
+  const std::lock_guard lock(mutex_);
+  if (drawn_) std::fputs("\r\x1b[K", out_);
+  std::fprintf(out_, "%.*s\n", static_cast<int>(line.size()), line.data());
+  if (drawn_) Draw();
+  std::fflush(out_);
+}
+
 void ProgressLine::Finish() {
   const std::lock_guard lock(mutex_);
   if (drawn_) {

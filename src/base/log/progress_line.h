@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace vuldo {
 
@@ -30,6 +31,9 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Advance(std::int64_t steps = 1);
+  // Writes `line` and a line feed on the same stream, above the progress: the line drawn is erased first and
+  // drawn again after. Safe from any thread, like `Advance`.
+  void Print(std::string_view line);
   // Erases the line. Further steps draw nothing.
   void Finish();
 

@@ -74,18 +74,23 @@ Palette FolderPalette(const std::optional<std::vector<std::uint8_t>>& col_file) 
 
 class Inspector {
  public:
-  Inspector(const InspectRequest& request, const std::function<void(const InspectFailure&)>& on_failure)
-      : request_(request), on_failure_(on_failure) {}
+  Inspector(const InspectRequest& request, const std::function<void(const InspectFailure&)>& on_failure,
+            const InspectProgress& on_progress)
+      : request_(request), on_failure_(on_failure), on_progress_(on_progress) {}
 
   InspectReport Run() {
     CreateFolders(request_.OutFolder);
-    if (request_.DataFolder) InspectData();
+    std::vector<std::string> names;
+    if (request_.DataFolder) names = OpenData();
+    total_ = static_cast<std::int64_t>(names.size() + request_.Files.size());
+    for (const std::string& name : names) InspectEntry(name);
     for (const std::filesystem::path& file : request_.Files) InspectLoose(file);
     return std::move(report_);
   }
 
  private:
-  void InspectData() {
+  // Opens the data folder and gives the names to read.
+  std::vector<std::string> OpenData() {
     provider_ = VuldoFileProvider::Open(*request_.DataFolder);
     const auto col = provider_->TryReadAllBytes("PAL.COL");
     data_palette_ =
@@ -95,14 +100,15 @@ class Inspector {
     if (names.empty()) {
       for (const auto& entry : provider_->Index().Entries()) names.push_back(entry.RelativePath);
     }
-    for (const std::string& name : names) {
-      Guarded(name, [&] {
-        const std::optional<VuldoFileBlob> blob = provider_->TryReadAllBytes(name);
-        if (!blob) Throw(ErrorKind::FileNotFound, "FILE_NOT_FOUND");
-        InspectOne(name, *blob, data_palette_,
-                   [this]() -> const VuldoInfKey& { return provider_->InfKey(); });
-      });
-    }
+    return names;
+  }
+
+  void InspectEntry(const std::string& name) {
+    Guarded(name, [&] {
+      const std::optional<VuldoFileBlob> blob = provider_->TryReadAllBytes(name);
+      if (!blob) Throw(ErrorKind::FileNotFound, "FILE_NOT_FOUND");
+      InspectOne(name, *blob, data_palette_, [this]() -> const VuldoInfKey& { return provider_->InfKey(); });
+    });
   }
 
   void InspectLoose(const std::filesystem::path& file) {
@@ -129,6 +135,7 @@ class Inspector {
     return GreyRamp();
   }
 
+  // Runs the work of one file, reports its failure, and counts it done.
   template <typename Work>
   void Guarded(const std::string& name, Work&& work) {
     try {
@@ -138,6 +145,8 @@ class Inspector {
     } catch (const std::exception& error) {
       Report(name, error.what());
     }
+    ++done_;
+    if (on_progress_) on_progress_(done_, total_);
   }
 
   void Report(const std::string& name, std::string message) {
@@ -207,6 +216,9 @@ class Inspector {
 
   const InspectRequest& request_;
   const std::function<void(const InspectFailure&)>& on_failure_;
+  const InspectProgress& on_progress_;
+  std::int64_t done_ = 0;
+  std::int64_t total_ = 0;
   std::shared_ptr<const VuldoFileProvider> provider_;
   Palette data_palette_;
   InspectReport report_;
@@ -215,8 +227,9 @@ class Inspector {
 }  // namespace
 
 InspectReport Inspect(const InspectRequest& request,
-                      const std::function<void(const InspectFailure&)>& on_failure) {
-  return Inspector(request, on_failure).Run();
+                      const std::function<void(const InspectFailure&)>& on_failure,
+                      const InspectProgress& on_progress) {
+  return Inspector(request, on_failure, on_progress).Run();
 }
 
 }  // namespace ClassicFileInspector

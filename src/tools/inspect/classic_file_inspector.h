@@ -41,9 +41,13 @@ struct InspectReport {
   std::vector<InspectFailure> Failures;
 };
 
+// Told after each file or entry, with how many are done of how many there are.
+using InspectProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 // Errors opening the data folder or making the output folder end the whole run; a failure of one file does
 // not.
 InspectReport Inspect(const InspectRequest& request,
-                      const std::function<void(const InspectFailure&)>& on_failure);
+                      const std::function<void(const InspectFailure&)>& on_failure,
+                      const InspectProgress& on_progress = {});
 
 }  // namespace vuldo::ClassicFileInspector

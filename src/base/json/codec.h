@@ -397,7 +397,8 @@ void* MemberOf(void* record) {
 
 template <class R, auto P>
 void WriteComputed(Writer& writer, const void* record) {
-  const auto value = (static_cast<const R*>(record)->*P)();
+  // A reference when the member returns one: a computed list that repeats another is not copied.
+  const auto& value = (static_cast<const R*>(record)->*P)();
   const Codec& codec = CodecOf<std::remove_cvref_t<decltype(value)>>();
   codec.Write(writer, &value, codec);
 }

@@ -1,0 +1,141 @@
+#include "maps/model/ids.h"
+
+#include <algorithm>
+
+#include "base/text/case.h"
+#include "base/text/number_format.h"
+#include "maps/model/package.h"
+#include "source/archive/source_file.h"
+
+namespace vuldo::VuldoNormalizedMapImporterV02 {
+
+namespace {
+
+std::string Xy(std::int32_t x, std::int32_t y) { return FormatDigits(x, 2) + ":" + FormatDigits(y, 2); }
+
+std::string WithoutHexPrefix(std::string_view word) {
+  std::string out;
+  out.reserve(word.size());
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '0' && i + 1 < word.size() && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
+      ++i;
+      continue;
+    }
+    out.push_back(word[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string LevelId(std::string_view map_id, std::int32_t level) {
+  return std::string(map_id) + ":L" + FormatDigits(level, 3);
+}
+
+std::string CellId(std::string_view map_id, std::int32_t level, std::int32_t x, std::int32_t y) {
+  return CellIdInLevel(LevelId(map_id, level), x, y);
+}
+
+std::string SurfaceId(std::string_view map_id, std::int32_t level, std::string_view role, std::int32_t x,
+                      std::int32_t y) {
+  return LevelId(map_id, level) + ":surface:" + std::string(role) + ":" + Xy(x, y);
+}
+
+std::string BindingId(std::string_view map_id, std::int32_t level, std::string_view role,
+                      std::string_view word, std::string_view asset) {
+  return LevelId(map_id, level) + ":binding:" + std::string(role) + ":" + ToLower(WithoutHexPrefix(word)) +
+         ":" + ToLower(asset);
+}
+
+std::string CellIdInLevel(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  return std::string(level_id) + ":cell:" + Xy(x, y);
+}
+
+std::string CollisionId(std::string_view surface_id) { return "collision:" + std::string(surface_id); }
+
+std::string RegionId(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  return std::string(level_id) + ":region:" + Xy(x, y);
+}
+
+std::string ConditionalRegionId(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  return std::string(level_id) + ":region:conditional:" + Xy(x, y);
+}
+
+std::string SourceBlockerRegionId(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  return std::string(level_id) + ":region:source-blocker:" + Xy(x, y);
+}
+
+std::string LiquidRegionId(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  return std::string(level_id) + ":liquid-region:" + Xy(x, y);
+}
+
+std::string AdjacencyEdgeId(std::string_view from_cell_id, std::string_view to_cell_id) {
+  return "edge:" + std::string(from_cell_id) + ":" + std::string(to_cell_id);
+}
+
+std::string DoorId(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  return std::string(level_id) + ":door:" + Xy(x, y);
+}
+
+std::string DoorEdgeId(std::string_view door_id) { return "edge:" + std::string(door_id); }
+
+std::string TransitionId(std::string_view level_id, std::string_view kind, std::int32_t x, std::int32_t y) {
+  std::string word = ToLower(kind);
+  std::replace(word.begin(), word.end(), '_', '-');
+  return std::string(level_id) + ":transition:" + word + ":" + Xy(x, y);
+}
+
+std::string FlatAnchorId(std::string_view level_id, std::string_view token, std::int32_t x, std::int32_t y,
+                         std::string_view layer_tag, std::int32_t flat_entry_index) {
+  return std::string(level_id) + ":anchor:" + std::string(token) + ":" + Xy(x, y) + ":" + ToLower(layer_tag) +
+         ":flat:" + FormatDigits(flat_entry_index, 2);
+}
+
+std::string DefaultPlayerStartAnchorId(std::string_view level_id) {
+  return std::string(level_id) + ":anchor:player-start:00";
+}
+
+std::string TriggerAnchorId(std::string_view level_id, std::int32_t x, std::int32_t y,
+                            std::int32_t position) {
+  return std::string(level_id) + ":anchor:trigger:" + Xy(x, y) + ":" + FormatDigits(position, 2);
+}
+
+std::string InteractionId(std::string_view record_id) { return "interaction:" + std::string(record_id); }
+
+std::string TargetInteractionId(std::string_view level_id, std::int32_t x, std::int32_t y,
+                                std::int32_t position) {
+  return "interaction:" + std::string(level_id) + ":target:" + Xy(x, y) + ":" + FormatDigits(position, 2);
+}
+
+std::string TemplatePopulationBindingId(std::string_view level_id, std::string_view layer_tag, std::int32_t x,
+                                        std::int32_t y, std::int32_t flat_index) {
+  return std::string(level_id) + ":template-population:" + ToLower(layer_tag) + ":" + Xy(x, y) +
+         ":flat:" + FormatDigits(flat_index, 3);
+}
+
+VuldoNormalizedSourceRecord SourceRecord(std::string_view filename, std::string_view role,
+                                         std::string_view sha256, const VuldoFileBlob& blob) {
+  VuldoNormalizedSourceRecord record;
+  const bool archived = EqualsIgnoreCase(blob.Source, "GLOBAL.QDA");
+  record.SourceId = (archived ? "VULDO_ORIGINAL/GLOBAL.QDA#" : "VULDO_ORIGINAL/") + ToUpper(filename);
+  record.Role = std::string(role);
+  record.Sha256 = ToLower(sha256);
+  record.Length = static_cast<std::int64_t>(blob.View().size());
+  record.RecordIndex = blob.ArchiveRecordIndex;
+  record.Offset = blob.ArchiveOffset.value_or(0);
+  return record;
+}
+
+std::vector<VuldoNormalizedAnchor> AllAnchors(const VuldoNormalizedMapPackage& package) {
+  std::vector<VuldoNormalizedAnchor> anchors;
+  for (const auto* list :
+       {&package.PlayerStartAnchors, &package.MonsterSpawnAnchors, &package.NpcAnchors, &package.ItemAnchors,
+        &package.LootAnchors, &package.QuestAnchors, &package.TriggerAnchors}) {
+    anchors.insert(anchors.end(), list->begin(), list->end());
+  }
+  std::stable_sort(anchors.begin(), anchors.end(),
+                   [](const auto& a, const auto& b) { return a.AnchorId < b.AnchorId; });
+  return anchors;
+}
+
+}  // namespace vuldo::VuldoNormalizedMapImporterV02

@@ -1,0 +1,176 @@
+#include "maps/model/package.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "base/error.h"
+#include "maps/model/package_index.h"
+
+namespace vuldo {
+
+namespace detail {
+
+struct PackageIndexSlot::State {
+  std::once_flag Built;
+  std::unique_ptr<VuldoNormalizedMapPackageIndex> Index;
+};
+
+namespace {
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+PackageIndexSlot::PackageIndexSlot() : serial_(NextSerial()), state_(std::make_shared<State>()) {}
+PackageIndexSlot::PackageIndexSlot(const PackageIndexSlot&) : PackageIndexSlot() {}
+PackageIndexSlot& PackageIndexSlot::operator=(const PackageIndexSlot&) {
+  serial_ = NextSerial();
+  state_ = std::make_shared<State>();
+  return *this;
+}
+PackageIndexSlot::~PackageIndexSlot() = default;
+
+}  // namespace detail
+
+const VuldoNormalizedMapPackageIndex& VuldoNormalizedMapPackage::Index() const {
+  auto& state = index_.Shared();
+  std::call_once(state.Built, [&] { state.Index = std::make_unique<VuldoNormalizedMapPackageIndex>(*this); });
+  return *state.Index;
+}
+
+namespace {
+
+template <class Record, class Id>
+void IndexIds(const std::vector<Record>& records, Id id,
+              std::unordered_map<std::string_view, std::int32_t>& out) {
+  out.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) out.emplace(records[i].*id, static_cast<std::int32_t>(i));
+}
+
+template <class Record>
+const Record* Find(const std::vector<Record>& records,
+                   const std::unordered_map<std::string_view, std::int32_t>& index, std::string_view id) {
+  const auto found = index.find(id);
+  return found == index.end() ? nullptr : &records[static_cast<std::size_t>(found->second)];
+}
+
+}  // namespace
+
+std::int32_t VuldoNormalizedMapPackageIndex::LevelGrid::Slot(std::int32_t x, std::int32_t y) const {
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return -1;
+  return y * Width + x;
+}
+
+VuldoNormalizedMapPackageIndex::VuldoNormalizedMapPackageIndex(const VuldoNormalizedMapPackage& package)
+    : package_(package) {
+  const auto& cells = package.TileGrid;
+  for (const auto& cell : cells) {
+    RequireData(cell.X >= 0 && cell.Y >= 0, "MAP_PACKAGE_CELL_OUTSIDE_GRID:{}", cell.CellId);
+    auto& grid = grids_[cell.LevelId];
+    grid.Width = std::max(grid.Width, cell.X + 1);
+    grid.Height = std::max(grid.Height, cell.Y + 1);
+  }
+  for (auto& [level, grid] : grids_) {
+    const auto size = static_cast<std::size_t>(grid.Width) * static_cast<std::size_t>(grid.Height);
+    grid.Cells.assign(size, -1);
+    grid.Walls.assign(size, -1);
+    grid.Floors.assign(size, -1);
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    auto& grid = grids_.find(cells[i].LevelId)->second;
+    auto& slot = grid.Cells[static_cast<std::size_t>(grid.Slot(cells[i].X, cells[i].Y))];
+    RequireData(slot < 0, "MAP_PACKAGE_DUPLICATE_CELL:{}", cells[i].CellId);
+    slot = static_cast<std::int32_t>(i);
+  }
+  const auto place = [&](const std::vector<VuldoNormalizedSurfaceDescriptor>& surfaces,
+                         std::vector<std::int32_t> LevelGrid::*layer, bool walls) {
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+      const auto& surface = surfaces[i];
+      if (walls && surface.Role == "UPPER_WALL") continue;
+      const auto grid = grids_.find(surface.LevelId);
+      if (grid == grids_.end()) continue;
+      const std::int32_t at = grid->second.Slot(surface.X, surface.Y);
+      if (at < 0) continue;
+      auto& slot = (grid->second.*layer)[static_cast<std::size_t>(at)];
+      RequireData(slot < 0, "MAP_PACKAGE_DUPLICATE_SURFACE:{}", surface.SurfaceId);
+      slot = static_cast<std::int32_t>(i);
+    }
+  };
+  place(package.WallDescriptors, &LevelGrid::Walls, true);
+  place(package.FloorDescriptors, &LevelGrid::Floors, false);
+
+  IndexIds(package.Levels, &VuldoNormalizedLevel::LevelId, levels_);
+  IndexIds(cells, &VuldoNormalizedCell::CellId, cells_);
+  IndexIds(package.DoorDescriptors, &VuldoNormalizedDoor::DoorId, doors_);
+  IndexIds(package.EntrancesAndExits, &VuldoNormalizedTransition::TransitionId, transitions_);
+  IndexIds(package.TopologyGraph.Regions, &VuldoNormalizedRegion::RegionId, regions_);
+  for (const auto* list :
+       {&package.PlayerStartAnchors, &package.MonsterSpawnAnchors, &package.NpcAnchors, &package.ItemAnchors,
+        &package.LootAnchors, &package.QuestAnchors, &package.TriggerAnchors}) {
+    for (const auto& anchor : *list) anchors_.emplace(anchor.AnchorId, &anchor);
+  }
+}
+
+const VuldoNormalizedMapPackageIndex::LevelGrid* VuldoNormalizedMapPackageIndex::Grid(
+    std::string_view level_id) const {
+  const auto found = grids_.find(level_id);
+  return found == grids_.end() ? nullptr : &found->second;
+}
+
+const VuldoNormalizedCell* VuldoNormalizedMapPackageIndex::CellAt(std::string_view level_id, std::int32_t x,
+                                                                  std::int32_t y) const {
+  const LevelGrid* grid = Grid(level_id);
+  const std::int32_t at = grid ? grid->Slot(x, y) : -1;
+  if (at < 0) return nullptr;
+  const std::int32_t cell = grid->Cells[static_cast<std::size_t>(at)];
+  return cell < 0 ? nullptr : &package_.TileGrid[static_cast<std::size_t>(cell)];
+}
+
+const VuldoNormalizedSurfaceDescriptor* VuldoNormalizedMapPackageIndex::WallAt(std::string_view level_id,
+                                                                               std::int32_t x,
+                                                                               std::int32_t y) const {
+  const LevelGrid* grid = Grid(level_id);
+  const std::int32_t at = grid ? grid->Slot(x, y) : -1;
+  if (at < 0) return nullptr;
+  const std::int32_t wall = grid->Walls[static_cast<std::size_t>(at)];
+  return wall < 0 ? nullptr : &package_.WallDescriptors[static_cast<std::size_t>(wall)];
+}
+
+const VuldoNormalizedSurfaceDescriptor* VuldoNormalizedMapPackageIndex::FloorAt(std::string_view level_id,
+                                                                                std::int32_t x,
+                                                                                std::int32_t y) const {
+  const LevelGrid* grid = Grid(level_id);
+  const std::int32_t at = grid ? grid->Slot(x, y) : -1;
+  if (at < 0) return nullptr;
+  const std::int32_t floor = grid->Floors[static_cast<std::size_t>(at)];
+  return floor < 0 ? nullptr : &package_.FloorDescriptors[static_cast<std::size_t>(floor)];
+}
+
+std::int32_t VuldoNormalizedMapPackageIndex::ScanLimit(std::string_view level_id) const {
+  const LevelGrid* grid = Grid(level_id);
+  return grid ? std::max(grid->Width, grid->Height) : 0;
+}
+
+const VuldoNormalizedLevel* VuldoNormalizedMapPackageIndex::FindLevel(std::string_view level_id) const {
+  return Find(package_.Levels, levels_, level_id);
+}
+const VuldoNormalizedCell* VuldoNormalizedMapPackageIndex::FindCell(std::string_view cell_id) const {
+  return Find(package_.TileGrid, cells_, cell_id);
+}
+const VuldoNormalizedDoor* VuldoNormalizedMapPackageIndex::FindDoor(std::string_view door_id) const {
+  return Find(package_.DoorDescriptors, doors_, door_id);
+}
+const VuldoNormalizedTransition* VuldoNormalizedMapPackageIndex::FindTransition(
+    std::string_view transition_id) const {
+  return Find(package_.EntrancesAndExits, transitions_, transition_id);
+}
+const VuldoNormalizedAnchor* VuldoNormalizedMapPackageIndex::FindAnchor(std::string_view anchor_id) const {
+  const auto found = anchors_.find(anchor_id);
+  return found == anchors_.end() ? nullptr : found->second;
+}
+const VuldoNormalizedRegion* VuldoNormalizedMapPackageIndex::FindRegion(std::string_view region_id) const {
+  return Find(package_.TopologyGraph.Regions, regions_, region_id);
+}
+
+}  // namespace vuldo

@@ -1,0 +1,65 @@
+// The index of one package: a grid of cells and walls for each level, and records by id.
+//
+// Built once per package object, on the first call of `VuldoNormalizedMapPackage::Index`, and read-only
+// afterwards, so any thread may use it. The pointers it hands out point into the package and live as long
+// as it does. A package with two cells, or two walls other than upper walls, at one place of one level is
+// damaged, and indexing it fails with an invalid-data error.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "maps/model/package.h"
+
+namespace vuldo {
+
+class VuldoNormalizedMapPackageIndex {
+ public:
+  explicit VuldoNormalizedMapPackageIndex(const VuldoNormalizedMapPackage& package);
+  VuldoNormalizedMapPackageIndex(const VuldoNormalizedMapPackageIndex&) = delete;
+  VuldoNormalizedMapPackageIndex& operator=(const VuldoNormalizedMapPackageIndex&) = delete;
+
+  // Null outside the level's cells.
+  const VuldoNormalizedCell* CellAt(std::string_view level_id, std::int32_t x, std::int32_t y) const;
+  // The wall of the cell, upper walls aside.
+  const VuldoNormalizedSurfaceDescriptor* WallAt(std::string_view level_id, std::int32_t x,
+                                                 std::int32_t y) const;
+  const VuldoNormalizedSurfaceDescriptor* FloorAt(std::string_view level_id, std::int32_t x,
+                                                  std::int32_t y) const;
+  // The larger of the level's extents in cells along X and Y; 0 for a level without cells.
+  std::int32_t ScanLimit(std::string_view level_id) const;
+
+  // By id; the first when a package repeats one.
+  const VuldoNormalizedLevel* FindLevel(std::string_view level_id) const;
+  const VuldoNormalizedCell* FindCell(std::string_view cell_id) const;
+  const VuldoNormalizedDoor* FindDoor(std::string_view door_id) const;
+  const VuldoNormalizedTransition* FindTransition(std::string_view transition_id) const;
+  const VuldoNormalizedAnchor* FindAnchor(std::string_view anchor_id) const;
+  const VuldoNormalizedRegion* FindRegion(std::string_view region_id) const;
+
+ private:
+  struct LevelGrid {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<std::int32_t> Cells;
+    std::vector<std::int32_t> Walls;
+    std::vector<std::int32_t> Floors;
+    std::int32_t Slot(std::int32_t x, std::int32_t y) const;
+  };
+  const LevelGrid* Grid(std::string_view level_id) const;
+
+  const VuldoNormalizedMapPackage& package_;
+  std::map<std::string, LevelGrid, std::less<>> grids_;
+  std::unordered_map<std::string_view, std::int32_t> levels_;
+  std::unordered_map<std::string_view, std::int32_t> cells_;
+  std::unordered_map<std::string_view, std::int32_t> doors_;
+  std::unordered_map<std::string_view, std::int32_t> transitions_;
+  std::unordered_map<std::string_view, const VuldoNormalizedAnchor*> anchors_;
+  std::unordered_map<std::string_view, std::int32_t> regions_;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,39 @@
+// The fixed provenance texts that map records carry.
+//
+// They enter the bytes of packages, and saves record the digests of packages, so a text here never changes
+// once it has shipped. A new record that needs a provenance text adds its own here.
+#pragma once
+
+#include <string_view>
+
+namespace vuldo::MapProvenanceTexts {
+
+// The authority of every encounter environment profile.
+inline constexpr std::string_view EncounterEnvironment =
+    "classic random-encounter dispatch: environment mode, encounter table, interior subtype and encounter "
+    "flags as the classic game sets them for each map family";
+
+// Creature and villain bindings of the population source registry.
+inline constexpr std::string_view CreatureCrosswalk =
+    "classic creature table: creature picture asset joined to its entity index and actor template";
+
+// The notes that follow the placement text of the other population families.
+inline constexpr std::string_view HumanoidClassOrder = "humanoid actor in the classic class order";
+inline constexpr std::string_view CityExteriorNpcs = "classic city exterior people table";
+inline constexpr std::string_view PalaceRuler = "palace ruler drawn from the classic palace seed";
+inline constexpr std::string_view QuestCaptive = "quest captive of the classic quest source";
+inline constexpr std::string_view CitizenGeneration = "citizen of the classic citizen generation";
+inline constexpr std::string_view ServiceBehaviourDeferred = "service person whose behaviour is deferred";
+inline constexpr std::string_view GuardLifecycle = "guard of the classic guard lifecycle";
+inline constexpr std::string_view QuestOwned = "script anchor owned by the quest runtime";
+inline constexpr std::string_view MusicianDialogue = "city musician of the classic dialogue table";
+
+// The prefix of the authority of every building-access binding made from a building family.
+inline constexpr std::string_view BuildingAccess =
+    "classic building entry rules: opening hours, calendar closure and steal-mode lock by building type; ";
+
+// Appended to the authority of an entrance approached through a partial edge cell.
+inline constexpr std::string_view ContactDistance =
+    "classic interaction contact distance of 220 units reaches the facade across a partial edge cell";
+
+}  // namespace vuldo::MapProvenanceTexts

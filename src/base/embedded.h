@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/io/byte_text.h"
+
 namespace vuldo {
 
 struct EmbeddedFile {
@@ -17,7 +19,7 @@ struct EmbeddedFile {
   // The content; a zero byte follows it in memory.
   std::span<const std::uint8_t> Bytes;
 
-  std::string_view Text() const { return {reinterpret_cast<const char*>(Bytes.data()), Bytes.size()}; }
+  std::string_view Text() const { return AsText(Bytes); }
 };
 
 // The file of `files` at `path`; a file-not-found error "EMBEDDED_FILE_MISSING:<path>" when there is none.

@@ -13,15 +13,12 @@
 #include "base/error.h"
 #include "base/files/file_error.h"
 #include "base/files/input_file.h"
+#include "base/io/byte_text.h"
 
 namespace vuldo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // Closes on every path out. A failed close after writing is reported: the data may not be on the disk.
 class OutputDescriptor {

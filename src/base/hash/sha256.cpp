@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/files/input_file.h"
+#include "base/io/byte_text.h"
 #include "base/text/hex.h"
 
 namespace vuldo {
@@ -22,10 +23,6 @@ const EVP_MD* Algorithm() {
 
 std::string Upper(const Sha256Digest& digest) { return ToHex(digest, LetterCase::Upper); }
 std::string Lower(const Sha256Digest& digest) { return ToHex(digest, LetterCase::Lower); }
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/hash/crc32.h"
 #include "base/io/byte_order.h"
+#include "base/io/byte_text.h"
 #include "base/pack/zlib_stream.h"
 
 namespace vuldo {
@@ -17,10 +18,6 @@ void AppendTrailer(std::vector<std::uint8_t>& output, std::uint32_t crc, std::ui
   output.resize(at + 8);
   StoreLittleEndian<std::uint32_t>(output, at, crc);
   StoreLittleEndian<std::uint32_t>(output, at + 4, static_cast<std::uint32_t>(length));
-}
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/hash/crc32.h"
+#include "base/io/byte_text.h"
 #include "base/io/byte_writer.h"
 #include "base/pack/portable_zlib.h"
 
@@ -22,7 +23,7 @@ constexpr std::int64_t kMostImageData = 2'147'482'624;
 void WriteChunk(ByteWriter& output, std::string_view type, std::span<const std::uint8_t> payload) {
   output.WriteBigEndian<std::uint32_t>(static_cast<std::uint32_t>(payload.size()));
   const std::size_t type_at = output.Size();
-  output.WriteBytes({reinterpret_cast<const std::uint8_t*>(type.data()), type.size()});
+  output.WriteBytes(AsBytes(type));
   output.WriteBytes(payload);
   output.WriteBigEndian<std::uint32_t>(Crc32(output.Bytes().subspan(type_at)));
 }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/io/byte_text.h"
 #include "base/text/case.h"
 #include "source/archive/hashing.h"
 
@@ -130,8 +131,7 @@ std::string VuldoSourceSession::BuildIdentity(
     const VuldoFileProvider& provider,
     const std::vector<std::pair<std::string, std::string>>& required_hashes) {
   const std::string text = BuildIdentityText(provider, required_hashes);
-  return Hashing::Sha256Hex(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return Hashing::Sha256Hex(AsBytes(text));
 }
 
 const std::string& VuldoSourceSession::GlobalQdaSha256() const {

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/io/byte_text.h"
 #include "base/text/unicode.h"
 #include "base/text/utf.h"
 
@@ -52,7 +53,7 @@ Text DecodeUnicodeText(std::span<const std::uint8_t> bytes) {
   if (starts({0x00, 0x00, 0xFE, 0xFF})) return wide(4, false).substr(1);
   if (starts({0xFF, 0xFE})) return wide(2, true).substr(1);
   if (starts({0xFE, 0xFF})) return wide(2, false).substr(1);
-  const std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view utf8 = AsText(bytes);
   std::size_t at = starts({0xEF, 0xBB, 0xBF}) ? 3 : 0;
   Text text;
   while (at < utf8.size()) text.push_back(NextCodePoint(utf8, at));

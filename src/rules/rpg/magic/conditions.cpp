@@ -1,0 +1,141 @@
+#include "rules/rpg/magic/conditions.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/error.h"
+#include "base/text/case.h"
+#include "rules/rpg/character_stream.h"
+
+namespace vuldo {
+namespace VuldoConditionIdentityV01 {
+
+std::string_view SourceKindFor(std::uint8_t subtype) {
+  return subtype < Names.size() ? Names[subtype] : VuldoActiveSpellEffectV01::SpellSource;
+}
+
+std::optional<std::string_view> SourceKindOf(const VuldoActiveSpellEffectV01& effect) {
+  for (const std::string_view name : Names)
+    if (EqualsIgnoreCase(effect.SourceKind, name)) return name;
+  if (effect.EffectId != 0 || effect.ElementId >= Names.size()) return std::nullopt;
+  return Names[effect.ElementId];
+}
+
+bool Matches(const VuldoActiveSpellEffectV01& effect, std::uint8_t subtype) {
+  if (subtype >= Names.size()) return false;
+  return SourceKindOf(effect) == Names[subtype];
+}
+
+bool IsActive(const VuldoActiveSpellEffectV01& effect, std::uint8_t subtype) {
+  return effect.RemainingTicks >= 1 && Matches(effect, subtype);
+}
+
+bool HasActive(const VuldoGlobalRpgStateV01& state, std::uint8_t subtype) {
+  return std::any_of(state.ActiveEffects.begin(), state.ActiveEffects.end(),
+                     [&](const auto& effect) { return IsActive(effect, subtype); });
+}
+
+}  // namespace VuldoConditionIdentityV01
+
+namespace VuldoCreatureConditionRuntimeV01 {
+namespace {
+
+// The modifier slots that each disease 10..26 wears down, in draw order.
+const std::vector<std::uint8_t> kAffectedSlots[] = {
+    {0, 5, 8},
+    {0, 2, 3, 4, 5, 6, 7, 8, 8, 10, 12},
+    {2, 5, 8},
+    {8},
+    {2, 3, 0},
+    {2, 6, 8},
+    {2, 3, 0},
+    {0, 4, 3},
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 10, 12},
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 10, 12},
+    {0, 5, 8},
+    {5, 6, 12},
+    {6, 2, 8},
+    {1, 5, 8},
+    {1, 2, 6},
+    {1, 10},
+    {1, 10},
+};
+
+bool IsDisease(std::int32_t id) { return id >= FirstDisease && id <= LastDisease; }
+
+bool LimitedDuration(std::int32_t id) { return id == 17 || id == 22 || id == 26; }
+
+}  // namespace
+
+std::uint16_t NextOriginalWordRangeExclusive(VuldoRpgRngV01& rng, std::int32_t minimum,
+                                             std::int32_t maximum) {
+  const auto width = static_cast<std::uint16_t>(maximum - minimum);
+  Require(width != 0, ErrorKind::InvalidOperation, "DIVIDE_BY_ZERO");
+  return static_cast<std::uint16_t>(minimum + rng.NextUInt16() % width);
+}
+
+std::int32_t ResolveDiseaseDuration(std::int32_t disease_id, VuldoRpgRngV01& rng) {
+  if (!LimitedDuration(disease_id)) return UntilCured;
+  return (rng.NextUInt16() % 15) * 1440 + 4320;
+}
+
+std::array<std::int32_t, 13> RollDiseaseModifiers(std::int32_t disease_id, VuldoRpgRngV01& rng) {
+  RequireInRange(IsDisease(disease_id), "diseaseId");
+  std::array<std::int32_t, 13> modifiers{};
+  for (const std::uint8_t slot : kAffectedSlots[disease_id - FirstDisease]) {
+    const std::uint16_t value =
+        NextOriginalWordRangeExclusive(rng, DiseaseRangeBoundaries[slot], DiseaseRangeBoundaries[slot + 1u]);
+    const std::int32_t negated = -std::int32_t{value};
+    modifiers[slot] = slot < 8 ? std::int32_t{static_cast<std::int8_t>(negated)}
+                               : std::int32_t{static_cast<std::int16_t>(negated)};
+  }
+  return modifiers;
+}
+
+bool TryApplyOriginalDisease(VuldoGlobalRpgStateV01& recipient, std::int32_t disease_id, VuldoRpgRngV01& rng,
+                             IdSource& ids) {
+  if (!IsDisease(disease_id)) return false;
+  const std::int32_t duration = ResolveDiseaseDuration(disease_id, rng);
+  const bool diseased =
+      std::any_of(recipient.ActiveEffects.begin(), recipient.ActiveEffects.end(), [](const auto& e) {
+        return VuldoConditionIdentityV01::Matches(e, VuldoConditionIdentityV01::Disease);
+      });
+  if (diseased) return false;
+  const auto modifiers = RollDiseaseModifiers(disease_id, rng);
+  VuldoActiveSpellEffectV01 effect;
+  effect.InstanceId = ids.NewId();
+  effect.EffectId = 0;
+  effect.ResourceSubtype = VuldoConditionIdentityV01::Disease;
+  effect.ElementId = VuldoConditionIdentityV01::Disease;
+  effect.RemainingTicks = duration;
+  effect.PeriodicIntervalMinutes = DiseaseIntervalMinutes;
+  effect.MinutesUntilNextPulse = 1;
+  effect.OriginalConditionId = static_cast<std::uint8_t>(disease_id);
+  effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
+  effect.SourceKind = VuldoConditionIdentityV01::Names[VuldoConditionIdentityV01::Disease];
+  recipient.ActiveEffects.push_back(std::move(effect));
+  return true;
+}
+
+void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state) {
+  const auto is_candidate = [](const VuldoActiveSpellEffectV01& effect) {
+    return VuldoConditionIdentityV01::Matches(effect, VuldoConditionIdentityV01::Disease) &&
+           effect.OriginalConditionId && IsDisease(*effect.OriginalConditionId) &&
+           (effect.PeriodicIntervalMinutes == 0 ||
+            effect.ConditionPeriodicModifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount);
+  };
+  if (std::none_of(state.ActiveEffects.begin(), state.ActiveEffects.end(), is_candidate)) return;
+  CharacterStream stream(state);
+  for (VuldoActiveSpellEffectV01& effect : state.ActiveEffects) {
+    if (!is_candidate(effect)) continue;
+    const std::int32_t id = *effect.OriginalConditionId;
+    effect.RemainingTicks = ResolveDiseaseDuration(id, stream.Rng());
+    effect.PeriodicIntervalMinutes = DiseaseIntervalMinutes;
+    effect.MinutesUntilNextPulse = 1;
+    const auto modifiers = RollDiseaseModifiers(id, stream.Rng());
+    effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
+  }
+}
+
+}  // namespace VuldoCreatureConditionRuntimeV01
+}  // namespace vuldo

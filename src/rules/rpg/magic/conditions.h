@@ -1,0 +1,69 @@
+// Conditions: disease, poison, paralysis and curse, and the classic disease table.
+//
+// A condition is an active effect with effect id 0, named by its `SourceKind` ("DISEASE", "POISON",
+// "PARALYSIS", "CURSE"), or for older effects without one by its `ElementId`. A classic disease (ids 10..26)
+// wears attributes and resources down once a day by thirteen modifiers rolled when it is caught (slots 0..7
+// attribute percents, 8 health, 10 magicka, 12 fatigue); ids 17, 22 and 26 end after 3..17 days, the others
+// last until cured. The daily pulses are the timed effects' (timed_effects.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/ids/guid.h"
+#include "base/random/rpg_rng.h"
+#include "rules/rpg/rule_state.h"
+
+namespace vuldo {
+
+namespace VuldoConditionIdentityV01 {
+
+inline constexpr std::uint8_t Disease = 0;
+inline constexpr std::uint8_t Poison = 1;
+inline constexpr std::uint8_t Paralysis = 2;
+inline constexpr std::uint8_t Curse = 3;
+inline constexpr std::array<std::string_view, 4> Names = {"DISEASE", "POISON", "PARALYSIS", "CURSE"};
+
+// The condition's name, "SPELL" outside 0..3.
+std::string_view SourceKindFor(std::uint8_t subtype);
+// The canonical condition name of an effect: its `SourceKind` ignoring case, else for an effect 0 the name of
+// its `ElementId`.
+std::optional<std::string_view> SourceKindOf(const VuldoActiveSpellEffectV01& effect);
+bool Matches(const VuldoActiveSpellEffectV01& effect, std::uint8_t subtype);
+// Matches with time left.
+bool IsActive(const VuldoActiveSpellEffectV01& effect, std::uint8_t subtype);
+bool HasActive(const VuldoGlobalRpgStateV01& state, std::uint8_t subtype);
+
+}  // namespace VuldoConditionIdentityV01
+
+namespace VuldoCreatureConditionRuntimeV01 {
+
+inline constexpr std::uint8_t FirstDisease = 10;
+inline constexpr std::uint8_t LastDisease = 26;
+inline constexpr std::int32_t DiseaseIntervalMinutes = 1440;
+// The duration of a disease that lasts until cured: it never counts down.
+inline constexpr std::int32_t UntilCured = 2147483647;
+inline constexpr std::array<std::uint8_t, 14> DiseaseRangeBoundaries = {2, 10, 5,  30, 5, 10, 1,
+                                                                        5, 2,  10, 1,  5, 2,  10};
+
+// Catches classic disease `disease_id` unless the recipient has any disease effect already (time left or
+// not). The duration draw of a limited disease is taken even then. The new effect, with an id of `ids`, is
+// appended: it is the recipient's last effect when this returns true.
+bool TryApplyOriginalDisease(VuldoGlobalRpgStateV01& recipient, std::int32_t disease_id, VuldoRpgRngV01& rng,
+                             IdSource& ids);
+// Minutes: 3 to 17 days for ids 17, 22 and 26 (one draw), else `UntilCured` (none).
+std::int32_t ResolveDiseaseDuration(std::int32_t disease_id, VuldoRpgRngV01& rng);
+// One draw for each affected slot, in the table's order; a slot listed twice keeps its second draw.
+std::array<std::int32_t, 13> RollDiseaseModifiers(std::int32_t disease_id, VuldoRpgRngV01& rng);
+// min + draw mod ((max - min) mod 65536), in 16 bits: a window whose bound lies below its start yields almost
+// any 16-bit value.
+std::uint16_t NextOriginalWordRangeExclusive(VuldoRpgRngV01& rng, std::int32_t minimum, std::int32_t maximum);
+// Gives older classic disease effects (no interval, or no thirteen modifiers) a daily pulse and fresh rolls,
+// drawing from the state's own stream; a state without such effects keeps its stream untouched.
+void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state);
+
+}  // namespace VuldoCreatureConditionRuntimeV01
+}  // namespace vuldo

@@ -1,0 +1,65 @@
+#include "rules/rpg/magic/conditions.h"
+
+#include <gtest/gtest.h>
+
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace identity = VuldoConditionIdentityV01;
+namespace creature = VuldoCreatureConditionRuntimeV01;
+
+TEST(Conditions, RecognisesConditionsByNameOrByElement) {
+  EXPECT_TRUE(identity::Matches({.EffectId = 7, .SourceKind = "poison"}, identity::Poison));
+  EXPECT_TRUE(identity::Matches({.EffectId = 0, .ElementId = 2, .SourceKind = "SPELL"}, identity::Paralysis));
+  EXPECT_FALSE(
+      identity::Matches({.EffectId = 4, .ElementId = 2, .SourceKind = "SPELL"}, identity::Paralysis));
+  EXPECT_FALSE(identity::Matches({.EffectId = 0, .ElementId = 4}, 4));
+  EXPECT_FALSE(identity::IsActive({.RemainingTicks = 0, .SourceKind = "CURSE"}, identity::Curse));
+  EXPECT_EQ(identity::SourceKindFor(2), "PARALYSIS");
+  EXPECT_EQ(identity::SourceKindFor(9), "SPELL");
+}
+
+TEST(Conditions, DrawsTheDailyModifiersOfAClassicDisease) {
+  // Disease 13: slot 8 alone, 2 + draw mod 8. Seed 1 draws 109, so 2 + 5 = 7.
+  VuldoRpgRngV01 rng(1);
+  EXPECT_EQ(creature::RollDiseaseModifiers(13, rng)[8], -7);
+  EXPECT_EQ(rng.ConsumptionCount, 1u);
+  // Disease 11 draws eleven times, twice for health, and keeps the second of the two.
+  VuldoRpgRngV01 eleven(1);
+  const auto modifiers = creature::RollDiseaseModifiers(11, eleven);
+  EXPECT_EQ(eleven.ConsumptionCount, 11u);
+  VuldoRpgRngV01 replay(1);
+  for (int i = 0; i < 8; ++i) replay.NextUInt16();
+  EXPECT_EQ(modifiers[8], -(2 + replay.NextUInt16() % 8));
+  EXPECT_VULDO_ERROR(creature::RollDiseaseModifiers(27, rng), ErrorKind::ArgumentOutOfRange, ::testing::_);
+}
+
+TEST(Conditions, WrapsAWindowWhoseBoundLiesBelowItsStart) {
+  // [10, 5) is 65531 wide: the draw 109 gives 119.
+  VuldoRpgRngV01 rng(1);
+  EXPECT_EQ(creature::NextOriginalWordRangeExclusive(rng, 10, 5), 119);
+}
+
+TEST(Conditions, CatchesOneClassicDiseaseAtATime) {
+  SeededIdSource ids(3);
+  VuldoGlobalRpgStateV01 state;
+  VuldoRpgRngV01 rng(1);
+  EXPECT_FALSE(creature::TryApplyOriginalDisease(state, 9, rng, ids));
+  EXPECT_EQ(rng.ConsumptionCount, 0u);
+  ASSERT_TRUE(creature::TryApplyOriginalDisease(state, 17, rng, ids));
+  const auto& disease = state.ActiveEffects.back();
+  // One duration draw (109 mod 15 = 4: 4 days + 3 days), then three modifier draws.
+  EXPECT_EQ(disease.RemainingTicks, 4 * 1440 + 4320);
+  EXPECT_EQ(rng.ConsumptionCount, 4u);
+  EXPECT_EQ(disease.OriginalConditionId, 17);
+  EXPECT_EQ(disease.PeriodicIntervalMinutes, 1440);
+  state.ActiveEffects.back().RemainingTicks = 0;
+  // Even an expired disease keeps a second away; the duration draw is still taken.
+  EXPECT_FALSE(creature::TryApplyOriginalDisease(state, 22, rng, ids));
+  EXPECT_EQ(rng.ConsumptionCount, 5u);
+}
+
+}  // namespace
+}  // namespace vuldo

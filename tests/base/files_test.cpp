@@ -105,6 +105,25 @@ TEST(Files, RenameNeverReplacesButTheReplacingFormDoes) {
                      StartsWith("FILE_RENAME_FAILED:" + (temp / "gone").native()));
 }
 
+TEST(Files, ExchangeSwapsTwoFoldersAndRemoveTreeFollowsNoLink) {
+  const testing::TempDirectory temp;
+  CreateFolders(temp / "old/sub");
+  WriteFile(temp / "old/sub/a", "old");
+  CreateFolders(temp / "new");
+  WriteFile(temp / "new/a", "new");
+  ExchangePaths(temp / "new", temp / "old");
+  EXPECT_EQ(ReadFileText(temp / "old/a", 10), "new");
+  EXPECT_EQ(ReadFileText(temp / "new/sub/a", 10), "old");
+  EXPECT_VULDO_ERROR(ExchangePaths(temp / "gone", temp / "old"), ErrorKind::FileNotFound,
+                     StartsWith("FILE_EXCHANGE_FAILED:" + (temp / "gone").native()));
+
+  fs::create_directory_symlink(temp / "old", temp / "new/link");
+  EXPECT_EQ(RemoveTree(temp / "new"), 4u);
+  EXPECT_FALSE(fs::exists(temp / "new"));
+  EXPECT_EQ(ReadFileText(temp / "old/a", 10), "new");
+  EXPECT_EQ(RemoveTree(temp / "new"), 0u);
+}
+
 TEST(Files, OfRacingExclusiveRenamesExactlyOneWins) {
   const testing::TempDirectory temp;
   constexpr int kWriters = 8;

@@ -134,6 +134,19 @@ void RenameReplacing(const fs::path& from, const fs::path& to) {
   ThrowFileError(error_number, "FILE_RENAME_FAILED", error_number == ENOENT ? from : to);
 }
 
+void ExchangePaths(const fs::path& first, const fs::path& second) {
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return;
+  const int error_number = errno;
+  ThrowFileError(error_number, "FILE_EXCHANGE_FAILED", error_number == ENOENT ? first : second);
+}
+
+std::uint64_t RemoveTree(const fs::path& path) {
+  std::error_code error;
+  const std::uintmax_t removed = fs::remove_all(path, error);
+  if (error) ThrowFolderError(error.value(), "FOLDER_REMOVE_FAILED", path);
+  return removed;
+}
+
 bool RemoveFile(const fs::path& path) {
   if (::remove(path.c_str()) == 0) return true;
   if (errno == ENOENT) return false;

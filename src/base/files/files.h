@@ -34,10 +34,18 @@ void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 // Moves a file in one step, replacing the target if there is one: a reader sees the old file or the new one.
 void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Swaps two existing files or folders in one step: a reader sees each path hold the old entry or the new one,
+// never neither. Where the file system cannot swap, input-output "FILE_EXCHANGE_FAILED:<path>".
+void ExchangePaths(const std::filesystem::path& first, const std::filesystem::path& second);
+
 // Removes a file or an empty folder; false when there was none.
 bool RemoveFile(const std::filesystem::path& path);
 // Creates the folder and any missing parents; an existing folder is fine.
 void CreateFolders(const std::filesystem::path& path);
+
+// Removes a file, or a folder with everything below it, following no link; the count of entries removed, 0
+// when there was none.
+std::uint64_t RemoveTree(const std::filesystem::path& path);
 
 bool IsFile(const std::filesystem::path& path);
 bool IsFolder(const std::filesystem::path& path);

@@ -1,0 +1,9 @@
+# Runs the sample generator when it is newer than the last run, or when the sample folder is missing.
+#   cmake -DGENERATOR=<vuldo-sample> -DOUT=<folder> -DSTAMP=<file> -P SampleWorld.cmake
+if(NOT EXISTS "${OUT}/SAMPLE.TXT" OR NOT EXISTS "${STAMP}" OR "${GENERATOR}" IS_NEWER_THAN "${STAMP}")
+  execute_process(COMMAND "${GENERATOR}" --out "${OUT}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "The sample world could not be written")
+  endif()
+  file(TOUCH "${STAMP}")
+endif()

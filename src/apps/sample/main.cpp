@@ -1,0 +1,66 @@
+// vuldo-sample: writes the sample world, an original world in the classic formats, into a folder.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "base/error.h"
+#include "sample/generator.h"
+#include "sample/sample_folder.h"
+
+namespace vuldo {
+namespace {
+
+constexpr const char* ProgramName = "vuldo-sample";
+
+int Fail(std::string message) {
+  for (char& c : message) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
+  return 1;
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app(
+      "Writes the sample world, an original world that the game accepts as a copy of the classic data.",
+      ProgramName);
+  std::string out;
+  std::uint32_t seed = SampleDefaultSeed;
+  app.add_option("--out", out, "The folder to write; it must be empty, missing or an earlier sample")
+      ->required();
+  app.add_option("--seed", seed, "The seed of the world's minor places, terrain and drawings")
+      ->capture_default_str();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    return Fail(error.what());
+  }
+
+  try {
+    const auto started = std::chrono::steady_clock::now();
+    const SampleFileSet files = GenerateSampleWorld(seed);
+    const SampleFolderOutcome outcome = WriteSampleFolder(out, files);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::fprintf(stderr, "%s: %zu files in %lld ms\n", ProgramName, files.Files().size(),
+                 static_cast<long long>(elapsed.count()));
+    std::printf("%s %s\n", outcome == SampleFolderOutcome::Written ? "Wrote" : "Unchanged", out.c_str());
+    return 0;
+  } catch (const Error& error) {
+    return Fail(error.Message());
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+}
+
+}  // namespace
+}  // namespace vuldo
+
+int main(int argc, char** argv) { return vuldo::Main(argc, argv); }

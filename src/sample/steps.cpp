@@ -1,0 +1,13 @@
+#include "sample/steps.h"
+
+namespace vuldo {
+
+std::span<const SampleStep> SampleSteps() {
+  static constexpr SampleStep steps[] = {
+      {"world lists", AddSampleWorldLists},
+      {"starting room", AddBareStartingRoom},
+  };
+  return steps;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,25 @@
+// The steps of the sample generator: one for each group of files, run in order over one context.
+//
+// The world step runs first and fills the shared lists; each later step adds its files and its sections of
+// the release description. The assembler then builds GLOBAL.QDA and the description (generator.h).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "sample/sample_context.h"
+
+namespace vuldo {
+
+struct SampleStep {
+  std::string_view Name;
+  void (*Run)(SampleContext& context);
+};
+
+std::span<const SampleStep> SampleSteps();
+
+// The steps, each defined beside the files it makes.
+void AddSampleWorldLists(SampleContext& context);
+void AddBareStartingRoom(SampleContext& context);
+
+}  // namespace vuldo

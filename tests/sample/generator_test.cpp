@@ -1,0 +1,41 @@
+#include "sample/generator.h"
+
+#include <gtest/gtest.h>
+
+#include "base/hash/sha256.h"
+#include "source/release_description.h"
+
+namespace vuldo {
+namespace {
+
+TEST(SampleGenerator, TheSameSeedGivesTheSameBytes) {
+  const SampleFileSet first = GenerateSampleWorld(1);
+  const SampleFileSet again = GenerateSampleWorld(1);
+  ASSERT_EQ(first.Files().size(), again.Files().size());
+  for (std::size_t i = 0; i < first.Files().size(); ++i) {
+    SCOPED_TRACE(first.Files()[i].Name);
+    EXPECT_EQ(first.Files()[i].Name, again.Files()[i].Name);
+    EXPECT_EQ(first.Files()[i].Bytes, again.Files()[i].Bytes);
+  }
+}
+
+TEST(SampleGenerator, EveryFileIsLooseAndTheDescriptionHoldsTheirDigests) {
+  const SampleFileSet files = GenerateSampleWorld(7);
+  for (const SampleFile& file : files.Files()) EXPECT_EQ(file.Place, SampleFilePlace::Loose) << file.Name;
+
+  const SampleFile* text = files.Find("VULDO-RELEASE.JSON");
+  ASSERT_NE(text, nullptr);
+  const ReleaseDescription description = ReadReleaseDescription(
+      std::string_view(reinterpret_cast<const char*>(text->Bytes.data()), text->Bytes.size()));
+  ASSERT_TRUE(description.RequiredFiles.has_value());
+  EXPECT_EQ(description.RequiredFiles->GlobalQdaSha256, Sha256HexLower(files.Find("GLOBAL.QDA")->Bytes));
+  EXPECT_EQ(description.RequiredFiles->StartMifSha256, Sha256HexLower(files.Find("START.MIF")->Bytes));
+
+  const SampleFile* marker = files.Find("SAMPLE.TXT");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(std::string(marker->Bytes.begin(), marker->Bytes.end()),
+            std::string(SampleMarkerFirstLine) + "\nSeed: 7\n");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -132,6 +132,9 @@ TEST_F(LifeCycle, AnErrorInAHookReachesTheSinkAndTheOthersStillRun) {
   EXPECT_THAT(Take(), ElementsAre("a:Update", "b:Update"));
   EXPECT_NO_THROW(a.SetActive(false));
   const auto reported = TakeErrors();
+  failing.enabled = [this](Recorder&) { scene.RunFrame(); };
+  a.SetActive(true);
+  EXPECT_EQ(TakeErrors().back().Message, "SCENE_FRAME_INSIDE_HOOK");
   ASSERT_EQ(reported.size(), 2u);
   EXPECT_EQ(reported[0].Kind, ErrorKind::InvalidData);
   EXPECT_EQ(reported[0].Message, "DOOR_TABLE_BROKEN:7");

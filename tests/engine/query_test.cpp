@@ -253,6 +253,8 @@ TEST_F(Queries, AMeshIsHitFromBothSidesAndRebuiltWhenSetAgain) {
   EXPECT_NEAR(world.Raycast({{0, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore)->Distance, 2.0f, 1e-6f);
   EXPECT_NEAR(world.Raycast({{0, 0, 4}, {0, 0, -1}}, 5.0f, Triggers::Ignore)->Distance, 2.0f, 1e-6f);
   EXPECT_FALSE(world.Raycast({{3, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore));
+  EXPECT_NEAR(world.SphereCast({{1, 1, 5}, {0, 0, -1}}, 0.25f, 5.0f, Triggers::Ignore)->Distance, 2.75f,
+              1e-5f);
   std::vector<Collider*> buffer(4);
   EXPECT_EQ(world.OverlapSphere({1.5f, 1.5f, 2.05f}, 0.1f, buffer, Triggers::Ignore), 1u);
   EXPECT_EQ(world.OverlapSphere({0, 0, 2.2f}, 0.1f, buffer, Triggers::Ignore), 0u);

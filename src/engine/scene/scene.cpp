@@ -99,11 +99,13 @@ std::size_t Scene::RootCount() const { return root_->ChildCount(); }
 
 template <typename F>
 void Scene::Guard(Component& component, std::string_view hook, F&& call) {
+  ++hook_depth_;
   try {
     call();
   } catch (...) {
     ReportError(std::current_exception(), fmt::format("{} on '{}'", hook, component.GetNode().Name()));
   }
+  --hook_depth_;
 }
 
 void Scene::CallHook(Component& component, void (Component::*hook)(), std::string_view name) {
@@ -363,6 +365,8 @@ void Scene::CallInterfaceHook(Component& component) {
 
 void Scene::RunFrame() {
   RequireOperation(!phase_.has_value(), "SCENE_FRAME_ALREADY_RUNNING");
+  // A frame frees what was destroyed, which the hook or routine that runs may still hold.
+  RequireOperation(hook_depth_ == 0, "SCENE_FRAME_INSIDE_HOOK");
   for (const FramePhase phase : {FramePhase::AdvanceTime, FramePhase::FirstUpdates, FramePhase::Updates,
                                  FramePhase::Routines, FramePhase::TriggerEvents, FramePhase::AfterUpdates,
                                  FramePhase::Drawing, FramePhase::InterfacePass, FramePhase::Freeing}) {
@@ -388,11 +392,13 @@ void Scene::EndRoutines(Component& c) {
 
 void Scene::StepRoutine(Component& c, Component::RoutineSlot& slot) {
   slot.Running = true;
+  ++hook_depth_;
   try {
     slot.Body.Step();
   } catch (...) {
     ReportError(std::current_exception(), fmt::format("a routine on '{}'", c.GetNode().Name()));
   }
+  --hook_depth_;
   slot.Running = false;
   if (slot.Body.Done() || slot.StopRequested) {
     c.StopSlot(slot);

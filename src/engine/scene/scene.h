@@ -155,6 +155,7 @@ class Scene {
 
   // The frame.
 
+  // Running a frame from inside a hook or a routine is an invalid-operation error.
   void RunFrame();
   const FrameTime& Time() const { return time_; }
   // Seconds since the scene began, read from the clock now.
@@ -250,6 +251,7 @@ class Scene {
   FrameTime time_;
   std::optional<FramePhase> phase_;
   std::uint64_t phase_count_ = 0;
+  int hook_depth_ = 0;
   std::uint64_t last_serial_ = 0;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;

@@ -10,7 +10,8 @@
 #
 #   vuldo_program(NAME FOLDER folder [DEPENDS module...] [LIBS target...])
 #
-# An executable made of every .cpp in src/apps/FOLDER/.
+# An executable made of every .cpp in src/apps/FOLDER/. A CMake script tests/apps/NAME.cmake, run with PROGRAM
+# set to the executable, tests its command line.
 
 set(VULDO_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 
@@ -169,6 +170,12 @@ function(vuldo_program name)
     target_link_libraries(${name} PRIVATE vuldo_${dep})
   endforeach()
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  # A script tests/apps/NAME.cmake, when there is one, tests the program's command line.
+  file(GLOB script CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/apps/${name}.cmake)
+  if(script)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -P ${script})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "HOME=${PROJECT_BINARY_DIR}/no-home")
+  endif()
   get_property(deps GLOBAL PROPERTY VULDO_DEPENDS_apps)
   list(APPEND deps ${P_DEPENDS})
   list(REMOVE_DUPLICATES deps)

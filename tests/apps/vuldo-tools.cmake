@@ -1,0 +1,22 @@
+# The command line of vuldo-tools: help on standard output, and each failure as one line on standard error with
+# exit status 1. Run by CTest with PROGRAM set to the program.
+
+function(expect_run expected_status expected_out expected_err)
+  execute_process(COMMAND ${PROGRAM} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL expected_status)
+    message(FATAL_ERROR "vuldo-tools ${ARGN}: exit status ${status}, not ${expected_status}\n${out}${err}")
+  endif()
+  if(NOT out MATCHES "${expected_out}")
+    message(FATAL_ERROR "vuldo-tools ${ARGN}: standard output does not match \"${expected_out}\":\n${out}")
+  endif()
+  if(NOT err MATCHES "${expected_err}")
+    message(FATAL_ERROR "vuldo-tools ${ARGN}: standard error does not match \"${expected_err}\":\n${err}")
+  endif()
+endfunction()
+
+expect_run(0 "Subcommands:.*\n  inspect  " "^$" --help)
+expect_run(0 "--out TEXT REQUIRED" "^$" inspect --help)
+expect_run(1 "^$" "^vuldo-tools: A subcommand is required; --help lists them\n$")
+expect_run(1 "^$" "^vuldo-tools: The following argument was not expected: nonsense\n$" nonsense)
+expect_run(1 "^$" "^vuldo-tools: --out is required\n$" inspect)
+expect_run(1 "^$" "^vuldo-tools: INSPECT_NOTHING_TO_READ \\(paths\\)\n$" inspect --out unused)

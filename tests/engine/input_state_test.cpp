@@ -151,8 +151,8 @@ TEST(InputState, SticksPointUpForSdlsNegativeYAndHaveARoundDeadZone) {
       // 0.15 on each axis is 0.21 from the centre, outside the round zone though each axis is inside 0.2.
       {4915, 4915, {4915.0f / 32767, -4915.0f / 32767}},
       {4000, 4000, {0.0f, 0.0f}},
-      // A corner reads at most length 1.
-      {32767, 32767, {0.70710678f, -0.70710678f}},
+      // Each axis reads to its end, also in a corner.
+      {32767, 32767, {1.0f, -1.0f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);

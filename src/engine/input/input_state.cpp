@@ -189,9 +189,7 @@ Vec2 InputState::StickValue(Stick stick) const {
     const Vec2 value = pad.Sticks[static_cast<int>(stick)];
     if (glm::length(value) > glm::length(furthest)) furthest = value;
   }
-  const float length = glm::length(furthest);
-  if (length < kStickDeadZone) return Vec2{0.0f};
-  return length > 1.0f ? furthest / length : furthest;
+  return glm::length(furthest) < kStickDeadZone ? Vec2{0.0f} : furthest;
 }
 
 float InputState::TriggerValue(Trigger trigger) const {

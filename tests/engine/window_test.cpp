@@ -1,0 +1,104 @@
+#include "engine/platform/window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vuldo::engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Field;
+
+class HeadlessWindow : public ::testing::Test {
+ protected:
+  HeadlessWindow() : window(WindowSetup{.Size = {320, 200}, .Headless = true}) {}
+
+  // The next frame's input.
+  void Poll() {
+    input.BeginFrame();
+    events = window.Poll(input);
+  }
+
+  Window window;
+  InputState input;
+  WindowEvents events;
+};
+
+TEST_F(HeadlessWindow, HasTheAskedSizeAndNoContextUntilOneIsAskedFor) {
+  EXPECT_EQ(window.DrawableSize(), (ScreenSize{320, 200}));
+  EXPECT_FALSE(window.HasContext());
+  Poll();
+  EXPECT_FALSE(events.Closed);
+  EXPECT_TRUE(events.Focused);
+  window.EnsureContext();
+  EXPECT_TRUE(window.HasContext());
+  window.DestroyContext();
+  EXPECT_FALSE(window.HasContext());
+}
+
+TEST_F(HeadlessWindow, PushedKeysTextAndMouseArriveAsEventsAndPolledState) {
+  window.PushKey("Left Shift", true);
+  window.PushKey("Return", true);
+  window.PushText("é");
+  window.PushMouseMove({40, 50});
+  window.PushMouseButton(1, true);
+  window.PushLook({3, -2});
+  window.PushWheel(2);
+  Poll();
+  EXPECT_TRUE(input.KeyWentDown("Return"));
+  EXPECT_TRUE(input.ShiftHeld());
+  EXPECT_TRUE(input.MouseWentDown(1));
+  EXPECT_EQ(input.PointerPosition(), Vec2(40, 150));
+  EXPECT_FLOAT_EQ(input.LookMotion().x, 0.3f + 4.0f);
+  EXPECT_FLOAT_EQ(input.Wheel(), 2.0f);
+  const auto& e = input.Events();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[1].Key, KeyFromName("Return"));
+  EXPECT_TRUE(e[1].Shift);
+  EXPECT_EQ(e[1].Character, U'é');
+  EXPECT_EQ(e[2].Kind, InterfaceEventKind::MouseDown);
+  EXPECT_EQ(e[2].Button, 1);
+  EXPECT_EQ(e[2].Pointer, Vec2(40, 50));
+  EXPECT_EQ(e[3].Kind, InterfaceEventKind::MouseDrag);
+  EXPECT_EQ(e[4].Kind, InterfaceEventKind::Wheel);
+  EXPECT_EQ(e[4].Delta, Vec2(0, -2));
+
+  window.PushKey("Return", false);
+  window.PushMouseButton(1, false);
+  Poll();
+  EXPECT_TRUE(input.KeyWentUp("Return"));
+  EXPECT_TRUE(input.MouseWentUp(1));
+  EXPECT_THAT(input.Events(), ElementsAre(Field(&InterfaceEvent::Kind, InterfaceEventKind::MouseUp)));
+}
+
+TEST_F(HeadlessWindow, TheScriptedControllerArrivesAsAController) {
+  window.PushPadButton(ControllerButton::North, true);
+  window.PushPadButton(ControllerButton::RightTrigger, true);
+  window.PushStick(Stick::Left, {0.5f, 1.0f});
+  Poll();
+  EXPECT_EQ(input.ControllerCount(), 1);
+  EXPECT_TRUE(input.ControllerWentDown(ControllerButton::North));
+  EXPECT_TRUE(input.ControllerHeld(ControllerButton::RightTrigger));
+  EXPECT_FLOAT_EQ(input.TriggerValue(Trigger::Right), 1.0f);
+  EXPECT_NEAR(input.StickValue(Stick::Left).x, 0.5f, 1e-4f);
+  EXPECT_NEAR(input.StickValue(Stick::Left).y, 1.0f, 1e-4f);
+  EXPECT_FALSE(input.ControllerHeld(ControllerButton::LeftTrigger));
+
+  window.PushPadButton(ControllerButton::North, false);
+  window.PushPadButton(ControllerButton::RightTrigger, false);
+  Poll();
+  EXPECT_TRUE(input.ControllerWentUp(ControllerButton::North));
+  EXPECT_TRUE(input.ControllerWentUp(ControllerButton::RightTrigger));
+  EXPECT_FLOAT_EQ(input.TriggerValue(Trigger::Right), 0.0f);
+}
+
+TEST_F(HeadlessWindow, CursorFlagsReadBackAsSetWhereRelativeModeIsRefused) {
+  input.SetCursorVisible(false);
+  input.SetCursorCaptured(true);
+  Poll();
+  EXPECT_FALSE(input.CursorVisible());
+  EXPECT_TRUE(input.CursorCaptured());
+}
+
+}  // namespace
+}  // namespace vuldo::engine

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/interface/interface_event.h"
+#include "engine/render/interface_draw_data.h"
 #include "engine/scene/scene.h"
 
 namespace vuldo::engine {
@@ -50,8 +51,10 @@ class InterfacePass : public SceneSystem {
   bool IsRepaint() const;
   // The depth of the component whose hook is being called.
   void SetDepth(int depth);
-  // The painter of the repaint; an invalid-operation error outside it.
+  // The painter, which draws and acts in the repaint only (see `Painter`).
   Painter& Paint();
+  // What the last repaint drew, for tests.
+  const InterfaceDrawData& LastDrawing() const;
 
   // After the pass, and so for the next one: the pointer is over a widget, and a text field has the keyboard.
   bool PointerOverWidget() const { return pointer_over_widget_; }
@@ -71,6 +74,7 @@ class InterfacePass : public SceneSystem {
   Graphics* graphics_ = nullptr;
   std::function<std::string()> read_clipboard_;
   InterfaceInput input_;
+  std::vector<InterfaceEvent> events_;
   InterfaceEvent* current_ = nullptr;
   Component* calling_ = nullptr;
   std::unordered_map<std::uint64_t, int> depths_;

@@ -1,0 +1,239 @@
+#include "engine/interface/painter.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "engine/interface/painter_frame.h"
+
+namespace vuldo::engine {
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr std::uint64_t kMaxFontBytes = 8 << 20;
+constexpr std::array<float, 5> kBakedSizes{12.0f, 16.0f, 24.0f, 32.0f, 48.0f};
+
+// Latin-1, the bullet, the dash, the arrow and the two triangles.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2014, 0x2014, 0x2022, 0x2022, 0x2192,
+                                0x2192, 0x25B6, 0x25B6, 0x25C0, 0x25C0, 0};
+
+ImU32 Pack(Color c) {
+  const auto byte = [](float v) {
+    return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  return byte(c.R) | byte(c.G) << 8 | byte(c.B) << 16 | byte(c.A) << 24;
+}
+
+ImVec2 TopLeft(const ScreenRect& r) { return {r.X, r.Y}; }
+ImVec2 BottomRight(const ScreenRect& r) { return {r.X + r.Width, r.Y + r.Height}; }
+
+}  // namespace
+
+struct InterfaceFonts {
+  std::vector<std::uint8_t> File;
+  ImFontAtlas Atlas;
+  std::array<ImFont*, kBakedSizes.size()> Fonts{};
+  std::shared_ptr<Texture> Image;
+};
+
+namespace {
+
+const InterfaceFonts& SharedInterfaceFonts() {
+  static const std::unique_ptr<InterfaceFonts> fonts = [] {
+    auto made = std::make_unique<InterfaceFonts>();
+    made->File = ReadFileBytes(kFontPath, kMaxFontBytes);
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = 2;
+    config.OversampleV = 2;
+    for (std::size_t i = 0; i < kBakedSizes.size(); ++i) {
+      made->Fonts[i] = made->Atlas.AddFontFromMemoryTTF(
+          made->File.data(), static_cast<int>(made->File.size()), kBakedSizes[i], &config, kGlyphRanges);
+      RequireData(made->Fonts[i] != nullptr, "INTERFACE_FONT_UNREADABLE:{}", kFontPath);
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    made->Atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    // The atlas's first row goes to texture row 0, which is where the library's coordinates put v = 0.
+    made->Image = std::make_shared<Texture>(
+        width, height,
+        std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(width) * height * 4));
+    made->Image->SetName("interface font");
+    made->Image->SetFilter(TextureFilter::Trilinear);
+    made->Image->SetWrap(TextureWrap::Clamp);
+    made->Atlas.ClearTexData();
+    return made;
+  }();
+  return *fonts;
+}
+
+}  // namespace
+
+ImFontAtlas* InterfaceFontAtlas() { return &const_cast<InterfaceFonts&>(SharedInterfaceFonts()).Atlas; }
+
+const std::shared_ptr<Texture>& InterfaceFontImage() { return SharedInterfaceFonts().Image; }
+
+ImFont* NearestFont(float size) {
+  const InterfaceFonts& fonts = SharedInterfaceFonts();
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kBakedSizes.size(); ++i)
+    if (std::abs(kBakedSizes[i] - size) < std::abs(kBakedSizes[best] - size)) best = i;
+  return fonts.Fonts[best];
+}
+
+void* PainterFrame::Use(const std::shared_ptr<Texture>& texture, bool blend) {
+  if (!Uses.empty()) {
+    const TextureUse& last = Uses.back();
+    if (last.Image == texture && last.Pixels == texture->SharedPixels() &&
+        last.Revision == texture->Revision() && last.Blend == blend)
+      return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Uses.size()));
+  }
+  Uses.push_back({texture, texture->SharedPixels(), texture->Revision(), blend});
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Uses.size()));
+}
+
+void PainterFrame::Collect() {
+  Data.Clear();
+  const ImDrawData* draw = ImGui::GetDrawData();
+  if (draw == nullptr) return;
+  for (int l = 0; l < draw->CmdListsCount; ++l) {
+    const ImDrawList& list = *draw->CmdLists[l];
+    const auto base = static_cast<std::uint32_t>(Data.Vertices.size());
+    for (const ImDrawVert& v : list.VtxBuffer)
+      Data.Vertices.push_back({{v.pos.x, v.pos.y}, {v.uv.x, v.uv.y}, v.col});
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+      const auto index = reinterpret_cast<std::uintptr_t>(cmd.TextureId);
+      if (index == 0 || index > Uses.size()) continue;
+      const TextureUse& use = Uses[index - 1];
+      InterfaceBatch batch;
+      batch.Image = use.Image;
+      batch.Pixels = use.Pixels;
+      batch.Revision = use.Revision;
+      batch.Blend = use.Blend;
+      batch.Clip = Vec4(cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w);
+      batch.FirstIndex = static_cast<std::uint32_t>(Data.Indexes.size());
+      batch.IndexCount = cmd.ElemCount;
+      for (unsigned i = 0; i < cmd.ElemCount; ++i)
+        Data.Indexes.push_back(base + cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]);
+      // Neighbours of one texture, blending and clip go out as one batch.
+      if (!Data.Batches.empty()) {
+        InterfaceBatch& last = Data.Batches.back();
+        if (last.Pixels == batch.Pixels && last.Image == batch.Image && last.Revision == batch.Revision &&
+            last.Blend == batch.Blend && last.Clip == batch.Clip &&
+            last.FirstIndex + last.IndexCount == batch.FirstIndex) {
+          last.IndexCount += batch.IndexCount;
+          continue;
+        }
+      }
+      Data.Batches.push_back(std::move(batch));
+    }
+  }
+}
+
+Painter::Painter() : frame_(std::make_unique<PainterFrame>()) {}
+Painter::~Painter() = default;
+
+void Painter::DrawTexture(const ScreenRect& rect, const std::shared_ptr<Texture>& texture,
+                          const TextureRegion& region, Color tint, bool blend) {
+  if (!active_) return;
+  RequireArgument(texture != nullptr, "texture", "INTERFACE_TEXTURE_MISSING");
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddImage(frame_->Use(texture, blend), TopLeft(rect), BottomRight(rect),
+                 ImVec2(region.U, region.V + region.Height), ImVec2(region.U + region.Width, region.V),
+                 Pack(tint));
+}
+
+void Painter::Label(const ScreenRect& rect, std::string_view text, float size, Color color) {
+  if (!active_ || text.empty()) return;
+  ImFont* font = NearestFont(size);
+  const ImVec4 clip(rect.X, rect.Y, rect.X + rect.Width, rect.Y + rect.Height);
+  ImGui::GetWindowDrawList()->AddText(font, size, TopLeft(rect), Pack(color), text.data(),
+                                      text.data() + text.size(), 0.0f, &clip);
+}
+
+void Painter::WrappedBox(const ScreenRect& rect, std::string_view text, float size, Color color) {
+  if (!active_ || text.empty()) return;
+  ImFont* font = NearestFont(size);
+  const ImVec4 clip(rect.X, rect.Y, rect.X + rect.Width, rect.Y + rect.Height);
+  ImGui::GetWindowDrawList()->AddText(font, size, TopLeft(rect), Pack(color), text.data(),
+                                      text.data() + text.size(), rect.Width, &clip);
+}
+
+bool Painter::Button(const ScreenRect& rect, std::string_view text, float size, Color color) {
+  if (!active_) return false;
+  ImFont* font = NearestFont(size);
+  ImGui::PushID(++frame_->WidgetCounter);
+  ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / font->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, Pack(color));
+  ImGui::SetCursorScreenPos(TopLeft(rect));
+  const std::string label(text);
+  const bool pressed = ImGui::Button(label.c_str(), ImVec2(rect.Width, rect.Height));
+  frame_->OverWidget = frame_->OverWidget || ImGui::IsItemHovered();
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::PopFont();
+  ImGui::PopID();
+  return pressed;
+}
+
+void Painter::BeginWindow(std::string_view title, const ScreenRect& rect, float size) {
+  if (!active_) return;
+  frame_->WindowTextSize = size;
+  ImFont* font = NearestFont(size);
+  ImGui::SetNextWindowPos(TopLeft(rect));
+  ImGui::SetNextWindowSize(ImVec2(rect.Width, rect.Height));
+  const std::string name(title);
+  ImGui::Begin(name.c_str(), nullptr,
+               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                   ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / font->FontSize);
+}
+
+void Painter::WindowLabel(std::string_view text) {
+  if (!active_) return;
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+bool Painter::WindowButton(std::string_view text) {
+  if (!active_) return false;
+  ImGui::PushID(++frame_->WidgetCounter);
+  const std::string label(text);
+  const bool pressed = ImGui::Button(label.c_str());
+  ImGui::PopID();
+  return pressed;
+}
+
+bool Painter::WindowTextField(std::string_view label, std::string& text) {
+  if (!active_) return false;
+  ImGui::PushID(++frame_->WidgetCounter);
+  const std::string name(label);
+  const bool changed = ImGui::InputText(name.c_str(), &text);
+  ImGui::PopID();
+  return changed;
+}
+
+void Painter::EndWindow() {
+  if (!active_) return;
+  frame_->OverWidget = frame_->OverWidget || ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::PopFont();
+  ImGui::End();
+}
+
+float Painter::TextWidth(std::string_view text, float size) const {
+  ImFont* font = NearestFont(size);
+  return font->CalcTextSizeA(size, 1e9f, 0.0f, text.data(), text.data() + text.size()).x;
+}
+
+}  // namespace vuldo::engine

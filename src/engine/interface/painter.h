@@ -1,0 +1,92 @@
+// The painter of the interface pass: textures into rectangles, text and widgets, over the 3D view.
+//
+// Rectangles are in fractional pixels with their origin at the TOP left. What is painted lies over what was
+// painted before it. A texture is drawn with the pixels that it has at the call, so a picture that is drawn,
+// rewritten and drawn again within one pass shows twice, each as it was. Draws of one texture in a row go
+// out as one batch.
+//
+// Text is DejaVu Sans, with Latin-1 and • — → ◀ ▶, baked at a few sizes and scaled from the nearest one.
+// Widgets act in the repaint only: outside it every call here draws nothing and a button is not pressed.
+// Buttons and text fields are told apart by their order of calls within the repaint, so a widget that comes
+// and goes shifts those after it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/interface_draw_data.h"
+#include "engine/render/texture.h"
+#include "engine/scene/math.h"
+
+namespace vuldo::engine {
+
+// Pixels, origin top left.
+struct ScreenRect {
+  float X = 0.0f;
+  float Y = 0.0f;
+  float Width = 0.0f;
+  float Height = 0.0f;
+
+  bool Contains(Vec2 point) const {
+    return point.x >= X && point.x < X + Width && point.y >= Y && point.y < Y + Height;
+  }
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// A part of a texture in texture coordinates, origin bottom left.
+struct TextureRegion {
+  float U = 0.0f;
+  float V = 0.0f;
+  float Width = 1.0f;
+  float Height = 1.0f;
+};
+
+inline constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+struct PainterFrame;
+
+class Painter {
+ public:
+  Painter();
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Draws `region` of `texture` into `rect`, tinted, with straight alpha blending or none.
+  void DrawTexture(const ScreenRect& rect, const std::shared_ptr<Texture>& texture,
+                   const TextureRegion& region = {}, Color tint = kWhite, bool blend = true);
+  void FillRect(const ScreenRect& rect, Color color) {
+    DrawTexture(rect, Texture::White(), {}, color, color.A < 1.0f);
+  }
+
+  // One line from the rectangle's top left, cut at its edges.
+  void Label(const ScreenRect& rect, std::string_view text, float size, Color color);
+  // Text wrapped at words to the rectangle's width, cut at its bottom.
+  void WrappedBox(const ScreenRect& rect, std::string_view text, float size, Color color);
+  // True in the repaint in which the button was clicked.
+  bool Button(const ScreenRect& rect, std::string_view text, float size, Color color);
+
+  // The set-up window: fixed at `rect`, with a title, and laid out from the top.
+  void BeginWindow(std::string_view title, const ScreenRect& rect, float size);
+  void WindowLabel(std::string_view text);
+  bool WindowButton(std::string_view text);
+  // A one-line text field that takes typing and paste; true in the repaint in which its text changed.
+  bool WindowTextField(std::string_view label, std::string& text);
+  void EndWindow();
+
+  // The width of one line of `text` at `size`, in pixels.
+  float TextWidth(std::string_view text, float size) const;
+
+  // For the interface pass.
+  bool Active() const { return active_; }
+  PainterFrame& Frame() { return *frame_; }
+
+ private:
+  friend class InterfacePass;
+
+  std::unique_ptr<PainterFrame> frame_;
+  bool active_ = false;
+};
+
+}  // namespace vuldo::engine

@@ -1,0 +1,83 @@
+// The draw list: what one frame draws, in order, built with no GL context.
+//
+// For each live camera, by depth: its viewport, clear colour and matrices, and the draws that survived its
+// frustum, sorted by ascending queue, then sorting order; within those, blended materials from back to front
+// and the others by material, so that draws which share mesh and material lie together and go out as one
+// instanced call. Every draw carries its model matrices in the list's one matrix array.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/scene/math.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/scene.h"
+
+namespace vuldo::engine {
+
+class Camera;
+
+// A mesh's submesh with a material and where it stands, before sorting.
+struct DrawCandidate {
+  std::shared_ptr<Mesh> Geometry;
+  std::size_t SubmeshIndex = 0;
+  std::shared_ptr<Material> Surface;
+  int SortingOrder = 0;
+  Mat4 Model{1.0f};
+  Bounds WorldBounds;
+  // Orders meshes that are not otherwise ordered, in order of first appearance, so that the list is the same
+  // on every run.
+  std::uint32_t MeshOrdinal = 0;
+};
+
+struct DrawItem {
+  std::shared_ptr<Mesh> Geometry;
+  std::size_t SubmeshIndex = 0;
+  std::shared_ptr<Material> Surface;
+  int Queue = kDefaultQueue;
+  int SortingOrder = 0;
+  bool Blended = false;
+  std::uint32_t FirstMatrix = 0;
+  std::uint32_t MatrixCount = 0;
+  // Around every instance.
+  Bounds WorldBounds;
+  std::size_t Triangles = 0;
+};
+
+struct CameraDraw {
+  const Camera* Eye = nullptr;
+  // Pixels of the screen, origin bottom left.
+  Rect PixelRect;
+  Color Clear;
+  Mat4 View{1.0f};
+  Mat4 Projection{1.0f};
+  Vec3 EyePosition{0.0f};
+  // Draw into a target of this size, scaled up with point sampling.
+  std::optional<ScreenSize> Raster;
+  std::vector<DrawItem> Items;
+};
+
+struct DrawList {
+  std::vector<CameraDraw> Cameras;
+  std::vector<Mat4> Matrices;
+  std::size_t DrawCalls = 0;
+  std::size_t Triangles = 0;
+
+  void Clear();
+};
+
+// Culls `candidates` by `planes`, sorts the survivors and joins neighbours that share mesh, submesh and
+// material into instanced draws, appending their matrices to `matrices`. `eye` orders blended draws.
+std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
+                                Vec3 eye, std::vector<Mat4>& matrices);
+
+// The spheres (x, y, z, radius) of `spheres` that reach `bounds`, in their order.
+std::vector<Vec4> SpheresReaching(const Bounds& bounds, std::span<const Vec4> spheres);
+
+}  // namespace vuldo::engine

@@ -1,0 +1,608 @@
+#include "engine/render/gl_device.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+
+namespace vuldo::engine {
+namespace {
+
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kUvAttribute = 1;
+// A mat4 takes four attribute slots.
+constexpr GLuint kModelAttribute = 2;
+constexpr GLuint kTintAttribute = 2;
+constexpr float kAnisotropy = 4.0f;
+constexpr GLenum kMaxAnisotropyExt = 0x84FF;
+constexpr GLenum kTextureMaxAnisotropyExt = 0x84FE;
+
+// Adds the time of a run of GL calls to the driver's share of the frame.
+class DriverTimer {
+ public:
+  explicit DriverTimer(DrawCounters& counters)
+      : counters_(counters), start_(std::chrono::steady_clock::now()) {}
+  ~DriverTimer() {
+    counters_.DriverSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  DriverTimer(const DriverTimer&) = delete;
+  DriverTimer& operator=(const DriverTimer&) = delete;
+
+ private:
+  DrawCounters& counters_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+GLuint CompileStage(GLenum stage, const std::string& source, const std::string& name) {
+  const GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  glDeleteShader(shader);
+  throw Error(ErrorKind::InvalidData, fmt::format("SHADER_COMPILE_FAILED:{}:{}", name, log.c_str()));
+}
+
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment, const std::string& name,
+                   bool interface) {
+  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, name);
+  GLuint fs = 0;
+  try {
+    fs = CompileStage(GL_FRAGMENT_SHADER, fragment, name);
+  } catch (...) {
+    glDeleteShader(vs);
+    throw;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, kPositionAttribute, "a_position");
+  glBindAttribLocation(program, kUvAttribute, "a_uv");
+  glBindAttribLocation(program, interface ? kTintAttribute : kModelAttribute,
+                       interface ? "a_tint" : "a_model");
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+  glGetProgramInfoLog(program, length, nullptr, log.data());
+  glDeleteProgram(program);
+  throw Error(ErrorKind::InvalidData, fmt::format("SHADER_COMPILE_FAILED:{}:{}", name, log.c_str()));
+}
+
+GLenum BlendFactor(float code) {
+  if (code == kBlendZero) return GL_ZERO;
+  if (code == kBlendOne) return GL_ONE;
+  if (code == kBlendSourceAlpha) return GL_SRC_ALPHA;
+  if (code == kBlendOneMinusSourceAlpha) return GL_ONE_MINUS_SRC_ALPHA;
+  throw Error(ErrorKind::NotSupported, fmt::format("BLEND_FACTOR_UNSUPPORTED:{}", code));
+}
+
+const char* const kInterfaceVertex = R"(#version 300 es
+in vec2 a_position;
+in vec2 a_uv;
+in vec4 a_tint;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_tint;
+void main() {
+  v_uv = a_uv;
+  v_tint = a_tint;
+  gl_Position = vec4(a_position.x * 2.0 / u_screen.x - 1.0, 1.0 - a_position.y * 2.0 / u_screen.y, 0.0, 1.0);
+}
+)";
+
+const char* const kInterfaceFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_tint;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv) * v_tint; }
+)";
+
+struct ProgramUpload {
+  GLuint Program = 0;
+  std::unordered_map<std::string, GLint> Locations;
+
+  GLint Location(const std::string& name) {
+    const auto found = Locations.find(name);
+    if (found != Locations.end()) return found->second;
+    const GLint location = glGetUniformLocation(Program, name.c_str());
+    Locations.emplace(name, location);
+    return location;
+  }
+};
+
+struct MeshUpload {
+  std::uint64_t Revision = 0;
+  GLuint Positions = 0;
+  GLuint Uvs = 0;
+  GLuint Indexes = 0;
+  // The first index of each submesh.
+  std::vector<std::size_t> Starts;
+};
+
+struct TextureUpload {
+  GLuint Name = 0;
+  std::weak_ptr<const std::vector<std::uint8_t>> Pixels;
+  std::uint64_t Revision = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  TextureFilter Filter = TextureFilter::Point;
+  std::optional<TextureWrap> Wrap;
+};
+
+struct RasterTarget {
+  GLuint Framebuffer = 0;
+  GLuint Color = 0;
+  GLuint Depth = 0;
+};
+
+}  // namespace
+
+struct GlDevice::State {
+  std::map<std::weak_ptr<const Shader>, ProgramUpload, std::owner_less<>> programs;
+  std::map<std::weak_ptr<Mesh>, MeshUpload, std::owner_less<>> meshes;
+  std::map<std::weak_ptr<Texture>, TextureUpload, std::owner_less<>> textures;
+  std::map<std::pair<int, int>, RasterTarget> rasters;
+  GLuint vertex_array = 0;
+  GLuint instances = 0;
+  GLuint interface_vertices = 0;
+  GLuint interface_indexes = 0;
+  ProgramUpload interface_program;
+  bool anisotropy = false;
+
+  ProgramUpload& Program(const std::shared_ptr<const Shader>& shader);
+  MeshUpload& Upload(const std::shared_ptr<Mesh>& mesh);
+  void Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels, std::uint64_t revision,
+            std::optional<TextureWrap> wrap, GLuint unit);
+  RasterTarget& Raster(int width, int height);
+  void DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals, Rect viewport);
+  void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
+                const GlobalValues& globals, Rect viewport);
+};
+
+ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& shader) {
+  auto found = programs.find(shader);
+  if (found != programs.end()) return found->second;
+  const ShaderDescription& d = shader->Description();
+  ProgramUpload upload;
+  upload.Program = LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
+  return programs.emplace(shader, std::move(upload)).first->second;
+}
+
+MeshUpload& GlDevice::State::Upload(const std::shared_ptr<Mesh>& mesh) {
+  MeshUpload& upload = meshes[mesh];
+  if (upload.Revision == mesh->Revision()) return upload;
+  if (upload.Positions == 0) {
+    GLuint buffers[3];
+    glGenBuffers(3, buffers);
+    upload.Positions = buffers[0];
+    upload.Uvs = buffers[1];
+    upload.Indexes = buffers[2];
+  }
+  const auto& positions = mesh->Positions();
+  glBindBuffer(GL_ARRAY_BUFFER, upload.Positions);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(),
+               GL_STATIC_DRAW);
+  std::vector<Vec2> uvs = mesh->Uvs();
+  if (uvs.empty()) uvs.assign(positions.size(), Vec2(0.0f));
+  glBindBuffer(GL_ARRAY_BUFFER, upload.Uvs);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uvs.size() * sizeof(Vec2)), uvs.data(),
+               GL_STATIC_DRAW);
+  std::vector<std::uint32_t> indexes;
+  upload.Starts.clear();
+  for (std::size_t s = 0; s < mesh->SubmeshCount(); ++s) {
+    upload.Starts.push_back(indexes.size());
+    const auto& part = mesh->GetSubmesh(s).Indexes;
+    indexes.insert(indexes.end(), part.begin(), part.end());
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upload.Indexes);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexes.size() * sizeof(std::uint32_t)),
+               indexes.data(), GL_STATIC_DRAW);
+  upload.Revision = mesh->Revision();
+  return upload;
+}
+
+void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels,
+                           std::uint64_t revision, std::optional<TextureWrap> wrap, GLuint unit) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  TextureUpload& upload = textures[texture];
+  if (upload.Name == 0) glGenTextures(1, &upload.Name);
+  glBindTexture(GL_TEXTURE_2D, upload.Name);
+  const bool fresh = upload.Revision != revision || upload.Pixels.expired() || upload.Pixels.lock() != pixels;
+  const bool sized = upload.Width == texture->Width() && upload.Height == texture->Height();
+  if (fresh) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The pixels of the call may be older than the texture's own, whose size then differs.
+    const auto bytes = static_cast<std::int64_t>(pixels->size());
+    std::int32_t width = texture->Width();
+    std::int32_t height = texture->Height();
+    if (bytes != static_cast<std::int64_t>(width) * height * 4) {
+      width = upload.Width;
+      height = upload.Height;
+      if (bytes != static_cast<std::int64_t>(width) * height * 4) return;
+    }
+    if (sized)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+    if (texture->Filter() == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    upload.Pixels = pixels;
+    upload.Revision = revision;
+    upload.Width = width;
+    upload.Height = height;
+  }
+  const TextureWrap wrapping = wrap.value_or(texture->Wrap());
+  if (fresh || upload.Filter != texture->Filter() || upload.Wrap != wrapping) {
+    if (texture->Filter() == TextureFilter::Trilinear && upload.Filter != TextureFilter::Trilinear && !fresh)
+      glGenerateMipmap(GL_TEXTURE_2D);
+    const bool trilinear = texture->Filter() == TextureFilter::Trilinear;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, trilinear ? GL_LINEAR : GL_NEAREST);
+    if (anisotropy) glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropyExt, trilinear ? kAnisotropy : 1.0f);
+    const GLint mode = wrapping == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+    upload.Filter = texture->Filter();
+    upload.Wrap = wrapping;
+  }
+}
+
+RasterTarget& GlDevice::State::Raster(int width, int height) {
+  RasterTarget& target = rasters[{width, height}];
+  if (target.Framebuffer != 0) return target;
+  glGenFramebuffers(1, &target.Framebuffer);
+  glGenRenderbuffers(1, &target.Color);
+  glGenRenderbuffers(1, &target.Depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.Color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.Depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.Color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.Depth);
+  RequireOperation(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+                   "RASTER_TARGET_INCOMPLETE");
+  return target;
+}
+
+void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
+                               const GlobalValues& globals, Rect viewport) {
+  const Material& material = *item.Surface;
+  const std::shared_ptr<const Shader>& shader = material.GetShader();
+  const ShaderDescription& d = shader->Description();
+  ProgramUpload& program = Program(shader);
+  glUseProgram(program.Program);
+
+  glUniformMatrix4fv(program.Location("u_view"), 1, GL_FALSE, &camera.View[0][0]);
+  glUniformMatrix4fv(program.Location("u_projection"), 1, GL_FALSE, &camera.Projection[0][0]);
+  glUniform3f(program.Location("u_eye"), camera.EyePosition.x, camera.EyePosition.y, camera.EyePosition.z);
+  glUniform4f(program.Location("u_viewport"), viewport.X, viewport.Y, viewport.Width, viewport.Height);
+
+  GLuint unit = 0;
+  for (const ShaderProperty& property : d.Properties) {
+    const GLint location = program.Location(property.Name);
+    switch (property.Kind) {
+      case PropertyKind::Float:
+        glUniform1f(location, material.GetFloat(property.Name));
+        break;
+      case PropertyKind::Color: {
+        const Color c = material.GetColor(property.Name);
+        glUniform4f(location, c.R, c.G, c.B, c.A);
+        break;
+      }
+      case PropertyKind::Texture: {
+        std::shared_ptr<Texture> texture = material.GetTexture(property.Name);
+        if (!texture) texture = Texture::White();
+        Bind(texture, texture->SharedPixels(), texture->Revision(), material.WrapOverride(), unit);
+        glUniform1i(location, static_cast<GLint>(unit));
+        const Vec4 tiling = material.GetTiling(property.Name);
+        glUniform4f(program.Location(property.Name + "_ST"), tiling.x, tiling.y, tiling.z, tiling.w);
+        ++unit;
+        break;
+      }
+    }
+  }
+  for (const std::string& name : d.Globals) {
+    const GLint location = program.Location(name);
+    if (location < 0) continue;
+    if (const auto f = globals.Floats().find(name); f != globals.Floats().end()) {
+      glUniform1f(location, f->second);
+    } else if (const auto c = globals.Colors().find(name); c != globals.Colors().end()) {
+      glUniform4f(location, c->second.R, c->second.G, c->second.B, c->second.A);
+    } else if (const auto i = globals.Ints().find(name); i != globals.Ints().end()) {
+      glUniform1i(location, i->second);
+    } else if (const auto a = globals.Arrays().find(name);
+               a != globals.Arrays().end() && !a->second.empty()) {
+      glUniform4fv(location, static_cast<GLsizei>(a->second.size()), &a->second[0][0]);
+    }
+  }
+  if (d.Lights) {
+    const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, globals.GetArray(d.Lights->Array));
+    if (!reaching.empty())
+      glUniform4fv(program.Location(d.Lights->Array), static_cast<GLsizei>(reaching.size()), &reaching[0][0]);
+    glUniform1i(program.Location(d.Lights->Count), static_cast<GLint>(reaching.size()));
+  }
+
+  const RenderState& state = d.State;
+  const float cull = material.StateOf(state.Cull);
+  if (cull == kCullOff) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(cull == kCullBack ? GL_BACK : GL_FRONT);
+  }
+  glDepthMask(material.StateOf(state.DepthWrite) != 0.0f ? GL_TRUE : GL_FALSE);
+  if (item.Blended) {
+    glEnable(GL_BLEND);
+    glBlendFunc(BlendFactor(material.StateOf(state.SourceBlend)),
+                BlendFactor(material.StateOf(state.DestinationBlend)));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const float steps = material.DepthBias() + static_cast<float>(item.SortingOrder);
+  if (steps != 0.0f) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-steps, -steps);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  MeshUpload& mesh = Upload(item.Geometry);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.Positions);
+  glEnableVertexAttribArray(kPositionAttribute);
+  glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.Uvs);
+  glEnableVertexAttribArray(kUvAttribute);
+  glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.MatrixCount * sizeof(Mat4)),
+               &list.Matrices[item.FirstMatrix][0][0], GL_STREAM_DRAW);
+  for (GLuint column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(kModelAttribute + column);
+    glVertexAttribPointer(kModelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                          reinterpret_cast<const void*>(column * sizeof(Vec4)));
+    glVertexAttribDivisor(kModelAttribute + column, 1);
+  }
+  const Submesh& part = item.Geometry->GetSubmesh(item.SubmeshIndex);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indexes);
+  glDrawElementsInstanced(
+      part.Kind == Topology::Triangles ? GL_TRIANGLES : GL_LINES, static_cast<GLsizei>(part.Indexes.size()),
+      GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.Starts[item.SubmeshIndex] * sizeof(std::uint32_t)),
+      static_cast<GLsizei>(item.MatrixCount));
+}
+
+void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals,
+                                 Rect viewport) {
+  const auto x = static_cast<GLint>(viewport.X);
+  const auto y = static_cast<GLint>(viewport.Y);
+  const auto w = static_cast<GLsizei>(viewport.Width);
+  const auto h = static_cast<GLsizei>(viewport.Height);
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glClearColor(camera.Clear.R, camera.Clear.G, camera.Clear.B, camera.Clear.A);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  for (const engine::DrawItem& item : camera.Items) DrawItem(item, camera, list, globals, viewport);
+  for (GLuint column = 0; column < 4; ++column) glVertexAttribDivisor(kModelAttribute + column, 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+}
+
+GlDevice::GlDevice() : state_(std::make_unique<State>()) {
+  GLint major = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  if (major < 3) throw Error(ErrorKind::NotSupported, "GL_ES_3_REQUIRED");
+  const char* extensions = nullptr;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    extensions = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (extensions != nullptr && std::strcmp(extensions, "GL_EXT_texture_filter_anisotropic") == 0)
+      state_->anisotropy = true;
+  }
+  if (state_->anisotropy) {
+    GLfloat most = 0.0f;
+    glGetFloatv(kMaxAnisotropyExt, &most);
+    state_->anisotropy = most >= kAnisotropy;
+  }
+  glGenVertexArrays(1, &state_->vertex_array);
+  glBindVertexArray(state_->vertex_array);
+  glGenBuffers(1, &state_->instances);
+  glGenBuffers(1, &state_->interface_vertices);
+  glGenBuffers(1, &state_->interface_indexes);
+  state_->interface_program.Program = LinkProgram(kInterfaceVertex, kInterfaceFragment, "interface", true);
+}
+
+GlDevice::~GlDevice() {
+  for (auto& [shader, upload] : state_->programs) glDeleteProgram(upload.Program);
+  for (auto& [mesh, upload] : state_->meshes) {
+    const GLuint buffers[] = {upload.Positions, upload.Uvs, upload.Indexes};
+    glDeleteBuffers(3, buffers);
+  }
+  for (auto& [texture, upload] : state_->textures) glDeleteTextures(1, &upload.Name);
+  for (auto& [size, target] : state_->rasters) {
+    glDeleteFramebuffers(1, &target.Framebuffer);
+    glDeleteRenderbuffers(1, &target.Color);
+    glDeleteRenderbuffers(1, &target.Depth);
+  }
+  const GLuint buffers[] = {state_->instances, state_->interface_vertices, state_->interface_indexes};
+  glDeleteBuffers(3, buffers);
+  glDeleteProgram(state_->interface_program.Program);
+  glDeleteVertexArrays(1, &state_->vertex_array);
+}
+
+void GlDevice::BeginScreen(ScreenSize screen, DrawCounters& counters) {
+  const DriverTimer timer(counters);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screen.Width, screen.Height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::DrawScene(const DrawList& list, const GlobalValues& globals, ScreenSize screen,
+                         DrawCounters& counters) {
+  const DriverTimer timer(counters);
+  glBindVertexArray(state_->vertex_array);
+  for (const CameraDraw& camera : list.Cameras) {
+    if (camera.PixelRect.Width < 1.0f || camera.PixelRect.Height < 1.0f) continue;
+    if (!camera.Raster) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      state_->DrawCamera(camera, list, globals, camera.PixelRect);
+      continue;
+    }
+    const int width = std::min(camera.Raster->Width, screen.Width);
+    const int height = std::min(camera.Raster->Height, screen.Height);
+    RasterTarget& target = state_->Raster(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
+    state_->DrawCamera(camera, list, globals, Rect{0.0f, 0.0f, float(width), float(height)});
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const Rect& r = camera.PixelRect;
+    glBlitFramebuffer(0, 0, width, height, static_cast<GLint>(r.X), static_cast<GLint>(r.Y),
+                      static_cast<GLint>(r.X + r.Width), static_cast<GLint>(r.Y + r.Height),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
+void GlDevice::DrawInterface(const InterfaceDrawData& data, ScreenSize screen, DrawCounters& counters) {
+  if (data.Batches.empty()) return;
+  const DriverTimer timer(counters);
+  State& s = *state_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(s.vertex_array);
+  glViewport(0, 0, screen.Width, screen.Height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(s.interface_program.Program);
+  glUniform2f(s.interface_program.Location("u_screen"), float(screen.Width), float(screen.Height));
+  glUniform1i(s.interface_program.Location("u_texture"), 0);
+  glBindBuffer(GL_ARRAY_BUFFER, s.interface_vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(InterfaceVertex)),
+               data.Vertices.data(), GL_STREAM_DRAW);
+  for (GLuint column = 1; column < 4; ++column) glDisableVertexAttribArray(kModelAttribute + column);
+  glEnableVertexAttribArray(kPositionAttribute);
+  glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(InterfaceVertex),
+                        reinterpret_cast<const void*>(offsetof(InterfaceVertex, Position)));
+  glEnableVertexAttribArray(kUvAttribute);
+  glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(InterfaceVertex),
+                        reinterpret_cast<const void*>(offsetof(InterfaceVertex, Uv)));
+  glEnableVertexAttribArray(kTintAttribute);
+  glVertexAttribDivisor(kTintAttribute, 0);
+  glVertexAttribPointer(kTintAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(InterfaceVertex),
+                        reinterpret_cast<const void*>(offsetof(InterfaceVertex, Tint)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.interface_indexes);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indexes.size() * sizeof(std::uint32_t)),
+               data.Indexes.data(), GL_STREAM_DRAW);
+  for (const InterfaceBatch& batch : data.Batches) {
+    if (batch.IndexCount == 0) continue;
+    const Vec4& clip = batch.Clip;
+    const auto x0 = static_cast<GLint>(std::max(clip.x, 0.0f));
+    const auto y0 = static_cast<GLint>(std::max(clip.y, 0.0f));
+    const auto x1 = static_cast<GLint>(std::min(clip.z, float(screen.Width)));
+    const auto y1 = static_cast<GLint>(std::min(clip.w, float(screen.Height)));
+    if (x1 <= x0 || y1 <= y0) continue;
+    glScissor(x0, screen.Height - y1, x1 - x0, y1 - y0);
+    if (batch.Blend) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    s.Bind(batch.Image, batch.Pixels, batch.Revision, std::nullopt, 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.IndexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(batch.FirstIndex * sizeof(std::uint32_t)));
+    ++counters.DrawCalls;
+    counters.Triangles += batch.IndexCount / 3;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+RgbaImage GlDevice::ReadScreen(ScreenSize screen, DrawCounters& counters) {
+  const DriverTimer timer(counters);
+  RgbaImage image;
+  image.Width = screen.Width;
+  image.Height = screen.Height;
+  const std::size_t row = static_cast<std::size_t>(screen.Width) * 4;
+  std::vector<std::uint8_t> bottom_first(row * static_cast<std::size_t>(screen.Height));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, screen.Width, screen.Height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_first.data());
+  image.Rgba.resize(bottom_first.size());
+  for (int y = 0; y < screen.Height; ++y)
+    std::memcpy(image.Rgba.data() + row * static_cast<std::size_t>(y),
+                bottom_first.data() + row * static_cast<std::size_t>(screen.Height - 1 - y), row);
+  for (std::size_t i = 3; i < image.Rgba.size(); i += 4) image.Rgba[i] = 255;
+  return image;
+}
+
+void GlDevice::Sweep() {
+  State& s = *state_;
+  for (auto it = s.programs.begin(); it != s.programs.end();) {
+    if (!it->first.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteProgram(it->second.Program);
+    it = s.programs.erase(it);
+  }
+  for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+    if (!it->first.expired()) {
+      ++it;
+      continue;
+    }
+    const GLuint buffers[] = {it->second.Positions, it->second.Uvs, it->second.Indexes};
+    glDeleteBuffers(3, buffers);
+    it = s.meshes.erase(it);
+  }
+  for (auto it = s.textures.begin(); it != s.textures.end();) {
+    if (!it->first.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.Name);
+    it = s.textures.erase(it);
+  }
+}
+
+std::size_t GlDevice::UploadedTextures() const { return state_->textures.size(); }
+std::size_t GlDevice::UploadedMeshes() const { return state_->meshes.size(); }
+
+}  // namespace vuldo::engine

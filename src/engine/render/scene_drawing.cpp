@@ -1,0 +1,263 @@
+#include "engine/render/scene_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/error.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+
+namespace vuldo::engine {
+namespace {
+
+// The matrix of a renderer that turns to the camera's yaw about its own vertical axis.
+Mat4 FacingModel(const Node& node, const Camera& camera) {
+  const float yaw = camera.GetNode().EulerAngles().y;
+  return TranslationRotationScale(node.Position(), AxisRotation(yaw, kUp), node.LossyScale());
+}
+
+}  // namespace
+
+bool SceneDrawing::BySerial::operator()(const Renderer* a, const Renderer* b) const {
+  return a->Serial() < b->Serial();
+}
+
+SceneDrawing::SceneDrawing(Scene& scene) : scene_(scene), channel_(scene.OpenWatchChannel()) {}
+
+SceneDrawing::~SceneDrawing() {
+  for (Renderer* renderer : live_) renderer->drawing_ = nullptr;
+}
+
+void SceneDrawing::SetMerging(bool merging) {
+  if (merging == merging_) return;
+  std::vector<Renderer*> renderers(live_.begin(), live_.end());
+  for (Renderer* renderer : renderers) Remove(*renderer);
+  merging_ = merging;
+  for (Renderer* renderer : renderers) Add(*renderer);
+}
+
+void SceneDrawing::SetRasterSize(const Camera& camera, std::optional<ScreenSize> size) {
+  if (size) {
+    RequireArgument(size->Width >= 1 && size->Height >= 1, "size", "RASTER_SIZE_INVALID");
+    raster_sizes_[camera.Serial()] = *size;
+  } else {
+    raster_sizes_.erase(camera.Serial());
+  }
+}
+
+std::optional<ScreenSize> SceneDrawing::RasterSize(const Camera& camera) const {
+  const auto found = raster_sizes_.find(camera.Serial());
+  if (found == raster_sizes_.end()) return std::nullopt;
+  return found->second;
+}
+
+void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::shared_ptr<Material> material,
+                          std::span<const Mat4> matrices) {
+  RequireArgument(mesh != nullptr, "mesh", "SUBMIT_MESH_MISSING");
+  RequireArgument(material != nullptr, "material", "SUBMIT_MATERIAL_MISSING");
+  RequireArgument(matrices.size() <= kMaxSubmittedMatrices, "matrices", "SUBMIT_TOO_MANY_MATRICES");
+  RequireInRange(submesh < mesh->SubmeshCount(), "submesh");
+  if (matrices.empty()) return;
+  submissions_.push_back({std::move(mesh), submesh, std::move(material), {matrices.begin(), matrices.end()}});
+}
+
+std::size_t SceneDrawing::ChunkPieceCount() const {
+  std::size_t count = 0;
+  for (const auto& [key, chunk] : chunks_) count += chunk.Pieces.size();
+  return count;
+}
+
+bool SceneDrawing::Merges(const Renderer& renderer) const {
+  return merging_ && renderer.unmoving_ && !renderer.faces_camera_yaw_;
+}
+
+void SceneDrawing::Add(Renderer& renderer) {
+  if (renderer.drawing_ == this) return;
+  renderer.drawing_ = this;
+  live_.insert(&renderer);
+  if (Merges(renderer)) {
+    renderer.GetNode().Watch(channel_);
+    Place(renderer);
+  }
+}
+
+void SceneDrawing::Remove(Renderer& renderer) {
+  if (renderer.drawing_ != this) return;
+  Unplace(renderer);
+  live_.erase(&renderer);
+  renderer.drawing_ = nullptr;
+}
+
+void SceneDrawing::Changed(Renderer& renderer) {
+  if (!placed_.contains(&renderer)) return;
+  Unplace(renderer);
+  Place(renderer);
+}
+
+void SceneDrawing::Place(Renderer& renderer) {
+  const Vec3 center = renderer.WorldBounds().Center();
+  const ChunkKey key{static_cast<int>(std::floor(center.x / kChunkCells)),
+                     static_cast<int>(std::floor(center.z / kChunkCells))};
+  Chunk& chunk = chunks_[key];
+  chunk.Members.insert(&renderer);
+  chunk.Dirty = true;
+  placed_[&renderer] = key;
+}
+
+void SceneDrawing::Unplace(Renderer& renderer) {
+  const auto found = placed_.find(&renderer);
+  if (found == placed_.end()) return;
+  const auto chunk = chunks_.find(found->second);
+  chunk->second.Members.erase(&renderer);
+  chunk->second.Dirty = true;
+  if (chunk->second.Members.empty()) chunks_.erase(chunk);
+  placed_.erase(found);
+}
+
+void SceneDrawing::TakeMoved() {
+  moved_.clear();
+  scene_.TakeChanged(channel_, moved_);
+  std::vector<Renderer*> renderers;
+  for (Node* node : moved_) {
+    renderers.clear();
+    node->GetComponents<Renderer>(renderers);
+    for (Renderer* renderer : renderers) Changed(*renderer);
+  }
+}
+
+void SceneDrawing::RebuildChunks() {
+  for (auto& [key, chunk] : chunks_)
+    if (chunk.Dirty) RebuildChunk(chunk);
+}
+
+void SceneDrawing::RebuildChunk(Chunk& chunk) {
+  // One merged mesh for each material and sorting order, with one submesh for each topology.
+  struct Group {
+    std::shared_ptr<Material> Surface;
+    int SortingOrder = 0;
+    std::vector<Vec3> Positions;
+    std::vector<Vec2> Uvs;
+    std::vector<std::uint32_t> Indexes[2];
+  };
+  std::vector<Group> groups;
+  for (Renderer* renderer : chunk.Members) {
+    const Mesh* mesh = renderer->mesh_.get();
+    if (mesh == nullptr) continue;
+    const Mat4& model = renderer->GetNode().LocalToWorld();
+    for (std::size_t s = 0; s < mesh->SubmeshCount() && s < renderer->materials_.size(); ++s) {
+      const std::shared_ptr<Material>& surface = renderer->materials_[s];
+      if (!surface) continue;
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+        return g.Surface == surface && g.SortingOrder == renderer->sorting_order_;
+      });
+      if (group == groups.end())
+        group = groups.insert(groups.end(), Group{surface, renderer->sorting_order_});
+      const Submesh& part = mesh->GetSubmesh(s);
+      const auto base = static_cast<std::uint32_t>(group->Positions.size());
+      // Each submesh takes its own copy of the vertices it uses, so that a renderer's submeshes with other
+      // materials add nothing here.
+      for (std::size_t i = 0; i < mesh->Positions().size(); ++i) {
+        group->Positions.push_back(TransformPoint(model, mesh->Positions()[i]));
+        group->Uvs.push_back(mesh->Uvs().empty() ? Vec2(0.0f) : mesh->Uvs()[i]);
+      }
+      auto& indexes = group->Indexes[part.Kind == Topology::Triangles ? 0 : 1];
+      for (const std::uint32_t index : part.Indexes) indexes.push_back(base + index);
+    }
+  }
+  chunk.Pieces.clear();
+  for (Group& group : groups) {
+    auto merged = std::make_shared<Mesh>();
+    merged->SetPositions(std::move(group.Positions));
+    merged->SetUvs(std::move(group.Uvs));
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+      if (group.Indexes[kind].empty()) continue;
+      const std::size_t index = merged->SubmeshCount();
+      merged->SetSubmesh(index, kind == 0 ? Topology::Triangles : Topology::Lines,
+                         std::move(group.Indexes[kind]));
+      DrawCandidate piece;
+      piece.Geometry = merged;
+      piece.SubmeshIndex = index;
+      piece.Surface = group.Surface;
+      piece.SortingOrder = group.SortingOrder;
+      piece.WorldBounds = merged->GetBounds();
+      chunk.Pieces.push_back(std::move(piece));
+    }
+  }
+  chunk.Dirty = false;
+}
+
+std::uint32_t SceneDrawing::Ordinal(const Mesh* mesh) {
+  return ordinals_.try_emplace(mesh, static_cast<std::uint32_t>(ordinals_.size())).first->second;
+}
+
+void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out) {
+  for (auto& [key, chunk] : chunks_)
+    for (DrawCandidate& piece : chunk.Pieces) {
+      piece.MeshOrdinal = Ordinal(piece.Geometry.get());
+      out.push_back(piece);
+    }
+  for (Renderer* renderer : live_) {
+    if (placed_.contains(renderer) || !renderer->mesh_) continue;
+    const Mesh& mesh = *renderer->mesh_;
+    const Node& node = renderer->GetNode();
+    const Mat4 model = renderer->faces_camera_yaw_ ? FacingModel(node, camera) : node.LocalToWorld();
+    const Bounds bounds = mesh.GetBounds().Transformed(model);
+    const std::uint32_t ordinal = Ordinal(&mesh);
+    for (std::size_t s = 0; s < mesh.SubmeshCount() && s < renderer->materials_.size(); ++s) {
+      if (!renderer->materials_[s]) continue;
+      out.push_back(
+          {renderer->mesh_, s, renderer->materials_[s], renderer->sorting_order_, model, bounds, ordinal});
+    }
+  }
+  for (const Submission& submission : submissions_) {
+    const std::uint32_t ordinal = Ordinal(submission.Geometry.get());
+    for (const Mat4& model : submission.Matrices)
+      out.push_back({submission.Geometry, submission.SubmeshIndex, submission.Surface, 0, model,
+                     submission.Geometry->GetBounds().Transformed(model), ordinal});
+  }
+}
+
+const DrawList& SceneDrawing::Build() {
+  TakeMoved();
+  RebuildChunks();
+  list_.Clear();
+  ordinals_.clear();
+  std::vector<DrawCandidate> candidates;
+  for (const Camera* camera : scene_.Cameras()) {
+    candidates.clear();
+    Collect(*camera, candidates);
+    CameraDraw draw;
+    draw.Eye = camera;
+    draw.PixelRect = camera->PixelRect();
+    draw.Clear = camera->ClearColor();
+    draw.View = camera->WorldToCamera();
+    draw.Projection = camera->Projection();
+    draw.EyePosition = camera->GetNode().Position();
+    draw.Raster = RasterSize(*camera);
+    draw.Items = SortDraws(candidates, camera->FrustumPlanes(), draw.EyePosition, list_.Matrices);
+    for (const DrawItem& item : draw.Items) list_.Triangles += item.Triangles;
+    list_.DrawCalls += draw.Items.size();
+    list_.Cameras.push_back(std::move(draw));
+  }
+  return list_;
+}
+
+void SceneDrawing::BeginPhase(FramePhase phase) {
+  if (phase != FramePhase::Drawing || graphics_ == nullptr) return;
+  const bool drawing = graphics_->Drawing();
+  if (!drawing && !graphics_->Frame().CountUndrawn) return;
+  Build();
+  DrawCounters& counters = graphics_->MutableCounters();
+  counters.DrawCalls += list_.DrawCalls;
+  counters.Triangles += list_.Triangles;
+  if (drawing) graphics_->Device().DrawScene(list_, globals_, graphics_->Frame().Screen, counters);
+}
+
+void SceneDrawing::EndPhase(FramePhase phase) {
+  if (phase == FramePhase::Drawing) submissions_.clear();
+}
+
+}  // namespace vuldo::engine

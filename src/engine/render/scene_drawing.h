@@ -1,0 +1,116 @@
+// The drawing of one scene: its renderers, merged chunks, submitted draws and global values.
+//
+// Made on first request by `Scene::System<SceneDrawing>()`, usually when the first renderer becomes live. In
+// the scene's drawing phase it builds the frame's draw list when its graphics draws the frame (or counts an
+// undrawn one), and hands the list to the GL half. Without graphics it builds nothing.
+//
+// Unmoving renderers are merged by material and sorting order into chunks of 16 × 16 cells of world x and z;
+// a chunk whose member changed is rebuilt once, in the next drawing phase. `SetMerging(false)` draws them one
+// by one, for comparison; the picture is the same.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/global_values.h"
+#include "engine/scene/scene.h"
+
+namespace vuldo::engine {
+
+class Camera;
+class Graphics;
+class Renderer;
+
+inline constexpr int kChunkCells = 16;
+inline constexpr std::size_t kMaxSubmittedMatrices = 1023;
+
+class SceneDrawing : public SceneSystem {
+ public:
+  explicit SceneDrawing(Scene& scene);
+  ~SceneDrawing() override;
+
+  void SetGraphics(Graphics* graphics) { graphics_ = graphics; }
+  GlobalValues& Globals() { return globals_; }
+  const GlobalValues& Globals() const { return globals_; }
+
+  bool Merging() const { return merging_; }
+  void SetMerging(bool merging);
+
+  // Renders `camera` into a target of `size` (or the screen's, where smaller), scaled up with point sampling;
+  // nullopt draws straight to the screen.
+  void SetRasterSize(const Camera& camera, std::optional<ScreenSize> size);
+  std::optional<ScreenSize> RasterSize(const Camera& camera) const;
+
+  // Draws `submesh` of `mesh` with `material` once for each of up to 1,023 matrices, in this frame only.
+  void Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::shared_ptr<Material> material,
+              std::span<const Mat4> matrices);
+
+  // Builds the draw list of the live cameras now; the drawing phase calls it.
+  const DrawList& Build();
+  const DrawList& LastList() const { return list_; }
+  // The merged chunks and the pieces they hold, for tests and counters.
+  std::size_t ChunkCount() const { return chunks_.size(); }
+  std::size_t ChunkPieceCount() const;
+
+  void BeginPhase(FramePhase phase) override;
+  void EndPhase(FramePhase phase) override;
+
+ private:
+  friend class Renderer;
+
+  struct ChunkKey {
+    int X = 0;
+    int Z = 0;
+    auto operator<=>(const ChunkKey&) const = default;
+  };
+  struct BySerial {
+    bool operator()(const Renderer* a, const Renderer* b) const;
+  };
+  struct Chunk {
+    std::set<Renderer*, BySerial> Members;
+    std::vector<DrawCandidate> Pieces;
+    bool Dirty = true;
+  };
+  struct Submission {
+    std::shared_ptr<Mesh> Geometry;
+    std::size_t SubmeshIndex = 0;
+    std::shared_ptr<Material> Surface;
+    std::vector<Mat4> Matrices;
+  };
+
+  void Add(Renderer& renderer);
+  void Remove(Renderer& renderer);
+  void Changed(Renderer& renderer);
+  bool Merges(const Renderer& renderer) const;
+  void Place(Renderer& renderer);
+  void Unplace(Renderer& renderer);
+  void TakeMoved();
+  void RebuildChunks();
+  void RebuildChunk(Chunk& chunk);
+  void Collect(const Camera& camera, std::vector<DrawCandidate>& out);
+  std::uint32_t Ordinal(const Mesh* mesh);
+
+  Scene& scene_;
+  Graphics* graphics_ = nullptr;
+  GlobalValues globals_;
+  bool merging_ = true;
+  WatchChannel channel_;
+  std::set<Renderer*, BySerial> live_;
+  std::map<ChunkKey, Chunk> chunks_;
+  std::unordered_map<const Renderer*, ChunkKey> placed_;
+  std::unordered_map<std::uint64_t, ScreenSize> raster_sizes_;
+  std::vector<Submission> submissions_;
+  std::unordered_map<const Mesh*, std::uint32_t> ordinals_;
+  std::vector<Node*> moved_;
+  DrawList list_;
+};
+
+}  // namespace vuldo::engine

@@ -1,0 +1,207 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/files/files.h"
+#include "base/png/png_writer.h"
+#include "engine/interface/painter.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/render/texture.h"
+#include "interface_fixture.h"
+#include "render_fixture.h"
+#include "scene_fixture.h"
+
+namespace vuldo::engine::testing {
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+const Color kBackground{0.2f, 0.2f, 0.2f, 1.0f};
+
+std::uint32_t Rgba(int r, int g, int b) {
+  return std::uint32_t(r) << 24 | std::uint32_t(g) << 16 | std::uint32_t(b) << 8 | 0xFF;
+}
+
+// Channels within `tolerance` of each other.
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
+  for (int shift = 8; shift < 32; shift += 8)
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+std::string Hex(std::uint32_t rgba) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", rgba);
+  return text;
+}
+
+std::shared_ptr<Texture> Pixels(int width, int height, std::vector<std::uint32_t> rgba) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint32_t p : rgba)
+    for (const int shift : {24, 16, 8, 0}) bytes.push_back(std::uint8_t(p >> shift));
+  return std::make_shared<Texture>(width, height, std::move(bytes));
+}
+
+class ScreenTest : public SceneTest {
+ protected:
+  ScreenTest() : context(kWidth, kHeight) { scene.SetScreenSize({kWidth, kHeight}); }
+
+  void SetUp() override {
+    if (!context.Ready()) GTEST_SKIP() << "no offscreen GL context: " << context.Failure();
+    graphics.AttachContext();
+    ConnectScene(scene, graphics);
+  }
+  void TearDown() override {
+    SceneTest::TearDown();
+    if (graphics.HasContext()) graphics.DetachContext();
+  }
+
+  RgbaImage Shot(const std::string& name) {
+    graphics.BeginFrame({.Draw = true, .Screen = {kWidth, kHeight}});
+    Frame();
+    RgbaImage image = graphics.ReadScreen();
+    graphics.EndFrame();
+    // Kept for a look when asked for.
+    if (const char* folder = std::getenv("VULDO_TEST_PICTURES"))
+      WriteFile(std::filesystem::path(folder) / (name + ".png"),
+                EncodePngRgba(image.Width, image.Height, image.Rgba));
+    return image;
+  }
+
+  // The screen pixel, from the top left, of a point on the plane z = 0 seen from (0, 0, -4) with a 90 degree
+  // field of view: the plane shows y from -4 to 4 and x from -16/3 to 16/3.
+  static std::pair<int, int> OnPlane(float x, float y) {
+    return {int((x / (16.0f / 3.0f) + 1.0f) * 0.5f * kWidth), int((1.0f - y / 4.0f) * 0.5f * kHeight)};
+  }
+  std::uint32_t At(const RgbaImage& image, float x, float y) {
+    const auto [px, py] = OnPlane(x, y);
+    return PixelOf(image, px, py);
+  }
+
+  OffscreenContext context;
+  Graphics graphics;
+};
+
+TEST_F(ScreenTest, DrawsFacesTexturesCutOutsBlendingAndLayersUnderTheInterface) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f}).SetClearColor(kBackground);
+
+  // Rows from the bottom: red, green; blue, white.
+  auto corners = ColorMaterial(kWhite);
+  corners->SetTexture("u_main", Pixels(2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}));
+  AddRenderer(scene, Mesh::UnitQuad(), corners, {-3.0f, 2.0f, 0.0f}, Vec3(2.0f));
+
+  Renderer& away =
+      AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 0, 1}), {0.0f, 2.0f, 0.0f}, Vec3(2.0f));
+  away.GetNode().SetEulerAngles({0.0f, 180.0f, 0.0f});
+
+  auto cut_out = ColorMaterial(kWhite, kCutOutQueue);
+  cut_out->SetTexture("u_main", Pixels(2, 1, {0xFFFF00FF, 0xFFFF0000}));
+  cut_out->SetFloat("u_cutoff", 0.5f);
+  AddRenderer(scene, Mesh::UnitQuad(), cut_out, {3.0f, 2.0f, 0.0f}, Vec3(2.0f));
+
+  // The near quad is made first, so only sorting puts the far one under it.
+  AddRenderer(scene, Mesh::UnitQuad(), BlendedMaterial({0, 0, 1, 0.5f}), {-3.0f, -2.0f, 0.0f}, Vec3(2.0f));
+  AddRenderer(scene, Mesh::UnitQuad(), BlendedMaterial({1, 0, 0, 0.5f}), {-3.0f, -2.0f, 1.0f}, Vec3(2.0f));
+
+  Renderer& lower =
+      AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({0, 1, 0, 1}), {2.5f, -2.0f, 0.0f}, Vec3(2.0f));
+  Renderer& upper =
+      AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 0, 1, 1}), {2.5f, -2.0f, 0.0f}, Vec3(2.0f));
+  upper.SetSortingOrder(1);
+  lower.SetSortingOrder(0);
+
+  AddInterfaceHook(scene, [](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    pass.Paint().FillRect({10.0f, 60.0f, 30.0f, 20.0f}, {1, 1, 1, 1});
+    pass.Paint().FillRect({50.5f, 60.0f, 30.0f, 20.0f}, {0, 0, 0, 0.5f});
+    pass.Paint().WrappedBox({100.0f, 55.0f, 90.0f, 40.0f}, "Over the scene, wrapped at words • — →", 12.0f,
+                            kWhite);
+  });
+
+  const RgbaImage image = Shot("scene");
+  const struct {
+    const char* What;
+    float X, Y;
+    std::uint32_t Expected;
+  } cases[] = {
+      {"lower left texel", -3.5f, 1.5f, Rgba(255, 0, 0)},
+      {"lower right texel", -2.5f, 1.5f, Rgba(0, 255, 0)},
+      {"upper left texel", -3.5f, 2.5f, Rgba(0, 0, 255)},
+      {"upper right texel", -2.5f, 2.5f, Rgba(255, 255, 255)},
+      {"a quad that faces away", 0.0f, 2.0f, Rgba(51, 51, 51)},
+      {"the solid half of the cut-out", 2.5f, 2.0f, Rgba(255, 255, 0)},
+      {"the clear half of the cut-out", 3.5f, 2.0f, Rgba(51, 51, 51)},
+      // Red at one half over the grey, then blue at one half over that.
+      {"blended quads, back to front", -3.0f, -2.0f, Rgba(77, 13, 140)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_TRUE(Near(At(image, c.X, c.Y), c.Expected)) << Hex(At(image, c.X, c.Y));
+  }
+  int flickers = 0;
+  for (float x = 1.6f; x < 3.4f; x += 0.1f)
+    for (float y = -2.9f; y < -1.1f; y += 0.1f)
+      if (At(image, x, y) != Rgba(255, 0, 255)) ++flickers;
+  EXPECT_EQ(flickers, 0) << "coplanar layers must show the upper one everywhere";
+
+  EXPECT_EQ(PixelOf(image, 20, 70), Rgba(255, 255, 255));
+  // Half black over the grey at the point (50.5) lies on the boundary; one pixel in is wholly covered.
+  EXPECT_TRUE(Near(PixelOf(image, 60, 70), Rgba(26, 26, 26))) << Hex(PixelOf(image, 60, 70));
+  int lit = 0;
+  for (int y = 55; y < 95; ++y)
+    for (int x = 100; x < 190; ++x)
+      if ((PixelOf(image, x, y) >> 24) > 128) ++lit;
+  // Three lines of small text light some hundreds of pixels.
+  EXPECT_GT(lit, 200) << "the wrapped text shows";
+}
+
+TEST_F(ScreenTest, ShowsEachPictureOfACanvasDrawnTwiceInOnePass) {
+  auto canvas = std::make_shared<Texture>(4, 4);
+  AddInterfaceHook(scene, [&canvas](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    canvas->SetPixels(std::vector<std::uint8_t>(64, 0));
+    for (std::size_t i = 0; i < 64; i += 4)
+      canvas->MutablePixels()[i] = 255, canvas->MutablePixels()[i + 3] = 255;
+    pass.Paint().DrawTexture({0, 0, 100, 150}, canvas, {}, kWhite, false);
+    for (std::size_t i = 0; i < 64; i += 4)
+      canvas->MutablePixels()[i] = 0, canvas->MutablePixels()[i + 2] = 255;
+    pass.Paint().DrawTexture({100, 0, 100, 150}, canvas, {}, kWhite, false);
+  });
+  const RgbaImage image = Shot("canvas");
+  EXPECT_EQ(PixelOf(image, 50, 75), Rgba(255, 0, 0));
+  EXPECT_EQ(PixelOf(image, 150, 75), Rgba(0, 0, 255));
+}
+
+TEST_F(ScreenTest, ARasterSizeGivesCoarsePixels) {
+  Camera& camera = AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  camera.SetClearColor(kBackground);
+  scene.System<SceneDrawing>().SetRasterSize(camera, ScreenSize{20, 15});
+  Renderer& slanted =
+      AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 0, 1}), {0, 0, 0}, Vec3(5.0f));
+  slanted.GetNode().SetEulerAngles({0.0f, 0.0f, 30.0f});
+
+  const RgbaImage image = Shot("raster");
+  int mixed_blocks = 0;
+  int yellow = 0;
+  for (int by = 0; by < 15; ++by)
+    for (int bx = 0; bx < 20; ++bx) {
+      const std::uint32_t first = PixelOf(image, bx * 10, by * 10);
+      if (first == Rgba(255, 255, 0)) ++yellow;
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+          if (PixelOf(image, bx * 10 + x, by * 10 + y) != first) {
+            ++mixed_blocks;
+            y = 10;
+            break;
+          }
+    }
+  EXPECT_EQ(mixed_blocks, 0);
+  EXPECT_GT(yellow, 20);
+  EXPECT_LT(yellow, 280);
+}
+
+}  // namespace
+}  // namespace vuldo::engine::testing

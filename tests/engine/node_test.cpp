@@ -54,12 +54,23 @@ TEST(Axes, EulerAnglesReadBackFromAnyRotation) {
 }
 
 TEST_F(Nodes, EveryClassicHeadingReadsBackAsItWasSet) {
-  Node& rig = scene.CreateNode("rig");
-  for (int heading = 0; heading < 512; ++heading) {
-    rig.SetEulerAngles({0.0f, heading * 0.703125f, 0.0f});
-    const int read = static_cast<int>(std::floor(rig.EulerAngles().y / 0.703125f)) & 511;
-    ASSERT_EQ(read, heading);
+  Node& map = scene.CreateNode("map");
+  map.SetLocalPosition({3, 0, 4});
+  for (Node* rig : {&scene.CreateNode("rig"), &scene.CreateNode("rig", &map)}) {
+    for (int heading = 0; heading < 512; ++heading) {
+      rig->SetEulerAngles({0.0f, heading * 0.703125f, 0.0f});
+      const int read = static_cast<int>(std::floor(rig->EulerAngles().y / 0.703125f)) & 511;
+      ASSERT_EQ(read, heading);
+    }
   }
+  Node& turned = scene.CreateNode("turned");
+  turned.SetEulerAngles({0, 350, 0});
+  turned.Yaw(20);
+  EXPECT_EQ(turned.EulerAngles(), Vec3(0, 10, 0));
+  turned.SetEulerAngles({10, 0, 0});
+  turned.Yaw(90);
+  EXPECT_NEAR(turned.EulerAngles().y, 90.0f, 1e-4f);
+  EXPECT_NEAR(turned.EulerAngles().x, 10.0f, 1e-4f);
 }
 
 TEST_F(Nodes, ScaleIsInheritedAxisByAxisAndPointsCrossBothWays) {

@@ -189,12 +189,18 @@ void Node::SetRotation(Quat rotation) {
   SetLocalRotation(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
 }
 
+// Under no rotation the world angles are the local ones, which keep exactly what was set.
+bool Node::UnturnedAbove() const {
+  const Node* parent = Parent();
+  return parent == nullptr || parent->Rotation() == kNoRotation;
+}
+
 Vec3 Node::EulerAngles() const {
-  return Parent() == nullptr ? LocalEulerAngles() : engine::EulerAngles(Rotation());
+  return UnturnedAbove() ? LocalEulerAngles() : engine::EulerAngles(Rotation());
 }
 
 void Node::SetEulerAngles(Vec3 degrees) {
-  if (Parent() == nullptr) {
+  if (UnturnedAbove()) {
     SetLocalEulerAngles(degrees);
   } else {
     SetRotation(EulerRotation(degrees));
@@ -219,7 +225,14 @@ Vec3 Node::Forward() const { return Rotation() * kForward; }
 Vec3 Node::Right() const { return Rotation() * kRight; }
 Vec3 Node::Up() const { return Rotation() * kUp; }
 
-void Node::Yaw(float degrees) { SetRotation(AxisRotation(degrees, kUp) * Rotation()); }
+void Node::Yaw(float degrees) {
+  // A node turned by yaw alone keeps its angles, so that turning reads back as plain sums of degrees.
+  if (UnturnedAbove() && euler_known_ && local_euler_.x == 0.0f && local_euler_.z == 0.0f) {
+    SetLocalEulerAngles({0.0f, local_euler_.y + degrees, 0.0f});
+    return;
+  }
+  SetRotation(AxisRotation(degrees, kUp) * Rotation());
+}
 
 Vec3 Node::TransformPoint(Vec3 point) const { return engine::TransformPoint(LocalToWorld(), point); }
 

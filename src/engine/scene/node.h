@@ -97,7 +97,7 @@ class Node {
   void SetPosition(Vec3 position);
   Quat Rotation() const;
   void SetRotation(Quat rotation);
-  // For a top-level node these are its local angles, so a yaw set as angles reads back exactly.
+  // Under ancestors without rotation these are the local angles, so a yaw set as angles reads back exactly.
   Vec3 EulerAngles() const;
   void SetEulerAngles(Vec3 degrees);
   void SetPose(Vec3 position, Quat rotation);
@@ -193,6 +193,7 @@ class Node {
   void MarkMoved();
   void Notify();
   void CleanWorld() const;
+  bool UnturnedAbove() const;
 
   Scene* scene_;
   std::uint64_t serial_;

@@ -33,7 +33,7 @@ TEST(FileDigestCache, HashesASettledFileOnceAndGivesTheSameDigestAsHashingIt) {
   EXPECT_EQ(cache.Hex(temp / "a.bin"), Sha256FileHex(temp / "a.bin"));
   EXPECT_EQ(cache.HexLower(temp / "a.bin"), Sha256FileHexLower(temp / "a.bin"));
   // The same file by another spelling of its path.
-  EXPECT_EQ(cache.Digest(temp.Path() / "." / "a.bin"), Sha256OfFile(temp / "a.bin"));
+  EXPECT_EQ(cache.Digest(temp.Path() / "." / "a.bin"), Sha256File(temp / "a.bin"));
   EXPECT_EQ(cache.HashCount(), 1u);
 }
 

@@ -49,7 +49,7 @@ TEST(Checksums, MatchTheirKnownValues) {
 TEST(Deflate, EveryFormGivesItsInputBack) {
   for (const Bytes& input : Samples()) {
     SCOPED_TRACE(input.size());
-    for (int level : {kDeflateFastest, kDeflateDefault, 9}) {
+    for (int level : {DeflateFastest, DeflateDefault, 9}) {
       EXPECT_EQ(Inflate(Deflate(input, level), input.size()), input);
       EXPECT_EQ(GzipDecompress(GzipCompress(input, level), input.size()), input);
     }
@@ -171,8 +171,8 @@ TEST(AllocationProbe, SeesTheMemoryOfContainers) {
 TEST(Deflate, AnInflationBombIsRefusedBeforeItsOutputIsAllocated) {
   // 64 MiB of zeros deflate to some 300 KiB; a gzip file also declares its length at the end.
   const Bytes zeros(64u << 20, 0);
-  const Bytes stream = Deflate(zeros, kDeflateFastest);
-  const Bytes file = GzipCompress(zeros, kDeflateFastest);
+  const Bytes stream = Deflate(zeros, DeflateFastest);
+  const Bytes file = GzipCompress(zeros, DeflateFastest);
   constexpr std::size_t kLimit = 1u << 20;
 
   const testing::LargestAllocationProbe probe;

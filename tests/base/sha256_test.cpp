@@ -66,7 +66,7 @@ TEST(Sha256, FileIsHashedAsItsBytesAndAMissingOneNamesItsPath) {
   WriteFile(temp / "a.bin", text);
   EXPECT_EQ(Sha256FileHex(temp / "a.bin"), Sha256Hex(text));
   EXPECT_EQ(Sha256FileHexLower(temp / "a.bin"), Sha256HexLower(text));
-  EXPECT_VULDO_ERROR(Sha256OfFile(temp / "none.bin"), ErrorKind::FileNotFound,
+  EXPECT_VULDO_ERROR(Sha256File(temp / "none.bin"), ErrorKind::FileNotFound,
                      ::testing::StartsWith("FILE_OPEN_FAILED:" + (temp / "none.bin").native()));
 }
 

@@ -2,7 +2,7 @@
 // or change time differ from when it was hashed.
 //
 // Files are known by their full path (`FullPath`). Every call still looks at the file, so a file that is gone
-// fails as `Sha256OfFile` would, and a changed one is hashed afresh. Time stamps advance in ticks, so a file
+// fails as `Sha256File` would, and a changed one is hashed afresh. Time stamps advance in ticks, so a file
 // changed twice within one tick could keep all four: a digest taken while the file's last change lay in the
 // current tick is not trusted, and the next call hashes the file again.
 //

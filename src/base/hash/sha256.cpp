@@ -76,7 +76,7 @@ Sha256Digest Sha256(std::span<const std::uint8_t> bytes) {
 
 Sha256Digest Sha256(std::string_view text) { return Sha256(AsBytes(text)); }
 
-Sha256Digest Sha256OfFile(const std::filesystem::path& path) {
+Sha256Digest Sha256File(const std::filesystem::path& path) {
   InputFile file(path);
   Sha256Hasher hasher;
   std::uint8_t buffer[65536];
@@ -89,7 +89,7 @@ std::string Sha256Hex(std::string_view text) { return Upper(Sha256(text)); }
 std::string Sha256HexLower(std::span<const std::uint8_t> bytes) { return Lower(Sha256(bytes)); }
 std::string Sha256HexLower(std::string_view text) { return Lower(Sha256(text)); }
 
-std::string Sha256FileHex(const std::filesystem::path& path) { return Upper(Sha256OfFile(path)); }
-std::string Sha256FileHexLower(const std::filesystem::path& path) { return Lower(Sha256OfFile(path)); }
+std::string Sha256FileHex(const std::filesystem::path& path) { return Upper(Sha256File(path)); }
+std::string Sha256FileHexLower(const std::filesystem::path& path) { return Lower(Sha256File(path)); }
 
 }  // namespace vuldo

@@ -43,7 +43,7 @@ class Sha256Hasher {
 
 Sha256Digest Sha256(std::span<const std::uint8_t> bytes);
 Sha256Digest Sha256(std::string_view text);
-Sha256Digest Sha256OfFile(const std::filesystem::path& path);
+Sha256Digest Sha256File(const std::filesystem::path& path);
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes);
 std::string Sha256Hex(std::string_view text);

@@ -17,12 +17,12 @@
 namespace vuldo {
 
 // zlib's levels: 1 is the fastest, 9 the smallest, 6 the library's default.
-inline constexpr int kDeflateFastest = 1;
-inline constexpr int kDeflateDefault = 6;
+inline constexpr int DeflateFastest = 1;
+inline constexpr int DeflateDefault = 6;
 
 // Deflates the whole input with a 32 KiB window, memory level 8 and the default strategy, and finishes the
 // stream once: equal input and level give equal bytes.
-std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> input, int level = kDeflateDefault);
+std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> input, int level = DeflateDefault);
 
 // `expected_size` only sizes the first buffer, and is held to the limit and to what the input could give.
 std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input, std::size_t max_output,

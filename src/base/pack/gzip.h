@@ -26,15 +26,15 @@ namespace pack_detail {
 class DeflateStream;
 }
 
-std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> content, int level = kDeflateDefault);
-std::vector<std::uint8_t> GzipCompress(std::string_view content, int level = kDeflateDefault);
+std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> content, int level = DeflateDefault);
+std::vector<std::uint8_t> GzipCompress(std::string_view content, int level = DeflateDefault);
 
 std::vector<std::uint8_t> GzipDecompress(std::span<const std::uint8_t> gzip, std::size_t max_output);
 
 // Compresses content that arrives in pieces, to the same bytes as `GzipCompress` of the pieces joined.
 class GzipWriter {
  public:
-  explicit GzipWriter(int level = kDeflateDefault);
+  explicit GzipWriter(int level = DeflateDefault);
   ~GzipWriter();
   GzipWriter(GzipWriter&&) noexcept;
   GzipWriter& operator=(GzipWriter&&) noexcept;

@@ -217,6 +217,20 @@ TEST_P(Bodies, WalksOutOfADoorThatClosedOnItButNotDeeper) {
   EXPECT_EQ(out.Grounded, out.Frames);
 }
 
+TEST_P(Bodies, ACitizenPlacedOnThePlayerMayMoveAnyWayButDeeper) {
+  FloorOfBoxes(-3, -3, 3, 3);
+  Body& player = Walker({0.0f, 0.0f, 0.0f});
+  Body& citizen = Walker({0.1f, 0.0f, 0.0f});
+  // Deeper in is refused; along and away are not, and nothing is pushed.
+  citizen.Move(Vec3(-1, 0, 0) * static_cast<float>(Step()));
+  EXPECT_EQ(citizen.GetNode().Position().x, 0.1f);
+  const Walk away = WalkFor(citizen, {2.0f, 0, 1.0f}, 0.5);
+  EXPECT_NEAR(citizen.GetNode().Position().x, 1.1f, 0.01f);
+  EXPECT_NEAR(citizen.GetNode().Position().z, 0.5f, 0.01f);
+  EXPECT_EQ(away.Grounded, away.Frames);
+  EXPECT_EQ(player.GetNode().Position(), Vec3(0.0f));
+}
+
 TEST_P(Bodies, ASwimmerAtFullStridePassesNoThinEdge) {
   Node& node = scene.CreateNode("swimmer");
   node.SetPosition({0, -0.0390625f, 0});

@@ -169,6 +169,14 @@ const VuldoNormalizedAnchor* VuldoNormalizedMapPackageIndex::FindAnchor(std::str
   const auto found = anchors_.find(anchor_id);
   return found == anchors_.end() ? nullptr : found->second;
 }
+const VuldoBuildingEntranceApproachesV01& VuldoNormalizedMapPackageIndex::EntranceApproaches() const {
+  std::call_once(approaches_built_, [&] {
+    approaches_ = std::make_unique<const VuldoBuildingEntranceApproachesV01>(
+        VuldoBuildingEntranceApproachResolverV01::ResolveAll(package_));
+  });
+  return *approaches_;
+}
+
 const VuldoNormalizedRegion* VuldoNormalizedMapPackageIndex::FindRegion(std::string_view region_id) const {
   return Find(package_.TopologyGraph.Regions, regions_, region_id);
 }

@@ -1,4 +1,5 @@
-// The index of one package: a grid of cells and walls for each level, and records by id.
+// The index of one package: a grid of cells and walls for each level, records by id, and the approaches
+// of its building entrances.
 //
 // Built once per package object, on the first call of `VuldoNormalizedMapPackage::Index`, and read-only
 // afterwards, so any thread may use it. The pointers it hands out point into the package and live as long
@@ -13,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <memory>
+#include <mutex>
+
+#include "maps/model/entrance_approach.h"
 #include "maps/model/package.h"
 
 namespace vuldo {
@@ -41,6 +46,10 @@ class VuldoNormalizedMapPackageIndex {
   const VuldoNormalizedAnchor* FindAnchor(std::string_view anchor_id) const;
   const VuldoNormalizedRegion* FindRegion(std::string_view region_id) const;
 
+  // Every building entrance or interior exit of the package, all levels, resolved on the first call. A
+  // package whose entrances cannot all be resolved fails each call.
+  const VuldoBuildingEntranceApproachesV01& EntranceApproaches() const;
+
  private:
   struct LevelGrid {
     std::int32_t Width = 0;
@@ -60,6 +69,8 @@ class VuldoNormalizedMapPackageIndex {
   std::unordered_map<std::string_view, std::int32_t> transitions_;
   std::unordered_map<std::string_view, const VuldoNormalizedAnchor*> anchors_;
   std::unordered_map<std::string_view, std::int32_t> regions_;
+  mutable std::once_flag approaches_built_;
+  mutable std::unique_ptr<const VuldoBuildingEntranceApproachesV01> approaches_;
 };
 
 }  // namespace vuldo

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/error.h"
@@ -260,14 +261,14 @@ void Writer::Quoted(std::string_view text) {
       continue;
     }
     std::size_t position = static_cast<std::size_t>(p - begin);
-    const char32_t code_point = NextCodePoint(text, position);
+    const std::optional<char32_t> code_point = TryNextCodePoint(text, position);
     const std::size_t length = position - static_cast<std::size_t>(p - begin);
-    if (code_point == kReplacementCharacter && (length != 3 || p[1] != 0xBF || p[2] != 0xBD)) {
+    if (!code_point) {
       throw Error(ErrorKind::Argument, "JSON_TEXT_NOT_UTF8:byte " + std::to_string(p - begin), "text");
     }
-    if (escape_non_ascii || (options_.Escaping == Escape::Guarded && IsGuarded(code_point))) {
+    if (escape_non_ascii || (options_.Escaping == Escape::Guarded && IsGuarded(*code_point))) {
       char16_t units[2];
-      for (int i = 0, count = EncodeUtf16(code_point, units); i < count; ++i) Escaped(units[i]);
+      for (int i = 0, count = EncodeUtf16(*code_point, units); i < count; ++i) Escaped(units[i]);
     } else {
       Put(std::string_view(reinterpret_cast<const char*>(p), length));
     }

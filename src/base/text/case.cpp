@@ -1,6 +1,7 @@
 #include "base/text/case.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "base/text/unicode.h"
 #include "base/text/utf.h"
@@ -19,12 +20,12 @@ char32_t NextUpper(std::string_view text, std::size_t& position) {
     return ToUpperAscii(byte);
   }
   const std::size_t start = position;
-  const char32_t code_point = NextCodePoint(text, position);
-  if (code_point == kReplacementCharacter && text.substr(start, position - start) != "\xEF\xBF\xBD") {
+  const std::optional<char32_t> code_point = TryNextCodePoint(text, position);
+  if (!code_point) {
     position = start + 1;
     return kInvalidByteKey + byte;
   }
-  return ToUpper(code_point);
+  return ToUpper(*code_point);
 }
 
 // Orders keys as their UTF-16 units would: U+E000 to U+FFFF after the surrogate pairs of U+10000 and above.
@@ -43,11 +44,10 @@ std::string MapText(std::string_view text, Map map) {
       continue;
     }
     const std::size_t start = position;
-    const char32_t code_point = NextCodePoint(text, position);
-    if (code_point == kReplacementCharacter && text.substr(start, position - start) != "\xEF\xBF\xBD") {
-      out.append(text.substr(start, position - start));
+    if (const std::optional<char32_t> code_point = TryNextCodePoint(text, position)) {
+      AppendUtf8(out, map(*code_point));
     } else {
-      AppendUtf8(out, map(code_point));
+      out.append(text.substr(start, position - start));
     }
   }
   return out;

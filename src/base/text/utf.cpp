@@ -86,11 +86,7 @@ bool IsValidUtf8(std::string_view text) {
       ++position;
       continue;
     }
-    const std::size_t start = position;
-    // U+FFFD itself is valid; only a replacement that did not come from its own three bytes marks a fault.
-    if (NextCodePoint(text, position) == kReplacementCharacter &&
-        text.substr(start, position - start) != "\xEF\xBF\xBD")
-      return false;
+    if (!TryNextCodePoint(text, position)) return false;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 // The code point that starts at `position`, moving `position` past it. `position` must be below the size.
 char32_t NextCodePoint(std::string_view text, std::size_t& position);
+// The same, but nothing for a malformed sequence (a U+FFFD that the text spells out is a character);
+// `position` moves past what was read either way.
+inline std::optional<char32_t> TryNextCodePoint(std::string_view text, std::size_t& position) {
+  const std::size_t start = position;
+  const char32_t code_point = NextCodePoint(text, position);
+  if (code_point == kReplacementCharacter && text.substr(start, position - start) != "\xEF\xBF\xBD")
+    return std::nullopt;
+  return code_point;
+}
 
 void AppendUtf8(std::string& out, char32_t code_point);
 bool IsValidUtf8(std::string_view text);

@@ -1,0 +1,249 @@
+#include "engine/platform/loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/log/log.h"
+#include "base/png/png_writer.h"
+#include "base/workers/worker_pool.h"
+#include "engine/interface/interface_pass.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define VULDO_LEAK_CHECK_BEFORE_DRIVER_UNLOAD 1
+#endif
+
+namespace vuldo::engine {
+
+Loop& PlatformServices::GetLoop() const {
+  RequireOperation(loop_ != nullptr, "PLATFORM_NO_LOOP");
+  return *loop_;
+}
+
+// The script's input goes into the window's queue; screenshots and quitting are the loop's.
+class Loop::ScriptInput final : public ScriptedInput {
+ public:
+  explicit ScriptInput(Loop& loop) : loop_(loop) {}
+
+  void Key(std::string_view name, bool down) override { loop_.window_->PushKey(name, down); }
+  void MouseButton(int button, bool down) override { loop_.window_->PushMouseButton(button, down); }
+  void PadButton(ControllerButton button, bool down) override { loop_.window_->PushPadButton(button, down); }
+  void Text(std::string_view utf8) override { loop_.window_->PushText(utf8); }
+  void MoveMouse(Vec2 position) override { loop_.window_->PushMouseMove(position); }
+  void Look(Vec2 motion) override { loop_.window_->PushLook(motion); }
+  void Wheel(float notches) override { loop_.window_->PushWheel(notches); }
+  void SetStick(Stick stick, Vec2 value) override { loop_.window_->PushStick(stick, value); }
+  void Shot(const std::filesystem::path& file) override { loop_.shot_ = file; }
+  void Quit() override { loop_.quit_requested_ = true; }
+
+ private:
+  Loop& loop_;
+};
+
+namespace {
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Loop::Loop(LoopOptions options) : options_(std::move(options)) {
+  fixed_clock_ = options_.Headless || options_.FixedFrameTime.has_value();
+  frame_time_ = options_.FixedFrameTime.value_or(kHeadlessFrameTime);
+  RequireInRange(!fixed_clock_ || frame_time_ > 0.0, "FixedFrameTime");
+  if (!options_.Script.empty()) script_ = InputScript::FromFile(options_.Script);
+
+  window_ = std::make_unique<Window>(WindowSetup{.Title = options_.Title,
+                                                 .Size = options_.Size,
+                                                 .FullScreen = options_.FullScreen,
+                                                 .Headless = options_.Headless,
+                                                 .VerticalSync = options_.VerticalSync});
+  graphics_ = std::make_unique<Graphics>();
+  if (!options_.Headless) device_ = AudioDevice::Open(mixer_);
+  if (!device_) offline_ = std::make_unique<OfflineMix>(mixer_, !options_.WavFile.empty());
+
+  const ScreenSize screen = window_->DrawableSize();
+  input_.SetScreenHeight(screen.Height);
+  if (fixed_clock_)
+    clock_ = std::make_unique<ManualMonotonicClock>();
+  else
+    clock_ = std::make_unique<SystemMonotonicClock>();
+  scene_ = std::make_unique<Scene>(
+      SceneSetup{clock_.get(), screen, [this](const HookError& error) {
+                   ++error_count_;
+                   LogError(fmt::format("ENGINE_HOOK_FAILED: {}: {}", error.Where, error.Message));
+                 }});
+  scene_->System<PlatformServices>().SetLoop(this);
+  ConnectScene(*scene_, *graphics_);
+  scene_->System<InterfacePass>().SetClipboardReader([this] { return window_->Clipboard(); });
+  script_input_ = std::make_unique<ScriptInput>(*this);
+}
+
+Loop::~Loop() {
+  DestroyScene();
+  if (window_->HasContext()) {
+#if VULDO_LEAK_CHECK_BEFORE_DRIVER_UNLOAD
+    // The software GL driver leaks as it is unloaded; check the program's own memory before that.
+    __lsan_do_leak_check();
+#endif
+    graphics_->DetachContext();
+    window_->DestroyContext();
+  }
+  device_.reset();
+}
+
+void Loop::AdvanceFixedClock() {
+  ++fixed_frames_;
+  // From the frame count, so that rounding to nanoseconds never adds up.
+  const auto target =
+      std::chrono::nanoseconds(std::llround(static_cast<double>(fixed_frames_) * frame_time_ * 1e9));
+  auto& clock = static_cast<ManualMonotonicClock&>(*clock_);
+  clock.Advance(target - clock.Now());
+}
+
+bool Loop::Step() {
+  if (ended_) return false;
+  if (window_->Minimized()) {
+    window_->WaitForEvent(50);
+    input_.BeginFrame();
+    HandleWindow(window_->Poll(input_));
+    return !ended_;
+  }
+
+  if (options_.Headless && options_.WaitForWorkers) Workers().WaitIdle();
+  const double frame_start = SteadySeconds();
+  input_.BeginFrame();
+  shot_.reset();
+  RunScript();
+  if (ended_) return false;
+  if (quit_requested_) {
+    Finish();
+    return false;
+  }
+  HandleWindow(window_->Poll(input_));
+  if (ended_ || window_->Minimized()) return !ended_;
+
+  if (fixed_clock_) AdvanceFixedClock();
+  const bool draw = !options_.Headless || shot_.has_value();
+  if (draw && !window_->HasContext()) {
+    window_->EnsureContext();
+    graphics_->AttachContext();
+  }
+  graphics_->BeginFrame(FrameSettings{
+      .Draw = draw, .CountUndrawn = options_.CountUndrawnFrames, .Screen = window_->DrawableSize()});
+  scene_->System<InterfacePass>().SetFrameInput(InterfaceInput{
+      .Events = input_.Events(), .Pointer = input_.EventPointer(), .Delta = scene_->Time().UnscaledDelta});
+  scene_->RunFrame();
+  if (shot_) TakeShot();
+  graphics_->EndFrame();
+
+  double driver_seconds = graphics_->Counters().DriverSeconds;
+  if (draw && !options_.Headless) {
+    const double before = SteadySeconds();
+    window_->Present();
+    driver_seconds += SteadySeconds() - before;
+  }
+
+  if (offline_) offline_->Advance(resumed_ ? 0.0 : fixed_clock_ ? frame_time_ : scene_->Time().UnscaledDelta);
+  resumed_ = false;
+  mixer_.Collect();
+  CountFrame(frame_start, driver_seconds);
+
+  if (options_.Headless && script_ && script_->Finished()) Quit(error_count_ > 0 ? 1 : 0);
+  if (quit_requested_) {
+    Finish();
+    return false;
+  }
+  if (options_.FrameRateCap && !options_.Headless && *options_.FrameRateCap > 0.0) {
+    const double rest = frame_start + 1.0 / *options_.FrameRateCap - SteadySeconds();
+    if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+  }
+  return true;
+}
+
+int Loop::Run() {
+  while (Step()) {
+  }
+  return exit_code_;
+}
+
+void Loop::Quit(int exit_code) {
+  exit_code_ = std::max(exit_code_, exit_code);
+  quit_requested_ = true;
+}
+
+void Loop::HandleWindow(const WindowEvents& events) {
+  if (events.Resized) {
+    const ScreenSize screen = window_->DrawableSize();
+    scene_->SetScreenSize(screen);
+    input_.SetScreenHeight(screen.Height);
+  }
+  if (events.FocusChanged) {
+    if (!events.Focused) input_.ReleaseAll();
+    scene_->SetFocus(events.Focused);
+  }
+  if (events.MinimizeChanged) {
+    scene_->SetPaused(events.Minimized);
+    mixer_.SetPaused(events.Minimized);
+    resumed_ = !events.Minimized;
+  }
+  if (events.Closed) Finish();
+}
+
+void Loop::RunScript() {
+  if (!script_) return;
+  try {
+    script_->RunFrame(*script_input_);
+  } catch (const Error& error) {
+    Fail(error.Message());
+  }
+}
+
+void Loop::TakeShot() {
+  RgbaImage image = graphics_->ReadScreen();
+  if (!shot_->empty()) {
+    if (shot_->has_parent_path()) CreateFolders(shot_->parent_path());
+    WriteFile(*shot_, EncodePngRgba(image.Width, image.Height, image.Rgba));
+  }
+  last_shot_ = std::move(image);
+}
+
+void Loop::CountFrame(double frame_start, double driver_seconds) {
+  const SceneStats stats = scene_->Stats();
+  const DrawCounters& drawn = graphics_->Counters();
+  counters_ = FrameCounters{
+      .Frame = scene_->Time().Frame,
+      .DrawCalls = drawn.DrawCalls,
+      .Triangles = drawn.Triangles,
+      .Nodes = stats.Nodes,
+      .Colliders = stats.Colliders,
+      .Meshes = stats.Meshes,
+      .MainThreadMilliseconds = std::max(0.0, (SteadySeconds() - frame_start - driver_seconds) * 1000.0),
+  };
+}
+
+void Loop::Finish() {
+  if (ended_) return;
+  ended_ = true;
+  if (offline_ && !options_.WavFile.empty()) offline_->WriteWav(options_.WavFile);
+}
+
+void Loop::Fail(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  exit_code_ = 1;
+  ended_ = true;
+}
+
+void Loop::DestroyScene() {
+  if (!scene_) return;
+  while (Node* root = scene_->FirstRoot()) scene_->Destroy(*root);
+  scene_.reset();
+}
+
+}  // namespace vuldo::engine

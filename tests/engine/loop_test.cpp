@@ -1,0 +1,203 @@
+#include "engine/platform/loop.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/files/files.h"
+#include "engine/interface/interface_pass.h"
+#include "engine/interface/painter.h"
+#include "engine/scene/node.h"
+#include "support/temp_dir.h"
+
+namespace vuldo::engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+// Paints a red square at (10, 10) in the repaint, keeps the other events of the pass, and plays a ramp when
+// it starts.
+class Probe final : public Component {
+ public:
+  Probe() : Component(ComponentSchedule{.FirstUpdate = true, .InterfacePass = true}) {}
+
+  void OnFirstUpdate() override {
+    Mixer& mixer = GetScene().System<PlatformServices>().GetLoop().GetMixer();
+    std::vector<std::int16_t> ramp(4000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i * 8);
+    source = mixer.CreateSource();
+    source->SetClip(std::make_shared<AudioClip>("ramp", 1, 22050, std::move(ramp)));
+    source->SetLoop(true);
+    source->Play();
+  }
+
+  void OnInterfacePass() override {
+    InterfacePass& pass = GetScene().System<InterfacePass>();
+    if (pass.IsRepaint())
+      pass.Paint().FillRect({10, 10, 20, 20}, kRed);
+    else
+      events.push_back(*pass.Current());
+  }
+
+  std::shared_ptr<AudioSource> source;
+  std::vector<InterfaceEvent> events;
+};
+
+LoopOptions Headless() {
+  LoopOptions options;
+  options.Headless = true;
+  options.Size = {160, 100};
+  return options;
+}
+
+// The pixel at (x, y) from the top left.
+std::array<std::uint8_t, 4> PixelAt(const RgbaImage& image, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) + x) * 4;
+  return {image.Rgba[at], image.Rgba[at + 1], image.Rgba[at + 2], image.Rgba[at + 3]};
+}
+
+TEST(Loop, HeadlessRunWithoutShotMakesNoContextAndAShotDrawsTheWholeFrame) {
+  testing::TempDirectory folder;
+  {
+    Loop loop(Headless());
+    loop.GetScene().CreateNode("probe").AddComponent<Probe>();
+    loop.SetScript(InputScript::FromText("wait 5\n"));
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_FALSE(loop.GetWindow().HasContext());
+    EXPECT_EQ(loop.Counters().Frame, 5u);
+  }
+  Loop loop(Headless());
+  loop.GetScene().CreateNode("probe").AddComponent<Probe>();
+  loop.SetScript(
+      InputScript::FromText(fmt::format("wait 2\nshot {}\n", (folder / "shots/frame.png").string())));
+  EXPECT_EQ(loop.Run(), 0);
+  EXPECT_TRUE(loop.GetWindow().HasContext());
+  ASSERT_TRUE(loop.LastShot().has_value());
+  const RgbaImage& shot = *loop.LastShot();
+  EXPECT_EQ(shot.Width, 160);
+  EXPECT_EQ(shot.Height, 100);
+  EXPECT_EQ(PixelAt(shot, 15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(shot, 5, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+  EXPECT_TRUE(IsFile(folder / "shots/frame.png"));
+}
+
+TEST(Loop, ScriptedInputArrivesAsPolledStateAndAMouseDownComesFirstInItsFrame) {
+  Loop loop(Headless());
+  Probe& probe = loop.GetScene().CreateNode("probe").AddComponent<Probe>();
+  loop.SetScript(InputScript::FromText(
+      "mouse 5 5\ndown Left Shift\nclick 10 20\nup Left Shift\npad East\nstick left 0 1\n"));
+  ASSERT_TRUE(loop.Step());
+  EXPECT_TRUE(loop.Input().MouseWentDown(0));
+  EXPECT_TRUE(loop.Input().ShiftHeld());
+  EXPECT_EQ(loop.Input().PointerPosition(), Vec2(10, 80));
+  ASSERT_EQ(probe.events.size(), 2u);
+  EXPECT_EQ(probe.events[0].Kind, InterfaceEventKind::MouseDown);
+  EXPECT_EQ(probe.events[0].Pointer, Vec2(10, 20));
+  EXPECT_EQ(probe.events[1].Kind, InterfaceEventKind::KeyDown);
+  EXPECT_EQ(probe.events[1].Key, KeyFromName("Left Shift"));
+
+  ASSERT_TRUE(loop.Step());
+  EXPECT_TRUE(loop.Input().MouseWentUp(0));
+  ASSERT_TRUE(loop.Step());
+  EXPECT_TRUE(loop.Input().KeyWentUp("Left Shift"));
+  EXPECT_TRUE(loop.Input().ControllerWentDown(ControllerButton::East));
+  ASSERT_TRUE(loop.Step());
+  EXPECT_TRUE(loop.Input().ControllerWentUp(ControllerButton::East));
+  EXPECT_EQ(loop.Input().StickValue(Stick::Left), Vec2(0, 0));
+  // The last command's frame runs, and then the headless run ends.
+  EXPECT_FALSE(loop.Step());
+  EXPECT_EQ(loop.Input().StickValue(Stick::Left), Vec2(0, 1));
+  EXPECT_EQ(loop.ExitCode(), 0);
+}
+
+TEST(Loop, AFailingScriptLineEndsTheRunNonZeroWithItsNumber) {
+  Loop loop(Headless());
+  loop.SetScript(InputScript::FromText("wait 1\n# comment\nfly 3\nwait 100\n"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(loop.Run(), 1);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "INPUT_SCRIPT_LINE_FAILED:3: unknown command 'fly'\n");
+  EXPECT_EQ(loop.Counters().Frame, 1u);
+}
+
+class Thrower final : public Component {
+ public:
+  Thrower() : Component(ComponentSchedule{.FirstUpdate = true}) {}
+  void OnFirstUpdate() override { Throw(ErrorKind::InvalidOperation, "PROBE_FAILED"); }
+};
+
+TEST(Loop, AScriptedRunInWhichAnErrorEscapedEndsNonZero) {
+  Loop loop(Headless());
+  loop.GetScene().CreateNode("thrower").AddComponent<Thrower>();
+  loop.SetScript(InputScript::FromText("wait 3\n"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(loop.Run(), 1);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("PROBE_FAILED"));
+  EXPECT_EQ(loop.ErrorCount(), 1u);
+}
+
+TEST(Loop, TheSameScriptTwiceGivesTheSameScreenshotsAndTheSameWav) {
+  testing::TempDirectory folder;
+  const auto run = [&](const std::string& name) {
+    LoopOptions options = Headless();
+    options.WavFile = folder / (name + ".wav");
+    Loop loop(options);
+    loop.GetScene().CreateNode("probe").AddComponent<Probe>();
+    loop.SetScript(InputScript::FromText(
+        fmt::format("wait 3\nshot {}\nwait 30\n", (folder / (name + ".png")).string())));
+    EXPECT_EQ(loop.Run(), 0);
+    // The clock advanced by mixed samples, with no sound device.
+    EXPECT_EQ(loop.GetMixer().MixedFrames(), 34 * 735);
+  };
+  run("first");
+  run("second");
+  const auto first_wav = ReadFileBytes(folder / "first.wav", 1 << 24);
+  EXPECT_EQ(first_wav.size(), 44u + 34 * 735 * 4);
+  EXPECT_EQ(first_wav, ReadFileBytes(folder / "second.wav", 1 << 24));
+  EXPECT_EQ(ReadFileBytes(folder / "first.png", 1 << 24), ReadFileBytes(folder / "second.png", 1 << 24));
+  // The ramp at half rate starts in the first frame: 0, 4, 8, 12 ... on both sides.
+  EXPECT_THAT(std::vector<std::uint8_t>(first_wav.begin() + 44, first_wav.begin() + 56),
+              ElementsAre(0, 0, 0, 0, 4, 0, 4, 0, 8, 0, 8, 0));
+}
+
+class Journal final : public Component {
+ public:
+  explicit Journal(std::vector<std::string>& journal) : journal_(journal) {}
+  void OnDestroyed() override { journal_.push_back(GetNode().Name()); }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+TEST(Loop, EndingDestroysTheSceneInOrderAndCountersStayFlat) {
+  std::vector<std::string> journal;
+  {
+    Loop loop(Headless());
+    Scene& scene = loop.GetScene();
+    Node& first = scene.CreateNode("first");
+    first.AddComponent<Journal>(journal);
+    scene.CreateNode("child", &first).AddComponent<Journal>(journal);
+    scene.CreateNode("second").AddComponent<Journal>(journal);
+    ASSERT_TRUE(loop.Step());
+    const std::size_t nodes = loop.Counters().Nodes;
+    EXPECT_EQ(nodes, 3u);
+    for (int round = 0; round < 50; ++round) {
+      Node& passing = scene.CreateNode("passing");
+      scene.CreateNode("passing child", &passing);
+      ASSERT_TRUE(loop.Step());
+      scene.Destroy(passing);
+      ASSERT_TRUE(loop.Step());
+      ASSERT_EQ(loop.Counters().Nodes, nodes);
+    }
+  }
+  EXPECT_THAT(journal, ElementsAre("first", "child", "second"));
+}
+
+}  // namespace
+}  // namespace vuldo::engine

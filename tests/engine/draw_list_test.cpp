@@ -1,0 +1,189 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/global_values.h"
+#include "engine/render/scene_drawing.h"
+#include "render_fixture.h"
+#include "scene_fixture.h"
+#include "support/error_matchers.h"
+
+namespace vuldo::engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class DrawListTest : public SceneTest {
+ protected:
+  DrawListTest() { scene.SetScreenSize({320, 200}); }
+
+  const DrawList& Build() {
+    Frame();
+    return scene.System<SceneDrawing>().Build();
+  }
+
+  // The names of the nodes drawn by camera 0, in order, one for each instance.
+  std::vector<std::string> Order(const DrawList& list) {
+    std::vector<std::string> names;
+    for (const DrawItem& item : list.Cameras.at(0).Items)
+      for (std::uint32_t i = 0; i < item.MatrixCount; ++i) {
+        const Vec3 position(list.Matrices[item.FirstMatrix + i][3]);
+        names.push_back(fmt::format("{}:{}", item.Queue, position.z));
+      }
+    return names;
+  }
+};
+
+TEST_F(DrawListTest, SortsByQueueAndOrderThenBlendedBackToFront) {
+  AddCamera(scene, {0, 0, -10});
+  const auto opaque = ColorMaterial({1, 1, 1, 1});
+  AddRenderer(scene, Mesh::UnitQuad(), BlendedMaterial({1, 0, 0, 0.5f}), {0, 0, 1});
+  AddRenderer(scene, Mesh::UnitQuad(), BlendedMaterial({1, 0, 0, 0.5f}), {0, 0, 5});
+  AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 1, 1}, 1000), {0, 0, 50});
+  AddRenderer(scene, Mesh::UnitQuad(), opaque, {0, 0, 2});
+  AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 1, 1}, kCutOutQueue), {0, 0, 3});
+  AddRenderer(scene, Mesh::UnitQuad(), BlendedMaterial({1, 0, 0, 0.5f}), {0, 0, 3});
+
+  EXPECT_THAT(Order(Build()), ElementsAre("1000:50", "2000:2", "2450:3", "3000:5", "3000:3", "3000:1"));
+}
+
+TEST_F(DrawListTest, CullsByTheFrustumAndInstancesSharedMeshAndMaterial) {
+  AddCamera(scene, {0, 0, -10});
+  const auto mesh = Mesh::UnitCube();
+  const auto material = ColorMaterial({1, 1, 1, 1});
+  for (int i = 0; i < 5; ++i) AddRenderer(scene, mesh, material, {float(i), 0, 0});
+  AddRenderer(scene, mesh, material, {0, 0, -20});  // behind the camera
+  AddRenderer(scene, mesh, material, {500, 0, 0});  // far off to the side
+  AddRenderer(scene, mesh, ColorMaterial({1, 0, 0, 1}), {0, 1, 0});
+
+  const DrawList& list = Build();
+  ASSERT_EQ(list.Cameras.size(), 1u);
+  ASSERT_EQ(list.Cameras[0].Items.size(), 2u);
+  EXPECT_EQ(list.Cameras[0].Items[0].MatrixCount, 5u);
+  EXPECT_EQ(list.Cameras[0].Items[1].MatrixCount, 1u);
+  EXPECT_EQ(list.DrawCalls, 2u);
+  EXPECT_EQ(list.Triangles, 6u * 12u);
+}
+
+TEST_F(DrawListTest, DrawsCamerasByDepthAndSkipsRenderersThatAreNotLive) {
+  Camera& late = AddCamera(scene, {0, 0, -10}, 5.0f);
+  AddCamera(scene, {0, 0, -10}, -1.0f);
+  Renderer& hidden = AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 1, 1}), {0, 0, 0});
+  Renderer& disabled = AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 1, 1}), {0, 0, 1});
+  AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 1, 1}), {0, 0, 2});
+  hidden.GetNode().SetActive(false);
+  disabled.SetEnabled(false);
+
+  const DrawList& list = Build();
+  ASSERT_EQ(list.Cameras.size(), 2u);
+  EXPECT_EQ(list.Cameras[1].Eye, &late);
+  EXPECT_EQ(list.DrawCalls, 2u);
+  // Bounds of a renderer on an inactive node still follow it.
+  EXPECT_EQ(hidden.WorldBounds(), Bounds::FromCenterSize({0, 0, 0}, {1, 1, 0}));
+}
+
+TEST_F(DrawListTest, FacingRenderersTakeTheCameraYawWithoutTouchingTheirNode) {
+  Camera& camera = AddCamera(scene, {0, 0, -10});
+  camera.GetNode().SetEulerAngles({0, 90, 0});
+  Renderer& sign = AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({1, 1, 1, 1}), {10, 0, -10});
+  sign.SetFacesCameraYaw(true);
+
+  const DrawList& list = Build();
+  ASSERT_EQ(list.Matrices.size(), 1u);
+  // Turned by 90 degrees: its +z now points along the camera's forward, +x.
+  const Vec3 forward = TransformVector(list.Matrices[0], kForward);
+  EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+  EXPECT_EQ(sign.GetNode().Rotation(), kNoRotation);
+}
+
+TEST_F(DrawListTest, SubmittedMatricesDrawForOneFrameOnly) {
+  AddCamera(scene, {0, 0, -10});
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  const std::vector<Mat4> matrices(3, TranslationRotationScale({0, 0, 0}, kNoRotation, Vec3(1.0f)));
+  Frame();
+  drawing.Submit(Mesh::UnitCube(), 0, ColorMaterial({1, 1, 1, 1}), matrices);
+  const DrawList& first = drawing.Build();
+  EXPECT_EQ(first.DrawCalls, 1u);
+  EXPECT_EQ(first.Cameras[0].Items[0].MatrixCount, 3u);
+  EXPECT_EQ(Build().DrawCalls, 0u);
+
+  const std::vector<Mat4> too_many(kMaxSubmittedMatrices + 1);
+  EXPECT_VULDO_ERROR(drawing.Submit(Mesh::UnitCube(), 0, ColorMaterial({1, 1, 1, 1}), too_many),
+                     ErrorKind::Argument, "SUBMIT_TOO_MANY_MATRICES");
+}
+
+TEST(LightSpheres, ADrawGetsOnlyTheSpheresThatReachItsBounds) {
+  const Bounds box = Bounds::FromCenterSize({0, 0, 0}, {2, 2, 2});
+  const std::vector<Vec4> spheres = {
+      {0, 0, 0, 0.1f},  // inside
+      {3, 0, 0, 2.0f},  // reaches the face at x = 1
+      {3, 0, 0, 1.9f},  // stops short of it
+      {2, 2, 2, 1.8f},  // the corner is sqrt(3) = 1.73 away
+      {2, 2, 2, 1.7f},
+  };
+  EXPECT_THAT(SpheresReaching(box, spheres), ElementsAre(spheres[0], spheres[1], spheres[3]));
+}
+
+TEST(Materials, ReadTheirShaderDefaultsAndBindStatesToProperties) {
+  Material material(TestShader());
+  EXPECT_EQ(material.Queue(), kDefaultQueue);
+  EXPECT_EQ(material.DepthBias(), 0.0f);
+  EXPECT_TRUE(material.HasProperty("u_cutoff"));
+  EXPECT_FALSE(material.HasProperty("u_missing"));
+  EXPECT_EQ(material.GetFloat("u_cull"), kCullBack);
+  EXPECT_FALSE(material.Blends());
+
+  material.SetFloat("u_src", kBlendSourceAlpha);
+  material.SetFloat("u_dst", kBlendOneMinusSourceAlpha);
+  EXPECT_TRUE(material.Blends());
+  material.SetQueue(kCutOutQueue);
+  EXPECT_EQ(material.DepthBias(), 1.0f);
+  material.SetDepthBias(3.0f);
+  EXPECT_EQ(material.DepthBias(), 3.0f);
+
+  const Material copy(material);
+  EXPECT_NE(copy.Serial(), material.Serial());
+  EXPECT_TRUE(copy.Blends());
+  EXPECT_EQ(copy.DepthBias(), 3.0f);
+}
+
+TEST(Shaders, AreFoundByNameAndAMissingOneIsReported) {
+  ShaderLibrary library;
+  library.Register(TestShaderDescription());
+  ASSERT_NE(library.Find("test/unlit"), nullptr);
+  EXPECT_EQ(library.Find("test/none"), nullptr);
+  EXPECT_VULDO_ERROR(library.Require("test/none"), ErrorKind::KeyNotFound, "SHADER_NOT_FOUND:test/none");
+}
+
+TEST(GlobalValues, ReadBackWhatWasSet) {
+  GlobalValues globals;
+  globals.SetFloat("u_time", 2.5f);
+  globals.SetInt("u_count", 3);
+  globals.SetColor("u_tint", {1, 0, 0, 1});
+  globals.SetArray("u_lights", {{1, 2, 3, 4}});
+  EXPECT_EQ(globals.GetFloat("u_time"), 2.5f);
+  EXPECT_EQ(globals.GetInt("u_count"), 3);
+  EXPECT_EQ(globals.GetColor("u_tint"), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(globals.GetArray("u_lights").size(), 1u);
+  EXPECT_EQ(globals.GetFloat("u_unset"), 0.0f);
+  EXPECT_THROW(globals.SetArray("u_lights", std::vector<Vec4>(kMaxGlobalArray + 1)), Error);
+}
+
+TEST(Textures, KeepRowsFromTheBottomAndLeaveOldPixelsToTheirDraws) {
+  RgbaImage image{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}};  // red above blue
+  const auto texture = Texture::FromImage(image);
+  EXPECT_EQ(texture->PixelAt(0, 0), 0x0000FFFFu);
+  EXPECT_EQ(texture->PixelAt(0, 1), 0xFF0000FFu);
+
+  const TexturePixels held = texture->SharedPixels();
+  const std::uint64_t revision = texture->Revision();
+  texture->MutablePixels()[0] = 7;
+  EXPECT_GT(texture->Revision(), revision);
+  EXPECT_EQ((*held)[0], 0);
+  EXPECT_EQ(texture->Pixels()[0], 7);
+  EXPECT_THROW(texture->SetPixels(std::vector<std::uint8_t>(3)), Error);
+}
+
+}  // namespace
+}  // namespace vuldo::engine::testing

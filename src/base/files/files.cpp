@@ -134,6 +134,25 @@ void RenameReplacing(const fs::path& from, const fs::path& to) {
   ThrowFileError(error_number, "FILE_RENAME_FAILED", error_number == ENOENT ? from : to);
 }
 
+void LinkFile(const fs::path& from, const fs::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return;
+  const int error_number = errno;
+  if (error_number == EEXIST) ThrowFileError(error_number, "FILE_EXISTS", to);
+  if (error_number == EPERM || error_number == EOPNOTSUPP || error_number == EXDEV) {
+    Throw(ErrorKind::NotSupported, "FILE_LINK_UNSUPPORTED:" + to.string());
+  }
+  ThrowFileError(error_number, "FILE_LINK_FAILED", error_number == ENOENT ? from : to);
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) ThrowFolderError(errno, "FOLDER_OPEN_FAILED", folder);
+  const int result = ::fsync(descriptor);
+  const int error_number = errno;
+  ::close(descriptor);
+  if (result != 0 && error_number != EINVAL) ThrowFolderError(error_number, "FOLDER_SYNC_FAILED", folder);
+}
+
 void ExchangePaths(const fs::path& first, const fs::path& second) {
   if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return;
   const int error_number = errno;

@@ -38,6 +38,12 @@ void RenameReplacing(const std::filesystem::path& from, const std::filesystem::p
 // never neither. Where the file system cannot swap, input-output "FILE_EXCHANGE_FAILED:<path>".
 void ExchangePaths(const std::filesystem::path& first, const std::filesystem::path& second);
 
+// Gives the file a second name in the same file system. An existing target is never replaced: input-output
+// "FILE_EXISTS:<to>"; a file system without hard links gives not-supported "FILE_LINK_UNSUPPORTED:<to>".
+void LinkFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Flushes a folder's entries to the disk, so that a rename or a new name in it survives a power loss.
+void SyncFolder(const std::filesystem::path& folder);
+
 // Removes a file or an empty folder; false when there was none.
 bool RemoveFile(const std::filesystem::path& path);
 // Creates the folder and any missing parents; an existing folder is fine.

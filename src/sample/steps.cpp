@@ -6,6 +6,7 @@ std::span<const SampleStep> SampleSteps() {
   static constexpr SampleStep steps[] = {
       {"world lists", AddSampleWorldLists},
       {"starting room", AddBareStartingRoom},
+      {"city data and terrain", AddCityDataAndTerrain},
   };
   return steps;
 }

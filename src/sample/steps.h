@@ -21,5 +21,6 @@ std::span<const SampleStep> SampleSteps();
 // The steps, each defined beside the files it makes.
 void AddSampleWorldLists(SampleContext& context);
 void AddBareStartingRoom(SampleContext& context);
+void AddCityDataAndTerrain(SampleContext& context);
 
 }  // namespace vuldo

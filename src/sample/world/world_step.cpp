@@ -1,6 +1,7 @@
 // The world step: the shared lists that every later step reads.
 
 #include "sample/steps.h"
+#include "sample/world/places.h"
 
 namespace vuldo {
 namespace {
@@ -36,6 +37,7 @@ void AddSampleWorldLists(SampleContext& context) {
   for (int i = 0; i < SampleStageCount; ++i) world.StageLeadItems[i] = StageLeadItems[i];
   for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = CreatureStems[i];
   world.InfKey = InfKey;
+  world.Places = MakeSamplePlaces(context.Seed, world.Provinces);
 }
 
 }  // namespace vuldo

@@ -1,0 +1,31 @@
+// The places of the sample world: every city data slot in use, with its name, position and flags.
+//
+// Provinces 0 to 7 use slots 0 to 33 named and 34 to 47 as bare positions; the crown province uses slot 0
+// (the capital) and slots 32 to 47 as bare positions. That gives the 401 active slots, 273 named ones and
+// 257 settlements that the game expects. The capital, the quest givers' cities and the story dungeons are
+// named by hand in data/places.txt; the rest are made from the province's syllables and move with the seed.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "sample/sample_random.h"
+#include "sample/world_lists.h"
+
+namespace vuldo {
+
+// Province-map hit boxes of the world map: no two may overlap.
+inline constexpr int SamplePlaceBoxWidth = 18;
+inline constexpr int SamplePlaceBoxHeight = 13;
+
+std::vector<SamplePlace> MakeSamplePlaces(std::uint32_t seed,
+                                          const std::array<SampleProvince, SampleProvinceCount>& provinces);
+
+// True when a place's position keeps the world map's rules: x below 320, y 1 to 199, and its box clear of
+// the buttons at x 34 to 90, y 167 to 195 and inside the screen.
+bool SamplePositionFits(int x, int y);
+
+// The palace variant 1 to 3 that a settlement's position and flags choose.
+int SamplePalaceVariant(int x, int y, int flags);
+
+}  // namespace vuldo

@@ -17,7 +17,7 @@ void Pull(void* mixer, Uint8* stream, int length) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer) {
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(std::string("AUDIO_DEVICE_UNAVAILABLE: ") + SDL_GetError());
     return nullptr;
   }
@@ -32,12 +32,16 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer) {
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device == 0) {
     LogWarning(std::string("AUDIO_DEVICE_UNAVAILABLE: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   SDL_PauseAudioDevice(device, 0);
   return std::unique_ptr<AudioDevice>(new AudioDevice(device));
 }
 
-AudioDevice::~AudioDevice() { SDL_CloseAudioDevice(device_); }
+AudioDevice::~AudioDevice() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 }  // namespace vuldo::engine

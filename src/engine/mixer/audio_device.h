@@ -11,7 +11,8 @@ namespace vuldo::engine {
 class AudioDevice {
  public:
   // Opens the default device at 44,100 Hz, 16-bit stereo, and starts pulling `mixer`, which must outlive
-  // the device. Null when no device opens; SDL's audio is started here if it was not.
+  // the device. Null, with a warning in the log, when no device opens. SDL's audio runs while a device is
+  // open.
   static std::unique_ptr<AudioDevice> Open(Mixer& mixer);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;

@@ -184,15 +184,18 @@ void Loop::HandleWindow(const WindowEvents& events) {
     scene_->SetScreenSize(screen);
     input_.SetScreenHeight(screen.Height);
   }
+  // A desktop restores a window before giving it focus, and takes focus before minimizing it.
+  const auto pause = [this](bool paused) {
+    scene_->SetPaused(paused);
+    mixer_.SetPaused(paused);
+    resumed_ = !paused;
+  };
+  if (events.MinimizeChanged && !events.Minimized) pause(false);
   if (events.FocusChanged) {
     if (!events.Focused) input_.ReleaseAll();
     scene_->SetFocus(events.Focused);
   }
-  if (events.MinimizeChanged) {
-    scene_->SetPaused(events.Minimized);
-    mixer_.SetPaused(events.Minimized);
-    resumed_ = !events.Minimized;
-  }
+  if (events.MinimizeChanged && events.Minimized) pause(true);
   if (events.Closed) Finish();
 }
 

@@ -185,15 +185,17 @@ TEST(Loop, EndingDestroysTheSceneInOrderAndCountersStayFlat) {
     scene.CreateNode("child", &first).AddComponent<Journal>(journal);
     scene.CreateNode("second").AddComponent<Journal>(journal);
     ASSERT_TRUE(loop.Step());
-    const std::size_t nodes = loop.Counters().Nodes;
-    EXPECT_EQ(nodes, 3u);
+    const FrameCounters before = loop.Counters();
+    EXPECT_EQ(before.Nodes, 3u);
     for (int round = 0; round < 50; ++round) {
       Node& passing = scene.CreateNode("passing");
-      scene.CreateNode("passing child", &passing);
+      scene.CreateNode("passing child", &passing).AddComponent<Probe>();
       ASSERT_TRUE(loop.Step());
       scene.Destroy(passing);
       ASSERT_TRUE(loop.Step());
-      ASSERT_EQ(loop.Counters().Nodes, nodes);
+      ASSERT_EQ(loop.Counters().Nodes, before.Nodes);
+      ASSERT_EQ(loop.Counters().Textures, before.Textures);
+      ASSERT_EQ(loop.GetMixer().SourceCount(), 0u);
     }
   }
   EXPECT_THAT(journal, ElementsAre("first", "child", "second"));

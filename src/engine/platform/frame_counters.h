@@ -14,6 +14,8 @@ struct FrameCounters {
   std::size_t Nodes = 0;
   std::size_t Colliders = 0;
   std::size_t Meshes = 0;
+  // Alive in the process, with or without GL objects.
+  std::size_t Textures = 0;
   // The main thread's time for the frame, less the time in the GL driver and any wait for workers.
   double MainThreadMilliseconds = 0.0;
 };

@@ -12,6 +12,7 @@
 #include "base/png/png_writer.h"
 #include "base/workers/worker_pool.h"
 #include "engine/interface/interface_pass.h"
+#include "engine/render/texture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -227,6 +228,7 @@ void Loop::CountFrame(double frame_start, double driver_seconds) {
       .Nodes = stats.Nodes,
       .Colliders = stats.Colliders,
       .Meshes = stats.Meshes,
+      .Textures = LiveTextures().Textures,
       .MainThreadMilliseconds = std::max(0.0, (SteadySeconds() - frame_start - driver_seconds) * 1000.0),
   };
 }

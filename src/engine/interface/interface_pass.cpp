@@ -101,6 +101,8 @@ struct InterfacePass::Widgets {
     std::array<bool, kMouseButtons> pressed{};
     io.MousePos = ImVec2(input.Pointer.x, input.Pointer.y);
     io.MouseWheel = 0.0f;
+    io.KeyShift = false;
+    io.KeyCtrl = false;
     for (const InterfaceEvent& e : events) {
       const bool button = e.Button >= 0 && e.Button < kMouseButtons;
       switch (e.Kind) {

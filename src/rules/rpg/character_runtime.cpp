@@ -122,19 +122,25 @@ VuldoGlobalRpgStateV01 CreateCharacterRpgState(const VuldoGlobalRpgRegistryV01& 
   return CreateCharacterRpgState(registry, race_id, class_id, sex_variant, rng, portrait_metadata);
 }
 
-VuldoDerivedStatsV01 RecalculateDerivedStatsKeepingHealth(const VuldoClassDefinitionV01& character_class,
-                                                          const EncodedAttributeMap& attributes,
-                                                          const VuldoDerivedStatsV01& derived) {
-  const std::uint8_t strength = Attribute(attributes, VuldoAttributeIdV01::Strength);
-  const std::uint8_t endurance = Attribute(attributes, VuldoAttributeIdV01::Endurance);
-  const std::uint8_t intelligence = Attribute(attributes, VuldoAttributeIdV01::Intelligence);
+VuldoDerivedStatsV01 DerivedStatsKeepingHealth(std::int32_t class_id, std::uint8_t strength,
+                                               std::uint8_t endurance, std::uint8_t intelligence,
+                                               const VuldoDerivedStatsV01& derived) {
   VuldoDerivedStatsV01 result = derived;
-  result.MaximumMagicka = MaximumMagicka(character_class.OriginalId, intelligence);
+  result.MaximumMagicka = MaximumMagicka(class_id, intelligence);
   result.StrengthDamageAddend = (std::int32_t{strength} - 122) / 13;
   result.Encumbrance = 5 * math::EncodedToPercentUnsigned(strength);
   result.MaximumFatigueStored = math::FatigueStored(strength, endurance);
   result.MaximumFatigueDisplay = math::FatigueDisplay(strength, endurance);
   return result;
+}
+
+VuldoDerivedStatsV01 RecalculateDerivedStatsKeepingHealth(const VuldoClassDefinitionV01& character_class,
+                                                          const EncodedAttributeMap& attributes,
+                                                          const VuldoDerivedStatsV01& derived) {
+  return DerivedStatsKeepingHealth(character_class.OriginalId,
+                                   Attribute(attributes, VuldoAttributeIdV01::Strength),
+                                   Attribute(attributes, VuldoAttributeIdV01::Endurance),
+                                   Attribute(attributes, VuldoAttributeIdV01::Intelligence), derived);
 }
 
 VuldoDerivedStatsV01 CalculateDerivedStats(const VuldoClassDefinitionV01& character_class,

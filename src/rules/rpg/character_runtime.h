@@ -47,8 +47,13 @@ VuldoGlobalRpgStateV01 CreateCharacterRpgState(const VuldoGlobalRpgRegistryV01& 
 // Derived statistics of a class and attributes; draws the hit die for the maximum health.
 VuldoDerivedStatsV01 CalculateDerivedStats(const VuldoClassDefinitionV01& character_class,
                                            const EncodedAttributeMap& attributes, VuldoRpgRngV01& rng);
-// The derived statistics other than maximum health, which is kept from `derived`; draws nothing. The magic
-// rules use the same computation when an attribute changes.
+// The derived statistics other than maximum health, which is kept from `derived`, from the encoded Strength,
+// Endurance and Intelligence of a class's character; draws nothing. Every rule that recomputes them after an
+// attribute changed comes here.
+VuldoDerivedStatsV01 DerivedStatsKeepingHealth(std::int32_t class_id, std::uint8_t strength,
+                                               std::uint8_t endurance, std::uint8_t intelligence,
+                                               const VuldoDerivedStatsV01& derived);
+// The same from an attribute map that must hold the three.
 VuldoDerivedStatsV01 RecalculateDerivedStatsKeepingHealth(const VuldoClassDefinitionV01& character_class,
                                                           const EncodedAttributeMap& attributes,
                                                           const VuldoDerivedStatsV01& derived);

@@ -12,9 +12,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ids/guid.h"
 #include "base/random/rpg_rng.h"
+#include "rules/rpg/definitions.h"
 #include "rules/rpg/rule_state.h"
 
 namespace vuldo {
@@ -67,3 +69,22 @@ void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state);
 
 }  // namespace VuldoCreatureConditionRuntimeV01
 }  // namespace vuldo
+
+namespace vuldo::VuldoMagicRuntimeV01 {
+
+// Conditions caused by spells. Each returns 1 when it added an effect (its id recorded in `instances`), else
+// 0. A creature catches the spell's own disease; anyone else draws one of the classic spell diseases, of
+// which the last entry gives none.
+std::int32_t AddSpellDisease(const VuldoSpellEffectSlotV01& slot, const VuldoSpellDefinitionV01& spell,
+                             std::uint8_t caster_stored_level, VuldoGlobalRpgStateV01& recipient,
+                             VuldoRpgRngV01& rng, std::vector<Guid>& instances, IdSource& ids);
+// The poison's damage a pulse is shortened by Willpower and, for an elemental spell, adjusted by one draw,
+// which is taken even when the recipient is already poisoned.
+std::int32_t AddPoison(const VuldoSpellEffectSlotV01& slot, const VuldoSpellDefinitionV01& spell,
+                       std::uint8_t caster_stored_level, VuldoGlobalRpgStateV01& recipient,
+                       VuldoRpgRngV01& rng, std::vector<Guid>& instances, IdSource& ids);
+std::int32_t AddCurse(const VuldoSpellEffectSlotV01& slot, const VuldoSpellDefinitionV01& spell,
+                      std::uint8_t caster_stored_level, VuldoGlobalRpgStateV01& recipient,
+                      std::vector<Guid>& instances, IdSource& ids);
+
+}  // namespace vuldo::VuldoMagicRuntimeV01

@@ -166,6 +166,32 @@ TEST(Loop, TheSameScriptTwiceGivesTheSameScreenshotsAndTheSameWav) {
               ElementsAre(0, 0, 0, 0, 4, 0, 4, 0, 8, 0, 8, 0));
 }
 
+// The set-up window with one text field, filling the screen.
+class Form final : public Component {
+ public:
+  Form() : Component(ComponentSchedule{.InterfacePass = true}) {}
+  void OnInterfacePass() override {
+    InterfacePass& pass = GetScene().System<InterfacePass>();
+    if (!pass.IsRepaint()) return;
+    Painter& paint = pass.Paint();
+    paint.BeginWindow("Set-up", {0, 0, 160, 100}, 14);
+    paint.WindowTextField("Folder", text);
+    paint.EndWindow();
+  }
+
+  std::string text;
+};
+
+TEST(Loop, TextTypedIntoAFieldCanBeReadBack) {
+  Loop loop(Headless());
+  Form& form = loop.GetScene().CreateNode("form").AddComponent<Form>();
+  // The widgets take clicks from their second frame on, once the library has laid them out.
+  loop.SetScript(InputScript::FromText("wait 1\nclick 40 35\ntype héllo\nkey Backspace\nwait 1\n"));
+  EXPECT_EQ(loop.Run(), 0);
+  EXPECT_EQ(form.text, "héll");
+  EXPECT_TRUE(loop.GetScene().System<InterfacePass>().KeyboardTaken());
+}
+
 class Journal final : public Component {
  public:
   explicit Journal(std::vector<std::string>& journal) : journal_(journal) {}

@@ -17,21 +17,22 @@ void Play(const VuldoGlobalRpgRegistryV01& registry, VuldoGlobalRpgStateV01& sta
   VuldoMagicRuntimeV01::Cast(registry, state, 20, nullptr, true, ids);  // regeneration
   VuldoMagicRuntimeV01::AdvanceEffects(state, 300);
   const auto& character_class = registry.Class(state.ClassId);
-  while (state.PendingLevelUp && state.PendingLevelUp->RemainingPoints > 0)
-    VuldoCharacterRuntimeV01::AdjustPendingLevelUp(state, character_class, VuldoAttributeIdV01::Luck, 1);
-  VuldoCharacterRuntimeV01::CommitPendingLevelUp(state);
+  for (int attribute = 0; state.PendingLevelUp && state.PendingLevelUp->RemainingPoints > 0; ++attribute)
+    VuldoCharacterRuntimeV01::AdjustPendingLevelUp(state, character_class,
+                                                   static_cast<VuldoAttributeIdV01>(attribute % 8), 1);
+  EXPECT_EQ(VuldoCharacterRuntimeV01::CommitPendingLevelUp(state).Code, "LEVEL_UP_ALLOCATION_COMMITTED");
   VuldoCharacterRuntimeV01::AwardExperience(state, character_class, 20000);
 }
 
 TEST(RuleStateResume, ASavedGameContinuesWithTheSameDrawsAndPulses) {
   const auto& registry = testing::TestRuleRegistry();
   auto state = VuldoCharacterRuntimeV01::CreateCharacterRpgState(registry, 2, 0, true, 99u, "p");
-  // Poison: 2 health every 10 minutes for 200 minutes.
+  // Poison: 1 health every 10 minutes for 200 minutes.
   state.ActiveEffects.push_back({.InstanceId = Guid::Parse("00000000-0000-4000-8000-000000000001"),
                                  .EffectId = 0,
                                  .ResourceSubtype = 1,
                                  .ElementId = 1,
-                                 .Magnitude = -2,
+                                 .Magnitude = -1,
                                  .RemainingTicks = 200,
                                  .PeriodicIntervalMinutes = 10,
                                  .MinutesUntilNextPulse = 1,
@@ -46,7 +47,8 @@ TEST(RuleStateResume, ASavedGameContinuesWithTheSameDrawsAndPulses) {
   EXPECT_EQ(resumed, state);
   EXPECT_GT(state.RngConsumptionCount, 40u);
   EXPECT_GT(state.Health, 0);
-  EXPECT_FALSE(state.PendingLevelUp);
+  // The experience at the end opens the next level-up.
+  EXPECT_TRUE(state.PendingLevelUp);
   EXPECT_EQ(VuldoGlobalRpgPersistenceV01::Save(resumed), VuldoGlobalRpgPersistenceV01::Save(state));
 }
 

@@ -14,11 +14,6 @@
 #include "engine/interface/interface_pass.h"
 #include "engine/render/texture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define VULDO_LEAK_CHECK_BEFORE_DRIVER_UNLOAD 1
-#endif
-
 namespace vuldo::engine {
 
 Loop& PlatformServices::GetLoop() const {
@@ -89,10 +84,6 @@ Loop::Loop(LoopOptions options) : options_(std::move(options)) {
 Loop::~Loop() {
   DestroyScene();
   if (window_->HasContext()) {
-#if VULDO_LEAK_CHECK_BEFORE_DRIVER_UNLOAD
-    // The software GL driver leaks as it is unloaded; check the program's own memory before that.
-    __lsan_do_leak_check();
-#endif
     graphics_->DetachContext();
     window_->DestroyContext();
   }

@@ -9,6 +9,10 @@
 
 #include "base/error.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vuldo::engine {
 
 struct Window::Controllers {
@@ -124,6 +128,11 @@ Window::Window(const WindowSetup& setup)
 }
 
 Window::~Window() {
+#if defined(__SANITIZE_ADDRESS__)
+  // Mesa's software driver leaks as SDL unloads it with the window. Check the program's own memory while the
+  // driver is still loaded; the leak checker runs once, so later windows of the process go unchecked.
+  __lsan_do_leak_check();
+#endif
   DestroyContext();
   for (const auto& [id, controller] : controllers_->Open) SDL_GameControllerClose(controller);
   if (controllers_->Virtual != nullptr) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/files/files.h"
@@ -201,6 +202,89 @@ TEST_F(ScreenTest, ARasterSizeGivesCoarsePixels) {
   EXPECT_EQ(mixed_blocks, 0);
   EXPECT_GT(yellow, 20);
   EXPECT_LT(yellow, 280);
+}
+
+// Lit by every sphere of `u_lights` that holds the pixel; with `spheres` the draw gets only those that reach
+// it.
+ShaderDescription LitShader(bool spheres) {
+  ShaderDescription d;
+  d.Name = spheres ? "test/lit-spheres" : "test/lit-all";
+  d.VertexSource = R"(#version 300 es
+in vec3 a_position;
+in vec2 a_uv;
+in mat4 a_model;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+out vec3 v_world;
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  gl_Position = u_projection * u_view * world;
+}
+)";
+  d.FragmentSource = R"(#version 300 es
+precision highp float;
+uniform vec4 u_lights[128];
+uniform int u_light_count;
+in vec3 v_world;
+out vec4 o_color;
+void main() {
+  float light = 0.1;
+  for (int i = 0; i < u_light_count; ++i)
+    if (distance(v_world, u_lights[i].xyz) < u_lights[i].w) light += 0.3;
+  o_color = vec4(light, light, light, 1.0);
+}
+)";
+  if (spheres)
+    d.Lights = LightSpheres{"u_lights", "u_light_count"};
+  else
+    d.Globals = {"u_lights", "u_light_count"};
+  return d;
+}
+
+TEST_F(ScreenTest, LightSpheresGiveTheSamePictureAsEveryLight) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  const auto all = std::make_shared<Material>(std::make_shared<const Shader>(LitShader(false)));
+  const auto spheres = std::make_shared<Material>(std::make_shared<const Shader>(LitShader(true)));
+  std::vector<Renderer*> tiles;
+  for (int y = -2; y <= 2; ++y)
+    for (int x = -4; x <= 4; ++x)
+      tiles.push_back(&AddRenderer(scene, Mesh::UnitQuad(), all, {float(x), float(y), 0.0f}, Vec3(0.9f)));
+  GlobalValues& globals = scene.System<SceneDrawing>().Globals();
+  globals.SetArray(
+      "u_lights",
+      {{-3, 1, 0, 1.2f}, {0, 0, -0.5f, 0.8f}, {2.5f, -1, 0, 1.5f}, {3, 2, 0, 0.7f}, {0, 9, 0, 1}});
+  globals.SetInt("u_light_count", 5);
+
+  const RgbaImage every_light = Shot("lights-all");
+  for (Renderer* tile : tiles) tile->SetMaterial(spheres);
+  const RgbaImage reaching = Shot("lights-spheres");
+  EXPECT_EQ(every_light.Rgba, reaching.Rgba);
+  int lit = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if ((PixelOf(reaching, x, y) >> 24) > 60) ++lit;
+  EXPECT_GT(lit, 500);
+}
+
+TEST_F(ScreenTest, AShaderThatDoesNotCompileIsReportedOnceWithItsNameAndLog) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  ShaderDescription broken = TestShaderDescription();
+  broken.Name = "test/broken";
+  broken.FragmentSource = "#version 300 es\nvoid main() { undeclared = 1.0; }\n";
+  AddRenderer(scene, Mesh::UnitQuad(), std::make_shared<Material>(std::make_shared<const Shader>(broken)),
+              {});
+  AddRenderer(scene, Mesh::UnitQuad(), ColorMaterial({0, 1, 0, 1}), {2.0f, 0.0f, 0.0f});
+
+  const RgbaImage image = Shot("broken");
+  const std::vector<HookError> reported = TakeErrors();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].Kind, ErrorKind::InvalidData);
+  EXPECT_THAT(reported[0].Message, ::testing::StartsWith("SHADER_COMPILE_FAILED:test/broken:"));
+  EXPECT_THAT(reported[0].Message, ::testing::HasSubstr("undeclared"));
+  EXPECT_EQ(At(image, 2.0f, 0.0f), Rgba(0, 255, 0)) << "the other draws go on";
+  Shot("broken-again");
+  EXPECT_TRUE(TakeErrors().empty());
 }
 
 }  // namespace

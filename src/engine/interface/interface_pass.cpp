@@ -209,6 +209,7 @@ void InterfacePass::Repaint(const std::vector<Component*>& hooks) {
   for (Component* hook : hooks) {
     calling_ = hook;
     scene_.CallInterfaceHook(*hook);
+    painter_->CloseOpenWindow();
   }
   calling_ = nullptr;
   painter_->active_ = false;
@@ -241,11 +242,17 @@ void InterfacePass::BeginPhase(FramePhase phase) {
     if (!event.Used) Deliver(event, hooks);
   }
   current_ = nullptr;
-  Repaint(hooks);
-
-  if (graphics_ != nullptr && graphics_->Drawing())
-    graphics_->Device().DrawInterface(painter_->Frame().Data, graphics_->Frame().Screen,
-                                      graphics_->MutableCounters());
+  try {
+    Repaint(hooks);
+    if (graphics_ != nullptr && graphics_->Drawing())
+      graphics_->Device().DrawInterface(painter_->Frame().Data, graphics_->Frame().Screen,
+                                        graphics_->MutableCounters());
+  } catch (...) {
+    painter_->active_ = false;
+    current_ = nullptr;
+    calling_ = nullptr;
+    scene_.ReportError(std::current_exception(), "the interface pass");
+  }
 }
 
 }  // namespace vuldo::engine

@@ -198,6 +198,7 @@ void Painter::BeginWindow(std::string_view title, const ScreenRect& rect, float 
                    ImGuiWindowFlags_NoSavedSettings);
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(size / font->FontSize);
+  window_open_ = true;
 }
 
 void Painter::WindowLabel(std::string_view text) {
@@ -224,11 +225,16 @@ bool Painter::WindowTextField(std::string_view label, std::string& text) {
 }
 
 void Painter::EndWindow() {
-  if (!active_) return;
+  if (!active_ || !window_open_) return;
+  window_open_ = false;
   frame_->OverWidget = frame_->OverWidget || ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
   ImGui::SetWindowFontScale(1.0f);
   ImGui::PopFont();
   ImGui::End();
+}
+
+void Painter::CloseOpenWindow() {
+  if (window_open_) EndWindow();
 }
 
 float Painter::TextWidth(std::string_view text, float size) const {

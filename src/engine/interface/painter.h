@@ -85,8 +85,12 @@ class Painter {
  private:
   friend class InterfacePass;
 
+  // Ends a set-up window that a hook left open, as when it failed inside it.
+  void CloseOpenWindow();
+
   std::unique_ptr<PainterFrame> frame_;
   bool active_ = false;
+  bool window_open_ = false;
 };
 
 }  // namespace vuldo::engine

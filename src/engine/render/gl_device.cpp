@@ -125,6 +125,8 @@ void main() { o_color = texture(u_texture, v_uv) * v_tint; }
 
 struct ProgramUpload {
   GLuint Program = 0;
+  // The text did not compile; reported once, at its first draw.
+  bool Failed = false;
   std::unordered_map<std::string, GLint> Locations;
 
   GLint Location(const std::string& name) {
@@ -180,7 +182,8 @@ struct GlDevice::State {
   void Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels, std::uint64_t revision,
             std::optional<TextureWrap> wrap, GLuint unit);
   RasterTarget& Raster(int width, int height);
-  void DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals, Rect viewport);
+  void DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals, Rect viewport,
+                  const DrawErrorSink& errors);
   void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
                 const GlobalValues& globals, Rect viewport);
 };
@@ -189,9 +192,14 @@ ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& sha
   auto found = programs.find(shader);
   if (found != programs.end()) return found->second;
   const ShaderDescription& d = shader->Description();
-  ProgramUpload upload;
-  upload.Program = LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
-  return programs.emplace(shader, std::move(upload)).first->second;
+  ProgramUpload& upload = programs[shader];
+  try {
+    upload.Program = LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
+  } catch (...) {
+    upload.Failed = true;
+    throw;
+  }
+  return upload;
 }
 
 MeshUpload& GlDevice::State::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -296,6 +304,7 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
   const std::shared_ptr<const Shader>& shader = material.GetShader();
   const ShaderDescription& d = shader->Description();
   ProgramUpload& program = Program(shader);
+  if (program.Failed) return;
   glUseProgram(program.Program);
 
   glUniformMatrix4fv(program.Location("u_view"), 1, GL_FALSE, &camera.View[0][0]);
@@ -397,7 +406,7 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
 }
 
 void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals,
-                                 Rect viewport) {
+                                 Rect viewport, const DrawErrorSink& errors) {
   const auto x = static_cast<GLint>(viewport.X);
   const auto y = static_cast<GLint>(viewport.Y);
   const auto w = static_cast<GLsizei>(viewport.Width);
@@ -412,7 +421,13 @@ void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list,
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
-  for (const engine::DrawItem& item : camera.Items) DrawItem(item, camera, list, globals, viewport);
+  for (const engine::DrawItem& item : camera.Items) {
+    try {
+      DrawItem(item, camera, list, globals, viewport);
+    } catch (...) {
+      errors(std::current_exception());
+    }
+  }
   for (GLuint column = 0; column < 4; ++column) glVertexAttribDivisor(kModelAttribute + column, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
@@ -472,21 +487,21 @@ void GlDevice::BeginScreen(ScreenSize screen, DrawCounters& counters) {
 }
 
 void GlDevice::DrawScene(const DrawList& list, const GlobalValues& globals, ScreenSize screen,
-                         DrawCounters& counters) {
+                         DrawCounters& counters, const DrawErrorSink& errors) {
   const DriverTimer timer(counters);
   glBindVertexArray(state_->vertex_array);
   for (const CameraDraw& camera : list.Cameras) {
     if (camera.PixelRect.Width < 1.0f || camera.PixelRect.Height < 1.0f) continue;
     if (!camera.Raster) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      state_->DrawCamera(camera, list, globals, camera.PixelRect);
+      state_->DrawCamera(camera, list, globals, camera.PixelRect, errors);
       continue;
     }
     const int width = std::min(camera.Raster->Width, screen.Width);
     const int height = std::min(camera.Raster->Height, screen.Height);
     RasterTarget& target = state_->Raster(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
-    state_->DrawCamera(camera, list, globals, Rect{0.0f, 0.0f, float(width), float(height)});
+    state_->DrawCamera(camera, list, globals, Rect{0.0f, 0.0f, float(width), float(height)}, errors);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const Rect& r = camera.PixelRect;

@@ -2,12 +2,15 @@
 //
 // Made when the loop attaches a context, and destroyed while it is still current. Meshes, textures and
 // shaders are uploaded at their first draw and again when they change; their GL objects are freed in
-// `Sweep`, on the main thread, once their last holder let go.
+// `Sweep`, on the main thread, once their last holder let go. A shader that fails to compile is reported
+// once, at its first draw, and its draws are skipped from then on.
 //
 // Needs only OpenGL ES 3.0.
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "base/png/png_reader.h"
@@ -18,6 +21,9 @@
 
 namespace vuldo::engine {
 
+// Takes an error of one draw, such as a shader that does not compile; the other draws go on.
+using DrawErrorSink = std::function<void(std::exception_ptr)>;
+
 class GlDevice {
  public:
   GlDevice();
@@ -27,8 +33,8 @@ class GlDevice {
 
   // Clears the whole screen to black.
   void BeginScreen(ScreenSize screen, DrawCounters& counters);
-  void DrawScene(const DrawList& list, const GlobalValues& globals, ScreenSize screen,
-                 DrawCounters& counters);
+  void DrawScene(const DrawList& list, const GlobalValues& globals, ScreenSize screen, DrawCounters& counters,
+                 const DrawErrorSink& errors);
   void DrawInterface(const InterfaceDrawData& data, ScreenSize screen, DrawCounters& counters);
   // Rows from the top, alpha set to opaque.
   RgbaImage ReadScreen(ScreenSize screen, DrawCounters& counters);

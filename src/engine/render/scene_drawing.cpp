@@ -249,11 +249,16 @@ void SceneDrawing::BeginPhase(FramePhase phase) {
   if (phase != FramePhase::Drawing || graphics_ == nullptr) return;
   const bool drawing = graphics_->Drawing();
   if (!drawing && !graphics_->Frame().CountUndrawn) return;
-  Build();
-  DrawCounters& counters = graphics_->MutableCounters();
-  counters.DrawCalls += list_.DrawCalls;
-  counters.Triangles += list_.Triangles;
-  if (drawing) graphics_->Device().DrawScene(list_, globals_, graphics_->Frame().Screen, counters);
+  const auto report = [this](std::exception_ptr error) { scene_.ReportError(error, "drawing"); };
+  try {
+    Build();
+    DrawCounters& counters = graphics_->MutableCounters();
+    counters.DrawCalls += list_.DrawCalls;
+    counters.Triangles += list_.Triangles;
+    if (drawing) graphics_->Device().DrawScene(list_, globals_, graphics_->Frame().Screen, counters, report);
+  } catch (...) {
+    report(std::current_exception());
+  }
 }
 
 void SceneDrawing::EndPhase(FramePhase phase) {

@@ -5,8 +5,9 @@
 // undrawn one), and hands the list to the GL half. Without graphics it builds nothing.
 //
 // Unmoving renderers are merged by material and sorting order into chunks of 16 × 16 cells of world x and z;
-// a chunk whose member changed is rebuilt once, in the next drawing phase. `SetMerging(false)` draws them one
-// by one, for comparison; the picture is the same.
+// a chunk whose member changed is rebuilt once, in the next drawing phase. An error of drawing, such as a
+// shader that does not compile, goes to the scene's error sink, and the frame goes on. `SetMerging(false)`
+// draws them one by one, for comparison; the picture is the same.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,7 @@
 #include "base/files/files.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/interface/painter.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "support/temp_dir.h"
 
@@ -190,6 +191,47 @@ TEST(Loop, TextTypedIntoAFieldCanBeReadBack) {
   EXPECT_EQ(loop.Run(), 0);
   EXPECT_EQ(form.text, "héll");
   EXPECT_TRUE(loop.GetScene().System<InterfacePass>().KeyboardTaken());
+}
+
+// Holds a texture of its own, drawn in the repaint.
+class Picture final : public Component {
+ public:
+  Picture() : Component(ComponentSchedule{.InterfacePass = true}) {
+    texture = Texture::FromImage(RgbaImage{2, 2, std::vector<std::uint8_t>(16, 200)});
+  }
+  void OnInterfacePass() override {
+    InterfacePass& pass = GetScene().System<InterfacePass>();
+    if (pass.IsRepaint()) pass.Paint().DrawTexture({0, 0, 8, 8}, texture);
+  }
+  std::shared_ptr<Texture> texture;
+};
+
+TEST(Loop, ReloadingTheSceneManyTimesLeavesTheCountersFlat) {
+  Loop loop(Headless());
+  const auto build = [](Scene& scene) {
+    for (int i = 0; i < 10; ++i) {
+      Node& node = scene.CreateNode("thing");
+      node.AddComponent<Probe>();
+      node.AddComponent<Picture>();
+    }
+  };
+  testing::TempDirectory folder;
+  loop.ReloadScene(build);
+  // Every frame drawn, so that the textures have GL objects to free.
+  std::string script;
+  for (int frame = 0; frame < 62; ++frame) script += "shot " + (folder / "frame.png").string() + "\n";
+  loop.SetScript(InputScript::FromText(script));
+  ASSERT_TRUE(loop.Step());
+  const FrameCounters first = loop.Counters();
+  EXPECT_EQ(first.Nodes, 10u);
+  for (int round = 0; round < 30; ++round) {
+    loop.ReloadScene(build);
+    ASSERT_TRUE(loop.Step());
+    ASSERT_TRUE(loop.Step());
+    ASSERT_EQ(loop.Counters().Nodes, first.Nodes);
+    ASSERT_EQ(loop.Counters().Textures, first.Textures);
+    ASSERT_EQ(loop.GetMixer().SourceCount(), 10u);
+  }
 }
 
 class Journal final : public Component {

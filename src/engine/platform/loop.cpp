@@ -64,21 +64,39 @@ Loop::Loop(LoopOptions options) : options_(std::move(options)) {
   if (!options_.Headless) device_ = AudioDevice::Open(mixer_);
   if (!device_) offline_ = std::make_unique<OfflineMix>(mixer_, !options_.WavFile.empty());
 
-  const ScreenSize screen = window_->DrawableSize();
-  input_.SetScreenHeight(screen.Height);
+  input_.SetScreenHeight(window_->DrawableSize().Height);
   if (fixed_clock_)
     clock_ = std::make_unique<ManualMonotonicClock>();
   else
     clock_ = std::make_unique<SystemMonotonicClock>();
+  MakeScene();
+  script_input_ = std::make_unique<ScriptInput>(*this);
+}
+
+void Loop::MakeScene() {
   scene_ = std::make_unique<Scene>(
-      SceneSetup{clock_.get(), screen, [this](const HookError& error) {
+      SceneSetup{clock_.get(), window_->DrawableSize(), [this](const HookError& error) {
                    ++error_count_;
                    LogError(fmt::format("ENGINE_HOOK_FAILED: {}: {}", error.Where, error.Message));
                  }});
   scene_->System<PlatformServices>().SetLoop(this);
   ConnectScene(*scene_, *graphics_);
   scene_->System<InterfacePass>().SetClipboardReader([this] { return window_->Clipboard(); });
-  script_input_ = std::make_unique<ScriptInput>(*this);
+}
+
+void Loop::ReloadScene(std::function<void(Scene&)> build) {
+  reload_ = std::move(build);
+  if (!reload_) reload_ = [](Scene&) {};
+  if (!scene_->Phase()) ApplyReload();
+}
+
+void Loop::ApplyReload() {
+  if (!reload_) return;
+  const std::function<void(Scene&)> build = std::move(reload_);
+  reload_ = nullptr;
+  DestroyScene();
+  MakeScene();
+  build(*scene_);
 }
 
 Loop::~Loop() {
@@ -144,8 +162,9 @@ bool Loop::Step() {
 
   if (offline_) offline_->Advance(resumed_ ? 0.0 : fixed_clock_ ? frame_time_ : scene_->Time().UnscaledDelta);
   resumed_ = false;
-  mixer_.Collect();
   CountFrame(frame_start, driver_seconds);
+  ApplyReload();
+  mixer_.Collect();
 
   if (options_.Headless && script_ && script_->Finished()) Quit(error_count_ > 0 ? 1 : 0);
   if (quit_requested_) {

@@ -26,6 +26,7 @@
 // Components reach the loop through the scene's `PlatformServices`.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,10 @@ class Loop {
 
   const LoopOptions& Options() const { return options_; }
   Scene& GetScene() { return *scene_; }
+  // Replaces the scene with a new one, which `build` fills: at once, or after the frame when called from
+  // inside one. The old scene's nodes are destroyed in order first, as at the end of the run; input, the
+  // mixer and its sources, and the renderer stay.
+  void ReloadScene(std::function<void(Scene&)> build = {});
   InputState& Input() { return input_; }
   Mixer& GetMixer() { return mixer_; }
   Window& GetWindow() { return *window_; }
@@ -105,6 +110,8 @@ class Loop {
   void CountFrame(double frame_start, double driver_seconds);
   void Finish();
   void Fail(const std::string& line);
+  void MakeScene();
+  void ApplyReload();
   void DestroyScene();
 
   LoopOptions options_;
@@ -122,6 +129,8 @@ class Loop {
   std::unique_ptr<Scene> scene_;
   std::optional<InputScript> script_;
   std::unique_ptr<ScriptInput> script_input_;
+  // The builder of a scene that replaces the current one after this frame.
+  std::function<void(Scene&)> reload_;
 
   // A screenshot asked for in this frame: its file, empty for pixels only.
   std::optional<std::filesystem::path> shot_;

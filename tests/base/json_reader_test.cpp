@@ -121,6 +121,30 @@ TEST(JsonReader, GivesEachRootMemberAsWritten) {
   EXPECT_EQ(members[3].Text, "true");
   EXPECT_VULDO_ERROR(ParseRootMembers("[1]"), ErrorKind::InvalidData,
                      "JSON_WRONG_TYPE:expected an object, found an array");
+  const auto ignore = [](std::string_view, std::string_view) {};
+  EXPECT_VULDO_ERROR(ForEachRootMember("[1]", {}, ignore), ErrorKind::InvalidData,
+                     "JSON_WRONG_TYPE:expected an object, found an array");
+  EXPECT_VULDO_ERROR(ForEachElement("{}", [](std::size_t, std::string_view) {}), ErrorKind::InvalidData,
+                     "JSON_WRONG_TYPE:expected an array, found an object");
+}
+
+TEST(JsonReader, ChecksTheWholeTextBeforeHandingOutAMember) {
+  int handed = 0;
+  const auto count = [&](std::string_view, std::string_view) { ++handed; };
+  EXPECT_VULDO_ERROR(ForEachRootMember(R"({"a": 1, "b": [{"c": 1, "c": 2}]})", {}, count),
+                     ErrorKind::InvalidData, HasSubstr("JSON_DUPLICATE_NAME:"));
+  EXPECT_VULDO_ERROR(ForEachRootMember(R"({"a": 1, "b": [1,]})", {}, count), ErrorKind::Format,
+                     HasSubstr("JSON_SYNTAX:"));
+  EXPECT_VULDO_ERROR(ForEachRootMember(R"({"a": 1} x)", {}, count), ErrorKind::Format,
+                     HasSubstr("JSON_TRAILING_DATA:"));
+  EXPECT_VULDO_ERROR(ForEachRootMember("{\"a\": " + Nested(80) + "}", {}, count), ErrorKind::Format,
+                     HasSubstr("JSON_TOO_DEEP:"));
+  EXPECT_EQ(handed, 0);
+  ForEachRootMember(R"({"a\u0062": [], "c": {}})", {}, [&](std::string_view name, std::string_view value) {
+    EXPECT_EQ(name, handed++ == 0 ? "ab" : "c");
+    EXPECT_EQ(value, name == "ab" ? "[]" : "{}");
+  });
+  EXPECT_EQ(handed, 2);
 }
 
 TEST(JsonReader, DamagedTextFailsCleanlyOrGivesMemberTextsThatReadAlone) {
@@ -148,14 +172,38 @@ TEST(JsonReader, DamagedTextFailsCleanlyOrGivesMemberTextsThatReadAlone) {
     for (const bool lenient : {false, true}) {
       const ReadOptions options{.Lenient = lenient, .RepeatedNames = Duplicates::Keep};
       std::vector<WrittenMember> members;
+      std::vector<std::pair<std::string, std::string>> pieces;
+      std::string tree_error;
+      std::string piece_error;
       try {
         members = ParseRootMembers(text, options);
-      } catch (const Error&) {
-        continue;
+      } catch (const Error& error) {
+        tree_error = error.Message();
       }
+      try {
+        ForEachRootMember(text, options, [&](std::string_view name, std::string_view value) {
+          pieces.emplace_back(name, value);
+        });
+      } catch (const Error& error) {
+        piece_error = error.Message();
+      }
+      // Read in pieces, a text fails exactly as it fails read whole.
+      ASSERT_EQ(piece_error, tree_error) << text;
+      if (!tree_error.empty()) continue;
       ++parsed;
-      for (const WrittenMember& member : members) {
+      ASSERT_EQ(pieces.size(), members.size());
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        const WrittenMember& member = members[i];
         ASSERT_EQ(Parse(member.Text, options), member.Value) << text << "\n" << member.Text;
+        EXPECT_EQ(pieces[i].first, member.Name);
+        EXPECT_EQ(pieces[i].second, member.Text);
+        if (!member.Value.IsArray()) continue;
+        std::vector<Value> items;
+        ForEachElement(member.Text, [&](std::size_t index, std::string_view element) {
+          EXPECT_EQ(index, items.size());
+          items.push_back(Parse(element, options));
+        });
+        EXPECT_EQ(items, member.Value.Items()) << member.Text;
       }
     }
   }

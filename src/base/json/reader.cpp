@@ -1,6 +1,7 @@
 #include "base/json/reader.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,28 @@ namespace vuldo::json {
 namespace {
 
 using boost::system::error_code;
+
+// The later of the first two names of an object that are equal, or null.
+template <class NameAt>
+const std::string* RepeatedName(std::size_t count, NameAt name_at, bool ignore_case) {
+  if (count <= 16) {
+    for (std::size_t i = 1; i < count; ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        const std::string& a = name_at(i);
+        if (ignore_case ? EqualsIgnoreCase(a, name_at(j)) : a == name_at(j)) return &a;
+      }
+    }
+    return nullptr;
+  }
+  std::vector<std::pair<std::string, std::size_t>> names;
+  names.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    names.emplace_back(ignore_case ? ToUpper(name_at(i)) : name_at(i), i);
+  std::sort(names.begin(), names.end());
+  const auto repeated = std::adjacent_find(names.begin(), names.end(),
+                                           [](const auto& a, const auto& b) { return a.first == b.first; });
+  return repeated == names.end() ? nullptr : &name_at(std::next(repeated)->second);
+}
 
 // Builds the tree from the parser's events. The stack holds the open containers; each is the last element of
 // its parent, so the pointers stay valid while it is open.
@@ -105,30 +128,11 @@ class TreeBuilder {
   }
 
   bool HasRepeatedName(const std::vector<Member>& members) {
-    const bool ignore_case = options_.IgnoreCase;
-    if (members.size() <= 16) {
-      for (std::size_t i = 1; i < members.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-          const std::string& a = members[i].Name;
-          if (ignore_case ? EqualsIgnoreCase(a, members[j].Name) : a == members[j].Name) {
-            duplicate_ = a;
-            return true;
-          }
-        }
-      }
-      return false;
-    }
-    std::vector<std::pair<std::string, std::size_t>> names;
-    names.reserve(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      names.emplace_back(ignore_case ? ToUpper(members[i].Name) : members[i].Name, i);
-    }
-    std::sort(names.begin(), names.end());
-    const auto repeated = std::adjacent_find(names.begin(), names.end(),
-                                             [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (repeated == names.end()) return false;
-    duplicate_ = members[std::next(repeated)->second].Name;
-    return true;
+    const std::string* repeated = RepeatedName(
+        members.size(), [&](std::size_t i) -> const std::string& { return members[i].Name; },
+        options_.IgnoreCase);
+    if (repeated) duplicate_ = *repeated;
+    return repeated != nullptr;
   }
 
   const ReadOptions& options_;
@@ -137,6 +141,72 @@ class TreeBuilder {
   std::string key_;
   std::string text_;
   std::string number_;
+  std::string duplicate_;
+};
+
+// Checks a text as the tree builder reads it, repeated names included, without keeping its values.
+class Checker {
+ public:
+  static constexpr std::size_t max_object_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_string_size = static_cast<std::size_t>(-1);
+
+  explicit Checker(const ReadOptions& options) : options_(options) {}
+
+  const std::string& DuplicateName() const { return duplicate_; }
+
+  bool on_document_begin(error_code&) { return true; }
+  bool on_document_end(error_code&) { return true; }
+  bool on_object_begin(error_code&) {
+    starts_.push_back(names_.size());
+    return true;
+  }
+  bool on_object_end(std::size_t, error_code& ec) {
+    const std::size_t start = starts_.back();
+    starts_.pop_back();
+    if (options_.RepeatedNames == Duplicates::Refuse) {
+      const std::string* repeated = RepeatedName(
+          names_.size() - start, [&](std::size_t i) -> const std::string& { return names_[start + i]; },
+          options_.IgnoreCase);
+      if (repeated) {
+        duplicate_ = *repeated;
+        ec = boost::json::error::syntax;
+        return false;
+      }
+    }
+    names_.resize(start);
+    return true;
+  }
+  bool on_array_begin(error_code&) { return true; }
+  bool on_array_end(std::size_t, error_code&) { return true; }
+  bool on_key_part(std::string_view part, std::size_t, error_code&) {
+    key_.append(part);
+    return true;
+  }
+  bool on_key(std::string_view part, std::size_t, error_code&) {
+    key_.append(part);
+    names_.push_back(std::move(key_));
+    key_.clear();
+    return true;
+  }
+  bool on_string_part(std::string_view, std::size_t, error_code&) { return true; }
+  bool on_string(std::string_view, std::size_t, error_code&) { return true; }
+  bool on_number_part(std::string_view, error_code&) { return true; }
+  bool on_int64(std::int64_t, std::string_view, error_code&) { return true; }
+  bool on_uint64(std::uint64_t, std::string_view, error_code&) { return true; }
+  bool on_double(double, std::string_view, error_code&) { return true; }
+  bool on_bool(bool, error_code&) { return true; }
+  bool on_null(error_code&) { return true; }
+  bool on_comment_part(std::string_view, error_code&) { return true; }
+  bool on_comment(std::string_view, error_code&) { return true; }
+
+ private:
+  const ReadOptions& options_;
+  // The names of the open objects, innermost last, and where each object's names begin.
+  std::vector<std::string> names_;
+  std::vector<std::size_t> starts_;
+  std::string key_;
   std::string duplicate_;
 };
 
@@ -228,18 +298,11 @@ std::string Unexpected(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-Value Parse(std::string_view text, const ReadOptions& options) {
-  if (text.size() > options.MaxBytes) {
-    throw Error(ErrorKind::InvalidData, "JSON_TOO_LARGE:" + std::to_string(text.size()) + " bytes, over " +
-                                            std::to_string(options.MaxBytes));
-  }
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+namespace {
 
-  boost::json::parse_options parse_options;
-  parse_options.max_depth = ReadOptions::MaxDepth;
-  parse_options.allow_comments = options.Lenient;
-  parse_options.allow_trailing_commas = options.Lenient;
-  boost::json::basic_parser<TreeBuilder> parser(parse_options, options);
+// Runs the parser over the whole text, or raises what stopped it.
+template <class Handler>
+void Run(std::string_view text, boost::json::basic_parser<Handler>& parser) {
   error_code ec;
   const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
   if (ec) {
@@ -252,7 +315,82 @@ Value Parse(std::string_view text, const ReadOptions& options) {
     throw Error(ErrorKind::Format, "JSON_SYNTAX:" + Where(text, used) + ": " + Unexpected(text, used));
   }
   if (used != text.size()) throw Error(ErrorKind::Format, "JSON_TRAILING_DATA:" + Where(text, used));
+}
+
+std::string_view Prepare(std::string_view text, const ReadOptions& options) {
+  if (text.size() > options.MaxBytes) {
+    throw Error(ErrorKind::InvalidData, "JSON_TOO_LARGE:" + std::to_string(text.size()) + " bytes, over " +
+                                            std::to_string(options.MaxBytes));
+  }
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text;
+}
+
+boost::json::parse_options ParserOptions(const ReadOptions& options) {
+  boost::json::parse_options parse_options;
+  parse_options.max_depth = ReadOptions::MaxDepth;
+  parse_options.allow_comments = options.Lenient;
+  parse_options.allow_trailing_commas = options.Lenient;
+  return parse_options;
+}
+
+std::string DecodeName(std::string_view quoted) {
+  if (quoted.find('\\') == std::string_view::npos) return std::string(quoted.substr(1, quoted.size() - 2));
+  return Parse(quoted).AsString();
+}
+
+}  // namespace
+
+Value Parse(std::string_view text, const ReadOptions& options) {
+  text = Prepare(text, options);
+  boost::json::basic_parser<TreeBuilder> parser(ParserOptions(options), options);
+  Run(text, parser);
   return parser.handler().TakeRoot();
+}
+
+void ForEachRootMember(std::string_view text, const ReadOptions& options,
+                       const std::function<void(std::string_view name, std::string_view value)>& member) {
+  text = Prepare(text, options);
+  {
+    boost::json::basic_parser<Checker> parser(ParserOptions(options), options);
+    Run(text, parser);
+  }
+  Scanner scanner(text);
+  scanner.SkipSpace();
+  if (scanner.Peek() != '{') {
+    const Value root = Parse(text, options);
+    throw Error(ErrorKind::InvalidData, std::string("JSON_WRONG_TYPE:expected an object, found ") +
+                                            std::string(KindName(root.GetKind())));
+  }
+  scanner.Expect('{');
+  for (;;) {
+    scanner.SkipSpace();
+    if (scanner.Peek() == ',') scanner.Expect(',');
+    scanner.SkipSpace();
+    if (scanner.Peek() == '}') return;
+    const std::string name = DecodeName(scanner.SkipValue());
+    scanner.Expect(':');
+    member(name, scanner.SkipValue());
+  }
+}
+
+void ForEachElement(std::string_view array,
+                    const std::function<void(std::size_t index, std::string_view element)>& element) {
+  Scanner scanner(array);
+  scanner.SkipSpace();
+  if (scanner.Peek() != '[') {
+    throw Error(ErrorKind::InvalidData,
+                std::string("JSON_WRONG_TYPE:expected an array, found ") +
+                    std::string(KindName(Parse(array, ReadOptions{.Lenient = true}).GetKind())));
+  }
+  scanner.Expect('[');
+  for (std::size_t index = 0;; ++index) {
+    scanner.SkipSpace();
+    if (scanner.Peek() == ',') scanner.Expect(',');
+    scanner.SkipSpace();
+    if (scanner.Peek() == ']') return;
+    element(index, scanner.SkipValue());
+  }
 }
 
 std::vector<WrittenMember> ParseRootMembers(std::string_view text, const ReadOptions& options) {

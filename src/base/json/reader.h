@@ -9,6 +9,7 @@
 // which points at the end of its object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,15 @@ struct WrittenMember {
 // The members of the root object in document order, each with its parsed value and its text as written. The
 // text is parsed as by `Parse`; a root that is no object is an invalid-data error "JSON_WRONG_TYPE:...".
 std::vector<WrittenMember> ParseRootMembers(std::string_view text, const ReadOptions& options = {});
+
+// Reading a large document in pieces: the whole text is checked as `Parse` checks it, without a tree, and
+// then each member of the root object is handed over in order as its own text, which the caller reads alone.
+// A root that is no object is an invalid-data error "JSON_WRONG_TYPE:...".
+void ForEachRootMember(std::string_view text, const ReadOptions& options,
+                       const std::function<void(std::string_view name, std::string_view value)>& member);
+
+// The elements, in order, of an array text that `ForEachRootMember` handed over.
+void ForEachElement(std::string_view array,
+                    const std::function<void(std::size_t index, std::string_view element)>& element);
 
 }  // namespace vuldo::json

@@ -36,8 +36,10 @@ void WriteJsonLine(json::Sink& sink, const T& value) {
 // Every CR LF made LF, then one LF appended.
 std::string NormalizeJson(std::string_view text);
 
-// A package read back from its canonical text: members it lacks keep their defaults, and writing it again
-// gives the same bytes.
+// A package read back from its text: members it lacks keep their defaults, members it does not know are
+// passed over, and writing it again gives the same bytes. The text is checked whole, then read a member, and
+// for the long lists an element, at a time, so that no tree of the whole document is built. An error names
+// the member and element it lies in.
 VuldoNormalizedMapPackage ReadPackage(std::string_view text);
 
 }  // namespace VuldoNormalizedMapImporterV02

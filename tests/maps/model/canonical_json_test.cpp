@@ -6,6 +6,7 @@
 #include "base/hash/sha256.h"
 #include "base/text/strings.h"
 #include "maps/model/ids.h"
+#include "support/error_matchers.h"
 
 namespace vuldo {
 namespace {
@@ -153,6 +154,71 @@ TEST(CanonicalJson, JsonLinesWriteOneCompactElementALine) {
   EXPECT_EQ(text,
             "{\"level_id\":\"M:L000\",\"width\":2,\"height\":1}\n"
             "{\"level_id\":\"M:L001\",\"width\":3,\"height\":4}\n");
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// One record in every list, each told apart from its default by its id.
+VuldoNormalizedMapPackage EveryListFilled() {
+  auto package = SmallPackage();
+  package.Levels[0].SourceInfoName = "START.INF";
+  package.SourceRecords.push_back({"VULDO_ORIGINAL/START.MIF", "PRIMARY_MAP", "ab", 7, std::nullopt, 0});
+  package.Provenance.SourceRecords = package.SourceRecords;
+  package.Dimensions.push_back({"M:L000", 2, 1});
+  package.TopologyGraph.Regions.emplace_back().RegionId = "R";
+  package.TopologyGraph.Edges.emplace_back().EdgeId = "E";
+  package.SurfaceBindings.emplace_back().SurfaceBindingId = "SB";
+  package.WallDescriptors.emplace_back().SurfaceId = "W";
+  package.WallDescriptors.back().PresentationFlags = {"EDGE"};
+  package.FloorDescriptors.emplace_back().SurfaceId = "F";
+  package.DoorDescriptors.emplace_back().DoorId = "D";
+  for (auto* list : {&package.MonsterSpawnAnchors, &package.NpcAnchors, &package.ItemAnchors,
+                     &package.LootAnchors, &package.QuestAnchors, &package.TriggerAnchors}) {
+    list->emplace_back().AnchorId = "A" + std::to_string(list - &package.MonsterSpawnAnchors);
+  }
+  package.TriggerAnchors.back().SourceDoorKeyId = 3;
+  package.CollisionDescriptors.emplace_back().CollisionId = "C";
+  package.InteractionDescriptors.emplace_back().OriginalSourceOrdinal = 0;
+  package.AutomapTopology.emplace_back().WallCellIds = {"X"};
+  package.UnresolvedRawFieldDescriptors.emplace_back().FieldId = "U";
+  package.CertificationStatus.Doors = "BOUNDED_FUNCTIONAL_DESCRIPTOR";
+  package.EntrancesAndExits[0].AdditionalSourceApproaches = std::vector<VuldoSourceApproachCellV01>{{1, 2}};
+  package.EntrancesAndExits[0].BuildingAccess.emplace().PolicyId = "SOURCE_ALWAYS_OPEN";
+  package.TemplatePopulationBindings = std::vector<VuldoTemplatePopulationBindingV01>{{"B", "M:L000", 1, 0}};
+  return package;
+}
+
+TEST(CanonicalJson, ReadsEveryMemberBack) {
+  const auto package = EveryListFilled();
+  const std::string text = Importer::SerializeCanonical(package);
+  const auto read = Importer::ReadPackage(text);
+  EXPECT_EQ(read, package);
+  EXPECT_EQ(Importer::SerializeCanonical(read), text);
+}
+
+TEST(CanonicalJson, ReadingNamesWhereAPackageIsDamaged) {
+  const std::string text = Importer::SerializeCanonical(EveryListFilled());
+  const auto damaged = [&](std::string_view from, std::string_view to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.substr(0, at) + std::string(to) + text.substr(at + from.size());
+  };
+  EXPECT_VULDO_ERROR(
+      Importer::ReadPackage(damaged("\"x\": 1,", "\"x\": \"1\",")), ErrorKind::InvalidData,
+      ::testing::AllOf(::testing::StartsWith("JSON_WRONG_TYPE:"), HasSubstr("(in tile_grid[1])")));
+  EXPECT_VULDO_ERROR(
+      Importer::ReadPackage(damaged("\"door_descriptors\": [", "\"door_descriptors\": null, \"x\": [")),
+      ErrorKind::InvalidData, HasSubstr("(in door_descriptors)"));
+  EXPECT_VULDO_ERROR(Importer::ReadPackage(damaged("\"automap_topology\": [", "\"automap_topology\": [,")),
+                     ErrorKind::Format, ::testing::StartsWith("JSON_SYNTAX:"));
+  EXPECT_VULDO_ERROR(Importer::ReadPackage(damaged("\"levels\":", "\"identity\": {}, \"levels\":")),
+                     ErrorKind::InvalidData, ::testing::StartsWith("JSON_DUPLICATE_NAME:"));
+  const auto extra = Importer::ReadPackage(damaged("\"levels\":", "\"later_member\": [1, 2], \"levels\":"));
+  EXPECT_EQ(extra, EveryListFilled());
 }
 
 }  // namespace

@@ -65,6 +65,14 @@ TEST_F(WindowedLoop, DrawsEveryFrameAndFollowsAResize) {
   EXPECT_EQ(loop.LastShot()->Height, 150);
   // At the end of its script a windowed run goes on.
   EXPECT_TRUE(loop.Step());
+
+  loop.GetWindow().SetFullScreen(true);
+  EXPECT_TRUE(loop.GetWindow().FullScreen());
+  ASSERT_TRUE(loop.Step());
+  loop.GetWindow().SetFullScreen(false);
+  ASSERT_TRUE(loop.Step());
+  EXPECT_FALSE(loop.GetWindow().FullScreen());
+  EXPECT_EQ(loop.GetScene().Screen(), loop.GetWindow().DrawableSize());
 }
 
 TEST_F(WindowedLoop, LosingFocusReleasesInputAndMinimizingPausesUntilRestored) {

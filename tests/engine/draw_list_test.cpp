@@ -113,6 +113,48 @@ TEST_F(DrawListTest, SubmittedMatricesDrawForOneFrameOnly) {
                      ErrorKind::Argument, "SUBMIT_TOO_MANY_MATRICES");
 }
 
+TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChanges) {
+  AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+  const auto mesh = std::make_shared<Mesh>(*Mesh::UnitCube());
+  const std::shared_ptr<Material> materials[] = {ColorMaterial({1, 0, 0, 1}), ColorMaterial({0, 1, 0, 1})};
+  std::vector<Renderer*> boxes;
+  for (int z = 0; z < 40; ++z)
+    for (int x = 0; x < 40; ++x) {
+      Renderer& box = AddRenderer(scene, mesh, materials[(x + z) % 2], {x + 0.5f, 0.5f, z + 0.5f});
+      box.SetUnmoving(true);
+      boxes.push_back(&box);
+    }
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  const auto triangles = [&] { return Build().Triangles; };
+  const auto highest = [&] {
+    float top = 0.0f;
+    for (const DrawItem& item : drawing.LastList().Cameras[0].Items)
+      top = std::max(top, item.WorldBounds.Max.y);
+    return top;
+  };
+
+  // Cells 0-15, 16-31 and 32-39 on each axis, in two materials.
+  EXPECT_EQ(Build().DrawCalls, 18u);
+  EXPECT_EQ(drawing.ChunkCount(), 9u);
+  EXPECT_EQ(triangles(), 1600u * 12u);
+
+  boxes[0]->GetNode().SetActive(false);
+  EXPECT_EQ(triangles(), 1599u * 12u);
+  boxes[0]->GetNode().SetActive(true);
+  boxes[1]->GetNode().SetPosition({1.5f, 30.0f, 0.5f});
+  EXPECT_EQ(triangles(), 1600u * 12u);
+  EXPECT_FLOAT_EQ(highest(), 30.5f);
+
+  std::vector<Vec3> taller = mesh->Positions();
+  for (Vec3& p : taller) p.y *= 100.0f;
+  mesh->SetPositions(taller);
+  EXPECT_FLOAT_EQ(Build().Cameras[0].Items[0].WorldBounds.Max.y, 50.5f);
+
+  boxes[2]->SetMaterial(materials[1]);
+  drawing.SetMerging(false);
+  EXPECT_EQ(Build().DrawCalls, 2u) << "one instanced draw for each material";
+}
+
 TEST(LightSpheres, ADrawGetsOnlyTheSpheresThatReachItsBounds) {
   const Bounds box = Bounds::FromCenterSize({0, 0, 0}, {2, 2, 2});
   const std::vector<Vec4> spheres = {

@@ -244,6 +244,13 @@ void InterfacePass::BeginPhase(FramePhase phase) {
   current_ = nullptr;
   try {
     Repaint(hooks);
+    if (graphics_ != nullptr && (graphics_->Drawing() || graphics_->Frame().CountUndrawn)) {
+      DrawCounters& counters = graphics_->MutableCounters();
+      for (const InterfaceBatch& batch : painter_->Frame().Data.Batches) {
+        ++counters.DrawCalls;
+        counters.Triangles += batch.IndexCount / 3;
+      }
+    }
     if (graphics_ != nullptr && graphics_->Drawing())
       graphics_->Device().DrawInterface(painter_->Frame().Data, graphics_->Frame().Screen,
                                         graphics_->MutableCounters());

@@ -562,8 +562,6 @@ void GlDevice::DrawInterface(const InterfaceDrawData& data, ScreenSize screen, D
     s.Bind(batch.Image, batch.Pixels, batch.Revision, std::nullopt, 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.IndexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(batch.FirstIndex * sizeof(std::uint32_t)));
-    ++counters.DrawCalls;
-    counters.Triangles += batch.IndexCount / 3;
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -129,8 +129,12 @@ void SceneDrawing::TakeMoved() {
 }
 
 void SceneDrawing::RebuildChunks() {
-  for (auto& [key, chunk] : chunks_)
+  for (auto& [key, chunk] : chunks_) {
+    if (!chunk.Dirty)
+      chunk.Dirty = std::any_of(chunk.Meshes.begin(), chunk.Meshes.end(),
+                                [](const auto& entry) { return entry.first->Revision() != entry.second; });
     if (chunk.Dirty) RebuildChunk(chunk);
+  }
 }
 
 void SceneDrawing::RebuildChunk(Chunk& chunk) {
@@ -143,9 +147,12 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
     std::vector<std::uint32_t> Indexes[2];
   };
   std::vector<Group> groups;
+  chunk.Meshes.clear();
   for (Renderer* renderer : chunk.Members) {
     const Mesh* mesh = renderer->mesh_.get();
     if (mesh == nullptr) continue;
+    if (chunk.Meshes.empty() || chunk.Meshes.back().first != renderer->mesh_)
+      chunk.Meshes.emplace_back(renderer->mesh_, mesh->Revision());
     const Mat4& model = renderer->GetNode().LocalToWorld();
     for (std::size_t s = 0; s < mesh->SubmeshCount() && s < renderer->materials_.size(); ++s) {
       const std::shared_ptr<Material>& surface = renderer->materials_[s];

@@ -78,6 +78,9 @@ class SceneDrawing : public SceneSystem {
   struct Chunk {
     std::set<Renderer*, BySerial> Members;
     std::vector<DrawCandidate> Pieces;
+    // The revision of each member's mesh when the pieces were built, so that a mesh changed in place also
+    // rebuilds them.
+    std::vector<std::pair<std::shared_ptr<const Mesh>, std::uint64_t>> Meshes;
     bool Dirty = true;
   };
   struct Submission {

@@ -179,13 +179,16 @@ TEST(Mixer, PauseHoldsPositionsAndAPausedMixerHoldsItsClock) {
   EXPECT_THAT(Left(MixFrames(mixer, 1)), ElementsAre(120));
 }
 
-TEST(Mixer, StartPositionIsInSecondsAndStopRewinds) {
+TEST(Mixer, StartPositionIsInSecondsAndReplayingOrStoppingRewinds) {
   Mixer mixer;
   auto source = mixer.CreateSource();
   source->SetClip(Ramp(100, 10, 22050));
   source->SetTime(20.0 / 22050);
   source->Play();
   EXPECT_THAT(Left(MixFrames(mixer, 2)), ElementsAre(200, 205));
+  // Playing again while it plays starts from the beginning.
+  source->Play();
+  EXPECT_THAT(Left(MixFrames(mixer, 2)), ElementsAre(0, 5));
   source->Stop();
   EXPECT_FALSE(source->IsPlaying());
   EXPECT_EQ(source->TimeSamples(), 0u);

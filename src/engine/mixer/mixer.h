@@ -56,6 +56,7 @@ class AudioSource {
 
   AudioBus Bus() const;
 
+  // Stops the source and rewinds it.
   void SetClip(std::shared_ptr<AudioClip> clip);
   std::shared_ptr<AudioClip> Clip() const;
   // 0 to 1; values outside are clamped.
@@ -73,7 +74,7 @@ class AudioSource {
   // The play position in the clip's own samples.
   std::size_t TimeSamples() const;
 
-  // Starts the clip from the play position; a source that plays already starts again from it.
+  // Starts the clip from the play position; a source that plays already starts again from the beginning.
   void Play();
   // Starts at `mixer_time` on the mixer's clock, exact to the sample (at once if that has passed).
   void PlayScheduled(double mixer_time);

@@ -210,15 +210,19 @@ struct OptionalCodec {
   }
 };
 
+// Sequences, fixed arrays and sets: their elements as one array.
+template <class T>
+void WriteElements(Writer& writer, const void* value, const Codec& self) {
+  const Codec& element = *static_cast<const Codec*>(self.Detail);
+  writer.BeginArray();
+  for (const typename T::value_type& item : *static_cast<const T*>(value))
+    element.Write(writer, &item, element);
+  writer.EndArray();
+}
+
 template <class T>
 struct SequenceCodec {
   using Element = typename T::value_type;
-  static void Write(Writer& writer, const void* value, const Codec& self) {
-    const Codec& element = *static_cast<const Codec*>(self.Detail);
-    writer.BeginArray();
-    for (const Element& item : *static_cast<const T*>(value)) element.Write(writer, &item, element);
-    writer.EndArray();
-  }
   static void Read(const Value& json, void* value, const Codec& self, ReadContext& context) {
     const Codec& element = *static_cast<const Codec*>(self.Detail);
     const std::vector<Value>& items = ArrayOf(json, context);
@@ -229,7 +233,7 @@ struct SequenceCodec {
       ReadItem(element, items[i], &sequence.emplace_back(), context, i);
   }
   static const Codec& Get() {
-    static const Codec codec{&Write, &Read, nullptr, &CodecOf<Element>()};
+    static const Codec codec{&WriteElements<T>, &Read, nullptr, &CodecOf<Element>()};
     return codec;
   }
 };
@@ -238,12 +242,6 @@ template <class T>
 struct FixedArrayCodec {
   using Element = typename T::value_type;
   static constexpr std::size_t Length = std::tuple_size<T>::value;
-  static void Write(Writer& writer, const void* value, const Codec& self) {
-    const Codec& element = *static_cast<const Codec*>(self.Detail);
-    writer.BeginArray();
-    for (const Element& item : *static_cast<const T*>(value)) element.Write(writer, &item, element);
-    writer.EndArray();
-  }
   static void Read(const Value& json, void* value, const Codec& self, ReadContext& context) {
     const Codec& element = *static_cast<const Codec*>(self.Detail);
     const std::vector<Value>& items = ArrayOf(json, context);
@@ -252,7 +250,7 @@ struct FixedArrayCodec {
     for (std::size_t i = 0; i < Length; ++i) ReadItem(element, items[i], &array[i], context, i);
   }
   static const Codec& Get() {
-    static const Codec codec{&Write, &Read, nullptr, &CodecOf<Element>()};
+    static const Codec codec{&WriteElements<T>, &Read, nullptr, &CodecOf<Element>()};
     return codec;
   }
 };
@@ -260,12 +258,6 @@ struct FixedArrayCodec {
 template <class T>
 struct SetCodec {
   using Element = typename T::value_type;
-  static void Write(Writer& writer, const void* value, const Codec& self) {
-    const Codec& element = *static_cast<const Codec*>(self.Detail);
-    writer.BeginArray();
-    for (const Element& item : *static_cast<const T*>(value)) element.Write(writer, &item, element);
-    writer.EndArray();
-  }
   static void Read(const Value& json, void* value, const Codec& self, ReadContext& context) {
     const Codec& element = *static_cast<const Codec*>(self.Detail);
     const std::vector<Value>& items = ArrayOf(json, context);
@@ -278,7 +270,7 @@ struct SetCodec {
     }
   }
   static const Codec& Get() {
-    static const Codec codec{&Write, &Read, nullptr, &CodecOf<Element>()};
+    static const Codec codec{&WriteElements<T>, &Read, nullptr, &CodecOf<Element>()};
     return codec;
   }
 };

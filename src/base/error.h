@@ -2,9 +2,8 @@
 //
 // Every failure is an `Error` with a kind and a message. A message is an upper snake code, optionally
 // followed by a colon and detail ("DIRECT_SOURCE_CRITICAL_FILE_MISSING:START.MIF"). Callers branch on the
-// kind, on a family of kinds
-// (`IsArgumentError`, `IsInputOutputError`) and on the message's code. Refusals that play can cause are
-// results, not errors.
+// kind, on a family of kinds (`IsArgumentError`, `IsInputOutputError`) and on the message's code. Refusals
+// that play can cause are results, not errors.
 //
 // The guards cost one branch when they pass and format their message only when they fail:
 //

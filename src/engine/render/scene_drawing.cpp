@@ -81,6 +81,8 @@ void SceneDrawing::Add(Renderer& renderer) {
   if (Merges(renderer)) {
     renderer.GetNode().Watch(channel_);
     Place(renderer);
+  } else {
+    loose_.insert(&renderer);
   }
 }
 
@@ -88,6 +90,7 @@ void SceneDrawing::Remove(Renderer& renderer) {
   if (renderer.drawing_ != this) return;
   Unplace(renderer);
   live_.erase(&renderer);
+  loose_.erase(&renderer);
   renderer.drawing_ = nullptr;
 }
 
@@ -201,13 +204,15 @@ std::uint32_t SceneDrawing::Ordinal(const Mesh* mesh) {
 }
 
 void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out) {
+  const std::array<Plane, 6> planes = camera.FrustumPlanes();
   for (auto& [key, chunk] : chunks_)
     for (DrawCandidate& piece : chunk.Pieces) {
+      if (!Camera::IntersectsFrustum(planes, piece.WorldBounds)) continue;
       piece.MeshOrdinal = Ordinal(piece.Geometry.get());
       out.push_back(piece);
     }
-  for (Renderer* renderer : live_) {
-    if (placed_.contains(renderer) || !renderer->mesh_) continue;
+  for (Renderer* renderer : loose_) {
+    if (!renderer->mesh_) continue;
     const Mesh& mesh = *renderer->mesh_;
     const Node& node = renderer->GetNode();
     const Mat4 model = renderer->faces_camera_yaw_ ? FacingModel(node, camera) : node.LocalToWorld();

@@ -108,6 +108,8 @@ class SceneDrawing : public SceneSystem {
   bool merging_ = true;
   WatchChannel channel_;
   std::set<Renderer*, BySerial> live_;
+  // The live renderers that are drawn one by one: not merged into a chunk.
+  std::set<Renderer*, BySerial> loose_;
   std::map<ChunkKey, Chunk> chunks_;
   std::unordered_map<const Renderer*, ChunkKey> placed_;
   std::unordered_map<std::uint64_t, ScreenSize> raster_sizes_;

@@ -1,0 +1,64 @@
+// One grid position of a level turned into its cell record, its floor, wall and upper-wall surfaces with
+// their bindings and collisions, and, once a level, its ceiling.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "maps/model/package_root.h"
+#include "maps/model/surfaces.h"
+#include "source/maps/inf_metadata.h"
+#include "source/maps/layer_reference.h"
+
+namespace vuldo::VuldoNormalizedMapImporterV02 {
+
+// The surface lists of one import. A binding whose id is already listed is not added again: the first one
+// made wins.
+struct SurfaceLists {
+  std::vector<VuldoNormalizedSurfaceBinding> Bindings;
+  std::vector<VuldoNormalizedSurfaceDescriptor> Floors;
+  std::vector<VuldoNormalizedSurfaceDescriptor> Walls;
+  std::vector<VuldoNormalizedCollision> Collisions;
+
+  // False when the id was listed already.
+  bool AddBinding(VuldoNormalizedSurfaceBinding binding);
+
+ private:
+  std::unordered_set<std::string> binding_ids_;
+};
+
+// The cell at (x, y) from its FLOR, MAP1 and MAP2 cells, each of which may be absent. Its region is not yet
+// known. Without the dry-chasm layer a dry chasm is an ordinary floor.
+VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
+                              const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
+                              const LayerCellReferenceMetadata* map2, bool include_source_dry_chasm_layer);
+
+// The floor, wall and upper wall of one position with their bindings and collisions. `source_authority` is
+// the MIF's name, " plus " and the level's INF name.
+void AddFloorAndWallDescriptors(std::string_view map_id, std::string_view map_family,
+                                std::string_view level_id, std::int32_t x, std::int32_t y,
+                                const LayerCellReferenceMetadata* flor,
+                                const LayerCellReferenceMetadata* map1,
+                                const LayerCellReferenceMetadata* map2, std::string_view source_authority,
+                                SurfaceLists& lists, bool include_source_dry_chasm_layer);
+
+// The id of the binding made for `texture`, or nothing without one.
+std::optional<std::string> AddOptionalSurfaceBinding(std::string_view map_id, std::int32_t level_index,
+                                                     std::string_view level_id, std::string_view binding_role,
+                                                     std::string_view surface_role,
+                                                     const LayerCellReferenceMetadata& cell,
+                                                     const TextureReferenceMetadata* texture,
+                                                     std::string_view source_authority, SurfaceLists& lists);
+
+// The ceiling of a level with an INF, and in the starting dungeon its binding; a level without one gets the
+// unresolved ceiling field instead.
+void AddCeiling(std::string_view map_family, std::string_view mif_name, std::string_view level_id,
+                const InfMetadata* inf, SurfaceLists& lists,
+                std::vector<VuldoNormalizedCeilingDescriptor>& ceilings,
+                std::vector<VuldoNormalizedUnresolvedField>& unresolved);
+
+}  // namespace vuldo::VuldoNormalizedMapImporterV02

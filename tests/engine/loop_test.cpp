@@ -134,13 +134,29 @@ class Thrower final : public Component {
 };
 
 TEST(Loop, AScriptedRunInWhichAnErrorEscapedEndsNonZero) {
+  for (const char* script : {"wait 3\n", "wait 3\nquit\n"}) {
+    SCOPED_TRACE(script);
+    Loop loop(Headless());
+    loop.GetScene().CreateNode("thrower").AddComponent<Thrower>();
+    loop.SetScript(InputScript::FromText(script));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loop.Run(), 1);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("PROBE_FAILED"));
+    EXPECT_EQ(loop.ErrorCount(), 1u);
+  }
+}
+
+TEST(Loop, AShotThatCannotBeWrittenFailsAtItsLine) {
+  testing::TempDirectory folder;
+  WriteFile(folder / "taken", std::string_view("a file, not a folder"));
   Loop loop(Headless());
-  loop.GetScene().CreateNode("thrower").AddComponent<Thrower>();
-  loop.SetScript(InputScript::FromText("wait 3\n"));
+  loop.SetScript(
+      InputScript::FromText("wait 1\nshot " + (folder / "taken/shot.png").string() + "\nwait 5\n"));
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(loop.Run(), 1);
-  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("PROBE_FAILED"));
-  EXPECT_EQ(loop.ErrorCount(), 1u);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::StartsWith("INPUT_SCRIPT_LINE_FAILED:2: "));
+  EXPECT_EQ(loop.Counters().Frame, 1u);
 }
 
 TEST(Loop, TheSameScriptTwiceGivesTheSameScreenshotsAndTheSameWav) {

@@ -102,6 +102,7 @@ void InputScript::RunFrame(ScriptedInput& input) {
   if (frame_ < ready_at_) return;
   while (next_ < lines_.size()) {
     const Line& line = lines_[next_];
+    last_line_ = line.Number;
     int frames = 0;
     try {
       frames = Run(line, input);

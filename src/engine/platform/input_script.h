@@ -82,6 +82,8 @@ class InputScript {
   // Every command has run and nothing is pending.
   bool Finished() const;
   std::uint64_t Frame() const { return frame_; }
+  // The number of the line that ran last, 0 before the first.
+  int LastLine() const { return last_line_; }
 
  private:
   struct Line {
@@ -105,6 +107,7 @@ class InputScript {
   // The frame that runs, from 1, and the first frame in which the next command may run.
   std::uint64_t frame_ = 0;
   std::uint64_t ready_at_ = 1;
+  int last_line_ = 0;
 };
 
 }  // namespace vuldo::engine

@@ -152,6 +152,7 @@ bool Loop::Step() {
   scene_->RunFrame();
   if (shot_) TakeShot();
   graphics_->EndFrame();
+  if (ended_) return false;
 
   double driver_seconds = graphics_->Counters().DriverSeconds;
   if (draw && !options_.Headless) {
@@ -166,7 +167,7 @@ bool Loop::Step() {
   ApplyReload();
   mixer_.Collect();
 
-  if (options_.Headless && script_ && script_->Finished()) Quit(error_count_ > 0 ? 1 : 0);
+  if (options_.Headless && script_ && script_->Finished()) Quit();
   if (quit_requested_) {
     Finish();
     return false;
@@ -220,12 +221,14 @@ void Loop::RunScript() {
 }
 
 void Loop::TakeShot() {
-  RgbaImage image = graphics_->ReadScreen();
-  if (!shot_->empty()) {
+  last_shot_ = graphics_->ReadScreen();
+  if (shot_->empty()) return;
+  try {
     if (shot_->has_parent_path()) CreateFolders(shot_->parent_path());
-    WriteFile(*shot_, EncodePngRgba(image.Width, image.Height, image.Rgba));
+    WriteFile(*shot_, EncodePngRgba(last_shot_->Width, last_shot_->Height, last_shot_->Rgba));
+  } catch (const Error& error) {
+    Fail(fmt::format("INPUT_SCRIPT_LINE_FAILED:{}: {}", script_ ? script_->LastLine() : 0, error.Message()));
   }
-  last_shot_ = std::move(image);
 }
 
 void Loop::CountFrame(double frame_start, double driver_seconds) {
@@ -246,6 +249,7 @@ void Loop::CountFrame(double frame_start, double driver_seconds) {
 void Loop::Finish() {
   if (ended_) return;
   ended_ = true;
+  if (script_ && error_count_ > 0) exit_code_ = std::max(exit_code_, 1);
   if (offline_ && !options_.WavFile.empty()) offline_->WriteWav(options_.WavFile);
 }
 

@@ -1,0 +1,205 @@
+#include "content/ondemand/direct_request.h"
+
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "base/text/strings.h"
+#include "content/content_fixture.h"
+#include "content/ondemand/routing_index.h"
+#include "content/service/boot_guard.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace request = VuldoDirectContentRequestV01;
+using testing::ContentCopy;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class DirectRequest : public ::testing::Test {
+ protected:
+  void TearDown() override { VuldoContentContext::Install(nullptr); }
+
+  std::string Read(const std::string& path) { return ReadFileText(path, 1 << 20); }
+
+  ContentCopy copy_;
+  ReleaseProfile profile_ = copy_.WriteIndexes(copy_.DefaultRoutes());
+};
+
+TEST_F(DirectRequest, EachProducerFillsAnEmptyCacheAndASecondActivationFindsItAll) {
+  copy_.Activate(profile_);
+  const auto question = request::RequireAsset(testing::kQuestionKey);
+  const auto document = request::RequireAsset(testing::kDocumentKey);
+  const auto picture = request::RequireAsset(testing::kPictureKey);
+  const auto announced = request::RequireAsset(testing::kAnnouncedKey);
+  const auto group = request::RequireExactGroup(testing::kGroupId);
+  EXPECT_EQ(question.Disposition, "IN_PROCESS_EXACT_SOURCE_MATERIALIZED");
+  EXPECT_EQ(document.Disposition, "IN_PROCESS_TYPED_REGISTRY_MATERIALIZED");
+  EXPECT_EQ(picture.Disposition, "IN_PROCESS_MAIN_INDEX_VISUAL_MATERIALIZED");
+  EXPECT_EQ(announced.Disposition, "IN_PROCESS_VISUAL_MATERIALIZED");
+  EXPECT_EQ(group.Disposition, "IN_PROCESS_TYPED_GROUP_MATERIALIZED");
+  EXPECT_EQ(Read(question.ArtifactPath), "1. What would you do?\r\na. Fight\r\n");
+  const auto document_bytes = testing::DocumentBytes();
+  EXPECT_EQ(Read(document.ArtifactPath), std::string(document_bytes.begin(), document_bytes.end()));
+  EXPECT_EQ(Read(picture.ArtifactPath), "picture:" + std::string(testing::kPictureKey));
+  EXPECT_EQ(copy_.producer->builds, 1);
+
+  copy_.Activate(profile_);
+  for (const std::string_view key :
+       {testing::kQuestionKey, testing::kDocumentKey, testing::kPictureKey, testing::kAnnouncedKey}) {
+    SCOPED_TRACE(key);
+    const auto again = request::RequireAsset(key);
+    EXPECT_EQ(again.Disposition, "CACHE_HIT_VALIDATED");
+  }
+  EXPECT_EQ(request::RequireAsset(testing::kQuestionKey).ArtifactPath, question.ArtifactPath);
+  EXPECT_EQ(request::RequireExactGroup(testing::kGroupId).Disposition, "CACHE_HIT_VALIDATED");
+  EXPECT_EQ(copy_.producer->builds, 1);
+}
+
+TEST_F(DirectRequest, TwoActivationsAskingForOneKeyAtOnceProduceItOnce) {
+  // Two contexts share no in-process lock, as two processes share none: only the key's lock file stands
+  // between them.
+  auto first = copy_.Activate(profile_);
+  auto second = copy_.Activate(profile_);
+  copy_.producer->delay = std::chrono::milliseconds(100);
+  VuldoDirectContentRequestResultV01 results[2];
+  std::thread other([&] { results[1] = request::RequireAsset(*second, testing::kDocumentKey); });
+  results[0] = request::RequireAsset(*first, testing::kDocumentKey);
+  other.join();
+  EXPECT_EQ(copy_.producer->builds, 1);
+  EXPECT_EQ(results[0].ArtifactPath, results[1].ArtifactPath);
+  std::vector<std::string> dispositions = {results[0].Disposition, results[1].Disposition};
+  std::sort(dispositions.begin(), dispositions.end());
+  EXPECT_EQ(dispositions, (std::vector<std::string>{"CACHE_HIT_AFTER_WAIT_VALIDATED",
+                                                    "IN_PROCESS_TYPED_REGISTRY_MATERIALIZED"}));
+}
+
+TEST_F(DirectRequest, AChangedIndexByteOrCachedArtifactGivesItsCode) {
+  copy_.Activate(profile_);
+  const auto question = request::RequireAsset(testing::kQuestionKey);
+  WriteFile(question.ArtifactPath, "1. What would you do?\r\nb. Flee\r\n");
+  copy_.Activate(profile_);
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kQuestionKey), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:ASSET:" + std::string(testing::kQuestionKey));
+
+  const auto main_path =
+      copy_.UserRoot() / "Runtime/hydrator-runtime/manifests/VULDO_ON_DEMAND_ROUTING_INDEX_V01.json";
+  WriteFile(main_path, ReplaceAll(ReadFileText(main_path, 1 << 20), "GAME_START", "GAME_STARS"));
+  copy_.Activate(profile_);
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kQuestionKey), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_ROUTING_INDEX_HASH_MISMATCH");
+}
+
+TEST_F(DirectRequest, AfterAnIndexChangesTheSameUserFolderServesTheSameKeys) {
+  copy_.Activate(profile_);
+  const auto before = request::RequireAsset(testing::kQuestionKey);
+  auto routes = copy_.DefaultRoutes();
+  routes.Assets.push_back(
+      {.Key = "Ui/New/c.png", .SourceMembers = {"GLOBAL.QDA#MENU.IMG"}, .Decoders = {"IMG"}});
+  const ReleaseProfile updated = copy_.WriteIndexes(routes);
+  copy_.Activate(updated);
+  const auto after = request::RequireAsset(testing::kQuestionKey);
+  EXPECT_EQ(after.Disposition, "IN_PROCESS_EXACT_SOURCE_MATERIALIZED");
+  EXPECT_EQ(after.ContentSha256, before.ContentSha256);
+  EXPECT_NE(after.StoreRoot, before.StoreRoot);
+}
+
+TEST_F(DirectRequest, ACopyWithLowerCaseNamesServesARouteThatNamesTheArchive) {
+  ContentCopy lower("global.qda");
+  const ReleaseProfile profile = lower.WriteIndexes(lower.DefaultRoutes());
+  lower.Activate(profile);
+  EXPECT_EQ(request::RequireAsset(testing::kDocumentKey).Disposition,
+            "IN_PROCESS_TYPED_REGISTRY_MATERIALIZED");
+}
+
+TEST_F(DirectRequest, ATouchedExecutableRejectsTheBootForGood) {
+  copy_.Activate(profile_);
+  VuldoPublicRuntimeBootGuardV01::RequireReady();
+  const auto exe = copy_.SourceRoot() / "KVD.EXE";
+  WriteFile(exe, "MZ patched");
+  EXPECT_VULDO_ERROR(VuldoPublicRuntimeBootGuardV01::RequireReady(), ErrorKind::InvalidOperation,
+                     "PUBLIC_DIRECT_SOURCE_BOOT_REVALIDATION_FAILED:CURRENT_ORIGINAL_SOURCE_REQUIRED");
+  WriteFile(exe, "MZ packed");
+  EXPECT_VULDO_ERROR(VuldoPublicRuntimeBootGuardV01::RequireReady(), ErrorKind::InvalidOperation,
+                     "PUBLIC_DIRECT_SOURCE_BOOT_NOT_AUTHORIZED");
+}
+
+TEST_F(DirectRequest, GroupMembersAreServedAgainstTheStoredAuthorityManifest) {
+  copy_.Activate(profile_);
+  const auto window = request::RequireExactGroupMemberWindow(testing::kGroupId, 0, 2);
+  ASSERT_EQ(window.size(), 2u);
+  EXPECT_EQ(window[0].RequestKey, testing::kGroupFrameB);
+  EXPECT_EQ(window[1].RequestKey, testing::kGroupFrameA);
+  EXPECT_EQ(window[0].Disposition, "IN_PROCESS_VISUAL_GROUP_MEMBER_MATERIALIZED");
+  EXPECT_EQ(request::RequireExactGroupMemberWindow("ui_source/intro", 1, 2).size(), 1u);
+
+  const auto authority = request::RequireExactGroupAuthority(testing::kGroupId);
+  EXPECT_EQ(authority.Disposition, "CACHE_HIT_VALIDATED");
+  const std::string manifest = Read(authority.ArtifactPath);
+  const auto lines = Split(manifest, '\n');
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "QUORVANE_0_9_0_TYPED_GROUP_AUTHORITY_MANIFEST_V01");
+  EXPECT_EQ(lines[1], "UI_SOURCE/INTRO");
+  EXPECT_EQ(lines[4], "2");
+  EXPECT_THAT(std::string(lines[5]), StartsWith("Ui/Intro/B.png\t"));
+  EXPECT_THAT(std::string(lines[6]), StartsWith("Ui/Intro/a.png\t"));
+  EXPECT_EQ(lines[7], "");
+
+  EXPECT_VULDO_ERROR(request::RequireExactGroupMemberWindow(testing::kGroupId, 2, 0),
+                     ErrorKind::ArgumentOutOfRange,
+                     "DIRECT_CONTENT_VISUAL_GROUP_MEMBER_INDEX_INVALID:UI_SOURCE/INTRO");
+}
+
+TEST_F(DirectRequest, ADamagedAuthorityManifestStopsItsMembers) {
+  copy_.Activate(profile_);
+  const auto authority = request::RequireExactGroupAuthority(testing::kGroupId);
+  WriteFile(authority.ArtifactPath, ReplaceAll(Read(authority.ArtifactPath), "\n2\n", "\n3\n"));
+  copy_.Activate(profile_);
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kGroupFrameA), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:GROUP_AUTHORITY:UI_SOURCE/INTRO");
+}
+
+TEST_F(DirectRequest, RefusalsOfKeysFamiliesAndMaps) {
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kQuestionKey), ErrorKind::InvalidOperation,
+                     "DIRECT_CONTENT_REQUEST_SESSION_NOT_ACTIVE");
+  EXPECT_VULDO_ERROR(request::RequireExactGroupMemberWindow(testing::kGroupId, 0, 3),
+                     ErrorKind::ArgumentOutOfRange, "DIRECT_CONTENT_VISUAL_LOOKAHEAD_RANGE_INVALID");
+  EXPECT_VULDO_ERROR(request::RequireMap("  "), ErrorKind::Argument, "MAP_ID_REQUIRED");
+  EXPECT_VULDO_ERROR(request::RequireMap("start"), ErrorKind::InvalidOperation,
+                     "PUBLIC_TYPED_MAP_PROVIDER_REQUIRED:START");
+
+  auto context = copy_.Activate(profile_);
+  EXPECT_VULDO_ERROR(request::RequireAsset(" streamingassets\\VuldoGameStartV01\\nope.txt "),
+                     ErrorKind::FileNotFound, "DIRECT_CONTENT_ASSET_UNOWNED");
+  EXPECT_VULDO_ERROR(request::RequireFamily(*context, "ui"), ErrorKind::InvalidOperation,
+                     "PUBLIC_TYPED_CONTENT_PROVIDER_REQUIRED:FAMILY:UI");
+  EXPECT_VULDO_ERROR(request::RequireFamily(*context, "starting_dungeon"), ErrorKind::InvalidOperation,
+                     "DIRECT_CONTENT_MAP_FAMILY_REQUIRES_REQUIRE_MAP");
+  EXPECT_VULDO_ERROR(request::RequireFamily(*context, "1UI"), ErrorKind::Argument,
+                     "DIRECT_CONTENT_FAMILY_INVALID");
+  EXPECT_VULDO_ERROR(request::RequireFamily(*context, "NOPE"), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_FAMILY_UNOWNED:NOPE");
+  // The key is found ignoring case and separators, and an exact import checks its member against the index.
+  EXPECT_EQ(request::RequireAsset(" streamingassets\\VuldoGameStartV01\\question.txt ").RequestKey,
+            testing::kQuestionKey);
+}
+
+TEST_F(DirectRequest, AProducerThatMissesItsAnnouncedBytesPublishesNothing) {
+  auto routes = copy_.DefaultRoutes();
+  routes.Artifacts[0].Bytes.push_back('!');
+  const ReleaseProfile profile = copy_.WriteIndexes(routes);
+  copy_.Activate(profile);
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kDocumentKey), ErrorKind::InvalidData,
+                     HasSubstr("DIRECT_CONTENT_REGISTRY_ARTIFACT_IDENTITY_MISMATCH:" +
+                               std::string(testing::kDocumentKey) + ":actual_bytes=62:"));
+  EXPECT_FALSE(
+      std::filesystem::exists(VuldoContentContext::Current().SourceRuntime().OnDemandCacheRoot() + "/a"));
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -7,6 +7,9 @@ std::span<const SampleStep> SampleSteps() {
       {"world lists", AddSampleWorldLists},
       {"starting room", AddBareStartingRoom},
       {"city data and terrain", AddCityDataAndTerrain},
+      {"encounters", AddEncounterTables},
+      // Reads the encounter rows: after them.
+      {"executable", AddClassicExecutable},
   };
   return steps;
 }

@@ -22,5 +22,7 @@ std::span<const SampleStep> SampleSteps();
 void AddSampleWorldLists(SampleContext& context);
 void AddBareStartingRoom(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
+void AddEncounterTables(SampleContext& context);
+void AddClassicExecutable(SampleContext& context);
 
 }  // namespace vuldo

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "base/hash/sha256.h"
+#include "sample/sample_folder.h"
+#include "source/archive/qda_archive.h"
+#include "source/archive/source_session.h"
 #include "source/release_description.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -35,6 +42,30 @@ TEST(SampleGenerator, EveryFileIsLooseAndTheDescriptionHoldsTheirDigests) {
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(std::string(marker->Bytes.begin(), marker->Bytes.end()),
             std::string(SampleMarkerFirstLine) + "\nSeed: 7\n");
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleGenerator, TheGameOpensTheWrittenFolderAndFindsArchiveAndLooseFiles) {
+  const testing::TempDirectory temp;
+  const std::filesystem::path folder = temp / "world";
+  WriteSampleFolder(folder, GenerateSampleWorld(1));
+  const auto session = VuldoSourceSession::OpenValidated(folder);
+
+  const VuldoSourceSlice rand_dat = session->Open("RAND.DAT");
+  EXPECT_EQ(rand_dat.Source, "GLOBAL.QDA");
+  EXPECT_EQ(rand_dat.Memory.size(), 1445u);
+  EXPECT_EQ(session->Open("CITYDATA.65").Source, "loose");
+
+  const QdaArchive archive = QdaArchive::Load(folder / "GLOBAL.QDA");
+  std::vector<std::string> names;
+  for (const VuldoQdaEntryMetadata& entry : archive.EnumerateEntries()) names.push_back(entry.Name);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_NE(std::find(names.begin(), names.end(), "RAND.DAT"), names.end());
 }
 
 }  // namespace

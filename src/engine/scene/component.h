@@ -9,7 +9,8 @@
 //   OnFirstUpdate   once, in the first frame's first-update phase after it became live;
 //   OnUpdate        each frame while live, in its update band;
 //   OnAfterUpdate   each frame while live, in its after-update band, after routines and trigger events;
-//   OnInterfacePass each frame while live, after drawing;
+//   OnInterfacePass each frame while live, after drawing: once, or, where the interface pass runs the hooks
+//                   (engine/interface/interface_pass.h), once for each input event and once to repaint;
 //   OnDisabled      each time it stops being live, also when it is destroyed;
 //   OnDestroyed     once, when it or its node is destroyed, if it ever got OnCreated;
 //   OnTriggerEnter and OnTriggerExit, when a body and a trigger begin or end to overlap;

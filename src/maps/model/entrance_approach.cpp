@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <tuple>
 
 #include "base/error.h"
 #include "base/text/strings.h"
@@ -262,9 +261,17 @@ Resolution ResolveOne(const Scanner& scanner, const VuldoNormalizedTransition& t
   return Derived(scanner, transition);
 }
 
-using FaceKey = std::tuple<std::string, std::int32_t, std::int32_t, std::string>;
+// One face of one facade cell.
+struct ApproachFaceKey {
+  std::string LevelId;
+  std::int32_t FacadeX = 0;
+  std::int32_t FacadeY = 0;
+  std::string Direction;
 
-FaceKey KeyOf(const Approach& approach) {
+  auto operator<=>(const ApproachFaceKey&) const = default;
+};
+
+ApproachFaceKey KeyOf(const Approach& approach) {
   return {approach.LevelId, approach.FacadeX, approach.FacadeY, approach.Direction};
 }
 
@@ -275,7 +282,7 @@ class FaceAssignment {
       : resolutions_(resolutions), selected_(resolutions.size(), -1), fixed_(resolutions.size(), false) {}
 
   void ClaimFixed(std::size_t owner) {
-    const FaceKey key = KeyOf(resolutions_[owner].Approaches.front());
+    const ApproachFaceKey key = KeyOf(resolutions_[owner].Approaches.front());
     if (const auto found = owners_.find(key); found != owners_.end()) {
       Throw(ErrorKind::InvalidOperation,
             "BUILDING_ENTRANCE_DECLARED_APPROACH_FACE_CONFLICT:" + resolutions_[owner].TransitionId + ":" +
@@ -299,7 +306,7 @@ class FaceAssignment {
     if (!visited.insert(who).second) return false;
     const auto& approaches = resolutions_[who].Approaches;
     for (std::size_t i = 0; i < approaches.size(); ++i) {
-      const FaceKey key = KeyOf(approaches[i]);
+      const ApproachFaceKey key = KeyOf(approaches[i]);
       const auto found = owners_.find(key);
       if (found != owners_.end()) {
         const std::size_t owner = found->second;
@@ -315,7 +322,7 @@ class FaceAssignment {
   std::vector<Resolution>& resolutions_;
   std::vector<std::int32_t> selected_;
   std::vector<bool> fixed_;
-  std::map<FaceKey, std::size_t> owners_;
+  std::map<ApproachFaceKey, std::size_t> owners_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ struct CreatureRow {
   std::string_view ActorTemplateId;
 };
 
-constexpr std::array<CreatureRow, 23> kCreatures{{
+constexpr std::array<CreatureRow, 23> kCreatureRows{{
     {"RAT.DFA", 32, "VULDO-ACTOR-RAT-V01"},
     {"GOBLIN.DFA", 33, "VULDO-ACTOR-GOBLIN-V01"},
     {"LIZRDMAN.DFA", 34, "VULDO-ACTOR-LIZARD_MAN-V01"},
@@ -52,13 +52,13 @@ constexpr std::string_view kVillainAsset = "KMORVEK";
 constexpr std::string_view kVillainActorTemplate = "VULDO-ACTOR-KESSOK_MORVEK-V01";
 constexpr std::string_view kCreatureEntityTemplate = "VULDO-ENTITY-CREATURE-V01";
 
-constexpr std::array<std::string_view, 18> kHumanoidClassNames{
+constexpr std::array<std::string_view, 18> HumanoidClassNames{
     "MAGE", "DAROZIVODE", "VUDOVEVURI", "ZUVIVIRE",  "HEALER",  "RUZAVIVURE",
     "BARD", "BURGLAR",    "ROGUE",      "ACROBAT",   "THIEF",   "ASSASSIN",
     "MONK", "ARCHER",     "RANGER",     "BARBARIAN", "WARRIOR", "KNIGHT",
 };
 
-constexpr std::array<std::string_view, 2> kGuardAssets{"GUARD1D.IMG", "GUARD1M.IMG"};
+constexpr std::array<std::string_view, 2> GuardAssets{"GUARD1D.IMG", "GUARD1M.IMG"};
 
 struct CityNpcRow {
   std::int32_t EntityIndex;
@@ -100,10 +100,11 @@ VuldoPopulationSourceBindingV02 Binding(std::string asset, std::optional<std::in
           std::move(authority)};
 }
 
-const std::vector<VuldoPopulationSourceBindingV02>& Creatures() {
+// The creature bindings by asset, in entity index order.
+const std::vector<VuldoPopulationSourceBindingV02>& MonstersByAsset() {
   static const std::vector<VuldoPopulationSourceBindingV02> creatures = [] {
     std::vector<VuldoPopulationSourceBindingV02> out;
-    for (const auto& row : kCreatures)
+    for (const auto& row : kCreatureRows)
       out.push_back(Monster(row.Asset, row.EntityIndex, row.ActorTemplateId));
     return out;
   }();
@@ -111,14 +112,14 @@ const std::vector<VuldoPopulationSourceBindingV02>& Creatures() {
 }
 
 const VuldoPopulationSourceBindingV02* FindCreature(std::string_view upper_asset) {
-  for (const auto& binding : Creatures()) {
+  for (const auto& binding : MonstersByAsset()) {
     if (binding.SourceAssetId == upper_asset) return &binding;
   }
   return nullptr;
 }
 
 bool IsGuard(std::string_view upper_asset) {
-  for (const auto guard : kGuardAssets) {
+  for (const auto guard : GuardAssets) {
     if (guard == upper_asset) return true;
   }
   return false;
@@ -150,7 +151,7 @@ VuldoPopulationSourceBindingV02 ResolveIndexed(std::string asset, std::int32_t k
     const std::string digits = FormatDigits(class_id, 3);
     return Binding(std::move(asset), k, Kind::HumanoidActor,
                    "HUMANOID_ACTOR_CLASS_" + digits + "_" +
-                       std::string(kHumanoidClassNames[static_cast<std::size_t>(class_id)]),
+                       std::string(HumanoidClassNames[static_cast<std::size_t>(class_id)]),
                    "VULDO-ENTITY-HUMANOID-CLASS-ACTOR-V01", "GENERATED_BOUNDED",
                    WithNote(Texts::HumanoidClassOrder), "VULDO-HUMANOID-CLASS-" + digits + "-V01");
   }
@@ -218,7 +219,7 @@ VuldoPopulationSourceBindingV02 Resolve(std::string_view source_asset_id,
 
 std::string SourceAssetForActorTemplate(std::string_view actor_template_id) {
   RequireArgument(!IsBlank(actor_template_id), "actorTemplateId", "Actor template identity is required.");
-  for (const auto& binding : Creatures()) {
+  for (const auto& binding : MonstersByAsset()) {
     if (binding.ActorTemplateId == actor_template_id) return binding.SourceAssetId;
   }
   if (actor_template_id == kVillainActorTemplate) return std::string(kVillainAsset);
@@ -226,7 +227,7 @@ std::string SourceAssetForActorTemplate(std::string_view actor_template_id) {
         "Actor template has no source presentation asset crosswalk: " + std::string(actor_template_id));
 }
 
-std::span<const VuldoPopulationSourceBindingV02> MonsterBindings() { return Creatures(); }
+std::span<const VuldoPopulationSourceBindingV02> MonsterBindings() { return MonstersByAsset(); }
 
 std::string ServiceRole(std::string_view asset) {
   const std::string upper = ToUpper(asset);

@@ -69,6 +69,34 @@ inline constexpr std::string_view ForwardCollisionSpecialWall = "FORWARD_COLLISI
 inline constexpr std::string_view ReciprocalMarkerRequired = "RECIPROCAL_MARKER_REQUIRED";
 inline constexpr std::string_view SourceValidOneWay = "SOURCE_VALID_ONE_WAY";
 
+// How a binding's destination is reached, and how its arrival point is found.
+inline constexpr std::string_view RuntimeHomelandLocationSelection = "RUNTIME_HOMELAND_LOCATION_SELECTION";
+inline constexpr std::string_view RuntimeWorldMapOpen = "RUNTIME_WORLD_MAP_OPEN";
+inline constexpr std::string_view MapLevelCell = "MAP_LEVEL_CELL";
+inline constexpr std::string_view MapArrivalAnchor = "MAP_ARRIVAL_ANCHOR";
+inline constexpr std::string_view RuntimeParentPositionReturn = "RUNTIME_PARENT_POSITION_RETURN";
+inline constexpr std::string_view SessionPreselectedDestinationMap = "SESSION_PRESELECTED_DESTINATION_MAP";
+inline constexpr std::string_view WorldMapRuntime = "WORLD_MAP_RUNTIME";
+inline constexpr std::string_view DestinationStartingLevel = "DESTINATION_STARTING_LEVEL";
+inline constexpr std::string_view NotApplicable = "NOT_APPLICABLE";
+inline constexpr std::string_view RuntimeRecordedParentLevel = "RUNTIME_RECORDED_PARENT_LEVEL";
+inline constexpr std::string_view SessionPreselectedWorldArrivalAnchor =
+    "SESSION_PRESELECTED_WORLD_ARRIVAL_ANCHOR";
+inline constexpr std::string_view SessionPreselectedSourceWorldArrival =
+    "SESSION_PRESELECTED_SOURCE_WORLD_ARRIVAL";
+inline constexpr std::string_view SourceApproachCellCenterThenContinentalWorldMap =
+    "SOURCE_APPROACH_CELL_CENTER_THEN_CONTINENTAL_WORLD_MAP";
+inline constexpr std::string_view NominalTransitionCellWalkable = "NOMINAL_TRANSITION_CELL_WALKABLE";
+inline constexpr std::string_view SourceTriggerCellUnwalkableUniqueCardinalApproach =
+    "SOURCE_TRIGGER_CELL_UNWALKABLE_UNIQUE_CARDINAL_APPROACH";
+inline constexpr std::string_view TargetPackageExactArrivalAnchor = "TARGET_PACKAGE_EXACT_ARRIVAL_ANCHOR";
+inline constexpr std::string_view SessionMapNavigationStackExactParentPosition =
+    "SESSION_MAP_NAVIGATION_STACK_EXACT_PARENT_POSITION";
+// The arrival of an interior entrance, after the interior map id; and the return of an interior exit, between
+// the parent map id and this map's id.
+inline constexpr std::string_view InteriorEntryArrival = ":arrival:INTERIOR_ENTRY";
+inline constexpr std::string_view RuntimeReturn = ":runtime-return:";
+
 inline constexpr std::string_view PersistenceOwner = "VULDO_WORLD_MAP_PERSISTENT_STATE_BY_TRANSITION_ID";
 inline constexpr std::string_view ShellConsumer = "VuldoMapTransitionRuntimeV01->VuldoGameStartShellV01";
 inline constexpr std::string_view NavigationConsumer =

@@ -204,6 +204,32 @@ TEST_F(ScreenTest, ARasterSizeGivesCoarsePixels) {
   EXPECT_LT(yellow, 280);
 }
 
+TEST_F(ScreenTest, AMaterialCanClampATextureThatOthersRepeat) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  const auto stripes = Pixels(2, 1, {0xFF0000FF, 0x00FF00FF});
+  const auto repeated = ColorMaterial(kWhite);
+  repeated->SetTexture("u_main", stripes);
+  repeated->SetTiling("u_main", {2, 1, 0, 0});
+  auto clamped = std::make_shared<Material>(*repeated);
+  clamped->SetWrapOverride(TextureWrap::Clamp);
+  AddRenderer(scene, Mesh::UnitQuad(), repeated, {-2.5f, 0.0f, 0.0f}, {4, 1, 1});
+  AddRenderer(scene, Mesh::UnitQuad(), clamped, {2.5f, 0.0f, 0.0f}, {4, 1, 1});
+
+  const RgbaImage image = Shot("wrap");
+  const std::uint32_t red = Rgba(255, 0, 0);
+  const std::uint32_t green = Rgba(0, 255, 0);
+  // Each quad is four units wide: a quarter of it is one texel of the twice-tiled texture.
+  const struct {
+    float X;
+    std::uint32_t Repeated, Clamped;
+  } cases[] = {{-1.5f, red, red}, {-0.5f, green, green}, {0.5f, red, green}, {1.5f, green, green}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.X);
+    EXPECT_EQ(At(image, c.X - 2.5f, 0.0f), c.Repeated);
+    EXPECT_EQ(At(image, c.X + 2.5f, 0.0f), c.Clamped);
+  }
+}
+
 // Lit by every sphere of `u_lights` that holds the pixel; with `spheres` the draw gets only those that reach
 // it.
 ShaderDescription LitShader(bool spheres) {

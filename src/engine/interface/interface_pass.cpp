@@ -20,7 +20,7 @@ constexpr KeyCode kScancodeKeys = 1 << 30;
 
 // The index of a key in the library's key table.
 int KeyIndex(KeyCode key) {
-  if (key >= 0 && key < 256) return key;
+  if (key > 0 && key < 256) return key;
   if ((key & kScancodeKeys) != 0 && (key & ~kScancodeKeys) < 256) return 256 + (key & ~kScancodeKeys);
   return -1;
 }

@@ -109,15 +109,15 @@ bool AddClip(const AudioClip& clip, FixedPosition& position, bool loop, std::siz
     }
     const auto index = static_cast<std::size_t>(position >> kFractionBits);
     const auto fraction = static_cast<std::int64_t>((position >> 16) & 0xFFFF);
-    for (int channel = 0; channel < 2; ++channel) {
-      const int source_channel = std::min(channel, last_channel);
-      const std::int32_t a = SampleAt(clip, index, source_channel, loops, loop_start);
-      const std::int32_t b = SampleAt(clip, index + 1, source_channel, loops, loop_start);
-      const auto value = static_cast<std::int64_t>(a) + ((static_cast<std::int64_t>(b - a) * fraction) >> 16);
-      const std::int32_t gain = channel == 0 ? gains.Left : gains.Right;
-      sum[i * 2 + static_cast<std::size_t>(channel)] +=
-          static_cast<std::int32_t>((value * gain) >> kGainBits);
-    }
+    const auto at = [&](int channel) {
+      const std::int32_t a = SampleAt(clip, index, channel, loops, loop_start);
+      const std::int32_t b = SampleAt(clip, index + 1, channel, loops, loop_start);
+      return static_cast<std::int64_t>(a) + ((static_cast<std::int64_t>(b - a) * fraction) >> 16);
+    };
+    const std::int64_t left = at(0);
+    const std::int64_t right = last_channel == 0 ? left : at(1);
+    sum[i * 2] += static_cast<std::int32_t>((left * gains.Left) >> kGainBits);
+    sum[i * 2 + 1] += static_cast<std::int32_t>((right * gains.Right) >> kGainBits);
     position += step;
   }
   return true;

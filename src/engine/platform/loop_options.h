@@ -26,7 +26,8 @@ struct LoopOptions {
   std::optional<double> FixedFrameTime;
   // An input script (engine/platform/input_script.h), or empty.
   std::filesystem::path Script;
-  // Where the offline mix is written as WAV at the end of a headless run, or empty.
+  // Where the offline mix is written as WAV when the run ends, or empty. A headless run always mixes offline;
+  // a windowed one only when no sound device opens.
   std::filesystem::path WavFile;
   bool Development = false;
   bool VerticalSync = true;

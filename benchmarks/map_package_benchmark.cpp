@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/json/reader.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/ids.h"
 #include "maps/model/package_index.h"
@@ -101,6 +102,28 @@ void BM_MapPackageIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapPackageIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+void BM_MapPackageCheckOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    std::size_t members = 0;
+    json::ForEachRootMember(Text(), {}, [&](std::string_view, std::string_view) { ++members; });
+    benchmark::DoNotOptimize(members);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
+}
+BENCHMARK(BM_MapPackageCheckOnly)->Unit(benchmark::kMillisecond);
+
+void BM_MapPackageParseTree(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(json::Parse(Text()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
+}
+BENCHMARK(BM_MapPackageParseTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vuldo

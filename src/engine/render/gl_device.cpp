@@ -23,6 +23,7 @@ constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kUvAttribute = 1;
 // A mat4 takes four attribute slots.
 constexpr GLuint kModelAttribute = 2;
+// The interface's programs have no model matrix, and take their tint in its first slot.
 constexpr GLuint kTintAttribute = 2;
 constexpr float kAnisotropy = 4.0f;
 constexpr GLenum kMaxAnisotropyExt = 0x84FF;

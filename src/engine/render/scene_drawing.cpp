@@ -149,7 +149,9 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
     std::vector<Vec2> Uvs;
     std::vector<std::uint32_t> Indexes[2];
   };
+  constexpr std::uint32_t kUnmapped = ~std::uint32_t{0};
   std::vector<Group> groups;
+  std::vector<std::uint32_t> remap;
   chunk.Meshes.clear();
   for (Renderer* renderer : chunk.Members) {
     const Mesh* mesh = renderer->mesh_.get();
@@ -166,15 +168,17 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
       if (group == groups.end())
         group = groups.insert(groups.end(), Group{surface, renderer->sorting_order_});
       const Submesh& part = mesh->GetSubmesh(s);
-      const auto base = static_cast<std::uint32_t>(group->Positions.size());
-      // Each submesh takes its own copy of the vertices it uses, so that a renderer's submeshes with other
-      // materials add nothing here.
-      for (std::size_t i = 0; i < mesh->Positions().size(); ++i) {
-        group->Positions.push_back(TransformPoint(model, mesh->Positions()[i]));
-        group->Uvs.push_back(mesh->Uvs().empty() ? Vec2(0.0f) : mesh->Uvs()[i]);
-      }
+      // Only the vertices that the submesh uses, each once.
+      remap.assign(mesh->Positions().size(), kUnmapped);
       auto& indexes = group->Indexes[part.Kind == Topology::Triangles ? 0 : 1];
-      for (const std::uint32_t index : part.Indexes) indexes.push_back(base + index);
+      for (const std::uint32_t index : part.Indexes) {
+        if (remap[index] == kUnmapped) {
+          remap[index] = static_cast<std::uint32_t>(group->Positions.size());
+          group->Positions.push_back(TransformPoint(model, mesh->Positions()[index]));
+          group->Uvs.push_back(mesh->Uvs().empty() ? Vec2(0.0f) : mesh->Uvs()[index]);
+        }
+        indexes.push_back(remap[index]);
+      }
     }
   }
   chunk.Pieces.clear();

@@ -155,6 +155,26 @@ TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChang
   EXPECT_EQ(Build().DrawCalls, 2u) << "one instanced draw for each material";
 }
 
+TEST_F(DrawListTest, AnUndrawnFrameCountsOnlyWhenAsked) {
+  AddCamera(scene, {0, 0, -10});
+  AddRenderer(scene, Mesh::UnitCube(), ColorMaterial({1, 1, 1, 1}), {0, 0, 0});
+  Graphics graphics;
+  ConnectScene(scene, graphics);
+  const struct {
+    bool Count;
+    std::size_t Calls, Triangles;
+  } cases[] = {{false, 0, 0}, {true, 1, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Count);
+    graphics.BeginFrame({.Draw = true, .CountUndrawn = c.Count, .Screen = {320, 200}});
+    Frame();
+    // No context: nothing is drawn, whatever the frame asks.
+    EXPECT_FALSE(graphics.Drawing());
+    EXPECT_EQ(graphics.Counters().DrawCalls, c.Calls);
+    EXPECT_EQ(graphics.Counters().Triangles, c.Triangles);
+  }
+}
+
 TEST(LightSpheres, ADrawGetsOnlyTheSpheresThatReachItsBounds) {
   const Bounds box = Bounds::FromCenterSize({0, 0, 0}, {2, 2, 2});
   const std::vector<Vec4> spheres = {

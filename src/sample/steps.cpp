@@ -10,6 +10,7 @@ std::span<const SampleStep> SampleSteps() {
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.
       {"executable", AddClassicExecutable},
+      {"questionnaire", AddQuestionnaire},
   };
   return steps;
 }

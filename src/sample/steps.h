@@ -24,5 +24,6 @@ void AddBareStartingRoom(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);
+void AddQuestionnaire(SampleContext& context);
 
 }  // namespace vuldo

@@ -1,9 +1,8 @@
 #include "maps/model/encounter_environment.h"
 
-#include <fmt/format.h>
-
 #include "base/error.h"
 #include "base/text/case.h"
+#include "base/text/number_format.h"
 #include "base/text/strings.h"
 #include "base/text/unicode.h"
 #include "base/text/utf.h"
@@ -55,12 +54,11 @@ VuldoNormalizedEncounterEnvironmentProfileV01 SettlementMode0() {
 }
 
 VuldoNormalizedEncounterEnvironmentProfileV01 WildernessMode1(std::optional<std::int32_t> climate_class) {
-  auto profile =
-      climate_class
-          ? Profile(fmt::format("VULDO-ENCOUNTER-ENVIRONMENT-WILDERNESS-MODE1-C{:02}-V01", *climate_class), 1,
-                    *climate_class, -1, "SOURCE_EXACT_CONNECTED_HOUR_CALLBACK")
-          : Profile("VULDO-ENCOUNTER-ENVIRONMENT-WILDERNESS-MODE1-UNBOUND-V01", 1, -1, -1,
-                    "SOURCE_MODE1_CLIMATE_TABLE_UNRESOLVED_FAIL_CLOSED");
+  auto profile = climate_class ? Profile("VULDO-ENCOUNTER-ENVIRONMENT-WILDERNESS-MODE1-C" +
+                                             FormatDigits(*climate_class, 2) + "-V01",
+                                         1, *climate_class, -1, "SOURCE_EXACT_CONNECTED_HOUR_CALLBACK")
+                               : Profile("VULDO-ENCOUNTER-ENVIRONMENT-WILDERNESS-MODE1-UNBOUND-V01", 1, -1,
+                                         -1, "SOURCE_MODE1_CLIMATE_TABLE_UNRESOLVED_FAIL_CLOSED");
   profile.SourceBitC3980004 = true;
   profile.SourceBitC39A0200 = true;
   return profile;
@@ -79,12 +77,11 @@ VuldoNormalizedEncounterEnvironmentProfileV01 DungeonMode3() {
 VuldoNormalizedEncounterEnvironmentProfileV01 InteriorMode4(std::optional<std::int32_t> interior_subtype,
                                                             bool mode4_availability191d,
                                                             bool source_flag1013) {
-  auto profile =
-      interior_subtype
-          ? Profile(fmt::format("VULDO-ENCOUNTER-ENVIRONMENT-INTERIOR-MODE4-S{:02}-V01", *interior_subtype),
-                    4, 7, *interior_subtype, "SOURCE_EXACT_CONNECTED_MINUTE_CALLBACK")
-          : Profile("VULDO-ENCOUNTER-ENVIRONMENT-INTERIOR-MODE4-UNBOUND-V01", 4, 7, -1,
-                    "SOURCE_MODE4_INTERIOR_SUBTYPE_UNRESOLVED_FAIL_CLOSED");
+  auto profile = interior_subtype ? Profile("VULDO-ENCOUNTER-ENVIRONMENT-INTERIOR-MODE4-S" +
+                                                FormatDigits(*interior_subtype, 2) + "-V01",
+                                            4, 7, *interior_subtype, "SOURCE_EXACT_CONNECTED_MINUTE_CALLBACK")
+                                  : Profile("VULDO-ENCOUNTER-ENVIRONMENT-INTERIOR-MODE4-UNBOUND-V01", 4, 7,
+                                            -1, "SOURCE_MODE4_INTERIOR_SUBTYPE_UNRESOLVED_FAIL_CLOSED");
   profile.SourceFlag1013 = source_flag1013;
   profile.Mode4Availability191D = mode4_availability191d;
   return profile;

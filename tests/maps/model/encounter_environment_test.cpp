@@ -101,6 +101,11 @@ TEST(EncounterEnvironment, BoundWildernessAndInteriorProfilesCarryTheirValues) {
   EXPECT_FALSE(interior.SourceFlag1013);
   EXPECT_NO_THROW(interior.Validate());
 
+  // A negative value keeps its sign before the padded digits.
+  EXPECT_EQ(Profiles::WildernessMode1(-2).ProfileId, "VULDO-ENCOUNTER-ENVIRONMENT-WILDERNESS-MODE1-C-02-V01");
+  EXPECT_EQ(Profiles::InteriorMode4(-1, false, false).ProfileId,
+            "VULDO-ENCOUNTER-ENVIRONMENT-INTERIOR-MODE4-S-01-V01");
+
   const auto unbound = Profiles::InteriorMode4(std::nullopt, false, true);
   EXPECT_THAT(unbound.ProductDisposition, HasSubstr("FAIL_CLOSED"));
   EXPECT_TRUE(unbound.SourceFlag1013);

@@ -6,15 +6,6 @@
 #include "base/files/files.h"
 
 namespace vuldo::VuldoInstallLocator {
-namespace {
-
-bool FileExists(const std::filesystem::path& folder, const std::string& name) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(folder / name, error);
-}
-
-}  // namespace
-
 const std::vector<std::string>& DefaultExecutableNames() {
   static const std::vector<std::string> names = {"KVD.EXE", "V.EXE"};
   return names;
@@ -32,10 +23,10 @@ VuldoInstallCandidateMetadata Validate(const std::string& vuldo_directory, const
   std::error_code error;
   candidate.DirectoryExists = std::filesystem::is_directory(folder, error);
   if (candidate.DirectoryExists) {
-    candidate.StartMifExists = FileExists(folder, start_mif_name);
-    candidate.GlobalQdaExists = FileExists(folder, global_qda_name);
+    candidate.StartMifExists = IsFile(folder / start_mif_name);
+    candidate.GlobalQdaExists = IsFile(folder / global_qda_name);
     for (const std::string& name : executables) {
-      if (FileExists(folder, name)) {
+      if (IsFile(folder / name)) {
         candidate.ExecutableName = name;
         candidate.ExecutableExists = true;
         break;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/io/byte_order.h"
 #include "base/process/process.h"
@@ -14,11 +15,6 @@ namespace vuldo::PkliteExecutableUnpacker {
 namespace {
 
 const std::filesystem::path kToolsFolder = std::filesystem::path("Runtime") / "hydrator-runtime" / "tools";
-
-bool IsFile(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
 
 }  // namespace
 

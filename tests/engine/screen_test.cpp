@@ -230,6 +230,36 @@ TEST_F(ScreenTest, AMaterialCanClampATextureThatOthersRepeat) {
   }
 }
 
+TEST_F(ScreenTest, LabelsButtonsAndTheSetUpWindowDrawInTheirRectangles) {
+  std::string folder = "/games/classic";
+  AddInterfaceHook(scene, [&folder](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    Painter& paint = pass.Paint();
+    paint.Label({4, 2, 196, 14}, "Gold: 1,250 • Day 3 — → ◀ ▶ ÄÖÜ é", 12.0f, {1, 1, 0, 1});
+    paint.Label({4, 16, 196, 26}, "Large label", 24.0f, kWhite);
+    paint.Button({4, 44, 60, 20}, "Start", 14.0f, kWhite);
+    paint.BeginWindow("Set-up", {70, 44, 126, 100}, 12.0f);
+    paint.WindowLabel("Game folder:");
+    paint.WindowTextField("##folder", folder);
+    paint.WindowButton("Play");
+    paint.EndWindow();
+  });
+  Shot("widgets");  // the library lays out its windows in its first frame
+  const RgbaImage image = Shot("widgets");
+  const auto lit_in = [&image](int x0, int y0, int x1, int y1, int channel) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (((PixelOf(image, x, y) >> (24 - 8 * channel)) & 0xFF) > 128) ++lit;
+    return lit;
+  };
+  EXPECT_GT(lit_in(4, 2, 200, 16, 0), 100) << "the small label";
+  EXPECT_GT(lit_in(4, 16, 200, 42, 2), 150) << "the large label";
+  EXPECT_GT(lit_in(4, 44, 64, 64, 2), 40) << "the button";
+  EXPECT_GT(lit_in(70, 44, 196, 144, 2), 100) << "the set-up window";
+  EXPECT_EQ(lit_in(0, 70, 66, 150, 2), 0) << "nothing outside them";
+}
+
 // Lit by every sphere of `u_lights` that holds the pixel; with `spheres` the draw gets only those that reach
 // it.
 ShaderDescription LitShader(bool spheres) {

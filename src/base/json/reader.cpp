@@ -159,7 +159,7 @@ class Checker {
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
   bool on_object_begin(error_code&) {
-    starts_.push_back(names_.size());
+    starts_.push_back(used_);
     return true;
   }
   bool on_object_end(std::size_t, error_code& ec) {
@@ -167,7 +167,7 @@ class Checker {
     starts_.pop_back();
     if (options_.RepeatedNames == Duplicates::Refuse) {
       const std::string* repeated = RepeatedName(
-          names_.size() - start, [&](std::size_t i) -> const std::string& { return names_[start + i]; },
+          used_ - start, [&](std::size_t i) -> const std::string& { return names_[start + i]; },
           options_.IgnoreCase);
       if (repeated) {
         duplicate_ = *repeated;
@@ -175,19 +175,19 @@ class Checker {
         return false;
       }
     }
-    names_.resize(start);
+    used_ = start;
     return true;
   }
   bool on_array_begin(error_code&) { return true; }
   bool on_array_end(std::size_t, error_code&) { return true; }
   bool on_key_part(std::string_view part, std::size_t, error_code&) {
-    key_.append(part);
+    Key().append(part);
     return true;
   }
   bool on_key(std::string_view part, std::size_t, error_code&) {
-    key_.append(part);
-    names_.push_back(std::move(key_));
-    key_.clear();
+    Key().append(part);
+    in_key_ = false;
+    ++used_;
     return true;
   }
   bool on_string_part(std::string_view, std::size_t, error_code&) { return true; }
@@ -202,11 +202,21 @@ class Checker {
   bool on_comment(std::string_view, error_code&) { return true; }
 
  private:
+  // The name being read. Slots are kept and refilled, so that checking a long document allocates little.
+  std::string& Key() {
+    if (used_ == names_.size()) names_.emplace_back();
+    if (!in_key_) names_[used_].clear();
+    in_key_ = true;
+    return names_[used_];
+  }
+
   const ReadOptions& options_;
-  // The names of the open objects, innermost last, and where each object's names begin.
+  // The names of the open objects, innermost last, in the first `used_` slots, and where each object's names
+  // begin.
   std::vector<std::string> names_;
+  std::size_t used_ = 0;
+  bool in_key_ = false;
   std::vector<std::size_t> starts_;
-  std::string key_;
   std::string duplicate_;
 };
 

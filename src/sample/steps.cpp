@@ -11,6 +11,7 @@ std::span<const SampleStep> SampleSteps() {
       // Reads the encounter rows: after them.
       {"executable", AddClassicExecutable},
       {"questionnaire", AddQuestionnaire},
+      {"spells", AddStandardSpells},
   };
   return steps;
 }

@@ -25,5 +25,6 @@ void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);
 void AddQuestionnaire(SampleContext& context);
+void AddStandardSpells(SampleContext& context);
 
 }  // namespace vuldo

@@ -50,14 +50,14 @@ TEST(SampleGenerator, EveryFileIsLooseAndTheDescriptionHoldsTheirDigests) {
 namespace vuldo {
 namespace {
 
-TEST(SampleGenerator, TheGameOpensTheWrittenFolderAndFindsArchiveAndLooseFiles) {
+TEST(SampleGenerator, TheGameOpensTheWrittenFolderAndItsSortedArchive) {
   const testing::TempDirectory temp;
   const std::filesystem::path folder = temp / "world";
   WriteSampleFolder(folder, GenerateSampleWorld(1));
   const auto session = VuldoSourceSession::OpenValidated(folder);
 
   const VuldoSourceSlice rand_dat = session->Open("RAND.DAT");
-  EXPECT_EQ(rand_dat.Source, "GLOBAL.QDA");
+  EXPECT_EQ(rand_dat.Source, "loose");
   EXPECT_EQ(rand_dat.Memory.size(), 1445u);
   EXPECT_EQ(session->Open("CITYDATA.65").Source, "loose");
 
@@ -65,7 +65,6 @@ TEST(SampleGenerator, TheGameOpensTheWrittenFolderAndFindsArchiveAndLooseFiles) 
   std::vector<std::string> names;
   for (const VuldoQdaEntryMetadata& entry : archive.EnumerateEntries()) names.push_back(entry.Name);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_NE(std::find(names.begin(), names.end(), "RAND.DAT"), names.end());
 }
 
 }  // namespace

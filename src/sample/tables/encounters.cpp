@@ -127,7 +127,7 @@ void AddEncounterTables(SampleContext& context) {
     target[1] = SpareRows[s].Entity;
     target[2] = SpareRows[s].Level;
   }
-  context.Files.Add("RAND.DAT", std::move(bytes));
+  context.Files.Add("RAND.DAT", std::move(bytes), SampleFilePlace::Loose);
 }
 
 }  // namespace vuldo

@@ -9,6 +9,7 @@
 #include "base/hash/sha256.h"
 #include "base/text/strings.h"
 #include "content/content_fixture.h"
+#include "content/ondemand/receipts.h"
 #include "content/ondemand/routing_index.h"
 #include "content/service/boot_guard.h"
 #include "support/error_matchers.h"
@@ -162,6 +163,34 @@ TEST_F(DirectRequest, ADamagedAuthorityManifestStopsItsMembers) {
   copy_.Activate(profile_);
   EXPECT_VULDO_ERROR(request::RequireAsset(testing::kGroupFrameA), ErrorKind::InvalidData,
                      "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:GROUP_AUTHORITY:UI_SOURCE/INTRO");
+}
+
+TEST_F(DirectRequest, AManifestChangedAfterItWasProvenIsProvenAgain) {
+  copy_.Activate(profile_);
+  const auto authority = request::RequireExactGroupAuthority(testing::kGroupId);
+  request::RequireAsset(testing::kGroupFrameA);
+  WriteFile(authority.ArtifactPath, ReplaceAll(Read(authority.ArtifactPath), "\n2\n", "\n3\n"));
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kGroupFrameB), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:GROUP_AUTHORITY:UI_SOURCE/INTRO");
+}
+
+TEST_F(DirectRequest, AnEditedReceiptFailsForGoodAndOneWithoutArtifactIsReplaced) {
+  copy_.Activate(profile_);
+  const auto question = request::RequireAsset(testing::kQuestionKey);
+  const std::string receipt = Read(question.ReceiptPath);
+  WriteFile(question.ReceiptPath,
+            ReplaceAll(receipt, "\"permanently_deleted\":0", "\"permanently_deleted\":1"));
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kQuestionKey), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_ROUTE_RECEIPT_INVALID:ASSET:" + std::string(testing::kQuestionKey));
+
+  WriteFile(question.ReceiptPath, ReplaceAll(receipt, "\"artifact_path\":\"" + question.ArtifactPath + "\"",
+                                             "\"artifact_path\":\"\""));
+  EXPECT_EQ(request::RequireAsset(testing::kQuestionKey).Disposition, "IN_PROCESS_EXACT_SOURCE_MATERIALIZED");
+  const auto retained = std::filesystem::directory_iterator(question.StoreRoot + "/rr");
+  ASSERT_NE(retained, std::filesystem::directory_iterator());
+  EXPECT_THAT(retained->path().filename().string(),
+              StartsWith(request::KeyHash("ASSET", testing::kQuestionKey) + "-obsolete-"));
+  EXPECT_EQ(request::RequireAsset(testing::kQuestionKey).Disposition, "CACHE_HIT_VALIDATED");
 }
 
 TEST_F(DirectRequest, RefusalsOfKeysFamiliesAndMaps) {

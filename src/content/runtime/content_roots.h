@@ -27,6 +27,10 @@ class VuldoContentRoots {
   std::string OnDemandCacheRoot() const;
   // "Hydrated/Assets" below the cache root.
   std::string OnDemandAssetsRoot() const;
+  // The on-demand cache is the only store kind, so the hydrated store is the cache.
+  bool HydratedStoreActive() const { return OnDemandCacheActive(); }
+  std::string HydratedStoreRoot() const { return OnDemandCacheRoot(); }
+  std::string HydratedAssetsRoot() const { return OnDemandAssetsRoot(); }
   // Argument "On-demand cache root is required." ("cacheRoot"); directory-not-found
   // "ON_DEMAND_CACHE_ROOT_MISSING:<path>" (the folder is never created here); invalid operation
   // "ON_DEMAND_CACHE_ALREADY_ACTIVE" for a second, different root. The same root again is harmless.

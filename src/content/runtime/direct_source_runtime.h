@@ -114,6 +114,8 @@ class VuldoSourceRuntime {
 // The Parts' static names, over the current content context.
 namespace VuldoDirectSourceRuntimeV01 {
 
+using DirectRuntimeBoundSourceSession = VuldoDirectRuntimeBoundSourceSession;
+
 VuldoSourceRuntime& Current();
 inline bool Active() { return Current().Active(); }
 inline std::string ExternalSourceRoot() { return Current().ExternalSourceRoot(); }

@@ -66,7 +66,8 @@ VuldoRuntimeContentOptions::VuldoRuntimeContentOptions(std::int64_t derived_cont
   RequireInRange(derived_content_budget_bytes >= 1, "derivedContentBudgetBytes");
 }
 
-std::size_t VuldoRuntimeContentService::CacheKeyHash::operator()(const CacheKey& key) const noexcept {
+std::size_t VuldoRuntimeContentService::ContentCacheKeyHash::operator()(
+    const ContentCacheKey& key) const noexcept {
   std::size_t seed = std::hash<std::string>{}(key.SourceIdentity);
   for (const std::size_t part : {std::hash<std::string>{}(key.DecoderIdentity),
                                  std::hash<VuldoContentKey>{}(key.ContentKey), key.ValueType.hash_code()}) {
@@ -84,8 +85,8 @@ VuldoRuntimeContentService::VuldoRuntimeContentService(
 VuldoRuntimeContentService::~VuldoRuntimeContentService() = default;
 
 std::shared_ptr<const void> VuldoRuntimeContentService::RequireErased(const ErasedRequest& request) {
-  const CacheKey key{source_session_->Identity(), std::string(Trim(request.DecoderIdentity)), request.Key,
-                     request.ValueType};
+  const ContentCacheKey key{source_session_->Identity(), std::string(Trim(request.DecoderIdentity)),
+                            request.Key, request.ValueType};
   if (const auto hit = cache_.TryGet(key)) return Cast(key, *hit);
 
   std::shared_ptr<Computation> computation;
@@ -107,7 +108,7 @@ std::shared_ptr<const void> VuldoRuntimeContentService::RequireErased(const Eras
 }
 
 VuldoRuntimeContentService::CachedContent VuldoRuntimeContentService::DecodeAndCache(
-    const ErasedRequest& request, const CacheKey& key) {
+    const ErasedRequest& request, const ContentCacheKey& key) {
   auto value = request.Decode(*source_session_, request.Key);
   RequireData(value != nullptr, "Vuldo decoder {} returned null for {}.", request.Identity(),
               request.Key.ToString());
@@ -118,7 +119,7 @@ VuldoRuntimeContentService::CachedContent VuldoRuntimeContentService::DecodeAndC
   return content;
 }
 
-std::shared_ptr<const void> VuldoRuntimeContentService::Cast(const CacheKey& key,
+std::shared_ptr<const void> VuldoRuntimeContentService::Cast(const ContentCacheKey& key,
                                                              const CachedContent& content) {
   RequireData(content.ValueType == key.ValueType && content.Value != nullptr,
               "Vuldo content cache type mismatch for {}.", key.ContentKey.ToString());

@@ -90,16 +90,16 @@ class VuldoRuntimeContentService final : public IVuldoRuntimeContentService {
   void ClearCache() override { cache_.Clear(); }
 
  private:
-  struct CacheKey {
+  struct ContentCacheKey {
     std::string SourceIdentity;
     std::string DecoderIdentity;
     VuldoContentKey ContentKey;
     std::type_index ValueType;
 
-    bool operator==(const CacheKey&) const = default;
+    bool operator==(const ContentCacheKey&) const = default;
   };
-  struct CacheKeyHash {
-    std::size_t operator()(const CacheKey& key) const noexcept;
+  struct ContentCacheKeyHash {
+    std::size_t operator()(const ContentCacheKey& key) const noexcept;
   };
   struct CachedContent {
     std::shared_ptr<const void> Value;
@@ -109,13 +109,13 @@ class VuldoRuntimeContentService final : public IVuldoRuntimeContentService {
   class Computation;
 
   std::shared_ptr<const void> RequireErased(const ErasedRequest& request) override;
-  CachedContent DecodeAndCache(const ErasedRequest& request, const CacheKey& key);
-  static std::shared_ptr<const void> Cast(const CacheKey& key, const CachedContent& content);
+  CachedContent DecodeAndCache(const ErasedRequest& request, const ContentCacheKey& key);
+  static std::shared_ptr<const void> Cast(const ContentCacheKey& key, const CachedContent& content);
 
   std::shared_ptr<const IVuldoSourceSession> source_session_;
   std::mutex in_flight_gate_;
-  std::unordered_map<CacheKey, std::shared_ptr<Computation>, CacheKeyHash> in_flight_;
-  VuldoByteBudgetLruCache<CacheKey, CachedContent, CacheKeyHash> cache_;
+  std::unordered_map<ContentCacheKey, std::shared_ptr<Computation>, ContentCacheKeyHash> in_flight_;
+  VuldoByteBudgetLruCache<ContentCacheKey, CachedContent, ContentCacheKeyHash> cache_;
 };
 
 }  // namespace vuldo

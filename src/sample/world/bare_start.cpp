@@ -1,7 +1,9 @@
-// A bare walled room under the starting dungeon's name, so that the folder opens before the maps are made.
+// A bare walled room under the starting dungeon's name, so that the folder opens before the maps are made:
+// START.MIF loose and its START.INF scrambled in the archive, which the game needs to hold at least one INF.
 
 #include <vector>
 
+#include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
 #include "sample/steps.h"
 
@@ -27,9 +29,13 @@ void AddBareStartingRoom(SampleContext& context) {
   const MifToWrite room{.StartPoints = {{{StartUnits, StartUnits}}},
                         .MapWidth = Side,
                         .MapHeight = Side,
-                        .Levels = {{MifTags::Name("Starting room"), MifTags::Layer("FLOR", floor),
-                                    MifTags::Layer("MAP1", walls)}}};
+                        .Levels = {{MifTags::Info("START.INF"), MifTags::Name("Starting room"),
+                                    MifTags::Layer("FLOR", floor), MifTags::Layer("MAP1", walls)}}};
   context.Files.Add("START.MIF", WriteMif(room), SampleFilePlace::Loose);
+  InfToWrite info;
+  info.Floors.push_back({.Filename = "FLOOR.IMG"});
+  info.Walls.push_back({.Filename = "WALL.IMG"});
+  context.Files.AddText("START.INF", WriteInf(info));
 }
 
 }  // namespace vuldo

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files/files.h"
+#include "rules/rpg/magic/casting.h"
 #include "rules/rpg/registry_loader.h"
 #include "support/error_matchers.h"
 #include "support/rules/rule_registry_builder.h"
@@ -182,6 +183,12 @@ TEST(RuleRegistry, PassesTheOverlaidDocumentsThroughTheOverlay) {
   };
   const auto registry = RuleRegistryBuilder().Build(overlay);
   EXPECT_EQ(registry.Spell(5).StoredPointCost, 99);
+  // The caster pays the overlaid cost.
+  VuldoGlobalRpgStateV01 caster;
+  caster.Magicka = 200;
+  SeededIdSource ids(1);
+  VuldoMagicRuntimeV01::Cast(registry, caster, 5, &caster, true, ids);
+  EXPECT_EQ(caster.Magicka, 101);
   using D = VuldoRuleDocumentOverlayV01;
   EXPECT_EQ(seen, (std::vector{D::Races, D::Classes, D::Spells, D::Artifacts, D::EquipmentRules}));
 }

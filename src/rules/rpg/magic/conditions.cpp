@@ -67,6 +67,11 @@ bool LimitedDuration(std::int32_t id) { return id == 17 || id == 22 || id == 26;
 
 }  // namespace
 
+const std::vector<std::uint8_t>& DiseaseAffectedSlots(std::int32_t disease_id) {
+  RequireInRange(IsDisease(disease_id), "diseaseId");
+  return kAffectedSlots[disease_id - FirstDisease];
+}
+
 std::uint16_t NextOriginalWordRangeExclusive(VuldoRpgRngV01& rng, std::int32_t minimum,
                                              std::int32_t maximum) {
   const auto width = static_cast<std::uint16_t>(maximum - minimum);
@@ -82,7 +87,7 @@ std::int32_t ResolveDiseaseDuration(std::int32_t disease_id, VuldoRpgRngV01& rng
 std::array<std::int32_t, 13> RollDiseaseModifiers(std::int32_t disease_id, VuldoRpgRngV01& rng) {
   RequireInRange(IsDisease(disease_id), "diseaseId");
   std::array<std::int32_t, 13> modifiers{};
-  for (const std::uint8_t slot : kAffectedSlots[disease_id - FirstDisease]) {
+  for (const std::uint8_t slot : DiseaseAffectedSlots(disease_id)) {
     const std::uint16_t value =
         NextOriginalWordRangeExclusive(rng, DiseaseRangeBoundaries[slot], DiseaseRangeBoundaries[slot + 1u]);
     const std::int32_t negated = -std::int32_t{value};

@@ -51,6 +51,9 @@ inline constexpr std::int32_t UntilCured = 2147483647;
 inline constexpr std::array<std::uint8_t, 14> DiseaseRangeBoundaries = {2, 10, 5,  30, 5, 10, 1,
                                                                         5, 2,  10, 1,  5, 2,  10};
 
+// The modifier slots that disease `disease_id` (10..26) wears down, in draw order; a slot may be listed
+// twice.
+const std::vector<std::uint8_t>& DiseaseAffectedSlots(std::int32_t disease_id);
 // Catches classic disease `disease_id` unless the recipient has any disease effect already (time left or
 // not). The duration draw of a limited disease is taken even then. The new effect, with an id of `ids`, is
 // appended: it is the recipient's last effect when this returns true.

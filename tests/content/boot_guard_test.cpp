@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "content/content_fixture.h"
 #include "content/context.h"
+#include "content/ondemand/cache_store.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -42,6 +44,26 @@ TEST(BootGuard, NothingPassesBeforeActivationAndActivationNeedsTheSource) {
   boot.MarkRejected();
   EXPECT_VULDO_ERROR(boot.RequireReady(), ErrorKind::InvalidOperation,
                      "PUBLIC_DIRECT_SOURCE_BOOT_NOT_AUTHORIZED");
+}
+
+TEST(BootGuard, ActivationWaitsForTheCacheAndThenRepeatsHarmlessly) {
+  testing::ContentCopy copy;
+  VuldoContentContext context;
+  const std::string source = copy.SourceRoot().string();
+  const std::string cache = (copy.UserRoot() / "c").string();
+  const std::string identity(64, 'e');
+  VuldoDirectContentRequestV01::EnsurePreparedCache(context, cache, identity);
+  context.SourceRuntime().Activate({source, cache, source, identity, testing::StandInMapProviders, nullptr});
+  EXPECT_VULDO_ERROR(context.BootGuard().MarkDirectSourceActivated(), ErrorKind::InvalidOperation,
+                     "PUBLIC_DIRECT_SOURCE_ACTIVATION_REJECTED:ON_DEMAND_CACHE_REQUIRED");
+  EXPECT_EQ(context.BootGuard().State(), VuldoBootGuard::BootState::NotActivated);
+  context.Roots().ActivateOnDemandCache(cache);
+  context.BootGuard().MarkDirectSourceActivated();
+  context.BootGuard().MarkDirectSourceActivated();
+  context.BootGuard().RequireReady();
+  context.BootGuard().MarkRejected();
+  EXPECT_VULDO_ERROR(context.BootGuard().MarkDirectSourceActivated(), ErrorKind::InvalidOperation,
+                     "PUBLIC_BOOT_ALREADY_REJECTED");
 }
 
 }  // namespace

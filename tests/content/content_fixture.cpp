@@ -18,16 +18,14 @@ Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 constexpr std::string_view kQuestionText = "1. What would you do?\r\na. Fight\r\n";
 
-// No map provider exists this far up the module table; the boot guard only asks whether one is present, so
-// the stand-in is an address that is never used.
+}  // namespace
+
 VuldoRuntimeMapProviders StandInMapProviders(const std::shared_ptr<VuldoRuntimeContentService>&) {
   static int never_used = 0;
   return {std::shared_ptr<IVuldoRuntimeMapProviderV01>(
               std::shared_ptr<int>(), reinterpret_cast<IVuldoRuntimeMapProviderV01*>(&never_used)),
           nullptr};
 }
-
-}  // namespace
 
 Bytes PictureBytes(std::string_view key) { return Text("picture:" + std::string(key)); }
 Bytes DocumentBytes() {

@@ -28,6 +28,10 @@ inline constexpr std::string_view kGroupId = "UI_SOURCE/INTRO";
 inline constexpr std::string_view kGroupFrameA = "Ui/Intro/a.png";
 inline constexpr std::string_view kGroupFrameB = "Ui/Intro/B.png";
 
+// A map provider that is present and never used: no map provider exists this far up the module table, and the
+// boot guard only asks whether there is one.
+VuldoRuntimeMapProviders StandInMapProviders(const std::shared_ptr<VuldoRuntimeContentService>& service);
+
 // The bytes the stand-in materializer publishes for a key.
 std::vector<std::uint8_t> PictureBytes(std::string_view key);
 std::vector<std::uint8_t> DocumentBytes();

@@ -1,5 +1,8 @@
 #include "content/ondemand/direct_request.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -78,6 +81,36 @@ TEST_F(DirectRequest, TwoActivationsAskingForOneKeyAtOnceProduceItOnce) {
   std::sort(dispositions.begin(), dispositions.end());
   EXPECT_EQ(dispositions, (std::vector<std::string>{"CACHE_HIT_AFTER_WAIT_VALIDATED",
                                                     "IN_PROCESS_TYPED_REGISTRY_MATERIALIZED"}));
+}
+
+TEST_F(DirectRequest, TwoProcessesAskingForOneKeyProduceItOnce) {
+  copy_.producer->delay = std::chrono::milliseconds(300);
+  const std::string child_report = (copy_.UserRoot() / "child-report.txt").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    try {
+      copy_.Activate(profile_);
+      const auto result = request::RequireAsset(testing::kDocumentKey);
+      WriteFile(child_report, result.Disposition + "\n" + result.ArtifactPath);
+      code = 0;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  copy_.Activate(profile_);
+  const auto own = request::RequireAsset(testing::kDocumentKey);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string report_text = Read(child_report);
+  const auto report = Split(report_text, '\n');
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[1], own.ArtifactPath);
+  const int produced = (own.Disposition == "IN_PROCESS_TYPED_REGISTRY_MATERIALIZED") +
+                       (report[0] == "IN_PROCESS_TYPED_REGISTRY_MATERIALIZED");
+  EXPECT_EQ(produced, 1) << own.Disposition << " and " << report[0];
 }
 
 TEST_F(DirectRequest, AChangedIndexByteOrCachedArtifactGivesItsCode) {

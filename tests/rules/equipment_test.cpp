@@ -190,6 +190,15 @@ TEST_F(ItemUse, AWandPaysWithConditionAndBreaksWhenItCannot) {
   EXPECT_TRUE(owner.Items.empty());
 }
 
+TEST_F(ItemUse, AnItemThatIsNotCarriedPaysForItself) {
+  auto owner = Owner(7);
+  auto wand = Item("loose", C::ConstructedMagicItem, 5, 18);
+  wand.ExplicitMagicEffectId = 45;
+  EXPECT_TRUE(equipment::UseSpellBearingItem(registry_, owner, wand, nullptr, false, ids_).Used);
+  EXPECT_EQ(wand.CurrentCondition, 9);
+  EXPECT_TRUE(owner.Items.empty());
+}
+
 TEST_F(ItemUse, ADirectChargeItemCastsUntilItsChargesRunOut) {
   auto owner = Owner(7);
   auto rod = Item("rod", C::ConstructedMagicItem, 5, 10);

@@ -59,6 +59,14 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
   return text;
 }
 
+TEST(RulePersistence, ReadsAnItemCategoryByNameOrNumber) {
+  VuldoGlobalRpgStateV01 state;
+  state.Items.push_back({.StableInstanceId = "a", .OriginalCategory = VuldoRpgItemCategoryV01::Weapon});
+  const std::string text = persistence::Save(state);
+  EXPECT_NE(text.find("\"OriginalCategory\": \"Weapon\""), std::string::npos);
+  EXPECT_EQ(persistence::Load(Replace(text, "\"Weapon\"", "1")), state);
+}
+
 TEST(RulePersistence, RepairsNullFavouritesAndIntoxication) {
   const std::string text = persistence::Save({});
   auto state =

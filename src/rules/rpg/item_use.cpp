@@ -106,7 +106,7 @@ bool RegisterArtifact(VuldoGlobalRpgStateV01& state, const VuldoRpgItemStateV01&
 
 VuldoPreparedMagicItemUseV01 PrepareSpellBearingItemUse(const VuldoGlobalRpgRegistryV01& registry,
                                                         VuldoGlobalRpgStateV01& owner,
-                                                        const VuldoRpgItemStateV01& item, bool valid_target,
+                                                        VuldoRpgItemStateV01& item, bool valid_target,
                                                         bool direct_charge_family) {
   const auto spell_id = SpellOf(registry, item);
   if (!spell_id) return NotPrepared(item, MagicTelemetry::ItemNeedsHandler);
@@ -115,11 +115,9 @@ VuldoPreparedMagicItemUseV01 PrepareSpellBearingItemUse(const VuldoGlobalRpgRegi
     return NotPrepared(item, MagicTelemetry::ItemTargetRequired);
   if (direct_charge_family && item.Charges == 0) return NotPrepared(item, MagicTelemetry::DirectChargeEmpty);
 
-  // The item may be a copy or one of the owner's own; the owner's is the one that pays.
   const std::string instance_id = item.StableInstanceId;
-  VuldoRpgItemStateV01 paying = item;
   VuldoRpgItemStateV01* held = FindItem(owner, instance_id);
-  VuldoRpgItemStateV01& payer = held != nullptr ? *held : paying;
+  VuldoRpgItemStateV01& payer = held != nullptr ? *held : item;
   if (direct_charge_family) ConsumeCharge(payer);
 
   VuldoPreparedCastV01 cast;
@@ -176,8 +174,7 @@ VuldoMagicItemUseResultV01 ResolvePreparedSpellBearingItemUse(const VuldoGlobalR
 }
 
 VuldoMagicItemUseResultV01 UseSpellBearingItem(const VuldoGlobalRpgRegistryV01& registry,
-                                               VuldoGlobalRpgStateV01& owner,
-                                               const VuldoRpgItemStateV01& item,
+                                               VuldoGlobalRpgStateV01& owner, VuldoRpgItemStateV01& item,
                                                VuldoGlobalRpgStateV01* target, bool direct_charge_family,
                                                IdSource& ids) {
   const auto spell_id = SpellOf(registry, item);

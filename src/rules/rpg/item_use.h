@@ -38,10 +38,11 @@ void RechargeItem(VuldoRpgItemStateV01& item, std::uint16_t charges);
 // Adds an artifact item and its id, once per artifact.
 bool RegisterArtifact(VuldoGlobalRpgStateV01& state, const VuldoRpgItemStateV01& artifact_item);
 
-// Checks the item and pays its cost; `item` may be removed from the owner's items and must not be used after.
+// Checks the item and pays its cost: the owner's item of the same id pays when there is one, else `item`. An
+// item that breaks leaves the owner's items, so a reference into them must not be used after.
 VuldoPreparedMagicItemUseV01 PrepareSpellBearingItemUse(const VuldoGlobalRpgRegistryV01& registry,
                                                         VuldoGlobalRpgStateV01& owner,
-                                                        const VuldoRpgItemStateV01& item, bool valid_target,
+                                                        VuldoRpgItemStateV01& item, bool valid_target,
                                                         bool direct_charge_family);
 VuldoMagicItemUseResultV01 ResolvePreparedSpellBearingItemUse(const VuldoGlobalRpgRegistryV01& registry,
                                                               VuldoGlobalRpgStateV01& owner,
@@ -49,8 +50,7 @@ VuldoMagicItemUseResultV01 ResolvePreparedSpellBearingItemUse(const VuldoGlobalR
                                                               const VuldoPreparedMagicItemUseV01& prepared,
                                                               IdSource& ids);
 VuldoMagicItemUseResultV01 UseSpellBearingItem(const VuldoGlobalRpgRegistryV01& registry,
-                                               VuldoGlobalRpgStateV01& owner,
-                                               const VuldoRpgItemStateV01& item,
+                                               VuldoGlobalRpgStateV01& owner, VuldoRpgItemStateV01& item,
                                                VuldoGlobalRpgStateV01* target, bool direct_charge_family,
                                                IdSource& ids);
 

@@ -12,6 +12,7 @@ std::span<const SampleStep> SampleSteps() {
       {"executable", AddClassicExecutable},
       {"questionnaire", AddQuestionnaire},
       {"spells", AddStandardSpells},
+      {"name chunks", AddNameChunks},
   };
   return steps;
 }

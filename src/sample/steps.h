@@ -26,5 +26,6 @@ void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);
 void AddQuestionnaire(SampleContext& context);
 void AddStandardSpells(SampleContext& context);
+void AddNameChunks(SampleContext& context);
 
 }  // namespace vuldo

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "encoders/bitmap_font_writer.h"
 #include "encoders/rmd_template_writer.h"
 #include "encoders/voc_writer.h"
+#include "encoders/world/name_chunk_writer.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -63,6 +65,22 @@ TEST(VocWriter, WritesOneSoundBlockAndTheTerminator) {
   // Block 1 of length 5 (time constant, codec, three samples), then the terminator.
   EXPECT_EQ((Bytes(voc.begin() + 26, voc.end())), (Bytes{1, 5, 0, 0, 0xA6, 0, 0x80, 0x81, 0x7F, 0}));
   EXPECT_VULDO_ERROR(WriteVoc(0, Bytes{}), ErrorKind::Argument, "VOC_SAMPLE_COUNT_INVALID");
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(NameChunkWriter, WritesEachListAsALengthACountAndItsStrings) {
+  const std::vector<std::vector<std::string>> lists = {{"Ka", "ro"}, {"x"}};
+  const std::vector<std::uint8_t> expected = {9, 0, 2, 'K', 'a', 0, 'r', 'o', 0, 5, 0, 1, 'x', 0};
+  EXPECT_EQ(WriteNameChunks(lists), expected);
+  const std::vector<std::vector<std::string>> empty_list = {{"Ka"}, {}};
+  EXPECT_VULDO_ERROR(WriteNameChunks(empty_list), ErrorKind::Argument, "NAME_CHUNK_LIST_INVALID:1");
+  const std::vector<std::vector<std::string>> empty_chunk = {{""}};
+  EXPECT_VULDO_ERROR(WriteNameChunks(empty_chunk), ErrorKind::Argument, "NAME_CHUNK_INVALID:0");
 }
 
 }  // namespace

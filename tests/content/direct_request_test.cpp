@@ -16,6 +16,7 @@
 #include "content/ondemand/routing_index.h"
 #include "content/service/boot_guard.h"
 #include "support/error_matchers.h"
+#include "support/routing_fixture.h"
 
 namespace vuldo {
 namespace {
@@ -224,6 +225,90 @@ TEST_F(DirectRequest, AnEditedReceiptFailsForGoodAndOneWithoutArtifactIsReplaced
   EXPECT_THAT(retained->path().filename().string(),
               StartsWith(request::KeyHash("ASSET", testing::kQuestionKey) + "-obsolete-"));
   EXPECT_EQ(request::RequireAsset(testing::kQuestionKey).Disposition, "CACHE_HIT_VALIDATED");
+}
+
+TEST_F(DirectRequest, RoutesThatNoProducerServesAreRefused) {
+  auto routes = copy_.DefaultRoutes();
+  routes.Assets.push_back({.Key = "Data/two-decoders.txt",
+                           .RouteKind = "EXACT_USER_SOURCE",
+                           .SourceMembers = {"GLOBAL.QDA#QUESTION.TXT"},
+                           .Decoders = {"IMPORT_FROM_USER_SOURCE_EXACT_HASH", "OTHER"}});
+  routes.Assets.push_back({.Key = "Data/two-members.txt",
+                           .RouteKind = "EXACT_USER_SOURCE",
+                           .SourceMembers = {"GLOBAL.QDA#QUESTION.TXT", "START.MIF"},
+                           .Decoders = {"IMPORT_FROM_USER_SOURCE_EXACT_HASH"}});
+  routes.Assets.push_back({.Key = "Data/missing.txt",
+                           .RouteKind = "EXACT_USER_SOURCE",
+                           .SourceMembers = {"GLOBAL.QDA#NOWHERE.TXT"},
+                           .Decoders = {"IMPORT_FROM_USER_SOURCE_EXACT_HASH"}});
+  routes.Assets.push_back(
+      {.Key = "Data/maps/level.json", .RouteKind = "PER_MAP_COMPILER", .Family = "STARTING_DUNGEON"});
+  routes.Groups.push_back({.GroupId = "OTHER/GROUP", .AssetKeys = {"Data/two-decoders.txt"}});
+  copy_.Activate(copy_.WriteIndexes(routes));
+  EXPECT_VULDO_ERROR(request::RequireAsset("Data/two-decoders.txt"), ErrorKind::InvalidOperation,
+                     "PUBLIC_TYPED_CONTENT_PROVIDER_REQUIRED:ASSET:Data/two-decoders.txt");
+  EXPECT_VULDO_ERROR(request::RequireAsset("Data/two-members.txt"), ErrorKind::InvalidOperation,
+                     "DIRECT_CONTENT_IN_PROCESS_DECODER_BOUNDARY_UNSUPPORTED:ASSET:Data/two-members.txt");
+  EXPECT_VULDO_ERROR(request::RequireAsset("data/MISSING.txt"), ErrorKind::FileNotFound,
+                     "DIRECT_CONTENT_SOURCE_MEMBER_MISSING:data/MISSING.txt");
+  EXPECT_VULDO_ERROR(request::RequireAsset("Data/maps/level.json"), ErrorKind::InvalidOperation,
+                     "DIRECT_CONTENT_MAP_ASSET_REQUIRES_REQUIRE_MAP:Data/maps/level.json");
+  EXPECT_VULDO_ERROR(request::RequireExactGroup("other/group"), ErrorKind::InvalidOperation,
+                     "PUBLIC_TYPED_CONTENT_PROVIDER_REQUIRED:GROUP:OTHER/GROUP");
+  EXPECT_EQ(request::RequireExactGroupAuthority("OTHER/GROUP").Disposition, "CACHE_HIT_VALIDATED");
+}
+
+TEST_F(DirectRequest, AnnouncedBytesMustAgreeWithTheRouteAndWithWhatWasPublished) {
+  auto routes = copy_.DefaultRoutes();
+  routes.Artifacts[1].Bytes.pop_back();
+  copy_.Activate(copy_.WriteIndexes(routes));
+  EXPECT_VULDO_ERROR(
+      request::RequireAsset(testing::kAnnouncedKey), ErrorKind::InvalidData,
+      "DIRECT_CONTENT_VISUAL_ARTIFACT_IDENTITY_MISMATCH:" + std::string(testing::kAnnouncedKey));
+
+  // The visual index names the same members in another case: still the same route.
+  routes = copy_.DefaultRoutes();
+  routes.Assets[3].SourceMembers = {"global.qda#sky.img"};
+  const ReleaseProfile profile = copy_.WriteIndexes(routes);
+  const auto visual_path =
+      copy_.UserRoot() / "Runtime/hydrator-runtime/manifests/VULDO_ON_DEMAND_VISUAL_ROUTING_V01.json";
+  const std::string visual =
+      ReplaceAll(ReadFileText(visual_path, 1 << 20), "global.qda#sky.img", "GLOBAL.QDA#SKY.IMG");
+  WriteFile(visual_path, visual);
+  ReleaseProfile repinned = profile;
+  repinned.Content.VisualRoutingIndexSha256 = Sha256HexLower(visual);
+  copy_.Activate(repinned);
+  EXPECT_EQ(request::RequireAsset(testing::kAnnouncedKey).Disposition, "IN_PROCESS_VISUAL_MATERIALIZED");
+
+  // Now its decoders differ from the main index's.
+  const std::string changed = ReplaceAll(visual, "\"IMG\"\n", "\"IMG2\"\n");
+  WriteFile(visual_path, changed);
+  repinned.Content.VisualRoutingIndexSha256 = Sha256HexLower(changed);
+  copy_.Activate(repinned);
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kAnnouncedKey), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_VISUAL_ROUTE_AUTHORITY_MISMATCH:" + std::string(testing::kAnnouncedKey));
+}
+
+TEST_F(DirectRequest, AStaleGroupRouteHashStoresNothing) {
+  const auto main_path =
+      copy_.UserRoot() / "Runtime/hydrator-runtime/manifests/VULDO_ON_DEMAND_ROUTING_INDEX_V01.json";
+  const std::string stale_hash = testing::FixtureRouteHash(std::string(testing::kGroupFrameA));
+  const std::string text = ReplaceAll(ReadFileText(main_path, 1 << 20), stale_hash, std::string(64, '0'));
+  WriteFile(main_path, text);
+  ReleaseProfile profile = profile_;
+  profile.Content.RoutingIndexSha256 = Sha256HexLower(text);
+  // The visual index names the main index it belongs to, so it must name the changed one.
+  const auto visual_path =
+      copy_.UserRoot() / "Runtime/hydrator-runtime/manifests/VULDO_ON_DEMAND_VISUAL_ROUTING_V01.json";
+  const std::string visual =
+      ReplaceAll(ReadFileText(visual_path, 1 << 20), *profile_.Content.RoutingIndexSha256,
+                 *profile.Content.RoutingIndexSha256);
+  WriteFile(visual_path, visual);
+  profile.Content.VisualRoutingIndexSha256 = Sha256HexLower(visual);
+  auto context = copy_.Activate(profile);
+  EXPECT_VULDO_ERROR(request::RequireExactGroupAuthority(testing::kGroupId), ErrorKind::InvalidData,
+                     "DIRECT_CONTENT_VISUAL_GROUP_ROUTE_HASH_MISMATCH:UI_SOURCE/INTRO");
+  EXPECT_FALSE(std::filesystem::exists(context->SourceRuntime().OnDemandCacheRoot() + "/g"));
 }
 
 TEST_F(DirectRequest, RefusalsOfKeysFamiliesAndMaps) {

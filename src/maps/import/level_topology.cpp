@@ -1,0 +1,252 @@
+#include "maps/import/level_topology.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+#include "base/error.h"
+#include "maps/model/ids.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo::VuldoNormalizedMapImporterV02 {
+namespace {
+
+std::size_t IndexOf(const LevelCells& level, std::int32_t x, std::int32_t y) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(level.Width) + static_cast<std::size_t>(x);
+}
+
+bool IsWetOnly(const VuldoNormalizedCell& cell) { return cell.WalkableWhenWet && !cell.WalkableWithoutDoors; }
+
+VuldoNormalizedTopologyEdge AdjacencyEdge(std::string_view level_id, const VuldoNormalizedCell& p,
+                                          const VuldoNormalizedCell& q) {
+  VuldoNormalizedTopologyEdge edge;
+  edge.EdgeId = AdjacencyEdgeId(p.CellId, q.CellId);
+  edge.LevelId = std::string(level_id);
+  edge.FromCellId = p.CellId;
+  edge.ToCellId = q.CellId;
+  if (IsSourceDryChasmPassage(p) || IsSourceDryChasmPassage(q)) {
+    edge.Kind = "DRY_CHASM_ADJACENCY";
+    edge.TraversalState = "REQUIRES_DRY_CHASM_STATE";
+  } else if (!IsWetOnly(p) && !IsWetOnly(q)) {
+    edge.Kind = "OPEN_ADJACENCY";
+    edge.TraversalState = "OPEN";
+  } else {
+    edge.Kind = "WET_SUBMERGED_ADJACENCY";
+    edge.TraversalState = "REQUIRES_WET_STATE";
+  }
+  return edge;
+}
+
+}  // namespace
+
+const VuldoNormalizedCell* LevelCells::At(std::int32_t x, std::int32_t y) const {
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
+  return &(*Cells)[First + IndexOf(*this, x, y)];
+}
+
+std::array<CellPosition, 4> Neighbors(std::int32_t x, std::int32_t y) {
+  return {{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}};
+}
+
+bool IsSourceDryChasmPassage(const VuldoNormalizedCell& cell) {
+  return cell.FloorKind == "DryChasm" && cell.VerticalTraversalClass == "DRY_CHASM_FLOOR_COLLISION_LAYER";
+}
+
+bool IsSourceTraversableCell(const VuldoNormalizedCell& cell) {
+  return cell.WalkableWithoutDoors || cell.WalkableWhenWet || IsSourceDryChasmPassage(cell);
+}
+
+bool IsOrdinaryReachabilityEdge(const VuldoNormalizedTopologyEdge& edge) {
+  return edge.TraversalState == "OPEN" || edge.TraversalState == "CLOSED_OR_OPEN" ||
+         edge.TraversalState == "REQUIRES_WET_STATE" || edge.TraversalState == "REQUIRES_DRY_CHASM_STATE";
+}
+
+CellPosition StartCell(const std::vector<MifStartPointMetadata>& start_points) {
+  RequireInRange(!start_points.empty(), "startPoints", "The starting level has no MIF start point.");
+  return {VuldoCoordinateBridgeV01::VuldoUnitsToCell(start_points.front().X),
+          VuldoCoordinateBridgeV01::VuldoUnitsToCell(start_points.front().Y)};
+}
+
+RegionByCell BuildRegions(const LevelCells& level, std::optional<CellPosition> start_cell,
+                          std::vector<VuldoNormalizedRegion>& regions,
+                          std::vector<VuldoNormalizedTopologyEdge>& edges) {
+  RegionByCell region_by_cell;
+  std::vector<bool> visited(level.Count(), false);
+  std::deque<CellPosition> queue;
+  std::vector<std::size_t> members;
+  for (std::int32_t y = 0; y < level.Height; ++y) {
+    for (std::int32_t x = 0; x < level.Width; ++x) {
+      const std::size_t start = IndexOf(level, x, y);
+      if (visited[start] || !IsSourceTraversableCell(level.AtIndex(start))) continue;
+      visited[start] = true;
+      queue.push_back({x, y});
+      members.clear();
+      bool contains_start = false;
+      while (!queue.empty()) {
+        const CellPosition p = queue.front();
+        queue.pop_front();
+        const std::size_t pi = IndexOf(level, p.X, p.Y);
+        members.push_back(pi);
+        if (start_cell && start_cell->X == p.X && start_cell->Y == p.Y) contains_start = true;
+        const VuldoNormalizedCell& pc = level.AtIndex(pi);
+        for (const CellPosition q : Neighbors(p.X, p.Y)) {
+          const VuldoNormalizedCell* qc = level.At(q.X, q.Y);
+          if (qc == nullptr || !IsSourceTraversableCell(*qc)) continue;
+          if (pc.CellId < qc->CellId) edges.push_back(AdjacencyEdge(level.LevelId, pc, *qc));
+          const std::size_t qi = IndexOf(level, q.X, q.Y);
+          if (!visited[qi]) {
+            visited[qi] = true;
+            queue.push_back(q);
+          }
+        }
+      }
+      const VuldoNormalizedCell& first = level.AtIndex(start);
+      VuldoNormalizedRegion region;
+      region.RegionId = RegionId(level.LevelId, x, y);
+      region.LevelId = level.LevelId;
+      region.CellCount = static_cast<std::int32_t>(members.size());
+      region.FirstCellId = first.CellId;
+      region.ContainsPlayerStart = contains_start;
+      region.Classification = "PENDING_DOOR_GRAPH";
+      for (const std::size_t member : members)
+        region_by_cell.emplace(level.AtIndex(member).CellId, region.RegionId);
+      regions.push_back(std::move(region));
+    }
+  }
+  return region_by_cell;
+}
+
+void AssignRegionIds(const LevelCells& level, const RegionByCell& region_by_cell) {
+  for (std::size_t i = 0; i < level.Count(); ++i) {
+    VuldoNormalizedCell& cell = level.AtIndex(i);
+    const auto found = region_by_cell.find(cell.CellId);
+    if (found != region_by_cell.end()) cell.RegionId = found->second;
+  }
+}
+
+void MarkReachableRegions(const LevelCells& level, const RegionByCell& region_by_cell,
+                          const std::vector<VuldoNormalizedTopologyEdge>& edges,
+                          std::vector<VuldoNormalizedRegion>& regions, std::size_t first_region,
+                          std::optional<CellPosition> start_cell) {
+  if (!start_cell) {
+    for (std::size_t i = first_region; i < regions.size(); ++i) {
+      if (regions[i].Classification == "PENDING_DOOR_GRAPH") {
+        regions[i].Classification = "SOURCE_TOPOLOGY_ENTRY_ANCHOR_PENDING_TRANSITION_GRAPH";
+      }
+    }
+    return;
+  }
+  std::unordered_map<std::string_view, std::vector<std::string_view>> links;
+  for (const VuldoNormalizedTopologyEdge& edge : edges) {
+    if (edge.LevelId != level.LevelId || !IsOrdinaryReachabilityEdge(edge)) continue;
+    links[edge.FromCellId].push_back(edge.ToCellId);
+    links[edge.ToCellId].push_back(edge.FromCellId);
+  }
+  const std::string start = CellIdInLevel(level.LevelId, start_cell->X, start_cell->Y);
+  std::unordered_set<std::string_view> visited{start};
+  std::deque<std::string_view> queue{start};
+  std::unordered_set<std::string_view> reachable_regions;
+  while (!queue.empty()) {
+    const std::string_view cell = queue.front();
+    queue.pop_front();
+    if (const auto region = region_by_cell.find(std::string(cell)); region != region_by_cell.end()) {
+      reachable_regions.insert(region->second);
+    }
+    const auto next = links.find(cell);
+    if (next == links.end()) continue;
+    for (const std::string_view neighbour : next->second) {
+      if (visited.insert(neighbour).second) queue.push_back(neighbour);
+    }
+  }
+  for (std::size_t i = first_region; i < regions.size(); ++i) {
+    VuldoNormalizedRegion& region = regions[i];
+    if (region.Classification != "PENDING_DOOR_GRAPH") continue;
+    region.ReachableWhenDoorsOpen = reachable_regions.contains(region.RegionId);
+    region.Classification = region.ReachableWhenDoorsOpen ? "REACHABLE_WITH_ACCEPTED_DOORS_TRAVERSABLE"
+                                                          : "UNREACHABLE_HIDDEN_UNUSED_OR_UNCERTAIN";
+  }
+}
+
+VuldoNormalizedAutomap BuildAutomap(const LevelCells& level, const std::vector<VuldoNormalizedDoor>& doors,
+                                    const std::vector<VuldoNormalizedTransition>& transitions,
+                                    const std::vector<VuldoNormalizedRegion>& regions,
+                                    const VuldoNormalizedAnchor* player_start) {
+  VuldoNormalizedAutomap automap;
+  automap.LevelId = level.LevelId;
+  for (std::size_t i = 0; i < level.Count(); ++i) {
+    const VuldoNormalizedCell& cell = level.AtIndex(i);
+    if (cell.WalkableWhenDoorOpen || cell.WalkableWhenWet || IsSourceDryChasmPassage(cell)) {
+      automap.WalkableCellIds.push_back(cell.CellId);
+    }
+    if (cell.Solid) automap.WallCellIds.push_back(cell.CellId);
+  }
+  for (const VuldoNormalizedDoor& door : doors) {
+    if (door.LevelId == level.LevelId) automap.DoorIds.push_back(door.DoorId);
+  }
+  automap.ExitTransitionId = "NONE_SOURCE";
+  bool exit_found = false;
+  for (const VuldoNormalizedTransition& transition : transitions) {
+    if (transition.LevelId != level.LevelId) continue;
+    automap.TransitionIds.push_back(transition.TransitionId);
+    if (!exit_found && transition.Kind.find("EXIT") != std::string::npos) {
+      automap.ExitTransitionId = transition.TransitionId;
+      exit_found = true;
+    }
+  }
+  for (const VuldoNormalizedRegion& region : regions) {
+    if (region.LevelId == level.LevelId) automap.RegionIds.push_back(region.RegionId);
+  }
+  automap.PlayerStartAnchorId = player_start != nullptr ? player_start->AnchorId : "NONE_SOURCE";
+  return automap;
+}
+
+std::vector<VuldoNormalizedSurfaceDescriptor> AssignLiquidRegions(
+    std::vector<VuldoNormalizedSurfaceDescriptor> floors) {
+  struct Group {
+    std::string_view LevelId;
+    std::vector<std::size_t> Indexes;
+  };
+  std::vector<Group> groups;
+  std::unordered_map<std::string_view, std::size_t> group_of_level;
+  for (std::size_t i = 0; i < floors.size(); ++i) {
+    if (!floors[i].LiquidFamilyId) continue;
+    const auto [found, added] = group_of_level.try_emplace(floors[i].LevelId, groups.size());
+    if (added) groups.push_back({floors[i].LevelId, {}});
+    groups[found->second].Indexes.push_back(i);
+  }
+  std::vector<std::pair<std::size_t, std::string>> assigned;
+  for (const Group& group : groups) {
+    auto key = [](std::int32_t x, std::int32_t y) {
+      return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32) |
+             static_cast<std::uint32_t>(x);
+    };
+    std::unordered_map<std::uint64_t, std::size_t> at;
+    for (const std::size_t i : group.Indexes) {
+      RequireArgument(at.emplace(key(floors[i].X, floors[i].Y), i).second, "source",
+                      "Two water floors stand on one cell.");
+    }
+    std::vector<std::size_t> order = group.Indexes;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return std::pair(floors[a].Y, floors[a].X) < std::pair(floors[b].Y, floors[b].X);
+    });
+    std::unordered_set<std::uint64_t> visited;
+    for (const std::size_t origin : order) {
+      if (!visited.insert(key(floors[origin].X, floors[origin].Y)).second) continue;
+      const std::string id = LiquidRegionId(group.LevelId, floors[origin].X, floors[origin].Y);
+      std::deque<std::size_t> queue{origin};
+      while (!queue.empty()) {
+        const std::size_t i = queue.front();
+        queue.pop_front();
+        assigned.emplace_back(i, id);
+        for (const CellPosition q : Neighbors(floors[i].X, floors[i].Y)) {
+          const auto next = at.find(key(q.X, q.Y));
+          if (next != at.end() && visited.insert(next->first).second) queue.push_back(next->second);
+        }
+      }
+    }
+  }
+  for (auto& [index, id] : assigned) floors[index].LiquidRegionId = std::move(id);
+  return floors;
+}
+
+}  // namespace vuldo::VuldoNormalizedMapImporterV02

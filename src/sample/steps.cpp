@@ -13,6 +13,7 @@ std::span<const SampleStep> SampleSteps() {
       {"questionnaire", AddQuestionnaire},
       {"spells", AddStandardSpells},
       {"name chunks", AddNameChunks},
+      {"pictures", AddSamplePictures},
   };
   return steps;
 }

@@ -27,5 +27,6 @@ void AddClassicExecutable(SampleContext& context);
 void AddQuestionnaire(SampleContext& context);
 void AddStandardSpells(SampleContext& context);
 void AddNameChunks(SampleContext& context);
+void AddSamplePictures(SampleContext& context);
 
 }  // namespace vuldo

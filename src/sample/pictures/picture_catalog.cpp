@@ -1,0 +1,441 @@
+#include "sample/pictures/picture_catalog.h"
+
+#include <array>
+
+#include <fmt/core.h>
+
+#include "base/text/case.h"
+#include "source/codecs/still_images.h"
+
+namespace vuldo {
+namespace {
+
+using Kind = SamplePictureKind;
+
+class CatalogBuilder {
+ public:
+  explicit CatalogBuilder(std::vector<SamplePictureEntry>& entries) : entries_(entries) {}
+
+  SamplePictureEntry& Add(std::string name, Kind kind, std::int32_t width, std::int32_t height,
+                          std::int32_t frames = 1, std::int32_t encoding = 0) {
+    SamplePictureEntry& entry = entries_.emplace_back();
+    entry.Name = std::move(name);
+    entry.Kind = kind;
+    entry.Width = width;
+    entry.Height = height;
+    entry.Frames = frames;
+    entry.Encoding = encoding;
+    entry.Painter = PaintStandIn;
+    return entry;
+  }
+  // A picture with a header under type 4 or, for large pictures, type 8.
+  SamplePictureEntry& Img(std::string name, std::int32_t width, std::int32_t height) {
+    return Add(std::move(name), Kind::Img, width, height, 1, width * height > 8000 ? 8 : 4);
+  }
+  // A 64 × 64 tile stored raw.
+  SamplePictureEntry& Tile(std::string name) { return Add(std::move(name), Kind::RawImg, 64, 64); }
+  // One of the members read raw at their own size.
+  SamplePictureEntry& RawMember(const std::string& name) {
+    const auto raw = VuldoRuntimeVisualCodecsV01::FindRawImgOverride(name);
+    RequireArgument(raw.has_value(), "name");
+    return Add(name, Kind::RawImg, raw->Width, raw->Height);
+  }
+  SamplePictureEntry& Screen(std::string name) { return Img(std::move(name), 320, 200); }
+  SamplePictureEntry& Flat(std::string name, std::int32_t width, std::int32_t height, std::int32_t item,
+                           std::uint8_t properties = 0) {
+    SamplePictureEntry& entry = Img(std::move(name), width, height);
+    entry.FlatItem = item;
+    entry.FlatProperties = properties;
+    return entry;
+  }
+
+ private:
+  std::vector<SamplePictureEntry>& entries_;
+};
+
+struct FilmCount {
+  const char* Name;
+  std::int32_t FrameChunks;
+};
+
+constexpr std::array<FilmCount, 17> Films = {{
+    {"AFLC2", 31},
+    {"UMBRXVSN", 32},
+    {"END01", 22},
+    {"END02", 56},
+    {"INTRO", 77},
+    {"KESSOK", 29},
+    {"KESSKDTH", 59},
+    {"KSOKSHLD", 18},
+    {"KING", 91},
+    {"MORPH", 28},
+    {"NUKSKDTH", 63},
+    {"NUKING", 18},
+    {"SCROLL", 51},
+    {"STAFF", 32},
+    {"VISION", 21},
+    {"WALK", 391},
+    {"WARHAFT", 19},
+}};
+
+struct PictureSize {
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+// Each creature's frame size, in the order of the world's stems: a rat some 25 pixels tall, a goblin 60, a
+// person 85, the great ones taller, all under 128.
+constexpr std::array<PictureSize, SampleCreatureCount> CreatureSizes = {{
+    {44, 26},  {48, 60},  {56, 88},  {64, 48},  {64, 48}, {60, 90},  {52, 86}, {80, 112},
+    {72, 44},  {54, 86},  {68, 52},  {56, 92},  {54, 86}, {84, 120}, {60, 96}, {40, 44},
+    {80, 116}, {84, 118}, {84, 120}, {84, 120}, {60, 94}, {56, 90},  {58, 94}, {72, 124},
+}};
+
+// Index in the world's stems of the two creatures with their own frame counts.
+constexpr int RatCreature = 0;
+constexpr int HomunculusCreature = 15;
+// The last creature, the villain, has no DFA of its own.
+constexpr int VillainCreature = 23;
+
+void AddStartingDungeon(CatalogBuilder& add) {
+  add.Add("FLOORA.SET", Kind::Set, 64, 64, 4);
+  add.Add("FLOORB.SET", Kind::Set, 64, 64, 4);
+  add.Add("WALLA.SET", Kind::Set, 64, 64, 3);
+  add.Add("WALLB.SET", Kind::Set, 64, 64, 5).Place = SampleFilePlace::Loose;
+  for (const char* name : {"WALL_D05.IMG", "SWATER.IMG", "GATE.IMG", "SCELL.IMG"}) add.Tile(name);
+  add.Flat("KEY.IMG", 21, 7, 1);
+  add.Flat("EQUIPMEN.IMG", 84, 72, 2);
+  add.Flat("TREASRE2.IMG", 87, 31, 3);
+  add.Flat("BAGAGE1.IMG", 97, 49, 4);
+  add.Flat("ROOTS1.IMG", 34, 76, 5);
+  add.Flat("ROOTS2.IMG", 36, 88, 6);
+  add.Flat("CHAINS1.IMG", 25, 61, 7);
+  add.Flat("CHAINS2.IMG", 28, 86, 8);
+  add.Add("WATERANI.RCI", Kind::Rci, 320, 100, 5);
+  add.Add("LAVAANI.RCI", Kind::Rci, 320, 100, 5);
+}
+
+void AddScreens(CatalogBuilder& add) {
+  for (const char* name : {"P1.IMG", "SLIDER.IMG", "VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG", "UPDOWN.IMG",
+                           "CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) {
+    add.RawMember(name);
+  }
+  add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0);
+  add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4);
+  add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);
+  add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9);
+  add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0);
+  add.Screen("MENU.IMG");
+  add.Screen("STARTGAM.MNU").EmbeddedPalette = true;
+  add.Img("POPUP2.IMG", 200, 123);
+  add.Screen("LOADSAVE.IMG");
+  add.Screen("LOGBOOK.IMG");
+  SamplePictureEntry& newpop = add.Add("NEWPOP.IMG", Kind::Img, 200, 100, 1, 0);
+  newpop.XOffset = 56;
+  newpop.YOffset = 10;
+  SamplePictureEntry& options = add.Img("OP.IMG", 180, 140);
+  options.XOffset = 70;
+  options.YOffset = 30;
+  add.Screen("EQUIP.IMG");
+  add.Screen("CHARSTAT.IMG");
+  SamplePictureEntry& bonus = add.Img("BONUS.IMG", 96, 24);
+  bonus.XOffset = 45;
+  bonus.YOffset = 109;
+  add.Screen("SPELLMKR.IMG").EmbeddedPalette = true;
+  add.Screen("CHARSPEL.IMG").EmbeddedPalette = true;
+  add.Screen("AUTOMAP.IMG").EmbeddedPalette = true;
+  add.Screen("VELMARRA.MNU").EmbeddedPalette = true;
+  for (const char* name : {"CORVATH", "SUNDRAL", "FRELUND", "QELDMOOR", "PELLUCIA", "LIRRAFEN", "KHAROUN",
+                           "VOSSMERE", "CASTREL"}) {
+    add.Screen(std::string(name) + ".IMG");
+  }
+  add.Add("MAPOUT.CIF", Kind::Cif, 16, 11, 4, 2);
+  add.Add("MAPBLINK.CIF", Kind::Cif, 16, 11, 4, 2);
+  add.Add("OUTPROV.CIF", Kind::Cif, 72, 12, 9, 2);
+  add.Screen("TITLE.IMG");
+  add.Screen("QUOTE.IMG");
+  for (int i = 1; i <= 3; ++i) add.Screen(fmt::format("SCROLL0{}.IMG", i)).EmbeddedPalette = i == 3;
+  for (int i = 1; i <= 9; ++i) add.Screen(fmt::format("INTRO0{}.IMG", i));
+  for (int i = 0; i <= 7; ++i) add.Screen(fmt::format("STORY{}.IMG", i));
+}
+
+void AddHeadsAndDolls(CatalogBuilder& add) {
+  for (int race = 0; race < 8; ++race) {
+    add.Add(fmt::format("FACES1{}.CIF", race), Kind::Cif, 27, 30, 10, 4);
+    add.Add(fmt::format("FACESF1{}.CIF", race), Kind::Cif, 27, 31, 10, 4);
+    add.Add(fmt::format("FACES0{}.CIF", race), Kind::Cif, 40, 29, 10, 4);
+    add.Add(fmt::format("FACESF0{}.CIF", race), Kind::Cif, 40, 29, 10, 4);
+  }
+  for (int race = 0; race < 8; ++race) {
+    add.Screen(fmt::format("CHARBK0{}.IMG", race)).EmbeddedPalette = race == 1;
+    add.Screen(fmt::format("CHRBKF0{}.IMG", race)).EmbeddedPalette = race == 1;
+  }
+  struct Piece {
+    const char* Name;
+    PictureSize Size;
+    std::int32_t X;
+    std::int32_t Y;
+  };
+  constexpr std::array<Piece, 8> Pieces = {{
+      {"MSSHIRT.IMG", {64, 60}, 226, 42},
+      {"MRSHIRT.IMG", {64, 64}, 226, 42},
+      {"MPANTS.IMG", {48, 80}, 234, 100},
+      {"FSSHIRT.IMG", {60, 58}, 220, 40},
+      {"FRSHIRT.IMG", {60, 62}, 220, 40},
+      {"FPANTS.IMG", {46, 82}, 227, 96},
+      {"0SLVHELM.IMG", {34, 26}, 241, 8},
+      {"1SLVHELM.IMG", {34, 26}, 232, 5},
+  }};
+  for (const Piece& piece : Pieces) {
+    SamplePictureEntry& entry = add.Img(piece.Name, piece.Size.Width, piece.Size.Height);
+    entry.XOffset = piece.X;
+    entry.YOffset = piece.Y;
+  }
+  add.Add("0EQUIP.CIF", Kind::Cif, 148, 200, 43, 4);
+  add.Add("1EQUIP.CIF", Kind::Cif, 148, 200, 43, 4);
+}
+
+void AddTexturesAndScenery(CatalogBuilder& add) {
+  struct SetCount {
+    const char* Name;
+    std::int32_t Frames;
+  };
+  constexpr std::array<SetCount, 8> RoomWalls = {{
+      {"WALLD.SET", 5},
+      {"DWB01.SET", 2},
+      {"INTA.SET", 3},
+      {"INTB.SET", 3},
+      {"INTC.SET", 2},
+      {"NOBD.SET", 2},
+      {"TAVA.SET", 3},
+      {"TAVB.SET", 3},
+  }};
+  for (const SetCount& set : RoomWalls) add.Add(set.Name, Kind::Set, 64, 64, set.Frames);
+  for (const char* name :
+       {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG", "DCAS6.IMG",
+        "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG", "DLGT.IMG", "DRGT.IMG", "T_DLGT.IMG", "T_DRGT.IMG",
+        "DLGTD.IMG", "DRGTD.IMG", "MGATE.IMG", "BK01PAL.IMG", "BK02PAL.IMG"}) {
+    add.Tile(name);
+  }
+  std::int32_t item = 20;
+  for (const char* name : {"TEQ.IMG", "TTAV.IMG", "TMU.IMG", "TTEP.IMG"}) add.Flat(name, 48, 40, item++);
+  for (int i = 1; i <= 4; ++i) add.Flat(fmt::format("TREE{}.IMG", i), 96, 180, item++, 0x40);
+  for (int i = 1; i <= 2; ++i) add.Flat(fmt::format("PALM{}.IMG", i), 80, 190, item++, 0x40);
+  add.Flat("BUSH1.IMG", 64, 40, item++);
+  add.Flat("ROCK1.IMG", 60, 36, item++);
+  add.Flat("DENMOUTH.IMG", 110, 90, item++);
+  add.Flat("LAMP1.IMG", 20, 92, item++);
+  add.Flat("WELL1.IMG", 70, 56, item++);
+  add.Flat("STALL1.IMG", 100, 80, item++);
+  add.Flat("BARREL1.IMG", 30, 38, item++);
+  add.Flat("SHELF1.IMG", 60, 82, item++);
+  add.Flat("ANVIL1.IMG", 40, 28, item++);
+  add.Flat("ALTAR1.IMG", 76, 44, item++);
+  add.Flat("BRAZIER1.IMG", 28, 46, item++);
+  add.Flat("STATUE1.IMG", 40, 96, item++);
+  add.Flat("TOMB1.IMG", 90, 40, item++);
+  struct Thing {
+    const char* Name;
+    PictureSize Size;
+  };
+  constexpr std::array<Thing, 10> Things = {{
+      {"TREASRE1.IMG", {60, 26}},
+      {"TREASRE3.IMG", {70, 36}},
+      {"CHESTC.IMG", {46, 34}},
+      {"CHESTO.IMG", {46, 40}},
+      {"DEADBODY.IMG", {80, 22}},
+      {"PARCHFLT.IMG", {26, 20}},
+      {"TABLET.IMG", {24, 30}},
+      {"DIAMOND.IMG", {18, 16}},
+      {"MAP.IMG", {28, 20}},
+      {"HAMMER.IMG", {30, 26}},
+  }};
+  for (const Thing& thing : Things) add.Flat(thing.Name, thing.Size.Width, thing.Size.Height, item++);
+  for (const char* name : {"UMBRIX1.DFA", "UMBRIX2.DFA", "UMBRIX3.DFA", "FIREGEM.DFA"}) {
+    add.Add(name, Kind::Dfa, 24, 30, 8).FlatItem = item++;
+  }
+  add.Img("BOATQURT.IMG", 127, 22);
+  add.Img("BOATSIDE.IMG", 127, 23);
+  add.Img("BOATPROL.IMG", 320, 78);
+  for (int i = 1; i <= 11; ++i) add.Img(fmt::format("MOUNT{:03}.IMG", i), 160, 60);
+  for (int i = 1; i <= 4; ++i) add.Img(fmt::format("DESERT{}.IMG", i), 160, 40);
+  for (int i = 1; i <= 10; ++i) add.Img(fmt::format("TEMP{:02}.IMG", i), 160, 48);
+  add.Add("VOLCANO2.DFA", Kind::Dfa, 160, 70, 7);
+  add.Img("SUN.IMG", 24, 24);
+  for (int i = 1; i <= 8; ++i) add.Img(fmt::format("STAR{}.IMG", i), 3, 3);
+  add.Add("STAR.CIF", Kind::Cif, 3, 3, 8, 4);
+  add.Add("MOON01.DFA", Kind::Dfa, 20, 20, 37);
+  add.Add("MOON02.DFA", Kind::Dfa, 14, 14, 37);
+}
+
+void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {
+  for (int creature = 0; creature < SampleCreatureCount; ++creature) {
+    const std::string& stem = world.CreatureStems[creature];
+    const PictureSize size = CreatureSizes[creature];
+    std::array<std::int32_t, 6> frames = {12, 8, 8, 8, 8, 3};
+    if (creature == RatCreature) frames = {12, 12, 12, 12, 12, 3};
+    if (creature == HomunculusCreature) frames = {12, 6, 6, 6, 6, 3};
+    for (int file = 0; file < 6; ++file) {
+      // The small creatures need few colours; the rest keep all 8 bits.
+      const std::int32_t bits = size.Height < 50 ? 4 : 8;
+      add.Add(fmt::format("{}{}.CFA", stem, file + 1), Kind::Cfa, size.Width, size.Height, frames[file],
+              bits);
+    }
+    if (creature != VillainCreature) add.Add(stem + ".DFA", Kind::Dfa, size.Width, size.Height, 1);
+  }
+}
+
+void AddPeople(CatalogBuilder& add) {
+  constexpr std::array<const char*, 33> Tokens = {
+      "AXE",    "BARATT", "BARWLK", "BAXE",   "BMACE",  "BSWORD", "CHNATT", "CHNBOW", "CHNWLK",
+      "LTRATT", "LTRBOW", "LTRWLK", "MACE",   "MAGATT", "MAGSPL", "MAGSTF", "MAGSWD", "MAGWLK",
+      "MNKATT", "MNKKIC", "MNKWLK", "PAXE",   "PLTATT", "PLTBOW", "PLTWLK", "PMACE",  "PSHLD",
+      "PSWORD", "SHIELD", "SWORD",  "UNAATT", "UNABOW", "UNAWLK"};
+  constexpr std::array<const char*, 7> Walks = {"BARWLK", "CHNWLK", "LTRWLK", "MAGWLK",
+                                                "MNKWLK", "PLTWLK", "UNAWLK"};
+  const auto frames_of = [](std::string_view token) {
+    if (token.ends_with("WLK")) return 6;
+    return token == "SHIELD" ? 9 : 3;
+  };
+  const auto humanoid = [&](int sex, int direction, std::string_view token) {
+    add.Add(fmt::format("{}{}{}.CFA", sex, direction, token), Kind::Cfa, 64, 90, frames_of(token), 8);
+  };
+  for (int sex = 0; sex < 2; ++sex) {
+    for (const char* token : Tokens) {
+      if (sex == 1 && token[0] == 'P') continue;
+      humanoid(sex, 1, token);
+    }
+    for (int direction = 2; direction <= 5; ++direction) {
+      for (const char* token : Walks) {
+        if (sex == 1 && std::string_view(token) == "PLTWLK") continue;
+        humanoid(sex, direction, token);
+      }
+    }
+  }
+  for (const char* group : {"FMGEN", "FMGEND", "FMGENW"}) {
+    for (int i = 1; i <= 5; ++i)
+      add.Add(fmt::format("{}{:02}.CFA", group, i), Kind::Cfa, 48, 84, i == 1 ? 9 : 6, 8);
+  }
+  for (const char* climate : {"D", "T", "W"}) {
+    for (int i = 1; i <= 5; ++i) {
+      add.Add(fmt::format("MLGEN{:02}{}.CFA", i, climate), Kind::Cfa, 50, 88, i == 1 ? 9 : 6, 8);
+    }
+  }
+  for (int i = 1; i <= 6; ++i)
+    add.Add(fmt::format("GUARD{:02}.CFA", i), Kind::Cfa, 56, 90, i == 6 ? 3 : 12, 8);
+  struct Worker {
+    const char* Name;
+    std::int32_t Frames;
+  };
+  constexpr std::array<Worker, 16> Workers = {{
+      {"BARTEND.DFA", 3},
+      {"JSTER1.DFA", 13},
+      {"MAN01.DFA", 32},
+      {"MAN02.DFA", 33},
+      {"MAN03.DFA", 30},
+      {"MAN04.DFA", 27},
+      {"PREST1.DFA", 8},
+      {"PREST2.DFA", 7},
+      {"SMITH.DFA", 10},
+      {"WIZZ1.DFA", 11},
+      {"WOMAN01.DFA", 24},
+      {"WOMAN02.DFA", 10},
+      {"WOMAN03.DFA", 10},
+      {"WOMAN04.DFA", 23},
+      {"MUSIC1.DFA", 8},
+      {"MUSIC2.DFA", 8},
+  }};
+  for (const Worker& worker : Workers) add.Add(worker.Name, Kind::Dfa, 60, 88, worker.Frames);
+  for (const char* name : {"GUARD1D.IMG", "GUARD1M.IMG", "GUARD2D.IMG", "GUARD2M.IMG", "GUARD3D.IMG",
+                           "GUARD3M.IMG", "KING.IMG", "QUEEN.IMG", "PRINCE.IMG", "PRINCESS.IMG"}) {
+    add.Img(name, 56, 90);
+  }
+}
+
+void AddWeaponsAndSpells(CatalogBuilder& add) {
+  for (const char* name : {"SWORD.CIF", "STAFF.CIF", "HAMMER.CIF", "MACE.CIF", "AXE.CIF"}) {
+    add.Add(name, Kind::Cif, 200, 147, 33, 4);
+  }
+  add.Add("HAND.CIF", Kind::Cif, 200, 147, 13, 4);
+  SamplePictureEntry& bow = add.Add("ARROWHLF.CFA", Kind::Cfa, 120, 90, 2, 8);
+  bow.XOffset = 100;
+  bow.YOffset = 57;
+  add.Add("ARROW02.CFA", Kind::Cfa, 32, 32, 6, 4);
+  add.Add("BLOODEXP.CFA", Kind::Cfa, 51, 44, 5, 4);
+  struct Family {
+    const char* Code;
+    std::int32_t Projectile;
+    std::int32_t Explosion;
+  };
+  constexpr std::array<Family, 12> Families = {{
+      {"AB", 10, 12},
+      {"AD", 5, 12},
+      {"EB", 5, 16},
+      {"ED", 4, 10},
+      {"FB", 5, 14},
+      {"FD", 5, 12},
+      {"GB", 5, 14},
+      {"GD", 5, 14},
+      {"IB", 5, 12},
+      {"ID", 5, 9},
+      {"MB", 5, 12},
+      {"MD", 9, 12},
+  }};
+  for (const Family& family : Families) {
+    add.Add(fmt::format("FX_{}.CFA", family.Code), Kind::Cfa, 32, 32, family.Projectile, 4);
+    add.Add(fmt::format("EXP_{}.CFA", family.Code), Kind::Cfa, 64, 64, family.Explosion, 4);
+  }
+  struct Overlay {
+    const char* Name;
+    std::int32_t Frames;
+    std::int32_t X;
+    std::int32_t Y;
+    PictureSize Size;
+  };
+  constexpr std::array<Overlay, 5> Overlays = {{
+      {"FIRE.CFA", 8, 6, 45, {155, 102}},
+      {"ICE.CFA", 9, 57, 87, {103, 60}},
+      {"ACID.CFA", 9, 0, 0, {160, 147}},
+      {"SHOCK.CFA", 5, 0, 0, {160, 147}},
+      {"MAGIC.CFA", 14, 0, 3, {160, 144}},
+  }};
+  for (const Overlay& overlay : Overlays) {
+    SamplePictureEntry& entry =
+        add.Add(overlay.Name, Kind::Cfa, overlay.Size.Width, overlay.Size.Height, overlay.Frames, 8);
+    entry.XOffset = overlay.X;
+    entry.YOffset = overlay.Y;
+  }
+}
+
+void AddFilms(CatalogBuilder& add) {
+  for (const FilmCount& film : Films) {
+    add.Add(std::string(film.Name) + ".FLC", Kind::Flc, 320, 200, film.FrameChunks).Place =
+        SampleFilePlace::Loose;
+  }
+}
+
+}  // namespace
+
+std::vector<SamplePictureEntry> MakeSamplePictureCatalog(const SampleWorldLists& world) {
+  std::vector<SamplePictureEntry> entries;
+  CatalogBuilder add(entries);
+  AddStartingDungeon(add);
+  AddScreens(add);
+  AddHeadsAndDolls(add);
+  AddTexturesAndScenery(add);
+  AddCreatures(add, world);
+  AddPeople(add);
+  AddWeaponsAndSpells(add);
+  AddFilms(add);
+  return entries;
+}
+
+const SamplePictureEntry* FindSamplePicture(std::span<const SamplePictureEntry> catalog,
+                                            std::string_view name) {
+  for (const SamplePictureEntry& entry : catalog) {
+    if (EqualsIgnoreCase(entry.Name, name)) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,148 @@
+#include "sample/pictures/picture_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "base/text/case.h"
+#include "sample/generator.h"
+#include "source/codecs/visual_codecs.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace codecs = VuldoRuntimeVisualCodecsV01;
+
+SampleWorldLists World() {
+  SampleWorldLists world;
+  const std::array<const char*, SampleCreatureCount> stems = {
+      "RAT",    "GOBLIN",  "LIZMAN",  "WOLF",   "SNOWOLF", "ORC",     "SKELET", "MINOTAR",
+      "SPIDER", "GHOUL",   "HOUND",   "GHOST",  "ZOMBIE",  "TROLL",   "WRAITH", "HOMUNC",
+      "ICEGOL", "STONGOL", "IRONGOL", "DAEMON", "MEDUSA",  "VAMPIRE", "LICH",   "MORVEK"};
+  for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = stems[i];
+  return world;
+}
+
+// What the game's decoders give back must be what was painted: size, offsets, pixels and palette.
+void ExpectDecodesAsPainted(const SamplePictureEntry& entry, const SamplePainting& painting,
+                            const std::vector<std::uint8_t>& bytes) {
+  if (entry.Kind == SamplePictureKind::Raw) {
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(entry.Width * entry.Height * entry.Frames));
+    return;
+  }
+  const VuldoDecodedVisualSourceV01 decoded = codecs::Decode(entry.Name, bytes);
+  const auto& frames = *decoded.Frames;
+  // A film ends on its ring frame, which turns it back into the first.
+  const bool film = entry.Kind == SamplePictureKind::Flc;
+  ASSERT_EQ(frames.size(), painting.Frames.size() + (film ? 1 : 0));
+  ASSERT_EQ(static_cast<std::int32_t>(frames.size()), entry.Frames);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    const IndexedPictureToWrite& painted = painting.Frames[i < painting.Frames.size() ? i : 0];
+    EXPECT_EQ(frames[i].Width, painted.Width);
+    EXPECT_EQ(frames[i].Height, painted.Height);
+    EXPECT_EQ(*frames[i].Indices, painted.Indices);
+    const bool placed = entry.Kind != SamplePictureKind::RawImg && entry.Kind != SamplePictureKind::Set &&
+                        entry.Kind != SamplePictureKind::Rci && entry.Kind != SamplePictureKind::Flc;
+    if (placed && entry.Kind != SamplePictureKind::Cif) {
+      EXPECT_EQ(frames[i].XOffset, entry.XOffset);
+      EXPECT_EQ(frames[i].YOffset, entry.YOffset);
+    }
+    if (entry.Kind == SamplePictureKind::Cif) {
+      EXPECT_EQ(frames[i].XOffset, painted.XOffset);
+      EXPECT_EQ(frames[i].YOffset, painted.YOffset);
+    }
+  }
+  if (entry.EmbeddedPalette) {
+    ASSERT_NE(frames[0].PaletteRgb, nullptr);
+    EXPECT_EQ(frames[0].PaletteRgb->size(), painting.SixBitPalette->size());
+  }
+}
+
+TEST(SamplePictureCatalog, EveryEntryIsWrittenAtItsSizeAndDecodesAsPainted) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  std::set<std::string> names;
+  for (const SamplePictureEntry& entry : catalog) {
+    SCOPED_TRACE(entry.Name);
+    EXPECT_TRUE(names.insert(ToUpper(entry.Name)).second);
+    ASSERT_NE(entry.Painter, nullptr);
+    if (entry.Place == SampleFilePlace::Archive) {
+      EXPECT_LE(entry.Name.size(), 12u);
+    }
+    // A frame placed on the screen lies wholly inside it.
+    EXPECT_LE(entry.XOffset + entry.Width, 320);
+    EXPECT_LE(entry.YOffset + entry.Height, 200);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const SamplePainting painting = entry.Painter(input);
+    const std::vector<std::uint8_t> bytes = EncodeSamplePicture(entry, painting);
+    ExpectDecodesAsPainted(entry, painting, bytes);
+  }
+}
+
+TEST(SamplePictureCatalog, FixedFilesHaveTheirLengthsAndCounts) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  struct Case {
+    const char* Name;
+    std::size_t Length;
+  };
+  // Worked from the formats: a header of 12 bytes before an uncompressed payload, raw members at their size.
+  const Case cases[] = {
+      {"COMPASS.IMG", 658},    {"NEWPOP.IMG", 20'012},    {"SCROLL.CIF", 3'600}, {"PARCH.CIF", 3'600},
+      {"P1.IMG", 16'960},      {"SLIDER.IMG", 2'023},     {"DITHER.IMG", 800},   {"VULDORW.IMG", 256},
+      {"WALL_D05.IMG", 4'096}, {"WATERANI.RCI", 160'000}, {"WALLB.SET", 20'480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, c.Name);
+    ASSERT_NE(entry, nullptr);
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const std::vector<std::uint8_t> bytes = EncodeSamplePicture(*entry, entry->Painter(input));
+    EXPECT_EQ(bytes.size(), c.Length);
+  }
+  std::size_t humanoids = 0;
+  std::size_t film_chunks = 0;
+  for (const SamplePictureEntry& entry : catalog) {
+    if (entry.Name.size() > 2 && std::isdigit(static_cast<unsigned char>(entry.Name[0])) &&
+        std::isdigit(static_cast<unsigned char>(entry.Name[1])) && entry.Name.ends_with(".CFA")) {
+      ++humanoids;
+    }
+    if (entry.Kind == SamplePictureKind::Flc) film_chunks += static_cast<std::size_t>(entry.Frames);
+  }
+  EXPECT_EQ(humanoids, 111u);
+  EXPECT_EQ(film_chunks, 1'038u);
+  for (const std::string& stem : world.CreatureStems) {
+    for (int file = 1; file <= 6; ++file) {
+      EXPECT_NE(FindSamplePicture(catalog, stem + std::to_string(file) + ".CFA"), nullptr) << stem << file;
+    }
+  }
+  EXPECT_EQ(FindSamplePicture(catalog, "RAT1.CFA")->Frames, 12);
+  EXPECT_EQ(FindSamplePicture(catalog, "HOMUNC2.CFA")->Frames, 6);
+  EXPECT_EQ(FindSamplePicture(catalog, "GOBLIN6.CFA")->Frames, 3);
+  EXPECT_EQ(FindSamplePicture(catalog, "MORVEK.DFA"), nullptr);
+}
+
+TEST(SamplePictureCatalog, APaintingOfTheWrongShapeIsRefused) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& set = *FindSamplePicture(catalog, "FLOORA.SET");
+  SamplePaintInput input{set, world, SampleRandom(1, set.Name)};
+  SamplePainting painting = set.Painter(input);
+  painting.Frames.pop_back();
+  EXPECT_THROW(EncodeSamplePicture(set, painting), Error);
+  painting = set.Painter(input);
+  painting.Frames[0].Width = 32;
+  EXPECT_THROW(EncodeSamplePicture(set, painting), Error);
+}
+
+TEST(SamplePictureCatalog, TheGeneratorWritesFilmsAndTheLastWallSetLooseAndTheRestInTheArchive) {
+  const SampleFileSet files = GenerateSampleWorld(1);
+  EXPECT_NE(files.Find("WALK.FLC"), nullptr);
+  EXPECT_NE(files.Find("WALLB.SET"), nullptr);
+  EXPECT_EQ(files.Find("FLOORA.SET"), nullptr);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -10,7 +10,6 @@
 
 #include "base/files/files.h"
 #include "rules/rpg/magic/casting.h"
-#include "rules/rpg/registry_loader.h"
 #include "support/error_matchers.h"
 #include "support/rules/rule_registry_builder.h"
 #include "support/temp_dir.h"
@@ -19,7 +18,7 @@ namespace vuldo {
 namespace {
 
 using testing::RuleRegistryBuilder;
-namespace Loader = VuldoGlobalRpgRegistryLoaderV01;
+using Loader = VuldoGlobalRpgRegistryV01;
 
 void Reverse(json::Value& document, std::string_view member) {
   auto& items = document.Find(member)->Items();

@@ -1,4 +1,4 @@
-#include "rules/rpg/registry_loader.h"
+#include "rules/rpg/registry.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +13,7 @@
 #include "base/json/value.h"
 #include "base/text/strings.h"
 
-namespace vuldo::VuldoGlobalRpgRegistryLoaderV01 {
+namespace vuldo {
 namespace {
 
 constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{64} << 20;
@@ -298,7 +298,8 @@ std::string Overlaid(const RuleDocumentOverlay& overlay, VuldoRuleDocumentOverla
 
 }  // namespace
 
-VuldoGlobalRpgRegistryV01 LoadFromTexts(const RuleDocumentTexts& texts, const RuleDocumentOverlay& overlay) {
+VuldoGlobalRpgRegistryV01 VuldoGlobalRpgRegistryV01::LoadFromTexts(const DocumentTexts& texts,
+                                                                   const RuleDocumentOverlay& overlay) {
   using Overlay = VuldoRuleDocumentOverlayV01;
   VuldoGlobalRpgRegistryV01 registry;
 
@@ -359,16 +360,17 @@ VuldoGlobalRpgRegistryV01 LoadFromTexts(const RuleDocumentTexts& texts, const Ru
   return registry;
 }
 
-VuldoGlobalRpgRegistryV01 Load(std::string_view data_root, const RuleDocumentOverlay& overlay) {
+VuldoGlobalRpgRegistryV01 VuldoGlobalRpgRegistryV01::Load(std::string_view data_root,
+                                                          const RuleDocumentOverlay& overlay) {
   RequireArgument(!IsBlank(data_root), "dataRoot", "GLOBAL_RPG_DATA_ROOT_EMPTY");
   const std::filesystem::path root = FullPath(std::filesystem::path(data_root));
-  RuleDocumentTexts texts;
+  DocumentTexts texts;
   for (std::size_t i = 0; i < DocumentCount; ++i)
     texts[i] = ReadFileText(root / RequiredArtifactFileNames[i], kMaxDocumentBytes);
   return LoadFromTexts(texts, overlay);
 }
 
-VuldoGlobalRpgRegistryV01 LoadFromAuthenticatedArtifacts(
+VuldoGlobalRpgRegistryV01 VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts(
     const std::function<std::string(std::string_view file_name)>& require_artifact_path,
     const RuleDocumentOverlay& overlay) {
   Require(static_cast<bool>(require_artifact_path), ErrorKind::ArgumentNull, "ARGUMENT_NULL");
@@ -387,9 +389,9 @@ VuldoGlobalRpgRegistryV01 LoadFromAuthenticatedArtifacts(
                 "GLOBAL_RPG_AUTHENTICATED_ARTIFACT_DUPLICATE:{}", name);
     paths[i] = path;
   }
-  RuleDocumentTexts texts;
+  DocumentTexts texts;
   for (std::size_t i = 0; i < DocumentCount; ++i) texts[i] = ReadFileText(paths[i], kMaxDocumentBytes);
   return LoadFromTexts(texts, overlay);
 }
 
-}  // namespace vuldo::VuldoGlobalRpgRegistryLoaderV01
+}  // namespace vuldo

@@ -10,10 +10,8 @@
 namespace vuldo::testing {
 namespace {
 
-using Loader = std::array<std::string_view, VuldoGlobalRpgRegistryLoaderV01::DocumentCount>;
-
 std::size_t IndexOf(std::string_view file_name) {
-  const auto& names = VuldoGlobalRpgRegistryLoaderV01::RequiredArtifactFileNames;
+  const auto& names = VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames;
   const auto it = std::find(names.begin(), names.end(), file_name);
   Require(it != names.end(), ErrorKind::Argument, "TEST_RULE_DOCUMENT_UNKNOWN:{}", file_name);
   return static_cast<std::size_t>(it - names.begin());
@@ -295,20 +293,20 @@ void RuleRegistryBuilder::SetSpellSlot(int spell_id, int slot, int effect_id, in
       ::vuldo::testing::Slot(slot, effect_id, subtype, parameters, auxiliary_selector);
 }
 
-VuldoGlobalRpgRegistryLoaderV01::RuleDocumentTexts RuleRegistryBuilder::Texts() const {
-  VuldoGlobalRpgRegistryLoaderV01::RuleDocumentTexts texts;
+VuldoGlobalRpgRegistryV01::DocumentTexts RuleRegistryBuilder::Texts() const {
+  VuldoGlobalRpgRegistryV01::DocumentTexts texts;
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = json::Write(documents_[i], json::MinimalTree);
   return texts;
 }
 
 VuldoGlobalRpgRegistryV01 RuleRegistryBuilder::Build(const RuleDocumentOverlay& overlay) const {
-  return VuldoGlobalRpgRegistryLoaderV01::LoadFromTexts(Texts(), overlay);
+  return VuldoGlobalRpgRegistryV01::LoadFromTexts(Texts(), overlay);
 }
 
 void RuleRegistryBuilder::WriteFolder(const std::filesystem::path& folder) const {
   const auto texts = Texts();
   for (std::size_t i = 0; i < texts.size(); ++i)
-    WriteFile(folder / VuldoGlobalRpgRegistryLoaderV01::RequiredArtifactFileNames[i], texts[i]);
+    WriteFile(folder / VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames[i], texts[i]);
 }
 
 const VuldoGlobalRpgRegistryV01& TestRuleRegistry() {

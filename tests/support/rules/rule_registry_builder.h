@@ -13,7 +13,6 @@
 
 #include "base/json/value.h"
 #include "rules/rpg/registry.h"
-#include "rules/rpg/registry_loader.h"
 
 namespace vuldo::testing {
 
@@ -21,7 +20,7 @@ class RuleRegistryBuilder {
  public:
   RuleRegistryBuilder();
 
-  // By file name, one of `VuldoGlobalRpgRegistryLoaderV01::RequiredArtifactFileNames`.
+  // By file name, one of `VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames`.
   json::Value& Document(std::string_view file_name);
 
   // Records by their position in the document as made (which is their id order).
@@ -35,13 +34,13 @@ class RuleRegistryBuilder {
   void SetSpellSlot(int spell_id, int slot, int effect_id, int subtype, std::array<int, 6> parameters,
                     int auxiliary_selector = 0);
 
-  VuldoGlobalRpgRegistryLoaderV01::RuleDocumentTexts Texts() const;
+  VuldoGlobalRpgRegistryV01::DocumentTexts Texts() const;
   VuldoGlobalRpgRegistryV01 Build(const RuleDocumentOverlay& overlay = {}) const;
   // Writes the nine documents into `folder`.
   void WriteFolder(const std::filesystem::path& folder) const;
 
  private:
-  std::array<json::Value, VuldoGlobalRpgRegistryLoaderV01::DocumentCount> documents_;
+  std::array<json::Value, VuldoGlobalRpgRegistryV01::DocumentCount> documents_;
 };
 
 // A registry built from the documents as made.

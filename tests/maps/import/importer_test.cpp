@@ -13,6 +13,7 @@
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
 #include "maps/import/request_checks.h"
+#include "maps/import/starting_dungeon.h"
 #include "maps/model/canonical_json.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
@@ -377,6 +378,59 @@ TEST(MapImporter, TheFingerprintImportLeavesTheDryChasmLayerOut) {
   const auto plain_session = other.Session();
   EXPECT_EQ(Importer::ImportFromSession(other.Request(), plain_session.get()),
             Importer::ImportPreDryShaftPackageForFingerprint(other.Request(), plain_session.get()));
+}
+
+TEST(StartingDungeonImport, TheFixedRequestImportsTheGateAndWritesTheTenArtifactsUnderTheirFixedNames) {
+  Install install(Mif(StartingDungeon(), kStart, kStart));
+  const VuldoNormalizedMapImportRequestV02 digests = install.Request();
+  const VuldoNormalizedMapImportRequest request{.VuldoDirectory = digests.VuldoDirectory,
+                                                .MapId = "VULDO-MAP-STARTING-DUNGEON-0001",
+                                                .MifName = "START.MIF",
+                                                .ExpectedMifSha256 = digests.ExpectedMifSha256,
+                                                .ExpectedGlobalQdaSha256 = digests.ExpectedGlobalQdaSha256,
+                                                .ExpectedInfName = "START.INF",
+                                                .ExpectedInfSha256 = digests.InfSources[0].Sha256};
+  EXPECT_EQ(StartingDungeonNormalizedMapImporter::ToGenericRequest(request),
+            StartingDungeonNormalizedMapImporter::ToGenericRequest(request));
+  const auto monsters = StartingDungeonNormalizedMapImporter::MonsterAssetIds();
+  ASSERT_EQ(monsters.size(), 23u);
+  EXPECT_EQ(monsters.front(), "RAT.DFA");
+  EXPECT_EQ(monsters[7], "OGRE.DFA");
+  EXPECT_EQ(monsters.back(), "LICH.DFA");
+
+  const auto session = install.Session();
+  const VuldoNormalizedMapPackage package =
+      StartingDungeonNormalizedMapImporter::ImportFromSession(request, session.get());
+  const std::string text = StartingDungeonNormalizedMapImporter::SerializeCanonical(package);
+  EXPECT_EQ(text, StartingDungeonNormalizedMapImporter::SerializeCanonical(
+                      StartingDungeonNormalizedMapImporter::Import(request)));
+  EXPECT_THAT(text, HasSubstr("\"Vuldo Starting Dungeon \\u2014 Importer Validation V01\""));
+  EXPECT_EQ(package.Identity.LootTableReference, "VULDO-LOOT-ZONE-3-DUNGEON-V01");
+  ASSERT_EQ(package.EntrancesAndExits.size(), 1u);
+  EXPECT_EQ(package.EntrancesAndExits[0].TransitionId,
+            "VULDO-MAP-STARTING-DUNGEON-0001:L000:transition:dungeon-exit:46:48");
+  EXPECT_EQ(package.EntrancesAndExits[0].DestinationId,
+            "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01");
+  EXPECT_EQ(package.CertificationStatus.Transitions, "PASS_SHIFT_GATE_DESTINATION_ALGORITHM_RESOLVED");
+  ASSERT_GE(package.UnresolvedRawFieldDescriptors.size(), 3u);
+  EXPECT_EQ(package.UnresolvedRawFieldDescriptors[2].FieldId,
+            "unresolved:VULDO-MAP-STARTING-DUNGEON-0001:player-facing");
+  // A rat flat in the starting dungeon would be runtime-eligible; the ceiling falls back to the first
+  // texture.
+  ASSERT_EQ(package.CeilingDescriptors.size(), 1u);
+  EXPECT_EQ(package.CeilingDescriptors[0].BindingState, "FLOOR1.IMG");
+
+  TempDirectory out;
+  const VuldoNormalizedMapArtifactSet set =
+      StartingDungeonNormalizedMapImporter::WriteArtifacts(package, (out.Path() / "artifacts").string());
+  ASSERT_EQ(set.Sha256ByFilename.size(), 10u);
+  EXPECT_TRUE(set.Sha256ByFilename.contains("VULDO_NORMALIZED_MAP_PACKAGE_SCHEMA_V01.json"));
+  EXPECT_TRUE(set.Sha256ByFilename.contains("STARTING_DUNGEON_NORMALIZED_MAP_V01.json"));
+  for (const auto& [name, digest] : set.Sha256ByFilename) {
+    EXPECT_EQ(Importer::Sha256FileLower(std::filesystem::path(set.OutputDirectory) / name), digest) << name;
+  }
+  EXPECT_EQ(Importer::Sha256FileLower(out.Path() / "artifacts" / "STARTING_DUNGEON_NORMALIZED_MAP_V01.json"),
+            Sha256HexLower(text));
 }
 
 }  // namespace

@@ -311,6 +311,17 @@ TEST_F(DirectRequest, AStaleGroupRouteHashStoresNothing) {
   EXPECT_FALSE(std::filesystem::exists(context->SourceRuntime().OnDemandCacheRoot() + "/g"));
 }
 
+TEST_F(DirectRequest, AResetForgetsTheActivationAndTheMaterializersState) {
+  auto context = copy_.Activate(profile_);
+  request::RequireAsset(testing::kPictureKey);
+  VuldoDirectSourceRuntimeV01::ResetForTests();
+  EXPECT_EQ(copy_.materializer->resets, 1);
+  EXPECT_FALSE(context->SourceRuntime().Active());
+  EXPECT_FALSE(context->Roots().OnDemandCacheActive());
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kPictureKey), ErrorKind::InvalidOperation,
+                     "DIRECT_CONTENT_REQUEST_SESSION_NOT_ACTIVE");
+}
+
 TEST_F(DirectRequest, RefusalsOfKeysFamiliesAndMaps) {
   EXPECT_VULDO_ERROR(request::RequireAsset(testing::kQuestionKey), ErrorKind::InvalidOperation,
                      "DIRECT_CONTENT_REQUEST_SESSION_NOT_ACTIVE");

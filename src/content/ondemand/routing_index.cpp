@@ -18,7 +18,8 @@ using namespace VuldoDirectContentRequestV01;
 constexpr std::uint64_t kMaxIndexBytes = std::uint64_t{64} << 20;
 
 bool IsWholeZero(const json::Value* value) {
-  return value != nullptr && value->IsNumber() && value->IsInteger() && value->NumberText() == "0";
+  return value != nullptr && value->IsNumber() && value->IsInteger() &&
+         (value->NumberText() == "0" || value->NumberText() == "-0");
 }
 
 json::Value ReadPinned(const std::string& path, const std::optional<std::string>& expected,

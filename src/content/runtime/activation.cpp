@@ -39,7 +39,7 @@ void VuldoDirectSourceRuntimeV01::ResetForTests() {
     if (error.Message() != "DIRECT_CONTENT_VISUAL_MATERIALIZER_NOT_SET") throw;
   }
   context.RoutingIndexes().Reset();
-  context.Roots().ResetForSourceReconfiguration();
+  context.Roots().ResetForTests();
   context.SourceRuntime().Reset();
 }
 

@@ -44,6 +44,7 @@ class VuldoContentRoots {
   std::string ResolveHydratedAsset(std::string_view relative_to_assets) const;
   // Forgets the cache root; the install root override stays.
   void ResetForSourceReconfiguration();
+  void ResetForTests() { ResetForSourceReconfiguration(); }
 
  private:
   mutable std::mutex sync_;

@@ -138,6 +138,34 @@ TEST_F(MagicCasting, AZuvivireAbsorbsEvenItsOwnSpell) {
   EXPECT_EQ(caster.Magicka, 50);  // 40 spent, 40 / level 1 absorbed
 }
 
+TEST_F(MagicCasting, AReflectedSpellActsOnItsCaster) {
+  auto caster = Character();
+  auto mirror = Character();
+  mirror.ActiveEffects.push_back({.EffectId = 23, .Magnitude = 100});
+  const auto spell = Spell(VuldoSpellTargetV01::Touch, {Slot(4, 0, {10, 10, 1, 0, 0, 0})});
+  const auto result = magic::Cast(registry_, caster, spell, &mirror, true, ids_);
+  EXPECT_EQ(result.Resolution, R::Reflected);
+  EXPECT_EQ(mirror.Health, 50);
+  // 10 damage less the caster's Willpower 128 / 26.
+  EXPECT_EQ(caster.Health, 44);
+  EXPECT_EQ(result.DirectHealthDelta, -6);
+}
+
+TEST_F(MagicCasting, AnAreaSpellThatEveryoneResistsReportsTheFirstResult) {
+  auto caster = Character();
+  std::vector<VuldoGlobalRpgStateV01> states(2, Character());
+  states[0].ActiveEffects.push_back({.EffectId = 24, .Magnitude = 100});
+  states[1].ActiveEffects.push_back({.EffectId = 22, .Magnitude = 100});
+  const VuldoAreaActorV01 actors[] = {{&states[0], 500, 500, false, true, 1},
+                                      {&states[1], 500, 500, false, true, 1}};
+  const auto spell = Spell(VuldoSpellTargetV01::AreaRanged, {Slot(4, 0, {10, 10, 1, 0, 0, 0})});
+  const auto area = magic::CastArea(registry_, caster, spell, 500, 500, actors, true, ids_);
+  ASSERT_EQ(area.RecipientResults.size(), 2u);
+  EXPECT_EQ(area.RecipientResults[1].Resolution, R::Absorbed);
+  EXPECT_EQ(area.Resolution, R::Resisted);
+  EXPECT_EQ(caster.Magicka, 80);
+}
+
 TEST_F(MagicCasting, ReportsImmunityAndFailedChances) {
   auto caster = Character();
   auto target = Character();

@@ -14,6 +14,8 @@ std::span<const SampleStep> SampleSteps() {
       {"spells", AddStandardSpells},
       {"name chunks", AddNameChunks},
       {"pictures", AddSamplePictures},
+      {"citizen texts", AddCitizenTexts},
+      {"template file", AddTemplateFile},
   };
   return steps;
 }

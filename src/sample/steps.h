@@ -28,5 +28,8 @@ void AddQuestionnaire(SampleContext& context);
 void AddStandardSpells(SampleContext& context);
 void AddNameChunks(SampleContext& context);
 void AddSamplePictures(SampleContext& context);
+void AddCitizenTexts(SampleContext& context);
+// Writes the sections that the steps before it gathered: keep it last.
+void AddTemplateFile(SampleContext& context);
 
 }  // namespace vuldo

@@ -1,0 +1,135 @@
+// The citizens' sections of TEMPLATE.DAT: holiday notices, greetings, rumours, directions, occupations with
+// their descriptions, jokes and oaths.
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "base/text/strings.h"
+#include "sample/sample_data.h"
+#include "sample/steps.h"
+#include "sample/texts/template_file.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::string_view CitizensFile = "citizens.txt";
+constexpr std::string_view OccupationsFile = "occupations.txt";
+constexpr std::string_view LoreFile = "citizen_lore.txt";
+constexpr int OccupationCount = 100;
+constexpr int DescriptionsEach = 3;
+constexpr int JokeCount = 24;
+constexpr int OathsEach = 10;
+constexpr int HolidayCount = 15;
+constexpr int FirstHolidaySection = 47;
+constexpr int FirstDescriptionSection = 263;
+constexpr int FirstOathSection = 364;
+
+const std::vector<std::string> SpeechTokens = {"n",  "fn",  "cn",  "ct",  "lp", "ra", "pcf", "pcn",
+                                               "oc", "doc", "jok", "oth", "g",  "g2", "g3",  "st"};
+const std::vector<std::string> HolidayTokens = {"cn", "ct", "lp", "t", "tem"};
+
+std::string Label(int number) { return fmt::format("{:04d}", number); }
+
+// Blocks of a data file: "#NNNN" or "== name" opens one, every other line that is not blank or a comment is
+// one item.
+std::map<std::string, std::vector<std::string>> ReadBlocks(std::string_view file, bool numbered) {
+  std::map<std::string, std::vector<std::string>> blocks;
+  std::vector<std::string>* current = nullptr;
+  for (std::string_view line : Split(SampleDataText(file), '\n')) {
+    if (Trim(line).empty()) continue;
+    const bool opens = numbered ? line.size() == 5 && line[0] == '#' && line[1] >= '0' && line[1] <= '9'
+                                : line.starts_with("== ");
+    if (opens) {
+      const std::string name(numbered ? line.substr(1) : line.substr(3));
+      const auto [entry, added] = blocks.emplace(name, std::vector<std::string>{});
+      RequireSampleData(added, file, name + " given twice");
+      current = &entry->second;
+      continue;
+    }
+    if (line.starts_with('#')) continue;
+    RequireSampleData(current != nullptr, file, "an item before the first section");
+    current->emplace_back(Trim(line));
+  }
+  return blocks;
+}
+
+const std::vector<std::string>& Block(const std::map<std::string, std::vector<std::string>>& blocks,
+                                      std::string_view file, const std::string& name, std::size_t count) {
+  const auto found = blocks.find(name);
+  RequireSampleData(found != blocks.end(), file, name + " is missing");
+  RequireSampleData(found->second.size() == count, file,
+                    fmt::format("{} holds {} items, not {}", name, found->second.size(), count));
+  return found->second;
+}
+
+}  // namespace
+
+void AddCitizenTexts(SampleContext& context) {
+  std::vector<SampleTemplateSection>& sections = context.TemplateSections;
+  const auto lore = ReadBlocks(LoreFile, false);
+  const std::vector<std::string>& holidays = Block(lore, LoreFile, "holidays", HolidayCount);
+  for (int h = 0; h < HolidayCount; ++h)
+    sections.push_back({Label(FirstHolidaySection + h), {holidays[h]}, HolidayTokens});
+
+  const auto speech = ReadBlocks(CitizensFile, true);
+  for (int number = 100; number <= 129; ++number) {
+    const std::size_t count = number == 100 || number == 115 ? 12 : 3;
+    std::vector<std::string> tokens = SpeechTokens;
+    if (number == 105 || number == 120) tokens.push_back("sn");
+    sections.push_back({Label(number), Block(speech, CitizensFile, Label(number), count), tokens});
+  }
+  for (int number : {159, 160})
+    sections.push_back({Label(number), Block(speech, CitizensFile, Label(number), 12), SpeechTokens});
+  std::vector<std::string> direction_tokens = SpeechTokens;
+  direction_tokens.push_back("di");
+  const std::vector<std::string>& directions = Block(speech, CitizensFile, "0260", 8);
+  for (const std::string& direction : directions)
+    RequireSampleData(Contains(direction, "%di"), CitizensFile, "a direction without %di: " + direction);
+  sections.push_back({"0260", directions, direction_tokens});
+  sections.push_back({"0261", Block(speech, CitizensFile, "0261", 8), SpeechTokens});
+
+  std::vector<std::string> occupations;
+  std::vector<std::string> phrases;
+  for (std::string_view line : Split(SampleDataText(OccupationsFile), '\n')) {
+    if (Trim(line).empty() || line.starts_with('#')) continue;
+    const std::vector<std::string_view> parts = Split(line, '|');
+    RequireSampleData(parts.size() == 2, OccupationsFile, fmt::format("not occupation | phrase: {}", line));
+    occupations.emplace_back(Trim(parts[0]));
+    phrases.emplace_back(Trim(parts[1]));
+  }
+  RequireSampleData(occupations.size() == OccupationCount, OccupationsFile,
+                    fmt::format("{} occupations, not {}", occupations.size(), OccupationCount));
+  sections.push_back({"0262", occupations, {}});
+  const std::vector<std::string>& frames =
+      lore.count("frames") ? lore.at("frames") : std::vector<std::string>{};
+  RequireSampleData(frames.size() >= 12, LoreFile, "fewer than a dozen description frames");
+  std::size_t next_frame = 0;
+  for (int o = 0; o < OccupationCount; ++o) {
+    std::vector<std::string> descriptions;
+    for (int d = 0; d < DescriptionsEach; ++d) {
+      const std::string& frame = frames[next_frame++ % frames.size()];
+      RequireSampleData(Contains(frame, "{}"), LoreFile, "a frame without {}: " + frame);
+      descriptions.push_back(ReplaceAll(frame, "{}", phrases[o]));
+    }
+    sections.push_back({Label(FirstDescriptionSection + o), descriptions, {}});
+  }
+  sections.push_back({"0363", Block(lore, LoreFile, "jokes", JokeCount), {}});
+  for (int p = 0; p < SampleCapitalProvince; ++p) {
+    const std::string name = "oaths of " + context.World.Provinces[p].Name;
+    sections.push_back({Label(FirstOathSection + p), Block(lore, LoreFile, name, OathsEach), {}});
+  }
+}
+
+void AddTemplateFile(SampleContext& context) {
+  std::vector<SampleTemplateSection> sections = context.TemplateSections;
+  std::stable_sort(
+      sections.begin(), sections.end(),
+      [](const SampleTemplateSection& a, const SampleTemplateSection& b) { return a.Label < b.Label; });
+  context.Files.AddText("TEMPLATE.DAT", WriteTemplateFile(sections), SampleFilePlace::Loose);
+}
+
+}  // namespace vuldo

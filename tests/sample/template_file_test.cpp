@@ -1,0 +1,69 @@
+#include "sample/texts/template_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "sample/steps.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+TEST(SampleTemplateFile, JoinsItemsUnderTheirLabels) {
+  const SampleTemplateSection sections[] = {{"0100", {"Hello, %n.", "Good day."}, {"n"}},
+                                            {"0262", {"baker"}, {}}};
+  EXPECT_EQ(WriteTemplateFile(sections), "#0100\r\nHello, %n.\r\n&\r\nGood day.\r\n#0262\r\nbaker\r\n");
+}
+
+TEST(SampleTemplateFile, RefusesWhatTheGameWouldMisreadAndNamesTheItem) {
+  const struct {
+    SampleTemplateSection Section;
+    std::string Message;
+  } cases[] = {
+      {{"0100", {"fine", "Hi %di."}, {"n"}},
+       "SAMPLE_TEMPLATE_INVALID:0100:1: the token %di is not allowed here"},
+      {{"0100", {"Hi %ns."}, {"n"}}, "SAMPLE_TEMPLATE_INVALID:0100:0: the token %ns is not allowed here"},
+      {{"0100", {"50% off"}, {"n"}}, "SAMPLE_TEMPLATE_INVALID:0100:0: a bare \"%\""},
+      {{"0100", {"salt & pepper"}, {}}, "SAMPLE_TEMPLATE_INVALID:0100:0: holds \"&\""},
+      {{"0100", {"#1"}, {}}, "SAMPLE_TEMPLATE_INVALID:0100:0: holds \"#\""},
+      {{"0100", {""}, {}}, "SAMPLE_TEMPLATE_INVALID:0100:0: an empty item"},
+      {{"100", {"x"}, {}}, "SAMPLE_TEMPLATE_INVALID:100: a label is four digits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const SampleTemplateSection sections[] = {c.Section};
+    EXPECT_VULDO_ERROR(WriteTemplateFile(sections), ErrorKind::InvalidData, c.Message);
+  }
+  const SampleTemplateSection twice[] = {{"0100", {"a"}, {}}, {"0100", {"b"}, {}}};
+  EXPECT_VULDO_ERROR(WriteTemplateFile(twice), ErrorKind::InvalidData,
+                     "SAMPLE_TEMPLATE_INVALID:0100: given twice");
+  const SampleTemplateSection pronoun[] = {{"0100", {"Ask %g2 about it."}, {"g2"}}};
+  EXPECT_NO_THROW(WriteTemplateFile(pronoun));
+}
+
+TEST(SampleCitizenTexts, GiveEachSectionItsCount) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  AddTemplateFile(context);
+  std::map<std::string, std::size_t> counts;
+  for (const SampleTemplateSection& section : context.TemplateSections)
+    counts[section.Label] = section.Items.size();
+  EXPECT_EQ(counts["0047"], 1u);
+  EXPECT_EQ(counts["0061"], 1u);
+  EXPECT_EQ(counts["0100"], 12u);
+  EXPECT_EQ(counts["0105"], 3u);
+  EXPECT_EQ(counts["0160"], 12u);
+  EXPECT_EQ(counts["0260"], 8u);
+  EXPECT_EQ(counts["0262"], 100u);
+  EXPECT_EQ(counts["0263"], 3u);
+  EXPECT_EQ(counts["0362"], 3u);
+  EXPECT_EQ(counts["0363"], 24u);
+  EXPECT_EQ(counts["0371"], 10u);
+  EXPECT_NE(context.Files.Find("TEMPLATE.DAT"), nullptr);
+}
+
+}  // namespace
+}  // namespace vuldo

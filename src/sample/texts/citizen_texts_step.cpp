@@ -100,6 +100,11 @@ void AddCitizenTexts(SampleContext& context) {
     RequireSampleData(parts.size() == 2, OccupationsFile, fmt::format("not occupation | phrase: {}", line));
     occupations.emplace_back(Trim(parts[0]));
     phrases.emplace_back(Trim(parts[1]));
+    // The frames read "I have spent my life ...", "My hands are sore from ...": the phrase leads with the
+    // work.
+    const std::string_view verb = Split(phrases.back(), ' ').front();
+    RequireSampleData(verb.ends_with("ing"), OccupationsFile,
+                      "a phrase that does not begin with its work: " + phrases.back());
   }
   RequireSampleData(occupations.size() == OccupationCount, OccupationsFile,
                     fmt::format("{} occupations, not {}", occupations.size(), OccupationCount));

@@ -5,7 +5,7 @@ namespace vuldo {
 std::span<const SampleStep> SampleSteps() {
   static constexpr SampleStep steps[] = {
       {"world lists", AddSampleWorldLists},
-      {"starting room", AddBareStartingRoom},
+      {"starting dungeon", AddStartingDungeon},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

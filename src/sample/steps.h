@@ -20,7 +20,7 @@ std::span<const SampleStep> SampleSteps();
 
 // The steps, each defined beside the files it makes.
 void AddSampleWorldLists(SampleContext& context);
-void AddBareStartingRoom(SampleContext& context);
+void AddStartingDungeon(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

@@ -1,0 +1,244 @@
+#include "sample/maps/start_dungeon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+#include "source/maps/inf_parser.h"
+#include "source/maps/mif_interaction_reader.h"
+#include "source/maps/mif_layer_grids.h"
+#include "source/maps/mif_parser.h"
+
+namespace vuldo {
+namespace {
+
+using namespace SampleStartDungeon;
+using Cell = std::pair<int, int>;
+
+constexpr std::uint16_t RatWord = 0x8000 | RatFlat;
+constexpr std::uint16_t GoblinWord = 0x8000 | GoblinFlat;
+
+struct StartDungeon {
+  std::vector<std::uint16_t> Floor;
+  std::vector<std::uint16_t> Map1;
+  MifMetadata Mif;
+  MifInteractionMetadata Records;
+  InfMetadata Inf;
+
+  std::uint16_t FloorAt(int x, int y) const { return Floor[static_cast<std::size_t>(y * Side + x)]; }
+  std::uint16_t Map1At(int x, int y) const { return Map1[static_cast<std::size_t>(y * Side + x)]; }
+};
+
+const StartDungeon& Dungeon() {
+  static const StartDungeon dungeon = [] {
+    SampleContext context;
+    AddSampleWorldLists(context);
+    AddStartingDungeon(context);
+    const SampleFile* mif = context.Files.Find("START.MIF");
+    const SampleFile* inf = context.Files.Find("START.INF");
+    EXPECT_EQ(mif->Place, SampleFilePlace::Loose);
+    EXPECT_EQ(inf->Place, SampleFilePlace::Archive);
+    StartDungeon d;
+    d.Mif = MifParser::Parse("START.MIF", mif->Bytes);
+    for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(mif->Bytes)) {
+      EXPECT_EQ(grid.Width, Side);
+      EXPECT_EQ(grid.Height, Side);
+      (grid.LayerTag == "FLOR" ? d.Floor : d.Map1) = std::move(grid.Words);
+    }
+    d.Records = MifInteractionExtractor::Extract(mif->Bytes).at(0);
+    const VuldoFileBlob blob{
+        "START.INF",  "loose", std::make_shared<const VuldoBytes>(inf->Bytes.begin(), inf->Bytes.end()),
+        std::nullopt, false,   std::nullopt};
+    d.Inf = InfParser::Parse("START.INF", blob, context.World.InfKey);
+    return d;
+  }();
+  return dungeon;
+}
+
+bool IsDoor(std::uint16_t word) { return (word >> 12) == 0xB; }
+bool IsFlat(std::uint16_t word) { return (word & 0x8000) != 0 && !IsDoor(word); }
+
+// Cells a character can walk on: open, a door, or a flat that is not solid baggage; water only when swimming.
+bool Walkable(const StartDungeon& d, int x, int y, bool swim) {
+  const std::uint16_t word = d.Map1At(x, y);
+  if (!swim && d.FloorAt(x, y) == 0x0D00) return false;
+  return word == 0 || IsDoor(word) || (IsFlat(word) && word != (0x8000 | BaggageFlat));
+}
+
+// The cells reached from the start, without passing `closed`, keeping out of `avoid`.
+std::set<Cell> Reach(const StartDungeon& d, const std::set<Cell>& closed, const std::set<Cell>& avoid,
+                     bool swim) {
+  std::set<Cell> seen = {{StartX, StartY}};
+  std::deque<Cell> queue = {{StartX, StartY}};
+  while (!queue.empty()) {
+    const auto [x, y] = queue.front();
+    queue.pop_front();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const Cell next{x + dx, y + dy};
+      if (seen.contains(next) || closed.contains(next) || avoid.contains(next)) continue;
+      if (!Walkable(d, next.first, next.second, swim)) continue;
+      seen.insert(next);
+      queue.push_back(next);
+    }
+  }
+  return seen;
+}
+
+TEST(SampleStartDungeon, HoldsExactlyThePlannedWords) {
+  const StartDungeon& d = Dungeon();
+  EXPECT_TRUE(d.Mif.Errors.empty());
+  std::set<std::uint16_t> floors(d.Floor.begin(), d.Floor.end());
+  std::set<std::uint16_t> walls(d.Map1.begin(), d.Map1.end());
+  EXPECT_EQ(floors, (std::set<std::uint16_t>{0x0400, 0x0406, 0x0500, 0x0D00}));
+  EXPECT_EQ(walls, (std::set<std::uint16_t>{0x0000, 0x0F0F, 0x1800, 0x1808, 0x1919, 0x1A1A, 0x1B1B,
+                                            0x1C1C, 0x1D1D, 0xB010, 0xB09B, 0xB09D, 0x8000, 0x8008,
+                                            0x800A, 0x8010, 0x8011, 0x8013, 0x8014, 0x802F, 0x8030}));
+  const auto count = [](const std::vector<std::uint16_t>& words, std::uint16_t word) {
+    return std::count(words.begin(), words.end(), word);
+  };
+  EXPECT_EQ(count(d.Floor, 0x0406), 1);
+  EXPECT_EQ(count(d.Map1, 0x1808), 1);
+  EXPECT_EQ(count(d.Map1, 0x1B1B), 1);
+  EXPECT_EQ(count(d.Map1, 0x0F0F), 1);
+  EXPECT_EQ(count(d.Map1, 0xB09D), 1);
+  EXPECT_EQ(count(d.Map1, RatWord), 37);
+  EXPECT_EQ(count(d.Map1, GoblinWord), 30);
+  EXPECT_EQ(count(d.Map1, 0x8008), 7);
+  EXPECT_EQ(count(d.Map1, 0x800A), 8);
+
+  // The buried wall shows a door's picture, so no side of it may be seen.
+  const auto buried = std::find(d.Map1.begin(), d.Map1.end(), 0x1B1B) - d.Map1.begin();
+  const int bx = static_cast<int>(buried) % Side, by = static_cast<int>(buried) / Side;
+  for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+    const std::uint16_t word = d.Map1At(bx + dx, by + dy);
+    EXPECT_TRUE(word != 0 && (word & 0xF000) < 0x8000 && (word >> 8) == (word & 0xFF)) << dx << "," << dy;
+  }
+}
+
+TEST(SampleStartDungeon, KeepsTheFixedCells) {
+  const StartDungeon& d = Dungeon();
+  EXPECT_EQ(d.Mif.Header.StartPoints.at(0).X, StartX * 128 + 64);
+  for (int y = 25; y <= 28; ++y) {
+    for (int x = 1; x <= 3; ++x) {
+      EXPECT_EQ(d.Map1At(x, y), 0) << x << "," << y;
+      EXPECT_EQ(d.FloorAt(x, y), 0x0400) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(d.FloorAt(KeyX, KeyY), 0x0406);
+  EXPECT_EQ(d.Map1At(KeyX, KeyY), 0x1808);
+  EXPECT_EQ(d.Map1At(KeyDoorX, KeyDoorY), 0xB010);
+  EXPECT_EQ(d.Map1At(GateX, GateY), 0x0F0F);
+  EXPECT_EQ(d.Map1At(GateX, GateY - 1), 0);
+  for (const Cell& side : {Cell{GateX - 1, GateY}, Cell{GateX + 1, GateY}, Cell{GateX, GateY + 1}})
+    EXPECT_NE(d.Map1At(side.first, side.second), 0);
+  for (const Cell& rat : {Cell{1, 4}, Cell{4, 7}, Cell{23, 11}, Cell{28, 34}, Cell{17, 43}, Cell{10, 22}})
+    EXPECT_EQ(d.Map1At(rat.first, rat.second), RatWord) << rat.first << "," << rat.second;
+  for (const Cell& goblin : {Cell{16, 13}, Cell{24, 32}, Cell{4, 38}, Cell{42, 40}})
+    EXPECT_EQ(d.Map1At(goblin.first, goblin.second), GoblinWord) << goblin.first << "," << goblin.second;
+  EXPECT_TRUE(Walkable(d, 11, 14, false));
+  EXPECT_TRUE(Walkable(d, 42, 44, false));
+
+  // One key trigger, on the key's cell, whose block is "+10" alone, and the door's lock of that level.
+  int key_triggers = 0;
+  for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers) {
+    if (trigger.X == KeyX && trigger.Y == KeyY) {
+      EXPECT_EQ(trigger.TextIndex, 0);
+    }
+    if (trigger.TextIndex == 0) ++key_triggers;
+  }
+  EXPECT_EQ(key_triggers, 1);
+  EXPECT_EQ(d.Inf.KeyDefinitions, (std::vector<InfKeyMetadata>{{0, KeyLockLevel, (KeyLockLevel - 1) % 12}}));
+  EXPECT_NE(std::find(d.Records.Locks.begin(), d.Records.Locks.end(),
+                      MifLockRecordMetadata{KeyDoorX, KeyDoorY, KeyLockLevel}),
+            d.Records.Locks.end());
+}
+
+TEST(SampleStartDungeon, ItsInfBindsTheEntriesAndFlatsByIndex) {
+  const InfMetadata& inf = Dungeon().Inf;
+  ASSERT_EQ(inf.VoxelTextureEntryCount, 29);
+  const std::map<int, std::string> entries = {{0, "FLOORA.SET"},  {4, "FLOORB.SET"},  {8, "WALLA.SET"},
+                                              {11, "FLOORB.SET"}, {12, "SWATER.IMG"}, {13, "WALL_D05.IMG"},
+                                              {14, "GATE.IMG"},   {15, "SCELL.IMG"},  {16, "FLOORA.SET"},
+                                              {23, "FLOORA.SET"}, {24, "WALLB.SET"},  {28, "WALLB.SET"}};
+  for (const auto& [index, file] : entries)
+    EXPECT_EQ(inf.VoxelTextureEntries.at(index).Filename, file) << index;
+  EXPECT_EQ(inf.SpecialTextureIds.at("*BOXSIDE:0"), 8);
+  EXPECT_EQ(inf.SpecialTextureIds.at("*BOXSIDE:8"), 13);
+  EXPECT_EQ(inf.SpecialTextureIds.at("*WETCHASM"), 12);
+  EXPECT_FALSE(inf.SpecialTextureIds.contains("*CEILING"));
+  ASSERT_EQ(inf.FlatEntries.size(), 49u);
+  EXPECT_EQ(inf.FlatEntries[0].SourceFlatProperties, 1);
+  EXPECT_EQ(inf.FlatEntries[KeyFlat].ItemId, 1);
+  EXPECT_EQ(inf.FlatEntries[EquipmentFlat].Filename, "EQUIPMEN.IMG");
+  EXPECT_EQ(inf.FlatEntries[EquipmentFlat].ItemId, 3);
+  EXPECT_EQ(inf.FlatEntries[TreasureFlat].ItemId, 5);
+  EXPECT_EQ(inf.FlatEntries[20].SourceLightIntensity, 2);
+  EXPECT_EQ(inf.FlatEntries[20].SourceYOffsetVuldoUnits, -35);
+  EXPECT_EQ(inf.FlatEntries[RatFlat].ItemId, 32);
+  EXPECT_EQ(inf.FlatEntries[GoblinFlat].ItemId, 33);
+  EXPECT_EQ(inf.SoundFilenames.size(), 17u);
+  EXPECT_EQ(inf.RiddleCount, 1);
+}
+
+TEST(SampleStartDungeon, EveryDoorStandsBetweenOpenCellsAndTheRingIsSolid) {
+  const StartDungeon& d = Dungeon();
+  const auto open = [&](int x, int y) { return Walkable(d, x, y, true) && !IsDoor(d.Map1At(x, y)); };
+  for (int y = 0; y < Side; ++y) {
+    for (int x = 0; x < Side; ++x) {
+      if (x == 0 || y == 0 || x == Side - 1 || y == Side - 1) {
+        EXPECT_FALSE(Walkable(d, x, y, true)) << x << "," << y;
+      }
+      if (!IsDoor(d.Map1At(x, y))) continue;
+      const bool across = open(x - 1, y) && open(x + 1, y) && !open(x, y - 1) && !open(x, y + 1);
+      const bool along = open(x, y - 1) && open(x, y + 1) && !open(x - 1, y) && !open(x + 1, y);
+      EXPECT_TRUE(across || along) << "door " << x << "," << y;
+    }
+  }
+}
+
+TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
+  const StartDungeon& d = Dungeon();
+  const std::set<Cell> key_door = {{KeyDoorX, KeyDoorY}};
+  const std::set<Cell> locked = {{KeyDoorX, KeyDoorY}, {9, 36}, {33, 41}};
+  const Cell gate_front{GateX, GateY - 1};
+
+  // Locked in the cell, the key's ledge is in reach and the way out is not.
+  const std::set<Cell> cell = Reach(d, key_door, {}, true);
+  EXPECT_TRUE(cell.contains({KeyX, KeyY + 1}) || cell.contains({KeyX - 1, KeyY}));
+  EXPECT_FALSE(cell.contains(gate_front));
+  for (const auto& [x, y] : cell) EXPECT_TRUE(x >= 1 && x <= 3 && y >= 20 && y <= 28) << x << "," << y;
+
+  // With the key, a dry way keeps 7 cells from every creature of the warren and needs no other lock.
+  std::set<Cell> near_warren;
+  for (int y = 1; y <= 20; ++y) {
+    for (int x = 33; x <= 48; ++x) {
+      const std::uint16_t word = d.Map1At(x, y);
+      if (word != RatWord && word != GoblinWord) continue;
+      for (int cy = std::max(0, y - 6); cy <= std::min(Side - 1, y + 6); ++cy)
+        for (int cx = std::max(0, x - 6); cx <= std::min(Side - 1, x + 6); ++cx) near_warren.insert({cx, cy});
+    }
+  }
+  std::set<Cell> others(locked);
+  others.erase({KeyDoorX, KeyDoorY});
+  others.insert({16, 9});  // the secret door
+  EXPECT_TRUE(Reach(d, others, near_warren, false).contains(gate_front));
+
+  // Every open cell can be reached once the doors are open.
+  const std::set<Cell> all = Reach(d, {}, {}, true);
+  for (int y = 0; y < Side; ++y) {
+    for (int x = 0; x < Side; ++x) {
+      if (Walkable(d, x, y, true)) {
+        EXPECT_TRUE(all.contains({x, y})) << "walled in " << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

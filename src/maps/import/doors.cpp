@@ -78,6 +78,34 @@ VuldoNormalizedUnresolvedField Unresolved(std::string field_id, const std::strin
 
 }  // namespace
 
+DoorEndpoints SelectDoorEndpoints(const VuldoNormalizedCell& door,
+                                  const std::vector<const VuldoNormalizedCell*>& candidates) {
+  const std::int32_t x = door.X;
+  const std::int32_t y = door.Y;
+  const VuldoNormalizedCell* west = Find(candidates, x - 1, y);
+  const VuldoNormalizedCell* east = Find(candidates, x + 1, y);
+  if (west && east) return {west, east, "PASSAGE_EAST_WEST"};
+  const VuldoNormalizedCell* north = Find(candidates, x, y - 1);
+  const VuldoNormalizedCell* south = Find(candidates, x, y + 1);
+  if (north && south) return {north, south, "PASSAGE_NORTH_SOUTH"};
+  RequireData(candidates.size() >= 2,
+              "Door at {},{} has fewer than two source-valid ordinary or conditional endpoints.", x, y);
+  const auto sorted = ByRowThenColumn(candidates);
+  return {sorted[0], sorted[1], "BOUNDED_NEIGHBOR_PAIR"};
+}
+
+std::optional<DoorEndpoints> TrySelectSourceIsolatedDoorEndpoints(
+    const VuldoNormalizedCell& door, const std::vector<const VuldoNormalizedCell*>& adjacent,
+    const std::vector<const VuldoNormalizedCell*>& candidates) {
+  if (candidates.size() != 1) return std::nullopt;
+  const VuldoNormalizedCell* approach = candidates.front();
+  const VuldoNormalizedCell* behind = Find(adjacent, 2 * door.X - approach->X, 2 * door.Y - approach->Y);
+  if (behind == nullptr || !behind->Solid) return std::nullopt;
+  return DoorEndpoints{
+      approach, behind,
+      approach->X == door.X ? "PASSAGE_NORTH_SOUTH_SOURCE_ISOLATED" : "PASSAGE_EAST_WEST_SOURCE_ISOLATED"};
+}
+
 bool IsDoorEndpointCandidate(const VuldoNormalizedCell& cell) {
   if (cell.WalkableWithoutDoors) return true;
   if (cell.Solid) return false;
@@ -148,21 +176,12 @@ void BuildDoors(const LevelCells& level, const std::vector<LayerCellReferenceMet
     std::vector<VuldoNormalizedUnresolvedField> fields;
     std::optional<VuldoNormalizedTopologyEdge> edge;
 
+    const VuldoNormalizedCell& door_cell_record = *level.At(x, y);
     if (candidates.size() >= 2) {
-      const VuldoNormalizedCell* west = Find(candidates, x - 1, y);
-      const VuldoNormalizedCell* east = Find(candidates, x + 1, y);
-      const VuldoNormalizedCell* north = Find(candidates, x, y - 1);
-      const VuldoNormalizedCell* south = Find(candidates, x, y + 1);
-      const VuldoNormalizedCell* a = nullptr;
-      const VuldoNormalizedCell* b = nullptr;
-      if (west && east) {
-        a = west, b = east, door.Orientation = "PASSAGE_EAST_WEST";
-      } else if (north && south) {
-        a = north, b = south, door.Orientation = "PASSAGE_NORTH_SOUTH";
-      } else {
-        const auto sorted = ByRowThenColumn(candidates);
-        a = sorted[0], b = sorted[1], door.Orientation = "BOUNDED_NEIGHBOR_PAIR";
-      }
+      const DoorEndpoints endpoints = SelectDoorEndpoints(door_cell_record, candidates);
+      const VuldoNormalizedCell* a = endpoints.A;
+      const VuldoNormalizedCell* b = endpoints.B;
+      door.Orientation = endpoints.Orientation;
       door.EndpointA = a->CellId;
       door.EndpointB = b->CellId;
       door.RegionA = EnsureDoorEndpointRegion(*a, region_by_cell, regions);
@@ -193,13 +212,9 @@ void BuildDoors(const LevelCells& level, const std::vector<LayerCellReferenceMet
             "source-backed hazard, levitation, falling and actor-capability authority"));
       }
     } else if (source_kind != "SOURCE_TEMPLATE") {
-      const VuldoNormalizedCell* blocker = nullptr;
-      if (candidates.size() == 1) {
-        const VuldoNormalizedCell* approach = candidates.front();
-        const VuldoNormalizedCell* behind = Find(adjacent, 2 * x - approach->X, 2 * y - approach->Y);
-        if (behind != nullptr && behind->Solid) blocker = behind;
-      }
-      if (blocker == nullptr) {
+      const std::optional<DoorEndpoints> isolated =
+          TrySelectSourceIsolatedDoorEndpoints(door_cell_record, adjacent, candidates);
+      if (!isolated) {
         std::vector<std::string> lines;
         for (const VuldoNormalizedCell* cell : ByRowThenColumn(adjacent))
           lines.push_back(DescribeDoorNeighbor(*cell));
@@ -209,9 +224,9 @@ void BuildDoors(const LevelCells& level, const std::vector<LayerCellReferenceMet
                         "Adjacent source cells: {}",
                         level.LevelId, x, y, Join(lines, "; ")));
       }
-      const VuldoNormalizedCell& approach = *candidates.front();
-      door.Orientation =
-          approach.X == x ? "PASSAGE_NORTH_SOUTH_SOURCE_ISOLATED" : "PASSAGE_EAST_WEST_SOURCE_ISOLATED";
+      const VuldoNormalizedCell& approach = *isolated->A;
+      const VuldoNormalizedCell* blocker = isolated->B;
+      door.Orientation = isolated->Orientation;
       door.EndpointA = approach.CellId;
       door.EndpointB = blocker->CellId;
       door.RegionA = EnsureDoorEndpointRegion(approach, region_by_cell, regions);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,21 @@ namespace vuldo::VuldoNormalizedMapImporterV02 {
 
 // Open ground, or an open dry or lava chasm: a cell a door may lead to.
 bool IsDoorEndpointCandidate(const VuldoNormalizedCell& cell);
+
+struct DoorEndpoints {
+  const VuldoNormalizedCell* A = nullptr;
+  const VuldoNormalizedCell* B = nullptr;
+  std::string Orientation;
+};
+// An ordinary door's endpoints among its candidates: west and east, else north and south, else the first two
+// by Y, then X. Invalid data with fewer than two candidates.
+DoorEndpoints SelectDoorEndpoints(const VuldoNormalizedCell& door,
+                                  const std::vector<const VuldoNormalizedCell*>& candidates);
+// A one-sided door: its one candidate as the approach and, as B, the solid cell straight across the door.
+// Nothing when the door is not so.
+std::optional<DoorEndpoints> TrySelectSourceIsolatedDoorEndpoints(
+    const VuldoNormalizedCell& door, const std::vector<const VuldoNormalizedCell*>& adjacent,
+    const std::vector<const VuldoNormalizedCell*>& candidates);
 
 // Appends the level's doors, by Y then X, with their edges, interactions, unresolved fields and the regions
 // their endpoints need; `region_by_cell` gains the endpoint regions. Invalid data for a door of a map that is

@@ -33,7 +33,7 @@ constexpr std::string_view kGlobalQda = "GLOBAL.QDA";
 class SourceFiles {
  public:
   virtual ~SourceFiles() = default;
-  virtual VuldoFileBlob Read(std::string_view relative_path) const = 0;
+  virtual VuldoFileBlob ReadSourceBlob(std::string_view relative_path) const = 0;
   virtual const VuldoInfKey& InfKey() const = 0;
   // The archive's path on disk, for its length.
   virtual std::filesystem::path GlobalQdaPath() const = 0;
@@ -42,7 +42,7 @@ class SourceFiles {
 class SessionFiles final : public SourceFiles {
  public:
   explicit SessionFiles(const IVuldoSourceSession& session) : session_(session) {}
-  VuldoFileBlob Read(std::string_view relative_path) const override {
+  VuldoFileBlob ReadSourceBlob(std::string_view relative_path) const override {
     return VuldoSourceSessionMapReadV01::OpenBlob(session_, relative_path);
   }
   const VuldoInfKey& InfKey() const override { return session_.InfKey(); }
@@ -60,7 +60,7 @@ class FolderFiles final : public SourceFiles {
  public:
   FolderFiles(std::shared_ptr<const VuldoFileProvider> provider, std::filesystem::path global_qda)
       : provider_(std::move(provider)), global_qda_(std::move(global_qda)) {}
-  VuldoFileBlob Read(std::string_view relative_path) const override {
+  VuldoFileBlob ReadSourceBlob(std::string_view relative_path) const override {
     return provider_->ReadAllBytes(relative_path);
   }
   const VuldoInfKey& InfKey() const override { return provider_->InfKey(); }
@@ -361,7 +361,7 @@ VuldoNormalizedMapPackage ImportCore(const VuldoNormalizedMapImportRequestV02& r
 
   CoreInputs in;
   in.GlobalQdaPath = files->GlobalQdaPath();
-  in.MifBlob = files->Read(request.MifName);
+  in.MifBlob = files->ReadSourceBlob(request.MifName);
   const std::span<const std::uint8_t> mif_bytes = in.MifBlob.View();
   RequireHash(mif_bytes, request.ExpectedMifSha256, request.MifName);
   RequireData(mif_bytes.size() >= 31, "MIF record is shorter than the minimum MHDR structure.");
@@ -388,7 +388,7 @@ VuldoNormalizedMapPackage ImportCore(const VuldoNormalizedMapImportRequestV02& r
   if (prepared != nullptr) ValidatePreparedLayers(request, in.Mif, *prepared);
 
   for (const VuldoNormalizedSourceExpectation& expectation : request.InfSources) {
-    VuldoFileBlob blob = files->Read(expectation.Filename);
+    VuldoFileBlob blob = files->ReadSourceBlob(expectation.Filename);
     RequireHash(blob.View(), expectation.Sha256, expectation.Filename);
     in.InfoMetadata.push_back(InfParser::Parse(expectation.Filename, blob, files->InfKey()));
     in.InfBlobs.emplace(NormalizeInfoName(expectation.Filename), std::move(blob));

@@ -38,6 +38,7 @@ struct Level {
   std::vector<std::uint16_t> Flor, Map1, Map2;
   std::vector<MifLockRecordMetadata> Locks;
   std::vector<MifTriggerRecordMetadata> Triggers;
+  std::vector<MifTargetRecordMetadata> Targets;
   std::string Inf = "start.inf";
 
   Level(std::int32_t width, std::int32_t height)
@@ -71,6 +72,7 @@ std::vector<std::uint8_t> Mif(const std::vector<Level>& levels, std::uint16_t st
     tags.push_back(MifTags::Layer("MAP2", level.Map2));
     if (!level.Locks.empty()) tags.push_back(MifTags::Locks(level.Locks));
     if (!level.Triggers.empty()) tags.push_back(MifTags::Triggers(level.Triggers));
+    if (!level.Targets.empty()) tags.push_back(MifTags::Targets(level.Targets));
     mif.Levels.push_back(std::move(tags));
   }
   return WriteMif(mif);
@@ -80,6 +82,7 @@ std::string Inf() {
   InfToWrite inf;
   inf.Floors = {{.Filename = "FLOOR1.IMG"}};
   inf.Walls = {{.Filename = "WALL1.IMG"}, {.Filename = "GATE.IMG"}};
+  inf.Flats = {{.Filename = "RAT.DFA", .ItemId = 32}, {.Filename = "BARREL.IMG"}};
   inf.Texts = {{.TextId = 3, .KeyId = 5, .Lines = {"A key."}}};
   return WriteInf(inf);
 }
@@ -378,6 +381,118 @@ TEST(MapImporter, TheFingerprintImportLeavesTheDryChasmLayerOut) {
   const auto plain_session = other.Session();
   EXPECT_EQ(Importer::ImportFromSession(other.Request(), plain_session.get()),
             Importer::ImportPreDryShaftPackageForFingerprint(other.Request(), plain_session.get()));
+}
+
+TEST(MapImporter, FlatsTriggersTargetsAndAConditionalDoorLandInTheirLists) {
+  Level level(16, 10);
+  level.M(4, 4) = 0x8000;            // flat 0: the rat
+  level.F(5, 5) = kFloor | (1 + 1);  // flat 1: a barrel
+  level.Triggers = {{6, 6, 3, -1}, {6, 6, 1, 2}};
+  level.Targets = {{8, 2}, {7, 2}, {8, 2}};
+  level.M(10, 4) = kWall;
+  level.M(10, 6) = kWall;
+  level.M(10, 5) = Door(0);
+  level.F(11, 5) = 0x0E00;  // an open lava chasm east of the door
+  level.M(12, 5) = kWall;
+  level.M(11, 4) = kWall;
+  level.M(11, 6) = kWall;
+  Install install(Mif({level}, kStart, kStart));
+  const VuldoNormalizedMapPackage package = Importer::Import(install.Request("FIXED_STORY_DUNGEON"));
+
+  ASSERT_EQ(package.MonsterSpawnAnchors.size(), 1u);
+  const VuldoNormalizedAnchor& rat = package.MonsterSpawnAnchors[0];
+  EXPECT_EQ(rat.AnchorId, "VULDO-MAP-STARTING-DUNGEON-0001:L000:anchor:monster:04:04:map1:flat:00");
+  EXPECT_EQ(rat.SourceRecordId, "RAT.DFA#flat:0");
+  EXPECT_EQ(rat.Family, "MONSTER");
+  EXPECT_EQ(rat.OriginalEntityIndex, 32);
+  EXPECT_EQ(rat.SubcellX, 0.5);
+  ASSERT_EQ(package.QuestAnchors.size(), 1u);
+  const VuldoNormalizedAnchor& barrel = package.QuestAnchors[0];
+  EXPECT_EQ(barrel.AnchorId,
+            "VULDO-MAP-STARTING-DUNGEON-0001:L000:anchor:decor_or_runtime:05:05:flor:flat:01");
+  EXPECT_EQ(barrel.Family, "DECOR_OR_RUNTIME");
+  EXPECT_TRUE(barrel.FixtureEligible);
+  EXPECT_EQ(barrel.BillboardMode, "Y_AXIS");
+  EXPECT_EQ(barrel.FixtureFamilyId, barrel.SourceRecordId);
+  EXPECT_FALSE(package.TemplatePopulationBindings);
+
+  ASSERT_EQ(package.TriggerAnchors.size(), 2u);
+  EXPECT_EQ(package.TriggerAnchors[0].SourceTriggerCallbackASelector, 1);
+  EXPECT_EQ(package.TriggerAnchors[0].SourceTriggerCallbackBSelector, 2);
+  EXPECT_EQ(package.TriggerAnchors[1].AnchorId,
+            "VULDO-MAP-STARTING-DUNGEON-0001:L000:anchor:trigger:06:06:01");
+  EXPECT_FALSE(package.TriggerAnchors[1].SourceTriggerCallbackBSelector);
+  EXPECT_EQ(package.TriggerAnchors[1].SourceDoorKeyId, 4);
+  EXPECT_EQ(package.TriggerAnchors[1].Authority, "START.MIF TRIG record");
+
+  // Doors, then triggers, then targets; targets by Y then X, keeping their place in the MIF's list.
+  std::vector<std::string> kinds;
+  std::vector<std::optional<std::int32_t>> ordinals;
+  for (const auto& interaction : package.InteractionDescriptors) {
+    kinds.push_back(interaction.Kind);
+    ordinals.push_back(interaction.OriginalSourceOrdinal);
+  }
+  EXPECT_THAT(kinds, ::testing::ElementsAre("DOOR", "TRIGGER", "TRIGGER", "TRIGGER_TARGET", "TRIGGER_TARGET",
+                                            "TRIGGER_TARGET"));
+  EXPECT_EQ(ordinals[3], 1);
+  EXPECT_EQ(ordinals[4], 0);
+  EXPECT_EQ(ordinals[5], 2);
+  EXPECT_EQ(package.InteractionDescriptors[3].InteractionId,
+            "interaction:VULDO-MAP-STARTING-DUNGEON-0001:L000:target:07:02:00");
+
+  ASSERT_EQ(package.DoorDescriptors.size(), 1u);
+  const VuldoNormalizedDoor& door = package.DoorDescriptors[0];
+  EXPECT_EQ(door.RegionB, "VULDO-MAP-STARTING-DUNGEON-0001:L000:region:conditional:11:05");
+  EXPECT_EQ(RegionOf(package, door.RegionB).Classification, "CONDITIONAL_TRAVERSAL_LAVACHASM");
+  const auto edge = std::find_if(package.TopologyGraph.Edges.begin(), package.TopologyGraph.Edges.end(),
+                                 [&](const auto& e) { return e.DoorId == door.DoorId; });
+  ASSERT_NE(edge, package.TopologyGraph.Edges.end());
+  EXPECT_EQ(edge->Kind, "DOOR_CONDITIONAL_TRAVERSAL");
+  EXPECT_EQ(CellAt(package, ":L000", 11, 5).RegionId, door.RegionB);
+  const auto conditional =
+      std::find_if(package.UnresolvedRawFieldDescriptors.begin(), package.UnresolvedRawFieldDescriptors.end(),
+                   [&](const auto& field) {
+                     return field.FieldId == "unresolved:" + door.DoorId + ":conditional-traversal";
+                   });
+  ASSERT_NE(conditional, package.UnresolvedRawFieldDescriptors.end());
+  EXPECT_EQ(conditional->ObservedValue, "Floor->LavaChasm");
+}
+
+TEST(MapImporter, ADoorWithNothingBehindItsOneApproachAndAStartOnAWallFailTheImport) {
+  Level door(10, 10);
+  door.M(5, 1) = Door(0);
+  door.M(4, 1) = kWall;
+  door.M(6, 1) = kWall;
+  door.M(5, 0) = 0;
+  door.F(5, 0) = 0x0C00;
+  Install install(Mif({door}, kStart, kStart));
+  // An open dry chasm behind it is a second, conditional endpoint: the door is ordinary, and the chasm's own
+  // region lies beyond ordinary reach.
+  const VuldoNormalizedMapPackage package = Importer::Import(install.Request());
+  ASSERT_EQ(package.DoorDescriptors.size(), 1u);
+  EXPECT_EQ(package.DoorDescriptors[0].Orientation, "PASSAGE_NORTH_SOUTH");
+  EXPECT_EQ(RegionOf(package, package.DoorDescriptors[0].RegionA).Classification,
+            "CONDITIONAL_TRAVERSAL_DRYCHASM");
+
+  Level open_behind(10, 10);
+  open_behind.M(5, 1) = Door(0);
+  open_behind.M(4, 1) = kWall;
+  open_behind.M(6, 1) = kWall;
+  // Behind it an edge without a collider over a dry chasm: neither open ground nor solid.
+  open_behind.M(5, 0) = 0xA001;
+  open_behind.F(5, 0) = 0x0C00;
+  Install failing(Mif({open_behind}, kStart, kStart));
+  EXPECT_VULDO_ERROR(
+      Importer::Import(failing.Request()), ErrorKind::InvalidData,
+      HasSubstr(
+          "Door at VULDO-MAP-STARTING-DUNGEON-0001:L000:5,1 has fewer than two source-valid ordinary or "
+          "conditional endpoints. Adjacent source cells: 5,0 floor=DryChasm/0x0C00 map=Edge/0xA001 "
+          "walkable=False solid=False; 4,1 floor=Floor/0x0100 map=Wall/0x0202 walkable=False solid=True"));
+
+  Level walled(10, 10);
+  Install on_wall(Mif({walled}, 0, 0));
+  EXPECT_VULDO_ERROR(Importer::Import(on_wall.Request()), ErrorKind::InvalidData,
+                     "Player start 0,0 is not on a walkable cell.");
 }
 
 TEST(StartingDungeonImport, TheFixedRequestImportsTheGateAndWritesTheTenArtifactsUnderTheirFixedNames) {

@@ -158,7 +158,7 @@ void PutClassTables(Image& image, const SampleExecutableTables& tables) {
   image.PutBytes("hit dice", 0x3E5D5, HitDice);
   image.PutBytes("armour thresholds", 0x36404, ArmourThresholds);
   image.PutBytes("race baselines", 0x361C3, tables.Bytes("race_baselines", 128, 110, 150));
-  image.PutWords("experience seeds", 0x36F0E, tables.Words("experience_seeds", ClassCount, 701, 65535));
+  image.PutWords("experience seeds", 0x36F0E, tables.Words("experience_seeds", ClassCount, 800, 1100));
   image.PutBytes("magicka dispatch", 0x388B0, tables.Bytes("magicka_dispatch", ClassCount, 0, 2));
 
   std::vector<std::uint16_t> weapon_pointers;

@@ -20,9 +20,6 @@ constexpr std::uint8_t DispatchBytes[SampleEffectCount] = {255, 2,  254, 3,  1, 
                                                            7,   14, 14,  14, 8, 14, 11, 15, 14, 14,  14, 14};
 constexpr std::uint8_t ElementFlags[SampleEffectCount] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-// The least target each effect needs: 0 caster, 1 touch, 2 ranged; 255 for the inert effects.
-constexpr std::uint16_t LeastTargets[SampleEffectCount] = {1, 1,   0, 0, 1, 0, 1, 1, 255, 1, 0, 0, 0,
-                                                           1, 255, 0, 0, 0, 1, 1, 0, 1,   0, 0, 0};
 // How many description templates each effect's subtypes share out: one for the whole effect, or one a
 // subtype; damage shares one between fatigue and magicka. The ids run from 0 to 42 in effect order.
 constexpr std::uint8_t TemplatesOfEffect[SampleEffectCount] = {4, 1, 3, 4, 2, 1, 2, 1, 1, 1, 5, 1, 4,
@@ -86,7 +83,7 @@ void PutSpellEffectTables(Image& image, const SampleExecutableTables& tables) {
     next += per_subtype.size();
   }
   image.PutWords("effect templates", 0x40E71, templates);
-  image.PutWords("effect least targets", 0x40EA3, LeastTargets);
+  image.PutWords("effect least targets", 0x40EA3, SampleEffectLeastTargets);
 
   std::vector<std::uint16_t> triplets;
   std::vector<std::uint16_t> selectors;

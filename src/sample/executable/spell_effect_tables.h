@@ -15,6 +15,9 @@ inline constexpr std::size_t SampleEffectCount = 25;
 // Subtypes of each effect; every effect has at least one.
 inline constexpr std::array<std::uint8_t, SampleEffectCount> SampleEffectSubtypeCounts = {
     4, 1, 3, 4, 3, 1, 2, 1, 1, 8, 5, 8, 4, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+// The least target each effect needs: 0 caster, 1 touch, 2 ranged; 255 for the inert effects.
+inline constexpr std::array<std::uint16_t, SampleEffectCount> SampleEffectLeastTargets = {
+    1, 1, 0, 0, 1, 0, 1, 1, 255, 1, 0, 0, 0, 1, 255, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0};
 // The effects that nothing carries: they combine with no other.
 inline constexpr std::uint8_t SampleInertEffects[] = {8, 14};
 

@@ -152,6 +152,8 @@ void CheckSpells(const std::vector<VuldoClassicSpellRecordV01>& spells,
     targets.insert(spells[id].TargetRange);
     for (const VuldoClassicSpellSlotV01& slot : spells[id].Slots) {
       if (slot.EffectId == VuldoClassicSpellRecordV01::EmptyEffect) continue;
+      RequireSampleData(spells[id].TargetRange >= SampleEffectLeastTargets[slot.EffectId], SpellsFile,
+                        fmt::format("spell {} reaches less far than its effect {} needs", id, slot.EffectId));
       effects.insert(slot.EffectId);
       if (IsTerrain(slot.EffectId, slot.Subtype)) terrain.emplace(slot.EffectId, slot.Subtype);
     }

@@ -471,8 +471,9 @@ TEST(MapImporter, ADoorWithNothingBehindItsOneApproachAndAStartOnAWallFailTheImp
   const VuldoNormalizedMapPackage package = Importer::Import(install.Request());
   ASSERT_EQ(package.DoorDescriptors.size(), 1u);
   EXPECT_EQ(package.DoorDescriptors[0].Orientation, "PASSAGE_NORTH_SOUTH");
+  EXPECT_EQ(package.DoorDescriptors[0].RegionA, "VULDO-MAP-STARTING-DUNGEON-0001:L000:region:05:00");
   EXPECT_EQ(RegionOf(package, package.DoorDescriptors[0].RegionA).Classification,
-            "CONDITIONAL_TRAVERSAL_DRYCHASM");
+            "UNREACHABLE_HIDDEN_UNUSED_OR_UNCERTAIN");
 
   Level open_behind(10, 10);
   open_behind.M(5, 1) = Door(0);

@@ -1,0 +1,59 @@
+// The visual routes: what the two shipped routing indexes say of each classic picture and each visual group,
+// as the visual provider reads them.
+//
+// An asset route names one frame of one classic member, drawn at a fixed size with one palette, and the
+// normalized RGBA hash that proves it. A group route lists assets that are asked for together, in frame
+// order. A catalog is built whole once per provider and never changed, so any number of threads may read it;
+// its maps compare keys ignoring case.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/text/case.h"
+
+namespace vuldo {
+
+struct VisualAssetRoute {
+  // As written in the main index.
+  std::string AssetKey;
+  std::string Family;
+  std::string RouteKind;
+  // 64 lower-case hex digits: part of the product's content key and of its cache file's identity.
+  std::string RouteSha256;
+  // In index order, possibly with the archive prefix "GLOBAL.QDA#".
+  std::vector<std::string> SourceMembers;
+  std::vector<std::string> DecoderIds;
+  // The expected normalized RGBA hash of the decoded frame; empty when the index gives none.
+  std::string NormalizedHash;
+  // From the first "RGBA8_PIXELS_<w>x<h>" rule; 0 and 0 without one.
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  // The upper-case extension, without its dot, of the first member with a visual extension; empty for none.
+  std::string SourceFormat;
+  // The published artifact of the key, from the visual index.
+  std::optional<std::string> ArtifactSha256;
+  std::int64_t ArtifactBytes = -1;
+
+  bool operator==(const VisualAssetRoute&) const = default;
+};
+
+struct VisualGroupRoute {
+  // Upper case, without leading or trailing slashes.
+  std::string GroupId;
+  std::string RouteSha256;
+  std::string ProducerId;
+  // In index order, which is frame order; at least one, no two equal ignoring case.
+  std::vector<std::string> AssetKeys;
+
+  bool operator==(const VisualGroupRoute&) const = default;
+};
+
+struct VisualRouteCatalog {
+  IgnoreCaseMap<VisualAssetRoute> Assets;
+  IgnoreCaseMap<VisualGroupRoute> Groups;
+};
+
+}  // namespace vuldo

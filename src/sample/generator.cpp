@@ -34,7 +34,7 @@ std::vector<std::uint8_t> WriteArchive(const SampleContext& context) {
 
 }  // namespace
 
-SampleFileSet GenerateSampleWorld(std::uint32_t seed) {
+SampleFileSet GenerateSampleWorld(std::uint32_t seed, SampleFileSet* step_files) {
   SampleContext context;
   context.Seed = seed;
   for (const SampleStep& step : SampleSteps()) step.Run(context);
@@ -57,6 +57,7 @@ SampleFileSet GenerateSampleWorld(std::uint32_t seed) {
   folder.AddText(std::string(ReleaseDescriptionFileName), description_text, SampleFilePlace::Loose);
   folder.AddText(std::string(SampleMarkerFileName),
                  fmt::format("{}\nSeed: {}\n", SampleMarkerFirstLine, seed), SampleFilePlace::Loose);
+  if (step_files != nullptr) *step_files = std::move(context.Files);
   return folder;
 }
 

@@ -19,7 +19,8 @@ inline constexpr std::string_view SampleMarkerFirstLine =
 
 // Every file of the folder, all loose: the steps' loose files, GLOBAL.QDA with every other file as a member,
 // the release description with the digests of GLOBAL.QDA, START.MIF and KVD.EXE, and SAMPLE.TXT. A step's
-// failure propagates unchanged.
-SampleFileSet GenerateSampleWorld(std::uint32_t seed);
+// failure propagates unchanged. With `step_files`, also every file as the steps made it, before the archive
+// scrambles its members.
+SampleFileSet GenerateSampleWorld(std::uint32_t seed, SampleFileSet* step_files = nullptr);
 
 }  // namespace vuldo

@@ -1,4 +1,5 @@
 #include "sample/maps/start_dungeon.h"
+#include "sample/maps/map_sheets.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,25 @@ TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleMapSheets, DrawEightPixelsACell) {
+  SampleContext context;
+  AddStartingDungeon(context);
+  const std::vector<std::uint8_t> png = DrawSampleMapSheet(context.Files.Find("START.MIF")->Bytes, 0);
+  ASSERT_GT(png.size(), 24u);
+  // IHDR's width and height, big-endian, after the signature and the chunk's length and type.
+  const auto u32 = [&](std::size_t at) {
+    return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+  };
+  EXPECT_EQ(u32(16), Side * 8);
+  EXPECT_EQ(u32(20), Side * 8);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "sample/generator.h"
+#include "sample/maps/map_sheets.h"
 #include "sample/sample_folder.h"
 
 namespace vuldo {
@@ -31,10 +32,12 @@ int Main(int argc, char** argv) {
       ProgramName);
   std::string out;
   std::uint32_t seed = SampleDefaultSeed;
+  std::string sheets;
   app.add_option("--out", out, "The folder to write; it must be empty, missing or an earlier sample")
       ->required();
   app.add_option("--seed", seed, "The seed of the world's minor places, terrain and drawings")
       ->capture_default_str();
+  app.add_option("--sheets", sheets, "A folder for top-down pictures of every map level, to look at");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -45,12 +48,14 @@ int Main(int argc, char** argv) {
 
   try {
     const auto started = std::chrono::steady_clock::now();
-    const SampleFileSet files = GenerateSampleWorld(seed);
+    SampleFileSet step_files;
+    const SampleFileSet files = GenerateSampleWorld(seed, sheets.empty() ? nullptr : &step_files);
     const SampleFolderOutcome outcome = WriteSampleFolder(out, files);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     std::fprintf(stderr, "%s: %zu files in %lld ms\n", ProgramName, files.Files().size(),
                  static_cast<long long>(elapsed.count()));
+    if (!sheets.empty()) WriteSampleMapSheets(sheets, step_files);
     std::printf("%s %s\n", outcome == SampleFolderOutcome::Written ? "Wrote" : "Unchanged", out.c_str());
     return 0;
   } catch (const Error& error) {

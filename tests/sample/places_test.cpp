@@ -111,5 +111,12 @@ TEST(SamplePlaceNames, RefusesNamesThatCannotBeSaidOrStored) {
   }
 }
 
+TEST(SamplePlaceNames, JoinedChunksMayRepeatASyllableButKeepEveryOtherRule) {
+  EXPECT_TRUE(BrokenPlaceNameRule("Mirara").has_value());
+  EXPECT_FALSE(BrokenJoinRule("Mirara").has_value());
+  EXPECT_TRUE(BrokenJoinRule("Haldstead").has_value());
+  EXPECT_TRUE(BrokenJoinRule("Mistwater").has_value());
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -10,6 +10,7 @@
 #include "encoders/world/name_chunk_writer.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
+#include "sample/world/place_names.h"
 
 namespace vuldo {
 namespace {
@@ -45,6 +46,32 @@ std::vector<std::string> ChunksOf(std::string_view line) {
   return chunks;
 }
 
+// The lists that one race's rule joins into a single word, in order.
+const std::vector<std::vector<int>> JoinedWords = {
+    {0, 1},   {2, 3},   {4, 5},   {6, 7, 8}, {6, 7, 8, 9}, {6, 7, 8, 9, 10}, {11, 12},     {13, 14}, {15, 16},
+    {17, 18}, {19, 20}, {21, 22}, {23, 24},  {25, 26},     {27, 28},         {29, 30},     {31, 32}, {33, 34},
+    {35, 36}, {37, 38}, {39, 40}, {41, 42},  {43, 44},     {45, 46},         {47, 48, 49},
+};
+
+// Every word that the lists can join must be one that can be said.
+void CheckJoins(const std::vector<std::vector<std::string>>& lists) {
+  for (const std::vector<int>& word : JoinedWords) {
+    std::vector<std::string> made = {""};
+    for (int list : word) {
+      std::vector<std::string> longer;
+      for (const std::string& prefix : made) {
+        for (const std::string& chunk : lists[list]) longer.push_back(prefix + chunk);
+      }
+      made = std::move(longer);
+    }
+    for (const std::string& name : made) {
+      const std::string checked = word.front() == 15 ? name + "sen" : name;
+      if (std::optional<std::string> broken = BrokenJoinRule(checked))
+        FailSampleData(ChunksFile, fmt::format("lists {} join into {}: {}", word.front(), checked, *broken));
+    }
+  }
+}
+
 }  // namespace
 
 void AddNameChunks(SampleContext& context) {
@@ -73,6 +100,7 @@ void AddNameChunks(SampleContext& context) {
   }
   RequireSampleData(lists.size() == ListCount, ChunksFile,
                     fmt::format("{} lists, not {}", lists.size(), ListCount));
+  CheckJoins(lists);
   context.Files.Add("NAMECHNK.DAT", WriteNameChunks(lists), SampleFilePlace::Loose);
 }
 

@@ -48,7 +48,7 @@ std::string Sounds(std::string_view lower) {
   return sounds;
 }
 
-std::optional<std::string> BrokenWordRule(std::string_view word) {
+std::optional<std::string> BrokenWordRule(std::string_view word, bool syllables_may_repeat = false) {
   const std::string lower = Lower(word);
   const std::string sounds = Sounds(lower);
   for (std::size_t i = 0; i + 1 < lower.size(); ++i) {
@@ -65,7 +65,7 @@ std::optional<std::string> BrokenWordRule(std::string_view word) {
     if (run == 3 && sounds.substr(i - 2, 3).find_first_of(Liquids) == std::string::npos)
       return "three hard consonants in a row (" + lower + ")";
   }
-  for (std::size_t length = 2; length <= 4; ++length) {
+  for (std::size_t length = 2; length <= 4 && !syllables_may_repeat; ++length) {
     for (std::size_t i = 0; i + 2 * length <= lower.size(); ++i) {
       if (lower.compare(i, length, lower, i + length, length) == 0)
         return "a syllable said twice (" + lower.substr(i, length) + ")";
@@ -92,6 +92,8 @@ std::optional<std::string> BrokenPlaceNameRule(std::string_view name) {
   }
   return std::nullopt;
 }
+
+std::optional<std::string> BrokenJoinRule(std::string_view word) { return BrokenWordRule(word, true); }
 
 std::string ReducedPlaceName(std::string_view name) {
   std::string reduced;

@@ -21,6 +21,10 @@ inline constexpr std::size_t SamplePlaceNameMaxLength = 19;
 // The first rule that the name breaks, or nothing.
 std::optional<std::string> BrokenPlaceNameRule(std::string_view name);
 
+// The first rule of saying a word that `word` breaks: the place-name rules but the doubled syllable, which
+// names joined at random from chunks cannot always avoid.
+std::optional<std::string> BrokenJoinRule(std::string_view word);
+
 // The name reduced to its upper-case letters, under which names must stay apart.
 std::string ReducedPlaceName(std::string_view name);
 

@@ -1,8 +1,8 @@
 #include "sample/world/place_names.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/text/case.h"
 #include "base/text/strings.h"
 #include "sample/sample_data.h"
 
@@ -20,17 +20,14 @@ constexpr std::string_view RudeWords[] = {"arse", "cock", "crap", "cum",  "damn"
                                           "slut", "tit",  "turd", "twat", "wank", "whore"};
 
 bool IsVowel(char c) {
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return lower == 'a' || lower == 'e' || lower == 'i' || lower == 'o' || lower == 'u' || lower == 'y';
 }
 
-bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsLetter(char c) { return IsLower(c) || (c >= 'A' && c <= 'Z'); }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
+std::string Lower(std::string_view text) { return ToLower(text); }
 
 // The word with each two-letter consonant sound ("sh", "th", "ng" ...) written as one letter.
 std::string Sounds(std::string_view lower) {
@@ -98,7 +95,7 @@ std::optional<std::string> BrokenJoinRule(std::string_view word) { return Broken
 std::string ReducedPlaceName(std::string_view name) {
   std::string reduced;
   for (char c : name) {
-    if (IsLetter(c)) reduced.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (IsLetter(c)) reduced.push_back(IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c);
   }
   return reduced;
 }
@@ -116,7 +113,7 @@ std::string MakePlaceName(SampleRandom& random, std::span<const std::string> syl
       name += third;
     }
     if (name.size() < 4 || name.size() > 12) continue;
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (IsLower(name[0])) name[0] = static_cast<char>(name[0] - 'a' + 'A');
     if (!BrokenPlaceNameRule(name)) return name;
   }
 }
@@ -139,9 +136,8 @@ std::vector<std::vector<std::string>> ReadProvinceSyllables(std::span<const std:
   for (std::size_t i = 0; i < province_names.size(); ++i) {
     RequireSampleData(palettes[i].size() >= 6, WorldFile, "no syllables for " + province_names[i]);
     for (const std::string& syllable : palettes[i]) {
-      const bool letters = !syllable.empty() && std::all_of(syllable.begin(), syllable.end(), [](char c) {
-        return std::islower(static_cast<unsigned char>(c)) != 0;
-      });
+      const bool letters = !syllable.empty() &&
+                           std::all_of(syllable.begin(), syllable.end(), [](char c) { return IsLower(c); });
       RequireSampleData(letters, WorldFile,
                         "a syllable of " + province_names[i] + " is not lower-case letters");
     }

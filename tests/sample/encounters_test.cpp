@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "sample/steps.h"
@@ -49,6 +50,25 @@ TEST(SampleEncounters, EveryTableGivesEveryLevelTwoFairRows) {
       }
     }
   }
+}
+
+TEST(SampleEncounters, DesertsAndMountainsMeetTheirOwnBeasts) {
+  SampleContext context;
+  AddEncounterTables(context);
+  const std::vector<std::uint8_t>& bytes = context.Files.Find("RAND.DAT")->Bytes;
+  const auto entities_at = [&](int table, int level) {
+    std::vector<int> entities;
+    for (int r = 0; r < 85 && entities.size() < 2; ++r) {
+      if (bytes[85 * table + r] == level) entities.push_back(bytes[1190 + 3 * r + 1]);
+    }
+    return entities;
+  };
+  const auto has = [](const std::vector<int>& entities, int entity) {
+    return std::find(entities.begin(), entities.end(), entity) != entities.end();
+  };
+  EXPECT_TRUE(has(entities_at(0, 3), 4));   // temperate by day: a wolf
+  EXPECT_TRUE(has(entities_at(3, 3), 3));   // desert by day: a lizard man
+  EXPECT_TRUE(has(entities_at(11, 4), 5));  // mountains by night: a snow wolf
 }
 
 }  // namespace

@@ -84,16 +84,26 @@ constexpr Row LevelRows[Levels][RowsPerLevel] = {
     {{3, Troll, 0}, {3, Human(15), 24}, {3, Wraith, 0}},         // 24
 };
 
-// Ten more rows that no table asks for, parked on level 24 behind its own.
-constexpr Row SpareRows[RowCount - Levels * RowsPerLevel] = {
-    {1, Rat, 0},   {1, Goblin, 0}, {1, Wolf, 0},   {1, Orc, 0},       {1, Skeleton, 0},
-    {1, Ghoul, 0}, {1, Zombie, 0}, {1, Spider, 0}, {1, LizardMan, 0}, {1, Ghost, 0},
-};
+// Ten more rows: the beasts of the deserts and of the mountains for levels 3 to 7, which those climates meet
+// in place of the common wild beast. Every other table parks them on level 24, behind its own.
+constexpr int FirstClimateLevel = 3;
+constexpr int ClimateLevels = 5;
+constexpr Row DesertRows[ClimateLevels] = {
+    {1, LizardMan, 0}, {2, LizardMan, 0}, {3, LizardMan, 0}, {1, Spider, 0}, {2, LizardMan, 0}};
+constexpr Row MountainRows[ClimateLevels] = {
+    {1, Wolf, 0}, {1, SnowWolf, 0}, {2, SnowWolf, 0}, {1, Minotaur, 0}, {2, SnowWolf, 0}};
+static_assert(Levels * RowsPerLevel + 2 * ClimateLevels == RowCount);
 
-// Which two of a level's three rows a table takes, by climate: 0 wild and human, 1 human and dark, 2 wild
-// and dark. Tables 0 to 6 are the climates by day, 7 to 13 by night; table 6 also serves interiors and 7 the
-// dungeons, where the dark comes first.
+// Which two of a level's three rows a table takes: 0 wild and human, 1 human and dark, 2 wild and dark.
+// Tables 0 to 6 are the terrain families by day, 7 to 13 the same by night; table 6 also serves interiors
+// and 7 the dungeons, where the dark comes first.
 constexpr int TablePairs[TableCount] = {0, 0, 2, 0, 2, 0, 1, 1, 2, 1, 2, 1, 2, 1};
+
+enum class Climate { Temperate, Mountain, Desert };
+// By terrain family: 0, 2 and 6 temperate, 1 and 4 mountains, 3 and 5 desert.
+constexpr Climate FamilyClimates[7] = {Climate::Temperate, Climate::Mountain, Climate::Temperate,
+                                       Climate::Desert,    Climate::Mountain, Climate::Desert,
+                                       Climate::Temperate};
 
 int RowIndex(int level, int which) { return (Levels - 1 - level) * RowsPerLevel + which; }
 
@@ -103,11 +113,19 @@ void AddEncounterTables(SampleContext& context) {
   std::vector<std::uint8_t> bytes(TableCount * RowCount + RowCount * 3, 24);
   for (int t = 0; t < TableCount; ++t) {
     const int skipped = TablePairs[t] == 0 ? 2 : TablePairs[t] == 1 ? 0 : 1;
+    const Climate climate = FamilyClimates[t % 7];
     for (int level = 0; level < Levels; ++level) {
+      const bool own_beast = climate != Climate::Temperate && level >= FirstClimateLevel &&
+                             level < FirstClimateLevel + ClimateLevels;
       for (int which = 0; which < RowsPerLevel; ++which) {
-        // Level 24 takes all three of its rows; only its first two are met.
-        const bool taken = which != skipped || level == Levels - 1;
+        // Level 24 takes all three of its rows; only its first two are met. A desert or mountain table meets
+        // a human and its own beast, which lies after the level's rows.
+        const bool taken = own_beast ? which == 1 : which != skipped || level == Levels - 1;
         bytes[t * RowCount + RowIndex(level, which)] = static_cast<std::uint8_t>(taken ? level : Levels - 1);
+      }
+      if (own_beast) {
+        const int spare = (climate == Climate::Desert ? 0 : ClimateLevels) + level - FirstClimateLevel;
+        bytes[t * RowCount + Levels * RowsPerLevel + spare] = static_cast<std::uint8_t>(level);
       }
     }
   }
@@ -121,11 +139,12 @@ void AddEncounterTables(SampleContext& context) {
       target[2] = row.Level;
     }
   }
-  for (int s = 0; s < RowCount - Levels * RowsPerLevel; ++s) {
+  for (int s = 0; s < 2 * ClimateLevels; ++s) {
+    const Row& row = s < ClimateLevels ? DesertRows[s] : MountainRows[s - ClimateLevels];
     std::uint8_t* target = rows + 3 * (Levels * RowsPerLevel + s);
-    target[0] = SpareRows[s].Count;
-    target[1] = SpareRows[s].Entity;
-    target[2] = SpareRows[s].Level;
+    target[0] = row.Count;
+    target[1] = row.Entity;
+    target[2] = row.Level;
   }
   context.Files.Add("RAND.DAT", std::move(bytes), SampleFilePlace::Loose);
 }

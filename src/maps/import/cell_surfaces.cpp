@@ -92,8 +92,7 @@ bool SurfaceLists::AddBinding(VuldoNormalizedSurfaceBinding binding) {
 
 VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
                               const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
-                              const LayerCellReferenceMetadata* map2, bool include_source_dry_chasm_layer) {
-  (void)map2;
+                              bool include_source_dry_chasm_layer) {
   const LayerReferenceMetadata* f = ReferenceOf(flor);
   const LayerReferenceMetadata* m = ReferenceOf(map1);
   const std::string floor_kind = f != nullptr ? f->Kind : "MISSING";

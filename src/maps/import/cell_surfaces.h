@@ -31,11 +31,11 @@ struct SurfaceLists {
   std::unordered_set<std::string> binding_ids_;
 };
 
-// The cell at (x, y) from its FLOR, MAP1 and MAP2 cells, each of which may be absent. Its region is not yet
-// known. Without the dry-chasm layer a dry chasm is an ordinary floor.
+// The cell at (x, y) from its FLOR and MAP1 cells, either of which may be absent; MAP2 changes nothing of
+// it. Its region is not yet known. Without the dry-chasm layer a dry chasm is an ordinary floor.
 VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
                               const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
-                              const LayerCellReferenceMetadata* map2, bool include_source_dry_chasm_layer);
+                              bool include_source_dry_chasm_layer);
 
 // The floor, wall and upper wall of one position with their bindings and collisions. `source_authority` is
 // the MIF's name, " plus " and the level's INF name.

@@ -213,7 +213,7 @@ VuldoNormalizedMapPackage BuildPackage(const VuldoNormalizedMapImportRequestV02&
         const LayerCellReferenceMetadata* f = flor.At(x, y);
         const LayerCellReferenceMetadata* m = map1.At(x, y);
         const LayerCellReferenceMetadata* u = map2.At(x, y);
-        package.TileGrid.push_back(BuildCell(level_id, x, y, f, m, u, include_source_dry_chasm_layer));
+        package.TileGrid.push_back(BuildCell(level_id, x, y, f, m, include_source_dry_chasm_layer));
         AddFloorAndWallDescriptors(request.MapId, request.MapFamily, level_id, x, y, f, m, u,
                                    combined_authority, surfaces, include_source_dry_chasm_layer);
         AddFlatAnchor(request, level_id, x, y, f, mif_authority, inf_authority, anchors);

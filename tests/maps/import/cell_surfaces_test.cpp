@@ -41,7 +41,7 @@ Built Build(std::optional<std::int32_t> flor, std::optional<std::int32_t> map1,
   const auto* fp = f ? &*f : nullptr;
   const auto* mp = m ? &*m : nullptr;
   const auto* up = u ? &*u : nullptr;
-  built.Cell = Importer::BuildCell(kLevel, 3, 4, fp, mp, up, dry_layer);
+  built.Cell = Importer::BuildCell(kLevel, 3, 4, fp, mp, dry_layer);
   Importer::AddFloorAndWallDescriptors(kMap, family, kLevel, 3, 4, fp, mp, up, kAuthority, built.Lists,
                                        dry_layer);
   return built;

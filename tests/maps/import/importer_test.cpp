@@ -263,6 +263,21 @@ TEST(MapImporter, TheEntryPointsRefuseMissingArgumentsAndAMismatchedSession) {
   EXPECT_VULDO_ERROR(Importer::ImportFromSession(wrong_archive, session.get()), ErrorKind::InvalidData,
                      HasSubstr("Source hash mismatch for GLOBAL.QDA"));
 
+  // The length check comes before parsing: 30 bytes are too short, 31 reach the parser.
+  for (const std::size_t length : {30u, 31u}) {
+    std::vector<std::uint8_t> mif = Mif(StartingDungeon(), kStart, kStart);
+    mif.resize(length);
+    WriteFile(install.Folder.Path() / "START.MIF", mif);
+    VuldoNormalizedMapImportRequestV02 short_mif = request;
+    short_mif.ExpectedMifSha256 = Sha256HexLower(mif);
+    try {
+      Importer::Import(short_mif);
+      FAIL();
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Message() == "MIF record is shorter than the minimum MHDR structure.", length == 30);
+    }
+  }
+
   TempDirectory empty;
   VuldoNormalizedMapImportRequestV02 no_archive = request;
   no_archive.VuldoDirectory = empty.Path().string();

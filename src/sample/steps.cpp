@@ -13,6 +13,7 @@ std::span<const SampleStep> SampleSteps() {
       {"questionnaire", AddQuestionnaire},
       {"spells", AddStandardSpells},
       {"name chunks", AddNameChunks},
+      {"palettes", AddSamplePalettes},
       {"pictures", AddSamplePictures},
       {"citizen texts", AddCitizenTexts},
       {"template file", AddTemplateFile},

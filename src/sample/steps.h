@@ -27,6 +27,7 @@ void AddClassicExecutable(SampleContext& context);
 void AddQuestionnaire(SampleContext& context);
 void AddStandardSpells(SampleContext& context);
 void AddNameChunks(SampleContext& context);
+void AddSamplePalettes(SampleContext& context);
 void AddSamplePictures(SampleContext& context);
 void AddCitizenTexts(SampleContext& context);
 // Writes the sections that the steps before it gathered: keep it last.

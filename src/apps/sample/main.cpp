@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "sample/generator.h"
 #include "sample/maps/map_sheets.h"
+#include "sample/pictures/contact_sheets.h"
 #include "sample/sample_folder.h"
 
 namespace vuldo {
@@ -37,7 +38,9 @@ int Main(int argc, char** argv) {
       ->required();
   app.add_option("--seed", seed, "The seed of the world's minor places, terrain and drawings")
       ->capture_default_str();
-  app.add_option("--sheets", sheets, "A folder for top-down pictures of every map level, to look at");
+  app.add_option(
+      "--sheets", sheets,
+      "A folder for pictures to look at: every map level from above and contact sheets of the pictures");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -55,7 +58,10 @@ int Main(int argc, char** argv) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     std::fprintf(stderr, "%s: %zu files in %lld ms\n", ProgramName, files.Files().size(),
                  static_cast<long long>(elapsed.count()));
-    if (!sheets.empty()) WriteSampleMapSheets(sheets, step_files);
+    if (!sheets.empty()) {
+      WriteSampleMapSheets(sheets, step_files);
+      WriteSamplePictureSheets(sheets, step_files);
+    }
     std::printf("%s %s\n", outcome == SampleFolderOutcome::Written ? "Wrote" : "Unchanged", out.c_str());
     return 0;
   } catch (const Error& error) {

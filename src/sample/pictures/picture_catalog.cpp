@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "base/text/case.h"
+#include "sample/pictures/painters.h"
 #include "source/codecs/still_images.h"
 
 namespace vuldo {
@@ -98,11 +99,15 @@ constexpr int HomunculusCreature = 15;
 constexpr int VillainCreature = 23;
 
 void AddStartingDungeon(CatalogBuilder& add) {
-  add.Add("FLOORA.SET", Kind::Set, 64, 64, 4);
-  add.Add("FLOORB.SET", Kind::Set, 64, 64, 4);
-  add.Add("WALLA.SET", Kind::Set, 64, 64, 3);
-  add.Add("WALLB.SET", Kind::Set, 64, 64, 5).Place = SampleFilePlace::Loose;
-  for (const char* name : {"WALL_D05.IMG", "SWATER.IMG", "GATE.IMG", "SCELL.IMG"}) add.Tile(name);
+  add.Add("FLOORA.SET", Kind::Set, 64, 64, 4).Painter = PaintDungeonTiles;
+  add.Add("FLOORB.SET", Kind::Set, 64, 64, 4).Painter = PaintDungeonTiles;
+  add.Add("WALLA.SET", Kind::Set, 64, 64, 3).Painter = PaintDungeonTiles;
+  SamplePictureEntry& last_walls = add.Add("WALLB.SET", Kind::Set, 64, 64, 5);
+  last_walls.Place = SampleFilePlace::Loose;
+  last_walls.Painter = PaintDungeonTiles;
+  for (const char* name : {"WALL_D05.IMG", "SWATER.IMG", "GATE.IMG", "SCELL.IMG"}) {
+    add.Tile(name).Painter = PaintDungeonTiles;
+  }
   add.Flat("KEY.IMG", 21, 7, 1);
   add.Flat("EQUIPMEN.IMG", 84, 72, 2);
   add.Flat("TREASRE2.IMG", 87, 31, 3);

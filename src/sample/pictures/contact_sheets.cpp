@@ -1,0 +1,150 @@
+#include "sample/pictures/contact_sheets.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/files/files.h"
+#include "base/png/png_writer.h"
+#include "base/text/case.h"
+#include "base/workers/worker_pool.h"
+#include "source/codecs/still_images.h"
+#include "source/codecs/visual_codecs.h"
+
+namespace vuldo {
+namespace {
+
+namespace codecs = VuldoRuntimeVisualCodecsV01;
+
+constexpr std::uint8_t GroundGrey = 128;
+constexpr std::int32_t Gap = 4;
+constexpr std::int32_t SheetWidth = 1280;
+
+class Sheet {
+ public:
+  Sheet(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
+    rgba_.assign(static_cast<std::size_t>(width * height * 4), GroundGrey);
+    for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+  }
+
+  // Draws the frame at (x, y), `scale` times, leaving index 0 as ground when `transparent`.
+  void Draw(const VuldoIndexedVisualFrameV01& frame, std::span<const std::uint8_t> palette, std::int32_t x,
+            std::int32_t y, std::int32_t scale, bool transparent) {
+    for (std::int32_t row = 0; row < frame.Height * scale; ++row) {
+      for (std::int32_t column = 0; column < frame.Width * scale; ++column) {
+        const std::uint8_t index = (*frame.Indices)[(row / scale) * frame.Width + column / scale];
+        if (transparent && index == 0) continue;
+        Put(x + column, y + row, palette.subspan(index * 3, 3));
+      }
+    }
+  }
+
+  void Swatch(std::int32_t x, std::int32_t y, std::int32_t size, std::span<const std::uint8_t> rgb) {
+    for (std::int32_t row = 0; row < size; ++row) {
+      for (std::int32_t column = 0; column < size; ++column) Put(x + column, y + row, rgb);
+    }
+  }
+
+  void Write(const std::filesystem::path& path) const {
+    WriteFile(path, EncodePngRgba(width_, height_, rgba_));
+  }
+
+ private:
+  void Put(std::int32_t x, std::int32_t y, std::span<const std::uint8_t> rgb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::copy(rgb.begin(), rgb.end(), rgba_.begin() + (y * width_ + x) * 4);
+  }
+
+  std::int32_t width_;
+  std::int32_t height_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+constexpr std::array<std::string_view, 8> PictureExtensions = {".IMG", ".MNU", ".SET", ".RCI",
+                                                               ".CIF", ".CFA", ".DFA", ".FLC"};
+
+bool IsPicture(std::string_view upper_name) {
+  // The parchment tiles are raw bytes under a CIF name.
+  if (upper_name == "PARCH.CIF") return false;
+  return std::any_of(PictureExtensions.begin(), PictureExtensions.end(),
+                     [&](std::string_view extension) { return upper_name.ends_with(extension); });
+}
+
+std::string_view GroupOf(std::string_view upper_name, const VuldoIndexedVisualFrameV01& first) {
+  if (upper_name.ends_with(".FLC")) return "film";
+  if (upper_name.ends_with(".SET") || upper_name.ends_with(".RCI")) return "texture";
+  if (upper_name.ends_with(".IMG") && first.Width == 64 && first.Height == 64 && first.XOffset == 0) {
+    return "texture";
+  }
+  if (first.Width == 320 && first.Height >= 100) return "screen";
+  return "sprite";
+}
+
+void WritePictureSheet(const std::filesystem::path& folder, const SampleFile& file,
+                       std::span<const std::uint8_t> folder_palette) {
+  const std::string name = ToUpper(file.Name);
+  const VuldoDecodedVisualSourceV01 decoded = codecs::Decode(name, file.Bytes);
+  const auto& frames = *decoded.Frames;
+  const std::string_view group = GroupOf(name, frames.front());
+
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (group != "film" || i % 8 == 0) shown.push_back(i);
+  }
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  for (const VuldoIndexedVisualFrameV01& frame : frames) {
+    width = std::max(width, frame.Width);
+    height = std::max(height, frame.Height);
+  }
+  const bool texture = group == "texture";
+  const std::int32_t scale = group == "sprite" && width * height < 12'000 ? 3 : (texture ? 2 : 1);
+  const std::int32_t repeat = texture ? 2 : 1;
+  const std::int32_t cell_width = width * scale * repeat + Gap;
+  const std::int32_t cell_height = height * scale * repeat + Gap;
+  const auto count = static_cast<std::int32_t>(shown.size());
+  const std::int32_t columns = std::clamp(SheetWidth / cell_width, 1, count);
+  const std::int32_t rows = (count + columns - 1) / columns;
+  Sheet sheet(columns * cell_width + Gap, rows * cell_height + Gap);
+  for (std::int32_t n = 0; n < count; ++n) {
+    const VuldoIndexedVisualFrameV01& frame = frames[shown[n]];
+    const std::span<const std::uint8_t> palette =
+        frame.PaletteRgb ? std::span<const std::uint8_t>(*frame.PaletteRgb) : folder_palette;
+    const std::int32_t x = Gap + n % columns * cell_width;
+    const std::int32_t y = Gap + n / columns * cell_height;
+    for (std::int32_t ty = 0; ty < repeat; ++ty) {
+      for (std::int32_t tx = 0; tx < repeat; ++tx) {
+        sheet.Draw(frame, palette, x + tx * frame.Width * scale, y + ty * frame.Height * scale, scale,
+                   !texture);
+      }
+    }
+  }
+  sheet.Write(folder / (std::string(group) + "-" + name + ".png"));
+}
+
+void WritePaletteSheet(const std::filesystem::path& folder, std::span<const std::uint8_t> palette) {
+  constexpr std::int32_t Swatch = 16;
+  Sheet sheet(16 * Swatch, 16 * Swatch);
+  for (int index = 0; index < 256; ++index) {
+    sheet.Swatch(index % 16 * Swatch, index / 16 * Swatch, Swatch, palette.subspan(index * 3, 3));
+  }
+  sheet.Write(folder / "palette.png");
+}
+
+}  // namespace
+
+void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::uint8_t> palette(768, 0);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i / 3);
+  if (const SampleFile* col = files.Find("PAL.COL")) palette = codecs::DecodeColPalette(col->Bytes);
+  WritePaletteSheet(folder, palette);
+
+  std::vector<const SampleFile*> pictures;
+  for (const SampleFile& file : files.Files()) {
+    if (IsPicture(ToUpper(file.Name))) pictures.push_back(&file);
+  }
+  ParallelFor(Workers(), pictures.size(),
+              [&](std::size_t i) { WritePictureSheet(folder, *pictures[i], palette); });
+}
+
+}  // namespace vuldo

@@ -1,0 +1,19 @@
+// Contact sheets of the sample pictures, as PNG files for a person to look at: the palette, each texture
+// tiled 2 × 2, every sprite frame on a mid-grey ground, each screen as it stands, and every eighth frame of a
+// film.
+//
+// The sheets show the files as the game's decoders read them back, each coloured with its own palette, else
+// the folder's PAL.COL.
+#pragma once
+
+#include <filesystem>
+
+#include "sample/file_set.h"
+
+namespace vuldo {
+
+// Writes "palette.png" and "<group>-<name>.png" (group: texture, sprite, screen or film) for every picture
+// file of `files` into `folder`, which is made if missing.
+void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files);
+
+}  // namespace vuldo

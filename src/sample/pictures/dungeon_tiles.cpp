@@ -1,0 +1,403 @@
+// The starting dungeon's tiles: slabs, flagstones and earth underfoot, dressed, brick, mossy and cracked
+// walls, an iron door, the key's ledge, a wet bank, the glowing way out and a barred cell door.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "sample/pictures/masonry.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::int32_t Side = 64;
+
+using TilePainter = void (*)(PictureCanvas& canvas, SampleRandom& random);
+
+void RoughSlabs(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Stone,
+              .Courses = 2,
+              .MinimumWidth = 22,
+              .MaximumWidth = 42,
+              .Level = 140,
+              .ToneSpread = 18,
+              .Grain = 56,
+              .Edge = 28,
+              .JointLevel = 36});
+}
+
+void DarkSlabs(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Slate,
+              .Courses = 2,
+              .MinimumWidth = 24,
+              .MaximumWidth = 40,
+              .Level = 130,
+              .ToneSpread = 16,
+              .Grain = 48,
+              .Edge = 26,
+              .JointLevel = 30});
+}
+
+void Cobbles(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Stone,
+              .Courses = 8,
+              .MinimumWidth = 6,
+              .MaximumWidth = 12,
+              .Level = 150,
+              .ToneSpread = 30,
+              .Grain = 24,
+              .Edge = 30,
+              .JointLevel = 40});
+}
+
+void Flagstones(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Sand,
+              .Courses = 4,
+              .MinimumWidth = 14,
+              .MaximumWidth = 28,
+              .Level = 130,
+              .ToneSpread = 22,
+              .Grain = 40,
+              .Edge = 30,
+              .JointLevel = 40});
+}
+
+void PackedEarth(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture ground(random, Side, 16);
+  const TilingTexture fine(random, Side, 4);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      canvas.SetShade(x, y, SampleRamp::Wood, 120 + (ground.At(x, y) - 128) / 2 + (fine.At(x, y) - 128) / 3);
+    }
+  }
+  // Pebbles: a lit upper left and a shadow below.
+  for (int i = 0; i < 18; ++i) {
+    const auto x = static_cast<std::int32_t>(random.Below(Side));
+    const auto y = static_cast<std::int32_t>(random.Below(Side));
+    const auto size = static_cast<std::int32_t>(random.Between(2, 4));
+    for (std::int32_t dy = 0; dy < size; ++dy) {
+      for (std::int32_t dx = 0; dx < size; ++dx) {
+        canvas.SetShade(x + dx, y + dy, SampleRamp::Stone, dx + dy < size ? 190 : 130);
+      }
+    }
+    for (std::int32_t dx = 0; dx < size; ++dx) canvas.SetShade(x + dx + 1, y + size, SampleRamp::Wood, 60);
+  }
+}
+
+void WetStone(PictureCanvas& canvas, SampleRandom& random) {
+  const std::vector<std::int32_t> blocks = LayMasonry(canvas, random,
+                                                      {.Ramp = SampleRamp::Water,
+                                                       .Courses = 4,
+                                                       .MinimumWidth = 14,
+                                                       .MaximumWidth = 26,
+                                                       .Level = 130,
+                                                       .ToneSpread = 18,
+                                                       .Grain = 36,
+                                                       .Edge = 30,
+                                                       .JointLevel = 40});
+  // Sheen: a few bright glints on the blocks' upper faces.
+  for (int i = 0; i < 40; ++i) {
+    const auto x = static_cast<std::int32_t>(random.Below(Side));
+    const auto y = static_cast<std::int32_t>(random.Below(Side));
+    if (blocks[y * Side + x] != 0) canvas.Set(x, y, RampIndex(SampleRamp::Water, 15));
+  }
+}
+
+void Planks(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture grain(random, Side, 8);
+  constexpr std::int32_t PlankWidth = 16;
+  for (std::int32_t x = 0; x < Side; ++x) {
+    const std::int32_t plank = x / PlankWidth;
+    const std::int32_t within = x % PlankWidth;
+    for (std::int32_t y = 0; y < Side; ++y) {
+      // Grain runs along the plank: stretch the noise down the plank.
+      std::int32_t level = 130 + plank * 8 + (grain.At(x * 4, y / 4 + plank * 16) - 128) / 2;
+      if (within == 0) level = 40;
+      if (within == 1) level += 30;
+      if (within == PlankWidth - 1) level -= 30;
+      // The plank's end, with a nail each side.
+      if ((y + plank * 23) % Side == 0) level = 50;
+      canvas.SetShade(x, y, SampleRamp::Wood, level);
+    }
+  }
+}
+
+void PlatformSide(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Stone,
+              .Courses = 4,
+              .MinimumWidth = 10,
+              .MaximumWidth = 22,
+              .Level = 120,
+              .ToneSpread = 26,
+              .Grain = 50,
+              .Edge = 32,
+              .JointLevel = 28});
+  // A lip of slab along the top.
+  for (std::int32_t x = 0; x < Side; ++x) {
+    canvas.SetShade(x, 0, SampleRamp::Stone, 220);
+    canvas.SetShade(x, 1, SampleRamp::Stone, 200);
+    canvas.SetShade(x, 2, SampleRamp::Stone, 170);
+    canvas.SetShade(x, 3, SampleRamp::Ink, 120);
+  }
+}
+
+void Rubble(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Umber,
+              .Courses = 6,
+              .MinimumWidth = 6,
+              .MaximumWidth = 16,
+              .Level = 170,
+              .ToneSpread = 40,
+              .Grain = 40,
+              .Edge = 40,
+              .JointLevel = 30});
+}
+
+void Bedrock(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture rock(random, Side, 32);
+  const TilingTexture strata(random, Side, 8);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      const std::int32_t r = rock.At(x, y);
+      // Layers that bend with the rock.
+      const std::int32_t band = (y * 4 + r / 4) % 32;
+      std::int32_t level = 110 + (r - 128) / 2 + (strata.At(x, y) - 128) / 4;
+      if (band == 0) level -= 36;
+      if (band == 1) level += 20;
+      canvas.SetShade(x, y, SampleRamp::Stone, level);
+    }
+  }
+}
+
+void DressedStone(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Stone,
+              .Courses = 4,
+              .MinimumWidth = 20,
+              .MaximumWidth = 32,
+              .Level = 160,
+              .ToneSpread = 16,
+              .Grain = 26,
+              .Edge = 34,
+              .JointLevel = 44});
+}
+
+void Brick(PictureCanvas& canvas, SampleRandom& random) {
+  LayMasonry(canvas, random,
+             {.Ramp = SampleRamp::Blood,
+              .Courses = 8,
+              .MinimumWidth = 16,
+              .MaximumWidth = 16,
+              .Level = 88,
+              .ToneSpread = 14,
+              .Grain = 24,
+              .Edge = 28,
+              .JointLevel = 210,
+              .HalfBond = true});
+  // The mortar is pale stone rather than a lighter red.
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      const std::uint8_t index = canvas.At(x, y);
+      if (index >= RampIndex(SampleRamp::Blood, 12)) canvas.SetShade(x, y, SampleRamp::Stone, 120);
+    }
+  }
+}
+
+void IronDoor(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture rust(random, Side, 16);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      // Two leaves of plate, each lit on its left and shadowed on its right.
+      const std::int32_t leaf_x = x % 32;
+      std::int32_t level = 140 + (rust.At(x, y) - 128) / 4 - leaf_x;
+      if (leaf_x == 0) level = 40;
+      if (leaf_x == 1) level = 200;
+      canvas.SetShade(x, y, SampleRamp::Stone, level);
+      if (rust.At(x, y) > 200) canvas.SetShade(x, y, SampleRamp::Umber, 150 + (rust.At(x, y) - 200));
+    }
+  }
+  // Bands with rivets.
+  for (const std::int32_t band : {8, 30, 52}) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      canvas.SetShade(x, band, SampleRamp::Stone, 220);
+      for (std::int32_t dy = 1; dy < 5; ++dy) canvas.SetShade(x, band + dy, SampleRamp::Stone, 170 - dy * 12);
+      canvas.SetShade(x, band + 5, SampleRamp::Ink, 100);
+      if (x % 8 == 4) {
+        canvas.SetShade(x, band + 2, SampleRamp::Pale, 240);
+        canvas.SetShade(x + 1, band + 3, SampleRamp::Ink, 120);
+      }
+    }
+  }
+  // A ring pull.
+  for (std::int32_t a = 0; a < 8; ++a) {
+    canvas.SetShade(26 + a / 2, 40 + std::abs(a - 4), SampleRamp::Brass, 200);
+  }
+}
+
+void MossyStone(PictureCanvas& canvas, SampleRandom& random) {
+  const std::vector<std::int32_t> blocks = LayMasonry(canvas, random,
+                                                      {.Ramp = SampleRamp::Stone,
+                                                       .Courses = 4,
+                                                       .MinimumWidth = 16,
+                                                       .MaximumWidth = 30,
+                                                       .Level = 140,
+                                                       .ToneSpread = 20,
+                                                       .Grain = 36,
+                                                       .Edge = 32,
+                                                       .JointLevel = 36});
+  const TilingTexture moss(random, Side, 16);
+  const TilingTexture tuft(random, Side, 4);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      // Moss gathers in the joints and lower down the wall.
+      const std::int32_t near_joint = blocks[y * Side + x] == 0 ? 60 : 0;
+      const std::int32_t amount = moss.At(x, y) + near_joint + y / 2 - 150;
+      if (amount > 0 && tuft.At(x, y) > 96) {
+        canvas.SetShade(x, y, SampleRamp::Leaf,
+                        50 + tuft.At(x, y) / 3 - (blocks[y * Side + x] == 0 ? 24 : 0));
+      }
+    }
+  }
+}
+
+void CrackedStone(PictureCanvas& canvas, SampleRandom& random) {
+  DressedStone(canvas, random);
+  // A crack that wanders down across the tile, dark with a lit lower lip; it wraps, so the tile still joins.
+  std::int32_t x = static_cast<std::int32_t>(random.Below(Side));
+  for (std::int32_t y = 0; y < Side; ++y) {
+    canvas.SetShade(x, y, SampleRamp::Ink, 60);
+    canvas.SetShade(x + 1, y, SampleRamp::Stone, 215);
+    if (random.Chance(18)) canvas.SetShade(x - 1, y, SampleRamp::Ink, 90);
+    x += static_cast<std::int32_t>(random.Between(-1, 1));
+  }
+  for (int branch = 0; branch < 2; ++branch) {
+    std::int32_t bx = static_cast<std::int32_t>(random.Below(Side));
+    std::int32_t by = static_cast<std::int32_t>(random.Below(Side));
+    for (int i = 0; i < 14; ++i) {
+      canvas.SetShade(bx, by, SampleRamp::Ink, 70);
+      bx += 1;
+      by += static_cast<std::int32_t>(random.Between(-1, 1));
+    }
+  }
+}
+
+void CarvedLedge(PictureCanvas& canvas, SampleRandom& random) {
+  DressedStone(canvas, random);
+  // A niche with a shelf, lit from above.
+  for (std::int32_t y = 14; y < 44; ++y) {
+    for (std::int32_t x = 14; x < 50; ++x) canvas.SetShade(x, y, SampleRamp::Ink, 90 + (y - 14) * 2);
+  }
+  for (std::int32_t x = 12; x < 52; ++x) {
+    canvas.SetShade(x, 12, SampleRamp::Stone, 220);
+    canvas.SetShade(x, 13, SampleRamp::Stone, 190);
+    for (std::int32_t y = 44; y < 50; ++y)
+      canvas.SetShade(x, y, SampleRamp::Stone, y == 44 ? 240 : 200 - (y - 44) * 18);
+    canvas.SetShade(x, 50, SampleRamp::Ink, 100);
+  }
+  for (std::int32_t y = 12; y < 50; ++y) {
+    canvas.SetShade(12, y, SampleRamp::Stone, 220);
+    canvas.SetShade(13, y, SampleRamp::Stone, 190);
+    canvas.SetShade(50, y, SampleRamp::Stone, 90);
+    canvas.SetShade(51, y, SampleRamp::Stone, 70);
+  }
+}
+
+void WetBank(PictureCanvas& canvas, SampleRandom& random) {
+  Flagstones(canvas, random);
+  // Water laps at the lower edge; the stone above it is darkened by the wet.
+  const TilingTexture ripple(random, Side, 8);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      const std::int32_t shore = 40 + (ripple.At(x, 0) - 128) / 16;
+      if (y > shore) {
+        canvas.SetShade(x, y, SampleRamp::Water, 90 + (ripple.At(x * 2, y * 3) - 128) / 2 + (y - shore));
+      } else if (y > shore - 8 && canvas.At(x, y) >= RampIndex(SampleRamp::Sand, 4)) {
+        canvas.SetShade(x, y, SampleRamp::Umber, 150 + (ripple.At(x, y) - 128) / 3);
+      }
+    }
+  }
+}
+
+void GlowingArch(PictureCanvas& canvas, SampleRandom& random) {
+  DressedStone(canvas, random);
+  // The opening: a round-headed arch of light, brightest at its heart.
+  for (std::int32_t y = 8; y < Side; ++y) {
+    for (std::int32_t x = 12; x < 52; ++x) {
+      const std::int32_t dx = x - 32;
+      const std::int32_t dy = y - 28;
+      const bool inside = y >= 28 ? std::abs(dx) < 20 : dx * dx + dy * dy < 400;
+      if (!inside) continue;
+      const std::int32_t distance = std::max(std::abs(dx) * 12, y < 28 ? (dx * dx + dy * dy) / 2 : 0);
+      canvas.SetShade(x, y, SampleRamp::Flame, 255 - distance / 2);
+    }
+  }
+  // Voussoirs round the opening.
+  for (std::int32_t angle = 0; angle <= 40; ++angle) {
+    const std::int32_t dx = angle - 20;
+    std::int32_t dy = 0;
+    while (dx * dx + dy * dy < 484) ++dy;
+    canvas.SetShade(32 + dx, 28 - dy, SampleRamp::Pale, 200);
+    canvas.SetShade(32 + dx, 28 - dy + 1, SampleRamp::Pale, 170);
+  }
+}
+
+void BarredDoor(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture rust(random, Side, 8);
+  // Index 0 between the bars: the dark cell shows through.
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      const bool bar = x % 10 < 3;
+      const bool rail = y < 5 || y >= 59 || (y >= 28 && y < 33);
+      if (!bar && !rail) {
+        canvas.Set(x, y, 0);
+        continue;
+      }
+      std::int32_t level = 150 + (rust.At(x, y) - 128) / 3;
+      if (bar && !rail) level += (x % 10 == 0 ? 50 : x % 10 == 2 ? -50 : 0);
+      if (rail && (y == 0 || y == 28 || y == 59)) level += 50;
+      if (rail && (y == 4 || y == 32 || y == 63)) level -= 60;
+      canvas.SetShade(x, y, SampleRamp::Slate, level);
+    }
+  }
+}
+
+struct TileFrames {
+  std::string_view Name;
+  std::array<TilePainter, 5> Frames;
+};
+
+constexpr std::array<TileFrames, 8> Tiles = {{
+    {"FLOORA.SET", {RoughSlabs, DarkSlabs, Cobbles, Bedrock}},
+    {"FLOORB.SET", {Flagstones, PackedEarth, WetStone, Planks}},
+    {"WALLA.SET", {PlatformSide, Rubble, Bedrock}},
+    {"WALLB.SET", {DressedStone, Brick, IronDoor, MossyStone, CrackedStone}},
+    {"WALL_D05.IMG", {CarvedLedge}},
+    {"SWATER.IMG", {WetBank}},
+    {"GATE.IMG", {GlowingArch}},
+    {"SCELL.IMG", {BarredDoor}},
+}};
+
+}  // namespace
+
+SamplePainting PaintDungeonTiles(SamplePaintInput& input) {
+  const auto tiles = std::find_if(Tiles.begin(), Tiles.end(),
+                                  [&](const TileFrames& tile) { return tile.Name == input.Entry.Name; });
+  RequireArgument(tiles != Tiles.end(), "entry");
+  SamplePainting painting;
+  for (std::int32_t frame = 0; frame < input.Entry.Frames; ++frame) {
+    PictureCanvas canvas(Side, Side, RampIndex(SampleRamp::Stone, 8), true);
+    tiles->Frames[frame](canvas, input.Random);
+    painting.Frames.push_back(canvas.Picture());
+  }
+  return painting;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,11 @@
+// The painters of the catalog, one for each group of pictures; each is defined beside its drawings.
+#pragma once
+
+#include "sample/pictures/picture_catalog.h"
+
+namespace vuldo {
+
+// The starting dungeon's tile sets and tiles.
+SamplePainting PaintDungeonTiles(SamplePaintInput& input);
+
+}  // namespace vuldo

@@ -18,12 +18,29 @@ namespace {
 
 constexpr std::string_view QuestionsFile = "questions.txt";
 constexpr std::size_t QuestionCount = 40;
-// About eight lines of the question screen.
-constexpr std::size_t QuestionMaxCharacters = 400;
+// The question screen shows about eight lines of 284 pixels, some 47 characters of its font.
+constexpr std::size_t ScreenLineCharacters = 47;
+constexpr std::size_t ScreenLines = 8;
 constexpr int AnswersPerGame = 10;
 constexpr int CasterClasses = 6;   // classes 0 to 5
 constexpr int ThiefClasses = 6;    // classes 6 to 11
 constexpr int FighterClasses = 6;  // classes 12 to 17
+
+// The lines that `text` takes when its words are wrapped at the screen's width.
+std::size_t WrappedLines(std::string_view text) {
+  std::size_t lines = 1;
+  std::size_t used = 0;
+  for (std::string_view word : Split(text, ' ')) {
+    const std::size_t needed = used == 0 ? word.size() : used + 1 + word.size();
+    if (needed > ScreenLineCharacters && used > 0) {
+      ++lines;
+      used = word.size();
+    } else {
+      used = needed;
+    }
+  }
+  return lines;
+}
 
 std::vector<VuldoQuestionV01> ReadQuestions() {
   std::vector<VuldoQuestionV01> questions;
@@ -48,16 +65,16 @@ std::vector<VuldoQuestionV01> ReadQuestions() {
     const std::string where = fmt::format("question {}", question.OriginalNumber);
     RequireSampleData(question.Answers.size() == 3, QuestionsFile, where + " has not three answers");
     std::string order;
-    std::size_t characters = question.Prompt.size();
+    std::size_t lines = WrappedLines(fmt::format("{}. {}", question.OriginalNumber, question.Prompt));
     for (const VuldoQuestionAnswerV01& answer : question.Answers) {
       order.push_back(answer.Category);
-      characters += answer.Text.size() + 8;
+      lines += WrappedLines(fmt::format("{}) {} (5{})", answer.Label, answer.Text, answer.Category));
     }
     std::string sorted = order;
     std::sort(sorted.begin(), sorted.end());
     RequireSampleData(sorted == "clv", QuestionsFile,
                       where + " does not score valour, learning and compassion once each");
-    RequireSampleData(characters <= QuestionMaxCharacters, QuestionsFile, where + " does not fit its screen");
+    RequireSampleData(lines <= ScreenLines, QuestionsFile, where + " does not fit its screen");
     orders.insert(order);
   }
   RequireSampleData(orders.size() >= 4, QuestionsFile, "the answers keep too few orders");

@@ -128,7 +128,10 @@ void BuildDoors(const LevelCells& level, const std::vector<LayerCellReferenceMet
   }
   std::vector<const LayerCellReferenceMetadata*> door_cells;
   for (const LayerCellReferenceMetadata& cell : map1_cells) {
-    if (cell.Reference && cell.Reference->Kind == "Door") door_cells.push_back(&cell);
+    // A MAP1 grid larger than the level's has no cells out there, and no doors either.
+    if (cell.Reference && cell.Reference->Kind == "Door" && level.At(cell.X, cell.Y) != nullptr) {
+      door_cells.push_back(&cell);
+    }
   }
   std::stable_sort(door_cells.begin(), door_cells.end(),
                    [](const auto* a, const auto* b) { return std::tie(a->Y, a->X) < std::tie(b->Y, b->X); });

@@ -10,35 +10,40 @@ constexpr std::string_view kInterfaceResourcePrefix = "GameStart/ClassicOriginal
 constexpr std::string_view kPresentationPrefix = "Vuldo/ClassicOriginal/Presentation/";
 constexpr std::string_view kViewModelRegistry =
     "Vuldo/ClassicOriginal/PlayableRuntime/Viewmodels/VULDO_FIRST_PERSON_VIEWMODEL_REGISTRY_V01.json";
-constexpr std::string_view kPictureExtensions[] = {".SET", ".RCI", ".IMG", ".MNU", ".CIF",
-                                                   ".CFA", ".DFA", ".FLC", ".CEL"};
 constexpr std::string_view kArchiveMemberPrefix = "GLOBAL.QDA#";
 
-bool IsPictureMember(std::string_view member) {
+}  // namespace
+
+std::string StripArchivePrefix(std::string_view member) {
   std::string name = ReplaceAll(Trim(member), "\\", "/");
-  std::string_view view = name;
-  if (StartsWithIgnoreCase(view, kArchiveMemberPrefix)) view.remove_prefix(kArchiveMemberPrefix.size());
-  for (const std::string_view extension : kPictureExtensions) {
-    if (EndsWithIgnoreCase(view, extension)) return true;
+  if (StartsWithIgnoreCase(name, kArchiveMemberPrefix)) name.erase(0, kArchiveMemberPrefix.size());
+  return name;
+}
+
+bool HasVisualSourceExtension(std::string_view member) {
+  const std::string name = StripArchivePrefix(member);
+  for (const std::string_view extension : VisualSourceExtensions) {
+    if (EndsWithIgnoreCase(name, extension)) return true;
   }
   return false;
 }
 
-}  // namespace
+bool IsRawUiArtifactKey(std::string_view asset_key) {
+  return StartsWithIgnoreCase(asset_key, kInterfaceResourcePrefix) && EndsWithIgnoreCase(asset_key, ".bytes");
+}
+
+bool IsStaticPresentationArtifactKey(std::string_view asset_key) {
+  return EndsWithIgnoreCase(asset_key, ".json") && (StartsWithIgnoreCase(asset_key, kPresentationPrefix) ||
+                                                    EqualsIgnoreCase(asset_key, kViewModelRegistry));
+}
 
 bool IsVisualAssetRoute(std::string_view asset_key, std::string_view route_kind,
                         const std::vector<std::string>& source_members) {
   if (route_kind != "IN_PROCESS_SOURCE_INDEX") return false;
-  if (StartsWithIgnoreCase(asset_key, kInterfaceResourcePrefix) && EndsWithIgnoreCase(asset_key, ".bytes")) {
-    return true;
-  }
-  if (EndsWithIgnoreCase(asset_key, ".json") && (StartsWithIgnoreCase(asset_key, kPresentationPrefix) ||
-                                                 EqualsIgnoreCase(asset_key, kViewModelRegistry))) {
-    return true;
-  }
+  if (IsRawUiArtifactKey(asset_key) || IsStaticPresentationArtifactKey(asset_key)) return true;
   if (!EndsWithIgnoreCase(asset_key, ".png")) return false;
   for (const auto& member : source_members) {
-    if (IsPictureMember(member)) return true;
+    if (HasVisualSourceExtension(member)) return true;
   }
   return false;
 }

@@ -63,6 +63,17 @@ class IVuldoDocumentProducer {
 // from a classic picture file. Case is ignored in the key, prefix and extension tests.
 bool IsVisualAssetRoute(std::string_view asset_key, std::string_view route_kind,
                         const std::vector<std::string>& source_members);
+// The nine extensions of classic picture members, in the order in which a missing member is probed.
+inline constexpr std::string_view VisualSourceExtensions[] = {".SET", ".RCI", ".IMG", ".MNU", ".CIF",
+                                                              ".CFA", ".DFA", ".FLC", ".CEL"};
+// Trimmed, backslashes made slashes, and a leading "GLOBAL.QDA#" (any case) dropped.
+std::string StripArchivePrefix(std::string_view member);
+// Whether the member, without its archive prefix, ends with one of `VisualSourceExtensions` (any case).
+bool HasVisualSourceExtension(std::string_view member);
+// A raw interface resource: below "GameStart/ClassicOriginal/Resources/VuldoClassicUI/", ending ".bytes".
+bool IsRawUiArtifactKey(std::string_view asset_key);
+// A ".json" below "Vuldo/ClassicOriginal/Presentation/", or the first-person view model registry.
+bool IsStaticPresentationArtifactKey(std::string_view asset_key);
 // Whether the materializer claims a group id: the interface, presentation, map and population groups and the
 // fixed sets of game start, view models and magic.
 bool IsVisualGroup(std::string_view group_id);

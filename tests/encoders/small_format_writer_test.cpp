@@ -7,6 +7,7 @@
 #include "encoders/rmd_template_writer.h"
 #include "encoders/voc_writer.h"
 #include "encoders/world/name_chunk_writer.h"
+#include "encoders/world/template_writer.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -81,6 +82,34 @@ TEST(NameChunkWriter, WritesEachListAsALengthACountAndItsStrings) {
   EXPECT_VULDO_ERROR(WriteNameChunks(empty_list), ErrorKind::Argument, "NAME_CHUNK_LIST_INVALID:1");
   const std::vector<std::vector<std::string>> empty_chunk = {{""}};
   EXPECT_VULDO_ERROR(WriteNameChunks(empty_chunk), ErrorKind::Argument, "NAME_CHUNK_INVALID:0");
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(TemplateWriter, PutsItemsUnderTheirLabelsAndRefusesWhatWouldReadBackOtherwise) {
+  const std::vector<TemplateSectionToWrite> sections = {{"0100", {"Hello.", "Good day."}},
+                                                        {"0262", {"baker"}}};
+  EXPECT_EQ(WriteTemplateDat(sections), "#0100\r\nHello.\r\n&\r\nGood day.\r\n#0262\r\nbaker\r\n");
+  const struct {
+    TemplateSectionToWrite Section;
+    const char* Message;
+  } cases[] = {
+      {{"01A0", {"x"}}, "TEMPLATE_LABEL_INVALID:01A0"},
+      {{"0100", {}}, "TEMPLATE_SECTION_EMPTY:0100"},
+      {{"0100", {"salt & pepper"}}, "TEMPLATE_ITEM_INVALID:0100:0"},
+      {{"0100", {"ok", "two\nlines"}}, "TEMPLATE_ITEM_INVALID:0100:1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const std::vector<TemplateSectionToWrite> one = {c.Section};
+    EXPECT_VULDO_ERROR(WriteTemplateDat(one), ErrorKind::Argument, c.Message);
+  }
+  const std::vector<TemplateSectionToWrite> twice = {{"0100", {"a"}}, {"0100", {"b"}}};
+  EXPECT_VULDO_ERROR(WriteTemplateDat(twice), ErrorKind::Argument, "TEMPLATE_LABEL_INVALID:0100");
 }
 
 }  // namespace

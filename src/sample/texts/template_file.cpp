@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include <fmt/core.h>
 
 #include "base/error.h"
+#include "encoders/world/template_writer.h"
 
 namespace vuldo {
 namespace {
@@ -39,7 +41,7 @@ void CheckItem(const SampleTemplateSection& section, std::size_t index) {
 
 std::string WriteTemplateFile(std::span<const SampleTemplateSection> sections) {
   std::set<std::string> labels;
-  std::string text;
+  std::vector<TemplateSectionToWrite> written;
   for (const SampleTemplateSection& section : sections) {
     const bool digits = section.Label.size() == 4 && std::all_of(section.Label.begin(), section.Label.end(),
                                                                  [](char c) { return c >= '0' && c <= '9'; });
@@ -47,14 +49,10 @@ std::string WriteTemplateFile(std::span<const SampleTemplateSection> sections) {
     RequireData(labels.insert(section.Label).second, "SAMPLE_TEMPLATE_INVALID:{}: given twice",
                 section.Label);
     RequireData(!section.Items.empty(), "SAMPLE_TEMPLATE_INVALID:{}: no items", section.Label);
-    text += "#" + section.Label + "\r\n";
-    for (std::size_t i = 0; i < section.Items.size(); ++i) {
-      CheckItem(section, i);
-      text += section.Items[i] + "\r\n";
-      if (i + 1 < section.Items.size()) text += "&\r\n";
-    }
+    for (std::size_t i = 0; i < section.Items.size(); ++i) CheckItem(section, i);
+    written.push_back({section.Label, section.Items});
   }
-  return text;
+  return WriteTemplateDat(written);
 }
 
 }  // namespace vuldo

@@ -6,6 +6,7 @@ std::span<const SampleStep> SampleSteps() {
   static constexpr SampleStep steps[] = {
       {"world lists", AddSampleWorldLists},
       {"starting dungeon", AddStartingDungeon},
+      {"random dungeon rooms", AddRandomDungeonRooms},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

@@ -21,6 +21,7 @@ std::span<const SampleStep> SampleSteps();
 // The steps, each defined beside the files it makes.
 void AddSampleWorldLists(SampleContext& context);
 void AddStartingDungeon(SampleContext& context);
+void AddRandomDungeonRooms(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

@@ -1,0 +1,254 @@
+#include "sample/maps/random_rooms.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "encoders/maps/inf_writer.h"
+#include "encoders/maps/mif_writer.h"
+#include "sample/maps/map_grid.h"
+#include "sample/steps.h"
+
+namespace vuldo {
+namespace {
+
+using namespace SampleRandomRooms;
+
+constexpr std::string_view InfName = "RD1.INF";
+constexpr std::uint8_t EquipmentFlat = 8;
+constexpr std::uint8_t TreasureFlat = 9;
+constexpr std::uint8_t ChestFlat = 11;
+constexpr std::uint8_t BrazierFlat = 1;
+// Creature n of the world's list is flat FirstCreatureFlat + n.
+constexpr std::uint8_t FirstCreatureFlat = 16;
+constexpr std::uint16_t Water = 0x0D00;
+
+struct GroupLook {
+  std::uint8_t WallCode;
+  std::uint8_t FloorEntry;
+  bool Flooded;
+  // Indexes into the world's creature list, weakest first.
+  std::array<std::uint8_t, 5> Creatures;
+  // Decor flats besides the braziers.
+  std::array<std::uint8_t, 2> Decor;
+};
+
+// Shallow cellars, old barracks, crypts and the flooded deep.
+constexpr GroupLook Groups[LevelCount / GroupSize] = {
+    {14, 0, false, {0, 1, 3, 8, 2}, {0, 5}},
+    {20, 5, false, {5, 6, 2, 10, 7}, {2, 6}},
+    {24, 2, false, {12, 9, 11, 13, 14}, {4, 3}},
+    {17, 6, true, {15, 16, 19, 20, 22}, {3, 6}},
+};
+
+struct Rect {
+  int X0, Y0, X1, Y1;
+};
+
+class Room {
+ public:
+  explicit Room(std::uint16_t wall) : wall_(wall), open_(Side * Side, false) {}
+
+  bool Open(int x, int y) const { return In(x, y) && open_[Index(x, y)]; }
+  void Carve(const Rect& r) {
+    for (int y = std::max(0, r.Y0); y <= std::min(Side - 1, r.Y1); ++y)
+      for (int x = std::max(0, r.X0); x <= std::min(Side - 1, r.X1); ++x) open_[Index(x, y)] = true;
+  }
+  void Fill(int x, int y) { open_[Index(x, y)] = false; }
+  // A corridor two cells wide from (x0, y0) to (x1, y1), first along x, then along y.
+  void Corridor(int x0, int y0, int x1, int y1) {
+    Carve({std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1});
+    Carve({x1, std::min(y0, y1), x1 + 1, std::max(y0, y1) + 1});
+  }
+  // Walls up every open cell that cannot be reached from the openings.
+  void KeepJoined() {
+    std::vector<bool> seen(open_.size(), false);
+    std::deque<int> queue;
+    seen[Index(0, OpeningFirst)] = true;
+    queue.push_back(Index(0, OpeningFirst));
+    while (!queue.empty()) {
+      const int at = queue.front();
+      queue.pop_front();
+      const int x = at % Side, y = at / Side;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        if (!Open(x + dx, y + dy) || seen[Index(x + dx, y + dy)]) continue;
+        seen[Index(x + dx, y + dy)] = true;
+        queue.push_back(Index(x + dx, y + dy));
+      }
+    }
+    for (std::size_t i = 0; i < open_.size(); ++i) open_[i] = open_[i] && seen[i];
+  }
+  std::uint16_t Wall() const { return wall_; }
+
+ private:
+  static bool In(int x, int y) { return x >= 0 && y >= 0 && x < Side && y < Side; }
+  static int Index(int x, int y) { return y * Side + x; }
+  std::uint16_t wall_;
+  std::vector<bool> open_;
+};
+
+struct LevelOut {
+  SampleMapLevel Level{Side, Side};
+  std::vector<MifTargetRecordMetadata> Targets;
+};
+
+LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
+  Room room(SampleWords::Wall(look.WallCode));
+  // The hub and the four arms to the openings.
+  const int half_w = static_cast<int>(random.Between(3, 4)), half_h = static_cast<int>(random.Between(3, 4));
+  const Rect hub{16 - half_w, 16 - half_h, 15 + half_w, 15 + half_h};
+  room.Carve(hub);
+  room.Carve({0, OpeningFirst, Side - 1, OpeningLast});
+  room.Carve({OpeningFirst, 0, OpeningLast, Side - 1});
+  // Side rooms, each joined to an arm.
+  std::vector<Rect> rooms;
+  const int count = static_cast<int>(random.Between(3, 5));
+  for (int i = 0; i < count; ++i) {
+    const int w = static_cast<int>(random.Between(3, 7)), h = static_cast<int>(random.Between(3, 7));
+    const int x = static_cast<int>(random.Between(2, Side - 3 - w)),
+              y = static_cast<int>(random.Between(2, Side - 3 - h));
+    const Rect r{x, y, x + w - 1, y + h - 1};
+    room.Carve(r);
+    rooms.push_back(r);
+    const int cx = (r.X0 + r.X1) / 2, cy = (r.Y0 + r.Y1) / 2;
+    if (random.Chance(50)) {
+      room.Corridor(cx, cy, OpeningFirst, cy);
+    } else {
+      room.Corridor(cx, cy, cx, OpeningFirst);
+    }
+  }
+  // The stair's cell, walled on three sides, and its way down to the west arm.
+  room.Carve({StairX, StairY + 1, StairX, OpeningFirst});
+  for (const auto& [x, y] : {std::pair{StairX, StairY}, std::pair{StairX - 1, StairY},
+                             std::pair{StairX + 1, StairY}, std::pair{StairX, StairY - 1}})
+    room.Fill(x, y);
+  room.KeepJoined();
+
+  LevelOut out;
+  SampleMapLevel& level = out.Level;
+  for (int y = 0; y < Side; ++y) {
+    for (int x = 0; x < Side; ++x) {
+      level.FloorAt(x, y) = SampleWords::Floor(look.FloorEntry);
+      level.Map1At(x, y) = room.Open(x, y) ? SampleWords::Open : room.Wall();
+    }
+  }
+  // A flooded level holds a pool in its largest side room, with a dry edge.
+  if (look.Flooded) {
+    const Rect& pool = *std::max_element(rooms.begin(), rooms.end(), [](const Rect& a, const Rect& b) {
+      return (a.X1 - a.X0) * (a.Y1 - a.Y0) < (b.X1 - b.X0) * (b.Y1 - b.Y0);
+    });
+    for (int y = pool.Y0 + 1; y < pool.Y1; ++y)
+      for (int x = pool.X0 + 1; x < pool.X1; ++x)
+        if (room.Open(x, y)) level.FloorAt(x, y) = Water;
+  }
+
+  const auto free = [&](int x, int y) {
+    return x > 0 && y > 0 && x < Side - 1 && y < Side - 1 && level.Map1At(x, y) == 0 &&
+           level.FloorAt(x, y) != Water;
+  };
+  const auto clear_around = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (!free(x + dx, y + dy)) return false;
+    return true;
+  };
+  // Targets: open dry cells whose eight neighbours are open and dry.
+  std::vector<std::pair<int, int>> spots;
+  for (int y = 2; y < Side - 2; ++y)
+    for (int x = 2; x < Side - 2; ++x)
+      if (clear_around(x, y)) spots.push_back({x, y});
+  random.Shuffle(std::span(spots));
+  std::vector<bool> reserved(Side * Side, false);
+  for (const auto& [x, y] : spots) {
+    if (out.Targets.size() == 3) break;
+    if (reserved[y * Side + x]) continue;
+    out.Targets.push_back({x, y});
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) reserved[(y + dy) * Side + x + dx] = true;
+  }
+
+  // Creatures, loot and lights on free cells away from the targets, the stair's front and the openings.
+  std::vector<std::pair<int, int>> cells;
+  for (int y = 2; y < Side - 2; ++y)
+    for (int x = 2; x < Side - 2; ++x)
+      if (free(x, y) && !reserved[y * Side + x] && !(x == StairX && y == StairY + 1)) cells.push_back({x, y});
+  random.Shuffle(std::span(cells));
+  std::vector<std::uint8_t> flats;
+  const int creatures = static_cast<int>(random.Between(2, 4));
+  for (int i = 0; i < creatures; ++i)
+    flats.push_back(
+        static_cast<std::uint8_t>(FirstCreatureFlat + look.Creatures[random.Below(look.Creatures.size())]));
+  flats.push_back(random.Chance(30) ? ChestFlat : random.Chance(50) ? EquipmentFlat : TreasureFlat);
+  if (random.Chance(50)) flats.push_back(TreasureFlat);
+  flats.push_back(BrazierFlat);
+  flats.push_back(look.Decor[random.Below(look.Decor.size())]);
+  for (std::size_t i = 0; i < flats.size() && i < cells.size(); ++i)
+    level.Map1At(cells[i].first, cells[i].second) = SampleWords::Map1Flat(flats[i]);
+  return out;
+}
+
+InfToWrite RoomsInf(const SampleWorldLists& world) {
+  InfToWrite inf;
+  inf.Floors = {{.Filename = "FLOORA.SET", .SetCount = 4}, {.Filename = "FLOORB.SET", .SetCount = 4}};
+  inf.Walls = {
+      // The border that the game draws round a composed level, and the ceiling.
+      {.Filename = "WALLA.SET",
+       .SetCount = 3,
+       .SpecialKeys = {"*BOXSIDE:0", "*BOXCAP:0"},
+       .Ceiling = InfCeilingToWrite{.Height = 100}},
+      {.Filename = "FLOORB.SET"},
+      {.Filename = "SWATER.IMG", .SpecialKeys = {"*WETCHASM"}},
+      {.Filename = "WALLB.SET", .SetCount = 5},
+      {.Filename = "WALLD.SET", .SetCount = 5},
+      {.Filename = "DWB01.SET", .SetCount = 2},
+      {.Filename = "WALLA.SET", .SetCount = 2},
+      {.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}},
+      {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
+  };
+  inf.Flats.assign(FirstCreatureFlat + SampleCreatureCount - 1, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
+  inf.Flats[0] = {.Filename = "BARREL1.IMG"};
+  inf.Flats[BrazierFlat] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
+  inf.Flats[2] = {.Filename = "STATUE1.IMG"};
+  inf.Flats[3] = {.Filename = "ROCK1.IMG"};
+  inf.Flats[4] = {.Filename = "TOMB1.IMG"};
+  inf.Flats[5] = {.Filename = "CHAINS1.IMG", .YOffset = -35};
+  inf.Flats[6] = {.Filename = "ROOTS1.IMG", .YOffset = -35};
+  inf.Flats[EquipmentFlat] = {.Filename = "EQUIPMEN.IMG", .ItemId = 3};
+  inf.Flats[TreasureFlat] = {.Filename = "TREASRE2.IMG", .ItemId = 5};
+  inf.Flats[ChestFlat] = {.Filename = "CHESTC.IMG", .ItemId = 7};
+  // Every creature but the last, who has no picture of its own.
+  for (int i = 0; i + 1 < SampleCreatureCount; ++i)
+    inf.Flats[static_cast<std::size_t>(FirstCreatureFlat + i)] = {.Filename = world.CreatureStems[i] + ".DFA",
+                                                                  .ItemId = 32 + i};
+  inf.Sounds = {{0, "DIRTL.VOC"},     {2, "ARROWFR.VOC"},  {4, "CLANK.VOC"},     {5, "CLOSDOOR.VOC"},
+                {6, "OPENDOOR.VOC"},  {7, "SLOWBALL.VOC"}, {8, "EXPLODE.VOC"},   {9, "UHIT.VOC"},
+                {10, "EHIT.VOC"},     {11, "SWISH.VOC"},   {14, "GRIND.VOC"},    {15, "PORTC.VOC"},
+                {20, "BODYFALL.VOC"}, {21, "LOCK.VOC"},    {22, "SWIMMING.VOC"}, {23, "SPLASH.VOC"},
+                {25, "BACK1.VOC"}};
+  return inf;
+}
+
+}  // namespace
+
+void AddRandomDungeonRooms(SampleContext& context) {
+  SampleRandom random = context.Random("RANDOM1.MIF");
+  MifToWrite rooms{.MapWidth = Side, .MapHeight = Side};
+  for (int i = 0; i < LevelCount; ++i) {
+    LevelOut level = MakeLevel(random, Groups[i / GroupSize]);
+    rooms.Levels.push_back({MifTags::Info(InfName), MifTags::Layer("FLOR", level.Level.Floor),
+                            MifTags::Layer("MAP1", level.Level.Map1), MifTags::Targets(level.Targets)});
+  }
+  context.Files.Add("RANDOM1.MIF", WriteMif(rooms), SampleFilePlace::Loose);
+  context.Files.AddText(std::string(InfName), WriteInf(RoomsInf(context.World)));
+
+  constexpr int BlankSide = 128;
+  const std::vector<std::uint16_t> empty(BlankSide * BlankSide, 0);
+  const MifToWrite blank{.MapWidth = BlankSide,
+                         .MapHeight = BlankSide,
+                         .Levels = {{MifTags::Layer("FLOR", empty), MifTags::Layer("MAP1", empty)}}};
+  context.Files.Add("BLANK.MIF", WriteMif(blank));
+}
+
+}  // namespace vuldo

@@ -102,11 +102,13 @@ struct Install {
   std::string MifName = "START.MIF";
   std::string InfName = "START.INF";
 
-  explicit Install(const std::vector<std::uint8_t>& mif, bool lower_case = false) {
-    const QdaMemberToWrite members[] = {{"NOTE.TXT", {'n', 'o', 't', 'e'}}};
+  explicit Install(const std::vector<std::uint8_t>& mif, bool lower_case = false,
+                   bool mif_in_archive = false) {
+    std::vector<QdaMemberToWrite> members = {{"NOTE.TXT", {'n', 'o', 't', 'e'}}};
+    if (mif_in_archive) members.push_back({"START.MIF", mif});
     WriteFile(Folder.Path() / (lower_case ? "global.qda" : "GLOBAL.QDA"),
               WriteQdaArchive(members, VuldoInfKey{}));
-    WriteFile(Folder.Path() / (lower_case ? "start.mif" : "START.MIF"), mif);
+    if (!mif_in_archive) WriteFile(Folder.Path() / (lower_case ? "start.mif" : "START.MIF"), mif);
     WriteFile(Folder.Path() / (lower_case ? "start.inf" : "START.INF"), Inf());
   }
 
@@ -222,6 +224,26 @@ TEST(MapImporter, TheStartingDungeonImportsToTheSameBytesThroughTheSessionAndThe
     EXPECT_EQ(VuldoCanonicalJsonHashV01::ComputeSha256(package), Sha256HexLower(text));
     EXPECT_EQ(package.Provenance.SourceRecords, package.SourceRecords);
   }
+}
+
+TEST(MapImporter, AMifReadFromTheArchiveIsRecordedAsItsMember) {
+  Install archived(Mif(StartingDungeon(), kStart, kStart), false, true);
+  const auto session = archived.Session();
+  const VuldoNormalizedMapPackage package = Importer::ImportFromSession(archived.Request(), session.get());
+  const VuldoNormalizedSourceRecord& mif = package.SourceRecords[0];
+  EXPECT_EQ(mif.SourceId, "VULDO_ORIGINAL/GLOBAL.QDA#START.MIF");
+  EXPECT_EQ(mif.RecordIndex, 1);
+  EXPECT_GT(mif.Offset, 0);
+  EXPECT_EQ(package.Provenance.PrimarySource, mif.SourceId);
+  EXPECT_EQ(Importer::SerializeCanonical(Importer::Import(archived.Request())),
+            Importer::SerializeCanonical(package));
+
+  Install loose(Mif(StartingDungeon(), kStart, kStart));
+  const VuldoNormalizedMapPackage loose_package = Importer::Import(loose.Request());
+  const VuldoNormalizedSourceRecord& loose_mif = loose_package.SourceRecords[0];
+  EXPECT_EQ(loose_mif.SourceId, "VULDO_ORIGINAL/START.MIF");
+  EXPECT_FALSE(loose_mif.RecordIndex);
+  EXPECT_EQ(loose_mif.Offset, 0);
 }
 
 TEST(MapImporter, OneChangedByteOfTheInfStopsTheImport) {

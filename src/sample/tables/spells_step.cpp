@@ -11,6 +11,7 @@
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "sample/executable/spell_effect_tables.h"
+#include "sample/executable/table_data.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
 #include "source/rules/spell_record.h"
@@ -197,19 +198,9 @@ std::string SpellmakerText() {
 
 void AddStandardSpells(SampleContext& context) {
   const std::vector<VuldoClassicSpellRecordV01> spells = ReadSpells();
-  std::vector<std::string> artifacts;
-  for (std::string_view line : Split(SampleDataText("executable_strings.txt"), '\n'))
-    artifacts.emplace_back(line);
-  const auto start = std::find(artifacts.begin(), artifacts.end(), "== artifacts");
-  RequireSampleData(start != artifacts.end(), "executable_strings.txt", "artifacts is missing");
-  std::vector<std::string> artifact_names;
-  for (auto it = start + 1; it != artifacts.end() && artifact_names.size() < std::size(ArtifactSpells);
-       ++it) {
-    if (!it->empty() && !it->starts_with('#')) artifact_names.push_back(*it);
-  }
-  RequireSampleData(artifact_names.size() == std::size(ArtifactSpells), "executable_strings.txt",
-                    "too few artifacts");
-  CheckSpells(spells, artifact_names);
+  // Artifacts 128 to 140 cast the spells that share their names.
+  const SampleExecutableTables tables = SampleExecutableTables::Load();
+  CheckSpells(spells, tables.Strings("artifacts", 16));
 
   const std::vector<std::uint8_t> list = VuldoClassicSpellRecordCodecV01::EncodeList(spells);
   context.Files.Add("SPELLS.LST", list, SampleFilePlace::Loose);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/hash/sha256.h"
-#include "sample/generator.h"
+#include "sample/steps.h"
 #include "sample/world/place_names.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
@@ -15,17 +15,27 @@
 namespace vuldo {
 namespace {
 
+// The world lists and the city data and terrain of one seed, without the rest of the world.
+SampleFileSet CityDataOf(std::uint32_t seed) {
+  SampleContext context;
+  context.Seed = seed;
+  AddSampleWorldLists(context);
+  AddCityDataAndTerrain(context);
+  return std::move(context.Files);
+}
+
 VuldoWorldLocationRegistryV02 DecodeCityData(const SampleFileSet& files) {
   const SampleFile* city_data = files.Find("CITYDATA.65");
   EXPECT_NE(city_data, nullptr);
   return VuldoCityData65DecoderV01::Decode(city_data->Bytes, Sha256HexLower(city_data->Bytes));
 }
 
-TEST(SamplePlaces, TheCityDataHoldsTheSlotsThatTheGameCounts) {
-  for (std::uint32_t seed : {1u, 2u, 99u}) {
+TEST(SamplePlaces, EverySeedGivesTheSlotsThatTheGameCountsAndServesEveryPalace) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
-    const VuldoWorldLocationRegistryV02 registry = DecodeCityData(GenerateSampleWorld(seed));
+    const VuldoWorldLocationRegistryV02 registry = DecodeCityData(CityDataOf(seed));
     int active = 0, named = 0, settlements = 0;
+    int served[3][3] = {};
     std::set<std::string> reduced;
     std::map<int, std::vector<std::pair<int, int>>> positions;
     std::set<std::pair<int, int>> raw;
@@ -37,7 +47,11 @@ TEST(SamplePlaces, TheCityDataHoldsTheSlotsThatTheGameCounts) {
         EXPECT_FALSE(BrokenPlaceNameRule(location.SourceName)) << location.SourceName;
         EXPECT_TRUE(reduced.insert(ReducedPlaceName(location.SourceName)).second) << location.SourceName;
       }
-      if (location.SourceSlot < 32) ++settlements;
+      if (location.SourceSlot < 32) {
+        ++settlements;
+        const int family = location.SourceSlot < 8 ? 0 : location.SourceSlot < 16 ? 1 : 2;
+        ++served[family][SamplePalaceVariant(location.WorldX, location.WorldY, location.AuthoredFlags) - 1];
+      }
       EXPECT_TRUE(SamplePositionFits(location.WorldX, location.WorldY));
       EXPECT_TRUE(raw.emplace(location.WorldX, location.WorldY).second);
       for (const auto& [x, y] : positions[location.ProvinceIndex]) {
@@ -49,12 +63,15 @@ TEST(SamplePlaces, TheCityDataHoldsTheSlotsThatTheGameCounts) {
     EXPECT_EQ(active, 401);
     EXPECT_EQ(named, 273);
     EXPECT_EQ(settlements, 257);
+    for (const auto& palace_family : served) {
+      for (int count : palace_family) EXPECT_GE(count, 2);
+    }
   }
 }
 
 TEST(SamplePlaces, TheSeedMovesMinorPlacesButNotTheStoryNames) {
-  const VuldoWorldLocationRegistryV02 one = DecodeCityData(GenerateSampleWorld(1));
-  const VuldoWorldLocationRegistryV02 two = DecodeCityData(GenerateSampleWorld(2));
+  const VuldoWorldLocationRegistryV02 one = DecodeCityData(CityDataOf(1));
+  const VuldoWorldLocationRegistryV02 two = DecodeCityData(CityDataOf(2));
   int moved = 0;
   for (std::size_t i = 0; i < one.Locations.size(); ++i) {
     const auto& a = one.Locations[i];
@@ -70,7 +87,7 @@ TEST(SamplePlaces, TheSeedMovesMinorPlacesButNotTheStoryNames) {
 }
 
 TEST(SamplePlaces, EveryPalaceMapServesTwoSettlementsAndClimatesCoverAllThreeGroups) {
-  const SampleFileSet files = GenerateSampleWorld(1);
+  const SampleFileSet files = CityDataOf(1);
   const VuldoWorldLocationRegistryV02 registry = DecodeCityData(files);
   const SampleFile* terrain_file = files.Find("TERRAIN.IMG");
   ASSERT_NE(terrain_file, nullptr);

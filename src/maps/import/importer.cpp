@@ -167,8 +167,8 @@ std::int64_t FileLength(const std::filesystem::path& path) {
   return static_cast<std::int64_t>(size);
 }
 
-VuldoNormalizedMapPackage BuildPackage(const VuldoNormalizedMapImportRequestV02& request, CoreInputs& in,
-                                       bool include_source_dry_chasm_layer) {
+VuldoNormalizedMapPackage BuildPackage(const VuldoNormalizedMapImportRequestV02& request,
+                                       const CoreInputs& in, bool include_source_dry_chasm_layer) {
   const MifMetadata& mif = in.Mif;
   std::vector<const VuldoLevelStructureMetadata*> structures;
   for (const auto& structure : in.Structures) structures.push_back(&structure);

@@ -32,8 +32,9 @@ VuldoNormalizedMapPackage ImportPreparedLayersFromSession(const VuldoNormalizedM
                                                           const VuldoPreparedMapImportV01* prepared,
                                                           const IVuldoSourceSession* source_session);
 
-// The request with the session's root as its folder and the digests of GLOBAL.QDA, the MIF and every INF as
-// the session reads them now. The importer pins no digest: callers that trust the session use this.
+// The request with the digests of GLOBAL.QDA, the MIF and every INF as the session reads them now. The
+// importer pins no digest: callers that take the session's files as they stand fill the request with this.
+// The session's errors for a missing file pass through.
 VuldoNormalizedMapImportRequestV02 WithSessionDigests(VuldoNormalizedMapImportRequestV02 request,
                                                       const IVuldoSourceSession& source_session);
 

@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text/case.h"
 
 namespace vuldo {
+namespace json {
+class Value;
+}
 
 struct VisualAssetRoute {
   // As written in the main index.
@@ -54,6 +58,26 @@ struct VisualGroupRoute {
 struct VisualRouteCatalog {
   IgnoreCaseMap<VisualAssetRoute> Assets;
   IgnoreCaseMap<VisualGroupRoute> Groups;
+
+  // Reads both index files. File-not-found "VISUAL_ROUTING_INDEX_MISSING" for a missing one; with
+  // `production`, invalid data "VISUAL_ROUTING_INDEX_HASH_MISMATCH" unless each file's digest is its pin.
+  // Then `FromDocuments`.
+  static VisualRouteCatalog Load(const std::string& main_path, const std::string& visual_path,
+                                 bool production, std::string_view pinned_main_sha256,
+                                 std::string_view pinned_visual_sha256);
+  // The catalog of two parsed indexes, whatever their files' digests, as long as the visual index cites the
+  // pinned main index. Invalid data "VISUAL_ROUTING_INDEX_AUTHORITY_INVALID" for a wrong schema, a payload
+  // count that is not 0 or another main digest; "VISUAL_ROUTING_STRING_INVALID:<name>",
+  // "VISUAL_ROUTING_INTEGER_INVALID:<name>" and "VISUAL_ROUTING_SHA256_INVALID:<name>" for a bad field;
+  // "VISUAL_GROUP_ID_INVALID" and "VISUAL_GROUP_ROUTE_INVALID:<id>" for a bad group. A repeated name replaces
+  // the earlier one.
+  static VisualRouteCatalog FromDocuments(const json::Value& main, const json::Value& visual,
+                                          std::string_view pinned_main_sha256);
 };
+
+// The digest of a group: its id, then each member's key and route digest by the lower-case key, one a line.
+std::string ComputeVisualGroupRouteSha256(const std::string& group_id,
+                                          const std::vector<std::string>& asset_keys,
+                                          const IgnoreCaseMap<VisualAssetRoute>& assets);
 
 }  // namespace vuldo

@@ -75,7 +75,7 @@ WrittenRoutingIndexes WriteRoutingIndexes(const std::filesystem::path& install_r
     entry.Add("source_members", Strings(asset.SourceMembers));
     entry.Add("decoder_ids", Strings(asset.Decoders));
     entry.Add("normalized_hashes", Strings(asset.NormalizedHashes));
-    entry.Add("normalization_rules", json::Value::EmptyArray());
+    entry.Add("normalization_rules", Strings(asset.NormalizationRules));
     asset_members.Add(asset.Key, std::move(entry));
   }
   for (std::size_t i = 0; i < fixture.Assets.size(); ++i)

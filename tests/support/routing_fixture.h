@@ -22,6 +22,8 @@ struct FixtureAssetRoute {
   std::string Family = "UI";
   // Made from the key when empty.
   std::string RouteSha256;
+  // "RGBA8_PIXELS_<w>x<h>" gives the picture its size.
+  std::vector<std::string> NormalizationRules;
 };
 
 // Bytes that the visual index announces for a routed asset.

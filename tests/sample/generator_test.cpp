@@ -7,6 +7,7 @@
 
 #include "base/hash/sha256.h"
 #include "sample/sample_folder.h"
+#include "sample/steps.h"
 #include "source/archive/qda_archive.h"
 #include "source/archive/source_session.h"
 #include "source/release_description.h"
@@ -60,6 +61,10 @@ TEST(SampleGenerator, TheGameOpensTheWrittenFolderAndItsSortedArchive) {
   EXPECT_EQ(rand_dat.Source, "loose");
   EXPECT_EQ(rand_dat.Memory.size(), 1445u);
   EXPECT_EQ(session->Open("CITYDATA.65").Source, "loose");
+  // The game works the archive's INF key out of its scrambled members: it must find the generator's own.
+  SampleContext context;
+  AddSampleWorldLists(context);
+  EXPECT_EQ(session->InfKey(), context.World.InfKey);
 
   const QdaArchive archive = QdaArchive::Load(folder / "GLOBAL.QDA");
   std::vector<std::string> names;

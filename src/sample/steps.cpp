@@ -15,6 +15,7 @@ std::span<const SampleStep> SampleSteps() {
       {"spells", AddStandardSpells},
       {"name chunks", AddNameChunks},
       {"palettes", AddSamplePalettes},
+      {"fonts", AddSampleFonts},
       {"pictures", AddSamplePictures},
       {"citizen texts", AddCitizenTexts},
       {"template file", AddTemplateFile},

@@ -29,6 +29,7 @@ void AddQuestionnaire(SampleContext& context);
 void AddStandardSpells(SampleContext& context);
 void AddNameChunks(SampleContext& context);
 void AddSamplePalettes(SampleContext& context);
+void AddSampleFonts(SampleContext& context);
 void AddSamplePictures(SampleContext& context);
 void AddCitizenTexts(SampleContext& context);
 // Writes the sections that the steps before it gathered: keep it last.

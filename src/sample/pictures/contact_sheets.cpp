@@ -7,6 +7,7 @@
 #include "base/png/png_writer.h"
 #include "base/text/case.h"
 #include "base/workers/worker_pool.h"
+#include "sample/pictures/faces.h"
 #include "source/codecs/still_images.h"
 #include "source/codecs/visual_codecs.h"
 
@@ -130,6 +131,33 @@ void WritePaletteSheet(const std::filesystem::path& folder, std::span<const std:
   sheet.Write(folder / "palette.png");
 }
 
+void WriteFontSheet(const std::filesystem::path& folder, std::span<const std::uint8_t> palette) {
+  constexpr std::int32_t Scale = 3;
+  constexpr std::array<std::string_view, 4> Lines = {
+      "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLM",
+      "NOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+      "0O 1lI  The rats have found the cellar. +50 100/250",
+      "Hunger gnaws at you, and the lantern is running low now.",
+  };
+  PictureCanvas canvas(320, 150, RampIndex(SampleRamp::Ink, 3));
+  std::int32_t y = 2;
+  for (const SampleFaceKind kind : {SampleFaceKind::Small, SampleFaceKind::Text, SampleFaceKind::Display}) {
+    const SampleFace& face = SampleFaceOf(kind);
+    for (std::string_view line : Lines) {
+      DrawFaceText(canvas, face, line, 2, y, SamplePaletteIndex::LightText, RampIndex(SampleRamp::Ink, 1));
+      y += face.Height + 1;
+    }
+    y += 3;
+  }
+  const IndexedPictureToWrite picture = canvas.Picture();
+  const VuldoIndexedVisualFrameV01 frame{
+      picture.Width, picture.Height, 0, 0, std::make_shared<const std::vector<std::uint8_t>>(picture.Indices),
+      nullptr,       false};
+  Sheet sheet(picture.Width * Scale, picture.Height * Scale);
+  sheet.Draw(frame, palette, 0, 0, Scale, false);
+  sheet.Write(folder / "fonts.png");
+}
+
 }  // namespace
 
 void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
@@ -138,6 +166,7 @@ void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleF
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i / 3);
   if (const SampleFile* col = files.Find("PAL.COL")) palette = codecs::DecodeColPalette(col->Bytes);
   WritePaletteSheet(folder, palette);
+  WriteFontSheet(folder, palette);
 
   std::vector<const SampleFile*> pictures;
   for (const SampleFile& file : files.Files()) {

@@ -1,0 +1,60 @@
+#include "sample/pictures/faces.h"
+
+#include <gtest/gtest.h>
+
+namespace vuldo {
+namespace {
+
+int WidthOf(const SampleFace& face, char c) { return face.Widths[static_cast<unsigned char>(c) - 33]; }
+
+TEST(SampleFaces, KeepTheirHeightsAndTheWidthsThatTheScreensNeed) {
+  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
+  const SampleFace& text = SampleFaceOf(SampleFaceKind::Text);
+  const SampleFace& display = SampleFaceOf(SampleFaceKind::Display);
+  EXPECT_LE(small.Height, 7);
+  EXPECT_LE(text.Height, 8);
+  EXPECT_LE(display.Height, 10);
+  for (const SampleFace* face : {&small, &text, &display}) {
+    // A space is as wide as '!'.
+    EXPECT_EQ(WidthOf(*face, '!'), 3);
+    EXPECT_EQ(face->Widths[94], 0);
+    for (int glyph = 0; glyph < 94; ++glyph) {
+      EXPECT_GE(face->Widths[glyph], 2) << glyph;
+      // The last column of each width is blank.
+      for (std::uint16_t row : face->Rows[glyph]) EXPECT_EQ(row & (0x8000u >> (face->Widths[glyph] - 1)), 0u);
+    }
+  }
+  for (char c : std::string_view("0123456789+-/")) EXPECT_LE(WidthOf(small, c), 4) << c;
+  // Widths plus one a character: 3 × 5 and 3 × 5 + 1.
+  EXPECT_LE(small.Measure("100"), 16);
+  EXPECT_LE(small.Measure("+50"), 22);
+  EXPECT_LE(text.Measure("Along the cold causeway the lanterns of Qeldmoor swing low."), 320);
+  EXPECT_EQ(std::string_view("Along the cold causeway the lanterns of Qeldmoor swing low.").size() + 1, 60u);
+}
+
+TEST(SampleFaces, TellLookalikeCharactersApart) {
+  for (const SampleFaceKind kind : {SampleFaceKind::Small, SampleFaceKind::Text}) {
+    const SampleFace& face = SampleFaceOf(kind);
+    const auto rows = [&face](char c) { return face.Rows[static_cast<unsigned char>(c) - 33]; };
+    EXPECT_NE(rows('0'), rows('O'));
+    EXPECT_NE(rows('1'), rows('l'));
+    EXPECT_NE(rows('1'), rows('I'));
+    EXPECT_NE(rows('l'), rows('I'));
+    // Lower case is its own, not small capitals.
+    EXPECT_NE(rows('a'), rows('A'));
+    EXPECT_NE(rows('e'), rows('E'));
+  }
+}
+
+TEST(SampleFaces, WriteFontFilesOfTheExactLength) {
+  for (const SampleFaceKind kind : {SampleFaceKind::Small, SampleFaceKind::Text, SampleFaceKind::Display}) {
+    const SampleFace& face = SampleFaceOf(kind);
+    const std::vector<std::uint8_t> bytes = WriteBitmapFont(ToBitmapFont(face));
+    EXPECT_EQ(bytes.size(), 200u * face.Height + 95u);
+    EXPECT_EQ(bytes[0], face.Height);
+    EXPECT_EQ(bytes[1], 3);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,252 @@
+#include "sample/maps/map_check.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "source/maps/inf_parser.h"
+#include "source/maps/mif_interaction_reader.h"
+#include "source/maps/mif_layer_grids.h"
+#include "source/maps/mif_parser.h"
+
+namespace vuldo {
+namespace {
+
+constexpr int MostLitFlats = 256;
+constexpr int FirstCreatureItem = 32;
+// The villain, last of the creature list, has no picture and no number of his own.
+constexpr int LastCreatureItem = FirstCreatureItem + SampleCreatureCount - 2;
+
+InfMetadata ReadInf(const SampleFile& file) {
+  const VuldoFileBlob blob{
+      file.Name,    "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
+      std::nullopt, false,   std::nullopt};
+  return InfParser::Parse(file.Name, blob, VuldoInfKey{});
+}
+
+class LevelCheck {
+ public:
+  LevelCheck(std::string_view file, int level, const InfMetadata& inf, const SampleWorldLists& world,
+             const std::map<std::string, MifLayerGridMetadata>& layers, std::vector<std::string>& faults)
+      : file_(file), level_(level), inf_(inf), world_(world), faults_(faults) {
+    if (const auto floor = layers.find("FLOR"); floor != layers.end()) floor_ = &floor->second;
+    if (const auto map = layers.find("MAP1"); map != layers.end()) map1_ = &map->second;
+  }
+
+  void Fault(int x, int y, std::string_view rule) {
+    faults_.push_back(fmt::format("{} level {} ({}, {}): {}", file_, level_, x, y, rule));
+  }
+
+  bool Ready(int width, int height) {
+    if (floor_ == nullptr || map1_ == nullptr) {
+      Fault(0, 0, "a level needs FLOR and MAP1");
+      return false;
+    }
+    for (const MifLayerGridMetadata* grid : {floor_, map1_}) {
+      if (grid->Width != width || grid->Height != height ||
+          grid->Words.size() != static_cast<std::size_t>(width * height)) {
+        Fault(0, 0, fmt::format("{} does not hold width x height words", grid->LayerTag));
+        return false;
+      }
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+  }
+
+  std::uint16_t Floor(int x, int y) const { return floor_->Words[static_cast<std::size_t>(y * width_ + x)]; }
+  std::uint16_t Map1(int x, int y) const { return map1_->Words[static_cast<std::size_t>(y * width_ + x)]; }
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  std::string_view Kind(int x, int y) const { return MifParser::ClassifyWord("MAP1", Map1(x, y)); }
+  bool OpenCell(int x, int y) const {
+    if (!Inside(x, y)) return false;
+    const std::string_view kind = Kind(x, y);
+    return kind == "Empty" || kind == "EntityOrFlat";
+  }
+  bool Walkable(int x, int y) const {
+    if (!Inside(x, y)) return false;
+    const std::string_view kind = Kind(x, y);
+    return (kind == "Empty" || kind == "EntityOrFlat" || kind == "Door") && (Floor(x, y) & 0xFD00) != 0x0C00;
+  }
+  bool Solid(int x, int y) const { return Inside(x, y) && Kind(x, y) == "Wall"; }
+
+  bool HasKey(const std::string& key) const { return inf_.SpecialTextureIds.contains(key); }
+  bool TextureCode(int code) const { return code >= 1 && code <= inf_.VoxelTextureEntryCount; }
+
+  const FlatEntryMetadata* Flat(int index) const {
+    if (index < 0 || index >= static_cast<int>(inf_.FlatEntries.size())) return nullptr;
+    return &inf_.FlatEntries[static_cast<std::size_t>(index)];
+  }
+
+  void CheckFlat(int x, int y, int index, int& lit) {
+    const FlatEntryMetadata* flat = Flat(index);
+    if (flat == nullptr) return Fault(x, y, fmt::format("flat {} is not in the INF", index));
+    if (flat->SourceLightIntensity.value_or(0) > 0) ++lit;
+    const std::optional<std::int32_t> item = flat->ItemId;
+    const bool dfa = flat->Filename.ends_with(".DFA");
+    if (item && *item >= FirstCreatureItem && *item <= LastCreatureItem) {
+      const std::string expected =
+          world_.CreatureStems[static_cast<std::size_t>(*item - FirstCreatureItem)] + ".DFA";
+      if (flat->Filename != expected)
+        Fault(x, y, fmt::format("creature number {} wears {}, not {}", *item, flat->Filename, expected));
+    } else if (dfa) {
+      // A creature's picture under another number, or none.
+      for (int i = 0; FirstCreatureItem + i <= LastCreatureItem; ++i) {
+        if (flat->Filename == world_.CreatureStems[static_cast<std::size_t>(i)] + ".DFA")
+          Fault(x, y, fmt::format("{} needs *ITEM {}", flat->Filename, FirstCreatureItem + i));
+      }
+    }
+  }
+
+  void CheckWords() {
+    int lit = 0;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const std::uint16_t floor = Floor(x, y);
+        const std::string_view ground = MifParser::ClassifyWord("FLOR", floor);
+        if (ground == "Floor") {
+          if ((floor >> 8) >= inf_.VoxelTextureEntryCount)
+            Fault(x, y, fmt::format("floor {:04X} has no texture", floor));
+          if ((floor & 0xFF) != 0) CheckFlat(x, y, (floor & 0xFF) - 1, lit);
+        } else {
+          const std::string key = ground == "DryChasm"   ? "*DRYCHASM"
+                                  : ground == "WetChasm" ? "*WETCHASM"
+                                                         : "*LAVACHASM";
+          if (!HasKey(key)) Fault(x, y, fmt::format("floor {:04X} needs {}", floor, key));
+        }
+
+        const std::uint16_t word = Map1(x, y);
+        const std::string_view kind = Kind(x, y);
+        const int low = word & 0xFF;
+        if (kind == "Wall") {
+          if (!TextureCode(low)) Fault(x, y, fmt::format("wall {:04X} has no texture", word));
+        } else if (kind == "Raised") {
+          if (!HasKey(fmt::format("*BOXSIDE:{}", low)))
+            Fault(x, y, fmt::format("platform {:04X} needs *BOXSIDE {}", word, low));
+        } else if (kind == "Door") {
+          if (!TextureCode(low & 0x3F)) Fault(x, y, fmt::format("door {:04X} has no texture", word));
+          CheckDoor(x, y);
+        } else if (kind == "EntityOrFlat") {
+          CheckFlat(x, y, low, lit);
+        } else if (kind == "Unknown0xC" || kind == "OtherVoxel") {
+          Fault(x, y, fmt::format("word {:04X} has a kind the game does not draw", word));
+        }
+        if (kind == "Wall" && TextureCode(low)) CheckStair(x, y, low - 1);
+      }
+    }
+    if (lit > MostLitFlats) Fault(0, 0, fmt::format("{} lit flats, more than {}", lit, MostLitFlats));
+  }
+
+  void CheckDoor(int x, int y) {
+    const auto axis = [&](int ax, int ay, int bx, int by) {
+      return (OpenCell(ax, ay) && OpenCell(bx, by)) || (OpenCell(ax, ay) && Solid(bx, by)) ||
+             (Solid(ax, ay) && OpenCell(bx, by));
+    };
+    const bool across = axis(x - 1, y, x + 1, y) && !OpenCell(x, y - 1) && !OpenCell(x, y + 1);
+    const bool along = axis(x, y - 1, x, y + 1) && !OpenCell(x - 1, y) && !OpenCell(x + 1, y);
+    if (!across && !along) Fault(x, y, "a door stands between two opposite open cells, or one and a wall");
+  }
+
+  void CheckStair(int x, int y, int entry) {
+    bool stair = false;
+    for (const char* key : {"*LEVELUP", "*LEVELDOWN"}) {
+      const auto found = inf_.SpecialTextureIds.find(key);
+      stair = stair || (found != inf_.SpecialTextureIds.end() && found->second == entry);
+    }
+    if (!stair) return;
+    const int ways = Walkable(x - 1, y) + Walkable(x + 1, y) + Walkable(x, y - 1) + Walkable(x, y + 1);
+    if (ways != 1) Fault(x, y, fmt::format("a stair has {} walkable neighbours, not one", ways));
+  }
+
+  void CheckKeys(const MifInteractionMetadata& records) {
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const std::uint16_t word = Map1(x, y), floor = Floor(x, y);
+        int index = -1;
+        if (Kind(x, y) == "EntityOrFlat") index = word & 0xFF;
+        if (MifParser::ClassifyWord("FLOR", floor) == "Floor" && (floor & 0xFF) != 0)
+          index = (floor & 0xFF) - 1;
+        const FlatEntryMetadata* flat = Flat(index);
+        if (flat == nullptr || flat->ItemId != 1) continue;
+        std::vector<const MifTriggerRecordMetadata*> here;
+        for (const MifTriggerRecordMetadata& trigger : records.Triggers)
+          if (trigger.X == x && trigger.Y == y) here.push_back(&trigger);
+        const bool one_key =
+            here.size() == 1 && std::any_of(inf_.KeyDefinitions.begin(), inf_.KeyDefinitions.end(),
+                                            [&](const InfKeyMetadata& key) {
+                                              return key.TextId == here[0]->TextIndex &&
+                                                     key.OriginalId >= 1 && key.OriginalId <= 12;
+                                            });
+        if (!one_key) Fault(x, y, "a key has exactly one trigger, naming a key text of 1 to 12");
+      }
+    }
+  }
+
+ private:
+  std::string_view file_;
+  int level_;
+  const InfMetadata& inf_;
+  const SampleWorldLists& world_;
+  std::vector<std::string>& faults_;
+  const MifLayerGridMetadata* floor_ = nullptr;
+  const MifLayerGridMetadata* map1_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWorldLists& world,
+              std::vector<std::string>& faults) {
+  const MifMetadata mif = MifParser::Parse(file.Name, file.Bytes);
+  for (const std::string& error : mif.Errors) faults.push_back(fmt::format("{}: {}", file.Name, error));
+  if (mif.Header.Tag != "MHDR") faults.push_back(fmt::format("{}: the header is not tagged MHDR", file.Name));
+  if (mif.Header.LevelCountInHeader != static_cast<int>(mif.Levels.size()))
+    faults.push_back(fmt::format("{}: the header counts {} levels of {}", file.Name,
+                                 mif.Header.LevelCountInHeader, mif.Levels.size()));
+  std::map<int, std::map<std::string, MifLayerGridMetadata>> layers;
+  for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file.Bytes))
+    layers[grid.LevelIndex][grid.LayerTag] = std::move(grid);
+  const std::vector<MifInteractionMetadata> records = MifInteractionExtractor::Extract(file.Bytes);
+
+  std::optional<InfMetadata> last_inf;
+  for (const MifLevelMetadata& level : mif.Levels) {
+    for (const std::string& name : level.InfoReferences) {
+      const SampleFile* inf = files.Find(name);
+      if (inf == nullptr) {
+        faults.push_back(
+            fmt::format("{} level {}: names {}, which is missing", file.Name, level.Index, name));
+      } else {
+        last_inf = ReadInf(*inf);
+      }
+    }
+    // A level without INFO keeps the textures of the one before; the empty base of the random dungeons has
+    // none.
+    if (!last_inf) continue;
+    LevelCheck check(file.Name, level.Index, *last_inf, world, layers[level.Index], faults);
+    if (!check.Ready(mif.Header.MapWidth, mif.Header.MapHeight)) continue;
+    check.CheckWords();
+    if (level.Index < static_cast<int>(records.size()))
+      check.CheckKeys(records[static_cast<std::size_t>(level.Index)]);
+    if (level.Index == mif.Header.StartingLevelIndex && !mif.Header.StartPoints.empty()) {
+      const MifStartPointMetadata& start = mif.Header.StartPoints[0];
+      const int x = start.X / 128, y = start.Y / 128;
+      if ((start.X != 0 || start.Y != 0) && check.Inside(x, y) &&
+          (!check.OpenCell(x, y) || check.Map1(x, y) != 0 ||
+           MifParser::ClassifyWord("FLOR", check.Floor(x, y)) != "Floor"))
+        check.Fault(x, y, "start point 0 is on plain floor");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckSampleMaps(const SampleFileSet& files, const SampleWorldLists& world) {
+  std::vector<std::string> faults;
+  for (const SampleFile& file : files.Files()) {
+    if (file.Name.ends_with(".MIF")) CheckMif(file, files, world, faults);
+  }
+  return faults;
+}
+
+}  // namespace vuldo

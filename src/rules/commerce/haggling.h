@@ -72,4 +72,45 @@ struct VuldoP27NegotiationOutcome {
   bool operator==(const VuldoP27NegotiationOutcome&) const = default;
 };
 
+namespace VuldoP27ServiceAuthorityV01 {
+
+inline constexpr std::uint16_t LargePriceThreshold = 65000;
+// Above this a halved price no longer fits the 16-bit negotiation.
+inline constexpr std::uint32_t LargestNegotiablePrice = 131071;
+
+// A venue's quality, 3..20, from its four bands.
+std::uint8_t GenerateOrdinaryServiceVenueValue(std::uint16_t chance_word, std::uint16_t range_word);
+// The merchant's two attributes; either above 255 is an overflow error.
+VuldoP27NegotiationProfile GenerateNegotiationProfile(VuldoP27ServiceMode mode, std::uint8_t venue_value,
+                                                      std::uint8_t player_personality_percent,
+                                                      std::uint16_t first_random_word,
+                                                      std::uint16_t second_random_word);
+// A base price above 131071 is the invalid-operation error "NEGOTIATION_PRICE_TOO_LARGE".
+VuldoP27NegotiationState BeginNegotiation(VuldoP27ServiceMode mode, std::uint32_t base_price,
+                                          const VuldoP27NegotiationProfile& profile);
+// A null state is an argument error ("state"); a terminal one "NEGOTIATION_ALREADY_TERMINAL".
+VuldoP27NegotiationOutcome SubmitNegotiationOffer(VuldoP27NegotiationState* state,
+                                                  std::uint16_t entered_offer, std::uint16_t random_word);
+VuldoP27NegotiationOutcome CancelNegotiation(VuldoP27NegotiationState* state);
+
+std::uint16_t ScaleDisplayedPriceForNegotiation(std::uint32_t price);
+constexpr bool UsesLargePriceScaling(std::uint32_t price) { return price > LargePriceThreshold; }
+std::uint32_t RestoreDisplayedPrice(std::uint16_t negotiated_price, bool was_scaled);
+std::uint8_t ComputeBoundaryFactor(std::uint8_t negotiation_attribute, std::uint8_t participant_attribute);
+std::uint16_t ComputeBoundaryDelta(std::uint16_t base_price, std::uint16_t factor);
+std::uint16_t ComputeAcceptableBoundary(VuldoP27ServiceMode mode, std::uint16_t base_price,
+                                        std::uint16_t factor);
+std::uint8_t ComputeAttemptBudget(std::uint8_t negotiation_attribute);
+std::int16_t ComputeCounterofferSlope(std::uint8_t slope_attribute);
+std::int32_t ComputePurchaseAcceptanceScore(std::uint16_t current_offer, std::uint16_t acceptable_boundary,
+                                            std::uint16_t entered_offer, std::uint8_t merchant_attribute_a,
+                                            std::uint8_t player_personality_percent);
+std::int32_t ComputeSaleAcceptanceScore(std::uint16_t current_offer, std::uint16_t acceptable_boundary,
+                                        std::uint16_t entered_offer, std::uint8_t merchant_attribute_a,
+                                        std::uint8_t player_personality_percent);
+std::uint16_t ComputeMidpoint(std::uint16_t current_offer, std::uint16_t entered_offer);
+std::int16_t ComputeCounterofferAdjustment(std::uint16_t current_offer, std::uint16_t entered_offer,
+                                           std::int16_t slope);
+
+}  // namespace VuldoP27ServiceAuthorityV01
 }  // namespace vuldo

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
+#include "sample/maps/map_carver.h"
 #include "sample/maps/map_grid.h"
 #include "sample/steps.h"
 
@@ -43,73 +43,28 @@ constexpr GroupLook Groups[LevelCount / GroupSize] = {
     {17, 6, true, {15, 16, 19, 20, 22}, {3, 6}},
 };
 
-struct Rect {
-  int X0, Y0, X1, Y1;
-};
-
-class Room {
- public:
-  explicit Room(std::uint16_t wall) : wall_(wall), open_(Side * Side, false) {}
-
-  bool Open(int x, int y) const { return In(x, y) && open_[Index(x, y)]; }
-  void Carve(const Rect& r) {
-    for (int y = std::max(0, r.Y0); y <= std::min(Side - 1, r.Y1); ++y)
-      for (int x = std::max(0, r.X0); x <= std::min(Side - 1, r.X1); ++x) open_[Index(x, y)] = true;
-  }
-  void Fill(int x, int y) { open_[Index(x, y)] = false; }
-  // A corridor two cells wide from (x0, y0) to (x1, y1), first along x, then along y.
-  void Corridor(int x0, int y0, int x1, int y1) {
-    Carve({std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1});
-    Carve({x1, std::min(y0, y1), x1 + 1, std::max(y0, y1) + 1});
-  }
-  // Walls up every open cell that cannot be reached from the openings.
-  void KeepJoined() {
-    std::vector<bool> seen(open_.size(), false);
-    std::deque<int> queue;
-    seen[Index(0, OpeningFirst)] = true;
-    queue.push_back(Index(0, OpeningFirst));
-    while (!queue.empty()) {
-      const int at = queue.front();
-      queue.pop_front();
-      const int x = at % Side, y = at / Side;
-      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-        if (!Open(x + dx, y + dy) || seen[Index(x + dx, y + dy)]) continue;
-        seen[Index(x + dx, y + dy)] = true;
-        queue.push_back(Index(x + dx, y + dy));
-      }
-    }
-    for (std::size_t i = 0; i < open_.size(); ++i) open_[i] = open_[i] && seen[i];
-  }
-  std::uint16_t Wall() const { return wall_; }
-
- private:
-  static bool In(int x, int y) { return x >= 0 && y >= 0 && x < Side && y < Side; }
-  static int Index(int x, int y) { return y * Side + x; }
-  std::uint16_t wall_;
-  std::vector<bool> open_;
-};
-
 struct LevelOut {
   SampleMapLevel Level{Side, Side};
   std::vector<MifTargetRecordMetadata> Targets;
 };
 
 LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
-  Room room(SampleWords::Wall(look.WallCode));
+  SampleCarver room(Side, Side);
+  const std::uint16_t wall = SampleWords::Wall(look.WallCode);
   // The hub and the four arms to the openings.
   const int half_w = static_cast<int>(random.Between(3, 4)), half_h = static_cast<int>(random.Between(3, 4));
-  const Rect hub{16 - half_w, 16 - half_h, 15 + half_w, 15 + half_h};
+  const SampleRect hub{16 - half_w, 16 - half_h, 15 + half_w, 15 + half_h};
   room.Carve(hub);
   room.Carve({0, OpeningFirst, Side - 1, OpeningLast});
   room.Carve({OpeningFirst, 0, OpeningLast, Side - 1});
   // Side rooms, each joined to an arm.
-  std::vector<Rect> rooms;
+  std::vector<SampleRect> rooms;
   const int count = static_cast<int>(random.Between(3, 5));
   for (int i = 0; i < count; ++i) {
     const int w = static_cast<int>(random.Between(3, 7)), h = static_cast<int>(random.Between(3, 7));
     const int x = static_cast<int>(random.Between(2, Side - 3 - w)),
               y = static_cast<int>(random.Between(2, Side - 3 - h));
-    const Rect r{x, y, x + w - 1, y + h - 1};
+    const SampleRect r{x, y, x + w - 1, y + h - 1};
     room.Carve(r);
     rooms.push_back(r);
     const int cx = (r.X0 + r.X1) / 2, cy = (r.Y0 + r.Y1) / 2;
@@ -124,21 +79,22 @@ LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
   for (const auto& [x, y] : {std::pair{StairX, StairY}, std::pair{StairX - 1, StairY},
                              std::pair{StairX + 1, StairY}, std::pair{StairX, StairY - 1}})
     room.Fill(x, y);
-  room.KeepJoined();
+  room.KeepJoinedTo(0, OpeningFirst);
 
   LevelOut out;
   SampleMapLevel& level = out.Level;
   for (int y = 0; y < Side; ++y) {
     for (int x = 0; x < Side; ++x) {
       level.FloorAt(x, y) = SampleWords::Floor(look.FloorEntry);
-      level.Map1At(x, y) = room.Open(x, y) ? SampleWords::Open : room.Wall();
+      level.Map1At(x, y) = room.Open(x, y) ? SampleWords::Open : wall;
     }
   }
   // A flooded level holds a pool in its largest side room, with a dry edge.
   if (look.Flooded) {
-    const Rect& pool = *std::max_element(rooms.begin(), rooms.end(), [](const Rect& a, const Rect& b) {
-      return (a.X1 - a.X0) * (a.Y1 - a.Y0) < (b.X1 - b.X0) * (b.Y1 - b.Y0);
-    });
+    const SampleRect& pool =
+        *std::max_element(rooms.begin(), rooms.end(), [](const SampleRect& a, const SampleRect& b) {
+          return (a.X1 - a.X0) * (a.Y1 - a.Y0) < (b.X1 - b.X0) * (b.Y1 - b.Y0);
+        });
     for (int y = pool.Y0 + 1; y < pool.Y1; ++y)
       for (int x = pool.X0 + 1; x < pool.X1; ++x)
         if (room.Open(x, y)) level.FloorAt(x, y) = Water;

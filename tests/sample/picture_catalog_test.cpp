@@ -146,3 +146,36 @@ TEST(SamplePictureCatalog, TheGeneratorWritesFilmsAndTheLastWallSetLooseAndTheRe
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const auto paint = [&](std::string_view name) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    return entry.Painter(input).Frames.front();
+  };
+  const IndexedPictureToWrite compass = paint("COMPASS.IMG");
+  for (std::int32_t y = 0; y < compass.Height; ++y) {
+    for (std::int32_t x = 0; x < compass.Width; ++x) {
+      const bool window = x >= 3 && x < 35 && y >= 7 && y < 14;
+      EXPECT_EQ(compass.Indices[y * compass.Width + x] == 0, window) << x << "," << y;
+    }
+  }
+  const IndexedPictureToWrite slider = paint("SLIDER.IMG");
+  for (std::int32_t y = 0; y < slider.Height; ++y) {
+    for (std::int32_t x = 0; x + 256 < slider.Width; ++x) {
+      EXPECT_EQ(slider.Indices[y * slider.Width + x], slider.Indices[y * slider.Width + x + 256])
+          << x << "," << y;
+    }
+  }
+  // The bar is opaque: the view never shows through it.
+  const IndexedPictureToWrite bar = paint("P1.IMG");
+  EXPECT_EQ(std::count(bar.Indices.begin(), bar.Indices.end(), 0), 0);
+}
+
+}  // namespace
+}  // namespace vuldo

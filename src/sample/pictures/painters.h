@@ -7,5 +7,7 @@ namespace vuldo {
 
 // The starting dungeon's tile sets and tiles.
 SamplePainting PaintDungeonTiles(SamplePaintInput& input);
+// The HUD bar, the compass bezel and its strip.
+SamplePainting PaintHud(SamplePaintInput& input);
 
 }  // namespace vuldo

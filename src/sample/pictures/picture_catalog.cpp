@@ -121,11 +121,13 @@ void AddStartingDungeon(CatalogBuilder& add) {
 }
 
 void AddScreens(CatalogBuilder& add) {
-  for (const char* name : {"P1.IMG", "SLIDER.IMG", "VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG", "UPDOWN.IMG",
-                           "CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) {
+  add.RawMember("P1.IMG").Painter = PaintHud;
+  add.RawMember("SLIDER.IMG").Painter = PaintHud;
+  for (const char* name : {"VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG", "UPDOWN.IMG", "CITY.IMG", "TOWN.IMG",
+                           "VILLAGE.IMG", "DUNGEON.IMG"}) {
     add.RawMember(name);
   }
-  add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0);
+  add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0).Painter = PaintHud;
   add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4);
   add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);
   add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9);

@@ -1,0 +1,249 @@
+// The HUD: the bar at the foot of the screen (P1), the compass bezel and the compass strip that slides
+// behind it.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "sample/pictures/faces.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+namespace fixed = SamplePaletteIndex;
+
+constexpr std::int32_t BarTop = 147;
+
+struct Box {
+  std::int32_t X;
+  std::int32_t Y;
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+// The screen's rectangles, moved onto the bar.
+constexpr Box OnBar(Box screen) { return {screen.X, screen.Y - BarTop, screen.Width, screen.Height}; }
+
+constexpr Box Portrait = OnBar({14, 166, 40, 29});
+constexpr Box NameBox = OnBar({17, 154, 65, 8});
+constexpr std::array<Box, 3> Meters = {
+    {OnBar({57, 168, 4, 26}), OnBar({67, 168, 4, 26}), OnBar({77, 168, 4, 26})}};
+constexpr Box ScrollUp = OnBar({208, 150, 9, 9});
+constexpr Box ScrollDown = OnBar({208, 191, 9, 9});
+constexpr Box Messages = OnBar({220, 151, 92, 45});
+
+// A dark box: dark fill, lit top, shadowed bottom, and a right edge with its bright side outward.
+void DarkBox(PictureCanvas& canvas, Box box) {
+  canvas.FillRect(box.X, box.Y, box.Width, box.Height, fixed::BoxFill);
+  canvas.FillRect(box.X - 1, box.Y - 1, box.Width + 2, 1, fixed::BoxBottom);
+  canvas.FillRect(box.X - 1, box.Y + box.Height, box.Width + 2, 1, fixed::BoxTop);
+  canvas.FillRect(box.X + box.Width, box.Y, 1, box.Height, fixed::BoxRight);
+  canvas.FillRect(box.X + box.Width + 1, box.Y - 1, 1, box.Height + 2, fixed::BoxBrightRight);
+  canvas.FillRect(box.X - 1, box.Y, 1, box.Height, fixed::BoxBottom);
+}
+
+void StoneGround(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture grain(random, 64, 16);
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+      canvas.SetShade(x, y, SampleRamp::Slate, 100 + (grain.At(x, y) - 128) / 8);
+    }
+  }
+  canvas.Bevel(0, 0, canvas.Width(), canvas.Height(), SampleRamp::Slate, 2);
+}
+
+using Icon = void (*)(PictureCanvas& canvas, std::int32_t x, std::int32_t y);
+
+const std::uint8_t Steel = RampIndex(SampleRamp::Pale, 13);
+const std::uint8_t SteelDark = RampIndex(SampleRamp::Stone, 7);
+const std::uint8_t Ink = RampIndex(SampleRamp::Ink, 1);
+
+// Each icon is drawn in a 21 × 14 field whose top left is (x, y).
+void SwordIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  canvas.Line(x + 4, y + 12, x + 17, y + 1, Steel);
+  canvas.Line(x + 5, y + 12, x + 18, y + 1, SteelDark);
+  canvas.Line(x + 3, y + 8, x + 8, y + 13, RampIndex(SampleRamp::Brass, 12));
+  canvas.Line(x + 1, y + 13, x + 3, y + 11, RampIndex(SampleRamp::Wood, 8));
+}
+
+void MapIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  canvas.FillRect(x + 2, y + 1, 17, 12, fixed::ParchmentLight);
+  canvas.FillRect(x + 2, y + 1, 17, 1, fixed::ParchmentDark);
+  canvas.FillRect(x + 8, y + 1, 1, 12, fixed::ParchmentDark);
+  canvas.FillRect(x + 13, y + 1, 1, 12, fixed::ParchmentDark);
+  canvas.Line(x + 4, y + 10, x + 10, y + 5, RampIndex(SampleRamp::Blood, 12));
+  canvas.Line(x + 10, y + 5, x + 16, y + 8, RampIndex(SampleRamp::Blood, 12));
+}
+
+void StealIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  // A warm hand closing on a gold coin.
+  canvas.FillEllipse(x + 13, y + 2, 6, 6, RampIndex(SampleRamp::Brass, 14));
+  canvas.Set(x + 15, y + 4, RampIndex(SampleRamp::Brass, 9));
+  canvas.FillRect(x + 3, y + 6, 9, 6, RampIndex(SampleRamp::Skin, 10));
+  for (std::int32_t finger = 0; finger < 4; ++finger) {
+    canvas.FillRect(x + 4 + finger * 2, y + 3, 1, 3, RampIndex(SampleRamp::Skin, 12));
+  }
+  canvas.FillRect(x + 11, y + 7, 3, 2, RampIndex(SampleRamp::Skin, 12));
+  canvas.FillRect(x + 3, y + 12, 9, 1, RampIndex(SampleRamp::Skin, 5));
+}
+
+void StatusIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  // A heart.
+  const std::uint8_t red = RampIndex(SampleRamp::Blood, 12);
+  canvas.FillEllipse(x + 5, y + 2, 6, 6, red);
+  canvas.FillEllipse(x + 10, y + 2, 6, 6, red);
+  for (std::int32_t row = 0; row < 6; ++row) canvas.FillRect(x + 5 + row, y + 6 + row, 11 - 2 * row, 1, red);
+  canvas.Set(x + 7, y + 3, RampIndex(SampleRamp::Blood, 15));
+}
+
+void SpellbookIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  canvas.FillRect(x + 4, y + 1, 13, 12, RampIndex(SampleRamp::Heather, 7));
+  canvas.FillRect(x + 4, y + 1, 2, 12, RampIndex(SampleRamp::Heather, 4));
+  canvas.FillRect(x + 16, y + 2, 1, 10, fixed::ParchmentLight);
+  const std::uint8_t star = RampIndex(SampleRamp::Brass, 14);
+  canvas.Line(x + 11, y + 3, x + 11, y + 10, star);
+  canvas.Line(x + 8, y + 6, x + 14, y + 6, star);
+  canvas.Line(x + 9, y + 4, x + 13, y + 8, star);
+  canvas.Line(x + 13, y + 4, x + 9, y + 8, star);
+}
+
+void JournalIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  canvas.FillRect(x + 3, y + 2, 12, 11, fixed::ParchmentLight);
+  for (std::int32_t line = 0; line < 4; ++line)
+    canvas.FillRect(x + 5, y + 4 + line * 2, 8, 1, fixed::ParchmentDark);
+  canvas.Line(x + 18, y + 1, x + 12, y + 11, RampIndex(SampleRamp::Pale, 15));
+  canvas.Line(x + 19, y + 1, x + 13, y + 11, RampIndex(SampleRamp::Stone, 10));
+}
+
+void InventoryIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  // A tied sack.
+  canvas.FillEllipse(x + 4, y + 4, 13, 10, RampIndex(SampleRamp::Sand, 9));
+  canvas.FillEllipse(x + 6, y + 6, 6, 5, RampIndex(SampleRamp::Sand, 12));
+  canvas.FillRect(x + 8, y + 1, 5, 3, RampIndex(SampleRamp::Sand, 8));
+  canvas.FillRect(x + 8, y + 3, 5, 1, RampIndex(SampleRamp::Blood, 9));
+}
+
+void RestIcon(PictureCanvas& canvas, std::int32_t x, std::int32_t y) {
+  // A crescent moon over a small fire.
+  canvas.FillEllipse(x + 3, y + 0, 9, 9, RampIndex(SampleRamp::Parchment, 14));
+  canvas.FillEllipse(x + 6, y - 1, 8, 8, RampIndex(SampleRamp::Slate, 6));
+  canvas.FillEllipse(x + 13, y + 6, 5, 7, RampIndex(SampleRamp::Flame, 9));
+  canvas.FillEllipse(x + 14, y + 8, 3, 5, RampIndex(SampleRamp::Flame, 15));
+  canvas.FillRect(x + 11, y + 12, 9, 2, RampIndex(SampleRamp::Wood, 6));
+}
+
+struct HudButton {
+  Box Area;
+  Icon Draw;
+  bool CoolGround;
+};
+
+constexpr std::array<HudButton, 8> Buttons = {{
+    {OnBar({88, 151, 29, 22}), SwordIcon, false},
+    {OnBar({118, 151, 29, 22}), MapIcon, false},
+    {OnBar({147, 151, 29, 22}), StealIcon, true},
+    {OnBar({177, 151, 29, 22}), StatusIcon, false},
+    {OnBar({88, 175, 29, 22}), SpellbookIcon, false},
+    {OnBar({118, 175, 29, 22}), JournalIcon, false},
+    {OnBar({147, 175, 29, 22}), InventoryIcon, false},
+    {OnBar({177, 175, 29, 22}), RestIcon, false},
+}};
+
+void Button(PictureCanvas& canvas, const HudButton& button) {
+  const Box& b = button.Area;
+  const SampleRamp ground = button.CoolGround ? SampleRamp::Sky : SampleRamp::Stone;
+  canvas.ShadeRect(b.X, b.Y, b.Width, b.Height, ground, button.CoolGround ? 80 : 120);
+  canvas.Bevel(b.X, b.Y, b.Width, b.Height, SampleRamp::Stone, 1);
+  canvas.FillRect(b.X + b.Width, b.Y, 1, b.Height, Ink);
+  button.Draw(canvas, b.X + 4, b.Y + 4);
+}
+
+void Arrow(PictureCanvas& canvas, Box box, bool up) {
+  canvas.ShadeRect(box.X, box.Y, box.Width, box.Height, SampleRamp::Stone, 120);
+  canvas.Bevel(box.X, box.Y, box.Width, box.Height, SampleRamp::Stone, 1);
+  for (std::int32_t row = 0; row < 4; ++row) {
+    const std::int32_t y = up ? box.Y + 2 + row : box.Y + box.Height - 3 - row;
+    canvas.FillRect(box.X + 4 - row, y, 1 + 2 * row, 1, fixed::LightText);
+  }
+}
+
+IndexedPictureToWrite PaintBar(SampleRandom& random) {
+  PictureCanvas canvas(320, 53);
+  StoneGround(canvas, random);
+  canvas.ShadeRect(Portrait.X - 2, Portrait.Y - 2, Portrait.Width + 4, Portrait.Height + 4, SampleRamp::Stone,
+                   70);
+  canvas.Bevel(Portrait.X - 2, Portrait.Y - 2, Portrait.Width + 4, Portrait.Height + 4, SampleRamp::Brass, 1,
+               true);
+  canvas.FillRect(Portrait.X, Portrait.Y, Portrait.Width, Portrait.Height, RampIndex(SampleRamp::Ink, 3));
+  DarkBox(canvas, NameBox);
+  for (const Box& meter : Meters) {
+    canvas.Bevel(meter.X - 1, meter.Y - 1, meter.Width + 2, meter.Height + 2, SampleRamp::Stone, 1, true);
+    canvas.FillRect(meter.X, meter.Y, meter.Width, meter.Height, RampIndex(SampleRamp::Ink, 2));
+  }
+  for (const HudButton& button : Buttons) Button(canvas, button);
+  Arrow(canvas, ScrollUp, true);
+  Arrow(canvas, ScrollDown, false);
+  canvas.ShadeRect(ScrollUp.X + 3, ScrollUp.Y + ScrollUp.Height, 3,
+                   ScrollDown.Y - ScrollUp.Y - ScrollUp.Height, SampleRamp::Stone, 60);
+  DarkBox(canvas, Messages);
+  return canvas.Picture();
+}
+
+IndexedPictureToWrite PaintCompass(SampleRandom& random) {
+  PictureCanvas canvas(38, 17);
+  const TilingTexture grain(random, 16, 8);
+  for (std::int32_t y = 0; y < 17; ++y) {
+    for (std::int32_t x = 0; x < 38; ++x)
+      canvas.SetShade(x, y, SampleRamp::Brass, 140 + (grain.At(x, y) - 128) / 4);
+  }
+  canvas.Bevel(0, 0, 38, 17, SampleRamp::Brass, 1);
+  // The pointer of the heading, above the window.
+  for (std::int32_t row = 0; row < 4; ++row)
+    canvas.FillRect(19 - row, 2 + row, 1 + 2 * row, 1, fixed::MeterRed);
+  canvas.Bevel(2, 6, 34, 9, SampleRamp::Brass, 1, true);
+  // The clear window through which the strip shows.
+  canvas.FillRect(3, 7, 32, 7, 0);
+  return canvas.Picture();
+}
+
+IndexedPictureToWrite PaintSlider() {
+  constexpr std::int32_t Width = 289;
+  constexpr std::int32_t Period = 256;
+  PictureCanvas canvas(Width, 7, RampIndex(SampleRamp::Parchment, 11));
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  for (std::int32_t x = 0; x < Width; ++x) {
+    const std::int32_t at = x % Period;
+    // Ticks between the letters, longer at each eighth of the turn.
+    if (at % 64 == 0) continue;
+    if (at % 16 == 0) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
+    if (at % 32 == 0) canvas.FillRect(x, 3, 1, 4, RampIndex(SampleRamp::Umber, 6));
+  }
+  constexpr std::array<std::pair<std::int32_t, char>, 5> Letters = {
+      {{0, 'N'}, {64, 'E'}, {128, 'S'}, {192, 'W'}, {256, 'N'}}};
+  for (const auto& [at, letter] : Letters) {
+    const std::string text(1, letter);
+    const std::uint8_t colour = letter == 'N' ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);
+    // The letter's art is its width less the blank column; centre that on the column.
+    const std::int32_t art = face.Widths[letter - 33] - 1;
+    DrawFaceText(canvas, face, text, at - art / 2, 1, colour);
+    // The strip repeats: what leaves one end shows at the other.
+    if (at == 0) DrawFaceText(canvas, face, text, Period - art / 2, 1, colour);
+  }
+  return canvas.Picture();
+}
+
+}  // namespace
+
+SamplePainting PaintHud(SamplePaintInput& input) {
+  const std::string_view name = input.Entry.Name;
+  SamplePainting painting;
+  if (name == "P1.IMG") painting.Frames.push_back(PaintBar(input.Random));
+  if (name == "COMPASS.IMG") painting.Frames.push_back(PaintCompass(input.Random));
+  if (name == "SLIDER.IMG") painting.Frames.push_back(PaintSlider());
+  RequireArgument(!painting.Frames.empty(), "entry");
+  return painting;
+}
+
+}  // namespace vuldo

@@ -12,6 +12,7 @@
 #include "base/pack/deflate.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace vuldo {
 namespace {
@@ -22,83 +23,7 @@ using ::testing::StartsWith;
 
 Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-// An archive written field by field, so that a test can make it lie.
-class ZipBuilder {
- public:
-  struct Member {
-    std::string Name;
-    Bytes Content;
-    bool Deflated = false;
-    // Overrides of what the headers declare.
-    std::optional<std::uint32_t> DeclaredSize;
-    std::optional<std::uint32_t> Crc;
-  };
-
-  ZipBuilder& Add(Member member) {
-    members_.push_back(std::move(member));
-    return *this;
-  }
-
-  Bytes Build() const {
-    Bytes out, directory;
-    for (const Member& m : members_) {
-      const Bytes data = m.Deflated ? Deflate(m.Content) : m.Content;
-      const std::uint32_t crc = m.Crc.value_or(Crc32(m.Content));
-      const std::uint32_t size = m.DeclaredSize.value_or(static_cast<std::uint32_t>(m.Content.size()));
-      const auto offset = static_cast<std::uint32_t>(out.size());
-      const std::uint16_t method = m.Deflated ? 8 : 0;
-      // Local header: signature, version 2.0, flags (names in UTF-8), method, time, date of 1 January 1980.
-      Put32(out, 0x04034B50);
-      for (std::uint16_t v :
-           {std::uint16_t{20}, std::uint16_t{0x0800}, method, std::uint16_t{0}, std::uint16_t{0x21}}) {
-        Put16(out, v);
-      }
-      Put32(out, crc);
-      Put32(out, static_cast<std::uint32_t>(data.size()));
-      Put32(out, size);
-      Put16(out, static_cast<std::uint16_t>(m.Name.size()));
-      Put16(out, 0);
-      out.insert(out.end(), m.Name.begin(), m.Name.end());
-      out.insert(out.end(), data.begin(), data.end());
-
-      Put32(directory, 0x02014B50);
-      for (std::uint16_t v : {std::uint16_t{20}, std::uint16_t{20}, std::uint16_t{0x0800}, method,
-                              std::uint16_t{0}, std::uint16_t{0x21}}) {
-        Put16(directory, v);
-      }
-      Put32(directory, crc);
-      Put32(directory, static_cast<std::uint32_t>(data.size()));
-      Put32(directory, size);
-      Put16(directory, static_cast<std::uint16_t>(m.Name.size()));
-      for (int i = 0; i < 4; ++i) Put16(directory, 0);  // extra, comment, disk, internal attributes
-      Put32(directory, 0);                              // external attributes
-      Put32(directory, offset);
-      directory.insert(directory.end(), m.Name.begin(), m.Name.end());
-    }
-    const auto directory_offset = static_cast<std::uint32_t>(out.size());
-    out.insert(out.end(), directory.begin(), directory.end());
-    Put32(out, 0x06054B50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, static_cast<std::uint16_t>(members_.size()));
-    Put16(out, static_cast<std::uint16_t>(members_.size()));
-    Put32(out, static_cast<std::uint32_t>(directory.size()));
-    Put32(out, directory_offset);
-    Put16(out, 0);
-    return out;
-  }
-
- private:
-  static void Put16(Bytes& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
-  static void Put32(Bytes& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-  }
-
-  std::vector<Member> members_;
-};
+using testing::ZipBuilder;
 
 Bytes Repeated(std::size_t count) {
   Bytes bytes(count);
@@ -183,6 +108,22 @@ TEST(ZipReader, DamageIsInvalidDataAndAMissingFileIsNotFound) {
 
   const testing::TempDirectory temp;
   EXPECT_VULDO_ERROR(ZipReader(temp / "none.zip"), ErrorKind::FileNotFound, HasSubstr("none.zip"));
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(ZipReader, ListsRepeatedNamesOnlyWhenAskedTo) {
+  const testing::TempDirectory temp;
+  WriteFile(temp / "twice.zip", ZipBuilder().Add({"a.json", {'1'}}).Add({"a.json", {'2'}}).Build());
+
+  EXPECT_VULDO_ERROR(ZipReader(temp / "twice.zip"), ErrorKind::InvalidData, StartsWith("ZIP_DATA_INVALID"));
+  ZipReader reader(temp / "twice.zip", ZipRepeatedNames::Allow);
+  ASSERT_EQ(reader.Entries().size(), 2u);
+  EXPECT_EQ(reader.Read(1, 10), std::vector<std::uint8_t>{'2'});
 }
 
 }  // namespace

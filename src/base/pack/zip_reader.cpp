@@ -49,10 +49,13 @@ struct ZipReader::Archive {
   }
 };
 
-ZipReader::ZipReader(const std::filesystem::path& path) : archive_(std::make_unique<Archive>()) {
+ZipReader::ZipReader(const std::filesystem::path& path, ZipRepeatedNames repeated)
+    : archive_(std::make_unique<Archive>()) {
   archive_->Path = path;
   int code = 0;
-  archive_->Handle = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // libzip refuses repeated names only as part of its consistency check.
+  const int flags = repeated == ZipRepeatedNames::Refuse ? ZIP_RDONLY | ZIP_CHECKCONS : ZIP_RDONLY;
+  archive_->Handle = zip_open(path.c_str(), flags, &code);
   if (archive_->Handle == nullptr) {
     // zip_open reports only libzip's code; the system's reason for a failed open is still in errno.
     const int system = errno;

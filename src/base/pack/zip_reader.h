@@ -30,10 +30,15 @@ struct ZipEntry {
   bool IsFolder() const { return !Name.empty() && Name.back() == '/'; }
 };
 
+// Whether two entries may carry one name. Refused, such an archive is invalid data; allowed, both are
+// listed, so that a reader with rules of its own about names can apply them. Allowing them also skips the
+// whole-archive consistency check made on opening; every entry is still checked as it is read.
+enum class ZipRepeatedNames : std::uint8_t { Refuse, Allow };
+
 class ZipReader {
  public:
   // Reads the central directory. A file that is no archive is invalid data; an empty one has no entries.
-  explicit ZipReader(const std::filesystem::path& path);
+  explicit ZipReader(const std::filesystem::path& path, ZipRepeatedNames repeated = ZipRepeatedNames::Refuse);
   explicit ZipReader(std::vector<std::uint8_t> bytes);
   ~ZipReader();
   ZipReader(ZipReader&&) noexcept;

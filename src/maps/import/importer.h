@@ -38,9 +38,4 @@ VuldoNormalizedMapPackage ImportPreparedLayersFromSession(const VuldoNormalizedM
 VuldoNormalizedMapImportRequestV02 WithSessionDigests(VuldoNormalizedMapImportRequestV02 request,
                                                       const IVuldoSourceSession& source_session);
 
-// The header entries of a package's unresolved fields: the MIF header's unknown bytes, the player's facing
-// when no authority gives it, then the request's own.
-std::vector<VuldoNormalizedUnresolvedField> BuildHeaderUnresolved(
-    const VuldoNormalizedMapImportRequestV02& request, const MifMetadata& mif);
-
 }  // namespace vuldo::VuldoNormalizedMapImporterV02

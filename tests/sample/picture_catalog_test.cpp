@@ -179,3 +179,35 @@ TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleDungeonFlats, StandOnTheFloorOrHangFromTheCeilingOnAClearGround) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  struct Case {
+    const char* Name;
+    bool Hangs;
+  };
+  const Case cases[] = {{"EQUIPMEN.IMG", false}, {"TREASRE2.IMG", false}, {"BAGAGE1.IMG", false},
+                        {"ROOTS1.IMG", true},    {"ROOTS2.IMG", true},    {"CHAINS1.IMG", true},
+                        {"CHAINS2.IMG", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, c.Name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite frame = entry.Painter(input).Frames.front();
+    const auto row_drawn = [&](std::int32_t y) {
+      return std::any_of(frame.Indices.begin() + y * frame.Width,
+                         frame.Indices.begin() + (y + 1) * frame.Width,
+                         [](std::uint8_t index) { return index != 0; });
+    };
+    EXPECT_TRUE(row_drawn(c.Hangs ? 0 : frame.Height - 1));
+    // The corners away from where it rests are clear.
+    EXPECT_EQ(frame.Indices[c.Hangs ? (frame.Height - 1) * frame.Width : 0], 0);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -7,6 +7,8 @@ namespace vuldo {
 
 // The starting dungeon's tile sets and tiles.
 SamplePainting PaintDungeonTiles(SamplePaintInput& input);
+// The starting dungeon's flats, and its water and lava.
+SamplePainting PaintDungeonFlats(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

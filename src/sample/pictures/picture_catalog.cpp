@@ -108,16 +108,16 @@ void AddStartingDungeon(CatalogBuilder& add) {
   for (const char* name : {"WALL_D05.IMG", "SWATER.IMG", "GATE.IMG", "SCELL.IMG"}) {
     add.Tile(name).Painter = PaintDungeonTiles;
   }
-  add.Flat("KEY.IMG", 21, 7, 1);
-  add.Flat("EQUIPMEN.IMG", 84, 72, 2);
-  add.Flat("TREASRE2.IMG", 87, 31, 3);
-  add.Flat("BAGAGE1.IMG", 97, 49, 4);
-  add.Flat("ROOTS1.IMG", 34, 76, 5);
-  add.Flat("ROOTS2.IMG", 36, 88, 6);
-  add.Flat("CHAINS1.IMG", 25, 61, 7);
-  add.Flat("CHAINS2.IMG", 28, 86, 8);
-  add.Add("WATERANI.RCI", Kind::Rci, 320, 100, 5);
-  add.Add("LAVAANI.RCI", Kind::Rci, 320, 100, 5);
+  add.Flat("KEY.IMG", 21, 7, 1).Painter = PaintDungeonFlats;
+  add.Flat("EQUIPMEN.IMG", 84, 72, 2).Painter = PaintDungeonFlats;
+  add.Flat("TREASRE2.IMG", 87, 31, 3).Painter = PaintDungeonFlats;
+  add.Flat("BAGAGE1.IMG", 97, 49, 4).Painter = PaintDungeonFlats;
+  add.Flat("ROOTS1.IMG", 34, 76, 5).Painter = PaintDungeonFlats;
+  add.Flat("ROOTS2.IMG", 36, 88, 6).Painter = PaintDungeonFlats;
+  add.Flat("CHAINS1.IMG", 25, 61, 7).Painter = PaintDungeonFlats;
+  add.Flat("CHAINS2.IMG", 28, 86, 8).Painter = PaintDungeonFlats;
+  add.Add("WATERANI.RCI", Kind::Rci, 320, 100, 5).Painter = PaintDungeonFlats;
+  add.Add("LAVAANI.RCI", Kind::Rci, 320, 100, 5).Painter = PaintDungeonFlats;
 }
 
 void AddScreens(CatalogBuilder& add) {

@@ -1,0 +1,228 @@
+// The starting dungeon's flats and screens: the ruby key, a heap of arms, a heap of coins, crates and sacks,
+// hanging roots and chains, and the water and lava that loop across the lower view.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "sample/pictures/kit.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+const std::uint8_t Outline = RampIndex(SampleRamp::Ink, 1);
+
+// A quarter of a sine wave in 33 steps, scaled to 256: enough for integer ripples and swings.
+constexpr std::array<std::int32_t, 33> QuarterSine = {0,   13,  25,  38,  50,  62,  74,  86,  98,  109, 121,
+                                                      132, 142, 152, 162, 172, 181, 190, 198, 206, 213, 220,
+                                                      226, 231, 237, 241, 245, 248, 251, 253, 255, 256, 256};
+
+// Sine of `angle` (128 a full turn), scaled to 256.
+std::int32_t Sine(std::int32_t angle) {
+  angle = ((angle % 128) + 128) % 128;
+  if (angle < 32) return QuarterSine[angle];
+  if (angle < 64) return QuarterSine[64 - angle];
+  if (angle < 96) return -QuarterSine[angle - 64];
+  return -QuarterSine[128 - angle];
+}
+
+void Key(PictureCanvas& canvas) {
+  // A ruby bow, a ruby shaft and two teeth, with a bright glint.
+  canvas.FillEllipse(0, 0, 7, 7, RampIndex(SampleRamp::Blood, 10));
+  canvas.FillEllipse(2, 2, 3, 3, 0);
+  canvas.FillRect(6, 2, 14, 3, RampIndex(SampleRamp::Blood, 11));
+  canvas.FillRect(6, 2, 14, 1, RampIndex(SampleRamp::Blood, 15));
+  canvas.FillRect(14, 5, 2, 2, RampIndex(SampleRamp::Blood, 9));
+  canvas.FillRect(18, 5, 2, 2, RampIndex(SampleRamp::Blood, 9));
+  canvas.Set(1, 1, RampIndex(SampleRamp::Pale, 15));
+  canvas.Set(2, 0, RampIndex(SampleRamp::Blood, 15));
+}
+
+void Blade(PictureCanvas& canvas, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+  canvas.Line(x0, y0, x1, y1, RampIndex(SampleRamp::Pale, 13));
+  canvas.Line(x0 + 1, y0, x1 + 1, y1, RampIndex(SampleRamp::Stone, 9));
+}
+
+void HeapOfArms(PictureCanvas& canvas) {
+  const std::int32_t w = canvas.Width();
+  const std::int32_t h = canvas.Height();
+  // Swords and a spear leaning behind.
+  Blade(canvas, 12, 8, 40, h - 8);
+  Blade(canvas, 70, 4, 44, h - 8);
+  canvas.Line(24, 0, 60, h - 6, RampIndex(SampleRamp::Wood, 9));
+  canvas.Line(22, 0, 26, 4, RampIndex(SampleRamp::Pale, 14));
+  canvas.FillRect(8, 10, 9, 2, RampIndex(SampleRamp::Brass, 11));
+  canvas.FillRect(66, 6, 9, 2, RampIndex(SampleRamp::Brass, 11));
+  // A round shield with a boss and a rim.
+  canvas.FillEllipse(6, 26, 40, 40, RampIndex(SampleRamp::Brass, 6));
+  canvas.FillEllipse(8, 28, 36, 36, RampIndex(SampleRamp::Blood, 7));
+  canvas.FillEllipse(10, 29, 26, 20, RampIndex(SampleRamp::Blood, 9));
+  canvas.FillEllipse(21, 41, 10, 10, RampIndex(SampleRamp::Brass, 13));
+  canvas.Set(24, 43, RampIndex(SampleRamp::Pale, 15));
+  // A helmet on its side, and the ground of the heap.
+  canvas.FillEllipse(48, 44, 30, 24, RampIndex(SampleRamp::Stone, 10));
+  canvas.FillEllipse(52, 46, 14, 10, RampIndex(SampleRamp::Stone, 13));
+  canvas.FillRect(48, 58, 30, 4, RampIndex(SampleRamp::Stone, 7));
+  canvas.FillEllipse(2, h - 10, w - 4, 10, RampIndex(SampleRamp::Umber, 9));
+  canvas.Outline(Outline);
+}
+
+void HeapOfCoins(PictureCanvas& canvas, SampleRandom& random) {
+  const std::int32_t w = canvas.Width();
+  const std::int32_t h = canvas.Height();
+  // Coins laid from the bottom up, the heap narrowing as it rises.
+  for (std::int32_t layer = 0; layer < 10; ++layer) {
+    const std::int32_t y = h - 4 - layer * 3;
+    const std::int32_t half = (w / 2 - 4) * (10 - layer) / 10;
+    for (std::int32_t i = 0; i < 4 + (10 - layer) * 2; ++i) {
+      const auto x =
+          static_cast<std::int32_t>(w / 2 - half + static_cast<std::int32_t>(random.Below(2 * half + 1)));
+      const auto tone = static_cast<std::int32_t>(random.Between(9, 13));
+      canvas.FillEllipse(x - 3, y - 1, 7, 4, RampIndex(SampleRamp::Brass, tone));
+      canvas.Set(x - 1, y, RampIndex(SampleRamp::Brass, tone + 2));
+      canvas.Set(x, y + 2, RampIndex(SampleRamp::Brass, 6));
+    }
+  }
+  for (int glint = 0; glint < 6; ++glint) {
+    const auto x = static_cast<std::int32_t>(random.Between(w / 4, 3 * w / 4));
+    const auto y = static_cast<std::int32_t>(random.Between(h / 3, h - 4));
+    if (canvas.At(x, y) != 0) canvas.Set(x, y, RampIndex(SampleRamp::Pale, 15));
+  }
+  canvas.Outline(Outline);
+}
+
+void Crate(PictureCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t size) {
+  canvas.ShadeRect(x, y, size, size, SampleRamp::Wood, 150);
+  for (std::int32_t plank = 1; plank < 4; ++plank)
+    canvas.FillRect(x, y + plank * size / 4, size, 1, RampIndex(SampleRamp::Wood, 6));
+  canvas.Line(x + 2, y + 2, x + size - 3, y + size - 3, RampIndex(SampleRamp::Wood, 11));
+  canvas.Line(x + 3, y + 2, x + size - 2, y + size - 3, RampIndex(SampleRamp::Wood, 7));
+  canvas.Bevel(x, y, size, size, SampleRamp::Wood, 2);
+}
+
+void Sack(PictureCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  canvas.FillEllipse(x, y + 4, width, height - 4, RampIndex(SampleRamp::Sand, 8));
+  canvas.FillEllipse(x + 3, y + 6, width / 2, height / 2, RampIndex(SampleRamp::Sand, 11));
+  canvas.FillRect(x + width / 2 - 3, y, 6, 6, RampIndex(SampleRamp::Sand, 9));
+  canvas.FillRect(x + width / 2 - 3, y + 4, 6, 1, RampIndex(SampleRamp::Umber, 8));
+}
+
+void CratesAndSacks(PictureCanvas& canvas) {
+  const std::int32_t h = canvas.Height();
+  Crate(canvas, 2, h - 34, 34);
+  Crate(canvas, 36, h - 44, 44);
+  Crate(canvas, 12, h - 48, 20);
+  Sack(canvas, 60, h - 26, 28, 26);
+  Sack(canvas, 74, h - 34, 22, 30);
+  canvas.Outline(Outline);
+}
+
+void HangingRoots(PictureCanvas& canvas, SampleRandom& random) {
+  const std::int32_t w = canvas.Width();
+  const std::int32_t h = canvas.Height();
+  for (int root = 0; root < 7; ++root) {
+    auto x = static_cast<std::int32_t>(random.Between(4, w - 5)) * 256;
+    const auto length = static_cast<std::int32_t>(random.Between(h / 2, h - 1));
+    const auto sway = static_cast<std::int32_t>(random.Between(-60, 60));
+    for (std::int32_t y = 0; y < length; ++y) {
+      const std::int32_t thickness = std::max(1, 4 - y * 4 / length);
+      x += sway + Sine(y * 3 + root * 17) / 3;
+      x = std::clamp(x, 0, (w - 1 - thickness) * 256);
+      for (std::int32_t t = 0; t < thickness; ++t) {
+        canvas.Set(x / 256 + t, y, RampIndex(t == 0 ? SampleRamp::Sand : SampleRamp::Umber, t == 0 ? 7 : 10));
+      }
+    }
+  }
+  canvas.Outline(Outline);
+}
+
+void Chain(PictureCanvas& canvas, std::int32_t centre, std::int32_t bottom) {
+  for (std::int32_t y = 0; y + 7 <= bottom; y += 6) {
+    const bool face_on = (y / 6) % 2 == 0;
+    if (face_on) {
+      canvas.FillEllipse(centre - 3, y, 7, 8, RampIndex(SampleRamp::Stone, 11));
+      canvas.FillEllipse(centre - 1, y + 2, 3, 4, 0);
+    } else {
+      canvas.FillRect(centre - 1, y, 2, 8, RampIndex(SampleRamp::Stone, 8));
+      canvas.FillRect(centre - 1, y, 1, 8, RampIndex(SampleRamp::Stone, 13));
+    }
+  }
+}
+
+void HangingChain(PictureCanvas& canvas) {
+  Chain(canvas, canvas.Width() / 2, canvas.Height());
+  canvas.Outline(Outline);
+}
+
+void ChainWithLantern(PictureCanvas& canvas) {
+  const std::int32_t w = canvas.Width();
+  const std::int32_t h = canvas.Height();
+  Chain(canvas, w / 2, h - 30);
+  // Hood, glowing panes and a base.
+  canvas.FillRect(w / 2 - 7, h - 31, 14, 4, RampIndex(SampleRamp::Brass, 9));
+  canvas.FillRect(w / 2 - 10, h - 27, 20, 22, RampIndex(SampleRamp::Brass, 7));
+  canvas.FillRect(w / 2 - 8, h - 25, 16, 18, RampIndex(SampleRamp::Flame, 12));
+  canvas.FillRect(w / 2 - 4, h - 22, 8, 12, RampIndex(SampleRamp::Flame, 15));
+  canvas.FillRect(w / 2 - 1, h - 25, 2, 18, RampIndex(SampleRamp::Brass, 8));
+  canvas.FillRect(w / 2 - 11, h - 5, 22, 5, RampIndex(SampleRamp::Brass, 10));
+  canvas.Outline(Outline);
+}
+
+// Water or lava: two swells of ripples moving against each other, each back where it began after five
+// frames, drawn closer together towards the far edge.
+IndexedPictureToWrite Ripples(std::int32_t frame, bool lava, const TilingNoise& swell) {
+  constexpr std::int32_t Width = 320;
+  constexpr std::int32_t Height = 100;
+  constexpr std::int32_t Shift = 16;
+  PictureCanvas canvas(Width, Height);
+  for (std::int32_t y = 0; y < Height; ++y) {
+    const std::int32_t depth = y + 20;
+    for (std::int32_t x = 0; x < Width; ++x) {
+      const std::int32_t across = (x - Width / 2) * 40 / depth;
+      const std::int32_t a = swell.At(across + frame * Shift, y * 2);
+      const std::int32_t b = swell.At(across - frame * Shift + 40, y * 2 + 37);
+      const std::int32_t crest = (a + b) / 2;
+      std::int32_t level = 60 + y + (crest - 128) / 2;
+      if (crest > 170) level += 60;
+      if (lava) {
+        canvas.SetShade(x, y, crest > 150 ? SampleRamp::Flame : SampleRamp::Blood, level + 40);
+      } else {
+        canvas.SetShade(x, y, SampleRamp::Water, level);
+      }
+    }
+  }
+  return canvas.Picture();
+}
+
+}  // namespace
+
+SamplePainting PaintDungeonFlats(SamplePaintInput& input) {
+  const SamplePictureEntry& entry = input.Entry;
+  const std::string_view name = entry.Name;
+  SamplePainting painting;
+  if (entry.Kind == SamplePictureKind::Rci) {
+    // The swell repeats every 80 pixels, and each frame moves it by a fifth of that.
+    const TilingNoise swell(input.Random, 80, 16);
+    for (std::int32_t frame = 0; frame < entry.Frames; ++frame) {
+      painting.Frames.push_back(Ripples(frame, name == "LAVAANI.RCI", swell));
+    }
+    return painting;
+  }
+  PictureCanvas canvas(entry.Width, entry.Height);
+  if (name == "KEY.IMG") Key(canvas);
+  if (name == "EQUIPMEN.IMG") HeapOfArms(canvas);
+  if (name == "TREASRE2.IMG") HeapOfCoins(canvas, input.Random);
+  if (name == "BAGAGE1.IMG") CratesAndSacks(canvas);
+  if (name == "ROOTS1.IMG" || name == "ROOTS2.IMG") HangingRoots(canvas, input.Random);
+  if (name == "CHAINS1.IMG") HangingChain(canvas);
+  if (name == "CHAINS2.IMG") ChainWithLantern(canvas);
+  painting.Frames.push_back(canvas.Picture());
+  RequireArgument(std::any_of(painting.Frames.front().Indices.begin(), painting.Frames.front().Indices.end(),
+                              [](std::uint8_t index) { return index != 0; }),
+                  "entry");
+  return painting;
+}
+
+}  // namespace vuldo

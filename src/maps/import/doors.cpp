@@ -76,6 +76,159 @@ VuldoNormalizedUnresolvedField Unresolved(std::string field_id, const std::strin
           .RequiredValidation = std::move(validation)};
 }
 
+// What one door adds: itself, its interaction, an edge for an ordinary door, and its unresolved fields.
+struct DoorOutput {
+  VuldoNormalizedDoor Door;
+  VuldoNormalizedInteraction Interaction;
+  std::optional<VuldoNormalizedTopologyEdge> Edge;
+  std::vector<VuldoNormalizedUnresolvedField> Fields;
+};
+
+// The fields every door has, whatever its kind.
+DoorOutput StartDoor(const LevelCells& level, const LayerCellReferenceMetadata& cell,
+                     std::optional<std::int32_t> lock_level) {
+  const LayerReferenceMetadata& reference = *cell.Reference;
+  DoorOutput out;
+  VuldoNormalizedDoor& door = out.Door;
+  door.DoorId = DoorId(level.LevelId, cell.X, cell.Y);
+  door.LevelId = level.LevelId;
+  door.X = cell.X;
+  door.Y = cell.Y;
+  door.DoorType = reference.DoorType.value_or("UNKNOWN");
+  door.LockLevel = lock_level;
+  door.OriginalSourceWord = reference.HexValue;
+  const auto texture = std::find_if(reference.Textures.begin(), reference.Textures.end(),
+                                    [](const TextureReferenceMetadata& t) { return t.Role == "Door"; });
+  door.VisualFamilyId = TextureIdentity(texture != reference.Textures.end() ? &*texture
+                                        : reference.Textures.empty()        ? nullptr
+                                                                            : &reference.Textures.front());
+  door.MovementFamilyId = "VULDO_DOOR_MOVEMENT_" + ToUpper(door.DoorType);
+  out.Interaction = {.InteractionId = InteractionId(door.DoorId),
+                     .LevelId = level.LevelId,
+                     .X = cell.X,
+                     .Y = cell.Y,
+                     .Kind = "DOOR",
+                     .SourceRecordId = reference.HexValue};
+  return out;
+}
+
+// The three kinds of door, over one level's cells and regions.
+struct DoorSteps {
+  const LevelCells& Level;
+  RegionByCell& RegionOfCell;
+  std::vector<VuldoNormalizedRegion>& Regions;
+  std::string Mif;
+  std::string Inf;
+
+  // Two endpoints: a connector, ordinary when both are open ground.
+  void Ordinary(DoorOutput& out, const std::vector<const VuldoNormalizedCell*>& candidates) const {
+    VuldoNormalizedDoor& door = out.Door;
+    const DoorEndpoints endpoints = SelectDoorEndpoints(*Level.At(door.X, door.Y), candidates);
+    const VuldoNormalizedCell& a = *endpoints.A;
+    const VuldoNormalizedCell& b = *endpoints.B;
+    door.Orientation = endpoints.Orientation;
+    door.EndpointA = a.CellId;
+    door.EndpointB = b.CellId;
+    door.RegionA = EnsureDoorEndpointRegion(a, RegionOfCell, Regions);
+    door.RegionB = EnsureDoorEndpointRegion(b, RegionOfCell, Regions);
+    door.InitialState = "CLOSED_FOR_VALIDATION";
+    door.Authority =
+        Mif + " MAP1 door word; " + Inf + " texture table; orientation derived from valid opposite neighbors";
+    const bool ordinary = a.WalkableWithoutDoors && b.WalkableWithoutDoors;
+    out.Edge = VuldoNormalizedTopologyEdge{
+        .EdgeId = DoorEdgeId(door.DoorId),
+        .LevelId = door.LevelId,
+        .FromCellId = a.CellId,
+        .ToCellId = b.CellId,
+        .Kind = ordinary ? "DOOR" : "DOOR_CONDITIONAL_TRAVERSAL",
+        .TraversalState = ordinary ? "CLOSED_OR_OPEN" : "REQUIRES_SPECIAL_MOVEMENT_OR_HAZARD_ENTRY",
+        .DoorId = door.DoorId};
+    out.Interaction.State = "BOUNDED_OPEN_CLOSE";
+    out.Interaction.Authority = "MAP1 door descriptor";
+    const std::string& word = door.OriginalSourceWord;
+    out.Fields.push_back(Unresolved(
+        "unresolved:" + door.DoorId + ":behavior", word, "complete_door_behavior", "type=" + door.DoorType,
+        "timing, sound, key, lockpicking and save-state parity are not established",
+        "original-runtime controlled door differential"));
+    if (!ordinary) {
+      out.Fields.push_back(Unresolved(
+          "unresolved:" + door.DoorId + ":conditional-traversal", word, "conditional_door_endpoint",
+          a.FloorKind + "->" + b.FloorKind,
+          "source door adjoins a non-ordinary hazard surface; ordinary reachability must not cross it",
+          "source-backed hazard, levitation, falling and actor-capability authority"));
+    }
+  }
+
+  // One approach with solid ground behind the door: shown and worked, but connecting nothing.
+  void OneSided(DoorOutput& out, const std::vector<const VuldoNormalizedCell*>& adjacent,
+                const std::vector<const VuldoNormalizedCell*>& candidates) const {
+    VuldoNormalizedDoor& door = out.Door;
+    const std::optional<DoorEndpoints> isolated =
+        TrySelectSourceIsolatedDoorEndpoints(*Level.At(door.X, door.Y), adjacent, candidates);
+    if (!isolated) {
+      std::vector<std::string> lines;
+      for (const VuldoNormalizedCell* cell : ByRowThenColumn(adjacent))
+        lines.push_back(DescribeDoorNeighbor(*cell));
+      Throw(ErrorKind::InvalidData,
+            fmt::format("Door at {}:{},{} has fewer than two source-valid ordinary or conditional endpoints. "
+                        "Adjacent source cells: {}",
+                        door.LevelId, door.X, door.Y, Join(lines, "; ")));
+    }
+    const VuldoNormalizedCell& approach = *isolated->A;
+    const VuldoNormalizedCell& blocker = *isolated->B;
+    door.Orientation = isolated->Orientation;
+    door.EndpointA = approach.CellId;
+    door.EndpointB = blocker.CellId;
+    door.RegionA = EnsureDoorEndpointRegion(approach, RegionOfCell, Regions);
+    door.RegionB = EnsureSourceBlockingDoorRegion(blocker, Regions);
+    door.InitialState = "CLOSED_SOURCE_ISOLATED_NONTRAVERSABLE";
+    door.Authority =
+        Mif + " MAP1 fixed-map source-isolated door; " + Inf +
+        " texture table; orientation derived from the unique source-valid approach and its exact "
+        "opposite blocking cell; no traversal edge fabricated";
+    out.Interaction.State = "BOUNDED_OPEN_CLOSE_SOURCE_ISOLATED";
+    out.Interaction.Authority =
+        "MAP1 exact fixed-map door descriptor with one source-valid approach and solid opposite backing";
+    out.Fields.push_back(
+        Unresolved("unresolved:" + door.DoorId + ":source-isolated-presentation", door.OriginalSourceWord,
+                   "source_isolated_door_presentation", approach.CellId + "->" + blocker.CellId,
+                   "the exact source grid proves this door is not a two-region topology connector",
+                   "bounded private original-runtime presentation and interaction differential for "
+                   "source-isolated fixed doors"));
+  }
+
+  // A template's door on its edge: the second endpoint comes with the composition.
+  void TemplateEdge(DoorOutput& out, const std::vector<const VuldoNormalizedCell*>& candidates) const {
+    VuldoNormalizedDoor& door = out.Door;
+    const std::string required(kTemplateContextRequired);
+    door.EndpointA = required;
+    door.RegionA = required;
+    door.Orientation = required;
+    if (!candidates.empty()) {
+      const VuldoNormalizedCell& endpoint = *ByRowThenColumn(candidates).front();
+      door.EndpointA = endpoint.CellId;
+      door.RegionA = EnsureDoorEndpointRegion(endpoint, RegionOfCell, Regions);
+      door.Orientation = endpoint.X == door.X ? "PASSAGE_NORTH_SOUTH_TEMPLATE_CONTEXT_REQUIRED"
+                                              : "PASSAGE_EAST_WEST_TEMPLATE_CONTEXT_REQUIRED";
+    }
+    door.EndpointB = required;
+    door.RegionB = required;
+    door.HingeEndpoint = required;
+    door.InitialState = "TEMPLATE_COMPOSITION_CONTEXT_REQUIRED";
+    door.Authority =
+        Mif +
+        " MAP1 template-edge door; the second endpoint is supplied only by an explicit source generator "
+        "composition context";
+    out.Interaction.State = "TEMPLATE_COMPOSITION_CONTEXT_REQUIRED";
+    out.Interaction.Authority = "MAP1 source template door descriptor";
+    out.Fields.push_back(
+        Unresolved("unresolved:" + door.DoorId + ":composition-endpoint", door.OriginalSourceWord,
+                   "template_door_endpoint", door.EndpointA + "->TEMPLATE_CONTEXT_REQUIRED",
+                   "the source template edge is intentionally incomplete before generator composition",
+                   "selected source generator/template composition context"));
+  }
+};
+
 }  // namespace
 
 DoorEndpoints SelectDoorEndpoints(const VuldoNormalizedCell& door,
@@ -136,152 +289,31 @@ void BuildDoors(const LevelCells& level, const std::vector<LayerCellReferenceMet
   std::stable_sort(door_cells.begin(), door_cells.end(),
                    [](const auto* a, const auto* b) { return std::tie(a->Y, a->X) < std::tie(b->Y, b->X); });
 
-  const std::string mif(mif_authority);
-  const std::string inf(inf_authority);
+  DoorSteps steps{level, region_by_cell, regions, std::string(mif_authority), std::string(inf_authority)};
   for (const LayerCellReferenceMetadata* door_cell : door_cells) {
-    const std::int32_t x = door_cell->X;
-    const std::int32_t y = door_cell->Y;
-    const LayerReferenceMetadata& reference = *door_cell->Reference;
+    const auto lock = lock_levels.find({door_cell->X, door_cell->Y});
+    DoorOutput out =
+        StartDoor(level, *door_cell, lock != lock_levels.end() ? std::optional(lock->second) : std::nullopt);
     std::vector<const VuldoNormalizedCell*> adjacent;
-    for (const CellPosition position : Neighbors(x, y)) {
+    for (const CellPosition position : Neighbors(door_cell->X, door_cell->Y)) {
       if (const VuldoNormalizedCell* cell = level.At(position.X, position.Y)) adjacent.push_back(cell);
     }
     std::vector<const VuldoNormalizedCell*> candidates;
     for (const VuldoNormalizedCell* cell : adjacent) {
       if (IsDoorEndpointCandidate(*cell)) candidates.push_back(cell);
     }
-
-    VuldoNormalizedDoor door;
-    door.DoorId = DoorId(level.LevelId, x, y);
-    door.LevelId = level.LevelId;
-    door.X = x;
-    door.Y = y;
-    door.DoorType = reference.DoorType.value_or("UNKNOWN");
-    if (const auto lock = lock_levels.find({x, y}); lock != lock_levels.end()) door.LockLevel = lock->second;
-    door.OriginalSourceWord = reference.HexValue;
-    const TextureReferenceMetadata* texture = nullptr;
-    for (const TextureReferenceMetadata& candidate : reference.Textures) {
-      if (candidate.Role == "Door") {
-        texture = &candidate;
-        break;
-      }
-    }
-    if (texture == nullptr && !reference.Textures.empty()) texture = &reference.Textures.front();
-    door.VisualFamilyId = TextureIdentity(texture);
-    door.MovementFamilyId = "VULDO_DOOR_MOVEMENT_" + ToUpper(door.DoorType);
-    const std::string& word = reference.HexValue;
-    VuldoNormalizedInteraction interaction{.InteractionId = InteractionId(door.DoorId),
-                                           .LevelId = level.LevelId,
-                                           .X = x,
-                                           .Y = y,
-                                           .Kind = "DOOR",
-                                           .SourceRecordId = word};
-    std::vector<VuldoNormalizedUnresolvedField> fields;
-    std::optional<VuldoNormalizedTopologyEdge> edge;
-
-    const VuldoNormalizedCell& door_cell_record = *level.At(x, y);
     if (candidates.size() >= 2) {
-      const DoorEndpoints endpoints = SelectDoorEndpoints(door_cell_record, candidates);
-      const VuldoNormalizedCell* a = endpoints.A;
-      const VuldoNormalizedCell* b = endpoints.B;
-      door.Orientation = endpoints.Orientation;
-      door.EndpointA = a->CellId;
-      door.EndpointB = b->CellId;
-      door.RegionA = EnsureDoorEndpointRegion(*a, region_by_cell, regions);
-      door.RegionB = EnsureDoorEndpointRegion(*b, region_by_cell, regions);
-      door.InitialState = "CLOSED_FOR_VALIDATION";
-      door.Authority = mif + " MAP1 door word; " + inf +
-                       " texture table; orientation derived from valid opposite neighbors";
-      const bool ordinary = a->WalkableWithoutDoors && b->WalkableWithoutDoors;
-      edge = VuldoNormalizedTopologyEdge{
-          .EdgeId = DoorEdgeId(door.DoorId),
-          .LevelId = level.LevelId,
-          .FromCellId = a->CellId,
-          .ToCellId = b->CellId,
-          .Kind = ordinary ? "DOOR" : "DOOR_CONDITIONAL_TRAVERSAL",
-          .TraversalState = ordinary ? "CLOSED_OR_OPEN" : "REQUIRES_SPECIAL_MOVEMENT_OR_HAZARD_ENTRY",
-          .DoorId = door.DoorId};
-      interaction.State = "BOUNDED_OPEN_CLOSE";
-      interaction.Authority = "MAP1 door descriptor";
-      fields.push_back(Unresolved("unresolved:" + door.DoorId + ":behavior", word, "complete_door_behavior",
-                                  "type=" + door.DoorType,
-                                  "timing, sound, key, lockpicking and save-state parity are not established",
-                                  "original-runtime controlled door differential"));
-      if (!ordinary) {
-        fields.push_back(Unresolved(
-            "unresolved:" + door.DoorId + ":conditional-traversal", word, "conditional_door_endpoint",
-            a->FloorKind + "->" + b->FloorKind,
-            "source door adjoins a non-ordinary hazard surface; ordinary reachability must not cross it",
-            "source-backed hazard, levitation, falling and actor-capability authority"));
-      }
+      steps.Ordinary(out, candidates);
     } else if (source_kind != "SOURCE_TEMPLATE") {
-      const std::optional<DoorEndpoints> isolated =
-          TrySelectSourceIsolatedDoorEndpoints(door_cell_record, adjacent, candidates);
-      if (!isolated) {
-        std::vector<std::string> lines;
-        for (const VuldoNormalizedCell* cell : ByRowThenColumn(adjacent))
-          lines.push_back(DescribeDoorNeighbor(*cell));
-        Throw(
-            ErrorKind::InvalidData,
-            fmt::format("Door at {}:{},{} has fewer than two source-valid ordinary or conditional endpoints. "
-                        "Adjacent source cells: {}",
-                        level.LevelId, x, y, Join(lines, "; ")));
-      }
-      const VuldoNormalizedCell& approach = *isolated->A;
-      const VuldoNormalizedCell* blocker = isolated->B;
-      door.Orientation = isolated->Orientation;
-      door.EndpointA = approach.CellId;
-      door.EndpointB = blocker->CellId;
-      door.RegionA = EnsureDoorEndpointRegion(approach, region_by_cell, regions);
-      door.RegionB = EnsureSourceBlockingDoorRegion(*blocker, regions);
-      door.InitialState = "CLOSED_SOURCE_ISOLATED_NONTRAVERSABLE";
-      door.Authority =
-          mif + " MAP1 fixed-map source-isolated door; " + inf +
-          " texture table; orientation derived from the unique source-valid approach and its exact "
-          "opposite blocking cell; no traversal edge fabricated";
-      interaction.State = "BOUNDED_OPEN_CLOSE_SOURCE_ISOLATED";
-      interaction.Authority =
-          "MAP1 exact fixed-map door descriptor with one source-valid approach and solid opposite backing";
-      fields.push_back(
-          Unresolved("unresolved:" + door.DoorId + ":source-isolated-presentation", word,
-                     "source_isolated_door_presentation", approach.CellId + "->" + blocker->CellId,
-                     "the exact source grid proves this door is not a two-region topology connector",
-                     "bounded private original-runtime presentation and interaction differential for "
-                     "source-isolated fixed "
-                     "doors"));
+      steps.OneSided(out, adjacent, candidates);
     } else {
-      const std::string required(kTemplateContextRequired);
-      door.EndpointA = required;
-      door.RegionA = required;
-      door.Orientation = required;
-      if (!candidates.empty()) {
-        const VuldoNormalizedCell& endpoint = *ByRowThenColumn(candidates).front();
-        door.EndpointA = endpoint.CellId;
-        door.RegionA = EnsureDoorEndpointRegion(endpoint, region_by_cell, regions);
-        door.Orientation = endpoint.X == x ? "PASSAGE_NORTH_SOUTH_TEMPLATE_CONTEXT_REQUIRED"
-                                           : "PASSAGE_EAST_WEST_TEMPLATE_CONTEXT_REQUIRED";
-      }
-      door.EndpointB = required;
-      door.RegionB = required;
-      door.HingeEndpoint = required;
-      door.InitialState = "TEMPLATE_COMPOSITION_CONTEXT_REQUIRED";
-      door.Authority =
-          mif +
-          " MAP1 template-edge door; the second endpoint is supplied only by an explicit source generator "
-          "composition context";
-      interaction.State = "TEMPLATE_COMPOSITION_CONTEXT_REQUIRED";
-      interaction.Authority = "MAP1 source template door descriptor";
-      fields.push_back(
-          Unresolved("unresolved:" + door.DoorId + ":composition-endpoint", word, "template_door_endpoint",
-                     door.EndpointA + "->TEMPLATE_CONTEXT_REQUIRED",
-                     "the source template edge is intentionally incomplete before generator composition",
-                     "selected source generator/template composition context"));
+      steps.TemplateEdge(out, candidates);
     }
-    doors.push_back(std::move(door));
-    if (edge) edges.push_back(std::move(*edge));
-    interaction_descriptors.push_back(std::move(interaction));
-    unresolved.insert(unresolved.end(), std::make_move_iterator(fields.begin()),
-                      std::make_move_iterator(fields.end()));
+    doors.push_back(std::move(out.Door));
+    if (out.Edge) edges.push_back(std::move(*out.Edge));
+    interaction_descriptors.push_back(std::move(out.Interaction));
+    unresolved.insert(unresolved.end(), std::make_move_iterator(out.Fields.begin()),
+                      std::make_move_iterator(out.Fields.end()));
   }
 }
 

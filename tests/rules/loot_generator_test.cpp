@@ -225,7 +225,8 @@ TEST(MagicItemForms, TablesAndConstructedItemsFollowTheirRules) {
   for (std::uint64_t seed = 2; seed < 400; ++seed) {
     Compiler::SourceRng rng(seed);
     const auto first = ClassicDraws(seed, 1)[0] % 3;
-    const auto item = VuldoMagicItemFormsV01::GenerateConstructedMagicItem(TestItemCatalog(), "x", 4, rng);
+    const auto made = VuldoMagicItemFormsV01::GenerateConstructedMagicItem(TestItemCatalog(), "x", 4, rng);
+    const auto item = made ? std::optional(made->Item) : std::nullopt;
     if (first == 1) {
       // A constant effect below level 7 makes nothing, after one draw.
       EXPECT_FALSE(item.has_value());

@@ -157,7 +157,7 @@ void Compiler::TryGenerateMagicItem(const VuldoContainerInstanceV01& container, 
   if (rng.State & 1) {
     if (level < 3) return;
     auto item = VuldoMagicItemFormsV01::GenerateConstructedMagicItem(catalog_, id, level, rng);
-    if (item) result.Generated.push_back(std::move(*item));
+    if (item) result.Generated.push_back(std::move(item->Item));
     return;
   }
   const std::int32_t potion_id = rng.Next(static_cast<std::int32_t>(PotionEffectIds.size()));

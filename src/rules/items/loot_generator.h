@@ -15,6 +15,18 @@
 
 namespace vuldo {
 
+struct VuldoRpgRngV01;
+
+struct VuldoMagesGuildMagicStockOfferV01 {
+  VuldoItemInstanceV01 Item;
+  // Before the commerce rules.
+  std::uint32_t AskingPrice = 0;
+  // The offer's form and effect; unique within one stock.
+  std::string CompositeIdentity;
+
+  bool operator==(const VuldoMagesGuildMagicStockOfferV01&) const = default;
+};
+
 struct VuldoLootGenerationResultV01 {
   // In creation order.
   std::vector<VuldoItemInstanceV01> Generated;
@@ -56,6 +68,20 @@ class VuldoSourceEquipmentLootCompilerV01 : public VuldoSourceLootTablesV01 {
   // is always whole.
   VuldoLootGenerationResultV01 GenerateCreature(VuldoContainerInstanceV01& corpse,
                                                 const VuldoCreatureLootProfileV01& profile) const;
+
+  // Shop stock draws on the character's classic generator, advancing it in place; the venue value stands
+  // where loot uses a level. A blank service id is the argument error "SERVICE_STABLE_ID_REQUIRED"
+  // ("serviceStableId"); a venue value out of range names "venueValue".
+  //
+  // One whole item of a shelf: a weapon or a plate armour piece, 1..255.
+  VuldoItemInstanceV01 GenerateEquipmentShopItem(std::string_view service_stable_id, std::int32_t venue_value,
+                                                 VuldoRpgRngV01& rng, std::int32_t ordinal) const;
+  // Exactly venue-value offers of distinct identities, none below 3; 0..255.
+  std::vector<VuldoMagesGuildMagicStockOfferV01> GenerateMagesGuildMagicStock(
+      std::string_view service_stable_id, std::int32_t venue_value, VuldoRpgRngV01& rng) const;
+  std::optional<VuldoMagesGuildMagicStockOfferV01> TryGenerateMagesGuildMagicStockOffer(
+      std::string_view service_stable_id, std::int32_t venue_value, VuldoRpgRngV01& rng,
+      std::int32_t ordinal) const;
 
   // The one Gold definition, and the one Potion definition of a potion id.
   const VuldoItemDefinitionV01& GoldDefinition() const;

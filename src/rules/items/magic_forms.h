@@ -41,13 +41,23 @@ std::int32_t SelectLevelEligibleEffect(std::int32_t family, std::int32_t level, 
   Throw(ErrorKind::InvalidOperation, "SOURCE_MAGIC_EFFECT_RETRY_CAP_REACHED");
 }
 
+struct VuldoConstructedMagicItemV01 {
+  // Its generated value is three quarters of `Value`.
+  VuldoItemInstanceV01 Item;
+  // The form's value: the guild's asking price.
+  std::int32_t Value = 0;
+  // The form and effect: "100:{form}:{effect}", "10:{form}:{family}:{row}" or "1000:{form}:{material}".
+  std::string CompositeIdentity;
+};
+
 // One constructed item with id `item_id` at `level`, or none when a constant effect is drawn below level 7.
 template <typename Rng>
-std::optional<VuldoItemInstanceV01> GenerateConstructedMagicItem(const VuldoItemCatalogV01& catalog,
-                                                                 const std::string& item_id,
-                                                                 std::int32_t level, Rng& rng) {
+std::optional<VuldoConstructedMagicItemV01> GenerateConstructedMagicItem(const VuldoItemCatalogV01& catalog,
+                                                                         const std::string& item_id,
+                                                                         std::int32_t level, Rng& rng) {
   using Tables = VuldoSourceLootTablesV01;
-  VuldoItemInstanceV01 item;
+  VuldoConstructedMagicItemV01 made;
+  auto& item = made.Item;
   item.ItemInstanceId = item_id;
   item.Quantity = 1;
   std::int32_t value = 0;
@@ -59,6 +69,7 @@ std::optional<VuldoItemInstanceV01> GenerateConstructedMagicItem(const VuldoItem
       item.ItemDefinitionId = Tables::RequireMagicForm(catalog, "B", form).ItemDefinitionId;
       item.MagicEffectId = fmt::format("SOURCE-CONSTANT-EFFECT-{:02}", effect);
       value = Tables::ConstantFormBaseValues[static_cast<std::size_t>(form)] + 500;
+      made.CompositeIdentity = fmt::format("100:{}:{}", form, effect);
       break;
     }
     case 0: {
@@ -78,6 +89,7 @@ std::optional<VuldoItemInstanceV01> GenerateConstructedMagicItem(const VuldoItem
       item.MaximumCharges = charges;
       item.MagicEffectId = fmt::format("SOURCE-MAGIC-FAMILY-{}-ROW-{:02}-EFFECT-{:03}", family, row,
                                        Tables::ChargedEffectIds[family_index][row_index]);
+      made.CompositeIdentity = fmt::format("10:{}:{}:{}", form, family, row);
       break;
     }
     default: {
@@ -88,11 +100,13 @@ std::optional<VuldoItemInstanceV01> GenerateConstructedMagicItem(const VuldoItem
       item.ItemDefinitionId = Tables::RequireMagicForm(catalog, "B", form).ItemDefinitionId;
       item.QualityId = Tables::QualityId(index + 3);
       value = Tables::HighMaterialValues[index];
+      made.CompositeIdentity = fmt::format("1000:{}:{}", form, index);
       break;
     }
   }
   item.GeneratedValue = value / 4 * 3;
-  return item;
+  made.Value = value;
+  return made;
 }
 
 }  // namespace vuldo::VuldoMagicItemFormsV01

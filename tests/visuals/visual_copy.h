@@ -1,0 +1,59 @@
+// A small written copy of the classic data with one picture of each format, its own routing indexes, and the
+// visual materializer wired in, for tests of the whole road from a key to a proved PNG in the cache.
+//
+// Every picture is drawn with the palette file PAL.COL, whose 6-bit values the decoder must expand. Each
+// route's hash is worked from the drawn indices and that palette, never from a decode.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/context.h"
+#include "encoders/still_writers.h"
+#include "support/routing_fixture.h"
+#include "support/temp_dir.h"
+
+namespace vuldo::testing {
+
+// A picture route: its key, the member it is drawn from and the pixels it must come back as.
+struct DrawnPicture {
+  std::string Key;
+  std::string Member;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<std::uint8_t> Rgba;
+};
+
+class VisualCopy {
+ public:
+  // The routes of `Pictures()`, plus `extra` routes and groups.
+  explicit VisualCopy(RoutingFixture extra = {});
+  ~VisualCopy();
+
+  const std::vector<DrawnPicture>& Pictures() const { return pictures_; }
+  const DrawnPicture& Picture(std::string_view member) const;
+  // Rewrites one archive member and activates again, so that the session sees it.
+  void ReplaceMember(const std::string& name, std::vector<std::uint8_t> bytes);
+  const std::filesystem::path& SourceRoot() const { return source_; }
+  VuldoContentContext& Context() const { return *context_; }
+  // The 6-bit palette as written, and expanded as the pictures use it.
+  static std::vector<std::uint8_t> SixBitPalette();
+  static std::vector<std::uint8_t> Expanded();
+
+ private:
+  void WriteArchive();
+  void Activate();
+
+  TempDirectory folder_;
+  std::filesystem::path source_;
+  std::filesystem::path user_;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members_;
+  std::vector<DrawnPicture> pictures_;
+  RoutingFixture routes_;
+  std::shared_ptr<VuldoContentContext> context_;
+  std::shared_ptr<VuldoContentContext> previous_;
+};
+
+}  // namespace vuldo::testing

@@ -82,6 +82,105 @@ std::string_view FloorCollision(std::string_view kind) {
   return "HAZARD_OR_NONWALKABLE";
 }
 
+// Step 2: the floor of a FLOR word, its binding, its collision, and a chasm's liquid and depth.
+void AddFloor(std::string_view map_id, std::string_view map_family, std::string_view level_id,
+              std::int32_t level, std::int32_t x, std::int32_t y, const LayerReferenceMetadata* f,
+              std::string_view source_authority, SurfaceLists& lists) {
+  std::string asset = SourceAsset(*f);
+  std::string binding_id = BindingId(map_id, level, "floor", f->HexValue, asset);
+  lists.AddBinding(MakeBinding(binding_id, level_id, "FLOOR", *f, std::move(asset), source_authority,
+                               f->Textures.empty() ? nullptr : &f->Textures.front(), "OPAQUE"));
+  VuldoNormalizedSurfaceDescriptor floor =
+      MakeSurface(SurfaceId(map_id, level, "floor", x, y), level_id, x, y, "FLOOR", *f, std::move(binding_id),
+                  FloorCollision(f->Kind));
+  floor = NormalizeChasmDescriptor(map_family, std::move(floor));
+  lists.Collisions.push_back(MakeCollision(floor, "FLOOR", "decoded FLOR descriptor"));
+  lists.Floors.push_back(std::move(floor));
+}
+
+// Step 3: the wall of a MAP1 word that is neither open nor a door, with its top and bottom bindings.
+void AddWall(std::string_view map_id, std::string_view map_family, std::string_view level_id,
+             std::int32_t level, std::int32_t x, std::int32_t y, const LayerReferenceMetadata* f,
+             const LayerReferenceMetadata* m, const LayerCellReferenceMetadata& map1,
+             std::string_view source_authority, SurfaceLists& lists, bool include_source_dry_chasm_layer) {
+  const std::string& kind = m->Kind;
+  const TextureReferenceMetadata* main = MainTexture(*m);
+  std::string asset = SourceAsset(main, *m);
+  std::string side_id = BindingId(map_id, level, "wall-side", m->HexValue, asset);
+  const std::string_view transparency = ResolveSourceVoxelTransparencyMode(kind, asset);
+  lists.AddBinding(
+      MakeBinding(side_id, level_id, "WALL", *m, std::move(asset), source_authority, main, transparency));
+  std::optional<std::string> top =
+      AddOptionalSurfaceBinding(map_id, level, level_id, "wall-top", "WALL_TOP", map1,
+                                FirstTexture(*m, "Ceiling"), source_authority, lists);
+  std::optional<std::string> bottom =
+      AddOptionalSurfaceBinding(map_id, level, level_id, "wall-bottom", "WALL_BOTTOM", map1,
+                                FirstTexture(*m, "Floor"), source_authority, lists);
+
+  const bool collider = ResolveMap1ColliderEnabled(kind, m->Value);
+  const std::string_view floor_kind = f != nullptr ? std::string_view(f->Kind) : std::string_view();
+  const bool wet_passage = floor_kind == "WetChasm" && kind == "Wall";
+  const bool dry_passage = include_source_dry_chasm_layer && floor_kind == "DryChasm" && kind == "Wall";
+
+  VuldoNormalizedSurfaceDescriptor wall =
+      MakeSurface(SurfaceId(map_id, level, "wall", x, y), level_id, x, y, "WALL", *m, std::move(side_id),
+                  collider ? "SOLID" : "NONCOLLIDING_SOURCE");
+  if (kind == "Edge") wall.SourceFacing = m->Facing;
+  if (kind == "Diagonal") wall.SourceHandedness = m->Facing;
+  wall.ColliderEnabled = collider;
+  wall.TopSurfaceBindingId = std::move(top);
+  wall.BottomSurfaceBindingId = std::move(bottom);
+  if (kind == "Edge")
+    wall.EdgeVerticalOffsetVuldoUnits = ResolveEdgeVerticalOffsetVuldoUnits(map_family, m->Value);
+  if (kind == "Raised") {
+    const std::int32_t height_index = (m->Value >> 8) & 0x7;
+    const std::int32_t thickness_index = (m->Value >> 11) & 0xF;
+    const auto [height, thickness] =
+        ResolveRaisedPlatformMetricsVuldoUnits(map_family, height_index, thickness_index);
+    wall.RaisedHeightIndex = height_index;
+    wall.RaisedThicknessIndex = thickness_index;
+    wall.OriginalVerticalOffsetVuldoUnits = height;
+    wall.OriginalVerticalSizeVuldoUnits = thickness;
+    wall.FloorElevationVuldoUnits = height;
+  }
+  if (wet_passage || dry_passage) wall.VerticalSurfaceBottomVuldoUnits = 0;
+  if (wet_passage) {
+    wall.PresentationFlags = {"SUBMERGED_WET_PASSAGE_BELOW_DRY_WALL"};
+  } else if (dry_passage) {
+    wall.PresentationFlags = {"DRY_CHASM_PASSAGE_BELOW_DRY_WALL"};
+  } else if (kind == "Raised") {
+    wall.PresentationFlags = {"RAISED_FROM_SOURCE_WORD", "DISTINCT_SIDE_TOP_BOTTOM_BINDINGS"};
+  } else if (kind == "Edge") {
+    wall.PresentationFlags = {"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"};
+  } else if (kind == "Diagonal") {
+    wall.PresentationFlags = {"SOURCE_DIAGONAL_HANDEDNESS", "VIEWER_RELATIVE_NATIVE_UV"};
+  } else if (kind == "TransparentWall") {
+    wall.PresentationFlags = {"SOURCE_TRANSPARENCY_AND_COLLIDER_POLICY"};
+  }
+  lists.Collisions.push_back(MakeCollision(wall, "WALL", "decoded MAP1 descriptor"));
+  lists.Walls.push_back(std::move(wall));
+}
+
+// Step 4: the stack of upper blocks of a MAP2 word, drawn without collision.
+void AddUpperWall(std::string_view map_id, std::string_view level_id, std::int32_t level, std::int32_t x,
+                  std::int32_t y, const LayerReferenceMetadata* u, std::string_view source_authority,
+                  SurfaceLists& lists) {
+  const TextureReferenceMetadata* main = MainTexture(*u);
+  std::string asset = SourceAsset(main, *u);
+  std::string binding_id = BindingId(map_id, level, "upper-wall-side", u->HexValue, asset);
+  const std::string_view transparency = ResolveSourceVoxelTransparencyMode(u->Kind, asset);
+  lists.AddBinding(MakeBinding(binding_id, level_id, "UPPER_WALL", *u, std::move(asset), source_authority,
+                               main, transparency));
+  VuldoNormalizedSurfaceDescriptor upper =
+      MakeSurface(SurfaceId(map_id, level, "upper-wall", x, y), level_id, x, y, "UPPER_WALL", *u,
+                  std::move(binding_id), "NONCOLLIDING_PRESENTATION");
+  upper.ColliderEnabled = false;
+  upper.UpperBlockBaseTier = 1;
+  upper.UpperBlockCount = ResolveMap2UpperBlockCount(u->Value);
+  upper.PresentationFlags = {"MAP2_UPPER_STACK_FROM_SOURCE_WORD", "VIEWER_RELATIVE_NATIVE_UV"};
+  lists.Walls.push_back(std::move(upper));
+}
+
 }  // namespace
 
 bool SurfaceLists::AddBinding(VuldoNormalizedSurfaceBinding binding) {
@@ -158,94 +257,13 @@ void AddFloorAndWallDescriptors(std::string_view map_id, std::string_view map_fa
   const LayerReferenceMetadata* m = ReferenceOf(map1);
   const LayerReferenceMetadata* u = ReferenceOf(map2);
 
-  if (f != nullptr) {
-    std::string asset = SourceAsset(*f);
-    std::string binding_id = BindingId(map_id, level, "floor", f->HexValue, asset);
-    lists.AddBinding(MakeBinding(binding_id, level_id, "FLOOR", *f, std::move(asset), source_authority,
-                                 f->Textures.empty() ? nullptr : &f->Textures.front(), "OPAQUE"));
-    VuldoNormalizedSurfaceDescriptor floor =
-        MakeSurface(SurfaceId(map_id, level, "floor", x, y), level_id, x, y, "FLOOR", *f,
-                    std::move(binding_id), FloorCollision(f->Kind));
-    floor = NormalizeChasmDescriptor(map_family, std::move(floor));
-    lists.Collisions.push_back(MakeCollision(floor, "FLOOR", "decoded FLOR descriptor"));
-    lists.Floors.push_back(std::move(floor));
-  }
-
+  if (f != nullptr) AddFloor(map_id, map_family, level_id, level, x, y, f, source_authority, lists);
   if (m != nullptr && m->Kind != "Empty" && m->Kind != "EntityOrFlat" && m->Kind != "Door") {
-    const std::string& kind = m->Kind;
-    const TextureReferenceMetadata* main = MainTexture(*m);
-    std::string asset = SourceAsset(main, *m);
-    std::string side_id = BindingId(map_id, level, "wall-side", m->HexValue, asset);
-    const std::string_view transparency = ResolveSourceVoxelTransparencyMode(kind, asset);
-    lists.AddBinding(
-        MakeBinding(side_id, level_id, "WALL", *m, std::move(asset), source_authority, main, transparency));
-    std::optional<std::string> top =
-        AddOptionalSurfaceBinding(map_id, level, level_id, "wall-top", "WALL_TOP", *map1,
-                                  FirstTexture(*m, "Ceiling"), source_authority, lists);
-    std::optional<std::string> bottom =
-        AddOptionalSurfaceBinding(map_id, level, level_id, "wall-bottom", "WALL_BOTTOM", *map1,
-                                  FirstTexture(*m, "Floor"), source_authority, lists);
-
-    const bool collider = ResolveMap1ColliderEnabled(kind, m->Value);
-    const std::string_view floor_kind = f != nullptr ? std::string_view(f->Kind) : std::string_view();
-    const bool wet_passage = floor_kind == "WetChasm" && kind == "Wall";
-    const bool dry_passage = include_source_dry_chasm_layer && floor_kind == "DryChasm" && kind == "Wall";
-
-    VuldoNormalizedSurfaceDescriptor wall =
-        MakeSurface(SurfaceId(map_id, level, "wall", x, y), level_id, x, y, "WALL", *m, std::move(side_id),
-                    collider ? "SOLID" : "NONCOLLIDING_SOURCE");
-    if (kind == "Edge") wall.SourceFacing = m->Facing;
-    if (kind == "Diagonal") wall.SourceHandedness = m->Facing;
-    wall.ColliderEnabled = collider;
-    wall.TopSurfaceBindingId = std::move(top);
-    wall.BottomSurfaceBindingId = std::move(bottom);
-    if (kind == "Edge")
-      wall.EdgeVerticalOffsetVuldoUnits = ResolveEdgeVerticalOffsetVuldoUnits(map_family, m->Value);
-    if (kind == "Raised") {
-      const std::int32_t height_index = (m->Value >> 8) & 0x7;
-      const std::int32_t thickness_index = (m->Value >> 11) & 0xF;
-      const auto [height, thickness] =
-          ResolveRaisedPlatformMetricsVuldoUnits(map_family, height_index, thickness_index);
-      wall.RaisedHeightIndex = height_index;
-      wall.RaisedThicknessIndex = thickness_index;
-      wall.OriginalVerticalOffsetVuldoUnits = height;
-      wall.OriginalVerticalSizeVuldoUnits = thickness;
-      wall.FloorElevationVuldoUnits = height;
-    }
-    if (wet_passage || dry_passage) wall.VerticalSurfaceBottomVuldoUnits = 0;
-    if (wet_passage) {
-      wall.PresentationFlags = {"SUBMERGED_WET_PASSAGE_BELOW_DRY_WALL"};
-    } else if (dry_passage) {
-      wall.PresentationFlags = {"DRY_CHASM_PASSAGE_BELOW_DRY_WALL"};
-    } else if (kind == "Raised") {
-      wall.PresentationFlags = {"RAISED_FROM_SOURCE_WORD", "DISTINCT_SIDE_TOP_BOTTOM_BINDINGS"};
-    } else if (kind == "Edge") {
-      wall.PresentationFlags = {"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"};
-    } else if (kind == "Diagonal") {
-      wall.PresentationFlags = {"SOURCE_DIAGONAL_HANDEDNESS", "VIEWER_RELATIVE_NATIVE_UV"};
-    } else if (kind == "TransparentWall") {
-      wall.PresentationFlags = {"SOURCE_TRANSPARENCY_AND_COLLIDER_POLICY"};
-    }
-    lists.Collisions.push_back(MakeCollision(wall, "WALL", "decoded MAP1 descriptor"));
-    lists.Walls.push_back(std::move(wall));
+    AddWall(map_id, map_family, level_id, level, x, y, f, m, *map1, source_authority, lists,
+            include_source_dry_chasm_layer);
   }
-
-  if (u != nullptr && u->Kind != "Empty") {
-    const TextureReferenceMetadata* main = MainTexture(*u);
-    std::string asset = SourceAsset(main, *u);
-    std::string binding_id = BindingId(map_id, level, "upper-wall-side", u->HexValue, asset);
-    const std::string_view transparency = ResolveSourceVoxelTransparencyMode(u->Kind, asset);
-    lists.AddBinding(MakeBinding(binding_id, level_id, "UPPER_WALL", *u, std::move(asset), source_authority,
-                                 main, transparency));
-    VuldoNormalizedSurfaceDescriptor upper =
-        MakeSurface(SurfaceId(map_id, level, "upper-wall", x, y), level_id, x, y, "UPPER_WALL", *u,
-                    std::move(binding_id), "NONCOLLIDING_PRESENTATION");
-    upper.ColliderEnabled = false;
-    upper.UpperBlockBaseTier = 1;
-    upper.UpperBlockCount = ResolveMap2UpperBlockCount(u->Value);
-    upper.PresentationFlags = {"MAP2_UPPER_STACK_FROM_SOURCE_WORD", "VIEWER_RELATIVE_NATIVE_UV"};
-    lists.Walls.push_back(std::move(upper));
-  }
+  if (u != nullptr && u->Kind != "Empty")
+    AddUpperWall(map_id, level_id, level, x, y, u, source_authority, lists);
 }
 
 void AddCeiling(std::string_view map_family, std::string_view mif_name, std::string_view level_id,

@@ -7,6 +7,7 @@ std::span<const SampleStep> SampleSteps() {
       {"world lists", AddSampleWorldLists},
       {"starting dungeon", AddStartingDungeon},
       {"random dungeon rooms", AddRandomDungeonRooms},
+      {"story dungeons", AddStoryDungeons},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

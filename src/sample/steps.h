@@ -22,6 +22,7 @@ std::span<const SampleStep> SampleSteps();
 void AddSampleWorldLists(SampleContext& context);
 void AddStartingDungeon(SampleContext& context);
 void AddRandomDungeonRooms(SampleContext& context);
+void AddStoryDungeons(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

@@ -7,6 +7,7 @@
 
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
+#include "sample/maps/inf_kit.h"
 #include "sample/maps/map_carver.h"
 #include "sample/maps/map_grid.h"
 #include "sample/steps.h"
@@ -163,7 +164,7 @@ InfToWrite RoomsInf(const SampleWorldLists& world) {
       {.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}},
       {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
   };
-  inf.Flats.assign(FirstCreatureFlat + SampleCreatureCount - 1, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
+  inf.Flats.assign(FirstCreatureFlat, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
   inf.Flats[0] = {.Filename = "BARREL1.IMG"};
   inf.Flats[BrazierFlat] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
   inf.Flats[2] = {.Filename = "STATUE1.IMG"};
@@ -174,15 +175,8 @@ InfToWrite RoomsInf(const SampleWorldLists& world) {
   inf.Flats[EquipmentFlat] = {.Filename = "EQUIPMEN.IMG", .ItemId = 3};
   inf.Flats[TreasureFlat] = {.Filename = "TREASRE2.IMG", .ItemId = 5};
   inf.Flats[ChestFlat] = {.Filename = "CHESTC.IMG", .ItemId = 7};
-  // Every creature but the last, who has no picture of its own.
-  for (int i = 0; i + 1 < SampleCreatureCount; ++i)
-    inf.Flats[static_cast<std::size_t>(FirstCreatureFlat + i)] = {.Filename = world.CreatureStems[i] + ".DFA",
-                                                                  .ItemId = 32 + i};
-  inf.Sounds = {{0, "DIRTL.VOC"},     {2, "ARROWFR.VOC"},  {4, "CLANK.VOC"},     {5, "CLOSDOOR.VOC"},
-                {6, "OPENDOOR.VOC"},  {7, "SLOWBALL.VOC"}, {8, "EXPLODE.VOC"},   {9, "UHIT.VOC"},
-                {10, "EHIT.VOC"},     {11, "SWISH.VOC"},   {14, "GRIND.VOC"},    {15, "PORTC.VOC"},
-                {20, "BODYFALL.VOC"}, {21, "LOCK.VOC"},    {22, "SWIMMING.VOC"}, {23, "SPLASH.VOC"},
-                {25, "BACK1.VOC"}};
+  AddSampleCreatureFlats(inf, world, FirstCreatureFlat);
+  inf.Sounds = SampleIndoorSounds();
   return inf;
 }
 

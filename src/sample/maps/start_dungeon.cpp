@@ -9,6 +9,7 @@
 
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
+#include "sample/maps/inf_kit.h"
 #include "sample/maps/map_grid.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
@@ -106,11 +107,7 @@ InfToWrite StartInf() {
   inf.Flats[20] = {.Filename = "CHAINS2.IMG", .YOffset = -35, .LightIntensity = 2};
   inf.Flats[RatFlat] = {.Filename = "RAT.DFA", .ItemId = 32};
   inf.Flats[GoblinFlat] = {.Filename = "GOBLIN.DFA", .ItemId = 33};
-  inf.Sounds = {{0, "DIRTL.VOC"},     {2, "ARROWFR.VOC"},  {4, "CLANK.VOC"},     {5, "CLOSDOOR.VOC"},
-                {6, "OPENDOOR.VOC"},  {7, "SLOWBALL.VOC"}, {8, "EXPLODE.VOC"},   {9, "UHIT.VOC"},
-                {10, "EHIT.VOC"},     {11, "SWISH.VOC"},   {14, "GRIND.VOC"},    {15, "PORTC.VOC"},
-                {20, "BODYFALL.VOC"}, {21, "LOCK.VOC"},    {22, "SWIMMING.VOC"}, {23, "SPLASH.VOC"},
-                {25, "BACK1.VOC"}};
+  inf.Sounds = SampleIndoorSounds();
   inf.Texts = {
       {.TextId = KeyText, .KeyId = KeyLockLevel},
       {.TextId = LedgeText,

@@ -1,0 +1,22 @@
+#include "sample/maps/inf_kit.h"
+
+namespace vuldo {
+
+std::map<std::int32_t, std::string> SampleIndoorSounds() {
+  return {{0, "DIRTL.VOC"},     {2, "ARROWFR.VOC"},  {4, "CLANK.VOC"},     {5, "CLOSDOOR.VOC"},
+          {6, "OPENDOOR.VOC"},  {7, "SLOWBALL.VOC"}, {8, "EXPLODE.VOC"},   {9, "UHIT.VOC"},
+          {10, "EHIT.VOC"},     {11, "SWISH.VOC"},   {14, "GRIND.VOC"},    {15, "PORTC.VOC"},
+          {20, "BODYFALL.VOC"}, {21, "LOCK.VOC"},    {22, "SWIMMING.VOC"}, {23, "SPLASH.VOC"},
+          {25, "BACK1.VOC"}};
+}
+
+void AddSampleCreatureFlats(InfToWrite& inf, const SampleWorldLists& world, std::size_t first) {
+  const std::size_t count = SampleCreatureCount - 1;
+  if (inf.Flats.size() < first + count)
+    inf.Flats.resize(first + count, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
+  for (std::size_t i = 0; i < count; ++i)
+    inf.Flats[first + i] = {.Filename = world.CreatureStems[i] + ".DFA",
+                            .ItemId = static_cast<std::int32_t>(32 + i)};
+}
+
+}  // namespace vuldo

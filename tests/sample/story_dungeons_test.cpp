@@ -1,0 +1,120 @@
+#include "sample/maps/story_dungeons.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <regex>
+#include <set>
+
+#include "sample/generator.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+#include "source/maps/inf_parser.h"
+#include "source/maps/mif_layer_grids.h"
+#include "source/maps/mif_parser.h"
+
+namespace vuldo {
+namespace {
+
+using Cell = std::pair<int, int>;
+
+InfMetadata ReadInf(const SampleFile& file) {
+  return InfParser::Parse(
+      file.Name,
+      {file.Name, "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
+       std::nullopt, false, std::nullopt},
+      VuldoInfKey{});
+}
+
+TEST(SampleStoryDungeons, DisksBakAndTheDescriptionNameSixteenMaps) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddStoryDungeons(context);
+  const SampleFile* disks = context.Files.Find("DISKS.BAK");
+  ASSERT_NE(disks, nullptr);
+  EXPECT_EQ(disks->Place, SampleFilePlace::Loose);
+  const std::string text(disks->Bytes.begin(), disks->Bytes.end());
+  const std::regex line(R"(copy [a-z]:\\([a-z0-9_]+)\.mif ([0-9]{8})\.mif\r\n)");
+  std::set<std::string> aliases, numbers;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+    aliases.insert((*it)[1]);
+    numbers.insert((*it)[2]);
+    EXPECT_NE(context.Files.Find((*it)[2].str() + ".MIF"), nullptr) << (*it)[2];
+  }
+  EXPECT_EQ(aliases.size(), 16u);
+  EXPECT_EQ(numbers.size(), 16u);
+  ASSERT_TRUE(context.Description.StoryDungeons.has_value());
+  ASSERT_EQ(context.Description.StoryDungeons->size(), 16u);
+  EXPECT_EQ(context.Description.StoryDungeons->front().Name, context.World.Place(0, 32).Name);
+}
+
+// Walks every level from the way out, down the stairs, and counts the quest items that can be reached.
+TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddStoryDungeons(context);
+  int quest_items = 0;
+  for (int province = 0; province < SampleStageCount; ++province) {
+    for (const int slot : {SampleMainDungeonSlot, SampleSupportDungeonSlot}) {
+      const std::string name = SampleStoryDungeons::NumericName(province, slot);
+      SCOPED_TRACE(name);
+      const SampleFile& file = *context.Files.Find(name);
+      EXPECT_EQ(file.Place, SampleFilePlace::Loose);
+      const MifMetadata mif = MifParser::Parse(name, file.Bytes);
+      ASSERT_GE(mif.Levels.size(), 1u);
+      ASSERT_LE(mif.Levels.size(), static_cast<std::size_t>(SampleStoryDungeons::MostLevels));
+      ASSERT_LE(mif.Header.MapWidth, SampleStoryDungeons::MostSide);
+      const InfMetadata inf = ReadInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
+      const int up = inf.SpecialTextureIds.at("*LEVELUP") + 1,
+                down = inf.SpecialTextureIds.at("*LEVELDOWN") + 1;
+      const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(file.Bytes);
+      const int w = mif.Header.MapWidth;
+      Cell from{mif.Header.StartPoints[0].X / 128, mif.Header.StartPoints[0].Y / 128};
+      const int before = quest_items;
+      for (std::size_t level = 0; level < mif.Levels.size(); ++level) {
+        SCOPED_TRACE(level);
+        const std::vector<std::uint16_t>& map = grids[2 * level + 1].Words;
+        const auto at = [&](Cell c) { return map[static_cast<std::size_t>(c.second * w + c.first)]; };
+        std::set<Cell> seen = {from};
+        std::deque<Cell> queue = {from};
+        std::set<Cell> ups, downs;
+        while (!queue.empty()) {
+          const Cell c = queue.front();
+          queue.pop_front();
+          if (at(c) & 0x8000) {
+            const FlatEntryMetadata& flat = inf.FlatEntries.at(at(c) & 0xFF);
+            if (flat.ItemId == 13) {
+              ++quest_items;
+              EXPECT_EQ(level + 1, mif.Levels.size()) << "quest items wait on the last level";
+            }
+          }
+          for (const Cell& d : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+            const Cell n{c.first + d.first, c.second + d.second};
+            const std::uint16_t word = at(n);
+            if (word == up * 0x0101) ups.insert(n);
+            if (word == down * 0x0101) downs.insert(n);
+            if ((word == 0 || (word & 0x8000)) && seen.insert(n).second) queue.push_back(n);
+          }
+        }
+        EXPECT_EQ(ups.size(), 1u) << "one way up, beside where the level is entered";
+        if (level + 1 == mif.Levels.size()) {
+          EXPECT_TRUE(downs.empty());
+        } else {
+          ASSERT_EQ(downs.size(), 1u);
+          // The partner up stair stands on the same cell of the next level; its front is where one arrives.
+          const Cell stair = *downs.begin();
+          EXPECT_EQ(grids[2 * level + 3].Words[static_cast<std::size_t>(stair.second * w + stair.first)],
+                    up * 0x0101);
+          from = {stair.first, stair.second + 1};
+        }
+      }
+      EXPECT_EQ(
+          quest_items - before,
+          slot == SampleSupportDungeonSlot && province == SampleStoryDungeons::DoubleLeadProvince ? 2 : 1);
+    }
+  }
+  EXPECT_EQ(quest_items, 17);
+}
+
+}  // namespace
+}  // namespace vuldo

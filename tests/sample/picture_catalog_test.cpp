@@ -211,3 +211,34 @@ TEST(SampleDungeonFlats, StandOnTheFloorOrHangFromTheCeilingOnAClearGround) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleCreatures, StandOnTheBottomRowAndMoveAsTheyWalkAndStrike) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const char* stem : {"RAT", "GOBLIN"}) {
+    for (int file = 1; file <= 6; ++file) {
+      const std::string name = std::string(stem) + std::to_string(file) + ".CFA";
+      SCOPED_TRACE(name);
+      const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+      ASSERT_NE(entry.Painter, &PaintStandIn);
+      SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+      const SamplePainting painting = entry.Painter(input);
+      for (const IndexedPictureToWrite& frame : painting.Frames) {
+        const auto bottom = frame.Indices.begin() + (frame.Height - 1) * frame.Width;
+        EXPECT_TRUE(std::any_of(bottom, frame.Indices.end(), [](std::uint8_t index) { return index != 0; }));
+      }
+      if (file < 6) {
+        EXPECT_NE(painting.Frames[0].Indices, painting.Frames[3].Indices) << "the walk moves";
+      }
+      if (file == 1) {
+        EXPECT_NE(painting.Frames[8].Indices, painting.Frames[10].Indices) << "the attack moves";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

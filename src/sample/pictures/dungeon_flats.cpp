@@ -14,20 +14,6 @@ namespace {
 
 const std::uint8_t Outline = RampIndex(SampleRamp::Ink, 1);
 
-// A quarter of a sine wave in 33 steps, scaled to 256: enough for integer ripples and swings.
-constexpr std::array<std::int32_t, 33> QuarterSine = {0,   13,  25,  38,  50,  62,  74,  86,  98,  109, 121,
-                                                      132, 142, 152, 162, 172, 181, 190, 198, 206, 213, 220,
-                                                      226, 231, 237, 241, 245, 248, 251, 253, 255, 256, 256};
-
-// Sine of `angle` (128 a full turn), scaled to 256.
-std::int32_t Sine(std::int32_t angle) {
-  angle = ((angle % 128) + 128) % 128;
-  if (angle < 32) return QuarterSine[angle];
-  if (angle < 64) return QuarterSine[64 - angle];
-  if (angle < 96) return -QuarterSine[angle - 64];
-  return -QuarterSine[128 - angle];
-}
-
 void Key(PictureCanvas& canvas) {
   // A ruby bow, a ruby shaft and two teeth, with a bright glint.
   canvas.FillEllipse(0, 0, 7, 7, RampIndex(SampleRamp::Blood, 10));
@@ -128,7 +114,7 @@ void HangingRoots(PictureCanvas& canvas, SampleRandom& random) {
     const auto sway = static_cast<std::int32_t>(random.Between(-60, 60));
     for (std::int32_t y = 0; y < length; ++y) {
       const std::int32_t thickness = std::max(1, 4 - y * 4 / length);
-      x += sway + Sine(y * 3 + root * 17) / 3;
+      x += sway + KitSine(y * 3 + root * 17) / 3;
       x = std::clamp(x, 0, (w - 1 - thickness) * 256);
       for (std::int32_t t = 0; t < thickness; ++t) {
         canvas.Set(x / 256 + t, y, RampIndex(t == 0 ? SampleRamp::Sand : SampleRamp::Umber, t == 0 ? 7 : 10));

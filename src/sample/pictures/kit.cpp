@@ -16,7 +16,22 @@ std::int32_t Wrap(std::int32_t value, std::int32_t period) { return ((value % pe
 // A smooth step from 0 to 256 over `t` from 0 to 256.
 std::int32_t Ease(std::int32_t t) { return t * t * (768 - 2 * t) / 65536; }
 
+// A quarter of a sine wave in 33 steps, scaled to 256.
+constexpr std::array<std::int32_t, 33> QuarterSine = {0,   13,  25,  38,  50,  62,  74,  86,  98,  109, 121,
+                                                      132, 142, 152, 162, 172, 181, 190, 198, 206, 213, 220,
+                                                      226, 231, 237, 241, 245, 248, 251, 253, 255, 256, 256};
+
 }  // namespace
+
+std::int32_t KitSine(std::int32_t angle) {
+  angle = Wrap(angle, 128);
+  if (angle < 32) return QuarterSine[angle];
+  if (angle < 64) return QuarterSine[64 - angle];
+  if (angle < 96) return -QuarterSine[angle - 64];
+  return -QuarterSine[128 - angle];
+}
+
+std::int32_t KitCosine(std::int32_t angle) { return KitSine(angle + 32); }
 
 PictureCanvas::PictureCanvas(std::int32_t width, std::int32_t height, std::uint8_t fill, bool tiling)
     : width_(width), height_(height), tiling_(tiling) {

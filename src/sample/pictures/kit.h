@@ -16,6 +16,10 @@
 
 namespace vuldo {
 
+// Sine and cosine of `angle`, 128 to a full turn, scaled to 256.
+std::int32_t KitSine(std::int32_t angle);
+std::int32_t KitCosine(std::int32_t angle);
+
 class PictureCanvas {
  public:
   PictureCanvas(std::int32_t width, std::int32_t height, std::uint8_t fill = 0, bool tiling = false);

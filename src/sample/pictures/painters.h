@@ -1,6 +1,8 @@
 // The painters of the catalog, one for each group of pictures; each is defined beside its drawings.
 #pragma once
 
+#include <string_view>
+
 #include "sample/pictures/picture_catalog.h"
 
 namespace vuldo {
@@ -9,6 +11,9 @@ namespace vuldo {
 SamplePainting PaintDungeonTiles(SamplePaintInput& input);
 // The starting dungeon's flats, and its water and lava.
 SamplePainting PaintDungeonFlats(SamplePaintInput& input);
+// A creature's six files and its DFA, for the creatures that have a body plan.
+SamplePainting PaintCreature(SamplePaintInput& input);
+bool HasCreaturePlan(std::string_view name);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

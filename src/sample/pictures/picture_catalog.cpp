@@ -50,6 +50,9 @@ class CatalogBuilder {
     return entry;
   }
 
+  std::size_t Count() const { return entries_.size(); }
+  SamplePictureEntry& At(std::size_t index) { return entries_[index]; }
+
  private:
   std::vector<SamplePictureEntry>& entries_;
 };
@@ -278,6 +281,7 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
 void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {
   for (int creature = 0; creature < SampleCreatureCount; ++creature) {
     const std::string& stem = world.CreatureStems[creature];
+    const std::size_t entries_before = add.Count();
     const PictureSize size = CreatureSizes[creature];
     std::array<std::int32_t, 6> frames = {12, 8, 8, 8, 8, 3};
     if (creature == RatCreature) frames = {12, 12, 12, 12, 12, 3};
@@ -289,6 +293,9 @@ void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {
               bits);
     }
     if (creature != VillainCreature) add.Add(stem + ".DFA", Kind::Dfa, size.Width, size.Height, 1);
+    if (HasCreaturePlan(stem + ".DFA")) {
+      for (std::size_t i = entries_before; i < add.Count(); ++i) add.At(i).Painter = PaintCreature;
+    }
   }
 }
 

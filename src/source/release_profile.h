@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json/fields.h"
 #include "source/archive/inf_key.h"
@@ -72,15 +73,79 @@ struct ReleaseProfileContent {
 VULDO_FIELDS(ReleaseProfileContent, SourceValidationManifestSha256, RoutingIndexSha256,
              VisualRoutingIndexSha256, HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256)
 
+// One document that the registry compilers rebuild from the copy: its key as the routing index names it, and
+// the length and digest of its canonical bytes.
+struct ReleaseProfileDocument {
+  std::string Key;
+  std::int64_t Length = 0;
+  std::string Sha256;
+
+  bool operator==(const ReleaseProfileDocument&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileDocument, Key, Length, Sha256)
+
+// What the registry compilers check of their inputs and outputs. The classic files first, then what falls out
+// of the executable's tables, then the two catalogs that the release generates beside the copy, then one row
+// for each rebuilt document.
+struct ReleaseProfileCompilers {
+  std::optional<std::string> PalColSha256;
+  // RAND.DAT whole, its level selectors (the first 1,190 bytes) and its encounter rows (the rest).
+  std::optional<std::string> RandDatSha256;
+  std::optional<std::string> RandSelectorSha256;
+  std::optional<std::string> RandRowsSha256;
+  std::optional<std::string> TemplateDatSha256;
+  std::optional<std::string> NameChnkDatSha256;
+  std::optional<std::string> ClassesDatSha256;
+  std::optional<std::string> SpellMkrTxtSha256;
+  std::optional<std::int64_t> SpellMkrTxtLength;
+  // SPELLS.65, the custom spell template.
+  std::optional<std::string> CustomSpellsSha256;
+  // SPELLS.LST, which SPELLSG.65 repeats byte for byte.
+  std::optional<std::string> SpellListSha256;
+  // The subtypes of all spell effects together.
+  std::optional<std::int32_t> SpellEffectSubtypeTotal;
+  // The starting dungeon's loot containers.
+  std::optional<std::int32_t> StartingDungeonContainers;
+  // The material catalog: digest, length, rows in all, atlas and presentation rows, classic source members.
+  std::optional<std::string> MaterialCatalogSha256;
+  std::optional<std::int64_t> MaterialCatalogLength;
+  std::optional<std::int32_t> MaterialCatalogRows;
+  std::optional<std::int32_t> MaterialAtlasRows;
+  std::optional<std::int32_t> MaterialPresentationRows;
+  std::optional<std::int32_t> MaterialSourceMembers;
+  // The presentation manifest written compact.
+  std::optional<std::string> CompactManifestSha256;
+  // The population frame catalog.
+  std::optional<std::string> FrameCatalogSha256;
+  std::optional<std::int32_t> FrameCatalogLines;
+  std::vector<ReleaseProfileDocument> Documents;
+
+  // The row of `key` (ordinal), or null.
+  const ReleaseProfileDocument* FindDocument(std::string_view key) const {
+    for (const ReleaseProfileDocument& row : Documents)
+      if (row.Key == key) return &row;
+    return nullptr;
+  }
+
+  bool operator==(const ReleaseProfileCompilers&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileCompilers, PalColSha256, RandDatSha256, RandSelectorSha256, RandRowsSha256,
+             TemplateDatSha256, NameChnkDatSha256, ClassesDatSha256, SpellMkrTxtSha256, SpellMkrTxtLength,
+             CustomSpellsSha256, SpellListSha256, SpellEffectSubtypeTotal, StartingDungeonContainers,
+             MaterialCatalogSha256, MaterialCatalogLength, MaterialCatalogRows, MaterialAtlasRows,
+             MaterialPresentationRows, MaterialSourceMembers, CompactManifestSha256, FrameCatalogSha256,
+             FrameCatalogLines, Documents)
+
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
   ReleaseProfileExecutable Executable;
   ReleaseProfileInf Inf;
   ReleaseProfileContent Content;
+  ReleaseProfileCompilers Compilers;
 
   bool operator==(const ReleaseProfile&) const = default;
 };
-VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content)
+VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers)
 
 // The canonical JSON text: indented, snake-case names, absent members as null.
 std::string WriteReleaseProfile(const ReleaseProfile& profile);

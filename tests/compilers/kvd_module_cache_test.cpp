@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "compilers/compiled_document.h"
+#include "encoders/archive/qda_writer.h"
+#include "encoders/packed_executable_writer.h"
+#include "source/archive/source_session.h"
+#include "source/executable/kvd_module.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::TempDirectory;
+
+void Put(Bytes& image, std::int64_t offset, std::string_view text) {
+  std::memcpy(image.data() + offset, text.data(), text.size());
+  image[static_cast<std::size_t>(offset) + text.size()] = 0;
+}
+
+// A classic folder with an archive, START.MIF and a packed KVD.EXE whose image holds the two notices.
+struct Install {
+  TempDirectory Folder;
+  Bytes Image = Bytes(KvdUnpackedLength, 0);
+  Bytes Packed;
+  ReleaseProfile Profile;
+
+  Install() {
+    Put(Image, KvdPalaceNoticeOffset, "The palace is closed.");
+    const std::string travel = std::string("You arrive at \0On\r\0after %d days. ", 34);
+    std::memcpy(Image.data() + KvdTravelNoticeOffset, travel.data(), travel.size());
+    Write();
+    WriteFile(Folder.Path() / "GLOBAL.QDA",
+              WriteQdaArchive(std::vector<QdaMemberToWrite>{{"A.TXT", {'a'}}}, VuldoInfKey{}));
+    WriteFile(Folder.Path() / "START.MIF", std::string_view("mif"));
+  }
+
+  void Write() {
+    Packed = WritePackedExecutable(Image, false);
+    WriteFile(Folder.Path() / "KVD.EXE", Packed);
+    Profile.Files.KvdExeLength = static_cast<std::int64_t>(Packed.size());
+    Profile.Files.KvdExeSha256 = Sha256HexLower(Packed);
+    Profile.Executable.UnpackedSha256 = Sha256HexLower(Image);
+  }
+
+  std::shared_ptr<const VuldoSourceSession> Session() const {
+    return VuldoSourceSession::OpenValidated(Folder.Path());
+  }
+};
+
+TEST(KvdModuleCache, UnpacksOnceForEachSessionAndChecksBothIdentities) {
+  Install install;
+  const auto session = install.Session();
+  const VuldoKvdModuleCache cache;
+  const VuldoSharedBytes module = cache.Require(*session, install.Profile);
+  EXPECT_EQ(*module, install.Image);
+  EXPECT_EQ(cache.Require(*session, install.Profile).get(), module.get());
+
+  // Another copy: one changed byte of the stored file is refused, and the earlier module stays cached.
+  Install other;
+  other.Image[10] = 1;
+  other.Write();
+  const auto other_session = other.Session();
+  EXPECT_VULDO_ERROR(cache.Require(*other_session, install.Profile), ErrorKind::InvalidData,
+                     "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
+  EXPECT_EQ(cache.Require(*session, install.Profile).get(), module.get());
+  // The stored file matches but the image does not.
+  ReleaseProfile image_differs = other.Profile;
+  image_differs.Executable.UnpackedSha256 = install.Profile.Executable.UnpackedSha256;
+  EXPECT_VULDO_ERROR(cache.Require(*other_session, image_differs), ErrorKind::InvalidData,
+                     "REGISTRY_KVD_MODULE_IDENTITY_MISMATCH");
+  // An absent measurement never matches.
+  EXPECT_VULDO_ERROR(cache.Require(*other_session, ReleaseProfile{}), ErrorKind::InvalidData,
+                     "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
+  EXPECT_EQ(*cache.Require(*other_session, other.Profile), other.Image);
+}
+
+TEST(KvdModuleCache, ServesTheNoticesFromTheModule) {
+  Install install;
+  const auto session = install.Session();
+  const VuldoSharedBytes module = VuldoKvdModuleCache{}.Require(*session, install.Profile);
+  EXPECT_EQ(RequirePalaceClosedNotice(*session, *module), "The palace is closed.");
+  // The carriage return ends the second string and is trimmed before the one space; days 0 is allowed.
+  EXPECT_EQ(
+      RequireTravelArrivalNotice(*session, *module, "Rimvale", "9:00  1st of Morning Star", 0),
+      (std::vector<std::string>{"You arrive at Rimvale", "On 9:00  1st of Morning Star", "after 0 days."}));
+  EXPECT_VULDO_ERROR(RequireTravelArrivalNotice(*session, *module, " ", "x", 1), ErrorKind::Argument,
+                     "TRAVEL_ARRIVAL_VALUES_REQUIRED");
+  EXPECT_VULDO_ERROR(RequireTravelArrivalNotice(*session, *module, "Rimvale", "x", -1), ErrorKind::Argument,
+                     "TRAVEL_ARRIVAL_VALUES_REQUIRED");
+}
+
+TEST(CompilerOutput, MeasuresEachDocumentAndChecksItAgainstItsRow) {
+  VuldoCompilerOutput output;
+  output.Add("A/B.json", Bytes{'{', '}', '\n'});
+  ASSERT_EQ(output.Measured.size(), 1u);
+  const ReleaseProfileDocument& row = output.Measured.front();
+  EXPECT_EQ(row.Length, 3);
+  EXPECT_EQ(row.Sha256, Sha256HexLower(std::string_view("{}\n")));
+  ASSERT_NE(output.Find("A/B.json"), nullptr);
+  EXPECT_EQ(output.Find("a/b.json"), nullptr);
+
+  RequireMeasuredDocument(&row, output.Documents.front().Bytes, "OUT");
+  EXPECT_VULDO_ERROR(RequireMeasuredDocument(&row, Bytes{'[', ']', '\n'}, "OUT"), ErrorKind::InvalidData,
+                     "OUT_SHA256_MISMATCH:" + Sha256HexLower(std::string_view("[]\n")));
+  EXPECT_VULDO_ERROR(RequireMeasuredDocument(nullptr, Bytes{'x'}, "OUT"), ErrorKind::InvalidData,
+                     "OUT_LENGTH_MISMATCH:1");
+
+  VuldoCompilerInputs inputs;
+  inputs.Files["RAND.DAT"] = std::make_shared<const VuldoBytes>(Bytes{7});
+  EXPECT_EQ(inputs.File("rand.dat"), Bytes{7});
+  EXPECT_VULDO_ERROR(inputs.File("PAL.COL"), ErrorKind::InvalidData, "COMPILER_INPUT_MISSING:PAL.COL");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,7 +1,6 @@
 #include "sample/maps/story_dungeons.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <set>
 #include <vector>
@@ -10,10 +9,9 @@
 
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
+#include "sample/maps/dungeon_levels.h"
 #include "sample/maps/inf_kit.h"
-#include "sample/maps/map_carver.h"
 #include "sample/maps/map_grid.h"
-#include "sample/sample_data.h"
 #include "sample/steps.h"
 
 namespace vuldo {
@@ -54,110 +52,7 @@ constexpr std::uint8_t QuestFlat = 10;
 constexpr std::uint8_t FirstCreatureFlat = 16;
 constexpr std::uint8_t DecorFlats[] = {0, 2, 3, 4, 5, 6};
 
-struct Cell {
-  int X = 0;
-  int Y = 0;
-};
-
-// A stair wall faces south: its one open neighbour is the cell below it.
-Cell Front(Cell stair) { return {stair.X, stair.Y + 1}; }
-
-struct LevelPlan {
-  Cell Up;
-  std::optional<Cell> Down;
-};
-
-std::optional<SampleMapLevel> TryCarveLevel(SampleRandom& random, int side, const LevelPlan& plan,
-                                            std::uint16_t wall, std::uint8_t floor_entry) {
-  SampleCarver carver(side, side);
-  std::vector<SampleRect> rooms;
-  const auto landing = [](Cell stair) {
-    return SampleRect{stair.X - 1, stair.Y + 1, stair.X + 1, stair.Y + 3};
-  };
-  rooms.push_back(landing(plan.Up));
-  const int count = static_cast<int>(random.Between(4, 6));
-  for (int i = 0; i < count; ++i) {
-    const int w = static_cast<int>(random.Between(4, 8)), h = static_cast<int>(random.Between(4, 8));
-    const int x = static_cast<int>(random.Between(2, side - 4 - w)),
-              y = static_cast<int>(random.Between(2, side - 4 - h));
-    rooms.push_back({x, y, x + w - 1, y + h - 1});
-  }
-  if (plan.Down) rooms.push_back(landing(*plan.Down));
-  for (const SampleRect& room : rooms) carver.Carve(room);
-  // Corridors leave a landing along its bottom row, never through the stair's row.
-  const auto centre = [&](std::size_t i) {
-    const SampleRect& r = rooms[i];
-    const bool landing = i == 0 || (plan.Down && i + 1 == rooms.size());
-    return Cell{(r.X0 + r.X1) / 2, landing ? r.Y1 : (r.Y0 + r.Y1) / 2};
-  };
-  for (std::size_t i = 1; i < rooms.size(); ++i) {
-    const bool to_landing = plan.Down && i + 1 == rooms.size();
-    const Cell a = centre(to_landing ? i : i - 1), b = centre(to_landing ? i - 1 : i);
-    carver.Corridor(a.X, a.Y, b.X, b.Y);
-  }
-  for (int i = 0; i < side; ++i) {
-    carver.Fill(i, 0);
-    carver.Fill(i, side - 1);
-    carver.Fill(0, i);
-    carver.Fill(side - 1, i);
-  }
-  std::vector<Cell> stairs = {plan.Up};
-  if (plan.Down) stairs.push_back(*plan.Down);
-  for (const Cell& stair : stairs) {
-    for (const Cell& c :
-         {stair, Cell{stair.X - 1, stair.Y}, Cell{stair.X + 1, stair.Y}, Cell{stair.X, stair.Y - 1}})
-      carver.Fill(c.X, c.Y);
-  }
-  carver.KeepJoinedTo(Front(plan.Up).X, Front(plan.Up).Y);
-  if (plan.Down && !carver.Open(Front(*plan.Down).X, Front(*plan.Down).Y)) return std::nullopt;
-  // A stair's walls may also cut the landing off from the rooms.
-  int open = 0;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) open += carver.Open(x, y);
-  if (open < side * side / 8) return std::nullopt;
-
-  SampleMapLevel level(side, side);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      level.FloorAt(x, y) = SampleWords::Floor(floor_entry);
-      level.Map1At(x, y) = carver.Open(x, y) ? SampleWords::Open : wall;
-    }
-  }
-  level.Map1At(plan.Up.X, plan.Up.Y) = SampleWords::Wall(UpStairEntry + 1);
-  if (plan.Down) level.Map1At(plan.Down->X, plan.Down->Y) = SampleWords::Wall(DownStairEntry + 1);
-  return level;
-}
-
-// A level whose stairs are joined; another draw of the rooms when a corridor was cut by a stair's walls.
-SampleMapLevel CarveLevel(SampleRandom& random, int side, const LevelPlan& plan, std::uint16_t wall,
-                          std::uint8_t floor_entry) {
-  for (;;) {
-    if (std::optional<SampleMapLevel> level = TryCarveLevel(random, side, plan, wall, floor_entry))
-      return *level;
-  }
-}
-
-// Open cells by their number of steps from `from`, nearest first.
-std::vector<Cell> ByDistance(const SampleMapLevel& level, Cell from) {
-  std::vector<Cell> order;
-  std::vector<bool> seen(level.Map1.size(), false);
-  std::deque<Cell> queue = {from};
-  seen[static_cast<std::size_t>(from.Y * level.Width + from.X)] = true;
-  while (!queue.empty()) {
-    const Cell c = queue.front();
-    queue.pop_front();
-    order.push_back(c);
-    for (const Cell& d : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      const Cell n{c.X + d.X, c.Y + d.Y};
-      const auto at = static_cast<std::size_t>(n.Y * level.Width + n.X);
-      if (n.X < 0 || n.Y < 0 || n.X >= level.Width || n.Y >= level.Height || seen[at] || level.Map1[at] != 0)
-        continue;
-      seen[at] = true;
-      queue.push_back(n);
-    }
-  }
-  return order;
-}
+using Cell = SampleCell;
 
 InfToWrite StoryInf(const SampleWorldLists& world, int province, int slot) {
   InfToWrite inf;
@@ -215,21 +110,27 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
   const int first_creature = province * 17 / 7;
 
   MifToWrite map{.MapWidth = static_cast<std::uint16_t>(side), .MapHeight = static_cast<std::uint16_t>(side)};
-  const Cell start = Front(stairs[0]);
+  const Cell start = SampleStairFront(stairs[0]);
   map.StartPoints[0] = {static_cast<std::uint16_t>(start.X * 128 + 64),
                         static_cast<std::uint16_t>(start.Y * 128 + 64)};
   for (int i = 0; i < levels; ++i) {
-    LevelPlan plan{stairs[static_cast<std::size_t>(i)], std::nullopt};
-    if (i + 1 < levels) plan.Down = stairs[static_cast<std::size_t>(i + 1)];
-    SampleMapLevel level = CarveLevel(random, side, plan, wall, floor_entry);
+    SampleDungeonLevelPlan plan{.Side = side,
+                                .Root = SampleStairFront(stairs[static_cast<std::size_t>(i)]),
+                                .Ups = {stairs[static_cast<std::size_t>(i)]},
+                                .Wall = wall,
+                                .UpWord = SampleWords::Wall(UpStairEntry + 1),
+                                .DownWord = SampleWords::Wall(DownStairEntry + 1),
+                                .FloorEntry = floor_entry};
+    if (i + 1 < levels) plan.Downs.push_back(stairs[static_cast<std::size_t>(i + 1)]);
+    SampleMapLevel level = CarveSampleDungeonLevel(random, plan);
 
     // Flats from the farthest cells inward: the quest items, then creatures, loot and lights.
-    std::vector<Cell> cells = ByDistance(level, Front(plan.Up));
+    std::vector<Cell> cells = SampleCellsByDistance(level, plan.Root);
     std::set<std::pair<int, int>> kept;
     for (int dy = 0; dy <= 4; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) kept.insert({plan.Up.X + dx, plan.Up.Y + dy});
-    if (plan.Down)
-      for (int dx = -1; dx <= 1; ++dx) kept.insert({plan.Down->X + dx, plan.Down->Y + 1});
+      for (int dx = -2; dx <= 2; ++dx) kept.insert({plan.Ups[0].X + dx, plan.Ups[0].Y + dy});
+    for (const Cell& down : plan.Downs)
+      for (int dx = -1; dx <= 1; ++dx) kept.insert({down.X + dx, down.Y + 1});
     std::erase_if(cells, [&](const Cell& c) { return kept.contains({c.X, c.Y}); });
     std::vector<std::uint8_t> flats;
     if (i + 1 == levels) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
 
 #include "base/text/case.h"
@@ -237,6 +238,39 @@ TEST(SampleCreatures, StandOnTheBottomRowAndMoveAsTheyWalkAndStrike) {
         EXPECT_NE(painting.Frames[8].Indices, painting.Frames[10].Indices) << "the attack moves";
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleScreens, TheDitherRampsRunFromTheZenithToTheHorizonAndBack) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const char* name : {"DITHER.IMG", "DITHER2.IMG"}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite ramp = entry.Painter(input).Frames.front();
+    ASSERT_EQ(ramp.Indices.size(), 800u);
+    for (std::uint8_t value : ramp.Indices) {
+      EXPECT_GE(value, 1);
+      EXPECT_LE(value, 8);
+    }
+    for (std::int32_t x = 0; x < 8; ++x) {
+      EXPECT_EQ(ramp.Indices[x], 8);
+      EXPECT_EQ(ramp.Indices[50 * 8 + x], 1);
+    }
+    // Rising away from the horizon on both sides: over a whole dither cell of four rows the sum never
+    // falls.
+    const auto cell_sum = [&](std::int32_t y) {
+      return std::accumulate(ramp.Indices.begin() + y * 8, ramp.Indices.begin() + (y + 4) * 8, 0);
+    };
+    for (std::int32_t y = 50; y + 4 < 100; ++y) EXPECT_LE(cell_sum(y), cell_sum(y + 1)) << y;
+    for (std::int32_t y = 1; y + 3 <= 50; ++y) EXPECT_LE(cell_sum(y), cell_sum(y - 1)) << y;
   }
 }
 

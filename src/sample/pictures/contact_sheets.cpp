@@ -98,7 +98,8 @@ void WritePictureSheet(const std::filesystem::path& folder, const SampleFile& fi
     height = std::max(height, frame.Height);
   }
   const bool texture = group == "texture";
-  const std::int32_t scale = group == "sprite" ? (width * height < 12'000 ? 3 : 2) : (texture ? 2 : 1);
+  const std::int32_t scale =
+      group == "sprite" ? (width * height < 12'000 ? 3 : 2) : (texture || group == "screen" ? 2 : 1);
   const std::int32_t repeat = texture ? 2 : 1;
   const std::int32_t cell_width = width * scale * repeat + Gap;
   const std::int32_t cell_height = height * scale * repeat + Gap;

@@ -14,6 +14,8 @@ SamplePainting PaintDungeonFlats(SamplePaintInput& input);
 // A creature's six files and its DFA, for the creatures that have a body plan.
 SamplePainting PaintCreature(SamplePaintInput& input);
 bool HasCreaturePlan(std::string_view name);
+// The main menu, the pointer, the portrait grounds and the dither ramps.
+SamplePainting PaintScreens(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

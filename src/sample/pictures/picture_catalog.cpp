@@ -126,16 +126,17 @@ void AddStartingDungeon(CatalogBuilder& add) {
 void AddScreens(CatalogBuilder& add) {
   add.RawMember("P1.IMG").Painter = PaintHud;
   add.RawMember("SLIDER.IMG").Painter = PaintHud;
-  for (const char* name : {"VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG", "UPDOWN.IMG", "CITY.IMG", "TOWN.IMG",
-                           "VILLAGE.IMG", "DUNGEON.IMG"}) {
+  for (const char* name : {"VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG"})
+    add.RawMember(name).Painter = PaintScreens;
+  for (const char* name : {"UPDOWN.IMG", "CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) {
     add.RawMember(name);
   }
   add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0).Painter = PaintHud;
-  add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4);
+  add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4).Painter = PaintScreens;
   add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);
   add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9);
   add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0);
-  add.Screen("MENU.IMG");
+  add.Screen("MENU.IMG").Painter = PaintScreens;
   add.Screen("STARTGAM.MNU").EmbeddedPalette = true;
   add.Img("POPUP2.IMG", 200, 123);
   add.Screen("LOADSAVE.IMG");

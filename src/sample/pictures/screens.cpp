@@ -1,0 +1,154 @@
+// Screens and small interface pictures: the main menu, the pointer, the portrait grounds of the HUD and the
+// two dither ramps of the sky and the opening of boxes.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "sample/pictures/faces.h"
+#include "sample/pictures/kit.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+namespace fixed = SamplePaletteIndex;
+
+constexpr std::array<std::int32_t, 16> Bayer = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+
+// Every byte 1 to 8: 8 at the zenith (the top row), 1 at the horizon (the middle row), 8 again at the
+// bottom, the steps between spread by an ordered dither. The second ramp uses the dither turned about.
+IndexedPictureToWrite DitherRamp(bool second) {
+  constexpr std::int32_t Width = 8;
+  constexpr std::int32_t Height = 100;
+  constexpr std::int32_t Horizon = 50;
+  IndexedPictureToWrite picture{.Width = Width, .Height = Height};
+  for (std::int32_t y = 0; y < Height; ++y) {
+    for (std::int32_t x = 0; x < Width; ++x) {
+      const std::int32_t sixteenths = std::abs(y - Horizon) * 7 * 16 / Horizon;
+      const std::int32_t threshold =
+          second ? Bayer[((3 - (y & 3)) * 4) + (3 - (x & 3))] : Bayer[(y & 3) * 4 + (x & 3)];
+      const std::int32_t value = 1 + sixteenths / 16 + (sixteenths % 16 > threshold ? 1 : 0);
+      picture.Indices.push_back(static_cast<std::uint8_t>(std::clamp(value, 1, 8)));
+    }
+  }
+  return picture;
+}
+
+IndexedPictureToWrite Pointer() {
+  // An arrow with its tip on (0, 0): a pale head, a dark edge, and a short tail.
+  PictureCanvas canvas(16, 16);
+  for (std::int32_t y = 0; y < 11; ++y)
+    canvas.FillRect(0, y, y * 7 / 10 + 1, 1, RampIndex(SampleRamp::Pale, 14));
+  canvas.Line(3, 9, 7, 14, RampIndex(SampleRamp::Pale, 14));
+  canvas.Line(4, 9, 8, 14, RampIndex(SampleRamp::Pale, 12));
+  canvas.Line(0, 0, 0, 10, RampIndex(SampleRamp::Pale, 15));
+  canvas.Outline(RampIndex(SampleRamp::Ink, 1));
+  return canvas.Picture();
+}
+
+// The portrait's ground in each state: well, diseased, poisoned, near death, drunk.
+IndexedPictureToWrite PortraitGround(int state) {
+  constexpr std::array<SampleRamp, 5> Ramps = {SampleRamp::Slate, SampleRamp::Leaf, SampleRamp::Heather,
+                                               SampleRamp::Blood, SampleRamp::Brass};
+  PictureCanvas canvas(40, 29);
+  for (std::int32_t y = 0; y < 29; ++y) {
+    for (std::int32_t x = 0; x < 40; ++x) canvas.SetShade(x, y, Ramps[state], 40 + y * 3);
+  }
+  canvas.Bevel(0, 0, 40, 29, Ramps[state], 1, true);
+  return canvas.Picture();
+}
+
+void SkyAndHills(PictureCanvas& canvas, SampleRandom& random) {
+  const std::int32_t w = canvas.Width();
+  const std::int32_t h = canvas.Height();
+  for (std::int32_t y = 0; y < h; ++y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      // Night blue at the top warming to a dusk glow at the horizon.
+      if (y < 110) {
+        canvas.SetShade(x, y, SampleRamp::Slate, 30 + y * 90 / 110);
+      } else {
+        canvas.SetShade(x, y, SampleRamp::Flame, 40 + (y - 110) * 2);
+      }
+    }
+  }
+  for (int star = 0; star < 60; ++star) {
+    const auto x = static_cast<std::int32_t>(random.Below(static_cast<std::uint64_t>(w)));
+    const auto y = static_cast<std::int32_t>(random.Below(80));
+    canvas.Set(x, y, RampIndex(SampleRamp::Pale, star % 3 == 0 ? 15 : 11));
+  }
+  // Two ridges of hills, the far one lighter, and a hilltop keep against the glow.
+  const TilingNoise far(random, 320, 40);
+  const TilingNoise near(random, 320, 20);
+  for (std::int32_t x = 0; x < w; ++x) {
+    const std::int32_t far_top = 118 + (far.At(x, 0) - 128) / 6;
+    const std::int32_t near_top = 146 + (near.At(x, 0) - 128) / 5;
+    for (std::int32_t y = far_top; y < h; ++y) canvas.SetShade(x, y, SampleRamp::Heather, 40);
+    for (std::int32_t y = near_top; y < h; ++y) canvas.SetShade(x, y, SampleRamp::Ink, 150 - (y - near_top));
+  }
+  const std::uint8_t keep = RampIndex(SampleRamp::Ink, 4);
+  canvas.FillRect(236, 96, 30, 26, keep);
+  canvas.FillRect(230, 84, 10, 38, keep);
+  canvas.FillRect(262, 88, 10, 34, keep);
+  for (std::int32_t x = 230; x < 272; x += 4)
+    canvas.FillRect(x, x < 240 || x >= 262 ? (x < 240 ? 81 : 85) : 93, 2, 3, keep);
+  canvas.Set(250, 104, RampIndex(SampleRamp::Flame, 15));
+  canvas.Set(243, 110, RampIndex(SampleRamp::Flame, 13));
+}
+
+// Text drawn `scale` times larger, pixel by pixel, in `index` over a one-pixel shadow.
+void LargeText(PictureCanvas& canvas, const SampleFace& face, std::string_view text, std::int32_t centre_x,
+               std::int32_t y, std::int32_t scale, std::uint8_t index, std::uint8_t shadow) {
+  PictureCanvas small(face.Measure(text) + 2, face.Height + 2);
+  DrawFaceText(small, face, text, 0, 0, 1);
+  const std::int32_t x0 = centre_x - small.Width() * scale / 2;
+  for (const auto& [dx, dy, colour] : {std::tuple{2, 2, shadow}, std::tuple{0, 0, index}}) {
+    for (std::int32_t sy = 0; sy < small.Height(); ++sy) {
+      for (std::int32_t sx = 0; sx < small.Width(); ++sx) {
+        if (small.At(sx, sy) == 0) continue;
+        canvas.FillRect(x0 + sx * scale + dx, y + sy * scale + dy, scale, scale, colour);
+      }
+    }
+  }
+}
+
+void MenuButton(PictureCanvas& canvas, std::int32_t k, std::string_view label) {
+  const std::int32_t x = 80;
+  const std::int32_t y = 88 + 24 * k;
+  canvas.ShadeRect(x, y, 160, 20, SampleRamp::Slate, 60);
+  canvas.Bevel(x, y, 160, 20, SampleRamp::Brass, 2);
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Display);
+  DrawCentredFaceText(canvas, face, label, x + 80, y + (20 - face.Height) / 2 + 1, fixed::LightText,
+                      RampIndex(SampleRamp::Ink, 1));
+}
+
+IndexedPictureToWrite Menu(SampleRandom& random) {
+  PictureCanvas canvas(320, 200);
+  SkyAndHills(canvas, random);
+  LargeText(canvas, SampleFaceOf(SampleFaceKind::Display), "VULDO", 160, 14, 4,
+            RampIndex(SampleRamp::Brass, 14), RampIndex(SampleRamp::Ink, 1));
+  DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Text), "The sample world of Velmarra", 160, 62,
+                      RampIndex(SampleRamp::Parchment, 14), RampIndex(SampleRamp::Ink, 1));
+  constexpr std::array<std::string_view, 4> Labels = {"New Game", "Load Game", "Import Classic Save", "Exit"};
+  for (std::int32_t k = 0; k < 4; ++k) MenuButton(canvas, k, Labels[k]);
+  return canvas.Picture();
+}
+
+}  // namespace
+
+SamplePainting PaintScreens(SamplePaintInput& input) {
+  const std::string_view name = input.Entry.Name;
+  SamplePainting painting;
+  if (name == "DITHER.IMG" || name == "DITHER2.IMG")
+    painting.Frames.push_back(DitherRamp(name == "DITHER2.IMG"));
+  if (name == "VULDORW.IMG") painting.Frames.push_back(Pointer());
+  if (name == "STATUS.CIF") {
+    for (int state = 0; state < input.Entry.Frames; ++state) painting.Frames.push_back(PortraitGround(state));
+  }
+  if (name == "MENU.IMG") painting.Frames.push_back(Menu(input.Random));
+  RequireArgument(!painting.Frames.empty(), "entry");
+  return painting;
+}
+
+}  // namespace vuldo

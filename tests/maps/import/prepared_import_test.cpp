@@ -68,10 +68,10 @@ struct Composition {
                          .MapHeight = kSide,
                          .Levels = {{MifTags::Layer("FLOR", floor), MifTags::Layer("MAP1", empty)}}};
     const std::vector<std::uint8_t> mif_bytes = WriteMif(mif);
-    InfToWrite inf_spec;
-    inf_spec.Floors = {{.Filename = "FLOOR1.IMG"}};
-    inf_spec.Walls = {{.Filename = "WALL1.IMG"}, {.Filename = "STAIRUP.IMG"}};
-    const std::vector<std::uint8_t> inf = Bytes(WriteInf(inf_spec));
+    InfToWrite inf_contents;
+    inf_contents.Floors = {{.Filename = "FLOOR1.IMG"}};
+    inf_contents.Walls = {{.Filename = "WALL1.IMG"}, {.Filename = "STAIRUP.IMG"}};
+    const std::vector<std::uint8_t> inf = Bytes(WriteInf(inf_contents));
     const QdaMemberToWrite members[] = {{"NOTE.TXT", {'n'}}};
     WriteFile(Folder.Path() / "GLOBAL.QDA", WriteQdaArchive(members, VuldoInfKey{}));
     WriteFile(Folder.Path() / "TEMPLATE.MIF", mif_bytes);

@@ -4,56 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "compilers/compiled_document.h"
-#include "encoders/archive/qda_writer.h"
-#include "encoders/packed_executable_writer.h"
+#include "compilers/compiler_fixture.h"
 #include "source/archive/source_session.h"
 #include "source/executable/kvd_module.h"
 #include "support/error_matchers.h"
-#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::TempDirectory;
-
-void Put(Bytes& image, std::int64_t offset, std::string_view text) {
-  std::memcpy(image.data() + offset, text.data(), text.size());
-  image[static_cast<std::size_t>(offset) + text.size()] = 0;
-}
-
-// A classic folder with an archive, START.MIF and a packed KVD.EXE whose image holds the two notices.
-struct Install {
-  TempDirectory Folder;
-  Bytes Image = Bytes(KvdUnpackedLength, 0);
-  Bytes Packed;
-  ReleaseProfile Profile;
-
-  Install() {
-    Put(Image, KvdPalaceNoticeOffset, "The palace is closed.");
-    const std::string travel = std::string("You arrive at \0On\r\0after %d days. ", 34);
-    std::memcpy(Image.data() + KvdTravelNoticeOffset, travel.data(), travel.size());
-    Write();
-    WriteFile(Folder.Path() / "GLOBAL.QDA",
-              WriteQdaArchive(std::vector<QdaMemberToWrite>{{"A.TXT", {'a'}}}, VuldoInfKey{}));
-    WriteFile(Folder.Path() / "START.MIF", std::string_view("mif"));
-  }
-
-  void Write() {
-    Packed = WritePackedExecutable(Image, false);
-    WriteFile(Folder.Path() / "KVD.EXE", Packed);
-    Profile.Files.KvdExeLength = static_cast<std::int64_t>(Packed.size());
-    Profile.Files.KvdExeSha256 = Sha256HexLower(Packed);
-    Profile.Executable.UnpackedSha256 = Sha256HexLower(Image);
-  }
-
-  std::shared_ptr<const VuldoSourceSession> Session() const {
-    return VuldoSourceSession::OpenValidated(Folder.Path());
-  }
-};
+using testing::Install;
 
 TEST(KvdModuleCache, UnpacksOnceForEachSessionAndChecksBothIdentities) {
   Install install;

@@ -1,0 +1,67 @@
+// A classic folder for the compilers' tests: an archive, START.MIF and a packed KVD.EXE whose load image the
+// test fills, with a release profile that measures it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "content/context.h"
+#include "encoders/archive/qda_writer.h"
+#include "encoders/packed_executable_writer.h"
+#include "source/archive/source_session.h"
+#include "source/executable/kvd_module.h"
+#include "source/release_profile.h"
+#include "support/temp_dir.h"
+
+namespace vuldo::testing {
+
+inline void Put(std::vector<std::uint8_t>& image, std::int64_t offset, std::string_view text) {
+  std::memcpy(image.data() + offset, text.data(), text.size());
+  image[static_cast<std::size_t>(offset) + text.size()] = 0;
+}
+
+struct Install {
+  TempDirectory Folder;
+  std::vector<std::uint8_t> Image = std::vector<std::uint8_t>(KvdUnpackedLength, 0);
+  std::vector<std::uint8_t> Packed;
+  ReleaseProfile Profile;
+
+  Install() {
+    Put(Image, KvdPalaceNoticeOffset, "The palace is closed.");
+    const std::string travel = std::string("You arrive at \0On\r\0after %d days. ", 34);
+    std::memcpy(Image.data() + KvdTravelNoticeOffset, travel.data(), travel.size());
+    Write();
+    WriteFile(Folder.Path() / "GLOBAL.QDA",
+              WriteQdaArchive(std::vector<QdaMemberToWrite>{{"A.TXT", {'a'}}}, VuldoInfKey{}));
+    WriteFile(Folder.Path() / "START.MIF", std::string_view("mif"));
+  }
+
+  // Packs the image again and measures the stored file and the image.
+  void Write() {
+    Packed = WritePackedExecutable(Image, false);
+    WriteFile(Folder.Path() / "KVD.EXE", Packed);
+    Profile.Files.KvdExeLength = static_cast<std::int64_t>(Packed.size());
+    Profile.Files.KvdExeSha256 = Sha256HexLower(Packed);
+    Profile.Executable.UnpackedSha256 = Sha256HexLower(Image);
+  }
+
+  std::shared_ptr<const VuldoSourceSession> Session() const {
+    return VuldoSourceSession::OpenValidated(Folder.Path());
+  }
+
+  // A content context with this folder's session active, under the profile.
+  std::shared_ptr<VuldoContentContext> Activate() const {
+    auto context = std::make_shared<VuldoContentContext>(Profile);
+    const std::string root = Folder.Path().string();
+    context->SourceRuntime().Activate({root, root, root, Sha256HexLower(root), nullptr, Session()});
+    return context;
+  }
+};
+
+}  // namespace vuldo::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/core.h>
+
 #include <numeric>
 #include <set>
 
@@ -271,6 +273,43 @@ TEST(SampleScreens, TheDitherRampsRunFromTheZenithToTheHorizonAndBack) {
     };
     for (std::int32_t y = 50; y + 4 < 100; ++y) EXPECT_LE(cell_sum(y), cell_sum(y + 1)) << y;
     for (std::int32_t y = 1; y + 3 <= 50; ++y) EXPECT_LE(cell_sum(y), cell_sum(y - 1)) << y;
+  }
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleHeads, SheetHeadsEndOnTheHeadBoxCornerAndHudHeadsFitTheirBox) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (int race = 0; race < 8; ++race) {
+    for (const bool female : {false, true}) {
+      const std::string sheet = fmt::format("{}1{}.CIF", female ? "FACESF" : "FACES", race);
+      const std::string hud = fmt::format("{}0{}.CIF", female ? "FACESF" : "FACES", race);
+      SCOPED_TRACE(sheet);
+      const SamplePictureEntry& sheet_entry = *FindSamplePicture(catalog, sheet);
+      SamplePaintInput input{sheet_entry, world, SampleRandom(1, sheet_entry.Name)};
+      for (const IndexedPictureToWrite& head : sheet_entry.Painter(input).Frames) {
+        // The far corner: (271, 42) for a man, (262, 40) for a woman.
+        EXPECT_EQ(head.XOffset + head.Width - 1, female ? 262 : 271);
+        EXPECT_EQ(head.YOffset + head.Height - 1, female ? 40 : 42);
+        EXPECT_GE(head.XOffset, female ? 236 : 245);
+        EXPECT_GE(head.YOffset, female ? 10 : 13);
+      }
+      const SamplePictureEntry& hud_entry = *FindSamplePicture(catalog, hud);
+      SamplePaintInput hud_input{hud_entry, world, SampleRandom(1, hud_entry.Name)};
+      const std::vector<IndexedPictureToWrite> heads = hud_entry.Painter(hud_input).Frames;
+      ASSERT_EQ(heads.size(), 10u);
+      for (std::size_t i = 0; i < heads.size(); ++i) {
+        EXPECT_LE(heads[i].Width, 40);
+        EXPECT_LE(heads[i].Height, 29);
+        for (std::size_t j = 0; j < i; ++j)
+          EXPECT_NE(heads[i].Indices, heads[j].Indices) << i << " and " << j;
+      }
+    }
   }
 }
 

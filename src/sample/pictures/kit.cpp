@@ -138,6 +138,24 @@ void PictureCanvas::FillEllipse(std::int32_t x, std::int32_t y, std::int32_t wid
   }
 }
 
+void PictureCanvas::ShadeEllipse(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                 SampleRamp ramp, std::int32_t level) {
+  const std::int64_t cx = 2 * x + width - 1;
+  const std::int64_t cy = 2 * y + height - 1;
+  const std::int64_t rx = width;
+  const std::int64_t ry = height;
+  for (std::int32_t row = y; row < y + height; ++row) {
+    for (std::int32_t column = x; column < x + width; ++column) {
+      const std::int64_t dx = 2 * column - cx;
+      const std::int64_t dy = 2 * row - cy;
+      if (dx * dx * ry * ry + dy * dy * rx * rx > rx * rx * ry * ry) continue;
+      // From +48 on the upper left to -48 on the lower right.
+      const auto light = static_cast<std::int32_t>(-(dx * 48 / rx + dy * 48 / ry));
+      SetShade(column, row, ramp, level + light);
+    }
+  }
+}
+
 void PictureCanvas::Outline(std::uint8_t index) {
   const std::vector<std::uint8_t> before = pixels_;
   const auto drawn = [&](std::int32_t x, std::int32_t y) {

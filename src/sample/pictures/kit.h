@@ -44,6 +44,9 @@ class PictureCanvas {
   // A filled ellipse inside the rectangle.
   void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                    std::uint8_t index);
+  // A filled ellipse shaded as a ball lit from the upper left, `level` (0 to 255) at its middle.
+  void ShadeEllipse(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, SampleRamp ramp,
+                    std::int32_t level);
   // Draws `index` round every drawn pixel (not 0) that touches an empty one: the outline of a sprite.
   void Outline(std::uint8_t index);
 

@@ -16,6 +16,8 @@ SamplePainting PaintCreature(SamplePaintInput& input);
 bool HasCreaturePlan(std::string_view name);
 // The main menu, the pointer, the portrait grounds and the dither ramps.
 SamplePainting PaintScreens(SamplePaintInput& input);
+// The heads of the eight peoples, for the HUD and the character sheet.
+SamplePainting PaintHeads(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

@@ -172,10 +172,10 @@ void AddScreens(CatalogBuilder& add) {
 
 void AddHeadsAndDolls(CatalogBuilder& add) {
   for (int race = 0; race < 8; ++race) {
-    add.Add(fmt::format("FACES1{}.CIF", race), Kind::Cif, 27, 30, 10, 4);
-    add.Add(fmt::format("FACESF1{}.CIF", race), Kind::Cif, 27, 31, 10, 4);
-    add.Add(fmt::format("FACES0{}.CIF", race), Kind::Cif, 40, 29, 10, 4);
-    add.Add(fmt::format("FACESF0{}.CIF", race), Kind::Cif, 40, 29, 10, 4);
+    add.Add(fmt::format("FACES1{}.CIF", race), Kind::Cif, 27, 30, 10, 4).Painter = PaintHeads;
+    add.Add(fmt::format("FACESF1{}.CIF", race), Kind::Cif, 27, 31, 10, 4).Painter = PaintHeads;
+    add.Add(fmt::format("FACES0{}.CIF", race), Kind::Cif, 40, 29, 10, 4).Painter = PaintHeads;
+    add.Add(fmt::format("FACESF0{}.CIF", race), Kind::Cif, 40, 29, 10, 4).Painter = PaintHeads;
   }
   for (int race = 0; race < 8; ++race) {
     add.Screen(fmt::format("CHARBK0{}.IMG", race)).EmbeddedPalette = race == 1;

@@ -1,0 +1,238 @@
+// Heads: each people's face built from parts (skin, ears or snout, brow), and ten heads a sex that differ
+// in hair, beard and headgear. The HUD's heads stand on the bottom of their 40 × 29 box; the character
+// sheet's are cut from their origin in the screen's head box to its far corner, so all sit on one neck.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "sample/pictures/kit.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+enum class EarKind : std::uint8_t { Round, Pointed, Long, Cat, None };
+enum class SnoutKind : std::uint8_t { None, Muzzle, Reptile };
+
+struct People {
+  SampleRamp Skin;
+  std::int32_t SkinLevel;
+  EarKind Ears;
+  SnoutKind Snout;
+  SampleRamp Hair;
+};
+
+// In the order of the provinces: Vellan, Sarrak, Hrothi, Duskkin, Lumekin, Fernkin, Felkari, Sslivar.
+constexpr std::array<People, 8> Peoples = {{
+    {SampleRamp::Skin, 190, EarKind::Round, SnoutKind::None, SampleRamp::Umber},
+    {SampleRamp::Skin, 140, EarKind::Round, SnoutKind::None, SampleRamp::Ink},
+    {SampleRamp::Skin, 170, EarKind::Round, SnoutKind::None, SampleRamp::Flame},
+    {SampleRamp::Stone, 150, EarKind::Pointed, SnoutKind::None, SampleRamp::Ink},
+    {SampleRamp::Parchment, 200, EarKind::Long, SnoutKind::None, SampleRamp::Brass},
+    {SampleRamp::Sand, 150, EarKind::Pointed, SnoutKind::None, SampleRamp::Leaf},
+    {SampleRamp::Brass, 150, EarKind::Cat, SnoutKind::Muzzle, SampleRamp::Umber},
+    {SampleRamp::Water, 150, EarKind::None, SnoutKind::Reptile, SampleRamp::Leaf},
+}};
+
+enum class HairKind : std::uint8_t { Bald, Short, Long, Topknot, Braids };
+enum class BeardKind : std::uint8_t { None, Short, Long };
+enum class HeadgearKind : std::uint8_t { None, Hood, Cap, Circlet };
+
+struct Look {
+  HairKind Hair;
+  BeardKind Beard;
+  HeadgearKind Headgear;
+};
+
+constexpr std::array<Look, 10> MaleLooks = {{
+    {HairKind::Short, BeardKind::None, HeadgearKind::None},
+    {HairKind::Short, BeardKind::Short, HeadgearKind::None},
+    {HairKind::Long, BeardKind::Long, HeadgearKind::None},
+    {HairKind::Bald, BeardKind::Short, HeadgearKind::None},
+    {HairKind::Topknot, BeardKind::None, HeadgearKind::None},
+    {HairKind::Short, BeardKind::None, HeadgearKind::Hood},
+    {HairKind::Long, BeardKind::Short, HeadgearKind::Cap},
+    {HairKind::Braids, BeardKind::Long, HeadgearKind::None},
+    {HairKind::Short, BeardKind::None, HeadgearKind::Circlet},
+    {HairKind::Bald, BeardKind::Long, HeadgearKind::Circlet},
+}};
+
+constexpr std::array<Look, 10> FemaleLooks = {{
+    {HairKind::Long, BeardKind::None, HeadgearKind::None},
+    {HairKind::Braids, BeardKind::None, HeadgearKind::None},
+    {HairKind::Short, BeardKind::None, HeadgearKind::None},
+    {HairKind::Topknot, BeardKind::None, HeadgearKind::None},
+    {HairKind::Long, BeardKind::None, HeadgearKind::Circlet},
+    {HairKind::Long, BeardKind::None, HeadgearKind::Hood},
+    {HairKind::Braids, BeardKind::None, HeadgearKind::Cap},
+    {HairKind::Short, BeardKind::None, HeadgearKind::Circlet},
+    {HairKind::Topknot, BeardKind::None, HeadgearKind::Hood},
+    {HairKind::Long, BeardKind::None, HeadgearKind::Cap},
+}};
+
+// Draws the head with the middle of its neck at `centre` and its chin at row `chin`.
+void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std::int32_t centre,
+              std::int32_t chin, bool female) {
+  const std::uint8_t ink = RampIndex(SampleRamp::Ink, 1);
+  const std::int32_t skin = people.SkinLevel;
+  const std::int32_t left = centre - 9;
+  const std::int32_t top = chin - 21;
+  // The back of long hair and braids falls behind the head.
+  if (look.Hair == HairKind::Long) canvas.ShadeEllipse(left - 1, top + 2, 20, 24, people.Hair, 120);
+  if (look.Hair == HairKind::Braids) {
+    canvas.ShadeEllipse(left - 2, top + 10, 5, 16, people.Hair, 130);
+    canvas.ShadeEllipse(left + 15, top + 10, 5, 16, people.Hair, 110);
+  }
+  canvas.ShadeEllipse(centre - 4, chin - 2, 9, 8, people.Skin, skin - 30);
+  // Ears behind the face, or on top for the cat-folk.
+  const auto ear = [&](std::int32_t side) {
+    const std::int32_t x = side < 0 ? left - 2 : left + 16;
+    switch (people.Ears) {
+      case EarKind::Round:
+        canvas.ShadeEllipse(x, top + 9, 4, 6, people.Skin, skin - 10);
+        break;
+      case EarKind::Pointed:
+        canvas.ShadeEllipse(x, top + 8, 4, 6, people.Skin, skin - 10);
+        canvas.Line(x + (side < 0 ? 1 : 2), top + 9, x + (side < 0 ? -2 : 5), top + 4,
+                    RampIndex(people.Skin, 9));
+        break;
+      case EarKind::Long:
+        canvas.Line(x + (side < 0 ? 2 : 1), top + 11, x + (side < 0 ? -4 : 7), top + 3,
+                    RampIndex(people.Skin, 12));
+        canvas.Line(x + (side < 0 ? 2 : 1), top + 12, x + (side < 0 ? -3 : 6), top + 5,
+                    RampIndex(people.Skin, 10));
+        break;
+      case EarKind::Cat:
+        for (std::int32_t row = 0; row < 6; ++row) {
+          const std::int32_t ex = side < 0 ? left + 1 : left + 12;
+          canvas.FillRect(ex + (6 - row) / 2 - (side < 0 ? 0 : 0), top - 3 + row, row + 1, 1,
+                          RampIndex(people.Skin, 11));
+        }
+        break;
+      case EarKind::None:
+        break;
+    }
+  };
+  ear(-1);
+  ear(1);
+  canvas.ShadeEllipse(left, top, 18, 22, people.Skin, skin);
+  if (people.Snout == SnoutKind::Reptile) {
+    // A crest down the skull and scales on the cheeks.
+    for (std::int32_t y = top - 2; y < top + 8; y += 2)
+      canvas.FillRect(centre - 1, y, 3, 2, RampIndex(SampleRamp::Blood, 9));
+    for (std::int32_t y = top + 10; y < chin - 2; y += 3) canvas.Set(left + 3, y, RampIndex(people.Skin, 6));
+  }
+  // Eyes, brows, nose and mouth.
+  const std::int32_t eye_y = top + 9;
+  const std::uint8_t eye =
+      people.Snout == SnoutKind::None ? RampIndex(SampleRamp::Pale, 15) : RampIndex(SampleRamp::Flame, 14);
+  for (const std::int32_t ex : {centre - 5, centre + 2}) {
+    canvas.FillRect(ex, eye_y, 3, 2, eye);
+    canvas.Set(ex + 1, eye_y, ink);
+    canvas.Set(ex + 1, eye_y + 1, ink);
+    canvas.FillRect(ex, eye_y - 2, 3, 1,
+                    RampIndex(look.Hair == HairKind::Bald ? people.Skin : people.Hair, 5));
+  }
+  if (people.Snout == SnoutKind::None) {
+    canvas.FillRect(centre, eye_y + 3, 1, 4, RampIndex(people.Skin, 8));
+    canvas.Set(centre - 1, eye_y + 6, RampIndex(people.Skin, 7));
+  } else {
+    canvas.ShadeEllipse(centre - 4, eye_y + 3, 9, 7, people.Skin, skin + 20);
+    canvas.FillRect(centre - 1, eye_y + 3, 3, 2, ink);
+  }
+  canvas.FillRect(centre - 2, chin - 5, 5, 1,
+                  female ? RampIndex(SampleRamp::Blood, 10) : RampIndex(people.Skin, 5));
+  // Hair on top, then beard, then headgear.
+  const SampleRamp hair = people.Hair;
+  switch (look.Hair) {
+    case HairKind::Bald:
+      break;
+    case HairKind::Short:
+    case HairKind::Braids:
+      canvas.ShadeEllipse(left, top - 1, 18, 9, hair, 130);
+      break;
+    case HairKind::Long:
+      canvas.ShadeEllipse(left - 1, top - 1, 20, 10, hair, 130);
+      canvas.FillRect(left - 1, top + 4, 3, 14, RampIndex(hair, 7));
+      canvas.FillRect(left + 16, top + 4, 3, 14, RampIndex(hair, 5));
+      break;
+    case HairKind::Topknot:
+      canvas.ShadeEllipse(left + 1, top - 1, 16, 7, hair, 130);
+      canvas.ShadeEllipse(centre - 3, top - 6, 7, 7, hair, 150);
+      break;
+  }
+  if (look.Beard != BeardKind::None) {
+    const std::int32_t length = look.Beard == BeardKind::Long ? 10 : 5;
+    canvas.ShadeEllipse(left + 2, chin - 8, 14, length + 6, hair, 120);
+    canvas.FillRect(centre - 2, chin - 5, 5, 1, RampIndex(people.Skin, 5));
+  }
+  switch (look.Headgear) {
+    case HeadgearKind::None:
+      break;
+    case HeadgearKind::Hood:
+      canvas.ShadeEllipse(left - 2, top - 3, 22, 12, SampleRamp::Slate, 120);
+      canvas.FillRect(left - 2, top + 4, 4, 18, RampIndex(SampleRamp::Slate, 7));
+      canvas.FillRect(left + 16, top + 4, 4, 18, RampIndex(SampleRamp::Slate, 5));
+      break;
+    case HeadgearKind::Cap:
+      canvas.ShadeEllipse(left + 1, top - 3, 16, 8, SampleRamp::Blood, 120);
+      canvas.FillRect(left, top + 3, 18, 2, RampIndex(SampleRamp::Brass, 10));
+      break;
+    case HeadgearKind::Circlet:
+      canvas.FillRect(left + 1, top + 4, 16, 1, RampIndex(SampleRamp::Brass, 13));
+      canvas.Set(centre, top + 3, RampIndex(SampleRamp::Sky, 13));
+      canvas.Set(centre, top + 4, RampIndex(SampleRamp::Sky, 11));
+      break;
+  }
+}
+
+// The head drawn in the screen's head box at (x, y), cut from its first drawn row and column to the box's far
+// corner: every head has its own origin, and all end on the same corner, so they sit on one neck.
+IndexedPictureToWrite CutToFarCorner(const IndexedPictureToWrite& box, std::int32_t x, std::int32_t y) {
+  std::int32_t first_row = box.Height;
+  std::int32_t first_column = box.Width;
+  for (std::int32_t row = 0; row < box.Height; ++row) {
+    for (std::int32_t column = 0; column < box.Width; ++column) {
+      if (box.Indices[row * box.Width + column] == 0) continue;
+      first_row = std::min(first_row, row);
+      first_column = std::min(first_column, column);
+    }
+  }
+  IndexedPictureToWrite cut{.Width = box.Width - first_column,
+                            .Height = box.Height - first_row,
+                            .XOffset = x + first_column,
+                            .YOffset = y + first_row};
+  for (std::int32_t row = first_row; row < box.Height; ++row) {
+    const auto from = box.Indices.begin() + row * box.Width;
+    cut.Indices.insert(cut.Indices.end(), from + first_column, from + box.Width);
+  }
+  return cut;
+}
+
+}  // namespace
+
+SamplePainting PaintHeads(SamplePaintInput& input) {
+  const SamplePictureEntry& entry = input.Entry;
+  const std::string_view name = entry.Name;
+  // FACES1r, FACESF1r: the sheet; FACES0r, FACESF0r: the HUD.
+  const bool female = name.starts_with("FACESF");
+  const std::size_t digits = female ? 6 : 5;
+  const bool sheet = name[digits] == '1';
+  const int race = name[digits + 1] - '0';
+  RequireArgument(race >= 0 && race < 8, "entry");
+  const People& people = Peoples[race];
+  SamplePainting painting;
+  for (int look = 0; look < entry.Frames; ++look) {
+    PictureCanvas canvas(entry.Width, entry.Height);
+    DrawHead(canvas, people, female ? FemaleLooks[look] : MaleLooks[look], entry.Width / 2, entry.Height - 3,
+             female);
+    canvas.Outline(RampIndex(SampleRamp::Ink, 1));
+    IndexedPictureToWrite frame = canvas.Picture();
+    if (sheet) frame = CutToFarCorner(frame, female ? 236 : 245, female ? 10 : 13);
+    painting.Frames.push_back(std::move(frame));
+  }
+  return painting;
+}
+
+}  // namespace vuldo

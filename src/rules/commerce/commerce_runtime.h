@@ -1,0 +1,199 @@
+// The commerce runtime: every purchase, sale and haggle at a venue runs as one transaction that changes the
+// item state, the character's RPG state and the commerce state together or not at all.
+//
+// The runtime holds no mutable state: all state is passed in. A commit replaces every item, venue and session
+// record, so hold ids, never pointers, across it: a panel's item, the open negotiation and the active service
+// are ids. Take an item's name before the transaction.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/random/rpg_rng.h"
+#include "rules/commerce/commerce_state.h"
+#include "rules/commerce/haggling.h"
+#include "rules/commerce/service_prices.h"
+#include "rules/items/item_definition.h"
+#include "rules/items/item_state.h"
+#include "rules/items/item_transactions.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/rule_state.h"
+
+namespace vuldo {
+
+struct VuldoCommerceTransactionRequestV01 {
+  // The idempotency key, with the session generation; required.
+  std::string TransactionId;
+  std::int64_t GameSessionGenerationId = 0;
+  // Required.
+  std::string ServiceStableId;
+  VuldoServiceFamilyV01 ServiceFamily = VuldoServiceFamilyV01::EquipmentStore;
+  VuldoCommerceTransactionKindV01 Kind = VuldoCommerceTransactionKindV01::Buy;
+  // The versions the request was built against.
+  std::int64_t ExpectedPlayerStateVersion = 0;
+  std::int64_t ExpectedServiceStateVersion = 0;
+  // The price shown to the player; for a blessing, the donation.
+  std::uint32_t QuotedPrice = 0;
+  std::string StockEntryId;
+  // The item to sell, repair or identify; for collecting a repair, the job id.
+  std::string ItemInstanceId;
+  std::string ItemDefinitionId;
+  // Below 1 counts as 1.
+  std::int32_t Quantity = 1;
+  // World-clock minutes.
+  std::uint32_t WorldTime = 0;
+  std::uint16_t DurationDays = 1;
+  std::int32_t RoomIndex = 0;
+  // Bit 0 disease, bit 1 poison, bit 2 curse.
+  std::uint8_t CureMask = 0;
+  std::uint8_t SpellId = 0;
+  std::uint8_t DrinkOriginalId = 0;
+  std::string CustomSpellRecordBase64;
+  std::optional<std::uint8_t> ReplaceCustomSpellId;
+  // The haggling session whose accepted price is used.
+  std::string NegotiationId;
+  bool EquippedSaleConfirmed = false;
+};
+
+struct VuldoCommerceTransactionPreviewV01 {
+  VuldoCommerceDispositionV01 Disposition = VuldoCommerceDispositionV01::Rejected;
+  std::string ResultCode;
+  std::uint32_t GoldBefore = 0;
+  std::uint32_t GoldAfter = 0;
+  std::int64_t PlayerStateVersion = 0;
+  std::int64_t ServiceStateVersion = 0;
+  bool WouldCommit = false;
+
+  bool operator==(const VuldoCommerceTransactionPreviewV01&) const = default;
+};
+
+// The price factors of the day, in quarters of the full price (4 full, 2 half, 0 free), by named field. An
+// unset callback answers 4.
+struct VuldoCommercePriceFactorsV01 {
+  std::function<std::uint8_t(std::uint32_t world_time)> InnRoomPriceQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time)> InnDrinkPriceQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time)> TempleHealingPriceQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time)> TempleCurePriceQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time)> TempleDonationMinimumQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time, VuldoCommerceTransactionKindV01 kind)>
+      GuildServicePriceQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time, VuldoCommerceStockKindV01 kind)>
+      StockPurchasePriceQuarters;
+  std::function<std::uint8_t(std::uint32_t world_time, VuldoItemFamilyV01 family)>
+      EquipmentPurchasePriceQuarters;
+};
+
+class VuldoCommerceRuntimeV01 {
+ public:
+  // The catalog is validated; it, the authority and the registry (which may be null) must outlive the
+  // runtime.
+  VuldoCommerceRuntimeV01(const VuldoItemCatalogV01& catalog,
+                          const IVuldoEquipmentPermissionAuthorityV01& equipment_authority,
+                          const VuldoGlobalRpgRegistryV01* rpg_registry,
+                          VuldoCommercePriceFactorsV01 factors = {});
+
+  // A price p with q quarters: p x q / 4, but never below 1 unless q is 0.
+  static std::uint32_t ApplyPriceQuarters(std::uint32_t price, std::uint8_t quarters);
+  // The venue of that id, created empty when absent; a different family or character is an invalid-operation
+  // error ("SERVICE_FAMILY_IDENTITY_MISMATCH", "SERVICE_NPC_IDENTITY_MISMATCH"), as is a blank id
+  // ("SERVICE_STABLE_ID_REQUIRED").
+  static VuldoServiceInstanceStateV01& RequireService(VuldoCommerceStateV01& commerce,
+                                                      std::string_view service_stable_id,
+                                                      VuldoServiceFamilyV01 family,
+                                                      std::string_view service_npc_stable_id);
+  // Lower-case SHA-256 of the item document, the RPG document and the venue's compact form.
+  static std::string StateHash(const VuldoItemRuntimeStateV01& items, const VuldoGlobalRpgStateV01& rpg,
+                               const VuldoServiceInstanceStateV01& service);
+  static void CopyRpgState(VuldoGlobalRpgStateV01& destination, const VuldoGlobalRpgStateV01& source) {
+    destination = source;
+  }
+
+  // The transaction frame. A blank transaction or venue id is the argument error
+  // "COMMERCE_TRANSACTION_IDENTITY_REQUIRED"; a repeated id returns its stored receipt.
+  VuldoCommerceTransactionReceiptV01 Commit(VuldoCommerceStateV01& commerce, VuldoItemRuntimeStateV01& items,
+                                            VuldoGlobalRpgStateV01& rpg,
+                                            const VuldoCommerceTransactionRequestV01& request) const;
+  // What `Commit` would answer, on copies.
+  VuldoCommerceTransactionPreviewV01 Preview(const VuldoCommerceStateV01& commerce,
+                                             const VuldoItemRuntimeStateV01& items,
+                                             const VuldoGlobalRpgStateV01& rpg,
+                                             const VuldoCommerceTransactionRequestV01& request) const;
+  VuldoCommerceTransactionReceiptV01 Cancel(const VuldoCommerceStateV01& commerce,
+                                            const VuldoItemRuntimeStateV01& items,
+                                            const VuldoCommerceTransactionRequestV01& request) const;
+
+  // Stock and quotes.
+  //
+  // Creates the venue on first contact and (re)generates the stock of equipment stores and guilds once a day
+  // from the character's generator; keeps an inn's drink menu.
+  VuldoServiceInstanceStateV01& EnsureServiceReady(
+      VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, std::string_view service_stable_id,
+      VuldoServiceFamilyV01 family, std::uint32_t world_time, std::string_view service_npc_stable_id,
+      std::optional<std::uint32_t> source_building_record_seed = {},
+      bool source_building_record_exact = false) const;
+  std::uint32_t QuoteStockPurchase(const VuldoCommerceStockEntryV01* stock, std::int32_t quantity,
+                                   std::uint32_t world_time) const;
+  std::uint32_t QuoteOrdinaryEquipmentSale(const VuldoItemInstanceV01& item) const;
+  static VuldoCommerceStockKindV01 ResolveStockKind(const VuldoCommerceStockEntryV01& stock);
+
+  // Haggling.
+  static bool CanNegotiate(VuldoServiceFamilyV01 family, VuldoCommerceTransactionKindV01 kind);
+  static VuldoP27ServiceMode ModeForNegotiation(VuldoServiceFamilyV01 family,
+                                                VuldoCommerceTransactionKindV01 kind);
+  static bool CanNegotiateStockPurchase(const VuldoServiceInstanceStateV01& service,
+                                        const VuldoCommerceStockEntryV01& stock);
+  const VuldoCommerceNegotiationSessionV01& BeginNegotiation(
+      VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, const std::string& negotiation_id,
+      std::string_view service_stable_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price,
+      std::string_view stock_entry_id, std::uint32_t world_time) const;
+  VuldoP27NegotiationOutcome SubmitNegotiationOffer(VuldoCommerceStateV01& commerce,
+                                                    VuldoGlobalRpgStateV01& rpg,
+                                                    std::string_view negotiation_id,
+                                                    std::uint32_t displayed_offer) const;
+  static VuldoP27NegotiationOutcome CancelNegotiation(VuldoCommerceStateV01& commerce,
+                                                      std::string_view negotiation_id);
+  static bool AbandonNegotiation(VuldoCommerceStateV01& commerce, std::string_view negotiation_id);
+  static std::int32_t AbandonServiceNegotiations(VuldoCommerceStateV01& commerce,
+                                                 std::string_view service_stable_id);
+
+  const VuldoItemCatalogV01& Catalog() const { return catalog_; }
+
+ private:
+  struct Outcome {
+    VuldoCommerceDispositionV01 Disposition;
+    std::string Code;
+  };
+  // The working copies a handler changes.
+  struct Working {
+    VuldoCommerceStateV01& Commerce;
+    VuldoItemRuntimeStateV01& Items;
+    VuldoGlobalRpgStateV01& Rpg;
+    VuldoServiceInstanceStateV01& Service;
+    const VuldoCommerceTransactionRequestV01& Request;
+    const VuldoInventoryTransactionRuntimeV01& Inventory;
+  };
+
+  Outcome Handle(Working& working) const;
+  Outcome Buy(Working& working) const;
+  Outcome Sell(Working& working) const;
+  // The negotiated or quoted price, or the stale-quote code as an invalid-operation error.
+  static std::uint32_t TransactionPrice(const Working& working, std::uint32_t base_price,
+                                        std::string_view stale_code);
+  static VuldoItemTransactionResultV01 MoveGold(Working& working, std::uint32_t amount, bool spend);
+  std::vector<VuldoCommerceStockEntryV01> EquipmentStoreStock(const std::string& service_id,
+                                                              std::int32_t venue_value,
+                                                              VuldoRpgRngV01& rng) const;
+  std::vector<VuldoCommerceStockEntryV01> MagesGuildStock(const std::string& service_id,
+                                                          std::int32_t venue_value,
+                                                          VuldoRpgRngV01& rng) const;
+
+  const VuldoItemCatalogV01& catalog_;
+  const IVuldoEquipmentPermissionAuthorityV01& equipment_authority_;
+  const VuldoGlobalRpgRegistryV01* rpg_registry_;
+  VuldoCommercePriceFactorsV01 factors_;
+};
+
+}  // namespace vuldo

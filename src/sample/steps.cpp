@@ -8,6 +8,7 @@ std::span<const SampleStep> SampleSteps() {
       {"starting dungeon", AddStartingDungeon},
       {"random dungeon rooms", AddRandomDungeonRooms},
       {"story dungeons", AddStoryDungeons},
+      {"palace at Castrel", AddCastlePalace},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

@@ -23,6 +23,7 @@ void AddSampleWorldLists(SampleContext& context);
 void AddStartingDungeon(SampleContext& context);
 void AddRandomDungeonRooms(SampleContext& context);
 void AddStoryDungeons(SampleContext& context);
+void AddCastlePalace(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

@@ -178,6 +178,25 @@ TEST(ModHost, AnUnreadableSelectionIsTheDefaultAndIsRewrittenAtTheNextToggle) {
   EXPECT_FALSE(host.HasActiveMods());
 }
 
+TEST(ModHost, AFailedSaveOfTheSelectionReachesTheCallerAndChangesNothing) {
+  const testing::TempDirectory temp;
+  WriteTree(temp / "mods" / "a", {{"mod.json", ManifestOf("aaa")}});
+  WriteTree(temp / "mods" / "b", {{"mod.json", ManifestOf("bbb")}});
+  WriteFile(temp / "blocked", std::string_view("a file where a folder belongs"));
+  VuldoModRuntimeHostV01 host;
+  host.InitializeFromDirectories((temp / "mods").string(), (temp / "blocked" / "mods-config.json").string(),
+                                 false);
+  const std::uint64_t generation = host.SelectionGeneration();
+
+  EXPECT_THROW(host.ToggleModEnabled("aaa"), Error);
+  EXPECT_FALSE(host.IsModEnabled("aaa"));
+  EXPECT_FALSE(host.HasActiveMods());
+  EXPECT_THROW(host.MoveModInLoadOrder("aaa", 1), Error);
+  EXPECT_TRUE(host.UserConfig().LoadOrderIds.empty());
+  EXPECT_EQ(host.SelectionGeneration(), generation);
+  EXPECT_EQ(host.DiscoveredMods().size(), 2u);
+}
+
 TEST(ModHost, AModThatCannotLoadStaysOffWithItsReason) {
   VuldoModRuntimeHostV01 host;
   host.LoadPackagesDirectly({InMemory("needy", {}), InMemory("aaa", {}), InMemory("bbb", {})},

@@ -95,6 +95,7 @@ TEST(ModManifest, AnUnreadableManifestLeavesOneDiagnosticAndNoContent) {
       {"{\"id\": ", "Failed to parse mod.json: JSON_SYNTAX"},
       {R"({"capabilities": ["Teleport"]})", "Failed to parse mod.json: "},
       {R"({"capabilities": [null]})", "Failed to parse mod.json: "},
+      {R"({"conflicts": null})", "Failed to parse mod.json: "},
       {R"({"capabilities": [99]})", "Failed to parse mod.json: "},
       {std::string(65, '[') + std::string(65, ']'), "Failed to parse mod.json: JSON_TOO_DEEP"},
   };

@@ -131,6 +131,7 @@ void VuldoModRuntimeHostV01::Reset() {
   rejected_mods_.clear();
   diagnostics_.clear();
   snapshot_.store(std::make_shared<const VuldoModSnapshotV01>());
+  ++generation_;
   save_data_.Clear();
 }
 

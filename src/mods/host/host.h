@@ -6,7 +6,8 @@
 //
 // The host itself runs on the main thread. The overrides and the patch index are published as an immutable
 // snapshot, which any thread may take and use; the mod log is safe from any thread. Each application of the
-// selection raises `SelectionGeneration`, so that registries loaded before it can be loaded again.
+// selection, and each reset, raises `SelectionGeneration`, so that registries loaded before can be loaded
+// again.
 //
 // A failure of the file system while the mods folder is read or the selection saved reaches the caller;
 // the host then holds what it held before the call (after a failed initialisation: nothing discovered).

@@ -100,9 +100,22 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
         if (level + 1 == mif.Levels.size()) {
           EXPECT_TRUE(downs.empty());
         } else {
-          ASSERT_EQ(downs.size(), 1u);
+          const bool drop = slot == SampleMainDungeonSlot &&
+                            province == SampleStoryDungeons::DropStairProvince && level == 0;
+          ASSERT_EQ(downs.size(), drop ? 2u : 1u);
           // The partner up stair stands on the same cell of the next level; its front is where one arrives.
-          const Cell stair = *downs.begin();
+          // An unpaired stair lands on plain floor.
+          const std::vector<std::uint16_t>& next = grids[2 * level + 3].Words;
+          Cell stair = *downs.begin();
+          for (const Cell& down : downs) {
+            const std::uint16_t below = next[static_cast<std::size_t>(down.second * w + down.first)];
+            if (below == up * 0x0101) {
+              stair = down;
+            } else {
+              EXPECT_TRUE(drop);
+              EXPECT_EQ(below, 0) << "an unpaired stair lands on plain floor";
+            }
+          }
           EXPECT_EQ(grids[2 * level + 3].Words[static_cast<std::size_t>(stair.second * w + stair.first)],
                     up * 0x0101);
           from = {stair.first, stair.second + 1};

@@ -69,6 +69,9 @@ std::optional<SampleMapLevel> TryCarve(SampleRandom& random, const SampleDungeon
   for (const SampleCell& stair : stairs) {
     if (!carver.Open(SampleStairFront(stair).X, SampleStairFront(stair).Y)) return std::nullopt;
   }
+  for (const SampleCell& arrival : plan.Arrivals) {
+    if (!carver.Open(arrival.X, arrival.Y)) return std::nullopt;
+  }
   int open = 0;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) open += carver.Open(x, y);

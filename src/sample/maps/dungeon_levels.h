@@ -28,6 +28,9 @@ struct SampleDungeonLevelPlan {
   SampleCell Root;
   std::vector<SampleCell> Ups;
   std::vector<SampleCell> Downs;
+  // Cells that must be open floor joined to the root: where a stair of the level above, with no partner
+  // here, puts the player down.
+  std::vector<SampleCell> Arrivals;
   std::uint16_t Wall = 0;
   std::uint16_t UpWord = 0;
   std::uint16_t DownWord = 0;

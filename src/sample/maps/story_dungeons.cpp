@@ -96,7 +96,8 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
       static_cast<int>(slot == SampleMainDungeonSlot ? random.Between(2, 3) : random.Between(1, 2));
   // The stairs: the way out, then one down stair a level but the last, each on a cell of its own.
   std::vector<Cell> stairs;
-  while (static_cast<int>(stairs.size()) < levels) {
+  const bool drop = slot == SampleMainDungeonSlot && province == DropStairProvince;
+  while (static_cast<int>(stairs.size()) < levels + (drop ? 1 : 0)) {
     const Cell c{static_cast<int>(random.Between(3, side - 4)),
                  static_cast<int>(random.Between(2, side - 6))};
     const bool apart = std::all_of(stairs.begin(), stairs.end(), [&](const Cell& s) {
@@ -122,6 +123,8 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
                                 .DownWord = SampleWords::Wall(DownStairEntry + 1),
                                 .FloorEntry = floor_entry};
     if (i + 1 < levels) plan.Downs.push_back(stairs[static_cast<std::size_t>(i + 1)]);
+    if (drop && i == 0) plan.Downs.push_back(stairs.back());
+    if (drop && i == 1) plan.Arrivals.push_back(stairs.back());
     SampleMapLevel level = CarveSampleDungeonLevel(random, plan);
 
     // Flats from the farthest cells inward: the quest items, then creatures, loot and lights.
@@ -129,6 +132,7 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
     std::set<std::pair<int, int>> kept;
     for (int dy = 0; dy <= 4; ++dy)
       for (int dx = -2; dx <= 2; ++dx) kept.insert({plan.Ups[0].X + dx, plan.Ups[0].Y + dy});
+    for (const Cell& arrival : plan.Arrivals) kept.insert({arrival.X, arrival.Y});
     for (const Cell& down : plan.Downs)
       for (int dx = -1; dx <= 1; ++dx) kept.insert({down.X + dx, down.Y + 1});
     std::erase_if(cells, [&](const Cell& c) { return kept.contains({c.X, c.Y}); });

@@ -17,6 +17,9 @@ inline constexpr int MostLevels = 3;
 inline constexpr int MostSide = 50;
 // The province whose support dungeon keeps two lead items.
 inline constexpr int DoubleLeadProvince = 0;
+// The province whose main dungeon has a second down stair on its first level, with no partner: it puts the
+// player down on plain floor of the level below.
+inline constexpr int DropStairProvince = 1;
 
 // "12345678.MIF": the numeric name of the map of a province's slot.
 std::string NumericName(int province, int slot);

@@ -136,16 +136,32 @@ VULDO_FIELDS(ReleaseProfileCompilers, PalColSha256, RandDatSha256, RandSelectorS
              MaterialPresentationRows, MaterialSourceMembers, CompactManifestSha256, FrameCatalogSha256,
              FrameCatalogLines, Documents)
 
+// The three films that are decoded whole, and the archive record that the scroll's frames are signed against.
+struct ReleaseProfileCinematics {
+  std::optional<std::string> IntroFlcSha256;
+  std::optional<std::int64_t> IntroFlcLength;
+  std::optional<std::string> ScrollFlcSha256;
+  std::optional<std::int64_t> ScrollFlcLength;
+  std::optional<std::string> VisionFlcSha256;
+  std::optional<std::int64_t> VisionFlcLength;
+  std::optional<std::string> ScrollCifSha256;
+
+  bool operator==(const ReleaseProfileCinematics&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileCinematics, IntroFlcSha256, IntroFlcLength, ScrollFlcSha256, ScrollFlcLength,
+             VisionFlcSha256, VisionFlcLength, ScrollCifSha256)
+
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
   ReleaseProfileExecutable Executable;
   ReleaseProfileInf Inf;
   ReleaseProfileContent Content;
   ReleaseProfileCompilers Compilers;
+  ReleaseProfileCinematics Cinematics;
 
   bool operator==(const ReleaseProfile&) const = default;
 };
-VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers)
+VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers, Cinematics)
 
 // The canonical JSON text: indented, snake-case names, absent members as null.
 std::string WriteReleaseProfile(const ReleaseProfile& profile);

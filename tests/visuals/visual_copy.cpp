@@ -52,7 +52,9 @@ Bytes VisualCopy::Expanded() {
   return palette;
 }
 
-VisualCopy::VisualCopy(RoutingFixture extra) : source_(folder_ / "classic"), user_(folder_ / "user") {
+VisualCopy::VisualCopy(VisualCopyExtras extras)
+    : source_(folder_ / "classic"), user_(folder_ / "user"), extras_(std::move(extras)) {
+  const RoutingFixture& extra = extras_.Routes;
   CreateFolders(source_);
   CreateFolders(user_);
   const Bytes palette = Expanded();
@@ -95,6 +97,7 @@ VisualCopy::VisualCopy(RoutingFixture extra) : source_(folder_ / "classic"), use
   routes_.Artifacts = extra.Artifacts;
   routes_.Groups.insert(routes_.Groups.end(), extra.Groups.begin(), extra.Groups.end());
   WriteFile(source_ / "KVD.EXE", "MZ packed");
+  for (const auto& [name, bytes] : extras_.LooseFiles) WriteFile(source_ / name, bytes);
   WriteArchive();
   Activate();
 }
@@ -134,6 +137,12 @@ void VisualCopy::Activate() {
   profile.Content.SourceValidationManifestSha256 = Sha256HexLower(std::string_view("validation manifest"));
   profile.Content.RoutingIndexSha256 = written.MainSha256;
   profile.Content.VisualRoutingIndexSha256 = written.VisualSha256;
+  if (extras_.Profile) extras_.Profile(profile);
+  if (extras_.Manifest) {
+    const std::string manifest = extras_.Manifest(profile);
+    WriteFile(written.MainPath.parent_path() / "PUBLIC_SOURCE_VALIDATION_MANIFEST.json", manifest);
+    profile.Content.SourceValidationManifestSha256 = Sha256HexLower(manifest);
+  }
   VuldoContentActivationRequest activation;
   activation.Profile = profile;
   activation.SourceRoot = source_.string();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +27,21 @@ struct DrawnPicture {
   std::vector<std::uint8_t> Rgba;
 };
 
+// What a test adds to the copy.
+struct VisualCopyExtras {
+  RoutingFixture Routes;
+  // Files beside GLOBAL.QDA, as named on disk.
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LooseFiles;
+  // Sets the profile's own measurements before activation.
+  std::function<void(ReleaseProfile&)> Profile;
+  // The text of the shipped validation manifest, written beside the routing indexes, from the profile.
+  std::function<std::string(const ReleaseProfile&)> Manifest;
+};
+
 class VisualCopy {
  public:
-  // The routes of `Pictures()`, plus `extra` routes and groups.
-  explicit VisualCopy(RoutingFixture extra = {});
+  // The routes of `Pictures()`, plus the extras.
+  explicit VisualCopy(VisualCopyExtras extras = {});
   ~VisualCopy();
 
   const std::vector<DrawnPicture>& Pictures() const { return pictures_; }
@@ -52,6 +64,7 @@ class VisualCopy {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members_;
   std::vector<DrawnPicture> pictures_;
   RoutingFixture routes_;
+  VisualCopyExtras extras_;
   std::shared_ptr<VuldoContentContext> context_;
   std::shared_ptr<VuldoContentContext> previous_;
 };

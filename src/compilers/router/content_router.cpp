@@ -1,0 +1,116 @@
+#include "compilers/router/content_router.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/hash/sha256.h"
+#include "base/json/options.h"
+#include "base/json/reader.h"
+#include "base/json/serialize.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "compilers/game_start/game_start_compiler.h"
+#include "content/context.h"
+#include "source/world/city_data_decoder.h"
+
+namespace vuldo {
+namespace {
+
+namespace GameStart = VuldoInProcessGameStartCompilerV01;
+using Router = VuldoInProcessRegistryContentProviderV01;
+
+constexpr std::string_view kCityData = "CITYDATA.65";
+
+enum class Route : std::uint8_t { None, WorldLocations, GameStart };
+
+std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
+std::string NormalKey(std::string_view asset_key) { return ReplaceAll(Trim(asset_key), "\\", "/"); }
+
+// The first rule that matches decides.
+Route Find(const std::string& producer, const std::string& key) {
+  if (producer == WorldLocationProducer && EqualsIgnoreCase(key, Router::WorldLocationKey))
+    return Route::WorldLocations;
+  if (producer == GameStartProducer && GameStart::SupportsAsset(key)) return Route::GameStart;
+  return Route::None;
+}
+
+}  // namespace
+
+bool Router::Supports(std::string_view producer_id, std::string_view asset_key) const {
+  return Find(NormalProducer(producer_id), NormalKey(asset_key)) != Route::None;
+}
+
+std::vector<std::uint8_t> Router::BuildCanonicalAsset(std::string_view producer_id,
+                                                      std::string_view asset_key) const {
+  return BuildCanonicalAsset(VuldoContentContext::Current(), producer_id, asset_key);
+}
+
+VuldoBytes Router::BuildCanonicalAsset(VuldoContentContext& context, std::string_view producer_id,
+                                       std::string_view asset_key) {
+  context.SourceRuntime().ValidatedSourceSession()->VerifyStillValid();
+  const std::string producer = NormalProducer(producer_id);
+  const std::string key = NormalKey(asset_key);
+  VuldoBytes bytes;
+  switch (Find(producer, key)) {
+    case Route::WorldLocations:
+      bytes = BuildWorldLocationRegistry(context);
+      break;
+    case Route::GameStart:
+      bytes = GameStart::RequireCanonicalAsset(context, key);
+      break;
+    case Route::None:
+      Throw(ErrorKind::InvalidOperation,
+            fmt::format("IN_PROCESS_REGISTRY_ROUTE_UNSUPPORTED:{}:{}", producer, key));
+  }
+  context.SourceRuntime().ValidatedSourceSession()->VerifyStillValid();
+  return bytes;
+}
+
+VuldoBytes Router::BuildWorldLocationRegistry(VuldoContentContext& context) {
+  const VuldoFileBlob blob = context.SourceRuntime().ValidatedSourceProvider().ReadAllBytes(kCityData);
+  VuldoCompilerInputs inputs;
+  inputs.FileSha256[std::string(kCityData)] = Sha256HexLower(*blob.Bytes);
+  inputs.Files[std::string(kCityData)] = blob.Bytes;
+  RequireData(
+      MatchesDigest(context.Profile().Files.CityDataSha256, inputs.FileSha256.at(std::string(kCityData))),
+      "WORLD_LOCATION_SOURCE_IDENTITY_MISMATCH");
+  return std::move(BuildWorldLocations(inputs).Documents.front().Bytes);
+}
+
+VuldoCompilerOutput Router::BuildWorldLocations(const VuldoCompilerInputs& inputs) {
+  const VuldoBytes& source = inputs.File(kCityData);
+  const auto digest = inputs.FileSha256.find(std::string(kCityData));
+  const VuldoWorldLocationRegistryV02 registry = VuldoCityData65DecoderV01::Decode(
+      source, digest != inputs.FileSha256.end() ? digest->second : Sha256HexLower(source));
+  VuldoCityData65DecoderV01::Validate(registry);
+  const json::Value tree = json::Parse(registry.SerializeCanonical());
+  RequireData(!tree.IsNull(), "WORLD_LOCATION_CANONICAL_JSON_EMPTY");
+  VuldoCompilerOutput output;
+  output.Add(std::string(WorldLocationKey), CanonicalPretty(SortCanonicalTree(tree)));
+  return output;
+}
+
+std::vector<VuldoCompilerKey> Router::Keys() {
+  return {
+      {std::string(WorldLocationKey), std::string(WorldLocationProducer), {std::string(kCityData)}},
+      {std::string(GameStart::Prefix) + std::string(GameStart::LoadoutName),
+       std::string(GameStartProducer),
+       {"KVD.EXE"}},
+      {std::string(GameStart::Prefix) + std::string(GameStart::SpellName),
+       std::string(GameStartProducer),
+       {"KVD.EXE"}},
+  };
+}
+
+json::Value Router::SortCanonicalTree(const json::Value& node) {
+  json::Value sorted = node;
+  json::SortMembers(sorted);
+  return sorted;
+}
+
+VuldoBytes Router::CanonicalPretty(const json::Value& node) {
+  const std::string text = json::Write(node, json::MinimalTree);
+  return {text.begin(), text.end()};
+}
+
+}  // namespace vuldo

@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "base/text/showable.h"
 #include "base/text/strings.h"
 
 namespace vuldo {

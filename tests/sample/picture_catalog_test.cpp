@@ -9,6 +9,7 @@
 
 #include "base/text/case.h"
 #include "sample/generator.h"
+#include "sample/pictures/master_palette.h"
 #include "source/codecs/visual_codecs.h"
 #include "support/error_matchers.h"
 
@@ -310,6 +311,34 @@ TEST(SampleHeads, SheetHeadsEndOnTheHeadBoxCornerAndHudHeadsFitTheirBox) {
           EXPECT_NE(heads[i].Indices, heads[j].Indices) << i << " and " << j;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleWeapons, TheArmEndsOnTheViewsLastRowAndTheHandIsAllSkin) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const char* name : {"HAND.CIF", "SWORD.CIF", "STAFF.CIF", "HAMMER.CIF", "MACE.CIF", "AXE.CIF"}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const SamplePainting painting = entry.Painter(input);
+    bool holds_more_than_the_hand = false;
+    for (const IndexedPictureToWrite& frame : painting.Frames) {
+      EXPECT_EQ(frame.YOffset + frame.Height - 1, 146);
+      EXPECT_GE(frame.XOffset, 0);
+      EXPECT_LE(frame.XOffset + frame.Width, 320);
+      for (std::uint8_t index : frame.Indices) {
+        const bool skin = index >= 224 && index <= 239;
+        if (index != 0 && index != RampIndex(SampleRamp::Ink, 1) && !skin) holds_more_than_the_hand = true;
+      }
+    }
+    EXPECT_EQ(holds_more_than_the_hand, std::string_view(name) != "HAND.CIF");
   }
 }
 

@@ -18,6 +18,8 @@ bool HasCreaturePlan(std::string_view name);
 SamplePainting PaintScreens(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
 SamplePainting PaintHeads(SamplePaintInput& input);
+// The first-person weapons and the bare hand.
+SamplePainting PaintWeapons(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

@@ -369,9 +369,9 @@ void AddPeople(CatalogBuilder& add) {
 
 void AddWeaponsAndSpells(CatalogBuilder& add) {
   for (const char* name : {"SWORD.CIF", "STAFF.CIF", "HAMMER.CIF", "MACE.CIF", "AXE.CIF"}) {
-    add.Add(name, Kind::Cif, 200, 147, 33, 4);
+    add.Add(name, Kind::Cif, 320, 147, 33, 4).Painter = PaintWeapons;
   }
-  add.Add("HAND.CIF", Kind::Cif, 200, 147, 13, 4);
+  add.Add("HAND.CIF", Kind::Cif, 320, 147, 13, 4).Painter = PaintWeapons;
   SamplePictureEntry& bow = add.Add("ARROWHLF.CFA", Kind::Cfa, 120, 90, 2, 8);
   bow.XOffset = 100;
   bow.YOffset = 57;

@@ -1,0 +1,212 @@
+// The first-person weapons: the arm and what it holds, in six swings of five frames (chop, down-left,
+// left, right, down-right, thrust; the third strikes) and three frames of drawing it, the last at rest; and
+// the bare hand's two punches. Each frame is cut to what it shows and placed so that the arm ends on the
+// bottom row of the view, row 146. The arm alone uses the skin ramp.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "sample/pictures/kit.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::int32_t ViewWidth = 320;
+constexpr std::int32_t ViewBottom = 146;
+
+// The hand's place on the view and the way the weapon points from it (128 a turn, 0 to the right, 32 up).
+struct Grip {
+  std::int32_t X;
+  std::int32_t Y;
+  std::int32_t Angle;
+};
+
+struct Swing {
+  Grip Start;
+  Grip Strike;
+  Grip End;
+};
+
+constexpr std::array<Swing, 6> Swings = {{
+    {{215, 50, 40}, {165, 118, 6}, {175, 135, 0}},    // chop
+    {{255, 55, 44}, {135, 118, 60}, {110, 132, 66}},  // down-left
+    {{280, 95, 22}, {160, 92, 52}, {118, 104, 62}},   // left
+    {{118, 100, 58}, {228, 92, 26}, {272, 104, 12}},  // right
+    {{112, 55, 46}, {218, 118, 18}, {250, 130, 8}},   // down-right
+    {{222, 128, 38}, {172, 84, 36}, {206, 114, 37}},  // thrust
+}};
+
+constexpr std::array<Grip, 3> Drawing = {{{252, 150, 44}, {236, 136, 42}, {220, 120, 40}}};
+
+struct Punch {
+  Grip Start;
+  Grip Strike;
+  Grip End;
+  bool LeftArm;
+};
+
+constexpr std::array<Punch, 2> Punches = {{
+    {{232, 128, 0}, {176, 82, 0}, {214, 114, 0}, false},
+    {{88, 128, 0}, {146, 82, 0}, {104, 114, 0}, true},
+}};
+
+Grip Between(const Grip& a, const Grip& b) {
+  return {(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Angle + b.Angle) / 2};
+}
+
+enum class Weapon : std::uint8_t { Hand, Sword, Staff, Hammer, Mace, Axe };
+
+// A straight bar from (x0, y0) to (x1, y1), `half` pixels either side, lit on its upper left.
+void Bar(PictureCanvas& canvas, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+         std::int32_t half, SampleRamp ramp, std::int32_t level) {
+  for (std::int32_t offset = -half; offset <= half; ++offset) {
+    const std::int32_t shade = level + (offset < 0 ? 40 : offset > 0 ? -40 : 0);
+    const std::int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (std::int32_t i = 0; i <= steps; ++i) {
+      const std::int32_t x = x0 + (x1 - x0) * i / std::max(1, steps);
+      const std::int32_t y = y0 + (y1 - y0) * i / std::max(1, steps);
+      // Across the bar: a step to the lower right of its line.
+      const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+      canvas.SetShade(steep ? x + offset : x, steep ? y : y + offset, ramp, shade);
+    }
+  }
+}
+
+void DrawWeapon(PictureCanvas& canvas, Weapon weapon, const Grip& grip) {
+  const std::int32_t c = KitCosine(grip.Angle);
+  const std::int32_t s = -KitSine(grip.Angle);
+  const auto along = [&](std::int32_t distance, std::int32_t across) {
+    return std::pair{grip.X + (c * distance - s * across) / 256, grip.Y + (s * distance + c * across) / 256};
+  };
+  const auto bar = [&](std::int32_t from, std::int32_t to, std::int32_t half, SampleRamp ramp,
+                       std::int32_t level) {
+    const auto [x0, y0] = along(from, 0);
+    const auto [x1, y1] = along(to, 0);
+    Bar(canvas, x0, y0, x1, y1, half, ramp, level);
+  };
+  switch (weapon) {
+    case Weapon::Hand:
+      return;
+    case Weapon::Sword: {
+      bar(-10, 6, 1, SampleRamp::Umber, 150);
+      bar(6, 84, 3, SampleRamp::Pale, 200);
+      bar(74, 90, 1, SampleRamp::Pale, 220);
+      const auto [gx0, gy0] = along(6, -9);
+      const auto [gx1, gy1] = along(6, 9);
+      Bar(canvas, gx0, gy0, gx1, gy1, 1, SampleRamp::Brass, 200);
+      const auto [px, py] = along(-12, 0);
+      canvas.ShadeEllipse(px - 3, py - 3, 7, 7, SampleRamp::Brass, 190);
+      break;
+    }
+    case Weapon::Staff: {
+      bar(-40, 90, 2, SampleRamp::Wood, 150);
+      const auto [tx, ty] = along(92, 0);
+      canvas.ShadeEllipse(tx - 5, ty - 5, 11, 11, SampleRamp::Sky, 210);
+      break;
+    }
+    case Weapon::Hammer: {
+      bar(-10, 52, 2, SampleRamp::Wood, 140);
+      const auto [hx0, hy0] = along(52, -12);
+      const auto [hx1, hy1] = along(52, 12);
+      Bar(canvas, hx0, hy0, hx1, hy1, 6, SampleRamp::Stone, 170);
+      break;
+    }
+    case Weapon::Mace: {
+      bar(-10, 42, 2, SampleRamp::Wood, 140);
+      const auto [mx, my] = along(48, 0);
+      canvas.ShadeEllipse(mx - 8, my - 8, 17, 17, SampleRamp::Stone, 180);
+      for (const std::int32_t spike : {-10, 10}) {
+        const auto [sx, sy] = along(48, spike);
+        canvas.ShadeEllipse(sx - 2, sy - 2, 5, 5, SampleRamp::Pale, 200);
+      }
+      break;
+    }
+    case Weapon::Axe: {
+      bar(-10, 58, 2, SampleRamp::Wood, 140);
+      for (std::int32_t d = 40; d < 60; ++d) {
+        const std::int32_t reach = 16 - std::abs(d - 50);
+        const auto [ax0, ay0] = along(d, 2);
+        const auto [ax1, ay1] = along(d, 2 + reach);
+        Bar(canvas, ax0, ay0, ax1, ay1, 0, SampleRamp::Pale, 170 + (d - 40) * 3);
+      }
+      break;
+    }
+  }
+}
+
+void DrawArm(PictureCanvas& canvas, const Grip& grip, bool left_arm) {
+  const std::int32_t elbow_x = grip.X + (left_arm ? -40 : 40);
+  const std::int32_t elbow_y = ViewBottom + 20;
+  for (std::int32_t i = 0; i <= 32; ++i) {
+    const std::int32_t x = grip.X + (elbow_x - grip.X) * i / 32;
+    const std::int32_t y = grip.Y + (elbow_y - grip.Y) * i / 32;
+    canvas.ShadeEllipse(x - 12, y - 11, 24, 23, SampleRamp::Skin, 150);
+  }
+  canvas.ShadeEllipse(grip.X - 13, grip.Y - 11, 26, 22, SampleRamp::Skin, 190);
+  // Knuckles and the line of the fingers.
+  for (std::int32_t k = 0; k < 4; ++k) {
+    canvas.ShadeEllipse(grip.X - 11 + k * 6, grip.Y - 11, 6, 6, SampleRamp::Skin, 210);
+    canvas.FillRect(grip.X - 7 + k * 6, grip.Y - 5, 1, 8, RampIndex(SampleRamp::Skin, 7));
+  }
+}
+
+// The frame's picture: drawn on the view, then cut to what it shows down to row 146, and placed there.
+IndexedPictureToWrite DrawFrame(Weapon weapon, const Grip& grip, bool left_arm) {
+  PictureCanvas canvas(ViewWidth, ViewBottom + 1);
+  // A weapon held up shows behind the fist; one held low, in front of it.
+  const bool behind = grip.Angle >= 16 && grip.Angle <= 80;
+  if (behind) DrawWeapon(canvas, weapon, grip);
+  DrawArm(canvas, grip, left_arm);
+  if (!behind) DrawWeapon(canvas, weapon, grip);
+  canvas.Outline(RampIndex(SampleRamp::Ink, 1));
+  std::int32_t left = ViewWidth;
+  std::int32_t right = -1;
+  std::int32_t top = ViewBottom + 1;
+  for (std::int32_t y = 0; y <= ViewBottom; ++y) {
+    for (std::int32_t x = 0; x < ViewWidth; ++x) {
+      if (canvas.At(x, y) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+    }
+  }
+  IndexedPictureToWrite frame{
+      .Width = right - left + 1, .Height = ViewBottom - top + 1, .XOffset = left, .YOffset = top};
+  for (std::int32_t y = top; y <= ViewBottom; ++y) {
+    for (std::int32_t x = left; x <= right; ++x) frame.Indices.push_back(canvas.At(x, y));
+  }
+  return frame;
+}
+
+Weapon WeaponOf(std::string_view name) {
+  if (name == "SWORD.CIF") return Weapon::Sword;
+  if (name == "STAFF.CIF") return Weapon::Staff;
+  if (name == "HAMMER.CIF") return Weapon::Hammer;
+  if (name == "MACE.CIF") return Weapon::Mace;
+  if (name == "AXE.CIF") return Weapon::Axe;
+  RequireArgument(name == "HAND.CIF", "entry");
+  return Weapon::Hand;
+}
+
+}  // namespace
+
+SamplePainting PaintWeapons(SamplePaintInput& input) {
+  const Weapon weapon = WeaponOf(input.Entry.Name);
+  SamplePainting painting;
+  const auto five = [&](const Grip& start, const Grip& strike, const Grip& end, bool left_arm) {
+    for (const Grip& grip : {start, Between(start, strike), strike, Between(strike, end), end}) {
+      painting.Frames.push_back(DrawFrame(weapon, grip, left_arm));
+    }
+  };
+  if (weapon == Weapon::Hand) {
+    for (const Punch& punch : Punches) five(punch.Start, punch.Strike, punch.End, punch.LeftArm);
+  } else {
+    for (const Swing& swing : Swings) five(swing.Start, swing.Strike, swing.End, false);
+  }
+  for (const Grip& grip : Drawing) painting.Frames.push_back(DrawFrame(weapon, grip, false));
+  return painting;
+}
+
+}  // namespace vuldo

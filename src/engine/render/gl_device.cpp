@@ -13,18 +13,20 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 
 namespace vuldo::engine {
 namespace {
 
-constexpr GLuint kPositionAttribute = 0;
-constexpr GLuint kUvAttribute = 1;
-// A mat4 takes four attribute slots.
-constexpr GLuint kModelAttribute = 2;
-// The interface's programs have no model matrix, and take their tint in its first slot.
-constexpr GLuint kTintAttribute = 2;
+using gl::kModelAttribute;
+using gl::kPositionAttribute;
+using gl::kTintAttribute;
+using gl::kUvAttribute;
+using gl::LinkProgram;
+using gl::ProgramUpload;
+
 constexpr float kAnisotropy = 4.0f;
 constexpr GLenum kMaxAnisotropyExt = 0x84FF;
 constexpr GLenum kTextureMaxAnisotropyExt = 0x84FE;
@@ -46,53 +48,6 @@ class DriverTimer {
   std::chrono::steady_clock::time_point start_;
 };
 
-GLuint CompileStage(GLenum stage, const std::string& source, const std::string& name) {
-  const GLuint shader = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetShaderInfoLog(shader, length, nullptr, log.data());
-  glDeleteShader(shader);
-  throw Error(ErrorKind::InvalidData, fmt::format("SHADER_COMPILE_FAILED:{}:{}", name, log.c_str()));
-}
-
-GLuint LinkProgram(const std::string& vertex, const std::string& fragment, const std::string& name,
-                   bool interface) {
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, name);
-  GLuint fs = 0;
-  try {
-    fs = CompileStage(GL_FRAGMENT_SHADER, fragment, name);
-  } catch (...) {
-    glDeleteShader(vs);
-    throw;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glBindAttribLocation(program, kPositionAttribute, "a_position");
-  glBindAttribLocation(program, kUvAttribute, "a_uv");
-  glBindAttribLocation(program, interface ? kTintAttribute : kModelAttribute,
-                       interface ? "a_tint" : "a_model");
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetProgramInfoLog(program, length, nullptr, log.data());
-  glDeleteProgram(program);
-  throw Error(ErrorKind::InvalidData, fmt::format("SHADER_COMPILE_FAILED:{}:{}", name, log.c_str()));
-}
-
 GLenum BlendFactor(float code) {
   if (code == kBlendZero) return GL_ZERO;
   if (code == kBlendOne) return GL_ONE;
@@ -100,44 +55,6 @@ GLenum BlendFactor(float code) {
   if (code == kBlendOneMinusSourceAlpha) return GL_ONE_MINUS_SRC_ALPHA;
   throw Error(ErrorKind::NotSupported, fmt::format("BLEND_FACTOR_UNSUPPORTED:{}", code));
 }
-
-const char* const kInterfaceVertex = R"(#version 300 es
-in vec2 a_position;
-in vec2 a_uv;
-in vec4 a_tint;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_tint;
-void main() {
-  v_uv = a_uv;
-  v_tint = a_tint;
-  gl_Position = vec4(a_position.x * 2.0 / u_screen.x - 1.0, 1.0 - a_position.y * 2.0 / u_screen.y, 0.0, 1.0);
-}
-)";
-
-const char* const kInterfaceFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_tint;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() { o_color = texture(u_texture, v_uv) * v_tint; }
-)";
-
-struct ProgramUpload {
-  GLuint Program = 0;
-  // The text did not compile; reported once, at its first draw.
-  bool Failed = false;
-  std::unordered_map<std::string, GLint> Locations;
-
-  GLint Location(const std::string& name) {
-    const auto found = Locations.find(name);
-    if (found != Locations.end()) return found->second;
-    const GLint location = glGetUniformLocation(Program, name.c_str());
-    Locations.emplace(name, location);
-    return location;
-  }
-};
 
 struct MeshUpload {
   std::uint64_t Revision = 0;
@@ -456,7 +373,8 @@ GlDevice::GlDevice() : state_(std::make_unique<State>()) {
   glGenBuffers(1, &state_->instances);
   glGenBuffers(1, &state_->interface_vertices);
   glGenBuffers(1, &state_->interface_indexes);
-  state_->interface_program.Program = LinkProgram(kInterfaceVertex, kInterfaceFragment, "interface", true);
+  state_->interface_program.Program =
+      LinkProgram(gl::kInterfaceVertex, gl::kInterfaceFragment, "interface", true);
 }
 
 GlDevice::~GlDevice() {

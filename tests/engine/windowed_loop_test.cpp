@@ -1,5 +1,6 @@
-// A windowed run on SDL's offscreen driver: the window's own events are pushed as a desktop would send them.
-#include <SDL2/SDL.h>
+// A windowed run on SDL's offscreen driver, or on the driver that SDL_VIDEODRIVER names (x11 under a virtual
+// display shows a real window): the window's own events are pushed as a desktop would send them.
+#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -37,7 +38,8 @@ void PushWindowEvent(Uint8 what) {
 class WindowedLoop : public ::testing::Test {
  protected:
   static LoopOptions Windowed() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    chosen_driver = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen_driver) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     LoopOptions options;
     options.Size = {200, 120};
     options.VerticalSync = false;
@@ -45,8 +47,11 @@ class WindowedLoop : public ::testing::Test {
   }
 
   WindowedLoop() : loop(Windowed()) {}
-  ~WindowedLoop() override { unsetenv("SDL_VIDEODRIVER"); }
+  ~WindowedLoop() override {
+    if (!chosen_driver) unsetenv("SDL_VIDEODRIVER");
+  }
 
+  static inline bool chosen_driver = false;
   Loop loop;
 };
 
@@ -80,6 +85,8 @@ TEST_F(WindowedLoop, LosingFocusReleasesInputAndMinimizingPausesUntilRestored) {
   loop.GetWindow().PushKey("A", true);
   ASSERT_TRUE(loop.Step());
   EXPECT_TRUE(loop.Input().KeyHeld("A"));
+  // A real display may give the new window its focus first.
+  listener.heard.clear();
 
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   ASSERT_TRUE(loop.Step());

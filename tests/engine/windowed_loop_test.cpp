@@ -111,6 +111,14 @@ TEST_F(WindowedLoop, LosingFocusReleasesInputAndMinimizingPausesUntilRestored) {
   EXPECT_THAT(listener.heard, ElementsAre("no focus", "paused", "resumed", "focus"));
 }
 
+TEST_F(WindowedLoop, WithNoSoundDeviceTheMixerClockStillAdvances) {
+  if (loop.Offline() == nullptr) GTEST_SKIP() << "a sound device opened";
+  ASSERT_TRUE(loop.Step());
+  const std::int64_t mixed = loop.GetMixer().MixedFrames();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop.Step());
+  EXPECT_GT(loop.GetMixer().MixedFrames(), mixed);
+}
+
 TEST_F(WindowedLoop, ClosingTheWindowEndsTheRun) {
   ASSERT_TRUE(loop.Step());
   SDL_Event event{};

@@ -11,6 +11,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+
+// On a desktop SDL talks to the session bus, whose library keeps a message buffer for the life of the
+// process. It is none of ours, and the early leak check below would end every windowed run on it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
 
 namespace vuldo::engine {

@@ -15,6 +15,7 @@
 #include "base/random/rpg_rng.h"
 #include "rules/commerce/commerce_state.h"
 #include "rules/commerce/haggling.h"
+#include "rules/commerce/inn_drinks.h"
 #include "rules/commerce/service_prices.h"
 #include "rules/items/item_definition.h"
 #include "rules/items/item_state.h"
@@ -138,6 +139,36 @@ class VuldoCommerceRuntimeV01 {
                                    std::uint32_t world_time) const;
   std::uint32_t QuoteOrdinaryEquipmentSale(const VuldoItemInstanceV01& item) const;
   static VuldoCommerceStockKindV01 ResolveStockKind(const VuldoCommerceStockEntryV01& stock);
+  // An item without condition but with charges repairs by charges.
+  static bool RepairUsesCharges(const VuldoItemInstanceV01& item);
+  static bool IsRepairable(const VuldoItemInstanceV01& item);
+  static bool NeedsRepair(const VuldoItemInstanceV01& item);
+  // "ITEM_NOT_REPAIRABLE", or "REPAIR_VALUE_AUTHORITY_REQUIRED" without a value; no time factor.
+  static VuldoP27RepairQuote QuoteEquipmentRepair(const VuldoItemInstanceV01& item,
+                                                  const VuldoItemCatalogV01* catalog);
+  static std::uint32_t QuoteInnRoom(std::int32_t room_index, std::uint16_t days);
+  // A factor of 4 keeps the quote as it is.
+  std::uint32_t QuoteInnRoom(std::int32_t room_index, std::uint16_t days, std::uint32_t world_time) const;
+  bool IsComplimentaryInnDay(std::uint32_t world_time) const;
+  std::uint32_t QuoteInnDrink(const VuldoServiceInstanceStateV01& service, std::uint8_t drink_id,
+                              std::uint32_t world_time) const;
+  std::vector<VuldoInnDrinkOfferV01> AvailableInnDrinks(const VuldoServiceInstanceStateV01& service,
+                                                        std::uint32_t world_time) const;
+  static std::uint32_t QuoteTempleHeal(const VuldoGlobalRpgStateV01& rpg);
+  std::uint32_t QuoteTempleHeal(const VuldoGlobalRpgStateV01& rpg, std::uint32_t world_time) const;
+  // A maximum health of 65536 or more is an overflow error.
+  static std::uint32_t QuoteTempleCure(const VuldoGlobalRpgStateV01& rpg, std::uint8_t cure_mask);
+  std::uint32_t QuoteTempleCure(const VuldoGlobalRpgStateV01& rpg, std::uint8_t cure_mask,
+                                std::uint32_t world_time) const;
+  static std::uint32_t QuoteTempleBlessMinimum(const VuldoGlobalRpgStateV01& rpg);
+  std::uint32_t QuoteTempleBlessMinimum(const VuldoGlobalRpgStateV01& rpg, std::uint32_t world_time) const;
+  static std::uint32_t QuoteGuildIdentification(const VuldoItemInstanceV01& item);
+  std::uint32_t QuoteGuildIdentification(const VuldoItemInstanceV01& item, std::uint32_t world_time) const;
+  // "SPELL_REGISTRY_REQUIRED" without a registry.
+  std::uint32_t QuoteMagesGuildSpell(std::uint8_t spell_id, std::uint32_t world_time) const;
+  // The registry's spells the character does not know, priced at most 250 per venue value, by id.
+  std::vector<VuldoSpellDefinitionV01> AvailableMagesGuildSpells(const VuldoServiceInstanceStateV01& service,
+                                                                 const VuldoGlobalRpgStateV01& rpg) const;
 
   // Haggling.
   static bool CanNegotiate(VuldoServiceFamilyV01 family, VuldoCommerceTransactionKindV01 kind);
@@ -179,6 +210,17 @@ class VuldoCommerceRuntimeV01 {
   Outcome Handle(Working& working) const;
   Outcome Buy(Working& working) const;
   Outcome Sell(Working& working) const;
+  Outcome BeginRepair(Working& working) const;
+  Outcome RetrieveRepair(Working& working) const;
+  Outcome BuyRoom(Working& working) const;
+  Outcome BuyDrink(Working& working) const;
+  Outcome TempleHeal(Working& working) const;
+  Outcome TempleCure(Working& working) const;
+  // A blessing on a day whose donation factor is 0 has a minimum of 0, which the blessing rules refuse as an
+  // argument error: it leaves `Commit` and `Preview` with the states unchanged, and the caller must catch it.
+  Outcome TempleBless(Working& working) const;
+  Outcome GuildIdentify(Working& working) const;
+  Outcome GuildBuySpell(Working& working) const;
   // The negotiated or quoted price, or the stale-quote code as an invalid-operation error.
   static std::uint32_t TransactionPrice(const Working& working, std::uint32_t base_price,
                                         std::string_view stale_code);
@@ -196,4 +238,16 @@ class VuldoCommerceRuntimeV01 {
   VuldoCommercePriceFactorsV01 factors_;
 };
 
+// Whether resting in a city needs a paid inn room.
+namespace VuldoInnRestAuthorityV01 {
+
+// Families beginning "SETTLEMENT_", and the owned service and palace interiors.
+bool IsCityRestContext(std::string_view map_family);
+// Any inn of the map with a room of which an hour or more is left.
+bool HasActiveRoomInCurrentInn(const VuldoCommerceStateV01* commerce, std::string_view current_map_id,
+                               std::uint32_t current_time);
+bool InCityWithoutActiveRoom(const VuldoCommerceStateV01* commerce, std::string_view current_map_id,
+                             std::string_view map_family, std::uint32_t current_time);
+
+}  // namespace VuldoInnRestAuthorityV01
 }  // namespace vuldo

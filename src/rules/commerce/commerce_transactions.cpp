@@ -120,6 +120,24 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Handle(Working& workin
       return Buy(working);
     case Kind::Sell:
       return Sell(working);
+    case Kind::BeginRepair:
+      return BeginRepair(working);
+    case Kind::RetrieveRepair:
+      return RetrieveRepair(working);
+    case Kind::InnRoom:
+      return BuyRoom(working);
+    case Kind::InnDrink:
+      return BuyDrink(working);
+    case Kind::TempleHeal:
+      return TempleHeal(working);
+    case Kind::TempleCure:
+      return TempleCure(working);
+    case Kind::TempleBless:
+      return TempleBless(working);
+    case Kind::GuildIdentify:
+      return GuildIdentify(working);
+    case Kind::GuildBuySpell:
+      return GuildBuySpell(working);
     default:
       return {Disposition::AuthorityPendingFailClosed, "TRANSACTION_AUTHORITY_PENDING"};
   }

@@ -369,12 +369,125 @@ void BarredDoor(PictureCanvas& canvas, SampleRandom& random) {
   }
 }
 
+void Plaster(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture wash(random, Side, 32);
+  const TilingTexture fine(random, Side, 4);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      canvas.SetShade(x, y, SampleRamp::Parchment,
+                      170 + (wash.At(x, y) - 128) / 4 + (fine.At(x, y) - 128) / 6);
+    }
+  }
+}
+
+void TimberFrame(PictureCanvas& canvas, SampleRandom& random) {
+  Plaster(canvas, random);
+  const TilingTexture grain(random, Side, 8);
+  const auto beam = [&](std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h) {
+    for (std::int32_t y = y0; y < y0 + h; ++y) {
+      for (std::int32_t x = x0; x < x0 + w; ++x) {
+        std::int32_t level = 90 + (grain.At(x * 3, y) - 128) / 3;
+        if (x == x0 || y == y0) level += 40;
+        if (x == x0 + w - 1 || y == y0 + h - 1) level -= 40;
+        canvas.SetShade(x, y, SampleRamp::Wood, level);
+      }
+    }
+  };
+  beam(0, 0, 6, Side);
+  beam(0, 58, Side, 6);
+  for (std::int32_t i = 0; i < 50; ++i) beam(8 + i, 56 - i, 3, 3);
+}
+
+void Panelling(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture grain(random, Side, 8);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      canvas.SetShade(x, y, SampleRamp::Wood, 120 + (grain.At(x, y * 4) - 128) / 3);
+    }
+  }
+  for (const std::int32_t px : {4, 36}) {
+    for (const std::int32_t py : {4, 36}) {
+      canvas.Bevel(px, py, 24, 24, SampleRamp::Wood, 2, true);
+      canvas.Bevel(px + 5, py + 5, 14, 14, SampleRamp::Wood, 1);
+    }
+  }
+}
+
+void Tapestry(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture weave(random, Side, 4);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      std::int32_t level = 110 + (weave.At(x, y) - 128) / 5 + ((x + y) % 2 == 0 ? 8 : -8);
+      const std::int32_t dx = std::abs(x - 32);
+      const std::int32_t dy = std::abs(y - 32);
+      // A gold lozenge on a red ground, bordered above and below.
+      if (dx + dy == 18 || dx + dy == 19 || y < 3 || y >= 61) {
+        canvas.SetShade(x, y, SampleRamp::Brass, 190);
+        continue;
+      }
+      if (dx + dy < 8) level += 40;
+      canvas.SetShade(x, y, SampleRamp::Blood, level);
+    }
+  }
+}
+
+void PlankDoor(PictureCanvas& canvas, SampleRandom& random) {
+  Planks(canvas, random);
+  for (const std::int32_t band : {10, 50}) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      canvas.SetShade(x, band, SampleRamp::Stone, 120);
+      canvas.SetShade(x, band + 1, SampleRamp::Stone, 90);
+      canvas.SetShade(x, band + 2, SampleRamp::Stone, 60);
+      canvas.SetShade(x, band + 3, SampleRamp::Ink, 100);
+      if (x % 10 == 5) canvas.SetShade(x, band + 1, SampleRamp::Pale, 220);
+    }
+  }
+  canvas.FillEllipse(46, 28, 8, 8, RampIndex(SampleRamp::Brass, 11));
+  canvas.FillEllipse(48, 30, 4, 4, RampIndex(SampleRamp::Wood, 4));
+  canvas.Bevel(0, 0, Side, Side, SampleRamp::Wood, 2);
+}
+
+void Stairs(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture grain(random, Side, 16);
+  constexpr std::int32_t Step = 8;
+  for (std::int32_t y = 0; y < Side; ++y) {
+    const std::int32_t within = y % Step;
+    for (std::int32_t x = 0; x < Side; ++x) {
+      // Each tread lit on its nose, its riser in shadow, darker towards the top of the flight.
+      std::int32_t level = 150 - (Side - y) / 2 + (grain.At(x, y) - 128) / 5;
+      if (within < 2) level += 50;
+      if (within >= Step - 3) level -= 40;
+      canvas.SetShade(x, y, SampleRamp::Stone, level);
+    }
+  }
+}
+
+void TableLegs(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture grain(random, Side, 8);
+  // The cut-out of a table: top and two legs over index 0, through which the room shows.
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      const bool top = y >= 20 && y < 28;
+      const bool leg = y >= 28 && ((x >= 6 && x < 12) || (x >= 52 && x < 58));
+      const bool rail = y >= 28 && y < 32 && x >= 6 && x < 58;
+      if (!top && !leg && !rail) {
+        canvas.Set(x, y, 0);
+        continue;
+      }
+      std::int32_t level = 130 + (grain.At(x * 3, y) - 128) / 3;
+      if (y == 20) level += 50;
+      if (y == 27 || (leg && (x == 11 || x == 57))) level -= 40;
+      canvas.SetShade(x, y, SampleRamp::Wood, level);
+    }
+  }
+}
+
 struct TileFrames {
   std::string_view Name;
   std::array<TilePainter, 5> Frames;
 };
 
-constexpr std::array<TileFrames, 8> Tiles = {{
+constexpr std::array<TileFrames, 25> Tiles = {{
     {"FLOORA.SET", {RoughSlabs, DarkSlabs, Cobbles, Bedrock}},
     {"FLOORB.SET", {Flagstones, PackedEarth, WetStone, Planks}},
     {"WALLA.SET", {PlatformSide, Rubble, Bedrock}},
@@ -383,6 +496,23 @@ constexpr std::array<TileFrames, 8> Tiles = {{
     {"SWATER.IMG", {WetBank}},
     {"GATE.IMG", {GlowingArch}},
     {"SCELL.IMG", {BarredDoor}},
+    {"WALLD.SET", {DressedStone, Brick, PlankDoor, MossyStone, CrackedStone}},
+    {"DWB01.SET", {Brick, Rubble}},
+    {"INTA.SET", {Plaster, TimberFrame, PlankDoor}},
+    {"INTB.SET", {Panelling, Plaster, PlankDoor}},
+    {"INTC.SET", {Tapestry, Panelling}},
+    {"NOBD.SET", {Tapestry, DressedStone}},
+    {"TAVA.SET", {TimberFrame, Panelling, PlankDoor}},
+    {"TAVB.SET", {Planks, Plaster, PlankDoor}},
+    {"EQ_DOOR.IMG", {PlankDoor}},
+    {"TAV_DOOR.IMG", {PlankDoor}},
+    {"MU_DOOR.IMG", {IronDoor}},
+    {"TEP_DOOR.IMG", {IronDoor}},
+    {"BS_CDOOR.IMG", {PlankDoor}},
+    {"DCAS6.IMG", {IronDoor}},
+    {"STAIRUP.IMG", {Stairs}},
+    {"STAIRDWN.IMG", {Stairs}},
+    {"TABLE.IMG", {TableLegs}},
 }};
 
 }  // namespace

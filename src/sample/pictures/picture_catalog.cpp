@@ -221,11 +221,14 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
       {"TAVA.SET", 3},
       {"TAVB.SET", 3},
   }};
-  for (const SetCount& set : RoomWalls) add.Add(set.Name, Kind::Set, 64, 64, set.Frames);
-  for (const char* name :
-       {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG", "DCAS6.IMG",
-        "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG", "DLGT.IMG", "DRGT.IMG", "T_DLGT.IMG", "T_DRGT.IMG",
-        "DLGTD.IMG", "DRGTD.IMG", "MGATE.IMG", "BK01PAL.IMG", "BK02PAL.IMG"}) {
+  for (const SetCount& set : RoomWalls)
+    add.Add(set.Name, Kind::Set, 64, 64, set.Frames).Painter = PaintDungeonTiles;
+  for (const char* name : {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG",
+                           "DCAS6.IMG", "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG"}) {
+    add.Tile(name).Painter = PaintDungeonTiles;
+  }
+  for (const char* name : {"DLGT.IMG", "DRGT.IMG", "T_DLGT.IMG", "T_DRGT.IMG", "DLGTD.IMG", "DRGTD.IMG",
+                           "MGATE.IMG", "BK01PAL.IMG", "BK02PAL.IMG"}) {
     add.Tile(name);
   }
   std::int32_t item = 20;

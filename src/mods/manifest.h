@@ -156,11 +156,16 @@ struct VuldoModDataPatchRecordV01 {
 
   bool operator==(const VuldoModDataPatchRecordV01&) const = default;
 };
+// The payload is left out: a field list cannot tell an absent payload from a `null` one, so the package
+// reader reads it by hand.
+VULDO_FIELDS(VuldoModDataPatchRecordV01, Domain, TargetId, Operation)
 
 // The form of a data patch file. A record that names no domain, or `Items`, takes the file's.
 struct VuldoModDataPatchFileV01 {
   VuldoModDomainV01 Domain = VuldoModDomainV01::Items;
   std::vector<VuldoModDataPatchRecordV01> Patches;
 };
+// The records are read one by one, for their payloads.
+VULDO_FIELDS(VuldoModDataPatchFileV01, Domain)
 
 }  // namespace vuldo

@@ -78,20 +78,6 @@ const json::Value* FindIgnoringCase(const json::Value& object, std::string_view 
   return found;
 }
 
-// The members of a patch record that the field list reads; the payload is read by hand, since an absent
-// payload and a `null` one differ.
-struct PatchRecordFields {
-  VuldoModDomainV01 Domain = VuldoModDomainV01::Items;
-  std::string TargetId;
-  VuldoModPatchOperationV01 Operation = VuldoModPatchOperationV01::Merge;
-};
-VULDO_FIELDS(PatchRecordFields, Domain, TargetId, Operation)
-
-struct PatchFileFields {
-  VuldoModDomainV01 Domain = VuldoModDomainV01::Items;
-};
-VULDO_FIELDS(PatchFileFields, Domain)
-
 bool IsReservedModId(std::string_view id) {
   return std::any_of(std::begin(ReservedModIds), std::end(ReservedModIds),
                      [&](std::string_view reserved) { return EqualsIgnoreCase(reserved, id); });
@@ -217,8 +203,7 @@ VuldoLoadedModPackageV01 LoadArchive(std::string_view path) {
 void ParseDataPatchFile(std::string_view mod_id, std::string_view path, const VuldoModBytesV01& bytes,
                         std::vector<VuldoModDataPatchRecordV01>& patches,
                         std::vector<VuldoModDiagnosticV01>& diagnostics) {
-  PatchFileFields file;
-  std::vector<VuldoModDataPatchRecordV01> records;
+  VuldoModDataPatchFileV01 file;
   try {
     const json::Value root = json::Parse(AsText(bytes), kLenient);
     const json::Value* list = root.IsObject() ? FindIgnoringCase(root, "patches") : nullptr;
@@ -227,15 +212,12 @@ void ParseDataPatchFile(std::string_view mod_id, std::string_view path, const Vu
           Diagnostic("INVALID_PATCH_FILE", mod_id, fmt::format("Empty patch file: {}", path)));
       return;
     }
-    file = json::FromTree<PatchFileFields>(root, kLenient);
+    file = json::FromTree<VuldoModDataPatchFileV01>(root, kLenient);
     if (list != nullptr) {
       RequireData(list->IsArray(), "JSON_WRONG_TYPE:patches: expected an array");
       for (const json::Value& element : list->Items()) {
-        const auto fields = json::FromTree<PatchRecordFields>(element, kLenient);
-        VuldoModDataPatchRecordV01& record = records.emplace_back();
-        record.Domain = fields.Domain;
-        record.TargetId = fields.TargetId;
-        record.Operation = fields.Operation;
+        VuldoModDataPatchRecordV01& record =
+            file.Patches.emplace_back(json::FromTree<VuldoModDataPatchRecordV01>(element, kLenient));
         if (const json::Value* payload = FindIgnoringCase(element, "payload")) record.Payload = *payload;
       }
     }
@@ -244,7 +226,7 @@ void ParseDataPatchFile(std::string_view mod_id, std::string_view path, const Vu
                                      fmt::format("Malformed JSON patch in {}: {}", path, error.Message())));
     return;
   }
-  for (VuldoModDataPatchRecordV01& record : records) {
+  for (VuldoModDataPatchRecordV01& record : file.Patches) {
     if (IsBlank(record.TargetId)) {
       diagnostics.push_back(
           Diagnostic("INVALID_PATCH_TARGET", mod_id, fmt::format("Patch in {} is missing targetId.", path)));

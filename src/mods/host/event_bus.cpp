@@ -29,6 +29,8 @@ VuldoModEventArgsV01 VuldoModEventBusV01::Dispatch(
       handler(args);
     } catch (const std::exception& error) {
       log.Append(fmt::format("EVENT_ERROR[{}:{}]:{}", mod_id, EnumName(kind), error.what()));
+    } catch (...) {
+      log.Append(fmt::format("EVENT_ERROR[{}:{}]:unknown failure", mod_id, EnumName(kind)));
     }
   }
   return args;

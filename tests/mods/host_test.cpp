@@ -77,6 +77,7 @@ TEST(ModHost, ListsHostilePackagesWithTheirCodesAndLoadsTheGoodOne) {
   fs::create_symlink("/etc", mods / "linked" / "etc");
   WriteTree(mods / "piped", {{"mod.json", ManifestOf("piped")}});
   ASSERT_EQ(mkfifo((mods / "piped" / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((mods / "pipe.vulpak").c_str(), 0600), 0);
   WriteTree(mods / "deep", {{"mod.json", std::string(100, '[') + std::string(100, ']')}});
   WriteTree(mods / "no-manifest", {{"readme.txt", "x"}});
   WriteFile(mods / "mod.zip", std::string_view("ignored"));
@@ -90,11 +91,11 @@ TEST(ModHost, ListsHostilePackagesWithTheirCodesAndLoadsTheGoodOne) {
     listed.emplace_back(fs::path(package.SourcePath).filename().string(),
                         package.IsValid() ? "" : package.Diagnostics.at(0).Code);
   }
-  EXPECT_THAT(
-      listed,
-      ElementsAre(Pair("better-swords", ""), Pair("bomb.vulpak", "ARCHIVE_UNCOMPRESSED_LIMIT"),
-                  Pair("deep", "INVALID_MANIFEST_JSON"), Pair("linked", "SECURITY_PATH_TRAVERSAL"),
-                  Pair("piped", "SECURITY_PATH_TRAVERSAL"), Pair("slip.vulpak", "SECURITY_ZIP_SLIP")));
+  EXPECT_THAT(listed,
+              ElementsAre(Pair("better-swords", ""), Pair("bomb.vulpak", "ARCHIVE_UNCOMPRESSED_LIMIT"),
+                          Pair("deep", "INVALID_MANIFEST_JSON"), Pair("linked", "SECURITY_PATH_TRAVERSAL"),
+                          Pair("pipe.vulpak", "ARCHIVE_SIZE_LIMIT"), Pair("piped", "SECURITY_PATH_TRAVERSAL"),
+                          Pair("slip.vulpak", "SECURITY_ZIP_SLIP")));
   EXPECT_FALSE(host.HasActiveMods());
   EXPECT_EQ(host.ApplyRegistryRecordsPatches(VuldoModDomainV01::Classes, kClasses, "stable_id", std::nullopt),
             kClasses);

@@ -96,6 +96,27 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
             if ((word == 0 || (word & 0x8000)) && seen.insert(n).second) queue.push_back(n);
           }
         }
+        if (level + 1 == mif.Levels.size()) {
+          // With the doors shut, the key is in reach and the quest items are not.
+          std::set<Cell> shut = {from};
+          std::deque<Cell> next = {from};
+          bool key = false, quest = false;
+          while (!next.empty()) {
+            const Cell c = next.front();
+            next.pop_front();
+            if ((at(c) & 0xF000) == 0x8000) {
+              const auto item = inf.FlatEntries.at(at(c) & 0xFF).ItemId;
+              key = key || item == 1;
+              quest = quest || item == 13;
+            }
+            for (const Cell& d : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+              const Cell n{c.first + d.first, c.second + d.second};
+              if ((at(n) == 0 || (at(n) & 0xF000) == 0x8000) && shut.insert(n).second) next.push_back(n);
+            }
+          }
+          EXPECT_TRUE(key);
+          EXPECT_FALSE(quest);
+        }
         EXPECT_EQ(ups.size(), 1u) << "one way up, beside where the level is entered";
         if (level + 1 == mif.Levels.size()) {
           EXPECT_TRUE(downs.empty());

@@ -3,7 +3,6 @@
 #include <deque>
 #include <optional>
 
-#include "sample/maps/map_carver.h"
 #include "sample/sample_data.h"
 
 namespace vuldo {
@@ -11,10 +10,14 @@ namespace {
 
 struct Space {
   SampleRect Rect;
-  bool Landing = false;
+  // A stair's landing, left by its bottom row; a vault's porch, left by its top row, so that no corridor
+  // runs past the door; or a room, left by its middle.
+  enum class Kind : std::uint8_t { Room, Landing, Porch } Kind = Kind::Room;
 
-  // Where corridors meet it: a landing's bottom row, another room's middle.
-  SampleCell Anchor() const { return {(Rect.X0 + Rect.X1) / 2, Landing ? Rect.Y1 : (Rect.Y0 + Rect.Y1) / 2}; }
+  SampleCell Anchor() const {
+    const int y = Kind == Kind::Landing ? Rect.Y1 : Kind == Kind::Porch ? Rect.Y0 : (Rect.Y0 + Rect.Y1) / 2;
+    return {(Rect.X0 + Rect.X1) / 2, y};
+  }
 };
 
 SampleRect LandingOf(SampleCell stair) { return {stair.X - 1, stair.Y + 1, stair.X + 1, stair.Y + 3}; }
@@ -28,14 +31,18 @@ std::optional<SampleMapLevel> TryCarve(SampleRandom& random, const SampleDungeon
   for (const SampleCell& stair : stairs) {
     if (SampleStairFront(stair) == plan.Root) {
       root_is_front = true;
-      landings.insert(landings.begin(), {LandingOf(stair), true});
+      landings.insert(landings.begin(), {LandingOf(stair), Space::Kind::Landing});
     } else {
-      landings.push_back({LandingOf(stair), true});
+      landings.push_back({LandingOf(stair), Space::Kind::Landing});
     }
   }
   std::vector<Space> spaces;
-  if (!root_is_front)
-    spaces.push_back({{plan.Root.X - 1, plan.Root.Y - 2, plan.Root.X + 1, plan.Root.Y}, false});
+  if (!root_is_front) spaces.push_back({{plan.Root.X - 1, plan.Root.Y - 2, plan.Root.X + 1, plan.Root.Y}});
+  for (const SampleCell& arrival : plan.Arrivals)
+    spaces.push_back({{arrival.X - 1, arrival.Y - 1, arrival.X + 1, arrival.Y + 1}});
+  // The porch in front of a vault's door joins the rooms; the vault itself joins nothing.
+  if (const auto& door = plan.VaultDoor)
+    spaces.push_back({{door->X - 1, door->Y - 3, door->X + 1, door->Y - 1}, Space::Kind::Porch});
   const int count = std::max(4, static_cast<int>(landings.size()) + 2) + static_cast<int>(random.Below(3));
   std::size_t next_landing = 0;
   if (root_is_front) spaces.push_back(landings[next_landing++]);
@@ -43,15 +50,16 @@ std::optional<SampleMapLevel> TryCarve(SampleRandom& random, const SampleDungeon
     const int w = static_cast<int>(random.Between(4, 8)), h = static_cast<int>(random.Between(4, 8));
     const int x = static_cast<int>(random.Between(2, side - 4 - w)),
               y = static_cast<int>(random.Between(2, side - 4 - h));
-    spaces.push_back({{x, y, x + w - 1, y + h - 1}, false});
+    spaces.push_back({{x, y, x + w - 1, y + h - 1}});
     if (next_landing < landings.size()) spaces.push_back(landings[next_landing++]);
   }
 
   SampleCarver carver(side, side);
   for (const Space& space : spaces) carver.Carve(space.Rect);
   for (std::size_t i = 1; i < spaces.size(); ++i) {
-    const Space& from = spaces[i].Landing ? spaces[i] : spaces[i - 1];
-    const Space& to = spaces[i].Landing ? spaces[i - 1] : spaces[i];
+    const bool turn = spaces[i].Kind != Space::Kind::Room;
+    const Space& from = turn ? spaces[i] : spaces[i - 1];
+    const Space& to = turn ? spaces[i - 1] : spaces[i];
     carver.Corridor(from.Anchor().X, from.Anchor().Y, to.Anchor().X, to.Anchor().Y);
   }
   for (int i = 0; i < side; ++i) {
@@ -64,6 +72,18 @@ std::optional<SampleMapLevel> TryCarve(SampleRandom& random, const SampleDungeon
     for (const SampleCell& c : {stair, SampleCell{stair.X - 1, stair.Y}, SampleCell{stair.X + 1, stair.Y},
                                 SampleCell{stair.X, stair.Y - 1}})
       carver.Fill(c.X, c.Y);
+  }
+  if (const auto& door = plan.VaultDoor) {
+    // Solid rock round the vault, whatever crossed it, then the vault and its door.
+    for (int y = door->Y; y <= door->Y + 4; ++y)
+      for (int x = door->X - 2; x <= door->X + 2; ++x) carver.Fill(x, y);
+    carver.Carve(SampleVaultOf(*door));
+    carver.Carve({door->X, door->Y, door->X, door->Y});
+    // Shut, the door must keep the vault apart.
+    SampleCarver shut = carver;
+    shut.Fill(door->X, door->Y);
+    shut.KeepJoinedTo(plan.Root.X, plan.Root.Y);
+    if (shut.Open(door->X, door->Y + 1) || !shut.Open(door->X, door->Y - 1)) return std::nullopt;
   }
   carver.KeepJoinedTo(plan.Root.X, plan.Root.Y);
   for (const SampleCell& stair : stairs) {
@@ -86,6 +106,7 @@ std::optional<SampleMapLevel> TryCarve(SampleRandom& random, const SampleDungeon
   }
   for (const SampleCell& up : plan.Ups) level.Map1At(up.X, up.Y) = plan.UpWord;
   for (const SampleCell& down : plan.Downs) level.Map1At(down.X, down.Y) = plan.DownWord;
+  if (const auto& door = plan.VaultDoor) level.Map1At(door->X, door->Y) = plan.DoorWord;
   return level;
 }
 

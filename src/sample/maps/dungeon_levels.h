@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "sample/maps/map_carver.h"
 #include "sample/maps/map_grid.h"
 #include "sample/sample_random.h"
 
@@ -31,14 +33,20 @@ struct SampleDungeonLevelPlan {
   // Cells that must be open floor joined to the root: where a stair of the level above, with no partner
   // here, puts the player down.
   std::vector<SampleCell> Arrivals;
+  // A door in the north wall of a vault of 3 x 3 cells below it, the vault's only way in.
+  std::optional<SampleCell> VaultDoor;
+  std::uint16_t DoorWord = 0;
   std::uint16_t Wall = 0;
   std::uint16_t UpWord = 0;
   std::uint16_t DownWord = 0;
   std::uint8_t FloorEntry = 0;
 };
 
-// Draws rooms until every stair's front is joined to the root. Invalid data "SAMPLE_DATA_INVALID:..." when
-// a hundred draws do not.
+// The cells of a vault whose door is at `door`.
+inline SampleRect SampleVaultOf(SampleCell door) { return {door.X - 1, door.Y + 1, door.X + 1, door.Y + 3}; }
+
+// Draws rooms until every stair's front is joined to the root, and a vault only through its door. Invalid
+// data "SAMPLE_DATA_INVALID:..." when a hundred draws do not.
 SampleMapLevel CarveSampleDungeonLevel(SampleRandom& random, const SampleDungeonLevelPlan& plan);
 
 // The open cells of MAP1 joined to `from`, nearest first.

@@ -49,7 +49,13 @@ constexpr std::uint8_t ChestFlat = 7;
 constexpr std::uint8_t EquipmentFlat = 8;
 constexpr std::uint8_t TreasureFlat = 9;
 constexpr std::uint8_t QuestFlat = 10;
+constexpr std::uint8_t KeyFlat = 12;
 constexpr std::uint8_t FirstCreatureFlat = 16;
+// The vault's door, and the lock level of each province's vault.
+constexpr std::uint16_t DoorWord = 0xB009;
+int VaultLockLevel(int province) { return province + 1; }
+constexpr std::int8_t LoreText = 0;
+constexpr std::int8_t KeyText = 1;
 constexpr std::uint8_t DecorFlats[] = {0, 2, 3, 4, 5, 6};
 
 using Cell = SampleCell;
@@ -82,11 +88,13 @@ InfToWrite StoryInf(const SampleWorldLists& world, int province, int slot) {
                                 ? fmt::format("UMBRIX{}.DFA", province % 3 + 1)
                                 : world.StageLeadItems[static_cast<std::size_t>(province)];
   inf.Flats[QuestFlat] = {.Filename = quest, .ItemId = 13};
+  inf.Flats[KeyFlat] = {.Filename = "KEY.IMG", .ItemId = 1};
   AddSampleCreatureFlats(inf, world, FirstCreatureFlat);
   inf.Sounds = SampleIndoorSounds();
-  inf.Texts = {{.TextId = 0,
+  inf.Texts = {{.TextId = LoreText,
                 .Lines = {fmt::format("~{}.", world.Place(province, slot).Name),
-                          "Cold air rises from below. Something here is guarded."}}};
+                          "Cold air rises from below. Something here is guarded."}},
+               {.TextId = KeyText, .KeyId = VaultLockLevel(province)}};
   return inf;
 }
 
@@ -125,9 +133,24 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
     if (i + 1 < levels) plan.Downs.push_back(stairs[static_cast<std::size_t>(i + 1)]);
     if (drop && i == 0) plan.Downs.push_back(stairs.back());
     if (drop && i == 1) plan.Arrivals.push_back(stairs.back());
+    const bool last = i + 1 == levels;
+    if (last) {
+      // The vault of the quest items, apart from the stairs, its door locked and its key on the level.
+      for (;;) {
+        const Cell door{static_cast<int>(random.Between(3, side - 4)),
+                        static_cast<int>(random.Between(5, side - 6))};
+        const bool apart = std::all_of(stairs.begin(), stairs.end(), [&](const Cell& s) {
+          return std::abs(s.X - door.X) + std::abs(s.Y - door.Y) >= 8;
+        });
+        if (!apart) continue;
+        plan.VaultDoor = door;
+        plan.DoorWord = DoorWord;
+        break;
+      }
+    }
     SampleMapLevel level = CarveSampleDungeonLevel(random, plan);
 
-    // Flats from the farthest cells inward: the quest items, then creatures, loot and lights.
+    // The quest items wait in the vault; the key, creatures, loot and lights lie on the way.
     std::vector<Cell> cells = SampleCellsByDistance(level, plan.Root);
     std::set<std::pair<int, int>> kept;
     for (int dy = 0; dy <= 4; ++dy)
@@ -137,10 +160,15 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
       for (int dx = -1; dx <= 1; ++dx) kept.insert({down.X + dx, down.Y + 1});
     std::erase_if(cells, [&](const Cell& c) { return kept.contains({c.X, c.Y}); });
     std::vector<std::uint8_t> flats;
-    if (i + 1 == levels) {
-      flats.push_back(QuestFlat);
-      if (slot == SampleSupportDungeonSlot && province == DoubleLeadProvince) flats.push_back(QuestFlat);
-      flats.push_back(ChestFlat);
+    if (last) {
+      const Cell door = *plan.VaultDoor;
+      level.Map1At(door.X, door.Y + 2) = SampleWords::Map1Flat(QuestFlat);
+      if (slot == SampleSupportDungeonSlot && province == DoubleLeadProvince)
+        level.Map1At(door.X - 1, door.Y + 3) = SampleWords::Map1Flat(QuestFlat);
+      level.Map1At(door.X + 1, door.Y + 3) = SampleWords::Map1Flat(ChestFlat);
+      // Out of the way, in front of the vault's porch.
+      std::erase_if(cells, [&](const Cell& c) { return c.X == door.X && c.Y == door.Y - 1; });
+      flats.push_back(KeyFlat);
     }
     const int creatures = 4 + province / 2 + i;
     for (int c = 0; c < creatures; ++c)
@@ -149,14 +177,16 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
     flats.push_back(TreasureFlat);
     for (int d = 0; d < 3; ++d) flats.push_back(BrazierFlat);
     for (int d = 0; d < 3; ++d) flats.push_back(DecorFlats[random.Below(std::size(DecorFlats))]);
-    // The quest items stand at the far end; the rest are spread over the level.
+    // The key lies half way; the rest are spread over the level.
     std::size_t far = cells.size();
     std::size_t placed = 0;
+    std::optional<Cell> key;
     for (const std::uint8_t flat : flats) {
       if (cells.empty()) break;
       std::size_t at;
-      if (flat == QuestFlat || (placed < 3 && i + 1 == levels)) {
-        at = --far;
+      if (flat == KeyFlat) {
+        at = far / 2;
+        key = cells[at];
       } else {
         at = random.Below(far);
       }
@@ -168,7 +198,12 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
 
     std::vector<MifTagToWrite> tags = {MifTags::Info(inf_name), MifTags::Layer("FLOR", level.Floor),
                                        MifTags::Layer("MAP1", level.Map1)};
-    if (i == 0) tags.push_back(MifTags::Triggers({{start.X, start.Y + 2, 0, -1}}));
+    std::vector<MifTriggerRecordMetadata> triggers;
+    if (i == 0) triggers.push_back({start.X, start.Y + 2, LoreText, -1});
+    if (key) triggers.push_back({key->X, key->Y, KeyText, -1});
+    if (!triggers.empty()) tags.push_back(MifTags::Triggers(triggers));
+    if (last)
+      tags.push_back(MifTags::Locks({{plan.VaultDoor->X, plan.VaultDoor->Y, VaultLockLevel(province)}}));
     map.Levels.push_back(std::move(tags));
   }
   return WriteMif(map);

@@ -82,6 +82,7 @@ VisualCopy::VisualCopy(VisualCopyExtras extras)
   add("GameStart/Ui/SPIN_frame_2__OPAQUE.png", "SPIN.FLC", Drawn(4, 2, 150), WriteFlic(film));
 
   members_.emplace_back("START.MIF", Text("mif"));
+  members_.insert(members_.end(), extras_.ArchiveMembers.begin(), extras_.ArchiveMembers.end());
   members_.emplace_back("PAL.COL", WriteCol(SixBitPalette()));
   for (const DrawnPicture& picture : pictures_) {
     routes_.Assets.push_back(

@@ -30,6 +30,8 @@ struct DrawnPicture {
 // What a test adds to the copy.
 struct VisualCopyExtras {
   RoutingFixture Routes;
+  // Further members of GLOBAL.QDA.
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ArchiveMembers;
   // Files beside GLOBAL.QDA, as named on disk.
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LooseFiles;
   // Sets the profile's own measurements before activation.

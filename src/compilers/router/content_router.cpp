@@ -10,7 +10,9 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "compilers/game_start/game_start_compiler.h"
+#include "compilers/items/item_definition_registry.h"
 #include "content/context.h"
+#include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
 
 namespace vuldo {
@@ -21,7 +23,9 @@ using Router = VuldoInProcessRegistryContentProviderV01;
 
 constexpr std::string_view kCityData = "CITYDATA.65";
 
-enum class Route : std::uint8_t { None, WorldLocations, GameStart };
+enum class Route : std::uint8_t { None, WorldLocations, GameStart, ItemDefinitions };
+
+namespace Items = VuldoItemDefinitionRegistryV01;
 
 std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
 std::string NormalKey(std::string_view asset_key) { return ReplaceAll(Trim(asset_key), "\\", "/"); }
@@ -31,6 +35,9 @@ Route Find(const std::string& producer, const std::string& key) {
   if (producer == WorldLocationProducer && EqualsIgnoreCase(key, Router::WorldLocationKey))
     return Route::WorldLocations;
   if (producer == GameStartProducer && GameStart::SupportsAsset(key)) return Route::GameStart;
+  if (producer == GlobalRpgProducer && (EqualsIgnoreCase(key, Items::ItemDefinitionKey) ||
+                                        EqualsIgnoreCase(key, Items::PopulationItemDefinitionKey)))
+    return Route::ItemDefinitions;
   return Route::None;
 }
 
@@ -58,6 +65,12 @@ VuldoBytes Router::BuildCanonicalAsset(VuldoContentContext& context, std::string
     case Route::GameStart:
       bytes = GameStart::RequireCanonicalAsset(context, key);
       break;
+    case Route::ItemDefinitions: {
+      const VuldoSharedBytes module = context.Slot<VuldoKvdModuleCache>().Require(
+          *context.SourceRuntime().ValidatedSourceSession(), context.Profile());
+      bytes = Items::Build(*module, context.Profile().Executable.UnpackedSha256.value_or(""));
+      break;
+    }
     case Route::None:
       Throw(ErrorKind::InvalidOperation,
             fmt::format("IN_PROCESS_REGISTRY_ROUTE_UNSUPPORTED:{}:{}", producer, key));
@@ -99,6 +112,8 @@ std::vector<VuldoCompilerKey> Router::Keys() {
       {std::string(GameStart::Prefix) + std::string(GameStart::SpellName),
        std::string(GameStartProducer),
        {"KVD.EXE"}},
+      {std::string(Items::ItemDefinitionKey), std::string(GlobalRpgProducer), {"KVD.EXE"}},
+      {std::string(Items::PopulationItemDefinitionKey), std::string(GlobalRpgProducer), {"KVD.EXE"}},
   };
 }
 

@@ -37,8 +37,8 @@ struct Fixture {
 
   Fixture() {
     for (int i = 0; i < 5; ++i) Map1[i] = Map1[20 + i] = Map1[i * 5] = Map1[i * 5 + 4] = 0x0101;
-    Inf.Floors = {{.Filename = "F.IMG"}};
-    Inf.Walls = {{.Filename = "W.IMG"}};
+    Inf.Floors = {{.Filename = "FLOORA.SET"}};
+    Inf.Walls = {{.Filename = "WALLA.SET"}};
     Inf.Flats = {{.Filename = "RAT.DFA", .ItemId = 32}};
   }
   std::vector<std::string> Check() const {
@@ -84,6 +84,8 @@ TEST(SampleMapCheck, NamesTheFileAndCellOfEachBrokenRule) {
          f.Map1[6] = 0x8001;
        },
        "T.MIF level 0 (1, 1): a key has exactly one trigger, naming a key text of 1 to 12"},
+      {"picture of no file", [](Fixture& f) { f.Inf.Flats.push_back({.Filename = "NOSUCH.IMG"}); },
+       "T.INF: picture NOSUCH.IMG is not in the catalog"},
       {"missing INF", [](Fixture& f) { f.WriteInf = false; }, "T.MIF level 0: names T.INF, which is missing"},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "sample/pictures/picture_catalog.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
@@ -15,6 +16,7 @@ namespace vuldo {
 namespace {
 
 constexpr int MostLitFlats = 256;
+constexpr std::string_view UsurperFlatName = "KMORVEK";
 constexpr int FirstCreatureItem = 32;
 // The villain, last of the creature list, has no picture and no number of his own.
 constexpr int LastCreatureItem = FirstCreatureItem + SampleCreatureCount - 2;
@@ -245,6 +247,21 @@ std::vector<std::string> CheckSampleMaps(const SampleFileSet& files, const Sampl
   std::vector<std::string> faults;
   for (const SampleFile& file : files.Files()) {
     if (file.Name.ends_with(".MIF")) CheckMif(file, files, world, faults);
+  }
+  // Every picture that an INF names is a picture of the world, or it would not be seen.
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const SampleFile& file : files.Files()) {
+    if (!file.Name.ends_with(".INF")) continue;
+    const InfMetadata inf = ReadInf(file);
+    std::vector<std::string> names = inf.VoxelTextureFilenames;
+    for (const FlatEntryMetadata& flat : inf.FlatEntries) {
+      // The usurper's flat names no file: the game draws him from his own animation.
+      if (flat.Filename != UsurperFlatName) names.push_back(flat.Filename);
+    }
+    for (const std::string& name : names) {
+      if (FindSamplePicture(catalog, name) == nullptr)
+        faults.push_back(fmt::format("{}: picture {} is not in the catalog", file.Name, name));
+    }
   }
   return faults;
 }

@@ -379,10 +379,13 @@ TEST(ModHost, ReadsRuleValuesByInvariantRules) {
   tables.SetRule("big", "2147483648");
   tables.SetRule("flag", " TRUE ");
   tables.SetRule("word", "yes");
+  tables.SetRule("signs", "+-5");
   EXPECT_EQ(tables.GetRuleDouble("SPEED", 0), 15.0);
   EXPECT_EQ(tables.GetRuleInt("count", 0), -42);
   EXPECT_EQ(tables.GetRuleInt("big", 7), 7);
   EXPECT_EQ(tables.GetRuleInt("speed", 7), 7);
+  EXPECT_EQ(tables.GetRuleInt("signs", 7), 7);
+  EXPECT_EQ(tables.GetRuleDouble("signs", 7), 7);
   EXPECT_TRUE(tables.GetRuleBool("flag", false));
   EXPECT_TRUE(tables.GetRuleBool("word", true));
   EXPECT_EQ(tables.GetRuleDouble("missing", 2.5), 2.5);

@@ -8,7 +8,8 @@ namespace {
 
 std::string_view WithoutPlus(std::string_view text) {
   text = Trim(text);
-  if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
+  // One sign only: "+-5" is no number.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
   return text;
 }
 

@@ -1,0 +1,77 @@
+// The registries that the game rebuilds from the sample's executable show the sample's own tables and texts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/hash/sha256.h"
+#include "base/json/reader.h"
+#include "compilers/items/item_definition_registry.h"
+#include "sample/generator.h"
+#include "sample/sample_folder.h"
+#include "source/archive/source_session.h"
+#include "source/executable/kvd_module.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+struct SampleCopy {
+  testing::TempDirectory Temp;
+  std::shared_ptr<const VuldoSourceSession> Session;
+  ReleaseProfile Profile;
+
+  SampleCopy() {
+    const std::filesystem::path folder = Temp / "world";
+    WriteSampleFolder(folder, GenerateSampleWorld(1));
+    Session = VuldoSourceSession::OpenValidated(folder);
+    const VuldoFileBlob packed = Session->Provider().ReadAllBytes("KVD.EXE");
+    Profile.Files.KvdExeLength = static_cast<std::int64_t>(packed.Bytes->size());
+    Profile.Files.KvdExeSha256 = Sha256HexLower(*packed.Bytes);
+    Profile.Executable.UnpackedSha256 = Sha256HexLower(*Session->UnpackedExecutable());
+  }
+};
+
+TEST(SampleCompiledRegistries, TheNoticesAreTheSamplesTexts) {
+  const SampleCopy copy;
+  const VuldoSharedBytes module = VuldoKvdModuleCache{}.Require(*copy.Session, copy.Profile);
+  EXPECT_EQ(
+      RequirePalaceClosedNotice(*copy.Session, *module),
+      "The palace gates are shut. Petitioners are received from six in the morning until six at night.");
+  EXPECT_EQ(RequireTravelArrivalNotice(*copy.Session, *module, "Rimvale", "9:00  1st of Morning Star", 3),
+            (std::vector<std::string>{"You have arrived in Rimvale", "The date is 9:00  1st of Morning Star",
+                                      "Your journey took 3 days."}));
+}
+
+TEST(SampleCompiledRegistries, TheItemRegistryHoldsTheSamplesWeaponsAndPotions) {
+  const SampleCopy copy;
+  const VuldoSharedBytes module = VuldoKvdModuleCache{}.Require(*copy.Session, copy.Profile);
+  const VuldoBytes bytes =
+      VuldoItemDefinitionRegistryV01::Build(*module, *copy.Profile.Executable.UnpackedSha256);
+  const json::Value document = json::Parse(std::string(bytes.begin(), bytes.end()));
+  const std::vector<json::Value>& records = document.Find("records")->Items();
+  ASSERT_EQ(records.size(), 92u);
+
+  // Weapon 0 is the sample's two-handed staff of 1 to 8 damage, which the table stores 4 higher and the
+  // registry writes as stored; weapon 1 is its one-handed dagger.
+  const json::Value& staff = records[35];
+  EXPECT_EQ(staff.Find("item_definition_id")->AsString(), "VULDO-ITEM-WEAPON-00-STAFF");
+  EXPECT_EQ(staff.Find("handedness")->AsInt64(), 2);
+  EXPECT_EQ(staff.Find("combat_stat_reference")->Find("damage_min")->AsInt64(), 5);
+  EXPECT_EQ(staff.Find("combat_stat_reference")->Find("damage_max")->AsInt64(), 12);
+  EXPECT_EQ(records[36].Find("source_name")->AsString(), "Dagger");
+  EXPECT_EQ(records[36].Find("handedness")->AsInt64(), 1);
+
+  const json::Value& stamina = records[53];
+  EXPECT_EQ(stamina.Find("source_name")->AsString(), "Potion of Stamina");
+  EXPECT_EQ(stamina.Find("value")->AsInt64(), 25);
+  EXPECT_EQ(stamina.Find("combat_stat_reference")->Find("effect_id")->AsInt64(), 0);
+  // The artifact types of the sample: the third is a shield.
+  EXPECT_EQ(records[78].Find("equipment_slot")->AsString(), "Shield");
+  for (const json::Value& record : records) EXPECT_FALSE(record.Find("source_name")->AsString().empty());
+}
+
+}  // namespace
+}  // namespace vuldo

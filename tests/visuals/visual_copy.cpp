@@ -1,5 +1,7 @@
 #include "visual_copy.h"
 
+#include <atomic>
+
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "content/runtime/activation.h"
@@ -38,7 +40,24 @@ VuldoRuntimeMapProviders NoMapProviders(const std::shared_ptr<VuldoRuntimeConten
           nullptr};
 }
 
+// The game's materializer, counting the groups it is asked for.
+class CountingMaterializer final : public IVuldoVisualMaterializer {
+ public:
+  void RequireActiveAsset(std::string_view asset_key) override { inner_.RequireActiveAsset(asset_key); }
+  VuldoRuntimeVisualGroupResultV01 RequireActiveGroup(std::string_view group_id) override {
+    ++groups;
+    return inner_.RequireActiveGroup(group_id);
+  }
+  void ResetForTests() override { inner_.ResetForTests(); }
+  std::atomic<int> groups{0};
+
+ private:
+  VuldoVisualMaterializerV01 inner_;
+};
+
 }  // namespace
+
+int VisualCopy::GroupRequests() const { return static_cast<CountingMaterializer&>(*materializer_).groups; }
 
 Bytes VisualCopy::SixBitPalette() {
   Bytes palette(768);
@@ -94,6 +113,7 @@ VisualCopy::VisualCopy(VisualCopyExtras extras)
                                 std::to_string(picture.Height)}});
   }
   routes_.Groups.push_back({.GroupId = "UI_SOURCE/TEST", .AssetKeys = {pictures_[1].Key, pictures_[0].Key}});
+  routes_.Groups.push_back({.GroupId = "PRESENTATION/WATER_RUNTIME", .AssetKeys = {pictures_[2].Key}});
   routes_.Assets.insert(routes_.Assets.end(), extra.Assets.begin(), extra.Assets.end());
   routes_.Artifacts = extra.Artifacts;
   routes_.Groups.insert(routes_.Groups.end(), extra.Groups.begin(), extra.Groups.end());
@@ -149,7 +169,8 @@ void VisualCopy::Activate() {
   activation.SourceRoot = source_.string();
   activation.UserDataRoot = user_.string();
   activation.MapProviders = NoMapProviders;
-  activation.VisualMaterializer = std::make_shared<VuldoVisualMaterializerV01>();
+  if (!materializer_) materializer_ = std::make_shared<CountingMaterializer>();
+  activation.VisualMaterializer = materializer_;
   if (!previous_) previous_ = VuldoContentContext::CurrentShared();
   context_ = VuldoContentActivationV01::Activate(activation);
 }

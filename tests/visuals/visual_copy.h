@@ -52,6 +52,8 @@ class VisualCopy {
   void ReplaceMember(const std::string& name, std::vector<std::uint8_t> bytes);
   const std::filesystem::path& SourceRoot() const { return source_; }
   VuldoContentContext& Context() const { return *context_; }
+  // How many group requests reached the visual materializer.
+  int GroupRequests() const;
   // The 6-bit palette as written, and expanded as the pictures use it.
   static std::vector<std::uint8_t> SixBitPalette();
   static std::vector<std::uint8_t> Expanded();
@@ -68,6 +70,7 @@ class VisualCopy {
   RoutingFixture routes_;
   VisualCopyExtras extras_;
   std::shared_ptr<VuldoContentContext> context_;
+  std::shared_ptr<IVuldoVisualMaterializer> materializer_;
   std::shared_ptr<VuldoContentContext> previous_;
 };
 

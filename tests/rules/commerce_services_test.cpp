@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "base/json/serialize.h"
+#include "base/text/base64.h"
 #include "rules/commerce/commerce_runtime.h"
 #include "rules/items/item_projection.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
 #include "support/error_matchers.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
@@ -253,6 +255,40 @@ TEST_F(Services, TheGuildIdentifiesAndSellsSpells) {
   auto twice = Request(Kind::GuildBuySpell, "GUILD", Family::MagesGuild, 0);
   twice.SpellId = spell;
   EXPECT_EQ(Commit(twice).ResultCode, "SPELL_ALREADY_KNOWN");
+}
+
+TEST_F(Services, ASpellMadeAtTheGuildCostsItsSpellmakerPriceAndTakesTheFirstCustomId) {
+  namespace spellmaker = VuldoSpellmakerRuntimeV01;
+  const auto& registry = testing::TestRuleRegistry();
+  runtime.EnsureServiceReady(commerce, rpg, "GUILD", Family::MagesGuild, 0, "mage");
+  rpg.ClassId = registry.Classes[0].OriginalId;
+  VuldoCustomSpellSpecificationV01 heal;
+  heal.Name = "Mending Light";
+  heal.Element = VuldoSpellElementV01::None;
+  heal.Effects = {spellmaker::CreateDefaultEffectSlot(registry, 0, 12, 1)};
+  const auto canonical = spellmaker::CreateCanonicalCustomSpell(registry, rpg.ClassId, heal);
+  const std::string record = ToBase64(spellmaker::SerializeCustomSpell(registry, canonical));
+  const auto price = runtime.QuoteMagesGuildCustomSpell(rpg, record);
+  EXPECT_EQ(price, spellmaker::CalculateCustomSpellServiceCost(canonical));
+  EXPECT_EQ(price, canonical.StoredPointCost * 2u);
+
+  auto create = Request(Kind::GuildCreateSpell, "GUILD", Family::MagesGuild, 0);
+  create.CustomSpellRecordBase64 = record;
+  create.QuotedPrice = price + 1;
+  EXPECT_EQ(Commit(create).ResultCode, "STALE_SPELLMAKER_QUOTE");
+  create.QuotedPrice = price;
+  const auto receipt = Commit(create);
+  ASSERT_TRUE(receipt.Committed) << receipt.ResultCode;
+  EXPECT_EQ(receipt.GoldBefore - receipt.GoldAfter, price);
+  const auto made = spellmaker::ResolveKnownSpell(registry, rpg, 0x80);
+  EXPECT_EQ(made.OriginalId, 0x80);
+  EXPECT_EQ(made.OriginalName, canonical.Name);
+
+  auto replace = Request(Kind::GuildCreateSpell, "GUILD", Family::MagesGuild, 0);
+  replace.CustomSpellRecordBase64 = record;
+  replace.QuotedPrice = price;
+  replace.ReplaceCustomSpellId = 0x80;
+  EXPECT_EQ(Commit(replace).ResultCode, "CUSTOM_SPELL_REPLACEMENT_NOT_REQUIRED");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_state.h"
+#include "rules/rpg/spellmaker/pricing.h"
 
 namespace vuldo {
 
@@ -166,6 +167,14 @@ class VuldoCommerceRuntimeV01 {
   std::uint32_t QuoteGuildIdentification(const VuldoItemInstanceV01& item, std::uint32_t world_time) const;
   // "SPELL_REGISTRY_REQUIRED" without a registry.
   std::uint32_t QuoteMagesGuildSpell(std::uint8_t spell_id, std::uint32_t world_time) const;
+  // The canonical form of a spellmaker record for the character's class: "SPELL_REGISTRY_REQUIRED" without a
+  // registry, the invalid-data error "CUSTOM_SPELL_RECORD_REQUIRED" for an empty record, a format error for
+  // text that is no base64, and the spellmaker's own errors.
+  VuldoCustomSpellSpecificationV01 DecodeCanonicalCustomSpell(const VuldoGlobalRpgStateV01& rpg,
+                                                              std::string_view record_base64) const;
+  // The spellmaker's gold price; no time factor.
+  std::uint32_t QuoteMagesGuildCustomSpell(const VuldoGlobalRpgStateV01& rpg,
+                                           std::string_view record_base64) const;
   // The registry's spells the character does not know, priced at most 250 per venue value, by id.
   std::vector<VuldoSpellDefinitionV01> AvailableMagesGuildSpells(const VuldoServiceInstanceStateV01& service,
                                                                  const VuldoGlobalRpgStateV01& rpg) const;
@@ -221,6 +230,7 @@ class VuldoCommerceRuntimeV01 {
   Outcome TempleBless(Working& working) const;
   Outcome GuildIdentify(Working& working) const;
   Outcome GuildBuySpell(Working& working) const;
+  Outcome GuildCreateSpell(Working& working) const;
   // The negotiated or quoted price, or the stale-quote code as an invalid-operation error.
   static std::uint32_t TransactionPrice(const Working& working, std::uint32_t base_price,
                                         std::string_view stale_code);

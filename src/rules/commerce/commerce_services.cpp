@@ -4,10 +4,12 @@
 
 #include "base/error.h"
 #include "base/numbers/checked.h"
+#include "base/text/base64.h"
 #include "base/text/strings.h"
 #include "rules/commerce/commerce_runtime.h"
 #include "rules/commerce/inn_drinks.h"
 #include "rules/rpg/magic/conditions.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
 
 namespace vuldo {
 
@@ -335,6 +337,81 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::GuildBuySpell(Working&
   if (!MoveGold(working, price, true).Committed) return {Disposition::InsufficientGold, "INSUFFICIENT_GOLD"};
   rpg.Spellbook.push_back(request.SpellId);
   return {Disposition::Committed, "SPELL_PURCHASE_COMMITTED"};
+}
+
+VuldoCustomSpellSpecificationV01 VuldoCommerceRuntimeV01::DecodeCanonicalCustomSpell(
+    const VuldoGlobalRpgStateV01& rpg, std::string_view record_base64) const {
+  RequireOperation(rpg_registry_ != nullptr, "SPELL_REGISTRY_REQUIRED");
+  RequireData(!record_base64.empty(), "CUSTOM_SPELL_RECORD_REQUIRED");
+  const auto bytes = TryParseBase64(record_base64);
+  Require(bytes.has_value(), ErrorKind::Format, "CUSTOM_SPELL_RECORD_BASE64_INVALID");
+  const auto specification = VuldoSpellmakerRuntimeV01::DeserializeCustomSpell(*rpg_registry_, *bytes);
+  return VuldoSpellmakerRuntimeV01::CreateCanonicalCustomSpell(*rpg_registry_, rpg.ClassId, specification);
+}
+
+std::uint32_t VuldoCommerceRuntimeV01::QuoteMagesGuildCustomSpell(const VuldoGlobalRpgStateV01& rpg,
+                                                                  std::string_view record_base64) const {
+  return VuldoSpellmakerRuntimeV01::CalculateCustomSpellServiceCost(
+      DecodeCanonicalCustomSpell(rpg, record_base64));
+}
+
+VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::GuildCreateSpell(Working& working) const {
+  namespace spellmaker = VuldoSpellmakerRuntimeV01;
+  const auto& request = working.Request;
+  auto& rpg = working.Rpg;
+  if (working.Service.Family != Family::MagesGuild)
+    return {Disposition::InvalidService, "SPELLMAKER_NOT_SUPPORTED_BY_SERVICE"};
+  if (!rpg_registry_) return {Disposition::AuthorityPendingFailClosed, "SPELL_REGISTRY_REQUIRED"};
+  const auto& classes = rpg_registry_->Classes;
+  const auto found = std::find_if(classes.begin(), classes.end(), [&](const auto& definition) {
+    return definition.OriginalId == rpg.ClassId;
+  });
+  if (found == classes.end()) return {Disposition::AuthorityPendingFailClosed, "CLASS_REGISTRY_REQUIRED"};
+  if (!found->SpellCapable) return {Disposition::Rejected, "CLASS_CANNOT_CREATE_SPELLS"};
+
+  const std::int32_t free_slot = spellmaker::FindAvailableCustomSpellSlot(rpg);
+  std::int32_t slot = free_slot;
+  if (request.ReplaceCustomSpellId) {
+    const std::uint8_t id = *request.ReplaceCustomSpellId;
+    if (free_slot >= 0) return {Disposition::Rejected, "CUSTOM_SPELL_REPLACEMENT_NOT_REQUIRED"};
+    if ((id & spellmaker::CustomSpellIdBase) == 0 || (id & 0x7F) >= 32)
+      return {Disposition::InvalidItem, "ONLY_CREATED_SPELLS_CAN_BE_DELETED"};
+    try {
+      spellmaker::ResolveKnownSpell(*rpg_registry_, rpg, id);
+    } catch (const Error& error) {
+      if (error.Kind() != ErrorKind::InvalidOperation) throw;
+      return {Disposition::InvalidItem, "CUSTOM_SPELL_NOT_KNOWN"};
+    }
+    slot = id & 0x7F;
+  } else if (free_slot < 0) {
+    return {Disposition::Rejected, "CUSTOM_SPELL_CAPACITY_REACHED"};
+  }
+
+  VuldoCustomSpellSpecificationV01 canonical;
+  try {
+    canonical = DecodeCanonicalCustomSpell(rpg, request.CustomSpellRecordBase64);
+  } catch (const Error& error) {
+    const auto kind = error.Kind();
+    if (kind != ErrorKind::InvalidData && kind != ErrorKind::Format && kind != ErrorKind::InvalidOperation &&
+        !error.IsArgument())
+      throw;
+    return {Disposition::InvalidItem, error.Message()};
+  }
+  const std::string record = ToBase64(spellmaker::SerializeCustomSpell(*rpg_registry_, canonical));
+  if (record != request.CustomSpellRecordBase64)
+    return {Disposition::Rejected, "NONCANONICAL_CUSTOM_SPELL_RECORD"};
+  const std::uint32_t price = spellmaker::CalculateCustomSpellServiceCost(canonical);
+  if (price != request.QuotedPrice) return {Disposition::Rejected, "STALE_SPELLMAKER_QUOTE"};
+  if (!MoveGold(working, price, true).Committed) return {Disposition::InsufficientGold, "INSUFFICIENT_GOLD"};
+  if (request.ReplaceCustomSpellId)
+    spellmaker::DeleteCustomSpell(*rpg_registry_, rpg, *request.ReplaceCustomSpellId);
+  auto& records = rpg.CustomSpellRecordsBase64;
+  if (static_cast<std::size_t>(slot) == records.size()) {
+    records.push_back(record);
+  } else {
+    records[static_cast<std::size_t>(slot)] = record;
+  }
+  return {Disposition::Committed, "CUSTOM_SPELL_CREATED"};
 }
 
 namespace VuldoInnRestAuthorityV01 {

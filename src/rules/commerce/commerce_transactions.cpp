@@ -138,6 +138,8 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Handle(Working& workin
       return GuildIdentify(working);
     case Kind::GuildBuySpell:
       return GuildBuySpell(working);
+    case Kind::GuildCreateSpell:
+      return GuildCreateSpell(working);
     default:
       return {Disposition::AuthorityPendingFailClosed, "TRANSACTION_AUTHORITY_PENDING"};
   }

@@ -222,9 +222,10 @@ namespace {
 TEST(SampleCreatures, StandOnTheBottomRowAndMoveAsTheyWalkAndStrike) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
-  for (const char* stem : {"RAT", "GOBLIN"}) {
+  for (const std::string& stem : world.CreatureStems) {
+    if (stem == "SPIDER") continue;
     for (int file = 1; file <= 6; ++file) {
-      const std::string name = std::string(stem) + std::to_string(file) + ".CFA";
+      const std::string name = stem + std::to_string(file) + ".CFA";
       SCOPED_TRACE(name);
       const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
       ASSERT_NE(entry.Painter, &PaintStandIn);
@@ -239,6 +240,12 @@ TEST(SampleCreatures, StandOnTheBottomRowAndMoveAsTheyWalkAndStrike) {
       }
       if (file == 1) {
         EXPECT_NE(painting.Frames[8].Indices, painting.Frames[10].Indices) << "the attack moves";
+      }
+      if (stem == "GHOST" || stem == "WRAITH") {
+        // Shades of shadow in 1 to 13, red eyes in 14 and 15.
+        for (const IndexedPictureToWrite& frame : painting.Frames) {
+          for (std::uint8_t index : frame.Indices) EXPECT_LE(index, 15);
+        }
       }
     }
   }

@@ -16,13 +16,6 @@ enum class Action : std::uint8_t { Walk, Look, Attack, Death };
 constexpr int WalkFrames = 6;
 constexpr int LookFrames = 2;
 
-struct CreaturePlan {
-  std::string_view Stem;
-  FigureDrawing (*Drawing)();
-  // The joints for frame `frame` of `action`.
-  FigurePose (*Pose)(Action action, int frame);
-};
-
 // Turns the pose about the z axis (rolling onto its side) by `angle` (128 a turn), then sets it on the
 // ground.
 void Roll(FigurePose& pose, std::int32_t angle) {
@@ -54,8 +47,19 @@ void TipBack(FigurePose& pose, std::int32_t angle) {
   for (FigurePoint& p : pose.Joints) p.Y -= lowest;
 }
 
-// The rat: a low, long body, a pointed head with round ears, a bare tail and red eyes.
-namespace rat {
+// The four-legged body plan, at 256ths of the rat's size, its first creature: a low, long body, a pointed
+// head with round ears, a bare tail and red eyes.
+namespace four_legged {
+
+struct Build {
+  std::int32_t Scale = 256;
+  SampleRamp Fur = SampleRamp::Umber;
+  std::int32_t FurLevel = 9;
+  SampleRamp Bare = SampleRamp::Skin;
+  SampleRamp Eyes = SampleRamp::Blood;
+  // Pointed ears and a bushy tail, where the rat has round ears and a bare one.
+  bool Hound = false;
+};
 
 enum Joint : int {
   Hip,
@@ -80,31 +84,35 @@ enum Joint : int {
   JointCount
 };
 
-FigureDrawing Drawing() {
+FigureDrawing Drawing(const Build& b) {
   FigureDrawing d;
   d.ShadeSteps = 3;
-  const auto limb = [&d](int from, int to, std::int32_t r0, std::int32_t r1, SampleRamp ramp,
-                         std::int32_t level) {
-    d.Limbs.push_back({from, to, r0, r1, ramp, level});
+  const auto r = [&b](std::int32_t radius) {
+    return radius == 0 ? 0 : std::max<std::int32_t>(1, radius * b.Scale / 256);
   };
-  limb(TailBase, TailMiddle, 1, 1, SampleRamp::Skin, 10);
-  limb(TailMiddle, TailTip, 1, 0, SampleRamp::Skin, 10);
+  const auto limb = [&](int from, int to, std::int32_t r0, std::int32_t r1, SampleRamp ramp,
+                        std::int32_t level) {
+    d.Limbs.push_back({from, to, r(r0), r(r1), ramp, level});
+  };
+  const SampleRamp tail = b.Hound ? b.Fur : b.Bare;
+  limb(TailBase, TailMiddle, b.Hound ? 2 : 1, b.Hound ? 2 : 1, tail, 10);
+  limb(TailMiddle, TailTip, b.Hound ? 2 : 1, b.Hound ? 1 : 0, tail, 10);
   for (const auto& [top, foot] :
        {std::pair{FrontLeftTop, FrontLeftFoot}, std::pair{FrontRightTop, FrontRightFoot},
         std::pair{HindLeftTop, HindLeftFoot}, std::pair{HindRightTop, HindRightFoot}}) {
-    limb(top, foot, 2, 1, SampleRamp::Skin, 10);
+    limb(top, foot, 2, 1, b.Hound ? b.Fur : b.Bare, b.Hound ? b.FurLevel - 1 : 10);
   }
-  limb(Hip, Shoulder, 6, 5, SampleRamp::Umber, 9);
-  limb(Shoulder, Head, 4, 4, SampleRamp::Umber, 9);
-  limb(Head, Nose, 4, 1, SampleRamp::Umber, 10);
-  limb(Head, LeftEar, 1, 2, SampleRamp::Skin, 10);
-  limb(Head, RightEar, 1, 2, SampleRamp::Skin, 10);
-  limb(LeftEye, LeftEye, 0, 0, SampleRamp::Blood, 13);
-  limb(RightEye, RightEye, 0, 0, SampleRamp::Blood, 13);
+  limb(Hip, Shoulder, 6, 5, b.Fur, b.FurLevel);
+  limb(Shoulder, Head, 4, 4, b.Fur, b.FurLevel);
+  limb(Head, Nose, 4, 1, b.Fur, b.FurLevel + 1);
+  limb(Head, LeftEar, 1, b.Hound ? 0 : 2, b.Hound ? b.Fur : b.Bare, 10);
+  limb(Head, RightEar, 1, b.Hound ? 0 : 2, b.Hound ? b.Fur : b.Bare, 10);
+  limb(LeftEye, LeftEye, 0, 0, b.Eyes, 13);
+  limb(RightEye, RightEye, 0, 0, b.Eyes, 13);
   return d;
 }
 
-FigurePose Pose(Action action, int frame) {
+FigurePose Pose(const Build& b, Action action, int frame) {
   FigurePose pose;
   pose.Joints.resize(JointCount);
   auto& j = pose.Joints;
@@ -143,17 +151,53 @@ FigurePose Pose(Action action, int frame) {
     j[Shoulder].Z += lunge / 2;
     j[Nose].Y -= lunge / 3;
   }
+  if (b.Hound) {
+    // Longer legs under a raised body, pricked ears and a brush of a tail.
+    for (FigurePoint& p : pose.Joints) {
+      if (&p != &j[FrontLeftFoot] && &p != &j[FrontRightFoot] && &p != &j[HindLeftFoot] &&
+          &p != &j[HindRightFoot]) {
+        p.Y += 5;
+      }
+    }
+    j[LeftEar] = {3, 19, j[LeftEar].Z};
+    j[RightEar] = {-3, 19, j[RightEar].Z};
+    j[TailTip] = {0, 12, -21};
+  }
   if (action == Action::Death) {
     constexpr std::array<std::int32_t, 3> Angle = {6, 20, 32};
     Roll(pose, Angle[frame]);
   }
+  for (FigurePoint& p : pose.Joints) p = {p.X * b.Scale / 256, p.Y * b.Scale / 256, p.Z * b.Scale / 256};
   return pose;
 }
 
-}  // namespace rat
+}  // namespace four_legged
 
-// The goblin: short and stooped, with long pointed ears, a big nose, yellow eyes, a ragged tunic and a club.
-namespace goblin {
+// The upright body plan: legs, a torso, arms and a head, with what sets each creature apart: size and
+// girth, skin and dress, ears, horns, a tail, wings, a robe in place of legs, and what it holds. Sizes are
+// in 256ths of the goblin's, the plan's first creature: short and stooped, with long pointed ears, a big
+// nose, yellow eyes, a ragged tunic and a club.
+namespace upright {
+
+enum class Held : std::uint8_t { None, Club, Blade, Staff };
+
+struct Build {
+  std::int32_t Scale = 256;
+  std::int32_t Girth = 256;
+  SampleRamp Skin = SampleRamp::Leaf;
+  std::int32_t SkinLevel = 9;
+  SampleRamp Cloth = SampleRamp::Umber;
+  std::int32_t ClothLevel = 11;
+  SampleRamp Eyes = SampleRamp::Flame;
+  bool Ears = true;
+  bool Nose = true;
+  bool Horns = false;
+  bool Tail = false;
+  bool Wings = false;
+  // A robe or a trailing shade in place of legs.
+  bool Robe = false;
+  Held Holds = Held::Club;
+};
 
 enum Joint : int {
   Pelvis,
@@ -174,44 +218,84 @@ enum Joint : int {
   RightHand,
   LeftEarTip,
   RightEarTip,
-  ClubEnd,
+  HeldEnd,
   Nose,
   LeftEye,
   RightEye,
   LeftToe,
   RightToe,
+  LeftHorn,
+  RightHorn,
+  TailTip,
+  LeftWing,
+  RightWing,
+  Hem,
+  HeldBack,
   JointCount
 };
 
-FigureDrawing Drawing() {
+FigureDrawing Drawing(const Build& b) {
   FigureDrawing d;
-  const auto limb = [&d](int from, int to, std::int32_t r0, std::int32_t r1, SampleRamp ramp,
-                         std::int32_t level) {
-    d.Limbs.push_back({from, to, r0, r1, ramp, level});
+  const auto r = [&b](std::int32_t radius) {
+    return std::max<std::int32_t>(radius == 0 ? 0 : 1, radius * b.Scale / 256 * b.Girth / 256);
   };
-  limb(LeftHip, LeftKnee, 3, 3, SampleRamp::Leaf, 8);
-  limb(LeftKnee, LeftFoot, 3, 2, SampleRamp::Leaf, 8);
-  limb(RightHip, RightKnee, 3, 3, SampleRamp::Leaf, 8);
-  limb(RightKnee, RightFoot, 3, 2, SampleRamp::Leaf, 8);
-  limb(LeftFoot, LeftToe, 2, 2, SampleRamp::Umber, 8);
-  limb(RightFoot, RightToe, 2, 2, SampleRamp::Umber, 8);
-  limb(Pelvis, Chest, 8, 9, SampleRamp::Umber, 11);
-  limb(LeftShoulder, LeftElbow, 2, 2, SampleRamp::Leaf, 9);
-  limb(LeftElbow, LeftHand, 2, 3, SampleRamp::Leaf, 9);
-  limb(RightShoulder, RightElbow, 2, 2, SampleRamp::Leaf, 9);
-  limb(RightElbow, RightHand, 2, 3, SampleRamp::Leaf, 9);
-  limb(RightHand, ClubEnd, 2, 4, SampleRamp::Wood, 10);
-  limb(Chest, Neck, 3, 3, SampleRamp::Leaf, 9);
-  limb(Head, Head, 6, 6, SampleRamp::Leaf, 10);
-  limb(Head, LeftEarTip, 3, 0, SampleRamp::Leaf, 11);
-  limb(Head, RightEarTip, 3, 0, SampleRamp::Leaf, 11);
-  limb(Head, Nose, 2, 2, SampleRamp::Leaf, 11);
-  limb(LeftEye, LeftEye, 0, 0, SampleRamp::Flame, 15);
-  limb(RightEye, RightEye, 0, 0, SampleRamp::Flame, 15);
+  const auto limb = [&](int from, int to, std::int32_t r0, std::int32_t r1, SampleRamp ramp,
+                        std::int32_t level) {
+    d.Limbs.push_back({from, to, r(r0), r(r1), ramp, level});
+  };
+  if (b.Wings) {
+    limb(Chest, LeftWing, 2, 1, b.Cloth, b.ClothLevel - 2);
+    limb(Chest, RightWing, 2, 1, b.Cloth, b.ClothLevel - 2);
+    limb(LeftShoulder, LeftWing, 5, 1, b.Cloth, b.ClothLevel - 4);
+    limb(RightShoulder, RightWing, 5, 1, b.Cloth, b.ClothLevel - 4);
+  }
+  if (b.Tail) limb(Pelvis, TailTip, 3, 1, b.Skin, b.SkinLevel);
+  if (b.Robe) {
+    limb(Pelvis, Hem, 8, 10, b.Cloth, b.ClothLevel);
+  } else {
+    limb(LeftHip, LeftKnee, 3, 3, b.Skin, b.SkinLevel - 1);
+    limb(LeftKnee, LeftFoot, 3, 2, b.Skin, b.SkinLevel - 1);
+    limb(RightHip, RightKnee, 3, 3, b.Skin, b.SkinLevel - 1);
+    limb(RightKnee, RightFoot, 3, 2, b.Skin, b.SkinLevel - 1);
+    limb(LeftFoot, LeftToe, 2, 2, SampleRamp::Umber, 8);
+    limb(RightFoot, RightToe, 2, 2, SampleRamp::Umber, 8);
+  }
+  limb(Pelvis, Chest, 8, 9, b.Cloth, b.ClothLevel);
+  limb(LeftShoulder, LeftElbow, 2, 2, b.Skin, b.SkinLevel);
+  limb(LeftElbow, LeftHand, 2, 3, b.Skin, b.SkinLevel);
+  limb(RightShoulder, RightElbow, 2, 2, b.Skin, b.SkinLevel);
+  limb(RightElbow, RightHand, 2, 3, b.Skin, b.SkinLevel);
+  switch (b.Holds) {
+    case Held::None:
+      break;
+    case Held::Club:
+      limb(RightHand, HeldEnd, 2, 4, SampleRamp::Wood, 10);
+      break;
+    case Held::Blade:
+      limb(RightHand, HeldEnd, 1, 1, SampleRamp::Pale, 14);
+      break;
+    case Held::Staff:
+      limb(HeldBack, HeldEnd, 1, 1, SampleRamp::Wood, 10);
+      limb(HeldEnd, HeldEnd, 3, 3, SampleRamp::Sky, 14);
+      break;
+  }
+  limb(Chest, Neck, 3, 3, b.Skin, b.SkinLevel);
+  limb(Head, Head, 6, 6, b.Skin, b.SkinLevel + 1);
+  if (b.Ears) {
+    limb(Head, LeftEarTip, 3, 0, b.Skin, b.SkinLevel + 2);
+    limb(Head, RightEarTip, 3, 0, b.Skin, b.SkinLevel + 2);
+  }
+  if (b.Horns) {
+    limb(Head, LeftHorn, 2, 1, SampleRamp::Parchment, 13);
+    limb(Head, RightHorn, 2, 1, SampleRamp::Parchment, 13);
+  }
+  if (b.Nose) limb(Head, Nose, 2, 2, b.Skin, b.SkinLevel + 2);
+  limb(LeftEye, LeftEye, 0, 0, b.Eyes, 15);
+  limb(RightEye, RightEye, 0, 0, b.Eyes, 15);
   return d;
 }
 
-FigurePose Pose(Action action, int frame) {
+FigurePose Pose(const Build& b, Action action, int frame) {
   FigurePose pose;
   pose.Joints.resize(JointCount);
   auto& j = pose.Joints;
@@ -226,6 +310,14 @@ FigurePose Pose(Action action, int frame) {
   j[RightEye] = {-2, 49 + bob, 11};
   j[LeftEarTip] = {14, 53 + bob, 3};
   j[RightEarTip] = {-14, 53 + bob, 3};
+  j[LeftHorn] = {7, 58 + bob, 2};
+  j[RightHorn] = {-7, 58 + bob, 2};
+  j[TailTip] = {0, 8, -16};
+  const std::int32_t flap = action == Action::Walk ? 3 * KitSine(phase * 2) / 256 : 0;
+  j[LeftWing] = {22, 58 + bob + flap, -10};
+  j[RightWing] = {-22, 58 + bob + flap, -10};
+  // A robe sways from side to side as it glides.
+  j[Hem] = {action == Action::Walk ? 3 * KitCosine(phase) / 256 : 0, 4 + bob, 1};
   const auto leg = [&](Joint hip, Joint knee, Joint foot, Joint toe, std::int32_t x, std::int32_t offset) {
     const std::int32_t swing = 6 * KitSine(phase + offset) / 256;
     const std::int32_t lift = std::max<std::int32_t>(0, 4 * KitCosine(phase + offset) / 256);
@@ -243,10 +335,18 @@ FigurePose Pose(Action action, int frame) {
   j[RightShoulder] = {-9, 38 + bob, 3};
   j[RightElbow] = {-11, 30 + bob, 4 + arm_swing};
   j[RightHand] = {-11, 23 + bob, 7 + arm_swing};
-  j[ClubEnd] = {-12, 34 + bob, 16 + arm_swing};
+  j[HeldEnd] =
+      b.Holds == Held::Staff ? FigurePoint{-12, 54 + bob, 8} : FigurePoint{-12, 34 + bob, 16 + arm_swing};
+  j[HeldBack] = {-11, 2 + bob, 6};
+  if (b.Holds == Held::None && action != Action::Attack) {
+    // Empty hands reach forward.
+    j[LeftHand] = {9, 30 + bob, 14 - arm_swing};
+    j[RightHand] = {-9, 30 + bob, 14 + arm_swing};
+  }
   if (action == Action::Look) {
     const std::int32_t turn = frame == 0 ? 3 : -3;
-    for (Joint part : {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip}) j[part].X += turn;
+    for (Joint part : {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn, RightHorn})
+      j[part].X += turn;
   }
   if (action == Action::Attack) {
     // Raised behind the head, brought over, struck down in front on the third frame, drawn back.
@@ -254,7 +354,8 @@ FigurePose Pose(Action action, int frame) {
     constexpr std::array<FigurePoint, 4> End = {{{-10, 52, -12}, {-8, 53, 10}, {-4, 10, 22}, {-11, 38, 18}}};
     j[RightElbow] = {-12, 40, 2};
     j[RightHand] = Hand[frame];
-    j[ClubEnd] = End[frame];
+    j[HeldEnd] = End[frame];
+    j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
     j[Chest].Z += frame == 2 ? 4 : 0;
     j[Head].Z += frame == 2 ? 4 : 0;
   }
@@ -262,14 +363,247 @@ FigurePose Pose(Action action, int frame) {
     constexpr std::array<std::int32_t, 3> Angle = {8, 20, 32};
     TipBack(pose, Angle[frame]);
   }
+  for (FigurePoint& p : pose.Joints) p = {p.X * b.Scale / 256, p.Y * b.Scale / 256, p.Z * b.Scale / 256};
   return pose;
 }
 
-}  // namespace goblin
+}  // namespace upright
 
-constexpr std::array<CreaturePlan, 2> Plans = {{
-    {"RAT", rat::Drawing, rat::Pose},
-    {"GOBLIN", goblin::Drawing, goblin::Pose},
+struct CreaturePlan {
+  std::string_view Stem;
+  bool FourLegged = false;
+  four_legged::Build Beast;
+  upright::Build Figure;
+};
+
+using upright::Held;
+
+// Each creature's build, told apart by outline: size, girth, ears, horns, tails, wings, robes and weapons.
+const std::array<CreaturePlan, 23> Plans = {{
+    {"RAT", true, {}, {}},
+    {"GOBLIN", false, {}, {}},
+    {"LIZMAN",
+     false,
+     {},
+     {.Scale = 370,
+      .Skin = SampleRamp::Water,
+      .Cloth = SampleRamp::Wood,
+      .Ears = false,
+      .Tail = true,
+      .Holds = Held::Blade}},
+    {"WOLF", true, {.Scale = 400, .Fur = SampleRamp::Stone, .Eyes = SampleRamp::Brass, .Hound = true}, {}},
+    {"SNOWOLF",
+     true,
+     {.Scale = 400, .Fur = SampleRamp::Pale, .FurLevel = 11, .Eyes = SampleRamp::Sky, .Hound = true},
+     {}},
+    {"ORC",
+     false,
+     {},
+     {.Scale = 390,
+      .Girth = 300,
+      .Skin = SampleRamp::Leaf,
+      .SkinLevel = 7,
+      .Cloth = SampleRamp::Slate,
+      .Eyes = SampleRamp::Blood,
+      .Holds = Held::Blade}},
+    {"SKELET",
+     false,
+     {},
+     {.Scale = 370,
+      .Girth = 170,
+      .Skin = SampleRamp::Pale,
+      .SkinLevel = 12,
+      .Cloth = SampleRamp::Pale,
+      .ClothLevel = 10,
+      .Eyes = SampleRamp::Blood,
+      .Ears = false,
+      .Nose = false,
+      .Holds = Held::Blade}},
+    {"MINOTAR",
+     false,
+     {},
+     {.Scale = 480,
+      .Girth = 320,
+      .Skin = SampleRamp::Wood,
+      .Cloth = SampleRamp::Umber,
+      .Eyes = SampleRamp::Blood,
+      .Ears = false,
+      .Horns = true,
+      .Tail = true}},
+    {"GHOUL",
+     false,
+     {},
+     {.Scale = 370,
+      .Girth = 200,
+      .Skin = SampleRamp::Stone,
+      .Cloth = SampleRamp::Umber,
+      .ClothLevel = 8,
+      .Eyes = SampleRamp::Leaf,
+      .Holds = Held::None}},
+    {"HOUND",
+     true,
+     {.Scale = 420, .Fur = SampleRamp::Umber, .FurLevel = 7, .Eyes = SampleRamp::Flame, .Hound = true},
+     {}},
+    {"ZOMBIE",
+     false,
+     {},
+     {.Scale = 370,
+      .Skin = SampleRamp::Water,
+      .SkinLevel = 11,
+      .Cloth = SampleRamp::Umber,
+      .ClothLevel = 7,
+      .Eyes = SampleRamp::Pale,
+      .Ears = false,
+      .Holds = Held::None}},
+    {"TROLL",
+     false,
+     {},
+     {.Scale = 520,
+      .Girth = 340,
+      .Skin = SampleRamp::Stone,
+      .SkinLevel = 8,
+      .Cloth = SampleRamp::Wood,
+      .Eyes = SampleRamp::Brass}},
+    {"HOMUNC",
+     false,
+     {},
+     {.Scale = 190,
+      .Skin = SampleRamp::Blood,
+      .SkinLevel = 10,
+      .Cloth = SampleRamp::Heather,
+      .Eyes = SampleRamp::Brass,
+      .Wings = true,
+      .Holds = Held::None}},
+    {"ICEGOL",
+     false,
+     {},
+     {.Scale = 500,
+      .Girth = 380,
+      .Skin = SampleRamp::Sky,
+      .SkinLevel = 12,
+      .Cloth = SampleRamp::Sky,
+      .ClothLevel = 13,
+      .Eyes = SampleRamp::Pale,
+      .Ears = false,
+      .Nose = false,
+      .Holds = Held::None}},
+    {"STONGOL",
+     false,
+     {},
+     {.Scale = 500,
+      .Girth = 400,
+      .Skin = SampleRamp::Stone,
+      .SkinLevel = 10,
+      .Cloth = SampleRamp::Stone,
+      .ClothLevel = 12,
+      .Eyes = SampleRamp::Flame,
+      .Ears = false,
+      .Nose = false,
+      .Holds = Held::None}},
+    {"IRONGOL",
+     false,
+     {},
+     {.Scale = 500,
+      .Girth = 360,
+      .Skin = SampleRamp::Slate,
+      .SkinLevel = 11,
+      .Cloth = SampleRamp::Slate,
+      .ClothLevel = 13,
+      .Eyes = SampleRamp::Blood,
+      .Ears = false,
+      .Nose = false,
+      .Horns = true,
+      .Holds = Held::None}},
+    {"DAEMON",
+     false,
+     {},
+     {.Scale = 500,
+      .Girth = 300,
+      .Skin = SampleRamp::Blood,
+      .SkinLevel = 9,
+      .Cloth = SampleRamp::Ink,
+      .ClothLevel = 12,
+      .Eyes = SampleRamp::Brass,
+      .Horns = true,
+      .Tail = true,
+      .Wings = true}},
+    {"MEDUSA",
+     false,
+     {},
+     {.Scale = 390,
+      .Skin = SampleRamp::Leaf,
+      .SkinLevel = 11,
+      .Cloth = SampleRamp::Brass,
+      .Eyes = SampleRamp::Blood,
+      .Ears = false,
+      .Tail = true,
+      .Robe = true,
+      .Holds = Held::None}},
+    {"VAMPIRE",
+     false,
+     {},
+     {.Scale = 380,
+      .Skin = SampleRamp::Pale,
+      .SkinLevel = 13,
+      .Cloth = SampleRamp::Ink,
+      .ClothLevel = 12,
+      .Eyes = SampleRamp::Blood,
+      .Wings = true,
+      .Holds = Held::None}},
+    {"LICH",
+     false,
+     {},
+     {.Scale = 390,
+      .Girth = 180,
+      .Skin = SampleRamp::Pale,
+      .SkinLevel = 12,
+      .Cloth = SampleRamp::Heather,
+      .Eyes = SampleRamp::Sky,
+      .Ears = false,
+      .Nose = false,
+      .Robe = true,
+      .Holds = Held::Staff}},
+    {"MORVEK",
+     false,
+     {},
+     {.Scale = 500,
+      .Girth = 300,
+      .Skin = SampleRamp::Heather,
+      .SkinLevel = 9,
+      .Cloth = SampleRamp::Ink,
+      .ClothLevel = 10,
+      .Eyes = SampleRamp::Flame,
+      .Horns = true,
+      .Wings = true,
+      .Robe = true,
+      .Holds = Held::Staff}},
+    {"WRAITH",
+     false,
+     {},
+     {.Scale = 420,
+      .Girth = 220,
+      .Skin = SampleRamp::Ink,
+      .SkinLevel = 12,
+      .Cloth = SampleRamp::Ink,
+      .ClothLevel = 10,
+      .Eyes = SampleRamp::Ink,
+      .Ears = false,
+      .Nose = false,
+      .Robe = true,
+      .Holds = Held::None}},
+    {"GHOST",
+     false,
+     {},
+     {.Scale = 380,
+      .Skin = SampleRamp::Ink,
+      .SkinLevel = 12,
+      .Cloth = SampleRamp::Ink,
+      .ClothLevel = 11,
+      .Eyes = SampleRamp::Ink,
+      .Ears = false,
+      .Nose = false,
+      .Robe = true,
+      .Holds = Held::None}},
 }};
 
 const CreaturePlan* PlanOf(std::string_view name) {
@@ -290,12 +624,15 @@ SamplePainting PaintCreature(SamplePaintInput& input) {
   const SamplePictureEntry& entry = input.Entry;
   const CreaturePlan* plan = PlanOf(entry.Name);
   RequireArgument(plan != nullptr, "entry");
-  const FigureDrawing drawing = plan->Drawing();
+  const FigureDrawing drawing =
+      plan->FourLegged ? four_legged::Drawing(plan->Beast) : upright::Drawing(plan->Figure);
   SamplePainting painting;
   const char file = entry.Name[plan->Stem.size()];
   const auto draw = [&](Action action, int frame, int view) {
-    painting.Frames.push_back(
-        DrawFigure(drawing, plan->Pose(action, frame), view, entry.Width, entry.Height));
+    painting.Frames.push_back(DrawFigure(drawing,
+                                         plan->FourLegged ? four_legged::Pose(plan->Beast, action, frame)
+                                                          : upright::Pose(plan->Figure, action, frame),
+                                         view, entry.Width, entry.Height));
   };
   if (file == '.') {
     draw(Action::Walk, 0, 0);

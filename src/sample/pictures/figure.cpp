@@ -71,9 +71,10 @@ IndexedPictureToWrite DrawFigure(const FigureDrawing& drawing, const FigurePose&
   }
   canvas.Outline(drawing.OutlineIndex);
 
+  // The lowest row that shows within the frame's own columns.
   std::int32_t lowest = 0;
   for (std::int32_t y = canvas.Height() - 1; y >= 0 && lowest == 0; --y) {
-    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+    for (std::int32_t x = margin; x < margin + width; ++x) {
       if (canvas.At(x, y) != 0) {
         lowest = y;
         break;

@@ -291,8 +291,8 @@ void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {
     if (creature == RatCreature) frames = {12, 12, 12, 12, 12, 3};
     if (creature == HomunculusCreature) frames = {12, 6, 6, 6, 6, 3};
     for (int file = 0; file < 6; ++file) {
-      // The small creatures need few colours; the rest keep all 8 bits.
-      const std::int32_t bits = size.Height < 50 ? 4 : 8;
+      // The rat needs few colours; the rest keep all 8 bits.
+      const std::int32_t bits = creature == RatCreature ? 4 : 8;
       add.Add(fmt::format("{}{}.CFA", stem, file + 1), Kind::Cfa, size.Width, size.Height, frames[file],
               bits);
     }

@@ -114,7 +114,8 @@ void RequireExactMatch(const ActiveProviderIdentity& active, const ActiveProvide
         "PRODUCTION_VALIDATION_MODE");
 }
 
-std::shared_ptr<VuldoRuntimeVisualContentProviderV01> Acquire(const ActiveProviderRequest& request) {
+std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider(
+    const ActiveProviderRequest& request) {
   if (!request.ContentService) Throw(ErrorKind::ArgumentNull, "ContentService", "ContentService");
   request.ContentService->SourceSession().VerifyStillValid();
   ActiveProviderIdentity requested = CreateIdentity(request);
@@ -143,9 +144,11 @@ std::shared_ptr<VuldoRuntimeVisualContentProviderV01> Acquire(const ActiveProvid
   return state.Provider;
 }
 
-std::shared_ptr<VuldoRuntimeVisualContentProviderV01> Acquire() { return Acquire(ProductionRequest()); }
+std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider() {
+  return AcquireActiveProvider(ProductionRequest());
+}
 
-void Release() {
+void ReleaseActiveProvider() {
   ActiveState& state = State();
   const std::lock_guard lock(state.Gate);
   RequireOperation(state.LeaseCount >= 1, "VISUAL_ACTIVE_PROVIDER_LEASE_UNDERFLOW");

@@ -48,10 +48,11 @@ bool PathsEqual(std::string_view left, std::string_view right);
 // "VISUAL_ACTIVE_PROVIDER_RESET_IN_PROGRESS"; invalid data "VISUAL_ACTIVE_PROVIDER_MAIN_INDEX_HASH_MISMATCH"
 // and "..._VISUAL_INDEX_HASH_MISMATCH" when a first acquisition finds an index missing or changed; an
 // overflow error at 2,147,483,647 leases. A failure adds no lease.
-std::shared_ptr<VuldoRuntimeVisualContentProviderV01> Acquire(const ActiveProviderRequest& request);
-std::shared_ptr<VuldoRuntimeVisualContentProviderV01> Acquire();
+std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider(
+    const ActiveProviderRequest& request);
+std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider();
 // Invalid operation "VISUAL_ACTIVE_PROVIDER_LEASE_UNDERFLOW" without a lease.
-void Release();
+void ReleaseActiveProvider();
 std::int32_t LeaseCount();
 // Forgets the provider and has the content side read its routing indexes again. Invalid operation
 // "VISUAL_ACTIVE_PROVIDER_RESET_BUSY" while a lease is held.
@@ -65,10 +66,10 @@ void RequireStillActive(const VuldoRuntimeVisualContentProviderV01& provider);
 // A lease for the length of a scope, on the production request unless one is given.
 class VuldoVisualProviderLease {
  public:
-  VuldoVisualProviderLease() : provider_(VuldoActiveVisualProviderV01::Acquire()) {}
+  VuldoVisualProviderLease() : provider_(VuldoActiveVisualProviderV01::AcquireActiveProvider()) {}
   explicit VuldoVisualProviderLease(const ActiveProviderRequest& request)
-      : provider_(VuldoActiveVisualProviderV01::Acquire(request)) {}
-  ~VuldoVisualProviderLease() { VuldoActiveVisualProviderV01::Release(); }
+      : provider_(VuldoActiveVisualProviderV01::AcquireActiveProvider(request)) {}
+  ~VuldoVisualProviderLease() { VuldoActiveVisualProviderV01::ReleaseActiveProvider(); }
   VuldoVisualProviderLease(const VuldoVisualProviderLease&) = delete;
   VuldoVisualProviderLease& operator=(const VuldoVisualProviderLease&) = delete;
 

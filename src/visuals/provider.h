@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -101,8 +102,10 @@ class VuldoRuntimeVisualContentProviderV01 {
 
   void RecordSourceDecode(std::int64_t elapsed_ticks);
   std::int64_t SourceDecodeCount() const { return source_decode_count_.load(); }
-  // In ticks of 100 ns.
-  std::int64_t SourceDecodeElapsedTicks() const { return source_decode_elapsed_ticks_.load(); }
+  // The sum of the decode times.
+  std::chrono::nanoseconds SourceDecodeElapsed() const {
+    return std::chrono::nanoseconds(source_decode_elapsed_ticks_.load() * 100);
+  }
   std::int64_t MaterializedPngWriteCount() const { return materialized_png_write_count_.load(); }
   std::int64_t DeepPngValidationCount() const { return deep_png_validation_count_.load(); }
 

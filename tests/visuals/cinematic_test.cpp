@@ -133,7 +133,7 @@ TEST(DirectCinematics, DecodeEachFilmOnAWorkerWithEveryFrameProved) {
   for (std::size_t f = 0; f < std::size(kFilms); ++f) {
     const FilmSpec& film = kFilms[f];
     SCOPED_TRACE(film.Family);
-    auto lease = VuldoDirectCinematicSourceV07::AcquireProvider();
+    auto lease = VuldoDirectCinematicSourceV07::AcquireDirectCinematicProviderV07();
     const auto product = lease->DecodeFamilyAsync(film.Family, {}).Get();
     ASSERT_EQ(product->PhysicalFrameCount(), film.Frames);
     ASSERT_EQ(product->PhysicalFrames.size(), static_cast<std::size_t>(film.Frames));
@@ -154,7 +154,7 @@ TEST(DirectCinematics, DecodeEachFilmOnAWorkerWithEveryFrameProved) {
 
 TEST(DirectCinematics, ShowTheVisibleWindowOfEachFamily) {
   testing::VisualCopy copy(FilmExtras());
-  auto lease = VuldoDirectCinematicSourceV07::AcquireProvider();
+  auto lease = VuldoDirectCinematicSourceV07::AcquireDirectCinematicProviderV07();
   const auto intro = lease->DecodeFamilyAsync(" intro ", {}).Get();
   EXPECT_EQ(intro->VisibleFrameCount, 76);
   EXPECT_EQ(intro->ResolveVisiblePhysicalIndex(75, false), 75);
@@ -175,23 +175,24 @@ TEST(DirectCinematics, ReleaseTheProviderAfterACancelledDecodeIsDisposed) {
   testing::VisualCopy copy(FilmExtras());
   CancellationSource cancel;
   std::atomic<bool> reached_half{false};
-  auto lease = VuldoDirectCinematicSourceV07::AcquireProvider();
+  auto lease = VuldoDirectCinematicSourceV07::AcquireDirectCinematicProviderV07();
   EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 1);
   const CancellationToken token = cancel.Token();
   // Cancel from the decode's own progress at frame 38 of 77, so that it stops half-way.
-  auto provider = VuldoActiveVisualProviderV01::Acquire();
-  const std::string manifest = VuldoDirectCinematicSourceV07::ResolveManifestPath(
+  auto provider = VuldoActiveVisualProviderV01::AcquireActiveProvider();
+  const std::string manifest = VuldoDirectCinematicSourceV07::ResolveDirectCinematicSourceManifestPathV07(
       copy.Context().Roots().ResolveInstallRoot(),
       *copy.Context().Profile().Content.SourceValidationManifestSha256);
-  VuldoActiveVisualProviderV01::Release();
-  EXPECT_VULDO_ERROR(VuldoDirectCinematicSourceV07::DecodeFamily(*provider, "INTRO", manifest, token,
-                                                                 [&](std::string_view step) {
-                                                                   if (step == "VALIDATE_FRAME_BEGIN:38") {
-                                                                     reached_half = true;
-                                                                     cancel.Cancel();
-                                                                   }
-                                                                 }),
-                     ErrorKind::Cancelled, "OPERATION_CANCELLED");
+  VuldoActiveVisualProviderV01::ReleaseActiveProvider();
+  EXPECT_VULDO_ERROR(
+      VuldoDirectCinematicSourceV07::DecodeDirectCinematicFamilyV07(*provider, "INTRO", manifest, token,
+                                                                    [&](std::string_view step) {
+                                                                      if (step == "VALIDATE_FRAME_BEGIN:38") {
+                                                                        reached_half = true;
+                                                                        cancel.Cancel();
+                                                                      }
+                                                                    }),
+      ErrorKind::Cancelled, "OPERATION_CANCELLED");
   EXPECT_TRUE(reached_half);
 
   const auto task = lease->DecodeFamilyAsync("INTRO", token);
@@ -205,22 +206,24 @@ TEST(DirectCinematics, ReleaseTheProviderAfterACancelledDecodeIsDisposed) {
 
 TEST(DirectCinematics, RefuseAFilmThatIsNotTheMeasuredOne) {
   testing::VisualCopy copy(FilmExtras());
-  auto lease = VuldoDirectCinematicSourceV07::AcquireProvider();
+  auto lease = VuldoDirectCinematicSourceV07::AcquireDirectCinematicProviderV07();
   lease->Dispose();
-  const auto binding = VuldoDirectCinematicSourceV07::RequireBinding(copy.Context().Profile(), "VISION");
+  const auto binding =
+      VuldoDirectCinematicSourceV07::RequireDirectCinematicBindingV07(copy.Context().Profile(), "VISION");
   const auto session = copy.Context().SourceRuntime().ValidatedSourceSession();
-  const std::string path =
-      VuldoDirectCinematicSourceV07::ResolveSelectedLooseSourcePath(*session, binding.SelectedSourceMember);
+  const std::string path = VuldoDirectCinematicSourceV07::ResolveSelectedLooseSourcePathV07(
+      *session, binding.SelectedSourceMember);
   // The copy spells the film "Vision.Flc".
   EXPECT_TRUE(path.ends_with("Vision.Flc"));
-  EXPECT_VULDO_ERROR(VuldoDirectCinematicSourceV07::OpenAndVerifySource(
+  EXPECT_VULDO_ERROR(VuldoDirectCinematicSourceV07::OpenAndVerifyDirectCinematicSourceV07(
                          path, binding.SelectedSourceLength + 1, binding.SelectedSourceSha256, {}),
                      ErrorKind::InvalidData, "DIRECT_CINEMATIC_SELECTED_SOURCE_IDENTITY_INVALID");
-  EXPECT_VULDO_ERROR(VuldoDirectCinematicSourceV07::OpenAndVerifySource(path, binding.SelectedSourceLength,
-                                                                        std::string(64, '0'), {}),
+  EXPECT_VULDO_ERROR(VuldoDirectCinematicSourceV07::OpenAndVerifyDirectCinematicSourceV07(
+                         path, binding.SelectedSourceLength, std::string(64, '0'), {}),
                      ErrorKind::InvalidData, "DIRECT_CINEMATIC_SELECTED_SOURCE_POST_READ_MISMATCH");
-  EXPECT_VULDO_ERROR(VuldoDirectCinematicSourceV07::RequireBinding(copy.Context().Profile(), "Credits"),
-                     ErrorKind::InvalidData, "DIRECT_CINEMATIC_FAMILY_UNSUPPORTED:Credits");
+  EXPECT_VULDO_ERROR(
+      VuldoDirectCinematicSourceV07::RequireDirectCinematicBindingV07(copy.Context().Profile(), "Credits"),
+      ErrorKind::InvalidData, "DIRECT_CINEMATIC_FAMILY_UNSUPPORTED:Credits");
 }
 
 TEST(CinematicLease, AdmitsOneDecodeAndReleasesOnceAfterItEndsAndIsDisposed) {

@@ -105,8 +105,8 @@ TEST(VisualMaterialization, ServesABatchInMemoryWithoutFiles) {
 TEST(ActiveVisualProvider, CountsLeasesAndRefusesAResetWhileOneIsHeld) {
   testing::VisualCopy copy;
   const auto request = VuldoActiveVisualProviderV01::ProductionRequest();
-  const auto first = VuldoActiveVisualProviderV01::Acquire(request);
-  const auto second = VuldoActiveVisualProviderV01::Acquire(request);
+  const auto first = VuldoActiveVisualProviderV01::AcquireActiveProvider(request);
+  const auto second = VuldoActiveVisualProviderV01::AcquireActiveProvider(request);
   EXPECT_EQ(first, second);
   EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 2);
   EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::Reset(), ErrorKind::InvalidOperation,
@@ -114,34 +114,34 @@ TEST(ActiveVisualProvider, CountsLeasesAndRefusesAResetWhileOneIsHeld) {
 
   auto other = request;
   other.OutputAssetsRoot = (copy.SourceRoot() / "elsewhere").string();
-  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::Acquire(other), ErrorKind::InvalidOperation,
+  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::AcquireActiveProvider(other), ErrorKind::InvalidOperation,
                      "VISUAL_ACTIVE_PROVIDER_AUTHORITY_MISMATCH:OUTPUT_ROOT");
   other = request;
   other.MainRoutingIndexSha256 = std::string(63, 'a');
-  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::Acquire(other), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::AcquireActiveProvider(other), ErrorKind::InvalidData,
                      "VISUAL_ACTIVE_PROVIDER_MAIN_INDEX_SHA256_INVALID");
   other = request;
   other.VisualRoutingIndexSha256 = std::string(64, 'e');
-  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::Acquire(other), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::AcquireActiveProvider(other), ErrorKind::InvalidData,
                      "VISUAL_ACTIVE_PROVIDER_PRODUCTION_INDEX_PIN_MISMATCH");
   EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 2);
 
-  VuldoActiveVisualProviderV01::Release();
-  VuldoActiveVisualProviderV01::Release();
-  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::Release(), ErrorKind::InvalidOperation,
+  VuldoActiveVisualProviderV01::ReleaseActiveProvider();
+  VuldoActiveVisualProviderV01::ReleaseActiveProvider();
+  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::ReleaseActiveProvider(), ErrorKind::InvalidOperation,
                      "VISUAL_ACTIVE_PROVIDER_LEASE_UNDERFLOW");
-  EXPECT_EQ(VuldoActiveVisualProviderV01::Acquire(request), first);
-  VuldoActiveVisualProviderV01::Release();
+  EXPECT_EQ(VuldoActiveVisualProviderV01::AcquireActiveProvider(request), first);
+  VuldoActiveVisualProviderV01::ReleaseActiveProvider();
   VuldoActiveVisualProviderV01::Reset();
-  EXPECT_NE(VuldoActiveVisualProviderV01::Acquire(request), first);
-  VuldoActiveVisualProviderV01::Release();
+  EXPECT_NE(VuldoActiveVisualProviderV01::AcquireActiveProvider(request), first);
+  VuldoActiveVisualProviderV01::ReleaseActiveProvider();
 }
 
 TEST(ActiveVisualProvider, RefusesAFirstAcquisitionWhoseIndexIsMissing) {
   testing::VisualCopy copy;
   auto request = VuldoActiveVisualProviderV01::ProductionRequest();
   RemoveFile(request.VisualRoutingIndexPath);
-  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::Acquire(request), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(VuldoActiveVisualProviderV01::AcquireActiveProvider(request), ErrorKind::InvalidData,
                      "VISUAL_ACTIVE_PROVIDER_VISUAL_INDEX_HASH_MISMATCH");
   EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 0);
 }

@@ -42,7 +42,8 @@ const json::Value& Member(const json::Value& object, std::string_view name) {
   return *value;
 }
 
-std::string FileIdentity(const std::string& path, std::string_view expected, std::string_view component) {
+std::string RequireDirectCinematicAuthorityFileIdentityV07(const std::string& path, std::string_view expected,
+                                                           std::string_view component) {
   const std::string full = FullPath(path).string();
   RequireData(IsFile(full) && IsLowerHexSha256(expected), "DIRECT_CINEMATIC_PROVIDER_AUTHORITY_{}_INVALID",
               component);
@@ -59,7 +60,7 @@ std::string ManifestFolder(const std::string& manifest_path) {
 
 }  // namespace
 
-std::vector<DirectCinematicBindingV07> Bindings(const ReleaseProfile& profile) {
+std::vector<DirectCinematicBindingV07> DirectCinematicBindingsV07(const ReleaseProfile& profile) {
   const ReleaseProfileCinematics& films = profile.Cinematics;
   return {
       {"INTRO", "UI_SOURCE/INTRO", "INTRO.FLC", "VULDO/INTRO.FLC", films.IntroFlcLength.value_or(-1),
@@ -71,15 +72,17 @@ std::vector<DirectCinematicBindingV07> Bindings(const ReleaseProfile& profile) {
   };
 }
 
-DirectCinematicBindingV07 RequireBinding(const ReleaseProfile& profile, std::string_view family_id) {
+DirectCinematicBindingV07 RequireDirectCinematicBindingV07(const ReleaseProfile& profile,
+                                                           std::string_view family_id) {
   const std::string id = ToUpper(Trim(family_id));
-  for (DirectCinematicBindingV07& binding : Bindings(profile)) {
+  for (DirectCinematicBindingV07& binding : DirectCinematicBindingsV07(profile)) {
     if (binding.FamilyId == id) return binding;
   }
   Throw(ErrorKind::InvalidData, "DIRECT_CINEMATIC_FAMILY_UNSUPPORTED:" + std::string(family_id));
 }
 
-std::string ResolveManifestPath(std::string_view install_root, std::string_view manifest_sha256) {
+std::string ResolveDirectCinematicSourceManifestPathV07(std::string_view install_root,
+                                                        std::string_view manifest_sha256) {
   std::vector<std::filesystem::path> candidates;
   std::filesystem::path folder = FullPath(std::string(install_root));
   for (int level = 0; level < 7; ++level) {
@@ -103,8 +106,9 @@ std::string ResolveManifestPath(std::string_view install_root, std::string_view 
   Throw(ErrorKind::FileNotFound, "DIRECT_CINEMATIC_SOURCE_MANIFEST_NOT_FOUND");
 }
 
-void ValidateManifest(const std::string& path, std::string_view expected_sha256,
-                      const DirectCinematicBindingV07& binding, std::string_view scroll_record_sha256) {
+void ValidateDirectCinematicSourceManifestV07(const std::string& path, std::string_view expected_sha256,
+                                              const DirectCinematicBindingV07& binding,
+                                              std::string_view scroll_record_sha256) {
   const std::string text = ReadFileText(path, kMaxManifestBytes);
   RequireData(EqualsIgnoreCase(Sha256HexLower(text), expected_sha256),
               "DIRECT_CINEMATIC_SOURCE_MANIFEST_HASH_MISMATCH");
@@ -146,26 +150,28 @@ void ValidateManifest(const std::string& path, std::string_view expected_sha256,
   RequireData(found && !scroll_record_sha256.empty(), "DIRECT_CINEMATIC_SCROLL_PRESENTATION_ROW_MISSING");
 }
 
-std::string BuildSourceIdentity(const IVuldoSourceSession& session) {
+std::string BuildDirectCinematicSourceIdentityV07(const IVuldoSourceSession& session) {
   return session.Identity() + "\n" + session.GlobalQdaSha256() + "\n" + FullPath(session.RootPath()).string();
 }
 
-std::string BuildCompositeIdentity(const IVuldoSourceSession& session, const std::string& manifest_path,
-                                   const ReleaseProfile& profile) {
+std::string BuildDirectCinematicCompositeIdentityV07(const IVuldoSourceSession& session,
+                                                     const std::string& manifest_path,
+                                                     const ReleaseProfile& profile) {
   const std::filesystem::path folder = ManifestFolder(manifest_path);
-  return std::string(AuthorityHeader) + "\n" + BuildSourceIdentity(session) + "\n" +
-         FileIdentity(manifest_path, Text(profile.Content.SourceValidationManifestSha256),
-                      "SOURCE_MANIFEST") +
+  return std::string(AuthorityHeader) + "\n" + BuildDirectCinematicSourceIdentityV07(session) + "\n" +
+         RequireDirectCinematicAuthorityFileIdentityV07(
+             manifest_path, Text(profile.Content.SourceValidationManifestSha256), "SOURCE_MANIFEST") +
          "\n" +
-         FileIdentity((folder / kMainIndexName).string(), Text(profile.Content.RoutingIndexSha256),
-                      "MAIN_INDEX") +
+         RequireDirectCinematicAuthorityFileIdentityV07(
+             (folder / kMainIndexName).string(), Text(profile.Content.RoutingIndexSha256), "MAIN_INDEX") +
          "\n" +
-         FileIdentity((folder / kVisualIndexName).string(), Text(profile.Content.VisualRoutingIndexSha256),
-                      "VISUAL_INDEX");
+         RequireDirectCinematicAuthorityFileIdentityV07((folder / kVisualIndexName).string(),
+                                                        Text(profile.Content.VisualRoutingIndexSha256),
+                                                        "VISUAL_INDEX");
 }
 
-SignedFrames RequireSignedAuthority(const VuldoRuntimeVisualContentProviderV01& provider,
-                                    const DirectCinematicBindingV07& binding) {
+SignedFrames RequireDirectCinematicSignedAuthorityV07(const VuldoRuntimeVisualContentProviderV01& provider,
+                                                      const DirectCinematicBindingV07& binding) {
   const auto& catalog = provider.Catalog();
   const auto group = catalog.Groups.find(binding.GroupId);
   RequireData(group != catalog.Groups.end() &&
@@ -187,7 +193,7 @@ SignedFrames RequireSignedAuthority(const VuldoRuntimeVisualContentProviderV01& 
   return frames;
 }
 
-std::int64_t ComputeAuthorityPayloadBytes(const SignedFrames& frames) {
+std::int64_t ComputeDirectCinematicAuthorityPayloadBytesV07(const SignedFrames& frames) {
   std::int64_t total = 0;
   for (std::size_t i = 0; i < frames.Keys.size(); ++i) {
     const auto bytes = 2 * static_cast<std::int64_t>(frames.Keys[i].size()) +
@@ -197,27 +203,28 @@ std::int64_t ComputeAuthorityPayloadBytes(const SignedFrames& frames) {
   return total;
 }
 
-VuldoDirectCinematicIdentityPhaseBudgetV07 BuildIdentityPhaseBudget(const IVuldoSourceSession& session,
-                                                                    const std::string& manifest_path) {
+VuldoDirectCinematicIdentityPhaseBudgetV07 BuildDirectCinematicIdentityPhaseBudgetV07(
+    const IVuldoSourceSession& session, const std::string& manifest_path) {
   const std::filesystem::path folder = ManifestFolder(manifest_path);
   const std::int64_t paths = static_cast<std::int64_t>(FullPath(manifest_path).string().size() +
                                                        (folder / kMainIndexName).string().size() +
                                                        (folder / kVisualIndexName).string().size());
-  const std::int64_t identity = static_cast<std::int64_t>(BuildSourceIdentity(session).size());
+  const std::int64_t identity =
+      static_cast<std::int64_t>(BuildDirectCinematicSourceIdentityV07(session).size());
   const std::int64_t header = static_cast<std::int64_t>(AuthorityHeader.size());
   const std::int64_t strings =
       CheckedAdd<std::int64_t>(CheckedMultiply<std::int64_t>(2, (identity + paths + 192) + (paths + 195) +
                                                                     (identity + paths + 199 + header)),
                                240);
-  return {AuthorityHashBufferBytes,
-          AuthorityHashStreamBufferBytes,
-          AuthorityHashStateBytes,
-          SelectedSourceStreamBufferBytes,
+  return {DirectCinematicAuthorityHashBufferBytesV07,
+          DirectCinematicAuthorityHashStreamBufferBytesV07,
+          DirectCinematicAuthorityHashStateBytesV07,
+          DirectCinematicSelectedSourceStreamBufferBytesV07,
           strings,
-          LeaseAndProductStructuralBytes};
+          DirectCinematicLeaseAndProductStructuralBytesV07};
 }
 
-void ValidateSignedOrder(const SignedFrames& signed_frames, const SignedFrames& returned) {
+void ValidateDirectCinematicSignedOrderV07(const SignedFrames& signed_frames, const SignedFrames& returned) {
   const std::size_t count = signed_frames.Keys.size();
   RequireData(signed_frames.Hashes.size() == count && returned.Keys.size() == count &&
                   returned.Hashes.size() == count,
@@ -229,8 +236,8 @@ void ValidateSignedOrder(const SignedFrames& signed_frames, const SignedFrames& 
   }
 }
 
-std::string ResolveSelectedLooseSourcePath(const IVuldoSourceSession& session,
-                                           std::string_view selected_member) {
+std::string ResolveSelectedLooseSourcePathV07(const IVuldoSourceSession& session,
+                                              std::string_view selected_member) {
   RequireData(StartsWithIgnoreCase(selected_member, "VULDO/"),
               "DIRECT_CINEMATIC_SELECTED_SOURCE_MEMBER_INVALID");
   const std::string rest(selected_member.substr(6));
@@ -244,8 +251,9 @@ std::string ResolveSelectedLooseSourcePath(const IVuldoSourceSession& session,
   return candidate;
 }
 
-OpenedSource OpenAndVerifySource(const std::string& path, std::int64_t expected_length,
-                                 std::string_view expected_sha256, const CancellationToken& token) {
+OpenedSource OpenAndVerifyDirectCinematicSourceV07(const std::string& path, std::int64_t expected_length,
+                                                   std::string_view expected_sha256,
+                                                   const CancellationToken& token) {
   std::shared_ptr<std::FILE> stream(std::fopen(path.c_str(), "rb"), [](std::FILE* file) {
     if (file) std::fclose(file);
   });
@@ -260,7 +268,8 @@ OpenedSource OpenAndVerifySource(const std::string& path, std::int64_t expected_
     token.ThrowIfCancellationRequested();
     const std::size_t chunk = std::fread(
         opened.Bytes.data() + read, 1,
-        std::min<std::size_t>(SelectedSourceStreamBufferBytes, opened.Bytes.size() - read), stream.get());
+        std::min<std::size_t>(DirectCinematicSelectedSourceStreamBufferBytesV07, opened.Bytes.size() - read),
+        stream.get());
     if (chunk == 0) Throw(ErrorKind::InputOutput, "DIRECT_CINEMATIC_SELECTED_SOURCE_TRUNCATED");
     read += chunk;
   }
@@ -272,24 +281,25 @@ OpenedSource OpenAndVerifySource(const std::string& path, std::int64_t expected_
   return opened;
 }
 
-std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeFamily(
+std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeDirectCinematicFamilyV07(
     const VuldoRuntimeVisualContentProviderV01& provider, std::string_view family_id,
     const std::string& manifest_path, const CancellationToken& token,
     const std::function<void(std::string_view)>& progress) {
   token.ThrowIfCancellationRequested();
   const ReleaseProfile& profile = VuldoContentContext::Current().Profile();
-  const DirectCinematicBindingV07 binding = RequireBinding(profile, family_id);
-  ValidateManifest(manifest_path, Text(profile.Content.SourceValidationManifestSha256), binding,
-                   Text(profile.Cinematics.ScrollCifSha256));
+  const DirectCinematicBindingV07 binding = RequireDirectCinematicBindingV07(profile, family_id);
+  ValidateDirectCinematicSourceManifestV07(manifest_path,
+                                           Text(profile.Content.SourceValidationManifestSha256), binding,
+                                           Text(profile.Cinematics.ScrollCifSha256));
   const IVuldoSourceSession& session = provider.ContentService().SourceSession();
   session.VerifyStillValid();
-  const std::string identity_before = BuildSourceIdentity(session);
-  const SignedFrames signed_frames = RequireSignedAuthority(provider, binding);
-  const std::int64_t payload = ComputeAuthorityPayloadBytes(signed_frames);
-  const auto budget = BuildIdentityPhaseBudget(session, manifest_path);
-  const std::string path = ResolveSelectedLooseSourcePath(session, binding.SelectedSourceMember);
-  OpenedSource source =
-      OpenAndVerifySource(path, binding.SelectedSourceLength, binding.SelectedSourceSha256, token);
+  const std::string identity_before = BuildDirectCinematicSourceIdentityV07(session);
+  const SignedFrames signed_frames = RequireDirectCinematicSignedAuthorityV07(provider, binding);
+  const std::int64_t payload = ComputeDirectCinematicAuthorityPayloadBytesV07(signed_frames);
+  const auto budget = BuildDirectCinematicIdentityPhaseBudgetV07(session, manifest_path);
+  const std::string path = ResolveSelectedLooseSourcePathV07(session, binding.SelectedSourceMember);
+  OpenedSource source = OpenAndVerifyDirectCinematicSourceV07(path, binding.SelectedSourceLength,
+                                                              binding.SelectedSourceSha256, token);
 
   // The film decoder polls its own stop token; the lease's cancellation reaches it through the checkpoint.
   const auto checkpoint = [&](std::string_view) { token.ThrowIfCancellationRequested(); };
@@ -310,9 +320,10 @@ std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeFamily(
       returned.Hashes.push_back(hash);
       authorities.push_back({i, returned.Keys.back(), std::move(hash)});
     }
-    ValidateSignedOrder(signed_frames, returned);
+    ValidateDirectCinematicSignedOrderV07(signed_frames, returned);
     session.VerifyStillValid();
-    RequireData(BuildSourceIdentity(session) == identity_before, "DIRECT_CINEMATIC_SOURCE_IDENTITY_DRIFT");
+    RequireData(BuildDirectCinematicSourceIdentityV07(session) == identity_before,
+                "DIRECT_CINEMATIC_SOURCE_IDENTITY_DRIFT");
     return std::make_unique<VuldoDirectCinematicFamilyProductV07>(
         binding, std::move(decoded), std::move(authorities), std::move(source.Stream));
   } catch (...) {
@@ -321,26 +332,27 @@ std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeFamily(
   }
 }
 
-std::unique_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireProvider() {
-  auto provider = VuldoActiveVisualProviderV01::Acquire();
+std::unique_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProviderV07() {
+  auto provider = VuldoActiveVisualProviderV01::AcquireActiveProvider();
   try {
     VuldoContentContext& context = VuldoContentContext::Current();
     const ReleaseProfile& profile = context.Profile();
-    const std::string manifest = ResolveManifestPath(context.Roots().ResolveInstallRoot(),
-                                                     Text(profile.Content.SourceValidationManifestSha256));
+    const std::string manifest = ResolveDirectCinematicSourceManifestPathV07(
+        context.Roots().ResolveInstallRoot(), Text(profile.Content.SourceValidationManifestSha256));
     auto probe = [provider, manifest, profile]() {
       const IVuldoSourceSession& session = provider->ContentService().SourceSession();
       session.VerifyStillValid();
       VuldoActiveVisualProviderV01::RequireStillActive(*provider);
-      return BuildCompositeIdentity(session, manifest, profile);
+      return BuildDirectCinematicCompositeIdentityV07(session, manifest, profile);
     };
     auto decode = [provider, manifest](std::string_view family, const CancellationToken& token) {
-      return VuldoDirectCinematicProviderLeaseV07::Product(DecodeFamily(*provider, family, manifest, token));
+      return VuldoDirectCinematicProviderLeaseV07::Product(
+          DecodeDirectCinematicFamilyV07(*provider, family, manifest, token));
     };
     return std::make_unique<VuldoDirectCinematicProviderLeaseV07>(
-        probe, decode, [] { VuldoActiveVisualProviderV01::Release(); });
+        probe, decode, [] { VuldoActiveVisualProviderV01::ReleaseActiveProvider(); });
   } catch (...) {
-    VuldoActiveVisualProviderV01::Release();
+    VuldoActiveVisualProviderV01::ReleaseActiveProvider();
     throw;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "base/random/rpg_rng.h"
 #include "rules/items/item_persistence.h"
+#include "rules/items/loot_tables_registry.h"
 #include "rules/items/magic_forms.h"
 #include "support/error_matchers.h"
 #include "support/rules/item_registry_builder.h"
@@ -254,6 +255,59 @@ TEST(MagicItemForms, TablesAndConstructedItemsFollowTheirRules) {
     EXPECT_LE(*item->CurrentCharges, 50);
   }
   EXPECT_GT(charged, 0);
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(WeightedLoot, RollsByWeightOnceAndFailsClosed) {
+  VuldoLootTableRegistryV01 registry;
+  registry.Tables.push_back({.LootTableId = "T",
+                             .RollCountMinimum = 2,
+                             .RollCountMaximum = 2,
+                             .Entries = {{.ItemDefinitionId = testing::WeaponItemId(1), .Weight = 0},
+                                         {.ItemDefinitionId = testing::PotionItemId(2), .Weight = 3}}});
+  registry.Tables.push_back(
+      {.LootTableId = "EMPTY", .Entries = {{.ItemDefinitionId = testing::PotionItemId(1)}}});
+  registry.Tables.push_back({.LootTableId = "ZERO",
+                             .RollCountMinimum = 1,
+                             .RollCountMaximum = 1,
+                             .Entries = {{.ItemDefinitionId = testing::PotionItemId(1), .Weight = 0}}});
+  registry.Tables.push_back({.LootTableId = "MISSING",
+                             .RollCountMinimum = 2,
+                             .RollCountMaximum = 2,
+                             .Entries = {{.ItemDefinitionId = "VULDO-ITEM-NOTHING-V01"}}});
+  registry.Tables.push_back(
+      {.LootTableId = "CLOSED", .AuthorityStatus = VuldoLootAuthorityStatusV01::UnresolvedFailClosed});
+  const VuldoLootCompilerV01 compiler(testing::TestItemCatalog(), registry);
+
+  VuldoContainerInstanceV01 chest{.StableInstanceId = "c", .LootTableId = "T", .LootSeed = 9};
+  const auto& contents = compiler.Generate(chest);
+  ASSERT_EQ(contents.size(), 2u);
+  EXPECT_EQ(contents[0].ItemDefinitionId, testing::PotionItemId(2));
+  EXPECT_EQ(contents[1].ItemInstanceId, "c:loot:1");
+  EXPECT_EQ(compiler.Generate(chest).size(), 2u);
+
+  VuldoContainerInstanceV01 none{.StableInstanceId = "n", .LootTableId = "EMPTY"};
+  EXPECT_TRUE(compiler.Generate(none).empty());
+  EXPECT_TRUE(none.LootGenerated);
+  EXPECT_TRUE(none.Looted);
+
+  VuldoContainerInstanceV01 zero{.StableInstanceId = "z", .LootTableId = "ZERO"};
+  EXPECT_VULDO_ERROR(compiler.Generate(zero), ErrorKind::InvalidOperation, "RNG_RANGE_INVALID");
+  VuldoContainerInstanceV01 missing{.StableInstanceId = "m", .LootTableId = "MISSING"};
+  EXPECT_VULDO_ERROR(compiler.Generate(missing), ErrorKind::InvalidOperation,
+                     "Unknown item definition: VULDO-ITEM-NOTHING-V01");
+  EXPECT_TRUE(missing.Contents.empty());
+  EXPECT_FALSE(missing.LootGenerated);
+  VuldoContainerInstanceV01 closed{.StableInstanceId = "x", .LootTableId = "CLOSED"};
+  EXPECT_VULDO_ERROR(compiler.Generate(closed), ErrorKind::InvalidOperation,
+                     "LOOT_AUTHORITY_UNRESOLVED_FAIL_CLOSED");
+  VuldoContainerInstanceV01 unknown{.StableInstanceId = "u", .LootTableId = "NOPE"};
+  EXPECT_VULDO_ERROR(compiler.Generate(unknown), ErrorKind::InvalidOperation, "LOOT_TABLE_NOT_FOUND");
 }
 
 }  // namespace

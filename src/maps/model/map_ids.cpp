@@ -1,0 +1,53 @@
+#include "maps/model/map_ids.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/text/parse.h"
+#include "base/text/strings.h"
+
+namespace vuldo::VuldoWildernessProductRuntimeV01 {
+namespace {
+
+bool ValidLocationId(std::string_view location_id) {
+  return !IsBlank(location_id) && location_id.find(':') == std::string_view::npos;
+}
+
+// An ordinary integer read: surrounding blanks and a sign are tolerated.
+std::optional<std::int32_t> ReadBlock(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  return TryParseInteger<std::int32_t>(text);
+}
+
+}  // namespace
+
+std::string BuildMapId(std::string_view location_id, std::int32_t block_x, std::int32_t block_y) {
+  RequireArgument(ValidLocationId(location_id), "locationId");
+  RequireInRange(block_x >= 0 && block_x <= MaxWindowBlock, "blockX");
+  RequireInRange(block_y >= 0 && block_y <= MaxWindowBlock, "blockY");
+  return fmt::format("{}{}:BX{:02}:BY{:02}", MapIdPrefix, location_id, block_x, block_y);
+}
+
+std::optional<WindowMapId> TryParseMapId(std::string_view map_id) {
+  if (IsBlank(map_id) || !map_id.starts_with(MapIdPrefix)) return std::nullopt;
+  const std::size_t bx = map_id.rfind(":BX");
+  const std::size_t by = map_id.rfind(":BY");
+  if (bx == std::string_view::npos || by == std::string_view::npos || bx <= MapIdPrefix.size() ||
+      by <= bx + 3) {
+    return std::nullopt;
+  }
+  const auto x = ReadBlock(map_id.substr(bx + 3, by - bx - 3));
+  const auto y = ReadBlock(map_id.substr(by + 3));
+  if (!x || !y) return std::nullopt;
+  WindowMapId id{std::string(map_id.substr(MapIdPrefix.size(), bx - MapIdPrefix.size())), *x, *y};
+  if (!ValidLocationId(id.LocationId) || id.BlockX < 0 || id.BlockX > MaxWindowBlock || id.BlockY < 0 ||
+      id.BlockY > MaxWindowBlock) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+std::string WindowLevelId(std::string_view map_id) { return std::string(map_id) + ":L000"; }
+
+}  // namespace vuldo::VuldoWildernessProductRuntimeV01

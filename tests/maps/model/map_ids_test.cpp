@@ -1,0 +1,35 @@
+#include "maps/model/map_ids.h"
+
+#include <gtest/gtest.h>
+
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace Windows = VuldoWildernessProductRuntimeV01;
+
+TEST(WildernessWindowIds, BuildAndParseBackAndRefuseOtherForms) {
+  const std::string id = Windows::BuildMapId("VULDO-LOCATION-P08-S00", 31, 30);
+  EXPECT_EQ(id, "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P08-S00:BX31:BY30");
+  const auto parsed = Windows::TryParseMapId(id);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->LocationId, "VULDO-LOCATION-P08-S00");
+  EXPECT_EQ(parsed->BlockX, 31);
+  EXPECT_EQ(parsed->BlockY, 30);
+  EXPECT_EQ(Windows::TryParseMapId("VULDO-MAP-WILDERNESS-WINDOW-V01:L:BX031:BY 2")->BlockX, 31);
+
+  for (const std::string bad :
+       {"", "VULDO-MAP-WILDERNESS-WINDOW-V01::BX01:BY01", "VULDO-MAP-WILDERNESS-WINDOW-V01:L:BX63:BY01",
+        "VULDO-MAP-WILDERNESS-WINDOW-V01:L:BX-1:BY01", "VULDO-MAP-WILDERNESS-WINDOW-V01:A:B:BX01:BY01",
+        "VULDO-MAP-WILDERNESS-WINDOW-V01:L:BY01:BX01", "VULDO-MAP-WILDERNESS-WINDOW-V01:L:BXx:BY01",
+        "vuldo-map-wilderness-window-v01:L:BX01:BY01"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Windows::TryParseMapId(bad));
+  }
+  EXPECT_VULDO_ERROR(Windows::BuildMapId("L", 63, 0), ErrorKind::ArgumentOutOfRange, ::testing::_);
+  EXPECT_VULDO_ERROR(Windows::BuildMapId("A:B", 0, 0), ErrorKind::Argument, ::testing::_);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "sample/maps/inf_kit.h"
 #include "sample/maps/map_carver.h"
 #include "sample/maps/map_grid.h"
+#include "sample/sample_data.h"
 #include "sample/steps.h"
 
 namespace vuldo {
@@ -49,16 +51,28 @@ struct LevelOut {
   std::vector<MifTargetRecordMetadata> Targets;
 };
 
-LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
+std::optional<LevelOut> TryLevel(SampleRandom& random, const GroupLook& look) {
   SampleCarver room(Side, Side);
   const std::uint16_t wall = SampleWords::Wall(look.WallCode);
   // The hub and the four arms to the openings.
   const int half_w = static_cast<int>(random.Between(3, 4)), half_h = static_cast<int>(random.Between(3, 4));
   const SampleRect hub{16 - half_w, 16 - half_h, 15 + half_w, 15 + half_h};
   room.Carve(hub);
-  room.Carve({0, OpeningFirst, Side - 1, OpeningLast});
-  room.Carve({OpeningFirst, 0, OpeningLast, Side - 1});
-  // Side rooms, each joined to an arm.
+  // Each arm leaves its opening straight for three cells, then winds to the hub by a corner of its own.
+  const auto wind = [&](int x0, int y0, int wx, int wy) {
+    room.Corridor(x0, y0, wx, wy);
+    room.Corridor(wx, wy, OpeningFirst, OpeningFirst);
+  };
+  const auto draw = [&](int low, int high) { return static_cast<int>(random.Between(low, high)); };
+  room.Carve({0, OpeningFirst, 2, OpeningLast});
+  wind(2, OpeningFirst, draw(3, 11), draw(4, 26));
+  room.Carve({Side - 3, OpeningFirst, Side - 1, OpeningLast});
+  wind(Side - 3, OpeningFirst, draw(20, 27), draw(4, 26));
+  room.Carve({OpeningFirst, 0, OpeningLast, 2});
+  wind(OpeningFirst, 2, draw(4, 26), draw(3, 11));
+  room.Carve({OpeningFirst, Side - 3, OpeningLast, Side - 1});
+  wind(OpeningFirst, Side - 4, draw(4, 26), draw(20, 27));
+  // Side rooms, each joined to the hub.
   std::vector<SampleRect> rooms;
   const int count = static_cast<int>(random.Between(3, 5));
   for (int i = 0; i < count; ++i) {
@@ -69,18 +83,20 @@ LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
     room.Carve(r);
     rooms.push_back(r);
     const int cx = (r.X0 + r.X1) / 2, cy = (r.Y0 + r.Y1) / 2;
-    if (random.Chance(50)) {
-      room.Corridor(cx, cy, OpeningFirst, cy);
-    } else {
-      room.Corridor(cx, cy, cx, OpeningFirst);
-    }
+    room.Corridor(cx, cy, OpeningFirst, OpeningFirst);
   }
-  // The stair's cell, walled on three sides, and its way down to the west arm.
-  room.Carve({StairX, StairY + 1, StairX, OpeningFirst});
+  // The stair's cell, walled on three sides, and its way to the hub.
+  room.Carve({StairX, StairY + 1, StairX, StairY + 3});
+  room.Corridor(StairX, StairY + 3, OpeningFirst, OpeningFirst);
   for (const auto& [x, y] : {std::pair{StairX, StairY}, std::pair{StairX - 1, StairY},
                              std::pair{StairX + 1, StairY}, std::pair{StairX, StairY - 1}})
     room.Fill(x, y);
-  room.KeepJoinedTo(0, OpeningFirst);
+  room.KeepJoinedTo(OpeningFirst, OpeningFirst);
+  // A stair's walls may cut an arm: then the rooms are drawn again.
+  for (const int i : {OpeningFirst, OpeningLast}) {
+    if (!room.Open(0, i) || !room.Open(Side - 1, i) || !room.Open(i, 0) || !room.Open(i, Side - 1))
+      return std::nullopt;
+  }
 
   LevelOut out;
   SampleMapLevel& level = out.Level;
@@ -144,6 +160,13 @@ LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
   for (std::size_t i = 0; i < flats.size() && i < cells.size(); ++i)
     level.Map1At(cells[i].first, cells[i].second) = SampleWords::Map1Flat(flats[i]);
   return out;
+}
+
+LevelOut MakeLevel(SampleRandom& random, const GroupLook& look) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (std::optional<LevelOut> level = TryLevel(random, look)) return std::move(*level);
+  }
+  FailSampleData("RANDOM1.MIF", "no draw of rooms joins the four openings");
 }
 
 InfToWrite RoomsInf(const SampleWorldLists& world) {

@@ -229,38 +229,38 @@ TEST(DirectCinematics, RefuseAFilmThatIsNotTheMeasuredOne) {
 TEST(CinematicLease, AdmitsOneDecodeAndReleasesOnceAfterItEndsAndIsDisposed) {
   std::atomic<int> releases{0};
   std::atomic<bool> finish{false};
-  Lease lease([] { return std::string("A"); },
-              [&](std::string_view, const CancellationToken&) {
-                while (!finish) std::this_thread::yield();
-                return Lease::Product();
-              },
-              [&] { ++releases; });
-  const auto first = lease.DecodeFamilyAsync("INTRO", {});
-  const auto second = lease.DecodeFamilyAsync("INTRO", {});
+  const auto lease = std::make_shared<Lease>([] { return std::string("A"); },
+                                             [&](std::string_view, const CancellationToken&) {
+                                               while (!finish) std::this_thread::yield();
+                                               return Lease::Product();
+                                             },
+                                             [&] { ++releases; });
+  const auto first = lease->DecodeFamilyAsync("INTRO", {});
+  const auto second = lease->DecodeFamilyAsync("INTRO", {});
   EXPECT_VULDO_ERROR(second.Get(), ErrorKind::InvalidOperation,
                      "DIRECT_CINEMATIC_PROVIDER_LEASE_ALREADY_IN_FLIGHT");
-  lease.Dispose();
-  EXPECT_EQ(lease.Snapshot().LifecycleState, "DisposeRequested");
+  lease->Dispose();
+  EXPECT_EQ(lease->Snapshot().LifecycleState, "DisposeRequested");
   EXPECT_EQ(releases, 0);
   finish = true;
   first.Wait();
   // The release runs as the decode's continuation ends.
   for (int i = 0; i < 1000 && releases == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(releases, 1);
-  EXPECT_EQ(lease.Snapshot().LifecycleState, "Released");
-  EXPECT_VULDO_ERROR(lease.DecodeFamilyAsync("INTRO", {}).Get(), ErrorKind::ObjectDisposed,
+  EXPECT_EQ(lease->Snapshot().LifecycleState, "Released");
+  EXPECT_VULDO_ERROR(lease->DecodeFamilyAsync("INTRO", {}).Get(), ErrorKind::ObjectDisposed,
                      "VuldoDirectCinematicProviderLeaseV07");
 }
 
 TEST(CinematicLease, FailsADecodeWhoseIdentityDrifted) {
   std::atomic<int> identity{1};
-  Lease lease([&] { return std::to_string(identity.load()); },
-              [&](std::string_view, const CancellationToken&) {
-                identity = 2;
-                return Lease::Product();
-              },
-              [] {});
-  EXPECT_VULDO_ERROR(lease.DecodeFamilyAsync("INTRO", {}).Get(), ErrorKind::InvalidData,
+  const auto lease = std::make_shared<Lease>([&] { return std::to_string(identity.load()); },
+                                             [&](std::string_view, const CancellationToken&) {
+                                               identity = 2;
+                                               return Lease::Product();
+                                             },
+                                             [] {});
+  EXPECT_VULDO_ERROR(lease->DecodeFamilyAsync("INTRO", {}).Get(), ErrorKind::InvalidData,
                      "DIRECT_CINEMATIC_PROVIDER_AUTHORITY_DRIFT");
   EXPECT_VULDO_ERROR(
       Lease([] { return std::string(" "); }, [](auto, const auto&) { return Lease::Product(); }, [] {}),
@@ -269,17 +269,17 @@ TEST(CinematicLease, FailsADecodeWhoseIdentityDrifted) {
 
 TEST(CinematicLease, RefusesAnOwnedWorkerStartedFromInsideOne) {
   Lease* self = nullptr;
-  Lease lease([] { return std::string("A"); },
-              [&](std::string_view, const CancellationToken&) {
-                self->LaunchOwnedWorkerV07<std::int32_t>([] { return 1; }, {});
-                return Lease::Product();
-              },
-              [] {});
-  self = &lease;
-  EXPECT_VULDO_ERROR(lease.DecodeFamilyAsync("INTRO", {}).Get(), ErrorKind::InvalidOperation,
+  const auto lease = std::make_shared<Lease>([] { return std::string("A"); },
+                                             [&](std::string_view, const CancellationToken&) {
+                                               self->LaunchOwnedWorkerV07<std::int32_t>([] { return 1; }, {});
+                                               return Lease::Product();
+                                             },
+                                             [] {});
+  self = lease.get();
+  EXPECT_VULDO_ERROR(lease->DecodeFamilyAsync("INTRO", {}).Get(), ErrorKind::InvalidOperation,
                      "DIRECT_CINEMATIC_NESTED_OWNED_WORKER_LAUNCH_REJECTED");
-  EXPECT_EQ(lease.Snapshot().NestedOwnedWorkerTaskStarts, 1);
-  lease.Dispose();
+  EXPECT_EQ(lease->Snapshot().NestedOwnedWorkerTaskStarts, 1);
+  lease->Dispose();
 }
 
 }  // namespace

@@ -83,12 +83,12 @@ Task<T> VuldoDirectCinematicProviderLeaseV07::LaunchOwnedWorkerV07(std::function
     nested_owned_worker_task_starts_.fetch_add(1);
     Throw(ErrorKind::InvalidOperation, "DIRECT_CINEMATIC_NESTED_OWNED_WORKER_LAUNCH_REJECTED");
   }
-  return Workers().Run(token, [this, work = std::move(work)]() -> T {
-    EnterOwnedWorker();
+  return Workers().Run(token, [self = shared_from_this(), work = std::move(work)]() -> T {
+    self->EnterOwnedWorker();
     struct Leave {
       VuldoDirectCinematicProviderLeaseV07* Lease;
       ~Leave() { Lease->LeaveOwnedWorker(); }
-    } leave{this};
+    } leave{self.get()};
     return work();
   });
 }
@@ -127,14 +127,14 @@ Task<VuldoDirectCinematicProviderLeaseV07::Product> VuldoDirectCinematicProvider
     const std::string family(family_id);
     Task<Product> decoded =
         LaunchOwnedWorkerV07<Product>([this, family, token] { return decode_(family, token); }, token);
-    return decoded.Then([this](const Task<Product>& done) -> Product {
+    return decoded.Then([self = shared_from_this()](const Task<Product>& done) -> Product {
       struct Ended {
         VuldoDirectCinematicProviderLeaseV07* Lease;
         ~Ended() { Lease->OnDecodeEnded(); }
-      } ended{this};
+      } ended{self.get()};
       Product product = done.Get();
       try {
-        ValidateIdentity();
+        self->ValidateIdentity();
       } catch (...) {
         if (product) product->Dispose();
         throw;

@@ -32,7 +32,8 @@ struct VuldoDirectCinematicLeaseExecutionReceiptV07 {
   bool operator==(const VuldoDirectCinematicLeaseExecutionReceiptV07&) const = default;
 };
 
-class VuldoDirectCinematicProviderLeaseV07 {
+class VuldoDirectCinematicProviderLeaseV07
+    : public std::enable_shared_from_this<VuldoDirectCinematicProviderLeaseV07> {
  public:
   using Product = std::shared_ptr<VuldoDirectCinematicFamilyProductV07>;
   using IdentityProbe = std::function<std::string()>;
@@ -60,7 +61,7 @@ class VuldoDirectCinematicProviderLeaseV07 {
   VuldoDirectCinematicProviderLeaseV07& operator=(const VuldoDirectCinematicProviderLeaseV07&) = delete;
 
   // Always a task; a refused admission, a drift or the decode's error fails it, a cancellation cancels it.
-  // The lease must outlive the task.
+  // The lease is held by shared pointer, and its task keeps it alive until the decode's end is recorded.
   Task<Product> DecodeFamilyAsync(std::string_view family_id, const CancellationToken& token);
   void Dispose();
 

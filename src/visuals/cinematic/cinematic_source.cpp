@@ -332,7 +332,7 @@ std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeDirectCinematicFamil
   }
 }
 
-std::unique_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProviderV07() {
+std::shared_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProviderV07() {
   auto provider = VuldoActiveVisualProviderV01::AcquireActiveProvider();
   try {
     VuldoContentContext& context = VuldoContentContext::Current();

@@ -102,7 +102,7 @@ std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeDirectCinematicFamil
     const std::function<void(std::string_view)>& progress = {});
 
 // A lease on the active provider whose decodes run these steps on an owned worker.
-std::unique_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProviderV07();
+std::shared_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProviderV07();
 
 }  // namespace VuldoDirectCinematicSourceV07
 }  // namespace vuldo

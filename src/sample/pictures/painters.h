@@ -20,6 +20,8 @@ SamplePainting PaintScreens(SamplePaintInput& input);
 SamplePainting PaintHeads(SamplePaintInput& input);
 // The first-person weapons and the bare hand.
 SamplePainting PaintWeapons(SamplePaintInput& input);
+// The seventeen films.
+SamplePainting PaintFilm(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

@@ -427,8 +427,10 @@ void AddWeaponsAndSpells(CatalogBuilder& add) {
 
 void AddFilms(CatalogBuilder& add) {
   for (const FilmCount& film : Films) {
-    add.Add(std::string(film.Name) + ".FLC", Kind::Flc, 320, 200, film.FrameChunks).Place =
-        SampleFilePlace::Loose;
+    SamplePictureEntry& entry =
+        add.Add(std::string(film.Name) + ".FLC", Kind::Flc, 320, 200, film.FrameChunks);
+    entry.Place = SampleFilePlace::Loose;
+    entry.Painter = PaintFilm;
   }
 }
 

@@ -1,0 +1,186 @@
+// The films: each one painted backdrop with a small moving layer or a glow of the palette, written as deltas
+// so that a thousand frames stay small and quick. Landscapes (dawn over the city, the realm at peace, the
+// road), speaking faces (the seer, the villain, the emperor) and the scroll that unrolls. The rows of the
+// subtitles, 167 to 199, stay dark.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "sample/pictures/kit.h"
+#include "sample/pictures/master_palette.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::int32_t Width = 320;
+constexpr std::int32_t Height = 200;
+constexpr std::int32_t SubtitleTop = 167;
+
+enum class SceneKind : std::uint8_t { Landscape, Face, Scroll };
+
+struct FilmLook {
+  std::string_view Name;
+  SceneKind Scene;
+  // The landscape's sky and the face's skin.
+  SampleRamp Tone;
+  // The villain's face fades in (1), fades out (-1) or stays (0).
+  std::int32_t Fade;
+};
+
+constexpr std::array<FilmLook, 17> Looks = {{
+    {"AFLC2.FLC", SceneKind::Landscape, SampleRamp::Heather, 0},
+    {"UMBRXVSN.FLC", SceneKind::Face, SampleRamp::Sky, 1},
+    {"END01.FLC", SceneKind::Landscape, SampleRamp::Sky, 0},
+    {"END02.FLC", SceneKind::Landscape, SampleRamp::Flame, 0},
+    {"INTRO.FLC", SceneKind::Landscape, SampleRamp::Flame, 0},
+    {"KESSOK.FLC", SceneKind::Face, SampleRamp::Heather, 0},
+    {"KESSKDTH.FLC", SceneKind::Face, SampleRamp::Heather, -1},
+    {"KSOKSHLD.FLC", SceneKind::Face, SampleRamp::Blood, 0},
+    {"KING.FLC", SceneKind::Face, SampleRamp::Skin, 0},
+    {"MORPH.FLC", SceneKind::Face, SampleRamp::Heather, 1},
+    {"NUKSKDTH.FLC", SceneKind::Face, SampleRamp::Blood, -1},
+    {"NUKING.FLC", SceneKind::Face, SampleRamp::Skin, 0},
+    {"SCROLL.FLC", SceneKind::Scroll, SampleRamp::Parchment, 0},
+    {"STAFF.FLC", SceneKind::Landscape, SampleRamp::Sky, 0},
+    {"VISION.FLC", SceneKind::Face, SampleRamp::Parchment, 0},
+    {"WALK.FLC", SceneKind::Landscape, SampleRamp::Slate, 0},
+    {"WARHAFT.FLC", SceneKind::Landscape, SampleRamp::Blood, 0},
+}};
+
+void SubtitleBand(PictureCanvas& canvas) {
+  canvas.FillRect(0, SubtitleTop, Width, Height - SubtitleTop, RampIndex(SampleRamp::Ink, 1));
+}
+
+PictureCanvas Landscape(const FilmLook& look, SampleRandom& random) {
+  PictureCanvas canvas(Width, Height);
+  for (std::int32_t y = 0; y < SubtitleTop; ++y) {
+    for (std::int32_t x = 0; x < Width; ++x) canvas.SetShade(x, y, look.Tone, 40 + y);
+  }
+  const TilingNoise hills(random, 320, 40);
+  const TilingNoise roofs(random, 320, 8);
+  for (std::int32_t x = 0; x < Width; ++x) {
+    const std::int32_t ridge = 110 + (hills.At(x, 0) - 128) / 5;
+    for (std::int32_t y = ridge; y < SubtitleTop; ++y)
+      canvas.SetShade(x, y, SampleRamp::Leaf, 60 + (y - ridge));
+    // The city's roofs and towers against the sky.
+    const std::int32_t roof = 135 - roofs.At(x, 0) / 12 - ((x / 23) % 5 == 0 ? 18 : 0);
+    for (std::int32_t y = roof; y < SubtitleTop; ++y) canvas.SetShade(x, y, SampleRamp::Ink, 140);
+  }
+  for (std::int32_t window = 0; window < 40; ++window) {
+    const auto x = static_cast<std::int32_t>(random.Below(Width));
+    const auto y = static_cast<std::int32_t>(random.Between(136, 160));
+    canvas.Set(x, y, RampIndex(SampleRamp::Flame, 15));
+  }
+  SubtitleBand(canvas);
+  return canvas;
+}
+
+void DrawFace(PictureCanvas& canvas, SampleRamp skin, std::int32_t mouth) {
+  canvas.ShadeEllipse(110, 20, 100, 130, skin == SampleRamp::Heather ? SampleRamp::Ink : SampleRamp::Umber,
+                      120);
+  canvas.ShadeEllipse(120, 30, 80, 110, skin, 170);
+  for (const std::int32_t ex : {138, 166}) {
+    canvas.FillEllipse(ex, 70, 16, 9, RampIndex(SampleRamp::Pale, 14));
+    canvas.FillEllipse(
+        ex + 5, 71, 7, 7,
+        skin == SampleRamp::Heather ? RampIndex(SampleRamp::Flame, 13) : RampIndex(SampleRamp::Sky, 8));
+    canvas.FillRect(ex - 2, 64, 20, 2, RampIndex(SampleRamp::Umber, 4));
+  }
+  canvas.FillRect(158, 82, 4, 22, RampIndex(skin, 8));
+  canvas.FillEllipse(146, 112 - mouth / 2, 28, 4 + mouth, RampIndex(SampleRamp::Blood, 5));
+}
+
+PictureCanvas Face(const FilmLook& look, SampleRandom& random, std::int32_t mouth) {
+  PictureCanvas canvas(Width, Height);
+  const TilingNoise mist(random, 320, 40);
+  for (std::int32_t y = 0; y < SubtitleTop; ++y) {
+    for (std::int32_t x = 0; x < Width; ++x) canvas.SetShade(x, y, SampleRamp::Slate, 30 + mist.At(x, y) / 4);
+  }
+  DrawFace(canvas, look.Tone, mouth);
+  SubtitleBand(canvas);
+  return canvas;
+}
+
+PictureCanvas Scroll(std::int32_t opened) {
+  PictureCanvas canvas(Width, Height, RampIndex(SampleRamp::Ink, 2));
+  const std::int32_t half = 10 + 130 * opened / 256;
+  canvas.ShadeRect(160 - half, 20, 2 * half, 140, SampleRamp::Parchment, 200);
+  for (const std::int32_t side : {160 - half - 8, 160 + half - 2})
+    canvas.ShadeEllipse(side, 14, 10, 152, SampleRamp::Wood, 150);
+  SubtitleBand(canvas);
+  return canvas;
+}
+
+std::vector<std::uint8_t> Palette(std::int32_t glow) {
+  std::vector<std::uint8_t> palette = SampleMasterPaletteEightBit();
+  // The flame ramp breathes.
+  for (int level = 0; level < SampleRampLength; ++level) {
+    const int index = RampIndex(SampleRamp::Flame, level) * 3;
+    for (int c = 0; c < 3; ++c)
+      palette[index + c] = static_cast<std::uint8_t>(palette[index + c] * (224 + glow) / 256);
+  }
+  return palette;
+}
+
+}  // namespace
+
+SamplePainting PaintFilm(SamplePaintInput& input) {
+  const SamplePictureEntry& entry = input.Entry;
+  const auto look =
+      std::find_if(Looks.begin(), Looks.end(), [&](const FilmLook& l) { return l.Name == entry.Name; });
+  RequireArgument(look != Looks.end(), "entry");
+  SamplePainting painting;
+  const std::int32_t frames = entry.Frames - 1;
+  const PictureCanvas backdrop =
+      look->Scene == SceneKind::Landscape ? Landscape(*look, input.Random) : PictureCanvas(1, 1);
+  for (std::int32_t frame = 0; frame < frames; ++frame) {
+    const std::int32_t glow = 32 * KitSine(frame * 8) / 256;
+    switch (look->Scene) {
+      case SceneKind::Landscape: {
+        PictureCanvas canvas = backdrop;
+        const std::int32_t sun_y = 120 - frame * 60 / std::max(1, frames);
+        // The sun climbs from behind the roofs: it shows only against the sky.
+        PictureCanvas sun(Width, Height);
+        sun.FillEllipse(200, sun_y, 18, 18, RampIndex(SampleRamp::Flame, 14));
+        for (std::int32_t y = std::max(0, sun_y); y < std::min(SubtitleTop, sun_y + 18); ++y) {
+          for (std::int32_t x = 200; x < 218; ++x) {
+            const std::uint8_t sky = canvas.At(x, y);
+            const bool on_sky = sky >= RampIndex(look->Tone, 0) && sky <= RampIndex(look->Tone, 15);
+            if (sun.At(x, y) != 0 && on_sky) canvas.Set(x, y, sun.At(x, y));
+          }
+        }
+        painting.Frames.push_back(canvas.Picture());
+        break;
+      }
+      case SceneKind::Face: {
+        SampleRandom mist = input.Random;
+        // The mouth opens and closes as it speaks; a fading face dithers into the mist.
+        const std::int32_t mouth = std::abs(KitSine(frame * 16)) * 10 / 256;
+        PictureCanvas canvas = Face(*look, mist, mouth);
+        if (look->Fade != 0) {
+          const std::int32_t shown = look->Fade > 0 ? frame * 16 / frames : 16 - frame * 16 / frames;
+          for (std::int32_t y = 0; y < SubtitleTop; ++y) {
+            for (std::int32_t x = 0; x < Width; ++x) {
+              if (((x * 7 + y * 13) % 16) >= shown) canvas.SetShade(x, y, SampleRamp::Slate, 40);
+            }
+          }
+        }
+        painting.Frames.push_back(canvas.Picture());
+        break;
+      }
+      case SceneKind::Scroll: {
+        // Fully open by frame 49.
+        painting.Frames.push_back(Scroll(std::min(256, frame * 256 / 49)).Picture());
+        break;
+      }
+    }
+    painting.FilmPalettes.push_back(
+        frame == 0 || look->Scene == SceneKind::Landscape ? std::optional(Palette(glow)) : std::nullopt);
+  }
+  return painting;
+}
+
+}  // namespace vuldo

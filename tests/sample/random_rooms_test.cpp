@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -26,6 +27,7 @@ bool Walkable(std::uint16_t floor, std::uint16_t map) {
 struct Rooms {
   std::vector<std::uint8_t> Mif;
   std::vector<std::uint8_t> Blank;
+  std::vector<std::uint8_t> Wild;
   InfMetadata Inf;
 };
 
@@ -38,6 +40,7 @@ Rooms Make(std::uint32_t seed) {
   rooms.Mif = context.Files.Find("RANDOM1.MIF")->Bytes;
   EXPECT_EQ(context.Files.Find("RANDOM1.MIF")->Place, SampleFilePlace::Loose);
   rooms.Blank = context.Files.Find("BLANK.MIF")->Bytes;
+  rooms.Wild = context.Files.Find("WILD.MIF")->Bytes;
   const std::vector<std::uint8_t>& text = context.Files.Find("RD1.INF")->Bytes;
   rooms.Inf =
       InfParser::Parse("RD1.INF",
@@ -165,6 +168,15 @@ TEST(SampleRandomRooms, TheInfBindsTheStairsTheBorderAndTheGroupsLookApart) {
   ASSERT_EQ(blank.Levels.size(), 1u);
   EXPECT_EQ(blank.Header.MapWidth, 128);
   EXPECT_EQ(blank.TagHistogram, (std::map<std::string, std::int32_t>{{"FLOR", 1}, {"MAP1", 1}}));
+  const MifMetadata wild = MifParser::Parse("WILD.MIF", rooms.Wild);
+  ASSERT_EQ(wild.Levels.size(), 1u);
+  EXPECT_EQ(wild.Header.MapWidth, 128);
+  EXPECT_EQ(wild.Header.MapHeight, 128);
+  EXPECT_EQ(wild.TagHistogram, (std::map<std::string, std::int32_t>{{"FLOR", 1}, {"MAP1", 1}, {"MAP2", 1}}));
+  for (const MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(rooms.Wild)) {
+    EXPECT_EQ(grid.Words.size(), 128u * 128u);
+    EXPECT_TRUE(std::all_of(grid.Words.begin(), grid.Words.end(), [](std::uint16_t w) { return w == 0; }));
+  }
 }
 
 TEST(SampleRandomRooms, TheSameSeedGivesTheSameRooms) {

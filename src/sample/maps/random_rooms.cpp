@@ -222,6 +222,12 @@ void AddRandomDungeonRooms(SampleContext& context) {
                          .MapHeight = BlankSide,
                          .Levels = {{MifTags::Layer("FLOR", empty), MifTags::Layer("MAP1", empty)}}};
   context.Files.Add("BLANK.MIF", WriteMif(blank));
+  // The wilderness's base: the game lays the templates of the land around the player onto it.
+  const MifToWrite wild{.MapWidth = BlankSide,
+                        .MapHeight = BlankSide,
+                        .Levels = {{MifTags::Layer("FLOR", empty), MifTags::Layer("MAP1", empty),
+                                    MifTags::Layer("MAP2", empty)}}};
+  context.Files.Add("WILD.MIF", WriteMif(wild));
 }
 
 }  // namespace vuldo

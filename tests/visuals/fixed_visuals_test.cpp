@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/png/png_reader.h"
 #include "encoders/animation_writers.h"
+#include "encoders/maps/inf_writer.h"
 #include "encoders/still_writers.h"
 #include "support/error_matchers.h"
 #include "visual_copy.h"
@@ -56,7 +58,12 @@ testing::VisualCopyExtras Extras() {
       {"CITY.IMG", WriteRawImg("CITY.IMG", Picture(16, 11, 0))},
       {"MUSIC1.DFA", WriteDfa(std::vector{Picture(2, 1, 7), Picture(2, 1, 9)})},
       {"PRINCE.IMG", WriteImg(Picture(1, 2, 4), 0)},
+      {"FLOOR.SET", WriteSet(std::vector{Picture(64, 64, 0), Picture(64, 64, 100)})},
   };
+  InfToWrite info;
+  info.Floors = {{.Filename = "FLOOR.SET", .SetCount = 2}};
+  const std::string text = WriteInf(info);
+  extras.LooseFiles = {{"LEVEL1.INF", Bytes(text.begin(), text.end())}};
   return extras;
 }
 
@@ -106,6 +113,20 @@ TEST(OriginalVisuals, RefuseMembersOutsideTheirSets) {
   EXPECT_VULDO_ERROR(visuals::RequireActiveOriginalFloorVisual("LEVEL1.INF", std::string(64, 'a'), 0, 0x0D05),
                      ErrorKind::InvalidData, "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED");
   EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 0);
+}
+
+TEST(OriginalVisuals, DrawTheFloorOfAWordThroughItsLevelsInfo) {
+  testing::VisualCopy copy(Extras());
+  const std::string digest = Sha256Hex(ReadFileBytes(copy.SourceRoot() / "LEVEL1.INF", 1 << 20));
+  // Texture 1 of the INF is the second image of FLOOR.SET.
+  const auto floor = visuals::RequireActiveOriginalFloorVisual("LEVEL1.INF", digest, 0, 0x0100);
+  EXPECT_EQ(floor.TextureIdentity, "FLOOR.SET#frame:1");
+  EXPECT_EQ(floor.Width, 64);
+  Bytes expected = Cutout(Picture(64, 64, 100), testing::VisualCopy::Expanded());
+  for (std::size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;  // floors are opaque
+  EXPECT_EQ(floor.Rgba32, expected);
+  EXPECT_VULDO_ERROR(visuals::RequireActiveOriginalFloorVisual("LEVEL1.INF", std::string(64, 'A'), 0, 0x0100),
+                     ErrorKind::InvalidData, "TERRAIN_SOURCE_INFO_IDENTITY_MISMATCH");
 }
 
 TEST(OriginalVisuals, DrawTheGarmentsOnTheCanvasWithTheSheetPaletteAsStored) {

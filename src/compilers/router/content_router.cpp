@@ -9,6 +9,7 @@
 #include "base/json/serialize.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
 #include "content/context.h"
@@ -23,9 +24,10 @@ using Router = VuldoInProcessRegistryContentProviderV01;
 
 constexpr std::string_view kCityData = "CITYDATA.65";
 
-enum class Route : std::uint8_t { None, WorldLocations, GameStart, ItemDefinitions };
+enum class Route : std::uint8_t { None, WorldLocations, GameStart, ItemDefinitions, CitizenDialogue };
 
 namespace Items = VuldoItemDefinitionRegistryV01;
+namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
 
 std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
 std::string NormalKey(std::string_view asset_key) { return ReplaceAll(Trim(asset_key), "\\", "/"); }
@@ -38,6 +40,8 @@ Route Find(const std::string& producer, const std::string& key) {
   if (producer == GlobalRpgProducer && (EqualsIgnoreCase(key, Items::ItemDefinitionKey) ||
                                         EqualsIgnoreCase(key, Items::PopulationItemDefinitionKey)))
     return Route::ItemDefinitions;
+  // The global documents' producer also serves the citizen catalog.
+  if (producer == GlobalRpgProducer && Dialogue::SupportsAsset(key)) return Route::CitizenDialogue;
   return Route::None;
 }
 
@@ -71,6 +75,9 @@ VuldoBytes Router::BuildCanonicalAsset(VuldoContentContext& context, std::string
       bytes = Items::Build(*module, context.Profile().Executable.UnpackedSha256.value_or(""));
       break;
     }
+    case Route::CitizenDialogue:
+      bytes = Dialogue::RequireCanonicalAsset(context, key);
+      break;
     case Route::None:
       Throw(ErrorKind::InvalidOperation,
             fmt::format("IN_PROCESS_REGISTRY_ROUTE_UNSUPPORTED:{}:{}", producer, key));
@@ -114,6 +121,9 @@ std::vector<VuldoCompilerKey> Router::Keys() {
        {"KVD.EXE"}},
       {std::string(Items::ItemDefinitionKey), std::string(GlobalRpgProducer), {"KVD.EXE"}},
       {std::string(Items::PopulationItemDefinitionKey), std::string(GlobalRpgProducer), {"KVD.EXE"}},
+      {std::string(Dialogue::AssetKey),
+       std::string(GlobalRpgProducer),
+       {std::string(Dialogue::TemplateFile), std::string(Dialogue::NameChunkFile)}},
   };
 }
 

@@ -54,6 +54,7 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
   AddSampleWorldLists(context);
   AddStoryDungeons(context);
   int quest_items = 0;
+  int riddles = 0;
   for (int province = 0; province < SampleStageCount; ++province) {
     for (const int slot : {SampleMainDungeonSlot, SampleSupportDungeonSlot}) {
       const std::string name = SampleStoryDungeons::NumericName(province, slot);
@@ -71,6 +72,7 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
       const int w = mif.Header.MapWidth;
       Cell from{mif.Header.StartPoints[0].X / 128, mif.Header.StartPoints[0].Y / 128};
       const int before = quest_items;
+      riddles += inf.RiddleCount;
       for (std::size_t level = 0; level < mif.Levels.size(); ++level) {
         SCOPED_TRACE(level);
         const std::vector<std::uint16_t>& map = grids[2 * level + 1].Words;
@@ -114,7 +116,7 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
               if ((at(n) == 0 || (at(n) & 0xF000) == 0x8000) && shut.insert(n).second) next.push_back(n);
             }
           }
-          EXPECT_TRUE(key);
+          EXPECT_TRUE(key || inf.RiddleCount == 1) << "a key opens the vault, or a riddle";
           EXPECT_FALSE(quest);
         }
         EXPECT_EQ(ups.size(), 1u) << "one way up, beside where the level is entered";
@@ -148,6 +150,7 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
     }
   }
   EXPECT_EQ(quest_items, 17);
+  EXPECT_EQ(riddles, 4);
 }
 
 }  // namespace

@@ -53,8 +53,26 @@ constexpr std::uint8_t KeyFlat = 12;
 constexpr std::uint8_t FirstCreatureFlat = 16;
 // The vault's door, and the lock level of each province's vault.
 constexpr std::uint16_t DoorWord = 0xB009;
-int VaultLockLevel(int province) { return province + 1; }
+// A riddle opens a lock of level 20, which cannot be bashed.
+constexpr int RiddleLockLevel = 20;
+// The support dungeons of the odd provinces shut their vault with a riddle, the others with a key.
+bool RiddleVault(int province, int slot) { return slot == SampleSupportDungeonSlot && province % 2 == 1; }
+int VaultLockLevel(int province, int slot) {
+  return RiddleVault(province, slot) ? RiddleLockLevel : province + 1;
+}
+
+// The riddles of the four riddle vaults: the question, then the answers the door accepts.
+const std::vector<std::vector<std::string>> Riddles = {
+    {"I leave the hearth without a door", "and climb the sky without a stair. What am I?", ":smoke"},
+    {"I weigh nothing, yet every traveller carries me home,", "and I grow with every mile. What am I?",
+     ":a story", ":story", ":a tale", ":tale"},
+    {"Four brothers run and never meet,", "and carry the mill upon their backs. Who are they?", ":sails",
+     ":the sails"},
+    {"The thirsty drink me, the proud see themselves in me,", "and none can walk on me. What am I?",
+     ":water"},
+};
 constexpr std::int8_t LoreText = 0;
+// The vault's text: its key, or its riddle.
 constexpr std::int8_t KeyText = 1;
 constexpr std::uint8_t DecorFlats[] = {0, 2, 3, 4, 5, 6};
 
@@ -94,7 +112,14 @@ InfToWrite StoryInf(const SampleWorldLists& world, int province, int slot) {
   inf.Texts = {{.TextId = LoreText,
                 .Lines = {fmt::format("~{}.", world.Place(province, slot).Name),
                           "Cold air rises from below. Something here is guarded."}},
-               {.TextId = KeyText, .KeyId = VaultLockLevel(province)}};
+               {.TextId = KeyText, .KeyId = VaultLockLevel(province, slot)}};
+  if (RiddleVault(province, slot)) {
+    std::vector<std::string> lines = {"^0 1", "Words are cut into the vault's door:"};
+    const std::vector<std::string>& riddle = Riddles[static_cast<std::size_t>(province / 2)];
+    lines.insert(lines.end(), riddle.begin(), riddle.end());
+    lines.insert(lines.end(), {"`CORRECT", "The door grinds open.", "`WRONG", "The door stays shut."});
+    inf.Texts.back() = {.TextId = KeyText, .Lines = lines};
+  }
   return inf;
 }
 
@@ -168,7 +193,7 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
       level.Map1At(door.X + 1, door.Y + 3) = SampleWords::Map1Flat(ChestFlat);
       // Out of the way, in front of the vault's porch.
       std::erase_if(cells, [&](const Cell& c) { return c.X == door.X && c.Y == door.Y - 1; });
-      flats.push_back(KeyFlat);
+      if (!RiddleVault(province, slot)) flats.push_back(KeyFlat);
     }
     const int creatures = 4 + province / 2 + i;
     for (int c = 0; c < creatures; ++c)
@@ -201,9 +226,17 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
     std::vector<MifTriggerRecordMetadata> triggers;
     if (i == 0) triggers.push_back({start.X, start.Y + 2, LoreText, -1});
     if (key) triggers.push_back({key->X, key->Y, KeyText, -1});
+    const bool riddle = last && RiddleVault(province, slot);
+    // The riddle is read in front of the door; its answer opens the door, the first of the targets.
+    if (riddle) triggers.push_back({plan.VaultDoor->X, plan.VaultDoor->Y - 1, KeyText, -1});
     if (!triggers.empty()) tags.push_back(MifTags::Triggers(triggers));
     if (last)
-      tags.push_back(MifTags::Locks({{plan.VaultDoor->X, plan.VaultDoor->Y, VaultLockLevel(province)}}));
+      tags.push_back(
+          MifTags::Locks({{plan.VaultDoor->X, plan.VaultDoor->Y, VaultLockLevel(province, slot)}}));
+    if (riddle) {
+      const Cell door = *plan.VaultDoor;
+      tags.push_back(MifTags::Targets({{door.X, door.Y}, {door.X - 1, door.Y - 3}}));
+    }
     map.Levels.push_back(std::move(tags));
   }
   return WriteMif(map);

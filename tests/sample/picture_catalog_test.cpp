@@ -223,7 +223,6 @@ TEST(SampleCreatures, StandOnTheBottomRowAndMoveAsTheyWalkAndStrike) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
   for (const std::string& stem : world.CreatureStems) {
-    if (stem == "SPIDER") continue;
     for (int file = 1; file <= 6; ++file) {
       const std::string name = stem + std::to_string(file) + ".CFA";
       SCOPED_TRACE(name);

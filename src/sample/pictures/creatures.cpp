@@ -369,9 +369,75 @@ FigurePose Pose(const Build& b, Action action, int frame) {
 
 }  // namespace upright
 
+// The spider: a round abdomen, a small head with a cluster of red eyes, and eight legs that arch above the
+// body, stepping in two sets of four.
+namespace spider {
+
+constexpr int Legs = 8;
+enum Joint : int {
+  Abdomen,
+  Thorax,
+  Head,
+  LeftEye,
+  RightEye,
+  FirstKnee,
+  FirstFoot = FirstKnee + Legs,
+  JointCount = FirstFoot + Legs
+};
+
+FigureDrawing Drawing() {
+  FigureDrawing d;
+  d.ShadeSteps = 3;
+  for (int leg = 0; leg < Legs; ++leg) {
+    d.Limbs.push_back({Thorax, FirstKnee + leg, 2, 2, SampleRamp::Umber, 7});
+    d.Limbs.push_back({FirstKnee + leg, FirstFoot + leg, 2, 1, SampleRamp::Umber, 6});
+  }
+  d.Limbs.push_back({Abdomen, Abdomen, 12, 12, SampleRamp::Umber, 8});
+  d.Limbs.push_back({Thorax, Head, 7, 5, SampleRamp::Umber, 9});
+  d.Limbs.push_back({LeftEye, LeftEye, 1, 1, SampleRamp::Blood, 14});
+  d.Limbs.push_back({RightEye, RightEye, 1, 1, SampleRamp::Blood, 14});
+  return d;
+}
+
+FigurePose Pose(Action action, int frame) {
+  FigurePose pose;
+  pose.Joints.resize(JointCount);
+  auto& j = pose.Joints;
+  const std::int32_t phase = action == Action::Walk ? frame * 128 / WalkFrames : 0;
+  const std::int32_t lunge = action == Action::Attack ? std::array<std::int32_t, 4>{2, 5, 9, 3}[frame] : 0;
+  j[Abdomen] = {0, 12, -12};
+  j[Thorax] = {0, 10, 2 + lunge / 2};
+  j[Head] = {0, 10, 10 + lunge};
+  j[LeftEye] = {3, 13, 14 + lunge};
+  j[RightEye] = {-3, 13, 14 + lunge};
+  if (action == Action::Look) j[Head].X += frame == 0 ? 4 : -4;
+  for (int leg = 0; leg < Legs; ++leg) {
+    const std::int32_t side = leg < 4 ? 1 : -1;
+    const std::int32_t along = (leg % 4) * 8 - 10;
+    const std::int32_t offset = (leg + (side > 0 ? 0 : 1)) % 2 == 0 ? 0 : 64;
+    const std::int32_t swing = 4 * KitSine(phase + offset) / 256;
+    const std::int32_t lift = std::max<std::int32_t>(0, 3 * KitCosine(phase + offset) / 256);
+    j[FirstKnee + leg] = {side * 16, 22 + lift, along + swing / 2};
+    j[FirstFoot + leg] = {side * 28, lift, along + swing + (along > 0 ? 6 : -4)};
+  }
+  if (action == Action::Death) {
+    // Curled up on its back: the legs fold in over the body.
+    const std::int32_t curl = (frame + 1) * 256 / 3;
+    for (int leg = 0; leg < Legs; ++leg) {
+      FigurePoint& foot = j[FirstFoot + leg];
+      foot = {foot.X * (256 - curl / 2) / 256, 22 + curl / 16, foot.Z / 2};
+    }
+  }
+  for (FigurePoint& p : pose.Joints) p = {p.X * 300 / 256, p.Y * 300 / 256, p.Z * 300 / 256};
+  return pose;
+}
+
+}  // namespace spider
+
 struct CreaturePlan {
   std::string_view Stem;
   bool FourLegged = false;
+  bool EightLegged = false;
   four_legged::Build Beast;
   upright::Build Figure;
 };
@@ -379,10 +445,12 @@ struct CreaturePlan {
 using upright::Held;
 
 // Each creature's build, told apart by outline: size, girth, ears, horns, tails, wings, robes and weapons.
-const std::array<CreaturePlan, 23> Plans = {{
-    {"RAT", true, {}, {}},
-    {"GOBLIN", false, {}, {}},
+const std::array<CreaturePlan, 24> Plans = {{
+    {"SPIDER", false, true, {}, {}},
+    {"RAT", true, false, {}, {}},
+    {"GOBLIN", false, false, {}, {}},
     {"LIZMAN",
+     false,
      false,
      {},
      {.Scale = 370,
@@ -391,12 +459,18 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Ears = false,
       .Tail = true,
       .Holds = Held::Blade}},
-    {"WOLF", true, {.Scale = 400, .Fur = SampleRamp::Stone, .Eyes = SampleRamp::Brass, .Hound = true}, {}},
+    {"WOLF",
+     true,
+     false,
+     {.Scale = 400, .Fur = SampleRamp::Stone, .Eyes = SampleRamp::Brass, .Hound = true},
+     {}},
     {"SNOWOLF",
      true,
+     false,
      {.Scale = 400, .Fur = SampleRamp::Pale, .FurLevel = 11, .Eyes = SampleRamp::Sky, .Hound = true},
      {}},
     {"ORC",
+     false,
      false,
      {},
      {.Scale = 390,
@@ -407,6 +481,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Eyes = SampleRamp::Blood,
       .Holds = Held::Blade}},
     {"SKELET",
+     false,
      false,
      {},
      {.Scale = 370,
@@ -421,6 +496,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::Blade}},
     {"MINOTAR",
      false,
+     false,
      {},
      {.Scale = 480,
       .Girth = 320,
@@ -432,6 +508,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Tail = true}},
     {"GHOUL",
      false,
+     false,
      {},
      {.Scale = 370,
       .Girth = 200,
@@ -442,9 +519,11 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::None}},
     {"HOUND",
      true,
+     false,
      {.Scale = 420, .Fur = SampleRamp::Umber, .FurLevel = 7, .Eyes = SampleRamp::Flame, .Hound = true},
      {}},
     {"ZOMBIE",
+     false,
      false,
      {},
      {.Scale = 370,
@@ -457,6 +536,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::None}},
     {"TROLL",
      false,
+     false,
      {},
      {.Scale = 520,
       .Girth = 340,
@@ -465,6 +545,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Cloth = SampleRamp::Wood,
       .Eyes = SampleRamp::Brass}},
     {"HOMUNC",
+     false,
      false,
      {},
      {.Scale = 190,
@@ -475,6 +556,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Wings = true,
       .Holds = Held::None}},
     {"ICEGOL",
+     false,
      false,
      {},
      {.Scale = 500,
@@ -489,6 +571,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::None}},
     {"STONGOL",
      false,
+     false,
      {},
      {.Scale = 500,
       .Girth = 400,
@@ -501,6 +584,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Nose = false,
       .Holds = Held::None}},
     {"IRONGOL",
+     false,
      false,
      {},
      {.Scale = 500,
@@ -516,6 +600,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::None}},
     {"DAEMON",
      false,
+     false,
      {},
      {.Scale = 500,
       .Girth = 300,
@@ -529,6 +614,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Wings = true}},
     {"MEDUSA",
      false,
+     false,
      {},
      {.Scale = 390,
       .Skin = SampleRamp::Leaf,
@@ -541,6 +627,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::None}},
     {"VAMPIRE",
      false,
+     false,
      {},
      {.Scale = 380,
       .Skin = SampleRamp::Pale,
@@ -551,6 +638,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Wings = true,
       .Holds = Held::None}},
     {"LICH",
+     false,
      false,
      {},
      {.Scale = 390,
@@ -564,6 +652,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Robe = true,
       .Holds = Held::Staff}},
     {"MORVEK",
+     false,
      false,
      {},
      {.Scale = 500,
@@ -579,6 +668,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Holds = Held::Staff}},
     {"WRAITH",
      false,
+     false,
      {},
      {.Scale = 420,
       .Girth = 220,
@@ -592,6 +682,7 @@ const std::array<CreaturePlan, 23> Plans = {{
       .Robe = true,
       .Holds = Held::None}},
     {"GHOST",
+     false,
      false,
      {},
      {.Scale = 380,
@@ -624,15 +715,16 @@ SamplePainting PaintCreature(SamplePaintInput& input) {
   const SamplePictureEntry& entry = input.Entry;
   const CreaturePlan* plan = PlanOf(entry.Name);
   RequireArgument(plan != nullptr, "entry");
-  const FigureDrawing drawing =
-      plan->FourLegged ? four_legged::Drawing(plan->Beast) : upright::Drawing(plan->Figure);
+  const FigureDrawing drawing = plan->EightLegged  ? spider::Drawing()
+                                : plan->FourLegged ? four_legged::Drawing(plan->Beast)
+                                                   : upright::Drawing(plan->Figure);
   SamplePainting painting;
   const char file = entry.Name[plan->Stem.size()];
   const auto draw = [&](Action action, int frame, int view) {
-    painting.Frames.push_back(DrawFigure(drawing,
-                                         plan->FourLegged ? four_legged::Pose(plan->Beast, action, frame)
-                                                          : upright::Pose(plan->Figure, action, frame),
-                                         view, entry.Width, entry.Height));
+    const FigurePose pose = plan->EightLegged  ? spider::Pose(action, frame)
+                            : plan->FourLegged ? four_legged::Pose(plan->Beast, action, frame)
+                                               : upright::Pose(plan->Figure, action, frame);
+    painting.Frames.push_back(DrawFigure(drawing, pose, view, entry.Width, entry.Height));
   };
   if (file == '.') {
     draw(Action::Walk, 0, 0);

@@ -10,6 +10,7 @@
 #include "base/numbers/rounding.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "rules/items/item_projection.h"
 
 namespace vuldo::VuldoItemPrismAdapterV01 {
 
@@ -197,6 +198,11 @@ std::optional<std::string> MaterializeAndLoadDirectItemRegistry(
     const std::function<void(std::string_view)>& require_asset) {
   return MaterializeAndLoadDirectRegistry(path, DirectItemRegistryRelativePath, exists, read_all_text,
                                           require_asset);
+}
+
+void ProjectToAcceptedRpg(const VuldoItemRuntimeStateV01& items, const VuldoItemCatalogV01& catalog,
+                          VuldoGlobalRpgStateV01& rpg) {
+  VuldoItemRpgProjectionV01::Project(items, catalog, rpg);
 }
 
 const std::string& SourceDisplayName(const VuldoItemCatalogV01& catalog, const VuldoItemInstanceV01& item) {

@@ -14,6 +14,7 @@
 #include "rules/items/item_definition.h"
 #include "rules/items/item_state.h"
 #include "rules/items/loot_profiles.h"
+#include "rules/rpg/rule_state.h"
 
 namespace vuldo::VuldoItemPrismAdapterV01 {
 
@@ -51,6 +52,10 @@ std::optional<std::string> MaterializeAndLoadDirectItemRegistry(
     std::string_view path, const std::function<bool(std::string_view)>& exists,
     const std::function<std::string(std::string_view)>& read_all_text,
     const std::function<void(std::string_view)>& require_asset);
+
+// Hands the accepted items to the RPG rules: the projection of the item state into the character.
+void ProjectToAcceptedRpg(const VuldoItemRuntimeStateV01& items, const VuldoItemCatalogV01& catalog,
+                          VuldoGlobalRpgStateV01& rpg);
 
 // The classic name of the item's definition.
 const std::string& SourceDisplayName(const VuldoItemCatalogV01& catalog, const VuldoItemInstanceV01& item);

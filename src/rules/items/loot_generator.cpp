@@ -30,7 +30,7 @@ std::string LootId(const VuldoContainerInstanceV01& container, std::size_t ordin
   return fmt::format("{}:loot:{}", container.StableInstanceId, ordinal);
 }
 
-std::int32_t GenericGold(std::int32_t difficulty, Compiler::SourceRng& rng) {
+std::int32_t AdjustGenericGold(std::int32_t difficulty, Compiler::SourceRng& rng) {
   const std::int32_t n = rng.Draw() % 9 + 2;
   return difficulty == 2 ? n / 2 : n * 2;
 }
@@ -39,11 +39,11 @@ std::int32_t GenerateGold(const VuldoSourceLootZoneV01& zone, std::int32_t level
                           Compiler::SourceRng& rng) {
   switch (zone.ZoneKind) {
     case ZoneKind::Generic:
-      return GenericGold(difficulty, rng);
+      return AdjustGenericGold(difficulty, rng);
     case ZoneKind::Palace:
       return Compiler::PalaceGoldByDifficulty[static_cast<std::size_t>(difficulty)];
     case ZoneKind::Noble:
-      return GenericGold(difficulty, rng) * 10;
+      return AdjustGenericGold(difficulty, rng) * 10;
     case ZoneKind::Dungeon:
     case ZoneKind::CryptTower:
       return CheckedAdd(CheckedMultiply(level, level), rng.Draw() % 100 + 1);
@@ -119,7 +119,7 @@ const VuldoItemDefinitionV01& Compiler::PotionDefinition(std::int32_t potion_id)
   return *potion;
 }
 
-std::vector<const VuldoItemDefinitionV01*> Compiler::EquipmentCandidates(bool weapon) const {
+std::vector<const VuldoItemDefinitionV01*> Compiler::SelectLevelEligibleCandidates(bool weapon) const {
   std::vector<const VuldoItemDefinitionV01*> all;
   for (const auto& definition : catalog_.Definitions()) {
     const bool fits = weapon ? definition.Family == VuldoItemFamilyV01::Weapon
@@ -151,8 +151,9 @@ std::vector<const VuldoItemDefinitionV01*> Compiler::ArmorVariants(std::int32_t 
   return variants;
 }
 
-void Compiler::TryGenerateMagicItem(const VuldoContainerInstanceV01& container, std::int32_t level,
-                                    SourceRng& rng, VuldoLootGenerationResultV01& result) const {
+void Compiler::TryGenerateMagicItemAtSourceLevel(const VuldoContainerInstanceV01& container,
+                                                 std::int32_t level, SourceRng& rng,
+                                                 VuldoLootGenerationResultV01& result) const {
   const std::string id = LootId(container, result.Generated.size());
   if (rng.State & 1) {
     if (level < 3) return;
@@ -173,7 +174,7 @@ void Compiler::TryGenerateMagicItem(const VuldoContainerInstanceV01& container, 
 VuldoItemInstanceV01 Compiler::GenerateEquipment(const std::string& item_id, EquipmentRequest request,
                                                  SourceRng& rng) const {
   const bool weapon = rng.Draw() % 2 == 1;
-  const auto candidates = EquipmentCandidates(weapon);
+  const auto candidates = SelectLevelEligibleCandidates(weapon);
   const VuldoItemDefinitionV01* chosen = nullptr;
   for (int attempt = 0; attempt < kEquipmentRetryCap && !chosen; ++attempt) {
     const auto* candidate =
@@ -247,7 +248,7 @@ VuldoLootGenerationResultV01 Compiler::Generate(VuldoContainerInstanceV01& conta
   }
   if (RollChance(zone.MagicItemChancePercent, rng)) {
     const std::int32_t level = SourceItemGenerationLevel(zone, player_level, difficulty_index, rng);
-    TryGenerateMagicItem(container, level, rng, result);
+    TryGenerateMagicItemAtSourceLevel(container, level, rng, result);
   }
   if (RollChance(zone.MundaneEquipmentChancePercent, rng))
     TryGenerateEquipment(container, {player_level, false, zone.UsesFavorableConditionPercentages}, rng,
@@ -275,7 +276,7 @@ VuldoLootGenerationResultV01 Compiler::GenerateCreature(VuldoContainerInstanceV0
     result.Generated.push_back(std::move(gold));
   }
   if (RollChance(profile.MagicItemPercent, rng) && profile.RuntimeLevel > 2)
-    TryGenerateMagicItem(corpse, profile.RuntimeLevel, rng, result);
+    TryGenerateMagicItemAtSourceLevel(corpse, profile.RuntimeLevel, rng, result);
   if (RollChance(profile.NonMagicEquipmentPercent, rng))
     TryGenerateEquipment(corpse, {std::max(1, profile.RuntimeLevel), false, false}, rng, result);
   if (RollChance(profile.MagicEquipmentPercent, rng) && profile.RuntimeLevel > 6)

@@ -87,7 +87,7 @@ class VuldoSourceEquipmentLootCompilerV01 : public VuldoSourceLootTablesV01 {
   const VuldoItemDefinitionV01& GoldDefinition() const;
   const VuldoItemDefinitionV01& PotionDefinition(std::int32_t potion_id) const;
   // Weapons, or armour and shields: one definition for each original item id (the first by material), by id.
-  std::vector<const VuldoItemDefinitionV01*> EquipmentCandidates(bool weapon) const;
+  std::vector<const VuldoItemDefinitionV01*> SelectLevelEligibleCandidates(bool weapon) const;
   // The armour and shield definitions of one original item id, by material.
   std::vector<const VuldoItemDefinitionV01*> ArmorVariants(std::int32_t original_item_id) const;
 
@@ -97,8 +97,8 @@ class VuldoSourceEquipmentLootCompilerV01 : public VuldoSourceLootTablesV01 {
     bool Magical = false;
     bool Favorable = false;
   };
-  void TryGenerateMagicItem(const VuldoContainerInstanceV01& container, std::int32_t level, SourceRng& rng,
-                            VuldoLootGenerationResultV01& result) const;
+  void TryGenerateMagicItemAtSourceLevel(const VuldoContainerInstanceV01& container, std::int32_t level,
+                                         SourceRng& rng, VuldoLootGenerationResultV01& result) const;
   void TryGenerateEquipment(const VuldoContainerInstanceV01& container, EquipmentRequest request,
                             SourceRng& rng, VuldoLootGenerationResultV01& result) const;
   VuldoItemInstanceV01 GenerateEquipment(const std::string& item_id, EquipmentRequest request,

@@ -61,8 +61,9 @@ std::shared_ptr<const VuldoDecodedVisualSourceV01> VuldoVisualSourceDecoderV01::
 }
 
 VuldoVisualFrameDecoderV01::VuldoVisualFrameDecoderV01(
-    VisualAssetRoute route, std::shared_ptr<const VuldoDecodedVisualSourceV01> decoded)
-    : route_(std::move(route)), decoded_(std::move(decoded)) {}
+    VisualAssetRoute route, std::shared_ptr<const VuldoDecodedVisualSourceV01> decoded,
+    VuldoColPaletteCacheV01* col_palettes)
+    : route_(std::move(route)), decoded_(std::move(decoded)), col_palettes_(col_palettes) {}
 
 std::string VuldoVisualFrameDecoderV01::Identity() const {
   return std::string(kProviderId) + ":FRAME_RGBA_V01:" + route_.RouteSha256;
@@ -76,7 +77,7 @@ std::shared_ptr<const VuldoRuntimeVisualProductV01> VuldoVisualFrameDecoderV01::
       ResolveFrameIndex(route_.AssetKey, decoded_->Format, static_cast<std::int32_t>(frames.size()));
   const VuldoIndexedVisualFrameV01& frame = frames[static_cast<std::size_t>(index)];
   std::vector<std::string> observed;
-  for (const VuldoSharedBytes& palette : ResolvePaletteCandidates(session, *decoded_, frame)) {
+  for (const VuldoSharedBytes& palette : ResolvePaletteCandidates(session, *decoded_, frame, col_palettes_)) {
     for (const bool transparent :
          TransparencyCandidates(route_.AssetKey, frame.DefaultIndexZeroTransparent)) {
       std::vector<std::uint8_t> rgba =

@@ -20,6 +20,7 @@
 namespace vuldo {
 
 class IVuldoSourceSession;
+class VuldoColPaletteCacheV01;
 
 // The member's indexed frames. Identity: the provider id, ":SOURCE_CODEC_V01:" and the member's extension.
 class VuldoVisualSourceDecoderV01 final : public IVuldoContentDecoder<VuldoDecodedVisualSourceV01> {
@@ -43,8 +44,10 @@ class VuldoVisualSourceDecoderV01 final : public IVuldoContentDecoder<VuldoDecod
 // Invalid data "VISUAL_NORMALIZED_RGBA_HASH_MISMATCH:<key>:expected=<hash>:observed=<up to 8 hashes>".
 class VuldoVisualFrameDecoderV01 final : public IVuldoContentDecoder<VuldoRuntimeVisualProductV01> {
  public:
+  // `col_palettes`, when given, must outlive the decode.
   VuldoVisualFrameDecoderV01(VisualAssetRoute route,
-                             std::shared_ptr<const VuldoDecodedVisualSourceV01> decoded);
+                             std::shared_ptr<const VuldoDecodedVisualSourceV01> decoded,
+                             VuldoColPaletteCacheV01* col_palettes = nullptr);
   std::string Identity() const override;
   std::shared_ptr<const VuldoRuntimeVisualProductV01> Decode(const IVuldoSourceSession& session,
                                                              const VuldoContentKey& key) const override;
@@ -55,6 +58,7 @@ class VuldoVisualFrameDecoderV01 final : public IVuldoContentDecoder<VuldoRuntim
  private:
   VisualAssetRoute route_;
   std::shared_ptr<const VuldoDecodedVisualSourceV01> decoded_;
+  VuldoColPaletteCacheV01* col_palettes_;
 };
 
 // The member's bytes unchanged. Invalid data "VISUAL_BINARY_ARTIFACT_MISMATCH:<key>" unless they are the

@@ -45,9 +45,30 @@ std::vector<std::uint8_t> ExpandLegacyVgaDacPalette(std::span<const std::uint8_t
   return expanded;
 }
 
+std::optional<VuldoColPaletteCacheV01::Palettes> ReadColPalettes(const IVuldoSourceSession& session,
+                                                                 std::string_view file) {
+  const auto slice = session.TryOpen(file);
+  if (!slice) return std::nullopt;
+  std::vector<std::uint8_t> stored = VuldoRuntimeVisualCodecsV01::DecodeColPalette(slice->Memory);
+  std::vector<std::uint8_t> expanded = ExpandLegacyVgaDacPalette(stored);
+  return VuldoColPaletteCacheV01::Palettes{Share(std::move(stored)), Share(std::move(expanded))};
+}
+
+std::optional<VuldoColPaletteCacheV01::Palettes> VuldoColPaletteCacheV01::Find(
+    const IVuldoSourceSession& session, std::string_view file) {
+  {
+    const std::lock_guard lock(sync_);
+    if (const auto found = files_.find(file); found != files_.end()) return found->second;
+  }
+  auto palettes = ReadColPalettes(session, file);
+  const std::lock_guard lock(sync_);
+  return files_.emplace(std::string(file), std::move(palettes)).first->second;
+}
+
 std::vector<VuldoSharedBytes> ResolvePaletteCandidates(const IVuldoSourceSession& session,
                                                        const VuldoDecodedVisualSourceV01& decoded,
-                                                       const VuldoIndexedVisualFrameV01& frame) {
+                                                       const VuldoIndexedVisualFrameV01& frame,
+                                                       VuldoColPaletteCacheV01* col_palettes) {
   std::vector<VuldoSharedBytes> candidates;
   const auto add = [&](VuldoSharedBytes palette) {
     const bool seen = std::any_of(candidates.begin(), candidates.end(),
@@ -73,12 +94,10 @@ std::vector<VuldoSharedBytes> ResolvePaletteCandidates(const IVuldoSourceSession
   const bool character = IsCharacterMember(member);
   for (const std::string_view file :
        {character ? "CHARSHT.COL" : "PAL.COL", character ? "PAL.COL" : "CHARSHT.COL"}) {
-    const auto slice = session.TryOpen(file);
-    if (!slice) continue;
-    std::vector<std::uint8_t> stored = VuldoRuntimeVisualCodecsV01::DecodeColPalette(slice->Memory);
-    std::vector<std::uint8_t> expanded = ExpandLegacyVgaDacPalette(stored);
-    add(Share(std::move(stored)));
-    add(Share(std::move(expanded)));
+    const auto palettes = col_palettes ? col_palettes->Find(session, file) : ReadColPalettes(session, file);
+    if (!palettes) continue;
+    add(palettes->Stored);
+    add(palettes->Expanded);
   }
   if (candidates.empty()) Throw(ErrorKind::FileNotFound, "VISUAL_PALETTE_AUTHORITY_MISSING", member);
   return candidates;

@@ -146,7 +146,7 @@ std::shared_ptr<const VuldoRuntimeVisualProductV01> VuldoRuntimeVisualContentPro
       const auto decoded = content_service_->Require(source_request);
       const VuldoContentRequest<VuldoRuntimeVisualProductV01> frame_request(
           VuldoContentKey(VuldoContentKind::Texture, key, route.RouteSha256),
-          std::make_shared<const VuldoVisualFrameDecoderV01>(route, decoded));
+          std::make_shared<const VuldoVisualFrameDecoderV01>(route, decoded, &col_palettes_));
       auto product = content_service_->Require(frame_request);
       ValidateProduct(*product, route, session.Identity());
       if (check_session) VerifySession();

@@ -24,6 +24,7 @@
 #include "base/text/case.h"
 #include "content/ondemand/producers.h"
 #include "content/service/content_service.h"
+#include "visuals/palettes.h"
 #include "visuals/products.h"
 #include "visuals/provider_identity.h"
 #include "visuals/routes.h"
@@ -124,6 +125,7 @@ class VuldoRuntimeVisualContentProviderV01 {
   IgnoreCaseMap<TrustedMaterializedPng> trusted_;
   std::mutex gates_sync_;
   IgnoreCaseMap<std::unique_ptr<std::mutex>> materialization_gates_;
+  VuldoColPaletteCacheV01 col_palettes_;
   std::atomic<std::int64_t> source_decode_count_{0};
   std::atomic<std::int64_t> source_decode_elapsed_ticks_{0};
   std::atomic<std::int64_t> materialized_png_write_count_{0};

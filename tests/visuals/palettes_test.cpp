@@ -67,5 +67,17 @@ TEST(ResolvePaletteCandidates, KeepsOneOfEqualPalettesAndFailsWithoutAny) {
                      "VISUAL_PALETTE_AUTHORITY_MISSING");
 }
 
+TEST(ResolvePaletteCandidates, ReadsEachPaletteFileOnceThroughACache) {
+  testing::MemorySession session;
+  session.Add("PAL.COL", WriteCol(Filled(10)));
+  VuldoColPaletteCacheV01 cache;
+  const auto first = ResolvePaletteCandidates(session, Source("MAP.IMG"), {}, &cache);
+  const auto second = ResolvePaletteCandidates(session, Source("MAP.IMG"), {}, &cache);
+  EXPECT_EQ(Bytes(first), (std::vector{Filled(10), Filled(40)}));
+  // The same decoded palettes, not a second reading of the file.
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(cache.Find(session, "CHARSHT.COL"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vuldo

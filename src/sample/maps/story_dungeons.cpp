@@ -191,8 +191,10 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
       if (slot == SampleSupportDungeonSlot && province == DoubleLeadProvince)
         level.Map1At(door.X - 1, door.Y + 3) = SampleWords::Map1Flat(QuestFlat);
       level.Map1At(door.X + 1, door.Y + 3) = SampleWords::Map1Flat(ChestFlat);
-      // Out of the way, in front of the vault's porch.
-      std::erase_if(cells, [&](const Cell& c) { return c.X == door.X && c.Y == door.Y - 1; });
+      // Nothing stands in the porch before the door.
+      std::erase_if(cells, [&](const Cell& c) {
+        return std::abs(c.X - door.X) <= 1 && c.Y >= door.Y - 3 && c.Y < door.Y;
+      });
       if (!RiddleVault(province, slot)) flats.push_back(KeyFlat);
     }
     const int creatures = 4 + province / 2 + i;

@@ -8,7 +8,9 @@
 
 #include "base/hash/sha256.h"
 #include "base/json/reader.h"
+#include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/items/item_definition_registry.h"
+#include "content/context.h"
 #include "sample/generator.h"
 #include "sample/sample_folder.h"
 #include "source/archive/source_session.h"
@@ -31,6 +33,24 @@ struct SampleCopy {
     Profile.Files.KvdExeLength = static_cast<std::int64_t>(packed.Bytes->size());
     Profile.Files.KvdExeSha256 = Sha256HexLower(*packed.Bytes);
     Profile.Executable.UnpackedSha256 = Sha256HexLower(*Session->UnpackedExecutable());
+    Folder = folder.string();
+  }
+
+  std::string Folder;
+
+  // A content context on the copy, whose profile pins the templates and name chunks and the catalog that
+  // they give.
+  std::shared_ptr<VuldoContentContext> Activate() {
+    namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
+    VuldoCompilerInputs inputs;
+    inputs.Files["TEMPLATE.DAT"] = Session->Provider().ReadAllBytes("TEMPLATE.DAT").Bytes;
+    inputs.Files["NAMECHNK.DAT"] = Session->Provider().ReadAllBytes("NAMECHNK.DAT").Bytes;
+    Profile.Compilers.TemplateDatSha256 = Sha256HexLower(inputs.File("TEMPLATE.DAT"));
+    Profile.Compilers.NameChnkDatSha256 = Sha256HexLower(inputs.File("NAMECHNK.DAT"));
+    Profile.Compilers.Documents = Dialogue::Build(inputs).Measured;
+    auto context = std::make_shared<VuldoContentContext>(Profile);
+    context->SourceRuntime().Activate({Folder, Folder, Folder, Sha256HexLower(Folder), nullptr, Session});
+    return context;
   }
 };
 
@@ -71,6 +91,22 @@ TEST(SampleCompiledRegistries, TheItemRegistryHoldsTheSamplesWeaponsAndPotions) 
   // The artifact types of the sample: the third is a shield.
   EXPECT_EQ(records[78].Find("equipment_slot")->AsString(), "Shield");
   for (const json::Value& record : records) EXPECT_FALSE(record.Find("source_name")->AsString().empty());
+}
+
+TEST(SampleCompiledRegistries, TheCitizenCatalogDirectionsAndHolidaysAreTheSamplesTexts) {
+  namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
+  SampleCopy copy;
+  const auto context = copy.Activate();
+  const std::vector<std::string> directions = Dialogue::RequireDirectionSection(*context, 260);
+  ASSERT_EQ(directions.size(), 8u);
+  EXPECT_EQ(directions.front(), "It lies %di of here, not far at all.");
+  EXPECT_EQ(directions.back(), "Keep the sun behind you and go %di.");
+  EXPECT_EQ(Dialogue::RequireHolidayNotice(*context, 0).rfind("Today is Crown Day, when %cn remembers", 0),
+            0u);
+  const VuldoBytes catalog = Dialogue::RequireCanonicalAsset(*context, Dialogue::AssetKey);
+  const json::Value document = json::Parse(std::string(catalog.begin(), catalog.end()));
+  EXPECT_EQ(document.Find("occupations")->Items().size(), 100u);
+  EXPECT_EQ(document.Find("name_chunks")->Items().size(), 58u);
 }
 
 }  // namespace

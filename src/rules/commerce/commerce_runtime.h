@@ -216,6 +216,11 @@ class VuldoCommerceRuntimeV01 {
     const VuldoInventoryTransactionRuntimeV01& Inventory;
   };
 
+  // The frame after the receipt lookup; a preview takes no hashes.
+  VuldoCommerceTransactionReceiptV01 Run(VuldoCommerceStateV01& commerce, VuldoItemRuntimeStateV01& items,
+                                         VuldoGlobalRpgStateV01& rpg,
+                                         const VuldoCommerceTransactionRequestV01& request,
+                                         bool hashes) const;
   Outcome Handle(Working& working) const;
   Outcome Buy(Working& working) const;
   Outcome Sell(Working& working) const;

@@ -181,7 +181,12 @@ VuldoCommerceTransactionReceiptV01 VuldoCommerceRuntimeV01::Commit(
   if (IsBlank(request.TransactionId) || IsBlank(request.ServiceStableId))
     Throw(ErrorKind::Argument, "COMMERCE_TRANSACTION_IDENTITY_REQUIRED", "request");
   if (const auto* stored = StoredReceipt(commerce, request)) return *stored;
+  return Run(commerce, items, rpg, request, true);
+}
 
+VuldoCommerceTransactionReceiptV01 VuldoCommerceRuntimeV01::Run(
+    VuldoCommerceStateV01& commerce, VuldoItemRuntimeStateV01& items, VuldoGlobalRpgStateV01& rpg,
+    const VuldoCommerceTransactionRequestV01& request, bool hashes) const {
   std::int64_t live_service_version = 0;
   try {
     live_service_version =
@@ -205,7 +210,8 @@ VuldoCommerceTransactionReceiptV01 VuldoCommerceRuntimeV01::Commit(
   auto working_rpg = VuldoGlobalRpgPersistenceV01::CheckedCopy(rpg);
   auto working_commerce = commerce.Clone();
   auto& working_service = working_commerce.Services.find(request.ServiceStableId)->second;
-  const std::string before_hash = StateHash(working_items, working_rpg, working_service);
+  const std::string before_hash =
+      hashes ? StateHash(working_items, working_rpg, working_service) : std::string();
   const VuldoInventoryTransactionRuntimeV01 inventory(catalog_, equipment_authority_);
   Working working{working_commerce, working_items, working_rpg, working_service, request, inventory};
 
@@ -236,7 +242,7 @@ VuldoCommerceTransactionReceiptV01 VuldoCommerceRuntimeV01::Commit(
   receipt.GoldBefore = rpg.Gold;
   receipt.GoldAfter = working_rpg.Gold;
   receipt.ItemOrServiceBeforeHash = before_hash;
-  receipt.ItemOrServiceAfterHash = StateHash(working_items, working_rpg, working_service);
+  if (hashes) receipt.ItemOrServiceAfterHash = StateHash(working_items, working_rpg, working_service);
   receipt.PlayerStateVersionBefore = commerce.PlayerStateVersion;
   receipt.PlayerStateVersionAfter = working_commerce.PlayerStateVersion;
   receipt.ServiceStateVersionBefore = live_service_version;
@@ -259,10 +265,20 @@ VuldoCommerceTransactionPreviewV01 VuldoCommerceRuntimeV01::Preview(
   if (stored) {
     receipt = *stored;
   } else {
-    auto commerce_copy = commerce.Clone();
+    if (IsBlank(request.TransactionId) || IsBlank(request.ServiceStableId))
+      Throw(ErrorKind::Argument, "COMMERCE_TRANSACTION_IDENTITY_REQUIRED", "request");
+    // The frame reads no receipts once the lookup is done, so the copy leaves the history out.
+    VuldoCommerceStateV01 commerce_copy;
+    commerce_copy.SchemaId = commerce.SchemaId;
+    commerce_copy.PlayerStateVersion = commerce.PlayerStateVersion;
+    commerce_copy.TransactionSequence = commerce.TransactionSequence;
+    commerce_copy.Services = commerce.Services;
+    commerce_copy.TempleBlessingDonationTimestamp = commerce.TempleBlessingDonationTimestamp;
+    commerce_copy.TempleBlessingDonationAmount = commerce.TempleBlessingDonationAmount;
+    commerce_copy.Negotiations = commerce.Negotiations;
     auto items_copy = items.Clone();
     auto rpg_copy = VuldoGlobalRpgPersistenceV01::CheckedCopy(rpg);
-    receipt = Commit(commerce_copy, items_copy, rpg_copy, request);
+    receipt = Run(commerce_copy, items_copy, rpg_copy, request, false);
   }
   return {receipt.Disposition,
           receipt.ResultCode,

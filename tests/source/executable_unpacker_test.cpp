@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "support/error_matchers.h"
@@ -31,6 +33,48 @@ Bytes Unpacked(const Bytes& stream, bool masked = false) {
   EXPECT_EQ(result.BytesWritten, static_cast<std::int32_t>(result.DecompressedBytes->size()));
   EXPECT_EQ(result.StopReason, "in-process-pklite-large");
   return *result.DecompressedBytes;
+}
+
+// Lays out bits and bytes in the order the decoder takes them: a word is reserved when the stream begins and
+// again the moment its sixteenth bit is written, and each byte follows whatever was reserved before it.
+class StreamBuilder {
+ public:
+  StreamBuilder() { Reserve(); }
+  void Bits(std::initializer_list<int> bits) {
+    for (const int bit : bits) {
+      if (bit != 0) stream_[word_] |= static_cast<std::uint8_t>(1 << (used_ % 8));
+      if (++used_ == 8) ++word_;
+      if (used_ == 16) Reserve();
+    }
+  }
+  void Byte(std::uint8_t value) { stream_.push_back(value); }
+  Bytes Take() && { return std::move(stream_); }
+
+ private:
+  void Reserve() {
+    word_ = stream_.size();
+    used_ = 0;
+    stream_.insert(stream_.end(), 2, 0);
+  }
+  Bytes stream_;
+  std::size_t word_ = 0;
+  int used_ = 0;
+};
+
+// One literal, then `copies` copies of 278 bytes at distance 1, then the end marker.
+Bytes LongCopies(int copies) {
+  StreamBuilder stream;
+  stream.Bits({0});
+  stream.Byte('A');
+  for (int k = 0; k < copies; ++k) {
+    stream.Bits({1, 0, 1, 1, 1, 0, 0});  // the escape
+    stream.Byte(253);                    // length 253 + 25, the longest
+    stream.Bits({1});                    // high part 0
+    stream.Byte(1);                      // distance 1
+  }
+  stream.Bits({1, 0, 1, 1, 1, 0, 0});
+  stream.Byte(255);
+  return std::move(stream).Take();
 }
 
 TEST(ExecutableUnpacker, DecodesStreamsWorkedByHand) {
@@ -81,6 +125,15 @@ TEST(ExecutableUnpacker, RefusesDamagedInput) {
   cut[1] = 'Z';
   cut.insert(cut.end(), 2 + 15 + 1, 0);
   EXPECT_VULDO_ERROR(Unpacker::Unpack(cut, kStart), ErrorKind::InvalidData, "PKLITE bitstream truncated.");
+}
+
+TEST(ExecutableUnpacker, StopsAStreamThatPassesTheRealModeAddressSpace) {
+  // 1 + 3,771 × 278 = 1,048,339 bytes fit in 1 MiB; one copy more makes 1,048,617.
+  const Bytes fits = Unpacked(LongCopies(3771));
+  EXPECT_EQ(fits.size(), 1'048'339u);
+  EXPECT_EQ(fits, Bytes(fits.size(), 'A'));
+  EXPECT_VULDO_ERROR(Unpacker::Unpack(Executable(LongCopies(3772)), kStart), ErrorKind::InvalidData,
+                     "PKLITE output exceeds the DOS address space.");
 }
 
 }  // namespace

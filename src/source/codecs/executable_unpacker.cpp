@@ -127,7 +127,8 @@ PkliteExecutableUnpackResult UnpackInProcessPkliteLarge(std::span<const std::uin
   PackedStream in(executable, static_cast<std::size_t>(compressed_start_offset));
 
   std::vector<std::uint8_t> out;
-  out.reserve(std::max<std::size_t>(2 * executable.size(), 0x50000));
+  // Room for the supported image at once, and never more than a load image can hold.
+  out.reserve(std::clamp<std::size_t>(2 * executable.size(), 0x50000, kMaxLoadImage));
   while (!in.AtEnd()) {
     if (in.GetBit() == 0) {
       std::uint8_t literal = in.ReadByte();

@@ -163,7 +163,7 @@ void AddScreens(CatalogBuilder& add) {
   add.Add("MAPOUT.CIF", Kind::Cif, 16, 11, 4, 2);
   add.Add("MAPBLINK.CIF", Kind::Cif, 16, 11, 4, 2);
   add.Add("OUTPROV.CIF", Kind::Cif, 72, 12, 9, 2);
-  add.Screen("TITLE.IMG");
+  add.Screen("TITLE.IMG").Painter = PaintScreens;
   add.Screen("QUOTE.IMG");
   for (int i = 1; i <= 3; ++i) add.Screen(fmt::format("SCROLL0{}.IMG", i)).EmbeddedPalette = i == 3;
   for (int i = 1; i <= 9; ++i) add.Screen(fmt::format("INTRO0{}.IMG", i));

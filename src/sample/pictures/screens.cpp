@@ -1,5 +1,5 @@
-// Screens and small interface pictures: the main menu, the pointer, the portrait grounds of the HUD and the
-// two dither ramps of the sky and the opening of boxes.
+// Screens and small interface pictures: the title, the main menu, the pointer, the portrait grounds of the
+// HUD and the two dither ramps of the sky and the opening of boxes.
 
 #include <algorithm>
 #include <array>
@@ -60,7 +60,7 @@ IndexedPictureToWrite PortraitGround(int state) {
   return canvas.Picture();
 }
 
-void SkyAndHills(PictureCanvas& canvas, SampleRandom& random) {
+void SkyAndHills(PictureCanvas& canvas, SampleRandom& random, bool keep) {
   const std::int32_t w = canvas.Width();
   const std::int32_t h = canvas.Height();
   for (std::int32_t y = 0; y < h; ++y) {
@@ -87,12 +87,13 @@ void SkyAndHills(PictureCanvas& canvas, SampleRandom& random) {
     for (std::int32_t y = far_top; y < h; ++y) canvas.SetShade(x, y, SampleRamp::Heather, 40);
     for (std::int32_t y = near_top; y < h; ++y) canvas.SetShade(x, y, SampleRamp::Ink, 150 - (y - near_top));
   }
-  const std::uint8_t keep = RampIndex(SampleRamp::Ink, 4);
-  canvas.FillRect(236, 96, 30, 26, keep);
-  canvas.FillRect(230, 84, 10, 38, keep);
-  canvas.FillRect(262, 88, 10, 34, keep);
+  if (!keep) return;
+  const std::uint8_t keep_colour = RampIndex(SampleRamp::Ink, 4);
+  canvas.FillRect(236, 96, 30, 26, keep_colour);
+  canvas.FillRect(230, 84, 10, 38, keep_colour);
+  canvas.FillRect(262, 88, 10, 34, keep_colour);
   for (std::int32_t x = 230; x < 272; x += 4)
-    canvas.FillRect(x, x < 240 || x >= 262 ? (x < 240 ? 81 : 85) : 93, 2, 3, keep);
+    canvas.FillRect(x, x < 240 || x >= 262 ? (x < 240 ? 81 : 85) : 93, 2, 3, keep_colour);
   canvas.Set(250, 104, RampIndex(SampleRamp::Flame, 15));
   canvas.Set(243, 110, RampIndex(SampleRamp::Flame, 13));
 }
@@ -125,13 +126,32 @@ void MenuButton(PictureCanvas& canvas, std::int32_t k, std::string_view label) {
 
 IndexedPictureToWrite Menu(SampleRandom& random) {
   PictureCanvas canvas(320, 200);
-  SkyAndHills(canvas, random);
+  SkyAndHills(canvas, random, true);
   LargeText(canvas, SampleFaceOf(SampleFaceKind::Display), "VULDO", 160, 14, 4,
             RampIndex(SampleRamp::Brass, 14), RampIndex(SampleRamp::Ink, 1));
   DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Text), "The sample world of Velmarra", 160, 62,
                       RampIndex(SampleRamp::Parchment, 14), RampIndex(SampleRamp::Ink, 1));
   constexpr std::array<std::string_view, 4> Labels = {"New Game", "Load Game", "Import Classic Save", "Exit"};
   for (std::int32_t k = 0; k < 4; ++k) MenuButton(canvas, k, Labels[k]);
+  return canvas.Picture();
+}
+
+IndexedPictureToWrite Title(SampleRandom& random) {
+  PictureCanvas canvas(320, 200);
+  SkyAndHills(canvas, random, false);
+  const std::uint8_t shadow = RampIndex(SampleRamp::Ink, 1);
+  LargeText(canvas, SampleFaceOf(SampleFaceKind::Display), "VULDO", 160, 12, 5,
+            RampIndex(SampleRamp::Brass, 14), shadow);
+  const SampleFace& text = SampleFaceOf(SampleFaceKind::Text);
+  // A dark panel under the words, so that they read against the bright sky.
+  canvas.ShadeRect(30, 63, 260, 42, SampleRamp::Slate, 36);
+  canvas.Bevel(30, 63, 260, 42, SampleRamp::Brass, 1);
+  DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Display), "The Sample World of Velmarra", 160, 68,
+                      RampIndex(SampleRamp::Parchment, 14), shadow);
+  DrawCentredFaceText(canvas, text, "An original world, generated for this game.", 160, 84,
+                      RampIndex(SampleRamp::Pale, 13), shadow);
+  DrawCentredFaceText(canvas, text, "Your own copy of the classic data plays the rest.", 160, 94,
+                      RampIndex(SampleRamp::Pale, 13), shadow);
   return canvas.Picture();
 }
 
@@ -147,6 +167,7 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
     for (int state = 0; state < input.Entry.Frames; ++state) painting.Frames.push_back(PortraitGround(state));
   }
   if (name == "MENU.IMG") painting.Frames.push_back(Menu(input.Random));
+  if (name == "TITLE.IMG") painting.Frames.push_back(Title(input.Random));
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;
 }

@@ -138,6 +138,11 @@ TEST(CitizenDialogueCompiler, ServesTheCheckedCatalogAndTheLookups) {
             catalog);
   EXPECT_EQ(Dialogue::RequireDirectionSection(*context, 261), Numbered("south", 8));
   EXPECT_EQ(Dialogue::RequireHolidayNotice(*context, 14), "Holiday 61");
+  // The same through the current context.
+  const auto before = VuldoContentContext::Install(context);
+  EXPECT_EQ(VuldoOriginalHolidayNoticeTextV01::Require(0), "Holiday 47");
+  EXPECT_EQ(VuldoOriginalCitizenDirectionsV01::RequireSection(260), Numbered("north", 8));
+  VuldoContentContext::Install(before);
   EXPECT_VULDO_ERROR(Dialogue::RequireDirectionSection(*context, 259), ErrorKind::ArgumentOutOfRange,
                      "ARGUMENT_OUT_OF_RANGE");
   EXPECT_VULDO_ERROR(Dialogue::RequireHolidayNotice(*context, 15), ErrorKind::ArgumentOutOfRange,

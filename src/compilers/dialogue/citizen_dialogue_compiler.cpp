@@ -227,3 +227,17 @@ std::string RequireHolidayNotice(VuldoContentContext& context, std::int32_t sour
 }
 
 }  // namespace vuldo::VuldoInProcessCitizenDialogueCompilerV01
+
+namespace vuldo {
+
+std::vector<std::string> VuldoOriginalCitizenDirectionsV01::RequireSection(std::int32_t section) {
+  return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(VuldoContentContext::Current(),
+                                                                           section);
+}
+
+std::string VuldoOriginalHolidayNoticeTextV01::Require(std::int32_t source_index) {
+  return VuldoInProcessCitizenDialogueCompilerV01::RequireHolidayNotice(VuldoContentContext::Current(),
+                                                                        source_index);
+}
+
+}  // namespace vuldo

@@ -44,4 +44,13 @@ std::vector<std::string> RequireDirectionSection(VuldoContentContext& context, s
 std::string RequireHolidayNotice(VuldoContentContext& context, std::int32_t source_index);
 
 }  // namespace VuldoInProcessCitizenDialogueCompilerV01
+
+// The two lookups on the current content context, for the dialogue bridge and the holiday runtime.
+namespace VuldoOriginalCitizenDirectionsV01 {
+std::vector<std::string> RequireSection(std::int32_t section);
+}
+namespace VuldoOriginalHolidayNoticeTextV01 {
+std::string Require(std::int32_t source_index);
+}
+
 }  // namespace vuldo

@@ -269,5 +269,33 @@ TEST_F(Commerce, SalesFollowTheItemsFamily) {
   EXPECT_EQ(VuldoCommerceRuntimeV01::ApplyPriceQuarters(500, 0), 0u);
 }
 
+TEST(CommerceState, SavesFiveMembersAndForgetsSessionsAndDonations) {
+  VuldoCommerceStateV01 state;
+  EXPECT_EQ(json::Write(state, json::Save),
+            "{\n  \"schemaId\": \"VULDO_COMMERCE_SAVE_SCHEMA_V01\",\n  \"playerStateVersion\": 0,\n"
+            "  \"transactionSequence\": 0,\n  \"services\": {},\n  \"receiptHistory\": []\n}");
+  auto& venue = state.Services.insert({"GUILD", {.ServiceStableId = "GUILD", .Family = Family::MagesGuild}})
+                    .first->second;
+  venue.Stock.push_back({.StockEntryId = "GUILD:POTION:00",
+                         .Quantity = 2147483647,
+                         .ReplenishesOnPurchase = true,
+                         .StockKind = VuldoCommerceStockKindV01::MagesGuildPotion});
+  venue.RepairJobs.push_back({.RepairJobId = "R", .Retrieved = true});
+  state.Negotiations.insert({"N", {.NegotiationId = "N"}});
+  state.TempleBlessingDonationTimestamp = 99;
+  const auto text = json::Write(state, json::Save);
+  EXPECT_THAT(text, ::testing::HasSubstr("\"family\": \"MagesGuild\""));
+  EXPECT_THAT(text, ::testing::HasSubstr("\"stockKind\": \"MagesGuildPotion\""));
+  EXPECT_THAT(text, ::testing::HasSubstr("\"currentCondition\": null"));
+  const auto loaded = json::Read<VuldoCommerceStateV01>(text, {.Names = json::KeyCase::Camel});
+  EXPECT_EQ(loaded.Services, state.Services);
+  EXPECT_TRUE(loaded.Negotiations.empty());
+  EXPECT_EQ(loaded.TempleBlessingDonationTimestamp, 0u);
+
+  auto copy = state.Clone();
+  copy.Services.find("GUILD")->second.Stock[0].Quantity = 1;
+  EXPECT_EQ(state.Services.find("GUILD")->second.Stock[0].Quantity, 2147483647);
+}
+
 }  // namespace
 }  // namespace vuldo

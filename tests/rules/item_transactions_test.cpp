@@ -7,8 +7,10 @@
 
 #include "rules/items/artifact_acquisition.h"
 #include "rules/items/item_persistence.h"
+#include "rules/rpg/equipment.h"
 #include "support/error_matchers.h"
 #include "support/rules/item_registry_builder.h"
+#include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
 namespace {
@@ -325,6 +327,34 @@ TEST(EquipmentPermissions, DefinitionListsDecideByClassAndRace) {
     EXPECT_FALSE(authority.CanEquip(changed, VuldoEquipmentSlotV01::Head, rejection));
     EXPECT_EQ(rejection, c.code);
   }
+}
+
+TEST(EquipmentPermissions, TheRpgRulesJudgeAProbeOfTheDefinition) {
+  const auto& registry = testing::TestRuleRegistry();
+  VuldoGlobalRpgStateV01 rpg;
+  rpg.ClassId = registry.Classes[0].OriginalId;
+  const VuldoAcceptedRpgEquipmentPermissionAuthorityV01 authority(registry, rpg);
+  std::string rejection;
+  const auto& potion = Catalog().Require(PotionItemId(0));
+  EXPECT_FALSE(authority.CanEquip(potion, VuldoEquipmentSlotV01::WeaponHand, rejection));
+  EXPECT_EQ(rejection, "SLOT_NOT_ALLOWED");
+
+  const auto& weapon = Catalog().Require(WeaponItemId(0));
+  std::string rules_rejection;
+  VuldoRpgItemStateV01 probe{.ItemId = weapon.ItemDefinitionId,
+                             .CurrentCondition = 1,
+                             .MaximumCondition = 1,
+                             .OriginalCategory = VuldoRpgItemCategoryV01::Weapon,
+                             .OriginalTypeId = 0,
+                             .Hands = 1};
+  const bool expected = VuldoEquipmentRuntimeV01::CanEquip(registry, rpg, probe, rules_rejection);
+  EXPECT_EQ(authority.CanEquip(weapon, VuldoEquipmentSlotV01::WeaponHand, rejection), expected);
+  EXPECT_EQ(rejection, rules_rejection);
+
+  auto wide = weapon;
+  wide.OriginalItemId = 300;
+  EXPECT_VULDO_ERROR(authority.CanEquip(wide, VuldoEquipmentSlotV01::WeaponHand, rejection),
+                     ErrorKind::Overflow, "ARITHMETIC_OVERFLOW");
 }
 
 }  // namespace

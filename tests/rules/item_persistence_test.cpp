@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "rules/items/door_keys.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -131,6 +132,15 @@ TEST(ItemPersistence, ShapeCheckPassesRecordsThatAreNotLive) {
   EXPECT_NO_THROW(persistence::Save(state));
   EXPECT_VULDO_ERROR(persistence::Save(state, true), ErrorKind::InvalidOperation,
                      "REVIEW_ONLY_ITEM_IN_PRODUCTION");
+}
+
+TEST(DoorKeys, AreNumberedFromZeroAndSkip196) {
+  EXPECT_EQ(VuldoDoorKeyRuntimeV01::ResolveKeyId(1), 0);
+  EXPECT_EQ(VuldoDoorKeyRuntimeV01::ResolveKeyId(255), 254);
+  EXPECT_VULDO_ERROR(VuldoDoorKeyRuntimeV01::ResolveKeyId(0), ErrorKind::ArgumentOutOfRange,
+                     "ARGUMENT_OUT_OF_RANGE");
+  for (const auto& [key, valid] : {std::pair{0, true}, {254, true}, {196, false}, {255, false}, {-1, false}})
+    EXPECT_EQ(VuldoDoorKeyRuntimeV01::IsValidKeyId(key), valid) << key;
 }
 
 TEST(ItemInstance, StacksOnlyWithEqualConditionChargesAndFlags) {

@@ -10,15 +10,14 @@
 #include "base/text/strings.h"
 #include "rules/rpg/magic/conditions.h"
 #include "rules/rpg/rule_math.h"
+#include "source/rules/spell_record.h"
 
 namespace vuldo::VuldoGlobalRpgPersistenceV01 {
 namespace {
 
-constexpr std::size_t kCustomSpellRecordBytes = 85;
-
 bool RecordDecodes(const std::string& text) {
   const auto bytes = TryParseBase64(text);
-  return bytes && bytes->size() == kCustomSpellRecordBytes;
+  return bytes && bytes->size() == VuldoClassicSpellRecordV01::Size;
 }
 
 void CheckForSave(const VuldoGlobalRpgStateV01& state) {

@@ -15,11 +15,12 @@
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_state.h"
 #include "rules/rpg/spellmaker/pricing.h"
+#include "source/rules/spell_record.h"
 
 namespace vuldo::VuldoSpellmakerRuntimeV01 {
 
 inline constexpr std::uint8_t CustomSpellIdBase = 0x80;
-inline constexpr std::size_t CustomSpellRecordSize = 85;
+inline constexpr std::size_t CustomSpellRecordSize = VuldoClassicSpellRecordV01::Size;
 
 // An invalid specification fails as `CreateCustomSpell` does.
 std::array<std::uint8_t, CustomSpellRecordSize> SerializeCustomSpell(

@@ -20,7 +20,7 @@ InfMetadata Parse(const std::string& text) {
   return InfParser::Parse("A.INF", blob, VuldoInfKey{});
 }
 
-InfToWrite FullSpec() {
+InfToWrite FullInf() {
   return {
       .Floors = {{.Filename = "CEIL.IMG", .Ceiling = InfCeilingToWrite{120, 2, true}},
                  {.Filename = "FLOOR.SET", .SetCount = 3, .SpecialKeys = {"*BOXCAP:1"}}},
@@ -39,13 +39,13 @@ InfToWrite FullSpec() {
 }
 
 TEST(InfWriter, WritesSectionsAsText) {
-  const InfToWrite spec{
+  const InfToWrite to_write{
       .Floors = {{.Filename = "CEIL.IMG", .Ceiling = InfCeilingToWrite{120, 2, true}}},
       .Walls = {{.Filename = "STAIRS.SET", .SetCount = 2, .SpecialKeys = {"*BOXSIDE:2"}}},
       .Flats = {{.Filename = "CHEST.IMG", .MinusPrefix = true, .ItemId = 7, .LightIntensity = 4}},
       .Sounds = {{2, "DOOR.VOC"}},
       .Texts = {{.TextId = 5, .KeyId = 3, .Lines = {"^Riddle?"}}}};
-  EXPECT_EQ(WriteInf(spec),
+  EXPECT_EQ(WriteInf(to_write),
             "@FLOORS\r\n*CEILING 120 2 1\r\nCEIL.IMG\r\n"
             "@WALLS\r\n*BOXSIDE 2\r\nSTAIRS.SET #2\r\n"
             "@FLATS\r\n*ITEM 7\r\n-CHEST.IMG S:4\r\n"
@@ -54,7 +54,7 @@ TEST(InfWriter, WritesSectionsAsText) {
 }
 
 TEST(InfWriter, EveryPartReadsBack) {
-  const InfMetadata inf = Parse(WriteInf(FullSpec()));
+  const InfMetadata inf = Parse(WriteInf(FullInf()));
   EXPECT_THAT(
       inf.VoxelTextureEntries,
       ElementsAre(TextureEntryMetadata{0, "CEIL.IMG", {}}, TextureEntryMetadata{1, "FLOOR.SET", 0},
@@ -77,9 +77,9 @@ TEST(InfWriter, EveryPartReadsBack) {
 
 TEST(InfWriter, RefusesWhatWouldReadBackOtherwise) {
   const auto with = [](auto change) {
-    InfToWrite spec = FullSpec();
-    change(spec);
-    return spec;
+    InfToWrite to_write = FullInf();
+    change(to_write);
+    return to_write;
   };
   const InfToWrite cases[] = {
       with([](InfToWrite& s) { s.Floors[0].Filename = "TWO WORDS"; }),

@@ -56,16 +56,16 @@ TEST(MapFromArchive, ResolvesAScrambledCompanionWithTheRecoveredKey) {
                                            0x0103, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000};
   const std::vector<std::uint16_t> map1 = {0x0303, 0xB005, 0x0303, 0x0404, 0x0303, 0x8000,
                                            0x0000, 0x8001, 0x0303, 0x0303, 0x0303, 0x0303};
-  const MifToWrite mif_spec{.StartPoints = {{{320, 192}}},
-                            .MapWidth = 4,
-                            .MapHeight = 3,
-                            .Levels = {{MifTags::Info("DUNGEON.INF"), MifTags::Name("Cellar"),
-                                        MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1)}}};
+  const MifToWrite mif_to_write{.StartPoints = {{{320, 192}}},
+                                .MapWidth = 4,
+                                .MapHeight = 3,
+                                .Levels = {{MifTags::Info("DUNGEON.INF"), MifTags::Name("Cellar"),
+                                            MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1)}}};
 
   const testing::TempDirectory folder;
   const std::vector<QdaMemberToWrite> members = {{"DUNGEON.INF", Bytes(WriteInf(DungeonInf()))},
                                                  {"CRYPT.INF", Bytes(WriteInf(CryptInf()))},
-                                                 {"DUNGEON.MIF", WriteMif(mif_spec)}};
+                                                 {"DUNGEON.MIF", WriteMif(mif_to_write)}};
   WriteFile(folder / "GLOBAL.QDA", WriteQdaArchive(members, kKey));
 
   const auto provider = VuldoFileProvider::Open(folder.Path());

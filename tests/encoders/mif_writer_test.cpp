@@ -27,14 +27,15 @@ std::vector<std::uint16_t> Words(std::size_t count, std::uint32_t seed) {
 }
 
 TEST(MifWriter, WritesTheSmallestMapByteForByte) {
-  MifToWrite spec{.StartPoints = {{{1, 2}}}, .MapWidth = 3, .MapHeight = 4, .Levels = {{MifTags::Numf(5)}}};
+  MifToWrite to_write{
+      .StartPoints = {{{1, 2}}}, .MapWidth = 3, .MapHeight = 4, .Levels = {{MifTags::Numf(5)}}};
   const std::vector<std::uint8_t> expected = {
       'M', 'H', 'D', 'R', 25, 0, 0,   0,  // tag, header size, two unnamed bytes
       1,   0,   0,   0,   0,  0, 0,   0,  // start point X
       2,   0,   0,   0,   0,  0, 0,   0,  // start point Y
       0,   1,   0,   3,   0,  4, 0,       // starting level, level count, map size
       'L', 'E', 'V', 'L', 7,  0, 'N', 'U', 'M', 'F', 1, 0, 5};
-  EXPECT_EQ(WriteMif(spec), expected);
+  EXPECT_EQ(WriteMif(to_write), expected);
 }
 
 TEST(MifWriter, EveryTagReadsBack) {
@@ -45,7 +46,7 @@ TEST(MifWriter, EveryTagReadsBack) {
   const std::vector<MifLockRecordMetadata> locks = {{1, 2, 3}, {255, 0, 9}};
   const std::vector<MifTargetRecordMetadata> targets = {{4, 5}};
   const std::vector<MifTriggerRecordMetadata> triggers = {{1, 1, -1, 5}, {2, 3, 127, -128}};
-  const MifToWrite spec{
+  const MifToWrite to_write{
       .Tag = "MHDR",
       .Unknown1 = 9,
       .EntryCount = 2,
@@ -60,7 +61,7 @@ TEST(MifWriter, EveryTagReadsBack) {
                   MifTags::Locks(locks), MifTags::Targets(targets), MifTags::Triggers(triggers),
                   MifTags::Raw("XTRA", {1, 2, 3})},
                  {MifTags::Layer("MAP1", oversized)}}};
-  const std::vector<std::uint8_t> bytes = WriteMif(spec);
+  const std::vector<std::uint8_t> bytes = WriteMif(to_write);
 
   const MifMetadata mif = MifParser::Parse("PIT.MIF", bytes);
   EXPECT_TRUE(mif.Errors.empty());
@@ -96,12 +97,12 @@ TEST(MifWriter, EveryTagReadsBack) {
 }
 
 TEST(MifWriter, EveryCutOfAMapEndsInAResultOrAClearError) {
-  const MifToWrite spec{.MapWidth = 4,
-                        .MapHeight = 4,
-                        .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("FLOR", Words(16, 3)),
-                                    MifTags::Triggers({{1, 2, 3, 4}})},
-                                   {MifTags::Layer("MAP1", Words(16, 5)), MifTags::Locks({{1, 1, 1}})}}};
-  const std::vector<std::uint8_t> bytes = WriteMif(spec);
+  const MifToWrite to_write{.MapWidth = 4,
+                            .MapHeight = 4,
+                            .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("FLOR", Words(16, 3)),
+                                        MifTags::Triggers({{1, 2, 3, 4}})},
+                                       {MifTags::Layer("MAP1", Words(16, 5)), MifTags::Locks({{1, 1, 1}})}}};
+  const std::vector<std::uint8_t> bytes = WriteMif(to_write);
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     SCOPED_TRACE(length);
     const std::span<const std::uint8_t> cut(bytes.data(), length);
@@ -123,13 +124,14 @@ void ExpectJsonRoundTrip(const T& value) {
 }
 
 TEST(MifWriter, MapRecordsReadBackFromTheirJson) {
-  const MifToWrite spec{.StartPoints = {{{64, 64}}},
-                        .MapWidth = 4,
-                        .MapHeight = 4,
-                        .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("MAP1", Words(16, 3)),
-                                    MifTags::Layer("FLOR", Words(16, 5)), MifTags::Triggers({{1, 2, 3, -4}}),
-                                    MifTags::Locks({{1, 1, 1}}), MifTags::Targets({{2, 2}})}}};
-  const std::vector<std::uint8_t> bytes = WriteMif(spec);
+  const MifToWrite to_write{
+      .StartPoints = {{{64, 64}}},
+      .MapWidth = 4,
+      .MapHeight = 4,
+      .Levels = {{MifTags::Info("A.INF"), MifTags::Layer("MAP1", Words(16, 3)),
+                  MifTags::Layer("FLOR", Words(16, 5)), MifTags::Triggers({{1, 2, 3, -4}}),
+                  MifTags::Locks({{1, 1, 1}}), MifTags::Targets({{2, 2}})}}};
+  const std::vector<std::uint8_t> bytes = WriteMif(to_write);
   const MifMetadata mif = MifParser::Parse("A.MIF", bytes);
   const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(bytes);
   const std::vector<MifInteractionMetadata> interactions = MifInteractionExtractor::Extract(bytes);
@@ -148,9 +150,10 @@ TEST(MifWriter, MapRecordsReadBackFromTheirJson) {
               ::testing::HasSubstr("\"primary_spawn_prism_x\": 0.5,"));
 }
 
-TEST(MifWriter, SameSpecSameBytes) {
-  const MifToWrite spec{.MapWidth = 8, .MapHeight = 8, .Levels = {{MifTags::Layer("MAP1", Words(64, 13))}}};
-  EXPECT_EQ(WriteMif(spec), WriteMif(spec));
+TEST(MifWriter, SameMapSameBytes) {
+  const MifToWrite to_write{
+      .MapWidth = 8, .MapHeight = 8, .Levels = {{MifTags::Layer("MAP1", Words(64, 13))}}};
+  EXPECT_EQ(WriteMif(to_write), WriteMif(to_write));
 }
 
 TEST(MifWriter, RefusesWhatTheFormatCannotHold) {

@@ -113,13 +113,13 @@ void WriteTexts(std::string& out, const std::vector<InfTextBlockToWrite>& texts)
 
 }  // namespace
 
-std::string WriteInf(const InfToWrite& spec) {
+std::string WriteInf(const InfToWrite& inf) {
   std::string out;
-  WriteTextures(out, "@FLOORS", spec.Floors, false);
-  WriteTextures(out, "@WALLS", spec.Walls, true);
-  WriteFlats(out, spec.Flats);
-  WriteSounds(out, spec.Sounds);
-  WriteTexts(out, spec.Texts);
+  WriteTextures(out, "@FLOORS", inf.Floors, false);
+  WriteTextures(out, "@WALLS", inf.Walls, true);
+  WriteFlats(out, inf.Flats);
+  WriteSounds(out, inf.Sounds);
+  WriteTexts(out, inf.Texts);
   return out;
 }
 

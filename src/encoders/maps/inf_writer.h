@@ -58,6 +58,6 @@ struct InfToWrite {
 };
 
 // The text of the file. An empty section is left out.
-std::string WriteInf(const InfToWrite& spec);
+std::string WriteInf(const InfToWrite& inf);
 
 }  // namespace vuldo

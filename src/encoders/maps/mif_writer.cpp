@@ -96,26 +96,26 @@ MifTagToWrite MifTags::Raw(std::string_view name, std::vector<std::uint8_t> data
   return {std::string(name), std::move(data)};
 }
 
-std::vector<std::uint8_t> WriteMif(const MifToWrite& spec) {
-  RequireInRange(spec.Levels.size() <= 255 || spec.LevelCountInHeader.has_value(), "Levels",
+std::vector<std::uint8_t> WriteMif(const MifToWrite& mif) {
+  RequireInRange(mif.Levels.size() <= 255 || mif.LevelCountInHeader.has_value(), "Levels",
                  "A MIF header counts at most 255 levels.");
-  RequireInRange(kFixedHeaderBytes + spec.HeaderTail.size() <= kMaxU16, "HeaderTail",
+  RequireInRange(kFixedHeaderBytes + mif.HeaderTail.size() <= kMaxU16, "HeaderTail",
                  "A MIF header holds at most 65,535 bytes.");
   std::vector<std::uint8_t> out;
-  AppendName(out, spec.Tag);
-  AppendU16(out, kFixedHeaderBytes + spec.HeaderTail.size());
-  out.push_back(spec.Unknown1);
-  out.push_back(spec.EntryCount);
-  for (const auto& point : spec.StartPoints) AppendU16(out, point.X);
-  for (const auto& point : spec.StartPoints) AppendU16(out, point.Y);
-  out.push_back(spec.StartingLevelIndex);
-  out.push_back(spec.LevelCountInHeader.value_or(static_cast<std::uint8_t>(spec.Levels.size())));
-  out.push_back(spec.Unknown2);
-  AppendU16(out, spec.MapWidth);
-  AppendU16(out, spec.MapHeight);
-  out.insert(out.end(), spec.HeaderTail.begin(), spec.HeaderTail.end());
+  AppendName(out, mif.Tag);
+  AppendU16(out, kFixedHeaderBytes + mif.HeaderTail.size());
+  out.push_back(mif.Unknown1);
+  out.push_back(mif.EntryCount);
+  for (const auto& point : mif.StartPoints) AppendU16(out, point.X);
+  for (const auto& point : mif.StartPoints) AppendU16(out, point.Y);
+  out.push_back(mif.StartingLevelIndex);
+  out.push_back(mif.LevelCountInHeader.value_or(static_cast<std::uint8_t>(mif.Levels.size())));
+  out.push_back(mif.Unknown2);
+  AppendU16(out, mif.MapWidth);
+  AppendU16(out, mif.MapHeight);
+  out.insert(out.end(), mif.HeaderTail.begin(), mif.HeaderTail.end());
 
-  for (const auto& level : spec.Levels) {
+  for (const auto& level : mif.Levels) {
     std::size_t level_size = 0;
     for (const MifTagToWrite& tag : level) {
       RequireInRange(tag.Data.size() <= kMaxU16, "Data", "MIF tag data holds at most 65,535 bytes.");

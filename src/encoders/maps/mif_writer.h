@@ -3,7 +3,7 @@
 //
 // The writer refuses what the format cannot hold, with an argument error: a tag name that is not four ASCII
 // characters, tag data or a level past 65,535 bytes, a layer past 32,767 cells, text holding a zero byte or a
-// byte above 127, record fields outside a byte. The same spec always gives the same bytes.
+// byte above 127, record fields outside a byte. The same map always gives the same bytes.
 #pragma once
 
 #include <array>
@@ -66,6 +66,6 @@ struct MifToWrite {
   std::vector<std::vector<MifTagToWrite>> Levels;
 };
 
-std::vector<std::uint8_t> WriteMif(const MifToWrite& spec);
+std::vector<std::uint8_t> WriteMif(const MifToWrite& mif);
 
 }  // namespace vuldo

@@ -57,14 +57,14 @@ inline std::array<CityDataProvinceToWrite, 9> SupportedCityData() {
 
 struct Install {
   TempDirectory Folder;
-  std::vector<std::uint8_t> Image = std::vector<std::uint8_t>(KvdUnpackedLength, 0);
+  std::vector<std::uint8_t> Image = std::vector<std::uint8_t>(VuldoKvdModule::UnpackedKvdLength, 0);
   std::vector<std::uint8_t> Packed;
   ReleaseProfile Profile;
 
   Install() {
-    Put(Image, KvdPalaceNoticeOffset, "The palace is closed.");
+    Put(Image, VuldoKvdModule::PalaceNoticeOffset, "The palace is closed.");
     const std::string travel = std::string("You arrive at \0On\r\0after %d days. ", 34);
-    std::memcpy(Image.data() + KvdTravelNoticeOffset, travel.data(), travel.size());
+    std::memcpy(Image.data() + VuldoKvdModule::TravelNoticeOffset, travel.data(), travel.size());
     Write();
     WriteFile(Folder.Path() / "GLOBAL.QDA",
               WriteQdaArchive(std::vector<QdaMemberToWrite>{{"A.TXT", {'a'}}}, VuldoInfKey{}));

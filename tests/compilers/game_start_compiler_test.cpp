@@ -30,11 +30,11 @@ VuldoCompilerInputs WithModule(std::size_t length) {
 std::string Text(const VuldoBytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST(GameStartCompiler, GivesEachRaceAndClassItsWeaponSpellsAndGold) {
-  const VuldoCompilerOutput output = GameStart::Build(WithModule(KvdUnpackedLength));
+  const VuldoCompilerOutput output = GameStart::Build(WithModule(VuldoKvdModule::UnpackedKvdLength));
   ASSERT_EQ(output.Documents.size(), 2u);
   EXPECT_EQ(output.Documents[0].Key, kLoadouts);
   EXPECT_EQ(output.Documents[1].Key, kSpells);
-  EXPECT_EQ(GameStart::Build(WithModule(KvdUnpackedLength)).Documents, output.Documents);
+  EXPECT_EQ(GameStart::Build(WithModule(VuldoKvdModule::UnpackedKvdLength)).Documents, output.Documents);
 
   const json::Value loadouts = json::Parse(Text(output.Documents[0].Bytes));
   const std::vector<json::Value>& records = loadouts.Find("records")->Items();
@@ -84,8 +84,8 @@ TEST(GameStartCompiler, GivesEachRaceAndClassItsWeaponSpellsAndGold) {
 }
 
 TEST(GameStartCompiler, WantsTheWholeModule) {
-  EXPECT_VULDO_ERROR(GameStart::Build(WithModule(KvdUnpackedLength - 1)), ErrorKind::InvalidOperation,
-                     "VULDO_R35_GAME_START_KVD_MODULE_NOT_AUTHENTICATED");
+  EXPECT_VULDO_ERROR(GameStart::Build(WithModule(VuldoKvdModule::UnpackedKvdLength - 1)),
+                     ErrorKind::InvalidOperation, "VULDO_R35_GAME_START_KVD_MODULE_NOT_AUTHENTICATED");
   EXPECT_VULDO_ERROR(GameStart::Build(VuldoCompilerInputs{}), ErrorKind::InvalidOperation,
                      "VULDO_R35_GAME_START_KVD_MODULE_NOT_AUTHENTICATED");
 }
@@ -100,7 +100,7 @@ TEST(GameStartCompiler, ServesBothKeysForTheActiveSessionOnly) {
   Install install;
   const auto context = install.Activate();
   VuldoBytes first = GameStart::RequireCanonicalAsset(*context, " " + kLoadouts);
-  EXPECT_EQ(first, GameStart::Build(WithModule(KvdUnpackedLength)).Documents[0].Bytes);
+  EXPECT_EQ(first, GameStart::Build(WithModule(VuldoKvdModule::UnpackedKvdLength)).Documents[0].Bytes);
   first[0] = 'x';
   EXPECT_EQ(GameStart::RequireCanonicalAsset(*context, kLoadouts)[0], '{');
   EXPECT_THAT(Text(GameStart::RequireCanonicalAsset(*context, kSpells)),

@@ -54,8 +54,8 @@ void PutItemTables(VuldoBytes& image) {
   image[0x3DCFB] = 2;   // weapon 0 damage minimum
   image[0x3DCFC] = 12;  // and maximum
   PutRun(image, 0x3E2CD, Numbered("Potion ", 15));
-  image[KvdDataGroup + 0x2A11] = 7;            // effect of potion 0
-  PutWord(image, KvdDataGroup + 0x2A20, 350);  // value of potion 0
+  image[VuldoKvdModule::DGroup + 0x2A11] = 7;            // effect of potion 0
+  PutWord(image, VuldoKvdModule::DGroup + 0x2A20, 350);  // value of potion 0
   PutRun(image, 0x3D7D1, {"Ring", "Belt", "Torc", "Bracelet"});
   PutRun(image, 0x3DA28, {"ring", "Amulet", "Mark", "Crown"});
   PutRun(image, 0x3EFF0, Numbered("Artifact ", 16));
@@ -67,10 +67,10 @@ void PutItemTables(VuldoBytes& image) {
 json::Value Parse(const VuldoBytes& bytes) { return json::Parse(std::string(bytes.begin(), bytes.end())); }
 
 TEST(ItemDefinitionRegistry, ListsEveryFamilyFromTheExecutablesTables) {
-  VuldoBytes image(KvdUnpackedLength, 0);
+  VuldoBytes image(VuldoKvdModule::UnpackedKvdLength, 0);
   PutItemTables(image);
-  const VuldoBytes bytes = Items::Build(image, std::string(64, 'a'));
-  EXPECT_EQ(Items::Build(image, std::string(64, 'a')), bytes);
+  const VuldoBytes bytes = Items::BuildItemDefinitionRegistry(image, std::string(64, 'a'));
+  EXPECT_EQ(Items::BuildItemDefinitionRegistry(image, std::string(64, 'a')), bytes);
   const json::Value document = Parse(bytes);
   const std::vector<json::Value>& records = document.Find("records")->Items();
   ASSERT_EQ(records.size(), 92u);
@@ -147,11 +147,12 @@ TEST(ItemDefinitionRegistry, ListsEveryFamilyFromTheExecutablesTables) {
 }
 
 TEST(ItemDefinitionRegistry, RefusesABrokenTableWhole) {
-  VuldoBytes image(KvdUnpackedLength, 0);
+  VuldoBytes image(VuldoKvdModule::UnpackedKvdLength, 0);
   PutItemTables(image);
   PutRun(image, 0x3DC04, {"Axe", "Axe"});
-  EXPECT_VULDO_ERROR(Items::Build(image, ""), ErrorKind::InvalidData, "REGISTRY_CSTRING_DUPLICATE:252932");
-  EXPECT_VULDO_ERROR(Items::Build(VuldoBytes(1000, 0), ""), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(Items::BuildItemDefinitionRegistry(image, ""), ErrorKind::InvalidData,
+                     "REGISTRY_CSTRING_DUPLICATE:252932");
+  EXPECT_VULDO_ERROR(Items::BuildItemDefinitionRegistry(VuldoBytes(1000, 0), ""), ErrorKind::InvalidData,
                      "REGISTRY_SOURCE_RANGE_INVALID");
 }
 
@@ -166,7 +167,8 @@ TEST(ItemDefinitionRegistry, IsServedUnderBothKeysForTheCheckedModule) {
                                   "itemruntime/resources/vuldo_item_definition_registry_v01.json");
   EXPECT_EQ(runtime, Router::BuildCanonicalAsset(*context, "GLOBAL_RPG_AUTHORITY_GRAPH_V01",
                                                  Items::PopulationItemDefinitionKey));
-  EXPECT_EQ(runtime, Items::Build(install.Image, *install.Profile.Executable.UnpackedSha256));
+  EXPECT_EQ(runtime,
+            Items::BuildItemDefinitionRegistry(install.Image, *install.Profile.Executable.UnpackedSha256));
   EXPECT_EQ(Parse(runtime)
                 .Find("records")
                 ->Items()[35]

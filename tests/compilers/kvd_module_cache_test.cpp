@@ -21,33 +21,33 @@ TEST(KvdModuleCache, UnpacksOnceForEachSessionAndChecksBothIdentities) {
   Install install;
   const auto session = install.Session();
   const VuldoKvdModuleCache cache;
-  const VuldoSharedBytes module = cache.Require(*session, install.Profile);
+  const VuldoSharedBytes module = cache.RequireNormalizedKvdModule(*session, install.Profile);
   EXPECT_EQ(*module, install.Image);
-  EXPECT_EQ(cache.Require(*session, install.Profile).get(), module.get());
+  EXPECT_EQ(cache.RequireNormalizedKvdModule(*session, install.Profile).get(), module.get());
 
   // Another copy: one changed byte of the stored file is refused, and the earlier module stays cached.
   Install other;
   other.Image[10] = 1;
   other.Write();
   const auto other_session = other.Session();
-  EXPECT_VULDO_ERROR(cache.Require(*other_session, install.Profile), ErrorKind::InvalidData,
-                     "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
-  EXPECT_EQ(cache.Require(*session, install.Profile).get(), module.get());
+  EXPECT_VULDO_ERROR(cache.RequireNormalizedKvdModule(*other_session, install.Profile),
+                     ErrorKind::InvalidData, "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
+  EXPECT_EQ(cache.RequireNormalizedKvdModule(*session, install.Profile).get(), module.get());
   // The stored file matches but the image does not.
   ReleaseProfile image_differs = other.Profile;
   image_differs.Executable.UnpackedSha256 = install.Profile.Executable.UnpackedSha256;
-  EXPECT_VULDO_ERROR(cache.Require(*other_session, image_differs), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(cache.RequireNormalizedKvdModule(*other_session, image_differs), ErrorKind::InvalidData,
                      "REGISTRY_KVD_MODULE_IDENTITY_MISMATCH");
   // An absent measurement never matches.
-  EXPECT_VULDO_ERROR(cache.Require(*other_session, ReleaseProfile{}), ErrorKind::InvalidData,
-                     "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
-  EXPECT_EQ(*cache.Require(*other_session, other.Profile), other.Image);
+  EXPECT_VULDO_ERROR(cache.RequireNormalizedKvdModule(*other_session, ReleaseProfile{}),
+                     ErrorKind::InvalidData, "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
+  EXPECT_EQ(*cache.RequireNormalizedKvdModule(*other_session, other.Profile), other.Image);
 }
 
 TEST(KvdModuleCache, ServesTheNoticesFromTheModule) {
   Install install;
   const auto session = install.Session();
-  const VuldoSharedBytes module = VuldoKvdModuleCache{}.Require(*session, install.Profile);
+  const VuldoSharedBytes module = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*session, install.Profile);
   EXPECT_EQ(RequirePalaceClosedNotice(*session, *module), "The palace is closed.");
   // The carriage return ends the second string and is trimmed before the one space; days 0 is allowed.
   EXPECT_EQ(

@@ -56,7 +56,8 @@ struct SampleCopy {
 
 TEST(SampleCompiledRegistries, TheNoticesAreTheSamplesTexts) {
   const SampleCopy copy;
-  const VuldoSharedBytes module = VuldoKvdModuleCache{}.Require(*copy.Session, copy.Profile);
+  const VuldoSharedBytes module =
+      VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*copy.Session, copy.Profile);
   EXPECT_EQ(
       RequirePalaceClosedNotice(*copy.Session, *module),
       "The palace gates are shut. Petitioners are received from six in the morning until six at night.");
@@ -67,9 +68,10 @@ TEST(SampleCompiledRegistries, TheNoticesAreTheSamplesTexts) {
 
 TEST(SampleCompiledRegistries, TheItemRegistryHoldsTheSamplesWeaponsAndPotions) {
   const SampleCopy copy;
-  const VuldoSharedBytes module = VuldoKvdModuleCache{}.Require(*copy.Session, copy.Profile);
-  const VuldoBytes bytes =
-      VuldoItemDefinitionRegistryV01::Build(*module, *copy.Profile.Executable.UnpackedSha256);
+  const VuldoSharedBytes module =
+      VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*copy.Session, copy.Profile);
+  const VuldoBytes bytes = VuldoItemDefinitionRegistryV01::BuildItemDefinitionRegistry(
+      *module, *copy.Profile.Executable.UnpackedSha256);
   const json::Value document = json::Parse(std::string(bytes.begin(), bytes.end()));
   const std::vector<json::Value>& records = document.Find("records")->Items();
   ASSERT_EQ(records.size(), 92u);

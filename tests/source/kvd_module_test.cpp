@@ -16,17 +16,19 @@ Bytes Of(std::string_view text) { return {text.begin(), text.end()}; }
 
 TEST(KvdModuleReaders, ReadRangesSlicesAndWords) {
   const Bytes data{1, 2, 3, 4, 5};
-  EXPECT_EQ(KvdSlice(data, 1, 3), (Bytes{2, 3, 4}));
-  EXPECT_EQ(KvdSlice(data, 5, 0), Bytes{});
+  EXPECT_EQ(VuldoKvdModule::Slice(data, 1, 3), (Bytes{2, 3, 4}));
+  EXPECT_EQ(VuldoKvdModule::Slice(data, 5, 0), Bytes{});
   for (const auto& [offset, count] :
        std::vector<std::pair<std::int64_t, std::int64_t>>{{-1, 1}, {0, -1}, {3, 3}, {6, 0}}) {
-    EXPECT_VULDO_ERROR(RequireKvdRange(data, offset, count), ErrorKind::InvalidData,
+    EXPECT_VULDO_ERROR(VuldoKvdModule::RequireRange(data, offset, count), ErrorKind::InvalidData,
                        "REGISTRY_SOURCE_RANGE_INVALID");
   }
   // Low byte first.
-  EXPECT_EQ(ReadKvdWords(data, 1, 2), (std::vector<std::uint16_t>{0x0302, 0x0504}));
-  EXPECT_VULDO_ERROR(ReadKvdWords(data, 2, 2), ErrorKind::InvalidData, "REGISTRY_SOURCE_RANGE_INVALID");
-  EXPECT_VULDO_ERROR(ReadKvdWords(data, 0, 0x40000000), ErrorKind::Overflow, "REGISTRY_WORD_COUNT_OVERFLOW");
+  EXPECT_EQ(VuldoKvdModule::ReadWords(data, 1, 2), (std::vector<std::uint16_t>{0x0302, 0x0504}));
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadWords(data, 2, 2), ErrorKind::InvalidData,
+                     "REGISTRY_SOURCE_RANGE_INVALID");
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadWords(data, 0, 0x40000000), ErrorKind::Overflow,
+                     "REGISTRY_WORD_COUNT_OVERFLOW");
 }
 
 TEST(KvdModuleReaders, ReadPackedStringRunsFromTheirFirstOffset) {
@@ -35,24 +37,25 @@ TEST(KvdModuleReaders, ReadPackedStringRunsFromTheirFirstOffset) {
   data.push_back(0xE9);
   data.push_back('\r');
   data.push_back(0);
-  EXPECT_EQ(ReadKvdCStrings(data, 2, 2), (std::vector<std::string>{"Alpha", "?\r"}));
+  EXPECT_EQ(VuldoKvdModule::ReadCStrings(data, 2, 2), (std::vector<std::string>{"Alpha", "?\r"}));
 
   Bytes longest(96, 'a');
   longest.push_back(0);
-  EXPECT_EQ(ReadKvdCStrings(longest, 0, 1).front().size(), 96u);
+  EXPECT_EQ(VuldoKvdModule::ReadCStrings(longest, 0, 1).front().size(), 96u);
   Bytes too_long(97, 'a');
   too_long.push_back(0);
-  EXPECT_VULDO_ERROR(ReadKvdCStrings(too_long, 0, 1), ErrorKind::InvalidData, "REGISTRY_CSTRING_INVALID:0:0");
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadCStrings(too_long, 0, 1), ErrorKind::InvalidData,
+                     "REGISTRY_CSTRING_INVALID:0:0");
 
   // The last entry runs to the end without a terminator: the list's first offset and that entry's index.
-  EXPECT_VULDO_ERROR(ReadKvdCStrings(Of(std::string("ab\0cd", 5)), 0, 2), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadCStrings(Of(std::string("ab\0cd", 5)), 0, 2), ErrorKind::InvalidData,
                      "REGISTRY_CSTRING_INVALID:0:1");
-  EXPECT_VULDO_ERROR(ReadKvdCStrings(Of(std::string("ab\0\0", 4)), 0, 2), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadCStrings(Of(std::string("ab\0\0", 4)), 0, 2), ErrorKind::InvalidData,
                      "REGISTRY_CSTRING_INVALID:0:1");
-  EXPECT_VULDO_ERROR(ReadKvdCStrings(Of(std::string("-ab\0ab\0", 7)), 1, 2), ErrorKind::InvalidData,
-                     "REGISTRY_CSTRING_DUPLICATE:1");
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadCStrings(Of(std::string("-ab\0ab\0", 7)), 1, 2),
+                     ErrorKind::InvalidData, "REGISTRY_CSTRING_DUPLICATE:1");
   // Starting at the end of the data is a range fault, not a string fault.
-  EXPECT_VULDO_ERROR(ReadKvdCStrings(Of("ab"), 2, 1), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(VuldoKvdModule::ReadCStrings(Of("ab"), 2, 1), ErrorKind::InvalidData,
                      "REGISTRY_SOURCE_RANGE_INVALID");
 }
 

@@ -140,7 +140,8 @@ bool SupportsAsset(std::string_view asset_key) {
 }
 
 VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
-  if (inputs.Module == nullptr || static_cast<std::int64_t>(inputs.Module->size()) != KvdUnpackedLength)
+  if (inputs.Module == nullptr ||
+      static_cast<std::int64_t>(inputs.Module->size()) != VuldoKvdModule::UnpackedKvdLength)
     Fail("KVD_MODULE_NOT_AUTHENTICATED");
   VuldoCompilerOutput output;
   output.Add(FullKey(LoadoutName), CompilerCanonicalBytes(LoadoutRegistry(), VuldoMemberOrder::Sorted));
@@ -159,8 +160,8 @@ VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view 
   const std::lock_guard lock(cache.Gate);
   if (cache.Payloads == nullptr || cache.SourceIdentity != identity) {
     VuldoCompilerInputs inputs;
-    inputs.Module =
-        context.Slot<VuldoKvdModuleCache>().Require(*runtime.ValidatedSourceSession(), context.Profile());
+    inputs.Module = context.Slot<VuldoKvdModuleCache>().RequireNormalizedKvdModule(
+        *runtime.ValidatedSourceSession(), context.Profile());
     auto payloads = std::make_shared<const VuldoCompilerOutput>(Build(inputs));
     cache.Payloads = std::move(payloads);
     cache.SourceIdentity = identity;

@@ -125,12 +125,12 @@ constexpr std::array<std::string_view, 11> kArmorSlots = {"Torso",         "Hand
                                                           "Shield",        "Shield", "Shield"};
 
 void AddArmor(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::uint8_t> levels = KvdSlice(module, kArmorMinimumLevel, 11);
+  const std::vector<std::uint8_t> levels = VuldoKvdModule::Slice(module, kArmorMinimumLevel, 11);
   for (const Material& material : kMaterials) {
-    const std::vector<std::string> names = ReadKvdCStrings(module, material.Names, 11);
-    const std::vector<std::uint8_t> quality = KvdSlice(module, material.Quality, 11);
-    const std::vector<std::uint8_t> prices = KvdSlice(module, material.Price, 11);
-    const std::vector<std::uint16_t> weights = ReadKvdWords(module, material.Weight, 11);
+    const std::vector<std::string> names = VuldoKvdModule::ReadCStrings(module, material.Names, 11);
+    const std::vector<std::uint8_t> quality = VuldoKvdModule::Slice(module, material.Quality, 11);
+    const std::vector<std::uint8_t> prices = VuldoKvdModule::Slice(module, material.Price, 11);
+    const std::vector<std::uint16_t> weights = VuldoKvdModule::ReadWords(module, material.Weight, 11);
     for (std::int32_t j = 0; j < 11; ++j) {
       const auto at = static_cast<std::size_t>(j);
       const auto restrictions = j >= 8 ? std::vector<std::string>{"race_restrictions", "shield_aggregation"}
@@ -199,12 +199,12 @@ void AddFixedItems(Value& records, const Value& authority) {
 }
 
 void AddWeapons(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::string> names = ReadKvdCStrings(module, 0x3DC04, 18);
-  const std::vector<std::uint8_t> hands = KvdSlice(module, 0x3DC9E, 18);
-  const std::vector<std::uint16_t> weights = ReadKvdWords(module, 0x3DCB0, 18);
-  const std::vector<std::uint8_t> prices = KvdSlice(module, 0x3DCD4, 18);
-  const std::vector<std::uint8_t> quality = KvdSlice(module, 0x3DCE6, 18);
-  const std::vector<std::uint8_t> damage = KvdSlice(module, 0x3DCFB, 36);
+  const std::vector<std::string> names = VuldoKvdModule::ReadCStrings(module, 0x3DC04, 18);
+  const std::vector<std::uint8_t> hands = VuldoKvdModule::Slice(module, 0x3DC9E, 18);
+  const std::vector<std::uint16_t> weights = VuldoKvdModule::ReadWords(module, 0x3DCB0, 18);
+  const std::vector<std::uint8_t> prices = VuldoKvdModule::Slice(module, 0x3DCD4, 18);
+  const std::vector<std::uint8_t> quality = VuldoKvdModule::Slice(module, 0x3DCE6, 18);
+  const std::vector<std::uint8_t> damage = VuldoKvdModule::Slice(module, 0x3DCFB, 36);
   for (std::int32_t i = 0; i < 18; ++i) {
     const auto at = static_cast<std::size_t>(i);
     Value combat = Value::EmptyObject();
@@ -237,9 +237,11 @@ void AddWeapons(Value& records, const VuldoBytes& module, const Value& authority
 }
 
 void AddPotions(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::string> names = ReadKvdCStrings(module, 0x3E2CD, 15);
-  const std::vector<std::uint8_t> effects = KvdSlice(module, KvdDataGroup + 0x2A11, 15);
-  const std::vector<std::uint16_t> values = ReadKvdWords(module, KvdDataGroup + 0x2A20, 15);
+  const std::vector<std::string> names = VuldoKvdModule::ReadCStrings(module, 0x3E2CD, 15);
+  const std::vector<std::uint8_t> effects =
+      VuldoKvdModule::Slice(module, VuldoKvdModule::DGroup + 0x2A11, 15);
+  const std::vector<std::uint16_t> values =
+      VuldoKvdModule::ReadWords(module, VuldoKvdModule::DGroup + 0x2A20, 15);
   for (std::int32_t i = 0; i < 15; ++i) {
     const auto at = static_cast<std::size_t>(i);
     Value combat = Value::EmptyObject();
@@ -273,8 +275,8 @@ std::string_view MagicSlot(std::string_view name) {
 }
 
 void AddMagicItems(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::string> lists[2] = {ReadKvdCStrings(module, 0x3D7D1, 4),
-                                             ReadKvdCStrings(module, 0x3DA28, 4)};
+  const std::vector<std::string> lists[2] = {VuldoKvdModule::ReadCStrings(module, 0x3D7D1, 4),
+                                             VuldoKvdModule::ReadCStrings(module, 0x3DA28, 4)};
   for (std::int32_t i = 0; i < 4; ++i) {
     for (int list = 0; list < 2; ++list) {
       const char letter = list == 0 ? 'A' : 'B';
@@ -318,8 +320,8 @@ std::string_view ArtifactSlot(std::uint8_t type) {
 }
 
 void AddArtifacts(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::string> names = ReadKvdCStrings(module, 0x3EFF0, 16);
-  const std::vector<std::uint8_t> types = KvdSlice(module, 0x3F0DD, 16);
+  const std::vector<std::string> names = VuldoKvdModule::ReadCStrings(module, 0x3EFF0, 16);
+  const std::vector<std::uint8_t> types = VuldoKvdModule::Slice(module, 0x3F0DD, 16);
   for (std::int32_t i = 0; i < 16; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const std::int32_t id = 128 + i;
@@ -390,7 +392,7 @@ std::int32_t ConditionMaximum(std::uint16_t weight_word) {
   return weight_word / 256 * 100;
 }
 
-VuldoBytes Build(const VuldoBytes& module, std::string_view unpacked_sha256) {
+VuldoBytes BuildItemDefinitionRegistry(const VuldoBytes& module, std::string_view unpacked_sha256) {
   const Value authority = Authority(unpacked_sha256);
   Value records = Value::EmptyArray();
   AddArmor(records, module, authority);

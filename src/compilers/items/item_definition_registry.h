@@ -26,6 +26,6 @@ std::int32_t ConditionMaximum(std::uint16_t weight_word);
 
 // The document's bytes. `unpacked_sha256` is the module's digest as the release profile measures it.
 // "ITEM_DEFINITION_POPULATION_CHANGED:" + count when the families do not add up to 92.
-VuldoBytes Build(const VuldoBytes& module, std::string_view unpacked_sha256);
+VuldoBytes BuildItemDefinitionRegistry(const VuldoBytes& module, std::string_view unpacked_sha256);
 
 }  // namespace vuldo::VuldoItemDefinitionRegistryV01

@@ -70,9 +70,10 @@ VuldoBytes Router::BuildCanonicalAsset(VuldoContentContext& context, std::string
       bytes = GameStart::RequireCanonicalAsset(context, key);
       break;
     case Route::ItemDefinitions: {
-      const VuldoSharedBytes module = context.Slot<VuldoKvdModuleCache>().Require(
+      const VuldoSharedBytes module = context.Slot<VuldoKvdModuleCache>().RequireNormalizedKvdModule(
           *context.SourceRuntime().ValidatedSourceSession(), context.Profile());
-      bytes = Items::Build(*module, context.Profile().Executable.UnpackedSha256.value_or(""));
+      bytes = Items::BuildItemDefinitionRegistry(*module,
+                                                 context.Profile().Executable.UnpackedSha256.value_or(""));
       break;
     }
     case Route::CitizenDialogue:
@@ -134,7 +135,7 @@ json::Value Router::SortCanonicalTree(const json::Value& node) {
 }
 
 VuldoBytes Router::CanonicalPretty(const json::Value& node) {
-  const std::string text = json::Write(node, json::MinimalTree);
+  const std::string text = json::Write(node, PrettyJson);
   return {text.begin(), text.end()};
 }
 

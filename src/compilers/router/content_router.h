@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/options.h"
 #include "base/json/value.h"
 #include "compilers/compiled_document.h"
 #include "content/ondemand/producers.h"
@@ -26,6 +27,9 @@ class VuldoInProcessRegistryContentProviderV01 final : public IVuldoDocumentProd
  public:
   static constexpr std::string_view WorldLocationKey =
       "GameStart/ClassicOriginal/Resources/VuldoClassicUI/VULDO_WORLD_LOCATION_REGISTRY_V02.json";
+
+  // The writer settings of the canonical form: indented, relaxed escapes, members as the tree holds them.
+  static constexpr json::WriteOptions PrettyJson = json::MinimalTree;
 
   // Pure: it reads no file and checks no session.
   bool Supports(std::string_view producer_id, std::string_view asset_key) const override;

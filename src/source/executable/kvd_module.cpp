@@ -67,23 +67,24 @@ VuldoCStringRun TryReadCStrings(std::span<const std::uint8_t> data, std::int64_t
   return run;
 }
 
-void RequireKvdRange(std::span<const std::uint8_t> data, std::int64_t offset, std::int64_t count) {
+void VuldoKvdModule::RequireRange(std::span<const std::uint8_t> data, std::int64_t offset,
+                                  std::int64_t count) {
   RequireData(InRange(data, offset, count), "REGISTRY_SOURCE_RANGE_INVALID");
 }
 
-std::vector<std::uint8_t> KvdSlice(std::span<const std::uint8_t> data, std::int64_t offset,
-                                   std::int64_t count) {
-  RequireKvdRange(data, offset, count);
+std::vector<std::uint8_t> VuldoKvdModule::Slice(std::span<const std::uint8_t> data, std::int64_t offset,
+                                                std::int64_t count) {
+  RequireRange(data, offset, count);
   const auto first = data.begin() + offset;
   return {first, first + count};
 }
 
-std::vector<std::uint16_t> ReadKvdWords(std::span<const std::uint8_t> data, std::int64_t offset,
-                                        std::int32_t count) {
+std::vector<std::uint16_t> VuldoKvdModule::ReadWords(std::span<const std::uint8_t> data, std::int64_t offset,
+                                                     std::int32_t count) {
   const std::int64_t bytes = std::int64_t{2} * count;
   Require(bytes <= std::numeric_limits<std::int32_t>::max(), ErrorKind::Overflow,
           "REGISTRY_WORD_COUNT_OVERFLOW");
-  RequireKvdRange(data, offset, bytes);
+  RequireRange(data, offset, bytes);
   std::vector<std::uint16_t> words(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < words.size(); ++i) {
     const auto at = static_cast<std::size_t>(offset) + 2 * i;
@@ -92,8 +93,8 @@ std::vector<std::uint16_t> ReadKvdWords(std::span<const std::uint8_t> data, std:
   return words;
 }
 
-std::vector<std::string> ReadKvdCStrings(std::span<const std::uint8_t> data, std::int64_t offset,
-                                         std::int32_t count) {
+std::vector<std::string> VuldoKvdModule::ReadCStrings(std::span<const std::uint8_t> data, std::int64_t offset,
+                                                      std::int32_t count) {
   VuldoCStringRun run = TryReadCStrings(data, offset, count, VuldoCStringOptions{});
   switch (run.Fault) {
     case VuldoCStringFault::None:
@@ -107,10 +108,10 @@ std::vector<std::string> ReadKvdCStrings(std::span<const std::uint8_t> data, std
   }
 }
 
-VuldoSharedBytes VuldoKvdModuleCache::Require(const IVuldoSourceSession& session,
-                                              const ReleaseProfile& profile) const {
+VuldoSharedBytes VuldoKvdModuleCache::RequireNormalizedKvdModule(const IVuldoSourceSession& session,
+                                                                 const ReleaseProfile& profile) const {
   const std::string identity = session.Identity();
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(kvd_sync_);
   if (module_ != nullptr && identity_ == identity) return module_;
 
   const VuldoFileBlob packed = session.Provider().ReadAllBytes("KVD.EXE");
@@ -119,7 +120,8 @@ VuldoSharedBytes VuldoKvdModuleCache::Require(const IVuldoSourceSession& session
                   MatchesDigest(profile.Files.KvdExeSha256, Sha256HexLower(stored)),
               "REGISTRY_KVD_PACKED_IDENTITY_MISMATCH");
   VuldoSharedBytes module = session.UnpackedExecutable();
-  RequireData(module != nullptr && static_cast<std::int64_t>(module->size()) == KvdUnpackedLength &&
+  RequireData(module != nullptr &&
+                  static_cast<std::int64_t>(module->size()) == VuldoKvdModule::UnpackedKvdLength &&
                   MatchesDigest(profile.Executable.UnpackedSha256, Sha256HexLower(*module)),
               "REGISTRY_KVD_MODULE_IDENTITY_MISMATCH");
   identity_ = identity;
@@ -129,7 +131,7 @@ VuldoSharedBytes VuldoKvdModuleCache::Require(const IVuldoSourceSession& session
 
 std::string RequirePalaceClosedNotice(const IVuldoSourceSession& session, const VuldoBytes& module) {
   session.VerifyStillValid();
-  return std::move(ReadKvdCStrings(module, KvdPalaceNoticeOffset, 1).front());
+  return std::move(VuldoKvdModule::ReadCStrings(module, VuldoKvdModule::PalaceNoticeOffset, 1).front());
 }
 
 std::vector<std::string> RequireTravelArrivalNotice(const IVuldoSourceSession& session,
@@ -137,7 +139,8 @@ std::vector<std::string> RequireTravelArrivalNotice(const IVuldoSourceSession& s
                                                     std::string_view formatted_date, std::int32_t days) {
   RequireArgument(!Trim(destination).empty() && days >= 0, "destination", "TRAVEL_ARRIVAL_VALUES_REQUIRED");
   session.VerifyStillValid();
-  const std::vector<std::string> parts = ReadKvdCStrings(module, KvdTravelNoticeOffset, 3);
+  const std::vector<std::string> parts =
+      VuldoKvdModule::ReadCStrings(module, VuldoKvdModule::TravelNoticeOffset, 3);
   const std::string second = ReplaceAll(parts[1], "\r", " ");
   const std::string third = ReplaceAll(parts[2], "%d", std::to_string(days));
   return {

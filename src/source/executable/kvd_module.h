@@ -26,20 +26,24 @@ namespace vuldo {
 
 class IVuldoSourceSession;
 
+namespace VuldoKvdModule {
+
 // Shape of the supported executable.
-inline constexpr std::int64_t KvdUnpackedLength = 305520;
-// The module offset of the program's data segment: DS:x lies at module offset `KvdDataGroup` + x.
-inline constexpr std::int64_t KvdDataGroup = 0x3BA00;
-inline constexpr std::int64_t KvdPalaceNoticeOffset = 0x442D0;
+inline constexpr std::int64_t UnpackedKvdLength = 305520;
+// The module offset of the program's data segment: DS:x lies at module offset `DGroup` + x.
+inline constexpr std::int64_t DGroup = 0x3BA00;
+inline constexpr std::int64_t PalaceNoticeOffset = 0x442D0;
 // The first of the three strings of the travel arrival notice.
-inline constexpr std::int64_t KvdTravelNoticeOffset = 0x37665;
+inline constexpr std::int64_t TravelNoticeOffset = 0x37665;
 // The longest string that the registry readers accept.
-inline constexpr std::int32_t KvdStringLimit = 96;
+inline constexpr std::int32_t StringLimit = 96;
+
+}  // namespace VuldoKvdModule
 
 // How a run of zero-terminated strings is read.
 struct VuldoCStringOptions {
   // Longest string in bytes; 0 for no limit.
-  std::int32_t MaxBytes = KvdStringLimit;
+  std::int32_t MaxBytes = VuldoKvdModule::StringLimit;
   // The strings of one run must be pairwise different (ordinal).
   bool Distinct = true;
   // Every byte must be printable ASCII, 0x20 to 0x7E. Otherwise control bytes pass and a byte above 0x7F
@@ -70,39 +74,43 @@ struct VuldoCStringRun {
 VuldoCStringRun TryReadCStrings(std::span<const std::uint8_t> data, std::int64_t offset, std::int32_t count,
                                 const VuldoCStringOptions& options);
 
+namespace VuldoKvdModule {
+
 // Invalid data "REGISTRY_SOURCE_RANGE_INVALID" unless [offset, offset + count) lies inside data.
-void RequireKvdRange(std::span<const std::uint8_t> data, std::int64_t offset, std::int64_t count);
-std::vector<std::uint8_t> KvdSlice(std::span<const std::uint8_t> data, std::int64_t offset,
-                                   std::int64_t count);
+void RequireRange(std::span<const std::uint8_t> data, std::int64_t offset, std::int64_t count);
+std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> data, std::int64_t offset, std::int64_t count);
 // `count` little-endian words; overflow "REGISTRY_WORD_COUNT_OVERFLOW" when 2 × count passes a signed 32-bit
 // integer.
-std::vector<std::uint16_t> ReadKvdWords(std::span<const std::uint8_t> data, std::int64_t offset,
-                                        std::int32_t count);
+std::vector<std::uint16_t> ReadWords(std::span<const std::uint8_t> data, std::int64_t offset,
+                                     std::int32_t count);
 // By the default options: "REGISTRY_SOURCE_RANGE_INVALID" when the offset lies outside,
 // "REGISTRY_CSTRING_INVALID:"
 // + offset + ":" + index for an unterminated, empty or over-long string, "REGISTRY_CSTRING_DUPLICATE:" +
 // offset.
-std::vector<std::string> ReadKvdCStrings(std::span<const std::uint8_t> data, std::int64_t offset,
-                                         std::int32_t count);
+std::vector<std::string> ReadCStrings(std::span<const std::uint8_t> data, std::int64_t offset,
+                                      std::int32_t count);
+
+}  // namespace VuldoKvdModule
 
 // One authenticated unpacked module for each source session; any number of threads may share it.
 class VuldoKvdModuleCache {
  public:
   // The unpacked module of the session's KVD.EXE, the cached array itself while the session identity stays
   // the same. The stored file must have the profile's length and digest
-  // ("REGISTRY_KVD_PACKED_IDENTITY_MISMATCH", length first), and the image `KvdUnpackedLength` bytes and the
+  // ("REGISTRY_KVD_PACKED_IDENTITY_MISMATCH", length first), and the image `UnpackedKvdLength` bytes and the
   // profile's unpacked digest
   // ("REGISTRY_KVD_MODULE_IDENTITY_MISMATCH"). An absent measurement never matches. A failure leaves the
   // cache as it was.
-  VuldoSharedBytes Require(const IVuldoSourceSession& session, const ReleaseProfile& profile) const;
+  VuldoSharedBytes RequireNormalizedKvdModule(const IVuldoSourceSession& session,
+                                              const ReleaseProfile& profile) const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::mutex kvd_sync_;
   mutable std::string identity_;
   mutable VuldoSharedBytes module_;
 };
 
-// The palace-closed notice: the one string at `KvdPalaceNoticeOffset`, after checking that the session's
+// The palace-closed notice: the one string at `PalaceNoticeOffset`, after checking that the session's
 // files are unchanged.
 std::string RequirePalaceClosedNotice(const IVuldoSourceSession& session, const VuldoBytes& module);
 

@@ -6,7 +6,44 @@
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 
-namespace vuldo::VuldoWildernessProductRuntimeV01 {
+namespace vuldo {
+namespace VuldoWorldDungeonLocationCompilerV01 {
+namespace {
+
+std::optional<std::int32_t> TwoDigits(std::string_view text) {
+  if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
+    return std::nullopt;
+  return (text[0] - '0') * 10 + (text[1] - '0');
+}
+
+}  // namespace
+
+std::optional<WorldBoundMapId> TryParseWorldBoundMapId(std::string_view map_id) {
+  constexpr std::string_view prefix = "VULDO-MAP-LOCATION-P";
+  if (map_id.size() != prefix.size() + 6 || !map_id.starts_with(prefix) ||
+      map_id.substr(prefix.size() + 2, 2) != "-S") {
+    return std::nullopt;
+  }
+  const auto province = TwoDigits(map_id.substr(prefix.size(), 2));
+  const auto slot = TwoDigits(map_id.substr(prefix.size() + 4, 2));
+  if (!province || !slot) return std::nullopt;
+  return WorldBoundMapId{*province, *slot};
+}
+
+std::string FixedStoryWorldMapExitDestinationId(std::string_view map_id) {
+  RequireArgument(!IsBlank(map_id), "mapId", "Fixed-story map identity is required.");
+  return std::string(map_id) + std::string(FixedStoryWorldMapExitSuffix);
+}
+
+bool IsWorldBoundProceduralDungeon(std::string_view map_id, std::string_view location_id) {
+  const auto id = TryParseWorldBoundMapId(map_id);
+  return id && id->ProvinceIndex <= 8 && id->SourceSlot >= 34 && id->SourceSlot <= 47 &&
+         location_id == fmt::format("VULDO-LOCATION-P{:02}-S{:02}", id->ProvinceIndex, id->SourceSlot);
+}
+
+}  // namespace VuldoWorldDungeonLocationCompilerV01
+
+namespace VuldoWildernessProductRuntimeV01 {
 namespace {
 
 bool ValidLocationId(std::string_view location_id) {
@@ -50,4 +87,5 @@ std::optional<WindowMapId> TryParseMapId(std::string_view map_id) {
 
 std::string WindowLevelId(std::string_view map_id) { return std::string(map_id) + ":L000"; }
 
-}  // namespace vuldo::VuldoWildernessProductRuntimeV01
+}  // namespace VuldoWildernessProductRuntimeV01
+}  // namespace vuldo

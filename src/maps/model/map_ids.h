@@ -1,4 +1,8 @@
-// Map ids that several modules build and parse: the wilderness windows.
+// Map ids that several modules build and parse: the world-bound locations and the wilderness windows.
+//
+// A world-bound map id names a province and a source slot, two digits each:
+// "VULDO-MAP-LOCATION-P03-S32". Slots 0 to 31 are settlements, 32 and 33 the story dungeons, 34 to 47
+// the procedural dungeons.
 //
 // A window is the 128 x 128-cell map of 2 x 2 wilderness templates, named by the location it surrounds and
 // the template column and row of its north-west template (its block, 0 to 62 on each axis):
@@ -10,7 +14,27 @@
 #include <string>
 #include <string_view>
 
-namespace vuldo::VuldoWildernessProductRuntimeV01 {
+namespace vuldo {
+
+namespace VuldoWorldDungeonLocationCompilerV01 {
+
+inline constexpr std::string_view FixedStoryWorldMapExitSuffix = ":runtime-world-map-exit";
+
+struct WorldBoundMapId {
+  std::int32_t ProvinceIndex = -1;
+  std::int32_t SourceSlot = -1;
+};
+
+// Exactly "VULDO-MAP-LOCATION-P" two digits "-S" two digits; no range check.
+std::optional<WorldBoundMapId> TryParseWorldBoundMapId(std::string_view map_id);
+// The exit of a story or procedural dungeon to the world map.
+std::string FixedStoryWorldMapExitDestinationId(std::string_view map_id);
+// A procedural dungeon (province 0 to 8, slot 34 to 47) bound to its own location.
+bool IsWorldBoundProceduralDungeon(std::string_view map_id, std::string_view location_id);
+
+}  // namespace VuldoWorldDungeonLocationCompilerV01
+
+namespace VuldoWildernessProductRuntimeV01 {
 
 inline constexpr std::string_view MapIdPrefix = "VULDO-MAP-WILDERNESS-WINDOW-V01:";
 inline constexpr std::int32_t WindowCells = 128;
@@ -28,4 +52,5 @@ std::optional<WindowMapId> TryParseMapId(std::string_view map_id);
 // The window's one level.
 std::string WindowLevelId(std::string_view map_id);
 
-}  // namespace vuldo::VuldoWildernessProductRuntimeV01
+}  // namespace VuldoWildernessProductRuntimeV01
+}  // namespace vuldo

@@ -8,6 +8,32 @@ namespace vuldo {
 namespace {
 
 namespace Windows = VuldoWildernessProductRuntimeV01;
+namespace Dungeons = VuldoWorldDungeonLocationCompilerV01;
+
+TEST(WorldBoundMapIds, ParseTwoDigitProvincesAndSlotsOnly) {
+  const auto id = Dungeons::TryParseWorldBoundMapId("VULDO-MAP-LOCATION-P99-S99");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->ProvinceIndex, 99);
+  EXPECT_EQ(id->SourceSlot, 99);
+  for (const std::string bad : {"VULDO-MAP-LOCATION-P3-S32", "vuldo-map-location-p03-s32",
+                                "VULDO-MAP-LOCATION-P03-S32:L000", "VULDO-MAP-LOCATION-P03-S3x", ""}) {
+    EXPECT_FALSE(Dungeons::TryParseWorldBoundMapId(bad)) << bad;
+  }
+  EXPECT_TRUE(
+      Dungeons::IsWorldBoundProceduralDungeon("VULDO-MAP-LOCATION-P08-S47", "VULDO-LOCATION-P08-S47"));
+  EXPECT_FALSE(
+      Dungeons::IsWorldBoundProceduralDungeon("VULDO-MAP-LOCATION-P08-S33", "VULDO-LOCATION-P08-S33"));
+  EXPECT_FALSE(
+      Dungeons::IsWorldBoundProceduralDungeon("VULDO-MAP-LOCATION-P09-S40", "VULDO-LOCATION-P09-S40"));
+  EXPECT_FALSE(
+      Dungeons::IsWorldBoundProceduralDungeon("VULDO-MAP-LOCATION-P08-S40", "VULDO-LOCATION-P08-S41"));
+  EXPECT_FALSE(
+      Dungeons::IsWorldBoundProceduralDungeon("VULDO-MAP-LOCATION-P08-S40", "vuldo-location-p08-s40"));
+  EXPECT_EQ(Dungeons::FixedStoryWorldMapExitDestinationId("VULDO-MAP-LOCATION-P01-S32"),
+            "VULDO-MAP-LOCATION-P01-S32:runtime-world-map-exit");
+  EXPECT_VULDO_ERROR(Dungeons::FixedStoryWorldMapExitDestinationId(" "), ErrorKind::Argument,
+                     "Fixed-story map identity is required.");
+}
 
 TEST(WildernessWindowIds, BuildAndParseBackAndRefuseOtherForms) {
   const std::string id = Windows::BuildMapId("VULDO-LOCATION-P08-S00", 31, 30);

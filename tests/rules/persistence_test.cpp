@@ -35,7 +35,7 @@ TEST(RulePersistence, KeepsEveryMemberAndFullWidthNumbers) {
   state.RngConsumptionCount = 0xFFFFFFFFFFFFFFF0u;
   state.Experience = 0xFFFFFFFFu;
   state.InvisibilityExposureFraction = 0.1;
-  state.PortraitMetadata = "<&'\">";
+  state.PortraitMetadata = "<&'\">\u00e9";
   state.Items.push_back({.StableInstanceId = "sword", .EquippedAttributeGainPercent = 0, .ArtifactId = 130});
   state.ArtifactIdentities.insert(130);
   state.PermanentResistancePercent.insert_or_assign(4, -25);
@@ -48,7 +48,8 @@ TEST(RulePersistence, KeepsEveryMemberAndFullWidthNumbers) {
   EXPECT_NE(text.find("\"PermanentResistancePercent\": {\n    \"4\": -25\n  }"), std::string::npos);
   // Maps keep their insertion order, not the alphabet's.
   EXPECT_LT(text.find("\"Luck\""), text.find("\"Agility\""));
-  EXPECT_EQ(text.find("<&"), std::string::npos);
+  // The strict escaping of the native save.
+  EXPECT_NE(text.find(R"("PortraitMetadata": "\u003C\u0026\u0027\u0022\u003E\u00E9")"), std::string::npos);
   EXPECT_EQ(persistence::Load(text), state);
 }
 

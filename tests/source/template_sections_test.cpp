@@ -39,7 +39,7 @@ TEST(TemplateSections, DecodeTheCodePageAndCountTheNoBreakSpaceAsWhiteSpace) {
   ASSERT_EQ(sections.Sections.size(), 2u);
   EXPECT_EQ(sections.Sections[0].Items, (Items{"Caf\u00e9 x", "#1"}));
   EXPECT_EQ(sections.RepeatedLabel(), "0100");
-  EXPECT_EQ(NormalizeTemplateText(" \t a \r\n  b\u00a0"), "a b");
+  EXPECT_EQ(NormalizeText(" \t a \r\n  b\u00a0"), "a b");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ VuldoSharedBytes ReadFile(VuldoContentContext& context, std::string_view name) {
   return context.SourceRuntime().ValidatedSourceProvider().ReadAllBytes(name).Bytes;
 }
 
-std::map<int, std::vector<std::string>> DirectionSections(const VuldoTemplateSections& sections) {
+std::map<int, std::vector<std::string>> CacheDirectionSections(const VuldoTemplateSections& sections) {
   return {{260, RequireSection(sections, "0260", 8)}, {261, RequireSection(sections, "0261", 8)}};
 }
 
@@ -186,7 +186,7 @@ VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view 
     RequireData(pinned != nullptr && pinned->Length == static_cast<std::int64_t>(bytes.size()),
                 "CITIZEN_DIALOGUE_OUTPUT_LENGTH_MISMATCH:{}", bytes.size());
     RequireHash(bytes, pinned->Sha256, "CITIZEN_DIALOGUE_OUTPUT");
-    cache.Directions = DirectionSections(ParseTemplate(*template_bytes));
+    cache.Directions = CacheDirectionSections(ParseTemplate(*template_bytes));
     cache.DirectionIdentity = context.SourceRuntime().SourceSessionIdentity();
     cache.Catalog = std::make_shared<const VuldoBytes>(std::move(output.Documents.front().Bytes));
     cache.CatalogIdentity = identity;
@@ -202,7 +202,7 @@ std::vector<std::string> RequireDirectionSection(VuldoContentContext& context, s
   if (cache.Directions.empty() || cache.DirectionIdentity != identity) {
     const VuldoSharedBytes template_bytes = ReadFile(context, TemplateFile);
     RequireHash(*template_bytes, context.Profile().Compilers.TemplateDatSha256, "CITIZEN_DIALOGUE_TEMPLATE");
-    cache.Directions = DirectionSections(ParseTemplate(*template_bytes));
+    cache.Directions = CacheDirectionSections(ParseTemplate(*template_bytes));
     cache.DirectionIdentity = identity;
   }
   return cache.Directions.at(section);

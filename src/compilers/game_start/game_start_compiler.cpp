@@ -30,7 +30,7 @@ struct Weapon {
   int Condition;
 };
 
-Weapon StartingWeapon(int class_id) {
+Weapon WeaponType(int class_id) {
   if (class_id >= 12) return {3, "VULDO-ITEM-WEAPON-03-BROADSWORD", 600};
   if (class_id >= 6) return {2, "VULDO-ITEM-WEAPON-02-SHORTSWORD", 300};
   return {1, "VULDO-ITEM-WEAPON-01-DAGGER", 50};
@@ -46,7 +46,7 @@ json::Value StartingSpells(int class_id) {
 }
 
 json::Value Loadout(int race_id, int class_id) {
-  const Weapon weapon = StartingWeapon(class_id);
+  const Weapon weapon = WeaponType(class_id);
   json::Value item = json::Value::EmptyObject();
   item.Add("stableInstanceId",
            fmt::format("VULDO-PLAYER-STARTING-WEAPON-R{:02}-C{:02}-V01", race_id, class_id));
@@ -140,8 +140,7 @@ bool SupportsAsset(std::string_view asset_key) {
 }
 
 VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
-  if (inputs.Module == nullptr ||
-      static_cast<std::int64_t>(inputs.Module->size()) != VuldoKvdModule::UnpackedKvdLength)
+  if (inputs.Module == nullptr || static_cast<std::int64_t>(inputs.Module->size()) != KvdModuleLength)
     Fail("KVD_MODULE_NOT_AUTHENTICATED");
   VuldoCompilerOutput output;
   output.Add(FullKey(LoadoutName), CompilerCanonicalBytes(LoadoutRegistry(), VuldoMemberOrder::Sorted));

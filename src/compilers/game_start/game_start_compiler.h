@@ -6,9 +6,11 @@
 // is an invalid-operation error "VULDO_R35_GAME_START_" + code; the session's errors pass through.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "compilers/compiled_document.h"
+#include "source/executable/kvd_module.h"
 
 namespace vuldo {
 
@@ -20,6 +22,8 @@ inline constexpr std::string_view Prefix = "StreamingAssets/VuldoGameStartV01/";
 inline constexpr std::string_view LoadoutName = "VULDO_STARTING_LOADOUT_REGISTRY_V01.json";
 inline constexpr std::string_view SpellName = "VULDO_STARTING_SPELL_ASSIGNMENT_REGISTRY_V01.json";
 inline constexpr std::string_view ErrorPrefix = "VULDO_R35_GAME_START_";
+// The module must be whole: the unpacked length.
+inline constexpr std::int64_t KvdModuleLength = VuldoKvdModule::UnpackedKvdLength;
 
 // True for the two full keys (ordinal), after trimming and turning backslashes into slashes.
 bool SupportsAsset(std::string_view asset_key);

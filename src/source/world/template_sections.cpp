@@ -46,8 +46,7 @@ std::vector<std::string> Items(std::string_view body) {
   std::size_t start = 0;
   while (true) {
     const std::size_t amp = body.find('&', start);
-    std::string item =
-        NormalizeTemplateText(body.substr(start, amp == std::string_view::npos ? amp : amp - start));
+    std::string item = NormalizeText(body.substr(start, amp == std::string_view::npos ? amp : amp - start));
     if (!item.empty()) items.push_back(std::move(item));
     if (amp == std::string_view::npos) break;
     start = amp + 1;
@@ -70,7 +69,7 @@ std::optional<std::string> VuldoTemplateSections::RepeatedLabel() const {
   return std::nullopt;
 }
 
-std::string NormalizeTemplateText(std::string_view text) {
+std::string NormalizeText(std::string_view text) {
   std::string out;
   bool pending_space = false;
   std::size_t position = 0;

@@ -43,6 +43,6 @@ VuldoTemplateSections ParseTemplateFile(std::span<const std::uint8_t> bytes,
                                         VuldoTemplateMarkerDigits digits);
 
 // Runs of white space made one space, both ends trimmed.
-std::string NormalizeTemplateText(std::string_view text);
+std::string NormalizeText(std::string_view text);
 
 }  // namespace vuldo

@@ -8,12 +8,6 @@
 #include "source/archive/qda_archive.h"
 
 namespace vuldo {
-namespace {
-
-bool IsInfName(std::string_view name) { return EndsWithIgnoreCase(name, ".INF"); }
-
-}  // namespace
-
 std::vector<std::uint8_t> WriteQdaArchive(std::span<const QdaMemberToWrite> members,
                                           const VuldoInfKey& inf_key) {
   RequireArgument(members.size() <= 0xFFFF, "members", "QDA_MEMBER_COUNT_INVALID");
@@ -35,7 +29,7 @@ std::vector<std::uint8_t> WriteQdaArchive(std::span<const QdaMemberToWrite> memb
   ByteWriter out(2 + payload + QdaArchive::FooterEntryLength * members.size());
   out.Write<std::uint16_t>(static_cast<std::uint16_t>(members.size()));
   for (const QdaMemberToWrite& member : members) {
-    if (!IsInfName(member.Name)) {
+    if (!IsInfMemberName(member.Name)) {
       out.WriteBytes(member.Bytes);
       continue;
     }

@@ -8,10 +8,15 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vuldo {
 
 using VuldoInfKey = std::array<std::uint8_t, 8>;
+
+// Whether an archive member name is an INF file, which the archive stores scrambled: it ends in ".INF",
+// ignoring case.
+bool IsInfMemberName(std::string_view name);
 
 // Scrambles or unscrambles `bytes` in place.
 void ApplyInfScramble(std::span<std::uint8_t> bytes, const VuldoInfKey& key);

@@ -9,6 +9,7 @@
 #include "base/text/strings.h"
 #include "source/archive/file_stamp.h"
 #include "source/archive/hashing.h"
+#include "source/archive/inf_key.h"
 
 namespace vuldo {
 namespace {
@@ -39,8 +40,6 @@ std::string ReadDosName(const VuldoBytes& bytes, std::size_t offset) {
   }
   return name;
 }
-
-bool EndsWithInf(std::string_view name) { return EndsWithIgnoreCase(name, ".INF"); }
 
 }  // namespace
 
@@ -97,7 +96,7 @@ QdaArchive QdaArchive::Load(const std::filesystem::path& path,
 
 std::int32_t QdaArchive::InfEntryCount() const {
   std::int32_t count = 0;
-  for (const QdaEntry& entry : entries_) count += EndsWithInf(entry.Name) ? 1 : 0;
+  for (const QdaEntry& entry : entries_) count += IsInfMemberName(entry.Name) ? 1 : 0;
   return count;
 }
 

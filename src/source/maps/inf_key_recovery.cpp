@@ -36,8 +36,6 @@ bool HoldsSectionLine(std::span<const std::uint8_t> text) {
 
 }  // namespace
 
-bool IsInfMemberName(std::string_view name) { return EndsWithIgnoreCase(name, ".INF"); }
-
 VuldoInfKey RecoverInfKey(const std::vector<std::span<const std::uint8_t>>& members) {
   VuldoInfKey key{};
   if (members.empty()) return key;

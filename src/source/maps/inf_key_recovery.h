@@ -14,9 +14,6 @@
 
 namespace vuldo {
 
-// Whether an archive member name is an INF file: it ends in ".INF", ignoring case.
-bool IsInfMemberName(std::string_view name);
-
 // The key of the stored INF members. All zeros when there are none. Invalid data when no member then holds an
 // @FLOORS or @WALLS line.
 VuldoInfKey RecoverInfKey(const std::vector<std::span<const std::uint8_t>>& members);

@@ -77,6 +77,14 @@ TEST(Equipment, JudgesArtifactsByTheirNumber) {
   EXPECT_TRUE(equipment::CanEquip(registry, mage, ring, code));
   ring.ArtifactId = 134;  // type 2: refused
   EXPECT_FALSE(equipment::CanEquip(registry, mage, ring, code));
+
+  // An artifact equipped from outside the inventory is carried as an artifact, and the state still loads.
+  auto wearer = Owner(0);
+  ring.ArtifactId = 139;
+  ASSERT_TRUE(equipment::Equip(registry, wearer, ring, code));
+  ASSERT_EQ(wearer.Items.size(), 1u);
+  EXPECT_TRUE(wearer.ArtifactIdentities.contains(139));
+  EXPECT_NO_THROW(VuldoGlobalRpgPersistenceV01::CheckedCopy(wearer));
 }
 
 TEST(Equipment, FreesTheHandsForAShieldOrATwoHandedWeapon) {

@@ -174,7 +174,11 @@ bool Equip(const VuldoGlobalRpgRegistryV01& registry, VuldoGlobalRpgStateV01& st
       if (held.Equipped && (IsShield(held) || IsTwoHandedWeapon(held))) held.Equipped = false;
   }
   item.Equipped = true;
-  if (!carried) state.Items.push_back(item);
+  if (!carried) {
+    // An artifact joins the state's artifact identities with its item.
+    if (item.ArtifactId) state.ArtifactIdentities.insert(*item.ArtifactId);
+    state.Items.push_back(item);
+  }
   return true;
 }
 

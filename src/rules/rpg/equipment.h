@@ -51,7 +51,7 @@ std::int32_t EffectiveArmorContribution(const VuldoGlobalRpgRegistryV01& registr
 bool CanEquip(const VuldoGlobalRpgRegistryV01& registry, const VuldoGlobalRpgStateV01& state,
               const VuldoRpgItemStateV01& item, std::string& rejection);
 // Equips the item, first unequipping every shield and two-handed weapon when it is one of those, and adds it
-// to the items when it is not among them.
+// to the items, with its artifact identity, when it is not among them.
 bool Equip(const VuldoGlobalRpgRegistryV01& registry, VuldoGlobalRpgStateV01& state,
            VuldoRpgItemStateV01& item, std::string& rejection);
 std::array<std::int32_t, RegionCount> CalculateRegionalArmor(const VuldoGlobalRpgRegistryV01& registry,

@@ -294,7 +294,6 @@ bool UseUlmaraEvermark(VuldoGlobalRpgStateV01& owner, const VuldoRpgItemStateV01
     }
   }
   RemoveItem(owner, std::string(item.StableInstanceId));
-  owner.ArtifactIdentities.erase(UlmaraEvermark);
   return true;
 }
 

@@ -88,8 +88,10 @@ void AddFloor(std::string_view map_id, std::string_view map_family, std::string_
               std::string_view source_authority, SurfaceLists& lists) {
   std::string asset = SourceAsset(*f);
   std::string binding_id = BindingId(map_id, level, "floor", f->HexValue, asset);
-  lists.AddBinding(MakeBinding(binding_id, level_id, "FLOOR", *f, std::move(asset), source_authority,
-                               f->Textures.empty() ? nullptr : &f->Textures.front(), "OPAQUE"));
+  lists.AddBindingOnce(binding_id, [&] {
+    return MakeBinding(binding_id, level_id, "FLOOR", *f, std::move(asset), source_authority,
+                       f->Textures.empty() ? nullptr : &f->Textures.front(), "OPAQUE");
+  });
   VuldoNormalizedSurfaceDescriptor floor =
       MakeSurface(SurfaceId(map_id, level, "floor", x, y), level_id, x, y, "FLOOR", *f, std::move(binding_id),
                   FloorCollision(f->Kind));
@@ -108,8 +110,9 @@ void AddWall(std::string_view map_id, std::string_view map_family, std::string_v
   std::string asset = SourceAsset(main, *m);
   std::string side_id = BindingId(map_id, level, "wall-side", m->HexValue, asset);
   const std::string_view transparency = ResolveSourceVoxelTransparencyMode(kind, asset);
-  lists.AddBinding(
-      MakeBinding(side_id, level_id, "WALL", *m, std::move(asset), source_authority, main, transparency));
+  lists.AddBindingOnce(side_id, [&] {
+    return MakeBinding(side_id, level_id, "WALL", *m, std::move(asset), source_authority, main, transparency);
+  });
   std::optional<std::string> top =
       AddOptionalSurfaceBinding(map_id, level, level_id, "wall-top", "WALL_TOP", map1,
                                 FirstTexture(*m, "Ceiling"), source_authority, lists);
@@ -169,8 +172,10 @@ void AddUpperWall(std::string_view map_id, std::string_view level_id, std::int32
   std::string asset = SourceAsset(main, *u);
   std::string binding_id = BindingId(map_id, level, "upper-wall-side", u->HexValue, asset);
   const std::string_view transparency = ResolveSourceVoxelTransparencyMode(u->Kind, asset);
-  lists.AddBinding(MakeBinding(binding_id, level_id, "UPPER_WALL", *u, std::move(asset), source_authority,
-                               main, transparency));
+  lists.AddBindingOnce(binding_id, [&] {
+    return MakeBinding(binding_id, level_id, "UPPER_WALL", *u, std::move(asset), source_authority, main,
+                       transparency);
+  });
   VuldoNormalizedSurfaceDescriptor upper =
       MakeSurface(SurfaceId(map_id, level, "upper-wall", x, y), level_id, x, y, "UPPER_WALL", *u,
                   std::move(binding_id), "NONCOLLIDING_PRESENTATION");
@@ -182,12 +187,6 @@ void AddUpperWall(std::string_view map_id, std::string_view level_id, std::int32
 }
 
 }  // namespace
-
-bool SurfaceLists::AddBinding(VuldoNormalizedSurfaceBinding binding) {
-  if (!binding_ids_.insert(binding.SurfaceBindingId).second) return false;
-  Bindings.push_back(std::move(binding));
-  return true;
-}
 
 VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
                               const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
@@ -239,8 +238,10 @@ std::optional<std::string> AddOptionalSurfaceBinding(std::string_view map_id, st
   const LayerReferenceMetadata& reference = *cell.Reference;
   std::string asset = SourceAsset(texture, reference);
   std::string id = BindingId(map_id, level_index, binding_role, reference.HexValue, asset);
-  lists.AddBinding(MakeBinding(id, level_id, surface_role, reference, std::move(asset), source_authority,
-                               texture, "OPAQUE"));
+  lists.AddBindingOnce(id, [&] {
+    return MakeBinding(id, level_id, surface_role, reference, std::move(asset), source_authority, texture,
+                       "OPAQUE");
+  });
   return id;
 }
 
@@ -291,16 +292,18 @@ void AddCeiling(std::string_view map_family, std::string_view mif_name, std::str
       NormalizeInfoName(inf->Filename) + (fallback ? " voxel texture index 0 fallback" : " @CEILING");
   if (starting_dungeon && !IsBlank(asset)) {
     asset = ToUpper(asset);
-    VuldoNormalizedSurfaceBinding binding;
-    binding.SurfaceBindingId = surface_id;
-    binding.LevelId = std::string(level_id);
-    binding.Role = "CEILING";
-    binding.SourceLayer = "@CEILING";
-    binding.SourceWord = has_file ? "*CEILING" : "VOXEL_TEXTURE_INDEX_0";
-    binding.SourceAssetId = asset;
-    binding.Authority = authority;
-    binding.TextureIdentity = asset + "#frame:0";
-    lists.AddBinding(std::move(binding));
+    lists.AddBindingOnce(surface_id, [&] {
+      VuldoNormalizedSurfaceBinding binding;
+      binding.SurfaceBindingId = surface_id;
+      binding.LevelId = std::string(level_id);
+      binding.Role = "CEILING";
+      binding.SourceLayer = "@CEILING";
+      binding.SourceWord = has_file ? "*CEILING" : "VOXEL_TEXTURE_INDEX_0";
+      binding.SourceAssetId = asset;
+      binding.Authority = authority;
+      binding.TextureIdentity = asset + "#frame:0";
+      return binding;
+    });
   }
   VuldoNormalizedCeilingDescriptor ceiling;
   ceiling.SurfaceId = surface_id;

@@ -16,16 +16,20 @@
 
 namespace vuldo::VuldoNormalizedMapImporterV02 {
 
-// The surface lists of one import. A binding whose id is already listed is not added again: the first one
-// made wins.
+// The surface lists of one import. A binding whose id is already listed is neither made nor added again: the
+// first one wins.
 struct SurfaceLists {
   std::vector<VuldoNormalizedSurfaceBinding> Bindings;
   std::vector<VuldoNormalizedSurfaceDescriptor> Floors;
   std::vector<VuldoNormalizedSurfaceDescriptor> Walls;
   std::vector<VuldoNormalizedCollision> Collisions;
 
-  // False when the id was listed already.
-  bool AddBinding(VuldoNormalizedSurfaceBinding binding);
+  // Lists the binding that `make` builds, unless one with this id was listed already; then `make` is not
+  // called, so that the many cells that share a face build its binding once.
+  template <class Make>
+  void AddBindingOnce(const std::string& id, Make&& make) {
+    if (binding_ids_.insert(id).second) Bindings.push_back(make());
+  }
 
  private:
   std::unordered_set<std::string> binding_ids_;

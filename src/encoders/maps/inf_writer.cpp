@@ -14,7 +14,7 @@ void RequireFileName(std::string_view name) {
       std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127 && c != '#'; });
   RequireArgument(
       !name.empty() && printable && name.front() != '*' && name.front() != '@' && name.front() != '-',
-      "Filename", "An INF file name is one printable ASCII word without '#'.");
+      "Filename", "INF_FILENAME_INVALID");
 }
 
 // "*BOXSIDE:2" as its directive line "*BOXSIDE 2", if the section binds it.
@@ -28,11 +28,11 @@ std::string DirectiveOf(std::string_view key, bool wall) {
     const bool digits =
         !number.empty() && number.size() <= 9 &&
         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-    RequireArgument(digits, "SpecialKeys", "A numbered INF special key ends in a number.");
+    RequireArgument(digits, "SpecialKeys", "INF_SPECIAL_KEY_NUMBER_MISSING");
     return fmt::format("{} {}", prefix.substr(0, prefix.size() - 1), number);
   }
   const bool single = wall && std::find(std::begin(kSingle), std::end(kSingle), key) != std::end(kSingle);
-  RequireArgument(single, "SpecialKeys", "The section does not bind this INF special key.");
+  RequireArgument(single, "SpecialKeys", "INF_SPECIAL_KEY_NOT_IN_SECTION");
   return std::string(key);
 }
 
@@ -49,8 +49,7 @@ void WriteTextures(std::string& out, std::string_view section, const std::vector
     RequireFileName(texture.Filename);
     for (const std::string& key : texture.SpecialKeys) WriteLine(out, DirectiveOf(key, wall));
     if (const auto& ceiling = texture.Ceiling) {
-      RequireArgument(ceiling->BoxScale || !ceiling->OutdoorDungeon, "Ceiling",
-                      "An INF outdoor ceiling needs a box scale before it.");
+      RequireArgument(ceiling->BoxScale || !ceiling->OutdoorDungeon, "Ceiling", "INF_CEILING_SCALE_MISSING");
       std::string line = fmt::format("*CEILING {}", ceiling->Height);
       if (ceiling->BoxScale)
         line += fmt::format(" {} {}", *ceiling->BoxScale, ceiling->OutdoorDungeon ? 1 : 0);
@@ -67,7 +66,7 @@ void WriteFlats(std::string& out, const std::vector<InfFlatToWrite>& flats) {
   for (const InfFlatToWrite& flat : flats) {
     RequireFileName(flat.Filename);
     RequireInRange(!flat.LightIntensity || *flat.LightIntensity >= 0, "LightIntensity",
-                   "An INF light intensity is not negative.");
+                   "INF_LIGHT_INTENSITY_NEGATIVE");
     if (flat.ItemId) WriteLine(out, fmt::format("*ITEM {}", *flat.ItemId));
     std::string line = (flat.MinusPrefix ? "-" : "") + flat.Filename;
     if (flat.Properties) line += fmt::format(" F:{}", *flat.Properties);
@@ -90,8 +89,8 @@ void WriteTexts(std::string& out, const std::vector<InfTextBlockToWrite>& texts)
   if (texts.empty()) return;
   WriteLine(out, "@TEXT");
   for (const InfTextBlockToWrite& block : texts) {
-    RequireInRange(block.TextId >= 0, "TextId", "An INF text block number is not negative.");
-    RequireInRange(!block.KeyId || *block.KeyId >= 1, "KeyId", "An INF key number is at least 1.");
+    RequireInRange(block.TextId >= 0, "TextId", "INF_TEXT_ID_NEGATIVE");
+    RequireInRange(!block.KeyId || *block.KeyId >= 1, "KeyId", "INF_KEY_ID_INVALID");
     WriteLine(out, fmt::format("*TEXT {}", block.TextId));
     if (block.KeyId) WriteLine(out, fmt::format("+{}", *block.KeyId));
     for (const std::string& line : block.Lines) {
@@ -105,7 +104,7 @@ void WriteTexts(std::string& out, const std::vector<InfTextBlockToWrite>& texts)
           (start.size() >= 5 && std::equal(start.begin(), start.begin() + 5, "*TEXT", [](char a, char b) {
              return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
            }));
-      RequireArgument(plain && !structural, "Lines", "An INF text line is one non-blank line of text.");
+      RequireArgument(plain && !structural, "Lines", "INF_TEXT_LINE_INVALID");
       WriteLine(out, line);
     }
   }

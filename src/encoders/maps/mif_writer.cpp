@@ -25,26 +25,26 @@ void AppendName(std::vector<std::uint8_t>& out, std::string_view name) {
   RequireArgument(
       name.size() == 4 &&
           std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 127; }),
-      "name", "A MIF tag name is four ASCII characters.");
+      "name", "MIF_TAG_NAME_INVALID");
   out.insert(out.end(), name.begin(), name.end());
 }
 
 MifTagToWrite Text(std::string_view name, std::string_view text) {
   RequireArgument(std::none_of(text.begin(), text.end(),
                                [](char c) { return c == 0 || static_cast<unsigned char>(c) > 127; }),
-                  "text", "MIF text is ASCII without zero bytes.");
+                  "text", "MIF_TEXT_INVALID");
   std::vector<std::uint8_t> data(text.begin(), text.end());
   data.push_back(0);
   return {std::string(name), std::move(data)};
 }
 
 std::uint8_t Byte(std::int32_t value, std::string_view field) {
-  RequireInRange(value >= 0 && value <= 255, field, "A MIF record field is one byte.");
+  RequireInRange(value >= 0 && value <= 255, field, "MIF_FIELD_NOT_A_BYTE");
   return static_cast<std::uint8_t>(value);
 }
 
 std::uint8_t SignedByte(std::int32_t value, std::string_view field) {
-  RequireInRange(value >= -128 && value <= 127, field, "A MIF trigger index is a signed byte.");
+  RequireInRange(value >= -128 && value <= 127, field, "MIF_TRIGGER_INDEX_INVALID");
   return static_cast<std::uint8_t>(value);
 }
 
@@ -81,8 +81,8 @@ MifTagToWrite MifTags::Triggers(const std::vector<MifTriggerRecordMetadata>& tri
 }
 
 MifTagToWrite MifTags::Layer(std::string_view layer_tag, std::span<const std::uint16_t> words) {
-  RequireArgument(MifParser::IsLayerTag(layer_tag), "layer_tag", "A MIF layer is FLOR, MAP1 or MAP2.");
-  RequireInRange(words.size() <= kMaxLayerCells, "words", "A MIF layer holds at most 32,767 cells.");
+  RequireArgument(MifParser::IsLayerTag(layer_tag), "layer_tag", "MIF_LAYER_TAG_INVALID");
+  RequireInRange(words.size() <= kMaxLayerCells, "words", "MIF_LAYER_TOO_LARGE");
   std::vector<std::uint8_t> decoded(words.size() * 2);
   for (std::size_t i = 0; i < words.size(); ++i) StoreLittleEndian<std::uint16_t>(decoded, 2 * i, words[i]);
   MifTagToWrite tag{std::string(layer_tag), {}};
@@ -98,9 +98,8 @@ MifTagToWrite MifTags::Raw(std::string_view name, std::vector<std::uint8_t> data
 
 std::vector<std::uint8_t> WriteMif(const MifToWrite& mif) {
   RequireInRange(mif.Levels.size() <= 255 || mif.LevelCountInHeader.has_value(), "Levels",
-                 "A MIF header counts at most 255 levels.");
-  RequireInRange(kFixedHeaderBytes + mif.HeaderTail.size() <= kMaxU16, "HeaderTail",
-                 "A MIF header holds at most 65,535 bytes.");
+                 "MIF_LEVEL_COUNT_INVALID");
+  RequireInRange(kFixedHeaderBytes + mif.HeaderTail.size() <= kMaxU16, "HeaderTail", "MIF_HEADER_TOO_LARGE");
   std::vector<std::uint8_t> out;
   AppendName(out, mif.Tag);
   AppendU16(out, kFixedHeaderBytes + mif.HeaderTail.size());
@@ -118,10 +117,10 @@ std::vector<std::uint8_t> WriteMif(const MifToWrite& mif) {
   for (const auto& level : mif.Levels) {
     std::size_t level_size = 0;
     for (const MifTagToWrite& tag : level) {
-      RequireInRange(tag.Data.size() <= kMaxU16, "Data", "MIF tag data holds at most 65,535 bytes.");
+      RequireInRange(tag.Data.size() <= kMaxU16, "Data", "MIF_TAG_TOO_LARGE");
       level_size += tag.Data.size() + 6;
     }
-    RequireInRange(level_size <= kMaxU16, "Levels", "A MIF level holds at most 65,535 bytes.");
+    RequireInRange(level_size <= kMaxU16, "Levels", "MIF_LEVEL_TOO_LARGE");
     AppendName(out, "LEVL");
     AppendU16(out, level_size);
     for (const MifTagToWrite& tag : level) {

@@ -8,8 +8,7 @@
 // The record is immutable once built and is made of small typed sections, one for each subject. A later
 // subject adds a section, or a member to the section it belongs to, and touches nothing else. Every member
 // may be absent: a check against an absent measurement fails with that check's own mismatch error and is
-// never skipped
-// (`MatchesDigest`). Digests are 64 lower-case hex digits.
+// never skipped (`MatchesDigest`). Digests are 64 lower-case hex digits.
 #pragma once
 
 #include <cstdint>

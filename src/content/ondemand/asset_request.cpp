@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/files/input_file.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "base/text/utf.h"
@@ -71,7 +72,7 @@ Result RequirePublishedVisualCopy(VuldoContentContext& context, const AssetRoute
   RequireOwnedRegularFile(cache_root, published, copy.UnsafeCode + route.CanonicalKey);
   const auto bytes =
       std::make_shared<const std::vector<std::uint8_t>>(ReadFileBytes(published, kMaxArtifactBytes));
-  const std::string expected = Sha256Bytes(*bytes);
+  const std::string expected = Sha256HexLower(*bytes);
 
   VuldoRouteReceiptRequest request = AssetReceipt(route, routes);
   request.ProducerStageIds = {copy.StageId};
@@ -82,7 +83,7 @@ Result RequirePublishedVisualCopy(VuldoContentContext& context, const AssetRoute
   Result result = RequireRouteReceipt(context, request);
   RequireData(result.ContentSha256 == expected && IsFile(result.ArtifactPath) &&
                   FileSize(result.ArtifactPath) == bytes->size() &&
-                  Sha256File(result.ArtifactPath) == expected,
+                  Sha256FileHexLower(result.ArtifactPath) == expected,
               "{}{}", copy.MismatchCode, route.CanonicalKey);
   return result;
 }
@@ -305,9 +306,9 @@ void ValidateRouteResult(VuldoContentContext& context, const Result& result, std
               "DIRECT_CONTENT_MATERIALIZED_ARTIFACT_INVALID:{}:{}", kind, key);
   const std::string expected =
       RequireLowerHex64(result.ContentSha256, "DIRECT_CONTENT_MATERIALIZED_HASH_INVALID");
-  RequireData(
-      Sha256File(artifact) == expected && EqualsIgnoreCase(Full(result.CatalogPath), Full(index_path)),
-      "DIRECT_CONTENT_MATERIALIZED_ARTIFACT_INVALID:{}:{}", kind, key);
+  RequireData(Sha256FileHexLower(artifact) == expected &&
+                  EqualsIgnoreCase(Full(result.CatalogPath), Full(index_path)),
+              "DIRECT_CONTENT_MATERIALIZED_ARTIFACT_INVALID:{}:{}", kind, key);
 }
 
 std::string PublishedVisualArtifactPath(VuldoContentContext& context, std::string_view canonical_key,
@@ -327,7 +328,7 @@ std::vector<std::uint8_t> ReadPublishedVisualArtifact(VuldoContentContext& conte
   const std::string expected =
       RequireLowerHex64(route.ArtifactSha256, "DIRECT_CONTENT_VISUAL_ARTIFACT_HASH_INVALID");
   RequireData(
-      static_cast<std::int64_t>(bytes.size()) == route.ArtifactBytes && Sha256Bytes(bytes) == expected,
+      static_cast<std::int64_t>(bytes.size()) == route.ArtifactBytes && Sha256HexLower(bytes) == expected,
       "DIRECT_CONTENT_VISUAL_ARTIFACT_IDENTITY_MISMATCH:{}", route.CanonicalKey);
   return bytes;
 }
@@ -352,8 +353,8 @@ void RequireAuthenticatedGroupMember(VuldoContentContext& context, const Result&
   const std::string manifest_path = Full(receipt.ArtifactPath);
   RequireOwnedRegularFile(cache_root, manifest_path, "DIRECT_CONTENT_GROUP_MEMBER_MANIFEST_UNSAFE:" + key);
   const std::vector<std::uint8_t> bytes = ReadFileBytes(manifest_path, kMaxArtifactBytes);
-  RequireData(Sha256Bytes(bytes) == RequireLowerHex64(receipt.ContentSha256,
-                                                      "DIRECT_CONTENT_GROUP_MEMBER_MANIFEST_HASH_INVALID"),
+  RequireData(Sha256HexLower(bytes) == RequireLowerHex64(receipt.ContentSha256,
+                                                         "DIRECT_CONTENT_GROUP_MEMBER_MANIFEST_HASH_INVALID"),
               "DIRECT_CONTENT_GROUP_MEMBER_MANIFEST_HASH_MISMATCH:{}", key);
   const std::string text(bytes.begin(), bytes.end());
   RequireData(IsValidUtf8(text), "DIRECT_CONTENT_GROUP_MEMBER_MANIFEST_INVALID:{}", key);

@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "base/files/file_error.h"
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/ids/guid.h"
 #include "base/text/strings.h"
 #include "content/context.h"
@@ -234,7 +235,7 @@ std::string WriteSourceSessionStagedFile(VuldoContentContext& context, std::stri
       RequireSafePath(path, "DIRECT_CONTENT_STAGING_PATH_TOO_LONG");
       CreateFileExclusive(path, payload);
       RequireStagedFile(context, cache_root, source_identity, path, static_cast<std::int64_t>(payload.size()),
-                        Sha256Bytes(payload));
+                        Sha256HexLower(payload));
       return path;
     } catch (const Error& error) {
       const bool vanished =
@@ -254,8 +255,9 @@ void RequireStagedFile(VuldoContentContext& context, std::string_view cache_root
               "DIRECT_CONTENT_STAGING_FILE_PATH_INVALID");
   RequireOwnedRegularFile(cache_root, full, "DIRECT_CONTENT_STAGING_FILE_UNSAFE");
   const std::string expected = RequireLowerHex64(expected_sha256, "DIRECT_CONTENT_STAGING_FILE_HASH_INVALID");
-  RequireData(static_cast<std::int64_t>(FileSize(full)) == expected_bytes && Sha256File(full) == expected,
-              "DIRECT_CONTENT_STAGING_FILE_IDENTITY_MISMATCH");
+  RequireData(
+      static_cast<std::int64_t>(FileSize(full)) == expected_bytes && Sha256FileHexLower(full) == expected,
+      "DIRECT_CONTENT_STAGING_FILE_IDENTITY_MISMATCH");
 }
 
 VuldoCacheKeyLock AcquireExclusiveLock(VuldoContentContext& context, std::string_view cache_root,

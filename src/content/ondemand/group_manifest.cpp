@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/ordinal.h"
 #include "content/ondemand/routing_index.h"
@@ -16,7 +17,7 @@ std::string GroupRouteHash(std::string_view group_id, const std::vector<AssetRou
                    [](const auto& a, const auto& b) { return CompareOrdinal(a.first, b.first) < 0; });
   std::string text = std::string(group_id) + "\n";
   for (const auto& [lowered, route] : ordered) text += route->CanonicalKey + "\n" + route->RouteSha256 + "\n";
-  return Sha256Hex(text);
+  return Sha256HexLower(text);
 }
 
 std::vector<std::string> GroupManifestRows(const std::vector<AssetRoute>& members) {

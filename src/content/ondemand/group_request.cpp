@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "content/context.h"
 #include "content/ondemand/cache_locks.h"
@@ -72,7 +73,7 @@ VuldoRouteReceiptRequest GroupReceipt(const AuthenticatedMembers& authenticated,
   request.NormalizedHashes = Union(authenticated.Members, &AssetRoute::NormalizedHashes);
   request.ProducerStageIds = {authenticated.Group.ProducerId};
   request.IndexPath = authenticated.Routes->Path;
-  request.ExpectedArtifactSha256 = Sha256Bytes(manifest);
+  request.ExpectedArtifactSha256 = Sha256HexLower(manifest);
   request.ExpectedArtifactBytes = static_cast<std::int64_t>(manifest.size());
   auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(manifest));
   request.InProcessProducer = [shared] { return *shared; };

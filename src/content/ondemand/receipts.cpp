@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/ids/guid.h"
 #include "base/json/serialize.h"
 #include "base/text/case.h"
@@ -89,11 +90,11 @@ std::string RouteIdentitySha(std::string_view kind, std::string_view key, std::s
                                       source_identity, routing_index_sha256, route_sha256}) {
     text.append(line).push_back('\n');
   }
-  return Sha256Hex(text);
+  return Sha256HexLower(text);
 }
 
 std::string KeyHash(std::string_view kind, std::string_view key) {
-  return Sha256Hex(std::string(kind) + "\n" + std::string(key));
+  return Sha256HexLower(std::string(kind) + "\n" + std::string(key));
 }
 
 std::optional<VuldoDirectContentRequestResultV01> TryLoadRouteReceipt(const std::string& receipt_path,
@@ -130,9 +131,9 @@ std::optional<VuldoDirectContentRequestResultV01> TryLoadRouteReceipt(const std:
       "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:{}:{}", request.Kind, request.Key);
   RequireOwnedRegularFile(cache_root, current,
                           "DIRECT_CONTENT_ROUTE_ARTIFACT_UNSAFE:" + request.Kind + ":" + request.Key);
-  RequireData(
-      Sha256File(current) == RequireLowerHex64(result.ContentSha256, "DIRECT_CONTENT_ARTIFACT_HASH_INVALID"),
-      "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:{}:{}", request.Kind, request.Key);
+  RequireData(Sha256FileHexLower(current) ==
+                  RequireLowerHex64(result.ContentSha256, "DIRECT_CONTENT_ARTIFACT_HASH_INVALID"),
+              "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:{}:{}", request.Kind, request.Key);
   result.StoreRoot = std::string(cache_root);
   result.ReceiptPath = receipt_path;
   result.ArtifactPath = current;
@@ -193,7 +194,7 @@ VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& cont
   if (auto found = hit(VuldoDirectContentDisposition::CacheHitAfterWaitValidated)) return *found;
 
   const Produced produced = Produce(context, request);
-  const std::string content_hash = Sha256Bytes(produced.Bytes);
+  const std::string content_hash = Sha256HexLower(produced.Bytes);
   CheckProduced(request, produced, content_hash);
 
   const std::string artifact_path = ArtifactAddress(cache, request.Kind, identity_hash);
@@ -205,7 +206,7 @@ VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& cont
   RequireOwnedWriteDirectory(context, cache, artifact_folder, "DIRECT_CONTENT_ARTIFACT_ROOT_INVALID");
   if (PathEntryExists(artifact_path)) {
     RequireOwnedRegularFile(cache, artifact_path, "DIRECT_CONTENT_EXISTING_ARTIFACT_UNSAFE:" + request.Key);
-    RequireData(Sha256File(artifact_path) == content_hash,
+    RequireData(Sha256FileHexLower(artifact_path) == content_hash,
                 "DIRECT_CONTENT_EXISTING_ARTIFACT_HASH_MISMATCH:{}", request.Key);
   } else {
     const std::string staged =
@@ -254,7 +255,7 @@ VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& cont
   }
   RequireOwnedWriteDirectory(context, cache, receipt_folder_name, "DIRECT_CONTENT_RECEIPT_ROOT_INVALID");
   RequireStagedFile(context, cache, identity, staged, static_cast<std::int64_t>(payload_bytes.size()),
-                    Sha256Bytes(payload_bytes));
+                    Sha256HexLower(payload_bytes));
   RenameNoReplace(staged, receipt_path);
   return result;
 }

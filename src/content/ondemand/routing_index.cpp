@@ -5,7 +5,6 @@
 #include "base/hash/sha256.h"
 #include "base/json/reader.h"
 #include "base/text/case.h"
-#include "base/text/hex.h"
 #include "base/text/strings.h"
 #include "base/text/utf.h"
 #include "content/context.h"
@@ -24,7 +23,7 @@ bool IsWholeZero(const json::Value* value) {
 
 json::Value ReadPinned(const std::string& path, const std::optional<std::string>& expected,
                        std::string_view mismatch) {
-  RequireData(IsFile(path) && MatchesDigest(expected, Sha256File(path)), "{}", mismatch);
+  RequireData(IsFile(path) && MatchesDigest(expected, Sha256FileHexLower(path)), "{}", mismatch);
   return json::Parse(ReadFileText(path, kMaxIndexBytes));
 }
 
@@ -289,11 +288,6 @@ std::vector<std::string> RequireStringArray(const json::Value& element, std::str
   }
   return items;
 }
-
-std::string Sha256Hex(std::string_view value) { return Sha256HexLower(value); }
-std::string Sha256Bytes(std::span<const std::uint8_t> bytes) { return Sha256HexLower(bytes); }
-std::string Sha256File(const std::string& path) { return Sha256FileHexLower(path); }
-std::string ToLowerHex(std::span<const std::uint8_t> bytes) { return ToHex(bytes, LetterCase::Lower); }
 
 std::string RequireLowerHex64(std::string_view value, std::string_view error) {
   std::string lower = ToLower(value);

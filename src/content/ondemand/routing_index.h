@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,11 +79,6 @@ std::string RequireJsonString(const json::Value& element, std::string_view name,
 // "DIRECT_CONTENT_ROUTING_ARRAY_VALUE_INVALID:<name>" for an item that is not a string.
 std::vector<std::string> RequireStringArray(const json::Value& element, std::string_view name);
 
-// Lower-case hex SHA-256 of the text's UTF-8 bytes, of bytes, and of a file (streamed).
-std::string Sha256Hex(std::string_view value);
-std::string Sha256Bytes(std::span<const std::uint8_t> bytes);
-std::string Sha256File(const std::string& path);
-std::string ToLowerHex(std::span<const std::uint8_t> bytes);
 // Lower-cased, then exactly 64 of 0-9 and a-f; invalid data with `error` otherwise.
 std::string RequireLowerHex64(std::string_view value, std::string_view error);
 

@@ -302,11 +302,6 @@ bool InterceptsZuvivireIntrinsic(const VuldoGlobalRpgStateV01& recipient, VuldoR
   return rng.NextBelow(256) < chance;
 }
 
-void CommitRng(VuldoGlobalRpgStateV01& caster, const VuldoRpgRngV01& rng) {
-  caster.RngState = rng.State;
-  caster.RngConsumptionCount = rng.ConsumptionCount;
-}
-
 std::int32_t ResolveMagnitude(const VuldoSpellEffectSlotV01& slot, std::uint8_t caster_stored_level,
                               VuldoRpgRngV01& rng) {
   const std::int32_t base = slot.P1 < slot.P0 ? slot.P0 : rng.NextInclusive(slot.P0, slot.P1);

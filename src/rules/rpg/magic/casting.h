@@ -84,8 +84,6 @@ bool InterceptsZuvivireIntrinsic(const VuldoGlobalRpgStateV01& recipient, VuldoR
 // intercepts.
 std::uint16_t CalculateInterceptThreshold(std::int32_t status_strength, std::uint8_t target_stored_level,
                                           std::uint8_t caster_stored_level);
-// Writes a cast's stream back to its caster.
-void CommitRng(VuldoGlobalRpgStateV01& caster, const VuldoRpgRngV01& rng);
 std::int32_t ResolveMagnitude(const VuldoSpellEffectSlotV01& slot, std::uint8_t caster_stored_level,
                               VuldoRpgRngV01& rng);
 

@@ -141,8 +141,7 @@ TEST(Movement, FlatsClimbingWaterAndTiers) {
   EXPECT_TRUE(move::SourceFlatBlocksPlayerPoint(1, 1, 192, 192));
   EXPECT_FALSE(move::SourceFlatBlocksPlayerPoint(1, 1, 130, 130));
   EXPECT_FALSE(move::SourceFlatBlocksPlayerPoint(3, 1, 192, 192));
-  EXPECT_TRUE(
-      move::SourceFlatBlocksPlayerPoint(2, 1, 255, 192));  // sx = 15 - 11 = 4: |8 - 15| + |7 - 15| = 15
+  EXPECT_TRUE(move::SourceFlatBlocksPlayerPoint(2, 1, 255, 192));   // sx = 15 - 11 = 4, sy = 8: 7 + 1 < 10
   EXPECT_FALSE(move::SourceFlatBlocksPlayerPoint(2, 1, 128, 192));  // sx = 0 - 11 < 0
 
   EXPECT_EQ(VuldoOriginalClimbCapabilityV01::VerticalAllowanceVuldoUnits(201, 0), 24);

@@ -1,0 +1,156 @@
+#include "rules/combat/creature_authority.h"
+
+#include "base/error.h"
+#include "base/text/case.h"
+
+namespace vuldo {
+namespace {
+
+struct Row {
+  std::string_view word;
+  std::uint8_t speed;
+  std::uint8_t level;
+  std::uint8_t agility;
+};
+
+constexpr std::array<Row, 24> kRows = {{
+    {"RAT", 76, 1, 90},           {"GOBLIN", 76, 2, 102},        {"LIZARD_MAN", 179, 2, 154},
+    {"WOLF", 153, 3, 192},        {"SNOW_WOLF", 179, 4, 192},    {"ORC", 128, 4, 166},
+    {"SKELETON", 153, 5, 166},    {"MINOTAUR", 153, 6, 192},     {"SPIDER", 204, 6, 192},
+    {"GHOUL", 128, 7, 205},       {"HELL_HOUND", 153, 8, 192},   {"GHOST", 179, 9, 179},
+    {"ZOMBIE", 102, 9, 192},      {"TROLL", 128, 11, 205},       {"WRAITH", 179, 12, 218},
+    {"HOMONCULUS", 153, 13, 218}, {"ICE_GOLEM", 128, 14, 218},   {"STONE_GOLEM", 153, 15, 231},
+    {"IRON_GOLEM", 179, 16, 231}, {"FIRE_DAEMON", 204, 17, 231}, {"MEDUSA", 153, 18, 231},
+    {"VAMPIRE", 179, 19, 243},    {"LICH", 204, 20, 231},        {"KESSOK_MORVEK", 217, 20, 243},
+}};
+
+constexpr std::string_view kMovementProvenance =
+    "Classic creature table: the speed byte of each creature type, read by the pursuit step.";
+constexpr std::string_view kCombatProvenance =
+    "Classic creature table: the level and agility bytes of each creature type, read by the hit roll.";
+
+std::string TemplateId(std::string_view word) { return "VULDO-ACTOR-" + std::string(word) + "-V01"; }
+
+template <typename Entry, std::size_t N>
+const Entry& FindById(const std::array<Entry, N>& entries, std::string_view id) {
+  const Entry* found = nullptr;
+  for (const auto& entry : entries) {
+    if (!EqualsIgnoreCase(entry.ActorTemplateId, id)) continue;
+    RequireOperation(found == nullptr, "CREATURE_AUTHORITY_AMBIGUOUS: {}", id);
+    found = &entry;
+  }
+  RequireOperation(found != nullptr, "CREATURE_AUTHORITY_UNKNOWN_TEMPLATE: {}", id);
+  return *found;
+}
+
+template <typename Entry, std::size_t N>
+const Entry& FindByType(const std::array<Entry, N>& entries, std::uint8_t type) {
+  RequireOperation(type < N, "CREATURE_AUTHORITY_UNKNOWN_TYPE: {}", type);
+  return entries[type];
+}
+
+constexpr std::uint8_t kSnowWolf[] = {12};
+constexpr std::uint8_t kHellHound[] = {16};
+constexpr std::uint8_t kGhost[] = {63};
+constexpr std::uint8_t kWraith[] = {16};
+constexpr std::uint8_t kHomonculus[] = {28};
+constexpr std::uint8_t kStoneGolem[] = {28};
+constexpr std::uint8_t kFireDaemon[] = {35};
+constexpr std::uint8_t kMedusa[] = {42};
+constexpr std::uint8_t kVampire[] = {16};
+constexpr std::uint8_t kLich[] = {28};
+constexpr std::uint8_t kKessokMorvek[] = {6, 12, 20, 28, 32, 63};
+
+}  // namespace
+
+namespace VuldoCreatureMovementAuthorityRegistryV01 {
+
+const std::array<VuldoCreatureMovementAuthorityV01, 24>& Entries() {
+  static const auto entries = [] {
+    std::array<VuldoCreatureMovementAuthorityV01, 24> built;
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+      built[i] = {TemplateId(kRows[i].word), static_cast<std::uint8_t>(i), kRows[i].speed,
+                  std::string(kMovementProvenance)};
+    return built;
+  }();
+  return entries;
+}
+
+const VuldoCreatureMovementAuthorityV01& Require(std::string_view actor_template_id) {
+  return FindById(Entries(), actor_template_id);
+}
+
+const VuldoCreatureMovementAuthorityV01& Require(std::uint8_t original_dynamic_actor_type) {
+  return FindByType(Entries(), original_dynamic_actor_type);
+}
+
+}  // namespace VuldoCreatureMovementAuthorityRegistryV01
+
+namespace VuldoCreatureCombatAuthorityRegistryV01 {
+
+const std::array<VuldoCreatureCombatAuthorityV01, 24>& Entries() {
+  static const auto entries = [] {
+    std::array<VuldoCreatureCombatAuthorityV01, 24> built;
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+      built[i] = {TemplateId(kRows[i].word), static_cast<std::uint8_t>(i), kRows[i].level, kRows[i].agility,
+                  std::string(kCombatProvenance)};
+    return built;
+  }();
+  return entries;
+}
+
+const VuldoCreatureCombatAuthorityV01& Require(std::string_view actor_template_id) {
+  return FindById(Entries(), actor_template_id);
+}
+
+const VuldoCreatureCombatAuthorityV01& Require(std::uint8_t original_dynamic_actor_type) {
+  return FindByType(Entries(), original_dynamic_actor_type);
+}
+
+}  // namespace VuldoCreatureCombatAuthorityRegistryV01
+
+namespace VuldoOriginalCreatureSpellAuthorityV01 {
+
+std::span<const std::uint8_t> SpellIdsFor(std::uint8_t original_dynamic_actor_type) {
+  switch (original_dynamic_actor_type) {
+    case 4:
+      return kSnowWolf;
+    case 10:
+      return kHellHound;
+    case 11:
+      return kGhost;
+    case 14:
+      return kWraith;
+    case 15:
+      return kHomonculus;
+    case 17:
+      return kStoneGolem;
+    case 19:
+      return kFireDaemon;
+    case 20:
+      return kMedusa;
+    case 21:
+      return kVampire;
+    case 22:
+      return kLich;
+    case 23:
+      return kKessokMorvek;
+    default:
+      return {};
+  }
+}
+
+bool ProductionEligible(std::uint8_t original_dynamic_actor_type) {
+  return !SpellIdsFor(original_dynamic_actor_type).empty();
+}
+
+std::int32_t Select(std::uint8_t original_dynamic_actor_type, VuldoRuntimeRng& rng) {
+  const auto spells = SpellIdsFor(original_dynamic_actor_type);
+  if (spells.empty()) return -1;
+  if (rng.NextUInt16() % 22 != 0) return -1;
+  return spells[rng.NextUInt16() % spells.size()];
+}
+
+}  // namespace VuldoOriginalCreatureSpellAuthorityV01
+
+}  // namespace vuldo

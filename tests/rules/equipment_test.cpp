@@ -260,6 +260,10 @@ TEST_F(ItemUse, APotionCastsAtLevelSixteenWithoutMagicka) {
   EXPECT_EQ(owner.Magicka, 35);
   EXPECT_VULDO_ERROR(equipment::ApplyPotionEffect(registry_, owner, 51, ids_), ErrorKind::InvalidOperation,
                      "SOURCE_POTION_CASTER_TARGET_REQUIRED");
+  // A cast that fails on the way (here: a class the registry does not know) leaves the level as it was.
+  owner.ClassId = 99;
+  EXPECT_THROW(equipment::ApplyPotionEffect(registry_, owner, 50, ids_), Error);
+  EXPECT_EQ(owner.StoredLevel, 2);
 }
 
 TEST_F(ItemUse, TheCofferPaysOnceADayUntilItIsSpent) {

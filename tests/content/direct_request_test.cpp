@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,29 @@ class DirectRequest : public ::testing::Test {
   void TearDown() override { VuldoContentContext::Install(nullptr); }
 
   std::string Read(const std::string& path) { return ReadFileText(path, 1 << 20); }
+
+  // Starts a child process that runs `work` and writes what it returns; `Join` waits for it and returns the
+  // text, or fails the test when the child failed.
+  pid_t StartChild(const std::function<std::string()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int code = 1;
+      try {
+        WriteFile(ChildReport(), work());
+        code = 0;
+      } catch (...) {
+      }
+      ::_exit(code);
+    }
+    return child;
+  }
+  std::string Join(pid_t child) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return IsFile(ChildReport()) ? Read(ChildReport()) : std::string();
+  }
+  std::string ChildReport() const { return (copy_.UserRoot() / "child-report.txt").string(); }
 
   ContentCopy copy_;
   ReleaseProfile profile_ = copy_.WriteIndexes(copy_.DefaultRoutes());
@@ -66,6 +90,33 @@ TEST_F(DirectRequest, EachProducerFillsAnEmptyCacheAndASecondActivationFindsItAl
   EXPECT_EQ(copy_.producer->builds, 1);
 }
 
+TEST_F(DirectRequest, ASecondProcessFindsEachProducedFileValidated) {
+  copy_.Activate(profile_);
+  std::string produced;
+  for (const std::string_view key :
+       {testing::kQuestionKey, testing::kDocumentKey, testing::kPictureKey, testing::kAnnouncedKey})
+    produced += request::RequireAsset(key).ArtifactPath + "\n";
+  produced += request::RequireExactGroup(testing::kGroupId).ArtifactPath + "\n";
+
+  const pid_t child = StartChild([&] {
+    copy_.Activate(profile_);
+    std::string report;
+    for (const std::string_view key :
+         {testing::kQuestionKey, testing::kDocumentKey, testing::kPictureKey, testing::kAnnouncedKey}) {
+      const auto result = request::RequireAsset(key);
+      report += result.Disposition + " " + result.ArtifactPath + "\n";
+    }
+    const auto group = request::RequireExactGroup(testing::kGroupId);
+    return report + group.Disposition + " " + group.ArtifactPath + "\n";
+  });
+  ASSERT_GE(child, 0);
+  const std::string report = Join(child);
+  std::string expected;
+  for (const auto& path : Split(produced, '\n'))
+    if (!path.empty()) expected += "CACHE_HIT_VALIDATED " + std::string(path) + "\n";
+  EXPECT_EQ(report, expected);
+}
+
 TEST_F(DirectRequest, TwoActivationsAskingForOneKeyAtOnceProduceItOnce) {
   // Two contexts share no in-process lock, as two processes share none: only the key's lock file stands
   // between them.
@@ -86,26 +137,15 @@ TEST_F(DirectRequest, TwoActivationsAskingForOneKeyAtOnceProduceItOnce) {
 
 TEST_F(DirectRequest, TwoProcessesAskingForOneKeyProduceItOnce) {
   copy_.producer->delay = std::chrono::milliseconds(300);
-  const std::string child_report = (copy_.UserRoot() / "child-report.txt").string();
-  const pid_t child = ::fork();
+  const pid_t child = StartChild([&] {
+    copy_.Activate(profile_);
+    const auto result = request::RequireAsset(testing::kDocumentKey);
+    return result.Disposition + "\n" + result.ArtifactPath;
+  });
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    int code = 1;
-    try {
-      copy_.Activate(profile_);
-      const auto result = request::RequireAsset(testing::kDocumentKey);
-      WriteFile(child_report, result.Disposition + "\n" + result.ArtifactPath);
-      code = 0;
-    } catch (...) {
-    }
-    ::_exit(code);
-  }
   copy_.Activate(profile_);
   const auto own = request::RequireAsset(testing::kDocumentKey);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string report_text = Read(child_report);
+  const std::string report_text = Join(child);
   const auto report = Split(report_text, '\n');
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[1], own.ArtifactPath);

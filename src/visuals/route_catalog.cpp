@@ -9,6 +9,7 @@
 #include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "content/ondemand/group_manifest.h"
 #include "content/ondemand/producers.h"
 #include "visuals/routes.h"
 #include "visuals/visual_keys.h"
@@ -100,16 +101,15 @@ bool IsWholeZero(const json::Value& object, std::string_view name) { return GetI
 std::string ComputeVisualGroupRouteSha256(const std::string& group_id,
                                           const std::vector<std::string>& asset_keys,
                                           const IgnoreCaseMap<VisualAssetRoute>& assets) {
-  std::vector<std::pair<std::string, const std::string*>> ordered;
-  for (const std::string& key : asset_keys) ordered.emplace_back(ToLower(key), &key);
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string text = group_id + "\n";
-  for (const auto& [lower, key] : ordered) {
-    const auto route = assets.find(*key);
-    text += *key + "\n" + (route == assets.end() ? std::string() : route->second.RouteSha256) + "\n";
+  // A key that the catalog does not know counts with an empty route digest, so that the group fails its
+  // check.
+  std::vector<VuldoDirectContentRequestV01::AssetRoute> members(asset_keys.size());
+  for (std::size_t i = 0; i < asset_keys.size(); ++i) {
+    members[i].CanonicalKey = asset_keys[i];
+    if (const auto route = assets.find(asset_keys[i]); route != assets.end())
+      members[i].RouteSha256 = route->second.RouteSha256;
   }
-  return Sha256HexLower(text);
+  return VuldoDirectContentRequestV01::GroupRouteHash(group_id, members);
 }
 
 VisualRouteCatalog VisualRouteCatalog::Load(const std::string& main_path, const std::string& visual_path,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/text/case.h"
+#include "content/ondemand/routes.h"
 
 namespace vuldo {
 namespace json {
@@ -44,16 +45,9 @@ struct VisualAssetRoute {
   bool operator==(const VisualAssetRoute&) const = default;
 };
 
-struct VisualGroupRoute {
-  // Upper case, without leading or trailing slashes.
-  std::string GroupId;
-  std::string RouteSha256;
-  std::string ProducerId;
-  // In index order, which is frame order; at least one, no two equal ignoring case.
-  std::vector<std::string> AssetKeys;
-
-  bool operator==(const VisualGroupRoute&) const = default;
-};
+// A group route is the content side's record: upper-case id, route digest, producer and asset keys in frame
+// order (at least one, no two equal ignoring case, once the catalog has checked it).
+using VisualGroupRoute = VuldoDirectContentRequestV01::VisualGroupRoute;
 
 struct VisualRouteCatalog {
   IgnoreCaseMap<VisualAssetRoute> Assets;

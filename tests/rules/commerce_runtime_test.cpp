@@ -269,6 +269,38 @@ TEST_F(Commerce, SalesFollowTheItemsFamily) {
   EXPECT_EQ(VuldoCommerceRuntimeV01::ApplyPriceQuarters(500, 0), 0u);
 }
 
+TEST_F(Commerce, GoldPastItsWidthRejectsASaleAndChangesNothing) {
+  Open("SHOP", Family::EquipmentStore);
+  items.Inventory.Items.push_back({.ItemInstanceId = "old-sword",
+                                   .ItemDefinitionId = testing::WeaponItemId(4),
+                                   .CurrentCondition = 500,
+                                   .MaximumCondition = 1000});
+  items.Inventory.Gold = 2147483647;
+  rpg.Gold = 2147483647u;
+  VuldoItemRpgProjectionV01::Project(items, TestItemCatalog(), rpg);
+  const auto items_before = items;
+  const auto commerce_before = commerce;
+
+  // The inventory's own gain lets the overflow escape; the commerce frame turns it into a rejection.
+  const VuldoInventoryTransactionRuntimeV01 inventory(TestItemCatalog(), permissions);
+  auto copy = items;
+  EXPECT_VULDO_ERROR(
+      inventory.Execute(copy,
+                        {.TransactionId = "T:1", .Kind = VuldoItemTransactionKindV01::GainGold, .Amount = 1}),
+      ErrorKind::Overflow, "ARITHMETIC_OVERFLOW");
+
+  auto sale = Request(Kind::Sell, "SHOP", Family::EquipmentStore);
+  sale.ItemInstanceId = "old-sword";
+  sale.QuotedPrice = runtime.QuoteOrdinaryEquipmentSale(*items.Inventory.Find("old-sword"));
+  const auto receipt = runtime.Commit(commerce, items, rpg, sale);
+  EXPECT_EQ(receipt.Disposition, Disposition::Rejected);
+  EXPECT_EQ(receipt.ResultCode, "SOURCE_WIDTH_OVERFLOW");
+  EXPECT_EQ(receipt.GoldAfter, receipt.GoldBefore);
+  EXPECT_EQ(items, items_before);
+  EXPECT_EQ(commerce, commerce_before);
+  EXPECT_EQ(rpg.Gold, 2147483647u);
+}
+
 TEST(CommerceState, SavesFiveMembersAndForgetsSessionsAndDonations) {
   VuldoCommerceStateV01 state;
   EXPECT_EQ(json::Write(state, json::Save),

@@ -38,18 +38,13 @@ TEST(SampleGenerator, EveryFileIsLooseAndTheDescriptionHoldsTheirDigests) {
   ASSERT_TRUE(description.RequiredFiles.has_value());
   EXPECT_EQ(description.RequiredFiles->GlobalQdaSha256, Sha256HexLower(files.Find("GLOBAL.QDA")->Bytes));
   EXPECT_EQ(description.RequiredFiles->StartMifSha256, Sha256HexLower(files.Find("START.MIF")->Bytes));
+  EXPECT_EQ(description.RequiredFiles->KvdExeSha256, Sha256HexLower(files.Find("KVD.EXE")->Bytes));
 
   const SampleFile* marker = files.Find("SAMPLE.TXT");
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(std::string(marker->Bytes.begin(), marker->Bytes.end()),
             std::string(SampleMarkerFirstLine) + "\nSeed: 7\n");
 }
-
-}  // namespace
-}  // namespace vuldo
-
-namespace vuldo {
-namespace {
 
 TEST(SampleGenerator, TheGameOpensTheWrittenFolderAndItsSortedArchive) {
   const testing::TempDirectory temp;

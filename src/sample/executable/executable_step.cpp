@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text/case.h"
 #include "encoders/packed_executable_writer.h"
 #include "sample/executable/executable.h"
 #include "sample/executable/image_writer.h"
@@ -49,7 +50,7 @@ constexpr StringTable StringTables[] = {
     {"plate pieces", 0x3E08E, 11, 151},
     {"chain pieces", 0x3E130, 11, 151},
     {"leather pieces", 0x3E1D2, 11, 165},
-    {"potions", 0x3E2CD, 15, 324},
+    {"potions", 0x3E2CD, 15, 324, true},
     {"classes", 0x3E462, 18, 158},
     {"attributes", 0x3E500, 8, 148},
     {"races", 0x3E594, 8, 65},
@@ -146,9 +147,7 @@ void PutStringTables(Image& image, const SampleExecutableTables& tables) {
 void PutCreatureAnimations(Image& image, const SampleWorldLists& world) {
   std::vector<std::string> names;
   for (const std::string& stem : world.CreatureStems) {
-    std::string lower;
-    for (char c : stem) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    names.push_back(lower + "@.cfa");
+    names.push_back(ToLower(stem) + "@.cfa");
   }
   image.PutStrings("creature animations", 0x3E7FF, names, 1122);
 }

@@ -30,9 +30,8 @@ std::string AttributeName(std::uint8_t attribute) {
 }
 
 std::int32_t AttributePercent(const VuldoGlobalRpgStateV01& rpg, std::uint8_t attribute) {
-  const auto found = rpg.AttributesEncoded.find(AttributeName(attribute));
   return VuldoGlobalRpgMathV01::EncodedToPercentUnsigned(
-      found == rpg.AttributesEncoded.end() ? 0 : found->second);
+      EncodedAttributeOr(rpg.AttributesEncoded, AttributeName(attribute)));
 }
 
 void SetAttributePercent(VuldoGlobalRpgStateV01& rpg, std::uint8_t attribute, std::int32_t percent) {

@@ -27,8 +27,7 @@ void AdvanceCounters(VuldoIntoxicationStateV01& intoxication, std::int32_t elaps
 void ApplyAttributeCoefficients(VuldoGlobalRpgStateV01& state, std::int32_t signed_strength) {
   for (std::size_t i = 0; i < AttributeIds.size(); ++i) {
     const std::string key(AttributeIds[i]);
-    const auto it = state.AttributesEncoded.find(key);
-    const std::int32_t current = it == state.AttributesEncoded.end() ? 0 : it->second;
+    const std::int32_t current = EncodedAttributeOr(state.AttributesEncoded, key);
     const std::int32_t change =
         VuldoGlobalRpgMathV01::PercentToEncodedSigned(signed_strength * AttributePercentCoefficients[i]);
     state.AttributesEncoded.insert_or_assign(key,

@@ -33,4 +33,15 @@ using EncodedAttributeMap = OrderedMap<std::string, std::uint8_t>;
 // matches no key.
 inline std::string AttributeKey(VuldoAttributeIdV01 attribute) { return EnumToString(attribute); }
 
+// The encoded value under `key`, or `fallback` when the map lacks it.
+inline std::int32_t EncodedAttributeOr(const EncodedAttributeMap& attributes, const std::string& key,
+                                       std::int32_t fallback = 0) {
+  const auto it = attributes.find(key);
+  return it == attributes.end() ? fallback : it->second;
+}
+inline std::int32_t EncodedAttributeOr(const EncodedAttributeMap& attributes, VuldoAttributeIdV01 attribute,
+                                       std::int32_t fallback = 0) {
+  return EncodedAttributeOr(attributes, AttributeKey(attribute), fallback);
+}
+
 }  // namespace vuldo

@@ -13,11 +13,6 @@ constexpr std::uint8_t kBarbarianCode = 15;
 constexpr std::uint8_t kZuvivireCode = 35;
 constexpr std::uint8_t kHealerCode = 36;
 
-std::int32_t ValueOr(const EncodedAttributeMap& attributes, const std::string& key, std::int32_t fallback) {
-  const auto it = attributes.find(key);
-  return it == attributes.end() ? fallback : it->second;
-}
-
 bool RecoversMagicka(const VuldoClassDefinitionV01& character_class) {
   return character_class.SpellCapable && character_class.FullClassCode != kZuvivireCode;
 }
@@ -28,10 +23,11 @@ void Advance(const VuldoGlobalRpgRegistryV01& registry, VuldoGlobalRpgStateV01& 
              std::int8_t environment_recovery_modifier) {
   const VuldoClassDefinitionV01& character_class = registry.Class(state.ClassId);
   const std::string endurance_key = AttributeKey(VuldoAttributeIdV01::Endurance);
-  const std::int32_t recovery = ValueOr(state.AttributesEncoded, endurance_key, 0) / 10;
+  const std::int32_t recovery =
+      EncodedAttributeOr(state.AttributesEncoded, VuldoAttributeIdV01::Endurance) / 10;
   for (const std::string& name : registry.Attributes) {
-    const std::int32_t current = ValueOr(state.AttributesEncoded, name, 0);
-    const std::int32_t ceiling = ValueOr(state.AttributeRecoveryCeilingsEncoded, name, current);
+    const std::int32_t current = EncodedAttributeOr(state.AttributesEncoded, name);
+    const std::int32_t ceiling = EncodedAttributeOr(state.AttributeRecoveryCeilingsEncoded, name, current);
     state.AttributesEncoded.insert_or_assign(
         name, static_cast<std::uint8_t>(std::min(ceiling, current + recovery)));
   }

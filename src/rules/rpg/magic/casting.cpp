@@ -293,12 +293,11 @@ bool Intercepts(const VuldoGlobalRpgStateV01& recipient, std::uint8_t effect_id,
 }
 
 bool InterceptsZuvivireIntrinsic(const VuldoGlobalRpgStateV01& recipient, VuldoRpgRngV01& rng) {
-  const auto read = [&](VuldoAttributeIdV01 id) {
-    const auto it = recipient.AttributesEncoded.find(AttributeKey(id));
-    return it == recipient.AttributesEncoded.end() ? 0 : std::int32_t{it->second};
-  };
-  const std::int32_t chance =
-      std::min(192, (read(VuldoAttributeIdV01::Intelligence) + read(VuldoAttributeIdV01::Willpower)) >> 1);
+  const std::int32_t intelligence =
+      EncodedAttributeOr(recipient.AttributesEncoded, VuldoAttributeIdV01::Intelligence);
+  const std::int32_t willpower =
+      EncodedAttributeOr(recipient.AttributesEncoded, VuldoAttributeIdV01::Willpower);
+  const std::int32_t chance = std::min(192, (intelligence + willpower) >> 1);
   return rng.NextBelow(256) < chance;
 }
 

@@ -10,8 +10,7 @@ namespace vuldo::VuldoMagicRuntimeV01 {
 namespace {
 
 std::uint8_t AttributeOrZero(const VuldoGlobalRpgStateV01& state, VuldoAttributeIdV01 id) {
-  const auto it = state.AttributesEncoded.find(AttributeKey(id));
-  return it == state.AttributesEncoded.end() ? 0 : it->second;
+  return static_cast<std::uint8_t>(EncodedAttributeOr(state.AttributesEncoded, id));
 }
 
 }  // namespace

@@ -153,8 +153,7 @@ void AdvanceEffects(VuldoGlobalRpgStateV01& state, std::int32_t ticks) {
 bool ApplyAttributeDelta(VuldoGlobalRpgStateV01& state, std::int32_t attribute_id, std::int32_t delta,
                          std::optional<std::int32_t> baseline) {
   const std::string key = AttributeStableId(attribute_id);
-  const auto it = state.AttributesEncoded.find(key);
-  const std::int32_t current = it == state.AttributesEncoded.end() ? 0 : it->second;
+  const std::int32_t current = EncodedAttributeOr(state.AttributesEncoded, key);
   const std::int32_t target = current + delta;
   std::int32_t value = current;
   if (!baseline) {
@@ -180,8 +179,8 @@ void AdvanceAttributeModifier(VuldoGlobalRpgStateV01& state, VuldoActiveSpellEff
     const bool changed =
         ApplyAttributeDelta(state, effect.ResourceSubtype, SignedByteDelta(effect.SecondaryMagnitude),
                             effect.AttributeBaselineEncoded);
-    const auto it = state.AttributesEncoded.find(AttributeStableId(effect.ResourceSubtype));
-    const std::int32_t now = it == state.AttributesEncoded.end() ? 0 : it->second;
+    const std::int32_t now =
+        EncodedAttributeOr(state.AttributesEncoded, AttributeStableId(effect.ResourceSubtype));
     if (changed && now != *effect.AttributeBaselineEncoded) {
       effect.MinutesUntilNextPulse = 1;
     } else {

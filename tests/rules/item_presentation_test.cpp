@@ -77,5 +77,35 @@ TEST(ItemPresentation, NamesTheCharactersItemsAndPickups) {
   EXPECT_EQ(rpg_names::EnemyImpactMessageFor("The rat"), "The rat strikes you.");
 }
 
+TEST(ItemPresentation, TogglesTheSelectedItemAndTheWieldedWeapon) {
+  const auto& registry = testing::TestRuleRegistry();
+  VuldoGlobalRpgStateV01 rpg;
+  EXPECT_EQ(rpg_names::EquipOrUnequipSelectedItem(registry, rpg, 0, ""),
+            rpg_names::VuldoEquipToggleResultV01{});
+
+  rpg.ClassId = registry.Classes[0].OriginalId;
+  rpg.Items.push_back({.StableInstanceId = "sword-1",
+                       .ItemId = "sword",
+                       .CurrentCondition = 50,
+                       .MaximumCondition = 100,
+                       .OriginalCategory = VuldoRpgItemCategoryV01::Weapon,
+                       .OriginalTypeId = registry.Weapons[0].OriginalId});
+  const std::string name = rpg_names::SourceItemDisplayName(registry, rpg.Items[0]);
+
+  // A row past the end picks the last item.
+  const auto equipped = rpg_names::EquipOrUnequipSelectedItem(registry, rpg, 7, "");
+  ASSERT_EQ(equipped.Message, name + " equipped.");
+  EXPECT_EQ(equipped.EquippedWeaponId, "sword-1");
+  EXPECT_TRUE(rpg.Items[0].Equipped);
+
+  // Unequipping another wielded weapon leaves it wielded; unequipping the wielded one clears it.
+  const auto other = rpg_names::EquipOrUnequipSelectedItem(registry, rpg, -3, "axe-1");
+  EXPECT_EQ(other.Message, name + " unequipped.");
+  EXPECT_FALSE(other.EquippedWeaponId.has_value());
+  EXPECT_FALSE(rpg.Items[0].Equipped);
+  rpg_names::EquipOrUnequipSelectedItem(registry, rpg, 0, "");
+  EXPECT_EQ(rpg_names::EquipOrUnequipSelectedItem(registry, rpg, 0, "sword-1").EquippedWeaponId, "");
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "base/error.h"
 #include "base/io/byte_order.h"
+#include "base/io/byte_writer.h"
 #include "encoders/compression.h"
 #include "source/maps/mif_parser.h"
 
@@ -16,17 +18,17 @@ constexpr std::size_t kMaxLayerCells = 32767;
 // The header's fixed fields after its 6-byte head.
 constexpr std::size_t kFixedHeaderBytes = 25;
 
-void AppendU16(std::vector<std::uint8_t>& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+// A size that the caller has checked fits 16 bits.
+void WriteSize(ByteWriter& out, std::size_t size) {
+  out.Write<std::uint16_t>(static_cast<std::uint16_t>(size));
 }
 
-void AppendName(std::vector<std::uint8_t>& out, std::string_view name) {
+void WriteName(ByteWriter& out, std::string_view name) {
   RequireArgument(
       name.size() == 4 &&
           std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 127; }),
       "name", "MIF_TAG_NAME_INVALID");
-  out.insert(out.end(), name.begin(), name.end());
+  for (const char c : name) out.Write<std::uint8_t>(static_cast<std::uint8_t>(c));
 }
 
 MifTagToWrite Text(std::string_view name, std::string_view text) {
@@ -85,11 +87,10 @@ MifTagToWrite MifTags::Layer(std::string_view layer_tag, std::span<const std::ui
   RequireInRange(words.size() <= kMaxLayerCells, "words", "MIF_LAYER_TOO_LARGE");
   std::vector<std::uint8_t> decoded(words.size() * 2);
   for (std::size_t i = 0; i < words.size(); ++i) StoreLittleEndian<std::uint16_t>(decoded, 2 * i, words[i]);
-  MifTagToWrite tag{std::string(layer_tag), {}};
-  AppendU16(tag.Data, decoded.size());
-  const std::vector<std::uint8_t> stream = WriteType08(decoded);
-  tag.Data.insert(tag.Data.end(), stream.begin(), stream.end());
-  return tag;
+  ByteWriter data;
+  WriteSize(data, decoded.size());
+  data.WriteBytes(WriteType08(decoded));
+  return {std::string(layer_tag), std::move(data).Take()};
 }
 
 MifTagToWrite MifTags::Raw(std::string_view name, std::vector<std::uint8_t> data) {
@@ -100,19 +101,19 @@ std::vector<std::uint8_t> WriteMif(const MifToWrite& mif) {
   RequireInRange(mif.Levels.size() <= 255 || mif.LevelCountInHeader.has_value(), "Levels",
                  "MIF_LEVEL_COUNT_INVALID");
   RequireInRange(kFixedHeaderBytes + mif.HeaderTail.size() <= kMaxU16, "HeaderTail", "MIF_HEADER_TOO_LARGE");
-  std::vector<std::uint8_t> out;
-  AppendName(out, mif.Tag);
-  AppendU16(out, kFixedHeaderBytes + mif.HeaderTail.size());
-  out.push_back(mif.Unknown1);
-  out.push_back(mif.EntryCount);
-  for (const auto& point : mif.StartPoints) AppendU16(out, point.X);
-  for (const auto& point : mif.StartPoints) AppendU16(out, point.Y);
-  out.push_back(mif.StartingLevelIndex);
-  out.push_back(mif.LevelCountInHeader.value_or(static_cast<std::uint8_t>(mif.Levels.size())));
-  out.push_back(mif.Unknown2);
-  AppendU16(out, mif.MapWidth);
-  AppendU16(out, mif.MapHeight);
-  out.insert(out.end(), mif.HeaderTail.begin(), mif.HeaderTail.end());
+  ByteWriter out;
+  WriteName(out, mif.Tag);
+  WriteSize(out, kFixedHeaderBytes + mif.HeaderTail.size());
+  out.Write<std::uint8_t>(mif.Unknown1);
+  out.Write<std::uint8_t>(mif.EntryCount);
+  for (const auto& point : mif.StartPoints) out.Write<std::uint16_t>(point.X);
+  for (const auto& point : mif.StartPoints) out.Write<std::uint16_t>(point.Y);
+  out.Write<std::uint8_t>(mif.StartingLevelIndex);
+  out.Write<std::uint8_t>(mif.LevelCountInHeader.value_or(static_cast<std::uint8_t>(mif.Levels.size())));
+  out.Write<std::uint8_t>(mif.Unknown2);
+  out.Write<std::uint16_t>(mif.MapWidth);
+  out.Write<std::uint16_t>(mif.MapHeight);
+  out.WriteBytes(mif.HeaderTail);
 
   for (const auto& level : mif.Levels) {
     std::size_t level_size = 0;
@@ -121,15 +122,15 @@ std::vector<std::uint8_t> WriteMif(const MifToWrite& mif) {
       level_size += tag.Data.size() + 6;
     }
     RequireInRange(level_size <= kMaxU16, "Levels", "MIF_LEVEL_TOO_LARGE");
-    AppendName(out, "LEVL");
-    AppendU16(out, level_size);
+    WriteName(out, "LEVL");
+    WriteSize(out, level_size);
     for (const MifTagToWrite& tag : level) {
-      AppendName(out, tag.Name);
-      AppendU16(out, tag.Data.size());
-      out.insert(out.end(), tag.Data.begin(), tag.Data.end());
+      WriteName(out, tag.Name);
+      WriteSize(out, tag.Data.size());
+      out.WriteBytes(tag.Data);
     }
   }
-  return out;
+  return std::move(out).Take();
 }
 
 }  // namespace vuldo

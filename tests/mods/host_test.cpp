@@ -206,16 +206,22 @@ TEST(ModHost, AModThatCannotLoadStaysOffWithItsReason) {
 
   VuldoModFileMapV01 needy{{"mod.json", Of(ManifestOf("needy", R"(, "dependencies": [{"id": "gone"}])"))}};
   VuldoModFileMapV01 fighter{{"mod.json", Of(ManifestOf("fighter", R"(, "conflicts": ["aaa"])"))}};
+  VuldoModFileMapV01 hen{{"mod.json", Of(ManifestOf("hen", R"(, "loadAfter": ["egg"])"))}};
+  VuldoModFileMapV01 egg{{"mod.json", Of(ManifestOf("egg", R"(, "loadAfter": ["hen"])"))}};
   host.LoadPackagesDirectly(
       {VuldoVulpakPackageReaderV01::ParseNormalizedEntries(needy, "needy", false),
-       VuldoVulpakPackageReaderV01::ParseNormalizedEntries(fighter, "fighter", false), InMemory("aaa", {})},
+       VuldoVulpakPackageReaderV01::ParseNormalizedEntries(fighter, "fighter", false), InMemory("aaa", {}),
+       VuldoVulpakPackageReaderV01::ParseNormalizedEntries(hen, "hen", false),
+       VuldoVulpakPackageReaderV01::ParseNormalizedEntries(egg, "egg", false)},
       std::nullopt, std::nullopt);
   std::vector<std::string> reasons;
   for (const auto& diagnostic : host.Diagnostics())
     reasons.push_back(diagnostic.ModId + ":" + diagnostic.Code);
-  EXPECT_THAT(reasons, ElementsAre("fighter:CONFLICT_DETECTED", "needy:MISSING_DEPENDENCY"));
+  EXPECT_THAT(reasons, ElementsAre("fighter:CONFLICT_DETECTED", "needy:MISSING_DEPENDENCY",
+                                   "egg:DEPENDENCY_CYCLE", "hen:DEPENDENCY_CYCLE"));
   ASSERT_EQ(host.ActiveMods().size(), 1u);
-  EXPECT_EQ(host.RejectedMods().size(), 2u);
+  EXPECT_EQ(host.ActiveMods()[0].Manifest.Id, "aaa");
+  EXPECT_EQ(host.RejectedMods().size(), 4u);
 }
 
 // An entry object made in the process, standing in for a script mod's.

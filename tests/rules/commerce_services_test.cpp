@@ -59,8 +59,8 @@ class Services : public ::testing::Test {
 
 TEST_F(Services, ARepairIsCollectedWholeTenDaysLater) {
   const std::string shop = "SERVICE:city:L0:smith";
-  const auto first_draws =
-      runtime.EnsureServiceReady(commerce, rpg, shop, Family::EquipmentStore, 0, "smith").StockRngPrestate;
+  // A copy: the commits below replace the venue.
+  const auto opened = runtime.EnsureServiceReady(commerce, rpg, shop, Family::EquipmentStore, 0, "smith");
   items.Inventory.Items.push_back({.ItemInstanceId = "axe",
                                    .ItemDefinitionId = testing::WeaponItemId(4),
                                    .CurrentCondition = 0,
@@ -90,7 +90,8 @@ TEST_F(Services, ARepairIsCollectedWholeTenDaysLater) {
   runtime.EnsureServiceReady(commerce, rpg, shop, Family::EquipmentStore, 100 + 10 * kDay, "smith");
   const auto& store = commerce.Services.find(shop)->second;
   EXPECT_EQ(store.StockGenerationCount, 2);
-  EXPECT_NE(store.StockRngPrestate, first_draws);
+  EXPECT_NE(store.StockRngPrestate, opened.StockRngPrestate);
+  EXPECT_NE(store.Stock, opened.Stock);
   EXPECT_EQ(store.StockRefreshTimestamp, 100 + 10 * kDay);
   commerce =
       json::Read<VuldoCommerceStateV01>(json::Write(commerce, json::Save), {.Names = json::KeyCase::Camel});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text/case.h"
 
 namespace vuldo {
 namespace {
@@ -33,12 +34,6 @@ constexpr std::uint16_t EffectCosts[SampleEffectCount][3] = {
     {40, 0, 6},   {60, 8, 6}, {70, 8, 6}, {50, 6, 5},
 };
 
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower;
-}
-
 std::uint16_t SegmentPointer(std::size_t offset) {
   return static_cast<std::uint16_t>(offset - Image::DataSegment);
 }
@@ -54,7 +49,7 @@ void PutSpellEffectTables(Image& image, const SampleExecutableTables& tables) {
   for (std::size_t e = 0; e < SampleEffectCount; ++e) {
     counts.push_back(SampleEffectSubtypeCounts[e]);
     if (SampleEffectSubtypeCounts[e] == 1) continue;
-    const std::string table = "subtypes of " + Lower(names[e]);
+    const std::string table = "subtypes of " + ToLower(names[e]);
     const std::vector<std::string>& subtypes = tables.Strings(table, SampleEffectSubtypeCounts[e]);
     std::size_t length = 0;
     for (const std::string& subtype : subtypes) length += subtype.size() + 1;
@@ -78,7 +73,7 @@ void PutSpellEffectTables(Image& image, const SampleExecutableTables& tables) {
       per_subtype.push_back(
           static_cast<std::uint8_t>(template_id + std::min<int>(s, TemplatesOfEffect[e] - 1)));
     template_id = static_cast<std::uint8_t>(template_id + TemplatesOfEffect[e]);
-    image.PutBytes("templates of " + Lower(names[e]), next, per_subtype);
+    image.PutBytes("templates of " + ToLower(names[e]), next, per_subtype);
     templates.push_back(SegmentPointer(next));
     next += per_subtype.size();
   }
@@ -97,7 +92,7 @@ void PutSpellEffectTables(Image& image, const SampleExecutableTables& tables) {
       selectors.push_back(per_subtype.front());
       continue;
     }
-    image.PutWords("cost selectors of " + Lower(names[e]), next, per_subtype);
+    image.PutWords("cost selectors of " + ToLower(names[e]), next, per_subtype);
     selectors.push_back(SegmentPointer(next));
     next += per_subtype.size() * 2;
   }

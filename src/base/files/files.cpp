@@ -231,4 +231,6 @@ fs::path FullPath(const fs::path& path) {
   return full;
 }
 
+std::string FullPathText(std::string_view path) { return FullPath(fs::path(std::string(path))).string(); }
+
 }  // namespace vuldo

@@ -74,5 +74,7 @@ std::vector<std::filesystem::path> ListFilesBelow(const std::filesystem::path& f
 // "." and ".." are folded away; repeated separators and a trailing one are dropped. Links are not followed,
 // and the path need not exist. An empty path is an argument error "PATH_EMPTY".
 std::filesystem::path FullPath(const std::filesystem::path& path);
+// `FullPath` of a path given as text, as text.
+std::string FullPathText(std::string_view path);
 
 }  // namespace vuldo

@@ -24,10 +24,6 @@ constexpr std::string_view kArchiveMemberPrefix = "GLOBAL.QDA#";
 
 using Result = VuldoDirectContentRequestResultV01;
 
-std::string Full(std::string_view path) {
-  return FullPath(std::filesystem::path(std::string(path))).string();
-}
-
 bool SameIgnoringCase(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -67,7 +63,7 @@ struct PublishedCopy {
 Result RequirePublishedVisualCopy(VuldoContentContext& context, const AssetRoute& route,
                                   const RoutingIndexState& routes, const PublishedCopy& copy) {
   context.VisualMaterializer()->RequireActiveAsset(route.CanonicalKey);
-  const std::string cache_root = Full(context.SourceRuntime().OnDemandCacheRoot());
+  const std::string cache_root = FullPathText(context.SourceRuntime().OnDemandCacheRoot());
   const std::string published = PublishedVisualArtifactPath(context, route.CanonicalKey, route.RouteSha256);
   RequireOwnedRegularFile(cache_root, published, copy.UnsafeCode + route.CanonicalKey);
   const auto bytes =
@@ -301,13 +297,13 @@ void ValidateRouteResult(VuldoContentContext& context, const Result& result, std
                   result.PermanentlyDeleted == 0 && !IsBlank(result.ArtifactPath) &&
                   !IsBlank(result.ContentSha256),
               "DIRECT_CONTENT_MATERIALIZED_RESULT_INVALID:{}:{}", kind, key);
-  const std::string artifact = Full(result.ArtifactPath);
+  const std::string artifact = FullPathText(result.ArtifactPath);
   RequireData(IsWithin(artifact, cache_root) && IsFile(artifact),
               "DIRECT_CONTENT_MATERIALIZED_ARTIFACT_INVALID:{}:{}", kind, key);
   const std::string expected =
       RequireLowerHex64(result.ContentSha256, "DIRECT_CONTENT_MATERIALIZED_HASH_INVALID");
   RequireData(Sha256FileHexLower(artifact) == expected &&
-                  EqualsIgnoreCase(Full(result.CatalogPath), Full(index_path)),
+                  EqualsIgnoreCase(FullPathText(result.CatalogPath), FullPathText(index_path)),
               "DIRECT_CONTENT_MATERIALIZED_ARTIFACT_INVALID:{}:{}", kind, key);
 }
 
@@ -316,7 +312,7 @@ std::string PublishedVisualArtifactPath(VuldoContentContext& context, std::strin
   VuldoSourceRuntime& runtime = context.SourceRuntime();
   const std::string identity = "VISUAL\n" + runtime.SourceSessionIdentity() + "\n" +
                                std::string(canonical_key) + "\n" + std::string(route_sha256);
-  return VuldoRuntimeContentRootV01::ResolveAddressedArtifact(Full(runtime.OnDemandCacheRoot()), "v",
+  return VuldoRuntimeContentRootV01::ResolveAddressedArtifact(FullPathText(runtime.OnDemandCacheRoot()), "v",
                                                               identity, ".v");
 }
 
@@ -349,8 +345,8 @@ void RequireAuthenticatedGroupMember(VuldoContentContext& context, const Result&
                   receipt.RoutingIndexSha256 == context.Profile().Content.RoutingIndexSha256.value_or("") &&
                   producer_listed && receipt.PermanentlyDeleted == 0,
               "DIRECT_CONTENT_GROUP_MEMBER_RECEIPT_INVALID:{}", key);
-  const std::string cache_root = Full(context.SourceRuntime().OnDemandCacheRoot());
-  const std::string manifest_path = Full(receipt.ArtifactPath);
+  const std::string cache_root = FullPathText(context.SourceRuntime().OnDemandCacheRoot());
+  const std::string manifest_path = FullPathText(receipt.ArtifactPath);
   RequireOwnedRegularFile(cache_root, manifest_path, "DIRECT_CONTENT_GROUP_MEMBER_MANIFEST_UNSAFE:" + key);
   const std::vector<std::uint8_t> bytes = ReadFileBytes(manifest_path, kMaxArtifactBytes);
   RequireData(Sha256HexLower(bytes) == RequireLowerHex64(receipt.ContentSha256,

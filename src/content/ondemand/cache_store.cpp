@@ -30,15 +30,6 @@ VuldoCacheKeyLock::~VuldoCacheKeyLock() {
 namespace VuldoDirectContentRequestV01 {
 namespace {
 
-std::string Full(std::string_view path) {
-  return FullPath(std::filesystem::path(std::string(path))).string();
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 std::string RandomHex() {
   static RandomIdSource ids;
   return ids.NewId().ToHex();
@@ -56,8 +47,8 @@ bool IsFolderNotFound(const Error& error) { return error.Kind() == ErrorKind::Di
 }  // namespace
 
 bool IsWithin(std::string_view candidate, std::string_view owner_root) {
-  const std::string owner = WithoutTrailingSlashes(Full(owner_root));
-  const std::string full = Full(candidate);
+  const std::string owner = FullPathText(owner_root);
+  const std::string full = FullPathText(candidate);
   return full == owner || std::string_view(full).starts_with(owner == "/" ? owner : owner + "/");
 }
 
@@ -77,9 +68,9 @@ void RequireDirectoryEntry(std::string_view path, std::string_view error) {
 void RequireOwnedDirectoryChain(std::string_view owner_root, std::string_view target,
                                 std::string_view error) {
   RequireData(IsWithin(target, owner_root), "{}:PATH_ESCAPE", error);
-  const std::string owner = WithoutTrailingSlashes(Full(owner_root));
+  const std::string owner = FullPathText(owner_root);
   RequireDirectoryEntry(owner, error);
-  const std::string full = Full(target);
+  const std::string full = FullPathText(target);
   if (full == owner) return;
   std::string current = owner;
   for (const std::string_view part :
@@ -92,18 +83,18 @@ void RequireOwnedDirectoryChain(std::string_view owner_root, std::string_view ta
 
 std::string RequireOwnedDirectory(std::string_view owner_root, std::string_view candidate,
                                   std::string_view error) {
-  const std::string full = Full(candidate);
+  const std::string full = FullPathText(candidate);
   struct stat entry {};
   RequireData(IsWithin(full, owner_root) && Look(full, entry) && S_ISDIR(entry.st_mode), "{}", error);
   return full;
 }
 
 void RequireOwnedRegularFile(std::string_view owner_root, std::string_view path, std::string_view error) {
-  const std::string full = Full(path);
+  const std::string full = FullPathText(path);
   RequireData(IsWithin(full, owner_root) && PathEntryExists(full), "{}:PATH_INVALID", error);
   const auto slash = full.rfind('/');
   RequireData(slash != std::string::npos && slash > 0, "{}:PARENT_MISSING", error);
-  RequireOwnedDirectoryChain(Full(owner_root), full.substr(0, slash), error);
+  RequireOwnedDirectoryChain(FullPathText(owner_root), full.substr(0, slash), error);
   struct stat entry {};
   Look(full, entry);
   RequireData(S_ISREG(entry.st_mode), "{}:NOT_REGULAR:{}", error, full);
@@ -123,7 +114,7 @@ std::string RequireSafeOwnedPath(std::string_view root, std::string_view relativ
 
 std::string RequireOwnedWriteDirectory(VuldoContentContext& context, std::string_view owner_root,
                                        std::string_view relative_path, std::string_view error) {
-  const std::string owner = WithoutTrailingSlashes(Full(owner_root));
+  const std::string owner = FullPathText(owner_root);
   const std::string target = VuldoRuntimeContentRootV01::ResolveOwnedPath(owner, relative_path);
   RequireSafePath(target, std::string(error) + ":PATH_TOO_LONG");
   RequireData(IsWithin(target, owner), "{}:PATH_ESCAPE", error);
@@ -143,7 +134,7 @@ std::string RequireOwnedWriteDirectory(VuldoContentContext& context, std::string
 }
 
 void RequireCachePathPreflight(std::string_view cache_root) {
-  const std::string root = WithoutTrailingSlashes(Full(cache_root));
+  const std::string root = FullPathText(cache_root);
   const std::string sample(64, 'f');
   const std::pair<std::string_view, std::string> samples[] = {
       {"SESSION", std::string(CacheSessionMarkerName)},
@@ -178,7 +169,7 @@ void RequireCacheSessionOwner(VuldoContentContext& context, std::string_view cac
   if (!PathEntryExists(marker)) {
     RequireData(allow_create, "DIRECT_CONTENT_CACHE_SESSION_MARKER_MISSING");
     CreateFolders(std::string(cache_root));
-    RequireDirectoryEntry(WithoutTrailingSlashes(Full(cache_root)), "DIRECT_CONTENT_CACHE_ROOT_INVALID");
+    RequireDirectoryEntry(FullPathText(cache_root), "DIRECT_CONTENT_CACHE_ROOT_INVALID");
     const std::string staging =
         RequireOwnedWriteDirectory(context, cache_root, "s/" + SourceSessionShard(source_identity),
                                    "DIRECT_CONTENT_STAGING_ROOT_INVALID");
@@ -202,7 +193,7 @@ void EnsurePreparedCache(VuldoContentContext& context, std::string_view cache_ro
   CreateFolders(std::string(cache_root));
   RequireCachePathPreflight(cache_root);
   RequireCacheSessionOwner(
-      context, Full(cache_root),
+      context, FullPathText(cache_root),
       RequireLowerHex64(source_identity, "DIRECT_CONTENT_SOURCE_SESSION_IDENTITY_INVALID"), true);
 }
 
@@ -210,7 +201,7 @@ void RequirePreparedCache(VuldoContentContext& context, std::string_view cache_r
                           std::string_view source_identity) {
   RequireCachePathPreflight(cache_root);
   RequireCacheSessionOwner(
-      context, Full(cache_root),
+      context, FullPathText(cache_root),
       RequireLowerHex64(source_identity, "DIRECT_CONTENT_SOURCE_SESSION_IDENTITY_INVALID"), false);
 }
 
@@ -250,7 +241,7 @@ void RequireStagedFile(VuldoContentContext& context, std::string_view cache_root
                        std::string_view source_identity, std::string_view path, std::int64_t expected_bytes,
                        std::string_view expected_sha256) {
   const std::string staging = RequireSourceSessionStagingDirectory(context, cache_root, source_identity);
-  const std::string full = Full(path);
+  const std::string full = FullPathText(path);
   RequireData(std::filesystem::path(full).parent_path().string() == staging,
               "DIRECT_CONTENT_STAGING_FILE_PATH_INVALID");
   RequireOwnedRegularFile(cache_root, full, "DIRECT_CONTENT_STAGING_FILE_UNSAFE");
@@ -296,11 +287,11 @@ VuldoCacheKeyLock AcquireExclusiveLock(VuldoContentContext& context, std::string
 
 bool IsSameRouteStore(std::string_view recorded_store, std::string_view cache_root) {
   if (IsBlank(recorded_store) || recorded_store.front() != '/') return false;
-  if (Full(recorded_store) == std::string(cache_root)) return true;
+  if (FullPathText(recorded_store) == std::string(cache_root)) return true;
   // Only a link among the parent folders counts as the same store: the folders themselves must be plain.
   struct stat recorded {};
   struct stat current {};
-  const std::string recorded_path = Full(recorded_store);
+  const std::string recorded_path = FullPathText(recorded_store);
   const std::string current_path(cache_root);
   if (!Look(recorded_path, recorded) || !Look(current_path, current) || !S_ISDIR(recorded.st_mode) ||
       !S_ISDIR(current.st_mode)) {

@@ -21,15 +21,11 @@ namespace {
 
 constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{64} << 20;
 
-std::string Full(std::string_view path) {
-  return FullPath(std::filesystem::path(std::string(path))).string();
-}
-
 std::vector<std::string> FilesNamed(const std::string& folder, std::string_view name) {
   std::vector<std::string> found;
   if (!IsFolder(folder)) return found;
   for (const auto& path : ListFilesBelow(folder)) {
-    if (path.filename() == name) found.push_back(Full(path.string()));
+    if (path.filename() == name) found.push_back(FullPathText(path.string()));
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return CompareOrdinal(a, b) < 0; });
@@ -126,7 +122,7 @@ void ValidateResult(VuldoContentContext& context, VuldoDirectContentRequestResul
               "DIRECT_CONTENT_REQUEST_RESULT_INVALID:{}", requested_map_id);
   const std::string store =
       RequireOwnedDirectory(runtime_root, result.StoreRoot, "DIRECT_CONTENT_REQUEST_STORE_INVALID");
-  const std::string catalog = Full(result.CatalogPath);
+  const std::string catalog = FullPathText(result.CatalogPath);
   RequireData(IsWithin(catalog, store) && IsFile(catalog), "DIRECT_CONTENT_REQUEST_CATALOG_INVALID:{}",
               requested_map_id);
   result.StoreRoot = store;

@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::uint64_t kMaxReceiptBytes = std::uint64_t{1} << 20;
 
-std::string Full(std::string_view path) {
-  return FullPath(std::filesystem::path(std::string(path))).string();
-}
-
 std::string ArtifactAddress(std::string_view root, std::string_view kind, std::string_view identity_hash) {
   const bool group = IsGroupReceiptKind(kind);
   return VuldoRuntimeContentRootV01::ResolveAddressedArtifactFromHash(root, group ? "g" : "a", identity_hash,
@@ -124,11 +120,11 @@ std::optional<VuldoDirectContentRequestResultV01> TryLoadRouteReceipt(const std:
   result.CatalogPath = request.IndexPath;
   if (IsBlank(result.ArtifactPath)) return std::nullopt;
 
-  const std::string recorded = ArtifactAddress(Full(result.StoreRoot), request.Kind, identity_hash);
+  const std::string recorded = ArtifactAddress(FullPathText(result.StoreRoot), request.Kind, identity_hash);
   const std::string current = ArtifactAddress(cache_root, request.Kind, identity_hash);
-  RequireData(
-      result.ArtifactPath.front() == '/' && Full(result.ArtifactPath) == recorded && PathEntryExists(current),
-      "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:{}:{}", request.Kind, request.Key);
+  RequireData(result.ArtifactPath.front() == '/' && FullPathText(result.ArtifactPath) == recorded &&
+                  PathEntryExists(current),
+              "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:{}:{}", request.Kind, request.Key);
   RequireOwnedRegularFile(cache_root, current,
                           "DIRECT_CONTENT_ROUTE_ARTIFACT_UNSAFE:" + request.Kind + ":" + request.Key);
   RequireData(Sha256FileHexLower(current) ==
@@ -157,7 +153,7 @@ VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& cont
   VuldoSourceRuntime& runtime = context.SourceRuntime();
   const std::string identity =
       RequireLowerHex64(runtime.SourceSessionIdentity(), "DIRECT_CONTENT_SOURCE_SESSION_IDENTITY_INVALID");
-  const std::string cache = Full(runtime.OnDemandCacheRoot());
+  const std::string cache = FullPathText(runtime.OnDemandCacheRoot());
   const std::string routing_index_sha = context.Profile().Content.RoutingIndexSha256.value_or("");
   RequireCachePathPreflight(cache);
   RequireCacheSessionOwner(context, cache, identity, true);

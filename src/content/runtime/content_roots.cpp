@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Full(std::string_view path) { return FullPath(fs::path(std::string(path))).string(); }
-
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 bool IsPlainFolder(const std::string& path) {
   struct stat entry {};
   return ::lstat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
@@ -53,7 +46,7 @@ std::optional<std::string> VuldoContentRoots::InstallRootOverride() const {
 
 void VuldoContentRoots::SetInstallRootOverride(std::string_view root) {
   std::optional<std::string> value;
-  if (!IsBlank(root)) value = Full(root);
+  if (!IsBlank(root)) value = FullPathText(root);
   const std::lock_guard lock(sync_);
   install_root_override_ = std::move(value);
 }
@@ -84,7 +77,7 @@ std::string VuldoContentRoots::OnDemandAssetsRoot() const {
 
 void VuldoContentRoots::ActivateOnDemandCache(std::string_view cache_root) {
   RequireArgument(!IsBlank(cache_root), "cacheRoot", "On-demand cache root is required.");
-  const std::string full = Full(cache_root);
+  const std::string full = FullPathText(cache_root);
   Require(IsFolder(full), ErrorKind::DirectoryNotFound, "ON_DEMAND_CACHE_ROOT_MISSING:{}", full);
   const std::lock_guard lock(sync_);
   RequireOperation(!on_demand_cache_root_ || *on_demand_cache_root_ == full,
@@ -119,10 +112,9 @@ std::string ResolveOwnedPath(std::string_view root, std::string_view relative_pa
   RequireArgument(!IsBlank(root), "root", "Root is required.");
   RequireData(!IsBlank(relative_path) && relative_path.front() != '/',
               "HYDRATED_RUNTIME_PATH_NOT_RELATIVE:{}", relative_path);
-  const std::string full_root = Full(root);
-  const std::string candidate = Full(full_root + "/" + std::string(relative_path));
-  const std::string prefix =
-      WithoutTrailingSlashes(full_root) == "/" ? "/" : WithoutTrailingSlashes(full_root) + "/";
+  const std::string full_root = FullPathText(root);
+  const std::string candidate = FullPathText(full_root + "/" + std::string(relative_path));
+  const std::string prefix = full_root == "/" ? "/" : full_root + "/";
   RequireData(candidate.size() > prefix.size() && std::string_view(candidate).starts_with(prefix),
               "HYDRATED_RUNTIME_PATH_ESCAPES_STORE:{}", relative_path);
   return candidate;
@@ -153,8 +145,8 @@ std::string ResolveAddressedArtifactFromHash(std::string_view cache_root, std::s
 }
 
 void RequireAddressedArtifactParent(std::string_view cache_root, std::string_view artifact_path) {
-  const std::string root = WithoutTrailingSlashes(Full(cache_root));
-  const std::string artifact = Full(artifact_path);
+  const std::string root = FullPathText(cache_root);
+  const std::string artifact = FullPathText(artifact_path);
   RequireData(artifact.size() > root.size() + 1 && std::string_view(artifact).starts_with(root + "/"),
               "HYDRATED_RUNTIME_ADDRESS_ESCAPES_CACHE");
   RequireData(IsPlainFolder(root), "HYDRATED_RUNTIME_CACHE_ROOT_UNSAFE");

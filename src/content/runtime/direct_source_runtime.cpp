@@ -6,10 +6,6 @@
 namespace vuldo {
 namespace {
 
-std::string Full(std::string_view path) {
-  return FullPath(std::filesystem::path(std::string(path))).string();
-}
-
 bool IsLowerHex64(std::string_view text) {
   if (text.size() != 64) return false;
   for (const char c : text) {
@@ -28,9 +24,9 @@ VuldoDirectRuntimeBoundSourceSession::VuldoDirectRuntimeBoundSourceSession(
 
 void VuldoSourceRuntime::Activate(const VuldoDirectSourceActivation& activation) {
   Fields fields;
-  fields.ExternalSourceRoot = Full(activation.ExternalSourceRoot);
-  fields.OnDemandCacheRoot = Full(activation.OnDemandCacheRoot);
-  fields.SourceIdentityRoot = Full(activation.SourceIdentityRoot);
+  fields.ExternalSourceRoot = FullPathText(activation.ExternalSourceRoot);
+  fields.OnDemandCacheRoot = FullPathText(activation.OnDemandCacheRoot);
+  fields.SourceIdentityRoot = FullPathText(activation.SourceIdentityRoot);
   Require(IsFolder(fields.ExternalSourceRoot) && IsFolder(fields.OnDemandCacheRoot) &&
               IsFolder(fields.SourceIdentityRoot),
           ErrorKind::DirectoryNotFound, "DIRECT_SOURCE_ACTIVATION_ROOT_MISSING");
@@ -39,8 +35,8 @@ void VuldoSourceRuntime::Activate(const VuldoDirectSourceActivation& activation)
   fields.SourceSessionIdentity = activation.SourceSessionIdentity;
 
   if (activation.OpenSession) {
-    RequireArgument(Full(activation.OpenSession->RootPath()) == fields.ExternalSourceRoot, "openSession",
-                    "DIRECT_SOURCE_OPEN_SESSION_ROOT_MISMATCH");
+    RequireArgument(FullPathText(activation.OpenSession->RootPath()) == fields.ExternalSourceRoot,
+                    "openSession", "DIRECT_SOURCE_OPEN_SESSION_ROOT_MISMATCH");
     fields.ValidatedSourceSession = activation.OpenSession;
   } else {
     fields.ValidatedSourceSession = VuldoSourceSession::OpenValidated(fields.ExternalSourceRoot);

@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "source/executable/kvd_module.h"
+
 namespace vuldo {
 
 class SampleExecutableImage {
  public:
-  static constexpr std::size_t Size = 305520;
+  static constexpr std::size_t Size = VuldoKvdModule::UnpackedKvdLength;
   // The classic data segment; a segment pointer p names module offset DataSegment + p.
-  static constexpr std::size_t DataSegment = 0x3BA00;
+  static constexpr std::size_t DataSegment = VuldoKvdModule::DGroup;
 
   SampleExecutableImage();
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "source/archive/source_file.h"
+#include "source/codecs/executable_unpacker.h"
 #include "source/release_profile.h"
 
 namespace vuldo {
@@ -29,7 +30,7 @@ class IVuldoSourceSession;
 namespace VuldoKvdModule {
 
 // Shape of the supported executable.
-inline constexpr std::int64_t UnpackedKvdLength = 305520;
+inline constexpr std::int64_t UnpackedKvdLength = PkliteExecutableUnpacker::SupportedUnpackedLength;
 // The module offset of the program's data segment: DS:x lies at module offset `DGroup` + x.
 inline constexpr std::int64_t DGroup = 0x3BA00;
 inline constexpr std::int64_t PalaceNoticeOffset = 0x442D0;

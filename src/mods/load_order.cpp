@@ -20,18 +20,15 @@ struct Resolution {
   SortedIgnoreCaseMap<const VuldoLoadedModPackageV01*> Candidates;
 
   void Reject(const VuldoLoadedModPackageV01& package, std::string_view code, std::string message) {
-    Result.Diagnostics.push_back({std::string(code), "ERROR", Trimmed(package), std::move(message)});
+    Result.Diagnostics.push_back({std::string(code), "ERROR", package.Id(), std::move(message)});
     Result.RejectedMods.push_back(package);
-  }
-  static std::string Trimmed(const VuldoLoadedModPackageV01& package) {
-    return std::string(Trim(package.Manifest.Id));
   }
 };
 
 void GatherCandidates(Resolution& r, const std::vector<VuldoLoadedModPackageV01>& discovered,
                       const std::optional<IgnoreCaseSet>& enabled_ids) {
   for (const VuldoLoadedModPackageV01& package : discovered) {
-    const std::string id = Resolution::Trimmed(package);
+    const std::string id = package.Id();
     if (enabled_ids && !enabled_ids->contains(id)) continue;
     if (!package.IsValid()) {
       r.Result.RejectedMods.push_back(package);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "mods/manifest.h"
 
 namespace vuldo {
@@ -32,6 +33,8 @@ struct VuldoLoadedModPackageV01 {
   std::optional<VuldoModBytesV01> ScriptAssemblyBytes;
   std::vector<VuldoModDiagnosticV01> Diagnostics;
 
+  // The manifest's id without surrounding white space: the key of load order, tables and saves.
+  std::string Id() const { return std::string(Trim(Manifest.Id)); }
   // No diagnostic of severity "ERROR".
   bool IsValid() const { return !AnyModErrors(Diagnostics); }
 };

@@ -14,8 +14,6 @@
 namespace vuldo {
 namespace {
 
-std::string ModIdOf(const VuldoLoadedModPackageV01& mod) { return std::string(Trim(mod.Manifest.Id)); }
-
 // Finds a list entry ignoring case.
 std::vector<std::string>::iterator FindId(std::vector<std::string>& ids, std::string_view id) {
   return std::find_if(ids.begin(), ids.end(),
@@ -34,7 +32,7 @@ class VuldoModRuntimeHostV01::ModContextBridge final : public IVuldoModContextV0
  public:
   ModContextBridge(VuldoModRuntimeHostV01& host, const VuldoLoadedModPackageV01& mod)
       : host_(host),
-        id_(ModIdOf(mod)),
+        id_(mod.Id()),
         version_(mod.Manifest.Version),
         capabilities_(mod.Manifest.Capabilities) {}
 
@@ -145,8 +143,8 @@ void VuldoModRuntimeHostV01::InitializeFromDirectories(std::string_view mods_fol
   discovered_ = VuldoModCatalogV01::Discover(mods_directory_);
   if (enable_all_by_default && user_config_.EnabledModIds.empty()) {
     for (const VuldoLoadedModPackageV01& package : discovered_) {
-      if (package.IsValid() && !IsModEnabled(ModIdOf(package)))
-        user_config_.EnabledModIds.push_back(ModIdOf(package));
+      if (package.IsValid() && !IsModEnabled(package.Id()))
+        user_config_.EnabledModIds.push_back(package.Id());
     }
   }
   ApplyCurrentSelection();
@@ -163,8 +161,8 @@ void VuldoModRuntimeHostV01::LoadPackagesDirectly(
     user_config_.EnabledModIds = *enabled_ids;
   } else {
     for (const VuldoLoadedModPackageV01& package : discovered_) {
-      if (package.IsValid() && !IsModEnabled(ModIdOf(package)))
-        user_config_.EnabledModIds.push_back(ModIdOf(package));
+      if (package.IsValid() && !IsModEnabled(package.Id()))
+        user_config_.EnabledModIds.push_back(package.Id());
     }
   }
   if (preferred_order) user_config_.LoadOrderIds = *preferred_order;
@@ -190,7 +188,7 @@ bool VuldoModRuntimeHostV01::MoveModInLoadOrder(std::string_view mod_id, int del
   VuldoModsUserConfigV01 config = user_config_;
   std::vector<std::string>& order = config.LoadOrderIds;
   for (const VuldoLoadedModPackageV01& package : discovered_) {
-    if (FindId(order, ModIdOf(package)) == order.end()) order.push_back(ModIdOf(package));
+    if (FindId(order, package.Id()) == order.end()) order.push_back(package.Id());
   }
   const auto found = FindId(order, mod_id);
   if (found == order.end()) return false;
@@ -236,7 +234,7 @@ void VuldoModRuntimeHostV01::ChangeSnapshot(const std::function<void(VuldoModSna
 
 void VuldoModRuntimeHostV01::AddDiagnostic(std::string_view code, const VuldoLoadedModPackageV01& mod,
                                            std::string message) {
-  diagnostics_.push_back({std::string(code), "ERROR", ModIdOf(mod), std::move(message)});
+  diagnostics_.push_back({std::string(code), "ERROR", mod.Id(), std::move(message)});
 }
 
 void VuldoModRuntimeHostV01::TryLoadScriptMod(const VuldoLoadedModPackageV01& mod) {

@@ -16,7 +16,7 @@ std::string_view WithoutPlus(std::string_view text) {
 }  // namespace
 
 void VuldoModOverrideTablesV01::Add(const VuldoLoadedModPackageV01& mod) {
-  const std::string id(Trim(mod.Manifest.Id));
+  const std::string id = mod.Id();
   for (const auto& [key, bytes] : mod.TextureOverrides)
     textures_.insert_or_assign(ToUpper(key), VuldoModAssetOverrideV01{bytes, id});
   for (const auto& [key, bytes] : mod.AudioOverrides)

@@ -6,11 +6,6 @@
 #include "base/text/strings.h"
 
 namespace vuldo {
-namespace {
-
-std::string ModIdOf(const VuldoLoadedModPackageV01& mod) { return std::string(Trim(mod.Manifest.Id)); }
-
-}  // namespace
 
 void VuldoModSaveDataStoreV01::Set(std::string_view mod_id, std::string_view key, std::string_view value) {
   RequireOperation(value.size() <= VuldoModApiAuthorityV01::MaxModDataBytesPerMod,
@@ -34,7 +29,7 @@ std::optional<VuldoModSaveEnvelopeV01> VuldoModSaveDataStoreV01::Capture(
     const std::vector<VuldoLoadedModPackageV01>& active_mods) const {
   VuldoModSaveEnvelopeV01 envelope;
   for (const VuldoLoadedModPackageV01& mod : active_mods) {
-    envelope.ActiveMods.push_back({ModIdOf(mod), mod.Manifest.Version, mod.ContentSha256});
+    envelope.ActiveMods.push_back({mod.Id(), mod.Manifest.Version, mod.ContentSha256});
   }
   for (const auto& [mod_id, values] : live_) {
     if (!values.empty()) envelope.ModData.emplace(mod_id, values);
@@ -49,7 +44,7 @@ void VuldoModSaveDataStoreV01::Restore(const std::optional<VuldoModSaveEnvelopeV
   live_.clear();
   if (!envelope) return;
   IgnoreCaseSet active;
-  for (const VuldoLoadedModPackageV01& mod : active_mods) active.insert(ModIdOf(mod));
+  for (const VuldoLoadedModPackageV01& mod : active_mods) active.insert(mod.Id());
   for (const auto& [mod_id, values] : envelope->ModData) {
     if (strip_missing && !active.contains(mod_id)) continue;
     live_.insert_or_assign(mod_id, values);
@@ -73,7 +68,7 @@ VuldoModSaveCompatibilityReportV01 Evaluate(const std::optional<VuldoModSaveEnve
     return report;
   }
   IgnoreCaseMap<const VuldoLoadedModPackageV01*> active;
-  for (const VuldoLoadedModPackageV01& mod : active_mods) active.try_emplace(ModIdOf(mod), &mod);
+  for (const VuldoLoadedModPackageV01& mod : active_mods) active.try_emplace(mod.Id(), &mod);
   for (const VuldoModSaveRecordV01& saved : envelope->ActiveMods) {
     const auto found = active.find(saved.Id);
     if (found == active.end()) {

@@ -26,6 +26,7 @@ TEST(SampleTemplateFile, RefusesWhatTheGameWouldMisreadAndNamesTheItem) {
        "SAMPLE_TEMPLATE_INVALID:0100:1: the token %di is not allowed here"},
       {{"0100", {"Hi %ns."}, {"n"}}, "SAMPLE_TEMPLATE_INVALID:0100:0: the token %ns is not allowed here"},
       {{"0100", {"50% off"}, {"n"}}, "SAMPLE_TEMPLATE_INVALID:0100:0: a bare \"%\""},
+      {{"0100", {"Ask %g2s friend."}, {"g2"}}, "SAMPLE_TEMPLATE_INVALID:0100:0: a letter follows a token"},
       {{"0100", {"salt & pepper"}, {}}, "SAMPLE_TEMPLATE_INVALID:0100:0: holds \"&\""},
       {{"0100", {"#1"}, {}}, "SAMPLE_TEMPLATE_INVALID:0100:0: holds \"#\""},
       {{"0100", {""}, {}}, "SAMPLE_TEMPLATE_INVALID:0100:0: an empty item"},

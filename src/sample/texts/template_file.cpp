@@ -29,7 +29,10 @@ void CheckItem(const SampleTemplateSection& section, std::size_t index) {
     std::size_t end = i + 1;
     while (end < item.size() && IsLetter(item[end])) ++end;
     std::string token = item.substr(i + 1, end - i - 1);
-    if (token == "g" && end < item.size() && (item[end] == '2' || item[end] == '3')) token += item[end++];
+    if (token == "g" && end < item.size() && (item[end] == '2' || item[end] == '3')) {
+      token += item[end++];
+      if (end < item.size() && IsLetter(item[end])) Fail(section.Label, index, "a letter follows a token");
+    }
     if (token.empty()) Fail(section.Label, index, "a bare \"%\"");
     if (std::find(section.Tokens.begin(), section.Tokens.end(), token) == section.Tokens.end())
       Fail(section.Label, index, fmt::format("the token %{} is not allowed here", token));

@@ -366,7 +366,7 @@ VuldoLoadedModPackageV01 ParseNormalizedEntries(const VuldoModFileMapV01& files,
                           "Failed to parse mod.json: " + error.Message());
   }
   const VuldoModManifestV01& manifest = package.Manifest;
-  const std::string mod_id(Trim(manifest.Id));
+  const std::string mod_id = package.Id();
   std::vector<VuldoModDiagnosticV01>& diagnostics = package.Diagnostics;
   const auto add = [&](std::string_view code, std::string_view message) {
     diagnostics.push_back(Diagnostic(code, mod_id, message));

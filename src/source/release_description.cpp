@@ -4,21 +4,14 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/json/serialize.h"
 
 namespace vuldo {
 namespace {
 
-bool IsLowerHexDigest(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
-}
-
 void CheckDigest(const std::optional<std::string>& digest, std::string_view member) {
-  RequireData(!digest || IsLowerHexDigest(*digest), "RELEASE_DESCRIPTION_DIGEST_INVALID:{}", member);
+  RequireData(!digest || IsLowerHexSha256(*digest), "RELEASE_DESCRIPTION_DIGEST_INVALID:{}", member);
 }
 
 void CheckStoryDungeons(const std::vector<ReleaseDescriptionStoryDungeon>& rows) {

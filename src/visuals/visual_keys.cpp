@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "content/ondemand/producers.h"
@@ -26,12 +27,6 @@ std::string NormalizeGroupId(std::string_view value) {
   id = first == std::string::npos ? std::string() : id.substr(first, last - first + 1);
   RequireData(!id.empty() && !Contains(id, ".."), "VISUAL_GROUP_ID_INVALID");
   return ToUpper(id);
-}
-
-bool IsLowerHexSha256(std::string_view value) {
-  return value.size() == 64 && std::all_of(value.begin(), value.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
 }
 
 std::string NormalizeSha256(std::string_view value, std::string_view error_code) {

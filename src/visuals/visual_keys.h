@@ -19,9 +19,6 @@ std::string NormalizeGroupId(std::string_view value);
 // Trimmed and lowered; then exactly 64 of 0-9 and a-f, else invalid data with `error_code` as the message.
 std::string NormalizeSha256(std::string_view value, std::string_view error_code);
 
-// Exactly 64 of 0-9 and a-f, untrimmed.
-bool IsLowerHexSha256(std::string_view value);
-
 // The extension of the member's file name in upper case without its dot: "IMG" for "GLOBAL.QDA#x/a.img".
 std::string SourceFormatWord(std::string_view member);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/hash/sha256.h"
+
 #include "support/error_matchers.h"
 
 namespace vuldo {

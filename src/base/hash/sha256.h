@@ -53,4 +53,7 @@ std::string Sha256HexLower(std::string_view text);
 std::string Sha256FileHex(const std::filesystem::path& path);
 std::string Sha256FileHexLower(const std::filesystem::path& path);
 
+// Whether the text is a digest as written here: exactly 64 of 0-9 and a-f, untrimmed.
+bool IsLowerHexSha256(std::string_view text);
+
 }  // namespace vuldo

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/json/reader.h"
 #include "base/text/case.h"
 #include "base/text/ordinal.h"
@@ -30,14 +31,6 @@ std::vector<std::string> FilesNamed(const std::string& folder, std::string_view 
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return CompareOrdinal(a, b) < 0; });
   return found;
-}
-
-bool IsLowerHex64(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -108,7 +101,7 @@ std::string RequirePackagePayloadSha(const json::Value& entry, std::string_view 
                 "DIRECT_CONTENT_REQUEST_PACKAGE_HASH_MISSING:{}", requested_map_id);
   }
   hash = ToLower(hash);
-  RequireData(IsLowerHex64(hash), "DIRECT_CONTENT_REQUEST_PACKAGE_HASH_INVALID:{}", requested_map_id);
+  RequireData(IsLowerHexSha256(hash), "DIRECT_CONTENT_REQUEST_PACKAGE_HASH_INVALID:{}", requested_map_id);
   return hash;
 }
 
@@ -118,7 +111,7 @@ void ValidateResult(VuldoContentContext& context, VuldoDirectContentRequestResul
                   result.Result == "PASS" && result.MapId == requested_map_id &&
                   result.PermanentlyDeleted == 0 &&
                   result.SourceSessionIdentity == context.SourceRuntime().SourceSessionIdentity() &&
-                  !IsBlank(result.Disposition) && IsLowerHex64(result.PackageSha256),
+                  !IsBlank(result.Disposition) && IsLowerHexSha256(result.PackageSha256),
               "DIRECT_CONTENT_REQUEST_RESULT_INVALID:{}", requested_map_id);
   const std::string store =
       RequireOwnedDirectory(runtime_root, result.StoreRoot, "DIRECT_CONTENT_REQUEST_STORE_INVALID");

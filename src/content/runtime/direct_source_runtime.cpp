@@ -1,20 +1,11 @@
 #include "content/runtime/direct_source_runtime.h"
 
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "content/context.h"
 
 namespace vuldo {
-namespace {
-
-bool IsLowerHex64(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 VuldoDirectRuntimeBoundSourceSession::VuldoDirectRuntimeBoundSourceSession(
     std::shared_ptr<const VuldoSourceSession> source, std::string identity)
@@ -31,7 +22,7 @@ void VuldoSourceRuntime::Activate(const VuldoDirectSourceActivation& activation)
               IsFolder(fields.SourceIdentityRoot),
           ErrorKind::DirectoryNotFound, "DIRECT_SOURCE_ACTIVATION_ROOT_MISSING");
   RequireData(fields.ExternalSourceRoot == fields.SourceIdentityRoot, "DIRECT_SOURCE_IDENTITY_ROOT_MISMATCH");
-  RequireData(IsLowerHex64(activation.SourceSessionIdentity), "DIRECT_SOURCE_SESSION_IDENTITY_INVALID");
+  RequireData(IsLowerHexSha256(activation.SourceSessionIdentity), "DIRECT_SOURCE_SESSION_IDENTITY_INVALID");
   fields.SourceSessionIdentity = activation.SourceSessionIdentity;
 
   if (activation.OpenSession) {

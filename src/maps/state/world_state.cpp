@@ -3,20 +3,13 @@
 #include <array>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/strings.h"
 #include "maps/state/load_plan.h"
 #include "maps/state/terrain_mutations.h"
 
 namespace vuldo {
 namespace {
-
-bool IsLowerHexDigest(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
-}
 
 template <class Set>
 bool HasBlank(const Set& ids) {
@@ -72,7 +65,7 @@ void VuldoPersistentMapStateV01::ValidateStoredState() const {
   if (!SourceMapMifName.empty() || !SourceMapMifSha256.empty()) {
     RequireOperation(MapFamily == VuldoRuntimeMapPersistenceV01::PalaceInteriorMapFamily &&
                          VuldoRuntimeMapPersistenceV01::IsPalaceSourceName(SourceMapMifName) &&
-                         IsLowerHexDigest(SourceMapMifSha256),
+                         IsLowerHexSha256(SourceMapMifSha256),
                      "PERSISTENT_MAP_SOURCE_BINDING_INVALID");
   }
   for (const std::string* text : {&MapId, &LocationId, &PackageSha256, &PackageCompilerId,

@@ -30,11 +30,6 @@ VuldoCacheKeyLock::~VuldoCacheKeyLock() {
 namespace VuldoDirectContentRequestV01 {
 namespace {
 
-std::string RandomHex() {
-  static RandomIdSource ids;
-  return ids.NewId().ToHex();
-}
-
 // lstat of the entry; false when there is none.
 bool Look(const std::string& path, struct stat& entry) {
   if (::lstat(path.c_str(), &entry) == 0) return true;
@@ -45,6 +40,11 @@ bool Look(const std::string& path, struct stat& entry) {
 bool IsFolderNotFound(const Error& error) { return error.Kind() == ErrorKind::DirectoryNotFound; }
 
 }  // namespace
+
+std::string RandomHex() {
+  static RandomIdSource ids;
+  return ids.NewId().ToHex();
+}
 
 bool IsWithin(std::string_view candidate, std::string_view owner_root) {
   const std::string owner = FullPathText(owner_root);

@@ -85,6 +85,8 @@ void RequireSafePath(std::string_view path, std::string_view error);
 std::string RequireSafeOwnedPath(std::string_view root, std::string_view relative_path,
                                  std::string_view error);
 bool IsWithin(std::string_view candidate, std::string_view owner_root);
+// 32 random hex digits, for names that must not collide with another writer's.
+std::string RandomHex();
 // Any entry, a link included.
 bool PathEntryExists(std::string_view path);
 // Whether a recorded store folder is this cache: the same full path, or on this system the same folder once

@@ -5,7 +5,6 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
-#include "base/ids/guid.h"
 #include "base/json/serialize.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
@@ -69,11 +68,6 @@ void CheckProduced(const VuldoRouteReceiptRequest& request, const Produced& prod
   for (const auto& hash : request.NormalizedHashes)
     accepted = accepted || EqualsIgnoreCase(hash, content_hash);
   RequireData(accepted, "DIRECT_CONTENT_EXACT_SOURCE_HASH_MISMATCH:{}", request.Key);
-}
-
-std::string RandomHex() {
-  static RandomIdSource ids;
-  return ids.NewId().ToHex();
 }
 
 }  // namespace

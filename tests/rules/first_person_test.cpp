@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
+#include "support/error_matchers.h"
+
 namespace vuldo {
 namespace {
 
@@ -46,6 +49,81 @@ TEST(FirstPerson, RestHoursFromTheDialog) {
   }
   EXPECT_EQ(rest::Hours.front(), 1);
   EXPECT_EQ(rest::Hours.back(), 24);
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+VuldoItemRuntimeStateV01 Holding(std::string instance, std::string definition) {
+  VuldoItemRuntimeStateV01 items;
+  items.GameSessionGenerationId = 4;
+  items.CharacterGenerationId = 9;
+  VuldoItemInstanceV01 item;
+  item.ItemInstanceId = instance;
+  item.ItemDefinitionId = std::move(definition);
+  item.CurrentCondition = 70;
+  item.MaximumCondition = 80;
+  items.Inventory.Items.push_back(item);
+  items.Equipment.EquippedInstanceBySlot[VuldoEquipmentSlotV01::WeaponHand] = std::move(instance);
+  return items;
+}
+
+TEST(FirstPerson, TheSessionIsRebuiltFromTheWeaponHand) {
+  VuldoFirstPersonSessionStateV01 session;
+  session.Action = VuldoFirstPersonActionV01::Attack;
+  session.Frame = 3;
+  session.ActiveTransactionId = "T";
+  const auto items = Holding("ITEM-1", "VULDO-ITEM-WEAPON-WAR-AXE-V01");
+  EXPECT_FALSE(session.BelongsTo(items));
+  session.Reconstruct(items, std::uint8_t{5});
+  EXPECT_TRUE(session.BelongsTo(items));
+  EXPECT_EQ(session.EquippedItemInstanceId, "ITEM-1");
+  EXPECT_EQ(session.Family, VuldoFirstPersonFamilyV01::Axe);
+  EXPECT_EQ(session.Action, VuldoFirstPersonActionV01::Sheathed);
+  EXPECT_EQ(session.Frame, -1);
+  EXPECT_EQ(session.ActiveTransactionId, "");
+  EXPECT_EQ(session.SelectedSpellId, 5);
+  EXPECT_EQ(session.InputGenerationId, 1);
+
+  session.Reconstruct(VuldoItemRuntimeStateV01{}, std::nullopt);
+  EXPECT_EQ(session.EquippedItemDefinitionId, "");
+  EXPECT_EQ(session.Family, VuldoFirstPersonFamilyV01::Unarmed);
+  EXPECT_EQ(session.InputGenerationId, 2);
+
+  auto doubled = items;
+  doubled.Inventory.Items.push_back(doubled.Inventory.Items.front());
+  EXPECT_THROW(session.Reconstruct(doubled, std::nullopt), Error);
+}
+
+TEST(FirstPerson, CombatBindsTheWeaponInHand) {
+  VuldoItemDefinitionV01 axe;
+  axe.ItemDefinitionId = "VULDO-ITEM-WEAPON-WAR-AXE-V01";
+  axe.SourceName = "War Axe";
+  axe.Family = VuldoItemFamilyV01::Weapon;
+  axe.EquipmentSlot = VuldoEquipmentSlotV01::WeaponHand;
+  axe.DamageMinimum = 2;
+  axe.DamageMaximum = 12;
+  axe.CombatQuality = 3;
+  auto torch = axe;
+  torch.ItemDefinitionId = "VULDO-ITEM-TORCH-V01";
+  torch.DamageMaximum.reset();
+  const VuldoItemCatalogV01 catalog({axe, torch});
+
+  EXPECT_EQ(
+      VuldoEquipmentCombatBindingV01::Resolve(VuldoItemRuntimeStateV01{}, catalog),
+      (VuldoWeaponCombatBindingV01{"", "UNARMED", VuldoFirstPersonFamilyV01::Unarmed, 1, 9, 0, {}, {}}));
+  EXPECT_EQ(VuldoEquipmentCombatBindingV01::Resolve(Holding("ITEM-1", axe.ItemDefinitionId), catalog),
+            (VuldoWeaponCombatBindingV01{"ITEM-1", axe.ItemDefinitionId, VuldoFirstPersonFamilyV01::Axe, 2,
+                                         12, 3, 70, 80}));
+  EXPECT_VULDO_ERROR(
+      VuldoEquipmentCombatBindingV01::Resolve(Holding("ITEM-2", torch.ItemDefinitionId), catalog),
+      ErrorKind::InvalidOperation, "EQUIPPED_WEAPON_COMBAT_BINDING_INVALID");
+  auto missing = Holding("ITEM-3", axe.ItemDefinitionId);
+  missing.Inventory.Items.clear();
+  EXPECT_THROW(VuldoEquipmentCombatBindingV01::Resolve(missing, catalog), Error);
 }
 
 }  // namespace

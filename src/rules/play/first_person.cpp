@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 
@@ -25,6 +26,76 @@ VuldoFirstPersonFamilyV01 Resolve(std::string_view id) {
 }
 
 }  // namespace VuldoFirstPersonEquipmentResolverV01
+
+namespace {
+
+// The inventory item in the weapon hand, or null when the hand is empty (`instance_id` empty) or the item
+// is missing. Two items of the hand's instance id are invalid data.
+const VuldoItemInstanceV01* WeaponInHand(const VuldoItemRuntimeStateV01& items,
+                                         std::string_view& instance_id) {
+  const auto slot = items.Equipment.EquippedInstanceBySlot.find(VuldoEquipmentSlotV01::WeaponHand);
+  if (slot == items.Equipment.EquippedInstanceBySlot.end()) {
+    instance_id = {};
+    return nullptr;
+  }
+  instance_id = slot->second;
+  const VuldoItemInstanceV01* found = nullptr;
+  for (const auto& item : items.Inventory.Items) {
+    if (item.ItemInstanceId != instance_id) continue;
+    RequireData(found == nullptr, "EQUIPPED_WEAPON_INSTANCE_DUPLICATE: {}", instance_id);
+    found = &item;
+  }
+  return found;
+}
+
+}  // namespace
+
+void VuldoFirstPersonSessionStateV01::Reconstruct(const VuldoItemRuntimeStateV01& items,
+                                                  std::optional<std::uint8_t> selected_spell_id) {
+  GameSessionGenerationId = items.GameSessionGenerationId;
+  CharacterGenerationId = items.CharacterGenerationId;
+  std::string_view instance_id;
+  const auto* item = WeaponInHand(items, instance_id);
+  EquippedItemInstanceId = item ? item->ItemInstanceId : std::string();
+  EquippedItemDefinitionId = item ? item->ItemDefinitionId : std::string();
+  Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedItemDefinitionId);
+  ActiveTransactionId.clear();
+  SelectedSpellId = selected_spell_id;
+  Action = VuldoFirstPersonActionV01::Sheathed;
+  Frame = -1;
+  ++InputGenerationId;
+}
+
+bool VuldoFirstPersonSessionStateV01::BelongsTo(const VuldoItemRuntimeStateV01& items) const {
+  return GameSessionGenerationId == items.GameSessionGenerationId &&
+         CharacterGenerationId == items.CharacterGenerationId;
+}
+
+namespace VuldoEquipmentCombatBindingV01 {
+
+VuldoWeaponCombatBindingV01 Resolve(const VuldoItemRuntimeStateV01& items,
+                                    const VuldoItemCatalogV01& catalog) {
+  std::string_view instance_id;
+  const auto* item = WeaponInHand(items, instance_id);
+  if (instance_id.empty()) return {"", "UNARMED", VuldoFirstPersonFamilyV01::Unarmed, 1, 9, 0, {}, {}};
+  RequireOperation(item != nullptr, "EQUIPPED_WEAPON_INSTANCE_MISSING: {}", instance_id);
+  const auto& definition = catalog.Require(item->ItemDefinitionId);
+  const bool usable = (definition.Family == VuldoItemFamilyV01::Weapon ||
+                       definition.Family == VuldoItemFamilyV01::Artifact) &&
+                      definition.EquipmentSlot == VuldoEquipmentSlotV01::WeaponHand &&
+                      definition.DamageMinimum && definition.DamageMaximum;
+  RequireOperation(usable, "EQUIPPED_WEAPON_COMBAT_BINDING_INVALID");
+  return {item->ItemInstanceId,
+          item->ItemDefinitionId,
+          VuldoFirstPersonEquipmentResolverV01::Resolve(item->ItemDefinitionId),
+          *definition.DamageMinimum,
+          *definition.DamageMaximum,
+          definition.CombatQuality.value_or(0),
+          item->CurrentCondition,
+          item->MaximumCondition};
+}
+
+}  // namespace VuldoEquipmentCombatBindingV01
 
 namespace VuldoFatigueActionRuntimeV01 {
 

@@ -4,9 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/containers/enum_names.h"
+#include "base/json/fields.h"
+#include "rules/items/item_definition.h"
+#include "rules/items/item_state.h"
 
 namespace vuldo {
 
@@ -39,6 +44,54 @@ namespace VuldoFirstPersonEquipmentResolverV01 {
 // `Spell`: the shell shows the spell hands through the action.
 VuldoFirstPersonFamilyV01 Resolve(std::string_view item_definition_id);
 }  // namespace VuldoFirstPersonEquipmentResolverV01
+
+// The saved first-person session. It belongs to one item state generation; after a new game or a load it is
+// rebuilt from the live item state.
+struct VuldoFirstPersonSessionStateV01 {
+  std::int64_t GameSessionGenerationId = 0;
+  std::int64_t CharacterGenerationId = 0;
+  std::string EquippedItemInstanceId;
+  std::string EquippedItemDefinitionId;
+  VuldoFirstPersonFamilyV01 Family = VuldoFirstPersonFamilyV01::Unarmed;
+  VuldoFirstPersonActionV01 Action = VuldoFirstPersonActionV01::Sheathed;
+  // -1: no frame.
+  std::int32_t Frame = -1;
+  std::optional<std::uint8_t> SelectedSpellId;
+  // Counts reconstructions.
+  std::int64_t InputGenerationId = 0;
+  std::string ActiveTransactionId;
+
+  // The weapon hand of the item state, sheathed, with no frame. Two inventory items with the hand's instance
+  // id are an invalid-data error.
+  void Reconstruct(const VuldoItemRuntimeStateV01& items, std::optional<std::uint8_t> selected_spell_id);
+  bool BelongsTo(const VuldoItemRuntimeStateV01& items) const;
+
+  bool operator==(const VuldoFirstPersonSessionStateV01&) const = default;
+};
+VULDO_FIELDS(VuldoFirstPersonSessionStateV01, GameSessionGenerationId, CharacterGenerationId,
+             EquippedItemInstanceId, EquippedItemDefinitionId, Family, Action, Frame, SelectedSpellId,
+             InputGenerationId, ActiveTransactionId)
+
+// The weapon in hand as combat sees it.
+struct VuldoWeaponCombatBindingV01 {
+  std::string ItemInstanceId;
+  std::string ItemDefinitionId;
+  VuldoFirstPersonFamilyV01 Family = VuldoFirstPersonFamilyV01::Unarmed;
+  std::int32_t DamageMinimumInclusive = 0;
+  std::int32_t DamageMaximumExclusive = 0;
+  std::int32_t Quality = 0;
+  std::optional<std::int32_t> CurrentCondition;
+  std::optional<std::int32_t> MaximumCondition;
+
+  bool operator==(const VuldoWeaponCombatBindingV01&) const = default;
+};
+
+namespace VuldoEquipmentCombatBindingV01 {
+// Bare hands deal 1..8. A weapon must be a weapon or artifact of the weapon hand with both damage bounds,
+// else "EQUIPPED_WEAPON_COMBAT_BINDING_INVALID"; the hand's instance must be in the inventory exactly once.
+VuldoWeaponCombatBindingV01 Resolve(const VuldoItemRuntimeStateV01& items,
+                                    const VuldoItemCatalogV01& catalog);
+}  // namespace VuldoEquipmentCombatBindingV01
 
 enum class VuldoFatigueActionV01 : std::int32_t { RunTick = 0, Attack = 1, Jump = 2, SwimTick = 3 };
 VULDO_ENUM(VuldoFatigueActionV01, RunTick, Attack, Jump, SwimTick)

@@ -49,18 +49,6 @@ const Entry& FindByType(const std::array<Entry, N>& entries, std::uint8_t type) 
   return entries[type];
 }
 
-constexpr std::uint8_t kSnowWolf[] = {12};
-constexpr std::uint8_t kHellHound[] = {16};
-constexpr std::uint8_t kGhost[] = {63};
-constexpr std::uint8_t kWraith[] = {16};
-constexpr std::uint8_t kHomonculus[] = {28};
-constexpr std::uint8_t kStoneGolem[] = {28};
-constexpr std::uint8_t kFireDaemon[] = {35};
-constexpr std::uint8_t kMedusa[] = {42};
-constexpr std::uint8_t kVampire[] = {16};
-constexpr std::uint8_t kLich[] = {28};
-constexpr std::uint8_t kKessokMorvek[] = {6, 12, 20, 28, 32, 63};
-
 }  // namespace
 
 namespace VuldoCreatureMovementAuthorityRegistryV01 {
@@ -114,27 +102,27 @@ namespace VuldoOriginalCreatureSpellAuthorityV01 {
 std::span<const std::uint8_t> SpellIdsFor(std::uint8_t original_dynamic_actor_type) {
   switch (original_dynamic_actor_type) {
     case 4:
-      return kSnowWolf;
+      return SnowWolf;
     case 10:
-      return kHellHound;
+      return HellHound;
     case 11:
-      return kGhost;
+      return Ghost;
     case 14:
-      return kWraith;
+      return Wraith;
     case 15:
-      return kHomonculus;
+      return Homonculus;
     case 17:
-      return kStoneGolem;
+      return StoneGolem;
     case 19:
-      return kFireDaemon;
+      return FireDaemon;
     case 20:
-      return kMedusa;
+      return Medusa;
     case 21:
-      return kVampire;
+      return Vampire;
     case 22:
-      return kLich;
+      return Lich;
     case 23:
-      return kKessokMorvek;
+      return KessokMorvek;
     default:
       return {};
   }

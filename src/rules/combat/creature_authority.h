@@ -52,6 +52,19 @@ const VuldoCreatureCombatAuthorityV01& Require(std::uint8_t original_dynamic_act
 
 namespace VuldoOriginalCreatureSpellAuthorityV01 {
 
+// The spells of each casting type.
+inline constexpr std::array<std::uint8_t, 1> SnowWolf = {12};
+inline constexpr std::array<std::uint8_t, 1> HellHound = {16};
+inline constexpr std::array<std::uint8_t, 1> Ghost = {63};
+inline constexpr std::array<std::uint8_t, 1> Wraith = {16};
+inline constexpr std::array<std::uint8_t, 1> Homonculus = {28};
+inline constexpr std::array<std::uint8_t, 1> StoneGolem = {28};
+inline constexpr std::array<std::uint8_t, 1> FireDaemon = {35};
+inline constexpr std::array<std::uint8_t, 1> Medusa = {42};
+inline constexpr std::array<std::uint8_t, 1> Vampire = {16};
+inline constexpr std::array<std::uint8_t, 1> Lich = {28};
+inline constexpr std::array<std::uint8_t, 6> KessokMorvek = {6, 12, 20, 28, 32, 63};
+
 // Spell ids 0..63 of the rules' spell definitions; empty for types without spells and above 23.
 std::span<const std::uint8_t> SpellIdsFor(std::uint8_t original_dynamic_actor_type);
 bool ProductionEligible(std::uint8_t original_dynamic_actor_type);

@@ -40,12 +40,6 @@ bool IsOneOf(std::string_view member, Members set) {
   return std::find(set.begin(), set.end(), member) != set.end();
 }
 
-// The file name after the last folder separator, in upper case.
-std::string UpperFileName(std::string_view value) {
-  const std::size_t slash = value.find_last_of("/\\");
-  return ToUpper(slash == std::string_view::npos ? value : value.substr(slash + 1));
-}
-
 // The member decoded through the provider's cache under the operation's own variant.
 std::shared_ptr<const VuldoDecodedVisualSourceV01> Decoded(VuldoRuntimeVisualContentProviderV01& provider,
                                                            const std::string& member,
@@ -69,7 +63,7 @@ Bytes FirstCandidate(const IVuldoSourceSession& session, const VuldoDecodedVisua
 }
 
 Bytes SkyPalette(std::string_view source_member, bool expand) {
-  const std::string member = UpperFileName(source_member);
+  const std::string member = VuldoRuntimeVisualCodecsV01::UpperLeaf(source_member);
   RequireData(member == "DAYTIME.COL" || member == "DREARY.COL", "ORIGINAL_SKY_PALETTE_UNOWNED:{}", member);
   const VuldoVisualProviderLease provider;
   const IVuldoSourceSession& session = provider->ContentService().SourceSession();
@@ -110,7 +104,7 @@ VuldoOriginalSkyIndexedFrameV01 RequireActiveOriginalSkyFrame(std::string_view s
                                                               std::int32_t frame_index,
                                                               bool index_zero_transparent) {
   const VuldoVisualProviderLease provider;
-  const std::string member = UpperFileName(source_member);
+  const std::string member = VuldoRuntimeVisualCodecsV01::UpperLeaf(source_member);
   RequireData(IsOneOf(member, kSkyMembers), "ORIGINAL_SKY_SOURCE_MEMBER_UNOWNED:{}", member);
   const IVuldoSourceSession& session = provider->ContentService().SourceSession();
   session.VerifyStillValid();
@@ -173,7 +167,7 @@ VuldoSourceFloorVisualV01 RequireActiveOriginalFloorVisual(std::string_view info
 
 VuldoOriginalBoatVisualProductV01 RequireActiveOriginalBoatVisual(std::string_view source_member) {
   const VuldoVisualProviderLease provider;
-  const std::string member = UpperFileName(source_member);
+  const std::string member = VuldoRuntimeVisualCodecsV01::UpperLeaf(source_member);
   RequireData(IsOneOf(member, kBoatMembers), "ORIGINAL_BOAT_SOURCE_MEMBER_UNOWNED:{}", member);
   const IVuldoSourceSession& session = provider->ContentService().SourceSession();
   session.VerifyStillValid();

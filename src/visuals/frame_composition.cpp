@@ -8,6 +8,7 @@
 #include "base/hash/sha256.h"
 #include "base/numbers/checked.h"
 #include "base/text/case.h"
+#include "base/text/unicode.h"
 
 namespace vuldo {
 namespace {
@@ -15,8 +16,6 @@ namespace {
 bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
   return ToLower(text).find(ToLower(part)) != std::string::npos;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits that follow the last "_frame", "_frame_", "__frame" or "__frame_" of the lower-case key.
 std::optional<std::string_view> LastFrameWordNumber(std::string_view lower) {
@@ -26,7 +25,7 @@ std::optional<std::string_view> LastFrameWordNumber(std::string_view lower) {
     std::size_t digits = at + 6;
     if (digits < lower.size() && lower[digits] == '_') ++digits;
     std::size_t end = digits;
-    while (end < lower.size() && IsDigit(lower[end])) ++end;
+    while (end < lower.size() && IsAsciiDigit(lower[end])) ++end;
     if (end > digits) found = lower.substr(digits, end - digits);
   }
   return found;
@@ -37,18 +36,18 @@ std::optional<std::string_view> LogicalFrameNumber(std::string_view lower) {
   if (!lower.ends_with(".png")) return std::nullopt;
   std::size_t end = lower.size() - 4;
   std::size_t start = end;
-  while (start > 0 && IsDigit(lower[start - 1])) --start;
+  while (start > 0 && IsAsciiDigit(lower[start - 1])) --start;
   if (start == end || start == 0 || lower[start - 1] != 'x') return std::nullopt;
   end = start - 1;
   start = end;
-  while (start > 0 && IsDigit(lower[start - 1])) --start;
+  while (start > 0 && IsAsciiDigit(lower[start - 1])) --start;
   constexpr std::string_view kLogical = "_logical_";
   if (start == end || start < kLogical.size() ||
       lower.substr(start - kLogical.size(), kLogical.size()) != kLogical)
     return std::nullopt;
   end = start - kLogical.size();
   start = end;
-  while (start > 0 && IsDigit(lower[start - 1])) --start;
+  while (start > 0 && IsAsciiDigit(lower[start - 1])) --start;
   if (start == end || start == 0 || lower[start - 1] != '_') return std::nullopt;
   return lower.substr(start, end - start);
 }
@@ -58,7 +57,7 @@ std::optional<std::string_view> TrailingFrameNumber(std::string_view lower) {
   if (!lower.ends_with(".png")) return std::nullopt;
   const std::size_t end = lower.size() - 4;
   std::size_t start = end;
-  while (start > 0 && IsDigit(lower[start - 1])) --start;
+  while (start > 0 && IsAsciiDigit(lower[start - 1])) --start;
   const std::size_t digits = end - start;
   if (digits < 3 || digits > 4 || start == 0 || lower[start - 1] != '_') return std::nullopt;
   return lower.substr(start, digits);

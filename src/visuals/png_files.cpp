@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/ids/guid.h"
+#include "base/io/byte_order.h"
 #include "base/numbers/checked.h"
 #include "base/pack/portable_zlib.h"
 #include "base/png/png_writer.h"
@@ -19,12 +20,6 @@ namespace vuldo {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {137, 80, 78, 71, 13, 10, 26, 10};
-
-std::uint32_t ReadBigEndianUInt32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) << 24 |
-         static_cast<std::uint32_t>(bytes[offset + 1]) << 16 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 8 | bytes[offset + 3];
-}
 
 bool IsType(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view type) {
   return std::equal(type.begin(), type.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -102,13 +97,13 @@ std::optional<std::int64_t> TryProveRgbaPng(std::span<const std::uint8_t> png, s
   std::optional<std::pair<std::int32_t, std::int32_t>> size;
   std::vector<std::uint8_t> compressed;
   for (std::size_t offset = 8; offset + 12 <= png.size();) {
-    const std::uint32_t length = ReadBigEndianUInt32(png, offset);
+    const std::uint32_t length = LoadBigEndian<std::uint32_t>(png, offset);
     if (length > png.size() - offset - 12) return std::nullopt;
     const std::span<const std::uint8_t> payload = png.subspan(offset + 8, length);
     if (IsType(png, offset + 4, "IHDR")) {
       if (length != 13 || size) return std::nullopt;
-      const std::uint32_t width = ReadBigEndianUInt32(payload, 0);
-      const std::uint32_t height = ReadBigEndianUInt32(payload, 4);
+      const std::uint32_t width = LoadBigEndian<std::uint32_t>(payload, 0);
+      const std::uint32_t height = LoadBigEndian<std::uint32_t>(payload, 4);
       const bool rgba8 =
           payload[8] == 8 && payload[9] == 6 && payload[10] == 0 && payload[11] == 0 && payload[12] == 0;
       if (width < 1 || height < 1 || width > 0x7fffffffu || height > 0x7fffffffu || !rgba8)

@@ -11,6 +11,7 @@
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/content_roots.h"
 #include "source/archive/source_session.h"
+#include "source/codecs/visual_codecs.h"
 #include "visuals/active_provider.h"
 #include "visuals/decoders.h"
 #include "visuals/png_files.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr std::uint64_t kMaxCachedFileBytes = 1ull << 31;
 constexpr std::size_t kMaxReportedCandidates = 8;
-
-std::string UpperFileName(const std::string& member) {
-  const std::size_t slash = member.find_last_of('/');
-  return ToUpper(slash == std::string::npos ? member : member.substr(slash + 1));
-}
 
 bool FileHasDigest(const std::string& path, std::string_view digest) {
   return IsFile(path) && Sha256FileHexLower(path) == digest;
@@ -138,7 +134,7 @@ std::shared_ptr<const VuldoRuntimeVisualProductV01> VuldoRuntimeVisualContentPro
   std::vector<std::string> failures;
   for (const std::string& member : candidates) {
     try {
-      const std::string upper = UpperFileName(member);
+      const std::string upper = VuldoRuntimeVisualCodecsV01::UpperLeaf(member);
       const VuldoContentRequest<VuldoDecodedVisualSourceV01> source_request(
           VuldoContentKey(VuldoContentKind::Presentation, upper, "SOURCE_" + SourceFormatWord(member)),
           std::make_shared<const VuldoVisualSourceDecoderV01>(

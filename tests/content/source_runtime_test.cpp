@@ -83,5 +83,21 @@ TEST(SourceRuntime, ActivationChecksItsValuesAndRepeatsOnlyWithTheSame) {
   EXPECT_EQ(service->SourceSession().GlobalQdaSha256(), runtime.ValidatedSourceSession()->GlobalQdaSha256());
 }
 
+TEST(SourceRuntime, AnOpenSessionOfTheSameFolderIsReusedAndOneOfAnotherRefused) {
+  testing::ContentCopy copy;
+  testing::ContentCopy other;
+  const std::string source = copy.SourceRoot().string();
+  const std::string cache = copy.UserRoot().string();
+  const std::string id(64, 'a');
+  const auto session = VuldoSourceSession::OpenValidated(source);
+  VuldoSourceRuntime runtime;
+  EXPECT_VULDO_ERROR(runtime.Activate({source, cache, source, id, nullptr,
+                                       VuldoSourceSession::OpenValidated(other.SourceRoot().string())}),
+                     ErrorKind::Argument, "DIRECT_SOURCE_OPEN_SESSION_ROOT_MISMATCH");
+  EXPECT_FALSE(runtime.Active());
+  runtime.Activate({source, cache, source, id, nullptr, session});
+  EXPECT_EQ(runtime.ValidatedSourceSession(), session);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -216,6 +216,9 @@ Bytes RequireActivePaperDollGarmentPng(std::string_view source_name) {
   return VuldoRgbaPngEncoderV01::Encode(320, 200, rgba);
 }
 
+namespace {
+
+// One of the two spell screens, named by the wrappers below; it checks no name itself.
 Bytes RequireActiveOriginalSpellScreenPng(std::string_view member_name) {
   const std::string member(member_name);
   const VuldoVisualProviderLease provider;
@@ -232,6 +235,8 @@ Bytes RequireActiveOriginalSpellScreenPng(std::string_view member_name) {
   session.VerifyStillValid();
   return VuldoRgbaPngEncoderV01::Encode(320, 200, rgba);
 }
+
+}  // namespace
 
 Bytes RequireActiveOriginalSpellmakerPng() { return RequireActiveOriginalSpellScreenPng("SPELLMKR.IMG"); }
 Bytes RequireActiveOriginalSpellbookPng() { return RequireActiveOriginalSpellScreenPng("CHARSPEL.IMG"); }

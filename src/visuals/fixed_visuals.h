@@ -96,7 +96,6 @@ VuldoOriginalBoatVisualProductV01 RequireActiveOriginalBoatVisual(std::string_vi
 std::vector<std::uint8_t> RequireActivePaperDollGarmentPng(std::string_view source_name);
 // SPELLMKR.IMG or CHARSPEL.IMG: one 320 × 200 frame with its own palette. Invalid data
 // "ORIGINAL_SPELLMAKER_FRAME_COUNT" and "ORIGINAL_SPELLMAKER_LAYOUT_OR_PALETTE".
-std::vector<std::uint8_t> RequireActiveOriginalSpellScreenPng(std::string_view member);
 std::vector<std::uint8_t> RequireActiveOriginalSpellmakerPng();
 std::vector<std::uint8_t> RequireActiveOriginalSpellbookPng();
 // SPELLMKR.TXT as ASCII; other bytes become "?".

@@ -53,6 +53,7 @@ testing::VisualCopyExtras Extras() {
       {"MSSHIRT.IMG", WriteImg(Picture(2, 2, 0, 100, 40), 0)},
       {"CHARSHT.COL", WriteCol(Filled(30))},
       {"SPELLMKR.IMG", WriteImg(Picture(320, 200, 0), 0, testing::VisualCopy::SixBitPalette())},
+      {"CHARSPEL.IMG", WriteImg(Picture(320, 200, 2), 0, testing::VisualCopy::SixBitPalette())},
       {"SPELLMKR.TXT", Bytes{'F', 'i', 'r', 'e', 0xE9, '\n'}},
       {"AUTOMAP.IMG", WriteImg(Picture(320, 200, 0), 0, testing::VisualCopy::SixBitPalette())},
       {"CITY.IMG", WriteRawImg("CITY.IMG", Picture(16, 11, 0))},
@@ -151,6 +152,10 @@ TEST(OriginalVisuals, ServeTheSpellScreensTextAutomapPaletteAndSmallPictures) {
   // Pixel 5 is index 5, drawn with the picture's own palette scaled from 6 bits.
   EXPECT_EQ(spellmaker.Rgba[5 * 4], six[15] * 255 / 63);
   EXPECT_EQ(spellmaker.Rgba[5 * 4 + 3], 255);
+  // The spell book starts two indices further on, so its pixel 5 is index 7.
+  const RgbaImage spellbook = Png(visuals::RequireActiveOriginalSpellbookPng());
+  ASSERT_EQ(spellbook.Height, 200);
+  EXPECT_EQ(spellbook.Rgba[5 * 4], six[21] * 255 / 63);
   EXPECT_EQ(visuals::RequireActiveOriginalSpellDescriptionText(), "Fire?\n");
   EXPECT_EQ(visuals::RequireActiveOriginalAutomapPaletteRgb()[15], six[15] * 255 / 63);
 

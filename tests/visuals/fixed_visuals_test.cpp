@@ -110,6 +110,10 @@ TEST(OriginalVisuals, RefuseMembersOutsideTheirSets) {
                      "ORIGINAL_WORLD_MAP_ICON_SOURCE_UNOWNED:ICONS/CITY.IMG");
   EXPECT_VULDO_ERROR(visuals::RequireActiveOriginalQuestItemPng("CITY.IMG"), ErrorKind::InvalidData,
                      "ORIGINAL_QUEST_ITEM_SOURCE_UNOWNED:CITY.IMG");
+  EXPECT_VULDO_ERROR(visuals::RequireActiveOriginalTavernMusicianPng("MUSIC3.DFA"), ErrorKind::InvalidData,
+                     "ORIGINAL_TAVERN_MUSICIAN_SOURCE_UNOWNED:MUSIC3.DFA");
+  EXPECT_VULDO_ERROR(visuals::RequireActiveOriginalCaptivePng("prince.dfa"), ErrorKind::InvalidData,
+                     "ORIGINAL_QUEST_CAPTIVE_SOURCE_UNOWNED:PRINCE.DFA");
   // A chasm word is refused before any lease is taken.
   EXPECT_VULDO_ERROR(visuals::RequireActiveOriginalFloorVisual("LEVEL1.INF", std::string(64, 'a'), 0, 0x0D05),
                      ErrorKind::InvalidData, "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED");

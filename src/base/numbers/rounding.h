@@ -4,9 +4,9 @@
 //   RoundHalfAwayFromZero(2.5) == 3, RoundHalfAwayFromZero(-2.5) == -3
 //
 // The decimal forms scale by 10^decimals, round and scale back, so they round the scaled binary value:
-// RoundHalfToEven(0.125, 2) == 0.12, and 2.675, stored a little below the tie, still gives 2.68 away from
-// zero, since its product with 100 rounds to exactly 267.5. Values of 10^16 and more are already whole and
-// come back unchanged; decimals run from 0 to 15.
+// RoundHalfToEven of 0.125 to 2 places is 0.12, and 2.675, stored a little below the tie, still gives 2.68
+// away from zero, since its product with 100 rounds to exactly 267.5. Values of 10^16 and more are already
+// whole and come back unchanged; decimals run from 0 to 15.
 #pragma once
 
 #include <cmath>

@@ -73,10 +73,10 @@ const VuldoSpellmakerSubtypeDefinitionV01& Subtype(const VuldoGlobalRpgRegistryV
 VuldoSpellEffectSlotV01 CreateDefaultEffectSlot(const VuldoGlobalRpgRegistryV01& registry, std::int32_t slot,
                                                 std::uint8_t effect_id, std::uint8_t subtype_id);
 
-// Every code that the specification earns, in a fixed order; empty when it is valid.
+// Every code that the custom spell earns, in a fixed order; empty when it is valid.
 std::vector<std::string> ValidateCustomSpell(const VuldoGlobalRpgRegistryV01& registry,
                                              const VuldoCustomSpellSpecificationV01& specification);
-// The specification itself when valid; else invalid data whose message is the codes joined by ",".
+// The custom spell itself when valid; else invalid data whose message is the codes joined by ",".
 const VuldoCustomSpellSpecificationV01& CreateCustomSpell(
     const VuldoGlobalRpgRegistryV01& registry, const VuldoCustomSpellSpecificationV01& specification);
 // A valid copy put in order for a class: slots numbered, the element settled by the effects, the target

@@ -1,5 +1,6 @@
 #include "visual_copy.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/files/files.h"
@@ -99,6 +100,15 @@ VisualCopy::VisualCopy(VisualCopyExtras extras)
   // A film carries its own palette, here the same colours as PAL.COL. Its keys count frames from 1.
   film.Frames.front().Palette = palette;
   add("GameStart/Ui/SPIN_frame_2__OPAQUE.png", "SPIN.FLC", Drawn(4, 2, 150), WriteFlic(film));
+  // A cut-out on a logical canvas: the 2 × 1 frame sits at (1, 1) of a 4 × 3 canvas, its index 0 and the
+  // rest of the canvas all zero.
+  IndexedPictureToWrite hand = Drawn(2, 1, 0);
+  hand.XOffset = 1;
+  hand.YOffset = 1;
+  pictures_.push_back({"GameStart/Ui/HAND_logical_4x3.png", "HAND.IMG", 4, 3, Bytes(4 * 3 * 4, 0)});
+  std::copy_n(palette.begin() + 3, 3, pictures_.back().Rgba.begin() + (4 + 2) * 4);
+  pictures_.back().Rgba[(4 + 2) * 4 + 3] = 255;
+  members_.emplace_back("HAND.IMG", WriteImg(hand, 0));
 
   members_.emplace_back("START.MIF", Text("mif"));
   members_.insert(members_.end(), extras_.ArchiveMembers.begin(), extras_.ArchiveMembers.end());

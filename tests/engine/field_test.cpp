@@ -25,7 +25,8 @@ class FieldTest : public ::testing::Test {
   FieldTest() : context(kWidth, kHeight) {}
 
   void SetUp() override {
-    if (!context.Ready()) GTEST_SKIP() << "no offscreen GL context: " << context.Failure();
+    // scripts/setup installs the software GL driver, so a missing context is a fault, not a reason to skip.
+    if (!context.Ready()) FAIL() << "no offscreen GL context: " << context.Failure();
     graphics.AttachContext();
   }
   void TearDown() override {

@@ -51,7 +51,8 @@ class ScreenTest : public SceneTest {
   ScreenTest() : context(kWidth, kHeight) { scene.SetScreenSize({kWidth, kHeight}); }
 
   void SetUp() override {
-    if (!context.Ready()) GTEST_SKIP() << "no offscreen GL context: " << context.Failure();
+    // scripts/setup installs the software GL driver, so a missing context is a fault, not a reason to skip.
+    if (!context.Ready()) FAIL() << "no offscreen GL context: " << context.Failure();
     graphics.AttachContext();
     ConnectScene(scene, graphics);
   }

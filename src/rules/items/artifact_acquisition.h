@@ -20,8 +20,8 @@ std::string ArtifactIdentity(std::int32_t artifact_id);
 
 // One unit with the artifact's condition (the coffer's use state and no maximum for the coffer), the
 // definition's value and the artifact identity. A missing definition, a blank instance id, a definition that
-// is not this artifact's, or an artifact not implemented exactly is the invalid-data error
-// "ARTIFACT_ACQUISITION_AUTHORITY_MISMATCH".
+// is not this artifact's, or an artifact whose authority status is not `ImplementedExact` is the invalid-data
+// error "ARTIFACT_ACQUISITION_AUTHORITY_MISMATCH".
 VuldoItemInstanceV01 CreateCanonicalItem(const VuldoArtifactDefinitionV01* artifact,
                                          const VuldoItemDefinitionV01* definition,
                                          const std::string& stable_instance_id);

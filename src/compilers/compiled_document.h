@@ -47,10 +47,13 @@ struct VuldoCompiledDocument {
 };
 
 // What one build gives: its documents in the compiler's order, and one measured row for each (key, length and
-// lower-case digest of the bytes), ready for the release profile.
+// lower-case digest of the bytes), ready for the release profile. `Figures` holds the other measurements that
+// the build made (a total, a catalog's digest), in the members of the profile's compiler section that they
+// fill; its `Documents` stays empty.
 struct VuldoCompilerOutput {
   std::vector<VuldoCompiledDocument> Documents;
   std::vector<ReleaseProfileDocument> Measured;
+  ReleaseProfileCompilers Figures;
 
   // Appends a document and its measured row.
   void Add(std::string key, VuldoBytes bytes);

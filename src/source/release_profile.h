@@ -26,6 +26,8 @@ namespace vuldo {
 struct ReleaseProfileFiles {
   std::optional<std::string> GlobalQdaSha256;
   std::optional<std::string> StartMifSha256;
+  // START.INF, the starting dungeon's map info.
+  std::optional<std::string> StartInfSha256;
   // The packed executable as stored.
   std::optional<std::string> KvdExeSha256;
   std::optional<std::int64_t> KvdExeLength;
@@ -34,7 +36,7 @@ struct ReleaseProfileFiles {
 
   bool operator==(const ReleaseProfileFiles&) const = default;
 };
-VULDO_FIELDS(ReleaseProfileFiles, GlobalQdaSha256, StartMifSha256, KvdExeSha256, KvdExeLength,
+VULDO_FIELDS(ReleaseProfileFiles, GlobalQdaSha256, StartMifSha256, StartInfSha256, KvdExeSha256, KvdExeLength,
              TerrainImgSha256, CityDataSha256)
 
 // The executable's load image, and the external decoder tool, which the project does not ship: its two

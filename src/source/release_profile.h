@@ -19,6 +19,7 @@
 
 #include "base/json/fields.h"
 #include "source/archive/inf_key.h"
+#include "source/release_description.h"
 
 namespace vuldo {
 
@@ -33,11 +34,15 @@ struct ReleaseProfileFiles {
   std::optional<std::int64_t> KvdExeLength;
   std::optional<std::string> TerrainImgSha256;
   std::optional<std::string> CityDataSha256;
+  // The wilderness map, the disk list and the castle palette map.
+  std::optional<std::string> WildMifSha256;
+  std::optional<std::string> DisksBakSha256;
+  std::optional<std::string> CasPalMifSha256;
 
   bool operator==(const ReleaseProfileFiles&) const = default;
 };
 VULDO_FIELDS(ReleaseProfileFiles, GlobalQdaSha256, StartMifSha256, StartInfSha256, KvdExeSha256, KvdExeLength,
-             TerrainImgSha256, CityDataSha256)
+             TerrainImgSha256, CityDataSha256, WildMifSha256, DisksBakSha256, CasPalMifSha256)
 
 // The executable's load image, and the external decoder tool, which the project does not ship: its two
 // digests stay absent, so the facility that runs it fails closed.
@@ -64,15 +69,19 @@ VULDO_FIELDS(ReleaseProfileInf, Key)
 // and its gate can only refuse.
 struct ReleaseProfileContent {
   std::optional<std::string> SourceValidationManifestSha256;
+  std::optional<std::int64_t> SourceValidationManifestLength;
   std::optional<std::string> RoutingIndexSha256;
+  std::optional<std::int64_t> RoutingIndexLength;
   std::optional<std::string> VisualRoutingIndexSha256;
+  std::optional<std::int64_t> VisualRoutingIndexLength;
   std::optional<std::string> HydratedRuntimeRegistrySha256;
   std::optional<std::string> HydratedTargetManifestSha256;
 
   bool operator==(const ReleaseProfileContent&) const = default;
 };
-VULDO_FIELDS(ReleaseProfileContent, SourceValidationManifestSha256, RoutingIndexSha256,
-             VisualRoutingIndexSha256, HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256)
+VULDO_FIELDS(ReleaseProfileContent, SourceValidationManifestSha256, SourceValidationManifestLength,
+             RoutingIndexSha256, RoutingIndexLength, VisualRoutingIndexSha256, VisualRoutingIndexLength,
+             HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256)
 
 // One document that the registry compilers rebuild from the copy: its key as the routing index names it, and
 // the length and digest of its canonical bytes.
@@ -118,6 +127,7 @@ struct ReleaseProfileCompilers {
   std::optional<std::string> CompactManifestSha256;
   // The population frame catalog.
   std::optional<std::string> FrameCatalogSha256;
+  std::optional<std::int64_t> FrameCatalogLength;
   std::optional<std::int32_t> FrameCatalogLines;
   std::vector<ReleaseProfileDocument> Documents;
 
@@ -135,7 +145,7 @@ VULDO_FIELDS(ReleaseProfileCompilers, PalColSha256, RandDatSha256, RandSelectorS
              CustomSpellsSha256, SpellListSha256, SpellEffectSubtypeTotal, StartingDungeonContainers,
              MaterialCatalogSha256, MaterialCatalogLength, MaterialCatalogRows, MaterialAtlasRows,
              MaterialPresentationRows, MaterialSourceMembers, CompactManifestSha256, FrameCatalogSha256,
-             FrameCatalogLines, Documents)
+             FrameCatalogLength, FrameCatalogLines, Documents)
 
 // The three films that are decoded whole, and the archive record that the scroll's frames are signed against.
 struct ReleaseProfileCinematics {
@@ -152,6 +162,90 @@ struct ReleaseProfileCinematics {
 VULDO_FIELDS(ReleaseProfileCinematics, IntroFlcSha256, IntroFlcLength, ScrollFlcSha256, ScrollFlcLength,
              VisionFlcSha256, VisionFlcLength, ScrollCifSha256)
 
+// One wilderness-interior texture frame that the map catalogs take from a fixed route: the digests of its
+// texture-set file and of the PNG derived from the frame.
+struct ReleaseProfileSupplementalRoute {
+  // "WALLD.SET#frame:0" and so on.
+  std::string Identity;
+  std::string SourceSha256;
+  std::string DerivedPngSha256;
+
+  bool operator==(const ReleaseProfileSupplementalRoute&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileSupplementalRoute, Identity, SourceSha256, DerivedPngSha256)
+
+// What the map presentation checks: the wilderness-interior routes, the starting dungeon's package and
+// binding plan, and the wilderness requirements, the last two being files of the release pack.
+struct ReleaseProfilePresentation {
+  // In the order of the fixed route table.
+  std::vector<ReleaseProfileSupplementalRoute> SupplementalRoutes;
+  std::optional<std::string> StartingDungeonPackageSha256;
+  std::optional<std::string> BindingPlanSha256;
+  std::optional<std::int64_t> BindingPlanLength;
+  std::optional<std::int32_t> StartingDungeonBindingCount;
+  std::optional<std::int32_t> StartingDungeonTextureCount;
+  std::optional<std::string> WildernessRequirementsSha256;
+  std::optional<std::int64_t> WildernessRequirementsLength;
+  std::optional<std::int32_t> WildernessRequirementCount;
+  // Also the floor that the wilderness catalog's fixtures must reach.
+  std::optional<std::int32_t> WildernessFixtureCount;
+
+  // The route of `identity` (ordinal), or null.
+  const ReleaseProfileSupplementalRoute* FindSupplementalRoute(std::string_view identity) const {
+    for (const ReleaseProfileSupplementalRoute& route : SupplementalRoutes)
+      if (route.Identity == identity) return &route;
+    return nullptr;
+  }
+
+  bool operator==(const ReleaseProfilePresentation&) const = default;
+};
+VULDO_FIELDS(ReleaseProfilePresentation, SupplementalRoutes, StartingDungeonPackageSha256, BindingPlanSha256,
+             BindingPlanLength, StartingDungeonBindingCount, StartingDungeonTextureCount,
+             WildernessRequirementsSha256, WildernessRequirementsLength, WildernessRequirementCount,
+             WildernessFixtureCount)
+
+// What only the release description can give: the story dungeons' bindings to city data slots, and the key
+// stream of the classic saves. Absent for a copy without a description, which then has no story dungeons and
+// imports no classic save.
+struct ReleaseProfileStory {
+  std::optional<std::vector<ReleaseDescriptionStoryDungeon>> StoryDungeons;
+  std::optional<std::vector<std::uint8_t>> SaveKeyStream;
+
+  bool operator==(const ReleaseProfileStory&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileStory, StoryDungeons, SaveKeyStream)
+
+// Totals over the whole world, measured only on request, since play never checks them. Code that needs an
+// absent one fails and names the builder's whole-world switch.
+struct ReleaseProfileWorld {
+  // Settlements: surfaces of the menu blocks, building entrances, gate surfaces, interiors, the ordinary
+  // interiors among them, and the interior templates in use.
+  std::optional<std::int32_t> MenuSurfaces;
+  std::optional<std::int32_t> Entrances;
+  std::optional<std::int32_t> GateSurfaces;
+  std::optional<std::int32_t> Interiors;
+  std::optional<std::int32_t> OrdinaryInteriors;
+  std::optional<std::int32_t> TemplatesInUse;
+  // The story dungeons: levels, markers, and stairs in all (valid), on a boundary, paired and one way, with
+  // the map that holds the one-way stair.
+  std::optional<std::int32_t> StoryMapLevels;
+  std::optional<std::int32_t> StoryMapMarkers;
+  std::optional<std::int32_t> StoryMapValidStairs;
+  std::optional<std::int32_t> StoryMapBoundaryStairs;
+  std::optional<std::int32_t> StoryMapPairedStairs;
+  std::optional<std::int32_t> StoryMapOneWayStairs;
+  std::optional<std::string> StoryMapOneWayStairMap;
+
+  bool operator==(const ReleaseProfileWorld&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileWorld, MenuSurfaces, Entrances, GateSurfaces, Interiors, OrdinaryInteriors,
+             TemplatesInUse, StoryMapLevels, StoryMapMarkers, StoryMapValidStairs, StoryMapBoundaryStairs,
+             StoryMapPairedStairs, StoryMapOneWayStairs, StoryMapOneWayStairMap)
+
+// The name of the builder's switch that measures `ReleaseProfileWorld`, for the failure of code that needs
+// one of its totals.
+inline constexpr std::string_view ReleaseWholeWorldSwitch = "--whole-world";
+
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
   ReleaseProfileExecutable Executable;
@@ -159,10 +253,14 @@ struct ReleaseProfile {
   ReleaseProfileContent Content;
   ReleaseProfileCompilers Compilers;
   ReleaseProfileCinematics Cinematics;
+  ReleaseProfilePresentation Presentation;
+  ReleaseProfileStory Story;
+  ReleaseProfileWorld World;
 
   bool operator==(const ReleaseProfile&) const = default;
 };
-VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers, Cinematics)
+VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers, Cinematics, Presentation, Story,
+             World)
 
 // The canonical JSON text: indented, snake-case names, absent members as null.
 std::string WriteReleaseProfile(const ReleaseProfile& profile);

@@ -1,0 +1,117 @@
+// The asset recipe: which pictures and files of a copy the release routes, under which keys, and how each
+// picture is drawn.
+//
+// The routing index decides how each picture looks, since the decoder tries palettes and transparency until
+// the pixels match the route's hash; the recipe decides the index. It is one data file of rows (key pattern,
+// source, frames, palette, transparency, canvas, group) and holds only names that the game itself opens. Its
+// expansion against a copy makes the list of files to measure:
+// - a named row must find its file in the copy; every missing file is collected, and the build fails once
+//   with the full sorted list;
+// - a found row comes from scanning the copy; a file that is absent, does not decode or cannot form a key is
+//   skipped with a progress line.
+// Frame counts and sizes come from the files, except where a row gives a count.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vuldo {
+
+// One row of the recipe's data file.
+struct VuldoReleaseRecipeRow {
+  // "named" (the file must exist), "found" (scanned from the copy), "raw" (routed byte for byte) or "exact"
+  // (an exact import).
+  std::string Kind;
+  // The key, with "{STEM}", "{FILE}", "{ID}" (the file's "__texture-v2-" digits) and "{NNN}" (the frame
+  // number in three digits) filled in per file and frame.
+  std::string KeyPattern;
+  // A file name, or a stem that takes the first extension the copy has.
+  std::string Source;
+  // How many frames to route, from the first; 0 for all that the file has.
+  std::int32_t Frames = 0;
+  // Empty for the first palette candidate; "STORED" for PAL.COL as stored.
+  std::string Palette;
+  // "OPAQUE" or "INDEX_0" (palette index 0 transparent).
+  std::string Transparency;
+  // Empty for the picture's own size; "320x200" for the screen canvas, on which a frame lies at its offsets.
+  std::string Canvas;
+  // The visual group of the row's keys, with "{STEM}" filled in; empty for none.
+  std::string Group;
+
+  bool operator==(const VuldoReleaseRecipeRow&) const = default;
+};
+
+// One way to route the frames of a picture file.
+struct VuldoReleasePictureUse {
+  // The key of each frame: "{NNN}" and "{n}" become the frame number written in the key.
+  std::string KeyPattern;
+  // The frames to route, as indices into the decoded file; empty for every frame (or the first `FrameLimit`).
+  std::vector<std::int32_t> Frames;
+  std::int32_t FrameLimit = 0;
+  // The frame number in a key is the index plus this: 1 for films, whose keys count from 1.
+  std::int32_t KeyFrameBase = 0;
+  // Palette index 0 transparent.
+  bool Transparent = false;
+  // 0 for each frame's own size, else the canvas every frame is placed on.
+  std::int32_t CanvasWidth = 0;
+  std::int32_t CanvasHeight = 0;
+  // Whether the PNG's digest is carried (catalogs, plan, supplemental routes), so the PNG must be encoded.
+  bool EncodePng = false;
+  // The visual group of these keys, in frame order; empty for none.
+  std::string Group;
+  // The main index's family of these keys.
+  std::string Family;
+
+  bool operator==(const VuldoReleasePictureUse&) const = default;
+};
+
+// One picture file of the copy, decoded once and measured for every use.
+struct VuldoReleasePictureFile {
+  // The file as the session opens it, upper case ("MENU.IMG").
+  std::string Member;
+  // The route's members: "GLOBAL.QDA#NAME" for an archive member, "NAME" for a loose file. A film of the
+  // scroll lists its archive record too.
+  std::vector<std::string> SourceMembers;
+  // PAL.COL as stored, not the first palette candidate.
+  bool StoredPalette = false;
+  // The exact frame count that a signed film must have.
+  std::optional<std::int32_t> RequiredFrames;
+  // A named file fails the build when it does not decode or has too few frames; a found one is skipped.
+  bool Named = true;
+  std::vector<VuldoReleasePictureUse> Uses;
+
+  bool operator==(const VuldoReleasePictureFile&) const = default;
+};
+
+// A file routed byte for byte: a raw interface file (the picture route kind and decoder) or an exact import.
+struct VuldoReleaseRawFile {
+  std::string Key;
+  std::string Member;
+  std::vector<std::string> SourceMembers;
+  bool ExactImport = false;
+  std::string Family;
+  std::string Group;
+
+  bool operator==(const VuldoReleaseRawFile&) const = default;
+};
+
+struct VuldoReleaseRecipeExpansion {
+  std::vector<VuldoReleasePictureFile> Pictures;
+  std::vector<VuldoReleaseRawFile> RawFiles;
+  // Named files that the copy lacks, sorted, without repeats.
+  std::vector<std::string> MissingFiles;
+  // One line for each found file that was skipped, and why.
+  std::vector<std::string> Skipped;
+
+  bool operator==(const VuldoReleaseRecipeExpansion&) const = default;
+};
+
+// The rows of a recipe text: one row a line, eight fields separated by tabs, "#" lines and empty lines
+// skipped. Invalid data "RELEASE_RECIPE_ROW_INVALID:<line number>" for a row of another shape, an unknown
+// kind or transparency, or a canvas that is not "<w>x<h>".
+std::vector<VuldoReleaseRecipeRow> ParseReleaseRecipe(std::string_view text);
+
+}  // namespace vuldo

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "base/error.h"
+#include "maps/import/level_topology.h"
 #include "maps/state/terrain_mutations.h"
+#include "source/floor_word.h"
 
 namespace vuldo::VuldoTerrainMagicRuntimeV01 {
 namespace {
@@ -71,6 +73,22 @@ std::optional<VuldoAutomapCellVisualV02> TryProjectAutomapVisual(const VuldoPers
   if (floor != nullptr && *floor == Absent) return Raised;
   if ((floor != nullptr && *floor == Present) || wall == false) return Walkable;
   return std::nullopt;
+}
+
+bool IsSourceDryChasmOccupancyAllowed(const VuldoPersistentMapStateV01& state,
+                                      const VuldoNormalizedCell& cell) {
+  return VuldoNormalizedMapImporterV02::IsSourceDryChasmPassage(cell) &&
+         LayerOverride(state, cell.LevelId, cell.X, cell.Y, WallLayer) != true &&
+         FloorPresenceOverride(state, cell.LevelId, cell.X, cell.Y) != true;
+}
+
+bool IsTypedChasmOccupancyAllowed(const VuldoPersistentMapStateV01& state, const VuldoNormalizedCell& cell) {
+  const auto word = TryGetFloorWord(state, cell.LevelId, cell.X, cell.Y);
+  if (!word || FloorWordPresent(*word)) return false;
+  const auto wall = LayerOverride(state, cell.LevelId, cell.X, cell.Y, WallLayer);
+  if (wall == true) return false;
+  return !cell.Solid || cell.WalkableWhenWet || IsSourceDryChasmOccupancyAllowed(state, cell) ||
+         wall == false;
 }
 
 std::optional<std::uint16_t> TryGetFloorWord(const VuldoPersistentMapStateV01& state,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "maps/model/automap_visual.h"
+#include "maps/model/surfaces.h"
 #include "maps/state/world_state.h"
 
 namespace vuldo {
@@ -51,6 +52,12 @@ void StoreFloorWord(VuldoPersistentMapStateV01& state, std::string_view level_id
 constexpr std::uint16_t DestroyedFloorWord(std::uint8_t selector) {
   return static_cast<std::uint16_t>(selector * 0x100 + 0x0C00);
 }
+// A dry-chasm passage of the package that no entry walled or floored over.
+bool IsSourceDryChasmOccupancyAllowed(const VuldoPersistentMapStateV01& state,
+                                      const VuldoNormalizedCell& cell);
+// A chasm made by magic that the player may stand in: a stored word that is no floor, no wall made over it,
+// and a cell that is open, wet, a dry passage or had its wall removed.
+bool IsTypedChasmOccupancyAllowed(const VuldoPersistentMapStateV01& state, const VuldoNormalizedCell& cell);
 // One projection per changed cell of the level, by Y, then X.
 std::vector<VuldoTerrainMutationProjectionV01> Mutations(const VuldoPersistentMapStateV01& state,
                                                          std::string_view level_id);

@@ -88,4 +88,45 @@ std::optional<WindowMapId> TryParseMapId(std::string_view map_id) {
 std::string WindowLevelId(std::string_view map_id) { return std::string(map_id) + ":L000"; }
 
 }  // namespace VuldoWildernessProductRuntimeV01
+namespace VuldoWildernessProductRuntimeV01 {
+
+std::span<const std::string_view> SettlementGateAssetIds() {
+  static constexpr std::string_view ids[] = {"DRGT.IMG",   "DLGT.IMG",   "DRGTD.IMG",  "DLGTD.IMG",
+                                             "T_DRGT.IMG", "T_DLGT.IMG", "TZDRGT.IMG", "TZDLGT.IMG",
+                                             "XDRGTD.IMG", "XDLGTD.IMG"};
+  return ids;
+}
+
+bool IsSettlementGateAssetId(std::string_view source_asset_id) {
+  for (const std::string_view id : SettlementGateAssetIds()) {
+    if (id == source_asset_id) return true;
+  }
+  return false;
+}
+
+bool IsWildernessReturnGateAssetId(std::string_view source_asset_id) {
+  return IsSettlementGateAssetId(source_asset_id);
+}
+
+}  // namespace VuldoWildernessProductRuntimeV01
+
+namespace VuldoQuestPalaceMapCompilerV01 {
+
+bool IsCastrelCityPalaceEntrance(std::string_view source_map_id, std::string_view transition_id,
+                                 std::string_view destination_id, std::string_view source_asset_id,
+                                 std::string_view building_instance_id, std::string_view building_family,
+                                 bool include_city_side) {
+  if (source_map_id != CastrelCityMapId || destination_id != CastrelCityPalaceArrivalId ||
+      building_instance_id != CastrelCityPalaceBuildingId || building_family != "PALACE") {
+    return false;
+  }
+  if (transition_id == CastrelCityPalaceEntranceA) return source_asset_id == "BK02PAL.IMG";
+  if (transition_id == CastrelCityPalaceEntranceB) return source_asset_id == "BK01PAL.IMG";
+  return include_city_side &&
+         (transition_id == CastrelCityPalaceCitySideEntranceA ||
+          transition_id == CastrelCityPalaceCitySideEntranceB) &&
+         source_asset_id == "MGATE.IMG";
+}
+
+}  // namespace VuldoQuestPalaceMapCompilerV01
 }  // namespace vuldo

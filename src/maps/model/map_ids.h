@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,40 @@ std::optional<WindowMapId> TryParseMapId(std::string_view map_id);
 // The window's one level.
 std::string WindowLevelId(std::string_view map_id);
 
+// The ten city gate images, in their fixed order. A surface showing one is a settlement gate.
+std::span<const std::string_view> SettlementGateAssetIds();
+// Exact and case-sensitive.
+bool IsSettlementGateAssetId(std::string_view source_asset_id);
+// A gate seen from the wilderness leads back into its settlement: the same ten images.
+bool IsWildernessReturnGateAssetId(std::string_view source_asset_id);
+
 }  // namespace VuldoWildernessProductRuntimeV01
+
+// The main quest's palace, kept by the classic game as a map of its own apart from the ordinary palace of
+// the capital, and the capital's doors that lead to it.
+namespace VuldoQuestPalaceMapCompilerV01 {
+
+inline constexpr std::string_view MapId = "VULDO-MAP-QUEST-CASTREL-PALACE-V01";
+inline constexpr std::string_view LocationId = "VULDO-LOCATION-CASTREL-PALACE";
+inline constexpr std::string_view CastrelCityMapId = "VULDO-MAP-LOCATION-P08-S00";
+inline constexpr std::string_view CastrelCityPalaceBuildingId = "VULDO-MAP-INTERIOR-P08-S00-PALACE";
+inline constexpr std::string_view CastrelCityPalaceArrivalId =
+    "VULDO-MAP-INTERIOR-P08-S00-PALACE:arrival:INTERIOR_ENTRY";
+inline constexpr std::string_view CastrelCityPalaceEntranceA =
+    "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:08:127";
+inline constexpr std::string_view CastrelCityPalaceEntranceB =
+    "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:09:127";
+inline constexpr std::string_view CastrelCityPalaceCitySideEntranceA =
+    "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:08:124";
+inline constexpr std::string_view CastrelCityPalaceCitySideEntranceB =
+    "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:09:124";
+
+// A door of the capital into its palace that the main quest treats as the way to the final palace: one of
+// the two palace doors with its own image, or, only when `include_city_side`, one of the two city-side gates.
+bool IsCastrelCityPalaceEntrance(std::string_view source_map_id, std::string_view transition_id,
+                                 std::string_view destination_id, std::string_view source_asset_id,
+                                 std::string_view building_instance_id, std::string_view building_family,
+                                 bool include_city_side = false);
+
+}  // namespace VuldoQuestPalaceMapCompilerV01
 }  // namespace vuldo

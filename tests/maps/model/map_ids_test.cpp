@@ -57,5 +57,53 @@ TEST(WildernessWindowIds, BuildAndParseBackAndRefuseOtherForms) {
   EXPECT_VULDO_ERROR(Windows::BuildMapId("A:B", 0, 0), ErrorKind::Argument, ::testing::_);
 }
 
+TEST(SettlementGateImages, AreTheTenCityGatesInExactCase) {
+  EXPECT_EQ(Windows::SettlementGateAssetIds().size(), 10u);
+  const struct {
+    std::string_view Asset;
+    bool Gate;
+  } cases[] = {{"DRGT.IMG", true},   {"XDLGTD.IMG", true}, {"TZDRGT.IMG", true}, {"drgt.img", false},
+               {"DRGT.IMG ", false}, {"MGATE.IMG", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asset);
+    EXPECT_EQ(Windows::IsSettlementGateAssetId(c.Asset), c.Gate);
+    EXPECT_EQ(Windows::IsWildernessReturnGateAssetId(c.Asset), c.Gate);
+  }
+}
+
+TEST(QuestPalaceEntrances, CountThePalaceDoorsByTheirImageAndTheCitySideGatesOnlyWhenAsked) {
+  namespace Palace = VuldoQuestPalaceMapCompilerV01;
+  const std::string door_a = "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:08:127";
+  const std::string door_b = "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:09:127";
+  const std::string gate_a = "VULDO-MAP-LOCATION-P08-S00:L000:transition:interior-enter:08:124";
+  const struct {
+    std::string Transition;
+    std::string Asset;
+    bool CitySide;
+    bool Entrance;
+  } cases[] = {
+      {door_a, "BK02PAL.IMG", false, true},  {door_b, "BK01PAL.IMG", false, true},
+      {door_a, "BK01PAL.IMG", false, false}, {gate_a, "MGATE.IMG", false, false},
+      {gate_a, "MGATE.IMG", true, true},     {gate_a, "BK02PAL.IMG", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Transition + " " + c.Asset);
+    EXPECT_EQ(Palace::IsCastrelCityPalaceEntrance("VULDO-MAP-LOCATION-P08-S00", c.Transition,
+                                                  "VULDO-MAP-INTERIOR-P08-S00-PALACE:arrival:INTERIOR_ENTRY",
+                                                  c.Asset, "VULDO-MAP-INTERIOR-P08-S00-PALACE", "PALACE",
+                                                  c.CitySide),
+              c.Entrance);
+  }
+  // Another map, destination, building or family never counts.
+  const std::string arrival = "VULDO-MAP-INTERIOR-P08-S00-PALACE:arrival:INTERIOR_ENTRY";
+  const std::string building = "VULDO-MAP-INTERIOR-P08-S00-PALACE";
+  EXPECT_FALSE(Palace::IsCastrelCityPalaceEntrance("VULDO-MAP-LOCATION-P07-S00", door_a, arrival,
+                                                   "BK02PAL.IMG", building, "PALACE"));
+  EXPECT_FALSE(Palace::IsCastrelCityPalaceEntrance("VULDO-MAP-LOCATION-P08-S00", door_a, building,
+                                                   "BK02PAL.IMG", building, "PALACE"));
+  EXPECT_FALSE(Palace::IsCastrelCityPalaceEntrance("VULDO-MAP-LOCATION-P08-S00", door_a, arrival,
+                                                   "BK02PAL.IMG", building, "NOBLE"));
+}
+
 }  // namespace
 }  // namespace vuldo

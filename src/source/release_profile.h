@@ -63,6 +63,17 @@ struct ReleaseProfileInf {
 };
 VULDO_FIELDS(ReleaseProfileInf, Key)
 
+// One file that the release made: its key as the routing index names it (or, for a file of the pack, its path
+// below the pack's root), and the length and digest of its bytes.
+struct ReleaseProfileDocument {
+  std::string Key;
+  std::int64_t Length = 0;
+  std::string Sha256;
+
+  bool operator==(const ReleaseProfileDocument&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileDocument, Key, Length, Sha256)
+
 // The documents that the release pack ships beside the copy: the source-validation manifest, whose digest
 // is part of the supported source-session identity, and the two routing indexes of the on-demand cache. The
 // registry and target manifest of the older hydrated store are never shipped, so their digests stay absent
@@ -76,23 +87,14 @@ struct ReleaseProfileContent {
   std::optional<std::int64_t> VisualRoutingIndexLength;
   std::optional<std::string> HydratedRuntimeRegistrySha256;
   std::optional<std::string> HydratedTargetManifestSha256;
+  // Every other file of the release pack: its path below the pack's root, its length and its digest.
+  std::vector<ReleaseProfileDocument> PackFiles;
 
   bool operator==(const ReleaseProfileContent&) const = default;
 };
 VULDO_FIELDS(ReleaseProfileContent, SourceValidationManifestSha256, SourceValidationManifestLength,
              RoutingIndexSha256, RoutingIndexLength, VisualRoutingIndexSha256, VisualRoutingIndexLength,
-             HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256)
-
-// One document that the registry compilers rebuild from the copy: its key as the routing index names it, and
-// the length and digest of its canonical bytes.
-struct ReleaseProfileDocument {
-  std::string Key;
-  std::int64_t Length = 0;
-  std::string Sha256;
-
-  bool operator==(const ReleaseProfileDocument&) const = default;
-};
-VULDO_FIELDS(ReleaseProfileDocument, Key, Length, Sha256)
+             HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256, PackFiles)
 
 // What the registry compilers check of their inputs and outputs. The classic files first, then what falls out
 // of the executable's tables, then the two catalogs that the release generates beside the copy, then one row

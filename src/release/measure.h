@@ -7,15 +7,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/workers/cancellation.h"
+#include "release/draft.h"
+#include "release/recipe.h"
 #include "source/archive/source_file.h"
 
 namespace vuldo {
+
+class IVuldoSourceSession;
+class VuldoColPaletteCacheV01;
+class WorkerPool;
 
 struct VuldoReleaseMeasuredPicture {
   std::string Key;
@@ -40,6 +48,8 @@ struct VuldoReleaseMeasuredPicture {
 struct VuldoReleaseMeasurements {
   // In the expansion's order: file by file, use by use, frame by frame.
   std::vector<VuldoReleaseMeasuredPicture> Pictures;
+  // One line for each found file that did not decode.
+  std::vector<std::string> Skipped;
   // Position in `Pictures` by key.
   std::map<std::string, std::size_t, std::less<>> ByKey;
 
@@ -52,5 +62,30 @@ struct VuldoReleaseMeasurements {
 
 // The normalization rule of a picture: "RGBA8_PIXELS_" + width + "x" + height.
 std::string PictureNormalizationRule(std::int32_t width, std::int32_t height);
+
+// The frames of one file, decoded once. Null for a found file that does not decode. Invalid data:
+// "RELEASE_PICTURE_UNDECODABLE:<member>:<reason>" for a named file that does not decode,
+// "RELEASE_PICTURE_FRAMES_MISSING:<member>:<wanted>:<has>" for too few frames,
+// "RELEASE_FILM_FRAME_COUNT_MISMATCH:<member>:<required>:<has>" for a signed film of another length,
+// "RELEASE_FILM_DECODERS_DISAGREE:<member>:<frame>" where the direct film decoder gives other pixels,
+// "RELEASE_RECIPE_FRAME_KEY_MISMATCH:<key>" for a key from which the decoder would read another frame, and
+// "RELEASE_RECIPE_TRANSPARENCY_MISMATCH:<key>" for one whose words forbid the use's transparency; the
+// composition's own errors for a frame that does not fit its canvas.
+std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
+    const IVuldoSourceSession& session, const VuldoReleasePictureFile& file,
+    VuldoColPaletteCacheV01& palettes);
+
+// Every picture of the expansion, one task a file on `workers` (on this thread without), in the expansion's
+// order whatever the order the tasks finish in. `progress` hears the files done and their total.
+// Invalid data "RELEASE_PICTURE_KEY_REPEATED:<key>" when two frames have one key, ignoring case.
+VuldoReleaseMeasurements MeasurePictures(
+    const IVuldoSourceSession& session, const VuldoReleaseRecipeExpansion& expansion, WorkerPool* workers,
+    const CancellationToken& cancellation,
+    const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+
+// The main index's assets of the measured pictures, and their groups in frame order: the visual route kind,
+// the visual provider as decoder, the normalized hash and the picture's size rule.
+void AddPictureAssets(const VuldoReleaseMeasurements& measurements, std::vector<VuldoReleaseAsset>& assets,
+                      std::vector<VuldoReleaseGroup>& groups);
 
 }  // namespace vuldo

@@ -12,6 +12,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
+#include "compilers/rpg/global_rpg_compiler.h"
 #include "content/context.h"
 #include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
@@ -24,10 +25,11 @@ using Router = VuldoInProcessRegistryContentProviderV01;
 
 constexpr std::string_view kCityData = "CITYDATA.65";
 
-enum class Route : std::uint8_t { None, WorldLocations, GameStart, ItemDefinitions, CitizenDialogue };
+enum class Route : std::uint8_t { None, WorldLocations, GameStart, ItemDefinitions, GlobalRpg };
 
 namespace Items = VuldoItemDefinitionRegistryV01;
 namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
+namespace GlobalRpg = VuldoInProcessGlobalRpgCompilerV01;
 
 std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
 std::string NormalKey(std::string_view asset_key) { return ReplaceAll(Trim(asset_key), "\\", "/"); }
@@ -40,8 +42,8 @@ Route Find(const std::string& producer, const std::string& key) {
   if (producer == GlobalRpgProducer && (EqualsIgnoreCase(key, Items::ItemDefinitionKey) ||
                                         EqualsIgnoreCase(key, Items::PopulationItemDefinitionKey)))
     return Route::ItemDefinitions;
-  // The global documents' producer also serves the citizen catalog.
-  if (producer == GlobalRpgProducer && Dialogue::SupportsAsset(key)) return Route::CitizenDialogue;
+  // The global compiler also forwards the keys of the compilers behind it.
+  if (producer == GlobalRpgProducer && GlobalRpg::SupportsAsset(key)) return Route::GlobalRpg;
   return Route::None;
 }
 
@@ -76,8 +78,8 @@ VuldoBytes Router::BuildCanonicalAsset(VuldoContentContext& context, std::string
                                                  context.Profile().Executable.UnpackedSha256.value_or(""));
       break;
     }
-    case Route::CitizenDialogue:
-      bytes = Dialogue::RequireCanonicalAsset(context, key);
+    case Route::GlobalRpg:
+      bytes = GlobalRpg::RequireCanonicalAsset(context, key);
       break;
     case Route::None:
       Throw(ErrorKind::InvalidOperation,
@@ -112,7 +114,7 @@ VuldoCompilerOutput Router::BuildWorldLocations(const VuldoCompilerInputs& input
 }
 
 std::vector<VuldoCompilerKey> Router::Keys() {
-  return {
+  std::vector<VuldoCompilerKey> keys = {
       {std::string(WorldLocationKey), std::string(WorldLocationProducer), {std::string(kCityData)}},
       {std::string(GameStart::Prefix) + std::string(GameStart::LoadoutName),
        std::string(GameStartProducer),
@@ -126,6 +128,8 @@ std::vector<VuldoCompilerKey> Router::Keys() {
        std::string(GlobalRpgProducer),
        {std::string(Dialogue::TemplateFile), std::string(Dialogue::NameChunkFile)}},
   };
+  for (VuldoCompilerKey& key : GlobalRpg::Keys()) keys.push_back(std::move(key));
+  return keys;
 }
 
 json::Value Router::SortCanonicalTree(const json::Value& node) {

@@ -76,6 +76,20 @@ bool SupportsAsset(std::string_view asset_key);
 // True only for the twenty own documents.
 bool OwnsAsset(std::string_view asset_key);
 
+// The twenty documents, keyed by their full asset keys and in `ContractNames` order, from the inputs' module
+// and the five files. `Figures.SpellEffectSubtypeTotal` holds the subtypes counted over all effects.
+VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs);
+
+// Each of the five files, in `Sources` order: "SOURCE_LENGTH_MISMATCH:" + name unless it has its fixed length
+// (SPELLMKR.TXT: the profile's), then "SOURCE_SHA256_MISMATCH:" + name unless it has the profile's digest.
+void CheckSources(const VuldoCompilerInputs& inputs, const ReleaseProfile& profile);
+// "EFFECT_SUBTYPE_TOTAL_CHANGED:" + the total unless the build counted the profile's total.
+void CheckMeasurements(const VuldoCompilerOutput& output, const ReleaseProfile& profile);
+
+// The bytes of one document of the context's build, or the answer of the compiler that a forwarded key
+// belongs to. "UNSUPPORTED_ASSET:" + key, "PAYLOAD_MISSING:" + file name. A failed build caches nothing.
+VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view asset_key);
+
 // The twenty keys with this producer and the classic files each is built from.
 std::vector<VuldoCompilerKey> Keys();
 

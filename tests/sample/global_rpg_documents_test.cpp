@@ -1,0 +1,246 @@
+// The global rules documents rebuilt from the sample's executable and spell lists show the sample's tables,
+// and the rules registry loads them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "base/json/reader.h"
+#include "compilers/router/content_router.h"
+#include "compilers/rpg/global_rpg_compiler.h"
+#include "content/context.h"
+#include "rules/rpg/registry.h"
+#include "sample/generator.h"
+#include "sample/sample_folder.h"
+#include "source/archive/source_session.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+namespace Rpg = VuldoInProcessGlobalRpgCompilerV01;
+
+struct SampleInputs {
+  testing::TempDirectory Temp;
+  std::filesystem::path Folder = Temp / "world";
+  VuldoCompilerInputs Inputs;
+
+  SampleInputs() {
+    WriteSampleFolder(Folder, GenerateSampleWorld(1));
+    Read();
+  }
+
+  void Read() {
+    const auto session = VuldoSourceSession::OpenValidated(Folder);
+    Inputs.Module = session->UnpackedExecutable();
+    for (const Rpg::SourceSpec& source : Rpg::Sources)
+      Inputs.Files[std::string(source.Name)] = session->Provider().ReadAllBytes(source.Name).Bytes;
+  }
+
+  // What the release measures of the copy as it is now.
+  ReleaseProfile Measure() const {
+    const auto session = VuldoSourceSession::OpenValidated(Folder);
+    const VuldoFileBlob packed = session->Provider().ReadAllBytes("KVD.EXE");
+    ReleaseProfile profile;
+    profile.Files.KvdExeLength = static_cast<std::int64_t>(packed.Bytes->size());
+    profile.Files.KvdExeSha256 = Sha256HexLower(*packed.Bytes);
+    profile.Executable.UnpackedSha256 = Sha256HexLower(*session->UnpackedExecutable());
+    ReleaseProfileCompilers& pins = profile.Compilers;
+    pins.ClassesDatSha256 = Sha256HexLower(Inputs.File("CLASSES.DAT"));
+    pins.SpellMkrTxtSha256 = Sha256HexLower(Inputs.File("SPELLMKR.TXT"));
+    pins.SpellMkrTxtLength = static_cast<std::int64_t>(Inputs.File("SPELLMKR.TXT").size());
+    pins.CustomSpellsSha256 = Sha256HexLower(Inputs.File("SPELLS.65"));
+    pins.SpellListSha256 = Sha256HexLower(Inputs.File("SPELLS.LST"));
+    const VuldoCompilerOutput output = Rpg::Build(Inputs);
+    pins.SpellEffectSubtypeTotal = output.Figures.SpellEffectSubtypeTotal;
+    pins.Documents = output.Measured;
+    return profile;
+  }
+
+  std::shared_ptr<VuldoContentContext> Activate(const ReleaseProfile& profile) const {
+    auto context = std::make_shared<VuldoContentContext>(profile);
+    const std::string root = Folder.string();
+    context->SourceRuntime().Activate(
+        {root, root, root, Sha256HexLower(root), nullptr, VuldoSourceSession::OpenValidated(Folder)});
+    return context;
+  }
+
+  // Writes a spell list in which spell 12 costs `cost`, as both copies of the list.
+  void SetSpellCost(std::uint8_t cost) {
+    VuldoBytes list = Inputs.File("SPELLS.LST");
+    list[12 * 85 + 50] = cost;
+    WriteFile(Folder / "SPELLS.LST", list);
+    WriteFile(Folder / "SPELLSG.65", list);
+    Read();
+  }
+
+  json::Value Document(const VuldoCompilerOutput& output, std::string_view name) const {
+    const VuldoCompiledDocument* document = output.Find(std::string(Rpg::AssetPrefix) + std::string(name));
+    EXPECT_NE(document, nullptr) << name;
+    return json::Parse(std::string(document->Bytes.begin(), document->Bytes.end()));
+  }
+};
+
+TEST(SampleGlobalRpgDocuments, BuildsTheTwentyDocumentsTheSameEveryTime) {
+  const SampleInputs sample;
+  const VuldoCompilerOutput output = Rpg::Build(sample.Inputs);
+  ASSERT_EQ(output.Documents.size(), 20u);
+  EXPECT_EQ(output.Figures.SpellEffectSubtypeTotal, 58);
+  EXPECT_EQ(Rpg::Build(sample.Inputs).Documents, output.Documents);
+  for (const VuldoCompiledDocument& document : output.Documents) {
+    SCOPED_TRACE(document.Key);
+    EXPECT_EQ(document.Bytes.back(), '\n');
+  }
+}
+
+VuldoGlobalRpgRegistryV01 LoadRules(const VuldoCompilerOutput& output) {
+  VuldoGlobalRpgRegistryV01::DocumentTexts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const VuldoCompiledDocument* document = output.Find(
+        std::string(Rpg::AssetPrefix) + std::string(VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames[i]));
+    texts[i] = std::string(document->Bytes.begin(), document->Bytes.end());
+  }
+  return VuldoGlobalRpgRegistryV01::LoadFromTexts(texts);
+}
+
+TEST(SampleGlobalRpgDocuments, TheRulesRegistryLoadsTheSamplesClassesAndSpells) {
+  const SampleInputs sample;
+  const VuldoGlobalRpgRegistryV01 rules = LoadRules(Rpg::Build(sample.Inputs));
+  ASSERT_EQ(rules.Classes.size(), 18u);
+  EXPECT_EQ(rules.Classes[0].OriginalName, "Mage");
+  EXPECT_EQ(rules.Classes[1].OriginalName, "Darozivode");
+  ASSERT_EQ(rules.Spells.size(), 64u);
+  EXPECT_EQ(rules.Spells[0].OriginalName, "Second Wind");
+  EXPECT_EQ(rules.Spells[0].StoredPointCost, 40);
+  EXPECT_EQ(rules.Spells[12].StoredPointCost, 60);
+  EXPECT_EQ(rules.Effects.size(), 25u);
+  EXPECT_EQ(rules.Artifacts.size(), 16u);
+}
+
+// What the copy holds, not what the code expects: a renamed class and a dearer spell show in the registries.
+TEST(SampleGlobalRpgDocuments, AChangedClassNameAndSpellCostShowInTheRegistries) {
+  SampleInputs sample;
+  auto image = std::make_shared<VuldoBytes>(*sample.Inputs.Module);
+  const std::string renamed = "Magi";
+  std::copy(renamed.begin(), renamed.end(), image->begin() + 0x3E462);
+  sample.Inputs.Module = image;
+  auto spells = std::make_shared<VuldoBytes>(sample.Inputs.File("SPELLS.LST"));
+  (*spells)[12 * 85 + 50] = 99;
+  sample.Inputs.Files["SPELLS.LST"] = spells;
+  sample.Inputs.Files["SPELLSG.65"] = spells;
+
+  const VuldoCompilerOutput output = Rpg::Build(sample.Inputs);
+  const VuldoGlobalRpgRegistryV01 rules = LoadRules(output);
+  EXPECT_EQ(rules.Classes[0].OriginalName, "Magi");
+  EXPECT_EQ(rules.Spells[12].StoredPointCost, 99);
+  const json::Value classes = sample.Document(output, "VULDO_CLASS_REGISTRY_V01.json");
+  EXPECT_EQ(classes.Find("records")->Items()[0].Find("original_name")->AsString(), "Magi");
+  const json::Value formulas = sample.Document(output, "VULDO_DERIVED_STAT_PROFILE_V01.json");
+  EXPECT_EQ(formulas.Find("magicka")->Find("class_formulas")->Items()[0].Find("class")->AsString(), "Magi");
+}
+
+// Each broken table or file stops the build with its own code.
+TEST(SampleGlobalRpgDocuments, ABrokenTableStopsTheBuild) {
+  const SampleInputs sample;
+  using Image = VuldoBytes;
+  const struct {
+    std::string Code;
+    void (*BreakImage)(Image&);
+    void (*BreakSpells)(Image& list, Image& copy, Image& custom);
+  } cases[] = {
+      {"CLASS_CODE_INDEX_ALIGNMENT_INVALID:3", [](Image& m) { m[0x3E450 + 3] = 36; }, nullptr},
+      {"ARMOR_HIT_THRESHOLD_TABLE_CHANGED", [](Image& m) { m[0x43C91 + 2] = 11; }, nullptr},
+      {"SHIELD_POINTER_TABLE_CHANGED", [](Image& m) { m[0x417C5] = 0; }, nullptr},
+      {"CONDITION_THRESHOLD_TABLE_CHANGED", [](Image& m) { m[0x417EA] = 2; }, nullptr},
+      {"ELEMENT_INTRINSIC_TABLE_CHANGED", [](Image& m) { m[0x43744 + 4] = 1; }, nullptr},
+      {"EFFECT_ELEMENT_FLAG_INVALID:3", [](Image& m) { m[0x40E58 + 3] = 2; }, nullptr},
+      {"MATERIAL_ROLL_PARTITION_INVALID", [](Image& m) { m[0x3E080 + 6] = 100; }, nullptr},
+      {"SPELLMAKER_FORMULA_DISPATCH_CHANGED", [](Image& m) { m[0x411C4] ^= 1; }, nullptr},
+      {"SPELLMAKER_SPECIAL_DISPATCH_CHANGED:0:254", [](Image& m) { m[0x40F07] = 254; }, nullptr},
+      {"SPELLMAKER_DIRECT_DISPATCH_INVALID:1:16", [](Image& m) { m[0x40F07 + 1] = 16; }, nullptr},
+      {"ORIGINAL_SPELL_REGISTRIES_DIFFER", nullptr, [](Image&, Image& copy, Image&) { copy[3] ^= 1; }},
+      {"CUSTOM_SPELL_TEMPLATE_NOT_EMPTY", nullptr, [](Image&, Image&, Image& custom) { custom[100] = 1; }},
+      {"ORIGINAL_POPULATED_SPELL_COUNT_CHANGED:65", nullptr,
+       [](Image& list, Image& copy, Image&) { list[64 * 85 + 52] = copy[64 * 85 + 52] = 'X'; }},
+      {"ORIGINAL_SPELL_SLOT_ORDER_CHANGED:70", nullptr,
+       [](Image& list, Image& copy, Image&) { list[70 * 85 + 52] = copy[70 * 85 + 52] = 'X'; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    VuldoCompilerInputs inputs = sample.Inputs;
+    auto image = std::make_shared<Image>(*inputs.Module);
+    auto list = std::make_shared<Image>(inputs.File("SPELLS.LST"));
+    auto copy = std::make_shared<Image>(inputs.File("SPELLSG.65"));
+    auto custom = std::make_shared<Image>(inputs.File("SPELLS.65"));
+    if (c.BreakImage) c.BreakImage(*image);
+    if (c.BreakSpells) c.BreakSpells(*list, *copy, *custom);
+    inputs.Module = image;
+    inputs.Files["SPELLS.LST"] = list;
+    inputs.Files["SPELLSG.65"] = copy;
+    inputs.Files["SPELLS.65"] = custom;
+    EXPECT_VULDO_ERROR(Rpg::Build(inputs), ErrorKind::InvalidOperation, "VULDO_R35_GLOBAL_RPG_" + c.Code);
+  }
+}
+
+std::uint16_t SpellCost(const VuldoBytes& registry, std::size_t spell) {
+  const json::Value document = json::Parse(std::string(registry.begin(), registry.end()));
+  return static_cast<std::uint16_t>(
+      document.Find("records")->Items()[spell].Find("stored_point_cost_u16")->AsInt64());
+}
+
+TEST(SampleGlobalRpgDocuments, TheRouterServesEveryDocumentWithTheBytesTheBuildMeasured) {
+  const SampleInputs sample;
+  const ReleaseProfile profile = sample.Measure();
+  const auto context = sample.Activate(profile);
+  const VuldoCompilerOutput output = Rpg::Build(sample.Inputs);
+  for (const VuldoCompiledDocument& document : output.Documents) {
+    SCOPED_TRACE(document.Key);
+    const VuldoBytes served = VuldoInProcessRegistryContentProviderV01::BuildCanonicalAsset(
+        *context, GlobalRpgProducer, document.Key);
+    EXPECT_EQ(served, document.Bytes);
+    const ReleaseProfileDocument* row = profile.Compilers.FindDocument(document.Key);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Sha256, Sha256HexLower(served));
+  }
+}
+
+TEST(SampleGlobalRpgDocuments, AChangedSpellListIsRefusedAndNothingIsKept) {
+  SampleInputs sample;
+  const ReleaseProfile profile = sample.Measure();
+  const std::string spells = std::string(Rpg::AssetPrefix) + "VULDO_SPELL_REGISTRY_V01.json";
+  sample.SetSpellCost(99);
+  const auto context = sample.Activate(profile);
+  EXPECT_VULDO_ERROR(Rpg::RequireCanonicalAsset(*context, spells), ErrorKind::InvalidOperation,
+                     "VULDO_R35_GLOBAL_RPG_SOURCE_SHA256_MISMATCH:SPELLS.LST");
+  // The failed build left nothing behind: under a profile of the changed copy the next context serves it.
+  const auto changed = sample.Activate(sample.Measure());
+  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*changed, spells), 12), 99);
+  EXPECT_VULDO_ERROR(Rpg::RequireCanonicalAsset(*context, spells), ErrorKind::InvalidOperation,
+                     "VULDO_R35_GLOBAL_RPG_SOURCE_SHA256_MISMATCH:SPELLS.LST");
+
+  // A subtype total that the release did not measure is refused too.
+  ReleaseProfile other_total = sample.Measure();
+  other_total.Compilers.SpellEffectSubtypeTotal = 57;
+  EXPECT_VULDO_ERROR(Rpg::RequireCanonicalAsset(*sample.Activate(other_total), spells),
+                     ErrorKind::InvalidOperation, "VULDO_R35_GLOBAL_RPG_EFFECT_SUBTYPE_TOTAL_CHANGED:58");
+}
+
+TEST(SampleGlobalRpgDocuments, EachContextKeepsTheDocumentsOfItsOwnCopy) {
+  SampleInputs first;
+  SampleInputs second;
+  second.SetSpellCost(99);
+  const std::string spells = std::string(Rpg::AssetPrefix) + "VULDO_SPELL_REGISTRY_V01.json";
+  const auto a = first.Activate(first.Measure());
+  const auto b = second.Activate(second.Measure());
+  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*a, spells), 12), 60);
+  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*b, spells), 12), 99);
+  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*a, spells), 12), 60);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,79 @@
+#include "release/copy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+
+namespace vuldo::VuldoReleaseCopyV01 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RequiredDigest(const VuldoSourceSession& session, std::string_view name) {
+  for (const auto& [path, digest] : session.RequiredHashes())
+    if (EqualsIgnoreCase(path, name)) return ToLower(digest);
+  Throw(ErrorKind::InvalidOperation, "RELEASE_COPY_REQUIRED_FILE_UNHASHED:" + std::string(name));
+}
+
+void RequireDescribedFiles(const VuldoReleaseCopy& copy) {
+  if (!copy.Description || !copy.Description->RequiredFiles) return;
+  const ReleaseDescriptionFiles& described = *copy.Description->RequiredFiles;
+  const std::pair<const std::optional<std::string>*, std::pair<std::string_view, const std::string*>> rows[] =
+      {
+          {&described.GlobalQdaSha256, {"GLOBAL.QDA", &copy.Digests.GlobalQdaSha256}},
+          {&described.KvdExeSha256, {"KVD.EXE", &copy.Digests.KvdExeSha256}},
+          {&described.StartMifSha256, {"START.MIF", &copy.Digests.StartMifSha256}},
+      };
+  std::vector<std::string> differing;
+  for (const auto& [expected, actual] : rows)
+    if (*expected && **expected != *actual.second) differing.emplace_back(actual.first);
+  RequireData(differing.empty(), "RELEASE_COPY_DIFFERS_FROM_DESCRIPTION:{}", Join(differing, ", "));
+}
+
+}  // namespace
+
+std::optional<fs::path> FindDescription(const fs::path& source_root) {
+  for (const FolderEntry& entry : ListFolder(source_root))
+    if (!entry.IsFolder && EqualsIgnoreCase(entry.Name, ReleaseDescriptionFileName))
+      return source_root / entry.Name;
+  return std::nullopt;
+}
+
+VuldoReleaseCopy Open(const fs::path& source_root, const std::optional<fs::path>& description_file) {
+  VuldoReleaseCopy copy;
+  copy.Session = VuldoSourceSession::OpenValidated(source_root);
+  copy.Digests = {ToLower(copy.Session->GlobalQdaSha256()), RequiredDigest(*copy.Session, "START.MIF"),
+                  RequiredDigest(*copy.Session, "KVD.EXE"), std::nullopt};
+  const std::optional<fs::path> path = description_file ? description_file : FindDescription(source_root);
+  if (path) {
+    const std::string text = ReadFileText(*path, ReleaseDescriptionMaxBytes);
+    copy.Description = ReadReleaseDescription(text);
+    copy.DescriptionSha256 = Sha256HexLower(text);
+    copy.Digests.DescriptionSha256 = copy.DescriptionSha256;
+  }
+  RequireDescribedFiles(copy);
+  return copy;
+}
+
+std::string MissingFeatures(const std::optional<ReleaseDescription>& description) {
+  if (!description)
+    return "This copy has no release description, so it plays without story dungeons, quests and classic "
+           "save "
+           "import.";
+  std::vector<std::string> missing;
+  if (!description->StoryDungeons) missing.emplace_back("story dungeons");
+  if (!description->Narrative) missing.emplace_back("quests");
+  if (!description->SaveKeyStream) missing.emplace_back("classic save import");
+  if (missing.empty()) return {};
+  std::string list = missing.front();
+  for (std::size_t i = 1; i < missing.size(); ++i)
+    list += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+  return "This copy's release description lacks what it needs for " + list + ", so it plays without them.";
+}
+
+}  // namespace vuldo::VuldoReleaseCopyV01

@@ -1,0 +1,17 @@
+// The sample world as a copy of the classic data, for the tests of the release and of what plays on it.
+//
+// The shared folder is generated once per test program, on a memory file system, and must not be changed; a
+// test that changes files writes a copy of its own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace vuldo::testing {
+
+// The sample of the default seed, written once.
+const std::filesystem::path& SampleFolder();
+// Writes the sample of `seed` into `folder`, which must not exist or be empty.
+void WriteSampleCopy(const std::filesystem::path& folder, std::uint32_t seed = 1);
+
+}  // namespace vuldo::testing

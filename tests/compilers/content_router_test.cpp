@@ -112,7 +112,8 @@ TEST(ContentRouter, ListsEveryKeyItServes) {
   for (const VuldoCompilerKey& row : Router::Keys()) {
     SCOPED_TRACE(row.Key);
     EXPECT_TRUE(router.Supports(row.ProducerId, row.Key));
-    EXPECT_FALSE(row.ClassicFiles.empty());
+    // Only the static presentation documents are built from no classic file.
+    EXPECT_EQ(row.ClassicFiles.empty(), row.ProducerId == PresentationStaticProducer);
   }
 }
 

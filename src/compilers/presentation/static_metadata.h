@@ -10,10 +10,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "compilers/compiled_document.h"
 
 namespace vuldo {
+
+class VuldoContentContext;
 
 namespace VuldoInProcessPresentationStaticMetadataV01 {
 
@@ -56,6 +63,20 @@ std::string AssetKey(std::size_t index);
 // Backslashes made slashes and leading slashes dropped; blanks are kept and case counts. False for a blank
 // key.
 bool SupportsAsset(std::string_view asset_key);
+
+// The 27 documents in `Documents` order, as they are carried.
+VuldoCompilerOutput Build();
+// "LENGTH_MISMATCH:" + key unless the profile pins the document's length, then "SHA256_MISMATCH:" + key
+// unless it pins its digest (compared ignoring case).
+void CheckDocument(std::string_view asset_key, std::span<const std::uint8_t> bytes,
+                   const ReleaseProfile& profile);
+
+// A copy of the document's bytes, after the session check before and after. "ASSET_UNSUPPORTED:" + the
+// normalised key. A document that passed its check is kept in the context; one that failed is not.
+VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view asset_key);
+
+// The 27 keys with their producer; they read no classic file.
+std::vector<VuldoCompilerKey> Keys();
 
 }  // namespace VuldoInProcessPresentationStaticMetadataV01
 }  // namespace vuldo

@@ -25,9 +25,10 @@ namespace {
 
 constexpr std::string_view VisualRouteKind = "IN_PROCESS_SOURCE_INDEX";
 
-std::string FrameKey(std::string_view pattern, std::int32_t number) {
-  std::string key = ReplaceAll(pattern, "{NNN}", FormatDigits(number, 3));
-  return ReplaceAll(key, "{n}", std::to_string(number));
+std::string FrameKey(std::string_view pattern, std::int32_t number, std::int32_t frame_count) {
+  const std::string digits = FormatDigits(number, 3);
+  const std::string key = ReplaceAll(pattern, "{FRAME}", frame_count > 1 ? "__frame_" + digits : "");
+  return ReplaceAll(key, "{NNN}", digits);
 }
 
 // The palette that the first candidate gives: a palette file holding 6-bit values is used expanded.
@@ -95,8 +96,11 @@ std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
   if (file.RequiredFrames) {
     RequireData(count == *file.RequiredFrames, "RELEASE_FILM_FRAME_COUNT_MISMATCH:{}:{}:{}", file.Member,
                 *file.RequiredFrames, count);
-    if (decoded.Format == "FLC") CompareFilmDecoders(file, slice.Memory, frames);
   }
+  if (file.CompareDecoders) CompareFilmDecoders(file, slice.Memory, frames);
+  if (!file.Named && file.FoundWidth > 0 &&
+      (frames[0].Width != file.FoundWidth || frames[0].Height != file.FoundHeight))
+    return std::nullopt;
 
   std::vector<VuldoReleaseMeasuredPicture> pictures;
   for (const VuldoReleasePictureUse& use : file.Uses) {
@@ -111,7 +115,7 @@ std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
                   index + 1, count);
       const VuldoIndexedVisualFrameV01& frame = frames[static_cast<std::size_t>(index)];
       VuldoReleaseMeasuredPicture picture;
-      picture.Key = FrameKey(use.KeyPattern, index + use.KeyFrameBase);
+      picture.Key = FrameKey(use.KeyPattern, index + use.KeyFrameBase, count);
       RequireData(ResolveFrameIndex(picture.Key, decoded.Format, count) == index,
                   "RELEASE_RECIPE_FRAME_KEY_MISMATCH:{}", picture.Key);
       const std::vector<bool> looks = TransparencyCandidates(picture.Key, frame.DefaultIndexZeroTransparent);
@@ -179,7 +183,8 @@ VuldoReleaseMeasurements MeasurePictures(const IVuldoSourceSession& session,
   std::map<std::string, std::size_t, std::less<>> folded;
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i]) {
-      measurements.Skipped.push_back(expansion.Pictures[i].Member + ": does not decode");
+      measurements.Skipped.push_back(expansion.Pictures[i].Member +
+                                     ": does not decode to a picture of its size");
       continue;
     }
     for (VuldoReleaseMeasuredPicture& picture : *results[i]) {

@@ -48,7 +48,7 @@ struct VuldoReleaseMeasuredPicture {
 struct VuldoReleaseMeasurements {
   // In the expansion's order: file by file, use by use, frame by frame.
   std::vector<VuldoReleaseMeasuredPicture> Pictures;
-  // One line for each found file that did not decode.
+  // One line for each found file that did not decode, or not to the size its row asks for.
   std::vector<std::string> Skipped;
   // Position in `Pictures` by key.
   std::map<std::string, std::size_t, std::less<>> ByKey;
@@ -63,7 +63,8 @@ struct VuldoReleaseMeasurements {
 // The normalization rule of a picture: "RGBA8_PIXELS_" + width + "x" + height.
 std::string PictureNormalizationRule(std::int32_t width, std::int32_t height);
 
-// The frames of one file, decoded once. Null for a found file that does not decode. Invalid data:
+// The frames of one file, decoded once. Null for a found file that does not decode, or whose first frame is
+// not of the size its row asks for. Invalid data:
 // "RELEASE_PICTURE_UNDECODABLE:<member>:<reason>" for a named file that does not decode,
 // "RELEASE_PICTURE_FRAMES_MISSING:<member>:<wanted>:<has>" for too few frames,
 // "RELEASE_FILM_FRAME_COUNT_MISMATCH:<member>:<required>:<has>" for a signed film of another length,

@@ -1,8 +1,16 @@
 #include "release/recipe.h"
 
+#include <algorithm>
+#include <array>
+#include <set>
+
 #include "base/error.h"
+#include "base/hash/sha256.h"
+#include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "embedded/release.h"
+#include "source/archive/source_session.h"
 
 namespace vuldo {
 
@@ -21,7 +29,190 @@ bool IsCanvas(std::string_view canvas) {
   return width && height && *width > 0 && *height > 0;
 }
 
+// The digits that the game spells out for a file's textures.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> SpelledTextureIds{{
+    {"VULDORW.IMG", "4a562cce7e990098"},
+}};
+
+constexpr std::array<std::string_view, 5> PictureExtensions{".IMG", ".MNU", ".CIF", ".CFA", ".DFA"};
+constexpr std::array<std::string_view, 2> FilmExtensions{".FLC", ".CEL"};
+constexpr std::string_view FilmPrefix = "FILM:";
+
+// The three films whose frames the validation manifest signs, with their exact frame counts and the archive
+// record that the scroll's frames are signed against.
+struct SignedFilm {
+  std::string_view File;
+  std::int32_t Frames;
+  std::string_view Record;
+};
+constexpr std::array<SignedFilm, 3> SignedFilms{{
+    {"INTRO.FLC", 77, ""},
+    {"SCROLL.FLC", 51, "SCROLL.CIF"},
+    {"VISION.FLC", 21, ""},
+}};
+
+std::string_view Stem(std::string_view file) { return file.substr(0, file.rfind('.')); }
+
+// Letters, digits, "_" and "-" only: what a key's file name may hold.
+bool CanFormKey(std::string_view stem) {
+  return !stem.empty() && std::ranges::all_of(stem, [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+std::string MemberNotation(const IVuldoSourceSession& session, std::string_view file) {
+  const VuldoSourceIndexEntry* entry = session.Index().TryGet(file);
+  if (entry != nullptr && entry->Origin == VuldoSourceOrigin::GlobalQda)
+    return "GLOBAL.QDA#" + std::string(file);
+  return std::string(file);
+}
+
+std::string FillFile(std::string_view pattern, std::string_view file) {
+  std::string key = ReplaceAll(pattern, "{UI}", InterfaceKeyRoot);
+  key = ReplaceAll(key, "{CO}", ClassicKeyRoot);
+  key = ReplaceAll(key, "{STEM}", Stem(file));
+  key = ReplaceAll(key, "{FILE}", file);
+  if (Contains(key, "{ID}")) key = ReplaceAll(key, "{ID}", TextureIdPart(file));
+  return key;
+}
+
+class Expander {
+ public:
+  Expander(const IVuldoSourceSession& session) : session_(session) {}
+
+  VuldoReleaseRecipeExpansion Run(std::span<const VuldoReleaseRecipeRow> rows) {
+    // Named rows first, so that a found file never takes a stem a named row uses.
+    for (const VuldoReleaseRecipeRow& row : rows)
+      if (row.Kind != "found") Named(row);
+    for (const VuldoReleaseRecipeRow& row : rows)
+      if (row.Kind == "found") Found(row);
+    std::ranges::sort(result_.MissingFiles);
+    result_.MissingFiles.erase(std::ranges::unique(result_.MissingFiles).begin(), result_.MissingFiles.end());
+    return std::move(result_);
+  }
+
+ private:
+  bool Exists(std::string_view file) const { return session_.TryOpen(file).has_value(); }
+
+  // The file that a source names in the copy, or empty when none exists.
+  std::string Resolve(std::string_view source) const {
+    if (StartsWithIgnoreCase(source, FilmPrefix)) {
+      const std::string stem = ToUpper(source.substr(FilmPrefix.size()));
+      for (std::string_view extension : FilmExtensions)
+        if (Exists(stem + std::string(extension))) return stem + std::string(extension);
+      return {};
+    }
+    if (source.find('.') != std::string_view::npos) return Exists(source) ? ToUpper(source) : std::string();
+    const std::string stem = ToUpper(source);
+    for (std::string_view extension : PictureExtensions)
+      if (Exists(stem + std::string(extension))) return stem + std::string(extension);
+    return {};
+  }
+
+  // The name to report for a source that the copy lacks.
+  static std::string MissingName(std::string_view source) {
+    if (StartsWithIgnoreCase(source, FilmPrefix)) return ToUpper(source.substr(FilmPrefix.size())) + ".FLC";
+    if (source.find('.') == std::string_view::npos) return ToUpper(source) + ".IMG";
+    return ToUpper(source);
+  }
+
+  void Named(const VuldoReleaseRecipeRow& row) {
+    const std::string file = Resolve(row.Source);
+    if (file.empty()) {
+      result_.MissingFiles.push_back(MissingName(row.Source));
+      return;
+    }
+    stems_.insert(std::string(Stem(file)));
+    if (row.Kind == "raw" || row.Kind == "exact") {
+      VuldoReleaseRawFile raw;
+      raw.Key = FillFile(row.KeyPattern, file);
+      raw.Member = file;
+      raw.SourceMembers = {MemberNotation(session_, file)};
+      raw.ExactImport = row.Kind == "exact";
+      raw.Family = "GAME_START";
+      raw.Group = FillFile(row.Group, file);
+      result_.RawFiles.push_back(std::move(raw));
+      return;
+    }
+    VuldoReleasePictureFile& picture = Picture(row, file, true);
+    const bool film = StartsWithIgnoreCase(row.Source, FilmPrefix);
+    if (film) {
+      picture.Uses.back().KeyFrameBase = 1;
+      picture.Uses.back().Family = "INTRO_CINEMATICS";
+    }
+    for (const SignedFilm& signed_film : SignedFilms) {
+      if (file != signed_film.File) continue;
+      picture.RequiredFrames = signed_film.Frames;
+      picture.CompareDecoders = true;
+      if (!signed_film.Record.empty())
+        picture.SourceMembers.push_back("GLOBAL.QDA#" + std::string(signed_film.Record));
+    }
+  }
+
+  void Found(const VuldoReleaseRecipeRow& row) {
+    const std::string_view extension = std::string_view(row.Source).substr(1);
+    for (const VuldoSourceIndexEntry& entry : session_.Index().Entries()) {
+      const std::string file = ToUpper(entry.RelativePath);
+      if (file.find('/') != std::string::npos || !EndsWithIgnoreCase(file, extension)) continue;
+      const std::string stem(Stem(file));
+      if (stems_.contains(stem)) continue;
+      if (!CanFormKey(stem)) {
+        result_.Skipped.push_back(file + ": its name cannot form a key");
+        continue;
+      }
+      stems_.insert(stem);
+      Picture(row, file, false);
+    }
+  }
+
+  VuldoReleasePictureFile& Picture(const VuldoReleaseRecipeRow& row, const std::string& file, bool named) {
+    VuldoReleasePictureFile& picture = result_.Pictures.emplace_back();
+    picture.Member = file;
+    picture.SourceMembers = {MemberNotation(session_, file)};
+    picture.StoredPalette = row.Palette == "STORED";
+    picture.Named = named;
+    VuldoReleasePictureUse& use = picture.Uses.emplace_back();
+    use.KeyPattern = FillFile(row.KeyPattern, file);
+    use.FrameLimit = row.Frames;
+    use.Transparent = row.Transparency == "INDEX_0";
+    if (!row.Canvas.empty()) {
+      const std::size_t x = row.Canvas.find('x');
+      use.CanvasWidth = *TryParseInteger<std::int32_t>(std::string_view(row.Canvas).substr(0, x));
+      use.CanvasHeight = *TryParseInteger<std::int32_t>(std::string_view(row.Canvas).substr(x + 1));
+    }
+    if (!named) {
+      picture.FoundWidth = use.CanvasWidth;
+      picture.FoundHeight = use.CanvasHeight;
+    }
+    use.Group = FillFile(row.Group, file);
+    use.Family = use.KeyPattern.starts_with(InterfaceKeyRoot) ? "UI" : "PRESENTATION";
+    return picture;
+  }
+
+  const IVuldoSourceSession& session_;
+  VuldoReleaseRecipeExpansion result_;
+  std::set<std::string> stems_;
+};
+
 }  // namespace
+
+std::string TextureIdPart(std::string_view file_name) {
+  const std::string upper = ToUpper(file_name);
+  for (const auto& [file, digits] : SpelledTextureIds)
+    if (file == upper) return "__texture-v2-" + std::string(digits);
+  return "__texture-v2-" + Sha256HexLower(upper).substr(0, 16);
+}
+
+const std::vector<VuldoReleaseRecipeRow>& ReleaseRecipe() {
+  static const std::vector<VuldoReleaseRecipeRow> rows =
+      ParseReleaseRecipe(embedded::release::Require("data/recipe.tsv").Text());
+  return rows;
+}
+
+VuldoReleaseRecipeExpansion ExpandReleaseRecipe(const IVuldoSourceSession& session,
+                                                std::span<const VuldoReleaseRecipeRow> rows) {
+  return Expander(session).Run(rows);
+}
 
 std::vector<VuldoReleaseRecipeRow> ParseReleaseRecipe(std::string_view text) {
   std::vector<VuldoReleaseRecipeRow> rows;

@@ -14,11 +14,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vuldo {
+
+class IVuldoSourceSession;
 
 // One row of the recipe's data file.
 struct VuldoReleaseRecipeRow {
@@ -46,7 +49,8 @@ struct VuldoReleaseRecipeRow {
 
 // One way to route the frames of a picture file.
 struct VuldoReleasePictureUse {
-  // The key of each frame: "{NNN}" and "{n}" become the frame number written in the key.
+  // The key of each frame: "{NNN}" becomes the frame number written in the key, in three digits, and
+  // "{FRAME}" becomes "__frame_" and those digits when the file has several frames, else nothing.
   std::string KeyPattern;
   // The frames to route, as indices into the decoded file; empty for every frame (or the first `FrameLimit`).
   std::vector<std::int32_t> Frames;
@@ -79,6 +83,11 @@ struct VuldoReleasePictureFile {
   bool StoredPalette = false;
   // The exact frame count that a signed film must have.
   std::optional<std::int32_t> RequiredFrames;
+  // A signed film, whose frames the direct film decoder must show with the same pixels.
+  bool CompareDecoders = false;
+  // For a found file: the size its first frame must have to be routed (0 for any).
+  std::int32_t FoundWidth = 0;
+  std::int32_t FoundHeight = 0;
   // A named file fails the build when it does not decode or has too few frames; a found one is skipped.
   bool Named = true;
   std::vector<VuldoReleasePictureUse> Uses;
@@ -109,9 +118,28 @@ struct VuldoReleaseRecipeExpansion {
   bool operator==(const VuldoReleaseRecipeExpansion&) const = default;
 };
 
+// The interface root, "GameStart/ClassicOriginal/Resources/VuldoClassicUI/", and the classic root,
+// "Vuldo/ClassicOriginal/".
+inline constexpr std::string_view InterfaceKeyRoot = "GameStart/ClassicOriginal/Resources/VuldoClassicUI/";
+inline constexpr std::string_view ClassicKeyRoot = "Vuldo/ClassicOriginal/";
+
+// "__texture-v2-" and 16 hex digits for a file: those that the game spells out for it, else the first 16 of
+// the SHA-256 of its upper-case name.
+std::string TextureIdPart(std::string_view file_name);
+
 // The rows of a recipe text: one row a line, eight fields separated by tabs, "#" lines and empty lines
 // skipped. Invalid data "RELEASE_RECIPE_ROW_INVALID:<line number>" for a row of another shape, an unknown
 // kind or transparency, or a canvas that is not "<w>x<h>".
 std::vector<VuldoReleaseRecipeRow> ParseReleaseRecipe(std::string_view text);
+
+// The recipe that the program carries.
+const std::vector<VuldoReleaseRecipeRow>& ReleaseRecipe();
+
+// The recipe's files in the copy of `session`. A source that is a stem takes the first extension the copy
+// holds. Named files that the copy lacks are collected in `MissingFiles`; found files whose stem is taken, or
+// whose name cannot form a key, are left out with a line in `Skipped`. Nothing is decoded here: a found
+// file that does not decode is skipped when it is measured.
+VuldoReleaseRecipeExpansion ExpandReleaseRecipe(const IVuldoSourceSession& session,
+                                                std::span<const VuldoReleaseRecipeRow> rows);
 
 }  // namespace vuldo

@@ -187,7 +187,7 @@ TEST(MeasurePictures, KeepsTheExpansionOrderOnWorkersAndGroupsFramesInOrder) {
   ASSERT_EQ(measurements.Pictures.size(), 4u);
   EXPECT_EQ(measurements.Pictures[3].Key, "UI/SMALL.png");
   EXPECT_THAT(done, ElementsAre(1, 2, 3));
-  EXPECT_THAT(measurements.Skipped, ElementsAre("BROKEN.IMG: does not decode"));
+  EXPECT_THAT(measurements.Skipped, ElementsAre("BROKEN.IMG: does not decode to a picture of its size"));
   ASSERT_NE(measurements.Find("T/WALLS__frame_002.png"), nullptr);
   EXPECT_EQ(measurements.Find("T/WALLS__frame_002.png")->FrameIndex, 2);
 

@@ -1,0 +1,91 @@
+#include "classic_ui/screens/dialog_boxes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/error.h"
+
+namespace vuldo {
+
+void VuldoClassicDialogBoxesV01::DrawSourceDarkPattern(const VuldoNativeRectV01& bounds) {
+  RequireInRange(bounds.Width >= 4 && bounds.Height >= 4, "bounds",
+                 "Vuldo's source dark pattern requires at least 4x4 pixels.");
+  VuldoClassicLogicalCanvasV01& canvas = compositor_.Canvas();
+  const auto [x, y, w, h] = bounds;
+  const std::int32_t right = std::max(x, x + w);
+  const std::int32_t bottom = std::max(y, y + h);
+  canvas.FillRect(bounds, DarkModal);
+  canvas.FillRect({x, y, w, 2}, DarkModalTop);
+  canvas.FillRect({x, bottom - 2, w, 2}, DarkModalBottom);
+  canvas.FillRect({x, y, 2, h}, DarkModalBottom);
+  canvas.FillRect({right - 2, y, 2, h}, DarkModalRight);
+  const struct {
+    std::int32_t X, Y;
+    VuldoColor32 Color;
+  } corners[] = {{x + 1, y, DarkModalTop},
+                 {right - 2, y, DarkModalTop},
+                 {right - 1, y, DarkModalTopRight},
+                 {right - 2, y + 1, DarkModalTopRight},
+                 {right - 2, bottom - 2, DarkModalBottomRight},
+                 {right - 2, bottom - 1, DarkModalBottom},
+                 {right - 1, bottom - 1, DarkModalBottomRight}};
+  for (const auto& corner : corners) canvas.FillRect({corner.X, corner.Y, 1, 1}, corner.Color);
+}
+
+void VuldoClassicDialogBoxesV01::DrawBorder(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
+  VuldoClassicLogicalCanvasV01& canvas = compositor_.Canvas();
+  const std::int32_t right = std::max(rect.X, rect.XMax());
+  const std::int32_t bottom = std::max(rect.Y, rect.YMax());
+  canvas.FillRect({rect.X, rect.Y, rect.Width, 1}, color);
+  canvas.FillRect({rect.X, bottom - 1, rect.Width, 1}, color);
+  canvas.FillRect({rect.X, rect.Y, 1, rect.Height}, color);
+  canvas.FillRect({right - 1, rect.Y, 1, rect.Height}, color);
+}
+
+void VuldoClassicDialogBoxesV01::DrawDitheredLayer(const VuldoNativeRectV01& rect, float open_progress,
+                                                   const std::function<void()>& content) {
+  VuldoClassicLogicalCanvasV01& canvas = compositor_.Canvas();
+  if (!pixelation_enabled_) {
+    content();
+    return;
+  }
+  canvas.Snapshot(underlay_);
+  content();
+  if (!canvas.IsRenderEvent()) return;
+  canvas.DitherRevealFrom(underlay_, compositor_.DitherThresholds(), std::clamp(open_progress, 0.0f, 1.0f),
+                          rect);
+}
+
+void VuldoClassicDialogBoxesV01::DrawDitheredParchment(const VuldoNativeRectV01& rect, float open_progress,
+                                                       const std::function<void()>& content) {
+  DrawDitheredLayer(rect, open_progress, [&] {
+    compositor_.DrawParchment(rect);
+    content();
+  });
+}
+
+void VuldoClassicDialogBoxesV01::DrawSourceDialogueRow(const VuldoNativeRectV01& menu, std::int32_t row,
+                                                       std::string_view text,
+                                                       const VuldoClassicBitmapFontV01& font) {
+  const std::int32_t top = menu.Y + DialogueMenuRowHeight * row;
+  DrawSourceDarkPattern({menu.X, top, menu.Width, DialogueMenuRowHeight});
+  compositor_.Canvas().DrawCenteredText(font, text, menu.X + menu.Width / 2,
+                                        top + (DialogueMenuRowHeight - font.Height()) / 2, SheetChoice, true);
+}
+
+void VuldoClassicDialogBoxesV01::DrawClippedText(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                                 const VuldoNativeRectV01& rect, const VuldoColor32& color,
+                                                 bool shadow, bool right_aligned) {
+  const std::string clipped = ClipTextToWidth(font, text, rect.Width);
+  const std::int32_t x = right_aligned ? std::max(rect.X, rect.XMax()) - font.Measure(clipped) : rect.X;
+  compositor_.Canvas().DrawText(font, clipped, x, rect.Y, color, shadow);
+}
+
+std::string ClipTextToWidth(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                            std::int32_t width) {
+  std::u32string characters = DecodeCharacters(text);
+  while (!characters.empty() && font.Measure(characters) > width) characters.pop_back();
+  return EncodeCharacters(characters);
+}
+
+}  // namespace vuldo

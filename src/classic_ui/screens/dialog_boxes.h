@@ -1,0 +1,70 @@
+// The drawing pieces that every classic box shares: the dark pattern, the one-pixel border, the dithered
+// opening, the parchment dialog, the 24-pixel menu row and clipped text.
+//
+// Stateless apart from the pixelation switch, which the shell copies from the player's setting every pass:
+// with it off, boxes appear at once; with it on, they open over what the canvas showed before in eight
+// dithered steps as the caller's open progress runs from 0 to 1. Everything draws into the compositor's
+// canvas, so only in a render event. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/color.h"
+#include "classic_ui/compositor.h"
+#include "classic_ui/native_rect.h"
+
+namespace vuldo {
+
+class VuldoClassicDialogBoxesV01 {
+ public:
+  static constexpr VuldoColor32 DarkModal{28, 24, 36, 255};
+  static constexpr VuldoColor32 DarkModalTop{36, 36, 48, 255};
+  static constexpr VuldoColor32 DarkModalBottom{12, 12, 24, 255};
+  static constexpr VuldoColor32 DarkModalRight{56, 69, 77, 255};
+  static constexpr VuldoColor32 DarkModalTopRight{69, 85, 89, 255};
+  static constexpr VuldoColor32 DarkModalBottomRight{36, 36, 48, 255};
+  static constexpr VuldoColor32 DarkModalBorder = DarkModalBottom;
+  static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
+  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr std::int32_t DialogueMenuRowHeight = 24;
+
+  explicit VuldoClassicDialogBoxesV01(VuldoClassicCompositorV01& compositor) : compositor_(compositor) {}
+
+  bool PixelationEnabled() const { return pixelation_enabled_; }
+  void SetPixelationEnabled(bool enabled) { pixelation_enabled_ = enabled; }
+  VuldoClassicCompositorV01& Compositor() const { return compositor_; }
+
+  // Argument-out-of-range "Vuldo's source dark pattern requires at least 4x4 pixels." ("bounds") below 4
+  // either way.
+  void DrawSourceDarkPattern(const VuldoNativeRectV01& bounds);
+  // Top row, bottom row, left column, right column, in that order.
+  void DrawBorder(const VuldoNativeRectV01& rect, const VuldoColor32& color);
+  // Draws `content`; with pixelation on, what was there before shows inside `rect` wherever the dither
+  // threshold is not yet reached at `open_progress`.
+  void DrawDitheredLayer(const VuldoNativeRectV01& rect, float open_progress,
+                         const std::function<void()>& content);
+  // The parchment box filling `rect`, then `content`, inside one dithered layer.
+  void DrawDitheredParchment(const VuldoNativeRectV01& rect, float open_progress,
+                             const std::function<void()>& content);
+  // Row `row` of a menu: a dark box 24 pixels high and the text centred in it, in `SheetChoice` with shadow.
+  void DrawSourceDialogueRow(const VuldoNativeRectV01& menu, std::int32_t row, std::string_view text,
+                             const VuldoClassicBitmapFontV01& font);
+  // Drops trailing characters until the text measures at most the rectangle's width, then draws it at the
+  // rectangle's top left, or so that it ends at its right edge.
+  void DrawClippedText(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                       const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow,
+                       bool right_aligned = false);
+
+ private:
+  VuldoClassicCompositorV01& compositor_;
+  bool pixelation_enabled_ = true;
+  std::vector<VuldoColor32> underlay_;
+};
+
+// The text less trailing characters until it measures at most `width`.
+std::string ClipTextToWidth(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t width);
+
+}  // namespace vuldo

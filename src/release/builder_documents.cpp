@@ -1,0 +1,134 @@
+// The documents step: every compiler's pure build over the copy's files, with what it measured.
+#include <functional>
+#include <set>
+
+#include "base/error.h"
+#include "base/hash/sha256.h"
+#include "base/json/reader.h"
+#include "base/json/serialize.h"
+#include "base/json/value.h"
+#include "base/text/case.h"
+#include "compilers/dialogue/citizen_dialogue_compiler.h"
+#include "compilers/game_start/game_start_compiler.h"
+#include "compilers/items/item_definition_registry.h"
+#include "compilers/router/content_router.h"
+#include "compilers/rpg/global_rpg_compiler.h"
+#include "release/builder.h"
+#include "release/builder_steps.h"
+#include "release/index.h"
+
+namespace vuldo::VuldoReleaseBuilderSteps {
+namespace {
+
+using Router = VuldoInProcessRegistryContentProviderV01;
+
+// The nearest family of a document, by its key.
+struct FamilyPrefix {
+  std::string_view Prefix;
+  std::string_view Family;
+};
+constexpr FamilyPrefix kDocumentFamilies[] = {
+    {"StreamingAssets/VuldoGameStartV01/", "GAME_START"},
+    {"GameStart/", "GAME_START"},
+    {"StreamingAssets/VuldoGlobalRpgV01/", "GLOBAL_RPG"},
+    {"ItemRuntime/", "GLOBAL_RPG"},
+    {"Vuldo/ClassicOriginal/Population/", "PLAYABLE_RUNTIME"},
+    {"Vuldo/ClassicOriginal/PlayableRuntime/", "PLAYABLE_RUNTIME"},
+    {"Vuldo/ClassicOriginal/Presentation/", "PRESENTATION"},
+};
+
+std::string DocumentFamily(std::string_view key) {
+  for (const FamilyPrefix& row : kDocumentFamilies)
+    if (StartsWithIgnoreCase(key, row.Prefix)) return std::string(row.Family);
+  Throw(ErrorKind::InvalidOperation, "RELEASE_DOCUMENT_FAMILY_UNKNOWN:" + std::string(key));
+}
+
+VuldoCompilerInputs Inputs(const VuldoReleaseDraft& draft, const std::vector<VuldoCompilerKey>& keys) {
+  VuldoCompilerInputs inputs;
+  inputs.Module = draft.UnpackedExecutable;
+  inputs.PackageJson = draft.StartingDungeonPackageJson;
+  for (const VuldoCompilerKey& key : keys) {
+    for (const std::string& name : key.ClassicFiles) {
+      if (inputs.Files.contains(name)) continue;
+      const std::optional<VuldoFileBlob> blob = draft.Session->Provider().TryReadAllBytes(name);
+      if (!blob) continue;
+      inputs.FileSha256.emplace(name, Sha256HexLower(*blob->Bytes));
+      inputs.Files.emplace(name, blob->Bytes);
+    }
+  }
+  return inputs;
+}
+
+// Sets every figure that a build measured in the profile's compiler section.
+void MergeFigures(ReleaseProfileCompilers& compilers, const ReleaseProfileCompilers& figures) {
+  json::Value merged = json::Parse(json::Write(compilers, json::StoredRecord));
+  const json::Value measured = json::Parse(json::Write(figures, json::StoredRecord));
+  for (const json::Member& member : measured.Members())
+    if (!member.Value.IsNull() && member.Name != "documents") merged.Set(member.Name, member.Value);
+  compilers = json::FromTree<ReleaseProfileCompilers>(merged);
+}
+
+// The builds in the order of their documents; each is given the inputs of every key.
+std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const ReleaseProfile&)>> Builds() {
+  return {
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+        return Router::BuildWorldLocations(inputs);
+      },
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+        return VuldoInProcessGameStartCompilerV01::Build(inputs);
+      },
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile& profile) {
+        RequireData(inputs.Module != nullptr && profile.Executable.UnpackedSha256.has_value(),
+                    "RELEASE_DOCUMENT_INPUT_MISSING:KVD.EXE");
+        VuldoCompilerOutput output;
+        const VuldoBytes bytes = VuldoItemDefinitionRegistryV01::BuildItemDefinitionRegistry(
+            *inputs.Module, *profile.Executable.UnpackedSha256);
+        output.Add(std::string(VuldoItemDefinitionRegistryV01::ItemDefinitionKey), bytes);
+        output.Add(std::string(VuldoItemDefinitionRegistryV01::PopulationItemDefinitionKey), bytes);
+        return output;
+      },
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+        return VuldoInProcessCitizenDialogueCompilerV01::Build(inputs);
+      },
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+        return VuldoInProcessGlobalRpgCompilerV01::Build(inputs);
+      },
+  };
+}
+
+}  // namespace
+
+void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context) {
+  const std::vector<VuldoCompilerKey> keys = Router::Keys();
+  const VuldoCompilerInputs inputs = Inputs(draft, keys);
+  std::vector<VuldoCompilerOutput> outputs;
+  for (const auto& build : Builds()) {
+    context.Cancellation.ThrowIfCancellationRequested();
+    outputs.push_back(build(inputs, draft.Profile));
+    MergeFigures(draft.Profile.Compilers, outputs.back().Figures);
+  }
+  for (const VuldoCompilerKey& key : keys) {
+    const VuldoCompiledDocument* document = nullptr;
+    const ReleaseProfileDocument* measured = nullptr;
+    for (const VuldoCompilerOutput& output : outputs) {
+      if ((document = output.Find(key.Key)) == nullptr) continue;
+      for (const ReleaseProfileDocument& row : output.Measured)
+        if (row.Key == key.Key) measured = &row;
+      break;
+    }
+    RequireOperation(document != nullptr && measured != nullptr, "RELEASE_DOCUMENT_NOT_BUILT:{}", key.Key);
+    draft.Profile.Compilers.Documents.push_back(*measured);
+    VuldoReleaseAsset asset;
+    asset.Key = key.Key;
+    asset.Family = DocumentFamily(key.Key);
+    asset.RouteKind = ReleaseTypedRouteKind;
+    for (const std::string& file : key.ClassicFiles)
+      asset.SourceMembers.push_back(VuldoReleaseBuilderV01::SourceMember(*draft.Session, file));
+    asset.DecoderId = key.ProducerId;
+    asset.NormalizedHash = measured->Sha256;
+    asset.Artifact = VuldoReleaseArtifact{measured->Length, measured->Sha256, {}};
+    draft.Assets.push_back(std::move(asset));
+  }
+}
+
+}  // namespace vuldo::VuldoReleaseBuilderSteps

@@ -1,0 +1,124 @@
+// The first steps: the copy's files, the INF key and the starting dungeon.
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/hash/sha256.h"
+#include "base/text/strings.h"
+#include "maps/providers/starting_dungeon_provider.h"
+#include "release/builder_steps.h"
+#include "source/archive/file_provider.h"
+
+namespace vuldo::VuldoReleaseBuilderSteps {
+namespace {
+
+using Digest = std::optional<std::string>* (*)(ReleaseProfile&);
+using Length = std::optional<std::int64_t>* (*)(ReleaseProfile&);
+
+// A file of the copy that the profile measures: where its digest goes, and its length when that is no shape.
+struct MeasuredFile {
+  std::string_view Name;
+  Digest DigestMember;
+  Length LengthMember = nullptr;
+};
+
+// clang-format off
+constexpr MeasuredFile kMeasuredFiles[] = {
+    {"GLOBAL.QDA", [](ReleaseProfile& p) { return &p.Files.GlobalQdaSha256; }},
+    {"START.MIF", [](ReleaseProfile& p) { return &p.Files.StartMifSha256; }},
+    {"START.INF", [](ReleaseProfile& p) { return &p.Files.StartInfSha256; }},
+    {"KVD.EXE", [](ReleaseProfile& p) { return &p.Files.KvdExeSha256; },
+                [](ReleaseProfile& p) { return &p.Files.KvdExeLength; }},
+    {"PAL.COL", [](ReleaseProfile& p) { return &p.Compilers.PalColSha256; }},
+    {"RAND.DAT", [](ReleaseProfile& p) { return &p.Compilers.RandDatSha256; }},
+    {"CITYDATA.65", [](ReleaseProfile& p) { return &p.Files.CityDataSha256; }},
+    {"TERRAIN.IMG", [](ReleaseProfile& p) { return &p.Files.TerrainImgSha256; }},
+    {"TEMPLATE.DAT", [](ReleaseProfile& p) { return &p.Compilers.TemplateDatSha256; }},
+    {"NAMECHNK.DAT", [](ReleaseProfile& p) { return &p.Compilers.NameChnkDatSha256; }},
+    {"CLASSES.DAT", [](ReleaseProfile& p) { return &p.Compilers.ClassesDatSha256; }},
+    {"SPELLMKR.TXT", [](ReleaseProfile& p) { return &p.Compilers.SpellMkrTxtSha256; },
+                     [](ReleaseProfile& p) { return &p.Compilers.SpellMkrTxtLength; }},
+    {"SPELLS.65", [](ReleaseProfile& p) { return &p.Compilers.CustomSpellsSha256; }},
+    {"SPELLS.LST", [](ReleaseProfile& p) { return &p.Compilers.SpellListSha256; }},
+    {"WILD.MIF", [](ReleaseProfile& p) { return &p.Files.WildMifSha256; }},
+    {"DISKS.BAK", [](ReleaseProfile& p) { return &p.Files.DisksBakSha256; }},
+    {"CASPAL.MIF", [](ReleaseProfile& p) { return &p.Files.CasPalMifSha256; }},
+    {"INTRO.FLC", [](ReleaseProfile& p) { return &p.Cinematics.IntroFlcSha256; },
+                  [](ReleaseProfile& p) { return &p.Cinematics.IntroFlcLength; }},
+    {"SCROLL.FLC", [](ReleaseProfile& p) { return &p.Cinematics.ScrollFlcSha256; },
+                   [](ReleaseProfile& p) { return &p.Cinematics.ScrollFlcLength; }},
+    {"VISION.FLC", [](ReleaseProfile& p) { return &p.Cinematics.VisionFlcSha256; },
+                   [](ReleaseProfile& p) { return &p.Cinematics.VisionFlcLength; }},
+};
+// clang-format on
+
+// Files that the profile does not measure but that the builds read: SPELLSG.65 repeats SPELLS.LST.
+constexpr std::string_view kRequiredUnmeasured[] = {"SPELLSG.65"};
+
+// RAND.DAT's level selectors and encounter rows: shape.
+constexpr std::size_t kRandSelectorBytes = 1190;
+constexpr std::size_t kRandRowBytes = 255;
+
+void MeasureRand(ReleaseProfile& profile, std::span<const std::uint8_t> bytes) {
+  RequireData(bytes.size() == kRandSelectorBytes + kRandRowBytes, "RELEASE_RAND_DAT_LENGTH_INVALID:{}",
+              bytes.size());
+  profile.Compilers.RandSelectorSha256 = Sha256HexLower(bytes.first(kRandSelectorBytes));
+  profile.Compilers.RandRowsSha256 = Sha256HexLower(bytes.last(kRandRowBytes));
+}
+
+}  // namespace
+
+void MeasureFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  const IVuldoSourceSession& session = *draft.Session;
+  ReleaseProfile& profile = draft.Profile;
+  for (const MeasuredFile& file : kMeasuredFiles) {
+    const std::optional<VuldoSourceSlice> slice = session.TryOpen(file.Name);
+    if (!slice) {
+      draft.MissingFiles.emplace_back(file.Name);
+      continue;
+    }
+    *file.DigestMember(profile) = Sha256HexLower(slice->Memory);
+    if (file.LengthMember) *file.LengthMember(profile) = static_cast<std::int64_t>(slice->Memory.size());
+    if (file.Name == "RAND.DAT") MeasureRand(profile, slice->Memory);
+  }
+  for (const std::string_view name : kRequiredUnmeasured)
+    if (!session.Provider().TryGetFileMetadata(name).Exists) draft.MissingFiles.emplace_back(name);
+
+  const QdaArchive* archive = session.Provider().GlobalQda();
+  const std::optional<VuldoSourceSlice> scroll = archive ? archive->TryOpen("SCROLL.CIF") : std::nullopt;
+  if (scroll)
+    profile.Cinematics.ScrollCifSha256 = Sha256HexLower(scroll->Memory);
+  else
+    draft.MissingFiles.emplace_back("GLOBAL.QDA#SCROLL.CIF");
+
+  if (profile.Files.KvdExeSha256) {
+    draft.UnpackedExecutable = session.UnpackedExecutable();
+    profile.Executable.UnpackedSha256 = Sha256HexLower(*draft.UnpackedExecutable);
+  }
+  if (draft.Description) {
+    profile.Story.StoryDungeons = draft.Description->StoryDungeons;
+    profile.Story.SaveKeyStream = draft.Description->SaveKeyStream;
+  }
+}
+
+void RecoverInfKey(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  draft.Profile.Inf.Key = draft.Session->InfKey();
+}
+
+void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  const ReleaseProfileFiles& files = draft.Profile.Files;
+  // A missing file is already listed; the rest of the build goes on without the dungeon.
+  if (!files.StartMifSha256 || !files.StartInfSha256 || !files.GlobalQdaSha256) return;
+  const VuldoRuntimeMapProductV01 product = VuldoRuntimeMapProviderV01::Build(
+      *draft.Session, VuldoStartingDungeonDigestsV01::FromProfile(draft.Profile));
+  draft.StartingDungeonPackageJson = product.CanonicalPackageJson;
+  draft.Profile.Presentation.StartingDungeonPackageSha256 = product.PackageSha256;
+}
+
+void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  std::vector<std::string>& missing = draft.MissingFiles;
+  std::ranges::sort(missing);
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  RequireData(missing.empty(), "RELEASE_FILES_MISSING:{}", Join(missing, ", "));
+}
+
+}  // namespace vuldo::VuldoReleaseBuilderSteps

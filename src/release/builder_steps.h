@@ -1,0 +1,23 @@
+// The builder's own steps, each over the draft; the list and its order are in builder.cpp.
+#pragma once
+
+#include "release/draft.h"
+
+namespace vuldo::VuldoReleaseBuilderSteps {
+
+// The digests and lengths of the copy's files, and the unpacked executable.
+void MeasureFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The key of the archive's scrambled INF members, recovered for every copy.
+void RecoverInfKey(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The starting dungeon's product, built from the digests just measured; its package JSON is kept.
+void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// Fails once with every named file that the copy lacks.
+void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// Every compiler's documents, their measured rows and figures, and their routes.
+void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The source validation manifest of the three signed films.
+void WriteValidationManifest(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The main index, then the visual index, which cites the main one's digest.
+void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+
+}  // namespace vuldo::VuldoReleaseBuilderSteps

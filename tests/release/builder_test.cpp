@@ -1,0 +1,100 @@
+#include "release/builder.h"
+
+#include <gtest/gtest.h>
+
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "base/json/reader.h"
+#include "base/json/value.h"
+#include "base/workers/worker_pool.h"
+#include "content/context.h"
+#include "content/ondemand/routing_index.h"
+#include "release/index.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_copy.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+namespace fs = std::filesystem;
+namespace builder = VuldoReleaseBuilderV01;
+using testing::SampleFolder;
+using testing::TempDirectory;
+
+VuldoReleasePackFiles BuildSample(const fs::path& folder, WorkerPool* workers = nullptr) {
+  VuldoReleaseStepContext context;
+  context.Workers = workers;
+  return builder::Build(VuldoReleaseCopyV01::Open(folder), {}, context);
+}
+
+TEST(ReleaseBuilder, BuildsTheSamplesPackWithIndexesThatLoad) {
+  std::vector<std::string> steps;
+  VuldoReleaseStepContext context;
+  context.Progress = [&](std::string_view step, std::int64_t, std::int64_t) { steps.emplace_back(step); };
+  const VuldoReleasePackFiles files = builder::Build(VuldoReleaseCopyV01::Open(SampleFolder()), {}, context);
+  EXPECT_EQ(steps.front(), "source");
+  EXPECT_EQ(steps.back(), "profile");
+
+  const ReleaseProfile profile =
+      ReadReleaseProfile(std::string(files.at(std::string(ReleaseProfileFileName)).begin(),
+                                     files.at(std::string(ReleaseProfileFileName)).end()));
+  EXPECT_EQ(profile.Files.KvdExeSha256, Sha256FileHexLower(SampleFolder() / "KVD.EXE"));
+  EXPECT_EQ(profile.Cinematics.IntroFlcLength,
+            static_cast<std::int64_t>(FileSize(SampleFolder() / "INTRO.FLC")));
+  EXPECT_TRUE(profile.Inf.Key.has_value());
+  EXPECT_TRUE(profile.Presentation.StartingDungeonPackageSha256.has_value());
+  EXPECT_EQ(profile.Content.SourceValidationManifestSha256,
+            Sha256HexLower(files.at(builder::SourceValidationManifestPath())));
+  EXPECT_EQ(profile.Content.PackFiles.size(), files.size() - 1);
+  ASSERT_FALSE(profile.Compilers.Documents.empty());
+
+  TempDirectory root;
+  for (const auto& [path, bytes] : files) {
+    CreateFolders((root / path).parent_path());
+    WriteFile(root / path, bytes);
+  }
+  VuldoContentContext context_of_pack(profile);
+  context_of_pack.Roots().SetInstallRootOverride(root.Path().string());
+  const auto main = context_of_pack.RoutingIndexes().Main();
+  const ReleaseProfileDocument& first = profile.Compilers.Documents.front();
+  ASSERT_TRUE(main->Assets.contains(first.Key));
+  EXPECT_EQ(main->Assets.at(first.Key).NormalizedHashes, std::vector<std::string>{first.Sha256});
+  const json::Value visual =
+      json::Parse(ReadFileText(root / VuldoReleaseIndexWriterV01::VisualIndexPath(), 1 << 26));
+  const json::Value* artifact = visual.Find("artifact_routes")->Find(first.Key);
+  ASSERT_NE(artifact, nullptr);
+  EXPECT_EQ(artifact->Find("artifact_sha256")->AsString(), first.Sha256);
+  EXPECT_EQ(visual.Find("authority")->Find("main_routing_index_sha256")->AsString(),
+            profile.Content.RoutingIndexSha256);
+}
+
+TEST(ReleaseBuilder, TheSameCopyGivesTheSameBytesWithAnyWorkersAndFromAnyFolder) {
+  const VuldoReleasePackFiles alone = BuildSample(SampleFolder());
+  TempDirectory root;
+  testing::WriteSampleCopy(root / "moved" / "elsewhere");
+  WorkerPool workers(3);
+  const VuldoReleasePackFiles moved = BuildSample(root / "moved" / "elsewhere", &workers);
+  EXPECT_EQ(moved, alone);
+}
+
+TEST(ReleaseBuilder, NamesEveryMissingFileOnce) {
+  TempDirectory root;
+  const fs::path folder = root / "copy";
+  testing::WriteSampleCopy(folder);
+  for (const std::string name : {"VISION.FLC", "DISKS.BAK", "TEMPLATE.DAT"}) RemoveFile(folder / name);
+  EXPECT_VULDO_ERROR(BuildSample(folder), ErrorKind::InvalidData,
+                     "RELEASE_FILES_MISSING:DISKS.BAK, TEMPLATE.DAT, VISION.FLC");
+}
+
+TEST(ReleaseBuilder, StopsWhenCancelled) {
+  CancellationSource source;
+  source.Cancel();
+  VuldoReleaseStepContext context;
+  context.Cancellation = source.Token();
+  EXPECT_VULDO_ERROR(builder::Build(VuldoReleaseCopyV01::Open(SampleFolder()), {}, context),
+                     ErrorKind::Cancelled, "OPERATION_CANCELLED");
+}
+
+}  // namespace
+}  // namespace vuldo

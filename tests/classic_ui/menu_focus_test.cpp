@@ -1,0 +1,129 @@
+#include "classic_ui/menu_focus.h"
+
+#include <gtest/gtest.h>
+
+namespace vuldo {
+namespace {
+
+constexpr VuldoNativeRectV01 kA{10, 10, 20, 10};
+constexpr VuldoNativeRectV01 kB{10, 30, 20, 10};
+constexpr VuldoNativeRectV01 kC{10, 50, 20, 10};
+
+VuldoClassicEventV01 Repaint() { return {VuldoClassicEventKindV01::Repaint}; }
+VuldoClassicEventV01 Key(VuldoClassicKeyV01 key, bool shift = false) {
+  VuldoClassicEventV01 event{VuldoClassicEventKindV01::KeyDown};
+  event.Key = key;
+  event.Shift = shift;
+  return event;
+}
+
+// One interface call: Begin, the screen's registrations, End.
+void Pass(VuldoKeyboardMenuFocusV01& focus, VuldoClassicEventV01 event, std::int64_t frame,
+          std::vector<VuldoNativeRectV01> targets = {kA, kB, kC}, const std::string& context = "menu") {
+  focus.Begin(context, false, &event, frame);
+  for (const auto& target : targets) focus.Register(target);
+  focus.End();
+}
+
+TEST(MenuFocus, CyclesWithTabBothWaysAndFocusesTheFirstTargetAfterARepaint) {
+  VuldoKeyboardMenuFocusV01 focus;
+  Pass(focus, Repaint(), 1);
+  EXPECT_EQ(focus.Focused(), kA);
+  Pass(focus, Key(VuldoClassicKeyV01::Tab, true), 2);
+  EXPECT_EQ(focus.Focused(), kC);
+  EXPECT_EQ(focus.ConsumedFrame(), 2);
+  Pass(focus, Key(VuldoClassicKeyV01::Tab), 3);
+  EXPECT_EQ(focus.Focused(), kA);
+  // A target that moves by a pixel loses the focus to the first target.
+  Pass(focus, Key(VuldoClassicKeyV01::Tab), 4);
+  Pass(focus, Repaint(), 4, {kA, {10, 31, 20, 10}, kC});
+  EXPECT_EQ(focus.Focused(), kA);
+}
+
+TEST(MenuFocus, ConfirmsTheFocusedTargetForOneFrame) {
+  VuldoKeyboardMenuFocusV01 focus;
+  Pass(focus, Repaint(), 1);
+  Pass(focus, Key(VuldoClassicKeyV01::Tab), 2);
+  VuldoClassicEventV01 enter = Key(VuldoClassicKeyV01::Return);
+  focus.Begin("menu", false, &enter, 5);
+  EXPECT_TRUE(enter.Used);
+  EXPECT_TRUE(focus.HasPending(5));
+  EXPECT_TRUE(focus.PendingMatches(kB, 5));
+  EXPECT_FALSE(focus.PendingMatches(kA, 5));
+  EXPECT_EQ(focus.PendingPoint(), (VuldoClassicPointV01{20, 35}));
+  focus.End();
+  Pass(focus, Repaint(), 6);
+  EXPECT_FALSE(focus.HasPending(6));
+}
+
+TEST(MenuFocus, HandsOverToThePointerUnlessItIsOverTheVirtualPad) {
+  class Pad final : public IVuldoTouchOverlayQueriesV01 {
+   public:
+    bool IsFocusModeActive() const override { return true; }
+    bool IsGuiPointOverVirtualPad(float x, float) const override { return x < 5; }
+  } pad;
+  VuldoKeyboardMenuFocusV01 focus(&pad);
+  Pass(focus, Repaint(), 1);
+  VuldoClassicEventV01 down{VuldoClassicEventKindV01::MouseDown, 2, 2};
+  focus.Begin("menu", false, &down, 2);
+  EXPECT_EQ(focus.Focused(), kA);
+  down.X = 100;
+  focus.Begin("menu", false, &down, 2);
+  EXPECT_EQ(focus.Focused(), std::nullopt);
+  EXPECT_TRUE(focus.MouseLed());
+  // While the mouse leads, the repaint focuses the target under it.
+  focus.SetMousePoint(VuldoClassicPointV01{15, 55});
+  Pass(focus, Repaint(), 2);
+  EXPECT_EQ(focus.Focused(), kC);
+  Pass(focus, Key(VuldoClassicKeyV01::Tab), 3);
+  EXPECT_FALSE(focus.MouseLed());
+  EXPECT_EQ(focus.Focused(), kA);
+}
+
+TEST(MenuFocus, ListsARectangleOnceAndNeverAnEmptyOne) {
+  VuldoKeyboardMenuFocusV01 focus;
+  Pass(focus, Repaint(), 1, {kA, kA, {0, 0, 0, 5}, kB});
+  EXPECT_EQ(focus.Targets(), (std::vector<VuldoNativeRectV01>{kA, kB}));
+}
+
+TEST(MenuFocus, AnEmptyContextSwitchesEverythingOff) {
+  VuldoKeyboardMenuFocusV01 focus;
+  Pass(focus, Repaint(), 1);
+  Pass(focus, Repaint(), 2, {kA}, "");
+  EXPECT_EQ(focus.Focused(), std::nullopt);
+  EXPECT_FALSE(focus.OwnsKey(VuldoClassicKeyV01::Tab));
+  focus.DriveControllerFocus(1, false, 3);
+  EXPECT_EQ(focus.Focused(), std::nullopt);
+  EXPECT_FALSE(focus.HasPending(3));
+}
+
+TEST(MenuFocus, StepsAndConfirmsWithTheController) {
+  VuldoKeyboardMenuFocusV01 focus;
+  Pass(focus, Repaint(), 1);
+  focus.CancelFocus();
+  focus.DriveControllerFocus(0, true, 2);  // a confirm without a focus confirms the first target
+  EXPECT_TRUE(focus.PendingMatches(kA, 2));
+  focus.DriveControllerFocus(-1, false, 3);
+  EXPECT_EQ(focus.Focused(), kC);
+  EXPECT_TRUE(focus.OwnsKey(VuldoClassicKeyV01::Space));
+  EXPECT_FALSE(focus.OwnsKey(VuldoClassicKeyV01::Up));
+}
+
+TEST(InputOwnership, GrantsOnePressAndMakesANewStateWaitForTheRelease) {
+  VuldoClassicInputOwnershipV01 ownership;
+  ownership.ObservePointer(false);
+  EXPECT_EQ(ownership.PointerUpOwnerGeneration(), -1);
+  ownership.EnterState(true);
+  EXPECT_EQ(ownership.StateGeneration(), 1);
+  EXPECT_EQ(ownership.PointerDownOwnerGeneration(), 0);
+  EXPECT_FALSE(ownership.TryConsumePointerDown());
+  ownership.ObservePointer(true);
+  EXPECT_FALSE(ownership.TryConsumePointerDown());
+  ownership.ObservePointer(false);
+  EXPECT_EQ(ownership.PointerUpOwnerGeneration(), 1);
+  EXPECT_TRUE(ownership.TryConsumePointerDown());
+  EXPECT_FALSE(ownership.TryConsumePointerDown());
+}
+
+}  // namespace
+}  // namespace vuldo

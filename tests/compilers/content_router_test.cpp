@@ -112,7 +112,8 @@ TEST(ContentRouter, ListsEveryKeyItServes) {
   for (const VuldoCompilerKey& row : Router::Keys()) {
     SCOPED_TRACE(row.Key);
     EXPECT_TRUE(router.Supports(row.ProducerId, row.Key));
-    // Only the static presentation documents are built from no classic file.
+    // The presentation producer reads no fixed classic file: its static documents none, and its manifest the
+    // files that the release's catalog names.
     EXPECT_EQ(row.ClassicFiles.empty(), row.ProducerId == PresentationStaticProducer);
   }
 }

@@ -123,6 +123,8 @@ WrittenRoutingIndexes WriteRoutingIndexes(const std::filesystem::path& install_r
     entry.Add("source_members",
               Strings(asset != assets.end() ? asset->SourceMembers : std::vector<std::string>{}));
     entry.Add("decoder_ids", Strings(asset != assets.end() ? asset->Decoders : std::vector<std::string>{}));
+    entry.Add("normalized_hashes",
+              Strings(asset != assets.end() ? asset->NormalizedHashes : std::vector<std::string>{}));
     artifacts.Add(artifact.Key, std::move(entry));
   }
   json::Value authority = json::Value::EmptyObject();

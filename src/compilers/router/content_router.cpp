@@ -12,6 +12,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
+#include "compilers/presentation/presentation_manifest_compiler.h"
 #include "compilers/presentation/static_metadata.h"
 #include "compilers/rpg/global_rpg_compiler.h"
 #include "content/context.h"
@@ -30,6 +31,7 @@ enum class Route : std::uint8_t {
   None,
   WorldLocations,
   GameStart,
+  PresentationManifest,
   PresentationStatic,
   ItemDefinitions,
   GlobalRpg
@@ -39,6 +41,7 @@ namespace Items = VuldoItemDefinitionRegistryV01;
 namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
 namespace GlobalRpg = VuldoInProcessGlobalRpgCompilerV01;
 namespace StaticMetadata = VuldoInProcessPresentationStaticMetadataV01;
+namespace Manifest = VuldoInProcessPresentationManifestCompilerV01;
 
 std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
 std::string NormalKey(std::string_view asset_key) { return ReplaceAll(Trim(asset_key), "\\", "/"); }
@@ -48,6 +51,8 @@ Route Find(const std::string& producer, const std::string& key) {
   if (producer == WorldLocationProducer && EqualsIgnoreCase(key, Router::WorldLocationKey))
     return Route::WorldLocations;
   if (producer == GameStartProducer && GameStart::SupportsAsset(key)) return Route::GameStart;
+  if (producer == PresentationStaticProducer && Manifest::SupportsAsset(key))
+    return Route::PresentationManifest;
   if (producer == PresentationStaticProducer && StaticMetadata::SupportsAsset(key))
     return Route::PresentationStatic;
   if (producer == GlobalRpgProducer && (EqualsIgnoreCase(key, Items::ItemDefinitionKey) ||
@@ -81,6 +86,9 @@ VuldoBytes Router::BuildCanonicalAsset(VuldoContentContext& context, std::string
       break;
     case Route::GameStart:
       bytes = GameStart::RequireCanonicalAsset(context, key);
+      break;
+    case Route::PresentationManifest:
+      bytes = Manifest::RequireCanonicalAsset(context, key);
       break;
     case Route::PresentationStatic:
       bytes = StaticMetadata::RequireCanonicalAsset(context, key);
@@ -142,6 +150,7 @@ std::vector<VuldoCompilerKey> Router::Keys() {
        std::string(GlobalRpgProducer),
        {std::string(Dialogue::TemplateFile), std::string(Dialogue::NameChunkFile)}},
   };
+  for (VuldoCompilerKey& key : Manifest::Keys()) keys.push_back(std::move(key));
   for (VuldoCompilerKey& key : StaticMetadata::Keys()) keys.push_back(std::move(key));
   for (VuldoCompilerKey& key : GlobalRpg::Keys()) keys.push_back(std::move(key));
   return keys;

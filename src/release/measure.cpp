@@ -27,8 +27,9 @@ constexpr std::string_view VisualRouteKind = "IN_PROCESS_SOURCE_INDEX";
 
 std::string FrameKey(std::string_view pattern, std::int32_t number, std::int32_t frame_count) {
   const std::string digits = FormatDigits(number, 3);
-  const std::string key = ReplaceAll(pattern, "{FRAME}", frame_count > 1 ? "__frame_" + digits : "");
-  return ReplaceAll(key, "{NNN}", digits);
+  std::string key = ReplaceAll(pattern, "{FRAME}", frame_count > 1 ? "__frame_" + digits : "");
+  key = ReplaceAll(key, "{NNN}", digits);
+  return ReplaceAll(key, "{n}", std::to_string(number));
 }
 
 // The palette that the first candidate gives: a palette file holding 6-bit values is used expanded.
@@ -111,6 +112,7 @@ std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
       for (std::int32_t i = 0; i < wanted; ++i) indices.push_back(i);
     }
     for (const std::int32_t index : indices) {
+      if (use.Optional && (index < 0 || index >= count)) continue;
       RequireData(index >= 0 && index < count, "RELEASE_PICTURE_FRAMES_MISSING:{}:{}:{}", file.Member,
                   index + 1, count);
       const VuldoIndexedVisualFrameV01& frame = frames[static_cast<std::size_t>(index)];

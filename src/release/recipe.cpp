@@ -60,13 +60,6 @@ bool CanFormKey(std::string_view stem) {
   });
 }
 
-std::string MemberNotation(const IVuldoSourceSession& session, std::string_view file) {
-  const VuldoSourceIndexEntry* entry = session.Index().TryGet(file);
-  if (entry != nullptr && entry->Origin == VuldoSourceOrigin::GlobalQda)
-    return "GLOBAL.QDA#" + std::string(file);
-  return std::string(file);
-}
-
 std::string FillFile(std::string_view pattern, std::string_view file) {
   std::string key = ReplaceAll(pattern, "{UI}", InterfaceKeyRoot);
   key = ReplaceAll(key, "{CO}", ClassicKeyRoot);
@@ -127,7 +120,7 @@ class Expander {
       VuldoReleaseRawFile raw;
       raw.Key = FillFile(row.KeyPattern, file);
       raw.Member = file;
-      raw.SourceMembers = {MemberNotation(session_, file)};
+      raw.SourceMembers = {SourceMemberNotation(session_, file)};
       raw.ExactImport = row.Kind == "exact";
       raw.Family = "GAME_START";
       raw.Group = FillFile(row.Group, file);
@@ -168,7 +161,7 @@ class Expander {
   VuldoReleasePictureFile& Picture(const VuldoReleaseRecipeRow& row, const std::string& file, bool named) {
     VuldoReleasePictureFile& picture = result_.Pictures.emplace_back();
     picture.Member = file;
-    picture.SourceMembers = {MemberNotation(session_, file)};
+    picture.SourceMembers = {SourceMemberNotation(session_, file)};
     picture.StoredPalette = row.Palette == "STORED";
     picture.Named = named;
     VuldoReleasePictureUse& use = picture.Uses.emplace_back();
@@ -195,6 +188,31 @@ class Expander {
 };
 
 }  // namespace
+
+std::string SourceMemberNotation(const IVuldoSourceSession& session, std::string_view file) {
+  const VuldoSourceIndexEntry* entry = session.Index().TryGet(file);
+  if (entry != nullptr && entry->Origin == VuldoSourceOrigin::GlobalQda)
+    return "GLOBAL.QDA#" + std::string(file);
+  return std::string(file);
+}
+
+void AddPictureUse(VuldoReleaseRecipeExpansion& expansion, const IVuldoSourceSession& session,
+                   std::string_view member, VuldoReleasePictureUse use, bool named) {
+  const std::string upper = ToUpper(member);
+  auto found = std::ranges::find(expansion.Pictures, upper, &VuldoReleasePictureFile::Member);
+  if (found == expansion.Pictures.end()) {
+    VuldoReleasePictureFile& file = expansion.Pictures.emplace_back();
+    file.Member = upper;
+    file.SourceMembers = {SourceMemberNotation(session, upper)};
+    file.Named = named;
+    file.Uses.push_back(std::move(use));
+    return;
+  }
+  found->Named = found->Named || named;
+  found->FoundWidth = 0;
+  found->FoundHeight = 0;
+  found->Uses.push_back(std::move(use));
+}
 
 std::string TextureIdPart(std::string_view file_name) {
   const std::string upper = ToUpper(file_name);

@@ -49,8 +49,9 @@ struct VuldoReleaseRecipeRow {
 
 // One way to route the frames of a picture file.
 struct VuldoReleasePictureUse {
-  // The key of each frame: "{NNN}" becomes the frame number written in the key, in three digits, and
-  // "{FRAME}" becomes "__frame_" and those digits when the file has several frames, else nothing.
+  // The key of each frame: "{NNN}" becomes the frame number written in the key, in three digits, "{n}" the
+  // same in plain decimal, and "{FRAME}" "__frame_" and three digits when the file has several frames, else
+  // nothing.
   std::string KeyPattern;
   // The frames to route, as indices into the decoded file; empty for every frame (or the first `FrameLimit`).
   std::vector<std::int32_t> Frames;
@@ -68,6 +69,9 @@ struct VuldoReleasePictureUse {
   std::string Group;
   // The main index's family of these keys.
   std::string Family;
+  // Frames past the end of the file are left out instead of failing: a map info may name frames that no
+  // map uses.
+  bool Optional = false;
 
   bool operator==(const VuldoReleasePictureUse&) const = default;
 };
@@ -134,6 +138,14 @@ std::vector<VuldoReleaseRecipeRow> ParseReleaseRecipe(std::string_view text);
 
 // The recipe that the program carries.
 const std::vector<VuldoReleaseRecipeRow>& ReleaseRecipe();
+
+// Adds a use of `member` to the expansion, beside the file's other uses so that it is decoded once. A named
+// use makes the file named.
+void AddPictureUse(VuldoReleaseRecipeExpansion& expansion, const IVuldoSourceSession& session,
+                   std::string_view member, VuldoReleasePictureUse use, bool named);
+
+// "GLOBAL.QDA#NAME" for a member of the archive, "NAME" for a loose file.
+std::string SourceMemberNotation(const IVuldoSourceSession& session, std::string_view file);
 
 // The recipe's files in the copy of `session`. A source that is a stem takes the first extension the copy
 // holds. Named files that the copy lacks are collected in `MissingFiles`; found files whose stem is taken, or

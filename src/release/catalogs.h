@@ -1,0 +1,84 @@
+// The catalogs that the release generates beside the copy: the material catalog of every classic texture the
+// maps draw, the wilderness-interior routes, and the population frame catalog.
+//
+// Each is planned before the pictures are measured, by adding its frames to the recipe's expansion, and
+// written after, from the measured PNGs. The material catalog comes from the map infos alone, without
+// importing a map: every voxel texture in both modes and frame 0 of every flat as a cut-out, found in every
+// INF of the copy; and, named, the tavern door, the wilderness's distant land and the rain and snow forms of
+// every row in its mode. All its rows are atlas rows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compilers/presentation/material_catalog.h"
+#include "release/measure.h"
+#include "release/recipe.h"
+#include "source/release_profile.h"
+
+namespace vuldo {
+
+class IVuldoSourceSession;
+
+// The digests of the copy's files, each read and hashed once.
+class VuldoReleaseFileDigests {
+ public:
+  explicit VuldoReleaseFileDigests(const IVuldoSourceSession& session) : session_(session) {}
+  // Lower-case hex; the session's error for a file it lacks.
+  const std::string& Sha256(std::string_view file);
+
+ private:
+  const IVuldoSourceSession& session_;
+  std::map<std::string, std::string, std::less<>> digests_;
+};
+
+// One row of the material catalog before its pictures are measured.
+struct VuldoReleaseMaterialEntry {
+  // "FILE#frame:n".
+  std::string TextureIdentity;
+  // "OPAQUE" or "INDEX_0_BINARY_CUTOUT".
+  std::string TransparencyMode;
+  std::string AssetKey;
+  std::string SourceMember;
+  std::int32_t Frame = 0;
+
+  bool operator==(const VuldoReleaseMaterialEntry&) const = default;
+};
+
+// "Vuldo/ClassicOriginal/Atlas/Textures/T_" + stem + "_" + extension + "_FRAME_" + frame, then
+// "__OPAQUE.png" or "__CUTOUT_INDEX_0.png" by the mode.
+std::string MaterialCatalogKey(std::string_view file, std::int32_t frame, std::string_view mode);
+
+// The catalog's rows, sorted by identity and then mode, with their frames added to `expansion`. An INF that
+// does not read, and a texture or flat whose file the copy lacks, is left out with a line in `Skipped`; a
+// named file that the copy lacks joins `MissingFiles`.
+std::vector<VuldoReleaseMaterialEntry> PlanMaterialCatalog(const IVuldoSourceSession& session,
+                                                           VuldoReleaseRecipeExpansion& expansion);
+
+struct VuldoReleaseMaterialCatalog {
+  std::vector<VuldoPresentationMaterialRowV01> Rows;
+  std::string Text;
+  // The distinct classic files of the rows.
+  std::int32_t SourceMembers = 0;
+};
+
+// The catalog of the planned rows whose frame was measured (a map info may name frames a file lacks). The
+// texture and material ids are the two halves of the SHA-256 of the row's key.
+VuldoReleaseMaterialCatalog WriteMaterialCatalog(const std::vector<VuldoReleaseMaterialEntry>& entries,
+                                                 const VuldoReleaseMeasurements& measurements,
+                                                 VuldoReleaseFileDigests& digests);
+
+// The catalog's digest, length and counts in the profile.
+void RecordMaterialCatalog(const VuldoReleaseMaterialCatalog& catalog, ReleaseProfileCompilers& profile);
+
+// Adds the twenty wilderness-interior frames to `expansion`, as named opaque pictures.
+void PlanSupplementalRoutes(const IVuldoSourceSession& session, VuldoReleaseRecipeExpansion& expansion);
+
+// The digests of the twenty routes, in the table's order, from their measured PNGs.
+std::vector<ReleaseProfileSupplementalRoute> SupplementalRouteDigests(
+    const VuldoReleaseMeasurements& measurements, VuldoReleaseFileDigests& digests);
+
+}  // namespace vuldo

@@ -35,6 +35,14 @@ const VuldoNormalizedMapArtifactNaming& ArtifactNaming() {
   return naming;
 }
 
+VuldoNormalizedTransitionRule GateTransitionRule() {
+  return {
+      .SourceAssetId = "GATE.IMG",
+      .Kind = "DUNGEON_EXIT",
+      .DestinationId = "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01",
+      .Authority = "exact Vuldo 1.07 packed homeland-province/source-slot destination consumed by GATE.IMG"};
+}
+
 VuldoNormalizedMapImportRequestV02 ToGenericRequest(const VuldoNormalizedMapImportRequest& request) {
   VuldoNormalizedMapImportRequestV02 out;
   out.VuldoDirectory = request.VuldoDirectory;
@@ -51,12 +59,7 @@ VuldoNormalizedMapImportRequestV02 ToGenericRequest(const VuldoNormalizedMapImpo
                               .LootFilenameFragments = {"TREASRE", "CHEST"},
                               .FixtureEligibleAssetIds = {},
                               .RuntimeEligibleAssetIds = {"RAT.DFA"}};
-  out.TransitionRules = {{.SourceAssetId = "GATE.IMG",
-                          .Kind = "DUNGEON_EXIT",
-                          .DestinationId = "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01",
-                          .Authority =
-                              "exact Vuldo 1.07 packed homeland-province/source-slot destination consumed "
-                              "by GATE.IMG"}};
+  out.TransitionRules = {GateTransitionRule()};
   out.SourceKind = "FIXED_MAP";
   out.MapFamily = "FIXED_STARTING_DUNGEON";
   out.LootTableReference = std::string(VuldoLootTableIdentityV02::DungeonTableId);

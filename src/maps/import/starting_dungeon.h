@@ -24,6 +24,8 @@ std::span<const std::string> MonsterAssetIds();
 // The fixed file names of the dungeon's artifacts.
 const VuldoNormalizedMapArtifactNaming& ArtifactNaming();
 
+// The gate's one rule: GATE.IMG leads out to the homeland destination that the exit gate draws.
+VuldoNormalizedTransitionRule GateTransitionRule();
 // A new full request; every check is the importer's.
 VuldoNormalizedMapImportRequestV02 ToGenericRequest(const VuldoNormalizedMapImportRequest& request);
 VuldoNormalizedMapPackage Import(const VuldoNormalizedMapImportRequest& request);

@@ -74,4 +74,27 @@ VULDO_FIELDS(VuldoWorldMapSourceRecordV01, SourceRecordId, MapId, LocationId, Di
              PlayerStartFacingAuthority, PlayerStartFacingCertification,
              AllowImplicitSingleLevelAsConcreteLocation)
 
+// A catalog of source records, sorted by map id, with its counts.
+struct VuldoWorldMapSourceCatalogV01 {
+  std::string Schema;
+  std::string Result;
+  std::string CatalogBuilderId;
+  // The whole GLOBAL.QDA, 64 lower-case hex digits.
+  std::string GlobalQdaSha256;
+  std::int32_t SourceRecordCount = 0;
+  std::int32_t FixedMapCount = 0;
+  std::int32_t TemplateCount = 0;
+  // Distinct map families.
+  std::int32_t FamilyCount = 0;
+  std::vector<VuldoWorldMapSourceRecordV01> Records;
+
+  bool operator==(const VuldoWorldMapSourceCatalogV01&) const = default;
+
+  // Invalid data with the message of the first rule the catalog breaks; the loot table and encounter profile
+  // checks' own failures pass through.
+  void Validate() const;
+};
+VULDO_FIELDS(VuldoWorldMapSourceCatalogV01, Schema, Result, CatalogBuilderId, GlobalQdaSha256,
+             SourceRecordCount, FixedMapCount, TemplateCount, FamilyCount, Records)
+
 }  // namespace vuldo

@@ -1,4 +1,5 @@
 // The documents step: every compiler's pure build over the copy's files, with what it measured.
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
+#include "compilers/presentation/static_metadata.h"
 #include "compilers/router/content_router.h"
 #include "compilers/rpg/global_rpg_compiler.h"
 #include "release/builder.h"
@@ -41,6 +43,22 @@ std::string DocumentFamily(std::string_view key) {
   for (const FamilyPrefix& row : kDocumentFamilies)
     if (StartsWithIgnoreCase(key, row.Prefix)) return std::string(row.Family);
   Throw(ErrorKind::InvalidOperation, "RELEASE_DOCUMENT_FAMILY_UNKNOWN:" + std::string(key));
+}
+
+// The group of a document, or none: the game-start registries go with the interface's authority files, the
+// static presentation documents with the presentation runtime. Population documents are never in a group.
+std::string_view DocumentGroup(std::string_view key) {
+  if (StartsWithIgnoreCase(key, VuldoInProcessGameStartCompilerV01::Prefix) ||
+      EqualsIgnoreCase(key, Router::WorldLocationKey))
+    return "GAME_START/AUTHORITY";
+  if (VuldoInProcessPresentationStaticMetadataV01::SupportsAsset(key)) return "PRESENTATION/STATIC_RUNTIME";
+  return {};
+}
+
+void AddToGroup(std::vector<VuldoReleaseGroup>& groups, std::string_view id, const std::string& key) {
+  auto group = std::ranges::find(groups, id, &VuldoReleaseGroup::GroupId);
+  if (group == groups.end()) group = groups.insert(groups.end(), {std::string(id), {}});
+  group->AssetKeys.push_back(key);
 }
 
 VuldoCompilerInputs Inputs(const VuldoReleaseDraft& draft, const std::vector<VuldoCompilerKey>& keys) {
@@ -93,6 +111,9 @@ std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const 
       [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return VuldoInProcessGlobalRpgCompilerV01::Build(inputs);
       },
+      [](const VuldoCompilerInputs&, const ReleaseProfile&) {
+        return VuldoInProcessPresentationStaticMetadataV01::Build();
+      },
   };
 }
 
@@ -128,6 +149,8 @@ void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& con
     asset.NormalizedHash = measured->Sha256;
     asset.Artifact = VuldoReleaseArtifact{measured->Length, measured->Sha256, {}};
     draft.Assets.push_back(std::move(asset));
+    if (const std::string_view group = DocumentGroup(key.Key); !group.empty())
+      AddToGroup(draft.Groups, group, key.Key);
   }
 }
 

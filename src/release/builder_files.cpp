@@ -3,9 +3,12 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/log/log.h"
 #include "base/text/strings.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "release/builder_steps.h"
+#include "release/measure.h"
+#include "release/recipe.h"
 #include "source/archive/file_provider.h"
 
 namespace vuldo::VuldoReleaseBuilderSteps {
@@ -112,6 +115,25 @@ void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContex
       *draft.Session, VuldoStartingDungeonDigestsV01::FromProfile(draft.Profile));
   draft.StartingDungeonPackageJson = product.CanonicalPackageJson;
   draft.Profile.Presentation.StartingDungeonPackageSha256 = product.PackageSha256;
+}
+
+void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  auto expansion =
+      std::make_shared<VuldoReleaseRecipeExpansion>(ExpandReleaseRecipe(*draft.Session, ReleaseRecipe()));
+  draft.MissingFiles.insert(draft.MissingFiles.end(), expansion->MissingFiles.begin(),
+                            expansion->MissingFiles.end());
+  for (const std::string& line : expansion->Skipped) LogInformation("RELEASE_RECIPE_SKIPPED: " + line);
+  draft.Expansion = std::move(expansion);
+}
+
+void MeasurePictures(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context) {
+  const auto progress = [&context](std::int64_t done, std::int64_t total) {
+    context.Report("pictures", done, total);
+  };
+  auto measurements = std::make_shared<VuldoReleaseMeasurements>(vuldo::MeasurePictures(
+      *draft.Session, *draft.Expansion, context.Workers, context.Cancellation, progress));
+  for (const std::string& line : measurements->Skipped) LogInformation("RELEASE_PICTURE_SKIPPED: " + line);
+  draft.Measurements = std::move(measurements);
 }
 
 void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {

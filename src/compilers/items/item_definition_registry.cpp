@@ -69,13 +69,6 @@ struct Definition {
   Value Unresolved = Value::EmptyArray();
 };
 
-Value Authority(std::string_view unpacked_sha256) {
-  return Strings({fmt::format("KVD.EXE unpacked load image, SHA-256 {}", unpacked_sha256),
-                  "VULDO_ITEM_ID_REGISTRY_V01", "VULDO_LOOT_CONDITION_TABLES_V01",
-                  "VULDO_MAGIC_QUALITY_TABLES_V01", "VULDO_WEAPON_TABLES_V01", "VULDO_ARMOR_TABLES_V01",
-                  "VULDO_CLASSIC_1_07_CREATURE_TABLE_V01"});
-}
-
 Value Record(Definition d, const Value& authority) {
   Value record = Value::EmptyObject();
   record.Add("item_definition_id", std::move(d.Id));
@@ -384,6 +377,16 @@ Value FamilyCoverage() {
 
 }  // namespace
 
+std::string ModuleAuthorityText(std::string_view unpacked_sha256) {
+  return fmt::format("KVD.EXE unpacked load image, SHA-256 {}", unpacked_sha256);
+}
+
+Value ImplementationAuthority(std::string_view unpacked_sha256) {
+  const std::string module = ModuleAuthorityText(unpacked_sha256);
+  return Strings({module, ItemIdAuthority, LootConditionAuthority, MagicQualityAuthority, WeaponAuthority,
+                  ArmorAuthority, CreatureAuthority});
+}
+
 double WeightKilograms(std::uint16_t weight_word) { return weight_word / 256.0; }
 
 std::int32_t ConditionMaximum(std::uint16_t weight_word) {
@@ -393,7 +396,7 @@ std::int32_t ConditionMaximum(std::uint16_t weight_word) {
 }
 
 VuldoBytes BuildItemDefinitionRegistry(const VuldoBytes& module, std::string_view unpacked_sha256) {
-  const Value authority = Authority(unpacked_sha256);
+  const Value authority = ImplementationAuthority(unpacked_sha256);
   Value records = Value::EmptyArray();
   AddArmor(records, module, authority);
   AddFixedItems(records, authority);

@@ -12,6 +12,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
+#include "compilers/loot/loot_graph_compiler.h"
 #include "compilers/presentation/presentation_manifest_compiler.h"
 #include "compilers/presentation/static_metadata.h"
 #include "compilers/rpg/global_rpg_compiler.h"
@@ -41,6 +42,7 @@ namespace Items = VuldoItemDefinitionRegistryV01;
 namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
 namespace GlobalRpg = VuldoInProcessGlobalRpgCompilerV01;
 namespace StaticMetadata = VuldoInProcessPresentationStaticMetadataV01;
+namespace Loot = VuldoInProcessLootGraphCompilerV01;
 namespace Manifest = VuldoInProcessPresentationManifestCompilerV01;
 
 std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
@@ -153,6 +155,7 @@ std::vector<VuldoCompilerKey> Router::Keys() {
   for (VuldoCompilerKey& key : Manifest::Keys()) keys.push_back(std::move(key));
   for (VuldoCompilerKey& key : StaticMetadata::Keys()) keys.push_back(std::move(key));
   for (VuldoCompilerKey& key : GlobalRpg::Keys()) keys.push_back(std::move(key));
+  for (VuldoCompilerKey& key : Loot::Keys()) keys.push_back(std::move(key));
   return keys;
 }
 

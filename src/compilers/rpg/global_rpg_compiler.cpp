@@ -10,6 +10,7 @@
 #include "base/text/strings.h"
 #include "compilers/canonical_json.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
+#include "compilers/loot/loot_graph_compiler.h"
 #include "compilers/rpg/rpg_tables.h"
 #include "content/context.h"
 #include "embedded/compilers.h"
@@ -19,6 +20,7 @@ namespace vuldo::VuldoInProcessGlobalRpgCompilerV01 {
 namespace {
 
 namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
+namespace Loot = VuldoInProcessLootGraphCompilerV01;
 namespace Tables = VuldoGlobalRpgTablesV01;
 using json::Value;
 using Tables::Fail;
@@ -172,7 +174,7 @@ bool OwnsAsset(std::string_view asset_key) {
 }
 
 bool SupportsAsset(std::string_view asset_key) {
-  return Dialogue::SupportsAsset(asset_key) || OwnsAsset(asset_key);
+  return Loot::SupportsAsset(asset_key) || Dialogue::SupportsAsset(asset_key) || OwnsAsset(asset_key);
 }
 
 VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
@@ -240,6 +242,7 @@ void CheckMeasurements(const VuldoCompilerOutput& output, const ReleaseProfile& 
 }
 
 VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view asset_key) {
+  if (Loot::SupportsAsset(asset_key)) return Loot::RequireCanonicalAsset(context, asset_key);
   if (Dialogue::SupportsAsset(asset_key)) return Dialogue::RequireCanonicalAsset(context, asset_key);
   Require(OwnsAsset(asset_key), "UNSUPPORTED_ASSET:{}", asset_key);
   const std::string_view name = asset_key.substr(AssetPrefix.size());

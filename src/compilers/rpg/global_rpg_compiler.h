@@ -10,8 +10,9 @@
 // build for the life of the context: the inputs are pinned, so any valid session of the context gives the
 // same set.
 //
-// The compiler is also the entry through which the router reaches the citizen dialogue catalog. Every failure
-// of its own is an invalid-operation error "VULDO_R35_GLOBAL_RPG_" + code; the session's errors pass through.
+// The compiler is also the entry through which the router reaches the loot documents and the citizen
+// dialogue catalog, offered the key in that order. Every failure of its own is an invalid-operation error
+// "VULDO_R35_GLOBAL_RPG_" + code; the session's errors pass through.
 #pragma once
 
 #include <array>
@@ -70,8 +71,8 @@ inline constexpr std::array<SourceSpec, 5> Sources = {{
     {"SPELLSG.65", 10880},
 }};
 
-// True for a key of the citizen dialogue compiler, or for `AssetPrefix` and one of the twenty names, with no
-// further "/" or "\" (ordinal). False for a blank key.
+// True for a key of the loot or the citizen dialogue compiler, or for `AssetPrefix` and one of the twenty
+// names, with no further "/" or "\" (ordinal). False for a blank key.
 bool SupportsAsset(std::string_view asset_key);
 // True only for the twenty own documents.
 bool OwnsAsset(std::string_view asset_key);

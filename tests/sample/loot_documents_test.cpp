@@ -106,6 +106,10 @@ TEST_F(SampleLootDocuments, BuildGivesEveryDocumentAndTheSameBytesTwice) {
   std::vector<std::string> listed;
   for (const VuldoCompilerKey& row : Loot::Keys()) listed.push_back(row.Key);
   EXPECT_EQ(keys, listed);
+  // The build reports the digests of RAND.DAT and of its two regions for the profile.
+  EXPECT_EQ(copy_->Built.Figures.RandDatSha256, copy_->Profile.Compilers.RandDatSha256);
+  EXPECT_EQ(copy_->Built.Figures.RandSelectorSha256, copy_->Profile.Compilers.RandSelectorSha256);
+  EXPECT_EQ(copy_->Built.Figures.RandRowsSha256, copy_->Profile.Compilers.RandRowsSha256);
   ASSERT_EQ(keys.size(), 16u);
   EXPECT_EQ(copy_->Built.Find(std::string(Loot::CreatureAlias))->Bytes,
             copy_->Built.Find(Key("VULDO_CREATURE_LOOT_PROFILE_REGISTRY_V01.json"))->Bytes);

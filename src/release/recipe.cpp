@@ -178,7 +178,7 @@ class Expander {
       picture.FoundHeight = use.CanvasHeight;
     }
     use.Group = FillFile(row.Group, file);
-    use.Family = use.KeyPattern.starts_with(InterfaceKeyRoot) ? "UI" : "PRESENTATION";
+    use.Family = FamilyOfKey(use.KeyPattern);
     return picture;
   }
 
@@ -188,6 +188,14 @@ class Expander {
 };
 
 }  // namespace
+
+std::string FamilyOfKey(std::string_view key) {
+  if (key.starts_with(InterfaceKeyRoot)) return "UI";
+  for (std::string_view playable : {"PlayableRuntime/", "Magic/", "Population/"})
+    if (key.starts_with(std::string(ClassicKeyRoot) + std::string(playable))) return "PLAYABLE_RUNTIME";
+  if (key.starts_with(std::string(ClassicKeyRoot) + "StartingDungeon/")) return "STARTING_DUNGEON";
+  return "PRESENTATION";
+}
 
 std::string SourceMemberNotation(const IVuldoSourceSession& session, std::string_view file) {
   const VuldoSourceIndexEntry* entry = session.Index().TryGet(file);

@@ -49,9 +49,9 @@ struct VuldoReleaseRecipeRow {
 
 // One way to route the frames of a picture file.
 struct VuldoReleasePictureUse {
-  // The key of each frame: "{NNN}" becomes the frame number written in the key, in three digits, "{n}" the
-  // same in plain decimal, and "{FRAME}" "__frame_" and three digits when the file has several frames, else
-  // nothing.
+  // The key of each frame: "{NNN}" becomes the frame number written in the key, in three digits, "{NN}" in
+  // two, "{n}" in plain decimal, and "{FRAME}" "__frame_" and three digits when the file has several frames,
+  // else nothing.
   std::string KeyPattern;
   // The frames to route, as indices into the decoded file; empty for every frame (or the first `FrameLimit`).
   std::vector<std::int32_t> Frames;
@@ -143,6 +143,10 @@ const std::vector<VuldoReleaseRecipeRow>& ReleaseRecipe();
 // use makes the file named.
 void AddPictureUse(VuldoReleaseRecipeExpansion& expansion, const IVuldoSourceSession& session,
                    std::string_view member, VuldoReleasePictureUse use, bool named);
+
+// The main index's family of a picture key: "UI" below the interface root, "PLAYABLE_RUNTIME" for the
+// weapon in hand, spells and population, "STARTING_DUNGEON" for its textures, else "PRESENTATION".
+std::string FamilyOfKey(std::string_view key);
 
 // "GLOBAL.QDA#NAME" for a member of the archive, "NAME" for a loose file.
 std::string SourceMemberNotation(const IVuldoSourceSession& session, std::string_view file);

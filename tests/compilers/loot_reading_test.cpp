@@ -110,18 +110,18 @@ std::vector<std::uint8_t> ZoneModule() {
 }
 
 TEST(LootZones, ReadsTheSupportedZoneTableAndRefusesAnyOther) {
-  const Zones::VuldoLootZoneSourceV01 source = Zones::ReadZoneSource(ZoneModule());
+  const Zones::VuldoLootZoneSourceV01 source = Zones::ZoneSource(ZoneModule());
   EXPECT_EQ(source.SlotChances[3], (std::array<std::int32_t, 4>{100, 60, 50, 25}));
   EXPECT_EQ(source.SlotChances[4], (std::array<std::int32_t, 4>{100, 15, 40, 5}));
   EXPECT_EQ(source.FavorableCondition, (std::array<bool, 5>{false, false, true, true, false}));
 
   std::vector<std::uint8_t> module = ZoneModule();
   module[264026 + 19] = 6;
-  EXPECT_VULDO_ERROR(Zones::ReadZoneSource(module), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(Zones::ZoneSource(module), ErrorKind::InvalidData,
                      "LOOT_GRAPH_LOCATION_LOOT_ROWS_CHANGED");
   module = ZoneModule();
   module[264046] = 1;
-  EXPECT_VULDO_ERROR(Zones::ReadZoneSource(module), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(Zones::ZoneSource(module), ErrorKind::InvalidData,
                      "LOOT_GRAPH_LOCATION_CONDITION_FLAGS_CHANGED");
 }
 

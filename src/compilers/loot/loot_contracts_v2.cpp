@@ -203,7 +203,7 @@ Value BuildSourceMappingV2(std::span<const std::int32_t> location_source_counts)
       {"schema", "VULDO_LOOT_SOURCE_MAPPING_V02"},
       {"result", "PASS"},
       {"catalog_records", records},
-      {"catalog_sha256", ZeroSha256},
+      {"catalog_sha256", Stage8CatalogSha256},
       {"resolver", "VuldoLootTableIdentityV02.ResolveMapLootTableId"},
       {"rules", std::move(rules)},
       {"coverage", std::move(coverage)},

@@ -18,8 +18,11 @@ inline constexpr std::string_view DifferentialName = "VULDO_LOOT_DIFFERENTIAL_V0
 inline constexpr std::string_view GenerationName = "VULDO_LOOT_GENERATION_CONTRACT_V02.json";
 inline constexpr std::string_view SourceMappingName = "VULDO_LOOT_SOURCE_MAPPING_V02.json";
 
+// The package digest written for each pilot map, and the digest of the source catalog that the mapping
+// quotes.
 inline constexpr std::string_view ZeroSha256 =
     "0000000000000000000000000000000000000000000000000000000000000000";
+inline constexpr std::string_view Stage8CatalogSha256 = ZeroSha256;
 
 // `materials` are the material records of the loot contracts; each must carry `original_name`
 // ("LOOT_GRAPH_REQUIRED_FIELD_MISSING:original_name").

@@ -105,7 +105,7 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
   const std::string rows_sha256 = Sha256HexLower(Rand::Rows(rand_dat));
 
   const std::vector<Value> items = ItemRecords(module, module_sha256);
-  const Zones::VuldoLootZoneSourceV01 zones = Zones::ReadZoneSource(module);
+  const Zones::VuldoLootZoneSourceV01 zones = Zones::ZoneSource(module);
   const Value quality = VuldoLootContractsV1::BuildQualityAuthority(module);
 
   VuldoLootDocumentMap documents =
@@ -140,8 +140,9 @@ void CheckSources(const VuldoCompilerInputs& inputs, const ReleaseProfile& profi
   Reading::RequireIdentity(RequireModule(inputs), KvdModuleLength, profile.Executable.UnpackedSha256,
                            "LOOT_GRAPH_KVD_MODULE");
   const std::string global_qda_sha256 = FileDigest(inputs, GlobalQdaFile);
-  RequireData(MatchesDigest(profile.Files.GlobalQdaSha256, global_qda_sha256),
-              "LOOT_GRAPH_GLOBAL_QDA_SHA256_MISMATCH:{}", global_qda_sha256);
+  // Only the digest is held: the archive may have any length.
+  RequireData(MatchesDigest(profile.Files.GlobalQdaSha256, global_qda_sha256), "{}_SHA256_MISMATCH:{}",
+              "LOOT_GRAPH_GLOBAL_QDA", global_qda_sha256);
   const VuldoBytes& rand_dat = inputs.File(RandDatFile);
   const ReleaseProfileCompilers& pins = profile.Compilers;
   Reading::RequireIdentity(rand_dat, Rand::FileLength, pins.RandDatSha256, "LOOT_GRAPH_RAND_DAT");

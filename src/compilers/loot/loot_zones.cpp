@@ -22,7 +22,7 @@ bool IsLetterOrDigit(char c) {
 
 }  // namespace
 
-VuldoLootZoneSourceV01 ReadZoneSource(std::span<const std::uint8_t> module) {
+VuldoLootZoneSourceV01 ZoneSource(std::span<const std::uint8_t> module) {
   const std::vector<std::uint8_t> rows =
       VuldoKvdModule::Slice(module, ZoneRowsOffset, static_cast<std::int64_t>(ZoneCount * SlotCount));
   const std::vector<std::uint8_t> flags =

@@ -70,7 +70,7 @@ struct VuldoLootZoneSourceV01 {
 // The zone table of the module. "LOOT_GRAPH_LOCATION_LOOT_ROWS_CHANGED" unless the rows read [100, 60, 25, 5]
 // for the first three zones, [100, 60, 50, 25] for the dungeon and [100, 15, 40, 5] for crypts and towers;
 // "LOOT_GRAPH_LOCATION_CONDITION_FLAGS_CHANGED" unless only the noble and dungeon zones are favourable.
-VuldoLootZoneSourceV01 ReadZoneSource(std::span<const std::uint8_t> module);
+VuldoLootZoneSourceV01 ZoneSource(std::span<const std::uint8_t> module);
 
 // The creature's name as an id part: upper case, every other character than a letter or digit an
 // underscore, none at either end ("Lizard Man" gives "LIZARD_MAN").

@@ -150,5 +150,31 @@ bool SupportsAsset(std::string_view asset_key);
 // The 33 keys with the global documents' producer id and the classic files that the build reads.
 std::vector<VuldoCompilerKey> Keys();
 
+// All 33 documents in the order of `ContractRelativePaths`, from the inputs' module, PAL.COL, RAND.DAT and
+// humanoid CFA files, the frame catalog text and the starting dungeon's package JSON. It measures the digests
+// of PAL.COL, RAND.DAT whole and its level selectors, and the catalog's digest and lines. The shape checks:
+// the module's length ("POPULATION_KVD_MODULE_IDENTITY_MISMATCH"), PAL.COL's ("..._PALETTE_IDENTITY_...") and
+// RAND.DAT's ("..._RAND_IDENTITY_..."), a package object ("POPULATION_STARTING_DUNGEON_JSON_INVALID") of the
+// starting dungeon ("POPULATION_MAP_IDENTITY_MISSING", "POPULATION_MAP_ID_CHANGED"), and each builder's own.
+VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs);
+
+// Holds the inputs to the profile, in this order: PAL.COL ("POPULATION_PALETTE_IDENTITY_MISMATCH"), the
+// module ("POPULATION_KVD_MODULE_IDENTITY_MISMATCH"), the catalog's digest
+// ("POPULATION_FRAME_METADATA_IDENTITY_MISMATCH") and lines ("POPULATION_FRAME_METADATA_SHAPE_CHANGED"), and
+// RAND.DAT's two digests ("POPULATION_RAND_IDENTITY_MISMATCH"). An absent measurement never matches.
+void CheckSources(const VuldoCompilerInputs& inputs, const ReleaseProfile& profile);
+
+// Where the context learns the active map product; activation sets it.
+void SetMapProductSource(VuldoContentContext& context, VuldoPopulationMapProductSource source);
+
+// The bytes of one document for the context's session. Unsupported keys fail first
+// ("POPULATION_ASSET_UNSUPPORTED:" + the normalised key). The session must still be valid and its GLOBAL.QDA
+// the profile's ("POPULATION_GLOBAL_QDA_IDENTITY_MISMATCH"); the active map product must be the starting
+// dungeon of this session with its package JSON ("POPULATION_STARTING_DUNGEON_PRODUCT_INVALID"; invalid
+// operation "POPULATION_MAP_PRODUCT_SOURCE_NOT_SET" before activation sets the source). The catalog is read
+// from `VuldoPopulationFrameCatalogV01::RelativePath` below the install root. One build is kept for each
+// session identity; a failed build keeps nothing new.
+VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view asset_key);
+
 }  // namespace VuldoInProcessPopulationGraphCompilerV01
 }  // namespace vuldo

@@ -13,6 +13,7 @@
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
 #include "compilers/loot/loot_graph_compiler.h"
+#include "compilers/population/population_graph.h"
 #include "compilers/presentation/presentation_manifest_compiler.h"
 #include "compilers/presentation/static_metadata.h"
 #include "compilers/rpg/global_rpg_compiler.h"
@@ -44,6 +45,7 @@ namespace GlobalRpg = VuldoInProcessGlobalRpgCompilerV01;
 namespace StaticMetadata = VuldoInProcessPresentationStaticMetadataV01;
 namespace Loot = VuldoInProcessLootGraphCompilerV01;
 namespace Manifest = VuldoInProcessPresentationManifestCompilerV01;
+namespace Population = VuldoInProcessPopulationGraphCompilerV01;
 
 std::string NormalProducer(std::string_view producer_id) { return ToUpper(Trim(producer_id)); }
 std::string NormalKey(std::string_view asset_key) { return ReplaceAll(Trim(asset_key), "\\", "/"); }
@@ -156,6 +158,7 @@ std::vector<VuldoCompilerKey> Router::Keys() {
   for (VuldoCompilerKey& key : StaticMetadata::Keys()) keys.push_back(std::move(key));
   for (VuldoCompilerKey& key : GlobalRpg::Keys()) keys.push_back(std::move(key));
   for (VuldoCompilerKey& key : Loot::Keys()) keys.push_back(std::move(key));
+  for (VuldoCompilerKey& key : Population::Keys()) keys.push_back(std::move(key));
   return keys;
 }
 

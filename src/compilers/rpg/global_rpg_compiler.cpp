@@ -11,6 +11,7 @@
 #include "compilers/canonical_json.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/loot/loot_graph_compiler.h"
+#include "compilers/population/population_graph.h"
 #include "compilers/rpg/rpg_tables.h"
 #include "content/context.h"
 #include "embedded/compilers.h"
@@ -21,6 +22,7 @@ namespace {
 
 namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
 namespace Loot = VuldoInProcessLootGraphCompilerV01;
+namespace Population = VuldoInProcessPopulationGraphCompilerV01;
 namespace Tables = VuldoGlobalRpgTablesV01;
 using json::Value;
 using Tables::Fail;
@@ -174,7 +176,8 @@ bool OwnsAsset(std::string_view asset_key) {
 }
 
 bool SupportsAsset(std::string_view asset_key) {
-  return Loot::SupportsAsset(asset_key) || Dialogue::SupportsAsset(asset_key) || OwnsAsset(asset_key);
+  return Population::SupportsAsset(asset_key) || Loot::SupportsAsset(asset_key) ||
+         Dialogue::SupportsAsset(asset_key) || OwnsAsset(asset_key);
 }
 
 VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
@@ -242,6 +245,7 @@ void CheckMeasurements(const VuldoCompilerOutput& output, const ReleaseProfile& 
 }
 
 VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view asset_key) {
+  if (Population::SupportsAsset(asset_key)) return Population::RequireCanonicalAsset(context, asset_key);
   if (Loot::SupportsAsset(asset_key)) return Loot::RequireCanonicalAsset(context, asset_key);
   if (Dialogue::SupportsAsset(asset_key)) return Dialogue::RequireCanonicalAsset(context, asset_key);
   Require(OwnsAsset(asset_key), "UNSUPPORTED_ASSET:{}", asset_key);

@@ -71,8 +71,8 @@ inline constexpr std::array<SourceSpec, 5> Sources = {{
     {"SPELLSG.65", 10880},
 }};
 
-// True for a key of the loot or the citizen dialogue compiler, or for `AssetPrefix` and one of the twenty
-// names, with no further "/" or "\" (ordinal). False for a blank key.
+// True for a key of the population, loot or citizen dialogue compiler, or for `AssetPrefix` and one of the
+// twenty names, with no further "/" or "\" (ordinal). False for a blank key.
 bool SupportsAsset(std::string_view asset_key);
 // True only for the twenty own documents.
 bool OwnsAsset(std::string_view asset_key);

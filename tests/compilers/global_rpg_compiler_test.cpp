@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/reader.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/rpg/rpg_tables.h"
 #include "support/error_matchers.h"
@@ -99,6 +100,62 @@ TEST(GlobalRpgCompiler, WidensOneValueToEverySubtype) {
                      "VULDO_R35_GLOBAL_RPG_SPELL_EFFECT_TEMPLATE:7_COUNT_CHANGED:2:3");
   EXPECT_EQ(Tables::StableId("SPELL-EFFECT", 24), "VULDO-SPELL-EFFECT-024-V01");
   EXPECT_EQ(Tables::StableId("ATTRIBUTE", 1234), "VULDO-ATTRIBUTE-1234-V01");
+}
+
+TEST(GlobalRpgCompiler, MakesAPrivateAuthorityPathPublicAndRefusesOneLeftInANote) {
+  const std::string resistance = "VULDO_RESISTANCE_IMMUNITY_PROFILE_V01.json";
+  const struct {
+    std::string Authority;
+    std::string Public;
+  } cases[] = {
+      {"D:\\OKW\\tables\\RESIST.TXT", "PUBLIC_AUTHORITY_ID:RESIST.TXT"},
+      {"/mnt/work/tables/resist.txt", "PUBLIC_AUTHORITY_ID:resist.txt"},
+      {"PUBLIC_AUTHORITY_ID:RESISTANCE_TABLES", "PUBLIC_AUTHORITY_ID:RESISTANCE_TABLES"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Authority);
+    json::Value document =
+        json::Parse(R"({"provenance": {"authority_root": "x"}, "static_authority": "", "records": null})");
+    document.Set("static_authority", c.Authority);
+    Tables::SanitisePublicPaths(document, resistance);
+    EXPECT_EQ(document.Find("static_authority")->AsString(), c.Public);
+    EXPECT_EQ(document.Find("provenance")->Find("authority_root")->AsString(),
+              "PUBLIC_AUTHORITY_ID:ORIGINAL_VULDO_STATIC_TABLES_V01");
+    // The member keeps its place.
+    EXPECT_EQ(document.Members()[1].Name, "static_authority");
+  }
+  json::Value no_provenance = json::Parse(R"({"records": []})");
+  EXPECT_VULDO_ERROR(Tables::SanitisePublicPaths(no_provenance, resistance), ErrorKind::InvalidOperation,
+                     "VULDO_R35_GLOBAL_RPG_PROVENANCE_MISSING:" + resistance);
+
+  const json::Value documents = json::Parse(
+      R"({"VULDO_ARTIFACT_REGISTRY_V01.json": {"lifecycle_links": ["a", "b", "C:\\Users\\me\\notes.txt"], "n": 3}})");
+  EXPECT_VULDO_ERROR(
+      Tables::RequireNoPrivatePath(documents), ErrorKind::InvalidOperation,
+      "VULDO_R35_GLOBAL_RPG_PRIVATE_PATH_REMAINS:/VULDO_ARTIFACT_REGISTRY_V01.json/lifecycle_links/2");
+  EXPECT_NO_THROW(Tables::RequireNoPrivatePath(json::Parse(R"({"a": {"b": ["/usr/share", 1, null]}})")));
+}
+
+TEST(GlobalRpgCompiler, HandsRandomConditionAndQualityToTheItemRuntime) {
+  json::Value quality = json::Parse(
+      R"({"provenance": {}, "records": [{"random_selection_enabled": false}, {"random_selection_enabled": false}],
+          "effect_record_routing": {"random_selection": "NONE"}, "random_quality_selection": "NONE"})");
+  const std::string name = "VULDO_MAGIC_ITEM_QUALITY_PROFILE_V01.json";
+  EXPECT_VULDO_ERROR(Tables::PromoteRuntimeOwners(quality, name), ErrorKind::InvalidOperation,
+                     "VULDO_R35_GLOBAL_RPG_MAGIC_QUALITY_RECORD_COUNT_CHANGED");
+  for (int i = 0; i < 6; ++i)
+    quality.Find("records")->Append(json::Parse(R"({"random_selection_enabled": false})"));
+  Tables::PromoteRuntimeOwners(quality, name);
+  EXPECT_TRUE(quality.Find("records")->Items()[7].Find("random_selection_enabled")->AsBool());
+  EXPECT_EQ(quality.Find("random_quality_selection")->AsString(), "SOURCE_PROVEN_ITEM_RUNTIME_V02");
+  EXPECT_EQ(quality.Find("effect_record_routing")->Find("random_selection")->AsString(),
+            "SOURCE_PROVEN_ITEM_RUNTIME_V02");
+  EXPECT_EQ(quality.Find("provenance")->Find("dynamic_loot")->AsString(),
+            "SOURCE_PROVEN_KVD_LOCATION_LOOT_RUNTIME_V02");
+
+  json::Value condition = json::Parse(R"({"provenance": {}})");
+  EXPECT_VULDO_ERROR(Tables::PromoteRuntimeOwners(condition, "VULDO_ITEM_CONDITION_PROFILE_V01.json"),
+                     ErrorKind::InvalidOperation, "VULDO_R35_GLOBAL_RPG_ITEM_CONDITION_OWNER_MISSING");
 }
 
 }  // namespace

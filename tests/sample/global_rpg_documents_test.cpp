@@ -122,6 +122,89 @@ TEST(SampleGlobalRpgDocuments, TheRulesRegistryLoadsTheSamplesClassesAndSpells) 
   EXPECT_EQ(rules.Artifacts.size(), 16u);
 }
 
+TEST(SampleGlobalRpgDocuments, TheDocumentsHoldTheSamplesTablesByTheirRules) {
+  const SampleInputs sample;
+  const VuldoCompilerOutput output = Rpg::Build(sample.Inputs);
+
+  // Class codes 32, 33, 34 with dispatch bytes 2, 0, 1; code 35; code 230; code 199 without bit 0x20.
+  const json::Value classes = sample.Document(output, "VULDO_CLASS_REGISTRY_V01.json");
+  const struct {
+    std::size_t Class;
+    const char* Formula;
+  } formulas[] = {
+      {0, "AX=BX=low16(2*I)"},
+      {1, "AX=BX=low16(I+floor(I/2))"},
+      {2, "AX=BX=low16(I+floor(I/4)+floor(I/2))"},
+      {3, "BX=low16(3*I); AX=0"},
+      {6, "AX=BX=low16(I)"},
+      {7, "AX=BX=0"},
+  };
+  for (const auto& f : formulas) {
+    SCOPED_TRACE(f.Class);
+    EXPECT_EQ(classes.Find("records")
+                  ->Items()[f.Class]
+                  .Find("magicka_formula_for_converted_intelligence_I")
+                  ->AsString(),
+              f.Formula);
+  }
+
+  // Race 0 variant 0 starts with a Strength byte of 135: (135 * 100 + 128) / 256 = 53.
+  const json::Value races = sample.Document(output, "VULDO_RACE_REGISTRY_V01.json");
+  const json::Value& variant = races.Find("records")->Items()[0].Find("variants")->Items()[0];
+  EXPECT_EQ(variant.Find("encoded_attribute_baselines")->Find("Strength")->AsInt64(), 135);
+  EXPECT_EQ(variant.Find("rounded_percent_equivalents")->Find("Strength")->AsInt64(), 53);
+  EXPECT_EQ(variant.Members()[0].Name, "encoded_attribute_baselines");
+
+  // Effect 0 prices its four subtypes by formulas 4, 16, 5, 5; effect 1 has no subtypes and prices by its
+  // dispatch byte 2; effect 8 asks no least target (255); effect 9 prices all eight subtypes by formula 17.
+  const json::Value effects = sample.Document(output, "VULDO_SPELL_EFFECT_REGISTRY_V01.json");
+  const auto subtypes = [&](std::size_t effect) {
+    return effects.Find("records")->Items()[effect].Find("spellmaker_subtypes")->Items();
+  };
+  std::vector<std::int64_t> first;
+  for (const json::Value& subtype : subtypes(0)) first.push_back(subtype.Find("formula_id")->AsInt64());
+  EXPECT_EQ(first, (std::vector<std::int64_t>{4, 16, 5, 5}));
+  ASSERT_EQ(subtypes(1).size(), 1u);
+  EXPECT_EQ(subtypes(1)[0].Find("subtype_id")->AsInt64(), 0);
+  EXPECT_EQ(subtypes(1)[0].Find("original_name")->AsString(), "");
+  EXPECT_EQ(subtypes(1)[0].Find("formula_id")->AsInt64(), 2);
+  EXPECT_EQ(subtypes(8)[0].Find("minimum_target_u16")->AsInt64(), 65535);
+  EXPECT_EQ(subtypes(9).size(), 8u);
+  for (const json::Value& subtype : subtypes(9)) EXPECT_EQ(subtype.Find("formula_id")->AsInt64(), 17);
+  EXPECT_EQ(effects.Find("status")->AsString(), "FROZEN_IMPLEMENTED_V02_PRODUCT_SPELLMAKER");
+  EXPECT_EQ(effects.Find("description_templates")->Find("sha256")->AsString(),
+            Sha256HexLower(sample.Inputs.File("SPELLMKR.TXT")));
+
+  // Creature 5 resists by mask 8, the bit of cold; creature 11 by mask 4, fire; the rat by none.
+  const json::Value resistance = sample.Document(output, "VULDO_RESISTANCE_IMMUNITY_PROFILE_V01.json");
+  const auto direct = [&](std::size_t monster) {
+    std::vector<std::string> names;
+    for (const json::Value& name :
+         resistance.Find("records")->Items()[monster].Find("direct_element_bits")->Items())
+      names.push_back(name.AsString());
+    return names;
+  };
+  EXPECT_EQ(direct(4), std::vector<std::string>{"Cold"});
+  EXPECT_EQ(direct(10), std::vector<std::string>{"Fire"});
+  EXPECT_TRUE(direct(0).empty());
+
+  // The manifest lists the other nineteen by their served bytes, the spellmaker profile before "SPELL_".
+  const json::Value manifest = sample.Document(output, "VULDO_GLOBAL_RPG_CONTRACT_MANIFEST_V01.json");
+  const std::vector<json::Value>& listed = manifest.Find("records")->Items();
+  ASSERT_EQ(listed.size(), 19u);
+  std::vector<std::string> paths;
+  for (const json::Value& record : listed) {
+    const std::string path = record.Find("path")->AsString();
+    paths.push_back(path);
+    const VuldoCompiledDocument* document = output.Find(std::string(Rpg::AssetPrefix) + path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(record.Find("size")->AsInt64(), static_cast<std::int64_t>(document->Bytes.size()));
+    EXPECT_EQ(record.Find("sha256")->AsString(), Sha256HexLower(document->Bytes));
+  }
+  EXPECT_EQ(paths[15], "VULDO_SPELLMAKER_PROFILE_V01.json");
+  EXPECT_EQ(paths[16], "VULDO_SPELL_EFFECT_REGISTRY_V01.json");
+}
+
 // What the copy holds, not what the code expects: a renamed class and a dearer spell show in the registries.
 TEST(SampleGlobalRpgDocuments, AChangedClassNameAndSpellCostShowInTheRegistries) {
   SampleInputs sample;

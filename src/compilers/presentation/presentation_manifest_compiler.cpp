@@ -71,9 +71,10 @@ Value ManifestTree(const std::vector<Row>& rows) {
     entries.Append(std::move(entry));
   }
   Value water = Value::EmptyArray();
+  const std::vector<std::string> guids = WaterFrameGuids();
   for (int frame = 0; frame < WaterFrames; ++frame) {
     Value entry = Value::EmptyObject();
-    entry.Add("guid", FixedAssetId(fmt::format("VULDO_CLASSIC_WATER_FRAME_{:03}", frame)));
+    entry.Add("guid", guids[static_cast<std::size_t>(frame)]);
     entry.Add(
         "path",
         fmt::format("Assets/Vuldo/ClassicOriginal/Presentation/Textures/Animated/WATERANI__frame_{:03}.png",
@@ -99,7 +100,7 @@ Value ManifestTree(const std::vector<Row>& rows) {
 VuldoBytes Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The catalog's own identity and its counts, against the profile.
-std::vector<Row> CheckCatalog(std::string_view text, const ReleaseProfile& profile) {
+std::vector<Row> LoadCompilerCatalog(std::string_view text, const ReleaseProfile& profile) {
   const ReleaseProfileCompilers& pins = profile.Compilers;
   RequireData(pins.MaterialCatalogLength == static_cast<std::int64_t>(text.size()) &&
                   MatchesDigest(pins.MaterialCatalogSha256, Sha256HexLower(text)),
@@ -158,8 +159,8 @@ std::vector<std::string> RequireVisualIndex(const Value& index, const ReleasePro
   const std::string* sha = StringMember(*route, "artifact_sha256");
   const Value* bytes = route->Find("bytes");
   const Value* normalized = route->Find("normalized_hashes");
-  invalid(pinned != nullptr && producer != nullptr && *producer == PresentationStaticProducer &&
-          sha != nullptr && *sha == pinned->Sha256 && bytes != nullptr && bytes->IsInteger() &&
+  invalid(pinned != nullptr && producer != nullptr && *producer == VisualProducerId && sha != nullptr &&
+          *sha == pinned->Sha256 && bytes != nullptr && bytes->IsInteger() &&
           bytes->AsInt64() == pinned->Length && normalized != nullptr && normalized->IsArray() &&
           normalized->Items().size() == 1 && normalized->Items()[0].IsString() &&
           MatchesDigest(profile.Compilers.CompactManifestSha256, normalized->Items()[0].AsString()));
@@ -241,7 +242,7 @@ VuldoBytes Compile(VuldoContentContext& context, const std::string& identity) {
     Throw(ErrorKind::FileNotFound, "VULDO_PRESENTATION_MANIFEST_COMPILER_CATALOG_MISSING", catalog_path);
   VuldoCompilerInputs inputs;
   inputs.CatalogText = ReadFileText(catalog_path, kMaxCatalogBytes);
-  const std::vector<Row> rows = CheckCatalog(inputs.CatalogText, profile);
+  const std::vector<Row> rows = LoadCompilerCatalog(inputs.CatalogText, profile);
 
   VuldoRoutingIndexes& indexes = context.RoutingIndexes();
   RequirePinnedIndex(indexes.MainPath(), profile.Content.RoutingIndexSha256, kMainLabel);
@@ -274,6 +275,13 @@ struct Cache {
 }  // namespace
 
 std::string FixedAssetId(std::string_view asset_name) { return Sha256HexLower(asset_name).substr(0, 32); }
+
+std::vector<std::string> WaterFrameGuids() {
+  std::vector<std::string> guids;
+  for (int frame = 0; frame < WaterFrames; ++frame)
+    guids.push_back(FixedAssetId(fmt::format("VULDO_CLASSIC_WATER_FRAME_{:03}", frame)));
+  return guids;
+}
 
 bool SupportsAsset(std::string_view asset_key) { return Normalize(asset_key) == CompatibleAssetKey; }
 
@@ -357,7 +365,7 @@ VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view 
 }
 
 std::vector<VuldoCompilerKey> Keys() {
-  return {{std::string(CompatibleAssetKey), std::string(PresentationStaticProducer), {}}};
+  return {{std::string(CompatibleAssetKey), std::string(VisualProducerId), {}}};
 }
 
 }  // namespace vuldo::VuldoInProcessPresentationManifestCompilerV01

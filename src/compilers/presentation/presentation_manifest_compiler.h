@@ -26,6 +26,8 @@ namespace VuldoInProcessPresentationManifestCompilerV01 {
 
 inline constexpr std::string_view CompatibleAssetKey =
     "Vuldo/ClassicOriginal/Presentation/Data/VULDO_CLASSIC_PRESENTATION_PRISM_ASSET_MANIFEST_V01.json";
+inline constexpr std::string_view VisualProducerId = PresentationStaticProducer;
+using MaterialRow = VuldoPresentationMaterialRowV01;
 inline constexpr std::string_view Schema = "VULDO_CLASSIC_PRESENTATION_PRISM_ASSET_MANIFEST_V01";
 inline constexpr std::string_view ProfileId = "VULDO_CLASSIC_MAP_PRESENTATION_PROFILE_V01";
 inline constexpr std::int32_t DryChasmPaletteIndex = 112;
@@ -34,6 +36,8 @@ inline constexpr std::int32_t WaterFrames = 5;
 
 // The engine ids of the fixed assets: the first 32 hex digits of the SHA-256 of each asset's name.
 std::string FixedAssetId(std::string_view asset_name);
+// The ids of the five water animation frames.
+std::vector<std::string> WaterFrameGuids();
 
 // Backslashes made slashes, surrounding blanks trimmed and leading slashes dropped; then exactly the key.
 bool SupportsAsset(std::string_view asset_key);

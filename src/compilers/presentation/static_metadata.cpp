@@ -35,7 +35,7 @@ std::span<const std::uint8_t> Carried(std::size_t index) {
 }
 
 [[noreturn]] void Fail(std::string_view code, std::string_view key) {
-  Throw(ErrorKind::InvalidOperation, fmt::format("VULDO_PRESENTATION_STATIC_{}:{}", code, key));
+  Throw(ErrorKind::InvalidOperation, fmt::format("{}:{}", code, key));
 }
 
 // The documents of one context that passed their check.
@@ -65,8 +65,9 @@ void CheckDocument(std::string_view asset_key, std::span<const std::uint8_t> byt
                    const ReleaseProfile& profile) {
   const ReleaseProfileDocument* pinned = profile.Compilers.FindDocument(asset_key);
   if (pinned == nullptr || pinned->Length != static_cast<std::int64_t>(bytes.size()))
-    Fail("LENGTH_MISMATCH", asset_key);
-  if (!EqualsIgnoreCase(pinned->Sha256, Sha256HexLower(bytes))) Fail("SHA256_MISMATCH", asset_key);
+    Fail("VULDO_PRESENTATION_STATIC_LENGTH_MISMATCH", asset_key);
+  if (!EqualsIgnoreCase(pinned->Sha256, Sha256HexLower(bytes)))
+    Fail("VULDO_PRESENTATION_STATIC_SHA256_MISMATCH", asset_key);
 }
 
 VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view asset_key) {
@@ -74,7 +75,7 @@ VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view 
   runtime.ValidatedSourceSession()->VerifyStillValid();
   const std::string key = Normalize(asset_key);
   const std::optional<std::size_t> index = Find(key);
-  if (!index) Fail("ASSET_UNSUPPORTED", key);
+  if (!index) Fail("VULDO_PRESENTATION_STATIC_ASSET_UNSUPPORTED", key);
 
   VuldoBytes bytes;
   {

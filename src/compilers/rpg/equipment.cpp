@@ -72,26 +72,26 @@ Value Names(const std::vector<std::string>& names, const std::vector<std::uint8_
   return array;
 }
 
-struct MagicRow {
+struct MagicEffectRow {
   std::int32_t Index;
   std::uint8_t Mapping;
   std::uint8_t MinimumLevel;
   std::uint16_t ValueAddition;
 };
 
-std::vector<MagicRow> ReadMagicRows(const ModuleReader& module, const std::int64_t (&tables)[3]) {
+std::vector<MagicEffectRow> ReadMagicRows(const ModuleReader& module, const std::int64_t (&tables)[3]) {
   const std::vector<std::uint8_t> mapping = module.Slice(tables[0], kMagicRows);
   const std::vector<std::uint8_t> levels = module.Slice(tables[1], kMagicRows);
   const std::vector<std::uint16_t> values = module.ReadWords(tables[2], kMagicRows);
-  std::vector<MagicRow> rows;
+  std::vector<MagicEffectRow> rows;
   for (std::size_t i = 0; i < kMagicRows; ++i)
     rows.push_back({static_cast<std::int32_t>(i), mapping[i], levels[i], values[i]});
   return rows;
 }
 
-Value AuthorityRows(const std::vector<MagicRow>& rows) {
+Value AuthorityRows(const std::vector<MagicEffectRow>& rows) {
   Value array = Value::EmptyArray();
-  for (const MagicRow& row : rows) {
+  for (const MagicEffectRow& row : rows) {
     Value object = Value::EmptyObject();
     object.Add("effect_or_secondary_id", row.Mapping);
     object.Add("index", row.Index);
@@ -102,9 +102,9 @@ Value AuthorityRows(const std::vector<MagicRow>& rows) {
   return Sorted(std::move(array));
 }
 
-Value RoutingRows(const std::vector<MagicRow>& rows, std::string_view family) {
+Value RoutingRows(const std::vector<MagicEffectRow>& rows, std::string_view family) {
   Value array = Value::EmptyArray();
-  for (const MagicRow& row : rows) {
+  for (const MagicEffectRow& row : rows) {
     const bool secondary = row.Mapping == 0xFF;
     Value object = Value::EmptyObject();
     object.Add("direct_original_spell_id", secondary ? Value(nullptr) : Value(row.Mapping));
@@ -247,8 +247,8 @@ void BuildMagicQuality(Value& documents, const ModuleReader& module) {
   Require(sum == 99 && std::all_of(counts.begin(), counts.end(), [](int count) { return count > 0; }),
           "MATERIAL_ROLL_PARTITION_INVALID");
   const std::vector<std::uint16_t> multipliers = module.ReadWords(kMaterialMultipliers, 8);
-  const std::vector<MagicRow> weapon_rows = ReadMagicRows(module, kWeaponMagic);
-  const std::vector<MagicRow> alternate_rows = ReadMagicRows(module, kAlternateMagic);
+  const std::vector<MagicEffectRow> weapon_rows = ReadMagicRows(module, kWeaponMagic);
+  const std::vector<MagicEffectRow> alternate_rows = ReadMagicRows(module, kAlternateMagic);
 
   Value records = Value::EmptyArray();
   for (std::size_t i = 0; i < 8; ++i) {

@@ -137,4 +137,14 @@ void BuildSpellmakerProfile(json::Value& documents, const ModuleReader& module,
                             const std::vector<EffectAuthorityRow>& rows);
 std::int32_t JoinSpellmaker(json::Value& documents, const std::vector<EffectAuthorityRow>& rows);
 
+// The passes over every document. `SanitisePublicPaths` sets the provenance root and makes a private path of
+// the resistance profile's `static_authority` public; `PromoteRuntimeOwners` names the runtimes that own
+// random condition, magic quality and dynamic loot; `RebuildManifest` lists the size and digest of every
+// other document; `RequireNoPrivatePath` fails with "PRIVATE_PATH_REMAINS:" + the pointer of the first string
+// that is still a private path.
+void SanitisePublicPaths(json::Value& document, std::string_view name);
+void PromoteRuntimeOwners(json::Value& document, std::string_view name);
+void RebuildManifest(json::Value& documents);
+void RequireNoPrivatePath(const json::Value& documents);
+
 }  // namespace vuldo::VuldoGlobalRpgTablesV01

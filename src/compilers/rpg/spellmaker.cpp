@@ -12,8 +12,8 @@ namespace {
 
 using json::Value;
 
-constexpr std::string_view kSpellmakerBinding = "EXACT_SUBTYPE_FORMULA_RANGE_ELEMENT_COEFFICIENT_V01";
-constexpr std::string_view kSpellmakerAuthority =
+constexpr std::string_view SpellmakerBinding = "EXACT_SUBTYPE_FORMULA_RANGE_ELEMENT_COEFFICIENT_V01";
+constexpr std::string_view SpellmakerAuthority =
     "The spellmaker tables of the executable: dispatch bytes at module offset 0x40F07, formula routines at "
     "0x411C4, coefficient selectors at 0x40ED5 and triplets at 0x412B7";
 constexpr std::int64_t kFormulaRoutines = 0x411C4;
@@ -26,28 +26,23 @@ constexpr struct {
   std::int64_t Offset;
 } kActors[] = {{"0x24", 0x40DDB}, {"0x22", 0x40DF4}, {"0xE5", 0x40E0D}};
 
-struct SpecialEffect {
-  std::uint8_t Dispatch;
-  std::vector<std::int32_t> Formulas;
+// The effects whose subtypes each price by their own formula, and the dispatch byte each of them must have.
+const std::map<std::int32_t, std::vector<std::int32_t>> SpecialFormulaIds = {
+    {0, {4, 16, 5, 5}},
+    {2, {9, 13, 13}},
+    {6, {13, 13}},
+    {9, std::vector<std::int32_t>(8, 17)},
 };
-const std::map<std::int32_t, SpecialEffect>& SpecialEffects() {
-  static const std::map<std::int32_t, SpecialEffect> effects = {
-      {0, {255, {4, 16, 5, 5}}},
-      {2, {254, {9, 13, 13}}},
-      {6, {0, {13, 13}}},
-      {9, {134, std::vector<std::int32_t>(8, 17)}},
-  };
-  return effects;
-}
+const std::map<std::int32_t, std::uint8_t> SpecialDispatchBytes = {{0, 255}, {2, 254}, {6, 0}, {9, 134}};
 
-std::vector<std::int32_t> FormulaIds(std::int32_t effect, std::uint8_t dispatch, std::size_t subtypes) {
-  const auto special = SpecialEffects().find(effect);
-  if (special != SpecialEffects().end()) {
-    Require(dispatch == special->second.Dispatch, "SPELLMAKER_SPECIAL_DISPATCH_CHANGED:{}:{}", effect,
+std::vector<std::int32_t> SpellmakerFormulaIds(std::int32_t effect, std::uint8_t dispatch,
+                                               std::size_t subtypes) {
+  const auto special = SpecialFormulaIds.find(effect);
+  if (special != SpecialFormulaIds.end()) {
+    Require(dispatch == SpecialDispatchBytes.at(effect), "SPELLMAKER_SPECIAL_DISPATCH_CHANGED:{}:{}", effect,
             dispatch);
-    Require(subtypes == special->second.Formulas.size(), "SPELLMAKER_SPECIAL_FORMULA_COUNT_CHANGED:{}",
-            effect);
-    return special->second.Formulas;
+    Require(subtypes == special->second.size(), "SPELLMAKER_SPECIAL_FORMULA_COUNT_CHANGED:{}", effect);
+    return special->second;
   }
   Require(dispatch >= 1 && dispatch <= 15, "SPELLMAKER_DIRECT_DISPATCH_INVALID:{}:{}", effect, dispatch);
   return std::vector<std::int32_t>(subtypes, dispatch);
@@ -126,7 +121,7 @@ std::int32_t JoinSpellmaker(Value& documents, const std::vector<EffectAuthorityR
             "SPELL_EFFECT_DISPATCH_MISMATCH:{}", i);
 
     const std::size_t n = std::max<std::size_t>(1, row.SubtypeNames.size());
-    const std::vector<std::int32_t> formulas = FormulaIds(row.Id, row.DispatchRaw, n);
+    const std::vector<std::int32_t> formulas = SpellmakerFormulaIds(row.Id, row.DispatchRaw, n);
     const auto templates = Expand(row.DescriptionTemplateIds, n, fmt::format("SPELL_EFFECT_TEMPLATE:{}", i));
     const auto ranges = Expand(row.RangeConstraints, n, fmt::format("SPELL_EFFECT_RANGE:{}", i));
     const auto coefficients = Expand(row.Coefficients, n, fmt::format("SPELL_EFFECT_COEFFICIENT:{}", i));
@@ -152,11 +147,11 @@ std::int32_t JoinSpellmaker(Value& documents, const std::vector<EffectAuthorityR
     }
     record.Set("element_selector_required", row.ElementSelectorRequired);
     record.Set("spellmaker_subtypes", std::move(subtypes));
-    record.Set("spellmaker_product_authority", kSpellmakerAuthority);
+    record.Set("spellmaker_product_authority", SpellmakerAuthority);
     total += n;
   }
   registry.Set("status", "FROZEN_IMPLEMENTED_V02_PRODUCT_SPELLMAKER");
-  registry.Set("spellmaker_product_binding", kSpellmakerBinding);
+  registry.Set("spellmaker_product_binding", SpellmakerBinding);
   return static_cast<std::int32_t>(total);
 }
 

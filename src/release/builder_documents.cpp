@@ -12,6 +12,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
+#include "compilers/loot/loot_graph_compiler.h"
 #include "compilers/presentation/static_metadata.h"
 #include "compilers/router/content_router.h"
 #include "compilers/rpg/global_rpg_compiler.h"
@@ -110,6 +111,9 @@ std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const 
       },
       [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return VuldoInProcessGlobalRpgCompilerV01::Build(inputs);
+      },
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+        return VuldoInProcessLootGraphCompilerV01::Build(inputs);
       },
       [](const VuldoCompilerInputs&, const ReleaseProfile&) {
         return VuldoInProcessPresentationStaticMetadataV01::Build();

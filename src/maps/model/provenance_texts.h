@@ -36,4 +36,9 @@ inline constexpr std::string_view BuildingAccess =
 inline constexpr std::string_view ContactDistance =
     "classic interaction contact distance of 220 units reaches the facade across a partial edge cell";
 
+// The source-reference tags that open the codes of terrain spells: a spell waiting for its cells, and a cell
+// it changed. No colon: the code's own part follows one.
+inline constexpr std::string_view TerrainSpellSelection = "CLASSIC_TERRAIN_SPELL_CELL_SELECTION";
+inline constexpr std::string_view TerrainSpellCellChange = "CLASSIC_TERRAIN_SPELL_VOXEL_CHANGE";
+
 }  // namespace vuldo::MapProvenanceTexts

@@ -1,0 +1,46 @@
+// The pregame load menu, and the focus border that shows the focused control.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/screen_context.h"
+
+namespace vuldo {
+
+struct VuldoClassicLoadMenuV01 {
+  std::vector<std::string> SlotLabels;
+  // −1 for none.
+  std::int32_t SelectedSlot = -1;
+  std::string PrimaryLabel;
+  std::string SecondaryLabel;
+  std::string LeftFooter;
+  bool ShowDelete = false;
+  bool DeletePending = false;
+  std::string DeleteEntry;
+  bool DeleteRejected = false;
+};
+
+namespace VuldoClassicBasicScreensV01 {
+
+inline constexpr VuldoColor32 SheetText{199, 199, 199, 255};
+inline constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+inline constexpr VuldoColor32 FocusHighlight{255, 210, 80, 255};
+inline constexpr VuldoNativeRectV01 LoadMenuDeleteRectangle{158, 169, 59, 24};
+
+// LOADSAVE with up to ten slot labels, then the delete prompt or the footer and the buttons' labels.
+void ComposeLoadMenu(VuldoClassicScreenContextV01& context, const VuldoClassicLoadMenuV01& menu);
+// The focus border around a rectangle: top row, bottom row, left column, right column.
+void HighlightControl(VuldoClassicScreenContextV01& context, const VuldoNativeRectV01& rect);
+// Each line-feed separated line centred on x, without shadow, `LineHeight` apart.
+void DrawCenteredLines(VuldoClassicLogicalCanvasV01& canvas, const VuldoClassicBitmapFontV01& font,
+                       std::string_view text, std::int32_t center_x, std::int32_t y,
+                       const VuldoColor32& color);
+inline std::int32_t CenteredTextOrigin(const VuldoNativeRectV01& rect, std::int32_t text_width) {
+  return rect.X + (rect.Width - text_width) / 2;
+}
+
+}  // namespace VuldoClassicBasicScreensV01
+}  // namespace vuldo

@@ -10,9 +10,9 @@
 // build for the life of the context: the inputs are pinned, so any valid session of the context gives the
 // same set.
 //
-// The compiler is also the entry through which the router reaches the loot documents and the citizen
-// dialogue catalog, offered the key in that order. Every failure of its own is an invalid-operation error
-// "VULDO_R35_GLOBAL_RPG_" + code; the session's errors pass through.
+// The compiler is also the entry through which the router reaches the population documents, the loot
+// documents and the citizen dialogue catalog, offered the key in that order. Every failure of its own is an
+// invalid-operation error "VULDO_R35_GLOBAL_RPG_" + code; the session's errors pass through.
 #pragma once
 
 #include <array>

@@ -229,6 +229,7 @@ struct PopulationInputs {
     const std::string catalog = VuldoPopulationFrameCatalogV01::Write(Frames);
     profile.Compilers.FrameCatalogSha256 = Sha256HexLower(catalog);
     profile.Compilers.FrameCatalogLines = static_cast<std::int32_t>(Frames.size() + 1);
+    profile.Compilers.StartingDungeonContainers = 15;
     return profile;
   }
 };

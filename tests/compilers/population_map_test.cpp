@@ -84,7 +84,11 @@ TEST(PopulationMap, ReconcilesTheFifteenContainers) {
 
   PopulationInputs fourteen;
   fourteen.Package.Find("loot_anchors")->Items().pop_back();
-  EXPECT_VULDO_ERROR(Build(fourteen.Inputs()), ErrorKind::InvalidData, "POPULATION_CONTAINER_COUNT_CHANGED");
+  const VuldoCompilerOutput fewer = Build(fourteen.Inputs());
+  EXPECT_EQ(fewer.Figures.StartingDungeonContainers, 14);
+  EXPECT_NO_THROW(testing::Population::CheckMeasurements(output, fourteen.Profile()));
+  EXPECT_VULDO_ERROR(testing::Population::CheckMeasurements(fewer, fourteen.Profile()),
+                     ErrorKind::InvalidData, "POPULATION_CONTAINER_COUNT_CHANGED");
 }
 
 TEST(PopulationMap, ResolvesTheKeyInThePackageButNotInTheFixedItemDocument) {

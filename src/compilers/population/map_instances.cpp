@@ -11,7 +11,6 @@
 namespace vuldo::VuldoInProcessPopulationGraphCompilerV01 {
 namespace {
 
-constexpr std::size_t kContainers = 15;
 constexpr std::string_view kActorClause =
     "exact INF *ITEM entity-index/asset crosswalk plus accepted P2.7 VULDO.EXE creature table";
 constexpr std::string_view kContainerClause =
@@ -208,7 +207,6 @@ json::Value BuildActorInstanceRegistry(const json::Value& actor_instances) {
 }
 
 void ReconcileContainers(json::Value& container_instances) {
-  RequireData(container_instances.Items().size() == kContainers, "POPULATION_CONTAINER_COUNT_CHANGED");
   for (json::Value& container : container_instances.Items()) {
     RequireObject(&container, "POPULATION_CONTAINER_INVALID");
     container.Set("inventory_backend", "CANONICAL_DETERMINISTIC_LOOT_RUNTIME_V02");

@@ -71,7 +71,7 @@ std::string RequireMapId(const json::Value& package) {
 std::map<std::string, VuldoBytes> BuildDocuments(const PopulationSources& sources,
                                                  std::string_view package_json,
                                                  std::span<const std::uint8_t> rand_dat,
-                                                 std::string_view palette_sha256) {
+                                                 std::string_view palette_sha256, ManifestCounts& counts) {
   const json::Value actor_templates = BuildActorTemplateRegistry(sources);
   const std::string map_id = RequireMapId(sources.Package);
   const std::vector<json::Value> creatures = ActorCreatureRecords(actor_templates);
@@ -158,12 +158,12 @@ std::map<std::string, VuldoBytes> BuildDocuments(const PopulationSources& source
   // The containers as reconciled, in their own document and in the package.
   documents["Data/STARTING_DUNGEON_NORMALIZED_CONTAINER_INSTANCES_V01.json"] = InstanceDocument(
       "VULDO_NORMALIZED_CONTAINER_INSTANCE_SCHEMA_V01", map_id, {{"container_instances", &containers}});
-  const ManifestCounts counts{.ActorInstances = Size(actors),
-                              .EntityInstances = Size(entities),
-                              .ContainerInstances = Size(containers),
-                              .FixedItems = Size(fixed_items),
-                              .ItemRecords = static_cast<std::int32_t>(items.size()),
-                              .AnimationRecords = static_cast<std::int32_t>(animations.size())};
+  counts = ManifestCounts{.ActorInstances = Size(actors),
+                          .EntityInstances = Size(entities),
+                          .ContainerInstances = Size(containers),
+                          .FixedItems = Size(fixed_items),
+                          .ItemRecords = static_cast<std::int32_t>(items.size()),
+                          .AnimationRecords = static_cast<std::int32_t>(animations.size())};
   documents["Data/STARTING_DUNGEON_NORMALIZED_FIXED_CONTENT_V01.json"] = std::move(fixed);
   documents["Data/STARTING_DUNGEON_NORMALIZED_POPULATION_V01.json"] = std::move(population);
   documents["Profiles/VULDO_MOVEMENT_KINEMATICS_PROFILE_V01.json"] = BuildMovementProfile();
@@ -235,6 +235,7 @@ VuldoCompilerOutput BuildAllPayloads(VuldoContentContext& context, Cache& cache,
   for (const std::string& name : HumanoidComponentFiles()) AddFile(inputs, provider, name);
   CheckSources(inputs, context.Profile());
   VuldoCompilerOutput output = Build(inputs);
+  CheckMeasurements(output, context.Profile());
   VerifySourceBoundary(context);
   return output;
 }
@@ -259,8 +260,9 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
                                   .Package = std::move(package),
                                   .Inputs = &inputs};
   const std::string palette_sha256 = Digest(inputs, PaletteFile);
+  ManifestCounts counts;
   std::map<std::string, VuldoBytes> documents =
-      BuildDocuments(sources, inputs.PackageJson, rand_dat, palette_sha256);
+      BuildDocuments(sources, inputs.PackageJson, rand_dat, palette_sha256, counts);
   RequireData(documents.size() == ContractRelativePaths.size(), "POPULATION_DOCUMENT_COUNT_CHANGED:{}",
               documents.size());
   VuldoCompilerOutput output;
@@ -275,6 +277,7 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
       std::span<const std::uint8_t>(rand_dat).first(static_cast<std::size_t>(RandSelectorLength)));
   output.Figures.FrameCatalogSha256 = Sha256HexLower(inputs.CatalogText);
   output.Figures.FrameCatalogLines = catalog.Lines;
+  output.Figures.StartingDungeonContainers = counts.ContainerInstances;
   return output;
 }
 
@@ -301,6 +304,12 @@ void CheckSources(const VuldoCompilerInputs& inputs, const ReleaseProfile& profi
           MatchesDigest(pins.RandSelectorSha256, Sha256HexLower(std::span<const std::uint8_t>(rand_dat).first(
                                                      static_cast<std::size_t>(RandSelectorLength)))),
       "POPULATION_RAND_IDENTITY_MISMATCH");
+}
+
+void CheckMeasurements(const VuldoCompilerOutput& output, const ReleaseProfile& profile) {
+  const std::optional<std::int32_t>& pinned = profile.Compilers.StartingDungeonContainers;
+  RequireData(pinned.has_value() && output.Figures.StartingDungeonContainers == pinned,
+              "POPULATION_CONTAINER_COUNT_CHANGED");
 }
 
 void SetMapProductSource(VuldoContentContext& context, VuldoPopulationMapProductSource source) {

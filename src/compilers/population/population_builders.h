@@ -64,6 +64,7 @@ void AttachLevelSelectors(json::Value& registry, std::span<const std::uint8_t> r
 json::Value BuildPopulationBase(const json::Value& package, std::string_view map_id);
 json::Value BuildFixedBase(const json::Value& package, std::string_view map_id);
 json::Value BuildActorInstanceRegistry(const json::Value& actor_instances);
+// How many containers there are is a measurement of the copy; `CheckMeasurements` holds it to the profile.
 void ReconcileContainers(json::Value& container_instances);
 struct KeyTrigger {
   std::int32_t OriginalId = 0;

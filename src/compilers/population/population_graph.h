@@ -152,10 +152,11 @@ std::vector<VuldoCompilerKey> Keys();
 
 // All 33 documents in the order of `ContractRelativePaths`, from the inputs' module, PAL.COL, RAND.DAT and
 // humanoid CFA files, the frame catalog text and the starting dungeon's package JSON. It measures the digests
-// of PAL.COL, RAND.DAT whole and its level selectors, and the catalog's digest and lines. The shape checks:
-// the module's length ("POPULATION_KVD_MODULE_IDENTITY_MISMATCH"), PAL.COL's ("..._PALETTE_IDENTITY_...") and
-// RAND.DAT's ("..._RAND_IDENTITY_..."), a package object ("POPULATION_STARTING_DUNGEON_JSON_INVALID") of the
-// starting dungeon ("POPULATION_MAP_IDENTITY_MISSING", "POPULATION_MAP_ID_CHANGED"), and each builder's own.
+// of PAL.COL, RAND.DAT whole and its level selectors, the catalog's digest and lines, and the starting
+// dungeon's containers. The shape checks: the module's length ("POPULATION_KVD_MODULE_IDENTITY_MISMATCH"),
+// PAL.COL's ("..._PALETTE_IDENTITY_...") and RAND.DAT's ("..._RAND_IDENTITY_..."), a package object
+// ("POPULATION_STARTING_DUNGEON_JSON_INVALID") of the starting dungeon ("POPULATION_MAP_IDENTITY_MISSING",
+// "POPULATION_MAP_ID_CHANGED"), and each builder's own.
 VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs);
 
 // Holds the inputs to the profile, in this order: PAL.COL ("POPULATION_PALETTE_IDENTITY_MISMATCH"), the
@@ -163,6 +164,10 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs);
 // ("POPULATION_FRAME_METADATA_IDENTITY_MISMATCH") and lines ("POPULATION_FRAME_METADATA_SHAPE_CHANGED"), and
 // RAND.DAT's two digests ("POPULATION_RAND_IDENTITY_MISMATCH"). An absent measurement never matches.
 void CheckSources(const VuldoCompilerInputs& inputs, const ReleaseProfile& profile);
+
+// Holds the build's measurements to the profile: the starting dungeon's containers
+// ("POPULATION_CONTAINER_COUNT_CHANGED").
+void CheckMeasurements(const VuldoCompilerOutput& output, const ReleaseProfile& profile);
 
 // Where the context learns the active map product; activation sets it.
 void SetMapProductSource(VuldoContentContext& context, VuldoPopulationMapProductSource source);

@@ -22,6 +22,12 @@ const std::string kLoadouts = "StreamingAssets/VuldoGameStartV01/VULDO_STARTING_
 const std::string kWorld =
     "GameStart/ClassicOriginal/Resources/VuldoClassicUI/VULDO_WORLD_LOCATION_REGISTRY_V02.json";
 
+const std::string kManifest =
+    "Vuldo/ClassicOriginal/Presentation/Data/VULDO_CLASSIC_PRESENTATION_PRISM_ASSET_MANIFEST_V01.json";
+const std::string kCamera =
+    "Vuldo/ClassicOriginal/Presentation/Profiles/VULDO_CLASSIC_CAMERA_PROFILE_V01.json";
+const std::string kRaces = "StreamingAssets/VuldoGlobalRpgV01/VULDO_RACE_REGISTRY_V01.json";
+
 std::string Text(const VuldoBytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST(ContentRouter, RoutesAKeyOnlyUnderTheProducerThatOwnsIt) {
@@ -37,6 +43,12 @@ TEST(ContentRouter, RoutesAKeyOnlyUnderTheProducerThatOwnsIt) {
       {"GAME_START_AUTHORITY_GRAPH_V01", " " + kLoadouts, true},
       {"GLOBAL_RPG_AUTHORITY_GRAPH_V01", kLoadouts, false},
       {"GAME_START_AUTHORITY_GRAPH_V01", kWorld, false},
+      {"PRESENTATION_STATIC_GRAPH_V01", "/" + kManifest, true},
+      {"presentation_static_graph_v01", kCamera, true},
+      {"GLOBAL_RPG_AUTHORITY_GRAPH_V01", kCamera, false},
+      {"GLOBAL_RPG_AUTHORITY_GRAPH_V01", kRaces, true},
+      {"GLOBAL_RPG_AUTHORITY_GRAPH_V01", "\\" + kRaces, false},
+      {"PRESENTATION_STATIC_GRAPH_V01", kRaces, false},
       {"", "", false},
   };
   for (const auto& c : cases) {

@@ -42,7 +42,7 @@ std::string ModuleRange(std::int64_t first, std::int64_t last) {
 }
 
 // Each rule is cited by the module bytes that it reads.
-json::Value SourceRanges() {
+json::Value HumanoidSourceRanges() {
   json::Value ranges = json::Value::EmptyObject();
   ranges.Add("body_selector", ModuleRange(0x4239A, 0x423B5));
   ranges.Add("shield_selector", ModuleRange(0x42411, 0x42499));
@@ -117,7 +117,7 @@ json::Value BuildHumanoidResolver(const PopulationSources& sources) {
   resolver.Add("original_class_codes", std::move(class_codes));
   resolver.Add("body_tokens", Strings(kBodyTokens));
   resolver.Add("selector_precedence", SelectorPrecedence());
-  resolver.Add("source_ranges", SourceRanges());
+  resolver.Add("source_ranges", HumanoidSourceRanges());
   resolver.Add("authority_status", "EXACT_UNPACKED_KVD_SELECTOR_SEMANTICS");
   resolver.Add("runtime_owner", "Mivolund.Foundation.Population.VuldoHumanoidPresentationResolverV01");
   resolver.Add("unresolved", json::Value::EmptyArray());

@@ -26,8 +26,6 @@ namespace {
 // The frame catalog is a few hundred kilobytes; anything far beyond is not one.
 constexpr std::uint64_t kCatalogLimit = std::uint64_t{64} << 20;
 
-std::string Path(std::string_view relative) { return std::string(relative); }
-
 json::Value InstanceDocument(std::string_view schema, std::string_view map_id,
                              std::initializer_list<std::pair<const char*, const json::Value*>> arrays) {
   json::Value document = json::Value::EmptyObject();
@@ -68,10 +66,11 @@ std::string RequireMapId(const json::Value& package) {
 }
 
 // The documents of one build by path, built in the order that their copies depend on.
-std::map<std::string, VuldoBytes> BuildDocuments(const PopulationSources& sources,
-                                                 std::string_view package_json,
-                                                 std::span<const std::uint8_t> rand_dat,
-                                                 std::string_view palette_sha256, ManifestCounts& counts) {
+std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSources& sources,
+                                                           std::string_view package_json,
+                                                           std::span<const std::uint8_t> rand_dat,
+                                                           std::string_view palette_sha256,
+                                                           ManifestCounts& counts) {
   const json::Value actor_templates = BuildActorTemplateRegistry(sources);
   const std::string map_id = RequireMapId(sources.Package);
   const std::vector<json::Value> creatures = ActorCreatureRecords(actor_templates);
@@ -176,7 +175,7 @@ std::map<std::string, VuldoBytes> BuildDocuments(const PopulationSources& source
       .FixedContentSha256 =
           Sha256HexLower(written.at("Data/STARTING_DUNGEON_NORMALIZED_FIXED_CONTENT_V01.json")),
       .PaletteSha256 = std::string(palette_sha256)};
-  written[Path(ContractRelativePaths.front())] =
+  written[std::string(ContractRelativePaths.front())] =
       Pretty(BuildManifest(map_id, counts, sources.Frames, lineage));
   return written;
 }
@@ -188,7 +187,7 @@ std::string Digest(const VuldoCompilerInputs& inputs, std::string_view name) {
 
 // The built documents of one session, kept in the content context, and the source of the active map product.
 struct Cache {
-  std::mutex Gate;
+  std::mutex BuildGate;
   VuldoPopulationMapProductSource MapProducts;
   std::string SourceIdentity;
   std::shared_ptr<const VuldoCompilerOutput> Payloads;
@@ -262,7 +261,7 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
   const std::string palette_sha256 = Digest(inputs, PaletteFile);
   ManifestCounts counts;
   std::map<std::string, VuldoBytes> documents =
-      BuildDocuments(sources, inputs.PackageJson, rand_dat, palette_sha256, counts);
+      BuildPopulationDocuments(sources, inputs.PackageJson, rand_dat, palette_sha256, counts);
   RequireData(documents.size() == ContractRelativePaths.size(), "POPULATION_DOCUMENT_COUNT_CHANGED:{}",
               documents.size());
   VuldoCompilerOutput output;
@@ -314,7 +313,7 @@ void CheckMeasurements(const VuldoCompilerOutput& output, const ReleaseProfile& 
 
 void SetMapProductSource(VuldoContentContext& context, VuldoPopulationMapProductSource source) {
   Cache& cache = context.Slot<Cache>();
-  const std::lock_guard lock(cache.Gate);
+  const std::lock_guard lock(cache.BuildGate);
   cache.MapProducts = std::move(source);
 }
 
@@ -326,7 +325,7 @@ VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view 
   const std::string identity = runtime.SourceSessionIdentity();
 
   Cache& cache = context.Slot<Cache>();
-  const std::lock_guard lock(cache.Gate);
+  const std::lock_guard lock(cache.BuildGate);
   if (cache.Payloads == nullptr || cache.SourceIdentity != identity) {
     auto payloads = std::make_shared<const VuldoCompilerOutput>(BuildAllPayloads(context, cache, identity));
     cache.Payloads = std::move(payloads);

@@ -41,4 +41,9 @@ inline constexpr std::string_view ContactDistance =
 inline constexpr std::string_view TerrainSpellSelection = "CLASSIC_TERRAIN_SPELL_CELL_SELECTION";
 inline constexpr std::string_view TerrainSpellCellChange = "CLASSIC_TERRAIN_SPELL_VOXEL_CHANGE";
 
+// Follows the authority of every stair of a multi-level classic map: the classic rule that consumes its wall.
+inline constexpr std::string_view SpecialWallLevelChange =
+    "|classic special wall: forward movement into a faced MAP1 wall bound to *LEVELUP or *LEVELDOWN changes "
+    "the level, refused past the first and the last level";
+
 }  // namespace vuldo::MapProvenanceTexts

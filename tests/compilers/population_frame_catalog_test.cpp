@@ -102,6 +102,15 @@ TEST(PopulationFrameCatalog, NamesTheFolderOfEachOwner) {
   }
   EXPECT_VULDO_ERROR(Catalog::OwnerFolder('A', "VULDO-ACTOR-ANIMATION-DRAGON-V01"), ErrorKind::Argument,
                      "ARGUMENT_INVALID");
+  EXPECT_EQ(
+      Catalog::FrameAssetPath('A', "VULDO-ACTOR-ANIMATION-SNOW_WOLF-V01", "SNOWWOLF3", "0123456789abcdef", 7),
+      "Assets/Vuldo/ClassicOriginal/Population/Textures/Actors/Snow_Wolf/"
+      "SNOWWOLF3__texture-v2-0123456789abcdef__frame007.png");
+  EXPECT_EQ(Catalog::FrameAssetPath('F', "GUARD2M.IMG", "GUARD2M", "fedcba9876543210", std::nullopt),
+            "Assets/Vuldo/ClassicOriginal/Population/Textures/Npcs/Fixed/GUARD2M/"
+            "GUARD2M__texture-v2-fedcba9876543210.png");
+  EXPECT_VULDO_ERROR(Catalog::FrameAssetPath('F', "GUARD2M.IMG", "GUARD2M", "FEDCBA9876543210", std::nullopt),
+                     ErrorKind::Argument, "ARGUMENT_INVALID");
 }
 
 }  // namespace

@@ -64,6 +64,20 @@ std::string VuldoPopulationFrameCatalogV01::OwnerFolder(char kind, std::string_v
   return {};
 }
 
+std::string VuldoPopulationFrameCatalogV01::FrameAssetPath(char kind, std::string_view owner,
+                                                           std::string_view source_stem,
+                                                           std::string_view texture_hash,
+                                                           std::optional<std::int32_t> frame_index) {
+  RequireArgument(texture_hash.size() == 16 &&
+                      std::all_of(texture_hash.begin(), texture_hash.end(),
+                                  [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }),
+                  "textureHash");
+  std::string path = fmt::format("{}{}/{}__texture-v2-{}", FrameAssetRoot, OwnerFolder(kind, owner),
+                                 source_stem, texture_hash);
+  if (frame_index) path += fmt::format("__frame{:03}", *frame_index);
+  return path + ".png";
+}
+
 VuldoPopulationFrameTextV01 VuldoPopulationFrameCatalogV01::Parse(std::string_view text) {
   RequireData(IsValidUtf8(text), "POPULATION_FRAME_METADATA_ENCODING_INVALID");
   const std::vector<std::string_view> lines = Split(text, '\n', SplitOptions::RemoveEmpty);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,13 @@ inline constexpr std::string_view Kinds = "AHFCGI";
 // Components/01AXE", "Npcs/Fixed/BARTEND", "Npcs/GeneratedCitizens/FMGEN01", "Npcs/Guards/GUARD01",
 // "Items/KEY"). Argument "owner" for an owner that the kind does not know.
 std::string OwnerFolder(char kind, std::string_view owner);
+
+// The engine path of one frame's texture: `FrameAssetRoot`, the owner's folder, "/", the stem of the classic
+// file the frame was cut from, "__texture-v2-", the texture's 16 lower-case hex digits, then for a source of
+// several frames "__frame" and the index in three digits, and ".png". Argument "textureHash" for another
+// hash.
+std::string FrameAssetPath(char kind, std::string_view owner, std::string_view source_stem,
+                           std::string_view texture_hash, std::optional<std::int32_t> frame_index);
 
 // The rows of a catalog text. Empty lines are skipped; the first line must be the header
 // ("POPULATION_FRAME_METADATA_SHAPE_CHANGED"), the text valid UTF-8

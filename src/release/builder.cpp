@@ -21,6 +21,7 @@ std::vector<VuldoReleaseStep> Steps() {
       {"recipe", steps::ExpandRecipe},
       {"named files", steps::RequireNamedFiles},
       {"pictures", steps::MeasurePictures},
+      {"catalogs", steps::WriteCatalogs},
       {"documents", steps::BuildDocuments},
       {"validation manifest", steps::WriteValidationManifest},
       {"indexes", steps::WriteIndexes},

@@ -13,6 +13,7 @@
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
 #include "compilers/loot/loot_graph_compiler.h"
+#include "compilers/presentation/presentation_manifest_compiler.h"
 #include "compilers/presentation/static_metadata.h"
 #include "compilers/router/content_router.h"
 #include "compilers/rpg/global_rpg_compiler.h"
@@ -66,6 +67,9 @@ VuldoCompilerInputs Inputs(const VuldoReleaseDraft& draft, const std::vector<Vul
   VuldoCompilerInputs inputs;
   inputs.Module = draft.UnpackedExecutable;
   inputs.PackageJson = draft.StartingDungeonPackageJson;
+  if (const auto catalog = draft.Files.find(std::string(VuldoPresentationMaterialCatalogV01::RelativePath));
+      catalog != draft.Files.end())
+    inputs.CatalogText.assign(catalog->second.begin(), catalog->second.end());
   for (const VuldoCompilerKey& key : keys) {
     for (const std::string& name : key.ClassicFiles) {
       if (inputs.Files.contains(name)) continue;
@@ -117,6 +121,9 @@ std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const 
       },
       [](const VuldoCompilerInputs&, const ReleaseProfile&) {
         return VuldoInProcessPresentationStaticMetadataV01::Build();
+      },
+      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+        return VuldoInProcessPresentationManifestCompilerV01::Build(inputs);
       },
   };
 }

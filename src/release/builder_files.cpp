@@ -7,6 +7,7 @@
 #include "base/text/strings.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "release/builder_steps.h"
+#include "release/catalogs.h"
 #include "release/measure.h"
 #include "release/recipe.h"
 #include "source/archive/file_provider.h"
@@ -120,6 +121,8 @@ void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContex
 void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   auto expansion =
       std::make_shared<VuldoReleaseRecipeExpansion>(ExpandReleaseRecipe(*draft.Session, ReleaseRecipe()));
+  PlanSupplementalRoutes(*draft.Session, *expansion);
+  expansion->Materials = PlanMaterialCatalog(*draft.Session, *expansion);
   draft.MissingFiles.insert(draft.MissingFiles.end(), expansion->MissingFiles.begin(),
                             expansion->MissingFiles.end());
   for (const std::string& line : expansion->Skipped) LogInformation("RELEASE_RECIPE_SKIPPED: " + line);
@@ -134,6 +137,15 @@ void MeasurePictures(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& co
       *draft.Session, *draft.Expansion, context.Workers, context.Cancellation, progress));
   for (const std::string& line : measurements->Skipped) LogInformation("RELEASE_PICTURE_SKIPPED: " + line);
   draft.Measurements = std::move(measurements);
+}
+
+void WriteCatalogs(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  VuldoReleaseFileDigests digests(*draft.Session);
+  const VuldoReleaseMaterialCatalog materials =
+      WriteMaterialCatalog(draft.Expansion->Materials, *draft.Measurements, digests);
+  draft.AddFile(std::string(VuldoPresentationMaterialCatalogV01::RelativePath),
+                VuldoBytes(materials.Text.begin(), materials.Text.end()));
+  draft.Profile.Presentation.SupplementalRoutes = SupplementalRouteDigests(*draft.Measurements, digests);
 }
 
 void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {

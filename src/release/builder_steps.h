@@ -11,12 +11,14 @@ void MeasureFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& conte
 void RecoverInfKey(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The starting dungeon's product, built from the digests just measured; its package JSON is kept.
 void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
-// The asset recipe against the copy; its missing files join the list.
+// The asset recipe against the copy, with the catalogs' pictures; its missing files join the list.
 void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // Fails once with every named file that the copy lacks.
 void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // Every picture of the recipe, one file a task.
 void MeasurePictures(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The material catalog and the wilderness-interior routes' digests, from the measured pictures.
+void WriteCatalogs(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // Every compiler's documents, their measured rows and figures, and their routes.
 void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The source validation manifest of the three signed films.

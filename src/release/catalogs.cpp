@@ -179,16 +179,6 @@ VuldoReleaseMaterialCatalog WriteMaterialCatalog(const std::vector<VuldoReleaseM
   return catalog;
 }
 
-void RecordMaterialCatalog(const VuldoReleaseMaterialCatalog& catalog, ReleaseProfileCompilers& profile) {
-  profile.MaterialCatalogSha256 = Sha256HexLower(catalog.Text);
-  profile.MaterialCatalogLength = static_cast<std::int64_t>(catalog.Text.size());
-  profile.MaterialCatalogRows = static_cast<std::int32_t>(catalog.Rows.size());
-  profile.MaterialAtlasRows = static_cast<std::int32_t>(std::ranges::count_if(
-      catalog.Rows, [](const auto& row) { return row.AssetKey.starts_with(Catalog::AtlasPrefix); }));
-  profile.MaterialPresentationRows = *profile.MaterialCatalogRows - *profile.MaterialAtlasRows;
-  profile.MaterialSourceMembers = catalog.SourceMembers;
-}
-
 void PlanSupplementalRoutes(const IVuldoSourceSession& session, VuldoReleaseRecipeExpansion& expansion) {
   namespace Routes = VuldoSupplementalMaterialRoutesV01;
   std::map<std::string, std::vector<const Routes::FixedRoute*>> files;

@@ -35,19 +35,6 @@ class VuldoReleaseFileDigests {
   std::map<std::string, std::string, std::less<>> digests_;
 };
 
-// One row of the material catalog before its pictures are measured.
-struct VuldoReleaseMaterialEntry {
-  // "FILE#frame:n".
-  std::string TextureIdentity;
-  // "OPAQUE" or "INDEX_0_BINARY_CUTOUT".
-  std::string TransparencyMode;
-  std::string AssetKey;
-  std::string SourceMember;
-  std::int32_t Frame = 0;
-
-  bool operator==(const VuldoReleaseMaterialEntry&) const = default;
-};
-
 // "Vuldo/ClassicOriginal/Atlas/Textures/T_" + stem + "_" + extension + "_FRAME_" + frame, then
 // "__OPAQUE.png" or "__CUTOUT_INDEX_0.png" by the mode.
 std::string MaterialCatalogKey(std::string_view file, std::int32_t frame, std::string_view mode);
@@ -66,13 +53,11 @@ struct VuldoReleaseMaterialCatalog {
 };
 
 // The catalog of the planned rows whose frame was measured (a map info may name frames a file lacks). The
-// texture and material ids are the two halves of the SHA-256 of the row's key.
+// texture and material ids are the two halves of the SHA-256 of the row's key. The presentation manifest's
+// compiler measures the text for the profile.
 VuldoReleaseMaterialCatalog WriteMaterialCatalog(const std::vector<VuldoReleaseMaterialEntry>& entries,
                                                  const VuldoReleaseMeasurements& measurements,
                                                  VuldoReleaseFileDigests& digests);
-
-// The catalog's digest, length and counts in the profile.
-void RecordMaterialCatalog(const VuldoReleaseMaterialCatalog& catalog, ReleaseProfileCompilers& profile);
 
 // Adds the twenty wilderness-interior frames to `expansion`, as named opaque pictures.
 void PlanSupplementalRoutes(const IVuldoSourceSession& session, VuldoReleaseRecipeExpansion& expansion);

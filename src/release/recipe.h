@@ -111,8 +111,23 @@ struct VuldoReleaseRawFile {
   bool operator==(const VuldoReleaseRawFile&) const = default;
 };
 
+// One row of the material catalog before its pictures are measured.
+struct VuldoReleaseMaterialEntry {
+  // "FILE#frame:n".
+  std::string TextureIdentity;
+  // "OPAQUE" or "INDEX_0_BINARY_CUTOUT".
+  std::string TransparencyMode;
+  std::string AssetKey;
+  std::string SourceMember;
+  std::int32_t Frame = 0;
+
+  bool operator==(const VuldoReleaseMaterialEntry&) const = default;
+};
+
 struct VuldoReleaseRecipeExpansion {
   std::vector<VuldoReleasePictureFile> Pictures;
+  // The material catalog's rows, whose frames are among `Pictures`.
+  std::vector<VuldoReleaseMaterialEntry> Materials;
   std::vector<VuldoReleaseRawFile> RawFiles;
   // Named files that the copy lacks, sorted, without repeats.
   std::vector<std::string> MissingFiles;

@@ -123,15 +123,6 @@ TEST(MaterialCatalog, WritesTheMeasuredRowsWithTheirFileAndPngDigests) {
   EXPECT_EQ(tree.MaterialGuid, Sha256HexLower(key).substr(32));
   EXPECT_EQ(catalog.SourceMembers, 3);
   EXPECT_EQ(VuldoPresentationMaterialCatalogV01::Parse(catalog.Text), catalog.Rows);
-
-  ReleaseProfileCompilers profile;
-  RecordMaterialCatalog(catalog, profile);
-  EXPECT_EQ(profile.MaterialCatalogRows, 8);
-  EXPECT_EQ(profile.MaterialAtlasRows, 8);
-  EXPECT_EQ(profile.MaterialPresentationRows, 0);
-  EXPECT_EQ(profile.MaterialSourceMembers, 3);
-  EXPECT_EQ(profile.MaterialCatalogLength, static_cast<std::int64_t>(catalog.Text.size()));
-  EXPECT_EQ(profile.MaterialCatalogSha256, Sha256HexLower(catalog.Text));
 }
 
 TEST(SupplementalRoutes, DigestsComeFromTheFileAndTheMeasuredPng) {

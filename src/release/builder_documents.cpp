@@ -13,6 +13,8 @@
 #include "compilers/game_start/game_start_compiler.h"
 #include "compilers/items/item_definition_registry.h"
 #include "compilers/loot/loot_graph_compiler.h"
+#include "compilers/population/frame_catalog.h"
+#include "compilers/population/population_graph.h"
 #include "compilers/presentation/presentation_manifest_compiler.h"
 #include "compilers/presentation/static_metadata.h"
 #include "compilers/router/content_router.h"
@@ -67,9 +69,6 @@ VuldoCompilerInputs Inputs(const VuldoReleaseDraft& draft, const std::vector<Vul
   VuldoCompilerInputs inputs;
   inputs.Module = draft.UnpackedExecutable;
   inputs.PackageJson = draft.StartingDungeonPackageJson;
-  if (const auto catalog = draft.Files.find(std::string(VuldoPresentationMaterialCatalogV01::RelativePath));
-      catalog != draft.Files.end())
-    inputs.CatalogText.assign(catalog->second.begin(), catalog->second.end());
   for (const VuldoCompilerKey& key : keys) {
     for (const std::string& name : key.ClassicFiles) {
       if (inputs.Files.contains(name)) continue;
@@ -91,16 +90,22 @@ void MergeFigures(ReleaseProfileCompilers& compilers, const ReleaseProfileCompil
   compilers = json::FromTree<ReleaseProfileCompilers>(merged);
 }
 
-// The builds in the order of their documents; each is given the inputs of every key.
-std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const ReleaseProfile&)>> Builds() {
+// One compiler's build, and the catalog of the pack that it reads, if any.
+struct DocumentBuild {
+  std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const ReleaseProfile&)> Run;
+  std::string_view Catalog;
+};
+
+// The builds in the order of their documents; each is given the inputs of every key, and its own catalog.
+std::vector<DocumentBuild> Builds() {
   return {
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return Router::BuildWorldLocations(inputs);
-      },
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+      }},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return VuldoInProcessGameStartCompilerV01::Build(inputs);
-      },
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile& profile) {
+      }},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile& profile) {
         RequireData(inputs.Module != nullptr && profile.Executable.UnpackedSha256.has_value(),
                     "RELEASE_DOCUMENT_INPUT_MISSING:KVD.EXE");
         VuldoCompilerOutput output;
@@ -109,22 +114,27 @@ std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const 
         output.Add(std::string(VuldoItemDefinitionRegistryV01::ItemDefinitionKey), bytes);
         output.Add(std::string(VuldoItemDefinitionRegistryV01::PopulationItemDefinitionKey), bytes);
         return output;
-      },
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+      }},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return VuldoInProcessCitizenDialogueCompilerV01::Build(inputs);
-      },
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+      }},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return VuldoInProcessGlobalRpgCompilerV01::Build(inputs);
-      },
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+      }},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
         return VuldoInProcessLootGraphCompilerV01::Build(inputs);
-      },
-      [](const VuldoCompilerInputs&, const ReleaseProfile&) {
+      }},
+      {[](const VuldoCompilerInputs&, const ReleaseProfile&) {
         return VuldoInProcessPresentationStaticMetadataV01::Build();
-      },
-      [](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
-        return VuldoInProcessPresentationManifestCompilerV01::Build(inputs);
-      },
+      }},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+         return VuldoInProcessPresentationManifestCompilerV01::Build(inputs);
+       },
+       VuldoPresentationMaterialCatalogV01::RelativePath},
+      {[](const VuldoCompilerInputs& inputs, const ReleaseProfile&) {
+         return VuldoInProcessPopulationGraphCompilerV01::Build(inputs);
+       },
+       VuldoPopulationFrameCatalogV01::RelativePath},
   };
 }
 
@@ -132,11 +142,15 @@ std::vector<std::function<VuldoCompilerOutput(const VuldoCompilerInputs&, const 
 
 void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context) {
   const std::vector<VuldoCompilerKey> keys = Router::Keys();
-  const VuldoCompilerInputs inputs = Inputs(draft, keys);
+  VuldoCompilerInputs inputs = Inputs(draft, keys);
   std::vector<VuldoCompilerOutput> outputs;
-  for (const auto& build : Builds()) {
+  for (const DocumentBuild& build : Builds()) {
     context.Cancellation.ThrowIfCancellationRequested();
-    outputs.push_back(build(inputs, draft.Profile));
+    inputs.CatalogText.clear();
+    if (const auto catalog = draft.Files.find(std::string(build.Catalog));
+        !build.Catalog.empty() && catalog != draft.Files.end())
+      inputs.CatalogText.assign(catalog->second.begin(), catalog->second.end());
+    outputs.push_back(build.Run(inputs, draft.Profile));
     MergeFigures(draft.Profile.Compilers, outputs.back().Figures);
   }
   for (const VuldoCompilerKey& key : keys) {

@@ -123,6 +123,8 @@ void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
       std::make_shared<VuldoReleaseRecipeExpansion>(ExpandReleaseRecipe(*draft.Session, ReleaseRecipe()));
   PlanSupplementalRoutes(*draft.Session, *expansion);
   expansion->Materials = PlanMaterialCatalog(*draft.Session, *expansion);
+  // Without the executable (already listed as missing) there are no creatures to route.
+  if (draft.UnpackedExecutable) PlanPopulation(*draft.Session, *draft.UnpackedExecutable, *expansion);
   draft.MissingFiles.insert(draft.MissingFiles.end(), expansion->MissingFiles.begin(),
                             expansion->MissingFiles.end());
   for (const std::string& line : expansion->Skipped) LogInformation("RELEASE_RECIPE_SKIPPED: " + line);
@@ -146,6 +148,10 @@ void WriteCatalogs(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   draft.AddFile(std::string(VuldoPresentationMaterialCatalogV01::RelativePath),
                 VuldoBytes(materials.Text.begin(), materials.Text.end()));
   draft.Profile.Presentation.SupplementalRoutes = SupplementalRouteDigests(*draft.Measurements, digests);
+  const std::string frames = VuldoPopulationFrameCatalogV01::Write(
+      WriteFrameCatalog(draft.Expansion->Population, *draft.Measurements));
+  draft.AddFile(std::string(VuldoPopulationFrameCatalogV01::RelativePath),
+                VuldoBytes(frames.begin(), frames.end()));
 }
 
 void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {

@@ -7,6 +7,9 @@
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/text/case.h"
+#include "base/text/number_format.h"
+#include "base/text/strings.h"
+#include "compilers/population/population_graph.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "maps/presentation/weather_counterparts.h"
 #include "source/archive/source_session.h"
@@ -210,6 +213,115 @@ std::vector<ReleaseProfileSupplementalRoute> SupplementalRouteDigests(
     routes.push_back({Routes::Identity(route), digests.Sha256(route.File), picture->PngSha256});
   }
   return routes;
+}
+
+namespace {
+
+namespace Graph = VuldoInProcessPopulationGraphCompilerV01;
+namespace Frames = VuldoPopulationFrameCatalogV01;
+
+constexpr std::string_view PopulationTextureRoot = "Vuldo/ClassicOriginal/Population/Textures/";
+
+std::vector<std::string> CitizenFiles() {
+  std::vector<std::string> files;
+  for (std::string_view family : {"FMGEN", "FMGEND", "FMGENW"})
+    for (int i = 1; i <= 5; ++i) files.push_back(std::string(family) + FormatDigits(i, 2) + ".CFA");
+  for (std::string_view body : {"D", "T", "W"})
+    for (int i = 1; i <= 5; ++i) files.push_back("MLGEN" + FormatDigits(i, 2) + std::string(body) + ".CFA");
+  return files;
+}
+
+std::string Upper(std::string_view text) { return ToUpper(text); }
+
+std::vector<VuldoReleasePopulationSource> PopulationSources(std::span<const std::uint8_t> module) {
+  std::vector<VuldoReleasePopulationSource> sources;
+  auto add = [&](char kind, std::string owner, std::vector<std::string> files) {
+    std::string folder = Frames::OwnerFolder(kind, owner);
+    sources.push_back({kind, std::move(owner), std::move(folder), std::move(files)});
+  };
+  const std::vector<std::string> animations = Graph::CreatureAnimationResources(module);
+  for (std::size_t i = 0; i < Graph::CreatureSpecs.size(); ++i) {
+    const std::string resource = Upper(animations[i]);
+    const std::string owner = Graph::AnimationFamilyId(Graph::CreatureSpecs[i]);
+    if (EndsWithIgnoreCase(resource, ".IMG")) {
+      // A creature drawn as one flat lies with the fixed pictures.
+      sources.push_back(
+          {'A', owner, "Npcs/Fixed/" + std::string(resource.substr(0, resource.size() - 4)), {resource}});
+      continue;
+    }
+    std::vector<std::string> files;
+    for (char direction = '1'; direction <= '6'; ++direction)
+      files.push_back(ReplaceAll(resource, "@", std::string(1, direction)));
+    add('A', owner, std::move(files));
+  }
+  for (const std::string& file : Graph::HumanoidComponentFiles()) add('H', file, {file});
+  for (std::string_view file : Graph::FixedNpcSources) add('F', std::string(file), {std::string(file)});
+  for (const std::string& file : CitizenFiles()) add('C', file, {file});
+  for (int i = 1; i <= 6; ++i) {
+    const std::string file = "GUARD" + FormatDigits(i, 2) + ".CFA";
+    add('G', file, {file});
+  }
+  for (std::string_view stem : {"EQUIPMEN", "KEY", "TREASRE2"})
+    add('I', "VULDO-ITEM-VISUAL-" + std::string(stem) + "-V01", {std::string(stem) + ".IMG"});
+  // Asked for by name by the population's pictures, without catalog rows.
+  for (std::string_view stem : {"KING", "QUEEN"})
+    sources.push_back(
+        {0, std::string(stem) + ".IMG", "Npcs/Fixed/" + std::string(stem), {std::string(stem) + ".IMG"}});
+  for (std::string_view stem : {"TREASRE1", "TREASRE3", "CHESTC", "CHESTO", "DEADBODY"})
+    sources.push_back(
+        {0, std::string(stem) + ".IMG", "Items/" + std::string(stem), {std::string(stem) + ".IMG"}});
+  return sources;
+}
+
+std::string PopulationGroup(std::string_view folder) { return "POPULATION_FOLDER/" + ToUpper(folder); }
+
+}  // namespace
+
+void PlanPopulation(const IVuldoSourceSession& session, std::span<const std::uint8_t> module,
+                    VuldoReleaseRecipeExpansion& expansion) {
+  for (VuldoReleasePopulationSource& source : PopulationSources(module)) {
+    bool complete = true;
+    for (const std::string& file : source.Files) {
+      if (!session.TryOpen(file)) {
+        expansion.MissingFiles.push_back(file);
+        complete = false;
+        continue;
+      }
+      const std::string stem = file.substr(0, file.rfind('.'));
+      VuldoReleasePictureUse use;
+      use.KeyPattern = std::string(PopulationTextureRoot) + source.Folder + "/" + stem + TextureIdPart(file) +
+                       "{frame}.png";
+      use.Transparent = true;
+      use.EncodePng = true;
+      use.Group = PopulationGroup(source.Folder);
+      use.Family = "PLAYABLE_RUNTIME";
+      AddPictureUse(expansion, session, file, std::move(use), true);
+    }
+    if (complete) expansion.Population.push_back(std::move(source));
+  }
+}
+
+std::vector<VuldoPopulationFrameRowV01> WriteFrameCatalog(
+    const std::vector<VuldoReleasePopulationSource>& sources, const VuldoReleaseMeasurements& measurements) {
+  // The measured frames of each (file, group), in frame order.
+  std::map<std::pair<std::string, std::string>, std::vector<const VuldoReleaseMeasuredPicture*>> frames;
+  for (const VuldoReleaseMeasuredPicture& picture : measurements.Pictures)
+    if (picture.Group.starts_with("POPULATION_FOLDER/"))
+      frames[{picture.Member, picture.Group}].push_back(&picture);
+  std::vector<VuldoPopulationFrameRowV01> rows;
+  for (const VuldoReleasePopulationSource& source : sources) {
+    if (source.Kind == 0) continue;
+    std::int32_t index = 0;
+    for (const std::string& file : source.Files) {
+      for (const VuldoReleaseMeasuredPicture* picture : frames[{file, PopulationGroup(source.Folder)}]) {
+        RequireData(picture->Png.has_value(), "RELEASE_POPULATION_PNG_MISSING:{}", picture->Key);
+        rows.push_back({source.Kind, source.Owner, index++, "Assets/" + picture->Key,
+                        Sha256HexLower(picture->Key).substr(0, 32), picture->Key, picture->PngSha256,
+                        picture->PngSha256, picture->Width, picture->Height});
+      }
+    }
+  }
+  return rows;
 }
 
 }  // namespace vuldo

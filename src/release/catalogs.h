@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compilers/population/frame_catalog.h"
 #include "compilers/presentation/material_catalog.h"
 #include "release/measure.h"
 #include "release/recipe.h"
@@ -65,5 +67,18 @@ void PlanSupplementalRoutes(const IVuldoSourceSession& session, VuldoReleaseReci
 // The digests of the twenty routes, in the table's order, from their measured PNGs.
 std::vector<ReleaseProfileSupplementalRoute> SupplementalRouteDigests(
     const VuldoReleaseMeasurements& measurements, VuldoReleaseFileDigests& digests);
+
+// The population's pictures, with their frames added to `expansion` as named transparent pictures at their
+// own size, grouped by folder: the creatures' animations that `module` (the unpacked executable) names, the
+// humanoid components, the fixed NPCs, the citizens, the guards and the item flats of the frame catalog, and
+// the rulers and the other item flats that the population asks for by name.
+void PlanPopulation(const IVuldoSourceSession& session, std::span<const std::uint8_t> module,
+                    VuldoReleaseRecipeExpansion& expansion);
+
+// The population frame catalog of the measured frames: one row a frame of each catalog owner, its frame index
+// running on through the owner's files. The asset id is 32 digits of the key's SHA-256, the vault path is the
+// key, and both digests are the PNG's.
+std::vector<VuldoPopulationFrameRowV01> WriteFrameCatalog(
+    const std::vector<VuldoReleasePopulationSource>& sources, const VuldoReleaseMeasurements& measurements);
 
 }  // namespace vuldo

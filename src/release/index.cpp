@@ -35,13 +35,16 @@ bool IsNormalGroupId(const std::string& id) {
   }
 }
 
-bool IsRequiredFamily(std::string_view family) {
-  return std::ranges::find(request::RequiredFamilies, family) != std::end(request::RequiredFamilies);
+// One of the eight families of the index, or the material catalog's own: the presentation manifest requires
+// "ATLAS" of every atlas texture's route.
+bool IsKnownFamily(std::string_view family) {
+  return family == "ATLAS" ||
+         std::ranges::find(request::RequiredFamilies, family) != std::end(request::RequiredFamilies);
 }
 
 void CheckAsset(const VuldoReleaseAsset& asset) {
   RequireData(IsNormalKey(asset.Key), "RELEASE_INDEX_KEY_INVALID:{}", asset.Key);
-  RequireData(IsRequiredFamily(asset.Family), "RELEASE_INDEX_FAMILY_UNKNOWN:{}", asset.Key);
+  RequireData(IsKnownFamily(asset.Family), "RELEASE_INDEX_FAMILY_UNKNOWN:{}", asset.Key);
   RequireData(asset.RouteKind != request::MapRouteKind, "RELEASE_INDEX_MAP_ROUTE:{}", asset.Key);
   const bool artifact_valid =
       !asset.Artifact || (asset.Artifact->Bytes >= 0 && IsLowerHexSha256(asset.Artifact->Sha256));

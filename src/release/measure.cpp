@@ -28,6 +28,7 @@ constexpr std::string_view VisualRouteKind = "IN_PROCESS_SOURCE_INDEX";
 std::string FrameKey(std::string_view pattern, std::int32_t number, std::int32_t frame_count) {
   const std::string digits = FormatDigits(number, 3);
   std::string key = ReplaceAll(pattern, "{FRAME}", frame_count > 1 ? "__frame_" + digits : "");
+  key = ReplaceAll(key, "{frame}", frame_count > 1 ? "__frame" + digits : "");
   key = ReplaceAll(key, "{NNN}", digits);
   key = ReplaceAll(key, "{NN}", FormatDigits(number, 2));
   return ReplaceAll(key, "{n}", std::to_string(number));

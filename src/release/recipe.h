@@ -124,10 +124,25 @@ struct VuldoReleaseMaterialEntry {
   bool operator==(const VuldoReleaseMaterialEntry&) const = default;
 };
 
+// One owner of the population frame catalog, or a population picture that only the routes carry: the
+// files of its frames, in frame order, and the folder they lie in.
+struct VuldoReleasePopulationSource {
+  // The catalog's kind letter (A, H, F, C, G or I), or 0 for a picture the catalog does not hold.
+  char Kind = 0;
+  std::string Owner;
+  // Below "Vuldo/ClassicOriginal/Population/Textures/".
+  std::string Folder;
+  std::vector<std::string> Files;
+
+  bool operator==(const VuldoReleasePopulationSource&) const = default;
+};
+
 struct VuldoReleaseRecipeExpansion {
   std::vector<VuldoReleasePictureFile> Pictures;
   // The material catalog's rows, whose frames are among `Pictures`.
   std::vector<VuldoReleaseMaterialEntry> Materials;
+  // The population's pictures, whose frames are among `Pictures`.
+  std::vector<VuldoReleasePopulationSource> Population;
   std::vector<VuldoReleaseRawFile> RawFiles;
   // Named files that the copy lacks, sorted, without repeats.
   std::vector<std::string> MissingFiles;

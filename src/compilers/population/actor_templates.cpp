@@ -121,10 +121,14 @@ std::string ModuleProvenance(std::string_view module_sha256) {
   return fmt::format("verified unpacked KVD module {}", module_sha256);
 }
 
+std::vector<std::string> CreatureAnimationResources(std::span<const std::uint8_t> module) {
+  return ReadCStrings(module, kAnimations, kCreatures);
+}
+
 json::Value BuildActorTemplateRegistry(const PopulationSources& sources) {
   const std::span<const std::uint8_t> module = sources.Module;
   const std::vector<std::string> names = ReadCStrings(module, kCreatureNames, kCreatures);
-  const std::vector<std::string> animations = ReadCStrings(module, kAnimations, kCreatures);
+  const std::vector<std::string> animations = CreatureAnimationResources(module);
   std::vector<json::Value> templates;
   for (std::int32_t i = 0; i < kCreatures; ++i) {
     const CreatureSpec& spec = CreatureSpecs[static_cast<std::size_t>(i)];

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,10 @@ inline constexpr std::array<CreatureSpec, 24> CreatureSpecs = {{
     {23, "LICH", "Lich", "LICH.DFA"},
     {24, "KESSOK_MORVEK", "Kessok Morvek", "KMORVEK"},
 }};
+
+// The classic animation resource of each creature, in the order of `CreatureSpecs`, as the executable names
+// it: a CFA name with "@" for the direction 1 to 6 ("rat@.cfa"), or one IMG flat.
+std::vector<std::string> CreatureAnimationResources(std::span<const std::uint8_t> module);
 
 // "VULDO-ACTOR-ANIMATION-" + slug + "-V01": the creature's animation family, and its owner in the frame
 // catalog.

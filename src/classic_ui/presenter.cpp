@@ -1,0 +1,243 @@
+#include "classic_ui/presenter.h"
+
+#include "classic_ui/hud/cursor_frames.h"
+#include "classic_ui/screens/dialog_boxes.h"
+#include "classic_ui/screens/gameplay_destinations.h"
+
+namespace vuldo {
+namespace {
+
+constexpr VuldoColor32 kFocusHighlight{255, 210, 80, 255};
+constexpr std::size_t kPictureTextureLimit = 64;
+
+VuldoClassicEventKindV01 KindOf(engine::InterfaceEventKind kind) {
+  switch (kind) {
+    case engine::InterfaceEventKind::MouseDown:
+      return VuldoClassicEventKindV01::MouseDown;
+    case engine::InterfaceEventKind::MouseDrag:
+      return VuldoClassicEventKindV01::MouseDrag;
+    case engine::InterfaceEventKind::MouseUp:
+      return VuldoClassicEventKindV01::MouseUp;
+    case engine::InterfaceEventKind::Wheel:
+      return VuldoClassicEventKindV01::Wheel;
+    case engine::InterfaceEventKind::KeyDown:
+      return VuldoClassicEventKindV01::KeyDown;
+    case engine::InterfaceEventKind::Repaint:
+      return VuldoClassicEventKindV01::Repaint;
+    case engine::InterfaceEventKind::None:
+      break;
+  }
+  return VuldoClassicEventKindV01::Layout;
+}
+
+std::vector<std::uint8_t> Bytes(std::span<const VuldoColor32> pixels) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(pixels.size() * 4);
+  for (const VuldoColor32& c : pixels) bytes.insert(bytes.end(), {c.R, c.G, c.B, c.A});
+  return bytes;
+}
+
+std::shared_ptr<engine::Texture> MakeTexture(std::string name, std::int32_t width, std::int32_t height,
+                                             std::span<const VuldoColor32> pixels) {
+  auto texture = std::make_shared<engine::Texture>(width, height, Bytes(pixels));
+  texture->SetName(std::move(name));
+  texture->SetFilter(engine::TextureFilter::Point);
+  texture->SetWrap(engine::TextureWrap::Clamp);
+  return texture;
+}
+
+}  // namespace
+
+VuldoClassicKeyV01 VuldoClassicPresenterV01::KeyOf(engine::KeyCode key) {
+  static const std::pair<engine::KeyCode, VuldoClassicKeyV01> keys[] = {
+      {engine::KeyFromName("Tab"), VuldoClassicKeyV01::Tab},
+      {engine::KeyFromName("Return"), VuldoClassicKeyV01::Return},
+      {engine::KeyFromName("Keypad Enter"), VuldoClassicKeyV01::KeypadEnter},
+      {engine::KeyFromName("Space"), VuldoClassicKeyV01::Space},
+      {engine::KeyFromName("Escape"), VuldoClassicKeyV01::Escape},
+      {engine::KeyFromName("Up"), VuldoClassicKeyV01::Up},
+      {engine::KeyFromName("Down"), VuldoClassicKeyV01::Down},
+      {engine::KeyFromName("Left"), VuldoClassicKeyV01::Left},
+      {engine::KeyFromName("Right"), VuldoClassicKeyV01::Right},
+  };
+  for (const auto& [code, classic] : keys)
+    if (key != 0 && key == code) return classic;
+  return VuldoClassicKeyV01::Other;
+}
+
+void VuldoClassicPresenterV01::BeginCall(engine::InterfaceEvent* event, std::int64_t frame,
+                                         double unscaled_time, double real_time, engine::Vec2 mouse,
+                                         std::int32_t screen_width, std::int32_t screen_height) {
+  VuldoClassicPassV01& pass = input_.Pass();
+  engine_event_ = event;
+  if (event != nullptr) {
+    event_ = {KindOf(event->Kind), event->Pointer.x, event->Pointer.y, event->Button,
+              KeyOf(event->Key),   event->Shift,     event->Used};
+    pass.Event = &event_;
+  } else {
+    pass.Event = nullptr;
+  }
+  pass.Frame = frame;
+  pass.UnscaledTime = unscaled_time;
+  pass.RealTime = real_time;
+  pass.ScreenWidth = screen_width;
+  pass.ScreenHeight = screen_height;
+  if (last_mouse_.x >= 0.0f && (mouse.x != last_mouse_.x || mouse.y != last_mouse_.y))
+    input_.NoteMouseMoved();
+  last_mouse_ = mouse;
+  pass.MouseX = mouse.x;
+  pass.MouseY = mouse.y;
+}
+
+void VuldoClassicPresenterV01::EndCall() {
+  if (engine_event_ != nullptr && event_.Used) engine_event_->Used = true;
+  engine_event_ = nullptr;
+  input_.Pass().Event = nullptr;
+}
+
+const std::shared_ptr<engine::Texture>& VuldoClassicPresenterV01::Upload(
+    const VuldoClassicLogicalCanvasV01& canvas) {
+  if (canvas_texture_ && uploaded_canvas_ == &canvas && uploaded_revision_ == canvas.Revision())
+    return canvas_texture_;
+  if (!canvas_texture_)
+    canvas_texture_ = MakeTexture("VULDO-CLASSIC-LOGICAL-FRAMEBUFFER-V01", 320, 200, canvas.Pixels());
+  else
+    canvas_texture_->SetPixels(Bytes(canvas.Pixels()));
+  uploaded_canvas_ = &canvas;
+  uploaded_revision_ = canvas.Revision();
+  return canvas_texture_;
+}
+
+std::shared_ptr<engine::Texture> VuldoClassicPresenterV01::Upload(const VuldoClassicPicture& picture) {
+  if (!picture) return nullptr;
+  if (const auto found = picture_textures_.find(picture->Serial); found != picture_textures_.end())
+    return found->second;
+  // Films pass through here frame by frame; keeping a few dozen uploads bounds what they hold.
+  if (picture_textures_.size() >= kPictureTextureLimit) picture_textures_.clear();
+  auto texture = MakeTexture(picture->Name, picture->Width, picture->Height, picture->Pixels);
+  picture_textures_[picture->Serial] = texture;
+  return texture;
+}
+
+engine::TextureRegion VuldoClassicPresenterV01::CanvasRegion(const VuldoNativeRectV01& rect) {
+  return {static_cast<float>(rect.X) / 320.0f, static_cast<float>(200 - rect.Y - rect.Height) / 200.0f,
+          static_cast<float>(rect.Width) / 320.0f, static_cast<float>(rect.Height) / 200.0f};
+}
+
+bool VuldoClassicPresenterV01::DecorateForPresent(bool cursor_visible) {
+  if (!input_.Pass().IsRenderEvent()) return false;
+  const std::optional<VuldoNativeRectV01> focused = input_.Focus().Focused();
+  VuldoClassicPointV01 cursor;
+  bool draw_cursor = false;
+  if (cursor_visible && input_.VirtualPointerActive())
+    draw_cursor = input_.TryPointer(cursor);
+  else if (cursor_visible && input_.FocusModeActive())
+    draw_cursor = input_.TryMousePoint(cursor);
+  if (!focused && !draw_cursor) return false;
+  input_.Canvas().Snapshot(backing_);
+  if (focused) VuldoClassicDialogBoxesV01(input_.Compositor()).DrawBorder(*focused, kFocusHighlight);
+  if (draw_cursor) input_.Compositor().DrawCursorAt(cursor);
+  return true;
+}
+
+void VuldoClassicPresenterV01::PresentFrame(engine::Painter& painter, engine::InputState& system,
+                                            bool cursor_visible, bool overlay) {
+  const bool decorated = DecorateForPresent(cursor_visible);
+  const VuldoClassicViewportV01 viewport = input_.Viewport();
+  const std::shared_ptr<engine::Texture> texture = Upload(input_.Canvas());
+  if (!overlay) {
+    const auto& pass = input_.Pass();
+    painter.FillRect({0, 0, static_cast<float>(pass.ScreenWidth), static_cast<float>(pass.ScreenHeight)},
+                     engine::Color{0, 0, 0, 1});
+  }
+  painter.DrawTexture(ToRect(viewport.ClientRect()), texture, {}, engine::kWhite, overlay);
+  if (decorated) input_.Canvas().RestoreSnapshot(backing_);
+  const auto& pass = input_.Pass();
+  const bool mouse_outside = !viewport.ClientRect().Contains(pass.MouseX, pass.MouseY);
+  system.SetCursorVisible(input_.FocusModeActive() && !input_.VirtualPointerActive() && mouse_outside);
+}
+
+void VuldoClassicPresenterV01::Present(engine::Painter& painter, engine::InputState& system,
+                                       bool cursor_visible) {
+  PresentFrame(painter, system, cursor_visible, false);
+}
+
+void VuldoClassicPresenterV01::PresentGameplayOverlay(engine::Painter& painter, engine::InputState& system,
+                                                      bool cursor_visible) {
+  PresentFrame(painter, system, cursor_visible, true);
+}
+
+void VuldoClassicPresenterV01::PresentHud(engine::Painter& painter, engine::InputState& system,
+                                          const VuldoClassicHudV01& hud, bool cursor_visible,
+                                          const VuldoGameplayPresentationGeometryV01& geometry,
+                                          const VuldoClassicPicture& directional_cursor,
+                                          std::int32_t directional_frame, float water_camera_pitch_degrees,
+                                          float water_vertical_field_of_view_degrees) {
+  namespace destinations = VuldoClassicGameplayDestinationsV01;
+  VuldoClassicPointV01 point;
+  const bool over_bar = hud.TryGameplayHudPointer(geometry, point);
+  if (cursor_visible && over_bar && (input_.VirtualPointerActive() || input_.FocusModeActive()))
+    input_.Compositor().DrawCursorAt(point);
+  const std::shared_ptr<engine::Texture> canvas = Upload(input_.Canvas());
+  painter.FillRect(ToRect(geometry.ClassicHudRect()), engine::Color{0, 0, 0, 1});
+
+  if (hud.WaterViewportVisible()) {
+    const VuldoViewportRectangleV01 band = destinations::WaterPresentationDestination(
+        geometry, water_camera_pitch_degrees, water_vertical_field_of_view_degrees);
+    const VuldoViewportRectangleV01 immersion =
+        destinations::WaterImmersionOverlayDestination(band, geometry, hud.LavaViewportVisible());
+    if (immersion.Height > 0.01f) {
+      if (const auto frame = Upload(hud.CurrentWaterPresentationTexture()))
+        painter.DrawTexture(ToRect(immersion), frame, {}, engine::kWhite, true);
+    }
+  }
+
+  if (geometry.HasEnhancedHud()) {
+    painter.DrawTexture(ToRect(geometry.EnhancedVitalsRect()), canvas, CanvasRegion({0, 147, 88, 53}),
+                        engine::kWhite, false);
+    painter.DrawTexture(ToRect(geometry.EnhancedActionsRect()), canvas, CanvasRegion({88, 147, 120, 53}),
+                        engine::kWhite, false);
+    painter.DrawTexture(ToRect(geometry.EnhancedMessagesRect()), canvas, CanvasRegion({208, 147, 112, 53}),
+                        engine::kWhite, false);
+  } else {
+    painter.DrawTexture(ToRect(geometry.ClassicLogicalRect(0, 147, 320, 53)), canvas,
+                        CanvasRegion({0, 147, 320, 53}), engine::kWhite, false);
+  }
+  if (hud.CompassPresentationVisible()) {
+    painter.DrawTexture(ToRect(geometry.WorldLogicalRect(141, 0, 38, 17)), canvas,
+                        CanvasRegion({141, 0, 38, 17}), engine::kWhite, true);
+  }
+  for (const VuldoNativeRectV01& box : hud.HudViewportProjectionRectangles()) {
+    if (box == VuldoClassicHudLayoutV01::WaterViewportRectangle) continue;
+    painter.DrawTexture(ToRect(destinations::ViewportTextDestination(geometry, box)), canvas,
+                        CanvasRegion(box), engine::kWhite, true);
+  }
+  PresentGameplayPointer(painter, system, geometry, directional_cursor, directional_frame);
+}
+
+void VuldoClassicPresenterV01::PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
+                                                      const VuldoGameplayPresentationGeometryV01& geometry,
+                                                      const VuldoClassicPicture& cursor_sheet,
+                                                      std::int32_t frame) {
+  if (frame >= 0 && cursor_sheet) {
+    const VuldoClassicCursorFrameDefinitionV01& definition =
+        VuldoClassicCursorPresentationRuntimeV01::RequireFrame(frame);
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!input_.TryVirtualPointerClientPosition(geometry, x, y)) {
+      x = input_.Pass().MouseX;
+      y = input_.Pass().MouseY;
+    }
+    const VuldoViewportRectangleV01 destination =
+        VuldoClassicCursorPresentationRuntimeV01::ResolveDestination(geometry, frame, x, y);
+    const engine::TextureRegion region{
+        static_cast<float>(definition.SourceX) / 320.0f,
+        static_cast<float>(200 - definition.SourceY - definition.SourceHeight) / 200.0f,
+        static_cast<float>(definition.SourceWidth) / 320.0f,
+        static_cast<float>(definition.SourceHeight) / 200.0f};
+    painter.DrawTexture(ToRect(destination), Upload(cursor_sheet), region, engine::kWhite, true);
+  }
+  system.SetCursorVisible(false);
+}
+
+}  // namespace vuldo

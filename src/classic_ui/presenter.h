@@ -1,0 +1,79 @@
+// The presenter: where the classic screens meet the engine. It turns the interface pass's event into the
+// screens' own, uploads the canvas and pictures as textures, and draws the 320×200 frame, the HUD pieces and
+// the cursors over the screen.
+//
+// The cursor. With the virtual pointer active, the classic cursor is drawn at it. In focus mode with the
+// virtual pointer off, it is drawn at the mouse's own logical position, and the system cursor shows only
+// while the mouse is outside the picture, so exactly one cursor is seen. The focus border and the cursor go
+// into the presented picture only; the canvas is left as the screen composed it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "classic_ui/hud/classic_hud.h"
+#include "classic_ui/screen_input.h"
+#include "engine/input/input_state.h"
+#include "engine/interface/interface_event.h"
+#include "engine/interface/painter.h"
+#include "engine/render/texture.h"
+
+namespace vuldo {
+
+class VuldoClassicPresenterV01 {
+ public:
+  explicit VuldoClassicPresenterV01(VuldoClassicScreenInputV01& input) : input_(input) {}
+
+  // Before the screens run in a call of the interface pass: the event (null outside the pass), the frame,
+  // the clocks, where the mouse is and the screen size. A mouse that moved since the last call leads the
+  // focus.
+  void BeginCall(engine::InterfaceEvent* event, std::int64_t frame, double unscaled_time, double real_time,
+                 engine::Vec2 mouse, std::int32_t screen_width, std::int32_t screen_height);
+  // Hands back whether a screen used the event.
+  void EndCall();
+  static VuldoClassicKeyV01 KeyOf(engine::KeyCode key);
+
+  // The canvas as a texture, uploaded when it changed.
+  const std::shared_ptr<engine::Texture>& Upload(const VuldoClassicLogicalCanvasV01& canvas);
+  // A picture as a texture, uploaded once per picture.
+  std::shared_ptr<engine::Texture> Upload(const VuldoClassicPicture& picture);
+
+  // Black over the screen, then the frame stretched into the viewport.
+  void Present(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
+  // The frame blended into the viewport over what is on screen.
+  void PresentGameplayOverlay(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
+  // The classic HUD over the 3D view: the bar, the compass, the text boxes, the liquid and the pointer.
+  void PresentHud(engine::Painter& painter, engine::InputState& system, const VuldoClassicHudV01& hud,
+                  bool cursor_visible, const VuldoGameplayPresentationGeometryV01& geometry,
+                  const VuldoClassicPicture& directional_cursor, std::int32_t directional_frame,
+                  float water_camera_pitch_degrees, float water_vertical_field_of_view_degrees);
+  // A directional cursor frame at the virtual pointer or the mouse; nothing for a negative frame.
+  void PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
+                              const VuldoGameplayPresentationGeometryV01& geometry,
+                              const VuldoClassicPicture& cursor_sheet, std::int32_t frame);
+
+  static engine::ScreenRect ToRect(const VuldoViewportRectangleV01& rect) {
+    return {rect.X, rect.Y, rect.Width, rect.Height};
+  }
+  // The texture region of a logical rectangle of the bottom-up 320×200 canvas.
+  static engine::TextureRegion CanvasRegion(const VuldoNativeRectV01& rect);
+
+ private:
+  // Draws the focus border and the cursor into a copy of the picture; false when there is nothing to add.
+  bool DecorateForPresent(bool cursor_visible);
+  void PresentFrame(engine::Painter& painter, engine::InputState& system, bool cursor_visible, bool overlay);
+
+  VuldoClassicScreenInputV01& input_;
+  VuldoClassicEventV01 event_;
+  engine::InterfaceEvent* engine_event_ = nullptr;
+  engine::Vec2 last_mouse_{-1.0f, -1.0f};
+  std::shared_ptr<engine::Texture> canvas_texture_;
+  const VuldoClassicLogicalCanvasV01* uploaded_canvas_ = nullptr;
+  std::uint64_t uploaded_revision_ = 0;
+  std::unordered_map<std::uint64_t, std::shared_ptr<engine::Texture>> picture_textures_;
+  std::vector<VuldoColor32> backing_;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,111 @@
+#include "classic_ui/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "base/time/clock.h"
+#include "classic_fixture.h"
+#include "engine/interface/interface_pass.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene.h"
+
+namespace vuldo {
+namespace {
+
+using testing::DefaultPaletteEntry;
+
+constexpr VuldoNativeRectV01 kButton{10, 10, 20, 10};
+constexpr VuldoColor32 kFocusHighlight{255, 210, 80, 255};
+
+class Hook final : public engine::Component {
+ public:
+  explicit Hook(std::function<void(engine::InterfacePass&)> call)
+      : Component(engine::ComponentSchedule{.InterfacePass = true}), call_(std::move(call)) {}
+
+ protected:
+  void OnInterfacePass() override { call_(GetScene().System<engine::InterfacePass>()); }
+
+ private:
+  std::function<void(engine::InterfacePass&)> call_;
+};
+
+VuldoColor32 PixelOf(const engine::InterfaceBatch& batch, std::int32_t x, std::int32_t y) {
+  const std::size_t at = (static_cast<std::size_t>(x) + static_cast<std::size_t>(199 - y) * 320) * 4;
+  const auto& p = *batch.Pixels;
+  return {p[at], p[at + 1], p[at + 2], p[at + 3]};
+}
+
+struct Menu {
+  Menu()
+      : scene(
+            engine::SceneSetup{&clock, {640, 400}, [](const engine::HookError& e) { FAIL() << e.Message; }}) {
+    auto resources = std::make_shared<VuldoClassicUiResourcesV01>(testing::ClassicSources().Source());
+    resources->Load();
+    input = std::make_unique<VuldoClassicScreenInputV01>(resources);
+    presenter = std::make_unique<VuldoClassicPresenterV01>(*input);
+    scene.CreateNode("menu").AddComponent<Hook>([this](engine::InterfacePass& pass) { Call(pass); });
+  }
+
+  void Call(engine::InterfacePass& pass) {
+    presenter->BeginCall(pass.Current(), frame, 0, 0, mouse, 640, 400);
+    input->BeginFocus("menu", false);
+    input->Canvas().Clear({255, 255, 255, 255});
+    if (input->Click(kButton)) ++clicks;
+    input->EndFocus();
+    if (pass.IsRepaint()) presenter->Present(pass.Paint(), system, true);
+    presenter->EndCall();
+  }
+
+  void Frame(std::vector<engine::InterfaceEvent> events) {
+    ++frame;
+    scene.System<engine::InterfacePass>().SetFrameInput({std::move(events), mouse, 1.0 / 30.0});
+    clock.Advance(std::chrono::milliseconds(33));
+    scene.RunFrame();
+  }
+
+  const engine::InterfaceBatch& FrameBatch() {
+    for (const auto& batch : scene.System<engine::InterfacePass>().LastDrawing().Batches)
+      if (batch.Image->Name() == "VULDO-CLASSIC-LOGICAL-FRAMEBUFFER-V01") return batch;
+    throw std::runtime_error("no frame drawn");
+  }
+
+  ManualMonotonicClock clock;
+  engine::Scene scene;
+  engine::InputState system;
+  std::unique_ptr<VuldoClassicScreenInputV01> input;
+  std::unique_ptr<VuldoClassicPresenterV01> presenter;
+  engine::Vec2 mouse{100, 60};
+  std::int64_t frame = 0;
+  int clicks = 0;
+};
+
+TEST(ClassicPresenter, ShowsTheCursorAtTheMouseAndTheBorderOnlyInThePresentedPicture) {
+  Menu menu;
+  menu.Frame({});
+  const engine::InterfaceBatch& batch = menu.FrameBatch();
+  // 640×400 is the double-size screen: the mouse at (100, 60) is logical (50, 30).
+  EXPECT_EQ(PixelOf(batch, 50, 30), DefaultPaletteEntry(9));
+  EXPECT_EQ(PixelOf(batch, 10, 10), kFocusHighlight);
+  EXPECT_EQ(menu.input->Canvas().LogicalPixel(50, 30), (VuldoColor32{255, 255, 255, 255}));
+  EXPECT_EQ(menu.input->Canvas().LogicalPixel(10, 10), (VuldoColor32{255, 255, 255, 255}));
+  EXPECT_FALSE(menu.system.CursorVisible());
+}
+
+TEST(ClassicPresenter, FollowsTheMouseWithHoverAndFiresTheControlUnderAClick) {
+  Menu menu;
+  menu.Frame({});
+  menu.mouse = {60, 30};  // logical (30, 15): outside the button
+  menu.Frame({});
+  menu.mouse = {40, 30};  // logical (20, 15): over it
+  menu.Frame({});
+  EXPECT_EQ(menu.input->Focus().Focused(), kButton);
+  engine::InterfaceEvent down;
+  down.Kind = engine::InterfaceEventKind::MouseDown;
+  down.Pointer = {40, 30};
+  menu.Frame({down});
+  EXPECT_EQ(menu.clicks, 1);
+  menu.Frame({});
+  EXPECT_EQ(menu.clicks, 1);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/items/item_definition.h"
@@ -36,5 +37,12 @@ struct VuldoPaperDollCompositionV01 {
 
   bool operator==(const VuldoPaperDollCompositionV01&) const = default;
 };
+
+// The picture families of the doll's base: the body of race 0..7 ("CHARBK03", "CHRBKF03"), the two
+// garments, and the head family of the race ("FACES13", "FACESF13"). Other races are clamped.
+std::string PaperDollBodySource(bool female, std::int32_t race_id);
+std::string_view PaperDollPantsSource(bool female);
+std::string_view PaperDollShirtSource(bool female);
+std::string PaperDollHeadSource(bool female, std::int32_t race_id);
 
 }  // namespace vuldo

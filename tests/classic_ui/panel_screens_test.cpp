@@ -1,0 +1,177 @@
+#include "classic_ui/screens/panel_screens.h"
+
+#include "screen_fixture.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+using Screens = VuldoClassicPanelScreensV01;
+using testing::DefaultPaletteEntry;
+using testing::MakeFontBytes;
+using testing::SolidPicture;
+constexpr VuldoColor32 kBlack{0, 0, 0, 255};
+
+// VULDOFNT is 9 high and its 'a' advances one pixel, every other glyph six.
+class PanelScreensTest : public testing::ScreenTest {
+ protected:
+  PanelScreensTest() { Sources.Bytes["VULDOFNT.DAT"] = MakeFontBytes(9, 5, {{'a', 0}}); }
+};
+
+std::vector<std::string> Entries(int lines) {
+  std::string entry = "a";
+  for (int i = 1; i < lines; ++i) entry += "*a";
+  return {entry};
+}
+
+TEST_F(PanelScreensTest, JournalEntriesBreakAtStarsAndMarkSpecialLines) {
+  Build();
+  Screens screens(*Context);
+  const std::vector<std::string> entries = {"first *", "one*two", "&gold", "ab&c", "abc&d", "a&b&c"};
+  const std::vector<VuldoSourceJournalPageV01> pages = screens.SourceJournalPages(entries);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<VuldoSourceJournalLineV01> expected = {{"first", false}, {"one", false}, {"two", false},
+                                                           {"gold", true},   {"c", true},    {"abc&d", false},
+                                                           {"b&c", true}};
+  EXPECT_EQ(pages[0].Lines, expected);
+  EXPECT_FALSE(pages[0].HasMore);
+
+  const auto two = screens.SourceJournalPages(Entries(26));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two[0].HasMore);
+  EXPECT_EQ(two[0].Lines.size(), 13u);
+  EXPECT_FALSE(two[1].HasMore);
+  EXPECT_EQ(screens.SourceJournalPages(Entries(27)).size(), 3u);
+  EXPECT_TRUE(screens.SourceJournalPages(std::vector<std::string>{}).empty());
+}
+
+TEST_F(PanelScreensTest, TheLogbookShowsOnePageAndSaysWhenMoreFollow) {
+  Pictures = {SolidPicture("LOGBOOK", 320, 200, {1, 2, 3, 255})};
+  Build();
+  Screens screens(*Context);
+  const VuldoColor32 text = DefaultPaletteEntry(73);
+  const VuldoColor32 more = DefaultPaletteEntry(15);
+  screens.ComposeJournal(Entries(26), 0);
+  EXPECT_EQ(At(10, 10), (VuldoColor32{1, 2, 3, 255}));
+  EXPECT_TRUE(Shows({270, 170, 40, 9}, more));
+  screens.ComposeJournal(Entries(26), 5);
+  EXPECT_FALSE(Shows({270, 170, 40, 9}, more));
+
+  // A special line is followed by 16 pixels, any other by 8.
+  screens.ComposeJournal(std::vector<std::string>{"&b*b"}, 0);
+  EXPECT_TRUE(Shows({30, 30, 6, 9}, DefaultPaletteEntry(16)));
+  EXPECT_TRUE(Shows({30, 46, 6, 8}, text));
+  EXPECT_FALSE(Shows({30, 39, 6, 7}, text));
+
+  screens.ComposeJournal(std::vector<std::string>{}, 0);
+  EXPECT_TRUE(Shows({0, 100, 320, 9}, DefaultPaletteEntry(97)));
+}
+
+TEST_F(PanelScreensTest, SaveSlotsStackFourteenPixelsApart) {
+  EXPECT_EQ(Screens::SaveSlotRectangle(0), (VuldoNativeRectV01{2, 2, 316, 13}));
+  EXPECT_EQ(Screens::SaveSlotRectangle(9), (VuldoNativeRectV01{2, 128, 316, 13}));
+  EXPECT_VULDO_ERROR(Screens::SaveSlotRectangle(10), ErrorKind::ArgumentOutOfRange, ::testing::_);
+  EXPECT_VULDO_ERROR(Screens::SaveSlotRectangle(-1), ErrorKind::ArgumentOutOfRange, ::testing::_);
+
+  Build();
+  Screens screens(*Context);
+  const std::vector<std::string> labels(12, "b");
+  screens.ComposeSaveLoad(labels, 9, false, false, "", false);
+  // A 9-pixel label centred on 8 + 14 × slot begins 4 rows higher: slot 0 at y 4, slot 9 at y 130.
+  EXPECT_TRUE(Shows({157, 4, 6, 1}, Screens::SheetText));
+  EXPECT_FALSE(Shows({0, 3, 320, 1}, Screens::SheetText));
+  EXPECT_TRUE(Shows({157, 130, 6, 1}, Screens::SheetChoice));
+  EXPECT_FALSE(Shows({0, 140, 320, 13}, Screens::SheetText));
+  EXPECT_TRUE(Shows({28, 169, 24, 9}, Screens::SheetChoice));
+
+  screens.ComposeSaveLoad(labels, 0, true, true, "DEL", true);
+  EXPECT_TRUE(Shows({6, 153, 308, 10}, Screens::SheetChoice));
+  EXPECT_FALSE(Shows({28, 165, 24, 5}, Screens::SheetChoice));
+  EXPECT_FALSE(Shows({255, 165, 24, 15}, Screens::SheetChoice));
+}
+
+TEST_F(PanelScreensTest, TheCampMenuRowsHaveTheirClassicEdges) {
+  Build();
+  Screens screens(*Context);
+  screens.ComposeRestCampOptions();
+  EXPECT_EQ(At(10, 10), (VuldoColor32{0, 0, 0, 0}));
+  EXPECT_EQ(At(82, 67), DefaultPaletteEntry(112));
+  EXPECT_EQ(At(83, 68), DefaultPaletteEntry(41));
+  EXPECT_EQ(At(84, 72), DefaultPaletteEntry(110));
+  EXPECT_EQ(At(235, 70), DefaultPaletteEntry(87));
+  EXPECT_EQ(At(236, 67), DefaultPaletteEntry(86));
+  EXPECT_EQ(At(100, 138), DefaultPaletteEntry(112));
+
+  screens.ComposeRestDurationEntry("8");
+  EXPECT_EQ(At(10, 10), (VuldoColor32{0, 0, 0, 0}));
+  EXPECT_EQ(At(46, 60), VuldoClassicDialogBoxesV01::DarkModalBottom);
+  EXPECT_TRUE(Shows({250, 73, 12, 9}, Screens::SheetChoice));
+}
+
+TEST_F(PanelScreensTest, PauseValuesAreLimitedAndCentredInTheirBoxes) {
+  Build();
+  Screens screens(*Context);
+  Canvas().Clear(kBlack);
+  screens.ComposePause(150, -4);
+  // "100" is 18 wide: x 42 + 3; "0" is 6 wide: x 115 + 9. Both start at y 90 + 2.
+  EXPECT_EQ(At(45, 92), Screens::SheetChoice);
+  EXPECT_NE(At(44, 92), Screens::SheetChoice);
+  EXPECT_EQ(At(124, 92), Screens::SheetChoice);
+  EXPECT_NE(At(123, 92), Screens::SheetChoice);
+  EXPECT_FALSE(Shows({140, 92, 20, 9}, Screens::SheetChoice));
+  EXPECT_EQ(At(163, 95), VuldoClassicDialogBoxesV01::DarkModalBottom);
+  // "SETTINGS" is 48 wide, centred on 234, at 88 + 3.
+  EXPECT_EQ(At(210, 91), Screens::SheetChoice);
+  EXPECT_NE(At(209, 91), Screens::SheetChoice);
+}
+
+TEST_F(PanelScreensTest, DeathFramesFadeTowardBlack) {
+  Pictures = {SolidPicture("VISION__texture-0", 320, 200, {200, 100, 50, 255}),
+              SolidPicture("VISION__texture-1", 320, 200, {100, 100, 100, 255})};
+  Build();
+  Screens screens(*Context);
+  screens.ComposeEarlyDungeonDeath(7, "", 0.0f);
+  EXPECT_EQ(At(10, 10), (VuldoColor32{100, 100, 100, 255}));
+  EXPECT_EQ(At(10, 170), kBlack);
+  screens.ComposeEarlyDungeonDeath(0, "", 0.5f);
+  EXPECT_EQ(At(10, 10), (VuldoColor32{100, 50, 25, 255}));
+  screens.ComposeEarlyDungeonDeath(0, "", 2.0f);
+  EXPECT_EQ(At(10, 10), kBlack);
+  screens.ComposeQuestCinematic("NOTHING", 3, "", kBlack);
+  EXPECT_EQ(At(10, 10), kBlack);
+}
+
+TEST(PanelPreparation, APanelPreparesThePicturesItDraws) {
+  using Key = VuldoClassicUiResourcesV01::FrameKey;
+  EXPECT_TRUE(Screens::GameplayPanelFrames("JOURNAL", nullptr).empty());
+  EXPECT_EQ(Screens::GameplayPanelFrames("PAUSE", nullptr), (std::vector<Key>{{"OP", 0}}));
+  EXPECT_EQ(Screens::GameplayPanelFrames("SPELLMAKER", nullptr),
+            (std::vector<Key>{{"SPELLMKR", 0}, {"CHARSPEL", 0}}));
+  const VuldoPaperDollCompositionV01 doll{
+      true, 12, -1, {{VuldoEquipmentSlotV01::Torso, "i", "d", "1EQUIP", 20}}};
+  EXPECT_EQ(Screens::GameplayPanelFrames("SPELLBOOK", &doll), (std::vector<Key>{{"EQUIP", 0},
+                                                                                {"CHARSPEL", 0},
+                                                                                {"CHRBKF07", 0},
+                                                                                {"FPANTS", 0},
+                                                                                {"FSSHIRT", 0},
+                                                                                {"FACESF17", 0},
+                                                                                {"1EQUIP", 20}}));
+  const VuldoPaperDollCompositionV01 man{false, 3, 12, {}};
+  EXPECT_EQ(Screens::GameplayPanelFrames("DROP", &man),
+            (std::vector<Key>{{"EQUIP", 0}, {"CHARBK03", 0}, {"MPANTS", 0}, {"MSSHIRT", 0}, {"FACES13", 9}}));
+}
+
+TEST_F(PanelScreensTest, ThePanelIsReadyOnceItsPicturesAndPaletteAre) {
+  Pictures = {SolidPicture("AUTOMAP", 320, 200, kBlack), SolidPicture("OP", 320, 200, kBlack)};
+  Build();
+  Screens screens(*Context);
+  EXPECT_TRUE(screens.TryPrepareGameplayPanel("JOURNAL", nullptr));
+  EXPECT_TRUE(screens.TryPrepareGameplayPanel("PAUSE", nullptr));
+  int asked = 0;
+  EXPECT_FALSE(screens.TryPrepareGameplayPanel("AUTOMAP", nullptr, [&] { return ++asked > 1; }));
+  EXPECT_TRUE(screens.TryPrepareGameplayPanel("AUTOMAP", nullptr, [&] { return ++asked > 1; }));
+  EXPECT_EQ(asked, 2);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
-#include "base/json/codec.h"
+#include "base/json/serialize.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "maps/import/request_checks.h"

@@ -5,6 +5,7 @@
 
 #include "base/hash/sha256.h"
 #include "copy_fixture.h"
+#include "encoders/animation_writers.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "support/error_matchers.h"
 
@@ -149,6 +150,105 @@ TEST(SupplementalRoutes, DigestsComeFromTheFileAndTheMeasuredPng) {
   EXPECT_EQ(picture->FrameIndex, 1);
   EXPECT_FALSE(picture->Transparent);
   EXPECT_EQ(routes[13].DerivedPngSha256, Sha256HexLower(*picture->Png));
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// An unpacked executable whose creature animation names are `names` (the rest "none@.cfa").
+std::vector<std::uint8_t> Module(const std::vector<std::string>& names) {
+  std::vector<std::uint8_t> module(0x3E7FF);
+  for (std::size_t i = 0; i < 24; ++i) {
+    const std::string name = i < names.size() ? names[i] : "none@.cfa";
+    module.insert(module.end(), name.begin(), name.end());
+    module.push_back(0);
+  }
+  return module;
+}
+
+std::vector<std::uint8_t> Animation(int frames, std::uint8_t index) {
+  std::vector<IndexedPictureToWrite> pictures;
+  for (int f = 0; f < frames; ++f)
+    pictures.push_back({5, 3, 0, 0, std::vector<std::uint8_t>(15, static_cast<std::uint8_t>(index + f))});
+  return WriteCfa(pictures, 8);
+}
+
+TEST(Population, RoutesEachFolderAndNamesWhatTheCopyLacks) {
+  testing::CopyFixture copy;
+  for (char d = '1'; d <= '6'; ++d) copy.Loose(std::string("RAT") + d + ".CFA", Animation(2, 5));
+  copy.Loose("KMORVEK.IMG", testing::FlatImg(6, 5, 4));
+  copy.Loose("KEY.IMG", testing::FlatImg(3, 2, 4));
+  copy.Loose("KING.IMG", testing::FlatImg(8, 9, 4));
+  const IVuldoSourceSession& session = copy.Open();
+  std::vector<std::string> names(24, "none@.cfa");
+  names[0] = "rat@.cfa";
+  names[23] = "kmorvek.img";
+
+  VuldoReleaseRecipeExpansion expansion;
+  PlanPopulation(session, Module(names), expansion);
+  EXPECT_THAT(expansion.MissingFiles, Contains("NONE1.CFA"));
+  EXPECT_THAT(expansion.MissingFiles, Contains("01AXE.CFA"));
+  EXPECT_THAT(expansion.MissingFiles, Contains("QUEEN.IMG"));
+  EXPECT_THAT(expansion.MissingFiles, Not(Contains("RAT1.CFA")));
+
+  std::vector<std::string> owners;
+  for (const VuldoReleasePopulationSource& source : expansion.Population)
+    owners.push_back(std::string(source.Kind == 0 ? "-" : std::string(1, source.Kind)) + " " + source.Owner +
+                     " " + source.Folder);
+  EXPECT_THAT(owners, ElementsAre("A VULDO-ACTOR-ANIMATION-RAT-V01 Actors/Rat",
+                                  "A VULDO-ACTOR-ANIMATION-KESSOK_MORVEK-V01 Npcs/Fixed/KMORVEK",
+                                  "I VULDO-ITEM-VISUAL-KEY-V01 Items/KEY", "- KING.IMG Npcs/Fixed/KING"));
+  const auto rat = std::ranges::find(expansion.Pictures, "RAT3.CFA", &VuldoReleasePictureFile::Member);
+  ASSERT_NE(rat, expansion.Pictures.end());
+  EXPECT_EQ(rat->Uses[0].Group, "POPULATION_FOLDER/ACTORS/RAT");
+  EXPECT_TRUE(rat->Uses[0].Transparent);
+  EXPECT_EQ(rat->Uses[0].KeyPattern, "Vuldo/ClassicOriginal/Population/Textures/Actors/Rat/RAT3" +
+                                         TextureIdPart("RAT3.CFA") + "{frame}.png");
+}
+
+TEST(Population, TheFrameCatalogRunsACreaturesFramesOnThroughItsSixFiles) {
+  testing::CopyFixture copy;
+  for (char d = '1'; d <= '6'; ++d) copy.Loose(std::string("RAT") + d + ".CFA", Animation(2, 5));
+  copy.Loose("KEY.IMG", testing::FlatImg(3, 2, 4));
+  copy.Loose("KING.IMG", testing::FlatImg(8, 9, 4));
+  const IVuldoSourceSession& session = copy.Open();
+  std::vector<std::string> names(24, "none@.cfa");
+  names[0] = "rat@.cfa";
+  VuldoReleaseRecipeExpansion expansion;
+  PlanPopulation(session, Module(names), expansion);
+  const VuldoReleaseMeasurements measurements = MeasurePictures(session, expansion, nullptr, {});
+  const std::vector<VuldoPopulationFrameRowV01> rows = WriteFrameCatalog(expansion.Population, measurements);
+
+  // Six files of two frames, then the key; the king has routes but no row.
+  ASSERT_EQ(rows.size(), 13u);
+  for (std::int32_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(rows[i].Kind, 'A');
+    EXPECT_EQ(rows[i].Owner, "VULDO-ACTOR-ANIMATION-RAT-V01");
+    EXPECT_EQ(rows[i].FrameIndex, i);
+  }
+  const std::string fourth = "Vuldo/ClassicOriginal/Population/Textures/Actors/Rat/RAT2" +
+                             TextureIdPart("RAT2.CFA") + "__frame001.png";
+  EXPECT_EQ(rows[3].AssetPath, "Assets/" + fourth);
+  EXPECT_EQ(rows[3].SourcePath, fourth);
+  EXPECT_EQ(rows[3].PrismGuid, Sha256HexLower(fourth).substr(0, 32));
+  EXPECT_EQ(rows[3].Width, 5);
+  EXPECT_EQ(rows[3].Height, 3);
+  ASSERT_NE(measurements.Find(fourth), nullptr);
+  EXPECT_EQ(rows[3].SourceSha256, Sha256HexLower(*measurements.Find(fourth)->Png));
+  EXPECT_EQ(rows[3].DerivedPngSha256, rows[3].SourceSha256);
+
+  const VuldoPopulationFrameRowV01& key = rows[12];
+  EXPECT_EQ(key.Kind, 'I');
+  EXPECT_EQ(key.FrameIndex, 0);
+  EXPECT_EQ(key.AssetPath, "Assets/Vuldo/ClassicOriginal/Population/Textures/Items/KEY/KEY" +
+                               TextureIdPart("KEY.IMG") + ".png");
+  ASSERT_NE(measurements.Find("Vuldo/ClassicOriginal/Population/Textures/Npcs/Fixed/KING/KING" +
+                              TextureIdPart("KING.IMG") + ".png"),
+            nullptr);
+  EXPECT_EQ(VuldoPopulationFrameCatalogV01::Parse(VuldoPopulationFrameCatalogV01::Write(rows)).Rows, rows);
 }
 
 }  // namespace

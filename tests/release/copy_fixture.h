@@ -37,6 +37,8 @@ class CopyFixture {
       loose_["PAL.COL"] = WriteCol(palette);
     }
     for (const auto& [name, bytes] : loose_) WriteFile(folder_ / name, bytes);
+    // The archive must hold a member.
+    if (members_.empty()) members_.push_back({"EMPTY.TXT", {0}});
     WriteFile(folder_ / "GLOBAL.QDA", WriteQdaArchive(members_, CopyInfKey));
     const VuldoSourceValidationPolicy policy(true, {"START.MIF"});
     session_ = VuldoSourceSession::OpenValidated(folder_.Path(), &policy, nullptr, CopyInfKey);

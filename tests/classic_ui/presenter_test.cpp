@@ -1,5 +1,7 @@
 #include "classic_ui/presenter.h"
 
+#include "classic_ui/direct_draws.h"
+
 #include <gtest/gtest.h>
 
 #include "base/time/clock.h"
@@ -46,6 +48,10 @@ struct Menu {
   }
 
   void Call(engine::InterfacePass& pass) {
+    if (draw) {
+      if (pass.IsRepaint()) draw(pass.Paint());
+      return;
+    }
     presenter->BeginCall(pass.Current(), frame, 0, 0, mouse, 640, 400);
     input->BeginFocus("menu", false);
     input->Canvas().Clear({255, 255, 255, 255});
@@ -73,6 +79,7 @@ struct Menu {
   engine::InputState system;
   std::unique_ptr<VuldoClassicScreenInputV01> input;
   std::unique_ptr<VuldoClassicPresenterV01> presenter;
+  std::function<void(engine::Painter&)> draw;
   engine::Vec2 mouse{100, 60};
   std::int64_t frame = 0;
   int clicks = 0;
@@ -105,6 +112,29 @@ TEST(ClassicPresenter, FollowsTheMouseWithHoverAndFiresTheControlUnderAClick) {
   EXPECT_EQ(menu.clicks, 1);
   menu.Frame({});
   EXPECT_EQ(menu.clicks, 1);
+}
+
+TEST(DirectDraws, PlaceTheAttributeArrowsByRowAndPressThemDownAndRight) {
+  auto source = testing::ClassicSources().Source();
+  source->AddPicture(testing::SolidPicture("UPDOWN__texture-0", 8, 16, {9, 9, 9, 255}));
+  Menu menu;
+  VuldoClassicUiResourcesV01 resources(source);
+  resources.Load();
+  const VuldoClassicViewportV01 viewport(640, 400);
+  for (const bool pressed : {false, true}) {
+    menu.draw = [&](engine::Painter& painter) {
+      VuldoClassicDirectDrawsV01::DrawAttributeArrows(painter, *menu.presenter, resources, viewport, 3,
+                                                      pressed);
+    };
+    menu.Frame({});
+    const auto& drawing = menu.scene.System<engine::InterfacePass>().LastDrawing();
+    ASSERT_EQ(drawing.Batches.size(), 1u);
+    const engine::InterfaceVertex& corner = drawing.Vertices[drawing.Indexes[drawing.Batches[0].FirstIndex]];
+    // Row 3 is at logical (38, 48 + 24) released and (39, 73) pressed, twice as large on this screen.
+    EXPECT_FLOAT_EQ(corner.Position.x, pressed ? 78 : 76);
+    EXPECT_FLOAT_EQ(corner.Position.y, pressed ? 146 : 144);
+    EXPECT_EQ(corner.Tint == 0xFFFFFFFFu, !pressed);
+  }
 }
 
 }  // namespace

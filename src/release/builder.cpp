@@ -25,6 +25,7 @@ std::vector<VuldoReleaseStep> Steps() {
       {"documents", steps::BuildDocuments},
       {"validation manifest", steps::WriteValidationManifest},
       {"indexes", steps::WriteIndexes},
+      {"whole world", steps::MeasureWholeWorld},
   };
 }
 

@@ -122,4 +122,10 @@ void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   draft.AddFile(VuldoReleaseIndexWriterV01::VisualIndexPath(), std::move(indexes.Visual));
 }
 
+void MeasureWholeWorld(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  // The totals come from the unchecked builds of the settlements and of the story dungeons, which this
+  // program cannot compose yet: refusing is better than a pack that claims totals nobody measured.
+  RequireOperation(!draft.Options.WholeWorld, "RELEASE_WHOLE_WORLD_TOTALS_UNAVAILABLE");
+}
+
 }  // namespace vuldo::VuldoReleaseBuilderSteps

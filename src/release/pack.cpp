@@ -129,9 +129,14 @@ ReleaseProfile ReadPack(const fs::path& pack_root) {
 
 bool Publish(const fs::path& packs_folder, const VuldoReleasePackName& name,
              const VuldoReleasePackFiles& files) {
-  CreateFolders(packs_folder);
-  const fs::path staging = packs_folder / (std::string(ReleaseStagingPrefix) + name.Text() + "-" +
-                                           VuldoDirectContentRequestV01::RandomHex());
+  return PublishFolder(packs_folder / name.Text(), files);
+}
+
+bool PublishFolder(const fs::path& target, const VuldoReleasePackFiles& files) {
+  const fs::path parent = target.parent_path();
+  CreateFolders(parent);
+  const fs::path staging = parent / (std::string(ReleaseStagingPrefix) + target.filename().string() + "-" +
+                                     VuldoDirectContentRequestV01::RandomHex());
   CreateFolders(staging);
   try {
     {
@@ -145,13 +150,13 @@ bool Publish(const fs::path& packs_folder, const VuldoReleasePackName& name,
       SyncFoldersBelow(staging);
     }
     try {
-      RenameNoReplace(staging, packs_folder / name.Text());
+      RenameNoReplace(staging, target);
     } catch (const Error& error) {
       if (!error.Message().starts_with("FILE_EXISTS")) throw;
       RemoveTree(staging);
       return false;
     }
-    SyncFolder(packs_folder);
+    SyncFolder(parent);
     return true;
   } catch (...) {
     RemoveTree(staging);

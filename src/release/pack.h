@@ -84,6 +84,8 @@ ReleaseProfile ReadPack(const std::filesystem::path& pack_root);
 // the staging folder and passes on.
 bool Publish(const std::filesystem::path& packs_folder, const VuldoReleasePackName& name,
              const VuldoReleasePackFiles& files);
+// The same for any target folder, staged beside it.
+bool PublishFolder(const std::filesystem::path& target, const VuldoReleasePackFiles& files);
 
 // The pack of that name below the user's folder, built by `build` when there is none. A pack that is damaged
 // is removed and built again, once; a second damaged read fails with its error. Invalid operation

@@ -138,6 +138,7 @@ std::shared_ptr<VuldoContentContext> ContentCopy::Activate(const ReleaseProfile&
   activation.Profile = profile;
   activation.SourceRoot = source_.string();
   activation.UserDataRoot = user_.string();
+  activation.InstallRoot = user_.string();
   activation.MapProviders = StandInMapProviders;
   activation.VisualMaterializer = materializer;
   activation.DocumentProducer = producer;

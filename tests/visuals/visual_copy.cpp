@@ -178,6 +178,7 @@ void VisualCopy::Activate() {
   activation.Profile = profile;
   activation.SourceRoot = source_.string();
   activation.UserDataRoot = user_.string();
+  activation.InstallRoot = user_.string();
   activation.MapProviders = NoMapProviders;
   if (!materializer_) materializer_ = std::make_shared<CountingMaterializer>();
   activation.VisualMaterializer = materializer_;

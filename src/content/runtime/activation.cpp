@@ -17,15 +17,16 @@ std::string VuldoContentActivationV01::CacheRootFor(const std::string& user_data
 std::shared_ptr<VuldoContentContext> VuldoContentActivationV01::Activate(
     const VuldoContentActivationRequest& request) {
   auto context = std::make_shared<VuldoContentContext>(request.Profile);
-  context->Roots().SetInstallRootOverride(request.UserDataRoot);
+  RequireArgument(!request.InstallRoot.empty(), "installRoot");
+  context->Roots().SetInstallRootOverride(request.InstallRoot);
   const std::string identity = VuldoPublicDirectSourceGateV01::ComputeSourceSessionIdentity(request.Profile);
   const std::string cache_root = CacheRootFor(FullPath(request.UserDataRoot).string(), request.Profile);
   VuldoDirectContentRequestV01::EnsurePreparedCache(*context, cache_root, identity);
+  context->SetVisualMaterializer(request.VisualMaterializer);
+  context->SetDocumentProducer(request.DocumentProducer);
   context->SourceRuntime().Activate({request.SourceRoot, cache_root, request.SourceRoot, identity,
                                      request.MapProviders, request.OpenSession});
   context->Roots().ActivateOnDemandCache(cache_root);
-  context->SetVisualMaterializer(request.VisualMaterializer);
-  context->SetDocumentProducer(request.DocumentProducer);
   context->BootGuard().MarkDirectSourceActivated();
   VuldoContentContext::Install(context);
   return context;

@@ -1,10 +1,10 @@
 // Activation: from a checked copy of the classic data to a ready content context.
 //
-// In order: a new context over the release profile; the install root set to the per-user data folder, under
-// which the shipped manifests lie in "Runtime/hydrator-runtime/manifests"; the supported identity computed
+// In order: a new context over the release profile; the install root set to the release pack, in which the
+// shipped manifests lie in "Runtime/hydrator-runtime/manifests"; the supported identity computed
 // from the profile; the cache folder, named for the identity and both routing indexes, prepared and claimed;
-// the direct source runtime activated over the player's folder (an already open session is reused, so that
-// the archive is read once); the cache root activated; the producers set; and the boot guard told that the
+// the producers set; the direct source runtime activated over the player's folder (an already open session is
+// reused, so that the archive is read once); the cache root activated; and the boot guard told that the
 // source is ready. A failure anywhere stops the sequence and leaves the current context as it was; success
 // installs the new one.
 #pragma once
@@ -20,8 +20,10 @@ struct VuldoContentActivationRequest {
   ReleaseProfile Profile;
   // The player's classic-data folder.
   std::string SourceRoot;
-  // The per-user folder of the game's own data.
+  // The per-user folder of the game's own data, which holds the cache folders.
   std::string UserDataRoot;
+  // The release pack: the folder of the shipped manifests, indexes and catalogs.
+  std::string InstallRoot;
   VuldoRuntimeMapProviderFactory MapProviders;
   std::shared_ptr<const VuldoSourceSession> OpenSession;
   std::shared_ptr<IVuldoVisualMaterializer> VisualMaterializer;

@@ -2,6 +2,7 @@
 
 #include "sample/generator.h"
 #include "sample/sample_folder.h"
+#include "sample/steps.h"
 #include "support/temp_dir.h"
 
 namespace vuldo::testing {
@@ -18,6 +19,13 @@ const std::filesystem::path& SampleFolder() {
 
 void WriteSampleCopy(const std::filesystem::path& folder, std::uint32_t seed) {
   WriteSampleFolder(folder, GenerateSampleWorld(seed));
+}
+
+VuldoInfKey SampleInfKey(std::uint32_t seed) {
+  SampleContext context;
+  context.Seed = seed;
+  AddSampleWorldLists(context);
+  return context.World.InfKey;
 }
 
 }  // namespace vuldo::testing

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "source/archive/inf_key.h"
+
 namespace vuldo::testing {
 
 // The sample of the default seed, written once.
 const std::filesystem::path& SampleFolder();
 // Writes the sample of `seed` into `folder`, which must not exist or be empty.
 void WriteSampleCopy(const std::filesystem::path& folder, std::uint32_t seed = 1);
+// The key with which the generator scrambles the INF members of the sample of `seed`.
+VuldoInfKey SampleInfKey(std::uint32_t seed = 1);
 
 }  // namespace vuldo::testing

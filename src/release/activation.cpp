@@ -1,0 +1,116 @@
+#include "release/activation.h"
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/workers/worker_pool.h"
+#include "compilers/router/content_router.h"
+#include "content/context.h"
+#include "content/runtime/activation.h"
+#include "maps/providers/starting_dungeon_provider.h"
+#include "release/builder.h"
+#include "release/pack_stamp.h"
+#include "visuals/active_provider.h"
+#include "visuals/exact_groups.h"
+
+namespace vuldo {
+
+VuldoReleaseActivation::VuldoReleaseActivation(std::shared_ptr<VuldoContentContext> context,
+                                               VuldoReleasePack pack, FolderLock cache_lock,
+                                               std::string missing_features)
+    : context_(std::move(context)),
+      pack_(std::move(pack)),
+      cache_lock_(std::move(cache_lock)),
+      missing_features_(std::move(missing_features)) {}
+
+VuldoReleaseActivation::~VuldoReleaseActivation() {
+  if (VuldoContentContext::CurrentShared() == context_)
+    VuldoContentContext::Install(std::make_shared<VuldoContentContext>());
+}
+
+namespace VuldoReleaseActivationV01 {
+namespace {
+
+namespace fs = std::filesystem;
+
+VuldoReleasePackName PackName(const VuldoReleaseCopy& copy) {
+  return VuldoReleasePackName::For(copy.Digests, ReleasePackStamp());
+}
+
+}  // namespace
+
+VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& request) {
+  VuldoReleaseCopy copy = VuldoReleaseCopyV01::Open(request.SourceRoot, request.DescriptionFile);
+  const VuldoReleaseStepContext context{request.Workers ? request.Workers : &Workers(), request.Cancellation,
+                                        request.Progress};
+  const auto build = [&] { return VuldoReleaseBuilderV01::Build(copy, request.Options, context); };
+  VuldoReleasePack pack = VuldoReleasePackStoreV01::FindOrBuild(request.UserDataRoot, PackName(copy), build);
+  return {std::move(copy), std::move(pack)};
+}
+
+std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_with_pack,
+                                                 const VuldoReleaseActivationRequest& request) {
+  const ReleaseProfile& profile = copy_with_pack.Pack.Profile;
+  const std::string user_root = FullPath(request.UserDataRoot).string();
+  VuldoContentActivationRequest activation;
+  activation.Profile = profile;
+  activation.SourceRoot = copy_with_pack.Copy.Session->RootPath();
+  activation.UserDataRoot = user_root;
+  activation.InstallRoot = copy_with_pack.Pack.Root.string();
+  activation.MapProviders = MapProviders(profile);
+  activation.OpenSession = copy_with_pack.Copy.Session;
+  activation.VisualMaterializer = std::make_shared<VuldoVisualMaterializerV01>();
+  activation.DocumentProducer = std::make_shared<VuldoInProcessRegistryContentProviderV01>();
+  const std::shared_ptr<VuldoContentContext> previous = VuldoContentContext::CurrentShared();
+  std::shared_ptr<VuldoContentContext> context = VuldoContentActivationV01::Activate(activation);
+  try {
+    FolderLock cache_lock = FolderLock::Lock(VuldoContentActivationV01::CacheRootFor(user_root, profile),
+                                             FolderLock::Mode::Shared);
+    VuldoReleasePackStoreV01::RemoveStale(request.UserDataRoot, PackName(copy_with_pack.Copy));
+    return std::make_unique<VuldoReleaseActivation>(
+        std::move(context), std::move(copy_with_pack.Pack), std::move(cache_lock),
+        VuldoReleaseCopyV01::MissingFeatures(copy_with_pack.Copy.Description));
+  } catch (...) {
+    VuldoContentContext::Install(previous);
+    throw;
+  }
+}
+
+std::unique_ptr<VuldoReleaseActivation> ActivateCopy(const VuldoReleaseActivationRequest& request) {
+  try {
+    return Activate(FindOrBuildPack(request), request);
+  } catch (const Error& error) {
+    Throw(error.Kind(), std::string(ReleaseValidationFailedPrefix) + error.Message());
+  }
+}
+
+VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile) {
+  return [profile](const std::shared_ptr<VuldoRuntimeContentService>& service) {
+    std::vector<std::shared_ptr<const IVuldoRuntimeMapProviderV01>> providers = {
+        std::make_shared<VuldoRuntimeMapProviderV01>(service, profile),
+        // The non-settlement provider and the settlement exterior and interior providers follow here, in
+        // that order, once their composers exist.
+    };
+    return VuldoRuntimeMapProviders{
+        std::make_shared<VuldoCompositeRuntimeMapProviderV01>(std::move(providers)), nullptr};
+  };
+}
+
+void ActivateMapProduct(const std::shared_ptr<const VuldoRuntimeMapProductV01>& product) {
+  RequireArgument(product != nullptr, "product");
+  VuldoExactVisualMapProductV01 exact;
+  exact.Product = product;
+  exact.SchemaId = product->Schema;
+  exact.SourceSessionIdentity = product->SourceSessionIdentity;
+  exact.PackageSha256 = product->PackageSha256;
+  exact.MapId = product->MapId;
+  exact.MapFamily = product->MapFamily;
+  exact.PackageMapId = product->Package.Identity.MapId;
+  exact.PackageMapFamily = product->Package.Identity.MapFamily;
+  exact.ManifestMapId = product->Manifest.MapId;
+  exact.ManifestMapFamily = product->Manifest.MapFamily;
+  exact.ManifestEmbedsRawClassicPayload = product->Manifest.RawOriginalPayloadEmbedded;
+  VuldoExactVisualContentProviderV01::ActivateMapProduct(exact);
+}
+
+}  // namespace VuldoReleaseActivationV01
+}  // namespace vuldo

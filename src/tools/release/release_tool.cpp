@@ -1,0 +1,152 @@
+#include "tools/release/release_tool.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/workers/worker_pool.h"
+#include "content/context.h"
+#include "content/ondemand/cache_store.h"
+#include "content/ondemand/direct_request.h"
+#include "content/ondemand/routing_index.h"
+#include "maps/providers/runtime_map_product.h"
+#include "maps/providers/starting_dungeon_provider.h"
+#include "release/activation.h"
+#include "release/builder.h"
+#include "visuals/active_provider.h"
+#include "visuals/cinematic/cinematic_source.h"
+
+namespace vuldo::VuldoReleaseToolV01 {
+namespace {
+
+namespace fs = std::filesystem;
+namespace request = VuldoDirectContentRequestV01;
+
+constexpr std::string_view kFilms[] = {"INTRO", "SCROLL", "VISION"};
+
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  const std::string inner = FullPath(path).string();
+  const std::string outer = FullPath(folder).string();
+  return inner == outer || inner.starts_with(outer + "/");
+}
+
+// A temporary user folder, removed with everything in it when the verification ends.
+class TemporaryUserFolder {
+ public:
+  TemporaryUserFolder()
+      : path_(fs::temp_directory_path() / ("vuldo-release-verify-" + request::RandomHex().substr(0, 12))) {
+    CreateFolders(path_);
+  }
+  ~TemporaryUserFolder() {
+    try {
+      RemoveTree(path_);
+    } catch (const Error&) {
+    }
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void Record(std::mutex& sync, std::vector<std::pair<std::string, std::string>>& failures, std::string what,
+            const Error& error) {
+  const std::lock_guard lock(sync);
+  failures.emplace_back(std::move(what), error.Message());
+}
+
+}  // namespace
+
+void Build(const BuildRequest& build, WorkerPool& workers, const VuldoReleaseProgress& progress) {
+  RequireOperation(!IsWithin(build.Out, build.Data), "RELEASE_OUT_INSIDE_COPY:{}", build.Out.string());
+  RequireOperation(
+      !fs::exists(fs::symlink_status(build.Out)) || (IsFolder(build.Out) && ListFolder(build.Out).empty()),
+      "RELEASE_OUT_NOT_EMPTY:{}", build.Out.string());
+  const VuldoReleaseCopy copy = VuldoReleaseCopyV01::Open(build.Data, build.Description);
+  const VuldoReleaseStepContext context{&workers, {}, progress};
+  const VuldoReleasePackFiles files = VuldoReleaseBuilderV01::Build(copy, build.Options, context);
+  const fs::path out = FullPath(build.Out);
+  // An empty folder gives way to the pack, which then takes its place in one rename.
+  if (IsFolder(out)) RemoveFile(out);
+  RequireOperation(VuldoReleasePackStoreV01::PublishFolder(out, files), "RELEASE_OUT_NOT_EMPTY:{}",
+                   build.Out.string());
+}
+
+VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& description, const fs::path& pack,
+                    WorkerPool& workers) {
+  const TemporaryUserFolder user;
+  VuldoReleaseActivationRequest activation_request;
+  activation_request.SourceRoot = data;
+  activation_request.UserDataRoot = user.Path();
+  activation_request.DescriptionFile = description;
+  activation_request.Workers = &workers;
+  VuldoReleaseCopyWithPack copy_with_pack{
+      VuldoReleaseCopyV01::Open(data, description),
+      VuldoReleasePack{FullPath(pack), VuldoReleasePackStoreV01::ReadPack(pack), false,
+                       FolderLock::Lock(pack, FolderLock::Mode::Shared)}};
+  const auto activation = VuldoReleaseActivationV01::Activate(std::move(copy_with_pack), activation_request);
+  VuldoContentContext& context = activation->Context();
+
+  std::mutex sync;
+  std::vector<std::pair<std::string, std::string>> failures;
+  VerifyReport report;
+  try {
+    VuldoReleaseActivationV01::ActivateMapProduct(context.SourceRuntime().RuntimeMapProvider()->Require(
+        VuldoRuntimeMapProviderV01::StartingDungeonMapId));
+  } catch (const Error& error) {
+    Record(sync, failures, std::string(VuldoRuntimeMapProviderV01::StartingDungeonMapId), error);
+  }
+
+  std::vector<std::string> keys;
+  for (const auto& [key, route] : context.RoutingIndexes().Main()->Assets) keys.push_back(key);
+  std::ranges::sort(keys);
+  report.Keys = static_cast<std::int64_t>(keys.size());
+  const std::size_t chunks = std::max<std::size_t>(1, workers.ThreadCount());
+  std::vector<Task<void>> tasks;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    tasks.push_back(workers.Run([&, chunk] {
+      for (std::size_t i = chunk; i < keys.size(); i += chunks) {
+        try {
+          request::RequireAsset(context, keys[i]);
+        } catch (const Error& error) {
+          Record(sync, failures, keys[i], error);
+        }
+      }
+    }));
+  }
+  for (auto& task : tasks) task.Wait();
+  std::ranges::sort(failures);
+
+  std::vector<std::string> groups;
+  for (const auto& [id, group] : context.RoutingIndexes().Visual()->Groups) groups.push_back(id);
+  std::ranges::sort(groups);
+  report.Groups = static_cast<std::int64_t>(groups.size());
+  for (const std::string& id : groups) {
+    try {
+      request::RequireExactGroup(context, id);
+    } catch (const Error& error) {
+      Record(sync, failures, id, error);
+    }
+  }
+
+  try {
+    const VuldoVisualProviderLease lease;
+    const std::string manifest = VuldoDirectCinematicSourceV07::ResolveDirectCinematicSourceManifestPathV07(
+        activation->PackRoot().string(), *activation->Profile().Content.SourceValidationManifestSha256);
+    for (const std::string_view film : kFilms) {
+      try {
+        VuldoDirectCinematicSourceV07::DecodeDirectCinematicFamilyV07(*lease, film, manifest, {});
+        ++report.Films;
+      } catch (const Error& error) {
+        Record(sync, failures, std::string(film), error);
+      }
+    }
+  } catch (const Error& error) {
+    Record(sync, failures, "films", error);
+  }
+  for (auto& [what, message] : failures) report.Failures.push_back(what + ": " + message);
+  return report;
+}
+
+}  // namespace vuldo::VuldoReleaseToolV01

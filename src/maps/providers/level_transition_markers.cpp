@@ -97,6 +97,31 @@ std::string CardinalDirection(std::int32_t delta_x, std::int32_t delta_y) {
   Throw(ErrorKind::InvalidData, "Transition approach is not one cardinal cell.");
 }
 
+MarkerCell ResolveOriginalDestinationCell(const SourceMarker& marker, const SourceMarker* reverse,
+                                          const std::vector<VuldoLevelStructureMetadata>& structures,
+                                          const std::vector<MifStartPointMetadata>& start_points,
+                                          std::int32_t target_level, bool valid) {
+  if (reverse != nullptr) return {reverse->X, reverse->Y};
+  if (!valid) return {marker.X, marker.Y};
+  const VuldoLevelStructureMetadata& level = StructureOf(structures, target_level);
+  if (marker.X < level.Width && marker.Y < level.Height) return {marker.X, marker.Y};
+  const MifStartPointMetadata* start = nullptr;
+  std::int32_t starts = 0;
+  for (const MifStartPointMetadata& point : start_points) {
+    if (point.Index != 0) continue;
+    start = &point;
+    ++starts;
+  }
+  const bool inside = starts == 1 && start->X >= 0 && start->Y >= 0 && (start->X >> 7) < level.Width &&
+                      (start->Y >> 7) < level.Height;
+  RequireData(
+      inside,
+      "Single fixed-map stair destination cannot be named in the destination level and the original record "
+      "start point is not inside it: {}",
+      marker.MarkerId);
+  return {start->X >> 7, start->Y >> 7};
+}
+
 const InfMetadata& ResolveLevelInfo(const MifMetadata& mif, std::int32_t level_index,
                                     const std::map<std::string, InfMetadata>& infos) {
   const MifLevelMetadata* level = nullptr;
@@ -289,29 +314,8 @@ std::vector<RuntimeMarker> BuildRuntimeMarkers(const SourceMarkerReading& readin
       }
     }
 
-    Cell destination{marker.X, marker.Y};
-    if (partner != nullptr) {
-      destination = {partner->X, partner->Y};
-    } else if (valid) {
-      const VuldoLevelStructureMetadata& level = StructureOf(reading.Structures, target);
-      if (marker.X >= level.Width || marker.Y >= level.Height) {
-        const MifStartPointMetadata* start = nullptr;
-        std::int32_t starts = 0;
-        for (const auto& point : reading.Mif.Header.StartPoints) {
-          if (point.Index != 0) continue;
-          start = &point;
-          ++starts;
-        }
-        const bool inside = starts == 1 && start->X >= 0 && start->Y >= 0 && (start->X >> 7) < level.Width &&
-                            (start->Y >> 7) < level.Height;
-        RequireData(
-            inside,
-            "Single fixed-map stair destination cannot be named in the destination level and the original "
-            "record start point is not inside it: {}",
-            marker.MarkerId);
-        destination = {start->X >> 7, start->Y >> 7};
-      }
-    }
+    const MarkerCell destination = ResolveOriginalDestinationCell(
+        marker, partner, reading.Structures, reading.Mif.Header.StartPoints, target, valid);
 
     RuntimeMarker runtime;
     runtime.SourceMarkerId = marker.MarkerId;

@@ -141,6 +141,20 @@ std::vector<VuldoFixedMapLevelTransitionRuntimeMarkerV01> BuildRuntimeMarkers(
 // for anything else.
 std::string CardinalDirection(std::int32_t delta_x, std::int32_t delta_y);
 
+struct MarkerCell {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  bool operator==(const MarkerCell&) const = default;
+};
+
+// Where a stair leads on `target_level`: its partner's wall, else its own cell when the target level holds
+// it, else the map's first start point. Invalid data when none of these lies in the level.
+MarkerCell ResolveOriginalDestinationCell(const VuldoFixedMapLevelTransitionSourceMarkerV01& marker,
+                                          const VuldoFixedMapLevelTransitionSourceMarkerV01* reverse,
+                                          const std::vector<VuldoLevelStructureMetadata>& structures,
+                                          const std::vector<MifStartPointMetadata>& start_points,
+                                          std::int32_t target_level, bool valid);
+
 // The level's INF: the first of its INFO references that `infos` holds, else the only INF there is.
 const InfMetadata& ResolveLevelInfo(const MifMetadata& mif, std::int32_t level_index,
                                     const std::map<std::string, InfMetadata>& infos);

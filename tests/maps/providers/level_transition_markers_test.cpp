@@ -172,5 +172,26 @@ TEST(FixedMapLevelTransitions, RefusesASourceTheCatalogDoesNotHoldAndNamesOnlyCa
   }
 }
 
+TEST(FixedMapLevelTransitions, SendsAStairWithoutPartnerToItsOwnCellOrElseToTheFirstStartPoint) {
+  VuldoFixedMapLevelTransitionSourceMarkerV01 marker;
+  marker.MarkerId = "M:L000:source-marker:leveldown:06:06";
+  marker.X = 6;
+  marker.Y = 6;
+  VuldoFixedMapLevelTransitionSourceMarkerV01 partner = marker;
+  partner.X = 7;
+  const std::vector<VuldoLevelStructureMetadata> levels = {{.LevelIndex = 0, .Width = 8, .Height = 8},
+                                                           {.LevelIndex = 1, .Width = 4, .Height = 8}};
+  // Start point 0 at classic (3.5, 2.5) cells.
+  std::vector<MifStartPointMetadata> starts = {{0, 3 * 128 + 64, 2 * 128 + 64}, {1, 0, 0}};
+  using Cell = Compiler::MarkerCell;
+  EXPECT_EQ(Compiler::ResolveOriginalDestinationCell(marker, &partner, levels, starts, 1, true),
+            (Cell{7, 6}));
+  EXPECT_EQ(Compiler::ResolveOriginalDestinationCell(marker, nullptr, levels, starts, 0, true), (Cell{6, 6}));
+  EXPECT_EQ(Compiler::ResolveOriginalDestinationCell(marker, nullptr, levels, starts, 1, true), (Cell{3, 2}));
+  starts[0].X = 5 * 128;
+  EXPECT_VULDO_ERROR(Compiler::ResolveOriginalDestinationCell(marker, nullptr, levels, starts, 1, true),
+                     ErrorKind::InvalidData, ::testing::EndsWith(marker.MarkerId));
+}
+
 }  // namespace
 }  // namespace vuldo

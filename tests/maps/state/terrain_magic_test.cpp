@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/json/serialize.h"
+#include "maps/model/map_ids.h"
+#include "maps/state/state_runtime.h"
 #include "maps/state/terrain_mutations.h"
 #include "maps/state/terrain_projection.h"
+#include "maps/state/wilderness_terrain.h"
 #include "rules/rpg/rule_state.h"
 #include "support/error_matchers.h"
 
@@ -267,6 +271,56 @@ TEST(TerrainMagicChasmChoice, TakesTheNearestChasmFarthestFromTheDiagonals) {
     EXPECT_VULDO_ERROR(Terrain::SelectOriginalChasmContext(10, 10, radius, 64, 64, 7, false, words),
                        ErrorKind::ArgumentOutOfRange, ::testing::_);
   }
+}
+
+TEST(TerrainMagicCommit, AWallDestroyedInTheOverlapIsGoneInTheNeighbourWindowAcrossASave) {
+  namespace Windows = VuldoWildernessProductRuntimeV01;
+  namespace Runtime = VuldoProductionMapStateRuntimeV01;
+  const std::string west = Windows::BuildMapId("VULDO-LOCATION-P00-S00", 10, 10);
+  const std::string east = Windows::BuildMapId("VULDO-LOCATION-P00-S00", 11, 10);
+  const auto plan = [](const std::string& id) {
+    VuldoProductionMapLoadPlanV01 plan;
+    plan.MapId = id;
+    plan.LocationId = "VULDO-LOCATION-P00-S00";
+    plan.LevelId = id + ":L000";
+    plan.ArrivalAnchorId = id + ":arrival:WORLD_TRAVEL";
+    plan.PackageSha256 = std::string(64, 'a');
+    plan.PackageCompilerId = "VULDO_MAP_PACKAGE_COMPILER_V02";
+    plan.MapFamily = "WILDERNESS_WINDOW";
+    plan.GameSessionGenerationId = plan.WorldGenerationId = plan.MapGenerationId = 1;
+    plan.PlacePlayerAtArrival = true;
+    return plan;
+  };
+  // West's cell (70, 5) holds a simple wall; it is east's cell (6, 5).
+  VuldoNormalizedMapPackage package;
+  package.Identity.MapId = west;
+  package.Levels = {{.LevelId = west + ":L000", .Width = 128, .Height = 128}};
+  package.TileGrid = {{.CellId = west + ":L000:cell:70:05",
+                       .LevelId = west + ":L000",
+                       .X = 70,
+                       .Y = 5,
+                       .FloorWord = "0x0100"}};
+  package.WallDescriptors = {Surface(70, 5, "WALL", "Wall", "0x1919")};
+  package.WallDescriptors[0].LevelId = west + ":L000";
+  package.FloorDescriptors = {Surface(70, 5, "FLOOR", "Floor", "0x0100")};
+  package.FloorDescriptors[0].LevelId = west + ":L000";
+
+  VuldoWorldRuntimeStateV01 world;
+  Runtime::Commit(plan(east), world);
+  Runtime::Commit(plan(west), world);
+  VuldoTerrainMagicPendingOperationV01 pending;
+  pending.LevelId = west + ":L000";
+  pending.Stages = {{Kind::DestroyWall, 1}};
+  ASSERT_TRUE(Terrain::CommitSelection(package, world.RequireCurrent(), pending, 70, 5, 0).Accepted);
+  Terrain::SynchronizeWildernessWindows(world);
+
+  const std::string east_key = Terrain::MutationKey(east + ":L000", 6, 5, "WALL");
+  EXPECT_EQ(world.Maps.find(east)->second.TerrainMutationByKey.find(east_key)->second, "ABSENT");
+  const auto saved =
+      json::Read<VuldoWorldRuntimeStateV01>(json::Write(world, json::Save), {.Names = json::KeyCase::Camel});
+  EXPECT_EQ(saved, world);
+  // The wall is gone from east: its cell can be crossed whatever the package says.
+  EXPECT_TRUE(Terrain::ResolveTraversability(saved.Maps.find(east)->second, east + ":L000", 6, 5, false));
 }
 
 }  // namespace

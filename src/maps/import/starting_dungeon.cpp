@@ -5,6 +5,7 @@
 #include "maps/import/importer.h"
 #include "maps/model/encounter_environment.h"
 #include "maps/model/population_source_registry.h"
+#include "maps/model/provenance_texts.h"
 #include "source/maps/loot_table_identity.h"
 
 namespace vuldo::StartingDungeonNormalizedMapImporter {

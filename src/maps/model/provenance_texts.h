@@ -36,6 +36,11 @@ inline constexpr std::string_view BuildingAccess =
 inline constexpr std::string_view ContactDistance =
     "classic interaction contact distance of 220 units reaches the facade across a partial edge cell";
 
+// The authority of the starting dungeon's gate rule: the gate leads to the destination that the exit gate
+// draws from the home province and its source slot.
+inline constexpr std::string_view StartingDungeonGate =
+    "exact Vuldo 1.07 packed homeland-province/source-slot destination consumed by GATE.IMG";
+
 // The source-reference tags that open the codes of terrain spells: a spell waiting for its cells, and a cell
 // it changed. No colon: the code's own part follows one.
 inline constexpr std::string_view TerrainSpellSelection = "CLASSIC_TERRAIN_SPELL_CELL_SELECTION";

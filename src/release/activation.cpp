@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/workers/worker_pool.h"
+#include "compilers/population/population_graph.h"
 #include "compilers/router/content_router.h"
 #include "content/context.h"
 #include "content/runtime/activation.h"
@@ -31,6 +32,13 @@ namespace VuldoReleaseActivationV01 {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the population compiler needs of the active map product, which the presentation holds.
+VuldoPopulationMapProductV01 PopulationMapProduct() {
+  const VuldoExactVisualMapProductV01 active = VuldoExactVisualContentProviderV01::RequireActiveMapProduct();
+  return {active.MapId, active.PackageMapId, active.SourceSessionIdentity,
+          active.Product->CanonicalPackageJson};
+}
 
 VuldoReleasePackName PackName(const VuldoReleaseCopy& copy) {
   return VuldoReleasePackName::For(copy.Digests, ReleasePackStamp());
@@ -63,6 +71,7 @@ std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_w
   const std::shared_ptr<VuldoContentContext> previous = VuldoContentContext::CurrentShared();
   std::shared_ptr<VuldoContentContext> context = VuldoContentActivationV01::Activate(activation);
   try {
+    VuldoInProcessPopulationGraphCompilerV01::SetMapProductSource(*context, PopulationMapProduct);
     FolderLock cache_lock = FolderLock::Lock(VuldoContentActivationV01::CacheRootFor(user_root, profile),
                                              FolderLock::Mode::Shared);
     VuldoReleasePackStoreV01::RemoveStale(request.UserDataRoot, PackName(copy_with_pack.Copy));

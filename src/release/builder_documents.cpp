@@ -55,7 +55,9 @@ std::string_view DocumentGroup(std::string_view key) {
   if (StartsWithIgnoreCase(key, VuldoInProcessGameStartCompilerV01::Prefix) ||
       EqualsIgnoreCase(key, Router::WorldLocationKey))
     return "GAME_START/AUTHORITY";
-  if (VuldoInProcessPresentationStaticMetadataV01::SupportsAsset(key)) return "PRESENTATION/STATIC_RUNTIME";
+  if (VuldoInProcessPresentationStaticMetadataV01::SupportsAsset(key) ||
+      key == VuldoInProcessPresentationManifestCompilerV01::CompatibleAssetKey)
+    return "PRESENTATION/STATIC_RUNTIME";
   return {};
 }
 
@@ -138,6 +140,20 @@ std::vector<DocumentBuild> Builds() {
   };
 }
 
+// The presentation manifest's route names every classic file of the material catalog once, and announces the
+// digest of the manifest's compact form beside its own.
+void DescribeManifestRoute(const VuldoReleaseDraft& draft, VuldoReleaseAsset& asset) {
+  namespace manifest = VuldoInProcessPresentationManifestCompilerV01;
+  const VuldoBytes& catalog = draft.File(VuldoPresentationMaterialCatalogV01::RelativePath);
+  const auto rows = manifest::ReadCatalogRows(
+      std::string_view(reinterpret_cast<const char*>(catalog.data()), catalog.size()));
+  for (const std::string& name : manifest::SourceMembers(rows))
+    asset.SourceMembers.push_back(VuldoReleaseBuilderV01::SourceMember(*draft.Session, name));
+  RequireOperation(draft.Profile.Compilers.CompactManifestSha256.has_value(), "RELEASE_DOCUMENT_NOT_BUILT:{}",
+                   asset.Key);
+  asset.Artifact->NormalizedHashes = {*draft.Profile.Compilers.CompactManifestSha256};
+}
+
 }  // namespace
 
 void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context) {
@@ -173,6 +189,8 @@ void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& con
     asset.DecoderId = key.ProducerId;
     asset.NormalizedHash = measured->Sha256;
     asset.Artifact = VuldoReleaseArtifact{measured->Length, measured->Sha256, {}};
+    if (key.Key == VuldoInProcessPresentationManifestCompilerV01::CompatibleAssetKey)
+      DescribeManifestRoute(draft, asset);
     draft.Assets.push_back(std::move(asset));
     if (const std::string_view group = DocumentGroup(key.Key); !group.empty())
       AddToGroup(draft.Groups, group, key.Key);

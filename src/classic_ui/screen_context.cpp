@@ -18,4 +18,10 @@ void VuldoClassicScreenContextV01::ComposeFrame(std::string_view source_name, st
   Canvas().Blit(resources_.Frame(source_name, std::clamp(frame, 0, count - 1)), 0, 0, false);
 }
 
+VuldoClassicPicture VuldoClassicScreenContextV01::FrameOrNull(std::string_view source_name,
+                                                              std::int32_t frame) {
+  if (frame < 0 || frame >= resources_.FrameCount(source_name)) return nullptr;
+  return resources_.Frame(source_name, frame);
+}
+
 }  // namespace vuldo

@@ -38,6 +38,8 @@ class VuldoClassicScreenContextV01 {
   // Black, then frame clamp(frame, 0, count − 1) of the family when it has any. Counts from the family's
   // group and makes only the one frame.
   void ComposeFrame(std::string_view source_name, std::int32_t frame);
+  // Frame `frame` of a family, or null when the family has no such frame.
+  VuldoClassicPicture FrameOrNull(std::string_view source_name, std::int32_t frame);
   // A focus target of the current menu; counts only in the repaint.
   void RegisterKeyboardMenuTarget(const VuldoNativeRectV01& rect) { focus_.Register(rect); }
 

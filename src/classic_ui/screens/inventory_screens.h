@@ -1,0 +1,65 @@
+// The equipment screen in all its list modes (inventory, drop, use item, spellbook, container, service
+// stock), the paper doll behind it, the seven regional armour ratings, the favourite toggle, and the small
+// loot pop-up of a container or a corpse.
+//
+// The shell's panels decide which rows exist, what is selected and what the texts say; these operations
+// draw them, every text in VULDOFNT with the one-pixel shadow unless said otherwise. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/screen_context.h"
+#include "classic_ui/screens/inventory_layout.h"
+#include "classic_ui/screens/paper_doll.h"
+
+namespace vuldo {
+
+class VuldoClassicInventoryScreensV01 {
+ public:
+  explicit VuldoClassicInventoryScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
+
+  // Plain names, in `SheetText`.
+  void ComposeInventory(std::span<const std::string> items, std::int32_t selected_row, std::string_view mode,
+                        std::string_view selected_detail, const VuldoPaperDollCompositionV01* paper_doll,
+                        std::optional<std::int32_t> player_level, std::optional<std::uint32_t> gold,
+                        std::string_view character_name, const std::vector<std::int32_t>* regional_ratings);
+  // `mode` is "INVENTORY", "DROP", "USEITEM", "SPELLBOOK", "CONTAINER" or "SERVICE"; only the last three
+  // change what is drawn. With rows and a blank detail, the selected row must be one of them.
+  void ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lines, std::int32_t selected_row,
+                        std::string_view mode, std::string_view selected_detail,
+                        const VuldoPaperDollCompositionV01* paper_doll,
+                        std::optional<std::int32_t> player_level, std::optional<std::uint32_t> gold,
+                        std::string_view character_name, const std::vector<std::int32_t>* regional_ratings);
+  // The service stock: no doll, name or ratings, the gold shown.
+  void ComposeServiceInventory(std::span<const VuldoClassicInventoryLineV02> lines, std::int32_t selected_row,
+                               std::string_view selected_detail, std::uint32_t available_gold,
+                               std::optional<std::int32_t> player_level);
+  // The doll on black: body, garments, head, then every layer in order.
+  void ComposePaperDoll(const VuldoPaperDollCompositionV01& paper_doll);
+  // The detail box of the service list, wrapped; in TEENYFNT when VULDOFNT would need more than 27 rows.
+  void DrawServiceDetail(std::string_view detail);
+  void DrawRightAligned(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                        const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow);
+  // Registered as a focus target only when available; dimmed when not.
+  void ComposeInventoryFavoriteToggle(bool favorite, bool available);
+  void RegisterKeyboardMenuTarget(const VuldoNativeRectV01& rect) {
+    context_.RegisterKeyboardMenuTarget(rect);
+  }
+  // Over a transparent canvas, so the world shows around it. Right texts are not drawn here.
+  void ComposeLootPopup(std::span<const VuldoClassicInventoryLineV02> lines, std::int32_t selected_row);
+
+  // NEWPOP.IMG: a 12-byte header that must name the pop-up's rectangle, then 200 × 100 palette indices.
+  // Invalid data "NEWPOP_LAYOUT_INVALID" otherwise; read once.
+  const std::vector<std::uint8_t>& LootPopupIndices();
+
+ private:
+  VuldoClassicScreenContextV01& context_;
+  std::vector<std::uint8_t> loot_popup_indices_;
+};
+
+}  // namespace vuldo

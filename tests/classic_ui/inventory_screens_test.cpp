@@ -1,0 +1,201 @@
+#include "classic_ui/screens/inventory_screens.h"
+
+#include "screen_fixture.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace layout = VuldoClassicInventoryLayoutV01;
+using Screens = VuldoClassicInventoryScreensV01;
+using testing::MakeFontBytes;
+using testing::SolidPicture;
+constexpr VuldoColor32 kBlack{0, 0, 0, 255};
+
+VuldoColor32 Shade(int k) { return {static_cast<std::uint8_t>(20 + 20 * k), 0, 99, 255}; }
+
+std::vector<VuldoClassicInventoryLineV02> Lines(int count) {
+  std::vector<VuldoClassicInventoryLineV02> lines;
+  for (int k = 0; k < count; ++k) lines.emplace_back("bb", Shade(k));
+  return lines;
+}
+
+std::vector<std::uint8_t> Newpop() {
+  std::vector<std::uint8_t> bytes(12 + 20000, 5);
+  const std::uint16_t header[] = {56, 10, 200, 100};
+  for (int i = 0; i < 4; ++i) {
+    bytes[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(header[i] & 0xFF);
+    bytes[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(header[i] >> 8);
+  }
+  return bytes;
+}
+
+// VULDOFNT is 9 high; its 'a' advances one pixel, every other glyph six.
+class InventoryScreensTest : public testing::ScreenTest {
+ protected:
+  InventoryScreensTest() {
+    Sources.Bytes["VULDOFNT.DAT"] = MakeFontBytes(9, 5, {{'a', 0}});
+    Sources.Bytes["NEWPOP.IMG"] = Newpop();
+  }
+  // The colour of the row text at list row `row`, or black.
+  VuldoColor32 RowColor(int row) {
+    for (int x = 10; x < 160; ++x) {
+      const VuldoColor32 c = At(x, 57 + 10 * row);
+      if (c.B == 99) return c;
+    }
+    return kBlack;
+  }
+};
+
+TEST_F(InventoryScreensTest, TheListKeepsTheSelectionInViewAndMarksIt) {
+  Build();
+  Screens screens(*Context);
+  const auto lines = Lines(10);
+  const struct { int Selected, First; } cases[] = {{9, 3}, {0, 0}, {5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Selected);
+    screens.ComposeInventory(lines, c.Selected, "INVENTORY", "detail", nullptr, std::nullopt, std::nullopt,
+                             "", nullptr);
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(RowColor(row), Shade(c.First + row)) << row;
+    const int marked = c.Selected - c.First;
+    EXPECT_TRUE(Shows({4, 56 + 10 * marked, 6, 9}, layout::SheetChoice));
+    EXPECT_FALSE(Shows({4, 56 + 10 * ((marked + 1) % 7), 6, 9}, layout::SheetChoice));
+  }
+}
+
+TEST_F(InventoryScreensTest, ARightTextNarrowsItsRowAndEndsAtTheColumnEdge) {
+  Build();
+  Screens screens(*Context);
+  const std::vector<VuldoClassicInventoryLineV02> lines = {{std::string(30, 'b'), Shade(0), "aaa"},
+                                                           {std::string(30, 'b'), Shade(1), " "}};
+  screens.ComposeInventory(lines, 0, "SERVICE", "x", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  // 18 letters of six fit 112 pixels, 25 fit 150.
+  EXPECT_TRUE(Shows({10 + 17 * 6, 57, 5, 8}, Shade(0)));
+  EXPECT_FALSE(Shows({10 + 18 * 6, 57, 5, 8}, Shade(0)));
+  EXPECT_TRUE(Shows({10 + 24 * 6, 67, 5, 8}, Shade(1)));
+  // "aaa" is 3 wide and ends at x 160: its glyphs are empty, so only its shadow might show, and nothing of
+  // the row colour lies right of it.
+  EXPECT_FALSE(Shows({160, 56, 10, 9}, Shade(0)));
+}
+
+TEST_F(InventoryScreensTest, RatingsNeedAllSevenRegionsAndPrintTheirSign) {
+  Build();
+  Screens screens(*Context);
+  const std::vector<std::int32_t> ratings = {-2, 3, 0, 1, 1, 1, 1};
+  const std::vector<std::int32_t> six = {1, 1, 1, 1, 1, 1};
+  screens.ComposeInventory(Lines(0), 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", &six);
+  EXPECT_FALSE(Shows({200, 51, 12, 9}, layout::SheetChoice));
+  screens.ComposeInventory(Lines(0), 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", &ratings);
+  // "-2" and "+3" are two glyphs wide, "0" one.
+  EXPECT_TRUE(Shows({206, 51, 5, 9}, layout::SheetChoice));
+  EXPECT_TRUE(Shows({184, 74, 5, 9}, layout::SheetChoice));
+  EXPECT_TRUE(Shows({198, 117, 5, 9}, layout::SheetChoice));
+  EXPECT_FALSE(Shows({204, 117, 5, 9}, layout::SheetChoice));
+  // A female doll takes the other table.
+  const VuldoPaperDollCompositionV01 doll{true, 0, 0, {}};
+  screens.ComposeInventory(Lines(0), 0, "INVENTORY", "", &doll, std::nullopt, std::nullopt, "", &ratings);
+  EXPECT_TRUE(Shows({207, 70, 12, 9}, layout::SheetChoice));
+  EXPECT_FALSE(Shows({178, 74, 12, 9}, layout::SheetChoice));
+}
+
+TEST_F(InventoryScreensTest, AnEmptyListSaysSoForItsMode) {
+  Build();
+  Screens screens(*Context);
+  const struct {
+    const char* Mode;
+    int Width;
+  } cases[] = {{"SPELLBOOK", 90}, {"CONTAINER", 72}, {"SERVICE", 87}, {"DROP", 85}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    screens.ComposeInventory(Lines(0), 0, c.Mode, "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+    // The message ("No spells known", "Nothing here", "Nothing available", "Nothing carried") is centred on
+    // x 85; its letters are 6 wide and its 'a's 1.
+    const int left = 85 - c.Width / 2;
+    EXPECT_TRUE(Shows({left, 76, 2, 9}, layout::SheetText));
+    EXPECT_FALSE(Shows({left - 3, 76, 2, 9}, layout::SheetText));
+  }
+  EXPECT_VULDO_ERROR(screens.ComposeInventory(Lines(3), 5, "INVENTORY", "", nullptr, std::nullopt,
+                                              std::nullopt, "", nullptr),
+                     ErrorKind::ArgumentOutOfRange, ::testing::_);
+}
+
+TEST_F(InventoryScreensTest, AServiceDetailSwitchesToTheSmallFontWhenItIsTall) {
+  Build();
+  Screens screens(*Context);
+  // Two lines need 9 + 10 rows and stay in VULDOFNT; three need 29 and take TEENYFNT (5 high).
+  screens.DrawServiceDetail("b\r\nb");
+  EXPECT_TRUE(Shows({10, 157, 6, 8}, layout::SheetText));
+  Canvas().Clear(kBlack);
+  screens.DrawServiceDetail("b\rb\nb");
+  EXPECT_TRUE(Shows({10, 159, 6, 4}, layout::SheetText));
+  EXPECT_FALSE(Shows({10, 166, 6, 8}, layout::SheetText));
+}
+
+TEST_F(InventoryScreensTest, ThePaperDollDrawsBodyGarmentsHeadAndLayersInOrder) {
+  const auto half = [](std::string name, VuldoColor32 color) {
+    std::vector<VuldoColor32> pixels(320 * 200, {0, 0, 0, 0});
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x + (199 - y) * 320)] = color;
+    return VuldoClassicPictures::FromBottomUp(std::move(name), 320, 200, std::move(pixels));
+  };
+  Pictures = {SolidPicture("CHARBK07", 320, 200, {10, 0, 0, 255}),
+              half("MPANTS", {20, 0, 0, 255}),
+              SolidPicture("MSSHIRT", 1, 1, {30, 0, 0, 255}),
+              SolidPicture("FACES17__texture-0", 4, 4, {40, 0, 0, 255}),
+              SolidPicture("FACES17__texture-1", 4, 4, {41, 0, 0, 255}),
+              SolidPicture("0EQUIP__texture-00", 2, 2, {50, 0, 0, 255}),
+              SolidPicture("0EQUIP__texture-01", 2, 2, {51, 0, 0, 255})};
+  Build();
+  Screens screens(*Context);
+  const VuldoPaperDollCompositionV01 doll{false,
+                                          12,
+                                          -1,
+                                          {{VuldoEquipmentSlotV01::Torso, "i", "d", "0EQUIP", 1},
+                                           {VuldoEquipmentSlotV01::Head, "", "", "0EQUIP", 9}}};
+  screens.ComposePaperDoll(doll);
+  const VuldoClassicPointV01 head = VuldoClassicUiResourcesV01::HeadOrigin(false, 7, 0);
+  EXPECT_EQ(At(head.X + 1, head.Y + 1), (VuldoColor32{40, 0, 0, 255}));
+  EXPECT_EQ(At(1, 1), (VuldoColor32{51, 0, 0, 255}));
+  EXPECT_EQ(At(0, 50), (VuldoColor32{20, 0, 0, 255}));
+  EXPECT_EQ(At(0, 150), (VuldoColor32{10, 0, 0, 255}));
+}
+
+TEST_F(InventoryScreensTest, TheLootPopupFloatsOverTheWorldAndMarksItsSelection) {
+  Build();
+  Screens screens(*Context);
+  screens.ComposeLootPopup(Lines(3), 10);
+  EXPECT_EQ(At(10, 10), (VuldoColor32{0, 0, 0, 0}));
+  EXPECT_EQ(At(60, 15), testing::DefaultPaletteEntry(5));
+  // TEENYFNT is 5 high: line 2 of 3 is selected at y 34 + 18.
+  EXPECT_TRUE(Shows({78, 52, 7, 5}, layout::LootText));
+  EXPECT_FALSE(Shows({78, 34, 7, 14}, layout::LootText));
+  EXPECT_TRUE(Shows({85, 52, 10, 5}, Shade(2)));
+
+  screens.ComposeLootPopup(Lines(20), 19);
+  EXPECT_TRUE(Shows({85, 34, 10, 5}, Shade(13)));
+  EXPECT_TRUE(Shows({85, 88, 10, 5}, Shade(19)));
+
+  screens.ComposeLootPopup(Lines(0), 0);
+  EXPECT_TRUE(Shows({140, 58, 60, 5}, layout::LootText));
+}
+
+TEST_F(InventoryScreensTest, ABrokenLootPictureIsRefused) {
+  Sources.Bytes["NEWPOP.IMG"] = std::vector<std::uint8_t>(100);
+  Build();
+  Screens screens(*Context);
+  EXPECT_VULDO_ERROR(screens.ComposeLootPopup(Lines(1), 0), ErrorKind::InvalidData, "NEWPOP_LAYOUT_INVALID");
+}
+
+TEST_F(InventoryScreensTest, TheFavouriteToggleIsATargetOnlyWhenAvailable) {
+  Build();
+  Screens screens(*Context);
+  screens.ComposeInventoryFavoriteToggle(false, false);
+  EXPECT_EQ(At(35, 127), layout::EnhancedPanelBorder);
+  EXPECT_EQ(At(36, 128), layout::EnhancedPanelBackground);
+  EXPECT_FALSE(Shows({35, 127, 102, 12}, layout::SheetText));
+  screens.ComposeInventoryFavoriteToggle(true, true);
+  EXPECT_TRUE(Shows({35, 127, 102, 12}, layout::SheetText));
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -9,6 +9,7 @@
 #include "release/builder_steps.h"
 #include "release/catalogs.h"
 #include "release/measure.h"
+#include "release/plan.h"
 #include "release/recipe.h"
 #include "source/archive/file_provider.h"
 
@@ -122,6 +123,7 @@ void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   auto expansion =
       std::make_shared<VuldoReleaseRecipeExpansion>(ExpandReleaseRecipe(*draft.Session, ReleaseRecipe()));
   PlanSupplementalRoutes(*draft.Session, *expansion);
+  expansion->HasWilderness = RequireWildernessInfs(*draft.Session, *expansion);
   expansion->Materials = PlanMaterialCatalog(*draft.Session, *expansion);
   // Without the executable (already listed as missing) there are no creatures to route.
   if (draft.UnpackedExecutable) PlanPopulation(*draft.Session, *draft.UnpackedExecutable, *expansion);
@@ -147,11 +149,25 @@ void WriteCatalogs(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
       WriteMaterialCatalog(draft.Expansion->Materials, *draft.Measurements, digests);
   draft.AddFile(std::string(VuldoPresentationMaterialCatalogV01::RelativePath),
                 VuldoBytes(materials.Text.begin(), materials.Text.end()));
-  draft.Profile.Presentation.SupplementalRoutes = SupplementalRouteDigests(*draft.Measurements, digests);
   const std::string frames = VuldoPopulationFrameCatalogV01::Write(
       WriteFrameCatalog(draft.Expansion->Population, *draft.Measurements));
   draft.AddFile(std::string(VuldoPopulationFrameCatalogV01::RelativePath),
                 VuldoBytes(frames.begin(), frames.end()));
+  ReleaseProfilePresentation& presentation = draft.Profile.Presentation;
+  presentation.SupplementalRoutes = SupplementalRouteDigests(*draft.Measurements, digests);
+  if (!draft.Expansion->HasWilderness) {
+    LogInformation("RELEASE_WILDERNESS_ABSENT: the copy has no wilderness map infos");
+    return;
+  }
+  const VuldoWildernessPresentationRequirementsV02 wilderness =
+      MakeWildernessRequirements(*draft.Session, materials.Rows);
+  const std::string requirements = WriteWildernessRequirements(wilderness);
+  presentation.WildernessRequirementsSha256 = Sha256HexLower(requirements);
+  presentation.WildernessRequirementsLength = static_cast<std::int64_t>(requirements.size());
+  presentation.WildernessRequirementCount = wilderness.RequirementCount;
+  presentation.WildernessFixtureCount = wilderness.FixtureCount;
+  draft.AddFile(std::string(VuldoWildernessPresentationRequirementsV02::PackPath),
+                VuldoBytes(requirements.begin(), requirements.end()));
 }
 
 void RequireNamedFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {

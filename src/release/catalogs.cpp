@@ -67,9 +67,7 @@ class MaterialPlanner {
     const std::string name = ToUpper(entry.RelativePath);
     std::optional<InfMetadata> inf;
     try {
-      const VuldoFileBlob blob = VuldoFileBlob::CopyOf(session_.Open(name));
-      inf = InfParser::Parse(
-          name, blob, entry.Origin == VuldoSourceOrigin::GlobalQda ? session_.InfKey() : VuldoInfKey{});
+      inf = ReadCopyInf(session_, name);
     } catch (const Error& error) {
       if (error.Kind() != ErrorKind::InvalidData) throw;
       expansion_.Skipped.push_back(name + ": does not read: " + error.Message());
@@ -137,6 +135,12 @@ class MaterialPlanner {
 };
 
 }  // namespace
+
+InfMetadata ReadCopyInf(const IVuldoSourceSession& session, std::string_view name) {
+  const VuldoSourceSlice slice = session.Open(name);
+  const VuldoFileBlob blob = VuldoFileBlob::CopyOf(slice);
+  return InfParser::Parse(name, blob, slice.Source == "loose" ? VuldoInfKey{} : session.InfKey());
+}
 
 const std::string& VuldoReleaseFileDigests::Sha256(std::string_view file) {
   const std::string upper = ToUpper(file);

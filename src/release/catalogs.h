@@ -19,6 +19,7 @@
 #include "compilers/presentation/material_catalog.h"
 #include "release/measure.h"
 #include "release/recipe.h"
+#include "source/maps/inf_metadata.h"
 #include "source/release_profile.h"
 
 namespace vuldo {
@@ -36,6 +37,9 @@ class VuldoReleaseFileDigests {
   const IVuldoSourceSession& session_;
   std::map<std::string, std::string, std::less<>> digests_;
 };
+
+// One map info of the copy, read with the archive's key when it lies in the archive.
+InfMetadata ReadCopyInf(const IVuldoSourceSession& session, std::string_view name);
 
 // "Vuldo/ClassicOriginal/Atlas/Textures/T_" + stem + "_" + extension + "_FRAME_" + frame, then
 // "__OPAQUE.png" or "__CUTOUT_INDEX_0.png" by the mode.

@@ -143,6 +143,8 @@ struct VuldoReleaseRecipeExpansion {
   std::vector<VuldoReleaseMaterialEntry> Materials;
   // The population's pictures, whose frames are among `Pictures`.
   std::vector<VuldoReleasePopulationSource> Population;
+  // The copy holds the three wilderness map infos.
+  bool HasWilderness = false;
   std::vector<VuldoReleaseRawFile> RawFiles;
   // Named files that the copy lacks, sorted, without repeats.
   std::vector<std::string> MissingFiles;

@@ -104,5 +104,14 @@ TEST(WildernessTransitionTrace, ContinuesARepeatedGateAndReportsUnboundBlocks) {
       "total_ms=0");
 }
 
+TEST(TransitionTraces, EachContentContextKeepsOneOfEach) {
+  Settlement& settlement = Settlement::Current();
+  EXPECT_EQ(&Settlement::Current(), &settlement);
+  EXPECT_EQ(&Wilderness::Current(), &Wilderness::Current());
+  settlement.Begin("A");
+  EXPECT_TRUE(Settlement::Current().Active());
+  settlement.Complete();
+}
+
 }  // namespace
 }  // namespace vuldo

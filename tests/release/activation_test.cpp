@@ -1,5 +1,7 @@
 #include "release/activation.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "base/files/files.h"
@@ -7,6 +9,7 @@
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "content/ondemand/request_result.h"
+#include "content/ondemand/routing_index.h"
 #include "content/runtime/source_identity.h"
 #include "content/service/boot_guard.h"
 #include "maps/providers/runtime_map_product.h"
@@ -90,6 +93,50 @@ TEST(ReleaseActivation, ACopyWithoutDescriptionActivatesWithItsRecoveredKeyAndSa
   EXPECT_EQ(bare->Profile().Inf.Key, testing::SampleInfKey());
   EXPECT_FALSE(bare->Profile().Story.StoryDungeons.has_value());
   EXPECT_EQ(bare->PackRoot().filename().string().substr(13, 4), "none");
+}
+
+TEST(ReleaseActivation, AFailedOrCancelledBuildPublishesNothingAndTheNextStartBuildsAGoodPack) {
+  TempDirectory root;
+  testing::WriteSampleCopy(root / "copy");
+  RemoveFile(root / "copy" / "VULDO-RELEASE.JSON");
+  for (const std::string name : {"VISION.FLC", "DISKS.BAK", "TEMPLATE.DAT"}) RemoveFile(root / "copy" / name);
+  VuldoReleaseActivationRequest request = testing::SampleRequest(root / "user");
+  request.SourceRoot = root / "copy";
+  EXPECT_VULDO_ERROR(activation::ActivateCopy(request), ErrorKind::InvalidData,
+                     "Validation failed: RELEASE_FILES_MISSING:DISKS.BAK, TEMPLATE.DAT, VISION.FLC");
+  const auto packs_left = [&] {
+    return IsFolder(root / "user" / "packs") ? ListFolder(root / "user" / "packs").size() : 0;
+  };
+  EXPECT_EQ(packs_left(), 0u);
+
+  request.SourceRoot = SampleFolder();
+  CancellationSource cancel;
+  request.Cancellation = cancel.Token();
+  request.Progress = [&](std::string_view step, std::int64_t, std::int64_t) {
+    if (step == "pictures") cancel.Cancel();
+  };
+  EXPECT_VULDO_ERROR(activation::ActivateCopy(request), ErrorKind::Cancelled,
+                     "Validation failed: OPERATION_CANCELLED");
+  EXPECT_EQ(packs_left(), 0u);
+
+  request.Cancellation = {};
+  request.Progress = {};
+  const auto activated = activation::ActivateCopy(request);
+  EXPECT_TRUE(activated->BuiltPack());
+  EXPECT_EQ(packs_left(), 1u);
+}
+
+TEST(ReleaseActivation, TwoStartsAtOnceEndWithOnePack) {
+  TempDirectory user;
+  std::optional<VuldoReleaseCopyWithPack> first;
+  std::optional<VuldoReleaseCopyWithPack> second;
+  std::thread other(
+      [&] { second.emplace(activation::FindOrBuildPack(testing::SampleRequest(user.Path()))); });
+  first.emplace(activation::FindOrBuildPack(testing::SampleRequest(user.Path())));
+  other.join();
+  EXPECT_EQ(first->Pack.Root, second->Pack.Root);
+  EXPECT_EQ(first->Pack.Profile, second->Pack.Profile);
+  EXPECT_EQ(ListFolder(user / "packs").size(), 1u);
 }
 
 TEST(ReleaseActivation, CleansAwayAPackOfAnotherStampAndItsCacheButNotTheSaves) {

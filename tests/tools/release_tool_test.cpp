@@ -48,5 +48,15 @@ TEST(ReleaseTool, RefusesAnOutFolderThatIsNotEmptyOrLiesInTheCopy) {
   EXPECT_EQ(ListFolder(root / "copy").size(), before);
 }
 
+TEST(ReleaseTool, VerifiesTheSamplesPackWithoutAFailure) {
+  WorkerPool workers(3);
+  const VuldoReleaseToolV01::VerifyReport report = VuldoReleaseToolV01::Verify(
+      testing::SampleFolder(), std::nullopt, testing::SamplePackFolder(), workers);
+  EXPECT_EQ(report.Failures, std::vector<std::string>{});
+  EXPECT_GT(report.Keys, 0);
+  EXPECT_GT(report.Groups, 0);
+  EXPECT_EQ(report.Films, 3);
+}
+
 }  // namespace
 }  // namespace vuldo

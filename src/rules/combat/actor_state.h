@@ -159,6 +159,32 @@ VULDO_FIELDS(VuldoActorRuntimeStateV01, StableInstanceId, TemplateId, SpawnPosit
 
 using VuldoActorRuntimeStatePtr = std::shared_ptr<VuldoActorRuntimeStateV01>;
 
+// The actors of one map state. Copying the list copies every actor, so that a copy of a map state shares
+// nothing with the original; moving it keeps the actors. Equality compares the actors' identities.
+class VuldoActorRuntimeStateListV01 : public std::vector<VuldoActorRuntimeStatePtr> {
+ public:
+  VuldoActorRuntimeStateListV01() = default;
+  VuldoActorRuntimeStateListV01(const VuldoActorRuntimeStateListV01& other)
+      : std::vector<VuldoActorRuntimeStatePtr>() {
+    CopyActors(other);
+  }
+  VuldoActorRuntimeStateListV01(VuldoActorRuntimeStateListV01&&) noexcept = default;
+  VuldoActorRuntimeStateListV01& operator=(const VuldoActorRuntimeStateListV01& other) {
+    if (this != &other) CopyActors(other);
+    return *this;
+  }
+  VuldoActorRuntimeStateListV01& operator=(VuldoActorRuntimeStateListV01&&) noexcept = default;
+
+ private:
+  void CopyActors(const VuldoActorRuntimeStateListV01& other) {
+    std::vector<VuldoActorRuntimeStatePtr> copies;
+    copies.reserve(other.size());
+    for (const auto& actor : other)
+      copies.push_back(actor ? std::make_shared<VuldoActorRuntimeStateV01>(*actor) : nullptr);
+    std::vector<VuldoActorRuntimeStatePtr>::operator=(std::move(copies));
+  }
+};
+
 // What one AI update returns.
 struct VuldoAiTickResult {
   VuldoAiState State = VuldoAiState::DormantOrIdle;

@@ -27,6 +27,8 @@ struct VuldoInteractionModeStateV01 {
   // Returns whether steal mode is now on.
   bool ToggleSteal();
   void Reset();
+
+  bool operator==(const VuldoInteractionModeStateV01&) const = default;
 };
 
 struct VuldoThievingAttemptV01 {

@@ -15,13 +15,15 @@
 
 namespace vuldo {
 
-VuldoReleaseActivation::VuldoReleaseActivation(std::shared_ptr<VuldoContentContext> context,
-                                               VuldoReleasePack pack, FolderLock cache_lock,
-                                               std::string missing_features)
+VuldoReleaseActivation::VuldoReleaseActivation(
+    std::shared_ptr<VuldoContentContext> context, VuldoReleasePack pack, FolderLock cache_lock,
+    std::string missing_features,
+    std::optional<VuldoWildernessPresentationRequirementsV02> wilderness_requirements)
     : context_(std::move(context)),
       pack_(std::move(pack)),
       cache_lock_(std::move(cache_lock)),
-      missing_features_(std::move(missing_features)) {}
+      missing_features_(std::move(missing_features)),
+      wilderness_requirements_(std::move(wilderness_requirements)) {}
 
 VuldoReleaseActivation::~VuldoReleaseActivation() {
   if (VuldoContentContext::CurrentShared() == context_)
@@ -32,6 +34,8 @@ namespace VuldoReleaseActivationV01 {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::uint64_t kPackDocumentMaxBytes = std::uint64_t{64} << 20;
 
 // What the population compiler needs of the active map product, which the presentation holds.
 VuldoPopulationMapProductV01 PopulationMapProduct() {
@@ -58,6 +62,11 @@ VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& re
 std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_with_pack,
                                                  const VuldoReleaseActivationRequest& request) {
   const ReleaseProfile& profile = copy_with_pack.Pack.Profile;
+  std::optional<VuldoWildernessPresentationRequirementsV02> wilderness;
+  if (profile.Presentation.WildernessRequirementsSha256)
+    wilderness = ReadWildernessRequirements(
+        ReadFileText(copy_with_pack.Pack.Root / VuldoWildernessPresentationRequirementsV02::PackPath,
+                     kPackDocumentMaxBytes));
   const std::string user_root = FullPath(request.UserDataRoot).string();
   VuldoContentActivationRequest activation;
   activation.Profile = profile;
@@ -77,7 +86,7 @@ std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_w
     VuldoReleasePackStoreV01::RemoveStale(request.UserDataRoot, PackName(copy_with_pack.Copy));
     return std::make_unique<VuldoReleaseActivation>(
         std::move(context), std::move(copy_with_pack.Pack), std::move(cache_lock),
-        VuldoReleaseCopyV01::MissingFeatures(copy_with_pack.Copy.Description));
+        VuldoReleaseCopyV01::MissingFeatures(copy_with_pack.Copy.Description), std::move(wilderness));
   } catch (...) {
     VuldoContentContext::Install(previous);
     throw;

@@ -20,6 +20,7 @@
 #include "base/files/folder_lock.h"
 #include "base/workers/cancellation.h"
 #include "content/runtime/direct_source_runtime.h"
+#include "maps/presentation/wilderness_requirements.h"
 #include "release/copy.h"
 #include "release/draft.h"
 #include "release/pack.h"
@@ -57,7 +58,8 @@ struct VuldoReleaseCopyWithPack {
 class VuldoReleaseActivation {
  public:
   VuldoReleaseActivation(std::shared_ptr<VuldoContentContext> context, VuldoReleasePack pack,
-                         FolderLock cache_lock, std::string missing_features);
+                         FolderLock cache_lock, std::string missing_features,
+                         std::optional<VuldoWildernessPresentationRequirementsV02> wilderness_requirements);
   ~VuldoReleaseActivation();
   VuldoReleaseActivation(const VuldoReleaseActivation&) = delete;
   VuldoReleaseActivation& operator=(const VuldoReleaseActivation&) = delete;
@@ -69,12 +71,18 @@ class VuldoReleaseActivation {
   bool BuiltPack() const { return pack_.Built; }
   // The one line about what the copy plays without, for the shell to show; empty when nothing is missing.
   const std::string& MissingFeatures() const { return missing_features_; }
+  // What every wilderness window may ask of the presentation, as the pack ships it; none for a copy without
+  // the wilderness's map infos.
+  const std::optional<VuldoWildernessPresentationRequirementsV02>& WildernessRequirements() const {
+    return wilderness_requirements_;
+  }
 
  private:
   std::shared_ptr<VuldoContentContext> context_;
   VuldoReleasePack pack_;
   FolderLock cache_lock_;
   std::string missing_features_;
+  std::optional<VuldoWildernessPresentationRequirementsV02> wilderness_requirements_;
 };
 
 namespace VuldoReleaseActivationV01 {

@@ -76,7 +76,7 @@ TEST(CityData, DecodesEveryFieldOfAWrittenFile) {
   EXPECT_TRUE(crypt.SpecialNamed);
   EXPECT_TRUE(crypt.InitiallyRevealed);
   EXPECT_FALSE(crypt.IsRevealed(nullptr));
-  const std::unordered_set<std::string> revealed = {"VULDO-LOCATION-P03-S32"};
+  const OrderedSet<std::string> revealed = {"VULDO-LOCATION-P03-S32"};
   EXPECT_TRUE(crypt.IsRevealed(&revealed));
 
   const auto& story = registry.Require("VULDO-LOCATION-P08-S32");

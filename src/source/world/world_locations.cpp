@@ -10,7 +10,7 @@
 
 namespace vuldo {
 
-bool VuldoWorldLocationDefinitionV02::IsRevealed(const std::unordered_set<std::string>* revealed) const {
+bool VuldoWorldLocationDefinitionV02::IsRevealed(const OrderedSet<std::string>* revealed) const {
   if (InitiallyRevealed && !RequiresQuestDiscovery()) return true;
   return revealed != nullptr && revealed->contains(LocationId);
 }
@@ -84,8 +84,7 @@ const VuldoProvinceDefinitionV01& VuldoWorldLocationRegistryV02::RequireProvince
 }
 
 std::vector<const VuldoWorldLocationDefinitionV02*> VuldoWorldLocationRegistryV02::Search(
-    std::string_view province_id, std::string_view query,
-    const std::unordered_set<std::string>* revealed) const {
+    std::string_view province_id, std::string_view query, const OrderedSet<std::string>* revealed) const {
   const std::string query_key = ToUpper(query);  // containment ignoring case, as upper-cased texts
   std::vector<const VuldoWorldLocationDefinitionV02*> found;
   for (const VuldoWorldLocationDefinitionV02& location : Locations) {

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/containers/enum_names.h"
+#include "base/containers/ordered_set.h"
 #include "base/json/fields.h"
 
 namespace vuldo {
@@ -103,7 +103,7 @@ struct VuldoWorldLocationDefinitionV02 {
     return ProvinceIndex >= 0 && ProvinceIndex <= 7 && (SourceSlot == 32 || SourceSlot == 33);
   }
   // Whether the world map shows it, given the ids the player has revealed (none when `revealed` is null).
-  bool IsRevealed(const std::unordered_set<std::string>* revealed) const;
+  bool IsRevealed(const OrderedSet<std::string>* revealed) const;
 
   bool operator==(const VuldoWorldLocationDefinitionV02&) const = default;
 };
@@ -131,9 +131,9 @@ class VuldoWorldLocationRegistryV02 {
 
   // The world map's list: active locations of the province with a name, revealed, whose display name contains
   // `query` ignoring case; sorted by display name (ordinal), then slot.
-  std::vector<const VuldoWorldLocationDefinitionV02*> Search(
-      std::string_view province_id, std::string_view query,
-      const std::unordered_set<std::string>* revealed) const;
+  std::vector<const VuldoWorldLocationDefinitionV02*> Search(std::string_view province_id,
+                                                             std::string_view query,
+                                                             const OrderedSet<std::string>* revealed) const;
 
   // The registry as indented JSON with enumeration names, ending in a line feed.
   std::string SerializeCanonical() const;

@@ -45,7 +45,7 @@ ToolRun SetUp(CLI::App& command) {
     std::optional<ProgressLine> progress;
     std::string step_shown;
     std::int64_t done_shown = 0;
-    VuldoReleaseToolV01::Build(
+    const std::string missing = VuldoReleaseToolV01::Build(
         request, Workers(), [&](std::string_view step, std::int64_t done, std::int64_t total) {
           if (!progress || step != step_shown) {
             if (progress) progress->Finish();
@@ -58,6 +58,7 @@ ToolRun SetUp(CLI::App& command) {
         });
     if (progress) progress->Finish();
     std::printf("Wrote %s\n", options->Out.c_str());
+    if (!missing.empty()) std::printf("%s\n", missing.c_str());
     if (!options->Verify) return;
     const VuldoReleaseToolV01::VerifyReport report =
         VuldoReleaseToolV01::Verify(options->Data, description, options->Out, Workers());

@@ -58,7 +58,7 @@ void Record(std::mutex& sync, std::vector<std::pair<std::string, std::string>>& 
 
 }  // namespace
 
-void Build(const BuildRequest& build, WorkerPool& workers, const VuldoReleaseProgress& progress) {
+std::string Build(const BuildRequest& build, WorkerPool& workers, const VuldoReleaseProgress& progress) {
   RequireOperation(!IsWithin(build.Out, build.Data), "RELEASE_OUT_INSIDE_COPY:{}", build.Out.string());
   RequireOperation(
       !fs::exists(fs::symlink_status(build.Out)) || (IsFolder(build.Out) && ListFolder(build.Out).empty()),
@@ -71,6 +71,7 @@ void Build(const BuildRequest& build, WorkerPool& workers, const VuldoReleasePro
   if (IsFolder(out)) RemoveFile(out);
   RequireOperation(VuldoReleasePackStoreV01::PublishFolder(out, files), "RELEASE_OUT_NOT_EMPTY:{}",
                    build.Out.string());
+  return VuldoReleaseCopyV01::MissingFeatures(copy.Description);
 }
 
 VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& description, const fs::path& pack,

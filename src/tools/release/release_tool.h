@@ -29,9 +29,10 @@ struct BuildRequest {
   VuldoReleaseOptions Options;
 };
 
-// Builds the pack and publishes it as `Out` in one rename. Invalid operation "RELEASE_OUT_NOT_EMPTY:<out>"
-// and "RELEASE_OUT_INSIDE_COPY:<out>", before anything is built; the builder's errors.
-void Build(const BuildRequest& request, WorkerPool& workers, const VuldoReleaseProgress& progress);
+// Builds the pack and publishes it as `Out` in one rename, and returns the line about what the copy plays
+// without (empty when nothing). Invalid operation "RELEASE_OUT_NOT_EMPTY:<out>" and
+// "RELEASE_OUT_INSIDE_COPY:<out>", before anything is built; the builder's errors.
+std::string Build(const BuildRequest& request, WorkerPool& workers, const VuldoReleaseProgress& progress);
 
 struct VerifyReport {
   std::int64_t Keys = 0;

@@ -1,10 +1,13 @@
 // The first steps: the copy's files, the INF key and the starting dungeon.
 #include <algorithm>
+#include <set>
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
+#include "maps/model/canonical_json.h"
+#include "maps/providers/manifest.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "release/builder_steps.h"
 #include "release/catalogs.h"
@@ -116,6 +119,7 @@ void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContex
   const VuldoRuntimeMapProductV01 product = VuldoRuntimeMapProviderV01::Build(
       *draft.Session, VuldoStartingDungeonDigestsV01::FromProfile(draft.Profile));
   draft.StartingDungeonPackageJson = product.CanonicalPackageJson;
+  draft.StartingDungeonManifestJson = product.CanonicalManifestJson;
   draft.Profile.Presentation.StartingDungeonPackageSha256 = product.PackageSha256;
 }
 
@@ -124,6 +128,11 @@ void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
       std::make_shared<VuldoReleaseRecipeExpansion>(ExpandReleaseRecipe(*draft.Session, ReleaseRecipe()));
   PlanSupplementalRoutes(*draft.Session, *expansion);
   expansion->HasWilderness = RequireWildernessInfs(*draft.Session, *expansion);
+  // Without the starting dungeon (its files are already listed as missing) there is no plan.
+  if (!draft.StartingDungeonPackageJson.empty())
+    expansion->PlanRoutes = PlanBindingRoutes(
+        *draft.Session, VuldoNormalizedMapImporterV02::ReadPackage(draft.StartingDungeonPackageJson),
+        *expansion);
   expansion->Materials = PlanMaterialCatalog(*draft.Session, *expansion);
   // Without the executable (already listed as missing) there are no creatures to route.
   if (draft.UnpackedExecutable) PlanPopulation(*draft.Session, *draft.UnpackedExecutable, *expansion);
@@ -155,6 +164,22 @@ void WriteCatalogs(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
                 VuldoBytes(frames.begin(), frames.end()));
   ReleaseProfilePresentation& presentation = draft.Profile.Presentation;
   presentation.SupplementalRoutes = SupplementalRouteDigests(*draft.Measurements, digests);
+  if (!draft.Expansion->PlanRoutes.empty()) {
+    const VuldoExactRuntimeMapBindingPlanV01 plan =
+        FinishBindingPlan(draft.Expansion->PlanRoutes, *presentation.StartingDungeonPackageSha256,
+                          VuldoMapPackageCompilerV02::ReadManifest(draft.StartingDungeonManifestJson),
+                          *draft.Measurements, digests);
+    const std::string text = WriteBindingPlan(plan);
+    presentation.BindingPlanSha256 = Sha256HexLower(text);
+    presentation.BindingPlanLength = static_cast<std::int64_t>(text.size());
+    presentation.StartingDungeonBindingCount = static_cast<std::int32_t>(plan.Routes.size());
+    std::set<std::string> textures;
+    for (const VuldoExactRuntimeMapBindingRouteV01& route : plan.Routes)
+      textures.insert(route.TextureIdentity);
+    presentation.StartingDungeonTextureCount = static_cast<std::int32_t>(textures.size());
+    draft.AddFile(std::string(VuldoExactRuntimeMapBindingPlanV01::PackPath),
+                  VuldoBytes(text.begin(), text.end()));
+  }
   if (!draft.Expansion->HasWilderness) {
     LogInformation("RELEASE_WILDERNESS_ABSENT: the copy has no wilderness map infos");
     return;

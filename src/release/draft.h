@@ -88,8 +88,10 @@ struct VuldoReleaseDraft {
   // Filled by the steps.
   ReleaseProfile Profile;
   VuldoSharedBytes UnpackedExecutable;
-  // The starting dungeon's package as canonical JSON, for the compilers that read it.
+  // The starting dungeon's package as canonical JSON, for the compilers that read it, and its manifest, for
+  // the binding plan.
   std::string StartingDungeonPackageJson;
+  std::string StartingDungeonManifestJson;
   // Named files that the copy lacks, collected by every step and reported once, sorted.
   std::vector<std::string> MissingFiles;
   std::shared_ptr<const VuldoReleaseRecipeExpansion> Expansion;

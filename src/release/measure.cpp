@@ -202,20 +202,25 @@ VuldoReleaseMeasurements MeasurePictures(const IVuldoSourceSession& session,
   return measurements;
 }
 
+VuldoReleaseAsset PictureAsset(const VuldoReleaseMeasuredPicture& picture) {
+  VuldoReleaseAsset asset;
+  asset.Key = picture.Key;
+  asset.Family = picture.Family;
+  asset.RouteKind = std::string(VisualRouteKind);
+  asset.SourceMembers = picture.SourceMembers;
+  asset.DecoderId = std::string(VuldoRuntimeVisualContentProviderV01::ProviderId);
+  asset.NormalizedHash = picture.NormalizedHash;
+  asset.NormalizationRules = {PictureNormalizationRule(picture.Width, picture.Height)};
+  return asset;
+}
+
 void AddPictureAssets(const VuldoReleaseMeasurements& measurements, std::vector<VuldoReleaseAsset>& assets,
                       std::vector<VuldoReleaseGroup>& groups) {
   std::map<std::string, std::size_t, std::less<>> group_positions;
   for (const VuldoReleaseGroup& group : groups)
     group_positions.emplace(group.GroupId, &group - groups.data());
   for (const VuldoReleaseMeasuredPicture& picture : measurements.Pictures) {
-    VuldoReleaseAsset& asset = assets.emplace_back();
-    asset.Key = picture.Key;
-    asset.Family = picture.Family;
-    asset.RouteKind = std::string(VisualRouteKind);
-    asset.SourceMembers = picture.SourceMembers;
-    asset.DecoderId = std::string(VuldoRuntimeVisualContentProviderV01::ProviderId);
-    asset.NormalizedHash = picture.NormalizedHash;
-    asset.NormalizationRules = {PictureNormalizationRule(picture.Width, picture.Height)};
+    assets.push_back(PictureAsset(picture));
     if (picture.Group.empty()) continue;
     auto [found, added] = group_positions.emplace(picture.Group, groups.size());
     if (added) groups.push_back({picture.Group, {}});

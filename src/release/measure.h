@@ -84,6 +84,9 @@ VuldoReleaseMeasurements MeasurePictures(
     const CancellationToken& cancellation,
     const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 
+// The main index's asset of one measured picture.
+VuldoReleaseAsset PictureAsset(const VuldoReleaseMeasuredPicture& picture);
+
 // The main index's assets of the measured pictures, and their groups in frame order: the visual route kind,
 // the visual provider as decoder, the normalized hash and the picture's size rule.
 void AddPictureAssets(const VuldoReleaseMeasurements& measurements, std::vector<VuldoReleaseAsset>& assets,

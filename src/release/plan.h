@@ -30,4 +30,29 @@ bool RequireWildernessInfs(const IVuldoSourceSession& session, VuldoReleaseRecip
 VuldoWildernessPresentationRequirementsV02 MakeWildernessRequirements(
     const IVuldoSourceSession& session, const std::vector<VuldoPresentationMaterialRowV01>& catalog);
 
+class VuldoReleaseFileDigests;
+struct VuldoMapPackageManifestV01;
+
+// The routes of the starting dungeon's plan, from its imported package, with their pictures added to
+// `expansion`: one for the ceiling, and one for each distinct door word, floor word, wall word, transition
+// and item, loot or decor flat, with the stable ids of the elements that show it, and one for any other bound
+// texture that has none yet (a platform's cap). A surface takes its binding's mode; doors and flats are
+// clamped, the rest repeat. The routes are sorted by binding id; their digests and sizes come later from the
+// pictures. A texture is drawn transparent when any of its routes is a cut-out, as the opaque shader ignores
+// alpha. Invalid data "BINDING_PLAN_SURFACE_BINDING_MISSING:<id>" for a surface whose binding is not in the
+// package.
+std::vector<VuldoExactRuntimeMapBindingRouteV01> PlanBindingRoutes(const IVuldoSourceSession& session,
+                                                                   const VuldoNormalizedMapPackage& package,
+                                                                   VuldoReleaseRecipeExpansion& expansion);
+
+// The plan: the routes with their pictures' sizes and digests and the route hash of each PNG's key, the
+// package's digest, the manifest's four reference lists and the animated water and lava. The matrix,
+// presentation and plan digests, which nothing compares, are all the digest of the routes' JSON. Invalid data
+// "BINDING_PLAN_PICTURE_UNMEASURED:<key>" for a route whose picture was not measured.
+VuldoExactRuntimeMapBindingPlanV01 FinishBindingPlan(std::vector<VuldoExactRuntimeMapBindingRouteV01> routes,
+                                                     std::string_view package_sha256,
+                                                     const VuldoMapPackageManifestV01& manifest,
+                                                     const VuldoReleaseMeasurements& measurements,
+                                                     VuldoReleaseFileDigests& digests);
+
 }  // namespace vuldo

@@ -10,6 +10,7 @@
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "embedded/release.h"
+#include "maps/presentation/supplemental_routes.h"
 #include "source/archive/source_session.h"
 
 namespace vuldo {
@@ -29,9 +30,26 @@ bool IsCanvas(std::string_view canvas) {
   return width && height && *width > 0 && *height > 0;
 }
 
-// The digits that the game spells out for a file's textures.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 1> SpelledTextureIds{{
+// The digits that the game spells out for a file's textures: the cursor, and the starting dungeon's
+// textures. The wilderness-interior sets' digits are in their route table.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> SpelledTextureIds{{
     {"VULDORW.IMG", "4a562cce7e990098"},
+    {"FLOORA.SET", "14e2e82e07682b05"},
+    {"SCELL.IMG", "8db4ab4f0a979147"},
+    {"WALLB.SET", "fbbd0248fe3fde30"},
+    {"BAGAGE1.IMG", "0d2494ca8e8a088c"},
+    {"KEY.IMG", "2b06b97cbd3803f5"},
+    {"EQUIPMEN.IMG", "ecf6ad133b09a760"},
+    {"TREASRE2.IMG", "18d846d088a1d64e"},
+    {"ROOTS1.IMG", "43d2412773e0aa55"},
+    {"ROOTS2.IMG", "e8b2ded599d1339d"},
+    {"CHAINS1.IMG", "e45ef870cc2ace0e"},
+    {"CHAINS2.IMG", "241113608e928c5c"},
+    {"FLOORB.SET", "11c171a433ecb7aa"},
+    {"SWATER.IMG", "1480219b5b514293"},
+    {"GATE.IMG", "004fed6428b49b76"},
+    {"WALLA.SET", "99c6ae389f5b5958"},
+    {"WALL_D05.IMG", "cd6e69d0576d77d5"},
 }};
 
 constexpr std::array<std::string_view, 5> PictureExtensions{".IMG", ".MNU", ".CIF", ".CFA", ".DFA"};
@@ -226,6 +244,9 @@ std::string TextureIdPart(std::string_view file_name) {
   const std::string upper = ToUpper(file_name);
   for (const auto& [file, digits] : SpelledTextureIds)
     if (file == upper) return "__texture-v2-" + std::string(digits);
+  for (const VuldoSupplementalMaterialRoutesV01::FixedRoute& route :
+       VuldoSupplementalMaterialRoutesV01::Table)
+    if (route.File == upper) return "__texture-v2-" + std::string(route.Digits);
   return "__texture-v2-" + Sha256HexLower(upper).substr(0, 16);
 }
 

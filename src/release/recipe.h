@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "maps/presentation/binding_plan.h"
+
 namespace vuldo {
 
 class IVuldoSourceSession;
@@ -143,6 +145,9 @@ struct VuldoReleaseRecipeExpansion {
   std::vector<VuldoReleaseMaterialEntry> Materials;
   // The population's pictures, whose frames are among `Pictures`.
   std::vector<VuldoReleasePopulationSource> Population;
+  // The starting dungeon's binding routes, before their pictures are measured; their frames are among
+  // `Pictures`.
+  std::vector<VuldoExactRuntimeMapBindingRouteV01> PlanRoutes;
   // The copy holds the three wilderness map infos.
   bool HasWilderness = false;
   std::vector<VuldoReleaseRawFile> RawFiles;

@@ -16,6 +16,8 @@
 
 namespace vuldo {
 
+struct VuldoRuntimeMapProductV01;
+
 struct VuldoExactRuntimeMapBindingRouteV01 {
   // `BindingIdPrefix` followed by the route's own suffix ("wall:1919:wallb.set").
   std::string BindingId;
@@ -88,6 +90,16 @@ struct VuldoExactRuntimeMapBindingPlanV01 {
   std::vector<std::string> FixedItemReferences;
   std::vector<std::string> LootReferences;
   std::vector<VuldoExactRuntimeMapBindingRouteV01> Routes;
+
+  // The routes, once `product` proves to be exactly the starting dungeon the plan was made for: its identity
+  // and package digest, every id that a route lists, a route for every texture that the package binds, and
+  // the four reference lists of its manifest as multisets. Invalid data
+  // "EXACT_MAP_BINDING_PRODUCT_IDENTITY_MISMATCH" (also for null),
+  // "EXACT_MAP_BINDING_STABLE_REFERENCE_MISMATCH:<binding id>" for the first route that lists an id the
+  // package lacks, "EXACT_MAP_BINDING_TEXTURE_ROUTE_MISSING", and "EXACT_MAP_<family>_REFERENCE_MISMATCH"
+  // for the families POPULATION, CONTAINER, FIXED_ITEM and LOOT in that order. Keeps nothing; any thread.
+  const std::vector<VuldoExactRuntimeMapBindingRouteV01>& Require(
+      const VuldoRuntimeMapProductV01* product) const;
 
   bool operator==(const VuldoExactRuntimeMapBindingPlanV01&) const = default;
 };

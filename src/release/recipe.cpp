@@ -11,6 +11,7 @@
 #include "base/text/strings.h"
 #include "embedded/release.h"
 #include "maps/presentation/supplemental_routes.h"
+#include "release/builder.h"
 #include "source/archive/source_session.h"
 
 namespace vuldo {
@@ -138,7 +139,7 @@ class Expander {
       VuldoReleaseRawFile raw;
       raw.Key = FillFile(row.KeyPattern, file);
       raw.Member = file;
-      raw.SourceMembers = {SourceMemberNotation(session_, file)};
+      raw.SourceMembers = {VuldoReleaseBuilderV01::SourceMember(session_, file)};
       raw.ExactImport = row.Kind == "exact";
       raw.Family = "GAME_START";
       raw.Group = FillFile(row.Group, file);
@@ -179,7 +180,7 @@ class Expander {
   VuldoReleasePictureFile& Picture(const VuldoReleaseRecipeRow& row, const std::string& file, bool named) {
     VuldoReleasePictureFile& picture = result_.Pictures.emplace_back();
     picture.Member = file;
-    picture.SourceMembers = {SourceMemberNotation(session_, file)};
+    picture.SourceMembers = {VuldoReleaseBuilderV01::SourceMember(session_, file)};
     picture.StoredPalette = row.Palette == "STORED";
     picture.Named = named;
     VuldoReleasePictureUse& use = picture.Uses.emplace_back();
@@ -215,13 +216,6 @@ std::string FamilyOfKey(std::string_view key) {
   return "PRESENTATION";
 }
 
-std::string SourceMemberNotation(const IVuldoSourceSession& session, std::string_view file) {
-  const VuldoSourceIndexEntry* entry = session.Index().TryGet(file);
-  if (entry != nullptr && entry->Origin == VuldoSourceOrigin::GlobalQda)
-    return "GLOBAL.QDA#" + std::string(file);
-  return std::string(file);
-}
-
 void AddPictureUse(VuldoReleaseRecipeExpansion& expansion, const IVuldoSourceSession& session,
                    std::string_view member, VuldoReleasePictureUse use, bool named) {
   const std::string upper = ToUpper(member);
@@ -229,7 +223,7 @@ void AddPictureUse(VuldoReleaseRecipeExpansion& expansion, const IVuldoSourceSes
   if (found == expansion.Pictures.end()) {
     VuldoReleasePictureFile& file = expansion.Pictures.emplace_back();
     file.Member = upper;
-    file.SourceMembers = {SourceMemberNotation(session, upper)};
+    file.SourceMembers = {VuldoReleaseBuilderV01::SourceMember(session, upper)};
     file.Named = named;
     file.Uses.push_back(std::move(use));
     return;

@@ -185,9 +185,6 @@ void AddPictureUse(VuldoReleaseRecipeExpansion& expansion, const IVuldoSourceSes
 // weapon in hand, spells and population, "STARTING_DUNGEON" for its textures, else "PRESENTATION".
 std::string FamilyOfKey(std::string_view key);
 
-// "GLOBAL.QDA#NAME" for a member of the archive, "NAME" for a loose file.
-std::string SourceMemberNotation(const IVuldoSourceSession& session, std::string_view file);
-
 // The recipe's files in the copy of `session`. A source that is a stem takes the first extension the copy
 // holds. Named files that the copy lacks are collected in `MissingFiles`; found files whose stem is taken, or
 // whose name cannot form a key, are left out with a line in `Skipped`. Nothing is decoded here: a found

@@ -21,8 +21,8 @@
 #include "classic_ui/bitmap_font.h"
 #include "classic_ui/logical_canvas.h"
 #include "classic_ui/picture_source.h"
-#include "classic_ui/race_map_mask.h"
 #include "classic_ui/viewport.h"
+#include "source/world/race_map_mask.h"
 
 namespace vuldo {
 

@@ -24,13 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "base/text/case.h"
 #include "base/workers/task.h"
 #include "classic_ui/mod_hooks.h"
-#include "classic_ui/native_rect.h"
 #include "classic_ui/picture_source.h"
-#include "classic_ui/race_map_mask.h"
 #include "classic_ui/viewport.h"
+#include "source/world/race_map_mask.h"
 
 namespace vuldo {
 
@@ -188,6 +188,8 @@ class VuldoClassicUiResourcesV01 {
   std::optional<Task<PngMap>> menu_preparation_;
   std::string menu_preparation_session_;
   std::set<std::string> failed_mod_heads_;
+  // Lazy mode: the member counts of the families' groups, read once.
+  std::map<std::string, std::int32_t> frame_counts_;
   std::optional<std::string> spell_description_text_;
   bool ready_ = false;
   std::int32_t texture_count_ = 0;

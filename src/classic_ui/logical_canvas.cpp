@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "base/numbers/rounding.h"
-#include "classic_ui/race_map_mask.h"
+#include "source/world/race_map_mask.h"
 
 namespace vuldo {
 namespace {

@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/bitmap_font.h"
 #include "classic_ui/color.h"
 #include "classic_ui/interface_input.h"
-#include "classic_ui/native_rect.h"
 #include "classic_ui/picture.h"
 
 namespace vuldo {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/interface_input.h"
-#include "classic_ui/native_rect.h"
 
 namespace vuldo {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "classic_ui/native_rect.h"
+#include "base/geometry/native_rect.h"
 
 namespace vuldo {
 

@@ -1,7 +1,7 @@
 #include "classic_fixture.h"
 
 #include "classic_ui/compositor.h"
-#include "classic_ui/race_map_mask.h"
+#include "source/world/race_map_mask.h"
 
 namespace vuldo::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classic_fixture.h"
-#include "classic_ui/race_map_mask.h"
+#include "source/world/race_map_mask.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/hud/presentation_geometry.h"
 #include "classic_ui/mod_hooks.h"
-#include "classic_ui/native_rect.h"
 #include "classic_ui/screen_input.h"
 
 namespace vuldo {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "classic_ui/native_rect.h"
+#include "base/geometry/native_rect.h"
 #include "rules/play/player_state.h"
 #include "rules/rpg/rule_state.h"
 #include "settings/game_settings.h"

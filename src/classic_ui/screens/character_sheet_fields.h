@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/containers/enum_names.h"
-#include "classic_ui/native_rect.h"
+#include "base/geometry/native_rect.h"
 #include "classic_ui/screens/stat_fields.h"
 
 namespace vuldo {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/color.h"
 #include "classic_ui/compositor.h"
-#include "classic_ui/native_rect.h"
 
 namespace vuldo {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/hud/presentation_geometry.h"
-#include "classic_ui/native_rect.h"
 #include "classic_ui/viewport.h"
 
 namespace vuldo::VuldoClassicGameplayDestinationsV01 {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/color.h"
-#include "classic_ui/native_rect.h"
 
 namespace vuldo {
 

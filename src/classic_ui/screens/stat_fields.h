@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/containers/enum_names.h"
-#include "classic_ui/native_rect.h"
+#include "base/geometry/native_rect.h"
 #include "rules/rpg/attributes.h"
 
 namespace vuldo {

@@ -1,4 +1,4 @@
-#include "classic_ui/native_rect.h"
+#include "base/geometry/native_rect.h"
 
 #include <cmath>
 

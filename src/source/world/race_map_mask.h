@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "classic_ui/native_rect.h"
+#include "base/geometry/native_rect.h"
 
 namespace vuldo {
 

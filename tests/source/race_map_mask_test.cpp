@@ -1,4 +1,4 @@
-#include "classic_ui/race_map_mask.h"
+#include "source/world/race_map_mask.h"
 
 #include <gtest/gtest.h>
 

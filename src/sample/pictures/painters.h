@@ -22,6 +22,8 @@ SamplePainting PaintHeads(SamplePaintInput& input);
 SamplePainting PaintWeapons(SamplePaintInput& input);
 // The seventeen films.
 SamplePainting PaintFilm(SamplePaintInput& input);
+// The continental map, with its province masks after the picture.
+SamplePainting PaintContinent(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 

@@ -155,7 +155,9 @@ void AddScreens(CatalogBuilder& add) {
   add.Screen("SPELLMKR.IMG").EmbeddedPalette = true;
   add.Screen("CHARSPEL.IMG").EmbeddedPalette = true;
   add.Screen("AUTOMAP.IMG").EmbeddedPalette = true;
-  add.Screen("VELMARRA.MNU").EmbeddedPalette = true;
+  SamplePictureEntry& continent = add.Screen("VELMARRA.MNU");
+  continent.EmbeddedPalette = true;
+  continent.Painter = PaintContinent;
   for (const char* name : {"CORVATH", "SUNDRAL", "FRELUND", "QELDMOOR", "PELLUCIA", "LIRRAFEN", "KHAROUN",
                            "VOSSMERE", "CASTREL"}) {
     add.Screen(std::string(name) + ".IMG");

@@ -34,6 +34,13 @@ enum class SamplePictureKind : std::uint8_t {
 
 struct SamplePictureEntry;
 
+// Bytes that a file carries at a fixed offset after its picture, such as the continental map's province
+// masks.
+struct SampleFileTrailer {
+  std::size_t Offset = 0;
+  std::vector<std::uint8_t> Bytes;
+};
+
 // What a painter gives back: the frames, and the palette that a file embeds or a film sets.
 struct SamplePainting {
   std::vector<IndexedPictureToWrite> Frames;
@@ -42,6 +49,8 @@ struct SamplePainting {
   // For a film, one entry a painted frame: 768 eight-bit components from that frame on, or none to keep the
   // palette in force. The first must be given.
   std::vector<std::optional<std::vector<std::uint8_t>>> FilmPalettes;
+  // Written after the picture's bytes, which must end before its offset; the gap is zeros.
+  std::optional<SampleFileTrailer> Trailer;
 };
 
 // What a painter may read. It runs on a worker thread beside the others, so it reads and never writes.

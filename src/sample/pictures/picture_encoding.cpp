@@ -43,10 +43,7 @@ std::vector<std::uint8_t> EncodeFilm(const SamplePictureEntry& entry, const Samp
   return WriteFlic(film);
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeSamplePicture(const SamplePictureEntry& entry,
-                                              const SamplePainting& painting) {
+std::vector<std::uint8_t> EncodePicture(const SamplePictureEntry& entry, const SamplePainting& painting) {
   CheckFrames(entry, painting);
   std::vector<IndexedPictureToWrite> frames = painting.Frames;
   for (IndexedPictureToWrite& frame : frames) {
@@ -81,6 +78,19 @@ std::vector<std::uint8_t> EncodeSamplePicture(const SamplePictureEntry& entry,
   }
   RequirePainting(entry, false);
   return {};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeSamplePicture(const SamplePictureEntry& entry,
+                                              const SamplePainting& painting) {
+  std::vector<std::uint8_t> bytes = EncodePicture(entry, painting);
+  if (painting.Trailer) {
+    RequirePainting(entry, bytes.size() <= painting.Trailer->Offset);
+    bytes.resize(painting.Trailer->Offset);
+    bytes.insert(bytes.end(), painting.Trailer->Bytes.begin(), painting.Trailer->Bytes.end());
+  }
+  return bytes;
 }
 
 }  // namespace vuldo

@@ -58,6 +58,7 @@ void VuldoClassicUiResourcesV01::Load() {
   exact_race_map_.reset();
   race_map_read_ = false;
   failed_mod_heads_.clear();
+  frame_counts_.clear();
   lazy_ = source_->LazyDirectContent();
   if (lazy_) {
     texture_count_ = 0;
@@ -166,7 +167,10 @@ VuldoClassicPicture VuldoClassicUiResourcesV01::MakeSingleFrame(const std::strin
 std::int32_t VuldoClassicUiResourcesV01::FrameCount(std::string_view source_name) {
   if (const auto found = textures_.find(source_name); found != textures_.end())
     return static_cast<std::int32_t>(found->second.size());
-  return lazy_ ? source_->FrameCount(source_name) : 0;
+  if (!lazy_) return 0;
+  const std::string key = ToUpper(source_name);
+  if (const auto found = frame_counts_.find(key); found != frame_counts_.end()) return found->second;
+  return frame_counts_[key] = source_->FrameCount(source_name);
 }
 
 void VuldoClassicUiResourcesV01::ForgetFrames(std::string_view source_name) {

@@ -1,0 +1,106 @@
+// The classic screens over the sample world's own pictures, read lazily through its activated release.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/files/files.h"
+#include "base/png/png_writer.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/memory_picture_source.h"
+#include "classic_ui/renderer.h"
+#include "support/release/sample_release.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+// Writes the canvas to the folder named by VULDO_SCREENS_SHOTS, when it is set, to look at.
+void Shot(const VuldoClassicLogicalCanvasV01& canvas, const std::string& name) {
+  const char* folder = std::getenv("VULDO_SCREENS_SHOTS");
+  if (folder == nullptr) return;
+  const VuldoClassicPicture shot = VuldoClassicPictures::FromBottomUp(
+      name, 320, 200, std::vector<VuldoColor32>(canvas.Pixels().begin(), canvas.Pixels().end()));
+  WriteFile(std::filesystem::path(folder) / (name + ".png"), EncodePicturePng(*shot));
+}
+
+struct SampleScreens {
+  SampleScreens() {
+    resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
+  }
+
+  testing::ActivatedSample sample;
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+};
+
+TEST(SampleScreens, ComposeTheMainMenuFromTheCopysOwnPicture) {
+  SampleScreens screens;
+  EXPECT_TRUE(screens.resources->LazyDirectContent());
+  screens.renderer->ComposeMainMenu();
+  const VuldoClassicPicture menu = screens.resources->First("MENU");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Width, 320);
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  for (const auto& [x, y] : {std::pair{0, 0}, {160, 100}, {319, 199}, {37, 151}})
+    EXPECT_EQ(canvas.LogicalPixel(x, y), menu->At(x, y)) << x << "," << y;
+  Shot(canvas, "main-menu");
+}
+
+TEST(SampleScreens, PointingAtAProvinceTintsExactlyItsMaskAndNamesItsRace) {
+  SampleScreens screens;
+  auto& compositor = screens.renderer->Compositor();
+  auto& canvas = compositor.Canvas();
+  screens.renderer->ComposeSource("VELMARRA");
+  const std::vector<VuldoColor32> before = canvas.Snapshot();
+  // The middle of the fourth province's bounds.
+  EXPECT_EQ(screens.resources->RaceAtLogicalPoint({241.5f, 77.5f}), 3);
+  EXPECT_EQ(compositor.RaceMap().RaceAt(241, 77), 3);
+  canvas.DrawRaceMask(compositor.RaceMap(), 3, {255, 230, 41, 128});
+  std::int32_t tinted = 0;
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x) {
+      const bool changed = canvas.LogicalPixel(x, y) != before[VuldoClassicLogicalCanvasV01::Index(x, y)];
+      ASSERT_EQ(changed, compositor.RaceMap().Contains(3, x, y)) << x << "," << y;
+      tinted += changed ? 1 : 0;
+    }
+  EXPECT_GT(tinted, 3000);
+  Shot(canvas, "race-map");
+}
+
+TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
+  SampleScreens screens;
+  VuldoClassicHudInputV01 hud;
+  hud.PlayerName = "Aldwyn";
+  hud.RaceId = 3;
+  hud.PortraitIndex = 4;
+  hud.Health = 30;
+  hud.MaximumHealth = 40;
+  hud.FatigueStored = 8000;
+  hud.MaximumFatigueStored = 16384;
+  hud.Magicka = 5;
+  hud.MaximumMagicka = 20;
+  hud.FacingHeading = 100;
+  hud.Messages = {"You wake in a cold cell.", "The door is locked."};
+  hud.Tooltip = "Automap";
+  screens.renderer->Hud().ComposeHud(hud);
+  const VuldoClassicPicture bar = screens.resources->First("P1");
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  EXPECT_EQ(canvas.LogicalPixel(300, 148), bar->At(300, 1));
+  Shot(canvas, "hud");
+
+  VuldoClassicLoadMenuV01 menu;
+  menu.SlotLabels = {"Slot 1: Aldwyn, level 3", "Slot 2: empty"};
+  menu.SelectedSlot = 0;
+  menu.PrimaryLabel = "Load";
+  menu.SecondaryLabel = "Back";
+  menu.LeftFooter = "Saved 12 Frostfall";
+  menu.ShowDelete = true;
+  screens.renderer->ComposeLoadMenu(menu);
+  Shot(canvas, "load-menu");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -17,12 +17,13 @@ namespace vuldo {
 
 VuldoReleaseActivation::VuldoReleaseActivation(
     std::shared_ptr<VuldoContentContext> context, VuldoReleasePack pack, FolderLock cache_lock,
-    std::string missing_features,
+    std::string missing_features, std::optional<VuldoExactRuntimeMapBindingPlanV01> plan,
     std::optional<VuldoWildernessPresentationRequirementsV02> wilderness_requirements)
     : context_(std::move(context)),
       pack_(std::move(pack)),
       cache_lock_(std::move(cache_lock)),
       missing_features_(std::move(missing_features)),
+      plan_(std::move(plan)),
       wilderness_requirements_(std::move(wilderness_requirements)) {}
 
 VuldoReleaseActivation::~VuldoReleaseActivation() {
@@ -62,6 +63,10 @@ VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& re
 std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_with_pack,
                                                  const VuldoReleaseActivationRequest& request) {
   const ReleaseProfile& profile = copy_with_pack.Pack.Profile;
+  std::optional<VuldoExactRuntimeMapBindingPlanV01> plan;
+  if (profile.Presentation.BindingPlanSha256)
+    plan = ReadBindingPlan(ReadFileText(
+        copy_with_pack.Pack.Root / VuldoExactRuntimeMapBindingPlanV01::PackPath, kPackDocumentMaxBytes));
   std::optional<VuldoWildernessPresentationRequirementsV02> wilderness;
   if (profile.Presentation.WildernessRequirementsSha256)
     wilderness = ReadWildernessRequirements(
@@ -86,7 +91,8 @@ std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_w
     VuldoReleasePackStoreV01::RemoveStale(request.UserDataRoot, PackName(copy_with_pack.Copy));
     return std::make_unique<VuldoReleaseActivation>(
         std::move(context), std::move(copy_with_pack.Pack), std::move(cache_lock),
-        VuldoReleaseCopyV01::MissingFeatures(copy_with_pack.Copy.Description), std::move(wilderness));
+        VuldoReleaseCopyV01::MissingFeatures(copy_with_pack.Copy.Description), std::move(plan),
+        std::move(wilderness));
   } catch (...) {
     VuldoContentContext::Install(previous);
     throw;

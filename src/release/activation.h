@@ -20,6 +20,7 @@
 #include "base/files/folder_lock.h"
 #include "base/workers/cancellation.h"
 #include "content/runtime/direct_source_runtime.h"
+#include "maps/presentation/binding_plan.h"
 #include "maps/presentation/wilderness_requirements.h"
 #include "release/copy.h"
 #include "release/draft.h"
@@ -59,6 +60,7 @@ class VuldoReleaseActivation {
  public:
   VuldoReleaseActivation(std::shared_ptr<VuldoContentContext> context, VuldoReleasePack pack,
                          FolderLock cache_lock, std::string missing_features,
+                         std::optional<VuldoExactRuntimeMapBindingPlanV01> plan,
                          std::optional<VuldoWildernessPresentationRequirementsV02> wilderness_requirements);
   ~VuldoReleaseActivation();
   VuldoReleaseActivation(const VuldoReleaseActivation&) = delete;
@@ -71,6 +73,9 @@ class VuldoReleaseActivation {
   bool BuiltPack() const { return pack_.Built; }
   // The one line about what the copy plays without, for the shell to show; empty when nothing is missing.
   const std::string& MissingFeatures() const { return missing_features_; }
+  // The starting dungeon's binding plan, as the pack ships it; none for a copy without the dungeon's
+  // pictures.
+  const std::optional<VuldoExactRuntimeMapBindingPlanV01>& Plan() const { return plan_; }
   // What every wilderness window may ask of the presentation, as the pack ships it; none for a copy without
   // the wilderness's map infos.
   const std::optional<VuldoWildernessPresentationRequirementsV02>& WildernessRequirements() const {
@@ -82,6 +87,7 @@ class VuldoReleaseActivation {
   VuldoReleasePack pack_;
   FolderLock cache_lock_;
   std::string missing_features_;
+  std::optional<VuldoExactRuntimeMapBindingPlanV01> plan_;
   std::optional<VuldoWildernessPresentationRequirementsV02> wilderness_requirements_;
 };
 

@@ -42,6 +42,9 @@ TEST(ReleaseActivation, TheFirstActivationBuildsThePackWithProgressAndTheSecondB
     EXPECT_EQ(first->PackRoot().parent_path(), user / "packs");
     EXPECT_EQ(&VuldoContentContext::Current(), &first->Context());
     EXPECT_EQ(first->Context().BootGuard().State(), VuldoBootGuard::BootState::DirectSourceReady);
+    ASSERT_TRUE(first->Plan().has_value());
+    EXPECT_EQ(static_cast<std::int32_t>(first->Plan()->Routes.size()),
+              first->Profile().Presentation.StartingDungeonBindingCount);
     // The sample has no wilderness map infos yet, and so no requirements.
     EXPECT_EQ(first->WildernessRequirements().has_value(),
               first->Profile().Presentation.WildernessRequirementsSha256.has_value());

@@ -9,6 +9,7 @@
 #include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "content/ondemand/routing_index.h"
+#include "encoders/still_writers.h"
 #include "release/index.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
@@ -85,6 +86,27 @@ TEST(ReleaseBuilder, NamesEveryMissingFileOnce) {
   for (const std::string name : {"VISION.FLC", "DISKS.BAK", "TEMPLATE.DAT"}) RemoveFile(folder / name);
   EXPECT_VULDO_ERROR(BuildSample(folder), ErrorKind::InvalidData,
                      "RELEASE_FILES_MISSING:DISKS.BAK, TEMPLATE.DAT, VISION.FLC");
+}
+
+TEST(ReleaseBuilder, ANewScreenOfTheCopyGetsItsRouteWithoutAChangeToTheRecipe) {
+  TempDirectory root;
+  const fs::path folder = root / "copy";
+  testing::WriteSampleCopy(folder);
+  IndexedPictureToWrite screen{320, 200, 0, 0, std::vector<std::uint8_t>(320 * 200)};
+  for (std::size_t i = 0; i < screen.Indices.size(); ++i)
+    screen.Indices[i] = static_cast<std::uint8_t>(i % 251);
+  WriteFile(folder / "HARBOUR.IMG", WriteImg(screen, 0));
+  const VuldoReleasePackFiles files = BuildSample(folder);
+  const VuldoBytes& main = files.at(VuldoReleaseIndexWriterV01::MainIndexPath());
+  const json::Value index =
+      json::Parse(std::string_view(reinterpret_cast<const char*>(main.data()), main.size()));
+  std::vector<std::string> routed;
+  for (const json::Member& asset : index.Find("assets")->Members())
+    if (asset.Name.find("HARBOUR") != std::string::npos) routed.push_back(asset.Name);
+  ASSERT_EQ(routed.size(), 1u);
+  const json::Value& route = *index.Find("assets")->Find(routed.front());
+  EXPECT_EQ(route.Find("normalization_rules")->Items().front().AsString(), "RGBA8_PIXELS_320x200");
+  EXPECT_EQ(route.Find("source_members")->Items().front().AsString(), "HARBOUR.IMG");
 }
 
 TEST(ReleaseBuilder, StopsWhenCancelled) {

@@ -45,8 +45,8 @@ class MaterialPlanner {
     // The rain and snow forms of every row so far, in the row's mode.
     const std::vector<std::pair<std::string, std::string>> rows(pairs_.begin(), pairs_.end());
     for (const auto& [identity, mode] : rows) {
-      VuldoWeatherSurfaceRuntimeV01::Counterparts counterparts;
-      if (!VuldoWeatherSurfaceRuntimeV01::TryResolveCounterparts(identity, counterparts)) continue;
+      VuldoWeatherSurfaceCounterpartsV01::Counterparts counterparts;
+      if (!VuldoWeatherSurfaceCounterpartsV01::TryResolveCounterparts(identity, counterparts)) continue;
       if (!counterparts.Rain.empty()) Named(counterparts.Rain, mode);
       if (!counterparts.Snow.empty()) Named(counterparts.Snow, mode);
     }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vuldo::VuldoWeatherSurfaceRuntimeV01 {
+namespace vuldo::VuldoWeatherSurfaceCounterpartsV01 {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool TryResolveCounterparts(std::string_view normal_identity, Counterparts& resu
   return false;
 }
 
-}  // namespace vuldo::VuldoWeatherSurfaceRuntimeV01
+}  // namespace vuldo::VuldoWeatherSurfaceCounterpartsV01

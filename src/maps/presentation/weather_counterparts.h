@@ -1,13 +1,14 @@
 // The rain and snow forms of the outdoor ground textures.
 //
 // The classic game draws a normal ground texture and, for many of them, a rain and a snow form from other
-// image files. The table is keyed by the normal file's name, case-sensitive. Pure and safe from any thread.
+// image files. The table is keyed by the normal file's name, case-sensitive. Pure and safe from any thread;
+// the weather surface component of the scene answers its counterpart question with it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace vuldo::VuldoWeatherSurfaceRuntimeV01 {
+namespace vuldo::VuldoWeatherSurfaceCounterpartsV01 {
 
 struct Counterparts {
   // Empty where the file has no such form (hedges have no rain form, the D and X files no snow form).
@@ -20,4 +21,4 @@ struct Counterparts {
 // table.
 bool TryResolveCounterparts(std::string_view normal_identity, Counterparts& result);
 
-}  // namespace vuldo::VuldoWeatherSurfaceRuntimeV01
+}  // namespace vuldo::VuldoWeatherSurfaceCounterpartsV01

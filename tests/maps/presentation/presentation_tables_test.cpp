@@ -31,8 +31,9 @@ TEST(WeatherCounterparts, ResolvesTheRainAndSnowFormsOfATableFile) {
       {"WALLA.SET#frame:0", false, "", ""},
   };
   for (const Case& c : cases) {
-    VuldoWeatherSurfaceRuntimeV01::Counterparts result{"stale", "stale"};
-    EXPECT_EQ(VuldoWeatherSurfaceRuntimeV01::TryResolveCounterparts(c.Normal, result), c.Found) << c.Normal;
+    VuldoWeatherSurfaceCounterpartsV01::Counterparts result{"stale", "stale"};
+    EXPECT_EQ(VuldoWeatherSurfaceCounterpartsV01::TryResolveCounterparts(c.Normal, result), c.Found)
+        << c.Normal;
     EXPECT_EQ(result.Rain, c.Rain) << c.Normal;
     EXPECT_EQ(result.Snow, c.Snow) << c.Normal;
   }

@@ -1,0 +1,315 @@
+#include "tools/screens/screen_tool.h"
+
+#include <fmt/core.h>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/ids/guid.h"
+#include "base/png/png_writer.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/screens/character_sheet_screens.h"
+#include "classic_ui/screens/dialogue_screens.h"
+#include "classic_ui/screens/identity_screens.h"
+#include "classic_ui/screens/inventory_screens.h"
+#include "classic_ui/screens/panel_screens.h"
+#include "classic_ui/screens/questionnaire_screens.h"
+#include "classic_ui/screens/spell_screens.h"
+#include "content/ondemand/request_result.h"
+#include "release/activation.h"
+#include "tools/screens/screen_world.h"
+
+namespace vuldo::VuldoScreenToolV01 {
+namespace {
+
+namespace fs = std::filesystem;
+using World = VuldoScreenWorldV01;
+
+struct ScreenRow {
+  std::string_view Name;
+  void (*Compose)(World& world);
+};
+
+constexpr VuldoColor32 kQuestSubtitle{251, 239, 77, 255};
+
+std::vector<std::string> Texts(std::initializer_list<const char*> texts) {
+  return {texts.begin(), texts.end()};
+}
+
+// The one table of screens, in the order they are written.
+const ScreenRow kScreens[] = {
+    {"title",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01 screens(w.Context());
+       VuldoClassicPicture still;
+       RequireOperation(
+           screens.TryGetApplicationStartupStillV07(VuldoApplicationStartupStillV07::Title, still),
+           "DIRECT_CINEMATIC_STARTUP_STILL_MISSING:Title");
+       screens.ComposeApplicationStartupStillV07(still);
+     }},
+    {"quote",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01 screens(w.Context());
+       VuldoClassicPicture still;
+       RequireOperation(
+           screens.TryGetApplicationStartupStillV07(VuldoApplicationStartupStillV07::Quote, still),
+           "DIRECT_CINEMATIC_STARTUP_STILL_MISSING:Quote");
+       screens.ComposeApplicationStartupStillV07(still);
+     }},
+    {"intro-film",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01(w.Context())
+           .ComposeApplicationStartupDirectIntroV07(w.FilmFrame("INTRO", 40, false));
+     }},
+    {"history-scroll",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01(w.Context())
+           .ComposeNewGameStoryDirectScrollV07(w.FilmFrame("SCROLL", 49, false), false);
+     }},
+    {"history-page",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01 screens(w.Context());
+       VuldoClassicPicture still;
+       RequireOperation(screens.TryGetNewGameStoryStillV07(VuldoNewGameStoryStillV07::Scroll01, still),
+                        "DIRECT_CINEMATIC_NEW_GAME_STILL_MISSING:Scroll01");
+       screens.ComposeNewGameStoryStillV07(still);
+     }},
+    {"story-slide",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01 screens(w.Context());
+       VuldoClassicPicture still;
+       RequireOperation(screens.TryGetNewGameStoryStillV07(VuldoNewGameStoryStillV07::Intro01, still),
+                        "DIRECT_CINEMATIC_NEW_GAME_STILL_MISSING:Intro01");
+       screens.ComposeNewGameStoryStillV07(still);
+     }},
+    {"class-method",
+     [](World& w) { VuldoClassicQuestionnaireScreensV01(w.Context()).ComposeClassMethod(1.0f); }},
+    {"questionnaire-instructions",
+     [](World& w) {
+       VuldoClassicQuestionnaireScreensV01(w.Context()).ComposeQuestionnaireInstructions(1.0f);
+     }},
+    {"question",
+     [](World& w) {
+       VuldoClassicQuestionnaireScreensV01(w.Context()).ComposeQuestion(w.Question(), 0, 1, 1.0f);
+     }},
+    {"class-result",
+     [](World& w) {
+       VuldoClassicQuestionnaireScreensV01(w.Context())
+           .ComposeClassResult(w.Rules().Class(0).OriginalName, &w.Question(), 1.0f);
+     }},
+    {"class-list",
+     [](World& w) {
+       VuldoClassicQuestionnaireScreensV01(w.Context()).ComposeDirectClass(w.ClassNames(), 0, 1, 1.0f);
+     }},
+    {"name",
+     [](World& w) {
+       VuldoClassicIdentityScreensV01(w.Context())
+           .ComposeName(w.Rules().Class(0).OriginalName, "Ayla", true, 1.0f);
+     }},
+    {"gender", [](World& w) { VuldoClassicIdentityScreensV01(w.Context()).ComposeGender(1.0f); }},
+    {"race-map",
+     [](World& w) { VuldoClassicIdentityScreensV01(w.Context()).ComposeRaceMap(w.PaperDoll().RaceId); }},
+    {"race-confirmation",
+     [](World& w) {
+       VuldoClassicIdentityScreensV01(w.Context())
+           .ComposeRaceDialog(w.PaperDoll().RaceId, "Thou hast chosen the marshlands. Is this thy homeland?",
+                              "Yes", "No", 1.0f);
+     }},
+    {"race-message",
+     [](World& w) {
+       VuldoClassicIdentityScreensV01(w.Context())
+           .ComposeRaceDialog(w.PaperDoll().RaceId, "The marsh folk are quiet, patient and hard to fool.",
+                              std::nullopt, std::nullopt, 1.0f);
+     }},
+    {"vision",
+     [](World& w) {
+       VuldoClassicCinematicScreensV01(w.Context())
+           .ComposeGameStartPrisonVisionV07(w.FilmFrame("VISION", 0, false),
+                                            "Wake, prisoner. The key lies where the water sleeps.");
+     }},
+    {"service-menu",
+     [](World& w) {
+       VuldoClassicDialogueScreensV01(w.Context().Boxes())
+           .ComposeServiceMenu("The Drowned Lantern",
+                               Texts({"Buy a drink", "Rent a room", "Ask about rumours", "Leave"}), 1, 1.0f);
+     }},
+    {"purchase-confirmation",
+     [](World& w) {
+       w.Canvas().Clear(VuldoClassicScreenContextV01::Transparent);
+       VuldoClassicDialogueScreensV01(w.Context().Boxes())
+           .OverlayServicePurchaseConfirmation("A longsword for 40 gold. Dost thou accept?", true);
+     }},
+    {"counter-offer",
+     [](World& w) {
+       w.Canvas().Clear(VuldoClassicScreenContextV01::Transparent);
+       VuldoClassicDialogueScreensV01(w.Context().Boxes())
+           .OverlayServiceCounterOffer("What is thy offer?", "32");
+     }},
+    {"citizen-topics",
+     [](World& w) {
+       w.Canvas().Clear(VuldoClassicScreenContextV01::Transparent);
+       VuldoClassicDialogueScreensV01(w.Context().Boxes())
+           .DrawCitizenDialogueMenu(
+               "Where is...",
+               Texts({"the tavern", "the temple", "the mages guild", "the armourer", "the palace",
+                      "the east gate", "the harbour", "the smithy", "the market"}),
+               2, 1.0f);
+     }},
+    {"dialogue-answer",
+     [](World& w) {
+       w.Canvas().Clear(VuldoClassicScreenContextV01::Transparent);
+       VuldoClassicDialogueScreensV01(w.Context().Boxes())
+           .DrawSourceDialogueResponse(
+               "The temple? Follow the canal north until the bell tower, then turn toward the hill.", 1.0f);
+     }},
+    {"quest-dialogue",
+     [](World& w) {
+       VuldoClassicDialogueScreensV01(w.Context().Boxes())
+           .ComposeQuestDialogue("Warden", "Wilt thou carry the letter?", Texts({"I will.", "Not today."}), 0,
+                                 true, 1.0f);
+     }},
+    {"inventory",
+     [](World& w) {
+       const std::vector<std::int32_t> ratings = {8, 9, 10, 9, 10, 10, 10};
+       VuldoClassicInventoryScreensV01(w.Context())
+           .ComposeInventory(w.Inventory(), 1, "INVENTORY", "", &w.PaperDoll(), w.Character().DisplayLevel(),
+                             w.Character().Gold, w.CharacterName(), &ratings);
+     }},
+    {"loot",
+     [](World& w) { VuldoClassicInventoryScreensV01(w.Context()).ComposeLootPopup(w.Inventory(), 2); }},
+    {"character-status",
+     [](World& w) {
+       VuldoClassicCharacterSheetScreensV01(w.Context())
+           .ComposeInGameCharacterStatus(w.CharacterName(), w.PaperDoll().Female, w.PaperDoll().RaceId,
+                                         w.PaperDoll().PortraitIndex, w.Character(), w.Rules(),
+                                         &w.PaperDoll());
+     }},
+    {"spell-sheet",
+     [](World& w) {
+       const VuldoSpellDefinitionV01& spell = w.Rules().Spells.at(0);
+       VuldoClassicSpellScreensV01(w.Context())
+           .ComposeSpellEffectSheet(w.Rules(), w.CharacterName(), w.Character().DisplayLevel(),
+                                    w.Character().Gold, spell, 5, 0);
+     }},
+    {"spellmaker",
+     [](World& w) {
+       VuldoClassicSpellScreensV01(w.Context())
+           .ComposeSpellmaker(w.CharacterName(), w.Character().DisplayLevel(), w.Character().Gold,
+                              "Marsh Light", "Caster", "Magic", 38, 19, Texts({"Light"}),
+                              Texts({"A light follows the caster for 10 minutes."}), 7, false,
+                              "Choose an effect to change it.");
+     }},
+    {"spellmaker-editor",
+     [](World& w) {
+       VuldoClassicSpellScreensV01 screens(w.Context());
+       screens.ComposeSpellmaker(w.CharacterName(), w.Character().DisplayLevel(), w.Character().Gold,
+                                 "Marsh Light", "Caster", "Magic", 38, 19, Texts({"Light"}),
+                                 Texts({"Ten minutes."}), -1, false, "");
+       screens.OverlaySpellmakerEditor(Texts({"Duration: 10 minutes", "Per level: 2 minutes", "Radius: 4"}),
+                                       0, "How long the light lasts.");
+     }},
+    {"journal", [](World& w) { VuldoClassicPanelScreensV01(w.Context()).ComposeJournal(w.Journal(), 0); }},
+    {"save-load",
+     [](World& w) {
+       VuldoClassicPanelScreensV01(w.Context())
+           .ComposeSaveLoad(Texts({"Ayla - the lower cells", "Ayla - Marshgate", "Empty", "Empty", "Empty",
+                                   "Empty", "Empty", "Empty", "Empty", "Empty"}),
+                            1, false, false, "", false);
+     }},
+    {"rest-camp", [](World& w) { VuldoClassicPanelScreensV01(w.Context()).ComposeRestCampOptions(); }},
+    {"rest-hours", [](World& w) { VuldoClassicPanelScreensV01(w.Context()).ComposeRestDurationEntry("8"); }},
+    {"pause",
+     [](World& w) {
+       w.Context().ComposeBlack();
+       VuldoClassicPanelScreensV01(w.Context()).ComposePause(80, 60);
+     }},
+    {"early-death",
+     [](World& w) {
+       VuldoClassicPanelScreensV01(w.Context())
+           .ComposeEarlyDungeonDeath(5, "Thy journey ends in the dark.", 0.25f);
+     }},
+    {"quest-cinematic",
+     [](World& w) {
+       VuldoClassicPanelScreensV01(w.Context())
+           .ComposeQuestCinematic("KING", 10, "The crown is lost.", kQuestSubtitle);
+     }},
+};
+
+// The canvas over black, rows from the top.
+std::vector<std::uint8_t> FlattenOverBlack(const VuldoClassicLogicalCanvasV01& canvas) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(VuldoClassicLogicalCanvasV01::PixelCount * 4);
+  for (std::int32_t y = 0; y < VuldoClassicLogicalCanvasV01::Height; ++y)
+    for (std::int32_t x = 0; x < VuldoClassicLogicalCanvasV01::Width; ++x) {
+      const VuldoColor32 c = canvas.Pixels()[VuldoClassicLogicalCanvasV01::Index(x, y)];
+      const auto over = [&](std::uint8_t channel) {
+        return static_cast<std::uint8_t>((channel * c.A + 127) / 255);
+      };
+      rgba.insert(rgba.end(), {over(c.R), over(c.G), over(c.B), 255});
+    }
+  return rgba;
+}
+
+// A user folder of its own, removed with everything in it at the end.
+class TemporaryUserFolder {
+ public:
+  TemporaryUserFolder()
+      : path_(fs::temp_directory_path() /
+              ("vuldo-screens-" + RandomIdSource().NewId().ToHex().substr(0, 12))) {
+    CreateFolders(path_);
+  }
+  ~TemporaryUserFolder() {
+    try {
+      RemoveTree(path_);
+    } catch (const Error&) {
+    }
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string Describe(const std::exception& error) {
+  const auto* failure = dynamic_cast<const Error*>(&error);
+  std::string text = error.what();
+  if (failure)
+    for (const Error* inner = failure->Inner().get(); inner; inner = inner->Inner().get())
+      text += ": " + inner->Message();
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string_view> ScreenNames() {
+  std::vector<std::string_view> names;
+  for (const ScreenRow& row : kScreens) names.push_back(row.Name);
+  return names;
+}
+
+Report WriteScreens(const fs::path& data, const fs::path& out, WorkerPool& workers,
+                    const std::function<void(std::string_view screen)>& progress) {
+  const TemporaryUserFolder user;
+  VuldoReleaseActivationRequest request;
+  request.SourceRoot = data;
+  request.UserDataRoot = user.Path();
+  request.Workers = &workers;
+  const std::unique_ptr<VuldoReleaseActivation> activation = VuldoReleaseActivationV01::ActivateCopy(request);
+  CreateFolders(out);
+  VuldoScreenWorldV01 world(activation->Context());
+  Report report;
+  for (const ScreenRow& row : kScreens) {
+    if (progress) progress(row.Name);
+    try {
+      world.Canvas().Clear(VuldoClassicScreenContextV01::Black);
+      row.Compose(world);
+      const fs::path file = out / (std::string(row.Name) + ".png");
+      WriteFile(file, EncodePngRgba(320, 200, FlattenOverBlack(world.Canvas())));
+      report.Written.push_back(file);
+    } catch (const std::exception& error) {
+      report.Failures.push_back(fmt::format("{}: {}", row.Name, Describe(error)));
+    }
+  }
+  return report;
+}
+
+}  // namespace vuldo::VuldoScreenToolV01

@@ -1,0 +1,58 @@
+// The fixed world that the screens tool composes its screens over: the classic interface of the activated
+// copy, its rules, and one small character with an inventory, a journal and a spell of our own making.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classic_ui/cinematics/family_runtime.h"
+#include "classic_ui/screen_context.h"
+#include "classic_ui/screen_input.h"
+#include "classic_ui/screens/inventory_layout.h"
+#include "classic_ui/screens/paper_doll.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/rule_state.h"
+#include "source/maps/questionnaire.h"
+
+namespace vuldo {
+
+class VuldoContentContext;
+
+class VuldoScreenWorldV01 {
+ public:
+  explicit VuldoScreenWorldV01(VuldoContentContext& content);
+
+  VuldoClassicScreenInputV01& Input() { return input_; }
+  VuldoClassicScreenContextV01& Context() { return context_; }
+  VuldoClassicLogicalCanvasV01& Canvas() { return input_.Canvas(); }
+  // Read from the copy on first use.
+  const VuldoGlobalRpgRegistryV01& Rules();
+
+  const VuldoGlobalRpgStateV01& Character();
+  const VuldoPaperDollCompositionV01& PaperDoll() const { return paper_doll_; }
+  const std::vector<VuldoClassicInventoryLineV02>& Inventory() const { return inventory_; }
+  const std::vector<std::string>& Journal() const { return journal_; }
+  const VuldoQuestionV01& Question() const { return question_; }
+  std::vector<std::string> ClassNames();
+  const std::string& CharacterName() const { return name_; }
+
+  // The film's visible frame `frame`, decoded through the cinematic runtime as the game decodes it.
+  VuldoClassicPicture FilmFrame(std::string_view family, std::int32_t frame, bool reverse);
+
+ private:
+  VuldoContentContext& content_;
+  VuldoClassicScreenInputV01 input_;
+  VuldoClassicScreenContextV01 context_;
+  std::optional<VuldoGlobalRpgRegistryV01> rules_;
+  std::optional<VuldoGlobalRpgStateV01> character_;
+  std::string name_ = "Ayla Venn";
+  VuldoPaperDollCompositionV01 paper_doll_;
+  std::vector<VuldoClassicInventoryLineV02> inventory_;
+  std::vector<std::string> journal_;
+  VuldoQuestionV01 question_;
+  std::unique_ptr<VuldoDirectCinematicFamilyRuntimeV07> films_;
+};
+
+}  // namespace vuldo

@@ -49,9 +49,17 @@ VuldoReleasePackName PackName(const VuldoReleaseCopy& copy) {
   return VuldoReleasePackName::For(copy.Digests, ReleasePackStamp());
 }
 
-}  // namespace
+// Runs `step`, giving any failure the prefix that the player sees.
+template <typename Step>
+auto Validated(Step step) {
+  try {
+    return step();
+  } catch (const Error& error) {
+    Throw(error.Kind(), std::string(ReleaseValidationFailedPrefix) + error.Message());
+  }
+}
 
-VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& request) {
+VuldoReleaseCopyWithPack FindOrBuildPackUnprefixed(const VuldoReleaseActivationRequest& request) {
   VuldoReleaseCopy copy = VuldoReleaseCopyV01::Open(request.SourceRoot, request.DescriptionFile);
   const VuldoReleaseStepContext context{request.Workers ? request.Workers : &Workers(), request.Cancellation,
                                         request.Progress};
@@ -60,8 +68,8 @@ VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& re
   return {std::move(copy), std::move(pack)};
 }
 
-std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_with_pack,
-                                                 const VuldoReleaseActivationRequest& request) {
+std::unique_ptr<VuldoReleaseActivation> ActivateUnprefixed(VuldoReleaseCopyWithPack copy_with_pack,
+                                                           const VuldoReleaseActivationRequest& request) {
   const ReleaseProfile& profile = copy_with_pack.Pack.Profile;
   std::optional<VuldoExactRuntimeMapBindingPlanV01> plan;
   if (profile.Presentation.BindingPlanSha256)
@@ -99,12 +107,19 @@ std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_w
   }
 }
 
+}  // namespace
+
+VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& request) {
+  return Validated([&] { return FindOrBuildPackUnprefixed(request); });
+}
+
+std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_with_pack,
+                                                 const VuldoReleaseActivationRequest& request) {
+  return Validated([&] { return ActivateUnprefixed(std::move(copy_with_pack), request); });
+}
+
 std::unique_ptr<VuldoReleaseActivation> ActivateCopy(const VuldoReleaseActivationRequest& request) {
-  try {
-    return Activate(FindOrBuildPack(request), request);
-  } catch (const Error& error) {
-    Throw(error.Kind(), std::string(ReleaseValidationFailedPrefix) + error.Message());
-  }
+  return Validated([&] { return ActivateUnprefixed(FindOrBuildPackUnprefixed(request), request); });
 }
 
 VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile) {

@@ -93,12 +93,13 @@ class VuldoReleaseActivation {
 
 namespace VuldoReleaseActivationV01 {
 
+// Each of these three gives every failure as "Validation failed: " and its message, with its kind.
 // Opens the copy and finds its pack, or builds it on workers with progress and cancellation.
 VuldoReleaseCopyWithPack FindOrBuildPack(const VuldoReleaseActivationRequest& request);
 // Activates a pack found or built for its copy, reusing the copy's session.
 std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_with_pack,
                                                  const VuldoReleaseActivationRequest& request);
-// Both, with every failure as "Validation failed: " and its message.
+// Both.
 std::unique_ptr<VuldoReleaseActivation> ActivateCopy(const VuldoReleaseActivationRequest& request);
 
 // The factory of the map providers: the composite over, in this order, the runtime map provider (the

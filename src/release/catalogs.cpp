@@ -31,6 +31,12 @@ std::pair<std::string, std::int32_t> SplitIdentity(std::string_view identity) {
   return {std::string(identity.substr(0, at)), std::stoi(std::string(identity.substr(at + 7)))};
 }
 
+// The catalog's rows come from IMG, SET and DFA files.
+bool IsCatalogFile(std::string_view file) {
+  return EndsWithIgnoreCase(file, ".IMG") || EndsWithIgnoreCase(file, ".SET") ||
+         EndsWithIgnoreCase(file, ".DFA");
+}
+
 class MaterialPlanner {
  public:
   MaterialPlanner(const IVuldoSourceSession& session, VuldoReleaseRecipeExpansion& expansion)
@@ -83,6 +89,11 @@ class MaterialPlanner {
 
   void Found(const std::string& identity, std::string_view mode) {
     const std::string file = SplitIdentity(identity).first;
+    if (!IsCatalogFile(file)) {
+      if (skipped_.insert(file).second)
+        expansion_.Skipped.push_back(file + ": not a texture file of the catalog");
+      return;
+    }
     if (!Exists(file)) {
       if (skipped_.insert(file).second)
         expansion_.Skipped.push_back(file + ": named by a map info, not in the copy");
@@ -253,8 +264,10 @@ std::vector<VuldoReleasePopulationSource> PopulationSources(std::span<const std:
           {'A', owner, "Npcs/Fixed/" + std::string(resource.substr(0, resource.size() - 4)), {resource}});
       continue;
     }
+    // A name without the direction mark is one file; a copy without it is then told so by name.
     std::vector<std::string> files;
-    for (char direction = '1'; direction <= '6'; ++direction)
+    if (!Contains(resource, "@")) files.push_back(resource);
+    for (char direction = '1'; direction <= '6' && Contains(resource, "@"); ++direction)
       files.push_back(ReplaceAll(resource, "@", std::string(1, direction)));
     add('A', owner, std::move(files));
   }

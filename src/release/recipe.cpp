@@ -90,7 +90,7 @@ std::string FillFile(std::string_view pattern, std::string_view file) {
 
 class Expander {
  public:
-  Expander(const IVuldoSourceSession& session) : session_(session) {}
+  explicit Expander(const IVuldoSourceSession& session) : session_(session) {}
 
   VuldoReleaseRecipeExpansion Run(std::span<const VuldoReleaseRecipeRow> rows) {
     // Named rows first, so that a found file never takes a stem a named row uses.

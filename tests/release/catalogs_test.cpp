@@ -30,7 +30,8 @@ constexpr std::string_view Inf =
     "GONE.IMG\n"
     "@FLATS\n"
     "TREE.IMG Y:-10 F:1\n"
-    "-STONE.IMG\n";
+    "-STONE.IMG\n"
+    "KMORVEK\n";
 
 void AddDistantLand(testing::CopyFixture& copy) {
   for (const VuldoPresentationTexturePairV01& pair : SourceCompleteWildernessDistantLandRequirements()) {
@@ -58,7 +59,8 @@ TEST(MaterialCatalog, TakesEveryMapInfoTextureInBothModesAndTheNamedRows) {
   EXPECT_THAT(expansion.MissingFiles, Contains("VOLCANO2.DFA"));
   EXPECT_THAT(expansion.MissingFiles, Contains("SGRASS.IMG"));
   EXPECT_THAT(expansion.MissingFiles, Not(Contains("GONE.IMG")));
-  EXPECT_THAT(expansion.Skipped, ElementsAre("GONE.IMG: named by a map info, not in the copy"));
+  EXPECT_THAT(expansion.Skipped, ElementsAre("GONE.IMG: named by a map info, not in the copy",
+                                             "KMORVEK: not a texture file of the catalog"));
 
   auto has = [&](std::string_view identity, std::string_view mode) {
     return std::ranges::any_of(entries, [&](const VuldoReleaseMaterialEntry& entry) {

@@ -139,16 +139,14 @@ bool PublishFolder(const fs::path& target, const VuldoReleasePackFiles& files) {
                                      VuldoDirectContentRequestV01::RandomHex());
   CreateFolders(staging);
   try {
-    {
-      // Held while the staging folder fills, so that cleaning never takes it for an abandoned one.
-      const FolderLock lock = FolderLock::Lock(staging, FolderLock::Mode::Exclusive);
-      for (const auto& [relative, bytes] : files) {
-        const fs::path path = staging / relative;
-        CreateFolders(path.parent_path());
-        CreateFileExclusive(path, bytes);
-      }
-      SyncFoldersBelow(staging);
+    // Held until the folder is in place, so that cleaning never takes it for an abandoned one.
+    const FolderLock lock = FolderLock::Lock(staging, FolderLock::Mode::Exclusive);
+    for (const auto& [relative, bytes] : files) {
+      const fs::path path = staging / relative;
+      CreateFolders(path.parent_path());
+      CreateFileExclusive(path, bytes);
     }
+    SyncFoldersBelow(staging);
     try {
       RenameNoReplace(staging, target);
     } catch (const Error& error) {

@@ -14,6 +14,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/node.h"
+#include "support/render/offscreen_context.h"
 
 namespace vuldo::engine::testing {
 
@@ -103,23 +104,6 @@ inline Renderer& AddRenderer(Scene& scene, std::shared_ptr<Mesh> mesh, std::shar
   renderer.SetMaterial(std::move(material));
   return renderer;
 }
-
-// An offscreen window with a GL ES 3.0 context, current while it lives.
-class OffscreenContext {
- public:
-  OffscreenContext(int width, int height);
-  ~OffscreenContext();
-  OffscreenContext(const OffscreenContext&) = delete;
-  OffscreenContext& operator=(const OffscreenContext&) = delete;
-
-  bool Ready() const { return context_ != nullptr; }
-  std::string Failure() const { return failure_; }
-
- private:
-  void* window_ = nullptr;
-  void* context_ = nullptr;
-  std::string failure_;
-};
 
 // The RGBA of pixel (x, y) of a picture whose rows run from the top.
 inline std::uint32_t PixelOf(const RgbaImage& image, int x, int y) {

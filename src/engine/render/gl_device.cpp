@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -269,7 +270,11 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
     }
   }
   if (d.Lights) {
-    const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, globals.GetArray(d.Lights->Array));
+    // Slots past the published count keep stale lights; a count that was never set takes the whole array.
+    std::span<const Vec4> spheres = globals.GetArray(d.Lights->Array);
+    if (const auto count = globals.Ints().find(d.Lights->Count); count != globals.Ints().end())
+      spheres = spheres.first(std::min(spheres.size(), static_cast<std::size_t>(std::max(count->second, 0))));
+    const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, spheres);
     if (!reaching.empty())
       glUniform4fv(program.Location(d.Lights->Array), static_cast<GLsizei>(reaching.size()), &reaching[0][0]);
     glUniform1i(program.Location(d.Lights->Count), static_cast<GLint>(reaching.size()));

@@ -19,7 +19,8 @@
 //
 // Lights: a description can name one global array of four-float vectors as spheres (x, y, z, radius) and the
 // global integer that counts them. Each draw then gets, in that array and count, only the spheres that reach
-// its bounds, in their order, so that a pixel's shader loops over a few lights in place of all.
+// its bounds, in their order, so that a pixel's shader loops over a few lights in place of all. Once the
+// count is set, only that many spheres from the start of the array are considered.
 #pragma once
 
 #include <cstdint>

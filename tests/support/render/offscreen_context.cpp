@@ -1,6 +1,6 @@
 #include <SDL.h>
 
-#include "render_fixture.h"
+#include "support/render/offscreen_context.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -1,0 +1,121 @@
+#include "scene/presentation/classic_shaders.h"
+
+#include <string>
+
+#include "embedded/scene.h"
+
+namespace vuldo {
+namespace VuldoClassicShadersV01 {
+namespace {
+
+using engine::PropertyKind;
+using engine::ShaderDescription;
+using engine::ShaderProperty;
+using engine::StateValue;
+
+std::string Data(std::string_view file) {
+  return std::string(embedded::scene::Require(std::string("presentation/data/") + std::string(file)).Text());
+}
+
+std::string Program(std::string_view defines, std::initializer_list<std::string_view> files) {
+  std::string text = "#version 300 es\nprecision highp float;\n";
+  text += defines;
+  for (const std::string_view file : files) text += Data(file);
+  return text;
+}
+
+ShaderProperty Float(std::string name, float value) {
+  return {.Name = std::move(name), .Kind = PropertyKind::Float, .DefaultFloat = value};
+}
+
+ShaderProperty MainTexture(engine::Vec4 tiling = {1.0f, 1.0f, 0.0f, 0.0f}) {
+  return {.Name = "_MainTex", .Kind = PropertyKind::Texture, .DefaultTiling = tiling};
+}
+
+ShaderProperty Tint() { return {.Name = "_Color", .Kind = PropertyKind::Color}; }
+
+const std::vector<std::string> kLightGlobals = {
+    "_VuldoPlayerSpellLightEnd",
+    "_VuldoExteriorFullBright",
+    "_VuldoExteriorDistanceFogEnabled",
+    "_VuldoExteriorDistanceFogStart",
+    "_VuldoExteriorDistanceFogEnd",
+    "_VuldoExteriorDistanceFogColor",
+    std::string(WanderlightsShaderProperty),
+    std::string(WanderlightCountShaderProperty),
+};
+
+// The lamps come as spheres, so that each draw loops only over those that reach it.
+ShaderDescription Lit(std::string_view name, std::string_view fragment, std::string_view defines = {}) {
+  ShaderDescription d;
+  d.Name = std::string(name);
+  d.VertexSource = Program(defines, {"world.vert"});
+  d.FragmentSource = Program(defines, {"classic_light.glsl", fragment});
+  // The classic light's figures: 150 and 320 classic units, and the table's 13 levels.
+  d.Properties = {MainTexture(),
+                  Tint(),
+                  Float("_LightStart", 1.171875f),
+                  Float("_LightEnd", 2.5f),
+                  Float("_LightLevels", 13.0f),
+                  Float("_Cull", engine::kCullOff)};
+  d.State.Cull = StateValue::From("_Cull");
+  d.Globals = kLightGlobals;
+  d.Lights = engine::LightSpheres{"_VuldoLocalLights", "_VuldoLocalLightCount"};
+  return d;
+}
+
+ShaderDescription Cutout() {
+  ShaderDescription d = Lit(CutoutShaderName, "cutout.frag", "#define HORIZON_CARDS\n");
+  d.Queue = CutoutQueue;
+  d.Properties.push_back(Float("_Cutoff", 0.5f));
+  d.Properties.push_back(Float("_ZWrite", 1.0f));
+  d.Properties.push_back(Float("_VuldoHorizonBackground", 0.0f));
+  d.Properties.push_back(Float("_VuldoVolcanoSmokeFade", 0.0f));
+  d.Properties.push_back(Float("_VuldoHorizonSrcBlend", engine::kBlendOne));
+  d.Properties.push_back(Float("_VuldoHorizonDstBlend", engine::kBlendZero));
+  d.State.DepthWrite = StateValue::From("_ZWrite");
+  d.State.SourceBlend = StateValue::From("_VuldoHorizonSrcBlend");
+  d.State.DestinationBlend = StateValue::From("_VuldoHorizonDstBlend");
+  d.Globals.push_back("_VuldoExteriorHorizonFogBlend");
+  return d;
+}
+
+ShaderDescription Unlit(std::string_view name, std::string_view fragment, int queue) {
+  ShaderDescription d;
+  d.Name = std::string(name);
+  d.VertexSource = Program({}, {"world.vert"});
+  d.FragmentSource = Program({}, {fragment});
+  d.Queue = queue;
+  d.Properties = {MainTexture(), Tint(), Float("_Cull", engine::kCullOff)};
+  d.State.Cull = StateValue::From("_Cull");
+  d.State.DepthWrite = StateValue::Of(0.0f);
+  return d;
+}
+
+ShaderDescription SkyGradient() {
+  ShaderDescription d = Unlit(SkyGradientShaderName, "sky_gradient.frag", SkyGradientQueue);
+  d.Properties[0] = MainTexture({150.0f, 1.0f, 0.0f, 0.0f});
+  d.Globals = {"_VuldoSettlementSkyFogEnabled", "_VuldoExteriorDistanceFogColor"};
+  return d;
+}
+
+ShaderDescription SkyObject() {
+  ShaderDescription d = Unlit(SkyObjectShaderName, "sky_object.frag", SkyObjectQueue);
+  d.State.SourceBlend = StateValue::Of(engine::kBlendSourceAlpha);
+  d.State.DestinationBlend = StateValue::Of(engine::kBlendOneMinusSourceAlpha);
+  return d;
+}
+
+}  // namespace
+
+std::vector<ShaderDescription> Descriptions() {
+  return {Lit(OpaqueShaderName, "opaque.frag"), Cutout(), Lit(WaterScreenShaderName, "water_screen.frag"),
+          SkyGradient(), SkyObject()};
+}
+
+void Register(engine::ShaderLibrary& library) {
+  for (ShaderDescription& description : Descriptions()) library.Register(std::move(description));
+}
+
+}  // namespace VuldoClassicShadersV01
+}  // namespace vuldo

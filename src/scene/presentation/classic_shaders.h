@@ -1,0 +1,41 @@
+// The five shaders that draw maps the classic way, under the names by which materials look them up.
+//
+// Opaque and Cutout darken by distance from the eye in the classic table's steps, lit further by the light
+// spell, lamps and wanderlights, with the outdoor distance fog over that; Cutout also draws the distant-land
+// cards behind the whole map. Water Screen lays its frame over the viewport. Sky Gradient and Sky Object are
+// unlit. Every one draws both faces unless a material sets "_Cull" to 2, since the map's boxes are wound
+// inward and the sky dome outward. Textures are taken as their bytes stand, with no colour-space conversion.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/render/shader.h"
+
+namespace vuldo {
+
+namespace VuldoClassicShadersV01 {
+
+inline constexpr std::string_view OpaqueShaderName = "Qyrn Vuldo/Classic Distance Lit Opaque";
+inline constexpr std::string_view CutoutShaderName = "Qyrn Vuldo/Classic Distance Lit Cutout";
+inline constexpr std::string_view WaterScreenShaderName = "Qyrn Vuldo/Classic Indexed Water Screen";
+inline constexpr std::string_view SkyGradientShaderName = "Qyrn Vuldo/Classic Sky Gradient";
+inline constexpr std::string_view SkyObjectShaderName = "Qyrn Vuldo/Classic Sky Object";
+
+inline constexpr int SkyGradientQueue = 1000;
+inline constexpr int SkyObjectQueue = 1001;
+inline constexpr int CutoutQueue = 2450;
+
+// The globals of the wandering lights that follow the player: up to 12 spheres (x, y, z, radius).
+inline constexpr std::string_view WanderlightsShaderProperty = "_VuldoWanderlights";
+inline constexpr std::string_view WanderlightCountShaderProperty = "_VuldoWanderlightCount";
+inline constexpr int MaxWanderlights = 12;
+
+// The five descriptions, in the order of the names above.
+std::vector<engine::ShaderDescription> Descriptions();
+
+// Registers the five with `library`, replacing any of the same names.
+void Register(engine::ShaderLibrary& library);
+
+}  // namespace VuldoClassicShadersV01
+}  // namespace vuldo

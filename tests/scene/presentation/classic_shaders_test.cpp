@@ -1,0 +1,224 @@
+#include "scene/presentation/classic_shaders.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "scene/render_fixture.h"
+
+namespace vuldo::testing {
+namespace {
+
+namespace Shaders = VuldoClassicShadersV01;
+using engine::Vec3;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// A brightness of 255 × level / 12, within the rounding of an 8-bit channel.
+MATCHER_P(Grey, level, "") {
+  const int expected = int(std::lround(255.0 * level / 12.0));
+  for (int channel = 0; channel < 3; ++channel)
+    if (std::abs(arg[channel] - expected) > 2) return false;
+  return true;
+}
+
+// Small white cards facing the eye, each at its own distance and bearing, so that none hides another.
+class DistanceLightTest : public RenderTest {
+ protected:
+  // Distances at which the eye's light, 1 at 1.171875 and 0 at 2.5, falls on whole steps of twelve.
+  static float AtLevel(int level) { return 2.5f - float(level) / 12.0f * 1.328125f; }
+
+  Vec3 CardAt(float distance, float bearing_degrees) {
+    const float bearing = bearing_degrees * 3.14159265f / 180.0f;
+    const Vec3 position = eye + distance * Vec3(std::sin(bearing), 0.0f, std::cos(bearing));
+    engine::Node& node = AddShape(engine::Mesh::UnitQuad(), wall, position, Vec3(0.04f * distance)).GetNode();
+    node.SetEulerAngles({0.0f, bearing_degrees, 0.0f});
+    return position;
+  }
+
+  const Vec3 eye{0.0f, 0.5f, 0.0f};
+  engine::Camera& camera = AddCamera(eye);
+  std::shared_ptr<engine::Material> wall = Classic(Shaders::OpaqueShaderName);
+};
+
+TEST_F(DistanceLightTest, WallsFadeToBlackInTheTablesStepsByTwoAndAHalfCells) {
+  const struct {
+    float Distance;
+    int Level;
+  } cases[] = {
+      {0.8f, 12}, {AtLevel(10), 10}, {AtLevel(7), 7}, {AtLevel(4), 4}, {AtLevel(1), 1}, {2.6f, 0},
+  };
+  std::vector<Vec3> cards;
+  for (int i = 0; i < 6; ++i) cards.push_back(CardAt(cases[i].Distance, -35.0f + 14.0f * float(i)));
+  const RgbaImage picture = Shot("classic-light-by-distance");
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(cases[i].Distance);
+    EXPECT_THAT(Seen(picture, camera, cards[i]), Grey(cases[i].Level));
+  }
+}
+
+TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullBrightLightsAll) {
+  const Vec3 far = CardAt(3.0f, -20.0f);
+  const Vec3 lamp_lit = CardAt(6.0f, 0.0f);
+  const Vec3 wander_lit = CardAt(8.0f, 20.0f);
+  EXPECT_THAT(Seen(Shot("classic-light-dark"), camera, far), Grey(0));
+
+  // Light to 5 cells: (5 - 3) / (5 - 1.171875) = 0.52 of full light, the nearest step being 6 of 12.
+  Globals().SetFloat("_VuldoPlayerSpellLightEnd", 5.0f);
+  // Full light up to half a lamp's radius, then evenly down: 0.25 of 2 from the lamp is full.
+  Globals().SetArray("_VuldoLocalLights", {{lamp_lit.x, lamp_lit.y, lamp_lit.z - 0.25f, 2.0f}});
+  Globals().SetInt("_VuldoLocalLightCount", 1);
+  // 0.75 of 1 from the wanderlight: (1 - 0.75) / 0.5 = 0.5, step 6.
+  Globals().SetArray("_VuldoWanderlights", {{wander_lit.x, wander_lit.y, wander_lit.z - 0.75f, 1.0f}});
+  Globals().SetInt("_VuldoWanderlightCount", 1);
+  const RgbaImage lit = Shot("classic-light-spell-and-lamps");
+  EXPECT_THAT(Seen(lit, camera, far), Grey(6));
+  EXPECT_THAT(Seen(lit, camera, lamp_lit), Grey(12));
+  EXPECT_THAT(Seen(lit, camera, wander_lit), Grey(6));
+
+  // A lamp past the published count is stale and lights nothing.
+  Globals().SetInt("_VuldoLocalLightCount", 0);
+  Globals().SetFloat("_VuldoPlayerSpellLightEnd", 0.0f);
+  Globals().SetInt("_VuldoWanderlightCount", 0);
+  EXPECT_THAT(Seen(Shot("classic-light-lamp-gone"), camera, lamp_lit), Grey(0));
+
+  Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+  const RgbaImage bright = Shot("classic-light-full-bright");
+  for (const Vec3 card : {far, lamp_lit, wander_lit}) EXPECT_THAT(Seen(bright, camera, card), Grey(12));
+}
+
+TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
+  const Vec3 before = CardAt(1.5f, -20.0f);
+  const Vec3 middle = CardAt(3.0f, 0.0f);
+  const Vec3 past = CardAt(5.0f, 20.0f);
+  Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnabled", 1.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogStart", 2.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnd", 4.0f);
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.0f, 0.0f, 1.0f, 1.0f});
+  const RgbaImage picture = Shot("classic-light-fog");
+  EXPECT_THAT(Seen(picture, camera, before), ::testing::ElementsAre(255, 255, 255, 255));
+  EXPECT_THAT(Seen(picture, camera, middle),
+              ::testing::ElementsAre(::testing::AllOf(::testing::Ge(125), ::testing::Le(130)),
+                                     ::testing::AllOf(::testing::Ge(125), ::testing::Le(130)), 255, 255));
+  EXPECT_THAT(Seen(picture, camera, past), ::testing::ElementsAre(0, 0, 255, 255));
+}
+
+class ShaderPictureTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+    camera.SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+  }
+  engine::Camera& camera = AddCamera({0.0f, 0.0f, -2.0f}, 200.0f);
+};
+
+TEST_F(ShaderPictureTest, ACutOutHasHolesWhereTheSameTextureDrawnOpaqueHasNone) {
+  // Left texel transparent red, right texel opaque green; rows from the bottom.
+  const auto texture = Pixels(2, 1, {0xFF000000, 0x00FF00FF});
+  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::OpaqueShaderName, texture), {-0.6f, 0.0f, 0.0f});
+  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::CutoutShaderName, texture), {0.6f, 0.0f, 0.0f});
+  const RgbaImage picture = Shot("classic-cutout-against-opaque");
+  // Seen from -z, u runs to the right.
+  EXPECT_THAT(Seen(picture, camera, {-0.85f, 0.0f, 0.0f}), ::testing::ElementsAre(255, 0, 0, 255));
+  EXPECT_THAT(Seen(picture, camera, {-0.35f, 0.0f, 0.0f}), ::testing::ElementsAre(0, 255, 0, 255));
+  EXPECT_THAT(Seen(picture, camera, {0.35f, 0.0f, 0.0f}), ::testing::ElementsAre(0, 0, 0, 255));
+  EXPECT_THAT(Seen(picture, camera, {0.85f, 0.0f, 0.0f}), ::testing::ElementsAre(0, 255, 0, 255));
+}
+
+TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
+  // The wilderness reaches 2,048 cells; the cards stand at 115.
+  camera.SetFarPlane(2048.0f);
+  auto card = Classic(Shaders::CutoutShaderName, Pixels(1, 1, {0xFF0000FF}));
+  card->SetFloat("_VuldoHorizonBackground", 1.0f);
+  card->SetFloat("_ZWrite", 0.0f);
+  card->SetQueue(2501);
+  AddShape(engine::Mesh::UnitQuad(), card, {0.0f, 0.0f, 115.0f}, Vec3(400.0f));
+  AddShape(engine::Mesh::UnitCube(), Classic(Shaders::OpaqueShaderName), {0.0f, 0.0f, 200.0f}, Vec3(100.0f));
+  const RgbaImage picture = Shot("classic-horizon-behind-box");
+  EXPECT_THAT(PixelAt(picture, kWidth / 2, kHeight / 2), ::testing::ElementsAre(255, 255, 255, 255));
+  EXPECT_THAT(PixelAt(picture, 5, 5), ::testing::ElementsAre(255, 0, 0, 255));
+
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.0f, 0.0f, 1.0f, 1.0f});
+  Globals().SetFloat("_VuldoExteriorHorizonFogBlend", 1.0f);
+  EXPECT_THAT(PixelAt(Shot("classic-horizon-fogged"), 5, 5), ::testing::ElementsAre(0, 0, 255, 255));
+}
+
+TEST_F(ShaderPictureTest, WaterTakesItsFrameFromTheViewportNotTheMesh) {
+  // Bottom row red and green, top row blue and white.
+  const auto frame = Pixels(2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, kWhite});
+  const auto water = Classic(Shaders::WaterScreenShaderName, frame);
+  engine::Renderer& surface = AddShape(engine::Mesh::UnitQuad(), water, {0.0f, 0.0f, 0.0f}, Vec3(10.0f));
+  // Down the left column: 0.2 of the height is 0.294 of the frame (bottom row), 0.5 is 0.735 (top row), and
+  // 0.8 is 1.176, which repeats into the bottom row.
+  const struct {
+    float Up;
+    int Column;
+    std::array<int, 4> Colour;
+  } cases[] = {
+      {0.2f, 20, {255, 0, 0, 255}},  {0.5f, 20, {0, 0, 255, 255}},      {0.8f, 20, {255, 0, 0, 255}},
+      {0.2f, 140, {0, 255, 0, 255}}, {0.5f, 140, {255, 255, 255, 255}},
+  };
+  for (const Vec3 offset : {Vec3(0.0f), Vec3(0.3f, -0.2f, 0.0f)}) {
+    surface.GetNode().SetPosition(offset);
+    const RgbaImage picture = Shot("classic-water-screen");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Up);
+      const int row_from_top = kHeight - 1 - int(c.Up * kHeight);
+      EXPECT_THAT(PixelAt(picture, c.Column, row_from_top), ::testing::ElementsAreArray(c.Colour));
+    }
+  }
+}
+
+TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheSettlementFogAndItsObjectsFadeByTheColoursAlpha) {
+  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::SkyGradientShaderName, Pixels(1, 1, {0x00FF00FF})),
+           {0.0f, 0.0f, 50.0f}, Vec3(400.0f));
+  auto sun = Classic(Shaders::SkyObjectShaderName, Pixels(1, 1, {kWhite}));
+  sun->SetColor("_Color", {1.0f, 1.0f, 1.0f, 0.5f});
+  AddShape(engine::Mesh::UnitQuad(), sun, {0.0f, 0.0f, 40.0f}, Vec3(10.0f));
+  // The map draws over the sky, which writes no depth.
+  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::OpaqueShaderName, Pixels(1, 1, {0xFF0000FF})),
+           {0.0f, 0.0f, 10.0f}, Vec3(1.0f));
+  const RgbaImage picture = Shot("classic-sky");
+  EXPECT_THAT(PixelAt(picture, 5, 5), ::testing::ElementsAre(0, 255, 0, 255));
+  EXPECT_THAT(Seen(picture, camera, {0.0f, 0.0f, 10.0f}), ::testing::ElementsAre(255, 0, 0, 255));
+  const auto half_sun = Seen(picture, camera, {3.0f, 0.0f, 40.0f});
+  EXPECT_NEAR(half_sun[0], 128, 2);
+  EXPECT_NEAR(half_sun[1], 255, 2);
+  EXPECT_NEAR(half_sun[2], 128, 2);
+
+  Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 1.0f);
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {1.0f, 1.0f, 1.0f, 1.0f});
+  EXPECT_THAT(PixelAt(Shot("classic-sky-settlement-fog"), 5, 5), ::testing::ElementsAre(255, 255, 255, 255));
+}
+
+TEST(ClassicShaders, RegisterFiveShadersWithTheirQueuesAndTheHorizonProperties) {
+  engine::ShaderLibrary library;
+  Shaders::Register(library);
+  const struct {
+    std::string_view Name;
+    int Queue;
+  } cases[] = {
+      {Shaders::OpaqueShaderName, 2000},      {Shaders::CutoutShaderName, 2450},
+      {Shaders::WaterScreenShaderName, 2000}, {Shaders::SkyGradientShaderName, 1000},
+      {Shaders::SkyObjectShaderName, 1001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto shader = library.Require(c.Name);
+    EXPECT_EQ(shader->Description().Queue, c.Queue);
+    ASSERT_NE(shader->FindProperty("_Cull"), nullptr);
+    EXPECT_EQ(shader->FindProperty("_Cull")->DefaultFloat, 0.0f);
+  }
+  const auto cutout = library.Require(Shaders::CutoutShaderName);
+  for (const char* property : {"_VuldoHorizonBackground", "_ZWrite", "_Cutoff", "_VuldoVolcanoSmokeFade",
+                               "_VuldoHorizonSrcBlend", "_VuldoHorizonDstBlend"})
+    EXPECT_NE(cutout->FindProperty(property), nullptr) << property;
+  EXPECT_EQ(library.Require(Shaders::SkyGradientShaderName)->FindProperty("_MainTex")->DefaultTiling,
+            engine::Vec4(150.0f, 1.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+}  // namespace vuldo::testing

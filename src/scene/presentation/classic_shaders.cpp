@@ -3,11 +3,13 @@
 #include <string>
 
 #include "embedded/scene.h"
+#include "scene/presentation/classic_materials.h"
 
 namespace vuldo {
 namespace VuldoClassicShadersV01 {
 namespace {
 
+namespace names = VuldoClassicShaderNamesV01;
 using engine::PropertyKind;
 using engine::ShaderDescription;
 using engine::ShaderProperty;
@@ -65,7 +67,7 @@ ShaderDescription Lit(std::string_view name, std::string_view fragment, std::str
 }
 
 ShaderDescription Cutout() {
-  ShaderDescription d = Lit(CutoutShaderName, "cutout.frag", "#define HORIZON_CARDS\n");
+  ShaderDescription d = Lit(names::Cutout, "cutout.frag", "#define HORIZON_CARDS\n");
   d.Queue = CutoutQueue;
   d.Properties.push_back(Float("_Cutoff", 0.5f));
   d.Properties.push_back(Float("_ZWrite", 1.0f));
@@ -99,6 +101,16 @@ ShaderDescription SkyGradient() {
   return d;
 }
 
+ShaderDescription DiagnosticColor() {
+  ShaderDescription d;
+  d.Name = std::string(names::DiagnosticColor);
+  d.VertexSource = Program({}, {"world.vert"});
+  d.FragmentSource = Program({}, {"diagnostic.frag"});
+  d.Properties = {Tint(), Float("_Cull", engine::kCullOff)};
+  d.State.Cull = StateValue::From("_Cull");
+  return d;
+}
+
 ShaderDescription SkyObject() {
   ShaderDescription d = Unlit(SkyObjectShaderName, "sky_object.frag", SkyObjectQueue);
   d.State.SourceBlend = StateValue::Of(engine::kBlendSourceAlpha);
@@ -109,8 +121,12 @@ ShaderDescription SkyObject() {
 }  // namespace
 
 std::vector<ShaderDescription> Descriptions() {
-  return {Lit(OpaqueShaderName, "opaque.frag"), Cutout(), Lit(WaterScreenShaderName, "water_screen.frag"),
-          SkyGradient(), SkyObject()};
+  return {Lit(names::Opaque, "opaque.frag"),
+          Cutout(),
+          Lit(names::WaterScreen, "water_screen.frag"),
+          SkyGradient(),
+          SkyObject(),
+          DiagnosticColor()};
 }
 
 void Register(engine::ShaderLibrary& library) {

@@ -1,4 +1,5 @@
-// The five shaders that draw maps the classic way, under the names by which materials look them up.
+// The five shaders that draw maps the classic way, under the names by which materials look them up, and the
+// unlit colour of the diagnostic material.
 //
 // Opaque and Cutout darken by distance from the eye in the classic table's steps, lit further by the light
 // spell, lamps and wanderlights, with the outdoor distance fog over that; Cutout also draws the distant-land
@@ -16,9 +17,7 @@ namespace vuldo {
 
 namespace VuldoClassicShadersV01 {
 
-inline constexpr std::string_view OpaqueShaderName = "Qyrn Vuldo/Classic Distance Lit Opaque";
-inline constexpr std::string_view CutoutShaderName = "Qyrn Vuldo/Classic Distance Lit Cutout";
-inline constexpr std::string_view WaterScreenShaderName = "Qyrn Vuldo/Classic Indexed Water Screen";
+// The names of the three lit ones are those of the material factory (`VuldoClassicShaderNamesV01`).
 inline constexpr std::string_view SkyGradientShaderName = "Qyrn Vuldo/Classic Sky Gradient";
 inline constexpr std::string_view SkyObjectShaderName = "Qyrn Vuldo/Classic Sky Object";
 
@@ -31,10 +30,10 @@ inline constexpr std::string_view WanderlightsShaderProperty = "_VuldoWanderligh
 inline constexpr std::string_view WanderlightCountShaderProperty = "_VuldoWanderlightCount";
 inline constexpr int MaxWanderlights = 12;
 
-// The five descriptions, in the order of the names above.
+// The six descriptions: opaque, cutout, water screen, sky gradient, sky object and diagnostic colour.
 std::vector<engine::ShaderDescription> Descriptions();
 
-// Registers the five with `library`, replacing any of the same names.
+// Registers the six with `library`, replacing any of the same names.
 void Register(engine::ShaderLibrary& library);
 
 }  // namespace VuldoClassicShadersV01

@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scene/presentation/classic_materials.h"
 #include "scene/render_fixture.h"
 
 namespace vuldo::testing {
 namespace {
 
 namespace Shaders = VuldoClassicShadersV01;
+namespace names = VuldoClassicShaderNamesV01;
 using engine::Vec3;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
@@ -39,7 +41,7 @@ class DistanceLightTest : public RenderTest {
 
   const Vec3 eye{0.0f, 0.5f, 0.0f};
   engine::Camera& camera = AddCamera(eye);
-  std::shared_ptr<engine::Material> wall = Classic(Shaders::OpaqueShaderName);
+  std::shared_ptr<engine::Material> wall = Classic(names::Opaque);
 };
 
 TEST_F(DistanceLightTest, WallsFadeToBlackInTheTablesStepsByTwoAndAHalfCells) {
@@ -118,8 +120,8 @@ class ShaderPictureTest : public RenderTest {
 TEST_F(ShaderPictureTest, ACutOutHasHolesWhereTheSameTextureDrawnOpaqueHasNone) {
   // Left texel transparent red, right texel opaque green; rows from the bottom.
   const auto texture = Pixels(2, 1, {0xFF000000, 0x00FF00FF});
-  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::OpaqueShaderName, texture), {-0.6f, 0.0f, 0.0f});
-  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::CutoutShaderName, texture), {0.6f, 0.0f, 0.0f});
+  AddShape(engine::Mesh::UnitQuad(), Classic(names::Opaque, texture), {-0.6f, 0.0f, 0.0f});
+  AddShape(engine::Mesh::UnitQuad(), Classic(names::Cutout, texture), {0.6f, 0.0f, 0.0f});
   const RgbaImage picture = Shot("classic-cutout-against-opaque");
   // Seen from -z, u runs to the right.
   EXPECT_THAT(Seen(picture, camera, {-0.85f, 0.0f, 0.0f}), ::testing::ElementsAre(255, 0, 0, 255));
@@ -131,12 +133,12 @@ TEST_F(ShaderPictureTest, ACutOutHasHolesWhereTheSameTextureDrawnOpaqueHasNone) 
 TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
   // The wilderness reaches 2,048 cells; the cards stand at 115.
   camera.SetFarPlane(2048.0f);
-  auto card = Classic(Shaders::CutoutShaderName, Pixels(1, 1, {0xFF0000FF}));
+  auto card = Classic(names::Cutout, Pixels(1, 1, {0xFF0000FF}));
   card->SetFloat("_VuldoHorizonBackground", 1.0f);
   card->SetFloat("_ZWrite", 0.0f);
   card->SetQueue(2501);
   AddShape(engine::Mesh::UnitQuad(), card, {0.0f, 0.0f, 115.0f}, Vec3(400.0f));
-  AddShape(engine::Mesh::UnitCube(), Classic(Shaders::OpaqueShaderName), {0.0f, 0.0f, 200.0f}, Vec3(100.0f));
+  AddShape(engine::Mesh::UnitCube(), Classic(names::Opaque), {0.0f, 0.0f, 200.0f}, Vec3(100.0f));
   const RgbaImage picture = Shot("classic-horizon-behind-box");
   EXPECT_THAT(PixelAt(picture, kWidth / 2, kHeight / 2), ::testing::ElementsAre(255, 255, 255, 255));
   EXPECT_THAT(PixelAt(picture, 5, 5), ::testing::ElementsAre(255, 0, 0, 255));
@@ -149,7 +151,7 @@ TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
 TEST_F(ShaderPictureTest, WaterTakesItsFrameFromTheViewportNotTheMesh) {
   // Bottom row red and green, top row blue and white.
   const auto frame = Pixels(2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, kWhite});
-  const auto water = Classic(Shaders::WaterScreenShaderName, frame);
+  const auto water = Classic(names::WaterScreen, frame);
   engine::Renderer& surface = AddShape(engine::Mesh::UnitQuad(), water, {0.0f, 0.0f, 0.0f}, Vec3(10.0f));
   // Down the left column: 0.2 of the height is 0.294 of the frame (bottom row), 0.5 is 0.735 (top row), and
   // 0.8 is 1.176, which repeats into the bottom row.
@@ -179,8 +181,8 @@ TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheSettlementFogAndItsObjectsFade
   sun->SetColor("_Color", {1.0f, 1.0f, 1.0f, 0.5f});
   AddShape(engine::Mesh::UnitQuad(), sun, {0.0f, 0.0f, 40.0f}, Vec3(10.0f));
   // The map draws over the sky, which writes no depth.
-  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::OpaqueShaderName, Pixels(1, 1, {0xFF0000FF})),
-           {0.0f, 0.0f, 10.0f}, Vec3(1.0f));
+  AddShape(engine::Mesh::UnitQuad(), Classic(names::Opaque, Pixels(1, 1, {0xFF0000FF})), {0.0f, 0.0f, 10.0f},
+           Vec3(1.0f));
   const RgbaImage picture = Shot("classic-sky");
   EXPECT_THAT(PixelAt(picture, 5, 5), ::testing::ElementsAre(0, 255, 0, 255));
   EXPECT_THAT(Seen(picture, camera, {0.0f, 0.0f, 10.0f}), ::testing::ElementsAre(255, 0, 0, 255));
@@ -194,16 +196,36 @@ TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheSettlementFogAndItsObjectsFade
   EXPECT_THAT(PixelAt(Shot("classic-sky-settlement-fog"), 5, 5), ::testing::ElementsAre(255, 255, 255, 255));
 }
 
-TEST(ClassicShaders, RegisterFiveShadersWithTheirQueuesAndTheHorizonProperties) {
+TEST_F(ShaderPictureTest, TheFactorysMaterialsDrawLitCutAndTheUnresolvedMarkInMagenta) {
+  Globals().SetFloat("_VuldoExteriorFullBright", 0.0f);
+  VuldoClassicMaterialFactoryV01 factory(shaders);
+  const VuldoMapPresentationProfileV01 profile;
+  const auto texture = Pixels(2, 1, {0x00000000, kWhite});
+  // The door's right half is sqrt(0.35² + 2²) = 2.03 from the eye: (2.5 - 2.03) / 1.328125 = 0.354 of full
+  // light, the nearest step being 4 of 12.
+  AddShape(engine::Mesh::UnitQuad(),
+           factory.CreateClassicMaterial(names::Cutout, texture, profile, "door", true), {-0.6f, 0.0f, 0.0f});
+  AddShape(engine::Mesh::UnitQuad(), factory.LoadUnresolvedDiagnosticMaterial(), {0.6f, 0.0f, 0.0f});
+  camera.SetClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+  const RgbaImage picture = Shot("classic-factory-materials");
+  EXPECT_THAT(Seen(picture, camera, {-0.85f, 0.0f, 0.0f}), ::testing::ElementsAre(0, 0, 255, 255));
+  EXPECT_THAT(Seen(picture, camera, {-0.35f, 0.0f, 0.0f}), Grey(4));
+  EXPECT_THAT(Seen(picture, camera, {0.6f, 0.0f, 0.0f}), ::testing::ElementsAre(255, 0, 255, 255));
+}
+
+TEST(ClassicShaders, RegisterSixShadersWithTheirQueuesAndTheHorizonProperties) {
   engine::ShaderLibrary library;
   Shaders::Register(library);
   const struct {
     std::string_view Name;
     int Queue;
   } cases[] = {
-      {Shaders::OpaqueShaderName, 2000},      {Shaders::CutoutShaderName, 2450},
-      {Shaders::WaterScreenShaderName, 2000}, {Shaders::SkyGradientShaderName, 1000},
+      {names::Opaque, 2000},
+      {names::Cutout, 2450},
+      {names::WaterScreen, 2000},
+      {Shaders::SkyGradientShaderName, 1000},
       {Shaders::SkyObjectShaderName, 1001},
+      {names::DiagnosticColor, 2000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -212,7 +234,7 @@ TEST(ClassicShaders, RegisterFiveShadersWithTheirQueuesAndTheHorizonProperties) 
     ASSERT_NE(shader->FindProperty("_Cull"), nullptr);
     EXPECT_EQ(shader->FindProperty("_Cull")->DefaultFloat, 0.0f);
   }
-  const auto cutout = library.Require(Shaders::CutoutShaderName);
+  const auto cutout = library.Require(names::Cutout);
   for (const char* property : {"_VuldoHorizonBackground", "_ZWrite", "_Cutoff", "_VuldoVolcanoSmokeFade",
                                "_VuldoHorizonSrcBlend", "_VuldoHorizonDstBlend"})
     EXPECT_NE(cutout->FindProperty(property), nullptr) << property;

@@ -96,6 +96,8 @@ class VuldoClassicUiResourcesV01 {
   bool WorldMapReady() const { return world_map_ready_; }
   bool QuestCinematicsReady() const { return quest_cinematics_ready_; }
   IVuldoClassicPictureSourceV01& Source() const { return *source_; }
+  // For work handed to a worker, which owns what it uses.
+  const std::shared_ptr<IVuldoClassicPictureSourceV01>& SharedSource() const { return source_; }
 
   // The frames of a family; empty in eager mode when it has none. Lazy mode makes the whole family.
   std::vector<VuldoClassicPicture> Frames(std::string_view source_name);

@@ -167,6 +167,21 @@ void VuldoClassicPresenterV01::PresentGameplayOverlay(engine::Painter& painter, 
   PresentFrame(painter, system, cursor_visible, true);
 }
 
+void VuldoClassicPresenterV01::PresentWorldMap(engine::Painter& painter, engine::InputState& system,
+                                               std::span<const VuldoColor32> frame) {
+  if (!world_map_texture_)
+    world_map_texture_ = MakeTexture("VuldoWorldMapPresentation", 320, 200, frame);
+  else
+    world_map_texture_->SetPixels(Bytes(frame));
+  const auto& pass = input_.Pass();
+  const VuldoViewportRectangleV01 viewport = input_.Viewport().ClientRect();
+  painter.FillRect({0, 0, static_cast<float>(pass.ScreenWidth), static_cast<float>(pass.ScreenHeight)},
+                   engine::Color{0, 0, 0, 1});
+  painter.DrawTexture(ToRect(viewport), world_map_texture_, {}, engine::kWhite, false);
+  system.SetCursorVisible(!input_.VirtualPointerActive() && !viewport.Contains(pass.MouseX, pass.MouseY));
+  input_.SetWorldMapPresentationActive(false);
+}
+
 void VuldoClassicPresenterV01::PresentHud(engine::Painter& painter, engine::InputState& system,
                                           const VuldoClassicHudV01& hud, bool cursor_visible,
                                           const VuldoGameplayPresentationGeometryV01& geometry,

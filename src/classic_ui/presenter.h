@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ class VuldoClassicPresenterV01 {
                   bool cursor_visible, const VuldoGameplayPresentationGeometryV01& geometry,
                   const VuldoClassicPicture& directional_cursor, std::int32_t directional_frame,
                   float water_camera_pitch_degrees, float water_vertical_field_of_view_degrees);
+  // The composed world map frame over the screen; the pointer maps through the viewport again afterwards.
+  void PresentWorldMap(engine::Painter& painter, engine::InputState& system,
+                       std::span<const VuldoColor32> frame);
   // A directional cursor frame at the virtual pointer or the mouse; nothing for a negative frame.
   void PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                               const VuldoGameplayPresentationGeometryV01& geometry,
@@ -70,6 +74,7 @@ class VuldoClassicPresenterV01 {
   engine::InterfaceEvent* engine_event_ = nullptr;
   engine::Vec2 last_mouse_{-1.0f, -1.0f};
   std::shared_ptr<engine::Texture> canvas_texture_;
+  std::shared_ptr<engine::Texture> world_map_texture_;
   const VuldoClassicLogicalCanvasV01* uploaded_canvas_ = nullptr;
   std::uint64_t uploaded_revision_ = 0;
   std::unordered_map<std::uint64_t, std::shared_ptr<engine::Texture>> picture_textures_;

@@ -32,6 +32,8 @@ VuldoClassicGameStartRendererV01::VuldoClassicGameStartRendererV01(
       std::make_unique<VuldoClassicScreenContextV01>(input_->Compositor(), *resources_, input_->Focus());
   hud_ = std::make_unique<VuldoClassicHudV01>(*input_, std::move(mods));
   presenter_ = std::make_unique<VuldoClassicPresenterV01>(*input_);
+  automap_palette_ = std::make_unique<VuldoClassicAutomapPaletteV01>(*resources_);
+  maps_ = std::make_unique<VuldoClassicMapScreensV01>(*input_, *screens_, *automap_palette_);
 }
 
 void VuldoClassicGameStartRendererV01::ComposeFrame(std::string_view source_name, std::int32_t frame) {

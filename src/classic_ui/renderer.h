@@ -18,7 +18,9 @@
 #include "classic_ui/presenter.h"
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screen_input.h"
+#include "classic_ui/screens/automap_palette.h"
 #include "classic_ui/screens/basic_screens.h"
+#include "classic_ui/screens/map_screens.h"
 
 namespace vuldo {
 
@@ -37,6 +39,8 @@ class VuldoClassicGameStartRendererV01 {
   VuldoClassicScreenContextV01& Screens() { return *screens_; }
   VuldoClassicPresenterV01& Presenter() { return *presenter_; }
   VuldoClassicHudV01& Hud() { return *hud_; }
+  VuldoClassicMapScreensV01& Maps() { return *maps_; }
+  VuldoClassicAutomapPaletteV01& AutomapPalette() { return *automap_palette_; }
   VuldoClassicCompositorV01& Compositor() { return input_->Compositor(); }
   VuldoKeyboardMenuFocusV01& KeyboardMenuFocus() { return input_->Focus(); }
   VuldoClassicViewportV01 Viewport() const { return input_->Viewport(); }
@@ -75,6 +79,10 @@ class VuldoClassicGameStartRendererV01 {
   void PresentGameplayOverlay(engine::Painter& painter, engine::InputState& system, bool cursor_visible) {
     presenter_->PresentGameplayOverlay(painter, system, cursor_visible);
   }
+  // Invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before the world map was composed.
+  void PresentWorldMap(engine::Painter& painter, engine::InputState& system) {
+    presenter_->PresentWorldMap(painter, system, maps_->WorldMapPresentationFrame());
+  }
 
  private:
   std::shared_ptr<VuldoClassicUiResourcesV01> resources_;
@@ -82,6 +90,8 @@ class VuldoClassicGameStartRendererV01 {
   std::unique_ptr<VuldoClassicScreenContextV01> screens_;
   std::unique_ptr<VuldoClassicHudV01> hud_;
   std::unique_ptr<VuldoClassicPresenterV01> presenter_;
+  std::unique_ptr<VuldoClassicAutomapPaletteV01> automap_palette_;
+  std::unique_ptr<VuldoClassicMapScreensV01> maps_;
   std::vector<std::uint8_t> loot_popup_indices_;
   std::string last_film_;
 };

@@ -102,5 +102,53 @@ TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
   Shot(canvas, "load-menu");
 }
 
+TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
+  SampleScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>();
+  level->DisplayName = "The Cellars \u2014 under the keep";
+  level->MapWidth = level->MapHeight = 24;
+  level->Zoom = 3.0f;
+  level->PlayerCellX = level->PlayerCellY = 12;
+  for (std::int32_t y = 8; y < 17; ++y)
+    for (std::int32_t x = 8; x < 17; ++x) {
+      VuldoAutomapProjectionCellV02 cell;
+      cell.X = x;
+      cell.Y = y;
+      cell.RevealGrade = 21;
+      const bool edge = x == 8 || x == 16 || y == 8 || y == 16;
+      cell.Visual = edge ? VuldoAutomapCellVisualV02::Wall : VuldoAutomapCellVisualV02::Walkable;
+      cell.MapWord = "0x0102";
+      level->VisibleCells.push_back(cell);
+    }
+  level->Annotations.push_back({"a", 10 * 128, 10 * 128, "A locked chest"});
+  VuldoClassicAutomapUiV01 ui;
+  ui.SelectedNoteId = "a";
+  screens.renderer->Maps().ComposeAutomap(level, ui);
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  // Scale 6: the origin cell is centred at (184, 34), so the player's cell (12, 12) is at (112, 106).
+  EXPECT_EQ(canvas.LogicalPixel(112, 106), screens.renderer->AutomapPalette().Color(150));
+  Shot(canvas, "automap");
+
+  VuldoProvinceDefinitionV01 province;
+  province.ProvinceIndex = 0;
+  province.SourceName = "Corvath";
+  province.SourceMapAsset = "CORVATH.IMG";
+  VuldoWorldLocationDefinitionV02 town;
+  town.SourceName = "Ashford";
+  town.LocationClass = VuldoWorldLocationClassV02::Town;
+  town.WorldX = 150;
+  town.WorldY = 110;
+  VuldoClassicWorldMapViewV01 view;
+  view.State.State = VuldoWorldMapStateV01::LocationInformation;
+  view.Province = &province;
+  view.SelectedLocation = &town;
+  view.VisibleLocations = {&town};
+  view.InformationText = "A market town on the river.";
+  view.SelectedButton = VuldoSourceWorldMapButtonV01::Travel;
+  screens.renderer->Maps().ComposeWorldMap(view);
+  EXPECT_EQ(screens.renderer->Maps().WorldMapPresentationFrame().size(), 64000u);
+  Shot(canvas, "world-map");
+}
+
 }  // namespace
 }  // namespace vuldo

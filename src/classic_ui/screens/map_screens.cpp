@@ -1,0 +1,364 @@
+#include "classic_ui/screens/map_screens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "base/error.h"
+#include "base/numbers/rounding.h"
+#include "base/text/strings.h"
+#include "classic_ui/bitmap_font.h"
+
+namespace vuldo {
+namespace {
+
+namespace layout = VuldoClassicMapLayoutV01;
+using State = VuldoWorldMapStateV01;
+
+std::int32_t RoundToEven(double value) { return static_cast<std::int32_t>(RoundHalfToEven(value)); }
+
+std::u32string_view BeforeEmDash(std::u32string_view text) {
+  const std::size_t dash = text.find(U'\u2014');
+  return dash == std::u32string_view::npos ? text : text.substr(0, dash);
+}
+
+}  // namespace
+
+std::string FitTextWithEllipsis(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                std::int32_t width) {
+  if (font.Measure(text) <= width) return std::string(text);
+  std::u32string characters = DecodeCharacters(text);
+  while (!characters.empty()) {
+    characters.pop_back();
+    if (font.Measure(characters + U"...") <= width) return EncodeCharacters(characters) + "...";
+  }
+  return {};
+}
+
+// --- Automap geometry ---
+
+std::int32_t VuldoClassicMapScreensV01::AutomapCellScale(const VuldoAutomapProjectionV02& projection) {
+  return std::clamp(RoundToEven(static_cast<double>(projection.Zoom) * 2.0), 1,
+                    layout::AutomapMaximumCellScale);
+}
+
+VuldoClassicPointV01 VuldoClassicMapScreensV01::AutomapCellPixelCenter(
+    const VuldoAutomapProjectionV02& projection, std::int32_t cell_x, std::int32_t cell_y) {
+  const double a = AutomapCellScale(projection);
+  const auto oy = static_cast<std::int32_t>(
+      std::floor(126 * 0.5 + 40 - (projection.PanY + (projection.MapHeight - 1) * 0.5) * a));
+  const auto ox = static_cast<std::int32_t>(
+      std::floor((projection.PanX + (projection.MapWidth - 1) * 0.5) * a + (180 * 0.5 + 25)));
+  const auto scale = static_cast<std::int32_t>(a);
+  return {ox - cell_x * scale, oy + cell_y * scale};
+}
+
+VuldoNativeRectV01 VuldoClassicMapScreensV01::AutomapCellRectangle(
+    const VuldoAutomapProjectionV02& projection, std::int32_t cell_x, std::int32_t cell_y) {
+  const std::int32_t a = AutomapCellScale(projection);
+  const VuldoClassicPointV01 center = AutomapCellPixelCenter(projection, cell_x, cell_y);
+  return {center.X - a / 2, center.Y - a / 2, a, a};
+}
+
+bool VuldoClassicMapScreensV01::TryAutomapPixelToCell(const VuldoAutomapProjectionV02& projection,
+                                                      VuldoClassicPointV01 point,
+                                                      VuldoClassicPointV01& cell) {
+  cell = {-1, -1};
+  if (!layout::AutomapMapRectangle.Contains(point)) return false;
+  const std::int32_t a = AutomapCellScale(projection);
+  const VuldoClassicPointV01 origin = AutomapCellPixelCenter(projection, 0, 0);
+  const auto x = static_cast<std::int32_t>(-std::floor(static_cast<double>(point.X + a / 2 - origin.X) / a));
+  const auto y = static_cast<std::int32_t>(std::floor(static_cast<double>(point.Y + a / 2 - origin.Y) / a));
+  if (x < 0 || y < 0 || x >= projection.MapWidth || y >= projection.MapHeight) return false;
+  cell = {x, y};
+  return true;
+}
+
+VuldoClassicPointV01 VuldoClassicMapScreensV01::HeadingVector(std::int32_t heading) {
+  const double wrapped = std::clamp(heading - std::floor(heading / 512.0) * 512.0, 0.0, 512.0);
+  const double angle = wrapped * 0.012271847;
+  return {RoundToEven(-4.0 * std::sin(angle)), RoundToEven(4.0 * std::cos(angle))};
+}
+
+// --- Tabs and controls ---
+
+void VuldoClassicMapScreensV01::DrawMapTabParchment(const VuldoNativeRectV01& rect) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const VuldoClassicCompositorV01& compositor = input_.Compositor();
+  canvas.FillRect(rect, compositor.CharacterPaletteColor(250));
+  canvas.FillRect({rect.X, rect.Y, rect.Width, 1}, compositor.CharacterPaletteColor(251));
+  canvas.FillRect({rect.X, rect.Y, 1, rect.Height}, compositor.CharacterPaletteColor(251));
+  canvas.FillRect({rect.X, rect.Bottom() - 1, rect.Width, 1}, compositor.CharacterPaletteColor(249));
+  canvas.FillRect({rect.Right() - 1, rect.Y, 1, rect.Height}, compositor.CharacterPaletteColor(249));
+}
+
+void VuldoClassicMapScreensV01::DrawMapTabs(bool local_active, bool local_hovered, bool world_hovered) {
+  DrawMapTabParchment(layout::MapLocalTabRectangle);
+  DrawMapTabParchment(layout::MapWorldTabRectangle);
+  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  canvas.DrawCenteredText(font, "Local Map", 40, 6,
+                          local_active || local_hovered ? SheetChoice : ParchmentText, true);
+  canvas.DrawCenteredText(font, "World Map", 119, 6,
+                          !local_active || world_hovered ? SheetChoice : ParchmentText, true);
+}
+
+void VuldoClassicMapScreensV01::DrawAutomapControl(const VuldoNativeRectV01& rect, std::string_view label,
+                                                   bool enabled) {
+  const VuldoColor32 color = palette_.Color(enabled ? 6 : 48);
+  screens_.Boxes().DrawBorder(rect, color);
+  input_.Canvas().DrawCenteredText(input_.Compositor().Font("TEENYFNT"), label,
+                                   RoundToEven(rect.X + rect.Width / 2.0), rect.Y + 3, color, false);
+}
+
+// --- Automap ---
+
+void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std::string_view position_text,
+                                               std::string_view facing_text, bool local_tab_hovered,
+                                               bool world_tab_hovered) {
+  screens_.ComposeSource("AUTOMAP");
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("VULDOFNT");
+  canvas.DrawCenteredText(font, level_name, 160, 10, SheetChoice, true);
+  canvas.DrawText(font, position_text, 10, 181, SheetText, true);
+  screens_.Boxes().DrawClippedText(font, facing_text, {190, 181, 120, 10}, SheetText, true, true);
+  DrawMapTabs(true, local_tab_hovered, world_tab_hovered);
+}
+
+void VuldoClassicMapScreensV01::FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
+  const VuldoNativeRectV01 clipped = Intersect(rect, layout::AutomapMapRectangle);
+  if (clipped.Width > 0 && clipped.Height > 0) input_.Canvas().FillRect(clipped, color);
+}
+
+void VuldoClassicMapScreensV01::ComposeAutomap(
+    const std::shared_ptr<const VuldoAutomapProjectionV02>& projection, const VuldoClassicAutomapUiV01& ui) {
+  RequireArgument(projection != nullptr, "projection");
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  if (!canvas.IsRenderEvent()) return;
+  if (!automap_backing_frame_.empty() && automap_frame_projection_ == projection && automap_frame_ui_ == ui) {
+    canvas.RestoreSnapshot(automap_backing_frame_);
+    return;
+  }
+  const VuldoAutomapProjectionV02& p = *projection;
+  screens_.ComposeSource("AUTOMAP");
+  const VuldoClassicBitmapFontV01& title_font = input_.Compositor().Font("VULDOFNT");
+  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
+
+  const std::u32string name = DecodeCharacters(p.DisplayName);
+  const std::string place = EncodeCharacters(BeforeEmDash(name));
+  std::string title(Trim(place));
+  if (!p.WildernessMode && !p.SettlementMode) title += fmt::format(" - Level {}", p.LevelIndex + 1);
+  canvas.DrawCenteredText(title_font, ClipTextToWidth(title_font, title, 220), 122, 20, palette_.Color(24),
+                          true);
+
+  for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
+    if (const std::optional<VuldoColor32> color = palette_.TryCellColor(cell))
+      FillInMap(AutomapCellRectangle(p, cell.X, cell.Y), *color);
+
+  const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
+  if (layout::AutomapMapRectangle.Contains(player)) {
+    FillInMap({player.X - 1, player.Y - 1, 3, 3}, palette_.Color(150));
+    const VuldoClassicPointV01 heading = HeadingVector(p.PlayerFacing);
+    FillInMap({player.X + heading.X - 1, player.Y + heading.Y - 1, 2, 2}, palette_.Color(150));
+  }
+
+  const VuldoAutomapAnnotationProjectionV02* selected = nullptr;
+  for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {
+    const bool is_selected = !ui.SelectedNoteId.empty() && note.StableId == ui.SelectedNoteId;
+    if (is_selected) selected = &note;
+    const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, note.VuldoX >> 7, note.VuldoY >> 7);
+    if (layout::AutomapMapRectangle.Contains(center))
+      FillInMap({center.X - 1, center.Y - 1, 3, 3}, palette_.Color(is_selected ? 150 : 74));
+  }
+  if (selected != nullptr && !ui.EntryActive) {
+    const VuldoClassicPointV01 center =
+        AutomapCellPixelCenter(p, selected->VuldoX >> 7, selected->VuldoY >> 7);
+    if (layout::AutomapMapRectangle.Contains(center)) {
+      const std::int32_t w = std::min(160, 180 - 4);
+      const std::vector<std::string> lines =
+          VuldoClassicLogicalCanvasV01::WrappedLines(font, selected->Text, w);
+      const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
+      const std::int32_t x = std::clamp(center.X + 4, 25, 205 - w);
+      const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
+      std::int32_t line_y = y;
+      for (const std::string& line : lines) {
+        if (line_y + font.Height() > 166) break;
+        screens_.Boxes().DrawClippedText(font, line, {x, line_y, w, font.Height()}, palette_.Color(6), true);
+        line_y += font.LineHeight();
+      }
+    }
+  }
+
+  DrawNotesPanel(p, ui);
+  DrawAutomapControl(layout::AutomapZoomOutRectangle, "-", p.Zoom > layout::AutomapMinimumZoom);
+  DrawAutomapControl(layout::AutomapZoomInRectangle, "+", p.Zoom < layout::AutomapMaximumZoom);
+  DrawAutomapControl(layout::AutomapFitRectangle, "Fit", true);
+  screens_.Boxes().DrawClippedText(font, ui.EntryActive ? "Enter saves / Esc cancels" : "+/- or wheel: zoom",
+                                   layout::AutomapHintRectangle, palette_.Color(6), false);
+  DrawMapTabs(true, ui.LocalTabHovered, ui.WorldTabHovered);
+
+  canvas.Snapshot(automap_backing_frame_);
+  automap_frame_projection_ = projection;
+  automap_frame_ui_ = ui;
+}
+
+void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& p,
+                                               const VuldoClassicAutomapUiV01& ui) {
+  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
+  VuldoClassicDialogBoxesV01& boxes = screens_.Boxes();
+  const VuldoColor32 text_color = palette_.Color(6);
+  const auto row = [&](std::int32_t i) { return AutomapAnnotationLineRectangle(i); };
+  const std::int32_t count = static_cast<std::int32_t>(p.Annotations.size());
+  const std::int32_t rows = layout::AutomapNoteRowsPerPage;
+  const std::int32_t scroll = std::clamp(ui.NoteScrollOffset, 0, std::max(0, count - rows));
+  if (ui.EntryActive) {
+    boxes.DrawClippedText(font, "Write a note:", row(0), text_color, false);
+    const std::vector<std::string> lines =
+        VuldoClassicLogicalCanvasV01::WrappedLines(font, ui.NoteEntryText + "_", 78);
+    const std::int32_t shown = std::max(1, (70 - 20) / font.LineHeight());
+    const std::size_t first = lines.size() > static_cast<std::size_t>(shown) ? lines.size() - shown : 0;
+    std::int32_t y = 78;
+    for (std::size_t i = first; i < lines.size(); ++i, y += font.LineHeight())
+      boxes.DrawClippedText(font, lines[i], {236, y, 78, font.Height()}, text_color, false);
+    boxes.DrawClippedText(font, "Enter save / Esc cancel", row(6), text_color, false);
+    return;
+  }
+  for (std::int32_t i = 0; i < rows && scroll + i < count; ++i) {
+    const VuldoAutomapAnnotationProjectionV02& note = p.Annotations[static_cast<std::size_t>(scroll + i)];
+    const bool is_selected = !ui.SelectedNoteId.empty() && note.StableId == ui.SelectedNoteId;
+    const std::string text = FitTextWithEllipsis(font, (is_selected ? "> " : "") + note.Text, 78);
+    boxes.DrawClippedText(font, text, row(i), palette_.Color(is_selected ? 74 : 6), false);
+  }
+  if (p.WildernessMode) return;
+  if (count == 0)
+    input_.Canvas().DrawWrapped(font, "Left drag to pan. Right click to write a note.",
+                                layout::AutomapNotesRectangle, text_color, false);
+  DrawAutomapControl(layout::AutomapNotesPreviousRectangle, "Prev", scroll > 0);
+  DrawAutomapControl(layout::AutomapNotesNextRectangle, "Next", scroll + rows < count);
+}
+
+// --- World map ---
+
+void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV01& view) {
+  input_.SetWorldMapPresentationActive(true);
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  VuldoClassicUiResourcesV01& resources = screens_.Resources();
+  const State s = view.State.State;
+  const bool continental = s == State::ContinentalMap || s == State::ProvinceSelection;
+  std::string image = "VELMARRA";
+  if (view.Province != nullptr && !continental)
+    image = std::filesystem::path(view.Province->SourceMapAsset).stem().string();
+  screens_.ComposeSource(image);
+
+  if (continental) {
+    world_map_button_source_ = nullptr;
+    if (view.HoveredProvinceIndex >= 0) {
+      double p = std::fmod(input_.Pass().UnscaledTime * 5.0, 2.0);
+      if (p < 0) p += 2.0;
+      const double k = 0.74 + 0.26 * (1.0 - std::abs(p - 1.0));
+      const VuldoColor32 tint{255, static_cast<std::uint8_t>(RoundToEven((0.72 + 0.18 * k) * 255.0)), 41,
+                              static_cast<std::uint8_t>(RoundToEven(58.0 * k))};
+      canvas.DrawProvinceMask(input_.Compositor().RaceMap(), view.HoveredProvinceIndex, tint);
+    }
+    if (view.Province != nullptr) {
+      if (const VuldoClassicPicture label = resources.WorldProvinceLabel(view.Province->ProvinceIndex)) {
+        const VuldoProvinceDefinitionV01& province = *view.Province;
+        canvas.Blit(label, province.ContinentalX + (province.ContinentalWidth - label->Width) / 2,
+                    province.ContinentalY + (province.ContinentalHeight - label->Height) / 2, false);
+      }
+    }
+  } else {
+    world_map_button_source_ = resources.First(image);
+    for (const VuldoWorldLocationDefinitionV02* location : view.VisibleLocations) {
+      const auto location_class = static_cast<std::int32_t>(location->LocationClass);
+      if (const VuldoClassicPicture icon = resources.WorldLocationIcon(location_class))
+        canvas.Blit(icon, location->WorldX - icon->Width / 2, location->WorldY - icon->Height / 2, false);
+      if (location == view.SelectedLocation) continue;
+      if (const VuldoClassicPicture outline = resources.WorldLocationOutline(location_class, false))
+        canvas.Blit(outline, location->WorldX - outline->Width / 2, location->WorldY - outline->Height / 2,
+                    false);
+    }
+    if (view.SelectedLocation != nullptr) {
+      const bool blink = static_cast<std::int64_t>(std::floor(input_.Pass().RealTime * 5.0)) % 2 == 0;
+      const VuldoWorldLocationDefinitionV02& location = *view.SelectedLocation;
+      if (const VuldoClassicPicture outline =
+              resources.WorldLocationOutline(static_cast<std::int32_t>(location.LocationClass), blink))
+        canvas.Blit(outline, location.WorldX - outline->Width / 2, location.WorldY - outline->Height / 2,
+                    false);
+    }
+    DrawWorldMapButtonOutline(view.SelectedButton, {214, 18, 18, 255});
+    if (view.HoveredButton != view.SelectedButton)
+      DrawWorldMapButtonOutline(view.HoveredButton, {255, 44, 32, 255});
+  }
+  DrawMapTabs(false, view.LocalTabHovered, view.WorldTabHovered);
+  DrawWorldMapInformation(view);
+  VuldoClassicPointV01 pointer;
+  if (input_.Pass().Event != nullptr && input_.TryPointer(pointer)) input_.Compositor().DrawCursorAt(pointer);
+  if (canvas.IsRenderEvent()) canvas.Snapshot(world_map_presentation_frame_);
+}
+
+void VuldoClassicMapScreensV01::DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button,
+                                                          const VuldoColor32& color) {
+  const VuldoNativeRectV01 rect = WorldMapButtonRectangle(button);
+  if (rect.Width < 1 || rect.Height < 1) return;
+  input_.Canvas().DrawSourceButtonOutline(world_map_button_source_, rect, color);
+}
+
+void VuldoClassicMapScreensV01::DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view) {
+  const State s = view.State.State;
+  if (s == State::ContinentalMap || s == State::ProvinceSelection || s == State::ProvinceMap) return;
+  VuldoClassicCompositorV01& compositor = input_.Compositor();
+  VuldoClassicLogicalCanvasV01& canvas = compositor.Canvas();
+  compositor.DrawParchment(layout::WorldMapInformationRectangle);
+  std::string title = view.Province != nullptr ? view.Province->SourceName : "Velmarra";
+  if (view.SelectedLocation != nullptr && !view.SelectedLocation->DisplayName().empty())
+    title += " - " + view.SelectedLocation->DisplayName();
+  const VuldoClassicBitmapFontV01& large = compositor.Font("VULDOFNT");
+  const VuldoClassicBitmapFontV01& small = compositor.Font("TEENYFNT");
+  if (s == State::LocationSearch) {
+    canvas.DrawWrappedCentered(large, "Search: " + view.State.SearchText + "_", {16, 23, 288, 17},
+                               ParchmentText, false);
+    canvas.DrawWrappedCentered(small, title, {16, 42, 288, 8}, ParchmentText, false);
+    canvas.DrawWrappedCentered(small, view.InformationText, {16, 54, 288, 10}, ParchmentListText, false);
+    return;
+  }
+  canvas.DrawWrappedCentered(large, title, {16, 24, 288, 10}, ParchmentText, false);
+  canvas.DrawWrappedCentered(small, view.InformationText, {16, 37, 288, 27}, ParchmentListText, false);
+}
+
+const std::vector<VuldoColor32>& VuldoClassicMapScreensV01::WorldMapPresentationFrame() const {
+  RequireOperation(!world_map_presentation_frame_.empty(), "WORLD_MAP_PRESENTATION_NOT_COMPOSED");
+  return world_map_presentation_frame_;
+}
+
+VuldoSourceWorldMapButtonV01 VuldoClassicMapScreensV01::SourceWorldMapButtonAt(VuldoClassicPointV01 point) {
+  for (const auto button : {VuldoSourceWorldMapButtonV01::Travel, VuldoSourceWorldMapButtonV01::Search,
+                            VuldoSourceWorldMapButtonV01::Exit})
+    if (WorldMapButtonRectangle(button).Contains(point)) return button;
+  return VuldoSourceWorldMapButtonV01::None;
+}
+
+VuldoNativeRectV01 VuldoClassicMapScreensV01::WorldMapButtonRectangle(VuldoSourceWorldMapButtonV01 button) {
+  switch (button) {
+    case VuldoSourceWorldMapButtonV01::Travel:
+      return layout::WorldMapTravelButtonRectangle;
+    case VuldoSourceWorldMapButtonV01::Search:
+      return layout::WorldMapSearchButtonRectangle;
+    case VuldoSourceWorldMapButtonV01::Exit:
+      return layout::WorldMapExitButtonRectangle;
+    case VuldoSourceWorldMapButtonV01::None:
+      break;
+  }
+  return {};
+}
+
+VuldoNativeRectV01 VuldoClassicMapScreensV01::WorldMapPresentationInformationRectangle(
+    VuldoWorldMapStateV01 state) {
+  if (state == State::ContinentalMap || state == State::ProvinceSelection || state == State::ProvinceMap)
+    return {};
+  return layout::WorldMapInformationRectangle;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,159 @@
+// The two map screens: the automap of the current level (cells, the player, notes, zoom and pan controls)
+// and the world map (the continent, a province with its locations, an information box and three buttons),
+// with the "Local Map" and "World Map" tabs they share, their hit rectangles and the mappings of their
+// points.
+//
+// The shell owns what is shown and passes it in every pass. The automap redraws only when its projection
+// object or its interface key changed, and otherwise copies its last frame back. The world map keeps the
+// frame it composed for presenting, and while it is presented the pointer maps through that frame. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/screen_context.h"
+#include "classic_ui/screen_input.h"
+#include "classic_ui/screens/automap_palette.h"
+#include "source/world/world_locations.h"
+#include "world/automap/automap_records.h"
+#include "world/world_map_state.h"
+
+namespace vuldo {
+
+enum class VuldoSourceWorldMapButtonV01 : std::int32_t { None = 0, Travel = 1, Search = 2, Exit = 3 };
+
+namespace VuldoClassicMapLayoutV01 {
+inline constexpr VuldoNativeRectV01 MapLocalTabRectangle{4, 2, 72, 16};
+inline constexpr VuldoNativeRectV01 MapWorldTabRectangle{80, 2, 78, 16};
+inline constexpr VuldoNativeRectV01 AutomapTitleRectangle{12, 20, 220, 12};
+inline constexpr VuldoNativeRectV01 AutomapMapRectangle{25, 40, 180, 126};
+inline constexpr VuldoNativeRectV01 AutomapNotesRectangle{236, 68, 78, 70};
+inline constexpr VuldoNativeRectV01 AutomapNotesPreviousRectangle{236, 142, 37, 12};
+inline constexpr VuldoNativeRectV01 AutomapNotesNextRectangle{277, 142, 37, 12};
+inline constexpr VuldoNativeRectV01 AutomapZoomOutRectangle{25, 170, 22, 12};
+inline constexpr VuldoNativeRectV01 AutomapZoomInRectangle{50, 170, 22, 12};
+inline constexpr VuldoNativeRectV01 AutomapFitRectangle{75, 170, 35, 12};
+inline constexpr VuldoNativeRectV01 AutomapCompassNorthRectangle{270, 18, 18, 18};
+inline constexpr VuldoNativeRectV01 AutomapCompassSouthRectangle{270, 48, 18, 18};
+inline constexpr VuldoNativeRectV01 AutomapCompassWestRectangle{246, 34, 20, 18};
+inline constexpr VuldoNativeRectV01 AutomapCompassEastRectangle{290, 34, 20, 18};
+inline constexpr VuldoNativeRectV01 AutomapCompassCenterRectangle{267, 34, 22, 18};
+inline constexpr VuldoNativeRectV01 AutomapExitRectangle{240, 160, 66, 28};
+inline constexpr VuldoNativeRectV01 AutomapHintRectangle{114, 173, 118, 10};
+inline constexpr std::int32_t AutomapOriginalCellScale = 3;
+inline constexpr float AutomapMinimumZoom = 1.5f;
+inline constexpr float AutomapMaximumZoom = 12.0f;
+inline constexpr std::int32_t AutomapMaximumCellScale = 24;
+inline constexpr std::int32_t AutomapNoteRowsPerPage = 7;
+inline constexpr VuldoNativeRectV01 WorldMapSearchButtonRectangle{34, 167, 18, 28};
+inline constexpr VuldoNativeRectV01 WorldMapTravelButtonRectangle{53, 167, 18, 28};
+inline constexpr VuldoNativeRectV01 WorldMapExitButtonRectangle{72, 167, 18, 28};
+inline constexpr VuldoNativeRectV01 WorldMapInformationRectangle{8, 20, 304, 48};
+inline constexpr VuldoNativeRectV01 ContinentalWorldMapInformationRectangle{18, 156, 284, 40};
+inline constexpr std::int32_t WorldMapFooterHeight = 0;
+}  // namespace VuldoClassicMapLayoutV01
+
+// The automap's interface key: what besides the projection changes its picture.
+struct VuldoClassicAutomapUiV01 {
+  std::string SelectedNoteId;
+  std::string NoteEntryText;
+  bool EntryActive = false;
+  bool LocalTabHovered = false;
+  bool WorldTabHovered = false;
+  std::int32_t NoteScrollOffset = 0;
+
+  bool operator==(const VuldoClassicAutomapUiV01&) const = default;
+};
+
+struct VuldoClassicWorldMapViewV01 {
+  VuldoWorldMapRuntimeStateV01 State;
+  const VuldoProvinceDefinitionV01* Province = nullptr;
+  const VuldoWorldLocationDefinitionV02* SelectedLocation = nullptr;
+  std::vector<const VuldoWorldLocationDefinitionV02*> VisibleLocations;
+  std::string InformationText;
+  bool LocalTabHovered = false;
+  bool WorldTabHovered = false;
+  std::int32_t HoveredProvinceIndex = -1;
+  VuldoSourceWorldMapButtonV01 HoveredButton = VuldoSourceWorldMapButtonV01::None;
+  VuldoSourceWorldMapButtonV01 SelectedButton = VuldoSourceWorldMapButtonV01::None;
+};
+
+// The text as it stands when it measures within `width`; otherwise less trailing characters until it fits
+// with "..." after it, and "..." appended; empty when not even that fits.
+std::string FitTextWithEllipsis(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                std::int32_t width);
+
+class VuldoClassicMapScreensV01 {
+ public:
+  static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
+  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr VuldoColor32 ParchmentText{48, 12, 12, 255};
+  static constexpr VuldoColor32 ParchmentListText{85, 44, 20, 255};
+
+  VuldoClassicMapScreensV01(VuldoClassicScreenInputV01& input, VuldoClassicScreenContextV01& screens,
+                            VuldoClassicAutomapPaletteV01& palette)
+      : input_(input), screens_(screens), palette_(palette) {}
+
+  // --- Automap ---
+  void ComposeAutomap(std::string_view level_name, std::string_view position_text,
+                      std::string_view facing_text, bool local_tab_hovered, bool world_tab_hovered);
+  void ComposeAutomap(const std::shared_ptr<const VuldoAutomapProjectionV02>& projection,
+                      const VuldoClassicAutomapUiV01& ui);
+  static std::int32_t AutomapCellScale(const VuldoAutomapProjectionV02& projection);
+  static VuldoClassicPointV01 AutomapCellPixelCenter(const VuldoAutomapProjectionV02& projection,
+                                                     std::int32_t cell_x, std::int32_t cell_y);
+  static VuldoNativeRectV01 AutomapCellRectangle(const VuldoAutomapProjectionV02& projection,
+                                                 std::int32_t cell_x, std::int32_t cell_y);
+  // False and (−1, −1) outside the map area or the level.
+  static bool TryAutomapPixelToCell(const VuldoAutomapProjectionV02& projection, VuldoClassicPointV01 point,
+                                    VuldoClassicPointV01& cell);
+  static VuldoNativeRectV01 AutomapAnnotationLineRectangle(std::int32_t row) {
+    return {236, 68 + 10 * row, 78, 10};
+  }
+  // Heading 0 points down the map, 128 left, 256 up, 384 right; four pixels long.
+  static VuldoClassicPointV01 HeadingVector(std::int32_t heading);
+  void DrawMapTabs(bool local_active, bool local_hovered, bool world_hovered);
+  void DrawMapTabParchment(const VuldoNativeRectV01& rect);
+  void DrawAutomapControl(const VuldoNativeRectV01& rect, std::string_view label, bool enabled);
+
+  // --- World map ---
+  void BeginWorldMapPresentation() { input_.SetWorldMapPresentationActive(true); }
+  void ComposeWorldMap(const VuldoClassicWorldMapViewV01& view);
+  void DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button, const VuldoColor32& color);
+  void DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view);
+  // The frame composed for presenting; invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before one.
+  const std::vector<VuldoColor32>& WorldMapPresentationFrame() const;
+  // Ends the presentation: the pointer maps through the viewport again.
+  void EndWorldMapPresentation() { input_.SetWorldMapPresentationActive(false); }
+  static VuldoSourceWorldMapButtonV01 SourceWorldMapButtonAt(VuldoClassicPointV01 point);
+  static VuldoNativeRectV01 WorldMapButtonRectangle(VuldoSourceWorldMapButtonV01 button);
+  static VuldoNativeRectV01 WorldMapPresentationInformationRectangle(VuldoWorldMapStateV01 state);
+  static VuldoViewportRectangleV01 WorldMapPresentationMapRectangle(
+      const VuldoViewportRectangleV01& viewport) {
+    return viewport;
+  }
+  static VuldoViewportRectangleV01 WorldMapPresentationFooterRectangle(
+      const VuldoViewportRectangleV01& viewport) {
+    return {viewport.X, viewport.YMax(), viewport.Width, 0.0f};
+  }
+
+ private:
+  void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
+  void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);
+
+  VuldoClassicScreenInputV01& input_;
+  VuldoClassicScreenContextV01& screens_;
+  VuldoClassicAutomapPaletteV01& palette_;
+  std::vector<VuldoColor32> automap_backing_frame_;
+  std::shared_ptr<const VuldoAutomapProjectionV02> automap_frame_projection_;
+  std::optional<VuldoClassicAutomapUiV01> automap_frame_ui_;
+  VuldoClassicPicture world_map_button_source_;
+  std::vector<VuldoColor32> world_map_presentation_frame_;
+};
+
+}  // namespace vuldo

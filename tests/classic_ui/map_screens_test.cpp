@@ -1,0 +1,198 @@
+#include "classic_ui/screens/map_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "classic_fixture.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+using Maps = VuldoClassicMapScreensV01;
+using Visual = VuldoAutomapCellVisualV02;
+
+// AUTOMAP.IMG with no pixels and its own palette: entry k is (k, 63 − k, 0) in six bits, up to 63.
+std::vector<std::uint8_t> AutomapImage(bool with_palette) {
+  std::vector<std::uint8_t> bytes(12 + 768);
+  bytes[9] = with_palette ? 1 : 0;
+  for (std::int32_t k = 0; k < 256; ++k) {
+    bytes[static_cast<std::size_t>(12 + 3 * k)] = static_cast<std::uint8_t>(std::min(k, 63));
+    bytes[static_cast<std::size_t>(12 + 3 * k + 1)] = static_cast<std::uint8_t>(63 - std::min(k, 63));
+  }
+  return bytes;
+}
+
+VuldoColor32 AutomapEntry(std::int32_t k) {
+  const std::int32_t six = std::min(k, 63);
+  return {static_cast<std::uint8_t>(six * 255 / 63), static_cast<std::uint8_t>((63 - six) * 255 / 63), 0,
+          255};
+}
+
+struct MapScreens {
+  explicit MapScreens(bool with_palette = true) {
+    auto source = testing::ClassicSources().Source();
+    source->AddBytes("AUTOMAP.IMG", AutomapImage(with_palette));
+    source->AddPicture(testing::SolidPicture("AUTOMAP__texture-0", 320, 200, {1, 1, 1, 255}));
+    resources = std::make_shared<VuldoClassicUiResourcesV01>(source);
+    resources->Load();
+    input = std::make_unique<VuldoClassicScreenInputV01>(resources);
+    screens = std::make_unique<VuldoClassicScreenContextV01>(input->Compositor(), *resources, input->Focus());
+    palette = std::make_unique<VuldoClassicAutomapPaletteV01>(*resources);
+    maps = std::make_unique<Maps>(*input, *screens, *palette);
+  }
+  VuldoColor32 At(std::int32_t x, std::int32_t y) const { return input->Canvas().LogicalPixel(x, y); }
+
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicScreenInputV01> input;
+  std::unique_ptr<VuldoClassicScreenContextV01> screens;
+  std::unique_ptr<VuldoClassicAutomapPaletteV01> palette;
+  std::unique_ptr<Maps> maps;
+};
+
+VuldoAutomapProjectionV02 Level(float zoom = 1.5f) {
+  VuldoAutomapProjectionV02 projection;
+  projection.DisplayName = "Cellar";
+  projection.MapWidth = 64;
+  projection.MapHeight = 64;
+  projection.Zoom = zoom;
+  return projection;
+}
+
+VuldoAutomapProjectionCellV02 Cell(Visual visual, std::uint8_t grade, std::string word = "",
+                                   std::string kind = "") {
+  VuldoAutomapProjectionCellV02 cell;
+  cell.Visual = visual;
+  cell.RevealGrade = grade;
+  cell.MapWord = std::move(word);
+  cell.TransitionKind = std::move(kind);
+  return cell;
+}
+
+TEST(Automap, ScalesCellsByZoomWithTiesToEven) {
+  const struct {
+    float Zoom;
+    std::int32_t Scale;
+  } cases[] = {{1.5f, 3}, {1.25f, 2}, {1.75f, 4}, {20.0f, 24}, {0.2f, 1}};
+  for (const auto& c : cases) EXPECT_EQ(Maps::AutomapCellScale(Level(c.Zoom)), c.Scale) << c.Zoom;
+}
+
+TEST(Automap, PlacesCellsWithXGrowingLeftAndMapsPixelsBack) {
+  const VuldoAutomapProjectionV02 level = Level();
+  EXPECT_EQ(Maps::AutomapCellPixelCenter(level, 0, 0), (VuldoClassicPointV01{209, 8}));
+  EXPECT_EQ(Maps::AutomapCellPixelCenter(level, 63, 63), (VuldoClassicPointV01{20, 197}));
+  EXPECT_EQ(Maps::AutomapCellRectangle(level, 0, 0), (VuldoNativeRectV01{208, 7, 3, 3}));
+  VuldoClassicPointV01 cell;
+  EXPECT_TRUE(Maps::TryAutomapPixelToCell(level, {115, 103}, cell));
+  EXPECT_EQ(cell, (VuldoClassicPointV01{31, 32}));
+  EXPECT_FALSE(Maps::TryAutomapPixelToCell(level, {24, 103}, cell));
+  EXPECT_EQ(cell, (VuldoClassicPointV01{-1, -1}));
+  const struct {
+    std::int32_t Heading;
+    VuldoClassicPointV01 Vector;
+  } headings[] = {{0, {0, 4}}, {128, {-4, 0}}, {256, {0, -4}}, {384, {4, 0}}, {-128, {4, 0}}, {512, {0, 4}}};
+  for (const auto& h : headings) EXPECT_EQ(Maps::HeadingVector(h.Heading), h.Vector) << h.Heading;
+}
+
+TEST(Automap, ColoursCellsByKindGradeAndMapWord) {
+  const struct {
+    VuldoAutomapProjectionCellV02 Cell;
+    std::optional<std::uint8_t> Index;
+  } cases[] = {
+      {Cell(Visual::Wall, 21, "0x0101"), 53},
+      {Cell(Visual::Wall, 21, "0102"), 244},
+      {Cell(Visual::Wall, 21, "0"), 53},
+      {Cell(Visual::Wall, 21, "8001"), 53},
+      {Cell(Visual::Edge, 40, "0X0A0b"), 244},
+      {Cell(Visual::Wall, 7, "zz"), 60},
+      {Cell(Visual::Water, 14), 173},
+      {Cell(Visual::LavaChasm, 7), 134},
+      {Cell(Visual::DryChasm, 21), 212},
+      {Cell(Visual::DoorOpen, 7), 74},
+      {Cell(Visual::TransitionDown, 7, "", "LEVEL_DOWN"), 149},
+      {Cell(Visual::Transition, 7, "", "LEVEL_UP"), 151},
+      {Cell(Visual::TransitionExit, 7, "", "EXIT"), 74},
+      {Cell(Visual::Walkable, 21), std::nullopt},
+      {Cell(Visual::Wall, 0, "0102"), std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VuldoClassicAutomapPaletteV01::CellPaletteIndex(c.Cell), c.Index)
+        << static_cast<int>(c.Cell.Visual) << " " << c.Cell.MapWord;
+}
+
+TEST(Automap, ReadsItsPaletteFromTheImageAndRefusesOneWithout) {
+  MapScreens with;
+  EXPECT_TRUE(with.palette->TryPrepare());
+  EXPECT_EQ(with.palette->Color(48), AutomapEntry(48));
+  MapScreens without(false);
+  EXPECT_VULDO_ERROR(without.palette->TryPrepare(), ErrorKind::InvalidData,
+                     "ORIGINAL_AUTOMAP_EMBEDDED_PALETTE_REQUIRED");
+  EXPECT_FALSE(without.palette->Ready());
+  EXPECT_VULDO_ERROR(without.palette->Set(std::vector<std::uint8_t>(767)), ErrorKind::InvalidData,
+                     "ORIGINAL_AUTOMAP_PALETTE_LENGTH");
+}
+
+TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level());
+  level->VisibleCells.push_back(Cell(Visual::Water, 21));
+  level->PlayerCellX = level->PlayerCellY = 40;
+  const VuldoClassicAutomapUiV01 ui;
+  screens.maps->ComposeAutomap(level, ui);
+  // Cell (0, 0) is drawn at (208, 7) but lies outside the map area; the player's cell centre is at (89, 128).
+  EXPECT_EQ(screens.At(208, 7), (VuldoColor32{1, 1, 1, 255}));
+  EXPECT_EQ(screens.At(89, 128), AutomapEntry(150));
+  const auto revision = screens.input->Canvas().Revision();
+  screens.maps->ComposeAutomap(level, ui);
+  EXPECT_EQ(screens.input->Canvas().Revision(), revision + 1);
+  screens.maps->ComposeAutomap(std::make_shared<VuldoAutomapProjectionV02>(*level), ui);
+  EXPECT_GT(screens.input->Canvas().Revision(), revision + 2);
+}
+
+TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level());
+  for (int i = 0; i < 9; ++i) level->Annotations.push_back({"note-" + std::to_string(i), 0, 0, "n"});
+  VuldoClassicAutomapUiV01 ui;
+  ui.NoteScrollOffset = 5;
+  screens.maps->ComposeAutomap(level, ui);
+  // Scroll 5 is clamped to 2: Prev is enabled and Next is not; "-" is disabled at the minimum zoom.
+  EXPECT_EQ(screens.At(236, 142), AutomapEntry(6));
+  EXPECT_EQ(screens.At(277, 142), AutomapEntry(48));
+  EXPECT_EQ(screens.At(25, 170), AutomapEntry(48));
+  EXPECT_EQ(screens.At(50, 170), AutomapEntry(6));
+}
+
+TEST(WorldMap, ShowsNeitherButtonsNorInformationOnTheContinent) {
+  MapScreens screens;
+  EXPECT_VULDO_ERROR(screens.maps->WorldMapPresentationFrame(), ErrorKind::InvalidOperation,
+                     "WORLD_MAP_PRESENTATION_NOT_COMPOSED");
+  VuldoClassicWorldMapViewV01 view;
+  view.State.State = VuldoWorldMapStateV01::ContinentalMap;
+  view.SelectedButton = VuldoSourceWorldMapButtonV01::Travel;
+  screens.maps->ComposeWorldMap(view);
+  EXPECT_TRUE(screens.input->WorldMapPresentationActive());
+  EXPECT_EQ(screens.maps->WorldMapPresentationFrame().size(), 64000u);
+  EXPECT_EQ(Maps::WorldMapPresentationInformationRectangle(VuldoWorldMapStateV01::ContinentalMap),
+            VuldoNativeRectV01{});
+  EXPECT_EQ(Maps::WorldMapPresentationInformationRectangle(VuldoWorldMapStateV01::LocationSearch),
+            (VuldoNativeRectV01{8, 20, 304, 48}));
+  const struct {
+    VuldoClassicPointV01 Point;
+    VuldoSourceWorldMapButtonV01 Button;
+  } cases[] = {{{53, 167}, VuldoSourceWorldMapButtonV01::Travel},
+               {{51, 194}, VuldoSourceWorldMapButtonV01::Search},
+               {{52, 194}, VuldoSourceWorldMapButtonV01::None},
+               {{89, 194}, VuldoSourceWorldMapButtonV01::Exit},
+               {{90, 194}, VuldoSourceWorldMapButtonV01::None}};
+  for (const auto& c : cases) EXPECT_EQ(Maps::SourceWorldMapButtonAt(c.Point), c.Button);
+}
+
+TEST(MapTexts, CutLongTextsToEndInAnEllipsis) {
+  const VuldoClassicBitmapFontV01 font("F", testing::MakeFontBytes(5, 3));  // every advance 4
+  EXPECT_EQ(FitTextWithEllipsis(font, "abcd", 16), "abcd");
+  EXPECT_EQ(FitTextWithEllipsis(font, "abcdef", 20), "ab...");
+  EXPECT_EQ(FitTextWithEllipsis(font, "abcdef", 11), "");
+}
+
+}  // namespace
+}  // namespace vuldo

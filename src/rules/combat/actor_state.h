@@ -163,6 +163,7 @@ using VuldoActorRuntimeStatePtr = std::shared_ptr<VuldoActorRuntimeStateV01>;
 // nothing with the original; moving it keeps the actors. Equality compares the actors' identities.
 class VuldoActorRuntimeStateListV01 : public std::vector<VuldoActorRuntimeStatePtr> {
  public:
+  using std::vector<VuldoActorRuntimeStatePtr>::vector;
   VuldoActorRuntimeStateListV01() = default;
   VuldoActorRuntimeStateListV01(const VuldoActorRuntimeStateListV01& other)
       : std::vector<VuldoActorRuntimeStatePtr>() {

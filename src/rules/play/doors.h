@@ -88,7 +88,8 @@ struct VuldoDoorStateV01 {
 
   bool operator==(const VuldoDoorStateV01&) const = default;
 };
-VULDO_FIELDS(VuldoDoorStateV01, StableDoorId, Open, Locked, RequiredItemId, LockLevel, RequiredKeyId)
+VULDO_FIELDS(VuldoDoorStateV01, StableDoorId, Open, Locked, RequiredItemId, LockLevel, RequiredKeyId,
+             SourceBashEligible)
 
 namespace VuldoDoorKeyRuntimeV01 {
 

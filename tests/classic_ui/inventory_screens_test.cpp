@@ -33,10 +33,7 @@ std::vector<std::uint8_t> Newpop() {
 // VULDOFNT is 9 high; its 'a' advances one pixel, every other glyph six.
 class InventoryScreensTest : public testing::ScreenTest {
  protected:
-  InventoryScreensTest() {
-    Sources.Bytes["VULDOFNT.DAT"] = MakeFontBytes(9, 5, {{'a', 0}});
-    Sources.Bytes["NEWPOP.IMG"] = Newpop();
-  }
+  InventoryScreensTest() { Sources.Bytes["VULDOFNT.DAT"] = MakeFontBytes(9, 5, {{'a', 0}}); }
   // The colour of the row text at list row `row`, or black.
   VuldoColor32 RowColor(int row) {
     for (int x = 10; x < 160; ++x) {
@@ -162,7 +159,8 @@ TEST_F(InventoryScreensTest, ThePaperDollDrawsBodyGarmentsHeadAndLayersInOrder) 
 
 TEST_F(InventoryScreensTest, TheLootPopupFloatsOverTheWorldAndMarksItsSelection) {
   Build();
-  Screens screens(*Context);
+  const std::vector<std::uint8_t> newpop = Newpop();
+  Screens screens(*Context, newpop);
   screens.ComposeLootPopup(Lines(3), 10);
   EXPECT_EQ(At(10, 10), (VuldoColor32{0, 0, 0, 0}));
   EXPECT_EQ(At(60, 15), testing::DefaultPaletteEntry(5));
@@ -179,11 +177,10 @@ TEST_F(InventoryScreensTest, TheLootPopupFloatsOverTheWorldAndMarksItsSelection)
   EXPECT_TRUE(Shows({140, 58, 60, 5}, layout::LootText));
 }
 
-TEST_F(InventoryScreensTest, ABrokenLootPictureIsRefused) {
-  Sources.Bytes["NEWPOP.IMG"] = std::vector<std::uint8_t>(100);
+TEST_F(InventoryScreensTest, TheLootPopupNeedsItsPicture) {
   Build();
   Screens screens(*Context);
-  EXPECT_VULDO_ERROR(screens.ComposeLootPopup(Lines(1), 0), ErrorKind::InvalidData, "NEWPOP_LAYOUT_INVALID");
+  EXPECT_VULDO_ERROR(screens.ComposeLootPopup(Lines(1), 0), ErrorKind::ArgumentNull, ::testing::_);
 }
 
 TEST_F(InventoryScreensTest, TheFavouriteToggleIsATargetOnlyWhenAvailable) {

@@ -19,10 +19,6 @@ std::string_view EmptyListMessage(std::string_view mode) {
   return "Nothing carried";
 }
 
-std::uint16_t ReadWord(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
 }  // namespace
 
 void Screens::ComposeInventory(std::span<const std::string> items, std::int32_t selected_row,
@@ -155,24 +151,13 @@ void Screens::ComposeInventoryFavoriteToggle(bool favorite, bool available) {
                           available ? layout::SheetText : layout::EnhancedPanelBorder, false);
 }
 
-const std::vector<std::uint8_t>& Screens::LootPopupIndices() {
-  if (!loot_popup_indices_.empty()) return loot_popup_indices_;
-  std::optional<std::vector<std::uint8_t>> bytes = context_.Resources().Source().Bytes("NEWPOP.IMG");
-  const VuldoNativeRectV01& popup = layout::LootPopupRectangle;
-  const bool valid = bytes && bytes->size() == 12 + static_cast<std::size_t>(popup.Width * popup.Height) &&
-                     ReadWord(*bytes, 0) == popup.X && ReadWord(*bytes, 2) == popup.Y &&
-                     ReadWord(*bytes, 4) == popup.Width && ReadWord(*bytes, 6) == popup.Height;
-  RequireData(valid, "NEWPOP_LAYOUT_INVALID");
-  loot_popup_indices_ = std::move(*bytes);
-  return loot_popup_indices_;
-}
-
 void Screens::ComposeLootPopup(std::span<const VuldoClassicInventoryLineV02> lines,
                                std::int32_t selected_row) {
+  if (loot_popup_indices_.empty()) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "lootPopupIndices");
   VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
   canvas.Clear(VuldoClassicScreenContextV01::Transparent);
   const VuldoNativeRectV01& popup = layout::LootPopupRectangle;
-  context_.Compositor().DrawDefaultPaletteIndexed(LootPopupIndices(), popup.Width, popup.Height, 12, popup.X,
+  context_.Compositor().DrawDefaultPaletteIndexed(loot_popup_indices_, popup.Width, popup.Height, 12, popup.X,
                                                   popup.Y, popup, false);
   const VuldoClassicBitmapFontV01& font = context_.Font("TEENYFNT");
   const auto count = static_cast<std::int32_t>(lines.size());

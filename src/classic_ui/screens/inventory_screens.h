@@ -21,7 +21,11 @@ namespace vuldo {
 
 class VuldoClassicInventoryScreensV01 {
  public:
-  explicit VuldoClassicInventoryScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
+  // `loot_popup_indices` is NEWPOP.IMG as the renderer checked it: the 12-byte header, then 200 × 100
+  // indices; only the loot pop-up reads it.
+  explicit VuldoClassicInventoryScreensV01(VuldoClassicScreenContextV01& context,
+                                           std::span<const std::uint8_t> loot_popup_indices = {})
+      : context_(context), loot_popup_indices_(loot_popup_indices) {}
 
   // Plain names, in `SheetText`.
   void ComposeInventory(std::span<const std::string> items, std::int32_t selected_row, std::string_view mode,
@@ -50,16 +54,13 @@ class VuldoClassicInventoryScreensV01 {
   void RegisterKeyboardMenuTarget(const VuldoNativeRectV01& rect) {
     context_.RegisterKeyboardMenuTarget(rect);
   }
-  // Over a transparent canvas, so the world shows around it. Right texts are not drawn here.
+  // Over a transparent canvas, so the world shows around it. Right texts are not drawn here. Argument-null
+  // "lootPopupIndices" without the pop-up's picture.
   void ComposeLootPopup(std::span<const VuldoClassicInventoryLineV02> lines, std::int32_t selected_row);
-
-  // NEWPOP.IMG: a 12-byte header that must name the pop-up's rectangle, then 200 × 100 palette indices.
-  // Invalid data "NEWPOP_LAYOUT_INVALID" otherwise; read once.
-  const std::vector<std::uint8_t>& LootPopupIndices();
 
  private:
   VuldoClassicScreenContextV01& context_;
-  std::vector<std::uint8_t> loot_popup_indices_;
+  std::span<const std::uint8_t> loot_popup_indices_;
 };
 
 }  // namespace vuldo

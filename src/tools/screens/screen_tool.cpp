@@ -37,6 +37,33 @@ std::vector<std::string> Texts(std::initializer_list<const char*> texts) {
 
 // The one table of screens, in the order they are written.
 const ScreenRow kScreens[] = {
+    {"main-menu", [](World& w) { w.Renderer().ComposeMainMenu(); }},
+    {"load-menu",
+     [](World& w) {
+       VuldoClassicLoadMenuV01 menu;
+       menu.SlotLabels = Texts({"Ayla - the lower cells", "Ayla - Marshgate", "Empty", "Empty", "Empty"});
+       menu.SelectedSlot = 0;
+       menu.PrimaryLabel = "Load";
+       menu.SecondaryLabel = "Back";
+       w.Renderer().ComposeLoadMenu(menu);
+     }},
+    {"hud",
+     [](World& w) {
+       const VuldoGlobalRpgStateV01& character = w.Character();
+       VuldoClassicHudInputV01 hud;
+       hud.PlayerName = w.CharacterName();
+       hud.RaceId = w.PaperDoll().RaceId;
+       hud.PortraitIndex = w.PaperDoll().PortraitIndex;
+       hud.Health = character.Health;
+       hud.MaximumHealth = character.Derived.MaximumHealth;
+       hud.FatigueStored = character.FatigueStored;
+       hud.MaximumFatigueStored = character.Derived.MaximumFatigueStored;
+       hud.Magicka = character.Magicka;
+       hud.MaximumMagicka = character.Derived.MaximumMagicka;
+       hud.FacingHeading = 100;
+       hud.Messages = Texts({"You wake in a cold cell.", "Water drips somewhere below."});
+       w.Renderer().Hud().ComposeHud(hud);
+     }},
     {"title",
      [](World& w) {
        VuldoClassicCinematicScreensV01 screens(w.Context());
@@ -175,7 +202,10 @@ const ScreenRow kScreens[] = {
                              w.Character().Gold, w.CharacterName(), &ratings);
      }},
     {"loot",
-     [](World& w) { VuldoClassicInventoryScreensV01(w.Context()).ComposeLootPopup(w.Inventory(), 2); }},
+     [](World& w) {
+       VuldoClassicInventoryScreensV01(w.Context(), w.Renderer().LootPopupIndices())
+           .ComposeLootPopup(w.Inventory(), 2);
+     }},
     {"character-status",
      [](World& w) {
        VuldoClassicCharacterSheetScreensV01(w.Context())

@@ -24,9 +24,7 @@ std::shared_ptr<VuldoClassicUiResourcesV01> LoadResources() {
 }  // namespace
 
 VuldoScreenWorldV01::VuldoScreenWorldV01(VuldoContentContext& content)
-    : content_(content),
-      input_(LoadResources()),
-      context_(input_.Compositor(), input_.Resources(), input_.Focus()) {
+    : content_(content), renderer_(std::make_unique<VuldoClassicGameStartRendererV01>(LoadResources())) {
   paper_doll_ = {false,
                  2,
                  3,

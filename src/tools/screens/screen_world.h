@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "classic_ui/cinematics/family_runtime.h"
-#include "classic_ui/screen_context.h"
-#include "classic_ui/screen_input.h"
+#include "classic_ui/renderer.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/paper_doll.h"
 #include "rules/rpg/registry.h"
@@ -24,9 +23,9 @@ class VuldoScreenWorldV01 {
  public:
   explicit VuldoScreenWorldV01(VuldoContentContext& content);
 
-  VuldoClassicScreenInputV01& Input() { return input_; }
-  VuldoClassicScreenContextV01& Context() { return context_; }
-  VuldoClassicLogicalCanvasV01& Canvas() { return input_.Canvas(); }
+  VuldoClassicGameStartRendererV01& Renderer() { return *renderer_; }
+  VuldoClassicScreenContextV01& Context() { return renderer_->Screens(); }
+  VuldoClassicLogicalCanvasV01& Canvas() { return renderer_->Compositor().Canvas(); }
   // Read from the copy on first use.
   const VuldoGlobalRpgRegistryV01& Rules();
 
@@ -43,8 +42,7 @@ class VuldoScreenWorldV01 {
 
  private:
   VuldoContentContext& content_;
-  VuldoClassicScreenInputV01 input_;
-  VuldoClassicScreenContextV01 context_;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer_;
   std::optional<VuldoGlobalRpgRegistryV01> rules_;
   std::optional<VuldoGlobalRpgStateV01> character_;
   std::string name_ = "Ayla Venn";

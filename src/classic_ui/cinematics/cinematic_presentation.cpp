@@ -1,0 +1,88 @@
+#include "classic_ui/cinematics/cinematic_presentation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/core.h>
+
+#include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/viewport.h"
+
+namespace vuldo::VuldoClassicCinematicPresentationV01 {
+namespace {
+
+engine::ScreenRect WholeScreen(const VuldoClassicPassV01& pass) {
+  return {0, 0, static_cast<float>(pass.ScreenWidth), static_cast<float>(pass.ScreenHeight)};
+}
+
+// Frame `elapsed / seconds`, truncated and limited to the family; null for a family without frames.
+VuldoClassicPicture FrameAt(VuldoClassicUiResourcesV01& resources, std::string_view family,
+                            std::int32_t count, float elapsed, float seconds) {
+  if (count < 1) return nullptr;
+  const auto index =
+      static_cast<std::int32_t>(std::clamp(elapsed / seconds, 0.0f, static_cast<float>(count - 1)));
+  return resources.Frame(family, index);
+}
+
+}  // namespace
+
+void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
+                      const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system) {
+  const std::shared_ptr<engine::Texture>& texture = presenter.Upload(canvas);
+  const VuldoCinematicPresentationGeometryV01 geometry(pass.ScreenWidth, pass.ScreenHeight);
+  painter.FillRect(WholeScreen(pass), engine::Color{0, 0, 0, 1});
+  painter.DrawTexture(VuldoClassicPresenterV01::ToRect(geometry.ClientRect()), texture, {}, engine::kWhite,
+                      false);
+  system.SetCursorVisible(false);
+}
+
+void DrawCinematicTexture(VuldoClassicPresenterV01& presenter, const VuldoClassicPicture& texture,
+                          const VuldoClassicPassV01& pass, engine::Painter& painter) {
+  painter.FillRect(WholeScreen(pass), engine::Color{0, 0, 0, 1});
+  if (!texture) return;
+  const VuldoClassicViewportGeometryV01 viewport(pass.ScreenWidth, pass.ScreenHeight);
+  painter.DrawTexture(VuldoClassicPresenterV01::ToRect(viewport.ClientRect()), presenter.Upload(texture), {},
+                      engine::kWhite, true);
+}
+
+VuldoClassicPicture ApplicationIntroPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed) {
+  const std::int32_t count = resources.FrameCount("INTRO");
+  const float film = static_cast<float>(count) * IntroFrameSeconds;
+  if (elapsed < film) return FrameAt(resources, "INTRO", count, elapsed, IntroFrameSeconds);
+  return resources.First(elapsed < film + 6.0f ? "TITLE" : "QUOTE");
+}
+
+VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed) {
+  const std::int32_t count = resources.FrameCount("SCROLL");
+  const float film = static_cast<float>(count) * ScrollFrameSeconds;
+  if (elapsed < film) return FrameAt(resources, "SCROLL", count, elapsed, ScrollFrameSeconds);
+  if (elapsed < film + 20.0f) return resources.First("SCROLL01");
+  if (elapsed < film + 40.0f) return resources.First("SCROLL02");
+  if (elapsed < film + 52.0f) return resources.First("SCROLL03");
+  const auto slide = std::min(9, 1 + static_cast<std::int32_t>((elapsed - film - 52.0f) / 7.0f));
+  return resources.First(fmt::format("INTRO{:02}", slide));
+}
+
+VuldoClassicPicture PrisonVisionPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed) {
+  const std::int32_t count = resources.FrameCount("VISION");
+  if (count < 1) return nullptr;
+  const float loop = static_cast<float>(count) * VisionFrameSeconds;
+  return FrameAt(resources, "VISION", count, std::fmod(std::max(0.0f, elapsed), loop), VisionFrameSeconds);
+}
+
+void DrawApplicationIntro(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                          float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter) {
+  DrawCinematicTexture(presenter, ApplicationIntroPictureAt(resources, elapsed), pass, painter);
+}
+
+void DrawNewGameStory(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                      float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter) {
+  DrawCinematicTexture(presenter, NewGameStoryPictureAt(resources, elapsed), pass, painter);
+}
+
+void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                      float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter) {
+  DrawCinematicTexture(presenter, PrisonVisionPictureAt(resources, elapsed), pass, painter);
+}
+
+}  // namespace vuldo::VuldoClassicCinematicPresentationV01

@@ -1,0 +1,46 @@
+// Cinematics on the screen: the composed 320×200 frame letterboxed at 16:10 over black, and the direct
+// drawing of the opening, the new-game story and the prison vision from their frame lists, which draws a
+// picture into the classic viewport without passing through the canvas.
+//
+// The frame lists are read one frame at a time, counted from the family's group; the choice of picture is
+// pure and kept apart from the drawing so that it can be checked without a screen. Main thread only.
+#pragma once
+
+#include "classic_ui/interface_resources.h"
+#include "classic_ui/logical_canvas.h"
+#include "classic_ui/presenter.h"
+
+namespace vuldo::VuldoClassicCinematicPresentationV01 {
+
+inline constexpr float IntroFrameSeconds = 0.142f;
+inline constexpr float ScrollFrameSeconds = 0.042f;
+inline constexpr float VisionFrameSeconds = 0.171f;
+
+// The canvas, uploaded when it changed, stretched into the letterbox over black, both without blending;
+// the system cursor is hidden.
+void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
+                      const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system);
+// Black over the screen and, when there is one, the picture blended into the classic viewport.
+void DrawCinematicTexture(VuldoClassicPresenterV01& presenter, const VuldoClassicPicture& texture,
+                          const VuldoClassicPassV01& pass, engine::Painter& painter);
+
+// The opening: the intro's frames, then TITLE for six seconds, then QUOTE.
+VuldoClassicPicture ApplicationIntroPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
+// The story: the scroll's frames, the three history pages (20, 20 and 12 seconds), then the story slides
+// INTRO01 to INTRO09, seven seconds each.
+VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
+// The vision's frames, looping.
+VuldoClassicPicture PrisonVisionPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
+
+void DrawApplicationIntro(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                          float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
+inline void DrawIntro(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                      float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter) {
+  DrawApplicationIntro(presenter, resources, elapsed, pass, painter);
+}
+void DrawNewGameStory(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                      float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
+void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
+                      float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
+
+}  // namespace vuldo::VuldoClassicCinematicPresentationV01

@@ -97,15 +97,14 @@ void VuldoClassicPresenterV01::EndCall() {
 
 const std::shared_ptr<engine::Texture>& VuldoClassicPresenterV01::Upload(
     const VuldoClassicLogicalCanvasV01& canvas) {
-  if (canvas_texture_ && uploaded_canvas_ == &canvas && uploaded_revision_ == canvas.Revision())
-    return canvas_texture_;
-  if (!canvas_texture_)
-    canvas_texture_ = MakeTexture("VULDO-CLASSIC-LOGICAL-FRAMEBUFFER-V01", 320, 200, canvas.Pixels());
+  CanvasUpload& upload = canvas_textures_[&canvas];
+  if (upload.Texture && upload.Revision == canvas.Revision()) return upload.Texture;
+  if (!upload.Texture)
+    upload.Texture = MakeTexture("VULDO-CLASSIC-LOGICAL-FRAMEBUFFER-V01", 320, 200, canvas.Pixels());
   else
-    canvas_texture_->SetPixels(Bytes(canvas.Pixels()));
-  uploaded_canvas_ = &canvas;
-  uploaded_revision_ = canvas.Revision();
-  return canvas_texture_;
+    upload.Texture->SetPixels(Bytes(canvas.Pixels()));
+  upload.Revision = canvas.Revision();
+  return upload.Texture;
 }
 
 std::shared_ptr<engine::Texture> VuldoClassicPresenterV01::Upload(const VuldoClassicPicture& picture) {
@@ -196,16 +195,7 @@ void VuldoClassicPresenterV01::PresentHud(engine::Painter& painter, engine::Inpu
   const std::shared_ptr<engine::Texture> canvas = Upload(input_.Canvas());
   painter.FillRect(ToRect(geometry.ClassicHudRect()), engine::Color{0, 0, 0, 1});
 
-  if (hud.WaterViewportVisible()) {
-    const VuldoViewportRectangleV01 band = destinations::WaterPresentationDestination(
-        geometry, water_camera_pitch_degrees, water_vertical_field_of_view_degrees);
-    const VuldoViewportRectangleV01 immersion =
-        destinations::WaterImmersionOverlayDestination(band, geometry, hud.LavaViewportVisible());
-    if (immersion.Height > 0.01f) {
-      if (const auto frame = Upload(hud.CurrentWaterPresentationTexture()))
-        painter.DrawTexture(ToRect(immersion), frame, {}, engine::kWhite, true);
-    }
-  }
+  PresentLiquid(painter, hud, geometry, water_camera_pitch_degrees, water_vertical_field_of_view_degrees);
 
   if (geometry.HasEnhancedHud()) {
     painter.DrawTexture(ToRect(geometry.EnhancedVitalsRect()), canvas, CanvasRegion({0, 147, 88, 53}),
@@ -228,6 +218,68 @@ void VuldoClassicPresenterV01::PresentHud(engine::Painter& painter, engine::Inpu
                         CanvasRegion(box), engine::kWhite, true);
   }
   PresentGameplayPointer(painter, system, geometry, directional_cursor, directional_frame);
+}
+
+void VuldoClassicPresenterV01::PresentLiquid(engine::Painter& painter, const VuldoClassicHudV01& hud,
+                                             const VuldoGameplayPresentationGeometryV01& geometry,
+                                             float pitch, float field_of_view) {
+  namespace destinations = VuldoClassicGameplayDestinationsV01;
+  if (!hud.WaterViewportVisible()) return;
+  const VuldoViewportRectangleV01 band =
+      destinations::WaterPresentationDestination(geometry, pitch, field_of_view);
+  const VuldoViewportRectangleV01 immersion =
+      destinations::WaterImmersionOverlayDestination(band, geometry, hud.LavaViewportVisible());
+  if (immersion.Height <= 0.01f) return;
+  if (const auto frame = Upload(hud.CurrentWaterPresentationTexture()))
+    painter.DrawTexture(ToRect(immersion), frame, {}, engine::kWhite, true);
+}
+
+void VuldoClassicPresenterV01::PresentEnhancedHud(engine::Painter& painter,
+                                                  const VuldoClassicEnhancedHudV01& enhanced,
+                                                  const VuldoGameplayPresentationGeometryV01& geometry,
+                                                  bool cursor_stamped) {
+  if (enhanced.Canvas() == nullptr || !geometry.HasEnhancedHud() || !input_.Pass().IsRenderEvent()) return;
+  const std::shared_ptr<engine::Texture> texture = Upload(*enhanced.Canvas());
+  const std::int32_t c =
+      VuldoClassicEnhancedHudV01::EnhancedPanelColumns(geometry, geometry.EnhancedSpellsRect());
+  const std::int32_t m =
+      VuldoClassicEnhancedHudV01::EnhancedPanelColumns(geometry, geometry.EnhancedMapRect());
+  painter.DrawTexture(
+      ToRect(VuldoClassicEnhancedHudV01::EnhancedPanelDestination(geometry, geometry.EnhancedSpellsRect())),
+      texture, CanvasRegion({0, 0, c, 53}), engine::kWhite, true);
+  painter.DrawTexture(
+      ToRect(VuldoClassicEnhancedHudV01::EnhancedPanelDestination(geometry, geometry.EnhancedMapRect())),
+      texture, CanvasRegion({160, 0, m, 53}), engine::kWhite, true);
+  if (cursor_stamped) {
+    const auto& pass = input_.Pass();
+    const VuldoClassicPointV01 stamp = VuldoClassicEnhancedHudV01::CursorStamp;
+    painter.DrawTexture(
+        {pass.MouseX, pass.MouseY, geometry.ClassicScaleX() * 16.0f, geometry.ClassicScaleY() * 16.0f},
+        texture, CanvasRegion({stamp.X, stamp.Y, 16, 16}), engine::kWhite, true);
+  }
+}
+
+void VuldoClassicPresenterV01::PresentModernMinimalHud(engine::Painter& painter, engine::InputState& system,
+                                                       const VuldoClassicHudV01& hud,
+                                                       const VuldoGameplayPresentationGeometryV01& geometry,
+                                                       float requested_interface_scale,
+                                                       float water_camera_pitch_degrees,
+                                                       float water_vertical_field_of_view_degrees) {
+  namespace destinations = VuldoClassicGameplayDestinationsV01;
+  const std::shared_ptr<engine::Texture> canvas = Upload(input_.Canvas());
+  PresentLiquid(painter, hud, geometry, water_camera_pitch_degrees, water_vertical_field_of_view_degrees);
+  for (const VuldoNativeRectV01& box : hud.ModernMinimalViewportProjectionRectangles())
+    painter.DrawTexture(ToRect(destinations::ViewportTextDestination(geometry, box)), canvas,
+                        CanvasRegion(box), engine::kWhite, true);
+  if (hud.CompassPresentationVisible()) {
+    painter.DrawTexture(
+        ToRect(destinations::ModernMinimalCompassDestination(geometry, requested_interface_scale)), canvas,
+        CanvasRegion(destinations::HudCompassRectangle), engine::kWhite, true);
+  }
+  painter.DrawTexture(
+      ToRect(destinations::ModernMinimalStatusDestination(geometry, requested_interface_scale)), canvas,
+      CanvasRegion(destinations::ModernMinimalStatusClusterRectangle), engine::kWhite, true);
+  system.SetCursorVisible(false);
 }
 
 void VuldoClassicPresenterV01::PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classic_ui/hud/classic_hud.h"
+#include "classic_ui/hud/enhanced_hud.h"
 #include "classic_ui/screen_input.h"
 #include "engine/input/input_state.h"
 #include "engine/interface/interface_event.h"
@@ -53,6 +54,16 @@ class VuldoClassicPresenterV01 {
   // The composed world map frame over the screen; the pointer maps through the viewport again afterwards.
   void PresentWorldMap(engine::Painter& painter, engine::InputState& system,
                        std::span<const VuldoColor32> frame);
+  // The enhanced panels, composed into their canvas, into their gaps; the stamped cursor at the mouse.
+  void PresentEnhancedHud(engine::Painter& painter, const VuldoClassicEnhancedHudV01& enhanced,
+                          const VuldoGameplayPresentationGeometryV01& geometry, bool cursor_stamped);
+  // The status cluster, the compass and the text boxes over a full-screen world, scaled by the player's
+  // interface scale.
+  void PresentModernMinimalHud(engine::Painter& painter, engine::InputState& system,
+                               const VuldoClassicHudV01& hud,
+                               const VuldoGameplayPresentationGeometryV01& geometry,
+                               float requested_interface_scale, float water_camera_pitch_degrees,
+                               float water_vertical_field_of_view_degrees);
   // A directional cursor frame at the virtual pointer or the mouse; nothing for a negative frame.
   void PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                               const VuldoGameplayPresentationGeometryV01& geometry,
@@ -68,15 +79,20 @@ class VuldoClassicPresenterV01 {
   // Draws the focus border and the cursor into a copy of the picture; false when there is nothing to add.
   bool DecorateForPresent(bool cursor_visible);
   void PresentFrame(engine::Painter& painter, engine::InputState& system, bool cursor_visible, bool overlay);
+  void PresentLiquid(engine::Painter& painter, const VuldoClassicHudV01& hud,
+                     const VuldoGameplayPresentationGeometryV01& geometry, float pitch, float field_of_view);
+
+  struct CanvasUpload {
+    std::shared_ptr<engine::Texture> Texture;
+    std::uint64_t Revision = 0;
+  };
 
   VuldoClassicScreenInputV01& input_;
   VuldoClassicEventV01 event_;
   engine::InterfaceEvent* engine_event_ = nullptr;
   engine::Vec2 last_mouse_{-1.0f, -1.0f};
-  std::shared_ptr<engine::Texture> canvas_texture_;
+  std::unordered_map<const VuldoClassicLogicalCanvasV01*, CanvasUpload> canvas_textures_;
   std::shared_ptr<engine::Texture> world_map_texture_;
-  const VuldoClassicLogicalCanvasV01* uploaded_canvas_ = nullptr;
-  std::uint64_t uploaded_revision_ = 0;
   std::unordered_map<std::uint64_t, std::shared_ptr<engine::Texture>> picture_textures_;
   std::vector<VuldoColor32> backing_;
 };

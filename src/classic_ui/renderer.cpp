@@ -34,6 +34,7 @@ VuldoClassicGameStartRendererV01::VuldoClassicGameStartRendererV01(
   presenter_ = std::make_unique<VuldoClassicPresenterV01>(*input_);
   automap_palette_ = std::make_unique<VuldoClassicAutomapPaletteV01>(*resources_);
   maps_ = std::make_unique<VuldoClassicMapScreensV01>(*input_, *screens_, *automap_palette_);
+  enhanced_hud_ = std::make_unique<VuldoClassicEnhancedHudV01>(*input_, *automap_palette_);
 }
 
 void VuldoClassicGameStartRendererV01::ComposeFrame(std::string_view source_name, std::int32_t frame) {

@@ -40,6 +40,7 @@ class VuldoClassicGameStartRendererV01 {
   VuldoClassicPresenterV01& Presenter() { return *presenter_; }
   VuldoClassicHudV01& Hud() { return *hud_; }
   VuldoClassicMapScreensV01& Maps() { return *maps_; }
+  VuldoClassicEnhancedHudV01& EnhancedHud() { return *enhanced_hud_; }
   VuldoClassicAutomapPaletteV01& AutomapPalette() { return *automap_palette_; }
   VuldoClassicCompositorV01& Compositor() { return input_->Compositor(); }
   VuldoKeyboardMenuFocusV01& KeyboardMenuFocus() { return input_->Focus(); }
@@ -92,6 +93,7 @@ class VuldoClassicGameStartRendererV01 {
   std::unique_ptr<VuldoClassicPresenterV01> presenter_;
   std::unique_ptr<VuldoClassicAutomapPaletteV01> automap_palette_;
   std::unique_ptr<VuldoClassicMapScreensV01> maps_;
+  std::unique_ptr<VuldoClassicEnhancedHudV01> enhanced_hud_;
   std::vector<std::uint8_t> loot_popup_indices_;
   std::string last_film_;
 };

@@ -114,6 +114,68 @@ TEST(ClassicPresenter, FollowsTheMouseWithHoverAndFiresTheControlUnderAClick) {
   EXPECT_EQ(menu.clicks, 1);
 }
 
+// The client point of a logical point of the bar: through the classic frame, or through the enhanced panel
+// that shows that column.
+std::pair<float, float> ClientOfBar(const VuldoGameplayPresentationGeometryV01& geometry, float x, float y) {
+  if (!geometry.HasEnhancedHud()) {
+    const VuldoViewportRectangleV01 r = geometry.ClassicLogicalRect(x, y, 0, 0);
+    return {r.X, r.Y};
+  }
+  const VuldoViewportRectangleV01 panel = x < 88    ? geometry.EnhancedVitalsRect()
+                                          : x < 208 ? geometry.EnhancedActionsRect()
+                                                    : geometry.EnhancedMessagesRect();
+  const float base = x < 88 ? 0 : x < 208 ? 88 : 208;
+  return {panel.X + (x - base) * geometry.ClassicScaleX(), panel.Y + (y - 147) * geometry.ClassicScaleY()};
+}
+
+TEST(ClassicPresenter, PlacesTheHudBarOnEveryScreenAndAnswersEachButtonWhereItIsDrawn) {
+  const struct {
+    std::int32_t W, H;
+    VuldoHudProfileV01 Profile;
+  } screens[] = {{320, 200, VuldoHudProfileV01::ClassicVuldo},
+                 {1920, 1080, VuldoHudProfileV01::ClassicVuldo},
+                 {1080, 1920, VuldoHudProfileV01::ClassicVuldo},
+                 {1920, 1080, VuldoHudProfileV01::ClassicEnhanced}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(::testing::Message()
+                 << screen.W << "x" << screen.H << " " << static_cast<int>(screen.Profile));
+    Menu menu;
+    VuldoClassicHudV01 hud(*menu.input);
+    const VuldoGameplayPresentationGeometryV01 geometry(screen.W, screen.H, screen.Profile);
+    menu.draw = [&](engine::Painter& painter) {
+      menu.presenter->BeginCall(nullptr, 1, 0, 0, {0, 0}, screen.W, screen.H);
+      hud.ComposeHud({});
+      menu.presenter->PresentHud(painter, menu.system, hud, false, geometry, nullptr, -1, 0, 60);
+      menu.presenter->EndCall();
+    };
+    menu.Frame({});
+    const auto& drawing = menu.scene.System<engine::InterfacePass>().LastDrawing();
+    const engine::InterfaceBatch& bar = menu.FrameBatch();
+    const engine::InterfaceVertex& corner = drawing.Vertices[drawing.Indexes[bar.FirstIndex]];
+    const VuldoViewportRectangleV01 expected = geometry.HasEnhancedHud()
+                                                   ? geometry.EnhancedVitalsRect()
+                                                   : geometry.ClassicLogicalRect(0, 147, 320, 53);
+    EXPECT_NEAR(corner.Position.x, expected.X, 1e-3);
+    EXPECT_NEAR(corner.Position.y, expected.Y, 1e-3);
+
+    namespace layout = VuldoClassicHudLayoutV01;
+    const std::pair<VuldoNativeRectV01, VuldoClassicHudActionV01> buttons[] = {
+        {layout::HudCharacterButton, VuldoClassicHudActionV01::Character},
+        {layout::HudWeaponButton, VuldoClassicHudActionV01::ReadySheath},
+        {layout::HudStealButton, VuldoClassicHudActionV01::Steal},
+        {layout::HudRestButton, VuldoClassicHudActionV01::Rest},
+        {layout::HudMessageScrollDownButton, VuldoClassicHudActionV01::MessageScrollDown}};
+    for (const auto& [rect, action] : buttons) {
+      const auto [x, y] = ClientOfBar(geometry, rect.X + rect.Width / 2.0f, rect.Y + rect.Height / 2.0f);
+      menu.input->Pass().MouseX = x;
+      menu.input->Pass().MouseY = y;
+      VuldoClassicPointV01 point;
+      ASSERT_TRUE(hud.TryGameplayHudPointer(geometry, point));
+      EXPECT_EQ(VuldoClassicHudV01::HudActionAt(point), action) << static_cast<int>(action);
+    }
+  }
+}
+
 TEST(DirectDraws, PlaceTheAttributeArrowsByRowAndPressThemDownAndRight) {
   auto source = testing::ClassicSources().Source();
   source->AddPicture(testing::SolidPicture("UPDOWN__texture-0", 8, 16, {9, 9, 9, 255}));

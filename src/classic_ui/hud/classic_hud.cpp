@@ -171,6 +171,14 @@ std::vector<VuldoNativeRectV01> VuldoClassicHudV01::HudViewportProjectionRectang
   return rects;
 }
 
+std::vector<VuldoNativeRectV01> VuldoClassicHudV01::ModernMinimalViewportProjectionRectangles() const {
+  std::vector<VuldoNativeRectV01> rects;
+  if (descriptive_visible_) rects.push_back(layout::DescriptiveViewportTextRectangle);
+  if (rest_elapsed_visible_) rects.push_back(layout::RestElapsedTextRectangle);
+  if (diagnostic_visible_) rects.push_back(layout::OriginalDiagnosticRectangle);
+  return rects;
+}
+
 bool VuldoClassicHudV01::TryGameplayHudPointer(const VuldoGameplayPresentationGeometryV01& geometry,
                                                VuldoClassicPointV01& point) const {
   point = {-1, -1};

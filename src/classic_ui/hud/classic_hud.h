@@ -144,6 +144,8 @@ class VuldoClassicHudV01 {
   bool DiagnosticTextVisible() const { return diagnostic_visible_; }
   // The water band and the visible text boxes, in that order.
   std::vector<VuldoNativeRectV01> HudViewportProjectionRectangles() const;
+  // The visible text boxes over the modern-minimal world: descriptive, rest, diagnostic.
+  std::vector<VuldoNativeRectV01> ModernMinimalViewportProjectionRectangles() const;
 
   // The logical point of the gameplay pointer over the bar; false above it.
   bool TryGameplayHudPointer(const VuldoGameplayPresentationGeometryV01& geometry,

@@ -34,6 +34,9 @@ struct VuldoRpgRngV01 {
 
   constexpr VuldoRpgRngV01() = default;
   constexpr explicit VuldoRpgRngV01(std::uint32_t seed) : State(seed) {}
+  // A generator resumed from a saved state and its draw count.
+  constexpr VuldoRpgRngV01(std::uint32_t state, std::uint64_t consumption_count)
+      : State(state), ConsumptionCount(consumption_count) {}
 
   // One draw: 0..65535.
   constexpr std::uint16_t NextUInt16() {

@@ -73,11 +73,11 @@ std::int64_t Runtime::BeginFamily(std::string_view family_id) {
 
 void Runtime::PumpMainThread() {
   if (disposed_) return;
-  if (decode_task_ && decode_task_->IsDone()) AdoptCompletedMainThread();
+  if (decode_task_ && decode_task_->IsDone()) AdoptCompletedMainThreadV07();
   if (pending_family_id_.empty()) return;
-  if (OwnedActiveResourceCount() != 0) return;
+  if (OwnedActiveResourceCountV07() != 0) return;
   if (terminal_cleanup_in_flight_->load(std::memory_order_seq_cst) != 0) return;
-  StartPendingMainThread();
+  StartPendingMainThreadV07();
 }
 
 bool Runtime::UploadVisibleFrame(std::int32_t visible_index, bool reverse) {
@@ -124,7 +124,7 @@ bool Runtime::FrameZeroResident() const {
 std::int32_t Runtime::TerminalCleanupInFlight() const { return terminal_cleanup_in_flight_->load(); }
 
 std::int32_t Runtime::OwnedResourceCount() const {
-  return TerminalCleanupInFlight() + OwnedActiveResourceCount();
+  return TerminalCleanupInFlight() + OwnedActiveResourceCountV07();
 }
 
 bool Runtime::ShouldScheduleIlvraVoiceV07(bool family_ready, bool frame_zero_resident,
@@ -142,7 +142,7 @@ VuldoClassicPicture Runtime::CreateTexture(std::int32_t width, std::int32_t heig
   return VuldoClassicPictures::FromTopDownRgba(std::string(TextureName), width, height, rgba);
 }
 
-std::int32_t Runtime::OwnedActiveResourceCount() const {
+std::int32_t Runtime::OwnedActiveResourceCountV07() const {
   return (provider_lease_ ? 1 : 0) + (decode_task_ ? 1 : 0) + (family_ ? 1 : 0) + (upload_bytes_ ? 1 : 0) +
          (texture_ ? 1 : 0);
 }
@@ -182,7 +182,7 @@ void Runtime::ReleaseActiveForReplacementMainThread() {
   active_generation_ = 0;
 }
 
-void Runtime::StartPendingMainThread() {
+void Runtime::StartPendingMainThreadV07() {
   if (pending_generation_ != generation_.load()) {
     pending_family_id_.clear();
     pending_generation_ = 0;
@@ -213,7 +213,7 @@ void Runtime::StartPendingMainThread() {
   }
 }
 
-void Runtime::AdoptCompletedMainThread() {
+void Runtime::AdoptCompletedMainThreadV07() {
   RequireOperation(decode_task_.has_value(), "DIRECT_CINEMATIC_COMPLETED_TASK_REQUIRED");
   RequireOperation(provider_lease_ != nullptr, "DIRECT_CINEMATIC_COMPLETED_LEASE_REQUIRED");
   const std::shared_ptr<IVuldoDirectCinematicProviderLeaseRuntimeV07> lease =

@@ -96,10 +96,10 @@ class VuldoDirectCinematicFamilyRuntimeV07 {
                                            std::span<const std::uint8_t> rgba);
 
  private:
-  std::int32_t OwnedActiveResourceCount() const;
+  std::int32_t OwnedActiveResourceCountV07() const;
   void ReleaseActiveForReplacementMainThread();
-  void StartPendingMainThread();
-  void AdoptCompletedMainThread();
+  void StartPendingMainThreadV07();
+  void AdoptCompletedMainThreadV07();
   bool IsCurrent(std::int64_t generation) const;
 
   LeaseFactory provider_lease_factory_;

@@ -8,6 +8,7 @@
 #include "base/png/png_writer.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
 #include "classic_ui/screens/character_sheet_screens.h"
+#include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/identity_screens.h"
 #include "classic_ui/screens/inventory_screens.h"
@@ -152,6 +153,20 @@ const ScreenRow kScreens[] = {
        VuldoClassicCinematicScreensV01(w.Context())
            .ComposeGameStartPrisonVisionV07(w.FilmFrame("VISION", 0, false),
                                             "Wake, prisoner. The key lies where the water sleeps.");
+     }},
+    {"statistics-choice",
+     [](World& w) {
+       const VuldoPaperDollCompositionV01& doll = w.PaperDoll();
+       VuldoClassicCharacterSheetScreensV01(w.Context())
+           .ComposeCharacterComposite(doll.Female, doll.RaceId, doll.PortraitIndex);
+       VuldoClassicCreationSheetScreensV01(w.Context()).DrawStatisticsChoice(1.0f);
+     }},
+    {"appearance",
+     [](World& w) {
+       const VuldoPaperDollCompositionV01& doll = w.PaperDoll();
+       VuldoClassicCharacterSheetScreensV01(w.Context())
+           .ComposeCharacterComposite(doll.Female, doll.RaceId, doll.PortraitIndex);
+       VuldoClassicCreationSheetScreensV01(w.Context()).DrawAppearanceInstructions(1.0f);
      }},
     {"service-menu",
      [](World& w) {

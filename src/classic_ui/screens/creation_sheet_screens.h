@@ -1,0 +1,57 @@
+// The character creation sheet's pieces: each value of the statistics drawn into its fixed field after it
+// is checked against the field, with a trace of what was drawn; the portrait index of a portrait id; and the
+// three dark instruction boxes that the shell lays over the sheet during creation.
+//
+// A value in another font than its field's, or wider than its field, stops the drawing with an error: the
+// sample's fonts must fit the classic fields. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/screen_context.h"
+#include "classic_ui/screens/character_sheet_fields.h"
+#include "classic_ui/screens/stat_fields.h"
+
+namespace vuldo {
+
+class VuldoClassicCreationSheetScreensV01 {
+ public:
+  static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
+  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr VuldoNativeRectV01 StatisticsInstructionRectangle{36, 62, 248, 76};
+  static constexpr VuldoNativeRectV01 StatisticsInstructionTextRectangle{46, 73, 228, 52};
+  static constexpr VuldoNativeRectV01 StatisticsChoiceRectangle{55, 63, 210, 75};
+  static constexpr VuldoNativeRectV01 AppearanceInstructionsRectangle{25, 53, 270, 94};
+  // What the player is told before choosing a face, four lines centred in VULDOFNT.
+  static constexpr std::string_view AppearanceInstructionLines[] = {
+      "Now choose how thou wilt appear.", "Click upon thy face to change it,", "and when thou art content,",
+      "choose Done to enter the world."};
+
+  explicit VuldoClassicCreationSheetScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
+
+  // Invalid operation "<field> requested <font>, expected <font>." for a font other than the field's, and
+  // "<field> text '<text>' (<w>px) exceeds its fixed <width>px source rectangle." for a text too wide.
+  void DrawStatField(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                     const VuldoStatScreenFieldV01& field);
+  // The index 0 to 9 in the second-to-last "-" part of a portrait id, or 0 when there is none.
+  static std::int32_t ParsePortrait(std::string_view portrait_id);
+  // A dark box with the caller's text wrapped and centred in it.
+  void DrawStatisticsInstruction(std::string_view text, float open_progress);
+  // The keep-or-reroll box.
+  void DrawStatisticsChoice(float open_progress);
+  void DrawAppearanceInstructions(float open_progress);
+  // The Done control is part of the sheet's picture: nothing to draw.
+  void DrawDoneControl() {}
+
+  const std::vector<VuldoStatScreenDrawTraceV01>& LastStatDrawTrace() const { return trace_; }
+  void ClearStatDrawTrace() { trace_.clear(); }
+
+ private:
+  VuldoClassicScreenContextV01& context_;
+  std::vector<VuldoStatScreenDrawTraceV01> trace_;
+};
+
+}  // namespace vuldo

@@ -40,4 +40,9 @@ std::string SafeName(std::string_view value) {
   return name;
 }
 
+VuldoPresentationFixtureEntryV01 Fixture(std::string source, std::string texture, std::int32_t width,
+                                         std::int32_t height, std::int32_t y_offset, bool collider) {
+  return {std::move(source), {}, std::move(texture), width, height, y_offset, collider};
+}
+
 }  // namespace vuldo::VuldoHydratedMapAssetsV01

@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include <cstdint>
+
 #include "base/json/value.h"
+#include "scene/presentation/asset_catalog.h"
 
 namespace vuldo::VuldoHydratedMapAssetsV01 {
 
@@ -29,5 +32,8 @@ const std::string& RequiredSha256(const json::Value& owner, std::string_view pro
 // Upper case, every character that is no letter or digit as "_", trailing "_" dropped: "WALLD.SET#frame:0"
 // gives "WALLD_SET_FRAME_0".
 std::string SafeName(std::string_view value);
+// A fixture of any level.
+VuldoPresentationFixtureEntryV01 Fixture(std::string source, std::string texture, std::int32_t width,
+                                         std::int32_t height, std::int32_t y_offset, bool collider);
 
 }  // namespace vuldo::VuldoHydratedMapAssetsV01

@@ -151,6 +151,34 @@ TEST_F(DialogueTest, BlankInputsAreRefusedBeforeDrawing) {
   EXPECT_EQ(compositor.Canvas().LogicalPixel(160, 100), (VuldoColor32{9, 9, 9, 255}));
 }
 
+TEST_F(DialogueTest, ACitizenAnswersInABoxAndOffersTopicsInAMenu) {
+  using Stage = VuldoCitizenConversationStageV01;
+  const std::vector<std::string> topics = Topics(3);
+  const std::vector<std::string> none;
+  compositor.Canvas().Clear({9, 9, 9, 255});
+  screens.ComposeCitizenDialogue("Mira", "a", Stage::Response, none, 0, 1.0f);
+  EXPECT_EQ(compositor.Canvas().LogicalPixel(10, 10), Screens::Transparent);
+  EXPECT_EQ(compositor.Canvas().LogicalPixel(37, 59), Boxes::DarkModalBottom);
+
+  screens.ComposeCitizenDialogue("Mira", "Where is...", Stage::WhereIs, topics, 0, 1.0f);
+  const VuldoNativeRectV01 menu = screens.CitizenDialogueMenuBounds("Where is...", topics);
+  EXPECT_EQ(compositor.Canvas().LogicalPixel(menu.X, menu.Y + 5), Boxes::DarkModalBottom);
+  EXPECT_EQ(compositor.Canvas().LogicalPixel(menu.X, menu.Y - 1), Screens::Transparent);
+
+  compositor.Canvas().Clear({9, 9, 9, 255});
+  EXPECT_VULDO_ERROR(screens.ComposeCitizenDialogue(" ", "a", Stage::Rumors, topics, 0, 1),
+                     ErrorKind::Argument, "Citizen name is required.");
+  EXPECT_VULDO_ERROR(screens.ComposeCitizenDialogue("Mira", "", Stage::Rumors, topics, 0, 1),
+                     ErrorKind::Argument, "Dialogue text is required.");
+  EXPECT_VULDO_ERROR(screens.ComposeCitizenDialogue("Mira", "a", Stage::None, topics, 0, 1),
+                     ErrorKind::ArgumentOutOfRange, ::testing::_);
+  EXPECT_EQ(compositor.Canvas().LogicalPixel(10, 10), (VuldoColor32{9, 9, 9, 255}));
+  // A menu stage without topics fails once the canvas is cleared.
+  EXPECT_VULDO_ERROR(screens.ComposeCitizenDialogue("Mira", "a", Stage::AskAbout, none, 0, 1),
+                     ErrorKind::Argument, "Dialogue choices are required.");
+  EXPECT_EQ(compositor.Canvas().LogicalPixel(10, 10), Screens::Transparent);
+}
+
 TEST_F(DialogueTest, TheConfirmationLightsTheChosenButton) {
   screens.OverlayServicePurchaseConfirmation("Buy it?\r\n\n", false);
   const VuldoClassicLogicalCanvasV01& canvas = compositor.Canvas();

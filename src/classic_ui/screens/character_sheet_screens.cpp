@@ -50,7 +50,9 @@ void Screens::ComposeInGameCharacterStatus(std::string_view name, bool female, s
                                            const VuldoGlobalRpgRegistryV01& registry,
                                            const VuldoPaperDollCompositionV01* paper_doll) {
   trace_.clear();
-  VuldoInGameCharacterSheetFieldRegistryV01::Validate();
+  // The table is constant: once it has passed, it stays valid.
+  static const bool validated = (VuldoInGameCharacterSheetFieldRegistryV01::Validate(), true);
+  (void)validated;
   VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
   if (paper_doll) {
     VuldoClassicInventoryScreensV01(context_).ComposePaperDoll(*paper_doll);

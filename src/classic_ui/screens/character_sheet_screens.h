@@ -1,6 +1,7 @@
 // The character sheets drawn over CHARSTAT: the in-game status panel with its 22 fixed fields, the body and
 // head behind the sheet, and a plain text sheet. Every value of the in-game sheet is placed by its field,
-// drawn in CHARFNT, and recorded in a trace for inspection, emptied at the start of each composition.
+// drawn in CHARFNT, and recorded in a trace for inspection, emptied at the start of each composition. The
+// field table is checked before the first composition draws anything.
 //
 // Values come from the character's rule state and the rules registry, whose lookups fail for an unknown race
 // or class. Main thread only.

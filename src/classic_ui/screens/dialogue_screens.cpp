@@ -181,6 +181,21 @@ void Screens::DrawSourceDialogueMenu(std::string_view title, std::span<const std
   });
 }
 
+void Screens::ComposeCitizenDialogue(std::string_view citizen_name, std::string_view text,
+                                     VuldoCitizenConversationStageV01 stage,
+                                     std::span<const std::string> choices, std::int32_t selected,
+                                     float open_progress) {
+  RequireArgument(!IsBlank(citizen_name), "citizenName", "Citizen name is required.");
+  RequireArgument(!IsBlank(text), "text", "Dialogue text is required.");
+  RequireInRange(stage != VuldoCitizenConversationStageV01::None, "stage");
+  boxes_.Compositor().Canvas().Clear(Transparent);
+  if (stage == VuldoCitizenConversationStageV01::Response) {
+    DrawSourceDialogueResponse(text, open_progress);
+  } else {
+    DrawCitizenDialogueMenu(text, choices, selected, open_progress);
+  }
+}
+
 VuldoNativeRectV01 Screens::SourceDialogueResponseBounds(std::string_view text) const {
   RequireArgument(!IsBlank(text), "text", "Dialogue text is required.");
   const std::int32_t lines = std::max(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classic_ui/screens/dialog_boxes.h"
+#include "population/dialogue/dialogue_records.h"
 
 namespace vuldo {
 
@@ -72,6 +73,14 @@ class VuldoClassicDialogueScreensV01 {
   // Every choice, however many.
   void DrawSourceDialogueMenu(std::string_view title, std::span<const std::string> choices,
                               std::int32_t selected, bool include_title, float open_progress);
+
+  // One frame of a conversation over a transparent canvas: the answer box in the Response stage, else the
+  // menu of topics titled with the text. Argument "Citizen name is required." ("citizenName") and "Dialogue
+  // text is required." ("text") before anything is drawn; argument-out-of-range "stage" for None. The name
+  // is checked, not drawn.
+  void ComposeCitizenDialogue(std::string_view citizen_name, std::string_view text,
+                              VuldoCitizenConversationStageV01 stage, std::span<const std::string> choices,
+                              std::int32_t selected, float open_progress);
 
   // --- Answers and quests ---
   // Argument "Dialogue text is required." ("text") for a blank text.

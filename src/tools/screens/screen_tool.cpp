@@ -188,20 +188,21 @@ const ScreenRow kScreens[] = {
      }},
     {"citizen-topics",
      [](World& w) {
-       w.Canvas().Clear(VuldoClassicScreenContextV01::Transparent);
        VuldoClassicDialogueScreensV01(w.Context().Boxes())
-           .DrawCitizenDialogueMenu(
-               "Where is...",
+           .ComposeCitizenDialogue(
+               "Mira", "Where is...", VuldoCitizenConversationStageV01::WhereIs,
                Texts({"the tavern", "the temple", "the mages guild", "the armourer", "the palace",
                       "the east gate", "the harbour", "the smithy", "the market"}),
                2, 1.0f);
      }},
     {"dialogue-answer",
      [](World& w) {
-       w.Canvas().Clear(VuldoClassicScreenContextV01::Transparent);
        VuldoClassicDialogueScreensV01(w.Context().Boxes())
-           .DrawSourceDialogueResponse(
-               "The temple? Follow the canal north until the bell tower, then turn toward the hill.", 1.0f);
+           .ComposeCitizenDialogue(
+               "Mira",
+               "The temple? Follow the canal north until the bell tower, then turn toward "
+               "the hill.",
+               VuldoCitizenConversationStageV01::Response, {}, 0, 1.0f);
      }},
     {"quest-dialogue",
      [](World& w) {

@@ -1,0 +1,95 @@
+// The panels of play and the creation dialogs over the sample world's own pictures, read lazily through its
+// activated release, as the game reads them.
+#include <gtest/gtest.h>
+
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/panel_screens.h"
+#include "classic_ui/screens/questionnaire_screens.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+struct SamplePanels {
+  SamplePanels() {
+    resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
+  }
+  VuldoClassicLogicalCanvasV01& Canvas() { return renderer->Compositor().Canvas(); }
+  // Whether every pixel of the rectangle is the picture's own.
+  bool ShowsPicture(const VuldoClassicPicture& picture, const VuldoNativeRectV01& rect) {
+    for (int y = rect.Y; y < rect.YMax(); ++y)
+      for (int x = rect.X; x < rect.XMax(); ++x)
+        if (Canvas().LogicalPixel(x, y) != picture->At(x, y)) return false;
+    return true;
+  }
+  bool Shows(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
+    for (int y = rect.Y; y < rect.YMax(); ++y)
+      for (int x = rect.X; x < rect.XMax(); ++x)
+        if (Canvas().LogicalPixel(x, y) == color) return true;
+    return false;
+  }
+
+  testing::ActivatedSample sample;
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+};
+
+TEST(SamplePanels, TheLogbookWritesItsLinesInTheJournalColoursOverItsPicture) {
+  SamplePanels panels;
+  VuldoClassicPanelScreensV01 screens(panels.renderer->Screens());
+  const std::vector<std::string> entries = {"&Find the cistern key", "Ask the jailer's widow. *"};
+  screens.ComposeJournal(entries, 0);
+  const VuldoClassicPicture logbook = panels.resources->First("LOGBOOK");
+  ASSERT_NE(logbook, nullptr);
+  const VuldoClassicCompositorV01& compositor = panels.renderer->Compositor();
+  const int height = compositor.Font("VULDOFNT").Height();
+  // The special line at y 30 in colour 16, the next 16 rows lower in colour 73; the rest is the picture.
+  EXPECT_TRUE(panels.Shows({30, 30, 200, height}, compositor.DefaultPaletteColor(16)));
+  EXPECT_TRUE(panels.Shows({30, 46, 200, height}, compositor.DefaultPaletteColor(73)));
+  EXPECT_TRUE(panels.ShowsPicture(logbook, {0, 0, 320, 30}));
+  EXPECT_TRUE(panels.ShowsPicture(logbook, {0, 46 + height, 320, 200 - 46 - height}));
+}
+
+TEST(SamplePanels, ThePauseScreenLiesOverTheCanvasWithItsValuesAndButton) {
+  SamplePanels panels;
+  VuldoClassicPanelScreensV01 screens(panels.renderer->Screens());
+  panels.Canvas().Clear({0, 0, 0, 255});
+  screens.ComposePause(150, -4);
+  const VuldoColor32 choice = VuldoClassicPanelScreensV01::SheetChoice;
+  EXPECT_TRUE(panels.Shows(VuldoClassicPanelScreensV01::PauseSoundValueRectangle, choice));
+  EXPECT_TRUE(panels.Shows(VuldoClassicPanelScreensV01::PauseMusicValueRectangle, choice));
+  EXPECT_TRUE(panels.Shows({162, 88, 145, 15}, choice));
+  EXPECT_EQ(panels.Canvas().LogicalPixel(162, 95), VuldoClassicDialogBoxesV01::DarkModalBottom);
+  // Where OP is transparent the black canvas stays.
+  const VuldoClassicPicture options = panels.resources->First("OP");
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->At(0, 0).A, 0);
+  EXPECT_EQ(panels.Canvas().LogicalPixel(0, 0), (VuldoColor32{0, 0, 0, 255}));
+}
+
+TEST(SamplePanels, TheClassDialogOpensOnParchmentOverTheStartPicture) {
+  SamplePanels panels;
+  VuldoClassicQuestionnaireScreensV01 screens(panels.renderer->Screens());
+  panels.renderer->SetPixelationEnabled(false);
+  screens.ComposeClassMethod(1.0f);
+  const VuldoClassicPicture start = panels.resources->First("STARTGAM");
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(panels.ShowsPicture(start, {0, 0, 320, 61}));
+  EXPECT_FALSE(panels.ShowsPicture(start, VuldoClassicQuestionnaireScreensV01::ClassMethodParchment));
+  EXPECT_TRUE(panels.Shows({69, 71, 180, 9}, VuldoClassicQuestionnaireScreensV01::ParchmentText));
+  // Half open, part of the start picture still shows through the parchment.
+  panels.renderer->SetPixelationEnabled(true);
+  screens.ComposeClassMethod(0.5f);
+  int underneath = 0;
+  for (int y = 61; y < 181; ++y)
+    for (int x = 69; x < 249; ++x) underneath += panels.Canvas().LogicalPixel(x, y) == start->At(x, y);
+  EXPECT_GT(underneath, 180 * 120 / 4);
+  EXPECT_LT(underneath, 180 * 120 * 3 / 4);
+}
+
+}  // namespace
+}  // namespace vuldo

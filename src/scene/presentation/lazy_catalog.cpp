@@ -67,7 +67,7 @@ struct FixtureRoute {
 
 using Request = std::pair<std::string, TextureWrap>;
 
-bool IsBoatAnchor(const VuldoNormalizedAnchor& anchor) {
+bool IsSourceBoatAnchor(const VuldoNormalizedAnchor& anchor) {
   return StartsWithIgnoreCase(anchor.SourceRecordId, "BOATQURT.IMG#flat:") ||
          StartsWithIgnoreCase(anchor.SourceRecordId, "BOATSIDE.IMG#flat:");
 }
@@ -180,7 +180,7 @@ class Builder {
     std::vector<std::string> prefixes;
     for (const auto& anchor : package_.QuestAnchors) {
       const bool family = anchor.FixtureFamilyId && !IsBlank(*anchor.FixtureFamilyId);
-      if (!family && !IsBoatAnchor(anchor)) continue;
+      if (!family && !IsSourceBoatAnchor(anchor)) continue;
       const std::string& prefix = anchor.FixtureFamilyId ? *anchor.FixtureFamilyId : anchor.SourceRecordId;
       auto found = std::find_if(prefixes.begin(), prefixes.end(),
                                 [&](const std::string& known) { return EqualsIgnoreCase(known, prefix); });
@@ -196,7 +196,7 @@ class Builder {
       for (const VuldoNormalizedAnchor* anchor : anchors_by_family_[i]) {
         const std::string own = anchor->FixtureFamilyId
                                     ? *anchor->FixtureFamilyId
-                                    : (IsBoatAnchor(*anchor) ? anchor->SourceRecordId : "");
+                                    : (IsSourceBoatAnchor(*anchor) ? anchor->SourceRecordId : "");
         RequireData(EqualsIgnoreCase(own, prefix), "LAZY_MAP_FIXTURE_FAMILY_AMBIGUOUS:{}:{}", map_id_,
                     prefix);
       }

@@ -5,6 +5,7 @@
 #include "scene/presentation/classic_catalog.h"
 #include "scene/presentation/lazy_catalog.h"
 #include "scene/presentation/starting_dungeon_bindings.h"
+#include "scene/presentation/terrain_floor.h"
 #include "visuals/exact_groups.h"
 
 namespace vuldo {
@@ -29,22 +30,18 @@ VuldoHydratedMapAssetSessionV01::VuldoHydratedMapAssetSessionV01(const engine::S
              inputs_.WildernessRequirements ? &*inputs_.WildernessRequirements : nullptr, inputs_.Release} {}
 
 std::shared_ptr<const VuldoMapPresentationProfileV01>
-VuldoHydratedMapAssetSessionV01::LoadPresentationProfile() {
+VuldoHydratedMapAssetSessionV01::LoadPresentationProfileOrResource() {
   if (!StoreActive()) return nullptr;
-  if (!profile_) {
-    auto profile = std::make_shared<VuldoMapPresentationProfileV01>();
-    profile->ValidateRequired();
-    profile_ = std::move(profile);
-  }
+  if (!profile_) profile_ = BuildPresentationProfile();
   return profile_;
 }
 
 std::shared_ptr<const VuldoPresentationAssetCatalogV01>
-VuldoHydratedMapAssetSessionV01::LoadPresentationCatalog() {
+VuldoHydratedMapAssetSessionV01::LoadPresentationCatalogOrResource() {
   if (!StoreActive()) return nullptr;
   if (!presentation_catalog_)
     presentation_catalog_ = VuldoClassicPresentationCatalogV01::BuildPresentationCatalog(
-        tools_, Require(LoadPresentationProfile()));
+        tools_, Require(LoadPresentationProfileOrResource()));
   return presentation_catalog_;
 }
 
@@ -53,27 +50,34 @@ VuldoHydratedMapAssetSessionV01::LoadStartingDungeonBindings() {
   if (!StoreActive()) return nullptr;
   if (!starting_dungeon_catalog_) {
     const auto product = VuldoExactVisualContentProviderV01::RequireActiveMapPresentation();
-    starting_dungeon_catalog_ =
-        VuldoStartingDungeonBindingsV01::Build(tools_, Require(LoadPresentationProfile()), product.get());
+    starting_dungeon_catalog_ = VuldoStartingDungeonBindingsV01::BuildStartingDungeonBindings(
+        tools_, Require(LoadPresentationProfileOrResource()), product.get());
   }
   return starting_dungeon_catalog_;
 }
 
 std::shared_ptr<const VuldoPresentationAssetCatalogV01>
 VuldoHydratedMapAssetSessionV01::BuildLazyMapPresentationCatalog(const VuldoNormalizedMapPackage& package) {
-  return VuldoLazyMapPresentationCatalogV01::Build(tools_, Require(LoadPresentationProfile()), package,
-                                                   false);
+  return VuldoLazyMapPresentationCatalogV01::Build(tools_, Require(LoadPresentationProfileOrResource()),
+                                                   package, false);
 }
 
 std::shared_ptr<const VuldoPresentationAssetCatalogV01>
 VuldoHydratedMapAssetSessionV01::LoadSourceCompleteWildernessCatalog(
     const VuldoNormalizedMapPackage& package) {
-  return wilderness_.LoadSourceCompleteWildernessCatalog(tools_, Require(LoadPresentationProfile()), package);
+  return wilderness_.LoadSourceCompleteWildernessCatalog(tools_, Require(LoadPresentationProfileOrResource()),
+                                                         package);
 }
 
 std::optional<Task<void>> VuldoHydratedMapAssetSessionV01::PrewarmSourceCompleteWildernessArtifacts(
     WorkerPool& pool) {
   return wilderness_.PrewarmSourceCompleteWildernessArtifacts(tools_, pool);
+}
+
+VuldoPresentationMaterialEntryV01 VuldoHydratedMapAssetSessionV01::CreateTerrainFloorMaterial(
+    const VuldoNormalizedMapPackage& package, std::string_view level_id, std::uint16_t word) {
+  return vuldo::CreateTerrainFloorMaterial(materials_, package, level_id, word,
+                                           Require(LoadPresentationProfileOrResource()));
 }
 
 void VuldoHydratedMapAssetSessionV01::ForgetMapProductCatalogs() {

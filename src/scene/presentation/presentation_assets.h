@@ -44,9 +44,9 @@ class VuldoHydratedMapAssetSessionV01 {
   VuldoHydratedMapAssetSessionV01& operator=(const VuldoHydratedMapAssetSessionV01&) = delete;
 
   // The classic profile, built and checked once; none without the on-demand store, which nothing ships.
-  std::shared_ptr<const VuldoMapPresentationProfileV01> LoadPresentationProfile();
+  std::shared_ptr<const VuldoMapPresentationProfileV01> LoadPresentationProfileOrResource();
   // The classic catalog of the active map product, built once for it; none without the store.
-  std::shared_ptr<const VuldoPresentationAssetCatalogV01> LoadPresentationCatalog();
+  std::shared_ptr<const VuldoPresentationAssetCatalogV01> LoadPresentationCatalogOrResource();
   // The starting dungeon's binding catalog of the active map product, built once for it; none without the
   // store.
   std::shared_ptr<const StartingDungeonClassicOriginalBindingCatalog> LoadStartingDungeonBindings();
@@ -56,6 +56,9 @@ class VuldoHydratedMapAssetSessionV01 {
   std::shared_ptr<const VuldoPresentationAssetCatalogV01> LoadSourceCompleteWildernessCatalog(
       const VuldoNormalizedMapPackage& package);
   std::optional<Task<void>> PrewarmSourceCompleteWildernessArtifacts(WorkerPool& pool);
+  // A new floor material of a FLOR word that magic laid on the level.
+  VuldoPresentationMaterialEntryV01 CreateTerrainFloorMaterial(const VuldoNormalizedMapPackage& package,
+                                                               std::string_view level_id, std::uint16_t word);
 
   // What activating another map product drops: its classic and binding catalogs.
   void ForgetMapProductCatalogs();

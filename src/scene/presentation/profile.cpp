@@ -43,4 +43,10 @@ void VuldoMapPresentationProfileV01::ValidateRequired() const {
         "Vuldo original door animation profile mismatch.");
 }
 
+std::shared_ptr<const VuldoMapPresentationProfileV01> BuildPresentationProfile() {
+  auto profile = std::make_shared<VuldoMapPresentationProfileV01>();
+  profile->ValidateRequired();
+  return profile;
+}
+
 }  // namespace vuldo

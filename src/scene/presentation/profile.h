@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -97,5 +98,8 @@ struct VuldoMapPresentationProfileV01 {
 
   bool operator==(const VuldoMapPresentationProfileV01&) const = default;
 };
+
+// A profile made in code and proven classic; built once by the presentation assets of a session.
+std::shared_ptr<const VuldoMapPresentationProfileV01> BuildPresentationProfile();
 
 }  // namespace vuldo

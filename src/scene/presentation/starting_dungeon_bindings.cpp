@@ -107,7 +107,7 @@ StartingDungeonClassicOriginalBindingEntry EntryOf(const Route& route, const Mad
 
 }  // namespace
 
-std::shared_ptr<StartingDungeonClassicOriginalBindingCatalog> Build(
+std::shared_ptr<StartingDungeonClassicOriginalBindingCatalog> BuildStartingDungeonBindings(
     const VuldoPresentationAssetToolsV01& tools, const VuldoMapPresentationProfileV01& profile,
     const VuldoRuntimeMapProductV01* product) {
   const VuldoExactRuntimeMapBindingPlanV01& plan = tools.RequirePlan();

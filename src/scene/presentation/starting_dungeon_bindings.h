@@ -24,7 +24,7 @@ namespace VuldoStartingDungeonBindingsV01 {
 // "Clamp", "OPAQUE" and "INDEX_0_BINARY_CUTOUT"; "HYDRATED_STARTING_DUNGEON_TEXTURE_DIMENSIONS_MISMATCH:
 // <identity>" for a PNG of another size than its route's. Lookups by texture identity refuse the textures
 // that the routes draw in two ways.
-std::shared_ptr<StartingDungeonClassicOriginalBindingCatalog> Build(
+std::shared_ptr<StartingDungeonClassicOriginalBindingCatalog> BuildStartingDungeonBindings(
     const VuldoPresentationAssetToolsV01& tools, const VuldoMapPresentationProfileV01& profile,
     const VuldoRuntimeMapProductV01* product);
 

@@ -1,5 +1,8 @@
 // The map presentation assets over the activated sample: the textures come from the player's copy on demand.
+#include <functional>
 #include <set>
+
+#include <fmt/core.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -70,7 +73,7 @@ TEST_F(SamplePresentationTest, GivesTheStartingDungeonOneMaterialPerTextureAndMo
   ActivateStartingDungeon();
   std::weak_ptr<const VuldoPresentationAssetCatalogV01> freed;
   {
-    const auto catalog = assets.LoadPresentationCatalog();
+    const auto catalog = assets.LoadPresentationCatalogOrResource();
     ASSERT_NE(catalog, nullptr);
     EXPECT_EQ(catalog->Name, "VULDO_EXACT_MAP_PRESENTATION_ASSET_CATALOG_V01");
     // 21 textures, two of which (WALLB.SET frames 2 and 4) are also doors cut out.
@@ -86,7 +89,7 @@ TEST_F(SamplePresentationTest, GivesTheStartingDungeonOneMaterialPerTextureAndMo
     EXPECT_EQ(catalog->WaterFrames[4]->Width(), 320);
     EXPECT_EQ(catalog->LavaFrames[0]->Height(), 100);
     EXPECT_EQ(catalog->WaterMaterial->Name(), "MAT_HYDRATED_CLASSIC_WATER");
-    EXPECT_EQ(assets.LoadPresentationCatalog(), catalog);
+    EXPECT_EQ(assets.LoadPresentationCatalogOrResource(), catalog);
     freed = catalog;
     assets.ForgetMapProductCatalogs();
   }
@@ -101,7 +104,7 @@ TEST_F(SamplePresentationTest, RefusesThePlanOfAnotherPackageDigest) {
                                         {plan, std::nullopt, sample.Activation().Profile().Presentation});
   EXPECT_VULDO_ERROR(other.LoadStartingDungeonBindings(), ErrorKind::InvalidData,
                      "EXACT_MAP_BINDING_PRODUCT_IDENTITY_MISMATCH");
-  EXPECT_VULDO_ERROR(other.LoadPresentationCatalog(), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(other.LoadPresentationCatalogOrResource(), ErrorKind::InvalidData,
                      "EXACT_MAP_BINDING_PRODUCT_IDENTITY_MISMATCH");
 }
 
@@ -159,6 +162,117 @@ TEST_F(SamplePresentationTest, WithoutWildernessRequirementsRefusesTheWilderness
                      ErrorKind::InvalidOperation, "WILDERNESS_PRESENTATION_REQUIREMENTS_RESOURCE_REQUIRED");
   EXPECT_VULDO_ERROR(assets.PrewarmSourceCompleteWildernessArtifacts(Workers()), ErrorKind::InvalidOperation,
                      "WILDERNESS_PRESENTATION_REQUIREMENTS_RESOURCE_REQUIRED");
+}
+
+TEST_F(SamplePresentationTest, MakesANewOpaqueFloorOfAWordThatMagicLaid) {
+  const auto product = ActivateStartingDungeon();
+  const std::string level = product->Package.Levels.at(0).LevelId;
+  const auto first = assets.CreateTerrainFloorMaterial(product->Package, level, 0x0400);
+  EXPECT_EQ(first.TextureIdentity, "FLOORB.SET#frame:0");
+  EXPECT_EQ(first.TransparencyMode, "OPAQUE");
+  EXPECT_EQ(first.Texture->Name(), "SOURCE_TERRAIN_FLOORB.SET#frame:0");
+  EXPECT_EQ(first.Material->Name(), "MAT_SOURCE_TERRAIN_FLOOR");
+  EXPECT_TRUE(first.DerivedPngSha256.empty());
+  // The same pixels as the route's PNG of that frame, which the catalog decodes the other way.
+  const auto exact =
+      assets.LoadPresentationCatalogOrResource()->ResolveMaterial("FLOORB.SET#frame:0", "OPAQUE");
+  EXPECT_TRUE(std::equal(first.Texture->Pixels().begin(), first.Texture->Pixels().end(),
+                         exact.Texture->Pixels().begin(), exact.Texture->Pixels().end()));
+  EXPECT_NE(assets.CreateTerrainFloorMaterial(product->Package, level, 0x0400).Texture, first.Texture);
+  EXPECT_VULDO_ERROR(assets.CreateTerrainFloorMaterial(product->Package, "NO-LEVEL", 0x0400),
+                     ErrorKind::InvalidOperation, "TERRAIN_FLOOR_LEVEL_UNRESOLVED:NO-LEVEL");
+}
+
+// The first fixture family of the starting dungeon that the lazy catalog stands as a sprite, and its anchors.
+std::vector<VuldoNormalizedAnchor*> FirstFixtureFamily(VuldoNormalizedMapPackage& package,
+                                                       const VuldoPresentationAssetCatalogV01& catalog) {
+  for (const auto& anchor : package.QuestAnchors) {
+    if (!anchor.FixtureFamilyId || catalog.TryResolveFixture(*anchor.FixtureFamilyId) == nullptr) continue;
+    std::vector<VuldoNormalizedAnchor*> family;
+    for (auto& other : package.QuestAnchors)
+      if (other.FixtureFamilyId == anchor.FixtureFamilyId) family.push_back(&other);
+    if (family.size() >= 3) return family;
+  }
+  return {};
+}
+
+TEST_F(SamplePresentationTest, ALazyCatalogGivesAFixtureEachLevelAndTheSharedMetadataOfItsAnchors) {
+  const auto product = ActivateStartingDungeon();
+  VuldoNormalizedMapPackage package = product->Package;
+  const auto plain = assets.BuildLazyMapPresentationCatalog(package);
+  const std::vector<VuldoNormalizedAnchor*> family = FirstFixtureFamily(package, *plain);
+  ASSERT_FALSE(family.empty());
+  const std::string prefix = *family[0]->FixtureFamilyId;
+
+  for (auto* anchor : family) anchor->SourceYOffsetVuldoUnits.reset();
+  family[0]->SourceYOffsetVuldoUnits = 10;
+  family[1]->SourceYOffsetVuldoUnits = 10;
+  EXPECT_EQ(assets.BuildLazyMapPresentationCatalog(package)->TryResolveFixture(prefix)->YOffsetVuldoUnits,
+            10);
+  family[1]->SourceYOffsetVuldoUnits = 20;
+  EXPECT_VULDO_ERROR(assets.BuildLazyMapPresentationCatalog(package), ErrorKind::InvalidData,
+                     "LAZY_MAP_FIXTURE_SOURCE_METADATA_AMBIGUOUS:" + package.Identity.MapId + ":" + prefix);
+  for (std::size_t i = 0; i < family.size(); ++i) family[i]->SourceYOffsetVuldoUnits = std::int32_t(i);
+  EXPECT_EQ(assets.BuildLazyMapPresentationCatalog(package)->TryResolveFixture(prefix)->YOffsetVuldoUnits, 0);
+
+  VuldoNormalizedLevel second = package.Levels.at(0);
+  second.LevelId = package.Levels[0].LevelId + "-UPPER";
+  second.IsStartingLevel = false;
+  package.Levels.push_back(second);
+  family.back()->LevelId = second.LevelId;
+  const auto levelled = assets.BuildLazyMapPresentationCatalog(package);
+  EXPECT_EQ(levelled->TryResolveFixture(prefix, second.LevelId)->SourceLevelId, second.LevelId);
+  EXPECT_EQ(levelled->TryResolveFixture(prefix, package.Levels[0].LevelId)->SourceLevelId,
+            package.Levels[0].LevelId);
+}
+
+TEST_F(SamplePresentationTest, ALazyCatalogRefusesAPackageItCannotDressAndNamesWhatIsMissing) {
+  const auto product = ActivateStartingDungeon();
+  const std::string map = product->Package.Identity.MapId;
+  struct Case {
+    const char* Name;
+    std::function<void(VuldoNormalizedMapPackage&)> Change;
+    std::string Message;
+  };
+  std::string missing;
+  for (int i = 0; i < 16; ++i) missing += (i ? "|" : "") + fmt::format("ZZ{:02}.IMG#frame:0:OPAQUE", i);
+  const Case cases[] = {
+      {"nothing to dress",
+       [&](VuldoNormalizedMapPackage& p) {
+         p = {};
+         p.Identity.MapId = map;
+       },
+       "LAZY_MAP_PRESENTATION_BINDINGS_EMPTY:" + map},
+      {"twenty unknown textures",
+       [](VuldoNormalizedMapPackage& p) {
+         for (int i = 19; i >= 0; --i)
+           p.SurfaceBindings.push_back({.SurfaceBindingId = fmt::format("extra-{}", i),
+                                        .TextureIdentity = fmt::format("ZZ{:02}.IMG#frame:0", i),
+                                        .TransparencyMode = "OPAQUE"});
+       },
+       "LAZY_MAP_PRESENTATION_BINDING_SET_INCOMPLETE:" + map + ":missing=" + missing + ":unexpected="},
+      {"an unresolved binding",
+       [](VuldoNormalizedMapPackage& p) {
+         p.SurfaceBindings.push_back({.SurfaceBindingId = "extra",
+                                      .TextureIdentity = "UNRESOLVED_EXPLICIT",
+                                      .TransparencyMode = "OPAQUE"});
+       },
+       "LAZY_MAP_PRESENTATION_BINDING_SET_INCOMPLETE:" + map +
+           ":missing=UNRESOLVED_EXPLICIT:OPAQUE:unexpected="},
+      {"a door without its picture",
+       [](VuldoNormalizedMapPackage& p) { p.DoorDescriptors.at(0).VisualFamilyId = " "; },
+       "LAZY_MAP_DOOR_PRESENTATION_IDENTITY_REQUIRED:" + map + ":" +
+           product->Package.DoorDescriptors.at(0).DoorId},
+      {"a family without a flat",
+       [](VuldoNormalizedMapPackage& p) { p.QuestAnchors.at(0).FixtureFamilyId = "BAGAGE1.IMG"; },
+       "LAZY_MAP_FIXTURE_FAMILY_INVALID:" + map + ":BAGAGE1.IMG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    VuldoNormalizedMapPackage package = product->Package;
+    c.Change(package);
+    EXPECT_VULDO_ERROR(assets.BuildLazyMapPresentationCatalog(package), ErrorKind::InvalidData, c.Message);
+  }
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST(WildernessRequirementsHeader, AcceptsOnlyThePassingHeaderThatTheReleaseProf
 TEST(HydratedMapAssetSession, WithoutTheStoreHasNoProfileNoCatalogsAndNoPrewarm) {
   const engine::ShaderLibrary shaders;
   VuldoHydratedMapAssetSessionV01 assets(shaders, {});
-  EXPECT_EQ(assets.LoadPresentationProfile(), nullptr);
-  EXPECT_EQ(assets.LoadPresentationCatalog(), nullptr);
+  EXPECT_EQ(assets.LoadPresentationProfileOrResource(), nullptr);
+  EXPECT_EQ(assets.LoadPresentationCatalogOrResource(), nullptr);
   EXPECT_EQ(assets.LoadStartingDungeonBindings(), nullptr);
   EXPECT_EQ(assets.PrewarmSourceCompleteWildernessArtifacts(Workers()), std::nullopt);
   EXPECT_VULDO_ERROR(assets.BuildLazyMapPresentationCatalog({}), ErrorKind::InvalidOperation,

@@ -172,13 +172,13 @@ void Screens::OverlaySpellmakerEditor(std::span<const std::string> row_texts, st
     const std::int32_t y = 44 + 13 * i;
     const bool selected = row == selected_row;
     context_.Boxes().DrawClippedText(teeny, row_texts[static_cast<std::size_t>(row)], {24, y + 2, 232, 9},
-                                     selected ? SheetChoice : SheetText, true);
+                                     selected ? SheetChoice : SheetText, false);
     DrawButton(SpellmakerEditorAdjustRectangle(i, false), "-", selected, "TEENYFNT");
     DrawButton(SpellmakerEditorAdjustRectangle(i, true), "+", selected, "TEENYFNT");
   }
   DrawButton(SpellmakerEditorUpRectangle, "^", first > 0, "TEENYFNT");
   DrawButton(SpellmakerEditorDownRectangle, "v", first + SpellmakerEditorVisibleRows < count, "TEENYFNT");
-  canvas.DrawWrapped(teeny, Lines(detail_text), {24, 164, 272, 15}, SheetText, true);
+  canvas.DrawWrapped(teeny, Lines(detail_text), {24, 164, 272, 15}, SheetText, false);
   canvas.DrawText(teeny, "UP/DOWN SELECT; LEFT/RIGHT CHANGE", 24, 184, SheetText, false);
   DrawButton(SpellmakerEditorDoneRectangle, "Done", true, "VULDOFNT");
 }

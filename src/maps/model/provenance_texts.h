@@ -51,4 +51,22 @@ inline constexpr std::string_view SpecialWallLevelChange =
     "|classic special wall: forward movement into a faced MAP1 wall bound to *LEVELUP or *LEVELDOWN changes "
     "the level, refused past the first and the last level";
 
+// Settlement plans: the classic routines that the fourth source of every plan names, the table of climate INF
+// files, and the routines of the horizon cards, the volcano and the sky as a whole.
+inline constexpr std::string_view SettlementGeneratorRoutines =
+    "classic city generator: location selector, base family and origin, one-off and weighted block "
+    "categories, "
+    "block orientation and ordinal draws; classic block compositor; classic distant-land generator";
+inline constexpr std::string_view SettlementInfSelection =
+    "classic climate INF table: climate group by terrain class, one INF per weather suffix N, R, S and W";
+inline constexpr std::string_view SettlementDistantLandCard =
+    "classic distant-land card: texture number and direction drawn in turn from the sky generator";
+inline constexpr std::string_view SettlementDistantLandVolcano =
+    "classic volcano seen from the fourth province: direction and distance to its fixed continental point, "
+    "seven "
+    "frames";
+inline constexpr std::string_view SettlementDistantLand =
+    "classic sky generator seeded by the continental position: card count, then each card's texture and "
+    "direction";
+
 }  // namespace vuldo::MapProvenanceTexts

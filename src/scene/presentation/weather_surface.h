@@ -1,0 +1,74 @@
+// Outdoor ground in the weather: one renderer's normal, rain and snow materials, swapped as the weather
+// changes.
+//
+// A binder (the scene builder, the outdoor horizon) binds each material slot with its three materials,
+// passing the normal one where a counterpart is missing; the map environment then applies the weather to
+// every surface under the map root. A slot is set only when its material differs, so repeating a weather
+// costs a comparison a slot. The materials belong to the catalog or the binder. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "maps/presentation/weather_counterparts.h"
+#include "world/weather/weather_presentation.h"
+
+namespace vuldo {
+
+struct VuldoWeatherSurfaceMaterialSlotV01 {
+  std::int32_t MaterialSlot = 0;
+  std::string NormalTextureIdentity;
+  std::string RainTextureIdentity;
+  std::string SnowTextureIdentity;
+  std::shared_ptr<engine::Material> NormalMaterial;
+  std::shared_ptr<engine::Material> RainMaterial;
+  std::shared_ptr<engine::Material> SnowMaterial;
+};
+
+class VuldoWeatherSurfaceRuntimeV01 : public engine::Component {
+ public:
+  static constexpr std::string_view RuntimeId = "VULDO_WEATHER_SURFACE_RUNTIME_V01";
+
+  // The renderer whose slots are swapped; the one on this component's node when none is set.
+  void SetTargetRenderer(engine::Renderer* renderer);
+  engine::Renderer* TargetRenderer() const { return target_.Get(); }
+
+  // Replaces the record of that slot, or adds one, and shows the normal materials. Invalid operation
+  // "WEATHER_SURFACE_RENDERER_REQUIRED" without a renderer; argument out of range "materialSlot"
+  // "WEATHER_SURFACE_MATERIAL_SLOT_INVALID" for a slot the renderer lacks.
+  void BindSlot(std::int32_t material_slot, std::string normal_identity, std::string rain_identity,
+                std::string snow_identity, std::shared_ptr<engine::Material> normal_material,
+                std::shared_ptr<engine::Material> rain_material,
+                std::shared_ptr<engine::Material> snow_material);
+
+  // Rain takes the rain materials; Snow and SnowCoveredOvercast the snow ones; anything else the normal
+  // ones. Does nothing without a renderer or a bound slot.
+  void Apply(VuldoOriginalWeatherVisualV01 visual);
+
+  const std::vector<VuldoWeatherSurfaceMaterialSlotV01>& MaterialSlots() const { return slots_; }
+  // "NORMAL", "RAIN" or "SNOW".
+  const std::string& ActiveState() const { return active_state_; }
+  std::int32_t MaterialMutationCount() const { return material_mutation_count_; }
+
+  // The rain and snow identities of a normal ground texture identity; see maps/presentation.
+  static bool TryResolveCounterparts(std::string_view normal_identity, std::string& rain_identity,
+                                     std::string& snow_identity);
+
+ private:
+  engine::Handle<engine::Renderer> target_;
+  std::vector<VuldoWeatherSurfaceMaterialSlotV01> slots_;
+  std::string active_state_ = "NORMAL";
+  std::int32_t material_mutation_count_ = 0;
+};
+
+// The surface state that a weather visual selects: "RAIN", "SNOW" or "NORMAL".
+std::string_view WeatherSurfaceState(VuldoOriginalWeatherVisualV01 visual);
+
+}  // namespace vuldo

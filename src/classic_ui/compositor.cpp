@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/numbers/rounding.h"
 #include "base/text/case.h"
 
@@ -10,12 +11,8 @@ namespace vuldo {
 namespace {
 
 std::vector<std::uint8_t> Fetch(IVuldoClassicPictureSourceV01& source, std::string_view leaf) {
-  std::optional<std::vector<std::uint8_t>> bytes = source.Bytes(leaf);
+  std::optional<std::vector<std::uint8_t>> bytes = source.LoadClassicUiBytes(leaf);
   return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
-}
-
-std::int32_t LittleEndian16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return bytes[offset] | (bytes[offset + 1] << 8);
 }
 
 }  // namespace
@@ -24,12 +21,12 @@ VuldoClassicCompositorV01::VuldoClassicCompositorV01(IVuldoClassicPictureSourceV
                                                      std::shared_ptr<const VuldoClassicPassV01> pass)
     : pass_(pass), canvas_(std::move(pass)) {
   for (const std::string_view id : FontIds) {
-    std::optional<std::vector<std::uint8_t>> bytes = source.Bytes(std::string(id) + ".DAT");
+    std::optional<std::vector<std::uint8_t>> bytes = source.LoadClassicUiBytes(std::string(id) + ".DAT");
     RequireOperation(bytes.has_value(), "Missing original bitmap font {}.DAT.bytes.", id);
     fonts_.emplace(std::string(id), VuldoClassicBitmapFontV01(std::string(id), std::move(*bytes)));
   }
 
-  std::optional<std::vector<std::uint8_t>> velmarra = source.Bytes("VELMARRA.MNU");
+  std::optional<std::vector<std::uint8_t>> velmarra = source.LoadClassicUiBytes("VELMARRA.MNU");
   RequireOperation(velmarra.has_value(), "Missing original VELMARRA.MNU.bytes race-mask authority.");
   race_map_ = std::make_unique<VuldoClassicRaceMapMaskV01>(
       std::make_shared<const std::vector<std::uint8_t>>(std::move(*velmarra)));
@@ -52,7 +49,7 @@ VuldoClassicCompositorV01::VuldoClassicCompositorV01(IVuldoClassicPictureSourceV
       dither.size() == 800 &&
       std::all_of(dither.begin(), dither.end(), [](std::uint8_t b) { return b >= 1 && b <= 8; });
   RequireOperation(dither_valid, "Missing original 8x100 DITHER.IMG transition authority.");
-  const std::int32_t data_length = LittleEndian16(startgam, 10);
+  const std::int32_t data_length = LoadLittleEndian<std::uint16_t>(startgam, 10);
   RequireOperation(startgam.size() >= static_cast<std::size_t>(data_length) + 780,
                    "STARTGAM.MNU does not contain its source palette.");
 
@@ -64,7 +61,7 @@ VuldoClassicCompositorV01::VuldoClassicCompositorV01(IVuldoClassicPictureSourceV
   compass_indices_ = std::move(compass);
   compass_slider_indices_ = std::move(slider);
   cursor_indices_ = std::move(cursor);
-  cursor_texture_ = source.Picture(CursorPictureName);
+  cursor_texture_ = source.LoadClassicUiTexture(CursorPictureName);
 }
 
 VuldoClassicViewportV01 VuldoClassicCompositorV01::Viewport() const {

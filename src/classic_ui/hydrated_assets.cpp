@@ -87,7 +87,7 @@ VuldoClassicPicture VuldoHydratedGameStartAssetsV01::DecodeFile(const std::strin
   return decoded_.emplace(path, std::move(picture)).first->second;
 }
 
-std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::AllPictures() {
+std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::LoadAllClassicUiTextures() {
   std::vector<VuldoClassicPicture> pictures;
   if (CacheActive() && DirectActive()) {
     std::vector<std::string> paths;
@@ -121,7 +121,8 @@ std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::HydratedFolder
   return pictures;
 }
 
-std::optional<std::vector<std::uint8_t>> VuldoHydratedGameStartAssetsV01::Bytes(std::string_view leaf_name) {
+std::optional<std::vector<std::uint8_t>> VuldoHydratedGameStartAssetsV01::LoadClassicUiBytes(
+    std::string_view leaf_name) {
   RequireLeaf(leaf_name);
   std::string name(leaf_name);
   if (!EndsWithIgnoreCase(name, ".bytes")) name += ".bytes";
@@ -130,7 +131,7 @@ std::optional<std::vector<std::uint8_t>> VuldoHydratedGameStartAssetsV01::Bytes(
   return ReadFileBytes(*path, MaximumResourceBytes);
 }
 
-VuldoClassicPicture VuldoHydratedGameStartAssetsV01::Picture(std::string_view leaf_name) {
+VuldoClassicPicture VuldoHydratedGameStartAssetsV01::LoadClassicUiTexture(std::string_view leaf_name) {
   RequireLeaf(leaf_name);
   std::string name(leaf_name);
   if (!EndsWithIgnoreCase(name, ".png")) name += ".png";
@@ -139,7 +140,8 @@ VuldoClassicPicture VuldoHydratedGameStartAssetsV01::Picture(std::string_view le
   return DecodeFile(*path);
 }
 
-std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::Frames(std::string_view source_name) {
+std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::LoadClassicUiTextureFrames(
+    std::string_view source_name) {
   std::vector<VuldoClassicPicture> frames;
   if (CacheActive() && DirectActive()) {
     const std::vector<std::string> keys = exact::RequireUiSourceFrames(source_name);
@@ -161,15 +163,15 @@ std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::Frames(std::st
   return frames;
 }
 
-VuldoClassicPicture VuldoHydratedGameStartAssetsV01::Frame(std::string_view source_name,
-                                                           std::int32_t frame_index) {
+VuldoClassicPicture VuldoHydratedGameStartAssetsV01::LoadClassicUiTextureFrame(std::string_view source_name,
+                                                                               std::int32_t frame_index) {
   RequireInRange(frame_index >= 0, "frameIndex");
   if (CacheActive() && DirectActive()) {
     const auto window = exact::RequireUiSourceFrameWindow(source_name, frame_index, 0);
     RequireData(window.size() == 1, "DIRECT_UI_SINGLE_FRAME_REQUIRED:{}:{}", source_name, frame_index);
     return DecodeFile(window.front().ArtifactPath);
   }
-  const std::vector<VuldoClassicPicture> frames = Frames(source_name);
+  const std::vector<VuldoClassicPicture> frames = LoadClassicUiTextureFrames(source_name);
   RequireInRange(static_cast<std::size_t>(frame_index) < frames.size(), "frameIndex");
   return frames[static_cast<std::size_t>(frame_index)];
 }

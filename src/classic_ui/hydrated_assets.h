@@ -33,14 +33,15 @@ class VuldoHydratedGameStartAssetsV01 final : public IVuldoClassicPictureSourceV
   bool LazyDirectContent() const override;
   std::string SourceSessionIdentity() const override;
   // Invalid data "HYDRATED_CLASSIC_UI_TEXTURES_EMPTY:<folder>" when there are none.
-  std::vector<VuldoClassicPicture> AllPictures() override;
-  std::optional<std::vector<std::uint8_t>> Bytes(std::string_view leaf_name) override;
-  VuldoClassicPicture Picture(std::string_view leaf_name) override;
+  std::vector<VuldoClassicPicture> LoadAllClassicUiTextures() override;
+  std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf_name) override;
+  VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf_name) override;
   // Invalid data "DIRECT_CLASSIC_UI_ROUTE_KEYS_INVALID:<name>" for keys that are not the source's own
   // pictures; file-not-found "HYDRATED_CLASSIC_UI_SOURCE_MISSING:<name>" for none.
-  std::vector<VuldoClassicPicture> Frames(std::string_view source_name) override;
+  std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view source_name) override;
   // Invalid data "DIRECT_UI_SINGLE_FRAME_REQUIRED:<name>:<index>" unless the window is one member.
-  VuldoClassicPicture Frame(std::string_view source_name, std::int32_t frame_index) override;
+  VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view source_name,
+                                                std::int32_t frame_index) override;
   std::int32_t FrameCount(std::string_view source_name) override;
   // Invalid data "MENU_CONTENT_SINGLE_FRAME_REQUIRED" unless the window is one member.
   std::vector<std::uint8_t> FramePng(std::string_view source_name, std::int32_t frame_index) override;

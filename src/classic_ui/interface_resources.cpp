@@ -69,7 +69,7 @@ void VuldoClassicUiResourcesV01::Load() {
 }
 
 void VuldoClassicUiResourcesV01::LoadEager() {
-  std::vector<VuldoClassicPicture> all = source_->AllPictures();
+  std::vector<VuldoClassicPicture> all = source_->LoadAllClassicUiTextures();
   std::stable_sort(all.begin(), all.end(), [](const VuldoClassicPicture& a, const VuldoClassicPicture& b) {
     return a->Name < b->Name;
   });
@@ -113,7 +113,7 @@ void VuldoClassicUiResourcesV01::CountNewTexture() {
 std::vector<VuldoClassicPicture> VuldoClassicUiResourcesV01::Frames(std::string_view source_name) {
   if (const auto found = textures_.find(source_name); found != textures_.end()) return found->second;
   if (!lazy_) return {};
-  std::vector<VuldoClassicPicture> frames = source_->Frames(source_name);
+  std::vector<VuldoClassicPicture> frames = source_->LoadClassicUiTextureFrames(source_name);
   for (const VuldoClassicPicture& frame : frames) {
     const bool held = std::any_of(indexed_textures_.begin(), indexed_textures_.end(),
                                   [&](const auto& entry) { return entry.second == frame; });
@@ -161,7 +161,7 @@ VuldoClassicPicture VuldoClassicUiResourcesV01::MakeSingleFrame(const std::strin
     return DecodePreparedMenuFrame(upper_name, 0, source_->SpellmakerPng());
   if (frame_index == 0 && IsBaseGarment(upper_name))
     return DecodePreparedMenuFrame(upper_name, 0, source_->GarmentPng(upper_name));
-  return source_->Frame(upper_name, frame_index);
+  return source_->LoadClassicUiTextureFrame(upper_name, frame_index);
 }
 
 std::int32_t VuldoClassicUiResourcesV01::FrameCount(std::string_view source_name) {

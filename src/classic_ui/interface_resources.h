@@ -150,6 +150,8 @@ class VuldoClassicUiResourcesV01 {
   // The draw colour of the pulsing highlight at `phase` seconds: red 1, green 0.72 + 0.18 a, blue 0.16,
   // alpha a, with a from 0.74 to 1 and back every 0.4 s.
   static std::array<float, 4> RaceHighlightTint(float phase);
+  // White at alpha 58 where the race's province lies, clear elsewhere.
+  static VuldoClassicPicture BuildProvinceMask(const VuldoClassicRaceMapMaskV01& map, std::int32_t race);
 
   // --- Screen placement ---
   // Screen rectangle of a logical one on a screen of the viewport's size.

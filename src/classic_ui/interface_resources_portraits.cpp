@@ -185,7 +185,7 @@ VuldoClassicPicture VuldoClassicUiResourcesV01::WorldProvinceLabel(std::int32_t 
 
 void VuldoClassicUiResourcesV01::EnsureRaceMap() {
   if (exact_race_map_ || race_map_read_) return;
-  std::optional<std::vector<std::uint8_t>> bytes = source_->Bytes("VELMARRA.MNU");
+  std::optional<std::vector<std::uint8_t>> bytes = source_->LoadClassicUiBytes("VELMARRA.MNU");
   if (!bytes) {
     race_map_read_ = true;
     return;
@@ -194,15 +194,19 @@ void VuldoClassicUiResourcesV01::EnsureRaceMap() {
       std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)));
   race_map_read_ = true;
   for (std::int32_t race = 0; race < 8; ++race) {
-    if (race_highlight_masks_[static_cast<std::size_t>(race)]) continue;
-    std::vector<VuldoColor32> pixels(64000);
-    for (std::int32_t y = 0; y < 200; ++y)
-      for (std::int32_t x = 0; x < 320; ++x)
-        if (exact_race_map_->Contains(race, x, y))
-          pixels[static_cast<std::size_t>(x) + static_cast<std::size_t>(199 - y) * 320] = {255, 255, 255, 58};
-    race_highlight_masks_[static_cast<std::size_t>(race)] =
-        VuldoClassicPictures::FromBottomUp("VULDO-VELMARRA-PROVINCE-HIGHLIGHT", 320, 200, std::move(pixels));
+    if (!race_highlight_masks_[static_cast<std::size_t>(race)])
+      race_highlight_masks_[static_cast<std::size_t>(race)] = BuildProvinceMask(*exact_race_map_, race);
   }
+}
+
+VuldoClassicPicture VuldoClassicUiResourcesV01::BuildProvinceMask(const VuldoClassicRaceMapMaskV01& map,
+                                                                  std::int32_t race) {
+  std::vector<VuldoColor32> pixels(64000);
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x)
+      if (map.Contains(race, x, y))
+        pixels[static_cast<std::size_t>(x) + static_cast<std::size_t>(199 - y) * 320] = {255, 255, 255, 58};
+  return VuldoClassicPictures::FromBottomUp("VULDO-VELMARRA-PROVINCE-HIGHLIGHT", 320, 200, std::move(pixels));
 }
 
 std::int32_t VuldoClassicUiResourcesV01::RaceAtLogicalPoint(VuldoLogicalPointV01 point) {

@@ -38,21 +38,22 @@ std::string VuldoMemoryPictureSourceV01::SourceSessionIdentity() const {
   return identity_;
 }
 
-std::vector<VuldoClassicPicture> VuldoMemoryPictureSourceV01::AllPictures() {
+std::vector<VuldoClassicPicture> VuldoMemoryPictureSourceV01::LoadAllClassicUiTextures() {
   ++requests_;
   std::vector<VuldoClassicPicture> all;
   for (const auto& [name, picture] : pictures_) all.push_back(picture);
   return all;
 }
 
-std::optional<std::vector<std::uint8_t>> VuldoMemoryPictureSourceV01::Bytes(std::string_view leaf_name) {
+std::optional<std::vector<std::uint8_t>> VuldoMemoryPictureSourceV01::LoadClassicUiBytes(
+    std::string_view leaf_name) {
   ++requests_;
   const auto found = bytes_.find(leaf_name);
   if (found == bytes_.end()) return std::nullopt;
   return found->second;
 }
 
-VuldoClassicPicture VuldoMemoryPictureSourceV01::Picture(std::string_view leaf_name) {
+VuldoClassicPicture VuldoMemoryPictureSourceV01::LoadClassicUiTexture(std::string_view leaf_name) {
   ++requests_;
   std::string_view name = leaf_name;
   if (EndsWithIgnoreCase(name, ".png")) name.remove_suffix(4);
@@ -61,7 +62,8 @@ VuldoClassicPicture VuldoMemoryPictureSourceV01::Picture(std::string_view leaf_n
   return nullptr;
 }
 
-std::vector<VuldoClassicPicture> VuldoMemoryPictureSourceV01::Frames(std::string_view source_name) {
+std::vector<VuldoClassicPicture> VuldoMemoryPictureSourceV01::LoadClassicUiTextureFrames(
+    std::string_view source_name) {
   ++requests_;
   std::vector<VuldoClassicPicture> frames;
   for (const auto& [name, picture] : pictures_)
@@ -70,10 +72,10 @@ std::vector<VuldoClassicPicture> VuldoMemoryPictureSourceV01::Frames(std::string
   return frames;
 }
 
-VuldoClassicPicture VuldoMemoryPictureSourceV01::Frame(std::string_view source_name,
-                                                       std::int32_t frame_index) {
+VuldoClassicPicture VuldoMemoryPictureSourceV01::LoadClassicUiTextureFrame(std::string_view source_name,
+                                                                           std::int32_t frame_index) {
   RequireInRange(frame_index >= 0, "frameIndex");
-  const std::vector<VuldoClassicPicture> frames = Frames(source_name);
+  const std::vector<VuldoClassicPicture> frames = LoadClassicUiTextureFrames(source_name);
   RequireInRange(static_cast<std::size_t>(frame_index) < frames.size(), "frameIndex");
   return frames[static_cast<std::size_t>(frame_index)];
 }
@@ -87,7 +89,7 @@ std::int32_t VuldoMemoryPictureSourceV01::FrameCount(std::string_view source_nam
 
 std::vector<std::uint8_t> VuldoMemoryPictureSourceV01::FramePng(std::string_view source_name,
                                                                 std::int32_t frame_index) {
-  return EncodePicturePng(*Frame(source_name, frame_index));
+  return EncodePicturePng(*LoadClassicUiTextureFrame(source_name, frame_index));
 }
 
 std::vector<std::uint8_t> VuldoMemoryPictureSourceV01::FixedPng(std::string_view role) {

@@ -27,11 +27,12 @@ class VuldoMemoryPictureSourceV01 final : public IVuldoClassicPictureSourceV01 {
 
   bool LazyDirectContent() const override { return lazy_; }
   std::string SourceSessionIdentity() const override;
-  std::vector<VuldoClassicPicture> AllPictures() override;
-  std::optional<std::vector<std::uint8_t>> Bytes(std::string_view leaf_name) override;
-  VuldoClassicPicture Picture(std::string_view leaf_name) override;
-  std::vector<VuldoClassicPicture> Frames(std::string_view source_name) override;
-  VuldoClassicPicture Frame(std::string_view source_name, std::int32_t frame_index) override;
+  std::vector<VuldoClassicPicture> LoadAllClassicUiTextures() override;
+  std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf_name) override;
+  VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf_name) override;
+  std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view source_name) override;
+  VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view source_name,
+                                                std::int32_t frame_index) override;
   std::int32_t FrameCount(std::string_view source_name) override;
   std::vector<std::uint8_t> FramePng(std::string_view source_name, std::int32_t frame_index) override;
   std::vector<std::uint8_t> SpellbookPng() override { return FixedPng("SPELLBOOK"); }

@@ -29,15 +29,16 @@ class IVuldoClassicPictureSourceV01 {
   virtual std::string SourceSessionIdentity() const = 0;
 
   // Eager mode: every interface picture, named "<SOURCE>__texture..." for the frames of a family.
-  virtual std::vector<VuldoClassicPicture> AllPictures() = 0;
+  virtual std::vector<VuldoClassicPicture> LoadAllClassicUiTextures() = 0;
   // The bytes of a classic interface source, or nothing when it is absent.
-  virtual std::optional<std::vector<std::uint8_t>> Bytes(std::string_view leaf_name) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf_name) = 0;
   // One picture file by leaf name ("VULDORW__texture-v2-....png"), or null when absent.
-  virtual VuldoClassicPicture Picture(std::string_view leaf_name) = 0;
+  virtual VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf_name) = 0;
   // Every frame of a source in order; file-not-found when it has none.
-  virtual std::vector<VuldoClassicPicture> Frames(std::string_view source_name) = 0;
+  virtual std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view source_name) = 0;
   // One frame; argument-out-of-range "frameIndex" past the end.
-  virtual VuldoClassicPicture Frame(std::string_view source_name, std::int32_t frame_index) = 0;
+  virtual VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view source_name,
+                                                        std::int32_t frame_index) = 0;
   // How many frames a source has, read from its group without decoding any.
   virtual std::int32_t FrameCount(std::string_view source_name) = 0;
   // The PNG bytes of one frame, made as a window of one member; any thread.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/text/case.h"
 
 namespace vuldo {
@@ -10,7 +11,7 @@ namespace {
 
 bool IsLootPopup(const std::optional<std::vector<std::uint8_t>>& bytes) {
   if (!bytes || bytes->size() != 12 + 200 * 100) return false;
-  const auto word = [&](std::size_t at) { return (*bytes)[at] | ((*bytes)[at + 1] << 8); };
+  const auto word = [&](std::size_t at) { return LoadLittleEndian<std::uint16_t>(*bytes, at); };
   const VuldoNativeRectV01& r = VuldoClassicGameStartRendererV01::LootPopupRectangle;
   return word(0) == r.X && word(2) == r.Y && word(4) == r.Width && word(6) == r.Height;
 }
@@ -24,7 +25,7 @@ VuldoClassicGameStartRendererV01::VuldoClassicGameStartRendererV01(
     : resources_(std::move(resources)) {
   if (!resources_) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "resources");
   input_ = std::make_unique<VuldoClassicScreenInputV01>(resources_, std::move(overlay));
-  std::optional<std::vector<std::uint8_t>> newpop = resources_->Source().Bytes("NEWPOP.IMG");
+  std::optional<std::vector<std::uint8_t>> newpop = resources_->Source().LoadClassicUiBytes("NEWPOP.IMG");
   RequireOperation(IsLootPopup(newpop),
                    "NEWPOP.IMG must retain its exact 12-byte source header and 200x100 indexed payload.");
   loot_popup_indices_ = std::move(*newpop);

@@ -31,8 +31,8 @@ TEST(HydratedAssets, HasNothingWithoutTheCache) {
   FreshContext context;
   VuldoHydratedGameStartAssetsV01 assets;
   EXPECT_FALSE(assets.LazyDirectContent());
-  EXPECT_EQ(assets.Bytes("PAL.COL"), std::nullopt);
-  EXPECT_EQ(assets.Picture("VULDORW__texture-v2-4a562cce7e990098.png"), nullptr);
+  EXPECT_EQ(assets.LoadClassicUiBytes("PAL.COL"), std::nullopt);
+  EXPECT_EQ(assets.LoadClassicUiTexture("VULDORW__texture-v2-4a562cce7e990098.png"), nullptr);
   EXPECT_EQ(assets.FrameCount("MENU"), 0);
 }
 
@@ -51,18 +51,18 @@ TEST(HydratedAssets, ReadsTheCachesHydratedFolderWithoutADirectSource) {
 
   VuldoHydratedGameStartAssetsV01 assets;
   EXPECT_FALSE(assets.LazyDirectContent());
-  EXPECT_EQ(assets.Bytes("PAL.COL"), (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_EQ(assets.Bytes("NONE.IMG"), std::nullopt);
-  const auto frames = assets.Frames("menu");
+  EXPECT_EQ(assets.LoadClassicUiBytes("PAL.COL"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(assets.LoadClassicUiBytes("NONE.IMG"), std::nullopt);
+  const auto frames = assets.LoadClassicUiTextureFrames("menu");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0]->Pixels[0], red->Pixels[0]);
   EXPECT_EQ(frames[0]->Name, "MENU__texture-0");
-  EXPECT_EQ(assets.Frame("MENU", 1)->Pixels[0], blue->Pixels[0]);
+  EXPECT_EQ(assets.LoadClassicUiTextureFrame("MENU", 1)->Pixels[0], blue->Pixels[0]);
   EXPECT_EQ(assets.FrameCount("MENU"), 2);
-  EXPECT_EQ(assets.Picture("MENU__texture-1"), frames[1]);
-  EXPECT_VULDO_ERROR(assets.Frames("NONE"), ErrorKind::FileNotFound,
+  EXPECT_EQ(assets.LoadClassicUiTexture("MENU__texture-1"), frames[1]);
+  EXPECT_VULDO_ERROR(assets.LoadClassicUiTextureFrames("NONE"), ErrorKind::FileNotFound,
                      "HYDRATED_CLASSIC_UI_SOURCE_MISSING:NONE");
-  EXPECT_VULDO_ERROR(assets.Frames("BROKEN"), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(assets.LoadClassicUiTextureFrames("BROKEN"), ErrorKind::InvalidData,
                      ::testing::StartsWith("HYDRATED_PNG_DECODE_FAILED:"));
 }
 

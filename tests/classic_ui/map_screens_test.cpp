@@ -121,14 +121,14 @@ TEST(Automap, ColoursCellsByKindGradeAndMapWord) {
 
 TEST(Automap, ReadsItsPaletteFromTheImageAndRefusesOneWithout) {
   MapScreens with;
-  EXPECT_TRUE(with.palette->TryPrepare());
-  EXPECT_EQ(with.palette->Color(48), AutomapEntry(48));
+  EXPECT_TRUE(with.palette->TryPrepareAutomapPalette());
+  EXPECT_EQ(with.palette->AutomapPaletteColor(48), AutomapEntry(48));
   MapScreens without(false);
-  EXPECT_VULDO_ERROR(without.palette->TryPrepare(), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(without.palette->TryPrepareAutomapPalette(), ErrorKind::InvalidData,
                      "ORIGINAL_AUTOMAP_EMBEDDED_PALETTE_REQUIRED");
   EXPECT_FALSE(without.palette->Ready());
-  EXPECT_VULDO_ERROR(without.palette->Set(std::vector<std::uint8_t>(767)), ErrorKind::InvalidData,
-                     "ORIGINAL_AUTOMAP_PALETTE_LENGTH");
+  EXPECT_VULDO_ERROR(without.palette->SetAutomapPalette(std::vector<std::uint8_t>(767)),
+                     ErrorKind::InvalidData, "ORIGINAL_AUTOMAP_PALETTE_LENGTH");
 }
 
 TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
@@ -189,9 +189,9 @@ TEST(WorldMap, ShowsNeitherButtonsNorInformationOnTheContinent) {
 
 TEST(MapTexts, CutLongTextsToEndInAnEllipsis) {
   const VuldoClassicBitmapFontV01 font("F", testing::MakeFontBytes(5, 3));  // every advance 4
-  EXPECT_EQ(FitTextWithEllipsis(font, "abcd", 16), "abcd");
-  EXPECT_EQ(FitTextWithEllipsis(font, "abcdef", 20), "ab...");
-  EXPECT_EQ(FitTextWithEllipsis(font, "abcdef", 11), "");
+  EXPECT_EQ(EnhancedTrim(font, "abcd", 16), "abcd");
+  EXPECT_EQ(EnhancedTrim(font, "abcdef", 20), "ab...");
+  EXPECT_EQ(EnhancedTrim(font, "abcdef", 11), "");
 }
 
 }  // namespace

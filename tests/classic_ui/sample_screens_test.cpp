@@ -126,7 +126,7 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
   screens.renderer->Maps().ComposeAutomap(level, ui);
   const auto& canvas = screens.renderer->Compositor().Canvas();
   // Scale 6: the origin cell is centred at (184, 34), so the player's cell (12, 12) is at (112, 106).
-  EXPECT_EQ(canvas.LogicalPixel(112, 106), screens.renderer->AutomapPalette().Color(150));
+  EXPECT_EQ(canvas.LogicalPixel(112, 106), screens.renderer->AutomapPalette().AutomapPaletteColor(150));
   Shot(canvas, "automap");
 
   VuldoProvinceDefinitionV01 province;

@@ -128,7 +128,8 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   rest_elapsed_visible_ = !IsBlank(hud.RestElapsedText);
   if (rest_elapsed_visible_) {
     canvas.FillRect(layout::RestElapsedTextRectangle, Transparent);
-    DrawCenteredInRectangle(compositor.Font("FONT_A"), hud.RestElapsedText, layout::RestElapsedTextRectangle,
+    DrawCenteredInRectangle(compositor.Font(layout::RestElapsedTextFontId), hud.RestElapsedText,
+                            layout::RestElapsedTextRectangle,
                             compositor.DefaultPaletteColor(layout::RestElapsedTextPaletteIndex), true);
   }
 }

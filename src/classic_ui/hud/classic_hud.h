@@ -104,6 +104,8 @@ inline constexpr VuldoNativeRectV01 TooltipRectangle{220, 190, 92, 8};
 inline constexpr std::uint8_t HudStealActiveGoldPaletteIndex = 192;
 inline constexpr std::uint8_t DescriptiveViewportTextPaletteIndex = 252;
 inline constexpr std::uint8_t RestElapsedTextPaletteIndex = 62;
+inline constexpr std::string_view RestElapsedTextFontId = "FONT_A";
+inline constexpr std::string_view DescriptiveViewportTextFontId = "TEENYFNT";
 }  // namespace VuldoClassicHudLayoutV01
 
 class VuldoClassicHudV01 {

@@ -86,14 +86,14 @@ void VuldoClassicEnhancedHudV01::DrawList(std::int32_t c, const VuldoEnhancedHud
     const std::int32_t right = (i * t + t) / 3;
     const std::int32_t w = right - i * t / 3;
     if (i == view.Tab) canvas.FillRect({left, 1, w, 8}, Selection);
-    canvas.DrawCenteredText(font, FitTextWithEllipsis(font, kTabs[i], w - 2), (left + right + 1) / 2, 2,
+    canvas.DrawCenteredText(font, EnhancedTrim(font, kTabs[i], w - 2), (left + right + 1) / 2, 2,
                             i == view.Tab ? LootText : SheetText, false);
   }
   canvas.FillRect({1, 9, t, 1}, EnhancedPanelBorder);
   const std::int32_t count = static_cast<std::int32_t>(view.Entries.size());
   if (count == 0) {
     const char* empty = view.Tab == 0 ? "No items" : view.Tab == 1 ? "No spells" : "No favorites";
-    canvas.DrawCenteredText(font, FitTextWithEllipsis(font, empty, c - 6), c / 2, 20, SheetText, false);
+    canvas.DrawCenteredText(font, EnhancedTrim(font, empty, c - 6), c / 2, 20, SheetText, false);
   }
   const std::int32_t page = view.Selected / 3;
   for (std::int32_t i = 0; i < 3; ++i) {
@@ -104,9 +104,8 @@ void VuldoClassicEnhancedHudV01::DrawList(std::int32_t c, const VuldoEnhancedHud
     if (index == view.Selected) canvas.FillRect({1, y, t, 8}, Selection);
     const VuldoColor32 color = entry.Active ? LootText : entry.Available ? SheetText : Unavailable;
     const std::int32_t status_width = font.Measure(entry.Status);
-    canvas.DrawText(
-        font, FitTextWithEllipsis(font, (entry.Favorite ? "*" : "") + entry.Label, c - status_width - 9), 3,
-        y, color, false);
+    canvas.DrawText(font, EnhancedTrim(font, (entry.Favorite ? "*" : "") + entry.Label, c - status_width - 9),
+                    3, y, color, false);
     canvas.DrawText(font, entry.Status, c - status_width - 3, y, color, false);
   }
   const std::int32_t pages = std::max(1, (count + 2) / 3);
@@ -131,7 +130,7 @@ void VuldoClassicEnhancedHudV01::DrawSmallMap(std::int32_t m, const VuldoEnhance
   if (!palette_unavailable_ && view.Map) {
     bool ready = false;
     try {
-      ready = palette_.TryPrepare();
+      ready = palette_.TryPrepareAutomapPalette();
     } catch (const Error& error) {
       palette_unavailable_ = true;
       LogWarning("ENHANCED_HUD_MAP_PALETTE_UNAVAILABLE: " + error.Message());
@@ -144,7 +143,7 @@ void VuldoClassicEnhancedHudV01::DrawSmallMap(std::int32_t m, const VuldoEnhance
         const auto py = static_cast<std::int32_t>(std::floor((cell.Y - view.PlayerCellY) * 2.0 + 26.5));
         const VuldoNativeRectV01 square = Intersect({px, py, 2, 2}, area);
         if (square.Width < 1 || square.Height < 1) continue;
-        canvas.FillRect(square, palette_.TryCellColor(cell).value_or(EnhancedGround));
+        canvas.FillRect(square, palette_.TryAutomapColor(cell).value_or(EnhancedGround));
       }
       const auto fx = static_cast<std::int32_t>(std::floor(cx));
       const std::int32_t fy = 26;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/text/case.h"
 #include "base/workers/worker_pool.h"
 
@@ -22,13 +23,13 @@ std::optional<std::uint32_t> ParseMapWord(std::string_view word) {
 
 }  // namespace
 
-std::vector<std::uint8_t> VuldoClassicAutomapPaletteV01::ReadBytes() {
+std::vector<std::uint8_t> VuldoClassicAutomapPaletteV01::ReadAutomapPaletteBytes() {
   IVuldoClassicPictureSourceV01& source = resources_.Source();
   if (source.LazyDirectContent()) return source.AutomapPaletteRgb();
-  const std::optional<std::vector<std::uint8_t>> image = source.Bytes("AUTOMAP.IMG");
+  const std::optional<std::vector<std::uint8_t>> image = source.LoadClassicUiBytes("AUTOMAP.IMG");
   RequireData(image && image->size() > 11 && ((*image)[9] & 1) != 0,
               "ORIGINAL_AUTOMAP_EMBEDDED_PALETTE_REQUIRED");
-  const std::size_t start = 12 + static_cast<std::size_t>((*image)[10] | ((*image)[11] << 8));
+  const std::size_t start = 12 + std::size_t{LoadLittleEndian<std::uint16_t>(*image, 10)};
   RequireData(image->size() >= start + 768, "ORIGINAL_AUTOMAP_EMBEDDED_PALETTE_TRUNCATED");
   std::vector<std::uint8_t> rgb(768);
   for (std::size_t i = 0; i < 768; ++i)
@@ -36,17 +37,17 @@ std::vector<std::uint8_t> VuldoClassicAutomapPaletteV01::ReadBytes() {
   return rgb;
 }
 
-void VuldoClassicAutomapPaletteV01::Set(std::span<const std::uint8_t> rgb) {
+void VuldoClassicAutomapPaletteV01::SetAutomapPalette(std::span<const std::uint8_t> rgb) {
   RequireData(rgb.size() == 768, "ORIGINAL_AUTOMAP_PALETTE_LENGTH");
   std::array<VuldoColor32, 256> palette{};
   for (std::size_t i = 0; i < 256; ++i) palette[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255};
   palette_ = palette;
 }
 
-bool VuldoClassicAutomapPaletteV01::TryPrepare() {
+bool VuldoClassicAutomapPaletteV01::TryPrepareAutomapPalette() {
   if (palette_) return true;
   if (!resources_.Source().LazyDirectContent()) {
-    Set(ReadBytes());
+    SetAutomapPalette(ReadAutomapPaletteBytes());
     return true;
   }
   if (!preparation_) {
@@ -57,18 +58,18 @@ bool VuldoClassicAutomapPaletteV01::TryPrepare() {
   if (!preparation_->IsDone()) return false;
   const Task<std::vector<std::uint8_t>> done = std::move(*preparation_);
   preparation_.reset();
-  Set(done.Get());
+  SetAutomapPalette(done.Get());
   return true;
 }
 
-VuldoColor32 VuldoClassicAutomapPaletteV01::Color(std::uint8_t index) {
+VuldoColor32 VuldoClassicAutomapPaletteV01::AutomapPaletteColor(std::uint8_t index) {
   if (!palette_) {
     if (preparation_) {
       const Task<std::vector<std::uint8_t>> running = std::move(*preparation_);
       preparation_.reset();
-      Set(running.Get());
+      SetAutomapPalette(running.Get());
     } else {
-      Set(ReadBytes());
+      SetAutomapPalette(ReadAutomapPaletteBytes());
     }
   }
   return (*palette_)[index];
@@ -111,11 +112,11 @@ std::optional<std::uint8_t> VuldoClassicAutomapPaletteV01::CellPaletteIndex(
   }
 }
 
-std::optional<VuldoColor32> VuldoClassicAutomapPaletteV01::TryCellColor(
+std::optional<VuldoColor32> VuldoClassicAutomapPaletteV01::TryAutomapColor(
     const VuldoAutomapProjectionCellV02& cell) {
   const std::optional<std::uint8_t> index = CellPaletteIndex(cell);
   if (!index) return std::nullopt;
-  return Color(*index);
+  return AutomapPaletteColor(*index);
 }
 
 }  // namespace vuldo

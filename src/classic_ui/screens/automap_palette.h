@@ -30,18 +30,18 @@ class VuldoClassicAutomapPaletteV01 {
 
   // The 768 palette bytes, 8 bits a channel. Without a direct source: invalid data
   // "ORIGINAL_AUTOMAP_EMBEDDED_PALETTE_REQUIRED" and "ORIGINAL_AUTOMAP_EMBEDDED_PALETTE_TRUNCATED".
-  std::vector<std::uint8_t> ReadBytes();
+  std::vector<std::uint8_t> ReadAutomapPaletteBytes();
   // Invalid data "ORIGINAL_AUTOMAP_PALETTE_LENGTH" for other than 768 bytes.
-  void Set(std::span<const std::uint8_t> rgb);
+  void SetAutomapPalette(std::span<const std::uint8_t> rgb);
   // True once the palette is there; on the player's copy the first calls start and poll the worker, and its
   // failure is raised here.
-  bool TryPrepare();
+  bool TryPrepareAutomapPalette();
   // The colour at an index, waiting for a running preparation or reading the palette at once.
-  VuldoColor32 Color(std::uint8_t index);
+  VuldoColor32 AutomapPaletteColor(std::uint8_t index);
   bool Ready() const { return palette_.has_value(); }
 
   // The colour of a revealed cell; none for a walkable or hidden cell, whose ground shows.
-  std::optional<VuldoColor32> TryCellColor(const VuldoAutomapProjectionCellV02& cell);
+  std::optional<VuldoColor32> TryAutomapColor(const VuldoAutomapProjectionCellV02& cell);
   // Which palette index a cell takes; none as above.
   static std::optional<std::uint8_t> CellPaletteIndex(const VuldoAutomapProjectionCellV02& cell);
 

@@ -26,8 +26,7 @@ std::u32string_view BeforeEmDash(std::u32string_view text) {
 
 }  // namespace
 
-std::string FitTextWithEllipsis(const VuldoClassicBitmapFontV01& font, std::string_view text,
-                                std::int32_t width) {
+std::string EnhancedTrim(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t width) {
   if (font.Measure(text) <= width) return std::string(text);
   std::u32string characters = DecodeCharacters(text);
   while (!characters.empty()) {
@@ -107,7 +106,7 @@ void VuldoClassicMapScreensV01::DrawMapTabs(bool local_active, bool local_hovere
 
 void VuldoClassicMapScreensV01::DrawAutomapControl(const VuldoNativeRectV01& rect, std::string_view label,
                                                    bool enabled) {
-  const VuldoColor32 color = palette_.Color(enabled ? 6 : 48);
+  const VuldoColor32 color = palette_.AutomapPaletteColor(enabled ? 6 : 48);
   screens_.Boxes().DrawBorder(rect, color);
   input_.Canvas().DrawCenteredText(input_.Compositor().Font("TEENYFNT"), label,
                                    RoundToEven(rect.X + rect.Width / 2.0), rect.Y + 3, color, false);
@@ -150,18 +149,18 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   const std::string place = EncodeCharacters(BeforeEmDash(name));
   std::string title(Trim(place));
   if (!p.WildernessMode && !p.SettlementMode) title += fmt::format(" - Level {}", p.LevelIndex + 1);
-  canvas.DrawCenteredText(title_font, ClipTextToWidth(title_font, title, 220), 122, 20, palette_.Color(24),
-                          true);
+  canvas.DrawCenteredText(title_font, ClipTextToWidth(title_font, title, 220), 122, 20,
+                          palette_.AutomapPaletteColor(24), true);
 
   for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
-    if (const std::optional<VuldoColor32> color = palette_.TryCellColor(cell))
+    if (const std::optional<VuldoColor32> color = palette_.TryAutomapColor(cell))
       FillInMap(AutomapCellRectangle(p, cell.X, cell.Y), *color);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
   if (layout::AutomapMapRectangle.Contains(player)) {
-    FillInMap({player.X - 1, player.Y - 1, 3, 3}, palette_.Color(150));
+    FillInMap({player.X - 1, player.Y - 1, 3, 3}, palette_.AutomapPaletteColor(150));
     const VuldoClassicPointV01 heading = HeadingVector(p.PlayerFacing);
-    FillInMap({player.X + heading.X - 1, player.Y + heading.Y - 1, 2, 2}, palette_.Color(150));
+    FillInMap({player.X + heading.X - 1, player.Y + heading.Y - 1, 2, 2}, palette_.AutomapPaletteColor(150));
   }
 
   const VuldoAutomapAnnotationProjectionV02* selected = nullptr;
@@ -170,7 +169,7 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
     if (is_selected) selected = &note;
     const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, note.VuldoX >> 7, note.VuldoY >> 7);
     if (layout::AutomapMapRectangle.Contains(center))
-      FillInMap({center.X - 1, center.Y - 1, 3, 3}, palette_.Color(is_selected ? 150 : 74));
+      FillInMap({center.X - 1, center.Y - 1, 3, 3}, palette_.AutomapPaletteColor(is_selected ? 150 : 74));
   }
   if (selected != nullptr && !ui.EntryActive) {
     const VuldoClassicPointV01 center =
@@ -185,7 +184,8 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
       std::int32_t line_y = y;
       for (const std::string& line : lines) {
         if (line_y + font.Height() > 166) break;
-        screens_.Boxes().DrawClippedText(font, line, {x, line_y, w, font.Height()}, palette_.Color(6), true);
+        screens_.Boxes().DrawClippedText(font, line, {x, line_y, w, font.Height()},
+                                         palette_.AutomapPaletteColor(6), true);
         line_y += font.LineHeight();
       }
     }
@@ -196,7 +196,7 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   DrawAutomapControl(layout::AutomapZoomInRectangle, "+", p.Zoom < layout::AutomapMaximumZoom);
   DrawAutomapControl(layout::AutomapFitRectangle, "Fit", true);
   screens_.Boxes().DrawClippedText(font, ui.EntryActive ? "Enter saves / Esc cancels" : "+/- or wheel: zoom",
-                                   layout::AutomapHintRectangle, palette_.Color(6), false);
+                                   layout::AutomapHintRectangle, palette_.AutomapPaletteColor(6), false);
   DrawMapTabs(true, ui.LocalTabHovered, ui.WorldTabHovered);
 
   canvas.Snapshot(automap_backing_frame_);
@@ -208,7 +208,7 @@ void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& 
                                                const VuldoClassicAutomapUiV01& ui) {
   const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
   VuldoClassicDialogBoxesV01& boxes = screens_.Boxes();
-  const VuldoColor32 text_color = palette_.Color(6);
+  const VuldoColor32 text_color = palette_.AutomapPaletteColor(6);
   const auto row = [&](std::int32_t i) { return AutomapAnnotationLineRectangle(i); };
   const std::int32_t count = static_cast<std::int32_t>(p.Annotations.size());
   const std::int32_t rows = layout::AutomapNoteRowsPerPage;
@@ -228,8 +228,8 @@ void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& 
   for (std::int32_t i = 0; i < rows && scroll + i < count; ++i) {
     const VuldoAutomapAnnotationProjectionV02& note = p.Annotations[static_cast<std::size_t>(scroll + i)];
     const bool is_selected = !ui.SelectedNoteId.empty() && note.StableId == ui.SelectedNoteId;
-    const std::string text = FitTextWithEllipsis(font, (is_selected ? "> " : "") + note.Text, 78);
-    boxes.DrawClippedText(font, text, row(i), palette_.Color(is_selected ? 74 : 6), false);
+    const std::string text = EnhancedTrim(font, (is_selected ? "> " : "") + note.Text, 78);
+    boxes.DrawClippedText(font, text, row(i), palette_.AutomapPaletteColor(is_selected ? 74 : 6), false);
   }
   if (p.WildernessMode) return;
   if (count == 0)

@@ -85,8 +85,7 @@ struct VuldoClassicWorldMapViewV01 {
 
 // The text as it stands when it measures within `width`; otherwise less trailing characters until it fits
 // with "..." after it, and "..." appended; empty when not even that fits.
-std::string FitTextWithEllipsis(const VuldoClassicBitmapFontV01& font, std::string_view text,
-                                std::int32_t width);
+std::string EnhancedTrim(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t width);
 
 class VuldoClassicMapScreensV01 {
  public:

@@ -1,0 +1,141 @@
+#include "world/automap/automap_reveal.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/text/strings.h"
+#include "maps/import/level_topology.h"
+#include "maps/model/package_index.h"
+#include "maps/state/terrain_projection.h"
+#include "source/coordinate_bridge.h"
+#include "world/automap/automap_package.h"
+
+namespace vuldo {
+
+bool VuldoAutomapUnsupportedWarningLatchV02::ShouldReport(const VuldoAutomapRevealResultV02& result,
+                                                          bool development_diagnostics) {
+  if (!result.Unsupported()) {
+    unsupported_signature_.clear();
+    return false;
+  }
+  if (!development_diagnostics) return false;
+  std::string signature = result.UnsupportedSignature();
+  if (signature == unsupported_signature_) return false;
+  unsupported_signature_ = std::move(signature);
+  return true;
+}
+
+namespace VuldoGenericAutomapTopologyV02 {
+namespace {
+
+const VuldoNormalizedLevel& RequireLevelOf(const VuldoNormalizedMapPackage& package,
+                                           std::string_view level_id) {
+  if (!IsBlank(level_id))
+    for (const auto& level : package.Levels)
+      if (level.LevelId == level_id) return level;
+  Throw(ErrorKind::KeyNotFound,
+        fmt::format("Automap level {} is not registered for {}.", level_id, package.Identity.MapId));
+}
+
+bool WholeLevelReveal(const VuldoNormalizedMapPackage& package) {
+  const auto& profile = package.Identity.EncounterEnvironmentProfile;
+  return profile.EnvironmentMode05E6 == 0 || profile.EnvironmentMode05E6 == 4 || profile.SourceBitC3980004;
+}
+
+// Adds the cell to the explored ids, and raises its grade; true when the grade rose.
+bool Raise(VuldoPersistentMapStateV01& state, const std::string& cell_id, std::uint8_t grade) {
+  state.ExploredCellIds.insert(cell_id);
+  const auto held = state.AutomapRevealGradeByCellId.find(cell_id);
+  if (held != state.AutomapRevealGradeByCellId.end() && held->second >= grade) return false;
+  state.AutomapRevealGradeByCellId.insert_or_assign(cell_id, grade);
+  return true;
+}
+
+void MigrateLegacyExploration(VuldoPersistentMapStateV01& state) {
+  if (state.AutomapRevealGradeByCellId.size() >= state.ExploredCellIds.size()) return;
+  for (const auto& id : state.ExploredCellIds)
+    if (!state.AutomapRevealGradeByCellId.contains(id))
+      state.AutomapRevealGradeByCellId.insert_or_assign(id, RevealGradeFull);
+}
+
+}  // namespace
+
+VuldoAutomapRevealResultV02 TryRevealCurrentCell(const VuldoNormalizedMapPackage& package,
+                                                 std::string_view level_id,
+                                                 VuldoPersistentMapStateV01& persistent_state, std::int32_t x,
+                                                 std::int32_t y, VuldoAutomapRevealMarksV02* marks) {
+  const auto& level = RequireLevelOf(package, level_id);
+  RequireOperation(persistent_state.MapId == package.Identity.MapId, "AUTOMAP_PERSISTENT_MAP_OWNER_MISMATCH");
+  const auto& coordinates = package.CoordinateSystem;
+  VuldoCoordinateBridgeV01::ValidatePackageCoordinateContract(
+      coordinates.VuldoUnitsPerCell, coordinates.Origin, coordinates.XAxis, coordinates.YAxis);
+  const std::int32_t cell_x = x >> 7;
+  const std::int32_t cell_y = y >> 7;
+  const auto& index = package.Index();
+  Require(index.ScanLimit(level.LevelId) > 0, ErrorKind::KeyNotFound,
+          "Automap level {} has no normalized cell registry.", level.LevelId);
+  VuldoAutomapRevealResultV02 result{VuldoAutomapRevealStatusV02::OutsideTopology,
+                                     package.Identity.MapId,
+                                     level.LevelId,
+                                     "",
+                                     cell_x,
+                                     cell_y};
+  const VuldoNormalizedCell* cell = index.CellAt(level.LevelId, cell_x, cell_y);
+  if (cell == nullptr) return result;
+  result.CellId = cell->CellId;
+
+  const bool source_traversable = cell->WalkableWhenDoorOpen || cell->WalkableWhenWet ||
+                                  VuldoNormalizedMapImporterV02::IsSourceDryChasmPassage(*cell);
+  if (!VuldoTerrainMagicRuntimeV01::ResolveTraversability(persistent_state, level.LevelId, cell_x, cell_y,
+                                                          source_traversable)) {
+    result.Status = VuldoAutomapRevealStatusV02::Nontraversable;
+    return result;
+  }
+
+  MigrateLegacyExploration(persistent_state);
+  bool raised = false;
+  if (WholeLevelReveal(package)) {
+    const bool marked = marks != nullptr && marks->MapId == package.Identity.MapId &&
+                        marks->FullyRevealedLevelIds.contains(level.LevelId);
+    if (!marked) {
+      for (const auto& each : package.CellRegistry())
+        if (each.LevelId == level.LevelId)
+          raised = Raise(persistent_state, each.CellId, RevealGradeFull) || raised;
+      if (marks != nullptr) {
+        if (marks->MapId != package.Identity.MapId) *marks = {package.Identity.MapId, {}};
+        marks->FullyRevealedLevelIds.insert(level.LevelId);
+      }
+    }
+  } else {
+    for (std::int32_t r = 0; r < 9; ++r) {
+      for (std::int32_t c = 0; c < 9; ++c) {
+        const std::uint8_t grade = VuldoAutomapRevealKernelV31[static_cast<std::size_t>(r * 9 + c)];
+        if (grade == 0) continue;
+        const auto* touched = index.CellAt(level.LevelId, cell_x + c - 4, cell_y + r - 4);
+        if (touched != nullptr) raised = Raise(persistent_state, touched->CellId, grade) || raised;
+      }
+    }
+  }
+  result.Status =
+      raised ? VuldoAutomapRevealStatusV02::Revealed : VuldoAutomapRevealStatusV02::AlreadyRevealed;
+  return result;
+}
+
+std::string RevealCurrentCell(const VuldoNormalizedMapPackage& package, std::string_view level_id,
+                              VuldoPersistentMapStateV01& persistent_state, std::int32_t x, std::int32_t y) {
+  const auto result = TryRevealCurrentCell(package, level_id, persistent_state, x, y);
+  RequireOperation(result.Accepted(), "{}", result.DiagnosticCode());
+  return result.CellId;
+}
+
+void RecordVisitedLevel(std::vector<VuldoAutomapVisitedLevelV02>& history, std::string_view map_id,
+                        std::string_view level_id, std::int64_t visit_sequence) {
+  std::erase_if(history,
+                [&](const auto& entry) { return entry.MapId == map_id && entry.LevelId == level_id; });
+  history.push_back({std::string(map_id), std::string(level_id), visit_sequence});
+  while (history.size() > static_cast<std::size_t>(VuldoAutomapMaximumRetainedVisitedLevels))
+    history.erase(history.begin());
+}
+
+}  // namespace VuldoGenericAutomapTopologyV02
+}  // namespace vuldo

@@ -19,9 +19,6 @@ VuldoClassicScreenInputV01::VuldoClassicScreenInputV01(
 }
 
 void VuldoClassicScreenInputV01::BeginFocus(const std::string& context_key, bool arrows_select) {
-  if (pass_->Event != nullptr && (pass_->Event->Kind == VuldoClassicEventKindV01::MouseDown ||
-                                  pass_->Event->Kind == VuldoClassicEventKindV01::MouseDrag))
-    focus_.SetMouseLed(true);
   focus_.Begin(context_key, arrows_select, pass_->Event, pass_->Frame);
 }
 

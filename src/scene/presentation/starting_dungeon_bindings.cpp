@@ -10,11 +10,6 @@
 
 namespace vuldo {
 
-const VuldoExactRuntimeMapBindingPlanV01& VuldoPresentationAssetToolsV01::RequirePlan() const {
-  RequireOperation(Plan != nullptr, "EXACT_MAP_BINDING_PLAN_REQUIRED");
-  return *Plan;
-}
-
 namespace VuldoStartingDungeonBindingsV01 {
 namespace {
 

@@ -1,6 +1,7 @@
 // The map presentation assets over the activated sample: the textures come from the player's copy on demand.
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 #include <fmt/core.h>
 
@@ -272,6 +273,86 @@ TEST_F(SamplePresentationTest, ALazyCatalogRefusesAPackageItCannotDressAndNamesW
     VuldoNormalizedMapPackage package = product->Package;
     c.Change(package);
     EXPECT_VULDO_ERROR(assets.BuildLazyMapPresentationCatalog(package), ErrorKind::InvalidData, c.Message);
+  }
+}
+
+VuldoExactRuntimeMapBindingRouteV01& RouteOf(VuldoExactRuntimeMapBindingPlanV01& plan,
+                                             std::string_view suffix) {
+  for (auto& route : plan.Routes)
+    if (route.BindingId.ends_with(suffix)) return route;
+  throw std::out_of_range(std::string(suffix));
+}
+
+TEST_F(SamplePresentationTest, RefusesBindingRoutesThatDisagreeOrThatNoTextureMatches) {
+  ActivateStartingDungeon();
+  struct Case {
+    const char* Name;
+    std::function<void(VuldoExactRuntimeMapBindingPlanV01&, ReleaseProfilePresentation&)> Change;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"another route count",
+       [](auto&, ReleaseProfilePresentation& r) { r.StartingDungeonBindingCount = 24; },
+       "EXACT_STARTING_DUNGEON_BINDING_COUNT_MISMATCH"},
+      {"another texture count",
+       [](auto&, ReleaseProfilePresentation& r) { r.StartingDungeonTextureCount.reset(); },
+       "EXACT_STARTING_DUNGEON_TEXTURE_COUNT_MISMATCH"},
+      {"two sources of one texture",
+       [](auto& plan, auto&) {
+         RouteOf(plan, "floor:0406:floorb.set").SourceManifestId = "texture-v2-other";
+       },
+       "HYDRATED_STARTING_DUNGEON_TEXTURE_AUTHORITY_AMBIGUOUS:FLOORB.SET#frame:0"},
+      {"two pictures of one variant",
+       [](auto& plan, auto&) {
+         RouteOf(plan, "floor:0406:floorb.set").DerivedPngSha256 = std::string(64, 'f');
+       },
+       "EXACT_STARTING_DUNGEON_VARIANT_AUTHORITY_AMBIGUOUS:FLOORB.SET#frame:0:OPAQUE:Repeat"},
+      {"wrap in lower case",
+       [](auto& plan, auto&) { RouteOf(plan, "door:b010:scell.img:0").WrapMode = "clamp"; },
+       "EXACT_STARTING_DUNGEON_WRAP_MODE_UNSUPPORTED:SCELL.IMG#frame:0:clamp"},
+      {"mode in mixed case",
+       [](auto& plan, auto&) {
+         RouteOf(plan, "ceiling:engine-default:floora.set:0").TransparencyMode = "Opaque";
+       },
+       "EXACT_STARTING_DUNGEON_ALPHA_MODE_UNSUPPORTED:FLOORA.SET#frame:0:Opaque"},
+      {"a row short",
+       [](auto& plan, auto&) { RouteOf(plan, "ceiling:engine-default:floora.set:0").ExpectedHeight = 63; },
+       "HYDRATED_STARTING_DUNGEON_TEXTURE_DIMENSIONS_MISMATCH:FLOORA.SET#frame:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    VuldoExactRuntimeMapBindingPlanV01 plan = *sample.Activation().Plan();
+    ReleaseProfilePresentation release = sample.Activation().Profile().Presentation;
+    c.Change(plan, release);
+    VuldoHydratedMapAssetSessionV01 broken(shaders, {plan, std::nullopt, release});
+    EXPECT_VULDO_ERROR(broken.LoadStartingDungeonBindings(), ErrorKind::InvalidData, c.Message);
+  }
+}
+
+TEST_F(SamplePresentationTest, WithNoActiveMapTheClassicCatalogHoldsOnlyWhatNoMapDecides) {
+  const auto catalog = assets.LoadPresentationCatalogOrResource();
+  EXPECT_TRUE(catalog->Materials().empty());
+  EXPECT_TRUE(catalog->Fixtures.empty());
+  EXPECT_EQ(catalog->WaterFrames.size(), 5u);
+  EXPECT_EQ(catalog->LavaFrames.size(), 5u);
+  EXPECT_NE(catalog->DryChasmMaterial, nullptr);
+  EXPECT_EQ(catalog->UvStableBoxMesh->SubmeshCount(), 3u);
+  EXPECT_VULDO_ERROR(assets.LoadStartingDungeonBindings(), ErrorKind::InvalidData,
+                     "EXACT_VISUAL_ACTIVE_MAP_PRODUCT_REQUIRED");
+}
+
+TEST_F(SamplePresentationTest, RequestsAMissingFileOnlyBelowTheAssetsFolder) {
+  const auto outside = (sample.UserFolder() / "nowhere" / "a.json").string();
+  EXPECT_VULDO_ERROR(VuldoMapReadV01::Text(outside), ErrorKind::FileNotFound,
+                     "DIRECT_MAP_ASSET_OUTSIDE_ROOT");
+  // Below an assets folder but neither a picture nor a registry: nothing is requested, and the read fails.
+  const auto plain = (sample.UserFolder() / "Assets" / "Vuldo" / "plain.json").string();
+  try {
+    (void)VuldoMapReadV01::Text(plain);
+    ADD_FAILURE() << "read a missing file";
+  } catch (const Error& error) {
+    EXPECT_TRUE(error.IsInputOutput()) << error.Message();
+    EXPECT_NE(error.Message(), "DIRECT_MAP_ASSET_OUTSIDE_ROOT");
   }
 }
 

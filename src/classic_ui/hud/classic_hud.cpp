@@ -91,7 +91,9 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
     canvas.Blit(head, 14 + (40 - head->Width) / 2, 166 + std::max(0, 29 - head->Height), false);
   DrawClipped(compositor.Font("CHARFNT"), hud.PlayerName, layout::PlayerNameRectangle, SheetChoice);
 
-  VuldoVitalChannelRegistryV03::Validate();
+  // The registry is a constant table: checking it once is checking it for every composition.
+  static const bool registry_valid = (VuldoVitalChannelRegistryV03::Validate(), true);
+  (void)registry_valid;
   DrawMeter(layout::HudFatigueRectangle, hud.FatigueStored, hud.MaximumFatigueStored,
             compositor.DefaultPaletteColor(26));
   DrawMeter(layout::HudHealthRectangle, hud.Health, hud.MaximumHealth, compositor.DefaultPaletteColor(159));

@@ -89,16 +89,21 @@ TEST(MapPersistence, AFightReplaysTheSameFromASave) {
     VuldoOpenCollision open;
     VuldoRuntimeRng rng(actor.RngState);
     rng.ConsumptionCount = actor.RngConsumptionCount;
+    VuldoEnemyAttackDefenseV01 defense;
+    defense.RegionalArmor.assign(7, 0);
     std::vector<VuldoAiTickResult> results;
     for (int step = 0; step < 60; ++step) {
-      results.push_back(VuldoDeterministicEnemyAiV01::Tick(
-          actor, profile, loaded.Player.Position, VuldoDeterministicEnemyAiV01::StepSeconds, open, rng));
+      results.push_back(VuldoDeterministicEnemyAiV01::Tick(actor, profile, loaded.Player.Position,
+                                                           VuldoDeterministicEnemyAiV01::StepSeconds, open,
+                                                           rng, defense));
     }
     return std::tuple{results, rng.State, rng.ConsumptionCount};
   };
   const auto first = replay();
   EXPECT_EQ(first, replay());
-  EXPECT_GT(std::get<2>(first), 0u);
+  const auto& results = std::get<0>(first);
+  EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                          [](const VuldoAiTickResult& r) { return r.RawDamage > 0; }));
 }
 
 TEST(MapPersistence, AnOlderSaveGetsItsKeyInventoryVersionFromItsKeys) {

@@ -109,7 +109,7 @@ VuldoAutomapRevealResultV02 TryRevealCurrentCell(const VuldoNormalizedMapPackage
   } else {
     for (std::int32_t r = 0; r < 9; ++r) {
       for (std::int32_t c = 0; c < 9; ++c) {
-        const std::uint8_t grade = VuldoAutomapRevealKernelV31[static_cast<std::size_t>(r * 9 + c)];
+        const std::uint8_t grade = RevealKernelV31[static_cast<std::size_t>(r * 9 + c)];
         if (grade == 0) continue;
         const auto* touched = index.CellAt(level.LevelId, cell_x + c - 4, cell_y + r - 4);
         if (touched != nullptr) raised = Raise(persistent_state, touched->CellId, grade) || raised;

@@ -22,19 +22,6 @@
 
 namespace vuldo {
 
-// Rows from north (dy -4) to south (dy +4), columns from west to east; 0 leaves the cell alone.
-inline constexpr std::array<std::uint8_t, 81> VuldoAutomapRevealKernelV31 = {
-    0, 0, 0,  7,  7,  7,  0,  0, 0,  //
-    0, 7, 7,  14, 14, 14, 7,  7, 0,  //
-    0, 7, 14, 14, 14, 14, 14, 7, 0,  //
-    7, 7, 14, 21, 21, 21, 14, 7, 7,  //
-    7, 7, 14, 21, 21, 21, 14, 7, 7,  //
-    7, 7, 14, 21, 21, 21, 14, 7, 7,  //
-    0, 7, 14, 14, 14, 14, 14, 7, 0,  //
-    0, 7, 7,  7,  7,  7,  7,  7, 0,  //
-    0, 0, 0,  7,  7,  7,  0,  0, 0,  //
-};
-
 // The levels of one map whose whole-level reveal is complete, so that a later reveal on them need not walk
 // them again. Not saved: keep one beside the map's persistent state, and drop it whenever that state is
 // replaced (a load, a rollback).
@@ -60,6 +47,19 @@ namespace VuldoGenericAutomapTopologyV02 {
 inline constexpr std::uint8_t RevealGradeDim = VuldoAutomapRevealGradeDim;
 inline constexpr std::uint8_t RevealGradeMedium = VuldoAutomapRevealGradeMedium;
 inline constexpr std::uint8_t RevealGradeFull = VuldoAutomapRevealGradeFull;
+
+// Rows from north (dy -4) to south (dy +4), columns from west to east; 0 leaves the cell alone.
+inline constexpr std::array<std::uint8_t, 81> RevealKernelV31 = {
+    0, 0, 0,  7,  7,  7,  0,  0, 0,  //
+    0, 7, 7,  14, 14, 14, 7,  7, 0,  //
+    0, 7, 14, 14, 14, 14, 14, 7, 0,  //
+    7, 7, 14, 21, 21, 21, 14, 7, 7,  //
+    7, 7, 14, 21, 21, 21, 14, 7, 7,  //
+    7, 7, 14, 21, 21, 21, 14, 7, 7,  //
+    0, 7, 14, 14, 14, 14, 14, 7, 0,  //
+    0, 7, 7,  7,  7,  7,  7,  7, 0,  //
+    0, 0, 0,  7,  7,  7,  0,  0, 0,  //
+};
 
 // Reveals around the player at (x, y) in classic world units, 128 a cell; changes only the state's grades
 // and explored ids. A position outside the level's cells or on a cell that cannot be stood on is reported in

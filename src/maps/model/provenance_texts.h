@@ -69,4 +69,23 @@ inline constexpr std::string_view SettlementDistantLand =
     "classic sky generator seeded by the continental position: card count, then each card's texture and "
     "direction";
 
+// Settlement interiors: the classic menu dispatch table, the routines behind its slots, how an entrance's
+// template variant is chosen, and the surfaces and interiors found by them.
+inline constexpr std::string_view MenuDispatchTable =
+    "classic menu dispatch table: one row for each of the 16 menu slots of a wall texture";
+inline constexpr std::string_view MenuRoutineEquipment = "classic equipment store entry";
+inline constexpr std::string_view MenuRoutineTavern = "classic tavern entry";
+inline constexpr std::string_view MenuRoutineMagesGuild = "classic mages guild entry";
+inline constexpr std::string_view MenuRoutineTemple = "classic temple entry";
+inline constexpr std::string_view MenuRoutineHouse = "classic house entry, shared by three slots";
+inline constexpr std::string_view MenuRoutineGate = "classic city gate action, shared by two slots";
+inline constexpr std::string_view MenuRoutineNoble = "classic noble house entry";
+inline constexpr std::string_view MenuRoutineNoOp = "classic empty menu action, shared by three slots";
+inline constexpr std::string_view MenuRoutinePalace = "classic palace entry, shared by three slots";
+inline constexpr std::string_view OrdinaryInteriorVariant =
+    "classic ordinary interior variant: the entrance word folded with itself shifted by four, eight "
+    "templates";
+inline constexpr std::string_view PalaceInteriorVariant =
+    "classic palace variant: from the settlement's continental position and flag byte";
+
 }  // namespace vuldo::MapProvenanceTexts

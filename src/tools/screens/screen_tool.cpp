@@ -1,5 +1,8 @@
 #include "tools/screens/screen_tool.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fmt/core.h>
 
 #include "base/error.h"
@@ -7,11 +10,13 @@
 #include "base/ids/guid.h"
 #include "base/png/png_writer.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/screens/automap_palette.h"
 #include "classic_ui/screens/character_sheet_screens.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/identity_screens.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "classic_ui/screens/map_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
 #include "classic_ui/screens/spell_screens.h"
@@ -252,6 +257,19 @@ const ScreenRow kScreens[] = {
                                  Texts({"Ten minutes."}), -1, false, "");
        screens.OverlaySpellmakerEditor(Texts({"Duration: 10 minutes", "Per level: 2 minutes", "Radius: 4"}),
                                        0, "How long the light lasts.");
+     }},
+    {"automap",
+     [](World& w) {
+       // The panel waits until its picture and palette are ready, as the game shows a loading line meanwhile.
+       VuldoClassicPanelScreensV01 panels(w.Context());
+       VuldoClassicAutomapPaletteV01& palette = w.Renderer().AutomapPalette();
+       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       while (!panels.TryPrepareGameplayPanel("AUTOMAP", nullptr,
+                                              [&] { return palette.TryPrepareAutomapPalette(); })) {
+         RequireOperation(std::chrono::steady_clock::now() < deadline, "SCREEN_TOOL_PANEL_TIMEOUT:AUTOMAP");
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
+       w.Renderer().Maps().ComposeAutomap("The Lower Cells", "Cell 12, 7", "North", false, false);
      }},
     {"journal", [](World& w) { VuldoClassicPanelScreensV01(w.Context()).ComposeJournal(w.Journal(), 0); }},
     {"save-load",

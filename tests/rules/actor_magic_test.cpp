@@ -1,4 +1,4 @@
-#include "rules/play/actor_magic.h"
+#include "rules/play/universal/actor_magic.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "rules/combat/enemy_ai.h"
 #include "rules/combat/player_attack.h"
 #include "rules/combat/regeneration.h"
-#include "rules/play/progression.h"
+#include "rules/play/universal/progression.h"
 #include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {

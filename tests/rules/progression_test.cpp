@@ -1,4 +1,4 @@
-#include "rules/play/progression.h"
+#include "rules/play/universal/progression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rules/play/universal_rules.h"
+#include "rules/play/universal/transitions.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "rules/play/actor_magic.h"
+#include "rules/play/universal/actor_magic.h"
 
 #include <algorithm>
 
 #include "base/error.h"
 #include "base/text/strings.h"
-#include "rules/play/universal_rules.h"
+#include "rules/play/universal/transitions.h"
 #include "rules/rpg/attributes.h"
 #include "rules/rpg/magic/effect_support.h"
 #include "rules/rpg/rule_math.h"

@@ -1,4 +1,4 @@
-// The rules that move the world's scripted state (universal_state.h): paid services and credits, dialogue
+// The rules that move the world's scripted state (rule_state.h): paid services and credits, dialogue
 // variables, quest and campaign states, queued cinematic events and world interactions.
 //
 // Quest, campaign and interaction states move by compare-and-set: a transition commits only when the stored
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/play/universal_state.h"
+#include "rules/play/universal/rule_state.h"
 
 namespace vuldo {
 

@@ -13,7 +13,7 @@
 
 #include "rules/combat/actor_state.h"
 #include "rules/combat/humanoid_generation.h"
-#include "rules/play/universal_state.h"
+#include "rules/play/universal/rule_state.h"
 #include "rules/rpg/definitions.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/results.h"

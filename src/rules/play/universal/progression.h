@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/containers/ordered_map.h"
-#include "rules/play/universal_state.h"
+#include "rules/play/universal/rule_state.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_state.h"
 

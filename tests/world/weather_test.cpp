@@ -43,6 +43,27 @@ TEST(Weather, RollsOfZeroPickTheFirstBucketOfTheSeasonForEveryBand) {
     EXPECT_EQ(cold[band], winter[Weather::ClimateByBand[band]]) << band;
 }
 
+// A generator whose first roll of 100 is `roll`, found by trying seeds in order.
+VuldoRpgRngV01 FirstRollIs(std::int32_t roll) {
+  for (std::uint32_t seed = 1;; seed += 2) {
+    VuldoRpgRngV01 probe(seed);
+    if (probe.RollOriginalCapped(100) == roll) return VuldoRpgRngV01(seed);
+  }
+}
+
+TEST(Weather, RollsFallIntoBucketsAtTheirBounds) {
+  // Band 0 is climate 5; in season 2 its buckets give 3, 1, 3, 1, 3. Rolls near the middle are the ones a
+  // search finds quickly.
+  const struct {
+    std::int32_t Roll;
+    std::int32_t Code;
+  } cases[] = {{29, 1}, {30, 3}, {69, 3}, {70, 1}};
+  for (const auto& c : cases) {
+    auto rng = FirstRollIs(c.Roll);
+    EXPECT_EQ(Weather::GenerateSnapshot(rng, 346320)[0], c.Code) << c.Roll;
+  }
+}
+
 TEST(Weather, InitializeGeneratesOnceAndValidates) {
   VuldoGlobalRpgStateV01 rpg;
   rpg.RngState = 12345;

@@ -28,19 +28,22 @@ VuldoRestCampSequenceV01::VuldoRestCampSequenceV01(const VuldoGlobalRpgRegistryV
       requested_recovery_hours_(request_.Mode == VuldoRestModeV02::UntilFullyHealed
                                     ? VuldoRestCampRuntimeV02::MaximumFullRecoveryHours
                                     : request_.RequestedHours) {
-  if (request_.Mode == VuldoRestModeV02::Cancel) {
-    Complete(VuldoRestOutcomeV02::Cancelled, false, "Rest cancelled.");
-  } else if (DeathCheck()) {
-    // The death check has completed the sequence.
-  } else if (request_.InCityWithoutRoom) {
-    Complete(VuldoRestOutcomeV02::RestDeniedCityNoRoom, false, "You must secure a room before resting here.");
-  } else if (request_.HostileNearby) {
-    Complete(VuldoRestOutcomeV02::RestDeniedHostileNearby, false,
-             "You cannot rest while enemies are nearby.");
-  } else if (request_.Mode == VuldoRestModeV02::CampForAWhile &&
-             (request_.RequestedHours < 1 || request_.RequestedHours > 24)) {
-    Complete(VuldoRestOutcomeV02::InvalidDuration, false, "Choose a rest duration.");
-  }
+  RefuseAtBegin();
+}
+
+void VuldoRestCampSequenceV01::RefuseAtBegin() {
+  if (request_.Mode == VuldoRestModeV02::Cancel)
+    return Complete(VuldoRestOutcomeV02::Cancelled, false, "Rest cancelled.");
+  if (DeathCheck()) return;
+  if (request_.InCityWithoutRoom)
+    return Complete(VuldoRestOutcomeV02::RestDeniedCityNoRoom, false,
+                    "You must secure a room before resting here.");
+  if (request_.HostileNearby)
+    return Complete(VuldoRestOutcomeV02::RestDeniedHostileNearby, false,
+                    "You cannot rest while enemies are nearby.");
+  if (request_.Mode == VuldoRestModeV02::CampForAWhile &&
+      (request_.RequestedHours < 1 || request_.RequestedHours > 24))
+    return Complete(VuldoRestOutcomeV02::InvalidDuration, false, "Choose a rest duration.");
 }
 
 VuldoRestCampStepV01 VuldoRestCampSequenceV01::AdvanceHour() {

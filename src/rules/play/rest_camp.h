@@ -34,6 +34,8 @@ class VuldoRestCampSequenceV01 {
   VuldoRestCampResultV02 RunToCompletion();
 
  private:
+  // The checks before the first hour; the first that applies completes the sequence.
+  void RefuseAtBegin();
   bool DeathCheck();
   void CopyVitalsToPlayer();
   void CompleteSuccessfully();

@@ -88,8 +88,6 @@ std::int32_t ApplyRangerSpeed(const VuldoGlobalRpgStateV01& rpg, std::int32_t da
   return result < 2 ? 1 : result;
 }
 
-bool SameBands(const VuldoWeatherBandCodes& a, const VuldoWeatherBandCodes& b) { return a == b; }
-
 void RequirePreImage(const VuldoWorldMapRuntimeStateV01& state, const VuldoGlobalRpgStateV01& rpg,
                      const VuldoOriginalTravelPlanV03& plan) {
   const bool matches = plan.RuntimeId == RuntimeId && state.CurrentLocationId == plan.OriginLocationId &&
@@ -97,7 +95,7 @@ void RequirePreImage(const VuldoWorldMapRuntimeStateV01& state, const VuldoGloba
                        state.SourceClockMinuteSequence == plan.ExpectedClockMinuteSequence &&
                        state.TravelTransactionSequence == plan.ExpectedTravelSequence &&
                        state.WeatherGenerationSequence == plan.ExpectedWeatherGenerationSequence &&
-                       SameBands(state.WeatherByBand, plan.ExpectedWeatherByBand) &&
+                       state.WeatherByBand == plan.ExpectedWeatherByBand &&
                        rpg.RngState == plan.ExpectedRngState &&
                        rpg.RngConsumptionCount == plan.ExpectedRngConsumptionCount;
   RequireOperation(matches, "TRAVEL_TRANSACTION_PREIMAGE_MISMATCH");

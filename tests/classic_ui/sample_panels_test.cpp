@@ -6,6 +6,7 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
+#include "classic_ui/screens/stat_fields.h"
 #include "support/release/sample_release.h"
 
 namespace vuldo {
@@ -89,6 +90,22 @@ TEST(SamplePanels, TheClassDialogOpensOnParchmentOverTheStartPicture) {
     for (int x = 69; x < 249; ++x) underneath += panels.Canvas().LogicalPixel(x, y) == start->At(x, y);
   EXPECT_GT(underneath, 180 * 120 / 4);
   EXPECT_LT(underneath, 180 * 120 * 3 / 4);
+}
+
+TEST(SamplePanels, TheSamplesSheetFontFitsEveryStatisticsField) {
+  SamplePanels panels;
+  const VuldoClassicBitmapFontV01& font = panels.renderer->Compositor().Font("CHARFNT");
+  // The widest text a valid value gives in each format.
+  const auto widest = [&](const VuldoStatScreenFieldV01& field) {
+    if (field.AllowedFormatting == "0..100") return font.Measure("100");
+    if (field.AllowedFormatting == "+#;-#;0") return std::max(font.Measure("+50"), font.Measure("-50"));
+    if (field.AllowedFormatting == "0/0") return font.Measure("999/999");
+    return font.Measure("999");
+  };
+  for (const VuldoStatScreenFieldV01& field : VuldoStatScreenFixedFieldRegistryV01::Fields()) {
+    SCOPED_TRACE(EnumToString(field.FieldId));
+    EXPECT_LE(widest(field), field.ValueRectangle.Width);
+  }
 }
 
 }  // namespace

@@ -13,8 +13,33 @@
 namespace vuldo {
 namespace {
 
-// The state with its actors by value, which is how the document holds them.
+// The state with its actors by value, which is how the document holds them. A new one holds the values of a
+// new state, so that a member missing from a document keeps them.
 struct SavedMapState {
+  SavedMapState() : SavedMapState(VuldoStartingDungeonStateV01{}) {}
+  explicit SavedMapState(const VuldoStartingDungeonStateV01& state)
+      : SchemaId(state.SchemaId),
+        ProfileVersion(state.ProfileVersion),
+        Player(state.Player),
+        WorldItems(state.WorldItems),
+        Containers(state.Containers),
+        Doors(state.Doors),
+        RngState(state.RngState),
+        RngConsumptionCount(state.RngConsumptionCount),
+        ExitActivated(state.ExitActivated),
+        CompletionDestinationId(state.CompletionDestinationId),
+        RandomLootGenerationEvents(state.RandomLootGenerationEvents),
+        ReviewOnlyLoadoutEnabled(state.ReviewOnlyLoadoutEnabled),
+        ItemRuntime(state.ItemRuntime),
+        RestCamp(state.RestCamp),
+        LootGenerationProvenance(state.LootGenerationProvenance) {
+    Actors.reserve(state.Actors.size());
+    for (const auto& actor : state.Actors) {
+      RequireOperation(actor != nullptr, "Runtime stable IDs are missing or duplicated.");
+      Actors.push_back(*actor);
+    }
+  }
+
   std::string SchemaId;
   std::string ProfileVersion;
   VuldoPlayerStateV01 Player;
@@ -35,31 +60,6 @@ struct SavedMapState {
 VULDO_FIELDS(SavedMapState, SchemaId, ProfileVersion, Player, Actors, WorldItems, Containers, Doors, RngState,
              RngConsumptionCount, ExitActivated, CompletionDestinationId, RandomLootGenerationEvents,
              ReviewOnlyLoadoutEnabled, ItemRuntime, RestCamp, LootGenerationProvenance)
-
-SavedMapState ToSaved(const VuldoStartingDungeonStateV01& state) {
-  SavedMapState saved{state.SchemaId,
-                      state.ProfileVersion,
-                      state.Player,
-                      {},
-                      state.WorldItems,
-                      state.Containers,
-                      state.Doors,
-                      state.RngState,
-                      state.RngConsumptionCount,
-                      state.ExitActivated,
-                      state.CompletionDestinationId,
-                      state.RandomLootGenerationEvents,
-                      state.ReviewOnlyLoadoutEnabled,
-                      state.ItemRuntime,
-                      state.RestCamp,
-                      state.LootGenerationProvenance};
-  saved.Actors.reserve(state.Actors.size());
-  for (const auto& actor : state.Actors) {
-    RequireOperation(actor != nullptr, "Runtime stable IDs are missing or duplicated.");
-    saved.Actors.push_back(*actor);
-  }
-  return saved;
-}
 
 VuldoStartingDungeonStateV01 FromSaved(SavedMapState&& saved) {
   VuldoStartingDungeonStateV01 state;
@@ -82,9 +82,6 @@ VuldoStartingDungeonStateV01 FromSaved(SavedMapState&& saved) {
   state.LootGenerationProvenance = std::move(saved.LootGenerationProvenance);
   return state;
 }
-
-// A fresh document starts from the constructor's values, so that a missing member keeps them.
-SavedMapState FreshSaved() { return ToSaved(VuldoStartingDungeonStateV01{}); }
 
 bool DoorKeysValid(const VuldoPlayerStateV01& player) {
   const auto& keys = player.DoorKeyInventory;
@@ -130,16 +127,14 @@ std::string Save(const VuldoStartingDungeonStateV01& state, bool production_vali
   RequireOperation(
       !production_validation || (!state.ReviewOnlyLoadoutEnabled && !state.Player.HasProductionSaveLeak()),
       "Review-only loadout cannot enter an accepted production save.");
-  return json::Write(ToSaved(state), json::Save);
+  return json::Write(SavedMapState(state), json::Save);
 }
 
 VuldoStartingDungeonStateV01 Load(std::string_view text) {
   const json::ReadOptions options{.Names = json::KeyCase::Camel};
   const json::Value tree = json::Parse(text, options);
   RequireOperation(!tree.IsNull(), "Save payload was empty.");
-  SavedMapState saved = FreshSaved();
-  json::detail::ReadTree(tree, &saved, json::detail::CodecOf<SavedMapState>(), options);
-  VuldoStartingDungeonStateV01 state = FromSaved(std::move(saved));
+  VuldoStartingDungeonStateV01 state = FromSaved(json::FromTree<SavedMapState>(tree, options));
 
   const json::Value* player = tree.IsObject() ? tree.Find("player") : nullptr;
   if (player != nullptr && player->IsObject() && player->Find("doorKeyInventoryVersion") == nullptr)

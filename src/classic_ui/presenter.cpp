@@ -161,6 +161,18 @@ void VuldoClassicPresenterV01::Present(engine::Painter& painter, engine::InputSt
   PresentFrame(painter, system, cursor_visible, false);
 }
 
+void VuldoClassicPresenterV01::PresentCompositor(engine::Painter& painter, engine::InputState& system,
+                                                 bool cursor_visible) {
+  if (cursor_visible) input_.Compositor().DrawCursor();
+  const auto& pass = input_.Pass();
+  const VuldoViewportRectangleV01 viewport = input_.Viewport().ClientRect();
+  const std::shared_ptr<engine::Texture> texture = Upload(input_.Canvas());
+  painter.FillRect({0, 0, static_cast<float>(pass.ScreenWidth), static_cast<float>(pass.ScreenHeight)},
+                   engine::Color{0, 0, 0, 1});
+  painter.DrawTexture(ToRect(viewport), texture, {}, engine::kWhite, false);
+  system.SetCursorVisible(!viewport.Contains(pass.MouseX, pass.MouseY));
+}
+
 void VuldoClassicPresenterV01::PresentGameplayOverlay(engine::Painter& painter, engine::InputState& system,
                                                       bool cursor_visible) {
   PresentFrame(painter, system, cursor_visible, true);

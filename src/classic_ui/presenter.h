@@ -44,6 +44,10 @@ class VuldoClassicPresenterV01 {
 
   // Black over the screen, then the frame stretched into the viewport.
   void Present(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
+  // The compositor's own, simpler presentation: the classic cursor drawn into the canvas at the event's
+  // point (it stays there until the screen is redrawn), no focus border, and the system cursor only while
+  // the mouse is outside the picture.
+  void PresentCompositor(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
   // The frame blended into the viewport over what is on screen.
   void PresentGameplayOverlay(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
   // The classic HUD over the 3D view: the bar, the compass, the text boxes, the liquid and the pointer.

@@ -97,6 +97,27 @@ TEST(ClassicPresenter, ShowsTheCursorAtTheMouseAndTheBorderOnlyInThePresentedPic
   EXPECT_FALSE(menu.system.CursorVisible());
 }
 
+TEST(ClassicPresenter, TheCompositorsOwnPresentationLeavesTheCursorInTheCanvas) {
+  Menu menu;
+  const VuldoClassicViewportV01 viewport(640, 400);
+  for (const engine::Vec2 mouse : {engine::Vec2{100, 60}, engine::Vec2{700, 60}}) {
+    menu.mouse = mouse;
+    menu.draw = [&](engine::Painter& painter) {
+      engine::InterfaceEvent repaint;
+      repaint.Kind = engine::InterfaceEventKind::Repaint;
+      repaint.Pointer = mouse;
+      menu.presenter->BeginCall(&repaint, 1, 0, 0, mouse, 640, 400);
+      menu.input->Canvas().Clear({255, 255, 255, 255});
+      menu.presenter->PresentCompositor(painter, menu.system, true);
+      menu.presenter->EndCall();
+    };
+    menu.Frame({});
+    const bool inside = viewport.ClientRect().Contains(mouse.x, mouse.y);
+    EXPECT_EQ(menu.input->Canvas().LogicalPixel(50, 30) == DefaultPaletteEntry(9), inside);
+    EXPECT_EQ(menu.system.CursorVisible(), !inside);
+  }
+}
+
 TEST(ClassicPresenter, FollowsTheMouseWithHoverAndFiresTheControlUnderAClick) {
   Menu menu;
   menu.Frame({});

@@ -146,6 +146,26 @@ TEST(InterfaceResources, PlacesHeadsByClampedRaceAndPortrait) {
   EXPECT_EQ(resources.WorldLocationIcon(1), nullptr);  // the set's TOWN is not 9 × 10
 }
 
+TEST(InterfaceResources, ClampsPortraitsAndPicksIconsBySize) {
+  auto source = Source(false);
+  for (int k = 0; k < 10; ++k)
+    source->AddPicture(SolidPicture("FACESF13__texture-" + std::to_string(k), 27, 31,
+                                    {static_cast<std::uint8_t>(k), 0, 0, 255}));
+  source->AddPicture(SolidPicture("DUNGEON__texture-0", 14, 8, kBlue));
+  source->AddPicture(SolidPicture("MAPOUT__texture-0", 16, 11, kRed));
+  source->AddPicture(SolidPicture("MAPOUT__texture-1", 16, 11, kBlue));
+  Resources resources(source);
+  resources.Load();
+  EXPECT_EQ(resources.HeadFrame(true, 3, 12)->Pixels[0].R, 9);
+  EXPECT_EQ(resources.HeadFrame(true, 3, -2)->Pixels[0].R, 0);
+  EXPECT_EQ(resources.HeadFrameCount(true, 3), 10);
+  EXPECT_EQ(resources.WorldLocationIcon(5)->Name, "DUNGEON__texture-0");
+  EXPECT_EQ(resources.WorldLocationOutline(3, false)->Pixels[0], kBlue);
+  EXPECT_EQ(resources.WorldLocationOutline(3, true), nullptr);
+  EXPECT_EQ(resources.WorldProvinceMap("Maps/MENU.IMG")->Width, 320);
+  EXPECT_EQ(resources.WorldProvinceMap(""), nullptr);
+}
+
 TEST(InterfaceResources, FindsTheImageGroupOfAnElapsedTime) {
   const struct {
     float Elapsed;

@@ -1,0 +1,46 @@
+// A classic folder of settlements, written with the encoders: CITYDATA.65 of the supported shape (257
+// settlements, 31 empty slots, every dungeon slot in use), a TERRAIN.IMG of seven climate bands, the climate
+// INF files (no DCS.INF, as in the supported release), and the base and block maps of the chosen settlements.
+//
+// Settlement (p, s) lies at world (20 + 9 s, 12 + 20 p + s % 5); the climate band is world x / 46, in the
+// order of the terrain families (so x 20 to 45 is temperate class 0, 46 to 91 mountain class 1, ...).
+// Slots 29 to 31 are empty in every province, and slot 28 in provinces 0 to 3. Base maps are 128 x 128
+// cells with a wall round the edge; block maps are 20 x 20, their FLOR word the block's ordinal and
+// orientation, and their MAP1 words a wall at the block's north-west corner.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/archive/source_session.h"
+#include "source/release_profile.h"
+#include "source/world/world_locations.h"
+#include "support/temp_dir.h"
+
+namespace vuldo::testing {
+
+class SettlementInstall {
+ public:
+  // Writes the named base and block maps (a block map's name ends in its orientation letter).
+  explicit SettlementInstall(const std::vector<std::string>& mif_names);
+
+  static bool IsUnusedSlot(std::int32_t province, std::int32_t slot);
+
+  const std::filesystem::path& Path() const { return folder_.Path(); }
+  std::shared_ptr<const VuldoSourceSession> Session() const;
+  // The decoded CITYDATA.65.
+  VuldoWorldLocationRegistryV02 Registry() const;
+  // The digests of GLOBAL.QDA, CITYDATA.65 and TERRAIN.IMG, and a made-up one of the unpacked executable.
+  ReleaseProfile Profile() const;
+  // Writes one file beside the others.
+  void Write(std::string_view name, std::span<const std::uint8_t> bytes) const;
+
+ private:
+  TempDirectory folder_;
+};
+
+}  // namespace vuldo::testing

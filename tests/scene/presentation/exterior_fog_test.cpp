@@ -1,0 +1,72 @@
+#include "scene/presentation/exterior_fog.h"
+
+#include <gtest/gtest.h>
+
+namespace vuldo {
+namespace {
+
+using Visual = VuldoOriginalWeatherVisualV01;
+
+VuldoOriginalWeatherPresentationV01 Weather(Visual visual, int precipitation) {
+  VuldoOriginalWeatherPresentationV01 weather;
+  weather.Visual = visual;
+  weather.PrecipitationCount = precipitation;
+  return weather;
+}
+
+TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
+  const auto clear = Weather(Visual::Clear, 0);
+  const auto snowing = Weather(Visual::Snow, 60);
+  const auto snow_lying = Weather(Visual::Snow, 0);
+  const struct {
+    const char* Family;
+    const char* Province;
+    VuldoOriginalWeatherPresentationV01 Weather;
+    float Daylight;
+    const char* Reason;
+    bool Active;
+    float Start;
+    float End;
+    float Horizon;
+    bool SkyFog;
+    float Red;
+  } cases[] = {
+      {"WILDERNESS_COMPOSITION_BASE", "RIHAD", clear, 1.0f, "WILDERNESS_DAY_CLEAR", false, 0, 0, 0, false, 0},
+      {"WILDERNESS_COMPOSITION_BASE", "RIHAD", clear, 0.0f, "WILDERNESS_NIGHT", true, 16, 48, 0.55f, false,
+       0},
+      {"WILDERNESS_COMPOSITION_BASE", "RIHAD", clear, 0.5f, "WILDERNESS_NIGHT", true, 1032, 1048, 0.275f,
+       false, 0},
+      {"SETTLEMENT_CITY", "RIHAD", clear, 0.0f, "NONE", false, 0, 0, 0, false, 0},
+      {"WILDERNESS_COMPOSITION_BASE", "Frelund", clear, 0.0f, "FRELUND_CLEAR", false, 0, 0, 0, false, 0},
+      {"SETTLEMENT_TOWN", "RIHAD", snowing, 1.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.32f, true, 1},
+      {"SETTLEMENT_TOWN", "RIHAD", snowing, 0.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.55f, true, 1},
+      {"SETTLEMENT_TOWN", "RIHAD", snow_lying, 1.0f, "NONE", false, 0, 0, 0, false, 0},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 1.171875f, 2.5f, 0.28f,
+       false, 1},
+      {"SETTLEMENT_VILLAGE", "QELDMOOR", snowing, 1.0f, "QELDMOOR_CITY_ASH", true, 1.171875f, 2.5f, 0.32f,
+       true, 0.26f},
+      {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 1.0f, "QELDMOOR_HAZE", true, 1.171875f, 2.5f, 0.32f,
+       false, 0.38f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Family) + " " + c.Province + " " + std::to_string(c.Daylight));
+    const VuldoExteriorFogDecisionV01 fog =
+        VuldoExteriorFogV01::Decide(c.Family, c.Province, c.Weather, c.Daylight);
+    EXPECT_EQ(fog.Reason, c.Reason);
+    EXPECT_EQ(fog.Active, c.Active);
+    EXPECT_FLOAT_EQ(fog.HorizonBlend, c.Horizon);
+    EXPECT_EQ(fog.SettlementSkyFog, c.SkyFog);
+    if (!c.Active) continue;
+    EXPECT_FLOAT_EQ(fog.Start, c.Start);
+    EXPECT_FLOAT_EQ(fog.End, c.End);
+    EXPECT_FLOAT_EQ(fog.Color[0], c.Red);
+  }
+  const auto dungeon = VuldoExteriorFogV01::Decide("DUNGEON_CLASSIC", "RIHAD", snowing, 0.0f);
+  EXPECT_TRUE(dungeon.NonExterior);
+  EXPECT_EQ(dungeon.Reason, "NON_EXTERIOR");
+  EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(17), 1.0f);
+  EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(18), 0.0f);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,40 @@
+// The running game and the screen it is on: the shell's session state, shared by every collaborator.
+//
+// `game` is empty outside a game. `ScreenState` is the one screen state of the shell and `Status` its status
+// line, which many collaborators write. `ResetForSession` begins a new session: new ids, the map load
+// generation back to 0, no transition in progress.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "settings/start_screen.h"
+#include "shell/session_state.h"
+
+namespace vuldo {
+
+struct VuldoNewGameStateV01;
+
+class GameSession {
+ public:
+  std::shared_ptr<VuldoNewGameStateV01> game;
+  VuldoGameSessionTransientStateV01 Transient;
+  VuldoGameStartScreenV01 ScreenState = VuldoGameStartScreenV01::Startup;
+  std::string Status;
+  bool transitionInProgress = false;
+  // The world map id of the map that the last completed load showed; empty before the first.
+  std::string loadedWorldMapId;
+
+  // The generation of the next map load: 1 for the first of a session.
+  std::int64_t NextMapGenerationId();
+  std::int64_t MapLoadGeneration() const { return map_load_generation_; }
+
+  // Begins a new session (see the file's comment). The game itself is left to the caller.
+  void ResetForSession();
+
+ private:
+  std::int64_t map_load_generation_ = 0;
+};
+
+}  // namespace vuldo

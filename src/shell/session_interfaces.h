@@ -1,0 +1,120 @@
+// The four interfaces through which the shell's higher parts reach each other.
+//
+// `ISessionCommands` is the shell's own: saving, loading, a new game, the main menu, a loading operation and
+// the in-game settings, for panels and scripts. The other three are filled in by the parts of the game that
+// own them; until then their defaults do nothing, and a new or loaded game goes straight to play.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/start_screen.h"
+#include "shell/game_session.h"
+
+namespace vuldo {
+
+class ISessionCommands {
+ public:
+  virtual ~ISessionCommands() = default;
+  // Saves the running game into a slot, 0..9, and reports it on the status line.
+  virtual void SaveGame(std::int32_t slot) = 0;
+  // Queues loading a slot as a loading operation.
+  virtual void RequestLoadGame(std::int32_t slot) = 0;
+  // Starts the new-game flow when the rules data are loaded.
+  virtual void BeginNewGame() = 0;
+  // Cancels preparation and cinematics and shows the main menu.
+  virtual void OpenMainMenu() = 0;
+  // Ignored while an operation is pending; otherwise shows the caption and runs `action` once it is painted.
+  virtual void QueueLoadingOperation(std::string caption, std::function<void()> action) = 0;
+  // Opens the launcher's settings pages from the pause screen.
+  virtual void OpenInGameSettings() = 0;
+};
+
+// Entering, running and leaving the world.
+class IWorldSession {
+ public:
+  virtual ~IWorldSession() = default;
+  // One step of preparing the world for the game in `session`; true once it is ready.
+  virtual bool PrepareStep(GameSession& session) {
+    (void)session;
+    return true;
+  }
+  virtual void EnterNewGame(GameSession& session) { session.ScreenState = VuldoGameStartScreenV01::Gameplay; }
+  virtual void EnterLoadedGame(GameSession& session) {
+    session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+  }
+  // Stores the world's live state into the game before it is saved.
+  virtual void CaptureForSave(GameSession& session) { (void)session; }
+  virtual void Unload() {}
+  // A frame in screen state 36.
+  virtual void Frame(GameSession& session, double delta_seconds) {
+    (void)session;
+    (void)delta_seconds;
+  }
+  // The interface pass in screen state 36.
+  virtual void Draw(GameSession& session) { (void)session; }
+  // The open panel's name, empty when none.
+  virtual std::string OpenPanel() const { return {}; }
+  virtual void AddMessage(std::string_view text) { (void)text; }
+};
+
+// The quests' side of a session.
+class IQuestEvents {
+ public:
+  virtual ~IQuestEvents() = default;
+  // Binds the quest runtime to the session's game, after a new game or a load.
+  virtual void Bind(GameSession& session) { (void)session; }
+  virtual void Unbind() {}
+  // Raises a named event of the game, with its subject.
+  virtual void Dispatch(std::string_view event, std::string_view subject) {
+    (void)event;
+    (void)subject;
+  }
+  // Runs the quest presentations of a frame; true when one took the frame.
+  virtual bool Pump(GameSession& session) {
+    (void)session;
+    return false;
+  }
+  // The vision's subtitle at a time of its voice, empty for none.
+  virtual std::string VisionSubtitle(double elapsed_seconds) const {
+    (void)elapsed_seconds;
+    return {};
+  }
+};
+
+// Sound and music of the pregame, the voice of the vision, gains and music devices.
+class IShellAudio {
+ public:
+  virtual ~IShellAudio() = default;
+  // The music and sound of a pregame screen state, when it is entered.
+  virtual void PlayPregameCue(VuldoGameStartScreenV01 state) { (void)state; }
+  // The sound of a menu intent that went down, by the intent's number.
+  virtual void PlayMenuSound(std::int32_t intent) { (void)intent; }
+  // Schedules the vision's voice; false when none was scheduled.
+  virtual bool StartVisionVoice() { return false; }
+  virtual void StopVoice() {}
+  virtual bool VoiceFailed() const { return false; }
+  // Seconds of the voice presented so far, and its whole length; both 0 without a voice.
+  virtual double VoiceElapsedSeconds() const { return 0.0; }
+  virtual double VoiceSequenceSeconds() const { return 0.0; }
+  // Music (master × music), effects (master × effects) and footsteps gains, 0..1.
+  virtual void ApplyGains(float music, float effects, float footsteps) {
+    (void)music;
+    (void)effects;
+    (void)footsteps;
+  }
+  // The music output devices, by id.
+  virtual std::vector<std::string> MidiDevices() const { return {}; }
+};
+
+// Told at every session reset and at shutdown.
+class ISessionBoundaryListener {
+ public:
+  virtual ~ISessionBoundaryListener() = default;
+  virtual void OnSessionBoundary(bool shutting_down) = 0;
+};
+
+}  // namespace vuldo

@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../visuals/memory_session.h"
 #include "base/png/png_reader.h"
 #include "base/workers/worker_pool.h"
 #include "encoders/still_writers.h"
 #include "support/error_matchers.h"
+#include "support/memory_session.h"
 #include "visuals/frame_composition.h"
 #include "visuals/palettes.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "encoders/still_writers.h"
-#include "memory_session.h"
 #include "support/error_matchers.h"
+#include "support/memory_session.h"
 
 namespace vuldo {
 namespace {

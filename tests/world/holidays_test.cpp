@@ -105,5 +105,18 @@ TEST(Holidays, PricesChangeOnlyOnTheHolidayOfTheirService) {
                      ErrorKind::ArgumentOutOfRange, ::testing::_);
 }
 
+TEST(Holidays, CommerceTakesTheFactorsOfTheTable) {
+  const auto table =
+      std::make_shared<const VuldoOriginalHolidayTableV01>(Holidays::RequireDefinitions(Module()));
+  const auto factors = Holidays::CommercePriceFactors(table);
+  EXPECT_EQ(factors.InnRoomPriceQuarters(DayStart(10)), 2);
+  EXPECT_EQ(factors.TempleDonationMinimumQuarters(DayStart(30)), 5);
+  EXPECT_EQ(factors.StockPurchasePriceQuarters(DayStart(70), VuldoCommerceStockKindV01::MagesGuildMagicItem),
+            3);
+  EXPECT_EQ(factors.EquipmentPurchasePriceQuarters(DayStart(50), VuldoItemFamilyV01::Armor), 2);
+  EXPECT_EQ(factors.GuildServicePriceQuarters(DayStart(71), VuldoCommerceTransactionKindV01::GuildIdentify),
+            4);
+}
+
 }  // namespace
 }  // namespace vuldo

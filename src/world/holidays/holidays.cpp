@@ -146,4 +146,30 @@ std::int32_t GuildServicePriceQuarters(const VuldoOriginalHolidayTableV01& table
   }
 }
 
+VuldoCommercePriceFactorsV01 CommercePriceFactors(std::shared_ptr<const VuldoOriginalHolidayTableV01> table) {
+  RequireArgument(table != nullptr, "table");
+  const auto by_day = [table](auto factor) {
+    return [table, factor](std::uint32_t world_time) {
+      return static_cast<std::uint8_t>(factor(*table, world_time));
+    };
+  };
+  VuldoCommercePriceFactorsV01 factors;
+  factors.InnRoomPriceQuarters = by_day(&InnRoomPriceQuarters);
+  factors.InnDrinkPriceQuarters = by_day(&InnDrinkPriceQuarters);
+  factors.TempleHealingPriceQuarters = by_day(&TempleHealingPriceQuarters);
+  factors.TempleCurePriceQuarters = by_day(&TempleCurePriceQuarters);
+  factors.TempleDonationMinimumQuarters = by_day(&TempleDonationMinimumQuarters);
+  factors.GuildServicePriceQuarters = [table](std::uint32_t world_time,
+                                              VuldoCommerceTransactionKindV01 kind) {
+    return static_cast<std::uint8_t>(GuildServicePriceQuarters(*table, world_time, kind));
+  };
+  factors.StockPurchasePriceQuarters = [table](std::uint32_t world_time, VuldoCommerceStockKindV01 kind) {
+    return static_cast<std::uint8_t>(GuildStockPriceQuarters(*table, world_time, kind));
+  };
+  factors.EquipmentPurchasePriceQuarters = [table](std::uint32_t world_time, VuldoItemFamilyV01 family) {
+    return static_cast<std::uint8_t>(EquipmentStockPriceQuarters(*table, world_time, family));
+  };
+  return factors;
+}
+
 }  // namespace vuldo::VuldoOriginalHolidayRuntimeV01

@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "rules/commerce/commerce_runtime.h"
 #include "rules/items/commerce_kinds.h"
 #include "rules/items/item_family.h"
 #include "world/holidays/holiday_definition.h"
@@ -59,6 +61,9 @@ std::int32_t GuildStockPriceQuarters(const VuldoOriginalHolidayTableV01& table, 
 // Spells and identification; any other kind fails (argument out of range, "kind"), holiday or not.
 std::int32_t GuildServicePriceQuarters(const VuldoOriginalHolidayTableV01& table, std::uint32_t world_minutes,
                                        VuldoCommerceTransactionKindV01 kind);
+
+// The eight factors as the commerce runtime takes them, all answered from `table`.
+VuldoCommercePriceFactorsV01 CommercePriceFactors(std::shared_ptr<const VuldoOriginalHolidayTableV01> table);
 
 }  // namespace VuldoOriginalHolidayRuntimeV01
 }  // namespace vuldo

@@ -1,0 +1,164 @@
+#include "scene/presentation/map_environment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "scene/presentation/classic_materials.h"
+#include "scene/presentation/classic_shaders.h"
+#include "scene/scene_fixture.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo::testing {
+namespace {
+
+using Environment = VuldoMapEnvironmentRuntimeV01;
+using Visual = VuldoOriginalWeatherVisualV01;
+namespace contract = VuldoMapEnvironmentContractV01;
+
+VuldoWorldClockProjectionV02 Clock(int hour, Visual visual = Visual::Clear, int precipitation = 0,
+                                   std::string province = "RIHAD") {
+  VuldoWorldClockProjectionV02 projection;
+  projection.Hour = hour;
+  projection.WorldMinutes = hour * 60;
+  projection.DayPhase = hour >= 6 && hour < 18 ? VuldoDayPhaseV02::Day : VuldoDayPhaseV02::Night;
+  projection.WeatherPresentation.Visual = visual;
+  projection.WeatherPresentation.PrecipitationCount = precipitation;
+  projection.ProvinceId = std::move(province);
+  return projection;
+}
+
+class MapEnvironmentTest : public SceneTest {
+ protected:
+  MapEnvironmentTest() { VuldoClassicShadersV01::Register(shaders); }
+
+  Environment& AddMap(std::string map_id, std::string_view family) {
+    engine::Node& root = scene.CreateNode(map_id);
+    engine::Node& node = scene.CreateNode(std::string(Environment::EnvironmentRootName), &root);
+    Environment& environment = node.AddComponent<Environment>(shaders);
+    environment.Configure(map_id, contract::Resolve(family));
+    return environment;
+  }
+  float Flag(std::string_view name) { return Globals().GetFloat(name); }
+
+  engine::ShaderLibrary shaders;
+  VuldoMapPresentationProfileV01 profile;
+  engine::Camera& camera = AddMainCamera({0.0f, 0.5f, 0.0f});
+};
+
+TEST_F(MapEnvironmentTest, IndoorsTheProfileSetsTheCameraAndTheDarknessAndAnOpenSkyLightsAll) {
+  Environment& dungeon = AddMap("dungeon", "FIXED_STARTING_DUNGEON");
+  EXPECT_VULDO_ERROR(scene.CreateNode("x").AddComponent<Environment>(shaders).Activate(profile),
+                     ErrorKind::InvalidOperation, "MAP_ENVIRONMENT_NOT_CONFIGURED");
+  dungeon.Activate(profile);
+  EXPECT_EQ(Environment::ActiveMapId(scene), "dungeon");
+  EXPECT_EQ(dungeon.EnvironmentCategory, "DUNGEON");
+  EXPECT_EQ(camera.FarPlane(), 32.0f);
+  EXPECT_EQ(camera.ClearColor(), Environment::InteriorBackgroundColor);
+  EXPECT_EQ(Flag("_VuldoExteriorFullBright"), 0.0f);
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnabled"), 0.0f);
+  EXPECT_FALSE(dungeon.ExteriorSun.has_value());
+
+  dungeon.SourceOutdoorDungeonSky = true;
+  dungeon.Activate(profile);
+  EXPECT_EQ(Flag("_VuldoExteriorFullBright"), 1.0f);
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnabled"), 1.0f);
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 2.5f);
+  EXPECT_EQ(camera.ClearColor(), Environment::OutdoorDungeonFogColor);
+  EXPECT_EQ(dungeon.ActivationCount, 2);
+
+  dungeon.ApplyWorldClock(Clock(22));
+  EXPECT_FALSE(dungeon.WorldClockHookBound) << "indoors the clock changes nothing";
+  dungeon.ApplyPlayerSpellLight(nullptr);
+  EXPECT_EQ(Flag("_VuldoPlayerSpellLightEnd"), 0.0f);
+}
+
+TEST_F(MapEnvironmentTest, AnotherMapTakesOverAndTheOldOnesDeactivationLeavesItsGlobals) {
+  Environment& town = AddMap("town", "SETTLEMENT_TOWN");
+  Environment& dungeon = AddMap("dungeon", "FIXED_STARTING_DUNGEON");
+  town.Activate(profile);
+  // No source session here: the sky fails, is logged and is tried again later, and the map goes on.
+  EXPECT_THAT(town.ClassicSkyResult, ::testing::StartsWith("FAILED:"));
+  EXPECT_EQ(town.ClassicSky(), nullptr);
+  EXPECT_EQ(camera.FarPlane(), 128.0f);
+  town.ApplyWorldClock(Clock(12, Visual::Snow, 60));
+  EXPECT_EQ(town.ExteriorFogReason, "SETTLEMENT_SNOW");
+  EXPECT_EQ(Flag("_VuldoSettlementSkyFogEnabled"), 1.0f);
+  EXPECT_EQ(Globals().GetColor("_VuldoExteriorDistanceFogColor"), (engine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+
+  dungeon.Activate(profile);
+  EXPECT_FALSE(town.IsEnvironmentActive);
+  EXPECT_EQ(town.DeactivationCount, 1);
+  EXPECT_EQ(town.ActiveWeatherPrecipitationCount, 0);
+  EXPECT_EQ(town.ActiveWeatherPrecipitationPaletteIndex, -1);
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnabled"), 0.0f) << "indoors clears the snow fog";
+  EXPECT_EQ(Flag("_VuldoSettlementSkyFogEnabled"), 0.0f);
+  Globals().SetFloat("_VuldoExteriorFullBright", 0.5f);
+  town.Deactivate();
+  EXPECT_EQ(Flag("_VuldoExteriorFullBright"), 0.5f);
+  EXPECT_EQ(Environment::ActiveOwner(scene), &dungeon);
+
+  dungeon.Deactivate();
+  EXPECT_EQ(Environment::ActiveMapId(scene), "");
+  EXPECT_EQ(Flag("_VuldoExteriorFullBright"), 0.0f);
+}
+
+TEST_F(MapEnvironmentTest, TheWildernessNightFogDrawsInAndRainSwapsTheGroundOnlyWhenTheWeatherChanges) {
+  Environment& wilderness = AddMap("wild", "WILDERNESS_COMPOSITION_BASE");
+  engine::Node& ground = scene.CreateNode("ground", wilderness.GetNode().Parent());
+  auto& renderer = ground.AddComponent<engine::Renderer>();
+  const auto shader = shaders.Require(VuldoClassicShaderNamesV01::Opaque);
+  const auto grass = std::make_shared<engine::Material>(shader, "grass");
+  const auto wet = std::make_shared<engine::Material>(shader, "wet grass");
+  renderer.SetMaterial(grass);
+  auto& surface = ground.AddComponent<VuldoWeatherSurfaceRuntimeV01>();
+  surface.BindSlot(0, "NGRASS.IMG#frame:0", "RGRASS.IMG#frame:0", "SGRASS.IMG#frame:0", grass, wet, grass);
+
+  wilderness.Activate(profile);
+  EXPECT_EQ(camera.FarPlane(), 2048.0f);
+  wilderness.ApplyWorldClock(Clock(12));
+  EXPECT_EQ(wilderness.ExteriorFogReason, "WILDERNESS_DAY_CLEAR");
+  EXPECT_EQ(wilderness.ExteriorHorizonFogBlend, 0.0f);
+  EXPECT_TRUE(wilderness.ExteriorSun->Enabled) << "without a sky, the weather lights the sun by day";
+
+  wilderness.ApplyWorldClock(Clock(22, Visual::Rain, 100));
+  EXPECT_EQ(wilderness.ExteriorFogReason, "WILDERNESS_NIGHT");
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogStart"), 16.0f);
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 48.0f);
+  EXPECT_FLOAT_EQ(Flag("_VuldoExteriorHorizonFogBlend"), 0.55f);
+  EXPECT_EQ(renderer.GetMaterial(), wet);
+  EXPECT_EQ(wilderness.ActiveWeatherSurfaceState, "RAIN");
+  EXPECT_EQ(wilderness.WeatherSurfaceBindingCount, 1);
+  EXPECT_FALSE(wilderness.ExteriorSun->Enabled);
+
+  // The same weather again paints nothing: a surface made meanwhile stays as it is.
+  engine::Node& later = scene.CreateNode("later ground", wilderness.GetNode().Parent());
+  later.AddComponent<engine::Renderer>().SetMaterial(grass);
+  later.AddComponent<VuldoWeatherSurfaceRuntimeV01>().BindSlot(0, "", "", "", grass, wet, grass);
+  wilderness.ApplyWorldClock(Clock(22, Visual::Rain, 100));
+  EXPECT_EQ(later.GetComponent<engine::Renderer>()->GetMaterial(), grass);
+  EXPECT_EQ(wilderness.ClassicSky(), nullptr);
+}
+
+class SampleEnvironmentTest : public MapEnvironmentTest {
+ protected:
+  ActivatedSample sample;
+};
+
+TEST_F(SampleEnvironmentTest, AnOutdoorMapMakesItsSkyWhichLeadsTheSunAndTheFogsDaylight) {
+  Environment& town = AddMap("town", "SETTLEMENT_CITY");
+  town.Activate(profile);
+  ASSERT_EQ(town.ClassicSkyResult, "PASS_SOURCE_DERIVED");
+  ASSERT_NE(town.ClassicSky(), nullptr);
+  town.ApplyWorldClock(Clock(12));
+  EXPECT_TRUE(town.ClassicSky()->SunVisible());
+  EXPECT_TRUE(town.ExteriorSun->Enabled);
+  town.ApplyWorldClock(Clock(0));
+  EXPECT_FALSE(town.ExteriorSun->Enabled);
+  EXPECT_TRUE(town.ClassicSky()->StarsVisible());
+  town.Deactivate();
+  EXPECT_FALSE(town.ClassicSky()->EnvironmentActive());
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -1,4 +1,5 @@
 #include "population/citizens/citizen_movement.h"
+#include "population/citizens/citizen_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,63 @@ TEST(CitizenHandOff, RenamesAndShiftsCopiesAcrossOneWindow) {
   faceless[0].Identity = nullptr;
   EXPECT_VULDO_ERROR(Authority::RebaseAdjacentWildernessWindow(faceless, "W", 0, 1, 0, 8192),
                      ErrorKind::InvalidOperation, "WILDERNESS_CITIZEN_HANDOFF_STATE_INVALID");
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+VuldoCitizenPoolRequestV01 StreetOf(const VuldoCitizenTimeProjectionV01& band, std::string map_id) {
+  VuldoCitizenPoolRequestV01 request;
+  request.MapId = std::move(map_id);
+  request.Mode = band.GenerationMode;
+  request.PlayerX = 4096;
+  request.PlayerY = 4096;
+  request.MapWidthCells = 64;
+  request.MapHeightCells = 64;
+  request.CellAcceptsCitizen = [](std::int32_t x, std::int32_t) { return x % 3 != 0; };
+  request.SurfaceElevation = [](std::int32_t, std::int32_t) { return 0.0f; };
+  return request;
+}
+
+TEST(CitizenDay, FillsTownsByDayVillagesAlwaysAndTheWildernessAcrossAHandOff) {
+  namespace Authority = VuldoCitizenAuthorityV01;
+  VuldoCitizenRngV01 rng(0x5EED, 0);
+  const std::int64_t noon = 3 * 1440 + 12 * 60;
+  const std::int64_t evening = 3 * 1440 + 19 * 60;
+
+  const auto town =
+      Authority::Generate(StreetOf(Authority::ProjectTimeBand("SETTLEMENT_TOWN", noon), "TOWN"), rng);
+  ASSERT_EQ(town.Citizens.size(), 15u);
+  std::size_t walked = 0;
+  for (const auto& citizen : town.Citizens) {
+    const auto step = Authority::Move(citizen, 4096, 4096, {}, false, 0);
+    walked += (step.X != citizen.X || step.Y != citizen.Y) ? 1 : 0;
+  }
+  EXPECT_GT(walked, 0u);
+  EXPECT_TRUE(
+      Authority::Generate(StreetOf(Authority::ProjectTimeBand("SETTLEMENT_TOWN", evening), "TOWN"), rng)
+          .Citizens.empty());
+  EXPECT_EQ(
+      Authority::Generate(StreetOf(Authority::ProjectTimeBand("SETTLEMENT_VILLAGE", evening), "VIL"), rng)
+          .Citizens.size(),
+      15u);
+
+  const auto wild =
+      Authority::Generate(StreetOf(Authority::ProjectTimeBand("WILDERNESS", evening), "W0"), rng);
+  ASSERT_EQ(wild.Citizens.size(), 7u);
+  const auto next = Authority::RebaseAdjacentWildernessWindow(wild.Citizens, "W1", 0, 1, 0,
+                                                              Authority::WildernessWindowShiftVuldoUnits);
+  ASSERT_EQ(next.size(), 7u);
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    EXPECT_EQ(next[i].X, wild.Citizens[i].X - 8192);
+    EXPECT_EQ(next[i].Y, wild.Citizens[i].Y);
+    EXPECT_EQ(next[i].Identity->NameSeed, wild.Citizens[i].Identity->NameSeed);
+    EXPECT_EQ(next[i].Identity->StableCitizenId,
+              Authority::CitizenStableId("W1", 0, static_cast<std::int32_t>(i)));
+  }
 }
 
 }  // namespace

@@ -149,6 +149,8 @@ TEST(Redact, HidesSecretValuesAndKeepsTheRest) {
       {"QUEST_TOKEN_MISSING: T-12", "QUEST_TOKEN_MISSING: T-12"},
       {"cookie=", "cookie="},
       {"Basic training", "Basic training"},
+      // Redacting what was redacted before changes nothing.
+      {"token=[REDACTED] next", "token=[REDACTED] next"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);

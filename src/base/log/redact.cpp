@@ -69,6 +69,8 @@ Span ValueAfter(std::string_view text, std::size_t at) {
     while (end < text.size() && text[end] != quote) end += text[end] == '\\' ? 2 : 1;
     return {begin, std::min(end, text.size())};
   }
+  // A value redacted before stays as it is, so that redacting twice changes nothing.
+  if (text.substr(begin, RedactedText.size()) == RedactedText) return {begin, begin + RedactedText.size()};
   std::size_t end = BareValueEnd(text, begin);
   const std::string_view word = text.substr(begin, end - begin);
   if ((EqualsIgnoreCase(word, "bearer") || EqualsIgnoreCase(word, "basic")) && end < text.size() &&

@@ -1,0 +1,76 @@
+#include "shell/save_slots.h"
+
+#include <fmt/format.h>
+
+#include <system_error>
+#include <utility>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "content/runtime/file_recovery.h"
+
+namespace vuldo {
+namespace {
+
+void RequireSlot(std::int32_t slot) {
+  RequireInRange(slot >= 0 && slot < SaveSlots::SlotCount, "slot", "SAVE_SLOT_OUT_OF_RANGE");
+}
+
+}  // namespace
+
+SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)
+    : folder_(std::move(user_folder) / FolderName), labeller_(std::move(labeller)) {}
+
+std::string SaveSlots::SlotFileName(std::int32_t slot) {
+  RequireSlot(slot);
+  return fmt::format("vuldo-game-start-save-slot-{:02}-v03.json", slot);
+}
+
+std::filesystem::path SaveSlots::SlotPath(std::int32_t slot) const { return folder_ / SlotFileName(slot); }
+
+bool SaveSlots::Exists(std::int32_t slot) const { return IsFile(SlotPath(slot)); }
+
+std::string SaveSlots::SourceSlotLabel(std::int32_t slot) {
+  const std::filesystem::path path = SlotPath(slot);
+  std::error_code error;
+  const std::uint64_t size = std::filesystem::file_size(path, error);
+  if (error) {
+    labels_[slot].reset();
+    return "EMPTY";
+  }
+  const std::filesystem::file_time_type write_time = std::filesystem::last_write_time(path, error);
+  auto& cached = labels_[slot];
+  if (!error && cached && cached->Size == size && cached->WriteTime == write_time) return cached->Label;
+  std::string label;
+  try {
+    label = labeller_(ReadFileText(path, MaximumSlotBytes));
+  } catch (const Error&) {
+    label = "DAMAGED";
+  }
+  cached = CachedLabel{size, write_time, label};
+  return label;
+}
+
+void SaveSlots::Forget(std::int32_t slot) {
+  RequireSlot(slot);
+  labels_[slot].reset();
+}
+
+std::string SaveSlots::BeginDeleteSaveConfirmation(std::int32_t slot) {
+  delete_slot_.reset();
+  if (!Exists(slot)) return fmt::format("SAVE SLOT {:02} IS EMPTY", slot);
+  delete_slot_ = slot;
+  return fmt::format("TYPE DELETE TO ERASE SAVE SLOT {:02}", slot);
+}
+
+std::string SaveSlots::HandleDeleteSaveConfirmationInput(std::string_view typed) {
+  if (!delete_slot_) return {};
+  const std::int32_t slot = *delete_slot_;
+  delete_slot_.reset();
+  if (typed != ConfirmationWord) return fmt::format("SAVE SLOT {:02} KEPT", slot);
+  VuldoNativeFileRecoveryV01::Delete(SlotPath(slot).string());
+  labels_[slot].reset();
+  return fmt::format("SAVE SLOT {:02} DELETED", slot);
+}
+
+}  // namespace vuldo

@@ -1,0 +1,62 @@
+// The ten native save slots: their files, their labels and their deletion.
+//
+// Slot N is "vuldo-game-start-save-slot-NN-v03.json" in the "VuldoGameStartSavesV01" folder of the user
+// folder, with its backup beside it. A label comes from the slot's text through the labeller (name, level and
+// time of the save), and is kept until the file's size or write time changes; an empty slot is labelled
+// "EMPTY", and one that cannot be read or labelled "DAMAGED". Deleting needs the word DELETE typed exactly,
+// and removes the backup too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vuldo {
+
+class SaveSlots {
+ public:
+  static constexpr std::int32_t SlotCount = 10;
+  static constexpr std::string_view FolderName = "VuldoGameStartSavesV01";
+  static constexpr std::string_view ConfirmationWord = "DELETE";
+  // The most bytes read of a slot for its label.
+  static constexpr std::uint64_t MaximumSlotBytes = 64ull << 20;
+
+  // Turns a slot's text into its label; throws for a text that is not a save.
+  using Labeller = std::function<std::string(std::string_view text)>;
+
+  SaveSlots(std::filesystem::path user_folder, Labeller labeller);
+
+  // "vuldo-game-start-save-slot-03-v03.json"; an argument-out-of-range error outside 0..9.
+  static std::string SlotFileName(std::int32_t slot);
+  std::filesystem::path SlotPath(std::int32_t slot) const;
+  bool Exists(std::int32_t slot) const;
+  std::string SourceSlotLabel(std::int32_t slot);
+  // Forgets the cached label of a slot that was just written.
+  void Forget(std::int32_t slot);
+
+  // Starts the typed confirmation of deleting `slot`; the status text to show. An empty slot has none.
+  std::string BeginDeleteSaveConfirmation(std::int32_t slot);
+  bool DeleteConfirmationActive() const { return delete_slot_.has_value(); }
+  // Ends the confirmation with what was typed: DELETE removes the slot and its backup, anything else keeps
+  // it. The status text to show.
+  std::string HandleDeleteSaveConfirmationInput(std::string_view typed);
+  void ResetDeleteSaveConfirmation() { delete_slot_.reset(); }
+
+ private:
+  struct CachedLabel {
+    std::uint64_t Size = 0;
+    std::filesystem::file_time_type WriteTime;
+    std::string Label;
+  };
+
+  std::filesystem::path folder_;
+  Labeller labeller_;
+  std::array<std::optional<CachedLabel>, SlotCount> labels_;
+  std::optional<std::int32_t> delete_slot_;
+};
+
+}  // namespace vuldo

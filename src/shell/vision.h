@@ -1,0 +1,53 @@
+// The vision after character creation: screen states 33 and 34, timed by the voice that speaks it.
+//
+// `Begin` runs once the vision's first picture is resident: it asks for the voice and waits, in the screen
+// state the shell is on, for the voice's first clip to be scheduled (`OnFirstVoiceScheduled`), which enters
+// 33. When no voice was scheduled, or the voice failed before or during the vision, the vision goes on by
+// itself: it enters 33 at once and runs on in real time from the voice's last elapsed value. It ends when
+// the skip is pressed or the elapsed time reaches the voice's whole length (133.2746124267578 s without
+// one), and fades to black in 34 for one second; `Frame` then answers true, once.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/game_session.h"
+#include "shell/session_interfaces.h"
+
+namespace vuldo {
+
+class Vision {
+ public:
+  static constexpr double EmptySequenceSeconds = 133.2746124267578;
+  static constexpr double FadeSeconds = 1.0;
+
+  Vision(GameSession& session, IShellAudio& audio) : session_(session), audio_(audio) {}
+
+  void Begin(double now);
+  // The voice's first clip was scheduled: enters 33 while the vision waits for it.
+  void OnFirstVoiceScheduled(double now);
+  // One frame at real time `now`; true in the frame the fade ended.
+  bool Frame(double now, bool skip_pressed);
+  // Seconds of the vision presented, for its subtitles.
+  double ElapsedSeconds(double now) const;
+  bool Active() const { return phase_ != Phase::Idle; }
+  void ResetForSession();
+
+ private:
+  enum class Phase { Idle, WaitingForVoice, Showing, Fading };
+
+  bool VoiceCarriesTime() const { return voice_scheduled_ && !audio_.VoiceFailed(); }
+  void Show(double now);
+  void Fade(double now);
+
+  GameSession& session_;
+  IShellAudio& audio_;
+  Phase phase_ = Phase::Idle;
+  bool voice_scheduled_ = false;
+  // The elapsed value and the real time at which the voice last gave it; real time runs on from there.
+  double last_elapsed_ = 0.0;
+  double last_reading_ = 0.0;
+  double fade_started_ = 0.0;
+};
+
+}  // namespace vuldo

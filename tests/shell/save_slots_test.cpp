@@ -1,0 +1,70 @@
+#include "shell/save_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "content/runtime/file_recovery.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+TEST(SaveSlots, NamesTheTenSlotFiles) {
+  EXPECT_EQ(SaveSlots::SlotFileName(0), "vuldo-game-start-save-slot-00-v03.json");
+  EXPECT_EQ(SaveSlots::SlotFileName(9), "vuldo-game-start-save-slot-09-v03.json");
+  EXPECT_VULDO_ERROR(SaveSlots::SlotFileName(10), ErrorKind::ArgumentOutOfRange, "SAVE_SLOT_OUT_OF_RANGE");
+  EXPECT_VULDO_ERROR(SaveSlots::SlotFileName(-1), ErrorKind::ArgumentOutOfRange, "SAVE_SLOT_OUT_OF_RANGE");
+  testing::TempDirectory user;
+  SaveSlots slots(user.Path(), {});
+  EXPECT_EQ(slots.SlotPath(3), user / "VuldoGameStartSavesV01/vuldo-game-start-save-slot-03-v03.json");
+}
+
+TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
+  testing::TempDirectory user;
+  int calls = 0;
+  SaveSlots slots(user.Path(), [&](std::string_view text) {
+    ++calls;
+    if (text == "junk") Throw(ErrorKind::InvalidData, "SAVE_PAYLOAD_INVALID");
+    return "Aldra " + std::string(text);
+  });
+  EXPECT_EQ(slots.SourceSlotLabel(2), "EMPTY");
+  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "1");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 1");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 1");
+  EXPECT_EQ(calls, 1);
+  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "22");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 22");
+  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "junk");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "DAMAGED");
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(SaveSlots, DeletesOnlyWhenDeleteIsTypedExactlyAndTakesTheBackupToo) {
+  testing::TempDirectory user;
+  SaveSlots slots(user.Path(), [](std::string_view) { return std::string("label"); });
+  EXPECT_EQ(slots.BeginDeleteSaveConfirmation(4), "SAVE SLOT 04 IS EMPTY");
+  EXPECT_FALSE(slots.DeleteConfirmationActive());
+  const std::string path = slots.SlotPath(4).string();
+  VuldoNativeFileRecoveryV01::WriteAtomic(path, "one");
+  VuldoNativeFileRecoveryV01::WriteAtomic(path, "two");
+  ASSERT_TRUE(IsFile(VuldoNativeFileRecoveryV01::BackupPath(path)));
+  for (const char* typed : {"delete", "DELETE ", "DELET"}) {
+    SCOPED_TRACE(typed);
+    slots.BeginDeleteSaveConfirmation(4);
+    EXPECT_TRUE(slots.DeleteConfirmationActive());
+    EXPECT_EQ(slots.HandleDeleteSaveConfirmationInput(typed), "SAVE SLOT 04 KEPT");
+    EXPECT_TRUE(slots.Exists(4));
+  }
+  slots.BeginDeleteSaveConfirmation(4);
+  EXPECT_EQ(slots.HandleDeleteSaveConfirmationInput("DELETE"), "SAVE SLOT 04 DELETED");
+  EXPECT_FALSE(slots.Exists(4));
+  EXPECT_FALSE(IsFile(VuldoNativeFileRecoveryV01::BackupPath(path)));
+  EXPECT_EQ(slots.SourceSlotLabel(4), "EMPTY");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,121 @@
+#include "shell/vision.h"
+
+#include <gtest/gtest.h>
+
+namespace vuldo {
+namespace {
+
+using Screen = VuldoGameStartScreenV01;
+
+class FakeVoice final : public IShellAudio {
+ public:
+  bool StartVisionVoice() override {
+    ++starts;
+    return scheduled;
+  }
+  void StopVoice() override { ++stops; }
+  bool VoiceFailed() const override { return failed; }
+  double VoiceElapsedSeconds() const override { return elapsed; }
+  double VoiceSequenceSeconds() const override { return length; }
+
+  bool scheduled = true;
+  bool failed = false;
+  double elapsed = 0.0;
+  double length = 20.0;
+  int starts = 0;
+  int stops = 0;
+};
+
+// Runs frames 0.5 s apart from `from` until the vision is over; the time at which it was.
+double RunToEnd(Vision& vision, double from) {
+  for (double now = from; now < from + 1000.0; now += 0.5)
+    if (vision.Frame(now, false)) return now;
+  return -1.0;
+}
+
+TEST(Vision, WaitsForTheFirstClipAndEndsWithTheVoice) {
+  GameSession session;
+  session.ScreenState = Screen::Confirmation;
+  FakeVoice voice;
+  Vision vision(session, voice);
+  vision.Begin(100.0);
+  EXPECT_FALSE(vision.Frame(100.5, false));
+  EXPECT_EQ(session.ScreenState, Screen::Confirmation);
+  vision.OnFirstVoiceScheduled(101.0);
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
+  EXPECT_EQ(session.Status, "ILVRA VELLAMOR'S VISION");
+  voice.elapsed = 19.9;
+  EXPECT_FALSE(vision.Frame(200.0, false));
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
+  voice.elapsed = 20.0;
+  EXPECT_FALSE(vision.Frame(201.0, false));
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVisionFadeToBlack);
+  EXPECT_EQ(session.Status, "ILVRA FADE TO BLACK");
+  EXPECT_EQ(voice.stops, 1);
+  EXPECT_FALSE(vision.Frame(201.9, false));
+  EXPECT_TRUE(vision.Frame(202.0, false));
+  EXPECT_FALSE(vision.Frame(202.5, false));
+  EXPECT_FALSE(vision.Active());
+}
+
+TEST(Vision, WithoutAVoiceItShowsAtOnceAndEndsInRealTime) {
+  GameSession session;
+  FakeVoice voice;
+  voice.scheduled = false;
+  Vision vision(session, voice);
+  vision.Begin(10.0);
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
+  EXPECT_DOUBLE_EQ(vision.ElapsedSeconds(40.0), 30.0);
+  // 133.27 s of the empty sequence, then the one-second fade, on frames half a second apart.
+  EXPECT_DOUBLE_EQ(RunToEnd(vision, 10.0), 10.0 + 133.5 + 1.0);
+}
+
+TEST(Vision, AVoiceThatFailsHandsOverToRealTimeFromItsElapsedValue) {
+  const struct {
+    const char* Name;
+    bool FailBeforeFirstClip;
+    double Expected;
+  } cases[] = {
+      // Fails while waiting: shown at once at 50, then 20 s of real time and the fade.
+      {"before the first clip", true, 50.0 + 20.0 + 1.0},
+      // Fails at 8 s of voice, read at 60: 12 s more of real time and the fade.
+      {"during the vision", false, 60.0 + 12.0 + 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameSession session;
+    FakeVoice voice;
+    Vision vision(session, voice);
+    vision.Begin(49.0);
+    if (c.FailBeforeFirstClip) {
+      voice.failed = true;
+      EXPECT_FALSE(vision.Frame(50.0, false));
+      EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
+      EXPECT_DOUBLE_EQ(RunToEnd(vision, 50.0), c.Expected);
+    } else {
+      vision.OnFirstVoiceScheduled(50.0);
+      voice.elapsed = 8.0;
+      EXPECT_FALSE(vision.Frame(60.0, false));
+      voice.failed = true;
+      EXPECT_DOUBLE_EQ(RunToEnd(vision, 60.5), c.Expected);
+    }
+  }
+}
+
+TEST(Vision, SkipFadesFromWaitingAndFromShowing) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    GameSession session;
+    FakeVoice voice;
+    Vision vision(session, voice);
+    vision.Begin(0.0);
+    if (shown) vision.OnFirstVoiceScheduled(0.1);
+    EXPECT_FALSE(vision.Frame(0.5, true));
+    EXPECT_EQ(session.ScreenState, Screen::PrisonVisionFadeToBlack);
+    EXPECT_EQ(voice.stops, 1);
+    EXPECT_TRUE(vision.Frame(1.5, false));
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,205 @@
+#include "frontend/input/input_router.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "classic_ui/menu_focus.h"
+
+namespace vuldo {
+namespace {
+
+using engine::ControllerButton;
+using Intent = VuldoInputIntentV01;
+using Context = VuldoBindingContextV01;
+
+class InputRouterTest : public testing::Test {
+ protected:
+  InputRouterTest() { input.OnControllerAdded(0); }
+
+  // Starts frame `frame`: the engine clears its edges, then the test's events arrive, then the router reads.
+  template <typename Events>
+  void Frame(Events events, Context context = Context::Gameplay) {
+    input.BeginFrame();
+    events();
+    router.BeginFrame(++frame, 1.0 / 60.0, settings, context);
+  }
+  void Idle(Context context = Context::Gameplay) {
+    Frame([] {}, context);
+  }
+
+  engine::InputState input;
+  VuldoGameSettingsV01 settings;
+  InputRouter router{input};
+  std::int64_t frame = 0;
+};
+
+TEST_F(InputRouterTest, PadBindingsActInTheControllerProfileAndTheirOwnContext) {
+  Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); });
+  EXPECT_FALSE(router.IntentDown(Intent::Interact)) << "pad bindings are the controller profile's";
+
+  settings.ControlProfile = VuldoControlProfileV01::Controller;
+  input.OnControllerButton(0, ControllerButton::South, false);
+  Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); });
+  EXPECT_TRUE(router.IntentDown(Intent::Interact));
+  EXPECT_FALSE(router.IntentDown(Intent::MenuConfirm)) << "South confirms only in menus";
+
+  input.OnControllerButton(0, ControllerButton::South, false);
+  Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); }, Context::Menu);
+  EXPECT_TRUE(router.IntentDown(Intent::MenuConfirm));
+  EXPECT_FALSE(router.IntentDown(Intent::Interact));
+  EXPECT_TRUE(router.IntentHeld(Intent::MenuConfirm));
+  Idle(Context::Menu);
+  EXPECT_FALSE(router.IntentDown(Intent::MenuConfirm)) << "down only in the frame of the press";
+  EXPECT_TRUE(router.IntentHeld(Intent::MenuConfirm));
+}
+
+TEST_F(InputRouterTest, AChordActsWhenItsLastControlGoesDown) {
+  settings.Rebindings.Profiles["ModernQeldmoorStyle"]["Jump"] = {"Left Shift+J"};
+  const engine::KeyCode shift = engine::KeyFromName("Left Shift");
+  Frame([&] { input.OnKeyDown('j', false); });
+  EXPECT_FALSE(router.IntentDown(Intent::Jump));
+  input.OnKeyUp('j');
+  Frame([&] { input.OnKeyDown(shift, false); });
+  EXPECT_FALSE(router.IntentDown(Intent::Jump));
+  Frame([&] { input.OnKeyDown('j', false); });
+  EXPECT_TRUE(router.IntentDown(Intent::Jump));
+  EXPECT_FALSE(router.IntentDown(Intent::MaximumMovementSpeedOverride)) << "shift went down a frame before";
+  EXPECT_TRUE(router.IntentHeld(Intent::MaximumMovementSpeedOverride));
+  // Space no longer jumps: the rebinding replaced the default.
+  Frame([&] { input.OnKeyDown(' ', false); });
+  EXPECT_FALSE(router.IntentDown(Intent::Jump));
+}
+
+TEST_F(InputRouterTest, AStickPressesOnceAndReadsItsLean) {
+  settings.ControlProfile = VuldoControlProfileV01::Controller;
+  Frame([&] { input.OnStickAxis(0, engine::Stick::Left, true, -24576); });  // three quarters up
+  EXPECT_TRUE(router.IntentDown(Intent::MoveForward));
+  EXPECT_NEAR(router.IntentStrength(Intent::MoveForward), 0.75f, 0.001f);
+  Idle();
+  EXPECT_FALSE(router.IntentDown(Intent::MoveForward));
+  EXPECT_TRUE(router.IntentHeld(Intent::MoveForward));
+  EXPECT_EQ(router.IntentStrength(Intent::MoveBackward), 0.0f);
+}
+
+TEST_F(InputRouterTest, LookAxesFollowTheSensitivitiesAndInversion) {
+  settings.MouseSensitivity = 2.0f;
+  settings.InvertMouseY = true;
+  Frame([&] { input.OnMouseMotion({100, 100}, {10, 5}); });  // 5 pixels down is 0.5 units down
+  EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookX), 2.0f);
+  EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookY), 1.0f);
+  EXPECT_EQ(router.IntentAxis(Intent::Jump), 0.0f);
+}
+
+TEST_F(InputRouterTest, TheMenuFocusKeepsItsKeys) {
+  VuldoKeyboardMenuFocusV01 focus;
+  router.SetMenuFocus(&focus);
+  Frame([&] { input.OnKeyDown(engine::KeyFromName("Return"), false); }, Context::Menu);
+  VuldoClassicEventV01 repaint{.Kind = VuldoClassicEventKindV01::Repaint};
+  focus.Begin("menu", false, &repaint, frame);
+  focus.Register({10, 10, 50, 20});
+  focus.End();
+  ASSERT_TRUE(focus.HasFocus());
+  EXPECT_FALSE(router.IntentDown(Intent::MenuConfirm)) << "the focus owns Return";
+  focus.Begin("", false, nullptr, frame);
+  ASSERT_FALSE(focus.HasFocus());
+  EXPECT_TRUE(router.IntentDown(Intent::MenuConfirm));
+  focus.SetConsumedFrame(frame);
+  EXPECT_FALSE(router.IntentDown(Intent::MenuConfirm)) << "the focus took a confirm this frame";
+  EXPECT_FALSE(router.ConsumeSourceMenuConfirm());
+}
+
+TEST_F(InputRouterTest, MenuStepsAreTakenOnceAFrame) {
+  Frame(
+      [&] {
+        input.OnKeyDown(engine::KeyFromName("Escape"), false);
+        input.OnKeyDown(engine::KeyFromName("Return"), false);
+        input.OnKeyDown(engine::KeyFromName("Up"), false);
+        input.OnKeyDown(engine::KeyFromName("Right"), false);
+      },
+      Context::Menu);
+  EXPECT_TRUE(router.ConsumeSourceMenuBack());
+  EXPECT_FALSE(router.ConsumeSourceMenuBack());
+  EXPECT_TRUE(router.ConsumeSourceMenuConfirm());
+  EXPECT_FALSE(router.ConsumeSourceMenuConfirm());
+  EXPECT_EQ(router.ConsumeSourceMenuNavigation(), -1);
+  EXPECT_EQ(router.ConsumeSourceMenuNavigation(), 0);
+  EXPECT_EQ(router.ConsumeSourceMenuHorizontal(), 1);
+  EXPECT_EQ(router.ConsumeSourceMenuHorizontal(), 0);
+
+  input.ReleaseAll();
+  router.SetPanelOpenedFrame(frame + 1);
+  router.SetConfirmGuard(true);
+  Frame(
+      [&] {
+        input.OnKeyDown(engine::KeyFromName("Escape"), false);
+        input.OnKeyDown(engine::KeyFromName("Return"), false);
+        input.OnWheel(-1.0f);
+        input.OnControllerButton(0, ControllerButton::North, true);
+      },
+      Context::Menu);
+  EXPECT_FALSE(router.ConsumeSourceMenuBack()) << "not in the frame in which the panel opened";
+  EXPECT_FALSE(router.ConsumeSourceMenuConfirm()) << "the confirm guard holds";
+  EXPECT_FALSE(router.ConsumeControllerPanelAction("North"));
+  EXPECT_EQ(router.ConsumeSourceMenuNavigation(), 1);
+}
+
+TEST_F(InputRouterTest, PanelActionsTakeNamedButtonsOnce) {
+  Frame([&] {
+    input.OnControllerButton(0, ControllerButton::West, true);
+    input.OnControllerButton(0, ControllerButton::South, true);
+  });
+  EXPECT_FALSE(router.ConsumeControllerPanelAction("South")) << "not a panel action";
+  EXPECT_FALSE(router.ConsumeControllerPanelAction("North"));
+  EXPECT_TRUE(router.ConsumeControllerPanelAction("West"));
+  EXPECT_FALSE(router.ConsumeControllerPanelAction("West"));
+}
+
+TEST_F(InputRouterTest, CapturingSilencesEverything) {
+  router.SetCapturing(true);
+  Frame([&] { input.OnKeyDown('e', false); });
+  EXPECT_FALSE(router.IntentDown(Intent::Interact));
+  EXPECT_FALSE(router.IntentHeld(Intent::Interact));
+  EXPECT_FALSE(router.BindingDown("E"));
+}
+
+TEST_F(InputRouterTest, TheVirtualPointerFollowsTheRightStickUntilTheMouseMoves) {
+  std::vector<Intent> pressed;
+  router.SetIntentPressedListener([&](Intent intent) { pressed.push_back(intent); });
+  EXPECT_FALSE(router.VirtualPointerActive());
+  // Full right and full up for one frame: 240 x 1/60 = 4 pixels each way.
+  Frame(
+      [&] {
+        input.OnStickAxis(0, engine::Stick::Right, false, 32767);
+        input.OnStickAxis(0, engine::Stick::Right, true, -32768);
+      },
+      Context::Menu);
+  EXPECT_TRUE(router.VirtualPointerActive());
+  EXPECT_EQ(router.VirtualPointer(), (VuldoClassicPointV01{164, 96}));
+  EXPECT_FALSE(router.VirtualPressQueued());
+  input.OnStickAxis(0, engine::Stick::Right, false, 0);
+  input.OnStickAxis(0, engine::Stick::Right, true, 0);
+  Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); }, Context::Menu);
+  EXPECT_TRUE(router.VirtualPointerActive()) << "a still stick leaves it where it is";
+  EXPECT_TRUE(router.VirtualPressQueued());
+  Frame([&] { input.OnMouseMotion({10, 10}, {1, 0}); }, Context::Menu);
+  EXPECT_FALSE(router.VirtualPointerActive());
+  EXPECT_FALSE(router.VirtualPressQueued());
+
+  Frame([&] { input.OnKeyDown(engine::KeyFromName("Escape"), false); }, Context::Menu);
+  EXPECT_TRUE(router.IntentDown(Intent::MenuBack));
+  EXPECT_EQ(pressed, std::vector<Intent>{Intent::MenuBack});
+}
+
+TEST(InputRouterPolicy, CapturesTheMouseExactlyWhileThePolicyAsks) {
+  engine::InputState input;
+  for (const auto state : EnumValues<VuldoGameplayInputStateV03>()) {
+    const auto policy = VuldoGameplayInputStateMachineV03::Policy(state);
+    InputRouter::ApplyPolicy(policy, input);
+    EXPECT_EQ(input.CursorCaptured(), state == VuldoGameplayInputStateV03::GameplayLookCaptured);
+    EXPECT_EQ(input.CursorVisible(), policy.CursorVisible);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

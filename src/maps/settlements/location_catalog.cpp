@@ -216,8 +216,8 @@ VuldoSettlementLocationCatalogV01 BuildCatalog(const std::filesystem::path& vuld
 
 std::string SerializeCanonical(const VuldoSettlementLocationCatalogV01& catalog) {
   catalog.Validate();
-  return VuldoNormalizedMapImporterV02::NormalizeJson(
-      VuldoNormalizedMapImporterV02::SerializeCanonical(catalog));
+  // The canonical writer already ends its text with one LF and writes no CR.
+  return VuldoNormalizedMapImporterV02::SerializeCanonical(catalog);
 }
 
 VuldoWorldMapSourceRecordV01 BuildProductionMapDescriptor(

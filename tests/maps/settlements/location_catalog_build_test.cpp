@@ -118,8 +118,10 @@ TEST(SettlementCatalogBuild, PlansTheWholeWorldAndItsExteriors) {
 
   const auto again = Compiler::BuildCatalog(install.Path(), install.Registry(), sources, install.Profile());
   EXPECT_EQ(Compiler::SerializeCanonical(again), Compiler::SerializeCanonical(catalog));
-  EXPECT_THAT(Compiler::SerializeCanonical(catalog),
-              HasSubstr("\n  \"settlement_slot_denominator\": 288,\n"));
+  const auto text = Compiler::SerializeCanonical(catalog);
+  EXPECT_THAT(text, HasSubstr("\n  \"settlement_slot_denominator\": 288,\n"));
+  EXPECT_TRUE(text.ends_with("]\n}\n"));
+  EXPECT_EQ(text.find('\r'), std::string::npos);
 
   auto upper = catalog;
   upper.GlobalQdaSha256 = ToUpper(upper.GlobalQdaSha256);

@@ -59,24 +59,30 @@ std::vector<std::uint8_t> BaseMif() {
   for (std::int32_t i = 0; i < side; ++i) {
     map1[i] = map1[(side - 1) * side + i] = map1[i * side] = map1[i * side + side - 1] = 0x0101;
   }
+  // The palace facade on the south edge, its gate pair two cells inward, below every block.
+  map1[127 * side + 60] = 0x9034;
+  map1[127 * side + 61] = 0x9035;
+  map1[125 * side + 60] = 0xA033;
+  map1[125 * side + 61] = 0xA033;
   MifToWrite mif{.StartPoints = {{{64 * 128 + 64, 64 * 128 + 64}}}, .MapWidth = side, .MapHeight = side};
   mif.Levels.push_back(
       {MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1), MifTags::Layer("MAP2", map2)});
   return WriteMif(mif);
 }
 
-std::vector<std::uint8_t> BlockMif(std::int32_t ordinal, char orientation) {
+}  // namespace
+
+std::vector<std::uint8_t> SettlementInstall::BlockMif(std::int32_t ordinal, char orientation,
+                                                      std::int32_t rows) {
   constexpr std::int32_t side = 20;
   const auto floor = static_cast<std::uint16_t>(((ordinal & 0xF) << 8) | (orientation - 'A'));
-  std::vector<std::uint16_t> flor(side * side, floor), map1(side * side, 0), map2(side * side, 0);
+  std::vector<std::uint16_t> flor(side * rows, floor), map1(side * rows, 0), map2(side * rows, 0);
   map1[0] = 0x0102;
-  MifToWrite mif{.MapWidth = side, .MapHeight = side};
+  MifToWrite mif{.MapWidth = side, .MapHeight = static_cast<std::uint16_t>(rows)};
   mif.Levels.push_back(
       {MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1), MifTags::Layer("MAP2", map2)});
   return WriteMif(mif);
 }
-
-}  // namespace
 
 bool SettlementInstall::IsUnusedSlot(std::int32_t province, std::int32_t slot) {
   return (slot >= 29 && slot < 32) || (slot == 28 && province < 4);

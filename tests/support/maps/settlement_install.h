@@ -5,8 +5,10 @@
 // Settlement (p, s) lies at world (20 + 9 s, 12 + 20 p + s % 5); the climate band is world x / 46, in the
 // order of the terrain families (so x 20 to 45 is temperate class 0, 46 to 91 mountain class 1, ...).
 // Slots 29 to 31 are empty in every province, and slot 28 in provinces 0 to 3. Base maps are 128 x 128
-// cells with a wall round the edge; block maps are 20 x 20, their FLOR word the block's ordinal and
-// orientation, and their MAP1 words a wall at the block's north-west corner.
+// cells with a wall round the edge and the palace's two raw facade cards at (60, 127) and (61, 127), whose
+// gate pair stands at (60, 125) and (61, 125); block maps are 20 x 20, their FLOR word the block's ordinal
+// (low four bits) in the high byte and its orientation (A = 0) in the low byte, and their MAP1 words a wall
+// at the block's north-west corner.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,8 @@ class SettlementInstall {
   VuldoWorldLocationRegistryV02 Registry() const;
   // The digests of GLOBAL.QDA, CITYDATA.65 and TERRAIN.IMG, and a made-up one of the unpacked executable.
   ReleaseProfile Profile() const;
+  // A block map as the folder holds it, or with another number of rows.
+  static std::vector<std::uint8_t> BlockMif(std::int32_t ordinal, char orientation, std::int32_t rows = 20);
   // Writes one file beside the others.
   void Write(std::string_view name, std::span<const std::uint8_t> bytes) const;
 

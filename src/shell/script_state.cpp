@@ -1,0 +1,94 @@
+#include "shell/script_state.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/json/serialize.h"
+#include "base/text/parse.h"
+#include "base/text/strings.h"
+
+namespace vuldo::VuldoScriptStateRuntimeV01 {
+namespace {
+
+template <class T>
+std::string TextOf(const std::optional<T>& value) {
+  if (!value) return "null";
+  if constexpr (std::is_same_v<T, std::string>) {
+    return *value;
+  } else {
+    return fmt::format("{}", *value);
+  }
+}
+
+struct UntilRequest {
+  std::string Name;
+  std::string Value;
+  std::uint64_t Frames = DefaultUntilFrames;
+};
+
+UntilRequest ParseUntil(std::string_view rest) {
+  std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
+  RequireData(words.size() >= 2, "SCRIPT_UNTIL_ARGUMENTS_REQUIRED");
+  UntilRequest request;
+  request.Name = std::string(words.front());
+  if (words.size() >= 3) {
+    if (const auto frames = TryParseInteger<std::uint64_t>(words.back())) {
+      request.Frames = *frames;
+      words.pop_back();
+    }
+  }
+  words.erase(words.begin());
+  request.Value = Join(words, " ");
+  return request;
+}
+
+}  // namespace
+
+std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) {
+  if (name == "screen") return state.Screen;
+  if (name == "panel") return TextOf(state.Panel);
+  if (name == "map_id") return TextOf(state.MapId);
+  if (name == "level") return TextOf(state.Level);
+  if (name == "cell_x") return TextOf(state.CellX);
+  if (name == "cell_y") return TextOf(state.CellY);
+  if (name == "heading") return TextOf(state.Heading);
+  if (name == "health") return TextOf(state.Health);
+  if (name == "world_minutes") return TextOf(state.WorldMinutes);
+  if (name == "status") return state.Status;
+  if (name == "escaped_errors") return fmt::format("{}", state.EscapedErrors);
+  Throw(ErrorKind::InvalidData, "SCRIPT_STATE_MEMBER_UNKNOWN:" + std::string(name));
+}
+
+void Register(engine::InputScript& script, std::function<VuldoScriptStateV01()> snapshot) {
+  script.Register("state", [snapshot](std::string_view rest) {
+    const std::string_view file = Trim(rest);
+    RequireData(!file.empty(), "SCRIPT_STATE_FILE_REQUIRED");
+    WriteFile(std::filesystem::path(file), json::Write(snapshot(), json::Canonical));
+    return engine::ScriptCommandResult::Done;
+  });
+  // The frames that the running `until` has waited; one `until` runs at a time.
+  auto waited = std::make_shared<std::uint64_t>(0);
+  script.Register("until", [snapshot, waited](std::string_view rest) {
+    const UntilRequest request = ParseUntil(rest);
+    const std::string now = MemberText(snapshot(), request.Name);
+    if (now == request.Value) {
+      *waited = 0;
+      return engine::ScriptCommandResult::Done;
+    }
+    if (*waited >= request.Frames) {
+      const std::uint64_t frames = *waited;
+      *waited = 0;
+      Throw(ErrorKind::InvalidData,
+            fmt::format("SCRIPT_UNTIL_TIMED_OUT: {} is \"{}\", not \"{}\", after {} frames", request.Name,
+                        now, request.Value, frames));
+    }
+    ++*waited;
+    return engine::ScriptCommandResult::CallAgain;
+  });
+}
+
+}  // namespace vuldo::VuldoScriptStateRuntimeV01

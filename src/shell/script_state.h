@@ -1,0 +1,53 @@
+// What a script sees of the game: the `state` and `until` commands of a scripted run.
+//
+//   state FILE                   writes the state as JSON
+//   until NAME VALUE [FRAMES]    runs frames until member NAME, as text, equals VALUE; fails after FRAMES
+//                                frames (3600 when left out). VALUE may hold blanks; a last word that is a
+//                                number, after at least two others, is FRAMES.
+//
+// The members of the game are null without a game, and read as "null" for `until`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json/fields.h"
+#include "engine/platform/input_script.h"
+
+namespace vuldo {
+
+struct VuldoScriptStateV01 {
+  // The screen state's name.
+  std::string Screen;
+  std::optional<std::string> Panel;
+  std::optional<std::string> MapId;
+  std::optional<std::int32_t> Level;
+  std::optional<std::int32_t> CellX;
+  std::optional<std::int32_t> CellY;
+  // 0..511.
+  std::optional<std::int32_t> Heading;
+  std::optional<std::int32_t> Health;
+  std::optional<std::int64_t> WorldMinutes;
+  std::string Status;
+  // Errors that escaped a frame so far.
+  std::uint64_t EscapedErrors = 0;
+
+  bool operator==(const VuldoScriptStateV01&) const = default;
+};
+VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, WorldMinutes,
+             Status, EscapedErrors)
+
+namespace VuldoScriptStateRuntimeV01 {
+
+inline constexpr std::uint64_t DefaultUntilFrames = 3600;
+
+// A member's text by its JSON name ("map_id"); an invalid-data error "SCRIPT_STATE_MEMBER_UNKNOWN:" + name.
+std::string MemberText(const VuldoScriptStateV01& state, std::string_view name);
+// Registers `state` and `until` on the script; `snapshot` gives the state of the moment.
+void Register(engine::InputScript& script, std::function<VuldoScriptStateV01()> snapshot);
+
+}  // namespace VuldoScriptStateRuntimeV01
+}  // namespace vuldo

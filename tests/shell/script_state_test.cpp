@@ -1,0 +1,98 @@
+#include "shell/script_state.h"
+
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+using engine::InputScript;
+
+// Takes scripted input and does nothing with it: these commands make none.
+class NoInput final : public engine::ScriptedInput {
+ public:
+  void Key(std::string_view, bool) override {}
+  void MouseButton(int, bool) override {}
+  void PadButton(engine::ControllerButton, bool) override {}
+  void Text(std::string_view) override {}
+  void MoveMouse(engine::Vec2) override {}
+  void Look(engine::Vec2) override {}
+  void Wheel(float) override {}
+  void SetStick(engine::Stick, engine::Vec2) override {}
+  void Shot(const std::filesystem::path&) override {}
+  void Quit() override {}
+};
+
+TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
+  testing::TempDirectory folder;
+  InputScript script = InputScript::FromText("state " + (folder / "state.json").string() + "\n");
+  VuldoScriptStateV01 state;
+  state.Screen = "MainMenu";
+  state.Status = "READY";
+  state.EscapedErrors = 2;
+  VuldoScriptStateRuntimeV01::Register(script, [&] { return state; });
+  NoInput input;
+  script.RunFrame(input);
+  EXPECT_EQ(ReadFileText(folder / "state.json", 1 << 16),
+            "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
+            "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
+            "  \"world_minutes\": null,\n  \"status\": \"READY\",\n  \"escaped_errors\": 2\n}\n");
+}
+
+TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
+  const struct {
+    const char* Line;
+    int Ready;  // the frame from which the member has the value
+    bool Fails;
+  } cases[] = {
+      {"until screen Gameplay 5", 4, false},
+      {"until screen Gameplay 5", 7, true},
+      {"until status ILVRA FADE TO BLACK", 10, false},
+      {"until level 3", 2, false},
+      {"until map_id null 1", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    InputScript script = InputScript::FromText(std::string(c.Line) + "\n");
+    int frame = 0;
+    VuldoScriptStateRuntimeV01::Register(script, [&] {
+      VuldoScriptStateV01 state;
+      state.Screen = frame >= c.Ready ? "Gameplay" : "Transition";
+      state.Status = frame >= c.Ready ? "ILVRA FADE TO BLACK" : "";
+      if (frame >= c.Ready) state.Level = 3;
+      return state;
+    });
+    NoInput input;
+    bool failed = false;
+    for (; frame < 20 && !script.Finished(); ++frame) {
+      try {
+        script.RunFrame(input);
+      } catch (const Error& error) {
+        EXPECT_NE(error.Message().find("SCRIPT_UNTIL_TIMED_OUT: screen is \"Transition\""), std::string::npos)
+            << error.Message();
+        failed = true;
+        break;
+      }
+    }
+    EXPECT_EQ(failed, c.Fails);
+    if (!c.Fails) {
+      EXPECT_EQ(frame, c.Ready + 1);
+    }
+  }
+}
+
+TEST(ScriptState, NamesAnUnknownMember) {
+  EXPECT_VULDO_ERROR(VuldoScriptStateRuntimeV01::MemberText({}, "mana"), ErrorKind::InvalidData,
+                     "SCRIPT_STATE_MEMBER_UNKNOWN:mana");
+  VuldoScriptStateV01 state;
+  state.WorldMinutes = 480;
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "world_minutes"), "480");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "heading"), "null");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -9,6 +9,8 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
+#include "engine/interface/interface_pass.h"
+#include "engine/interface/painter.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
@@ -37,7 +39,8 @@ engine::Color FromArray(const std::array<float, 4>& c) { return {c[0], c[1], c[2
 
 }  // namespace
 
-Environment::VuldoMapEnvironmentRuntimeV01(const engine::ShaderLibrary& shaders) : shaders_(shaders) {}
+Environment::VuldoMapEnvironmentRuntimeV01(const engine::ShaderLibrary& shaders)
+    : Component({.InterfacePass = true}), shaders_(shaders) {}
 
 engine::GlobalValues& Environment::Globals() { return GetScene().System<engine::SceneDrawing>().Globals(); }
 
@@ -296,6 +299,34 @@ void Environment::ApplyExteriorFog(const VuldoWorldClockProjectionV02& projectio
                   "end={:.1f}",
                   fog.Reason, LastProvinceId, MapFamilyId, EnumName(projection.WeatherPresentation.Visual),
                   daylight, fog.Start, fog.End));
+}
+
+}  // namespace vuldo
+
+namespace vuldo {
+
+void Environment::OnInterfacePass() {
+  if (!IsEnvironmentActive || !IsOutdoor || ActiveWeatherPrecipitationCount == 0) return;
+  engine::InterfacePass* pass = GetScene().FindSystem<engine::InterfacePass>();
+  if (pass == nullptr || !pass->IsRepaint()) return;
+  const engine::Camera* camera = VuldoClassicSkyRuntimeV01::HighestDepthCamera(GetScene());
+  if (camera == nullptr) return;
+  const engine::Rect pixels = camera->PixelRect();
+  const float top = float(GetScene().Screen().Height) - pixels.Y - pixels.Height;
+  const std::size_t count = VuldoPrecipitationOverlayV01::Layout(
+      ActiveWeatherPrecipitationPaletteIndex, MapId, LastWorldMinutes, GetScene().Time().UnscaledTime,
+      {pixels.X, top, pixels.Width, pixels.Height}, blocks_);
+  if (count == 0) return;
+  pass->SetDepth(1000);
+  const engine::Color tint =
+      ActiveWeatherPrecipitationPaletteIndex == VuldoPrecipitationOverlayV01::RainPaletteIndex
+          ? OriginalRainColor
+          : OriginalSnowColor;
+  engine::Painter& painter = pass->Paint();
+  for (std::size_t i = 0; i < count; ++i) {
+    const VuldoPrecipitationBlockV01& block = blocks_[i];
+    painter.FillRect({block.X, block.Y, block.Size, block.Size}, tint);
+  }
 }
 
 }  // namespace vuldo

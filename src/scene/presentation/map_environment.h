@@ -8,6 +8,7 @@
 // deactivation changes nothing. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/scene/math.h"
 #include "maps/model/environment_contract.h"
 #include "scene/presentation/classic_sky.h"
+#include "scene/presentation/precipitation_overlay.h"
 #include "scene/presentation/profile.h"
 #include "scene/presentation/weather_surface.h"
 #include "world/clock_projection_records.h"
@@ -115,6 +117,9 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
 
  protected:
   void OnDisabled() override;
+  // Falling rain or snow over the view while this is the active outdoor environment, under every other
+  // interface layer.
+  void OnInterfacePass() override;
 
  private:
   void Relinquish();
@@ -135,6 +140,7 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   engine::Handle<VuldoClassicSkyRuntimeV01> classic_sky_;
   engine::Handle<engine::Node> weather_surface_root_;
   std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> weather_surfaces_;
+  std::array<VuldoPrecipitationBlockV01, VuldoPrecipitationOverlayV01::MaxBlocks> blocks_{};
 };
 
 }  // namespace vuldo

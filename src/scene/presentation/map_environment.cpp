@@ -74,6 +74,18 @@ void Environment::Configure(std::string_view map_id, const VuldoMapEnvironmentPo
   if (IsOutdoor && !ExteriorSun) ExteriorSun = VuldoExteriorSunLightV01{.Intensity = ExteriorSunIntensity};
 }
 
+void Environment::ConfigureOutdoorHorizon(const VuldoNormalizedMapPackage& package,
+                                          const VuldoPresentationAssetCatalogV01& catalog,
+                                          const VuldoMapPresentationProfileV01& profile) {
+  if (!IsOutdoor) return;
+  RequireOperation(outdoor_horizon_.Get() == nullptr, "OUTDOOR_HORIZON_ALREADY_CONFIGURED");
+  engine::Node& root =
+      GetScene().CreateNode(std::string(VuldoOutdoorHorizonRuntimeV01::RootName), &GetNode());
+  auto& horizon = root.AddComponent<VuldoOutdoorHorizonRuntimeV01>();
+  outdoor_horizon_ = engine::Handle<VuldoOutdoorHorizonRuntimeV01>(horizon);
+  horizon.Configure(package, catalog, profile);
+}
+
 void Environment::Activate(const VuldoMapPresentationProfileV01& classic_profile) {
   RequireOperation(policy_.has_value(), "MAP_ENVIRONMENT_NOT_CONFIGURED");
   EnvironmentOwnerSlot& slot = GetScene().System<EnvironmentOwnerSlot>();

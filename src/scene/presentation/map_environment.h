@@ -22,6 +22,7 @@
 #include "engine/scene/math.h"
 #include "maps/model/environment_contract.h"
 #include "scene/presentation/classic_sky.h"
+#include "scene/presentation/outdoor_horizon.h"
 #include "scene/presentation/precipitation_overlay.h"
 #include "scene/presentation/profile.h"
 #include "scene/presentation/weather_surface.h"
@@ -64,6 +65,11 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   // Argument "mapId" "MAP_ENVIRONMENT_MAP_ID_REQUIRED" for a blank id. Outdoors it makes the sun, disabled,
   // once.
   void Configure(std::string_view map_id, const VuldoMapEnvironmentPolicyV01& environment_policy);
+  // Outdoors, the ground beyond the map's edge on "VULDO_OUTDOOR_HORIZON_ROOT_V01"; indoors nothing.
+  // "OUTDOOR_HORIZON_ALREADY_CONFIGURED" for a second call; the horizon's own failures pass through.
+  void ConfigureOutdoorHorizon(const VuldoNormalizedMapPackage& package,
+                               const VuldoPresentationAssetCatalogV01& catalog,
+                               const VuldoMapPresentationProfileV01& profile);
   // Takes ownership from any other environment of the scene and applies the exterior or the interior.
   // "MAP_ENVIRONMENT_NOT_CONFIGURED" before `Configure`; an outdoor family without a far clip fails with
   // "OUTDOOR_FAR_CLIP_MAP_FAMILY_INVALID:<family>" once the owner and the globals have been switched.
@@ -114,6 +120,7 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   std::string ClassicSkyResult = "NOT_CONFIGURED";
 
   VuldoClassicSkyRuntimeV01* ClassicSky() const { return classic_sky_.Get(); }
+  VuldoOutdoorHorizonRuntimeV01* OutdoorHorizon() const { return outdoor_horizon_.Get(); }
 
  protected:
   void OnDisabled() override;
@@ -138,6 +145,7 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   const engine::ShaderLibrary& shaders_;
   std::optional<VuldoMapEnvironmentPolicyV01> policy_;
   engine::Handle<VuldoClassicSkyRuntimeV01> classic_sky_;
+  engine::Handle<VuldoOutdoorHorizonRuntimeV01> outdoor_horizon_;
   engine::Handle<engine::Node> weather_surface_root_;
   std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> weather_surfaces_;
   std::array<VuldoPrecipitationBlockV01, VuldoPrecipitationOverlayV01::MaxBlocks> blocks_{};

@@ -87,5 +87,14 @@ inline constexpr std::string_view OrdinaryInteriorVariant =
     "templates";
 inline constexpr std::string_view PalaceInteriorVariant =
     "classic palace variant: from the settlement's continental position and flag byte";
+inline constexpr std::string_view MenuContactSelection =
+    "classic contact selection: a wall, edge or transparent wall whose texture the climate INF binds to a "
+    "menu "
+    "slot";
+inline constexpr std::string_view MenuContactPointer =
+    "classic contact pointer: the cell's word in the 128 x 128 MAP1 grid at y * 256 + x * 2";
+inline constexpr std::string_view SettlementInterior =
+    "classic contact dispatch, interior MIF selector by family and variant, and the template's return "
+    "surface";
 
 }  // namespace vuldo::MapProvenanceTexts

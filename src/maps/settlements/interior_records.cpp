@@ -265,4 +265,25 @@ const VuldoSettlementInteriorInstanceV01& VuldoSettlementInteriorInstanceCatalog
   return *found;
 }
 
+void VuldoSettlementLocationInteriorSliceV01::Validate(const VuldoSettlementLocationPlanV01& plan) const {
+  bool ok = Schema == VuldoSettlementInteriorInstanceCompilerV01::SliceSchema &&
+            SourceSessionIdentity.size() == 64 && GlobalQdaSha256.size() == 64 && ParentMapId == plan.MapId &&
+            Composite.Manifest.MapId == plan.MapId;
+  std::set<std::string> surface_ids, interior_ids, record_ids;
+  for (const auto& surface : MenuSurfaces)
+    ok = ok && surface.ParentMapId == plan.MapId && surface_ids.insert(surface.SurfaceBindingId).second;
+  for (const auto& instance : InteriorInstances)
+    ok = ok && instance.ParentMapId == plan.MapId && interior_ids.insert(instance.InteriorMapId).second;
+  for (const auto& record : SourceRecords) ok = ok && record_ids.insert(record.SourceRecordId).second;
+  RequireData(ok, "SETTLEMENT_LOCATION_INTERIOR_SLICE_INVALID:{}", plan.MapId);
+  for (const auto& instance : InteriorInstances) {
+    const auto record = std::ranges::find_if(SourceRecords, [&](const auto& candidate) {
+      return candidate.SourceRecordId == instance.SourceRecordId;
+    });
+    RequireData(record != SourceRecords.end() && EqualsIgnoreCase(record->MifName, instance.SourceMifName) &&
+                    record->MifSha256 == instance.SourceMifSha256,
+                "SETTLEMENT_LOCATION_INTERIOR_SOURCE_IDENTITY_INVALID:{}", plan.MapId);
+  }
+}
+
 }  // namespace vuldo

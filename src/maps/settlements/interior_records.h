@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "base/json/fields.h"
+#include "maps/providers/source_catalog.h"
+#include "maps/settlements/composite_manifest.h"
+#include "maps/settlements/location_plan.h"
 #include "source/release_profile.h"
 
 namespace vuldo {
@@ -164,6 +167,30 @@ VULDO_FIELDS(VuldoSettlementInteriorInstanceCatalogV01, Schema, Result, Compiler
              SettlementPlanCount, MenuSurfaceCount, InteriorEntranceCount, SpecialGateSurfaceCount,
              SourceNoOpSurfaceCount, InteriorInstanceCount, PalaceInstanceCount,
              OrdinaryInteriorInstanceCount, DispatchRules, MenuSurfaces, InteriorInstances)
+
+// The interiors of one settlement with its composed exterior, held in memory by the source index.
+struct VuldoSettlementLocationInteriorSliceV01 {
+  std::string Schema;
+  // The source session it was read through, 64 characters.
+  std::string SourceSessionIdentity;
+  // Lower case.
+  std::string GlobalQdaSha256;
+  std::string ParentMapId;
+  VuldoSettlementCompositeResultV01 Composite;
+  // By surface binding id.
+  std::vector<VuldoSettlementMenuSurfaceBindingV01> MenuSurfaces;
+  // By interior map id.
+  std::vector<VuldoSettlementInteriorInstanceV01> InteriorInstances;
+  // The interiors' template records, by source record id.
+  std::vector<VuldoWorldMapSourceRecordV01> SourceRecords;
+
+  bool operator==(const VuldoSettlementLocationInteriorSliceV01&) const = default;
+
+  // Against the plan it was built for: invalid data "SETTLEMENT_LOCATION_INTERIOR_SLICE_INVALID:<map id>" for
+  // a broken identity or a repeated id, "SETTLEMENT_LOCATION_INTERIOR_SOURCE_IDENTITY_INVALID:<map id>" for
+  // an interior whose template record is missing or names another file. No world totals apply.
+  void Validate(const VuldoSettlementLocationPlanV01& plan) const;
+};
 
 namespace VuldoSettlementInteriorInstanceCompilerV01 {
 

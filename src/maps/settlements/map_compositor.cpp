@@ -267,6 +267,13 @@ VuldoSettlementCompositeResultV01 Compose(const std::filesystem::path& vuldo_dir
   return ComposeFromReader(*files, plan, profile);
 }
 
+VuldoSettlementCompositeResultV01 ComposeFromFiles(const SourceFiles& files,
+                                                   const VuldoSettlementLocationPlanV01& plan,
+                                                   const ReleaseProfile& profile) {
+  ValidatePlan(plan);
+  return ComposeFromReader(files, plan, profile);
+}
+
 VuldoSettlementCompositeResultV01 ComposeFromSession(const IVuldoSourceSession& source,
                                                      const VuldoSettlementLocationPlanV01& plan,
                                                      const ReleaseProfile& profile) {

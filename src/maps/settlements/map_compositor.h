@@ -19,6 +19,9 @@
 namespace vuldo {
 
 class IVuldoSourceSession;
+namespace VuldoNormalizedMapImporterV02 {
+class SourceFiles;
+}
 
 namespace VuldoSettlementMapCompositorV01 {
 
@@ -55,6 +58,11 @@ VuldoSettlementCompositeResultV01 Compose(const std::filesystem::path& vuldo_dir
 VuldoSettlementCompositeResultV01 ComposeFromSession(const IVuldoSourceSession& source,
                                                      const VuldoSettlementLocationPlanV01& plan,
                                                      const ReleaseProfile& profile);
+
+// Through a reader that the caller keeps open, so that a build over many settlements opens the copy once.
+VuldoSettlementCompositeResultV01 ComposeFromFiles(const VuldoNormalizedMapImporterV02::SourceFiles& files,
+                                                   const VuldoSettlementLocationPlanV01& plan,
+                                                   const ReleaseProfile& profile);
 
 // Finds the palace's two facade cards on the perimeter and the one gate pair 1 to 7 cells inward, and turns
 // raw cards into edge words facing inward; cards already prepared are checked and left alone. Gate words are

@@ -1,5 +1,6 @@
 #include "support/maps/settlement_install.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <set>
@@ -18,6 +19,12 @@
 
 namespace vuldo::testing {
 namespace {
+
+constexpr std::int32_t kMenuSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+// The interiors' wall textures: the plain wall, then the door of each family in the order of the family
+// table.
+constexpr const char* kInteriorWalls[] = {"WALL1.IMG",    "EQ_DOOR.IMG",  "TAV_DOOR.IMG", "MU_DOOR.IMG",
+                                          "TEP_DOOR.IMG", "BS_CDOOR.IMG", "DCAS6.IMG"};
 
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -59,6 +66,8 @@ std::vector<std::uint8_t> BaseMif() {
   for (std::int32_t i = 0; i < side; ++i) {
     map1[i] = map1[(side - 1) * side + i] = map1[i * side] = map1[i * side + side - 1] = 0x0101;
   }
+  for (const auto& [slot, y] : SettlementInstall::MenuSurfaces)
+    map1[y * side + 126] = SettlementInstall::MenuWord(slot);
   // The palace facade on the south edge, its gate pair two cells inward, below every block.
   map1[127 * side + 60] = 0x9034;
   map1[127 * side + 61] = 0x9035;
@@ -84,6 +93,43 @@ std::vector<std::uint8_t> SettlementInstall::BlockMif(std::int32_t ordinal, char
   return WriteMif(mif);
 }
 
+std::uint16_t SettlementInstall::MenuWord(std::int32_t slot) {
+  const auto position = std::ranges::find(kMenuSlots, slot) - std::begin(kMenuSlots);
+  // The floor texture and the plain wall come first in the INF's texture table.
+  const auto code = static_cast<std::uint16_t>(position + 3);
+  return static_cast<std::uint16_t>((code << 8) | code);
+}
+
+void SettlementInstall::WriteInteriorTemplates() const {
+  InfToWrite inf;
+  inf.Floors = {{.Filename = "FLOOR1.IMG"}};
+  for (const auto* wall : kInteriorWalls) inf.Walls.push_back({.Filename = wall});
+  const auto text = WriteInf(inf);
+  Write("INTERIOR.INF", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const struct {
+    const char* family;
+    int variants;
+    int door;
+  } families[] = {{"EQUIP", 8, 1}, {"TAVERN", 8, 2}, {"MAGE", 8, 3},    {"TEMPLE", 8, 4}, {"BS", 8, 5},
+                  {"NOBLE", 8, 6}, {"PALACE", 3, 6}, {"TOWNPAL", 3, 6}, {"VILPAL", 3, 6}};
+  constexpr std::int32_t side = 10;
+  for (const auto& family : families) {
+    for (int variant = 1; variant <= family.variants; ++variant) {
+      std::vector<std::uint16_t> flor(side * side, 0x0100), map1(side * side, 0), map2(side * side, 0);
+      for (std::int32_t i = 0; i < side; ++i)
+        map1[i] = map1[(side - 1) * side + i] = map1[i * side] = map1[i * side + side - 1] = 0x0101;
+      const auto code = static_cast<std::uint16_t>(family.door + 2);
+      map1[InteriorExit.Y * side + InteriorExit.X] = static_cast<std::uint16_t>((code << 8) | code);
+      MifToWrite mif{.StartPoints = {{{static_cast<std::uint16_t>(variant * 128 + 64), 5 * 128 + 64}}},
+                     .MapWidth = side,
+                     .MapHeight = side};
+      mif.Levels.push_back({MifTags::Info("INTERIOR.INF"), MifTags::Layer("FLOR", flor),
+                            MifTags::Layer("MAP1", map1), MifTags::Layer("MAP2", map2)});
+      Write(fmt::format("{}{}.MIF", family.family, variant), WriteMif(mif));
+    }
+  }
+}
+
 bool SettlementInstall::IsUnusedSlot(std::int32_t province, std::int32_t slot) {
   return (slot >= 29 && slot < 32) || (slot == 28 && province < 4);
 }
@@ -97,7 +143,11 @@ SettlementInstall::SettlementInstall(const std::vector<std::string>& mif_names) 
       if (name == "DCS.INF") continue;
       InfToWrite inf;
       inf.Floors = {{.Filename = "FLOOR1.IMG"}};
-      inf.Walls = {{.Filename = "WALL1.IMG"}, {.Filename = name.substr(0, 3) + "WALL.IMG"}};
+      inf.Walls = {{.Filename = "WALL1.IMG"}};
+      for (const auto slot : kMenuSlots)
+        inf.Walls.push_back(
+            {.Filename = fmt::format("MENU{}.IMG", slot), .SpecialKeys = {fmt::format("*MENU:{}", slot)}});
+      inf.Walls.push_back({.Filename = name.substr(0, 3) + "WALL.IMG"});
       const auto text = WriteInf(inf);
       Write(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     }
@@ -116,6 +166,7 @@ SettlementInstall::SettlementInstall(const std::vector<std::string>& mif_names) 
       Write(name, BlockMif(ordinal, letter));
     }
   }
+  WriteInteriorTemplates();
   const std::vector<QdaMemberToWrite> members = {{"NOTE.TXT", {'n', 'o', 't', 'e'}}};
   Write("GLOBAL.QDA", WriteQdaArchive(members, VuldoInfKey{}));
 }

@@ -9,6 +9,12 @@
 // gate pair stands at (60, 125) and (61, 125); block maps are 20 x 20, their FLOR word the block's ordinal
 // (low four bits) in the high byte and its orientation (A = 0) in the low byte, and their MAP1 words a wall
 // at the block's north-west corner.
+//
+// Every climate INF binds the menu slots 0 to 9 and 11 to 13 to the textures 2 to 14 ("MENU<slot>.IMG", after
+// the floor and the plain wall),
+// and every base map shows the menu surfaces of `MenuSurfaces` in column 126, beside every block. The
+// interior templates of all families and variants are 10 x 10 rooms on INTERIOR.INF with their family's
+// door at `InteriorExit` and the start point's x at the variant's cell.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "source/archive/source_session.h"
@@ -27,6 +34,17 @@ namespace vuldo::testing {
 
 class SettlementInstall {
  public:
+  struct Cell {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+  };
+  // (menu slot, y) in column 126: two taverns, a gate, two palace doors and an equipment store.
+  static constexpr std::pair<std::int32_t, std::int32_t> MenuSurfaces[] = {{1, 10},  {1, 12},  {7, 14},
+                                                                           {11, 16}, {12, 18}, {0, 20}};
+  static constexpr Cell InteriorExit = {5, 9};
+  // The wall word of a menu slot's texture.
+  static std::uint16_t MenuWord(std::int32_t slot);
+
   // Writes the named base and block maps (a block map's name ends in its orientation letter).
   explicit SettlementInstall(const std::vector<std::string>& mif_names);
 
@@ -44,6 +62,8 @@ class SettlementInstall {
   void Write(std::string_view name, std::span<const std::uint8_t> bytes) const;
 
  private:
+  void WriteInteriorTemplates() const;
+
   TempDirectory folder_;
 };
 

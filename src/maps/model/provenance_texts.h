@@ -96,5 +96,8 @@ inline constexpr std::string_view MenuContactPointer =
 inline constexpr std::string_view SettlementInterior =
     "classic contact dispatch, interior MIF selector by family and variant, and the template's return "
     "surface";
+inline constexpr std::string_view SettlementBuildingNames =
+    "classic building name draw: prefix then suffix from the generator, taverns after the city plan's last "
+    "draw, stores and temples from its seed, no code twice in one settlement";
 
 }  // namespace vuldo::MapProvenanceTexts

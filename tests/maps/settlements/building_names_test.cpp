@@ -1,0 +1,114 @@
+#include "maps/settlements/building_names.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/settlements/interior_records.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace Names = VuldoSettlementBuildingNameAuthorityV01;
+namespace Interiors = VuldoSettlementInteriorInstanceCompilerV01;
+
+VuldoSettlementMenuSurfaceBindingV01 Door(std::string family, std::int32_t x, std::int32_t y,
+                                          std::string map = "VULDO-MAP-LOCATION-P03-S09") {
+  VuldoSettlementMenuSurfaceBindingV01 surface;
+  surface.ParentMapId = map;
+  surface.SurfaceBindingId = Interiors::SurfaceBindingId(map, x, y);
+  surface.X = x;
+  surface.Y = y;
+  surface.DispatchDisposition = "LOCATION_OWNED_INTERIOR_ENTRY";
+  surface.InteriorFamily = std::move(family);
+  return surface;
+}
+
+// Seed and post state 1: the generator draws 109, 9810, 6816, 15746 from it.
+VuldoSettlementLocationPlanV01 Plan(std::int32_t selector) {
+  VuldoSettlementLocationPlanV01 plan;
+  plan.MapId = "VULDO-MAP-LOCATION-P03-S09";
+  plan.LocationClass = "TOWN";
+  plan.PackedLocationSelector = selector;
+  plan.GeneratorSeed = 1;
+  plan.GeneratorPostState = 1;
+  return plan;
+}
+
+TEST(SettlementBuildingNames, DrawEachFamilyFromItsOwnStart) {
+  auto gate = Door("", 1, 1);
+  gate.DispatchDisposition = "SOURCE_SPECIAL_GATE_ACTION";
+  const std::vector<VuldoSettlementMenuSurfaceBindingV01> surfaces = {
+      Door("EQUIP", 3, 7),
+      Door("EQUIP", 10, 5),
+      Door("TAVERN", 40, 2),
+      Door("TEMPLE", 8, 8),
+      Door("TAVERN", 1, 1, "VULDO-MAP-LOCATION-P03-S10"),
+      gate,
+      Door("MAGE", 2, 2)};
+  const auto bindings = Names::BuildBindings(Plan(3), surfaces);
+  ASSERT_EQ(bindings.size(), 4u);
+  // Stores by y: (10, 5) takes 109 % 20 = 9 and 9810 % 10 = 0, then (3, 7) takes 16 and 6.
+  const auto& first_store = bindings.at(surfaces[1].SurfaceBindingId);
+  EXPECT_EQ(first_store.FirstIndex, 9);
+  EXPECT_EQ(first_store.SecondIndex, 0);
+  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armory");
+  EXPECT_EQ(first_store.SourceRowIndex, 5 * 128 + 10);
+  EXPECT_EQ(bindings.at(surfaces[0].SurfaceBindingId).DisplayNameTemplate, "The Whetstone Wares");
+  // The tavern starts again from the post state: 109 % 23 = 17 and 9810 % 23 = 12, inland.
+  EXPECT_EQ(bindings.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "Quiet Kettle");
+  // The temple from the seed too: 109 % 3 = 1, and 9810 % 9 = 0 of that order's nine deities.
+  EXPECT_EQ(bindings.at(surfaces[3].SurfaceBindingId).DisplayNameTemplate, "Temple of the Twin Moons");
+  EXPECT_THAT(first_store.Authority, ::testing::EndsWith("; GENERATOR_POST_STATE=00000001"));
+
+  // A maritime place takes the same index from the maritime suffixes.
+  const auto coast = Names::BuildBindings(Plan(0), surfaces);
+  EXPECT_EQ(coast.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "Quiet Barnacle");
+  EXPECT_TRUE(Names::BuildBindings(Plan(3), std::vector{gate}).empty());
+}
+
+TEST(SettlementBuildingNames, CodesNeverRepeatAndRunOut) {
+  Names::VuldoSettlementBuildingNameRngV01 rng(12345);
+  std::set<std::int32_t> used;
+  for (int i = 0; i < 24; ++i) Names::NextSourceNameCode(rng, "TEMPLE", used);
+  EXPECT_EQ(used.size(), 24u);
+  const auto before = rng.ConsumptionCount;
+  EXPECT_VULDO_ERROR(Names::NextSourceNameCode(rng, "TEMPLE", used), ErrorKind::InvalidOperation,
+                     "SOURCE_TEMPLE_NAME_PAIR_EXHAUSTED");
+  EXPECT_EQ(rng.ConsumptionCount - before, 512u);
+  EXPECT_VULDO_ERROR(Names::NextSourceNameCode(rng, "MAGE", used), ErrorKind::InvalidData,
+                     "Settlement building family has no original name stream: MAGE");
+}
+
+TEST(SettlementBuildingNames, TemplatesNamesAndRecords) {
+  EXPECT_EQ(Names::FormatTemplate("EQUIP", 3, 1, 5, "VILLAGE"), "The Village Smithy");
+  EXPECT_EQ(Names::FormatTemplate("EQUIP", 1, 1, 5, "VILLAGE"), "%ef's Fine Smithy");
+  EXPECT_VULDO_ERROR(Names::FormatTemplate("TEMPLE", 0, 5, 5, "TOWN"), ErrorKind::InvalidData,
+                     "Settlement building name code is outside its source domain.");
+  EXPECT_EQ(Names::ResolveDisplayName("%ef's Fine Smithy", "  Anna  Maria", "Town"), "Anna's Fine Smithy");
+  EXPECT_EQ(Names::ResolveDisplayName("%n and Daughters' Forge", "   ", "Town"), "    and Daughters' Forge");
+  EXPECT_EQ(Names::ResolveDisplayName("%n's", "", "Town"), "'s");
+  EXPECT_VULDO_ERROR(Names::ResolveDisplayName(" ", "Anna", "Town"), ErrorKind::Argument,
+                     "Building name template is required.");
+
+  VuldoSettlementBuildingNameBindingV01 binding{"id", "EQUIP", 127 * 128 + 127, 3, 2, "The Town Outfitters",
+                                                ""};
+  EXPECT_EQ(Names::SourceBuildingRecordDword(binding), 0x02037F7Fu);
+  binding.SourceRowIndex = 16384;
+  EXPECT_VULDO_ERROR(Names::SourceBuildingRecordDword(binding), ErrorKind::InvalidData,
+                     "Settlement building source-name identity is invalid.");
+  binding.SourceRowIndex = 0;
+  binding.SecondIndex = 10;
+  EXPECT_VULDO_ERROR(Names::SourceBuildingRecordDword(binding), ErrorKind::InvalidData,
+                     "Settlement building source-name code is invalid.");
+  EXPECT_EQ(Names::SourcePoolForFamily("TEMPLE"), 3);
+  EXPECT_VULDO_ERROR(Names::SourcePoolForFamily("BS"), ErrorKind::InvalidData,
+                     "Settlement building family has no original name pool: BS");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,75 @@
+#include "shell/launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+using namespace VuldoLaunchOptionsRuntimeV01;
+
+EnvironmentLookup Environment(std::map<std::string, std::string> values) {
+  return [values](std::string_view name) -> std::optional<std::string> {
+    const auto found = values.find(std::string(name));
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+TEST(LaunchOptions, ReadsAWindowSize) {
+  EXPECT_EQ(ParseWindowSize("1280x800"), (engine::ScreenSize{1280, 800}));
+  EXPECT_EQ(ParseWindowSize("320x200"), (engine::ScreenSize{320, 200}));
+  for (const char* text :
+       {"319x200", "320x199", "1280", "1280x", "x800", "1280x800x2", "-1280x800", "wide"}) {
+    SCOPED_TRACE(text);
+    EXPECT_VULDO_ERROR(ParseWindowSize(text), ErrorKind::Argument, "WINDOW_SIZE_INVALID");
+  }
+}
+
+TEST(LaunchOptions, PutsTheUserFolderInTheDataHome) {
+  EXPECT_EQ(DefaultUserFolder(Environment({{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}})), "/d/vuldo");
+  EXPECT_EQ(DefaultUserFolder(Environment({{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}})),
+            "/h/.local/share/vuldo");
+  EXPECT_EQ(DefaultUserFolder(Environment({{"XDG_DATA_HOME", " "}, {"HOME", "/h"}})),
+            "/h/.local/share/vuldo");
+  EXPECT_VULDO_ERROR(DefaultUserFolder(Environment({})), ErrorKind::InvalidOperation, "USER_FOLDER_UNKNOWN");
+}
+
+TEST(LaunchOptions, ListsTheDataVariablesThenTheStoreFoldersThreeLevelsDeep) {
+  testing::TempDirectory store;
+  for (const char* folder : {"b/deep/er/est", "a/one", "a/two"}) CreateFolders(store / folder);
+  WriteFile(store / "a/file.txt", std::string_view("not a folder"));
+  const auto candidates = DataFolderCandidates(Environment({{"VULDO_PATH", "/games/vuldo"},
+                                                            {"QYRN_VULDO_PATH", "/q"},
+                                                            {"STEAM_PATH", store.Path().string()},
+                                                            {"STEAM_INSTALL_PATH", "/no/such/root"}}));
+  const std::string root = store.Path().string();
+  EXPECT_EQ(candidates,
+            (std::vector<std::string>{"/q", "/games/vuldo", root + "/a", root + "/a/one", root + "/a/two",
+                                      root + "/b", root + "/b/deep", root + "/b/deep/er"}));
+}
+
+TEST(LaunchOptions, GivesTheLoopItsOptions) {
+  VuldoLaunchOptionsV01 options;
+  options.Size = engine::ScreenSize{640, 400};
+  options.Headless = true;
+  options.Script = "run.txt";
+  options.Stats = "stats.json";
+  options.Development = true;
+  const engine::LoopOptions loop = LoopOptionsFor(options);
+  EXPECT_EQ(loop.Size, (engine::ScreenSize{640, 400}));
+  EXPECT_TRUE(loop.Headless);
+  EXPECT_EQ(loop.Script, "run.txt");
+  EXPECT_TRUE(loop.Development);
+  EXPECT_TRUE(loop.CountUndrawnFrames);
+  EXPECT_FALSE(LoopOptionsFor({}).CountUndrawnFrames);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,220 @@
+#include "newgame/loadout.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "base/error.h"
+#include "base/json/reader.h"
+#include "base/json/serialize.h"
+#include "base/text/strings.h"
+#include "maps/state/shift_gate.h"
+#include "rules/play/first_person.h"
+#include "rules/play/map_state.h"
+#include "rules/rpg/character_runtime.h"
+#include "world/calendar/world_clock.h"
+#include "world/weather/weather.h"
+
+namespace vuldo {
+
+namespace VuldoStartingLoadoutAuthorityV01 {
+
+std::uint8_t StartingWeaponType(std::int32_t class_id) {
+  if (class_id <= 5) return 1;
+  if (class_id <= 11) return 2;
+  return 3;
+}
+
+std::uint16_t StartingWeaponCondition(std::int32_t weapon_type) {
+  switch (weapon_type) {
+    case 1:
+      return 50;
+    case 2:
+      return 300;
+    case 3:
+      return 600;
+    default:
+      RequireOperation(false, "Unsupported original starting weapon type.");
+      return 0;
+  }
+}
+
+}  // namespace VuldoStartingLoadoutAuthorityV01
+
+VuldoStartingLoadoutRegistryV01 VuldoStartingLoadoutRegistryV01::Read(std::string_view json_text) {
+  const auto registry = json::Read<std::optional<VuldoStartingLoadoutRegistryV01>>(
+      json_text, {.IgnoreCase = true, .Names = json::KeyCase::Camel});
+  RequireData(registry.has_value(), "Loadout registry is empty.");
+  return *registry;
+}
+
+const VuldoStartingLoadoutDefinitionV01& VuldoStartingLoadoutRegistryV01::Resolve(
+    std::int32_t race_id, std::int32_t class_id) const {
+  const auto found = std::find_if(Records.begin(), Records.end(), [&](const auto& record) {
+    return record.RaceId == race_id && record.ClassId == class_id;
+  });
+  RequireOperation(found != Records.end(), "No authoritative starting loadout exists for race {}, class {}.",
+                   race_id, class_id);
+  return *found;
+}
+
+void VuldoStartingLoadoutRegistryV01::Validate(const VuldoGlobalRpgRegistryV01& registry,
+                                               bool require_all_creation_families) const {
+  namespace Authority = VuldoStartingLoadoutAuthorityV01;
+  for (const auto& record : Records) {
+    const bool itemsOk = std::all_of(record.Items.begin(), record.Items.end(), [](const auto& item) {
+      return !IsBlank(item.ItemId) && item.Quantity >= 1;
+    });
+    RequireData(!IsBlank(record.VectorId) && itemsOk, "Starting loadout registry has an invalid record.");
+  }
+  std::set<std::pair<std::int32_t, std::int32_t>> identities;
+  for (const auto& record : Records)
+    RequireData(identities.emplace(record.RaceId, record.ClassId).second,
+                "Starting loadout registry contains duplicate identity vectors.");
+
+  for (const auto& record : Records) {
+    RequireData(
+        VuldoCharacterRuntimeV01::ValidateRaceClassCombination(registry, record.RaceId, record.ClassId),
+        "Starting loadout references an unknown race/class identity.");
+    RequireData(
+        std::all_of(record.SpellIds.begin(), record.SpellIds.end(), [](std::uint8_t id) { return id <= 63; }),
+        "Starting loadout references an unknown spell.");
+    for (const auto& item : record.Items)
+      RequireData(item.CurrentCondition <= item.MaximumCondition && !item.ExplicitQualityId,
+                  "Random/explicit magic quality is forbidden in production starting loadouts.");
+
+    // A kit of anything but one weapon fails here too.
+    const std::uint8_t type = Authority::StartingWeaponType(record.ClassId);
+    const bool weaponOk = record.Items.size() == 1 &&
+                          record.Items[0].Category == VuldoRpgItemCategoryV01::Weapon &&
+                          record.Items[0].OriginalTypeId == type && !record.Items[0].Equipped &&
+                          record.Items[0].CurrentCondition == Authority::StartingWeaponCondition(type) &&
+                          record.Items[0].MaximumCondition == record.Items[0].CurrentCondition;
+    RequireData(weaponOk, "Starting weapon does not match the accepted original class-band rule.");
+
+    const std::deque<std::uint8_t> spells =
+        registry.Class(record.ClassId).SpellCapable
+            ? std::deque<std::uint8_t>{Authority::FirstStartingSpell, Authority::SecondStartingSpell}
+            : std::deque<std::uint8_t>{};
+    RequireData(record.SpellIds == spells,
+                "Starting spells do not match the frozen class capability and IDs 61/62.");
+    RequireData(record.GoldMinimum == Authority::GoldMinimum &&
+                    record.GoldMaximumExclusive == Authority::GoldMaximumExclusive &&
+                    record.InitialExperience == Authority::InitialExperience,
+                "Starting resources do not match the accepted original initialization contract.");
+  }
+  if (require_all_creation_families) {
+    const std::size_t families = registry.Races.size() * registry.Classes.size();
+    RequireData(Records.size() == families, "Starting loadout coverage is {}/{} race/class families.",
+                Records.size(), families);
+  }
+}
+
+namespace VuldoNewGameLoadoutResolverV01 {
+
+VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
+                            const VuldoStartingLoadoutRegistryV01& loadouts,
+                            const VuldoGameSettingsV01& settings) {
+  RequireOperation(!draft.Committed, "Character creation was already committed.");
+  RequireOperation(draft.Confirmed && draft.CandidateRpgState.has_value() && draft.AttributePool == 0,
+                   "Character creation is not ready to commit.");
+  const auto& kit = loadouts.Resolve(draft.Choice.RaceId, draft.Choice.ClassId);
+  auto& candidate = *draft.CandidateRpgState;
+  VuldoCharacterCreationRuntimeV01::SynchronizeCurrentPoolsForCreation(candidate);
+
+  RequireOperation(draft.SessionRng.has_value(),
+                   "Character creation commit requires its canonical session RNG stream.");
+  auto& rng = *draft.SessionRng;
+  RequireOperation(rng.State == candidate.RngState && rng.ConsumptionCount == candidate.RngConsumptionCount,
+                   "Character creation candidate and canonical session RNG diverged before commit.");
+  RequireOperation(kit.GoldMinimum == VuldoStartingLoadoutAuthorityV01::GoldMinimum &&
+                       kit.GoldMaximumExclusive == VuldoStartingLoadoutAuthorityV01::GoldMaximumExclusive,
+                   "STARTING_GOLD_AUTHORITY_RANGE_MISMATCH");
+
+  candidate.Gold = 50 + rng.NextUInt16() % 150;
+  auto gate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(draft.Choice.RaceId, rng);
+  candidate.RngState = rng.State;
+  candidate.RngConsumptionCount = rng.ConsumptionCount;
+  candidate.Experience = kit.InitialExperience;
+  // The attributes as raised are the ceilings that rest restores, so that a rest keeps the bonus points.
+  candidate.AttributeRecoveryCeilingsEncoded = candidate.AttributesEncoded;
+
+  std::set<std::uint8_t> spells(kit.SpellIds.begin(), kit.SpellIds.end());
+  candidate.Spellbook.assign(spells.begin(), spells.end());
+  candidate.Items.clear();
+  for (const auto& item : kit.Items) {
+    VuldoRpgItemStateV01 rule;
+    rule.StableInstanceId = item.StableInstanceId;
+    rule.ItemId = item.ItemId;
+    rule.CurrentCondition = item.CurrentCondition;
+    rule.MaximumCondition = item.MaximumCondition;
+    rule.Equipped = item.Equipped;
+    rule.OriginalCategory = item.Category;
+    rule.OriginalTypeId = item.OriginalTypeId;
+    rule.Hands = item.Hands;
+    rule.Charges = item.Charges;
+    candidate.Items.push_back(std::move(rule));
+  }
+
+  auto dungeon = VuldoStartingDungeonTestFixtureV01::Create(false);
+  auto& player = dungeon.Player;
+  player.ProfileId = PlayerProfileId;
+  player.NoncanonicalTemporaryCharacter = false;
+  player.MaximumHealth = candidate.Derived.MaximumHealth;
+  player.Health = candidate.Health;
+  player.MaximumMagicka = candidate.Derived.MaximumMagicka;
+  player.Magicka = candidate.Magicka;
+  player.MaximumFatigue = candidate.Derived.MaximumFatigueStored;
+  player.Fatigue = candidate.FatigueStored;
+  player.Inventory.clear();
+  for (const auto& item : kit.Items) {
+    VuldoInventoryStackV01 stack;
+    stack.ItemId = item.ItemId;
+    stack.Quantity = item.Quantity;
+    if (item.MaximumCondition != 0) stack.Condition = item.CurrentCondition;
+    player.Inventory.push_back(std::move(stack));
+  }
+  std::vector<const VuldoStartingLoadoutItemV01*> equippedWeapons;
+  for (const auto& item : kit.Items)
+    if (item.Equipped && item.Category == VuldoRpgItemCategoryV01::Weapon) equippedWeapons.push_back(&item);
+  if (equippedWeapons.size() == 1) player.EquippedWeaponId = equippedWeapons[0]->ItemId;
+  dungeon.ReviewOnlyLoadoutEnabled = false;
+  settings.Validate();
+  draft.Committed = true;
+
+  VuldoNewGameStateV01 game;
+  game.CharacterName = std::string(Trim(draft.Choice.Name));
+  game.SexVariant = draft.Choice.SexVariant;
+  game.PortraitId = draft.Choice.PortraitId;
+  game.Dungeon = std::move(dungeon);
+  game.Settings = settings;
+  if (!candidate.Spellbook.empty()) game.SelectedSpellId = candidate.Spellbook.front();
+
+  auto& universal = game.Universal;
+  universal.WorldMap.WorldMinutes = VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes;
+  game.Dungeon.RestCamp.WorldMinutes = VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes;
+  universal.ShiftGate = std::move(gate);
+  VuldoOriginalWeatherRuntimeV01::Initialize(universal.WorldMap, rng);
+
+  candidate.RngState = rng.State;
+  candidate.RngConsumptionCount = rng.ConsumptionCount;
+  game.Dungeon.RngState = rng.State;
+  game.Dungeon.RngConsumptionCount = rng.ConsumptionCount;
+  game.Dungeon.ItemRuntime.RngState = rng.State;
+  game.Dungeon.ItemRuntime.RngConsumptionCount = rng.ConsumptionCount;
+  for (auto& container : game.Dungeon.ItemRuntime.Containers) {
+    const std::uint64_t mixed = container.LootSeed ^ rng.State;
+    container.LootSeed = mixed == 0 ? 1 : mixed * 1099511628211ull;
+  }
+
+  universal.Audio.Apply(settings);
+  universal.FirstPerson.EquippedItemDefinitionId = game.Dungeon.Player.EquippedWeaponId;
+  universal.FirstPerson.Family =
+      VuldoFirstPersonEquipmentResolverV01::Resolve(universal.FirstPerson.EquippedItemDefinitionId);
+  universal.FirstPerson.SelectedSpellId = game.SelectedSpellId;
+  game.Rpg = std::move(candidate);
+  return game;
+}
+
+}  // namespace VuldoNewGameLoadoutResolverV01
+}  // namespace vuldo

@@ -27,6 +27,7 @@ class Journal final : public ScriptedInput {
     Add(fmt::format("pad {} {}", ControllerButtonName(button), down ? "down" : "up"));
   }
   void Text(std::string_view utf8) override { Add(fmt::format("text '{}'", utf8)); }
+  void Drop(std::string_view path) override { Add(fmt::format("drop '{}'", path)); }
   void MoveMouse(Vec2 position) override { Add(fmt::format("move {} {}", position.x, position.y)); }
   void Look(Vec2 motion) override { Add(fmt::format("look {} {}", motion.x, motion.y)); }
   void Wheel(float notches) override { Add(fmt::format("wheel {}", notches)); }
@@ -72,6 +73,7 @@ TEST(InputScript, CommandsTakeTheirFramesAndReleaseAtTheStartOfALaterFrame) {
       "wheel -2\n"
       "stick right 0.5 -1\n"
       "shot out/frame.png\n"
+      "drop my copy.zip\n"
       "quit\n");
   EXPECT_THAT(RunAll(script), ElementsAre("1:key Left Shift down",                          //
                                           "2:key Left Shift up",                            //
@@ -87,7 +89,7 @@ TEST(InputScript, CommandsTakeTheirFramesAndReleaseAtTheStartOfALaterFrame) {
                                           "18:move 1 2", "18:look 3 -4",                       //
                                           "19:wheel -2",                                       //
                                           "20:stick right 0.5 -1", "20:shot out/frame.png",    //
-                                          "21:quit"));
+                                          "21:drop 'my copy.zip'", "22:quit"));
   EXPECT_TRUE(script.Finished());
 }
 
@@ -138,6 +140,7 @@ TEST(InputScript, FailuresNameTheirLine) {
       {"stick left 2 0", "INPUT_SCRIPT_LINE_FAILED:1: a stick reads -1 to 1"},
       {"hold A 0", "INPUT_SCRIPT_LINE_FAILED:1: a hold lasts at least one frame"},
       {"type", "INPUT_SCRIPT_LINE_FAILED:1: expected type TEXT"},
+      {"drop", "INPUT_SCRIPT_LINE_FAILED:1: expected drop PATH"},
       {"fail here", "INPUT_SCRIPT_LINE_FAILED:1: BROKEN"},
   };
   for (const auto& c : cases) {

@@ -103,6 +103,15 @@ TEST(InputState, EventsCarryButtonsDragsWheelsAndTypedCharacters) {
   EXPECT_TRUE(events[8].Repeat);
 }
 
+TEST(InputState, DroppedFilesLastOneFrame) {
+  InputState input;
+  input.OnFileDropped("/a/copy.zip");
+  input.OnFileDropped("/b");
+  EXPECT_EQ(input.DroppedFiles(), (std::vector<std::string>{"/a/copy.zip", "/b"}));
+  input.BeginFrame();
+  EXPECT_TRUE(input.DroppedFiles().empty());
+}
+
 TEST(InputState, ControllersActAsOne) {
   InputState input;
   input.OnControllerAdded(1);

@@ -63,6 +63,7 @@ void InputState::BeginFrame() {
   look_ = Vec2{0.0f};
   wheel_ = 0.0f;
   events_.clear();
+  dropped_files_.clear();
 }
 
 void InputState::OnKeyDown(KeyCode key, bool repeat) {

@@ -1,4 +1,5 @@
-// Input: keys, mouse and controllers as polled state for one frame, and the frame's interface events.
+// Input: keys, mouse, controllers and dropped files as polled state for one frame, and the frame's interface
+// events.
 //
 // Everything is derived from the events that arrive, so that the polled state and the interface events agree,
 // also for events that a script pushed. The window turns its SDL events into the `On...` calls below; a test
@@ -110,6 +111,8 @@ class InputState {
   void OnTriggerAxis(int controller, Trigger trigger, int value);
   // Releases every key, mouse button and controller button that is held, with went-up edges.
   void ReleaseAll();
+  // A file or folder dropped on the window.
+  void OnFileDropped(std::string path) { dropped_files_.push_back(std::move(path)); }
 
   // Keys.
 
@@ -157,6 +160,9 @@ class InputState {
   // The drawable size, which turns top-left positions into bottom-left ones.
   void SetScreenHeight(int height) { screen_height_ = height; }
 
+  // The files and folders dropped on the window this frame, in order.
+  const std::vector<std::string>& DroppedFiles() const { return dropped_files_; }
+
   // The frame's interface events, in order of arrival.
   const std::vector<InterfaceEvent>& Events() const { return events_; }
   // The pointer, top-left origin, as events have it.
@@ -187,6 +193,7 @@ class InputState {
   bool cursor_visible_ = true;
   bool cursor_captured_ = false;
   std::vector<InterfaceEvent> events_;
+  std::vector<std::string> dropped_files_;
 };
 
 }  // namespace vuldo::engine

@@ -166,6 +166,11 @@ int InputScript::Run(const Line& line, ScriptedInput& input) {
     Press(RequireName(rest), command == "down", input);
     return 0;
   }
+  if (command == "drop") {
+    if (rest.empty()) Bad("expected drop PATH");
+    input.Drop(rest);
+    return 1;
+  }
   if (command == "type") {
     if (rest.empty()) Bad("expected type TEXT");
     input.Text(rest);

@@ -8,6 +8,7 @@
 //   hold NAME FRAMES       press, and release after FRAMES frames (FRAMES + 1)
 //   down NAME, up NAME     press, release (no time)
 //   type TEXT              the characters of the rest of the line, with no key (1)
+//   drop PATH              drop the rest of the line, a file or folder, on the window (1)
 //   mouse X Y              move the pointer; client pixels, origin top left (no time)
 //   click X Y [BUTTON]     move, press, and release in the next frame; BUTTON 0 if left out (2)
 //   look DX DY             relative motion in pixels, y down (1)
@@ -52,6 +53,8 @@ class ScriptedInput {
   virtual void MouseButton(int button, bool down) = 0;
   virtual void PadButton(ControllerButton button, bool down) = 0;
   virtual void Text(std::string_view utf8) = 0;
+  // A file or folder dropped on the window. Input that no window takes drops nothing.
+  virtual void Drop(std::string_view path) { (void)path; }
   // Client pixels, origin top left.
   virtual void MoveMouse(Vec2 position) = 0;
   // Pixels, y down.

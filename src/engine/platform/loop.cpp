@@ -30,6 +30,7 @@ class Loop::ScriptInput final : public ScriptedInput {
   void MouseButton(int button, bool down) override { loop_.window_->PushMouseButton(button, down); }
   void PadButton(ControllerButton button, bool down) override { loop_.window_->PushPadButton(button, down); }
   void Text(std::string_view utf8) override { loop_.window_->PushText(utf8); }
+  void Drop(std::string_view path) override { loop_.window_->PushDrop(path); }
   void MoveMouse(Vec2 position) override { loop_.window_->PushMouseMove(position); }
   void Look(Vec2 motion) override { loop_.window_->PushLook(motion); }
   void Wheel(float notches) override { loop_.window_->PushWheel(notches); }

@@ -243,6 +243,12 @@ WindowEvents Window::Poll(InputState& input) {
       case SDL_TEXTINPUT:
         input.OnText(event.text.text);
         break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          input.OnFileDropped(event.drop.file);
+          SDL_free(event.drop.file);
+        }
+        break;
       case SDL_MOUSEMOTION:
         input.OnMouseMotion(
             pixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
@@ -348,6 +354,15 @@ void Window::PushKey(std::string_view name, bool down) {
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.sym = key;
   event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  Push(event);
+}
+
+void Window::PushDrop(std::string_view path) {
+  SDL_Event event{};
+  event.type = SDL_DROPFILE;
+  event.drop.windowID = SDL_GetWindowID(window_);
+  // Poll frees it, as it frees the ones that SDL makes.
+  event.drop.file = SDL_strdup(std::string(path).c_str());
   Push(event);
 }
 

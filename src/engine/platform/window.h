@@ -83,6 +83,7 @@ class Window {
   // left, motion is pixels with y down, stick values -1 to 1 with y up.
   void PushKey(std::string_view name, bool down);
   void PushText(std::string_view utf8);
+  void PushDrop(std::string_view path);
   void PushMouseMove(Vec2 position);
   void PushLook(Vec2 motion);
   void PushMouseButton(int button, bool down);

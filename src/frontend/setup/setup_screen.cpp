@@ -1,0 +1,155 @@
+#include "frontend/setup/setup_screen.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/text/strings.h"
+#include "engine/interface/painter.h"
+#include "frontend/setup/data_locator.h"
+
+namespace vuldo {
+
+// What the thread shares with the screen.
+struct VuldoDataSetupScreenV01::Work {
+  std::mutex Lock;
+  bool Done = false;
+  std::optional<VuldoReleaseCopyWithPack> Pack;
+  std::filesystem::path Folder;
+  std::string Failure;
+  std::string Step;
+  std::int64_t StepDone = 0;
+  std::int64_t StepTotal = 0;
+};
+
+VuldoDataSetupScreenV01::Activator VuldoDataSetupScreenV01::ReleaseActivator() {
+  return {VuldoReleaseActivationV01::FindOrBuildPack, VuldoReleaseActivationV01::Activate};
+}
+
+VuldoDataSetupScreenV01::VuldoDataSetupScreenV01(VuldoReleaseActivationRequest request, Activator activator)
+    : request_(std::move(request)), activator_(std::move(activator)) {}
+
+VuldoDataSetupScreenV01::~VuldoDataSetupScreenV01() {
+  cancellation_.Cancel();
+  Join();
+}
+
+void VuldoDataSetupScreenV01::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void VuldoDataSetupScreenV01::Submit(const std::string& path) {
+  if (phase_ != Phase::Asking || IsBlank(path)) return;
+  Join();
+  phase_ = Phase::Working;
+  message_.clear();
+  typed_ = std::string(Trim(path));
+  work_ = std::make_shared<Work>();
+  VuldoReleaseActivationRequest request = request_;
+  request.Cancellation = cancellation_.Token();
+  const std::filesystem::path given = typed_;
+  thread_ = std::thread(
+      [work = work_, request = std::move(request), given, find = activator_.FindOrBuildPack]() mutable {
+        request.Progress = [&work](std::string_view step, std::int64_t done, std::int64_t total) {
+          const std::lock_guard lock(work->Lock);
+          work->Step = std::string(step);
+          work->StepDone = done;
+          work->StepTotal = total;
+        };
+        std::optional<VuldoReleaseCopyWithPack> pack;
+        std::filesystem::path folder;
+        std::string failure;
+        try {
+          try {
+            folder = ResolveDataFolder(given, request.UserDataRoot);
+          } catch (const Error& error) {
+            throw Error(error.Kind(), std::string(ReleaseValidationFailedPrefix) + error.Message());
+          }
+          request.SourceRoot = folder;
+          pack = find(request);
+        } catch (const Error& error) {
+          failure = error.Message();
+        } catch (const std::exception& error) {
+          failure = std::string(ReleaseValidationFailedPrefix) + error.what();
+        }
+        const std::lock_guard lock(work->Lock);
+        work->Pack = std::move(pack);
+        work->Folder = std::move(folder);
+        work->Failure = std::move(failure);
+        work->Done = true;
+      });
+}
+
+void VuldoDataSetupScreenV01::OnDropped(const std::vector<std::string>& paths) {
+  if (!paths.empty()) Submit(paths.front());
+}
+
+void VuldoDataSetupScreenV01::Poll() {
+  if (phase_ != Phase::Working || !work_) return;
+  std::optional<VuldoReleaseCopyWithPack> pack;
+  std::filesystem::path folder;
+  {
+    const std::lock_guard lock(work_->Lock);
+    if (!work_->Done) return;
+    message_ = work_->Failure;
+    pack = std::move(work_->Pack);
+    folder = work_->Folder;
+  }
+  Join();
+  work_.reset();
+  if (pack) {
+    VuldoReleaseActivationRequest request = request_;
+    request.SourceRoot = folder;
+    try {
+      activation_ = activator_.Activate(std::move(*pack), request);
+      activated_folder_ = folder;
+      phase_ = Phase::Activated;
+      return;
+    } catch (const Error& error) {
+      message_ = error.Message();
+    }
+  }
+  if (message_.empty()) message_ = std::string(ReleaseValidationFailedPrefix) + "no pack";
+  LogWarning(message_);
+  phase_ = Phase::Asking;
+}
+
+void VuldoDataSetupScreenV01::WaitAndPoll() {
+  Join();
+  Poll();
+}
+
+std::string VuldoDataSetupScreenV01::ProgressText() const {
+  if (!work_) return {};
+  const std::lock_guard lock(work_->Lock);
+  if (work_->Step.empty()) return "Opening the copy...";
+  if (work_->StepTotal <= 0) return work_->Step;
+  return fmt::format("{} {}/{}", work_->Step, work_->StepDone, work_->StepTotal);
+}
+
+void VuldoDataSetupScreenV01::Draw(engine::Painter& painter, float screen_width, float screen_height) {
+  constexpr float kSize = 18.0f;
+  const float width = std::min(screen_width - 40.0f, 720.0f);
+  const float height = std::min(screen_height - 40.0f, 260.0f);
+  painter.FillRect({0.0f, 0.0f, screen_width, screen_height}, engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+  painter.BeginWindow("Vuldo: your copy of the game",
+                      {(screen_width - width) / 2.0f, (screen_height - height) / 2.0f, width, height}, kSize);
+  switch (phase_) {
+    case Phase::Asking:
+      painter.WindowLabel("Type the folder or ZIP file of your copy, or drop it on this window.");
+      painter.WindowTextField("Folder or ZIP", typed_);
+      if (painter.WindowButton("Use this copy")) Submit(typed_);
+      if (!message_.empty()) painter.WindowLabel(message_);
+      break;
+    case Phase::Working:
+      painter.WindowLabel("Preparing " + typed_);
+      painter.WindowLabel(ProgressText());
+      break;
+    case Phase::Activated:
+      painter.WindowLabel("Ready.");
+      break;
+  }
+  painter.EndWindow();
+}
+
+}  // namespace vuldo

@@ -107,6 +107,37 @@ TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
   EXPECT_THAT(Seen(picture, camera, past), ::testing::ElementsAre(0, 0, 255, 255));
 }
 
+TEST_F(RenderTest, DownACorridorTheWallsFadeToBlackAndTheSpellAndALampLightThemAgain) {
+  const Vec3 eye{0.0f, 0.47f, 0.0f};
+  engine::Camera& camera = AddCamera(eye);
+  const auto wall = Classic(names::Opaque);
+  for (int z = 0; z <= 8; ++z)
+    for (const float x : {-1.0f, 1.0f}) AddShape(engine::Mesh::UnitCube(), wall, {x, 0.5f, float(z)});
+  AddShape(engine::Mesh::UnitCube(), wall, {0.0f, 0.5f, 9.0f});
+  // Points on the left wall's inner face, 0.6 to the side of the eye's line.
+  const auto on_wall = [&](float z) { return Vec3(-0.5f, 0.47f, z); };
+  const auto brightness = [&](const RgbaImage& image, float z) { return Seen(image, camera, on_wall(z))[0]; };
+
+  const RgbaImage dark = Shot("classic-corridor-dark");
+  EXPECT_EQ(brightness(dark, 0.8f), 255) << "within 1.17 of the eye";
+  int previous = 255;
+  for (const float z : {1.2f, 1.6f, 2.0f, 2.3f}) {
+    const int now = brightness(dark, z);
+    EXPECT_LE(now, previous) << z;
+    previous = now;
+  }
+  EXPECT_EQ(brightness(dark, 3.0f), 0) << "past 2.5";
+
+  Globals().SetFloat("_VuldoPlayerSpellLightEnd", 5.0f);
+  EXPECT_GT(brightness(Shot("classic-corridor-light-spell"), 3.0f), 100);
+  Globals().SetFloat("_VuldoPlayerSpellLightEnd", 0.0f);
+  Globals().SetArray("_VuldoLocalLights", {{-0.3f, 0.47f, 6.0f, 1.28f * 4.0f}});
+  Globals().SetInt("_VuldoLocalLightCount", 1);
+  const RgbaImage lamp = Shot("classic-corridor-lamp");
+  EXPECT_EQ(brightness(lamp, 6.0f), 255) << "a lamp lights the far wall";
+  EXPECT_EQ(Seen(lamp, camera, {0.0f, 0.47f, 8.5f})[0], 255) << "and the end wall within half its radius";
+}
+
 class ShaderPictureTest : public RenderTest {
  protected:
   void SetUp() override {

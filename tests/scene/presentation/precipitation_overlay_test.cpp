@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/interface/interface_pass.h"
 #include "scene/presentation/map_environment.h"
 #include "scene/render_fixture.h"
 
@@ -87,6 +88,8 @@ TEST_F(RenderTest, RainDrawsGreyStreaksOverAnOutdoorViewAndIndoorsNone) {
   const int raining = count_rain(Shot("classic-rain-overlay"));
   EXPECT_GT(raining, 200);
   EXPECT_LE(raining, 480);
+  EXPECT_EQ(scene.System<engine::InterfacePass>().LastDrawing().Batches.size(), 1u)
+      << "one batch for every block";
 
   engine::Node& dungeon_node = scene.CreateNode("dungeon environment");
   auto& dungeon = dungeon_node.AddComponent<VuldoMapEnvironmentRuntimeV01>(shaders);

@@ -1,0 +1,264 @@
+#include "shell/game_start_shell.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "base/error.h"
+#include "classic_ui/cinematics/cinematic_presentation.h"
+#include "engine/interface/interface_pass.h"
+#include "engine/scene/scene.h"
+#include "frontend/input/intents.h"
+#include "newgame/game_state.h"
+
+namespace vuldo {
+namespace {
+
+using Screen = VuldoGameStartScreenV01;
+namespace presentation = VuldoClassicCinematicPresentationV01;
+
+bool IsOpening(Screen state) {
+  return state >= Screen::OpeningAnimation && state <= Screen::HistoricalScrollClose;
+}
+bool IsStory(Screen state) {
+  return state >= Screen::NewGameScrollOpen && state <= Screen::NewGameScrollClose;
+}
+
+class NoWorldSession final : public IWorldSession {};
+class NoQuestEvents final : public IQuestEvents {};
+class NoShellAudio final : public IShellAudio {};
+
+}  // namespace
+
+VuldoNativeRectV01 VuldoGameStartShellV01::MainMenuButtonRectangle(MainMenuButton button) {
+  return {80, 88 + 24 * static_cast<std::int32_t>(button), 160, 20};
+}
+
+VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
+    : Component(engine::ComponentSchedule{.FirstUpdate = true,
+                                          .Update = engine::UpdateBand::Driver,
+                                          .InterfacePass = true,
+                                          .Application = true}),
+      services_(std::move(services)) {
+  RequireArgument(services_.Renderer != nullptr, "renderer", "SHELL_RENDERER_REQUIRED");
+  RequireArgument(services_.Input != nullptr, "input", "SHELL_INPUT_REQUIRED");
+  if (!services_.World) services_.World = std::make_shared<NoWorldSession>();
+  if (!services_.Quests) services_.Quests = std::make_shared<NoQuestEvents>();
+  if (!services_.Audio) services_.Audio = std::make_shared<NoShellAudio>();
+  input_ = std::make_unique<InputRouter>(*services_.Input);
+  input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
+  input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
+    services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
+  });
+  opening_ = std::make_unique<Opening>(session_, *services_.Audio);
+  vision_ = std::make_unique<Vision>(session_, *services_.Audio);
+}
+
+VuldoGameStartShellV01::~VuldoGameStartShellV01() = default;
+
+double VuldoGameStartShellV01::RealTime() const { return GetScene().RealTime(); }
+
+void VuldoGameStartShellV01::EnterState(Screen state) {
+  session_.ScreenState = state;
+  services_.Audio->PlayPregameCue(state);
+}
+
+void VuldoGameStartShellV01::OnFirstUpdate() {
+  // Start-up ends on black, where the launcher opens; without one, play begins at the next frame.
+  if (!services_.MissingFeatures.empty()) session_.Status = services_.MissingFeatures;
+  EnterState(Screen::Startup);
+}
+
+void VuldoGameStartShellV01::BeginLauncherPlay() {
+  launcherOpen = false;
+  EnterState(Screen::BlackBootstrap);
+}
+
+void VuldoGameStartShellV01::ResetTransientForNewSession() {
+  services_.Audio->StopVoice();
+  loading_.ResetForSession();
+  opening_->ResetForSession();
+  vision_->ResetForSession();
+  services_.Quests->Unbind();
+  services_.World->Unload();
+  session_.ResetForSession();
+}
+
+void VuldoGameStartShellV01::BeginNewGame() {
+  ResetTransientForNewSession();
+  session_.game.reset();
+  opening_->BeginNewGameStory(RealTime());
+}
+
+void VuldoGameStartShellV01::OpenMainMenu() {
+  opening_->ResetForSession();
+  vision_->ResetForSession();
+  EnterState(Screen::MainMenu);
+}
+
+void VuldoGameStartShellV01::OnUpdate() {
+  const engine::FrameTime& time = GetScene().Time();
+  const bool in_world = session_.ScreenState == Screen::Gameplay;
+  input_->BeginFrame(static_cast<std::int64_t>(time.Frame), time.UnscaledDelta, services_.Settings,
+                     in_world ? VuldoBindingContextV01::Gameplay : VuldoBindingContextV01::Menu);
+  ownership_.ObservePointer(services_.Input->MouseHeld(0) || services_.Input->MouseHeld(1) ||
+                            (services_.Settings.ControlProfile != VuldoControlProfileV01::ClassicVuldo &&
+                             input_->IntentHeld(VuldoInputIntentV01::MenuConfirm)));
+  if (launcherOpen) return;
+  if (loading_.Pump()) return;
+
+  const double now = RealTime();
+  const Screen state = session_.ScreenState;
+  if (state == Screen::Startup) {
+    BeginLauncherPlay();
+  } else if (state == Screen::BlackBootstrap) {
+    opening_->BeginStartup(now, services_.Settings.SkipIntro);
+  } else if (IsOpening(state) || IsStory(state)) {
+    VuldoCinematicInputV01 cinematic;
+    cinematic.Skip = input_->IntentDown(VuldoInputIntentV01::MenuBack);
+    cinematic.Advance =
+        input_->IntentDown(VuldoInputIntentV01::MenuConfirm) || services_.Input->MouseWentDown(0);
+    opening_->Frame(now, cinematic);
+  } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
+    const bool skip = input_->IntentDown(VuldoInputIntentV01::MenuBack) ||
+                      input_->IntentDown(VuldoInputIntentV01::MenuConfirm) ||
+                      services_.Input->MouseWentDown(0);
+    if (vision_->Frame(now, skip)) {
+      session_.transitionInProgress = true;
+      EnterState(Screen::Transition);
+      services_.World->EnterNewGame(session_);
+      session_.transitionInProgress = false;
+    }
+  } else if (state == Screen::Gameplay) {
+    services_.World->Frame(session_, time.Delta);
+  }
+  if (quit_requested_) {
+    quit_requested_ = false;
+    if (services_.Quit) services_.Quit();
+  }
+}
+
+bool VuldoGameStartShellV01::ArrowsSelect() const {
+  switch (session_.ScreenState) {
+    case Screen::ClassPath:
+    case Screen::ClassConfirmation:
+    case Screen::Sex:
+    case Screen::StatisticsChoice:
+    case Screen::RaceProvinceConfirmation:
+    case Screen::MainMenu:
+      return true;
+    default:
+      return launcherOpen;
+  }
+}
+
+std::string VuldoGameStartShellV01::MenuContextKey() const {
+  const Screen state = session_.ScreenState;
+  if (state == Screen::Gameplay && services_.World->OpenPanel().empty()) return {};
+  return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", ownership_.StateGeneration(), launcherOpen ? 1 : 0,
+                     "", static_cast<std::int32_t>(state), services_.World->OpenPanel(), 0, 0, 0, 0, 0, 0);
+}
+
+void VuldoGameStartShellV01::DrawMainMenu() {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  renderer.ComposeMainMenu();
+  for (std::int32_t k = 0; k < 4; ++k) {
+    const auto button = static_cast<MainMenuButton>(k);
+    if (!renderer.Click(MainMenuButtonRectangle(button), &ownership_)) continue;
+    switch (button) {
+      case MainMenuButton::NewGame:
+        BeginNewGame();
+        break;
+      case MainMenuButton::Load:
+      case MainMenuButton::Import:
+        // The load list comes with the saves.
+        break;
+      case MainMenuButton::Exit:
+        quit_requested_ = true;
+        break;
+    }
+    return;
+  }
+  if (const auto focused = renderer.KeyboardMenuFocus().Focused()) renderer.HighlightControl(*focused);
+}
+
+void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  VuldoClassicScreenInputV01& screens = renderer.Input();
+  const Screen state = session_.ScreenState;
+  const double now = RealTime();
+  if (IsOpening(state)) {
+    if (painter)
+      presentation::DrawApplicationIntro(renderer.Presenter(), screens.Resources(),
+                                         static_cast<float>(opening_->Elapsed(now)), screens.Pass(),
+                                         *painter);
+    return;
+  }
+  if (IsStory(state)) {
+    if (painter)
+      presentation::DrawNewGameStory(renderer.Presenter(), screens.Resources(),
+                                     static_cast<float>(opening_->Elapsed(now)), screens.Pass(), *painter);
+    return;
+  }
+  if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
+    if (painter)
+      presentation::DrawPrisonVision(renderer.Presenter(), screens.Resources(),
+                                     static_cast<float>(vision_->ElapsedSeconds(now)), screens.Pass(),
+                                     *painter);
+    return;
+  }
+  if (state == Screen::MainMenu) {
+    DrawMainMenu();
+  } else if (state == Screen::Gameplay) {
+    services_.World->Draw(session_);
+    return;
+  } else {
+    renderer.ComposeBlack();
+  }
+  if (loading_.Pending() && screens.Pass().IsRepaint()) loading_.MarkPainted();
+  if (painter) renderer.Present(*painter, *services_.System, true);
+}
+
+void VuldoGameStartShellV01::OnInterfacePass() {
+  engine::InterfacePass& pass = GetScene().System<engine::InterfacePass>();
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  const engine::FrameTime& time = GetScene().Time();
+  const engine::ScreenSize screen = GetScene().Screen();
+  if (drawn_state_ != session_.ScreenState) {
+    drawn_state_ = session_.ScreenState;
+    ownership_.EnterState(services_.Input->MouseHeld(0));
+  }
+  renderer.Presenter().BeginCall(pass.Current(), static_cast<std::int64_t>(time.Frame), time.UnscaledTime,
+                                 RealTime(), services_.Input->PointerPosition(), screen.Width, screen.Height);
+  renderer.Input().BeginFocus(MenuContextKey(), ArrowsSelect());
+  try {
+    DrawScreen(pass.IsRepaint() ? &pass.Paint() : nullptr);
+  } catch (...) {
+    renderer.Input().EndFocus();
+    renderer.Presenter().EndCall();
+    throw;
+  }
+  renderer.Input().EndFocus();
+  renderer.Presenter().EndCall();
+}
+
+void VuldoGameStartShellV01::OnPauseChanged(bool paused) { opening_->SetPaused(paused, RealTime()); }
+
+void VuldoGameStartShellV01::OnDestroyed() { services_.Audio->StopVoice(); }
+
+VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_errors) const {
+  VuldoScriptStateV01 state;
+  state.Screen = std::string(EnumName(session_.ScreenState));
+  state.Status = session_.Status;
+  state.EscapedErrors = escaped_errors;
+  if (const VuldoNewGameStateV01* game = session_.game.get()) {
+    state.Panel = services_.World->OpenPanel();
+    state.MapId = game->Automap.MapId;
+    state.Level = game->Automap.Level;
+    state.Heading = game->Automap.PlayerFacing;
+    state.Health = game->Rpg.Health;
+  }
+  return state;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,108 @@
+// The game shell: the one scene component that owns the screen states, from start-up through the opening,
+// the main menu and the new-game story to play.
+//
+// It is a thin owner. It builds its collaborators and holds the order of a frame and of an interface pass;
+// the collaborators do the work, each with its own state and a `ResetForSession` called from one list.
+//
+// A frame: the input router reads the frame's input; while the launcher is open, nothing else runs; a pending
+// loading operation runs once its caption was painted; then the screen state's own step.
+//
+// An interface pass: the classic presenter takes the event, the menu focus begins with the shell's menu
+// context, one screen is composed and presented, and the focus ends, also when drawing failed.
+//
+//   0, 1      launcher, on black; without an open launcher, play begins at once
+//   2-10      the opening                        11   the main menu
+//   13-15     the new-game story                 33, 34   the vision
+//   35        "Preparing game" on black          36   the world session
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "classic_ui/menu_focus.h"
+#include "classic_ui/renderer.h"
+#include "engine/scene/component.h"
+#include "frontend/input/input_router.h"
+#include "settings/game_settings.h"
+#include "shell/game_session.h"
+#include "shell/loading_operations.h"
+#include "shell/opening.h"
+#include "shell/script_state.h"
+#include "shell/session_interfaces.h"
+#include "shell/vision.h"
+
+namespace vuldo {
+
+// What the shell is given: the classic renderer, the settings in force, the user folder and the flags of
+// the run. The other interfaces default to doing nothing.
+struct ShellServices {
+  std::shared_ptr<VuldoClassicGameStartRendererV01> Renderer;
+  // The run's polled input; it outlives the shell.
+  const engine::InputState* Input = nullptr;
+  // Where the system cursor's visibility and capture are set; may be the same state.
+  engine::InputState* System = nullptr;
+  VuldoGameSettingsV01 Settings;
+  std::filesystem::path UserFolder;
+  bool Development = false;
+  // The one line about what the copy plays without; empty when nothing is missing.
+  std::string MissingFeatures;
+  std::shared_ptr<IWorldSession> World;
+  std::shared_ptr<IQuestEvents> Quests;
+  std::shared_ptr<IShellAudio> Audio;
+  // Ends the run: the main menu's exit.
+  std::function<void()> Quit;
+};
+
+class VuldoGameStartShellV01 final : public engine::Component {
+ public:
+  // The main menu's buttons, in order: (80, 88 + 24 k, 160, 20).
+  enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
+  static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
+  static constexpr std::string_view PreparingGameCaption = "Preparing game";
+
+  explicit VuldoGameStartShellV01(ShellServices services);
+  ~VuldoGameStartShellV01() override;
+
+  GameSession& Session() { return session_; }
+  const GameSession& Session() const { return session_; }
+  bool launcherOpen = false;
+
+  // Play, from the launcher: the black bootstrap screen, then the opening.
+  void BeginLauncherPlay();
+  // The new-game flow, from the main menu.
+  void BeginNewGame();
+  void OpenMainMenu();
+  // What a script sees; `escaped_errors` is the run's count.
+  VuldoScriptStateV01 ScriptState(std::uint64_t escaped_errors) const;
+
+ protected:
+  void OnFirstUpdate() override;
+  void OnUpdate() override;
+  void OnInterfacePass() override;
+  void OnPauseChanged(bool paused) override;
+  void OnDestroyed() override;
+
+ private:
+  void EnterState(VuldoGameStartScreenV01 state);
+  void ResetTransientForNewSession();
+  void DrawScreen(engine::Painter* painter);
+  void DrawMainMenu();
+  std::string MenuContextKey() const;
+  bool ArrowsSelect() const;
+  double RealTime() const;
+
+  ShellServices services_;
+  GameSession session_;
+  LoadingOperations loading_;
+  std::unique_ptr<InputRouter> input_;
+  std::unique_ptr<Opening> opening_;
+  std::unique_ptr<Vision> vision_;
+  VuldoClassicInputOwnershipV01 ownership_;
+  VuldoGameStartScreenV01 drawn_state_ = VuldoGameStartScreenV01::Startup;
+  bool quit_requested_ = false;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,65 @@
+# The game's command line and a headless run on the sample world: through the opening and the main menu into
+# the new-game story, a script that waits in vain, and a changed copy refused. Run by CTest with PROGRAM set
+# to the program; the build leaves the sample world beside the programs' folder.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../vuldo-test-${token})
+file(MAKE_DIRECTORY ${work})
+
+function(expect_run expected_status expected_err)
+  execute_process(COMMAND ${PROGRAM} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL expected_status)
+    file(REMOVE_RECURSE ${work})
+    message(FATAL_ERROR "vuldo ${ARGN}: exit status ${status}, not ${expected_status}\n${out}${err}")
+  endif()
+  if(NOT err MATCHES "${expected_err}")
+    file(REMOVE_RECURSE ${work})
+    message(FATAL_ERROR "vuldo ${ARGN}: standard error does not match \"${expected_err}\":\n${err}")
+  endif()
+endfunction()
+
+function(expect_file_matches file pattern)
+  file(READ ${file} text)
+  if(NOT text MATCHES "${pattern}")
+    file(REMOVE_RECURSE ${work})
+    message(FATAL_ERROR "${file} does not match \"${pattern}\":\n${text}")
+  endif()
+endfunction()
+
+set(run --data ${sample} --user-dir ${work}/user --headless)
+
+expect_run(0 "" --help)
+expect_run(1 "^vuldo: WINDOW_SIZE_INVALID" --size 100x100)
+
+# Escape skips the opening; a click on the first button starts a new game; two confirms run the story out.
+file(WRITE ${work}/play.txt "until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+state ${work}/menu.json
+click 640 390
+until screen NewGameScrollOpen 5
+wait 10
+key Return
+until screen NewGameScrollClose 5
+key Return
+until screen ClassPath 10
+state ${work}/story.json
+")
+expect_run(0 "" ${run} --script ${work}/play.txt --stats ${work}/stats.json)
+expect_file_matches(${work}/menu.json "\"screen\": \"MainMenu\"")
+expect_file_matches(${work}/menu.json "\"map_id\": null")
+expect_file_matches(${work}/story.json "\"screen\": \"ClassPath\"")
+expect_file_matches(${work}/stats.json "^\\[\n  {\n    \"main_ms\": ")
+
+# The second start finds the pack that the first one built, and a script whose wait runs out fails.
+file(WRITE ${work}/wait.txt "until screen Gameplay 30\n")
+expect_run(1 "INPUT_SCRIPT_LINE_FAILED:1: SCRIPT_UNTIL_TIMED_OUT: screen is" ${run} --script ${work}/wait.txt)
+
+# A copy whose executable was changed is refused with the validation's message.
+file(COPY ${sample}/ DESTINATION ${work}/changed)
+file(APPEND ${work}/changed/KVD.EXE "changed")
+expect_run(1 "^vuldo: Validation failed: " --data ${work}/changed --user-dir ${work}/user --headless)
+
+file(REMOVE_RECURSE ${work})

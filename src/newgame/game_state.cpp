@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/error.h"
+#include "world/calendar/canonical_world_time.h"
 
 namespace vuldo {
 
@@ -37,6 +38,20 @@ bool VuldoWorldSessionGenerationV03::Owns(std::int64_t session, std::int64_t cha
 
 void VuldoNewGameStateV01::ReconstructUniversal() {
   Universal.Reconstruct(Dungeon.ItemRuntime, SelectedSpellId, Settings);
+}
+
+void VuldoNewGameStateV01::MirrorWorldTimeToRestCamp() {
+  VuldoCanonicalWorldTimeV01::MirrorUniversalToDungeon(Universal.WorldMap, Dungeon.RestCamp.WorldMinutes);
+}
+
+void VuldoNewGameStateV01::CommitRestTime() {
+  VuldoCanonicalWorldTimeV01::CommitRestTime(Universal.WorldMap, Dungeon.RestCamp.WorldMinutes, &Rpg);
+}
+
+VuldoWorldClockProjectionV02 VuldoNewGameStateV01::ProjectClock(
+    const VuldoWorldLocationRegistryV02& locations, const VuldoOriginalTravelTerrainV01* terrain) {
+  return VuldoWorldClockProductProjectionV02::Project(Universal.Engines.ProductRouteStates,
+                                                      Universal.WorldMap, locations, terrain);
 }
 
 }  // namespace vuldo

@@ -21,6 +21,7 @@
 #include "rules/rpg/rule_state.h"
 #include "settings/game_settings.h"
 #include "world/automap/automap_records.h"
+#include "world/clock_projection.h"
 #include "world/journal/journal_records.h"
 
 namespace vuldo {
@@ -90,6 +91,15 @@ struct VuldoNewGameStateV01 {
 
   // Rebuilds the first-person hands and the audio gains when the world is activated.
   void ReconstructUniversal();
+
+  // The rest camp takes the world clock's minutes.
+  void MirrorWorldTimeToRestCamp();
+  // After a rest advanced the rest camp: the world clock takes its minutes and the temple blessing's week
+  // clock runs over the rest.
+  void CommitRestTime();
+  // The clock, day phase and weather of the world map's location, with the route states' hooks updated.
+  VuldoWorldClockProjectionV02 ProjectClock(const VuldoWorldLocationRegistryV02& locations,
+                                            const VuldoOriginalTravelTerrainV01* terrain = nullptr);
 };
 
 // The save document. Its members, in order, are the document's keys.

@@ -23,6 +23,16 @@ TEST(GameStateTest, NewGameStandsInTheStartingDungeon) {
   EXPECT_FALSE(game.Universal.DosImportResume.Pending);
 }
 
+TEST(GameStateTest, RestTimeMovesBetweenTheTwoClocks) {
+  VuldoNewGameStateV01 game;
+  game.Universal.WorldMap.WorldMinutes = 346320;
+  game.MirrorWorldTimeToRestCamp();
+  EXPECT_EQ(game.Dungeon.RestCamp.WorldMinutes, 346320);
+  game.Dungeon.RestCamp.WorldMinutes += 8 * 60;
+  game.CommitRestTime();
+  EXPECT_EQ(game.Universal.WorldMap.WorldMinutes, 346800);
+}
+
 TEST(GameStateTest, GenerationsBeginOnlyForNewerGamesAndOwnExactly) {
   VuldoWorldSessionGenerationV03 generation;
   generation.Begin(1, 1);

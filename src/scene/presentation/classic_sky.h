@@ -78,6 +78,11 @@ class VuldoClassicSkyRuntimeV01 : public engine::Component {
   std::int32_t VisibleMoonCount() const { return visible_moon_count_; }
   float LastDaylightFactor() const { return last_daylight_factor_; }
   const VuldoSeasonalScheduleV01& LastSchedule() const { return last_schedule_; }
+  float LastDawnStartHour() const { return last_schedule_.DawnStart; }
+  float LastDawnEndHour() const { return last_schedule_.DawnEnd; }
+  float LastDuskStartHour() const { return last_schedule_.DuskStart; }
+  float LastDuskEndHour() const { return last_schedule_.DuskEnd; }
+  std::int32_t LastDayOfYear() const { return last_schedule_.DayOfYear; }
   std::int32_t LastMoonFrameIndex() const { return last_moon_frame_index_; }
   std::int32_t LastSecondMoonFrameIndex() const { return last_second_moon_frame_index_; }
   // The dome's texture, 8 × 100, rows from the bottom.

@@ -1,5 +1,8 @@
 #include "scene/presentation/map_environment.h"
 
+#include "rules/rpg/rule_state.h"
+#include "rules/rpg/spellbook_texts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +141,50 @@ TEST_F(MapEnvironmentTest, TheWildernessNightFogDrawsInAndRainSwapsTheGroundOnly
   wilderness.ApplyWorldClock(Clock(22, Visual::Rain, 100));
   EXPECT_EQ(later.GetComponent<engine::Renderer>()->GetMaterial(), grass);
   EXPECT_EQ(wilderness.ClassicSky(), nullptr);
+}
+
+TEST_F(MapEnvironmentTest, TheLightSpellReachesTheShadersOnlyIndoorsAndOnlyFromTheOwner) {
+  VuldoGlobalRpgStateV01 player;
+  VuldoActiveSpellEffectV01 light;
+  light.EffectId = 17;
+  light.Magnitude = 1;
+  light.RemainingTicks = 30;
+  light.SourceKind = std::string(VuldoLightRuntimeV01::PlayerLightSource);
+  player.ActiveEffects.push_back(light);
+
+  Environment& dungeon = AddMap("dungeon", "FIXED_STARTING_DUNGEON");
+  Environment& town = AddMap("town", "SETTLEMENT_TOWN");
+  dungeon.Activate(profile);
+  // (1 + 2) × 256 classic units, 768 / 128 = 6 cells.
+  dungeon.ApplyPlayerSpellLight(&player);
+  EXPECT_EQ(Flag("_VuldoPlayerSpellLightEnd"), 6.0f);
+  town.ApplyPlayerSpellLight(nullptr);
+  EXPECT_EQ(Flag("_VuldoPlayerSpellLightEnd"), 6.0f) << "not the owner";
+  town.Activate(profile);
+  town.ApplyPlayerSpellLight(&player);
+  EXPECT_EQ(Flag("_VuldoPlayerSpellLightEnd"), 0.0f) << "outdoors";
+}
+
+TEST_F(MapEnvironmentTest, ASurfaceDestroyedSinceTheLastPassMakesTheNextOneCollectThemAllAgain) {
+  Environment& town = AddMap("town", "SETTLEMENT_TOWN");
+  const auto shader = shaders.Require(VuldoClassicShaderNamesV01::Opaque);
+  const auto dry = std::make_shared<engine::Material>(shader, "dry");
+  const auto wet = std::make_shared<engine::Material>(shader, "wet");
+  const auto add_ground = [&](const char* name) -> engine::Renderer& {
+    engine::Node& ground = scene.CreateNode(name, town.GetNode().Parent());
+    auto& renderer = ground.AddComponent<engine::Renderer>();
+    renderer.SetMaterial(dry);
+    ground.AddComponent<VuldoWeatherSurfaceRuntimeV01>().BindSlot(0, "", "", "", dry, wet, dry);
+    return renderer;
+  };
+  engine::Renderer& first = add_ground("first");
+  town.Activate(profile);
+  town.ApplyWorldClock(Clock(12, Visual::Clear));
+  engine::Renderer& later = add_ground("later");
+  scene.Destroy(first.GetNode());
+  town.ApplyWorldClock(Clock(12, Visual::Rain, 100));
+  EXPECT_EQ(later.GetMaterial(), wet);
+  EXPECT_EQ(town.WeatherSurfaceBindingCount, 1);
 }
 
 class SampleEnvironmentTest : public MapEnvironmentTest {

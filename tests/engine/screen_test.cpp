@@ -322,6 +322,13 @@ TEST_F(ScreenTest, LightSpheresGiveTheSamePictureAsEveryLight) {
     for (int x = 0; x < kWidth; ++x)
       if ((PixelOf(reaching, x, y) >> 24) > 60) ++lit;
   EXPECT_GT(lit, 500);
+
+  // Spheres past the count are stale: both shaders take only the first two.
+  globals.SetInt("u_light_count", 2);
+  const RgbaImage two_spheres = Shot("lights-spheres-counted");
+  for (Renderer* tile : tiles) tile->SetMaterial(all);
+  EXPECT_EQ(Shot("lights-all-counted").Rgba, two_spheres.Rgba);
+  EXPECT_NE(two_spheres.Rgba, reaching.Rgba);
 }
 
 TEST_F(ScreenTest, AShaderThatDoesNotCompileIsReportedOnceWithItsNameAndLog) {

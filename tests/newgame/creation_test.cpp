@@ -298,8 +298,31 @@ TEST(NewGameTest, CommittedGameStartsInTheDungeonWithItsKit) {
     auto again = CommittedGame(seed);
     const std::string text = VuldoGameStartPersistenceV01::Save(game, 0, when);
     EXPECT_TRUE(text == VuldoGameStartPersistenceV01::Save(again, 0, when));
-    EXPECT_EQ(VuldoGameStartPersistenceV01::Load(text).Rpg, game.Rpg);
+    const auto loaded = VuldoGameStartPersistenceV01::Load(text);
+    EXPECT_EQ(loaded.Rpg, game.Rpg);
+    // Loot seeds are full 64-bit numbers.
+    ASSERT_FALSE(loaded.Dungeon.ItemRuntime.Containers.empty());
+    EXPECT_GT(game.Dungeon.ItemRuntime.Containers[0].LootSeed, std::uint64_t{1} << 53);
+    EXPECT_EQ(loaded.Dungeon.ItemRuntime.Containers[0].LootSeed,
+              game.Dungeon.ItemRuntime.Containers[0].LootSeed);
   }
+}
+
+TEST(NewGameTest, PlayedGameSavesLoadsAndSavesToTheSameText) {
+  const DateTimeOffset when{638500000000000000, 60};
+  auto game = CommittedGame(8);
+  game.Journal.Entries.push_back({"J1", VuldoJournalStatusV01::Completed, "Délivré à Ysmir", 346400, {"Q1"}});
+  game.Universal.Engines.QuestStates["Q1"] = "COMPLETED";
+  game.QuestRuntime().QuestItems["ITEM-1"] = {"ITEM-1", "Q1", "", true, false};
+  game.Automap.RevealedCellIds.insert("VULDO-MAP-STARTING-DUNGEON-0001:L000:4:4");
+  game.Automap.VisitSequence = 1;
+  game.Automap.RecentVisitedLevels.push_back(
+      {VuldoStartingDungeonMapId, "VULDO-MAP-STARTING-DUNGEON-0001:L000", 1});
+  game.Universal.AutomapAnnotations.push_back({"N1", VuldoStartingDungeonMapId, 0, {4, 4}, "Lever"});
+  const std::string first = VuldoGameStartPersistenceV01::Save(game, 3600, when);
+  auto loaded = VuldoGameStartPersistenceV01::Load(first);
+  EXPECT_EQ(loaded.Rpg.Items.size(), 1u);
+  EXPECT_TRUE(VuldoGameStartPersistenceV01::Save(loaded, 3600, when) == first);
 }
 
 TEST(NewGameTest, RaisedAttributesSurviveANightsRest) {

@@ -73,7 +73,8 @@ std::vector<std::uint8_t> BaseMif() {
   map1[127 * side + 61] = 0x9035;
   map1[125 * side + 60] = 0xA033;
   map1[125 * side + 61] = 0xA033;
-  MifToWrite mif{.StartPoints = {{{64 * 128 + 64, 64 * 128 + 64}}}, .MapWidth = side, .MapHeight = side};
+  // The player arrives in column 126, beside every block and below the menu surfaces.
+  MifToWrite mif{.StartPoints = {{{126 * 128 + 64, 60 * 128 + 64}}}, .MapWidth = side, .MapHeight = side};
   mif.Levels.push_back(
       {MifTags::Layer("FLOR", flor), MifTags::Layer("MAP1", map1), MifTags::Layer("MAP2", map2)});
   return WriteMif(mif);

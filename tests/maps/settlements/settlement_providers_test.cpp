@@ -1,0 +1,75 @@
+#include "maps/settlements/settlement_providers.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "content/service/content_service.h"
+#include "maps/settlements/location_compiler.h"
+#include "support/error_matchers.h"
+#include "support/maps/settlement_install.h"
+
+namespace vuldo {
+namespace {
+
+namespace Compiler = VuldoSettlementLocationCompilerV01;
+using testing::SettlementInstall;
+
+struct Copy {
+  std::unique_ptr<SettlementInstall> install;
+  std::shared_ptr<VuldoRuntimeContentService> content;
+  std::unique_ptr<VuldoSettlementExteriorContentProviderV01> exteriors;
+
+  Copy() {
+    const auto registry = SettlementInstall({}).Registry();
+    std::set<std::string> names;
+    for (const auto* id : {"VULDO-LOCATION-P03-S14", "VULDO-LOCATION-P01-S02", "VULDO-LOCATION-P05-S20"})
+      for (const auto& name : Compiler::ResolveRequiredSourceMifNames(registry.Require(id)))
+        names.insert(name);
+    install = std::make_unique<SettlementInstall>(std::vector<std::string>(names.begin(), names.end()));
+    content = std::make_shared<VuldoRuntimeContentService>(install->Session());
+    exteriors = std::make_unique<VuldoSettlementExteriorContentProviderV01>(content, install->Profile());
+  }
+};
+
+TEST(SettlementExteriorProvider, ClaimsSettlementIdsBySyntaxAlone) {
+  const Copy copy;
+  const std::pair<const char*, bool> cases[] = {{"VULDO-MAP-LOCATION-P08-S31", true},
+                                                {"VULDO-MAP-LOCATION-P09-S00", false},
+                                                {"VULDO-MAP-LOCATION-P03-S32", false},
+                                                {"vuldo-map-location-p03-s14", false}};
+  for (const auto& [id, expected] : cases) EXPECT_EQ(copy.exteriors->CanProvide(id), expected) << id;
+  // Slot 30 of province 0 is empty in this copy.
+  EXPECT_VULDO_ERROR(copy.exteriors->Require("VULDO-MAP-LOCATION-P00-S30"), ErrorKind::InvalidOperation,
+                     "SETTLEMENT_EXTERIOR_MAP_ID_NOT_OWNED:VULDO-MAP-LOCATION-P00-S30");
+  EXPECT_EQ(copy.exteriors->DecoderInvocationCount(), 0);
+}
+
+TEST(SettlementExteriorProvider, ServesEachSettlementWithItsEntrancesOnceAndTheSameInAnotherCopy) {
+  const Copy copy;
+  const auto town = copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14");
+  EXPECT_EQ(town->MapId, "VULDO-MAP-LOCATION-P03-S14");
+  EXPECT_EQ(town->MapFamily, "SETTLEMENT_TOWN");
+  EXPECT_TRUE(town->CanonicalPackageJson.empty());
+  std::int32_t entrances = 0;
+  for (const auto& transition : town->Package.EntrancesAndExits)
+    if (transition.Kind == "INTERIOR_ENTER") ++entrances;
+  EXPECT_EQ(entrances, 5);
+  EXPECT_EQ(copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14"), town);
+  EXPECT_EQ(copy.exteriors->DecoderInvocationCount(), 1);
+
+  // Another copy of the same files gives the same package.
+  const Copy other;
+  EXPECT_EQ(other.exteriors->Require("VULDO-MAP-LOCATION-P03-S14")->PackageSha256, town->PackageSha256);
+  // Settlements of other classes and climates differ in their streets and their distant land.
+  const auto city = copy.exteriors->Require("VULDO-MAP-LOCATION-P01-S02");
+  const auto village = copy.exteriors->Require("VULDO-MAP-LOCATION-P05-S20");
+  EXPECT_NE(city->PackageSha256, town->PackageSha256);
+  EXPECT_NE(village->PackageSha256, city->PackageSha256);
+}
+
+}  // namespace
+}  // namespace vuldo

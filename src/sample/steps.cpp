@@ -9,6 +9,7 @@ std::span<const SampleStep> SampleSteps() {
       {"random dungeon rooms", AddRandomDungeonRooms},
       {"story dungeons", AddStoryDungeons},
       {"palace at Castrel", AddCastlePalace},
+      {"settlements", AddSettlementMaps},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

@@ -24,6 +24,7 @@ void AddStartingDungeon(SampleContext& context);
 void AddRandomDungeonRooms(SampleContext& context);
 void AddStoryDungeons(SampleContext& context);
 void AddCastlePalace(SampleContext& context);
+void AddSettlementMaps(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

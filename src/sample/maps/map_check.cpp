@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "sample/maps/settlement_kit.h"
 #include "sample/pictures/picture_catalog.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
@@ -212,6 +213,11 @@ void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWo
   const std::vector<MifInteractionMetadata> records = MifInteractionExtractor::Extract(file.Bytes);
 
   std::optional<InfMetadata> last_inf;
+  // The settlements' base and block maps name no INF: the game draws them with their climate's, and every
+  // climate's has the same entries.
+  if (const SampleFile* inf = files.Find(SampleSettlement::LayoutInf);
+      inf != nullptr && SampleSettlement::IsLayoutMap(file.Name))
+    last_inf = ReadInf(*inf);
   for (const MifLevelMetadata& level : mif.Levels) {
     for (const std::string& name : level.InfoReferences) {
       const SampleFile* inf = files.Find(name);

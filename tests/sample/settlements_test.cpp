@@ -1,0 +1,274 @@
+#include "sample/maps/settlements.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <set>
+
+#include "encoders/maps/mif_writer.h"
+#include "maps/settlements/map_compositor.h"
+#include "sample/maps/map_check.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+#include "source/maps/inf_parser.h"
+#include "source/maps/mif_layer_grids.h"
+#include "source/maps/mif_parser.h"
+
+namespace vuldo {
+namespace {
+
+using namespace SampleSettlement;
+
+const SampleContext& Generated() {
+  static const SampleContext context = [] {
+    SampleContext c;
+    AddSampleWorldLists(c);
+    AddSettlementMaps(c);
+    return c;
+  }();
+  return context;
+}
+
+InfMetadata ReadInf(const SampleFile& inf) {
+  return InfParser::Parse(
+      inf.Name,
+      {inf.Name, "loose", std::make_shared<const VuldoBytes>(inf.Bytes.begin(), inf.Bytes.end()),
+       std::nullopt, false, std::nullopt},
+      VuldoInfKey{});
+}
+
+struct Layers {
+  int Width = 0, Height = 0;
+  std::map<std::string, std::vector<std::uint16_t>> Words;
+  std::uint16_t At(const std::string& tag, int x, int y) const {
+    return Words.at(tag)[static_cast<std::size_t>(y * Width + x)];
+  }
+};
+
+Layers ReadLayers(const SampleFile& file) {
+  const MifMetadata mif = MifParser::Parse(file.Name, file.Bytes);
+  EXPECT_THAT(mif.Errors, ::testing::IsEmpty()) << file.Name;
+  EXPECT_EQ(mif.Levels.size(), 1u) << file.Name;
+  Layers layers{.Width = mif.Header.MapWidth, .Height = mif.Header.MapHeight};
+  for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file.Bytes)) {
+    EXPECT_EQ(grid.Width, layers.Width);
+    EXPECT_EQ(grid.Height, layers.Height);
+    layers.Words[grid.LayerTag] = std::move(grid.Words);
+  }
+  EXPECT_EQ(layers.Words.size(), 3u) << file.Name;
+  return layers;
+}
+
+bool Open(std::uint16_t word) { return word == 0 || (word & 0xF000) == 0x8000; }
+
+TEST(SampleSettlements, ElevenInfsDeclareTheMenuSlotsAtTheirCodes) {
+  const SampleContext& context = Generated();
+  int count = 0;
+  for (const char climate : Climates)
+    for (const char weather : WeatherSuffixes)
+      count += context.Files.Find(fmt::format("{}C{}.INF", climate, weather)) != nullptr;
+  EXPECT_EQ(count, 11);
+  EXPECT_EQ(context.Files.Find("DCS.INF"), nullptr);
+
+  for (const char* name : {"TCN.INF", "MCN.INF", "DCN.INF"}) {
+    const InfMetadata inf = ReadInf(*context.Files.Find(name));
+    // Slot to code, worked from the table of doors: the code is the entry + 1.
+    const std::map<int, int> expected = {{0, 36}, {1, 33}, {2, 34}, {3, 35},  {4, 37},  {5, 38}, {6, 30},
+                                         {7, 45}, {8, 46}, {9, 39}, {11, 51}, {12, 52}, {13, 53}};
+    std::map<int, int> slots;
+    for (const auto& [key, entry] : inf.SpecialTextureIds)
+      if (key.starts_with("*MENU:")) slots[std::stoi(key.substr(6))] = entry + 1;
+    EXPECT_EQ(slots, expected) << name;
+    EXPECT_EQ(inf.VoxelTextureEntries.at(35).Filename, "EQ_DOOR.IMG");
+    EXPECT_EQ(inf.VoxelTextureEntries.at(50).Filename, "MGATE.IMG");
+    EXPECT_EQ(inf.SpecialTextureIds.at("*WETCHASM"), WaterEntry);
+    EXPECT_EQ(inf.FlatEntries.at(8).Filename, "EQUIPMEN.IMG");
+    EXPECT_EQ(inf.FlatEntries.at(8).ItemId, 3);
+  }
+  // The climates differ in their pictures only.
+  EXPECT_EQ(ReadInf(*context.Files.Find("TCN.INF")).VoxelTextureEntries.at(0).Filename, "NGRASS.IMG");
+  EXPECT_EQ(ReadInf(*context.Files.Find("DCN.INF")).VoxelTextureEntries.at(0).Filename, "TZNGRASS.IMG");
+  EXPECT_EQ(context.Files.Find("TCR.INF")->Bytes, context.Files.Find("TCN.INF")->Bytes);
+}
+
+TEST(SampleSettlements, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
+  const SampleContext& context = Generated();
+  std::set<std::uint8_t> menu_codes;
+  for (const MenuDoor& door : MenuDoors) menu_codes.insert(door.Code);
+  const std::map<BlockKind, std::uint8_t> family_door = {
+      {BlockKind::Store, 36},  {BlockKind::Guild, 34}, {BlockKind::Noble, 39}, {BlockKind::Temple, 35},
+      {BlockKind::Tavern, 33}, {BlockKind::Market, 0}, {BlockKind::Houses, 0}};
+  int blocks = 0;
+  for (const BlockFamily& family : BlockFamilies) {
+    for (int design = 1; design <= family.Designs; ++design) {
+      for (const char turn : {'A', 'B', 'C', 'D'}) {
+        const std::string name = fmt::format("{}{}{}.MIF", family.Prefix, design, turn);
+        const SampleFile* file = context.Files.Find(name);
+        ASSERT_NE(file, nullptr) << name;
+        ++blocks;
+        const Layers l = ReadLayers(*file);
+        ASSERT_EQ(l.Width, 20);
+        ASSERT_EQ(l.Height, 20);
+        // Which cells the street reaches from the rim.
+        std::vector<bool> reached(400, false);
+        std::deque<std::pair<int, int>> queue;
+        for (int i = 0; i < 20; ++i)
+          for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, 19}, std::pair{0, i}, std::pair{19, i}})
+            if (Open(l.At("MAP1", x, y)) && !reached[static_cast<std::size_t>(y * 20 + x)]) {
+              reached[static_cast<std::size_t>(y * 20 + x)] = true;
+              queue.push_back({x, y});
+            }
+        while (!queue.empty()) {
+          const auto [x, y] = queue.front();
+          queue.pop_front();
+          for (const auto& [nx, ny] :
+               {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}}) {
+            if (nx < 0 || ny < 0 || nx > 19 || ny > 19 || reached[static_cast<std::size_t>(ny * 20 + nx)] ||
+                !Open(l.At("MAP1", nx, ny)))
+              continue;
+            reached[static_cast<std::size_t>(ny * 20 + nx)] = true;
+            queue.push_back({nx, ny});
+          }
+        }
+        std::map<std::uint8_t, int> doors;
+        for (int y = 0; y < 20; ++y)
+          for (int x = 0; x < 20; ++x) {
+            const std::uint16_t word = l.At("MAP1", x, y);
+            // The rim of two cells is road.
+            if (x < 2 || y < 2 || x > 17 || y > 17) {
+              EXPECT_TRUE(Open(word) || (word & 0xF000) == 0xA000) << name;
+            }
+            const bool wall = (word & 0x8000) == 0 && (word >> 8) == (word & 0xFF) && word != 0;
+            const bool edge = (word & 0xF000) == 0xA000;
+            if (!wall && !edge) continue;
+            const auto code = static_cast<std::uint8_t>(word & 0x3F);
+            if (edge) {
+              EXPECT_EQ(word & 0x100, 0) << name << " a sign has bit 8 clear";
+              EXPECT_FALSE(menu_codes.contains(code)) << name;
+              continue;
+            }
+            if (!menu_codes.contains(code)) continue;
+            ++doors[code];
+            int fronts = 0;
+            for (const auto& [nx, ny] :
+                 {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}})
+              fronts +=
+                  nx >= 0 && ny >= 0 && nx < 20 && ny < 20 && reached[static_cast<std::size_t>(ny * 20 + nx)];
+            EXPECT_GE(fronts, 1) << name << " door at " << x << ", " << y;
+          }
+        if (family.Kind == BlockKind::Houses) {
+          int houses = 0;
+          for (const auto& [code, n] : doors) {
+            EXPECT_THAT((std::array<int, 3>{37, 38, 30}), ::testing::Contains(code)) << name;
+            houses += n;
+          }
+          EXPECT_GE(houses, 2) << name;
+          EXPECT_LE(houses, 3) << name;
+        } else if (family.Kind == BlockKind::Market) {
+          EXPECT_THAT(doors, ::testing::IsEmpty()) << name;
+        } else {
+          EXPECT_EQ(doors, (std::map<std::uint8_t, int>{{family_door.at(family.Kind), 1}})) << name;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(blocks, 340);
+}
+
+TEST(SampleSettlements, AQuarterTurnMovesCellsAndTurnsEdges) {
+  SampleTownLevel block(20, 20);
+  block.Layers.Map1At(5, 1) = 0xA028;  // an edge on its +y side
+  block.Layers.FloorAt(5, 1) = 0x0300;
+  block.Map2At(3, 4) = 0x1010;
+  const SampleTownLevel once = TurnSampleBlock(block);
+  // (x, y) goes to (19 - y, x); the +y side becomes the -x side, facing 64.
+  EXPECT_EQ(once.Layers.Map1[5 * 20 + 18], 0xA068);
+  EXPECT_EQ(once.Layers.Floor[5 * 20 + 18], 0x0300);
+  EXPECT_EQ(once.Map2[3 * 20 + 15], 0x1010);
+  SampleTownLevel back = block;
+  for (int i = 0; i < 4; ++i) back = TurnSampleBlock(back);
+  EXPECT_EQ(back.Layers.Map1, block.Layers.Map1);
+  EXPECT_EQ(back.Map2, block.Map2);
+}
+
+TEST(SampleSettlements, EveryBaseHasItsRingGatesStartAndOnePalaceFront) {
+  const SampleContext& context = Generated();
+  const std::vector<BaseMap> bases = BaseMaps();
+  ASSERT_EQ(bases.size(), 22u);
+  for (const BaseMap& base : bases) {
+    const SampleFile& file = *context.Files.Find(base.Name);
+    Layers l = ReadLayers(file);
+    EXPECT_EQ(l.Width, std::min(base.OriginX + 20 * base.Dimension + 5, 128)) << base.Name;
+    EXPECT_GE(l.Width, base.OriginX + 20 * base.Dimension) << base.Name;
+    EXPECT_GE(l.Height, base.OriginY + 20 * base.Dimension) << base.Name;
+    int gates = 0;
+    for (int y = 0; y < l.Height; ++y)
+      for (int x = 0; x < l.Width; ++x) {
+        const bool ring = x == 0 || y == 0 || x == l.Width - 1 || y == l.Height - 1;
+        const std::uint16_t word = l.At("MAP1", x, y);
+        if (word == LeftGateWord) {
+          ++gates;
+          EXPECT_EQ(l.At("MAP1", x, y + 1), RightGateWord) << base.Name;
+        }
+        if (ring && word != LeftGateWord && word != RightGateWord && (word & 0xF000) != 0x9000) {
+          EXPECT_EQ(word, TownWallWord) << base.Name << " " << x << ", " << y;
+        }
+      }
+    EXPECT_GE(gates, 2) << base.Name;
+    const MifMetadata mif = MifParser::Parse(file.Name, file.Bytes);
+    const int sx = mif.Header.StartPoints[0].X / 128, sy = mif.Header.StartPoints[0].Y / 128;
+    EXPECT_EQ(l.At("MAP1", sx, sy), 0) << base.Name;
+    EXPECT_LT(sx, base.OriginX) << base.Name << " the start lies outside the blocks";
+    const VuldoSettlementPalaceGatePreparationResultV01 palace =
+        VuldoSettlementMapCompositorV01::PreparePalaceAndGateMap1(l.Words["MAP1"], l.Width, l.Height);
+    EXPECT_EQ(palace.Side, "SOUTH_YMAX") << base.Name;
+    EXPECT_EQ(palace.GateDistance, base.Name == "CITYW3.MIF" ? 2 : 3) << base.Name;
+  }
+  // The capital's palace, where the last dungeon is entered.
+  const Layers capital = ReadLayers(*context.Files.Find("CITYW1.MIF"));
+  EXPECT_EQ(capital.Height, 128);
+  EXPECT_EQ(capital.At("MAP1", 8, 127), 0x9035);
+  EXPECT_EQ(capital.At("MAP1", 9, 127), 0x9034);
+  EXPECT_EQ(capital.At("MAP1", 8, 124), 0xA133);
+  EXPECT_EQ(capital.At("MAP1", 9, 124), 0xA133);
+}
+
+// A base filled with blocks, as the game lays them, keeps the rules of every map.
+TEST(SampleSettlements, AComposedTownKeepsTheRules) {
+  const SampleContext& context = Generated();
+  SampleFileSet files;
+  files.Add("TCN.INF", context.Files.Find("TCN.INF")->Bytes);
+  for (const BaseMap& base : BaseMaps()) {
+    Layers town = ReadLayers(*context.Files.Find(base.Name));
+    int n = 0;
+    for (int my = 0; my < base.Dimension; ++my)
+      for (int mx = 0; mx < base.Dimension; ++mx, ++n) {
+        if (std::find(base.Reserved.begin(), base.Reserved.end(), n) != base.Reserved.end()) continue;
+        const BlockFamily& family = BlockFamilies[static_cast<std::size_t>(n % 7)];
+        const std::string name =
+            fmt::format("{}{}{}.MIF", family.Prefix, 1 + n % family.Designs, static_cast<char>('A' + n % 4));
+        const Layers block = ReadLayers(*context.Files.Find(name));
+        for (const auto& [tag, words] : block.Words)
+          for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+              town.Words[tag][static_cast<std::size_t>((base.OriginY + 20 * my + y) * town.Width +
+                                                       base.OriginX + 20 * mx + x)] =
+                  words[static_cast<std::size_t>(y * 20 + x)];
+      }
+    const MifMetadata mif = MifParser::Parse(base.Name, context.Files.Find(base.Name)->Bytes);
+    MifToWrite composed{.MapWidth = static_cast<std::uint16_t>(town.Width),
+                        .MapHeight = static_cast<std::uint16_t>(town.Height)};
+    composed.StartPoints[0] = {static_cast<std::uint16_t>(mif.Header.StartPoints[0].X),
+                               static_cast<std::uint16_t>(mif.Header.StartPoints[0].Y)};
+    composed.Levels.push_back({MifTags::Info("TCN.INF"), MifTags::Layer("FLOR", town.Words["FLOR"]),
+                               MifTags::Layer("MAP1", town.Words["MAP1"]),
+                               MifTags::Layer("MAP2", town.Words["MAP2"])});
+    files.Add("TOWN/" + base.Name, WriteMif(composed), SampleFilePlace::Loose);
+  }
+  EXPECT_THAT(CheckSampleMaps(files, context.World), ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -156,14 +156,15 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
   state.ModState = std::move(payload.ModState);
 
   // A missing import resume, engines or quest runtime read as fresh ones. A quest runtime that the document
-  // lacks claims no refresh phase; one it holds takes the document constructor's values.
+  // lacks claims no refresh phase; one that a kept universal state holds takes the document constructor's
+  // values. The informant deadlines are reconciled by the quest rules when they bind the game.
   auto& quests = state.QuestRuntime();
   const json::Value* questDocument =
       universal == nullptr ? nullptr : ObjectAt(*universal, {"engines", "questRuntime"});
-  if (questDocument != nullptr && version >= 4)
-    quests.ApplyDocumentDefaults(*questDocument);
-  else
+  if (questDocument == nullptr)
     quests.OriginalGeneratedQuestRefreshPhase.reset();
+  else if (version >= 4)
+    quests.ApplyDocumentDefaults(*questDocument);
   quests.ReconcileAfterLoad();
 
   auto& world = state.Universal.WorldMap;

@@ -121,7 +121,7 @@ TEST(PersistenceTest, OlderVersionsLoadWithTheirRepairs) {
   EXPECT_EQ(v3.Universal.FirstPerson.SelectedSpellId, std::optional<std::uint8_t>(61));
   EXPECT_EQ(v3.Universal.Audio.Gain(VuldoAudioChannelV01::Music), 0.8f);
   EXPECT_TRUE(v3.Universal.ShiftGate.DestinationPreselected);
-  EXPECT_FALSE(v3.QuestRuntime().OriginalGeneratedQuestRefreshPhase.has_value());
+  EXPECT_TRUE(v3.QuestRuntime().CompletedTransactionIds.empty());
   const auto v4 = Persistence::Load(asVersion(4));
   EXPECT_EQ(v4.Universal.AutomapAnnotations.size(), 1u);
   EXPECT_EQ(v4.QuestRuntime().CompletedTransactionIds.size(), 1u);
@@ -146,6 +146,15 @@ TEST(PersistenceTest, OlderVersionsLoadWithTheirRepairs) {
   const auto loaded = Persistence::Load(oldQuests);
   EXPECT_EQ(loaded.QuestRuntime().ArtifactInformantDeadlinePolicyVersion, 0);
   EXPECT_FALSE(loaded.QuestRuntime().OriginalGeneratedQuestRefreshPhase.has_value());
+  // With no quest state at all the fresh one claims no refresh phase either, but keeps the current policy.
+  const auto noQuests = Edit(text, [](json::Value& t) {
+    std::erase_if(t.Find("universal")->Find("engines")->Members(),
+                  [](const json::Member& m) { return m.Name == "questRuntime"; });
+  });
+  const auto fresh = Persistence::Load(noQuests);
+  EXPECT_EQ(fresh.QuestRuntime().ArtifactInformantDeadlinePolicyVersion, 1);
+  EXPECT_FALSE(fresh.QuestRuntime().OriginalGeneratedQuestRefreshPhase.has_value());
+  EXPECT_TRUE(fresh.QuestRuntime().CompletedTransactionIds.empty());
   // An empty portrait becomes the race's first for the saved sex.
   const auto noPortrait = Edit(text, [](json::Value& t) { t.Set("portraitId", json::Value(std::string())); });
   EXPECT_EQ(Persistence::Load(noPortrait).PortraitId, "VULDO-PORTRAIT-R02-F-00-V01");

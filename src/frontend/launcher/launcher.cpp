@@ -1,0 +1,471 @@
+#include "frontend/launcher/launcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
+#include "engine/input/input_state.h"
+#include "frontend/input/bindings.h"
+#include "frontend/input/input_router.h"
+#include "frontend/launcher/settings_files.h"
+#include "mods/host/host.h"
+#include "source/archive/install_locator.h"
+
+namespace vuldo {
+
+struct VuldoLauncherV01::Row {
+  std::string Text;
+  // Given 0 for confirm, +1 or -1 for a step; null for a row that only shows.
+  std::function<void(std::int32_t step)> Act;
+};
+
+namespace {
+
+using LauncherPage = VuldoLauncherPageV01;
+
+struct Size {
+  std::int32_t Width;
+  std::int32_t Height;
+};
+constexpr Size kSizes[] = {{320, 200}, {640, 400}, {960, 600}, {1280, 800}, {1600, 1000}, {1920, 1200}};
+
+// Confirm steps onward and wraps; an explicit step stops at the ends.
+std::int32_t StepIndex(std::int32_t index, std::int32_t count, std::int32_t step) {
+  if (step == 0) return (index + 1) % count;
+  return std::clamp(index + step, 0, count - 1);
+}
+
+float StepValue(float value, float low, float high, float increment, std::int32_t step) {
+  const float next = value + increment * static_cast<float>(step == 0 ? 1 : step);
+  if (step == 0 && next > high + increment / 2.0f) return low;
+  // Rounded to the increment, so that repeated steps land on the same values.
+  return std::clamp(std::round(next / increment) * increment, low, high);
+}
+
+template <typename Enum>
+Enum StepEnum(Enum value, std::int32_t step) {
+  const auto values = EnumValues<Enum>();
+  const auto at = std::find(values.begin(), values.end(), value);
+  const auto index = static_cast<std::int32_t>(at == values.end() ? 0 : at - values.begin());
+  return values[static_cast<std::size_t>(StepIndex(index, static_cast<std::int32_t>(values.size()), step))];
+}
+
+std::string OnOff(bool value) { return value ? "ON" : "OFF"; }
+std::string Percent(float value) { return fmt::format("{}%", static_cast<int>(std::lround(value * 100.0f))); }
+std::string Scale(float value) { return fmt::format("{:.2f}", value); }
+
+std::string Words(std::string_view name) {
+  // "ModernQeldmoorStyle" reads "MODERN QELDMOOR STYLE".
+  std::string words;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i > 0 && name[i] >= 'A' && name[i] <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') words += ' ';
+    words += name[i];
+  }
+  return ToUpper(words);
+}
+
+}  // namespace
+
+std::filesystem::path ResolveModsDirectoryPath(const std::filesystem::path& user_folder,
+                                               const VuldoEnvironmentReaderV01& environment) {
+  if (auto value = environment("VULDO_MODS_DIR"); value && !IsBlank(*value)) return *value;
+  return user_folder / "Mods";
+}
+
+std::filesystem::path ResolveModsConfigPath(const std::filesystem::path& user_folder,
+                                            const VuldoEnvironmentReaderV01& environment) {
+  if (auto value = environment("VULDO_MODS_CONFIG"); value && !IsBlank(*value)) return *value;
+  return user_folder / "mods-config.json";
+}
+
+VuldoLauncherV01::VuldoLauncherV01(VuldoLauncherServicesV01 services) : services_(std::move(services)) {
+  RequireArgument(services_.Settings != nullptr && services_.Preferences != nullptr &&
+                      services_.Files != nullptr && services_.DataPath != nullptr,
+                  "services", "The launcher needs its settings, preferences, files and data path.");
+}
+
+void VuldoLauncherV01::Open(bool from_pause) {
+  open_ = true;
+  from_pause_ = from_pause;
+  listening_ = false;
+  OpenPage(LauncherPage::Home);
+}
+
+void VuldoLauncherV01::OpenPage(VuldoLauncherPageV01 page) {
+  page_ = page;
+  selected_ = 0;
+  listening_ = false;
+}
+
+void VuldoLauncherV01::Changed(bool control_setting) {
+  VuldoNewGameStateV01* game = services_.Game ? services_.Game() : nullptr;
+  std::string status = ApplyAudioSettingsToRuntime(*services_.Settings, *services_.Preferences, game,
+                                                   *services_.Files, *services_.DataPath);
+  if (control_setting && status.empty())
+    status = services_.Files->SavePersistentControlSettings(*services_.Settings);
+  if (!status.empty()) {
+    notice_ = status;
+    if (services_.SetStatus) services_.SetStatus(status);
+  }
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::BuildRows() const {
+  auto* self = const_cast<VuldoLauncherV01*>(this);
+  VuldoGameSettingsV01& s = *services_.Settings;
+  std::vector<Row> rows;
+  const auto open = [self](LauncherPage page) {
+    return [self, page](std::int32_t) { self->OpenPage(page); };
+  };
+  const auto setting = [self](auto change, bool control = false) {
+    return [self, change, control](std::int32_t step) {
+      change(step);
+      self->Changed(control);
+    };
+  };
+  const auto back = Row{"BACK", [self](std::int32_t step) {
+                          if (step == 0) self->Back();
+                        }};
+  switch (page_) {
+    case LauncherPage::Home:
+      if (from_pause_)
+        rows.push_back({"BACK TO THE GAME", [self](std::int32_t step) {
+                          if (step == 0) self->Back();
+                        }});
+      else
+        rows.push_back({"PLAY", [self](std::int32_t step) {
+                          if (step == 0 && self->services_.Play) self->services_.Play();
+                        }});
+      rows.push_back({"DISPLAY", open(LauncherPage::Display)});
+      rows.push_back({"CONTROLS", open(LauncherPage::Controls)});
+      rows.push_back({"AUDIO", open(LauncherPage::Audio)});
+      rows.push_back({"REBINDING", open(LauncherPage::Rebinding)});
+      rows.push_back({"DATA", open(LauncherPage::Data)});
+      if (!from_pause_) {
+        rows.push_back({"MODS", open(LauncherPage::Mods)});
+        rows.push_back({"QUIT", [self](std::int32_t step) {
+                          if (step == 0 && self->services_.Quit) self->services_.Quit();
+                        }});
+      }
+      break;
+    case LauncherPage::Display: {
+      const auto size_at = std::find_if(std::begin(kSizes), std::end(kSizes), [&](Size size) {
+        return size.Width == s.Width && size.Height == s.Height;
+      });
+      const auto size_index =
+          static_cast<std::int32_t>(size_at == std::end(kSizes) ? 3 : size_at - std::begin(kSizes));
+      rows.push_back({"HUD: " + Words(EnumName(s.HudProfile)),
+                      setting([&s](std::int32_t step) { s.HudProfile = StepEnum(s.HudProfile, step); })});
+      rows.push_back({"FULL SCREEN: " + OnOff(s.Fullscreen),
+                      setting([&s](std::int32_t) { s.Fullscreen = !s.Fullscreen; })});
+      rows.push_back(
+          {fmt::format("WINDOW: {}X{}", s.Width, s.Height), setting([&s, size_index](std::int32_t step) {
+             const Size size = kSizes[StepIndex(size_index, std::size(kSizes), step)];
+             s.Width = size.Width;
+             s.Height = size.Height;
+           })});
+      rows.push_back({"INTERFACE SCALE: " + Scale(s.UiScale), setting([&s](std::int32_t step) {
+                        s.UiScale = StepValue(s.UiScale, VuldoGameSettingsV01::MinimumScale,
+                                              VuldoGameSettingsV01::MaximumScale, 0.25f, step);
+                      })});
+      rows.push_back({"TEXT SCALE: " + Scale(s.ModernTextScale), setting([&s](std::int32_t step) {
+                        s.ModernTextScale = StepValue(s.ModernTextScale, VuldoGameSettingsV01::MinimumScale,
+                                                      VuldoGameSettingsV01::MaximumScale, 0.25f, step);
+                      })});
+      rows.push_back(
+          {"DAMAGE NOTICE: " + Words(EnumName(s.DamageNotificationMode)), setting([&s](std::int32_t step) {
+             s.DamageNotificationMode = StepEnum(s.DamageNotificationMode, step);
+           })});
+      rows.push_back({"PIXELATION: " + OnOff(s.PixelationEnabled),
+                      setting([&s](std::int32_t) { s.PixelationEnabled = !s.PixelationEnabled; })});
+      rows.push_back({"COMPASS: " + OnOff(s.CompassVisible),
+                      setting([&s](std::int32_t) { s.CompassVisible = !s.CompassVisible; })});
+      rows.push_back({"FRAME RATE: " + OnOff(s.ShowFrameRate),
+                      setting([&s](std::int32_t) { s.ShowFrameRate = !s.ShowFrameRate; })});
+      rows.push_back({"POSITION: " + OnOff(s.ShowCurrentPosition),
+                      setting([&s](std::int32_t) { s.ShowCurrentPosition = !s.ShowCurrentPosition; })});
+      rows.push_back(
+          {"SKIP INTRO: " + OnOff(s.SkipIntro), setting([&s](std::int32_t) { s.SkipIntro = !s.SkipIntro; })});
+      rows.push_back(back);
+      break;
+    }
+    case LauncherPage::Controls:
+      rows.push_back({"CONTROLS: " + Words(EnumName(s.ControlProfile)), setting([&s](std::int32_t step) {
+                        s.ControlProfile = StepEnum(s.ControlProfile, step);
+                      })});
+      rows.push_back({"MOUSE SENSITIVITY: " + Scale(s.MouseSensitivity),
+                      setting(
+                          [&s](std::int32_t step) {
+                            s.MouseSensitivity = StepValue(s.MouseSensitivity, 0.25f, 5.0f, 0.25f, step);
+                          },
+                          true)});
+      rows.push_back({"INVERT MOUSE: " + OnOff(s.InvertMouseY),
+                      setting([&s](std::int32_t) { s.InvertMouseY = !s.InvertMouseY; }, true)});
+      rows.push_back(
+          {"INVERT SPEED WHEEL: " + OnOff(s.InvertMovementSpeedWheel),
+           setting([&s](std::int32_t) { s.InvertMovementSpeedWheel = !s.InvertMovementSpeedWheel; }, true)});
+      rows.push_back({fmt::format("SPEED: {}", s.SelectedMovementSpeedTier),
+                      setting(
+                          [&s](std::int32_t step) {
+                            s.SelectedMovementSpeedTier =
+                                1 + StepIndex(s.SelectedMovementSpeedTier - 1, 8, step);
+                          },
+                          true)});
+      rows.push_back({fmt::format("STARTING SPEED: {}", s.DefaultMovementSpeedTier),
+                      setting(
+                          [&s](std::int32_t step) {
+                            s.DefaultMovementSpeedTier =
+                                1 + StepIndex(s.DefaultMovementSpeedTier - 1, 8, step);
+                          },
+                          true)});
+      rows.push_back({"PAD SENSITIVITY: " + Scale(s.ControllerSensitivity), setting([&s](std::int32_t step) {
+                        s.ControllerSensitivity =
+                            StepValue(s.ControllerSensitivity, 0.25f, 5.0f, 0.25f, step);
+                      })});
+      rows.push_back(back);
+      break;
+    case LauncherPage::Audio: {
+      const auto volume = [&](const char* name, float& value) {
+        rows.push_back({std::string(name) + ": " + Percent(value), setting([&value](std::int32_t step) {
+                          value = StepValue(value, 0.0f, 1.0f, 0.1f, step);
+                        })});
+      };
+      volume("MASTER VOLUME", s.MasterVolume);
+      volume("MUSIC VOLUME", s.MusicVolume);
+      volume("EFFECTS VOLUME", s.EffectsVolume);
+      volume("FOOTSTEPS VOLUME", s.FootstepsVolume);
+      const bool midi = s.MusicOutputMode == VuldoMusicOutputModeV01::Midi;
+      const std::string device =
+          services_.MidiDisplayName ? services_.MidiDisplayName(s.MidiOutputDeviceId) : s.MidiOutputDeviceId;
+      rows.push_back({midi ? "MIDI: " + device : "MUSIC OUTPUT: PCM", setting([self, &s](std::int32_t) {
+                        const auto devices = self->services_.MidiDevices ? self->services_.MidiDevices()
+                                                                         : std::vector<std::string>{};
+                        // PCM, then each device in turn, then PCM again.
+                        auto at = std::find(devices.begin(), devices.end(), s.MidiOutputDeviceId);
+                        if (s.MusicOutputMode == VuldoMusicOutputModeV01::Pcm)
+                          at = devices.begin();
+                        else if (at != devices.end())
+                          ++at;
+                        if (at == devices.end()) {
+                          s.MusicOutputMode = VuldoMusicOutputModeV01::Pcm;
+                          s.MidiOutputDeviceId.clear();
+                        } else {
+                          s.MusicOutputMode = VuldoMusicOutputModeV01::Midi;
+                          s.MidiOutputDeviceId = *at;
+                        }
+                      })});
+      rows.push_back(back);
+      break;
+    }
+    case LauncherPage::Rebinding:
+      for (const VuldoInputIntentV01 intent : EnumValues<VuldoInputIntentV01>()) {
+        const auto texts = BindingTextsFor(intent, s.ControlProfile, s.Rebindings);
+        const bool listening = listening_ && listening_intent_ == intent;
+        rows.push_back({Words(EnumName(intent)) + ": " +
+                            (listening       ? std::string("PRESS A KEY")
+                             : texts.empty() ? "-"
+                                             : ToUpper(Join(texts, ", "))),
+                        [self, intent](std::int32_t step) {
+                          if (step != 0) return;
+                          self->listening_ = true;
+                          self->listening_intent_ = intent;
+                        }});
+      }
+      rows.push_back({"RESET ALL", [self, &s](std::int32_t step) {
+                        if (step != 0) return;
+                        s.Rebindings.Profiles.erase(std::string(EnumName(s.ControlProfile)));
+                        self->Changed(true);
+                      }});
+      rows.push_back(back);
+      break;
+    case LauncherPage::Data:
+      rows.push_back(
+          {"DATA: " + (services_.DataPath->empty() ? std::string("NONE REMEMBERED") : *services_.DataPath),
+           nullptr});
+      rows.push_back({"CHECK THE INSTALL", [self](std::int32_t step) {
+                        if (step != 0) return;
+                        const auto check = VuldoInstallLocator::Validate(*self->services_.DataPath,
+                                                                         "START.MIF", "GLOBAL.QDA");
+                        self->notice_ = check.IsUsable ? "INSTALL OK: " + check.ExecutableName.value_or("")
+                                                       : "MISSING: " + Join(check.MissingRequirements, ", ");
+                      }});
+      rows.push_back({"FORGET THE DATA PATH", [self](std::int32_t step) {
+                        if (step != 0) return;
+                        self->services_.DataPath->clear();
+                        self->notice_ = "THE NEXT START ASKS FOR THE DATA";
+                        self->Changed(false);
+                      }});
+      rows.push_back(back);
+      break;
+    case LauncherPage::Mods:
+      if (services_.Mods != nullptr) {
+        VuldoModRuntimeHostV01& host = *services_.Mods;
+        for (const VuldoLoadedModPackageV01& mod : host.DiscoveredMods()) {
+          const std::string id = mod.Manifest.Id;
+          std::string diagnostic;
+          for (const auto& item : mod.Diagnostics) diagnostic = item.Code;
+          for (const auto& item : host.Diagnostics())
+            if (EqualsIgnoreCase(item.ModId, id)) diagnostic = item.Code;
+          std::string text = fmt::format("{} BY {}: {}", mod.Manifest.Name.empty() ? id : mod.Manifest.Name,
+                                         mod.Manifest.Author.empty() ? "?" : mod.Manifest.Author,
+                                         OnOff(host.IsModEnabled(id)));
+          if (!diagnostic.empty()) text += " (" + diagnostic + ")";
+          rows.push_back({text, [self, &host, id](std::int32_t step) {
+                            try {
+                              if (step == 0)
+                                host.ToggleModEnabled(id);
+                              else
+                                host.MoveModInLoadOrder(id, step);
+                            } catch (const Error& error) {
+                              self->notice_ = "MOD SELECTION NOT SAVED: " + error.Message();
+                            }
+                          }});
+        }
+      }
+      rows.push_back({"RELOAD MODS", [self](std::int32_t step) {
+                        if (step != 0 || !self->services_.ReloadMods) return;
+                        try {
+                          self->services_.ReloadMods();
+                        } catch (const Error& error) {
+                          self->notice_ = "MODS NOT RELOADED: " + error.Message();
+                        }
+                      }});
+      rows.push_back(back);
+      break;
+  }
+  if (!notice_.empty())
+    rows.push_back({notice_, [self](std::int32_t step) {
+                      if (step == 0) self->notice_.clear();
+                    }});
+  return rows;
+}
+
+std::string VuldoLauncherV01::Title() const {
+  switch (page_) {
+    case LauncherPage::Home:
+      return from_pause_ ? "SETTINGS" : "VULDO";
+    case LauncherPage::Display:
+      return "DISPLAY";
+    case LauncherPage::Controls:
+      return "CONTROLS";
+    case LauncherPage::Audio:
+      return "AUDIO";
+    case LauncherPage::Rebinding:
+      return "REBINDING: " + Words(EnumName(services_.Settings->ControlProfile));
+    case LauncherPage::Data:
+      return "DATA";
+    case LauncherPage::Mods:
+      return "MODS";
+  }
+  return {};
+}
+
+std::vector<std::string> VuldoLauncherV01::Rows() const {
+  std::vector<std::string> texts;
+  for (const Row& row : BuildRows()) texts.push_back(row.Text);
+  return texts;
+}
+
+void VuldoLauncherV01::Move(std::int32_t step) {
+  const auto count = static_cast<std::int32_t>(BuildRows().size());
+  selected_ = ((selected_ + step) % count + count) % count;
+}
+
+void VuldoLauncherV01::Activate(std::int32_t step) {
+  auto rows = BuildRows();
+  if (selected_ >= static_cast<std::int32_t>(rows.size())) selected_ = 0;
+  if (rows[static_cast<std::size_t>(selected_)].Act) rows[static_cast<std::size_t>(selected_)].Act(step);
+}
+
+void VuldoLauncherV01::Back() {
+  if (listening_) {
+    listening_ = false;
+    return;
+  }
+  if (page_ != LauncherPage::Home) {
+    const auto left = page_;
+    OpenPage(LauncherPage::Home);
+    // Come back to the row of the page that was left.
+    const auto rows = Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == ToUpper(EnumName(left))) selected_ = static_cast<std::int32_t>(i);
+    return;
+  }
+  if (from_pause_) {
+    open_ = false;
+    if (services_.Close) services_.Close();
+  }
+}
+
+void VuldoLauncherV01::Bind(const std::string& binding) {
+  if (!listening_) return;
+  listening_ = false;
+  VuldoGameSettingsV01& s = *services_.Settings;
+  auto& bindings =
+      s.Rebindings
+          .Profiles[std::string(EnumName(s.ControlProfile))][std::string(EnumName(listening_intent_))];
+  bindings.clear();
+  if (!binding.empty()) bindings.push_back(binding);
+  Changed(true);
+}
+
+void VuldoLauncherV01::HandleInput(InputRouter& router, const engine::InputState& input) {
+  if (!open_) return;
+  if (listening_) {
+    router.SetCapturing(true);
+    for (const engine::InterfaceEvent& event : input.Events()) {
+      if (event.Kind != engine::InterfaceEventKind::KeyDown || event.Key == 0 || event.Repeat) continue;
+      const std::string name = engine::KeyName(event.Key);
+      if (name == "Escape")
+        Back();
+      else if (name == "Delete" || name == "Backspace")
+        Bind("");
+      else if (!name.empty())
+        Bind(name);
+      break;
+    }
+    for (int button = 0; listening_ && button < engine::kMouseButtonCount; ++button)
+      if (input.MouseWentDown(button)) Bind(fmt::format("Mouse{}", button));
+    for (int button = 0; listening_ && button < engine::kControllerButtonCount; ++button) {
+      const auto pad = static_cast<engine::ControllerButton>(button);
+      if (input.ControllerWentDown(pad)) Bind(std::string(engine::ControllerButtonName(pad)));
+    }
+    router.SetCapturing(listening_);
+    return;
+  }
+  if (router.ConsumeSourceMenuBack()) {
+    Back();
+    return;
+  }
+  if (const int step = router.ConsumeSourceMenuNavigation(); step != 0) Move(step);
+  if (const int step = router.ConsumeSourceMenuHorizontal(); step != 0) Activate(step);
+  if (router.ConsumeSourceMenuConfirm()) Activate(0);
+}
+
+void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
+  if (!open_) return;
+  renderer.ComposeBlack();
+  const std::string title = Title();
+  const std::vector<std::string> rows = Rows();
+  selected_ = std::clamp(selected_, 0, static_cast<std::int32_t>(rows.size()) - 1);
+  VuldoClassicDialogueScreensV01 menu(renderer.Screens().Boxes());
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(rows.size()); ++i) {
+    const VuldoNativeRectV01 rect = menu.ServiceMenuChoiceRectangle(title, rows, i, selected_);
+    if (rect.Width <= 0) continue;
+    if (const auto focused = renderer.KeyboardMenuFocus().Focused(); focused && *focused == rect)
+      selected_ = i;
+    if (renderer.Click(rect)) {
+      selected_ = i;
+      Activate(0);
+      return;
+    }
+  }
+  menu.OverlayServiceMenu(title, rows, selected_, 1.0f);
+}
+
+}  // namespace vuldo

@@ -8,6 +8,7 @@
 #include "content/context.h"
 #include "content/runtime/activation.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "maps/settlements/settlement_providers.h"
 #include "release/builder.h"
 #include "release/pack_stamp.h"
 #include "visuals/active_provider.h"
@@ -124,13 +125,16 @@ std::unique_ptr<VuldoReleaseActivation> ActivateCopy(const VuldoReleaseActivatio
 
 VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile) {
   return [profile](const std::shared_ptr<VuldoRuntimeContentService>& service) {
+    const auto exteriors = std::make_shared<VuldoSettlementExteriorContentProviderV01>(service, profile);
     std::vector<std::shared_ptr<const IVuldoRuntimeMapProviderV01>> providers = {
         std::make_shared<VuldoRuntimeMapProviderV01>(service, profile),
-        // The non-settlement provider and the settlement exterior and interior providers follow here, in
-        // that order, once their composers exist.
+        // The non-settlement provider takes its place before the settlement providers once its composers
+        // exist, and the interior provider after the exterior one.
+        exteriors,
     };
     return VuldoRuntimeMapProviders{
-        std::make_shared<VuldoCompositeRuntimeMapProviderV01>(std::move(providers)), nullptr};
+        std::make_shared<VuldoCompositeRuntimeMapProviderV01>(std::move(providers)),
+        [exteriors] { return exteriors->SourceIndex(); }};
   };
 }
 

@@ -1,0 +1,84 @@
+// The launcher's pages drawn over the sample world's own pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/files/files.h"
+#include "base/png/png_writer.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/memory_picture_source.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
+#include "engine/platform/preferences.h"
+#include "frontend/launcher/launcher.h"
+#include "frontend/launcher/settings_files.h"
+#include "support/release/sample_release.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+void Shot(const VuldoClassicLogicalCanvasV01& canvas, const std::string& name) {
+  const char* folder = std::getenv("VULDO_SCREENS_SHOTS");
+  if (folder == nullptr) return;
+  const VuldoClassicPicture shot = VuldoClassicPictures::FromBottomUp(
+      name, 320, 200, std::vector<VuldoColor32>(canvas.Pixels().begin(), canvas.Pixels().end()));
+  WriteFile(std::filesystem::path(folder) / (name + ".png"), EncodePicturePng(*shot));
+}
+
+TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
+  testing::ActivatedSample sample;
+  auto resources =
+      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  vuldo::testing::TempDirectory folder;
+  VuldoGameSettingsV01 settings;
+  engine::Preferences preferences(folder / "preferences");
+  VuldoSettingsFilesV01 files(folder.Path());
+  std::string data_path = "/games/copy";
+  VuldoLauncherServicesV01 services{&settings, &preferences, &files, &data_path};
+  VuldoLauncherV01 launcher(std::move(services));
+  launcher.Open(false);
+
+  for (const auto page : {"DISPLAY", "CONTROLS", "AUDIO", "REBINDING", "DATA", "MODS"}) {
+    SCOPED_TRACE(page);
+    launcher.Open(false);
+    const auto rows = launcher.Rows();
+    while (rows[static_cast<std::size_t>(launcher.Selected())] != page) launcher.Move(1);
+    launcher.Activate(0);
+    ASSERT_NO_THROW(launcher.Compose(renderer));
+    const auto& canvas = renderer.Compositor().Canvas();
+    EXPECT_EQ(canvas.LogicalPixel(0, 0), (VuldoColor32{0, 0, 0, 255})) << "the corners stay black";
+    std::int32_t lit = 0;
+    for (std::int32_t y = 0; y < 200; ++y)
+      for (std::int32_t x = 0; x < 320; ++x)
+        lit += canvas.LogicalPixel(x, y) != VuldoColor32{0, 0, 0, 255} ? 1 : 0;
+    EXPECT_GT(lit, 2000) << "the menu is drawn";
+    Shot(canvas, std::string("launcher-") + page);
+  }
+
+  // A left click on the second row of the home page opens Display.
+  launcher.Open(false);
+  launcher.Compose(renderer);
+  VuldoClassicDialogueScreensV01 menu(renderer.Screens().Boxes());
+  const auto rows = launcher.Rows();
+  const VuldoNativeRectV01 row = menu.ServiceMenuChoiceRectangle(launcher.Title(), rows, 1, 0);
+  ASSERT_GT(row.Width, 0);
+  VuldoClassicEventV01 click{.Kind = VuldoClassicEventKindV01::MouseDown,
+                             .X = static_cast<float>(row.X + row.Width / 2),
+                             .Y = static_cast<float>(row.Y + row.Height / 2)};
+  auto& pass = renderer.Input().Pass();
+  pass.Event = &click;
+  pass.ScreenWidth = 320;
+  pass.ScreenHeight = 200;
+  pass.MouseX = click.X;
+  pass.MouseY = click.Y;
+  launcher.Compose(renderer);
+  pass.Event = nullptr;
+  EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Display);
+}
+
+}  // namespace
+}  // namespace vuldo

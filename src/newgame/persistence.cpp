@@ -22,16 +22,31 @@ namespace {
 constexpr json::ReadOptions kRead{.Names = json::KeyCase::Camel};
 constexpr std::uint8_t kLongLivedArtifact = 141;
 
-VuldoGameStartSavePayloadV01 ReadPayload(std::string_view json_text, json::Value& tree) {
-  tree = json::Parse(json_text, kRead);
+// The identity keys alone, read before the rest so that a newer save whose other members changed shape is
+// still reported as incompatible rather than damaged.
+struct SaveIdentity {
+  std::string SchemaId = VuldoGameStartSavePayloadV01::Schema;
+  std::int32_t SchemaVersion = VuldoGameStartSavePayloadV01::CurrentVersion;
+  std::string CompatibilityStatus = VuldoGameStartSavePayloadV01::Compatible;
+
+  bool VersionReadable() const {
+    return SchemaId == VuldoGameStartSavePayloadV01::Schema &&
+           SchemaVersion >= VuldoGameStartSavePayloadV01::OldestVersion &&
+           SchemaVersion <= VuldoGameStartSavePayloadV01::CurrentVersion;
+  }
+};
+VULDO_FIELDS(SaveIdentity, SchemaId, SchemaVersion, CompatibilityStatus)
+
+json::Value ParseDocument(std::string_view json_text) {
+  json::Value tree = json::Parse(json_text, kRead);
   RequireData(!tree.IsNull(), "Game-start save payload was empty.");
-  return json::FromTree<VuldoGameStartSavePayloadV01>(tree, kRead);
+  return tree;
 }
 
-bool VersionReadable(const VuldoGameStartSavePayloadV01& payload) {
-  return payload.SchemaId == VuldoGameStartSavePayloadV01::Schema &&
-         payload.SchemaVersion >= VuldoGameStartSavePayloadV01::OldestVersion &&
-         payload.SchemaVersion <= VuldoGameStartSavePayloadV01::CurrentVersion;
+SaveIdentity ReadIdentity(const json::Value& tree) { return json::FromTree<SaveIdentity>(tree, kRead); }
+
+VuldoGameStartSavePayloadV01 ReadPayload(const json::Value& tree) {
+  return json::FromTree<VuldoGameStartSavePayloadV01>(tree, kRead);
 }
 
 const json::Value* ObjectAt(const json::Value& tree, std::initializer_list<const char*> path) {
@@ -133,10 +148,10 @@ std::string Save(VuldoNewGameStateV01& state, std::int64_t play_time_seconds,
 }
 
 VuldoNewGameStateV01 Load(std::string_view json_text) {
-  json::Value tree;
-  auto payload = ReadPayload(json_text, tree);
-  if (!VersionReadable(payload))
+  const json::Value tree = ParseDocument(json_text);
+  if (!ReadIdentity(tree).VersionReadable())
     throw VuldoNativeFileRecoveryV01::IncompatibleData("Game-start save schema is incompatible.");
+  auto payload = ReadPayload(tree);
   const std::int32_t version = payload.SchemaVersion;
 
   VuldoNewGameStateV01 state;
@@ -157,7 +172,7 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
 
   // A missing import resume, engines or quest runtime read as fresh ones. A quest runtime that the document
   // lacks claims no refresh phase; one that a kept universal state holds takes the document constructor's
-  // values. The informant deadlines are reconciled by the quest rules when they bind the game.
+  // values. The artifact informant deadlines are the quest rules' to reconcile.
   auto& quests = state.QuestRuntime();
   const json::Value* questDocument =
       universal == nullptr ? nullptr : ObjectAt(*universal, {"engines", "questRuntime"});
@@ -199,11 +214,11 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
 }
 
 VuldoGameStartSavePayloadV01 Inspect(std::string_view json_text) {
-  json::Value tree;
-  auto payload = ReadPayload(json_text, tree);
-  if (!VersionReadable(payload) || payload.CompatibilityStatus != VuldoGameStartSavePayloadV01::Compatible)
+  const json::Value tree = ParseDocument(json_text);
+  const SaveIdentity identity = ReadIdentity(tree);
+  if (!identity.VersionReadable() || identity.CompatibilityStatus != VuldoGameStartSavePayloadV01::Compatible)
     throw VuldoNativeFileRecoveryV01::IncompatibleData("Game-start save metadata is incompatible.");
-  return payload;
+  return ReadPayload(tree);
 }
 
 }  // namespace vuldo::VuldoGameStartPersistenceV01

@@ -85,8 +85,11 @@ TEST(PersistenceTest, VersionsOutsideThreeToSixAreIncompatible) {
   const std::string text = Persistence::Save(game, 0, kWhen);
   for (const int version : {2, 7}) {
     SCOPED_TRACE(version);
-    const auto edited =
-        Edit(text, [&](json::Value& t) { t.Set("schemaVersion", json::Value(std::int64_t{version})); });
+    // A newer save may have changed the shape of anything else.
+    const auto edited = Edit(text, [&](json::Value& t) {
+      t.Set("schemaVersion", json::Value(std::int64_t{version}));
+      t.Set("automap", json::Value(std::string("elsewhere")));
+    });
     for (const auto& read : std::initializer_list<std::function<void()>>{
              [&] { Persistence::Load(edited); }, [&] { Persistence::Inspect(edited); }}) {
       try {

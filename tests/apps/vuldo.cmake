@@ -57,9 +57,21 @@ expect_file_matches(${work}/stats.json "^\\[\n  {\n    \"main_ms\": ")
 file(WRITE ${work}/wait.txt "until screen Gameplay 30\n")
 expect_run(1 "INPUT_SCRIPT_LINE_FAILED:1: SCRIPT_UNTIL_TIMED_OUT: screen is" ${run} --script ${work}/wait.txt)
 
+# From an empty user folder the set-up screen asks; a folder dropped on the window activates, and the second
+# start, remembering it, asks nothing.
+file(WRITE ${work}/drop.txt "state ${work}/asking.json
+drop ${sample}
+until screen OpeningAnimation 10
+")
+expect_run(0 "" --user-dir ${work}/fresh --headless --script ${work}/drop.txt)
+expect_file_matches(${work}/asking.json "\"screen\": \"Startup\"")
+file(WRITE ${work}/again.txt "until screen OpeningAnimation 3\n")
+expect_run(0 "" --user-dir ${work}/fresh --headless --script ${work}/again.txt)
+expect_file_matches(${work}/fresh/vuldo-launcher-v01.json "\"dataPath\": \"[^\"]*sample\"")
+
 # A copy whose executable was changed is refused with the validation's message.
 file(COPY ${sample}/ DESTINATION ${work}/changed)
 file(APPEND ${work}/changed/KVD.EXE "changed")
-expect_run(1 "^vuldo: Validation failed: " --data ${work}/changed --user-dir ${work}/user --headless)
+expect_run(1 "\nvuldo: Validation failed: RELEASE_COPY_DIFFERS_FROM_DESCRIPTION:KVD.EXE\n$" --data ${work}/changed --user-dir ${work}/user --headless)
 
 file(REMOVE_RECURSE ${work})

@@ -14,14 +14,17 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
+#include "engine/interface/interface_pass.h"
 #include "engine/platform/loop.h"
 #include "engine/scene/node.h"
+#include "frontend/setup/setup_screen.h"
 #include "release/activation.h"
 #include "shell/crash_diagnostics.h"
 #include "shell/frame_stats.h"
 #include "shell/game_start_shell.h"
 #include "shell/launch_options.h"
 #include "shell/script_state.h"
+#include "shell/settings_store.h"
 #include "source/archive/install_locator.h"
 
 namespace vuldo {
@@ -37,13 +40,14 @@ int Fail(const char* program, std::string message) {
   return 1;
 }
 
-// The copy for this run: `--data`, else the first usable folder that the environment names.
-std::filesystem::path FindData(const VuldoLaunchOptionsV01& options, const EnvironmentLookup& environment) {
-  if (options.Data) return *options.Data;
+// The copy for this run: `--data`, else the remembered one, else the first usable folder that the environment
+// names; empty when none is known, and the set-up screen asks.
+std::string KnownData(const VuldoLaunchOptionsV01& options, const SettingsStore& store,
+                      const EnvironmentLookup& environment) {
+  if (options.Data) return options.Data->string();
+  if (!store.DataPath().empty()) return store.DataPath();
   const auto found = VuldoInstallLocator::FindFirstUsable(launch::DataFolderCandidates(environment));
-  RequireOperation(found.FirstUsable.has_value(),
-                   "No copy of the classic data was found; give its folder with --data DIR.");
-  return found.FirstUsable->Path;
+  return found.FirstUsable ? found.FirstUsable->Path : std::string();
 }
 
 // The last error that the log holds, for the diagnostics file.
@@ -54,38 +58,106 @@ std::string LastLoggedError() {
   return "an error escaped a frame";
 }
 
+// The set-up screen over the scene until a copy has activated; then it hands the activation on. A headless
+// run waits for the work in the frame that started it, so that a script meets the same frames everywhere.
+class DataSetupHost final : public engine::Component {
+ public:
+  DataSetupHost(VuldoDataSetupScreenV01& setup, const engine::InputState& input, bool wait_for_work,
+                std::function<void(std::unique_ptr<VuldoReleaseActivation>)> activated)
+      : Component(engine::ComponentSchedule{.Update = engine::UpdateBand::Driver, .InterfacePass = true}),
+        setup_(setup),
+        input_(input),
+        wait_for_work_(wait_for_work),
+        activated_(std::move(activated)) {}
+
+ protected:
+  void OnUpdate() override {
+    setup_.OnDropped(input_.DroppedFiles());
+    if (wait_for_work_)
+      setup_.WaitAndPoll();
+    else
+      setup_.Poll();
+    if (setup_.CurrentPhase() != VuldoDataSetupScreenV01::Phase::Activated) return;
+    SetEnabled(false);
+    activated_(setup_.TakeActivation());
+  }
+  void OnInterfacePass() override {
+    engine::InterfacePass& pass = GetScene().System<engine::InterfacePass>();
+    if (!pass.IsRepaint()) return;
+    const engine::ScreenSize screen = GetScene().Screen();
+    setup_.Draw(pass.Paint(), static_cast<float>(screen.Width), static_cast<float>(screen.Height));
+  }
+
+ private:
+  VuldoDataSetupScreenV01& setup_;
+  const engine::InputState& input_;
+  bool wait_for_work_;
+  std::function<void(std::unique_ptr<VuldoReleaseActivation>)> activated_;
+};
+
 int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   const EnvironmentLookup environment = ProcessEnvironment();
   const std::filesystem::path user =
       options.UserDir.empty() ? launch::DefaultUserFolder(environment) : options.UserDir;
-  const std::filesystem::path data = FindData(options, environment);
-  RequireOperation(std::filesystem::is_directory(data), "The copy of the classic data must be a folder: {}",
-                   data.string());
+  SettingsStore store(user);
+  store.Load();
 
   VuldoReleaseActivationRequest request;
-  request.SourceRoot = data;
   request.UserDataRoot = user;
   request.DescriptionFile = options.Description;
-  const std::unique_ptr<VuldoReleaseActivation> activation = VuldoReleaseActivationV01::ActivateCopy(request);
+  VuldoDataSetupScreenV01 setup(request, VuldoDataSetupScreenV01::ReleaseActivator());
+  const std::string known = KnownData(options, store, environment);
+  if (!known.empty()) {
+    setup.Submit(known);
+    setup.WaitAndPoll();
+    // A copy named on the command line is this run's or none; a remembered one that fails asks again.
+    RequireOperation(setup.CurrentPhase() == VuldoDataSetupScreenV01::Phase::Activated || !options.Data, "{}",
+                     setup.Message());
+  }
 
-  ShellServices services;
   engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
-  if (!options.Size) loop_options.Size = {services.Settings.Width, services.Settings.Height};
+  if (!options.Size) loop_options.Size = {store.Settings().Width, store.Settings().Height};
   engine::Loop loop(loop_options);
 
-  auto resources =
-      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
-  resources->Load();
-  services.Renderer = std::make_shared<VuldoClassicGameStartRendererV01>(resources);
-  services.Input = &loop.Input();
-  services.System = &loop.Input();
-  services.UserFolder = user;
-  services.Development = options.Development;
-  services.MissingFeatures = activation->MissingFeatures();
-  services.Quit = [&loop] { loop.Quit(); };
-  auto& shell = loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
-  if (engine::InputScript* script = loop.Script())
-    VuldoScriptStateRuntimeV01::Register(*script, [&] { return shell.ScriptState(loop.ErrorCount()); });
+  std::unique_ptr<VuldoReleaseActivation> activation;
+  VuldoGameStartShellV01* shell = nullptr;
+  const auto start_game = [&](std::unique_ptr<VuldoReleaseActivation> activated) {
+    activation = std::move(activated);
+    // Only a copy that activated is remembered, and never one given for this run.
+    if (!options.Data) {
+      const std::string failed = store.RememberDataPath(setup.ActivatedFolder());
+      if (!failed.empty()) LogWarning(failed);
+    }
+    auto resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    ShellServices services;
+    services.Renderer = std::make_shared<VuldoClassicGameStartRendererV01>(resources);
+    services.Input = &loop.Input();
+    services.System = &loop.Input();
+    services.Settings = store.Settings();
+    services.UserFolder = user;
+    services.Development = options.Development;
+    services.MissingFeatures = activation->MissingFeatures();
+    services.Quit = [&loop] { loop.Quit(); };
+    shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
+  };
+  if (setup.CurrentPhase() == VuldoDataSetupScreenV01::Phase::Activated) {
+    start_game(setup.TakeActivation());
+  } else {
+    loop.GetScene().CreateNode("setup").AddComponent<DataSetupHost>(setup, loop.Input(), options.Headless,
+                                                                    start_game);
+  }
+  if (engine::InputScript* script = loop.Script()) {
+    VuldoScriptStateRuntimeV01::Register(*script, [&] {
+      if (shell) return shell->ScriptState(loop.ErrorCount());
+      VuldoScriptStateV01 state;
+      state.Screen = std::string(EnumName(VuldoGameStartScreenV01::Startup));
+      state.Status = setup.Message();
+      state.EscapedErrors = loop.ErrorCount();
+      return state;
+    });
+  }
 
   const std::string home = environment("HOME").value_or("");
   SystemWallClock wall;
@@ -96,9 +168,11 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     if (loop.ErrorCount() > errors) {
       errors = loop.ErrorCount();
       const std::int64_t now = wall.UtcNow();
-      const GameSession& session = shell.Session();
-      const auto record = VuldoCrashDiagnosticsRuntimeV01::Compose(
-          now, EnumName(session.ScreenState), session.loadedWorldMapId, LastLoggedError(), home);
+      const VuldoGameStartScreenV01 screen =
+          shell ? shell->Session().ScreenState : VuldoGameStartScreenV01::Startup;
+      const std::string map = shell ? shell->Session().loadedWorldMapId : std::string();
+      const auto record =
+          VuldoCrashDiagnosticsRuntimeV01::Compose(now, EnumName(screen), map, LastLoggedError(), home);
       const auto file = VuldoCrashDiagnosticsRuntimeV01::Write(user, now, record);
       std::fprintf(stderr, "%s: wrote %s\n", program, file.string().c_str());
     }

@@ -1,0 +1,37 @@
+#include "shell/settings_store.h"
+
+#include "base/error.h"
+#include "base/log/log.h"
+
+namespace vuldo {
+
+SettingsStore::SettingsStore(const std::filesystem::path& user_folder)
+    : files_(user_folder), preferences_(user_folder / PreferencesFileName) {}
+
+void SettingsStore::Load() {
+  VuldoSettingsFilesV01::Loaded loaded = files_.Load();
+  warnings_ = std::move(loaded.Warnings);
+  data_path_ = std::move(loaded.DataPath);
+  settings_ = loaded.Settings;
+  try {
+    LoadPersistentAudioSettings(preferences_, settings_);
+  } catch (const Error& error) {
+    // A volume in the preferences that is no number: the file's settings stand.
+    warnings_.push_back(error.Message());
+    LogWarning("SETTINGS_PREFERENCES_UNUSABLE: " + error.Message());
+    settings_ = loaded.Settings;
+  }
+}
+
+std::string SettingsStore::Apply(const VuldoGameSettingsV01& settings, VuldoNewGameStateV01* game) {
+  settings.Validate();
+  settings_ = settings;
+  return ApplyAudioSettingsToRuntime(settings_, preferences_, game, files_, data_path_);
+}
+
+std::string SettingsStore::RememberDataPath(const std::filesystem::path& folder) {
+  data_path_ = folder.string();
+  return files_.PersistLauncherSettings(settings_, data_path_);
+}
+
+}  // namespace vuldo

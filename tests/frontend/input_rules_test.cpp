@@ -182,6 +182,37 @@ TEST(AttackInput, ModernSelectionTakesTheDirectionElseCycles) {
   EXPECT_EQ(selection.Select(0.0f, 0.0f), Family::HorizontalLeft);
 }
 
+TEST(AttackInput, OnePressBeginsOneAttackAndABoundaryWaitsForARelease) {
+  VuldoAttackInputEdgeV03 edge;
+  const auto* first = edge.TryBegin(true, true, 10, "sword");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, (VuldoPlayerAttackTransactionV03{1, 0, 10, 0, "sword"}));
+  EXPECT_EQ(edge.TryBegin(true, true, 11, "sword"), nullptr) << "the first is still held";
+  edge.Observe(true, 12);
+  EXPECT_EQ(edge.Active()->ReleaseTick, 0);
+  edge.Observe(false, 13);
+  edge.Observe(false, 14);
+  EXPECT_EQ(edge.Active()->ReleaseTick, 13) << "the release tick is given once";
+  EXPECT_EQ(edge.TryBegin(false, true, 15, "sword"), nullptr) << "no press edge";
+  EXPECT_EQ(edge.TryBegin(true, false, 15, "sword"), nullptr) << "pressed and let go in one frame";
+  edge.Complete(false);
+  EXPECT_TRUE(edge.Active()->Completed);
+
+  // A press still held across a boundary acts only after a release.
+  edge.EnterBoundary(true);
+  EXPECT_FALSE(edge.Active());
+  EXPECT_EQ(edge.InputGeneration(), 1);
+  EXPECT_EQ(edge.TryBegin(true, true, 20, "axe"), nullptr);
+  edge.Observe(false, 21);
+  const auto* next = edge.TryBegin(true, true, 22, "axe");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->TransactionId, 2);
+  EXPECT_EQ(next->InputGenerationId, 1);
+  edge.Complete(true);
+  EXPECT_TRUE(edge.Active()->Cancelled);
+  EXPECT_FALSE(edge.Active()->Completed);
+}
+
 TEST(PointerZones, TheWorldViewSplitsIntoNineZones) {
   struct Case {
     float x, y;

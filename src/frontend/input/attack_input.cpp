@@ -45,4 +45,31 @@ VuldoAttackFamilyV02 VuldoModernAttackSelectionRuntimeV01::Select(float horizont
   return family;
 }
 
+void VuldoAttackInputEdgeV03::EnterBoundary(bool held) {
+  active_.reset();
+  ++generation_;
+  waiting_for_release_ = held;
+}
+
+void VuldoAttackInputEdgeV03::Observe(bool held, std::int64_t tick) {
+  if (held) return;
+  waiting_for_release_ = false;
+  if (active_ && active_->ReleaseTick == 0) active_->ReleaseTick = tick;
+}
+
+const VuldoPlayerAttackTransactionV03* VuldoAttackInputEdgeV03::TryBegin(bool pressed, bool held,
+                                                                         std::int64_t tick,
+                                                                         std::string_view weapon_id) {
+  if (!pressed || !held || waiting_for_release_) return nullptr;
+  if (active_ && active_->ReleaseTick == 0) return nullptr;
+  active_ =
+      VuldoPlayerAttackTransactionV03{next_transaction_++, generation_, tick, 0, std::string(weapon_id)};
+  return &*active_;
+}
+
+void VuldoAttackInputEdgeV03::Complete(bool cancelled) {
+  if (!active_) return;
+  (cancelled ? active_->Cancelled : active_->Completed) = true;
+}
+
 }  // namespace vuldo

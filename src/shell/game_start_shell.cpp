@@ -42,6 +42,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       services_(std::move(services)) {
   RequireArgument(services_.Renderer != nullptr, "renderer", "SHELL_RENDERER_REQUIRED");
   RequireArgument(services_.Input != nullptr, "input", "SHELL_INPUT_REQUIRED");
+  RequireArgument(services_.Store != nullptr, "store", "SHELL_SETTINGS_REQUIRED");
   if (!services_.World) services_.World = std::make_shared<NoWorldSession>();
   if (!services_.Quests) services_.Quests = std::make_shared<NoQuestEvents>();
   if (!services_.Audio) services_.Audio = std::make_shared<NoShellAudio>();
@@ -50,6 +51,18 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
   });
+  SettingsStore& store = *services_.Store;
+  VuldoLauncherServicesV01 launcher;
+  launcher.Settings = &store.MutableSettings();
+  launcher.Preferences = &store.Preferences();
+  launcher.Files = &store.Files();
+  launcher.DataPath = &store.MutableDataPath();
+  launcher.Game = [this] { return session_.game.get(); };
+  launcher.MidiDevices = [this] { return services_.Audio->MidiDevices(); };
+  launcher.Play = [this] { BeginLauncherPlay(); };
+  launcher.Quit = [this] { quit_requested_ = true; };
+  launcher.SetStatus = [this](std::string status) { session_.Status = std::move(status); };
+  launcher_ = std::make_unique<VuldoLauncherV01>(std::move(launcher));
   opening_ = std::make_unique<Opening>(session_, *services_.Audio);
   vision_ = std::make_unique<Vision>(session_, *services_.Audio);
 }
@@ -64,12 +77,15 @@ void VuldoGameStartShellV01::EnterState(Screen state) {
 }
 
 void VuldoGameStartShellV01::OnFirstUpdate() {
-  // Start-up ends on black, where the launcher opens; without one, play begins at the next frame.
-  if (!services_.MissingFeatures.empty()) session_.Status = services_.MissingFeatures;
+  // Start-up ends in the launcher, which shows activation's line about missing features once.
   EnterState(Screen::Startup);
+  launcher_->Open(false);
+  launcher_->SetNotice(services_.MissingFeatures);
+  launcherOpen = true;
 }
 
 void VuldoGameStartShellV01::BeginLauncherPlay() {
+  launcher_->Hide();
   launcherOpen = false;
   EnterState(Screen::BlackBootstrap);
 }
@@ -99,20 +115,27 @@ void VuldoGameStartShellV01::OpenMainMenu() {
 void VuldoGameStartShellV01::OnUpdate() {
   const engine::FrameTime& time = GetScene().Time();
   const bool in_world = session_.ScreenState == Screen::Gameplay;
-  input_->BeginFrame(static_cast<std::int64_t>(time.Frame), time.UnscaledDelta, services_.Settings,
+  const VuldoGameSettingsV01& settings = services_.Store->Settings();
+  input_->BeginFrame(static_cast<std::int64_t>(time.Frame), time.UnscaledDelta, settings,
                      in_world ? VuldoBindingContextV01::Gameplay : VuldoBindingContextV01::Menu);
   ownership_.ObservePointer(services_.Input->MouseHeld(0) || services_.Input->MouseHeld(1) ||
-                            (services_.Settings.ControlProfile != VuldoControlProfileV01::ClassicVuldo &&
+                            (settings.ControlProfile != VuldoControlProfileV01::ClassicVuldo &&
                              input_->IntentHeld(VuldoInputIntentV01::MenuConfirm)));
-  if (launcherOpen) return;
-  if (loading_.Pump()) return;
+  if (launcherOpen) {
+    launcher_->HandleInput(*input_, *services_.Input);
+    launcherOpen = launcher_->IsOpen();
+  }
+  if (quit_requested_) {
+    quit_requested_ = false;
+    if (services_.Quit) services_.Quit();
+    return;
+  }
+  if (launcherOpen || loading_.Pump()) return;
 
   const double now = RealTime();
   const Screen state = session_.ScreenState;
-  if (state == Screen::Startup) {
-    BeginLauncherPlay();
-  } else if (state == Screen::BlackBootstrap) {
-    opening_->BeginStartup(now, services_.Settings.SkipIntro);
+  if (state == Screen::BlackBootstrap) {
+    opening_->BeginStartup(now, settings.SkipIntro);
   } else if (IsOpening(state) || IsStory(state)) {
     VuldoCinematicInputV01 cinematic;
     cinematic.Skip = input_->IntentDown(VuldoInputIntentV01::MenuBack);
@@ -131,10 +154,6 @@ void VuldoGameStartShellV01::OnUpdate() {
     }
   } else if (state == Screen::Gameplay) {
     services_.World->Frame(session_, time.Delta);
-  }
-  if (quit_requested_) {
-    quit_requested_ = false;
-    if (services_.Quit) services_.Quit();
   }
 }
 
@@ -187,6 +206,11 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   VuldoClassicScreenInputV01& screens = renderer.Input();
   const Screen state = session_.ScreenState;
   const double now = RealTime();
+  if (launcherOpen) {
+    launcher_->Compose(renderer);
+    if (painter) renderer.Present(*painter, *services_.System, true);
+    return;
+  }
   if (IsOpening(state)) {
     if (painter)
       presentation::DrawApplicationIntro(renderer.Presenter(), screens.Resources(),
@@ -224,8 +248,10 @@ void VuldoGameStartShellV01::OnInterfacePass() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   const engine::FrameTime& time = GetScene().Time();
   const engine::ScreenSize screen = GetScene().Screen();
-  if (drawn_state_ != session_.ScreenState) {
+  const std::int32_t page = launcherOpen ? static_cast<std::int32_t>(launcher_->Page()) : -1;
+  if (drawn_state_ != session_.ScreenState || drawn_page_ != page) {
     drawn_state_ = session_.ScreenState;
+    drawn_page_ = page;
     ownership_.EnterState(services_.Input->MouseHeld(0));
   }
   renderer.Presenter().BeginCall(pass.Current(), static_cast<std::int64_t>(time.Frame), time.UnscaledTime,

@@ -10,7 +10,7 @@
 // An interface pass: the classic presenter takes the event, the menu focus begins with the shell's menu
 // context, one screen is composed and presented, and the focus ends, also when drawing failed.
 //
-//   0, 1      launcher, on black; without an open launcher, play begins at once
+//   0, 1      the launcher; its Play begins the opening
 //   2-10      the opening                        11   the main menu
 //   13-15     the new-game story                 33, 34   the vision
 //   35        "Preparing game" on black          36   the world session
@@ -26,12 +26,14 @@
 #include "classic_ui/renderer.h"
 #include "engine/scene/component.h"
 #include "frontend/input/input_router.h"
+#include "frontend/launcher/launcher.h"
 #include "settings/game_settings.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
 #include "shell/opening.h"
 #include "shell/script_state.h"
 #include "shell/session_interfaces.h"
+#include "shell/settings_store.h"
 #include "shell/vision.h"
 
 namespace vuldo {
@@ -40,11 +42,12 @@ namespace vuldo {
 // the run. The other interfaces default to doing nothing.
 struct ShellServices {
   std::shared_ptr<VuldoClassicGameStartRendererV01> Renderer;
+  // The settings in force, with their files; the launcher edits them.
+  std::shared_ptr<SettingsStore> Store;
   // The run's polled input; it outlives the shell.
   const engine::InputState* Input = nullptr;
   // Where the system cursor's visibility and capture are set; may be the same state.
   engine::InputState* System = nullptr;
-  VuldoGameSettingsV01 Settings;
   std::filesystem::path UserFolder;
   bool Development = false;
   // The one line about what the copy plays without; empty when nothing is missing.
@@ -69,6 +72,7 @@ class VuldoGameStartShellV01 final : public engine::Component {
   GameSession& Session() { return session_; }
   const GameSession& Session() const { return session_; }
   bool launcherOpen = false;
+  VuldoLauncherV01& Launcher() { return *launcher_; }
 
   // Play, from the launcher: the black bootstrap screen, then the opening.
   void BeginLauncherPlay();
@@ -98,10 +102,12 @@ class VuldoGameStartShellV01 final : public engine::Component {
   GameSession session_;
   LoadingOperations loading_;
   std::unique_ptr<InputRouter> input_;
+  std::unique_ptr<VuldoLauncherV01> launcher_;
   std::unique_ptr<Opening> opening_;
   std::unique_ptr<Vision> vision_;
   VuldoClassicInputOwnershipV01 ownership_;
   VuldoGameStartScreenV01 drawn_state_ = VuldoGameStartScreenV01::Startup;
+  std::int32_t drawn_page_ = -1;
   bool quit_requested_ = false;
 };
 

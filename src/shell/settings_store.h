@@ -35,6 +35,12 @@ class SettingsStore {
   std::string Apply(const VuldoGameSettingsV01& settings, VuldoNewGameStateV01* game);
   // Remembers the folder of a copy that activated; the status line of a failed write, else empty.
   std::string RememberDataPath(const std::filesystem::path& folder);
+  // For the launcher, which edits and keeps the settings itself.
+  VuldoGameSettingsV01& MutableSettings() { return settings_; }
+  std::string& MutableDataPath() { return data_path_; }
+  engine::Preferences& Preferences() { return preferences_; }
+  const VuldoSettingsFilesV01& Files() const { return files_; }
+
   // Writes the controls file at once.
   std::string SavePersistentControlSettings() const {
     return files_.SavePersistentControlSettings(settings_);

@@ -33,8 +33,11 @@ set(run --data ${sample} --user-dir ${work}/user --headless)
 expect_run(0 "" --help)
 expect_run(1 "^vuldo: WINDOW_SIZE_INVALID" --size 100x100)
 
-# Escape skips the opening; a click on the first button starts a new game; two confirms run the story out.
-file(WRITE ${work}/play.txt "until screen OpeningAnimation 10
+# The launcher's Play begins the opening, Escape skips it, a click on the first button of the main menu starts
+# a new game, and two confirms run the story out.
+file(WRITE ${work}/play.txt "state ${work}/launcher.json
+key Return
+until screen OpeningAnimation 10
 key Escape
 until screen MainMenu 10
 state ${work}/menu.json
@@ -48,6 +51,7 @@ until screen ClassPath 10
 state ${work}/story.json
 ")
 expect_run(0 "" ${run} --script ${work}/play.txt --stats ${work}/stats.json)
+expect_file_matches(${work}/launcher.json "\"screen\": \"Startup\"")
 expect_file_matches(${work}/menu.json "\"screen\": \"MainMenu\"")
 expect_file_matches(${work}/menu.json "\"map_id\": null")
 expect_file_matches(${work}/story.json "\"screen\": \"ClassPath\"")
@@ -61,11 +65,12 @@ expect_run(1 "INPUT_SCRIPT_LINE_FAILED:1: SCRIPT_UNTIL_TIMED_OUT: screen is" ${r
 # start, remembering it, asks nothing.
 file(WRITE ${work}/drop.txt "state ${work}/asking.json
 drop ${sample}
+key Return
 until screen OpeningAnimation 10
 ")
 expect_run(0 "" --user-dir ${work}/fresh --headless --script ${work}/drop.txt)
 expect_file_matches(${work}/asking.json "\"screen\": \"Startup\"")
-file(WRITE ${work}/again.txt "until screen OpeningAnimation 3\n")
+file(WRITE ${work}/again.txt "key Return\nuntil screen OpeningAnimation 3\n")
 expect_run(0 "" --user-dir ${work}/fresh --headless --script ${work}/again.txt)
 expect_file_matches(${work}/fresh/vuldo-launcher-v01.json "\"dataPath\": \"[^\"]*sample\"")
 

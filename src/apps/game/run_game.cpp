@@ -99,14 +99,14 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   const EnvironmentLookup environment = ProcessEnvironment();
   const std::filesystem::path user =
       options.UserDir.empty() ? launch::DefaultUserFolder(environment) : options.UserDir;
-  SettingsStore store(user);
-  store.Load();
+  auto store = std::make_shared<SettingsStore>(user);
+  store->Load();
 
   VuldoReleaseActivationRequest request;
   request.UserDataRoot = user;
   request.DescriptionFile = options.Description;
   VuldoDataSetupScreenV01 setup(request, VuldoDataSetupScreenV01::ReleaseActivator());
-  const std::string known = KnownData(options, store, environment);
+  const std::string known = KnownData(options, *store, environment);
   if (!known.empty()) {
     setup.Submit(known);
     setup.WaitAndPoll();
@@ -116,7 +116,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   }
 
   engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
-  if (!options.Size) loop_options.Size = {store.Settings().Width, store.Settings().Height};
+  if (!options.Size) loop_options.Size = {store->Settings().Width, store->Settings().Height};
   engine::Loop loop(loop_options);
 
   std::unique_ptr<VuldoReleaseActivation> activation;
@@ -125,7 +125,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     activation = std::move(activated);
     // Only a copy that activated is remembered, and never one given for this run.
     if (!options.Data) {
-      const std::string failed = store.RememberDataPath(setup.ActivatedFolder());
+      const std::string failed = store->RememberDataPath(setup.ActivatedFolder());
       if (!failed.empty()) LogWarning(failed);
     }
     auto resources =
@@ -135,7 +135,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.Renderer = std::make_shared<VuldoClassicGameStartRendererV01>(resources);
     services.Input = &loop.Input();
     services.System = &loop.Input();
-    services.Settings = store.Settings();
+    services.Store = store;
     services.UserFolder = user;
     services.Development = options.Development;
     services.MissingFeatures = activation->MissingFeatures();

@@ -1,0 +1,101 @@
+// The set-up screen and the on-screen keyboard as the engine paints them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/files/files.h"
+#include "base/png/png_writer.h"
+#include "base/time/clock.h"
+#include "engine/interface/interface_pass.h"
+#include "engine/interface/painter.h"
+#include "engine/render/graphics.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/text/text_entry.h"
+#include "support/render/offscreen_context.h"
+
+namespace vuldo {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+
+class Hook : public engine::Component {
+ public:
+  explicit Hook(std::function<void(engine::InterfacePass&)> call)
+      : Component(engine::ComponentSchedule{.InterfacePass = true}), call_(std::move(call)) {}
+
+ protected:
+  void OnInterfacePass() override { call_(GetScene().System<engine::InterfacePass>()); }
+
+ private:
+  std::function<void(engine::InterfacePass&)> call_;
+};
+
+class FrontendPictures : public ::testing::Test {
+ protected:
+  FrontendPictures()
+      : scene(engine::SceneSetup{
+            &clock, {kWidth, kHeight}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}),
+        context(kWidth, kHeight) {
+    scene.SetScreenSize({kWidth, kHeight});
+  }
+  void SetUp() override {
+    if (!context.Ready()) FAIL() << "no offscreen GL context: " << context.Failure();
+    graphics.AttachContext();
+    engine::ConnectScene(scene, graphics);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    if (graphics.HasContext()) graphics.DetachContext();
+  }
+  // Paints two frames (the widgets lay out in the first) and counts the bright pixels of the second.
+  int Paint(const std::string& name, std::function<void(engine::Painter&)> draw) {
+    scene.CreateNode(name).AddComponent<Hook>([draw](engine::InterfacePass& pass) {
+      if (pass.IsRepaint()) draw(pass.Paint());
+    });
+    RgbaImage image;
+    for (int i = 0; i < 2; ++i) {
+      clock.Advance(std::chrono::milliseconds(33));
+      graphics.BeginFrame({.Draw = true, .Screen = {kWidth, kHeight}});
+      scene.RunFrame();
+      image = graphics.ReadScreen();
+      graphics.EndFrame();
+    }
+    if (const char* folder = std::getenv("VULDO_TEST_PICTURES"))
+      WriteFile(std::filesystem::path(folder) / (name + ".png"),
+                EncodePngRgba(image.Width, image.Height, image.Rgba));
+    int bright = 0;
+    for (std::size_t i = 0; i + 3 < image.Rgba.size(); i += 4)
+      if (image.Rgba[i] > 160 || image.Rgba[i + 1] > 160 || image.Rgba[i + 2] > 160) ++bright;
+    return bright;
+  }
+
+  ManualMonotonicClock clock;
+  std::vector<std::string> errors;
+  engine::Scene scene;
+  engine::testing::OffscreenContext context;
+  engine::Graphics graphics;
+};
+
+TEST_F(FrontendPictures, TheSetUpScreenAsksWithItsMessage) {
+  VuldoDataSetupScreenV01 screen({}, {});
+  screen.TypedPath() = "/home/player/games/copy.zip";
+  const int bright =
+      Paint("setup-asking", [&](engine::Painter& painter) { screen.Draw(painter, kWidth, kHeight); });
+  EXPECT_GT(bright, 500);
+}
+
+TEST_F(FrontendPictures, TheOnScreenKeyboardShowsItsKeysAndCursor) {
+  VuldoTextEntryV01 entry;
+  entry.Begin({.Context = "SPELL_NAME", .Prompt = "SPELL NAME:", .Initial = "FIRE"}, true);
+  entry.MoveCursor(3, 1);
+  const int bright =
+      Paint("keyboard", [&](engine::Painter& painter) { entry.DrawKeyboard(painter, kWidth, kHeight); });
+  EXPECT_GT(bright, 1000);
+}
+
+}  // namespace
+}  // namespace vuldo

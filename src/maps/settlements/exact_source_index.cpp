@@ -313,7 +313,7 @@ VuldoWorldMapSourceCatalogV01 VuldoSettlementExactSourceIndexV01::BuildSingleRec
 
 VuldoNormalizedMapImportRequestV02 VuldoSettlementExactSourceIndexV01::BuildImportRequest(
     const VuldoWorldMapSourceCatalogV01& source_catalog, const VuldoWorldMapSourceRecordV01& record,
-    const std::filesystem::path& vuldo_directory, const VuldoSettlementLocationPlanV01& plan) {
+    const std::filesystem::path& vuldo_directory, const VuldoSettlementLocationPlanV01* plan) {
   RequireArgument(!IsBlank(vuldo_directory.string()), "vuldoDirectory",
                   "Vuldo directory cannot be empty or whitespace.");
   VuldoNormalizedMapImportRequestV02 request;
@@ -340,7 +340,7 @@ VuldoNormalizedMapImportRequestV02 VuldoSettlementExactSourceIndexV01::BuildImpo
   request.AllowImplicitSingleLevelAsConcreteLocation = record.AllowImplicitSingleLevelAsConcreteLocation;
   request.AdditionalUnresolvedFields = record.AdditionalUnresolvedFields;
   request.TransitionCertification = record.TransitionCertification;
-  request.DistantLandProfile = plan.DistantLand;
+  if (plan != nullptr) request.DistantLandProfile = plan->DistantLand;
   request.DataBoundary = "USER_OWNED_VULDO_SOURCE_RUNTIME";
   return request;
 }

@@ -112,10 +112,11 @@ class VuldoSettlementExactSourceIndexV01 {
 
   // A one-record catalog over this session, not validated.
   VuldoWorldMapSourceCatalogV01 BuildSingleRecordCatalog(const VuldoWorldMapSourceRecordV01& record) const;
-  // Argument error "Vuldo directory cannot be empty or whitespace." ("vuldoDirectory") for a blank folder.
+  // Argument error "Vuldo directory cannot be empty or whitespace." ("vuldoDirectory") for a blank folder. An
+  // exterior's request carries the plan's distant land; an interior has no plan (null).
   static VuldoNormalizedMapImportRequestV02 BuildImportRequest(
       const VuldoWorldMapSourceCatalogV01& source_catalog, const VuldoWorldMapSourceRecordV01& source_record,
-      const std::filesystem::path& vuldo_directory, const VuldoSettlementLocationPlanV01& plan);
+      const std::filesystem::path& vuldo_directory, const VuldoSettlementLocationPlanV01* plan);
 
   VuldoSettlementExactSourceIndexV01(std::shared_ptr<const IVuldoSourceSession> source,
                                      ReleaseProfile profile, VuldoWorldLocationRegistryV02 registry,

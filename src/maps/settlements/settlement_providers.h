@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "maps/providers/runtime_map_product.h"
 #include "maps/settlements/exact_source_index.h"
+#include "maps/state/world_state.h"
 #include "source/release_profile.h"
 
 namespace vuldo {
@@ -56,6 +58,65 @@ class VuldoSettlementExteriorContentProviderV01 final : public IVuldoRuntimeMapP
   mutable std::mutex index_sync_;
   mutable std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index_;
   std::shared_ptr<const Decoder> decoder_;
+};
+
+// The map provider of settlement interiors: a building's interior map id becomes a runtime map product. A
+// saved palace comes back exactly as it was saved: by the palace file its state names, or, for a state of an
+// older build without one, by the package digest it recorded, trying the variants and decoder forms of
+// older builds in a fixed order. It shares the exterior provider's source index.
+class VuldoSettlementInteriorContentProviderV01 final : public IVuldoRuntimeMapProviderV01,
+                                                        public IVuldoPersistentRuntimeMapProviderV01 {
+ public:
+  static constexpr std::string_view ProviderId = "VULDO_SETTLEMENT_INTERIOR_CONTENT_PROVIDER_V01";
+  static constexpr std::string_view DecoderId =
+      "vuldo-r50-settlement-interior-runtime-decoder-v5-persistent-source-binding";
+  static constexpr std::string_view DefaultVariantKey = "SETTLEMENT_INTERIOR_V01";
+  static constexpr std::int64_t RuntimeProductBytes = 33554432;
+
+  // Argument-null "contentService" or "exteriors"; invalid data
+  // "SETTLEMENT_INTERIOR_SOURCE_SESSION_NOT_VALIDATED" for a session whose validation failed.
+  VuldoSettlementInteriorContentProviderV01(
+      std::shared_ptr<IVuldoRuntimeContentService> content_service,
+      std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors, ReleaseProfile profile);
+  ~VuldoSettlementInteriorContentProviderV01() override;
+
+  std::shared_ptr<const VuldoSettlementExactSourceIndexV01> SourceIndex() const {
+    return exteriors_->SourceIndex();
+  }
+  // Over all thirteen decoders.
+  std::int64_t DecoderInvocationCount() const;
+
+  // Only the syntax: province 0 to 8, slot 0 to 31, a palace or a level and cell of three digits each.
+  bool CanProvide(std::string_view map_id) const override;
+  // Invalid operation "SETTLEMENT_INTERIOR_MAP_ID_NOT_OWNED:<id>"; invalid data
+  // "SETTLEMENT_INTERIOR_PRODUCT_IDENTITY_MISMATCH:<id>".
+  VuldoRuntimeMapProductPtr Require(std::string_view map_id) const override;
+  VuldoRuntimeMapProductPtr Require(std::string_view map_id,
+                                    const VuldoPersistentMapStateV01& saved_state) const override;
+  VuldoRuntimeMapProductPtr RequireMatching(const VuldoRuntimeMapProductV01& product) const override;
+
+ private:
+  class Decoder;
+  struct PalaceForm {
+    std::int32_t Variant = 0;
+    bool Stairs = true;
+    bool DryChasmLayer = true;
+    auto operator<=>(const PalaceForm&) const = default;
+  };
+
+  VuldoRuntimeMapProductPtr RequireProduct(std::string_view map_id, const Decoder& decoder) const;
+  VuldoRuntimeMapProductPtr RequireBound(std::string_view map_id, std::string_view mif_name,
+                                         std::string_view mif_sha256) const;
+  bool Matches(const VuldoRuntimeMapProductV01& product, std::string_view expected_sha256) const;
+  const Decoder& Palace(std::int32_t variant, bool stairs, bool dry_chasm_layer) const;
+
+  std::shared_ptr<IVuldoRuntimeContentService> content_service_;
+  std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors_;
+  ReleaseProfile profile_;
+  std::shared_ptr<const Decoder> default_decoder_;
+  std::map<PalaceForm, std::shared_ptr<const Decoder>> palace_decoders_;
+  mutable std::mutex fingerprint_sync_;
+  mutable std::map<std::string, std::string> historical_fingerprints_;
 };
 
 }  // namespace vuldo

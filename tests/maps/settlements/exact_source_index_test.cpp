@@ -110,13 +110,13 @@ TEST(SettlementSourceIndex, ImportRequestOfAnExterior) {
   const Copy copy;
   const auto slice = copy.index->RequireLocationSlice("VULDO-MAP-LOCATION-P01-S02");
   const auto request = VuldoSettlementExactSourceIndexV01::BuildImportRequest(
-      slice->SelectedSourceCatalog, slice->ExteriorDescriptor, copy.install->Path(), slice->Plan);
+      slice->SelectedSourceCatalog, slice->ExteriorDescriptor, copy.install->Path(), &slice->Plan);
   EXPECT_EQ(request.MapId, "VULDO-MAP-LOCATION-P01-S02");
   EXPECT_EQ(request.DistantLandProfile, slice->Plan.DistantLand);
   EXPECT_EQ(request.PlayerStartAnchorId, "VULDO-MAP-LOCATION-P01-S02:arrival:WORLD_TRAVEL");
   EXPECT_EQ(request.DataBoundary, "USER_OWNED_VULDO_SOURCE_RUNTIME");
   EXPECT_VULDO_ERROR(VuldoSettlementExactSourceIndexV01::BuildImportRequest(
-                         slice->SelectedSourceCatalog, slice->ExteriorDescriptor, " ", slice->Plan),
+                         slice->SelectedSourceCatalog, slice->ExteriorDescriptor, " ", &slice->Plan),
                      ErrorKind::Argument, "Vuldo directory cannot be empty or whitespace.");
 }
 

@@ -21,7 +21,8 @@ using testing::SettlementInstall;
 struct Copy {
   std::unique_ptr<SettlementInstall> install;
   std::shared_ptr<VuldoRuntimeContentService> content;
-  std::unique_ptr<VuldoSettlementExteriorContentProviderV01> exteriors;
+  std::shared_ptr<VuldoSettlementExteriorContentProviderV01> exteriors;
+  std::unique_ptr<VuldoSettlementInteriorContentProviderV01> interiors;
 
   Copy() {
     const auto registry = SettlementInstall({}).Registry();
@@ -31,7 +32,9 @@ struct Copy {
         names.insert(name);
     install = std::make_unique<SettlementInstall>(std::vector<std::string>(names.begin(), names.end()));
     content = std::make_shared<VuldoRuntimeContentService>(install->Session());
-    exteriors = std::make_unique<VuldoSettlementExteriorContentProviderV01>(content, install->Profile());
+    exteriors = std::make_shared<VuldoSettlementExteriorContentProviderV01>(content, install->Profile());
+    interiors =
+        std::make_unique<VuldoSettlementInteriorContentProviderV01>(content, exteriors, install->Profile());
   }
 };
 
@@ -69,6 +72,43 @@ TEST(SettlementExteriorProvider, ServesEachSettlementWithItsEntrancesOnceAndTheS
   const auto village = copy.exteriors->Require("VULDO-MAP-LOCATION-P05-S20");
   EXPECT_NE(city->PackageSha256, town->PackageSha256);
   EXPECT_NE(village->PackageSha256, city->PackageSha256);
+}
+
+TEST(SettlementInteriorProvider, ATavernEntranceLeadsToAnInteriorWhoseExitLeadsBack) {
+  const Copy copy;
+  const auto town = copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14");
+  const auto entrance = std::ranges::find_if(town->Package.EntrancesAndExits, [](const auto& t) {
+    return t.Kind == "INTERIOR_ENTER" && t.DestinationId.find("-L000-X126-Y010") != std::string::npos;
+  });
+  ASSERT_NE(entrance, town->Package.EntrancesAndExits.end());
+  const std::string interior_id = "VULDO-MAP-INTERIOR-P03-S14-L000-X126-Y010";
+  EXPECT_EQ(entrance->DestinationId, interior_id + ":arrival:INTERIOR_ENTRY");
+  EXPECT_TRUE(copy.interiors->CanProvide(interior_id));
+  const auto tavern = copy.interiors->Require(interior_id);
+  EXPECT_EQ(tavern->MapFamily, "LOCATION_OWNED_SERVICE_INTERIOR");
+  const auto exit = std::ranges::find_if(tavern->Package.EntrancesAndExits,
+                                         [](const auto& t) { return t.Kind == "INTERIOR_EXIT"; });
+  ASSERT_NE(exit, tavern->Package.EntrancesAndExits.end());
+  EXPECT_EQ(exit->DestinationId, "VULDO-MAP-LOCATION-P03-S14:runtime-return:" + interior_id);
+  EXPECT_EQ(copy.interiors->Require(interior_id), tavern);
+  EXPECT_EQ(copy.interiors->DecoderInvocationCount(), 1);
+
+  // A saved state of an ordinary interior comes back through the default decoder.
+  VuldoPersistentMapStateV01 saved;
+  saved.MapId = interior_id;
+  saved.MapFamily = "LOCATION_OWNED_SERVICE_INTERIOR";
+  saved.LocationId = "VULDO-LOCATION-INTERIOR-P03-S14-L000-X126-Y010";
+  saved.PackageSha256 = std::string(64, '0');
+  saved.PackageCompilerId = "compiler";
+  saved.PresentationCompilerId = "presentation";
+  saved.LastLevelId = interior_id + ":L000";
+  saved.LastArrivalAnchorId = interior_id + ":arrival:INTERIOR_ENTRY";
+  saved.GameSessionGenerationId = saved.WorldGenerationId = saved.MapGenerationId = 1;
+  EXPECT_EQ(copy.interiors->Require(interior_id, saved), tavern);
+  EXPECT_VULDO_ERROR(copy.interiors->Require("VULDO-MAP-INTERIOR-P03-S14-L000-X010-Y010"),
+                     ErrorKind::KeyNotFound,
+                     "SETTLEMENT_INTERIOR_NOT_FOUND:VULDO-MAP-INTERIOR-P03-S14-L000-X010-Y010");
+  EXPECT_FALSE(copy.interiors->CanProvide("VULDO-MAP-INTERIOR-P03-S14-L000-X12-Y010"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ std::span<const SampleStep> SampleSteps() {
       {"story dungeons", AddStoryDungeons},
       {"palace at Castrel", AddCastlePalace},
       {"settlements", AddSettlementMaps},
+      {"interiors", AddSettlementInteriors},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

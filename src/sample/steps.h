@@ -25,6 +25,7 @@ void AddRandomDungeonRooms(SampleContext& context);
 void AddStoryDungeons(SampleContext& context);
 void AddCastlePalace(SampleContext& context);
 void AddSettlementMaps(SampleContext& context);
+void AddSettlementInteriors(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

@@ -1,0 +1,397 @@
+// The interiors behind the settlements' doors and the wilderness's buildings: EQUIP, TAVERN, MAGE, TEMPLE,
+// BS, NOBLE, WCRYPT and TOWER 1 to 8, PALACE, TOWNPAL and VILPAL 1 to 3, each family with one INF.
+//
+// A shop, house or palace is a hall inside a solid ring, cut into rooms by walls with wide openings and
+// furnished for its family: a counter with its keeper, tables with guests, shelves, an altar, braziers.
+// Crypts and towers are carved like dungeon levels, with creatures and loot; towers and the first palace
+// climb to a second level by a pair of stairs. Each starts in front of its one return door, in the south
+// wall.
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "encoders/maps/inf_writer.h"
+#include "encoders/maps/mif_writer.h"
+#include "sample/maps/dungeon_levels.h"
+#include "sample/maps/inf_kit.h"
+#include "sample/maps/map_grid.h"
+#include "sample/sample_data.h"
+#include "sample/steps.h"
+
+namespace vuldo {
+namespace {
+
+using SampleWords::Floor;
+using SampleWords::Map1Flat;
+using SampleWords::Wall;
+
+enum class Room : std::uint8_t { Store, Tavern, Guild, Temple, House, Noble, Crypt, Tower, Palace };
+
+struct Family {
+  std::string_view Name;
+  Room Kind;
+  int Variants;
+  // The return door's picture, the walls' set and its count, and the keeper or ruler.
+  std::string_view ReturnPicture;
+  std::string_view WallSet;
+  int WallCount;
+  std::string_view Keeper;
+  int Width, Height;
+};
+
+constexpr Family Families[] = {
+    {"EQUIP", Room::Store, 8, "EQ_DOOR.IMG", "INTA.SET", 3, "SMITH.DFA", 16, 14},
+    {"TAVERN", Room::Tavern, 8, "TAV_DOOR.IMG", "TAVA.SET", 3, "BARTEND.DFA", 22, 18},
+    {"MAGE", Room::Guild, 8, "MU_DOOR.IMG", "INTB.SET", 3, "WIZZ1.DFA", 18, 18},
+    {"TEMPLE", Room::Temple, 8, "TEP_DOOR.IMG", "DWB01.SET", 2, "PREST1.DFA", 18, 22},
+    {"BS", Room::House, 8, "BS_CDOOR.IMG", "INTC.SET", 2, "", 14, 12},
+    {"NOBLE", Room::Noble, 8, "DCAS6.IMG", "NOBD.SET", 2, "", 22, 18},
+    {"WCRYPT", Room::Crypt, 8, "DCAS6.IMG", "WALLD.SET", 5, "", 28, 28},
+    {"TOWER", Room::Tower, 8, "DCAS6.IMG", "WALLB.SET", 5, "", 22, 22},
+    {"PALACE", Room::Palace, 3, "DCAS6.IMG", "NOBD.SET", 2, "KING.IMG", 36, 32},
+    {"TOWNPAL", Room::Palace, 3, "DCAS6.IMG", "WALLA.SET", 3, "QUEEN.IMG", 30, 26},
+    {"VILPAL", Room::Palace, 3, "DCAS6.IMG", "WALLB.SET", 5, "KING.IMG", 24, 22},
+};
+
+// Entries of every interior INF: 0-11 floors, then from 12 the family's walls (three codes, 13 to 15), the
+// counters' sides, the return door, the stairs.
+constexpr std::uint8_t WallCode = 13;
+constexpr std::uint8_t CounterEntry = 15;
+constexpr std::uint8_t ReturnCode = 17;
+constexpr std::uint8_t DownCode = 18;
+constexpr std::uint8_t UpCode = 19;
+// A platform 25 high whose sides and top show the counter.
+constexpr std::uint16_t CounterWord = 0x1800;
+
+namespace Flats {
+constexpr std::uint8_t Brazier = 0;
+constexpr std::uint8_t Shelf = 1;
+constexpr std::uint8_t Barrel = 2;
+constexpr std::uint8_t Anvil = 3;
+constexpr std::uint8_t Altar = 4;
+constexpr std::uint8_t Keeper = 5;
+constexpr std::uint8_t Chest = 7;
+constexpr std::uint8_t Equipment = 8;
+constexpr std::uint8_t Treasure = 9;
+constexpr std::uint8_t Musician = 10;
+constexpr std::uint8_t Statue = 11;
+constexpr std::uint8_t FirstGuest = 12;
+constexpr std::uint8_t GuestCount = 4;
+constexpr std::uint8_t FirstCreature = 16;
+}  // namespace Flats
+
+InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
+  InfToWrite inf;
+  inf.Floors = {{.Filename = "FLOORA.SET", .SetCount = 4},
+                {.Filename = "FLOORB.SET", .SetCount = 4},
+                {.Filename = "FLOORA.SET", .SetCount = 4}};
+  inf.Walls.push_back({.Filename = std::string(family.WallSet),
+                       .SetCount = std::min(family.WallCount, 3),
+                       .Ceiling = InfCeilingToWrite{.Height = 100}});
+  for (int i = family.WallCount; i < 3; ++i) inf.Walls.push_back({.Filename = "WALL_D05.IMG"});
+  inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0", "*BOXCAP:0"}});
+  inf.Walls.push_back({.Filename = std::string(family.ReturnPicture), .SpecialKeys = {"*MENU:0"}});
+  inf.Walls.push_back({.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}});
+  inf.Walls.push_back({.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}});
+  inf.Flats.assign(Flats::FirstCreature, InfFlatToWrite{.Filename = "BARREL1.IMG"});
+  inf.Flats[Flats::Brazier] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
+  inf.Flats[Flats::Shelf] = {.Filename = "SHELF1.IMG"};
+  inf.Flats[Flats::Anvil] = {.Filename = "ANVIL1.IMG"};
+  inf.Flats[Flats::Altar] = {.Filename = "ALTAR1.IMG"};
+  if (family.Kind == Room::Palace) {
+    // The ruler has no number: the game promotes the one flat of the palace.
+    inf.Flats[Flats::Keeper] = {.Filename = std::string(family.Keeper)};
+  } else if (!family.Keeper.empty()) {
+    inf.Flats[Flats::Keeper] = {.Filename = std::string(family.Keeper), .ItemId = 15};
+  } else {
+    inf.Flats[Flats::Keeper] = {.Filename = "STATUE1.IMG"};
+  }
+  inf.Flats[Flats::Chest] = {.Filename = "CHESTC.IMG", .ItemId = 7};
+  inf.Flats[Flats::Equipment] = {.Filename = "EQUIPMEN.IMG", .ItemId = 3};
+  inf.Flats[Flats::Treasure] = {.Filename = "TREASRE2.IMG", .ItemId = 5};
+  inf.Flats[Flats::Musician] = {.Filename = "MUSIC1.DFA", .ItemId = 24};
+  inf.Flats[Flats::Statue] = {.Filename = "STATUE1.IMG"};
+  constexpr const char* Guests[Flats::GuestCount] = {"MAN01.DFA", "WOMAN01.DFA", "MAN02.DFA", "WOMAN02.DFA"};
+  for (int i = 0; i < Flats::GuestCount; ++i)
+    inf.Flats[static_cast<std::size_t>(Flats::FirstGuest + i)] = {.Filename = Guests[i], .ItemId = 83 + i};
+  if (family.Kind == Room::Crypt || family.Kind == Room::Tower)
+    AddSampleCreatureFlats(inf, world, Flats::FirstCreature);
+  inf.Sounds = SampleIndoorSounds();
+  return inf;
+}
+
+bool Walkable(const SampleMapLevel& l, int x, int y) {
+  if (x < 0 || y < 0 || x >= l.Width || y >= l.Height) return false;
+  const std::uint16_t w = l.Map1[static_cast<std::size_t>(y * l.Width + x)];
+  return w == 0 || (w & 0xF000) == 0x8000;
+}
+
+// Whether every walkable cell is joined to `from`.
+bool AllJoined(SampleMapLevel& l, SampleCell from) {
+  std::vector<bool> seen(l.Map1.size(), false);
+  std::deque<SampleCell> queue = {from};
+  seen[static_cast<std::size_t>(from.Y * l.Width + from.X)] = true;
+  std::size_t reached = 1;
+  while (!queue.empty()) {
+    const SampleCell c = queue.front();
+    queue.pop_front();
+    for (const SampleCell d : {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
+      const int x = c.X + d.X, y = c.Y + d.Y;
+      if (!Walkable(l, x, y) || seen[static_cast<std::size_t>(y * l.Width + x)]) continue;
+      seen[static_cast<std::size_t>(y * l.Width + x)] = true;
+      ++reached;
+      queue.push_back({x, y});
+    }
+  }
+  std::size_t open = 0;
+  for (int y = 0; y < l.Height; ++y)
+    for (int x = 0; x < l.Width; ++x) open += Walkable(l, x, y);
+  return open == reached;
+}
+
+// A hall in a solid ring, cut by one wall across and perhaps one along, each with an opening of three cells
+// away from the middle column, which stays a clear way from the door to the back.
+SampleMapLevel Hall(SampleRandom& random, int w, int h, std::uint8_t floor_entry) {
+  SampleMapLevel l(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      l.FloorAt(x, y) = Floor(floor_entry);
+      const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      l.Map1At(x, y) = ring ? Wall(WallCode) : SampleWords::Open;
+    }
+  const int mid = w / 2;
+  if (w >= 16) {
+    // Rooms to one side, at least 4 wide, through a wall along y.
+    const bool right = mid + 3 <= w - 6 && random.Chance(50);
+    const int side = right ? static_cast<int>(random.Between(mid + 3, w - 6))
+                           : static_cast<int>(random.Between(5, mid - 3));
+    const int gap = static_cast<int>(random.Between(2, h - 6));
+    for (int y = 1; y < h - 1; ++y)
+      if (y < gap || y > gap + 2) l.Map1At(side, y) = Wall(WallCode + 1);
+    if (h >= 16) {
+      // And that side cut again across, with its own opening.
+      const int across = static_cast<int>(random.Between(5, h - 6));
+      const int x0 = side < mid ? 1 : side + 1, x1 = side < mid ? side - 1 : w - 2;
+      const int open = static_cast<int>(random.Between(x0, x1 - 2));
+      for (int x = x0; x <= x1; ++x)
+        if (x < open || x > open + 2) l.Map1At(x, across) = Wall(WallCode + 2);
+    }
+  }
+  return l;
+}
+
+// The open cells where furniture may stand: not the middle column, not beside the door or a stair's front.
+std::vector<SampleCell> FreeCells(const SampleMapLevel& l, const std::vector<SampleCell>& keep_clear) {
+  std::vector<SampleCell> cells;
+  for (int y = 1; y < l.Height - 1; ++y)
+    for (int x = 1; x < l.Width - 1; ++x) {
+      if (l.Map1[static_cast<std::size_t>(y * l.Width + x)] != 0 || x == l.Width / 2) continue;
+      const bool near = std::any_of(keep_clear.begin(), keep_clear.end(), [&](const SampleCell& c) {
+        return std::abs(c.X - x) + std::abs(c.Y - y) <= 2;
+      });
+      if (!near) cells.push_back({x, y});
+    }
+  return cells;
+}
+
+// Puts `flat` on up to `count` of `cells`, taken from the back, against a wall where it can.
+void Scatter(SampleMapLevel& l, std::vector<SampleCell>& cells, std::uint8_t flat, int count, bool by_wall) {
+  for (int placed = 0; placed < count && !cells.empty();) {
+    std::size_t pick = cells.size() - 1;
+    if (by_wall) {
+      for (std::size_t i = cells.size(); i-- > 0;) {
+        const SampleCell c = cells[i];
+        if (!Walkable(l, c.X - 1, c.Y) || !Walkable(l, c.X + 1, c.Y) || !Walkable(l, c.X, c.Y - 1)) {
+          pick = i;
+          break;
+        }
+      }
+    }
+    const SampleCell c = cells[pick];
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(pick));
+    if (l.Map1At(c.X, c.Y) != 0) continue;
+    l.Map1At(c.X, c.Y) = Map1Flat(flat);
+    ++placed;
+  }
+}
+
+// Tables: counters of two cells standing free, each kept only if every cell stays joined to the start.
+void Tables(SampleRandom& random, SampleMapLevel& l, std::vector<SampleCell>& cells, int count,
+            SampleCell start) {
+  for (int placed = 0, tries = 0; placed < count && tries < 60 && cells.size() > 2; ++tries) {
+    const SampleCell c = cells[random.Below(cells.size())];
+    const SampleCell d{c.X + 1, c.Y};
+    bool free = true;
+    for (int y = c.Y - 1; y <= c.Y + 1; ++y)
+      for (int x = c.X - 1; x <= d.X + 1; ++x)
+        free = free && Walkable(l, x, y) && l.Map1At(x, y) == 0 && x != l.Width / 2;
+    if (!free) continue;
+    l.Map1At(c.X, c.Y) = l.Map1At(d.X, d.Y) = CounterWord;
+    if (!AllJoined(l, start)) {
+      l.Map1At(c.X, c.Y) = l.Map1At(d.X, d.Y) = 0;
+      continue;
+    }
+    ++placed;
+    // Guests sit beside the table.
+    if (l.Map1At(c.X, c.Y + 1) == 0 && random.Chance(60))
+      l.Map1At(c.X, c.Y + 1) =
+          Map1Flat(static_cast<std::uint8_t>(Flats::FirstGuest + random.Below(Flats::GuestCount)));
+  }
+}
+
+void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, SampleCell start,
+             std::vector<SampleCell> clear) {
+  const int mid = l.Width / 2;
+  clear.push_back(start);
+  if (!family.Keeper.empty()) {
+    // The keeper stands at the back of the middle column behind a counter, which is open at its ends.
+    const int ky = 2;
+    l.Map1At(mid, ky) = Map1Flat(Flats::Keeper);
+    if (family.Kind != Room::Palace)
+      for (int x = mid - 2; x <= mid + 2; ++x)
+        if (x != mid && l.Map1At(x, ky + 1) == 0) l.Map1At(x, ky + 1) = CounterWord;
+    if (!AllJoined(l, start))
+      for (int x = mid - 2; x <= mid + 2; ++x)
+        if (l.Map1At(x, ky + 1) == CounterWord) l.Map1At(x, ky + 1) = 0;
+    clear.push_back({mid, ky});
+  }
+  std::vector<SampleCell> cells = FreeCells(l, clear);
+  random.Shuffle(std::span(cells));
+  Scatter(l, cells, Flats::Brazier, 2 + l.Width / 8, true);
+  switch (family.Kind) {
+    case Room::Store:
+      Scatter(l, cells, Flats::Shelf, 4, true);
+      Scatter(l, cells, Flats::Anvil, 1, false);
+      Scatter(l, cells, Flats::Equipment, 1, true);
+      break;
+    case Room::Tavern:
+      Tables(random, l, cells, 4, start);
+      Scatter(l, cells, Flats::Barrel, 3, true);
+      Scatter(l, cells, Flats::Musician, 1, false);
+      break;
+    case Room::Guild:
+      Scatter(l, cells, Flats::Shelf, 5, true);
+      Tables(random, l, cells, 1, start);
+      break;
+    case Room::Temple:
+      l.Map1At(mid, 1) = Map1Flat(Flats::Altar);
+      Scatter(l, cells, Flats::Statue, 2, true);
+      break;
+    case Room::House:
+    case Room::Noble:
+      Tables(random, l, cells, family.Kind == Room::Noble ? 2 : 1, start);
+      Scatter(l, cells, Flats::Shelf, 2, true);
+      Scatter(l, cells, Flats::Barrel, 1, true);
+      break;
+    case Room::Palace:
+      Scatter(l, cells, Flats::Statue, 4, true);
+      Tables(random, l, cells, 2, start);
+      break;
+    default:
+      break;
+  }
+}
+
+// A carved level of a crypt or tower, with creatures and loot away from where it is entered.
+void Populate(SampleRandom& random, SampleMapLevel& l, SampleCell root, int creatures, int loot) {
+  std::vector<SampleCell> cells = SampleCellsByDistance(l, root);
+  std::erase_if(cells,
+                [&](const SampleCell& c) { return std::abs(c.X - root.X) + std::abs(c.Y - root.Y) < 6; });
+  random.Shuffle(std::span(cells));
+  const std::uint8_t loot_flats[] = {Flats::Treasure, Flats::Chest, Flats::Equipment};
+  for (int i = 0; i < creatures + loot && i < static_cast<int>(cells.size()); ++i) {
+    const SampleCell c = cells[static_cast<std::size_t>(i)];
+    l.Map1At(c.X, c.Y) =
+        Map1Flat(i < creatures
+                     ? static_cast<std::uint8_t>(Flats::FirstCreature + random.Below(SampleCreatureCount - 1))
+                     : loot_flats[random.Below(3)]);
+  }
+  // Each landing stays clear.
+}
+
+std::vector<std::uint8_t> WriteInterior(std::string_view inf, std::vector<SampleMapLevel>& levels,
+                                        SampleCell start) {
+  MifToWrite map{.MapWidth = static_cast<std::uint16_t>(levels[0].Width),
+                 .MapHeight = static_cast<std::uint16_t>(levels[0].Height)};
+  map.StartPoints[0] = {static_cast<std::uint16_t>(start.X * 128 + 64),
+                        static_cast<std::uint16_t>(start.Y * 128 + 64)};
+  for (SampleMapLevel& level : levels)
+    map.Levels.push_back(
+        {MifTags::Info(inf), MifTags::Layer("FLOR", level.Floor), MifTags::Layer("MAP1", level.Map1)});
+  return WriteMif(map);
+}
+
+std::vector<SampleMapLevel> DrawInterior(SampleRandom& random, const Family& family, int variant,
+                                         SampleCell& start) {
+  const bool climbs =
+      family.Kind == Room::Tower || (family.Kind == Room::Palace && family.Name == "PALACE" && variant == 1);
+  const int w = family.Width + 2 * static_cast<int>(random.Below(3));
+  // Levels share the map's size; the carver draws squares.
+  const int h = climbs ? w : family.Height + 2 * static_cast<int>(random.Below(3));
+  start = {w / 2, h - 2};
+  const SampleCell door{w / 2, h - 1};
+  const auto floor_entry = static_cast<std::uint8_t>(random.Below(12));
+  std::vector<SampleMapLevel> levels;
+  const SampleCell stair{w / 2 + (w / 2 >= 8 ? -4 : 0), 2};
+  if (family.Kind == Room::Crypt || family.Kind == Room::Tower) {
+    SampleDungeonLevelPlan plan{.Side = std::max(w, h),
+                                .Root = {std::max(w, h) / 2, std::max(w, h) - 2},
+                                .Wall = Wall(WallCode),
+                                .UpWord = Wall(UpCode),
+                                .DownWord = Wall(DownCode),
+                                .FloorEntry = floor_entry};
+    if (climbs) plan.Downs = {stair};
+    start = plan.Root;
+    levels.push_back(CarveSampleDungeonLevel(random, plan));
+    levels[0].Map1At(start.X, start.Y + 1) = Wall(ReturnCode);
+    Populate(random, levels[0], start, family.Kind == Room::Crypt ? 6 + variant : 3, 3);
+  } else {
+    levels.push_back(Hall(random, w, h, floor_entry));
+    levels[0].Map1At(door.X, door.Y) = Wall(ReturnCode);
+    std::vector<SampleCell> clear = {door};
+    if (climbs) {
+      // In the north wall, whose cells beside it are solid: its one way in is the cell below.
+      levels[0].Map1At(stair.X, 0) = Wall(DownCode);
+      levels[0].Map1At(stair.X, 1) = SampleWords::Open;
+      clear.push_back({stair.X, 1});
+    }
+    Furnish(random, family, levels[0], start, clear);
+  }
+  if (climbs) {
+    // The level above, entered by the stair on the same cell as the one below.
+    const SampleCell down = family.Kind == Room::Tower ? stair : SampleCell{stair.X, 0};
+    const int side = levels[0].Width;
+    SampleDungeonLevelPlan plan{.Side = side,
+                                .Root = SampleStairFront(down),
+                                .Ups = {down},
+                                .Wall = Wall(WallCode + 1),
+                                .UpWord = Wall(UpCode),
+                                .DownWord = Wall(DownCode),
+                                .FloorEntry = static_cast<std::uint8_t>((floor_entry + 4) % 12)};
+    levels.push_back(CarveSampleDungeonLevel(random, plan));
+    if (family.Kind == Room::Tower) Populate(random, levels[1], plan.Root, 4 + variant, 4);
+  }
+  return levels;
+}
+
+}  // namespace
+
+void AddSettlementInteriors(SampleContext& context) {
+  for (const Family& family : Families) {
+    const std::string inf = fmt::format("{}.INF", family.Name);
+    context.Files.AddText(inf, WriteInf(InteriorInf(family, context.World)));
+    for (int variant = 1; variant <= family.Variants; ++variant) {
+      const std::string name = fmt::format("{}{}.MIF", family.Name, variant);
+      SampleRandom random = context.Random(name);
+      SampleCell start;
+      std::vector<SampleMapLevel> levels = DrawInterior(random, family, variant, start);
+      context.Files.Add(name, WriteInterior(inf, levels, start));
+    }
+  }
+}
+
+}  // namespace vuldo

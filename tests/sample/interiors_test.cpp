@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "sample/maps/dungeon_levels.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+#include "source/maps/inf_parser.h"
+#include "source/maps/mif_layer_grids.h"
+#include "source/maps/mif_parser.h"
+
+namespace vuldo {
+namespace {
+
+const SampleContext& Generated() {
+  static const SampleContext context = [] {
+    SampleContext c;
+    AddSampleWorldLists(c);
+    AddSettlementInteriors(c);
+    return c;
+  }();
+  return context;
+}
+
+InfMetadata ReadInf(const SampleFile& inf) {
+  return InfParser::Parse(
+      inf.Name,
+      {inf.Name, "loose", std::make_shared<const VuldoBytes>(inf.Bytes.begin(), inf.Bytes.end()),
+       std::nullopt, false, std::nullopt},
+      VuldoInfKey{});
+}
+
+bool Walkable(std::uint16_t word) { return word == 0 || (word & 0xF000) == 0x8000; }
+
+struct FamilyCase {
+  std::string Name;
+  int Variants;
+  std::string ReturnPicture;
+  // The keeper's or ruler's pictures, and the item number it carries (none for a ruler).
+  std::vector<std::string> Keepers;
+  std::optional<int> KeeperItem;
+  int Levels;  // of variant 1
+  bool Creatures;
+};
+
+TEST(SampleInteriors, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
+  const std::vector<FamilyCase> cases = {
+      {"EQUIP", 8, "EQ_DOOR.IMG", {"SMITH.DFA"}, 15, 1, false},
+      {"TAVERN", 8, "TAV_DOOR.IMG", {"BARTEND.DFA"}, 15, 1, false},
+      {"MAGE", 8, "MU_DOOR.IMG", {"WIZZ1.DFA"}, 15, 1, false},
+      {"TEMPLE", 8, "TEP_DOOR.IMG", {"PREST1.DFA"}, 15, 1, false},
+      {"BS", 8, "BS_CDOOR.IMG", {}, {}, 1, false},
+      {"NOBLE", 8, "DCAS6.IMG", {}, {}, 1, false},
+      {"WCRYPT", 8, "DCAS6.IMG", {}, {}, 1, true},
+      {"TOWER", 8, "DCAS6.IMG", {}, {}, 2, true},
+      {"PALACE", 3, "DCAS6.IMG", {"KING.IMG", "QUEEN.IMG"}, {}, 2, false},
+      {"TOWNPAL", 3, "DCAS6.IMG", {"KING.IMG", "QUEEN.IMG"}, {}, 1, false},
+      {"VILPAL", 3, "DCAS6.IMG", {"KING.IMG", "QUEEN.IMG"}, {}, 1, false},
+  };
+  const SampleContext& context = Generated();
+  int count = 0;
+  for (const FamilyCase& family : cases) {
+    const InfMetadata inf = ReadInf(*context.Files.Find(family.Name + ".INF"));
+    EXPECT_EQ(
+        inf.VoxelTextureEntries.at(static_cast<std::size_t>(inf.SpecialTextureIds.at("*MENU:0"))).Filename,
+        family.ReturnPicture);
+    for (int variant = 1; variant <= family.Variants; ++variant, ++count) {
+      const std::string name = fmt::format("{}{}.MIF", family.Name, variant);
+      const SampleFile* file = context.Files.Find(name);
+      ASSERT_NE(file, nullptr) << name;
+      const MifMetadata mif = MifParser::Parse(name, file->Bytes);
+      if (variant == 1) {
+        EXPECT_EQ(static_cast<int>(mif.Levels.size()), family.Levels) << name;
+      }
+      const int w = mif.Header.MapWidth, h = mif.Header.MapHeight;
+      std::map<int, std::vector<std::uint16_t>> map1;
+      for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file->Bytes))
+        if (grid.LayerTag == "MAP1") map1[grid.LevelIndex] = std::move(grid.Words);
+      const auto at = [&](int level, int x, int y) {
+        return map1[level][static_cast<std::size_t>(y * w + x)];
+      };
+      const int sx = mif.Header.StartPoints[0].X / 128, sy = mif.Header.StartPoints[0].Y / 128;
+      int returns = 0, keepers = 0, creatures = 0, loot = 0;
+      for (int level = 0; level < static_cast<int>(mif.Levels.size()); ++level) {
+        std::size_t walkable = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const std::uint16_t word = at(level, x, y);
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+              EXPECT_FALSE(Walkable(word)) << name << " ring";
+            }
+            walkable += Walkable(word);
+            const bool wall = (word & 0x8000) == 0 && word != 0 && (word >> 8) == (word & 0xFF);
+            if (wall && inf.VoxelTextureEntries.at((word & 0xFF) - 1).Filename == family.ReturnPicture) {
+              EXPECT_EQ(level, 0) << name;
+              ++returns;
+              // The start is the open cell before it.
+              EXPECT_EQ(std::abs(sx - x) + std::abs(sy - y), 1) << name;
+            }
+            if ((word & 0xF000) == 0x8000) {
+              const FlatEntryMetadata& flat = inf.FlatEntries.at(word & 0xFF);
+              if (std::find(family.Keepers.begin(), family.Keepers.end(), flat.Filename) !=
+                  family.Keepers.end()) {
+                ++keepers;
+                EXPECT_EQ(flat.ItemId, family.KeeperItem) << name;
+              }
+              creatures += flat.ItemId >= 32 && flat.ItemId <= 54;
+              loot += flat.ItemId >= 2 && flat.ItemId <= 8;
+            }
+          }
+        // Every walkable cell is joined to the way in: the start, or the front of the stair below.
+        SampleCell from{sx, sy};
+        const auto is = [&](std::uint16_t word, std::string_view picture) {
+          return word != 0 && (word & 0x8000) == 0 && (word >> 8) == (word & 0xFF) &&
+                 inf.VoxelTextureEntries.at((word & 0xFF) - 1).Filename == picture;
+        };
+        if (level > 0) {
+          // The stair up stands on the cell of the stair down of the level below, its way in below it.
+          int pairs = 0;
+          for (int y = 0; y + 1 < h; ++y)
+            for (int x = 0; x < w; ++x)
+              if (is(at(level - 1, x, y), "STAIRDWN.IMG")) {
+                EXPECT_TRUE(is(at(level, x, y), "STAIRUP.IMG")) << name;
+                from = {x, y + 1};
+                ++pairs;
+              }
+          EXPECT_EQ(pairs, 1) << name;
+        }
+        std::vector<bool> seen(static_cast<std::size_t>(w * h), false);
+        std::deque<SampleCell> queue = {from};
+        seen[static_cast<std::size_t>(from.Y * w + from.X)] = true;
+        std::size_t reached = 1;
+        while (!queue.empty()) {
+          const SampleCell c = queue.front();
+          queue.pop_front();
+          for (const SampleCell n : {SampleCell{c.X + 1, c.Y}, SampleCell{c.X - 1, c.Y},
+                                     SampleCell{c.X, c.Y + 1}, SampleCell{c.X, c.Y - 1}}) {
+            if (n.X < 0 || n.Y < 0 || n.X >= w || n.Y >= h || seen[static_cast<std::size_t>(n.Y * w + n.X)] ||
+                !Walkable(at(level, n.X, n.Y)))
+              continue;
+            seen[static_cast<std::size_t>(n.Y * w + n.X)] = true;
+            ++reached;
+            queue.push_back(n);
+          }
+        }
+        EXPECT_EQ(reached, walkable) << name << " level " << level;
+      }
+      EXPECT_EQ(returns, 1) << name;
+      EXPECT_EQ(keepers, family.Keepers.empty() ? 0 : 1) << name;
+      if (family.Creatures) {
+        EXPECT_GT(creatures, 0) << name;
+        EXPECT_GT(loot, 0) << name;
+      }
+    }
+  }
+  EXPECT_EQ(count, 73);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
+#include "population/citizens/citizen_movement.h"
+
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -81,6 +86,119 @@ TEST(GuardPlacement, TakesTheFirstAcceptedCellAroundTheOrigin) {
       (VuldoGuardPlacementResultV01{true, 8, 11, 21, 8}));
   EXPECT_EQ(Guards::SelectPlacement(10, 20, [](std::int32_t, std::int32_t) { return false; }),
             (VuldoGuardPlacementResultV01{false, -1, 0, 0, 9}));
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+namespace Guards = VuldoGuardResponseAuthorityV01;
+
+constexpr VuldoGuardPlacementResultV01 PlacedAt{true, 4, 12, 7, 4};
+
+TEST(TransientGuard, TakesItsSpriteByTypeAndItsProfileFromTheGenerator) {
+  // State 1 draws 109 (odd): type 2 wears GUARD06; state 2 draws 218 (even): type 0 wears GUARD01.
+  VuldoCitizenRngV01 odd(1, 10);
+  const auto captain = Guards::CreateTransientGuard("TOWN", 0, 12, PlacedAt, {2, 8, 1}, odd, 1.25f);
+  EXPECT_EQ(captain.SourceRecordId, "GUARD06.CFA");
+  EXPECT_EQ(captain.PresentationSourceAssetId, "GUARD06.CFA");
+  EXPECT_EQ(captain.StableInstanceId, "TOWN:L000:citizen-guard:00000012");
+  EXPECT_EQ(captain.Cell, (VuldoPopulationCell{12, 7}));
+  EXPECT_EQ(captain.SubcellPosition, (VuldoPopulationSubcell{0.5f, 0.5f}));
+  EXPECT_EQ(captain.Elevation, 1.25f);
+  EXPECT_EQ(captain.ActorTemplateId, "VULDO-HUMANOID-CLASS-016-V01");
+  EXPECT_EQ(captain.OriginalClassId, 16);
+  EXPECT_EQ(captain.SourceActorLevel, 8);
+  EXPECT_EQ(captain.SpawnMode, "TRANSIENT_GUARD_RESPONSE");
+  EXPECT_EQ(captain.HostilityFaction, "HOSTILE_HUMANOID");
+  EXPECT_EQ(captain.ActivationState, "ACTIVE_HOSTILE_PLAYER_TARGET_BOUND");
+  EXPECT_FALSE(captain.LootTableReference.has_value());
+  ASSERT_EQ(captain.AuthorityProvenance.size(), 3u);
+  EXPECT_EQ(captain.AuthorityProvenance[0], "BB-NPC-02-GUARD-POST-ADMISSION-V01");
+
+  // The profile starts after the sprite draw, and the generator continues after the profile.
+  EXPECT_EQ(captain.CombatGenerationRngPrestate, 7143469u);
+  EXPECT_EQ(odd.State, captain.CombatGenerationRngPoststate);
+  EXPECT_EQ(odd.ConsumptionCount, 10u + 1u + captain.CombatGenerationRngConsumptionCount);
+  ASSERT_FALSE(captain.FixedEquipmentItems.empty());
+  ASSERT_EQ(captain.FixedEquipmentReferences.size(), captain.FixedEquipmentItems.size());
+  for (std::size_t i = 0; i < captain.FixedEquipmentItems.size(); ++i) {
+    EXPECT_EQ(captain.FixedEquipmentReferences[i], captain.FixedEquipmentItems[i].ItemDefinitionId);
+  }
+
+  VuldoCitizenRngV01 even(2, 0);
+  EXPECT_EQ(Guards::CreateTransientGuard("TOWN", 3, 1, PlacedAt, {0, 4, 1}, even, 0).SourceRecordId,
+            "GUARD01.CFA");
+}
+
+TEST(TransientGuard, RefusesAnUnplacedGuardOrABadPlanBeforeDrawing) {
+  VuldoCitizenRngV01 rng(1, 0);
+  EXPECT_VULDO_ERROR(Guards::CreateTransientGuard("TOWN", 0, 1, {}, {0, 4, 1}, rng, 0), ErrorKind::Argument,
+                     "GUARD_PLACEMENT_REQUIRED");
+  for (const VuldoGuardBatchPlanV01 bad :
+       {VuldoGuardBatchPlanV01{3, 4, 1}, VuldoGuardBatchPlanV01{0, -1, 1}, VuldoGuardBatchPlanV01{0, 4, 0},
+        VuldoGuardBatchPlanV01{0, 4, 4}}) {
+    EXPECT_VULDO_ERROR(Guards::CreateTransientGuard("TOWN", 0, 1, PlacedAt, bad, rng, 0),
+                       ErrorKind::ArgumentOutOfRange, "ARGUMENT_OUT_OF_RANGE");
+  }
+  EXPECT_EQ(rng.ConsumptionCount, 0u);
+}
+
+// The whole answer to a killing by a first-level character, as the controller drives it.
+std::vector<VuldoActorInstance> AnswerAKilling(std::uint32_t state) {
+  VuldoCitizenRngV01 rng(state, 0);
+  VuldoCitizenStateV01 victim;
+  victim.Identity = std::make_shared<const VuldoCitizenIdentityV01>();
+  victim.X = 10 * 128 + 64;
+  victim.Y = 6 * 128 + 64;
+  const auto hit =
+      VuldoCitizenAuthorityV01::ApplyViolence(victim, VuldoCitizenViolenceOutcomeV01::LethalHit, rng);
+  if (!hit.QueueGuardResponse) return {};
+  if (!Guards::EvaluateAppearance(0, rng.NextUInt16() % 100).Appears) return {};
+
+  auto queue = Guards::ArmQueue();
+  bool fired = false;
+  while (!fired) {
+    const auto tick = Guards::AdvanceQueue(queue);
+    queue = tick.State;
+    fired = tick.InvokeCallback;
+  }
+  const auto plan = Guards::CreateBatchPlan(1, rng);
+  std::vector<VuldoActorInstance> guards;
+  for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
+    const auto placement =
+        Guards::SelectPlacement(victim.X >> 7, victim.Y >> 7, [&](std::int32_t x, std::int32_t y) {
+          for (const auto& guard : guards) {
+            if (guard.Cell == VuldoPopulationCell{x, y}) return false;
+          }
+          return true;
+        });
+    if (!placement.Placed) break;
+    guards.push_back(Guards::CreateTransientGuard("TOWN", 0, i, placement, plan, rng, 0));
+  }
+  return guards;
+}
+
+TEST(TransientGuard, AnswersAKillingWithOneToThreeEquippedGuardsTheSameEachTime) {
+  std::set<std::size_t> sizes;
+  for (const std::uint32_t state : {1u, 0x12345678u, 0xBEEFu, 77u, 0xFFFFFFFFu, 4242u}) {
+    SCOPED_TRACE(state);
+    const auto guards = AnswerAKilling(state);
+    ASSERT_GE(guards.size(), 1u);  // level 0 always calls them
+    ASSERT_LE(guards.size(), 3u);
+    sizes.insert(guards.size());
+    for (const auto& guard : guards) {
+      EXPECT_EQ(guard.ActorKind, "HUMANOID_CLASS");
+      EXPECT_FALSE(guard.FixedEquipmentItems.empty());
+      EXPECT_TRUE(guard.PresentationSourceAssetId.starts_with("GUARD0"));
+      EXPECT_LE(std::abs(guard.Cell.X - 10), 1);
+      EXPECT_LE(std::abs(guard.Cell.Y - 6), 1);
+    }
+    EXPECT_EQ(AnswerAKilling(state), guards);
+  }
+  EXPECT_GT(sizes.size(), 1u);
 }
 
 }  // namespace

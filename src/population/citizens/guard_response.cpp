@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "base/error.h"
+#include "population/actors/humanoid_combat_profile.h"
 
 namespace vuldo::VuldoGuardResponseAuthorityV01 {
 
@@ -61,6 +64,72 @@ VuldoGuardPlacementResultV01 SelectPlacement(std::int32_t origin_cell_x, std::in
     }
   }
   return {false, -1, 0, 0, static_cast<std::int32_t>(PlacementOffsets.size())};
+}
+
+VuldoActorInstance CreateTransientGuard(std::string_view map_id, std::int32_t level_index,
+                                        std::int64_t event_sequence,
+                                        const VuldoGuardPlacementResultV01& placement,
+                                        const VuldoGuardBatchPlanV01& batch, VuldoCitizenRngV01& rng,
+                                        float elevation) {
+  RequireArgument(placement.Placed, "placement", "GUARD_PLACEMENT_REQUIRED");
+  RequireInRange(batch.GuardType >= 0 && batch.GuardType <= 2 && batch.GuardLevel >= 0 &&
+                     batch.RequestedGuardCount >= 1 && batch.RequestedGuardCount <= 3,
+                 "batch");
+
+  const std::uint16_t sprite_draw = rng.NextUInt16();
+  const std::string sprite = fmt::format("GUARD{:02}.CFA", 2 * batch.GuardType + (sprite_draw & 1) + 1);
+  const std::string stable_id =
+      fmt::format("{}:L{:03}:citizen-guard:{:08}", map_id, level_index, event_sequence);
+  const std::uint32_t prestate = rng.State;
+  const VuldoHumanoidCombatProfileV01 profile = VuldoHumanoidCombatProfileGeneratorV01::Generate(
+      stable_id, GuardClassId, batch.GuardLevel, prestate, GuardLevelAuthority, GuardCombatProfile);
+  rng.State = profile.ConstructorFullRngPoststate;
+  rng.ConsumptionCount += profile.ConstructorFullRngConsumptionCount;
+
+  VuldoActorInstance guard;
+  guard.SchemaId = VuldoPopulationVocabularyV01::EntitySchemaId;
+  guard.StableInstanceId = stable_id;
+  guard.SourceRecordId = sprite;
+  guard.MapId = std::string(map_id);
+  guard.Level = level_index;
+  guard.Cell = {placement.CellX, placement.CellY};
+  guard.SubcellPosition = {0.5f, 0.5f};
+  guard.Elevation = elevation;
+  guard.Disposition = "GENERATED_EXACT_TRANSIENT_GUARD_RESPONSE";
+  guard.AuthorityProvenance = {
+      std::string(AuthorityId),
+      "The guards answer a killed citizen as the classic game's guard call does: a countdown "
+      "of 15 updates, a chance falling with the player's level, and a batch of one to three.",
+      "Each guard is a class 16 humanoid at the city type's level, rolled by the classic "
+      "humanoid constructor from the citizen generator's state."};
+  guard.ActorTemplateId = "VULDO-HUMANOID-CLASS-016-V01";
+  guard.ActorKind = "HUMANOID_CLASS";
+  guard.OriginalClassId = GuardClassId;
+  guard.OriginalClassCode = profile.FullClassCode;
+  guard.PresentationResolverId = "VULDO_HUMANOID_PRESENTATION_RESOLVER_V01";
+  guard.PresentationSourceAssetId = sprite;
+  guard.PresentationAuthorityStatus = "SOURCE_GUARD_TYPE_VISUAL_EXACT";
+  guard.CombatGenerationProfileId = std::string(GuardCombatProfile);
+  guard.SourceActorLevel = batch.GuardLevel;
+  guard.SourceActorLevelAuthority = std::string(GuardLevelAuthority);
+  guard.CombatGenerationRngPrestate = prestate;
+  guard.CombatGenerationRngPoststate = profile.ConstructorFullRngPoststate;
+  guard.CombatGenerationRngConsumptionCount = profile.ConstructorFullRngConsumptionCount;
+  guard.CombatGenerationAuthorityStatus = profile.CombatAuthorityStatus;
+  guard.InitialFacingDegrees = 0;
+  guard.InitialFacingAuthority = "SOURCE_GUARD_PLACEMENT_HEADING_RUNTIME_BOUND";
+  guard.SpawnMode = "TRANSIENT_GUARD_RESPONSE";
+  guard.ActivationState = "ACTIVE_HOSTILE_PLAYER_TARGET_BOUND";
+  guard.HostilityFaction = "HOSTILE_HUMANOID";
+  guard.PersistenceProfileId = "VULDO-PERSISTENCE-TRANSIENT-GUARD-NONE-V01";
+  guard.LootTableReference = std::nullopt;
+  guard.RespawnAuthorityState = "ORIGINAL_TRANSIENT_OFFLOAD_RECONSTRUCTED";
+  for (const auto& item : profile.GeneratedEquipment)
+    guard.FixedEquipmentReferences.push_back(item.ItemDefinitionId);
+  guard.FixedEquipmentItems = profile.GeneratedEquipment;
+  guard.GeneratedGoldAmount = profile.GeneratedGoldAmount;
+  guard.GeneratedEquipmentAuthorityStatus = profile.CombatAuthorityStatus;
+  return guard;
 }
 
 }  // namespace vuldo::VuldoGuardResponseAuthorityV01

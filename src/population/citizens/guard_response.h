@@ -18,6 +18,7 @@
 
 #include "population/citizens/citizen_records.h"
 #include "population/citizens/guard_records.h"
+#include "population/plans/population_instances.h"
 
 namespace vuldo::VuldoGuardResponseAuthorityV01 {
 
@@ -33,6 +34,8 @@ inline constexpr std::array<std::int32_t, 3> CityTypeMinimums = {6, 5, 4};
 // Candidate cells around the origin, row by row from the upper left; the origin is the fifth.
 inline constexpr std::array<std::pair<std::int32_t, std::int32_t>, 9> PlacementOffsets = {
     {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+inline constexpr std::string_view GuardLevelAuthority = "SOURCE_GUARD_CITY_TYPE_LEVEL_TABLE_EXACT";
+inline constexpr std::string_view GuardCombatProfile = "VULDO_HUMANOID_COMBAT_GENERATION_PROFILE_V02";
 
 // (15, armed).
 VuldoGuardQueueStateV01 ArmQueue();
@@ -54,5 +57,18 @@ VuldoGuardBatchPlanV01 CreateBatchPlan(std::int32_t city_type_index, VuldoCitize
 // The first of the nine cells around the origin that `accepts` (cell X, cell Y) takes.
 VuldoGuardPlacementResultV01 SelectPlacement(std::int32_t origin_cell_x, std::int32_t origin_cell_y,
                                              const std::function<bool(std::int32_t, std::int32_t)>& accepts);
+
+// The hostile guard that answers at a placed cell: one draw for its sprite (GUARD01.CFA to GUARD06.CFA by
+// type), then the humanoid combat profile of class 16 at the plan's level from the generator's state, whose
+// constructor poststate and draws the generator then takes over. Its id is map id + ":L" + level in three
+// digits + ":citizen-guard:" + event sequence in eight. Argument errors before any draw:
+// "GUARD_PLACEMENT_REQUIRED"
+// ("placement") and out of range ("batch"); errors of the profile generator pass through after the sprite
+// draw.
+VuldoActorInstance CreateTransientGuard(std::string_view map_id, std::int32_t level_index,
+                                        std::int64_t event_sequence,
+                                        const VuldoGuardPlacementResultV01& placement,
+                                        const VuldoGuardBatchPlanV01& batch, VuldoCitizenRngV01& rng,
+                                        float elevation);
 
 }  // namespace vuldo::VuldoGuardResponseAuthorityV01

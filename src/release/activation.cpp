@@ -129,8 +129,9 @@ VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile) {
     std::vector<std::shared_ptr<const IVuldoRuntimeMapProviderV01>> providers = {
         std::make_shared<VuldoRuntimeMapProviderV01>(service, profile),
         // The non-settlement provider takes its place before the settlement providers once its composers
-        // exist, and the interior provider after the exterior one.
+        // exist.
         exteriors,
+        std::make_shared<VuldoSettlementInteriorContentProviderV01>(service, exteriors, profile),
     };
     return VuldoRuntimeMapProviders{
         std::make_shared<VuldoCompositeRuntimeMapProviderV01>(std::move(providers)),

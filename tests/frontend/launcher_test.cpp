@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files/files.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/preferences.h"
 #include "frontend/input/input_router.h"
@@ -244,6 +245,22 @@ TEST_F(LauncherTest, TheModsPageListsTogglesAndReloads) {
   EXPECT_EQ(launcher->Rows()[0], "Stronger mages BY Ana: ON");
   Choose("RELOAD MODS");
   EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(LauncherTest, TheModHostStartsFromItsFoldersOrWarns) {
+  const auto environment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+  VuldoModRuntimeHostV01 host;
+  EXPECT_TRUE(InitializeModRuntimeHost(host, folder.Path(), environment));
+  EXPECT_TRUE(IsFolder(folder / "Mods"));
+  EXPECT_TRUE(host.DiscoveredMods().empty());
+
+  // A file where the mods folder should be.
+  vuldo::testing::TempDirectory other;
+  WriteFile(other / "Mods", std::string_view("not a folder"));
+  vuldo::testing::LogCapture log;
+  EXPECT_FALSE(InitializeModRuntimeHost(host, other.Path(), environment));
+  ASSERT_EQ(log.Messages().size(), 1u);
+  EXPECT_TRUE(log.Messages()[0].starts_with("MOD_RUNTIME_INIT_WARNING: ")) << log.Messages()[0];
 }
 
 TEST_F(LauncherTest, ModsFoldersComeFromTheEnvironmentOrTheUserFolder) {

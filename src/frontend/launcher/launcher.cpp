@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/files/files.h"
+#include "base/log/log.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "classic_ui/renderer.h"
@@ -82,6 +84,20 @@ std::filesystem::path ResolveModsConfigPath(const std::filesystem::path& user_fo
                                             const VuldoEnvironmentReaderV01& environment) {
   if (auto value = environment("VULDO_MODS_CONFIG"); value && !IsBlank(*value)) return *value;
   return user_folder / "mods-config.json";
+}
+
+bool InitializeModRuntimeHost(VuldoModRuntimeHostV01& host, const std::filesystem::path& user_folder,
+                              const VuldoEnvironmentReaderV01& environment) {
+  try {
+    const std::filesystem::path folder = ResolveModsDirectoryPath(user_folder, environment);
+    CreateFolders(folder);
+    host.InitializeFromDirectories(folder.string(), ResolveModsConfigPath(user_folder, environment).string(),
+                                   false);
+    return true;
+  } catch (const std::exception& error) {
+    LogWarning(std::string("MOD_RUNTIME_INIT_WARNING: ") + error.what());
+    return false;
+  }
 }
 
 VuldoLauncherV01::VuldoLauncherV01(VuldoLauncherServicesV01 services) : services_(std::move(services)) {

@@ -55,6 +55,12 @@ std::filesystem::path ResolveModsDirectoryPath(const std::filesystem::path& user
 std::filesystem::path ResolveModsConfigPath(const std::filesystem::path& user_folder,
                                             const VuldoEnvironmentReaderV01& environment);
 
+// Starts the mod host from the mods folder and the selection file, with nothing enabled by default; the
+// folder is made when missing. A failure is logged as "MOD_RUNTIME_INIT_WARNING: " and its message, and the
+// game goes on without it; the result says whether it started.
+bool InitializeModRuntimeHost(VuldoModRuntimeHostV01& host, const std::filesystem::path& user_folder,
+                              const VuldoEnvironmentReaderV01& environment);
+
 // What the launcher works on and asks of the shell. Pointers may be null where noted.
 struct VuldoLauncherServicesV01 {
   VuldoGameSettingsV01* Settings = nullptr;

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/files/files.h"
+#include "base/log/log.h"
 #include "classic_ui/cinematics/cinematic_presentation.h"
+#include "content/ondemand/direct_request.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
@@ -59,6 +62,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   launcher.DataPath = &store.MutableDataPath();
   launcher.Game = [this] { return session_.game.get(); };
   launcher.MidiDevices = [this] { return services_.Audio->MidiDevices(); };
+  launcher.Mods = &mods_;
+  launcher.ReloadMods = [this] { InitializeModRuntimeHost(); };
   launcher.Play = [this] { BeginLauncherPlay(); };
   launcher.Quit = [this] { quit_requested_ = true; };
   launcher.SetStatus = [this](std::string status) { session_.Status = std::move(status); };
@@ -76,9 +81,41 @@ void VuldoGameStartShellV01::EnterState(Screen state) {
   services_.Audio->PlayPregameCue(state);
 }
 
+void VuldoGameStartShellV01::InitializeModRuntimeHost() {
+  try {
+    const std::filesystem::path folder =
+        ResolveModsDirectoryPath(services_.UserFolder, ReadProcessEnvironment);
+    CreateFolders(folder);
+    mods_.InitializeFromDirectories(
+        folder.string(), ResolveModsConfigPath(services_.UserFolder, ReadProcessEnvironment).string(), false);
+  } catch (const std::exception& error) {
+    LogWarning(std::string("MOD_RUNTIME_INIT_WARNING: ") + error.what());
+  }
+}
+
+void VuldoGameStartShellV01::TryLoadAuthority() {
+  try {
+    RequireOperation(services_.Content != nullptr, "GAME_START_CONTENT_REQUIRED");
+    VuldoContentContext& content = *services_.Content;
+    registry_ = VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
+      return VuldoDirectContentRequestV01::RequireAsset(
+                 content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+          .ArtifactPath;
+    });
+    session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
+  } catch (const Error& error) {
+    registry_.reset();
+    startup_blocker_ = error.Message();
+    session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
+    LogError(session_.Status + " (" + std::string(ErrorKindName(error.Kind())) + ")");
+  }
+}
+
 void VuldoGameStartShellV01::OnFirstUpdate() {
-  // Start-up ends in the launcher, which shows activation's line about missing features once.
   EnterState(Screen::Startup);
+  InitializeModRuntimeHost();
+  TryLoadAuthority();
+  // The launcher shows activation's line about missing features once.
   launcher_->Open(false);
   launcher_->SetNotice(services_.MissingFeatures);
   launcherOpen = true;
@@ -91,6 +128,7 @@ void VuldoGameStartShellV01::BeginLauncherPlay() {
 }
 
 void VuldoGameStartShellV01::ResetTransientForNewSession() {
+  for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(false);
   services_.Audio->StopVoice();
   loading_.ResetForSession();
   opening_->ResetForSession();
@@ -101,6 +139,11 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
 }
 
 void VuldoGameStartShellV01::BeginNewGame() {
+  // New games need the rules data.
+  if (!registry_) {
+    session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
+    return;
+  }
   ResetTransientForNewSession();
   session_.game.reset();
   opening_->BeginNewGameStory(RealTime());
@@ -270,7 +313,10 @@ void VuldoGameStartShellV01::OnInterfacePass() {
 
 void VuldoGameStartShellV01::OnPauseChanged(bool paused) { opening_->SetPaused(paused, RealTime()); }
 
-void VuldoGameStartShellV01::OnDestroyed() { services_.Audio->StopVoice(); }
+void VuldoGameStartShellV01::OnDestroyed() {
+  for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(true);
+  services_.Audio->StopVoice();
+}
 
 VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_errors) const {
   VuldoScriptStateV01 state;

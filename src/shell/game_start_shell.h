@@ -7,6 +7,9 @@
 // A frame: the input router reads the frame's input; while the launcher is open, nothing else runs; a pending
 // loading operation runs once its caption was painted; then the screen state's own step.
 //
+// Start-up, in order: the mod host reads its folder; the rules data are read, and a failure becomes the
+// start-up blocker, shown on the status line, which refuses new games; the launcher opens.
+//
 // An interface pass: the classic presenter takes the event, the menu focus begins with the shell's menu
 // context, one screen is composed and presented, and the focus ends, also when drawing failed.
 //
@@ -20,13 +23,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "engine/scene/component.h"
 #include "frontend/input/input_router.h"
 #include "frontend/launcher/launcher.h"
+#include "mods/host/host.h"
+#include "rules/rpg/registry.h"
 #include "settings/game_settings.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
@@ -38,9 +45,13 @@
 
 namespace vuldo {
 
+class VuldoContentContext;
+
 // What the shell is given: the classic renderer, the settings in force, the user folder and the flags of
 // the run. The other interfaces default to doing nothing.
 struct ShellServices {
+  // The activated copy's content, which the rules data are read from.
+  VuldoContentContext* Content = nullptr;
   std::shared_ptr<VuldoClassicGameStartRendererV01> Renderer;
   // The settings in force, with their files; the launcher edits them.
   std::shared_ptr<SettingsStore> Store;
@@ -79,6 +90,16 @@ class VuldoGameStartShellV01 final : public engine::Component {
   // The new-game flow, from the main menu.
   void BeginNewGame();
   void OpenMainMenu();
+  // Why new games are refused: the failure of start-up, empty when there was none.
+  const std::string& StartupBlocker() const { return startup_blocker_; }
+  const std::optional<VuldoGlobalRpgRegistryV01>& Registry() const { return registry_; }
+  VuldoModRuntimeHostV01& Mods() { return mods_; }
+  // Reads the mods folder and the selection again; a failure is a warning and the game goes on.
+  void InitializeModRuntimeHost();
+  // Told at every session reset and at shutdown; must outlive the shell or be removed.
+  void AddSessionBoundaryListener(ISessionBoundaryListener* listener) {
+    boundary_listeners_.push_back(listener);
+  }
   // What a script sees; `escaped_errors` is the run's count.
   VuldoScriptStateV01 ScriptState(std::uint64_t escaped_errors) const;
 
@@ -92,6 +113,7 @@ class VuldoGameStartShellV01 final : public engine::Component {
  private:
   void EnterState(VuldoGameStartScreenV01 state);
   void ResetTransientForNewSession();
+  void TryLoadAuthority();
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
   std::string MenuContextKey() const;
@@ -99,6 +121,10 @@ class VuldoGameStartShellV01 final : public engine::Component {
   double RealTime() const;
 
   ShellServices services_;
+  VuldoModRuntimeHostV01 mods_;
+  std::optional<VuldoGlobalRpgRegistryV01> registry_;
+  std::string startup_blocker_;
+  std::vector<ISessionBoundaryListener*> boundary_listeners_;
   GameSession session_;
   LoadingOperations loading_;
   std::unique_ptr<InputRouter> input_;

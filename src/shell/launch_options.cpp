@@ -1,47 +1,19 @@
 #include "shell/launch_options.h"
 
-#include <cstdlib>
-#include <system_error>
-
 #include "base/error.h"
-#include "base/files/files.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "settings/game_settings.h"
 
 namespace vuldo {
 
-EnvironmentLookup ProcessEnvironment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  };
-}
-
 namespace VuldoLaunchOptionsRuntimeV01 {
 namespace {
 
-std::optional<std::string> NonBlank(const EnvironmentLookup& environment, std::string_view name) {
+std::optional<std::string> NonBlank(const VuldoEnvironmentReaderV01& environment, std::string_view name) {
   std::optional<std::string> value = environment(name);
   if (!value || Trim(*value).empty()) return std::nullopt;
   return value;
-}
-
-void AddFoldersBelow(const std::filesystem::path& folder, int depth, std::vector<std::string>& out) {
-  if (depth == 0) return;
-  std::vector<FolderEntry> entries;
-  try {
-    entries = ListFolder(folder);
-  } catch (const Error&) {
-    return;
-  }
-  for (const FolderEntry& entry : entries) {
-    if (!entry.IsFolder) continue;
-    const std::filesystem::path child = folder / entry.Name;
-    out.push_back(child.string());
-    AddFoldersBelow(child, depth - 1, out);
-  }
 }
 
 }  // namespace
@@ -60,7 +32,7 @@ engine::ScreenSize ParseWindowSize(std::string_view text) {
   return {*width, *height};
 }
 
-std::filesystem::path DefaultUserFolder(const EnvironmentLookup& environment) {
+std::filesystem::path DefaultUserFolder(const VuldoEnvironmentReaderV01& environment) {
   if (const auto data_home = NonBlank(environment, "XDG_DATA_HOME")) {
     const std::filesystem::path folder(*data_home);
     if (folder.is_absolute()) return folder / "vuldo";
@@ -68,15 +40,6 @@ std::filesystem::path DefaultUserFolder(const EnvironmentLookup& environment) {
   const auto home = NonBlank(environment, "HOME");
   RequireOperation(home.has_value() && std::filesystem::path(*home).is_absolute(), "USER_FOLDER_UNKNOWN");
   return std::filesystem::path(*home) / ".local" / "share" / "vuldo";
-}
-
-std::vector<std::string> DataFolderCandidates(const EnvironmentLookup& environment) {
-  std::vector<std::string> candidates;
-  for (std::string_view name : DataPathVariables)
-    if (auto value = NonBlank(environment, name)) candidates.push_back(*value);
-  for (std::string_view name : StoreRootVariables)
-    if (auto root = NonBlank(environment, name)) AddFoldersBelow(*root, StoreSearchDepth, candidates);
-  return candidates;
 }
 
 engine::LoopOptions LoopOptionsFor(const VuldoLaunchOptionsV01& options) {

@@ -1,5 +1,5 @@
-// How a run of the game was asked for: the command line of `vuldo` and `vuldo-dev`, and the places the game
-// looks in for its data and its user folder.
+// How a run of the game was asked for: the command line of `vuldo` and `vuldo-dev`, and where its user
+// folder is.
 //
 //   --data DIR|ZIP        the copy for this run; not remembered
 //   --description FILE    the release description
@@ -15,13 +15,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/platform/loop_options.h"
+#include "frontend/setup/data_locator.h"
 
 namespace vuldo {
 
@@ -38,27 +37,13 @@ struct VuldoLaunchOptionsV01 {
   bool Development = false;
 };
 
-// An environment variable's value; none when it is not set.
-using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
-// The process's own environment.
-EnvironmentLookup ProcessEnvironment();
-
 namespace VuldoLaunchOptionsRuntimeV01 {
-
-// The environment variables naming a copy of the data, in the order tried.
-inline constexpr std::string_view DataPathVariables[] = {"QYRN_VULDO_PATH", "VULDO_PATH"};
-// The store library roots searched for a copy, up to `StoreSearchDepth` levels below them.
-inline constexpr std::string_view StoreRootVariables[] = {"STEAM_PATH", "STEAM_INSTALL_PATH"};
-inline constexpr int StoreSearchDepth = 3;
 
 // "WxH" with both at least 320 by 200; an argument error "WINDOW_SIZE_INVALID" ("size") otherwise.
 engine::ScreenSize ParseWindowSize(std::string_view text);
 // "vuldo" in $XDG_DATA_HOME, or in $HOME/.local/share when that is unset, empty or relative; an
 // invalid-operation error "USER_FOLDER_UNKNOWN" without a home.
-std::filesystem::path DefaultUserFolder(const EnvironmentLookup& environment);
-// The folders that may hold a copy: the values of the data path variables, then every folder up to three
-// levels below each store root, each level in name order. Blank values and missing roots are left out.
-std::vector<std::string> DataFolderCandidates(const EnvironmentLookup& environment);
+std::filesystem::path DefaultUserFolder(const VuldoEnvironmentReaderV01& environment);
 // The loop's options for a run: title, size, headless clock, script, development flag, and the draw list on
 // every frame when statistics are written.
 engine::LoopOptions LoopOptionsFor(const VuldoLaunchOptionsV01& options);

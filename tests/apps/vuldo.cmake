@@ -35,7 +35,8 @@ expect_run(1 "^vuldo: WINDOW_SIZE_INVALID" --size 100x100)
 
 # The launcher's Play begins the opening, Escape skips it, a click on the first button of the main menu starts
 # a new game, and two confirms run the story out.
-file(WRITE ${work}/play.txt "state ${work}/launcher.json
+file(WRITE ${work}/play.txt "wait 1
+state ${work}/launcher.json
 key Return
 until screen OpeningAnimation 10
 key Escape
@@ -52,6 +53,7 @@ state ${work}/story.json
 ")
 expect_run(0 "" ${run} --script ${work}/play.txt --stats ${work}/stats.json)
 expect_file_matches(${work}/launcher.json "\"screen\": \"Startup\"")
+expect_file_matches(${work}/launcher.json "\"status\": \"SOURCE-BACKED GAME-START AUTHORITY READY\"")
 expect_file_matches(${work}/menu.json "\"screen\": \"MainMenu\"")
 expect_file_matches(${work}/menu.json "\"map_id\": null")
 expect_file_matches(${work}/story.json "\"screen\": \"ClassPath\"")

@@ -5,16 +5,14 @@
 #include <map>
 
 #include "base/error.h"
-#include "base/files/files.h"
 #include "support/error_matchers.h"
-#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
 
 using namespace VuldoLaunchOptionsRuntimeV01;
 
-EnvironmentLookup Environment(std::map<std::string, std::string> values) {
+VuldoEnvironmentReaderV01 Environment(std::map<std::string, std::string> values) {
   return [values](std::string_view name) -> std::optional<std::string> {
     const auto found = values.find(std::string(name));
     if (found == values.end()) return std::nullopt;
@@ -39,20 +37,6 @@ TEST(LaunchOptions, PutsTheUserFolderInTheDataHome) {
   EXPECT_EQ(DefaultUserFolder(Environment({{"XDG_DATA_HOME", " "}, {"HOME", "/h"}})),
             "/h/.local/share/vuldo");
   EXPECT_VULDO_ERROR(DefaultUserFolder(Environment({})), ErrorKind::InvalidOperation, "USER_FOLDER_UNKNOWN");
-}
-
-TEST(LaunchOptions, ListsTheDataVariablesThenTheStoreFoldersThreeLevelsDeep) {
-  testing::TempDirectory store;
-  for (const char* folder : {"b/deep/er/est", "a/one", "a/two"}) CreateFolders(store / folder);
-  WriteFile(store / "a/file.txt", std::string_view("not a folder"));
-  const auto candidates = DataFolderCandidates(Environment({{"VULDO_PATH", "/games/vuldo"},
-                                                            {"QYRN_VULDO_PATH", "/q"},
-                                                            {"STEAM_PATH", store.Path().string()},
-                                                            {"STEAM_INSTALL_PATH", "/no/such/root"}}));
-  const std::string root = store.Path().string();
-  EXPECT_EQ(candidates,
-            (std::vector<std::string>{"/q", "/games/vuldo", root + "/a", root + "/a/one", root + "/a/two",
-                                      root + "/b", root + "/b/deep", root + "/b/deep/er"}));
 }
 
 TEST(LaunchOptions, GivesTheLoopItsOptions) {

@@ -25,7 +25,6 @@
 #include "shell/launch_options.h"
 #include "shell/script_state.h"
 #include "shell/settings_store.h"
-#include "source/archive/install_locator.h"
 
 namespace vuldo {
 namespace {
@@ -38,16 +37,6 @@ int Fail(const char* program, std::string message) {
   }
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
   return 1;
-}
-
-// The copy for this run: `--data`, else the remembered one, else the first usable folder that the environment
-// names; empty when none is known, and the set-up screen asks.
-std::string KnownData(const VuldoLaunchOptionsV01& options, const SettingsStore& store,
-                      const EnvironmentLookup& environment) {
-  if (options.Data) return options.Data->string();
-  if (!store.DataPath().empty()) return store.DataPath();
-  const auto found = VuldoInstallLocator::FindFirstUsable(launch::DataFolderCandidates(environment));
-  return found.FirstUsable ? found.FirstUsable->Path : std::string();
 }
 
 // The last error that the log holds, for the diagnostics file.
@@ -96,7 +85,7 @@ class DataSetupHost final : public engine::Component {
 };
 
 int Run(const VuldoLaunchOptionsV01& options, const char* program) {
-  const EnvironmentLookup environment = ProcessEnvironment();
+  const VuldoEnvironmentReaderV01 environment = ReadProcessEnvironment;
   const std::filesystem::path user =
       options.UserDir.empty() ? launch::DefaultUserFolder(environment) : options.UserDir;
   auto store = std::make_shared<SettingsStore>(user);
@@ -106,7 +95,9 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   request.UserDataRoot = user;
   request.DescriptionFile = options.Description;
   VuldoDataSetupScreenV01 setup(request, VuldoDataSetupScreenV01::ReleaseActivator());
-  const std::string known = KnownData(options, *store, environment);
+  const std::string known =
+      ChooseDataSource(options.Data ? options.Data->string() : std::string(), store->DataPath(), environment)
+          .Path;
   if (!known.empty()) {
     setup.Submit(known);
     setup.WaitAndPoll();
@@ -136,6 +127,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.Input = &loop.Input();
     services.System = &loop.Input();
     services.Store = store;
+    services.Content = &activation->Context();
     services.UserFolder = user;
     services.Development = options.Development;
     services.MissingFeatures = activation->MissingFeatures();

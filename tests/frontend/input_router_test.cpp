@@ -191,6 +191,38 @@ TEST_F(InputRouterTest, TheVirtualPointerFollowsTheRightStickUntilTheMouseMoves)
   EXPECT_EQ(pressed, std::vector<Intent>{Intent::MenuBack});
 }
 
+TEST_F(InputRouterTest, ThePadDrivesTheMenuFocusWhichThenOwnsTheFrame) {
+  settings.ControlProfile = VuldoControlProfileV01::Controller;
+  VuldoKeyboardMenuFocusV01 focus;
+  router.SetMenuFocus(&focus);
+  const auto repaint = [&] {
+    VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::Repaint};
+    focus.Begin("menu", true, &event, frame);
+    focus.Register({0, 0, 10, 10});
+    focus.Register({0, 20, 10, 10});
+    focus.End();
+  };
+  Frame([] {}, Context::Menu);
+  repaint();
+  Frame([&] { input.OnControllerButton(0, ControllerButton::DpadDown, true); }, Context::Menu);
+  router.DriveMenuFocus(focus);
+  EXPECT_EQ(focus.Focused(), (VuldoNativeRectV01{0, 20, 10, 10}));
+  EXPECT_EQ(router.ConsumeSourceMenuNavigation(), 0) << "the focus took the step";
+
+  input.OnControllerButton(0, ControllerButton::DpadDown, false);
+  Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); }, Context::Menu);
+  router.DriveMenuFocus(focus);
+  EXPECT_TRUE(focus.PendingMatches({0, 20, 10, 10}, frame));
+  EXPECT_FALSE(router.IntentDown(Intent::MenuConfirm)) << "one press acts once";
+  EXPECT_FALSE(router.ConsumeSourceMenuConfirm());
+
+  // In play the focus is left alone.
+  input.OnControllerButton(0, ControllerButton::South, false);
+  Frame([&] { input.OnControllerButton(0, ControllerButton::DpadUp, true); }, Context::Gameplay);
+  router.DriveMenuFocus(focus);
+  EXPECT_EQ(focus.Focused(), (VuldoNativeRectV01{0, 20, 10, 10}));
+}
+
 TEST(InputRouterPolicy, CapturesTheMouseExactlyWhileThePolicyAsks) {
   engine::InputState input;
   for (const auto state : EnumValues<VuldoGameplayInputStateV03>()) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "classic_ui/menu_focus.h"
+#include "classic_ui/screen_input.h"
 
 namespace vuldo {
 namespace {
@@ -181,6 +182,8 @@ bool InputRouter::FocusOwns(const VuldoInputBindingV01& binding) const {
 
 bool InputRouter::IntentDown(VuldoInputIntentV01 intent) {
   if (capturing_ || resolved_.empty()) return false;
+  const bool menu_intent = intent == Intent::MenuConfirm || intent == Intent::MenuBack;
+  if (menu_intent && focus_ != nullptr && focus_->ConsumedFrame() == frame_) return false;
   for (const VuldoInputBindingV01& binding : resolved_[static_cast<std::size_t>(intent)].Bindings) {
     if (!Down(binding) || FocusOwns(binding)) continue;
     if (pressed_listener_) pressed_listener_(intent);
@@ -258,6 +261,7 @@ bool InputRouter::ConsumeSourceMenuBack() {
 
 bool InputRouter::ConsumeSourceMenuConfirm() {
   if (confirm_consumed_ || capturing_ || confirm_guard_) return false;
+  if (focus_ != nullptr && focus_->ConsumedFrame() == frame_) return false;
   if (!(BindingDown("Return") || BindingDown("Space") || BindingDown("Keypad Enter") ||
         IntentDown(Intent::MenuConfirm) || input_.ControllerWentDown(ControllerButton::South)))
     return false;
@@ -267,6 +271,7 @@ bool InputRouter::ConsumeSourceMenuConfirm() {
 
 int InputRouter::ConsumeSourceMenuNavigation() {
   if (navigation_consumed_ || capturing_) return 0;
+  if (focus_ != nullptr && focus_->ConsumedFrame() == frame_) return 0;
   const bool up = BindingDown("Up") || BindingDown("W") || input_.Wheel() > 0.0f ||
                   input_.ControllerWentDown(ControllerButton::DpadUp) || BindingDown("LeftStickUp") ||
                   IntentDown(Intent::MoveForward);
@@ -317,6 +322,7 @@ void InputRouter::UpdateVirtualPointer(double delta_seconds) {
   bool mouse_moved = input_.LookMotion() != engine::Vec2{0.0f};
   for (const engine::InterfaceEvent& event : input_.Events())
     if (event.IsMouse()) mouse_moved = true;
+  mouse_moved_ = mouse_moved;
   if (mouse_moved) {
     virtual_active_ = false;
     return;
@@ -329,6 +335,29 @@ void InputRouter::UpdateVirtualPointer(double delta_seconds) {
     virtual_y_ = std::clamp(virtual_y_ - stick.y * step, 0.0f, 199.0f);
   }
   virtual_press_ = virtual_active_ && !capturing_ && input_.ControllerWentDown(ControllerButton::South);
+}
+
+void InputRouter::DriveMenuFocus(VuldoKeyboardMenuFocusV01& focus) {
+  if (capturing_ || context_ != VuldoBindingContextV01::Menu) return;
+  const auto stick_edge = [&](int direction) {
+    return StickDirectionHeld(sticks_[0], direction) && !StickDirectionHeld(previous_sticks_[0], direction);
+  };
+  int step = 0;
+  if (input_.ControllerWentDown(ControllerButton::DpadUp) ||
+      input_.ControllerWentDown(ControllerButton::DpadLeft) || stick_edge(0) || stick_edge(2))
+    step = -1;
+  else if (input_.ControllerWentDown(ControllerButton::DpadDown) ||
+           input_.ControllerWentDown(ControllerButton::DpadRight) || stick_edge(1) || stick_edge(3))
+    step = 1;
+  // With the virtual pointer active, South presses the pointer instead.
+  const bool confirm = !virtual_active_ && input_.ControllerWentDown(ControllerButton::South);
+  if (step != 0 || confirm) focus.DriveControllerFocus(step, confirm, frame_);
+}
+
+void InputRouter::ApplyPointer(VuldoClassicScreenInputV01& screens) const {
+  screens.SetVirtualPointer(VirtualPointer(), virtual_active_);
+  if (virtual_press_) screens.QueueVirtualPrimaryPress();
+  if (mouse_moved_) screens.NoteMouseMoved();
 }
 
 void InputRouter::ApplyPolicy(const VuldoGameplayInputPolicyV03& policy, engine::InputState& input) {

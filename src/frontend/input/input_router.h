@@ -28,6 +28,7 @@
 
 namespace vuldo {
 
+class VuldoClassicScreenInputV01;
 class VuldoKeyboardMenuFocusV01;
 
 class InputRouter {
@@ -95,6 +96,13 @@ class InputRouter {
   bool VirtualPressQueued() const { return virtual_press_; }
   void DeactivateVirtualPointer() { virtual_active_ = false; }
 
+  // In menus, once a frame: a pad or left-stick step (-1 up or left, +1 down or right) or South moves or
+  // presses the focus. The focus then owns the frame's menu intents.
+  void DriveMenuFocus(VuldoKeyboardMenuFocusV01& focus);
+  // Hands the virtual pointer, its press and the mouse's moving to the classic screens.
+  void ApplyPointer(VuldoClassicScreenInputV01& screens) const;
+  bool MouseMoved() const { return mouse_moved_; }
+
   // Sets the cursor flags on `input` as the policy says; the mouse is captured exactly while it asks.
   static void ApplyPolicy(const VuldoGameplayInputPolicyV03& policy, engine::InputState& input);
 
@@ -142,6 +150,7 @@ class InputRouter {
   float virtual_x_ = 160.0f;
   float virtual_y_ = 100.0f;
   bool virtual_press_ = false;
+  bool mouse_moved_ = false;
 };
 
 }  // namespace vuldo

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/error.h"
-#include "base/files/files.h"
 #include "base/log/log.h"
 #include "classic_ui/cinematics/cinematic_presentation.h"
 #include "content/ondemand/direct_request.h"
@@ -82,15 +81,7 @@ void VuldoGameStartShellV01::EnterState(Screen state) {
 }
 
 void VuldoGameStartShellV01::InitializeModRuntimeHost() {
-  try {
-    const std::filesystem::path folder =
-        ResolveModsDirectoryPath(services_.UserFolder, ReadProcessEnvironment);
-    CreateFolders(folder);
-    mods_.InitializeFromDirectories(
-        folder.string(), ResolveModsConfigPath(services_.UserFolder, ReadProcessEnvironment).string(), false);
-  } catch (const std::exception& error) {
-    LogWarning(std::string("MOD_RUNTIME_INIT_WARNING: ") + error.what());
-  }
+  vuldo::InitializeModRuntimeHost(mods_, services_.UserFolder, ReadProcessEnvironment);
 }
 
 void VuldoGameStartShellV01::TryLoadAuthority() {

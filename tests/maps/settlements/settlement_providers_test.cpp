@@ -111,5 +111,48 @@ TEST(SettlementInteriorProvider, ATavernEntranceLeadsToAnInteriorWhoseExitLeadsB
   EXPECT_FALSE(copy.interiors->CanProvide("VULDO-MAP-INTERIOR-P03-S14-L000-X12-Y010"));
 }
 
+TEST(SettlementInteriorProvider, EveryPalaceDoorLeadsToOnePalaceWithOneRulerAndSavedPalacesComeBack) {
+  const Copy copy;
+  const auto town = copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14");
+  const std::string palace_id = "VULDO-MAP-INTERIOR-P03-S14-PALACE";
+  std::int32_t doors = 0;
+  for (const auto& transition : town->Package.EntrancesAndExits)
+    if (transition.DestinationId == palace_id + ":arrival:INTERIOR_ENTRY") ++doors;
+  EXPECT_EQ(doors, 2);
+  const auto palace = copy.interiors->Require(palace_id);
+  EXPECT_EQ(palace->MapFamily, "LOCATION_OWNED_PALACE_INTERIOR");
+  EXPECT_EQ(std::ranges::count_if(palace->Package.NpcAnchors,
+                                  [](const auto& a) { return a.Role == "PALACE_RULER_NPC_ANCHOR"; }),
+            1);
+  const auto binding = VuldoRuntimeMapPersistenceV01::PalaceSourceBinding(palace->Package);
+  EXPECT_TRUE(binding.MifName.starts_with("TOWNPAL"));
+
+  VuldoPersistentMapStateV01 saved;
+  saved.MapId = palace_id;
+  saved.LocationId = "VULDO-LOCATION-INTERIOR-P03-S14-PALACE";
+  saved.MapFamily = "LOCATION_OWNED_PALACE_INTERIOR";
+  saved.PackageSha256 = palace->PackageSha256;
+  saved.PackageCompilerId = "compiler";
+  saved.PresentationCompilerId = "presentation";
+  saved.LastLevelId = palace_id + ":L000";
+  saved.LastArrivalAnchorId = palace_id + ":arrival:INTERIOR_ENTRY";
+  saved.GameSessionGenerationId = saved.WorldGenerationId = saved.MapGenerationId = 1;
+  // Without a source binding the recorded digest finds the palace at the first try.
+  EXPECT_EQ(copy.interiors->Require(palace_id, saved)->PackageSha256, palace->PackageSha256);
+  // With one, the palace file it names is served.
+  saved.SourceMapMifName = binding.MifName;
+  saved.SourceMapMifSha256 = binding.MifSha256;
+  const auto bound = copy.interiors->Require(palace_id, saved);
+  EXPECT_EQ(VuldoRuntimeMapPersistenceV01::PalaceSourceBinding(bound->Package), binding);
+  saved.SourceMapMifName = "PALACE2.MIF";
+  EXPECT_VULDO_ERROR(copy.interiors->Require(palace_id, saved), ErrorKind::InvalidData,
+                     "PALACE_SOURCE_BINDING_FAMILY_MISMATCH");
+  saved.SourceMapMifName.clear();
+  saved.SourceMapMifSha256.clear();
+  saved.PackageSha256 = std::string(64, '0');
+  EXPECT_VULDO_ERROR(copy.interiors->Require(palace_id, saved), ErrorKind::InvalidData,
+                     "PALACE_HISTORICAL_PACKAGE_NOT_RECOGNIZED:" + palace_id);
+}
+
 }  // namespace
 }  // namespace vuldo

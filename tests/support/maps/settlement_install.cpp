@@ -105,6 +105,7 @@ void SettlementInstall::WriteInteriorTemplates() const {
   InfToWrite inf;
   inf.Floors = {{.Filename = "FLOOR1.IMG"}};
   for (const auto* wall : kInteriorWalls) inf.Walls.push_back({.Filename = wall});
+  inf.Flats = {{.Filename = "KING.IMG"}};
   const auto text = WriteInf(inf);
   Write("INTERIOR.INF", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   const struct {
@@ -121,6 +122,8 @@ void SettlementInstall::WriteInteriorTemplates() const {
         map1[i] = map1[(side - 1) * side + i] = map1[i * side] = map1[i * side + side - 1] = 0x0101;
       const auto code = static_cast<std::uint16_t>(family.door + 2);
       map1[InteriorExit.Y * side + InteriorExit.X] = static_cast<std::uint16_t>((code << 8) | code);
+      // The ruler stands in every palace: flat 0, the king.
+      if (family.door == 6 && std::string_view(family.family) != "NOBLE") map1[3 * side + 3] = 0x8000;
       MifToWrite mif{.StartPoints = {{{static_cast<std::uint16_t>(variant * 128 + 64), 5 * 128 + 64}}},
                      .MapWidth = side,
                      .MapHeight = side};

@@ -14,7 +14,8 @@
 // the floor and the plain wall),
 // and every base map shows the menu surfaces of `MenuSurfaces` in column 126, beside every block. The
 // interior templates of all families and variants are 10 x 10 rooms on INTERIOR.INF with their family's
-// door at `InteriorExit` and the start point's x at the variant's cell.
+// door at `InteriorExit` and the start point's x at the variant's cell; the palaces have the king's flat at
+// (3, 3).
 #pragma once
 
 #include <cstdint>

@@ -240,33 +240,8 @@ TEST(SampleSettlements, AComposedTownKeepsTheRules) {
   const SampleContext& context = Generated();
   SampleFileSet files;
   files.Add("TCN.INF", context.Files.Find("TCN.INF")->Bytes);
-  for (const BaseMap& base : BaseMaps()) {
-    Layers town = ReadLayers(*context.Files.Find(base.Name));
-    int n = 0;
-    for (int my = 0; my < base.Dimension; ++my)
-      for (int mx = 0; mx < base.Dimension; ++mx, ++n) {
-        if (std::find(base.Reserved.begin(), base.Reserved.end(), n) != base.Reserved.end()) continue;
-        const BlockFamily& family = BlockFamilies[static_cast<std::size_t>(n % 7)];
-        const std::string name =
-            fmt::format("{}{}{}.MIF", family.Prefix, 1 + n % family.Designs, static_cast<char>('A' + n % 4));
-        const Layers block = ReadLayers(*context.Files.Find(name));
-        for (const auto& [tag, words] : block.Words)
-          for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x)
-              town.Words[tag][static_cast<std::size_t>((base.OriginY + 20 * my + y) * town.Width +
-                                                       base.OriginX + 20 * mx + x)] =
-                  words[static_cast<std::size_t>(y * 20 + x)];
-      }
-    const MifMetadata mif = MifParser::Parse(base.Name, context.Files.Find(base.Name)->Bytes);
-    MifToWrite composed{.MapWidth = static_cast<std::uint16_t>(town.Width),
-                        .MapHeight = static_cast<std::uint16_t>(town.Height)};
-    composed.StartPoints[0] = {static_cast<std::uint16_t>(mif.Header.StartPoints[0].X),
-                               static_cast<std::uint16_t>(mif.Header.StartPoints[0].Y)};
-    composed.Levels.push_back({MifTags::Info("TCN.INF"), MifTags::Layer("FLOR", town.Words["FLOR"]),
-                               MifTags::Layer("MAP1", town.Words["MAP1"]),
-                               MifTags::Layer("MAP2", town.Words["MAP2"])});
-    files.Add("TOWN/" + base.Name, WriteMif(composed), SampleFilePlace::Loose);
-  }
+  for (const BaseMap& base : BaseMaps())
+    files.Add("TOWN/" + base.Name, ComposeSampleTown(context.Files, base), SampleFilePlace::Loose);
   EXPECT_THAT(CheckSampleMaps(files, context.World), ::testing::IsEmpty());
 }
 

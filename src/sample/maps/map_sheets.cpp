@@ -9,6 +9,7 @@
 
 #include "base/files/files.h"
 #include "base/png/png_writer.h"
+#include "sample/maps/settlements.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
@@ -179,6 +180,11 @@ void WriteSampleMapSheets(const std::filesystem::path& folder, const SampleFileS
     for (int level = 0; level < static_cast<int>(mif.Levels.size()); ++level) {
       WriteFile(folder / fmt::format("map-{}-{}.png", stem, level), Draw(file.Bytes, level, files));
     }
+  }
+  // A town as the game lays it out: a base filled with blocks.
+  for (const SampleSettlement::BaseMap& base : SampleSettlement::BaseMaps()) {
+    if (base.Name != "CITY1.MIF" || files.Find(base.Name) == nullptr) continue;
+    WriteFile(folder / "town-CITY1.png", Draw(ComposeSampleTown(files, base), 0, files));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "sample/maps/inf_kit.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
+#include "source/maps/mif_layer_grids.h"
+#include "source/maps/mif_parser.h"
 
 namespace vuldo {
 namespace {
@@ -484,6 +487,41 @@ void AddSettlementMaps(SampleContext& context) {
       }
     }
   }
+}
+
+std::vector<std::uint8_t> ComposeSampleTown(const SampleFileSet& files, const BaseMap& base) {
+  const auto layers = [&](const std::string& name) {
+    const SampleFile* file = files.Find(name);
+    RequireSampleData(file != nullptr, name, "missing");
+    std::map<std::string, std::vector<std::uint16_t>> words;
+    for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file->Bytes))
+      words[grid.LayerTag] = std::move(grid.Words);
+    return words;
+  };
+  std::map<std::string, std::vector<std::uint16_t>> town = layers(base.Name);
+  const int width = base.Width();
+  int cell = 0;
+  for (int my = 0; my < base.Dimension; ++my)
+    for (int mx = 0; mx < base.Dimension; ++mx, ++cell) {
+      if (std::find(base.Reserved.begin(), base.Reserved.end(), cell) != base.Reserved.end()) continue;
+      const BlockFamily& family = BlockFamilies[static_cast<std::size_t>(cell) % BlockFamilies.size()];
+      const std::string name = fmt::format("{}{}{}.MIF", family.Prefix, 1 + cell % family.Designs,
+                                           static_cast<char>('A' + cell % BlockTurns));
+      for (const auto& [tag, words] : layers(name))
+        for (int y = 0; y < Side; ++y)
+          for (int x = 0; x < Side; ++x)
+            town[tag][static_cast<std::size_t>((base.OriginY + Side * my + y) * width + base.OriginX +
+                                               Side * mx + x)] =
+                words[static_cast<std::size_t>(y * Side + x)];
+    }
+  const SampleCell start = SampleBaseStart(base);
+  MifToWrite map{.MapWidth = static_cast<std::uint16_t>(width),
+                 .MapHeight = static_cast<std::uint16_t>(base.Height())};
+  map.StartPoints[0] = {static_cast<std::uint16_t>(start.X * 128 + 64),
+                        static_cast<std::uint16_t>(start.Y * 128 + 64)};
+  map.Levels.push_back({MifTags::Info(LayoutInf), MifTags::Layer("FLOR", town["FLOR"]),
+                        MifTags::Layer("MAP1", town["MAP1"]), MifTags::Layer("MAP2", town["MAP2"])});
+  return WriteMif(map);
 }
 
 }  // namespace vuldo

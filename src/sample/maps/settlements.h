@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sample/file_set.h"
 #include "sample/maps/dungeon_levels.h"
 #include "sample/maps/map_grid.h"
 #include "sample/maps/settlement_kit.h"
@@ -38,5 +39,10 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const SampleSettlement::Bas
 
 // The cell of start point 0 of a base: just inside its west gate.
 SampleCell SampleBaseStart(const SampleSettlement::BaseMap& base);
+
+// The base of `files` filled with their blocks, the families taken in turn over its free grid cells, as a
+// MIF naming the settlement INF: a town as the game lays one out, to look at and to check.
+std::vector<std::uint8_t> ComposeSampleTown(const SampleFileSet& files,
+                                            const SampleSettlement::BaseMap& base);
 
 }  // namespace vuldo

@@ -31,6 +31,8 @@ struct VuldoSourceActorTemplateRecordV01 {
   std::optional<std::int32_t> OriginalClassId;
   std::optional<std::int32_t> OriginalClassCode;
   std::optional<std::int32_t> OriginalEncounterEntityId;
+  // A creature's raw willpower from the classic table; absent for a humanoid.
+  std::optional<std::uint8_t> SourceWillpowerRaw;
   // The three humanoid profile names; absent for a creature.
   std::optional<std::string> PresentationResolverId;
   std::optional<std::string> PresentationComponentRegistryId;

@@ -100,4 +100,24 @@ inline constexpr std::string_view SettlementBuildingNames =
     "classic building name draw: prefix then suffix from the generator, taverns after the city plan's last "
     "draw, stores and temples from its seed, no code twice in one settlement";
 
+// Random dungeons: the classic routines behind the level count and the stairs, the composition of the room
+// blocks, the reading of the room templates, the exit to the world map and the forced four levels; and the
+// routines that the executable's entry in a random dungeon's sources names.
+inline constexpr std::string_view RandomDungeonLevelCount =
+    "classic random dungeon generator: one draw for one or two levels, then two draws for each stair "
+    "candidate, a candidate that repeats the previous stair drawn again";
+inline constexpr std::string_view RandomDungeonComposition =
+    "classic random dungeon compositor: each level seeded from the saved state plus its index, one group "
+    "draw, one template draw for each 32 x 32 block, stairs patched, the active extent bordered";
+inline constexpr std::string_view RandomDungeonTemplateParsing =
+    "classic room template reader: 32 levels of one FLOR and one MAP1 plane, targets moved by the block "
+    "origin, triggers kept as they stand";
+inline constexpr std::string_view RandomDungeonWorldExit =
+    "classic dungeon exit: the first level's stairs up open the world map";
+inline constexpr std::string_view RandomDungeonFourLevelOverride =
+    "classic main-quest dungeon rule: an artifact dungeon always has four levels";
+inline constexpr std::string_view RandomDungeonExecutableRoutines =
+    "classic random dungeon routines: level count, stair and template draws, block copy, border, nearest "
+    "walkable arrival and the arrival facing kept from the journey";
+
 }  // namespace vuldo::MapProvenanceTexts

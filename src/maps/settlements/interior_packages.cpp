@@ -5,13 +5,18 @@
 #include <set>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/ordinal.h"
 #include "base/text/strings.h"
+#include "maps/model/canonical_json.h"
 #include "maps/model/encounter_environment.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
+#include "maps/state/destinations.h"
 
 namespace vuldo {
 
@@ -159,10 +164,11 @@ VuldoSettlementInteriorPackageMaterializationDescriptorV01 Describe(
   return descriptor;
 }
 
-std::pair<VuldoNormalizedMapPackage, VuldoMapPackageManifestV01> PromotePalaceRulerForDirectRuntime(
+namespace {
+
+std::pair<VuldoNormalizedMapPackage, VuldoMapPackageManifestV01> PromoteRuler(
     VuldoNormalizedMapPackage package, VuldoMapPackageManifestV01 manifest,
-    const VuldoSettlementInteriorInstanceV01& target, std::string_view source_primary_record_id) {
-  const auto descriptor = Describe(target, target, source_primary_record_id);
+    const VuldoSettlementInteriorPackageMaterializationDescriptorV01& descriptor) {
   if (!IsPalaceSource(descriptor.SourceMifName)) return {std::move(package), std::move(manifest)};
   const auto rulers =
       std::ranges::count_if(package.NpcAnchors, [](const auto& a) { return a.Role == PalaceRulerRole; });
@@ -201,6 +207,157 @@ std::pair<VuldoNormalizedMapPackage, VuldoMapPackageManifestV01> PromotePalaceRu
   manifest.QuestAnchors = SortedIds(package.QuestAnchors);
   manifest.NpcRoleAnchors = SortedIds(package.NpcAnchors);
   return {std::move(package), std::move(manifest)};
+}
+
+bool HasExactPrimary(const std::vector<VuldoNormalizedSourceRecord>& records,
+                     const VuldoSettlementInteriorPackageMaterializationDescriptorV01& descriptor) {
+  const VuldoNormalizedSourceRecord* primary = nullptr;
+  int count = 0;
+  for (const auto& record : records) {
+    if (record.Role != "PRIMARY_MAP") continue;
+    primary = &record;
+    ++count;
+  }
+  return count == 1 && EqualsIgnoreCase(primary->SourceId, descriptor.SourcePrimaryRecordId) &&
+         primary->Sha256 == descriptor.SourceMifSha256;
+}
+
+bool ValidDescriptor(const VuldoSettlementInteriorPackageMaterializationDescriptorV01& d) {
+  for (const auto* text : {&d.TemplateMapId, &d.TemplateLocationId, &d.TemplateParentMapId,
+                           &d.TemplateParentLocationId, &d.TargetMapId, &d.TargetLocationId,
+                           &d.TargetParentMapId, &d.TargetParentLocationId, &d.SourceMifName})
+    if (IsBlank(*text)) return false;
+  const auto& primary = d.SourcePrimaryRecordId;
+  return d.Schema == VuldoSettlementInteriorPackageMaterializationSchema && d.SourceMifSha256.size() == 64 &&
+         (EqualsIgnoreCase(primary, "VULDO_ORIGINAL/GLOBAL.QDA#" + d.SourceMifName) ||
+          EqualsIgnoreCase(primary, "VULDO_ORIGINAL/" + d.SourceMifName)) &&
+         d.StartingLevelIndex >= 0 && d.TargetEntryArrivalAnchorId.starts_with(d.TargetMapId + ":") &&
+         d.TargetReturnTransitionId.starts_with(d.TargetMapId + ":");
+}
+
+// Every template id in the text replaced by the target's, the longest first.
+std::string ReplaceIdentities(std::string text,
+                              const std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (const auto& [from, to] : pairs) text = ReplaceAll(text, from, to);
+  return text;
+}
+
+std::string Hex4(std::string_view text, std::size_t index) {
+  // Code units of UTF-16; the texts are ASCII apart from escapes, which the canonical writer makes ASCII too.
+  if (index >= text.size()) return "EOF";
+  return fmt::format("{:04X}", static_cast<unsigned char>(text[index]));
+}
+
+std::string Mismatch(std::string_view label, std::string_view input, std::string_view canonical) {
+  const auto shorter = std::min(input.size(), canonical.size());
+  std::size_t index = 0;
+  while (index < shorter && input[index] == canonical[index]) ++index;
+  return fmt::format(
+      "{0}_INPUT_LENGTH={1};{0}_CANONICAL_LENGTH={2};{0}_FIRST_DIFFERENCE={3};{0}_INPUT_CODE={4};"
+      "{0}_CANONICAL_CODE={5};{0}_INPUT_SHA256={6};{0}_CANONICAL_SHA256={7}",
+      label, input.size(), canonical.size(), index, Hex4(input, index), Hex4(canonical, index),
+      Sha256HexLower(input), Sha256HexLower(canonical));
+}
+
+}  // namespace
+
+std::pair<VuldoNormalizedMapPackage, VuldoMapPackageManifestV01> PromotePalaceRulerForDirectRuntime(
+    VuldoNormalizedMapPackage package, VuldoMapPackageManifestV01 manifest,
+    const VuldoSettlementInteriorInstanceV01& target, std::string_view source_primary_record_id) {
+  return PromoteRuler(std::move(package), std::move(manifest),
+                      Describe(target, target, source_primary_record_id));
+}
+
+VuldoSettlementInteriorMaterializedPayloadV01 Materialize(
+    std::string_view template_package_json, std::string_view template_manifest_json,
+    const VuldoSettlementInteriorPackageMaterializationDescriptorV01& d) {
+  RequireArgument(!IsBlank(template_package_json) && !IsBlank(template_manifest_json), "templatePackageJson",
+                  "Template package and manifest JSON are required.");
+  RequireData(ValidDescriptor(d), "SETTLEMENT_INTERIOR_MATERIALIZATION_DESCRIPTOR_INVALID");
+  const auto destination =
+      VuldoMapTransitionDestinationRuntimeV01::ParseRuntimeReturn(d.TargetReturnDestinationId);
+  RequireData(destination.ParentMapId == d.TargetParentMapId && destination.InteriorMapId == d.TargetMapId,
+              "SETTLEMENT_INTERIOR_MATERIALIZATION_RETURN_INVALID");
+
+  const auto template_package = VuldoNormalizedMapImporterV02::ReadPackage(template_package_json);
+  const auto template_manifest = VuldoMapPackageCompilerV02::ReadManifest(template_manifest_json);
+  RequireData(template_package.Identity.MapId == d.TemplateMapId &&
+                  template_manifest.MapId == d.TemplateMapId &&
+                  template_manifest.LocationId == d.TemplateLocationId &&
+                  HasExactPrimary(template_package.SourceRecords, d) &&
+                  HasExactPrimary(template_manifest.SourceRecords, d),
+              "SETTLEMENT_INTERIOR_TEMPLATE_SOURCE_IDENTITY_MISMATCH");
+
+  std::vector<std::pair<std::string, std::string>> pairs = {
+      {d.TemplateMapId, d.TargetMapId},
+      {d.TemplateLocationId, d.TargetLocationId},
+      {d.TemplateParentMapId, d.TargetParentMapId},
+      {d.TemplateParentLocationId, d.TargetParentLocationId}};
+  std::erase_if(pairs, [](const auto& pair) { return pair.first == pair.second; });
+  std::ranges::stable_sort(pairs,
+                           [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  const auto package_text = ReplaceIdentities(std::string(template_package_json), pairs);
+  const auto manifest_text = ReplaceIdentities(std::string(template_manifest_json), pairs);
+  for (const auto* from :
+       {&d.TemplateMapId, &d.TemplateLocationId, &d.TemplateParentMapId, &d.TemplateParentLocationId}) {
+    if (std::ranges::none_of(pairs, [&](const auto& pair) { return pair.first == *from; })) continue;
+    RequireData(
+        package_text.find(*from) == std::string::npos && manifest_text.find(*from) == std::string::npos,
+        "SETTLEMENT_INTERIOR_STALE_TEMPLATE_IDENTITY:{}", *from);
+  }
+
+  auto [package, manifest] = PromoteRuler(VuldoNormalizedMapImporterV02::ReadPackage(package_text),
+                                          VuldoMapPackageCompilerV02::ReadManifest(manifest_text), d);
+  const auto package_json = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
+  const auto manifest_json = VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(manifest);
+
+  const auto starting =
+      std::ranges::count_if(package.Levels, [](const auto& level) { return level.IsStartingLevel; });
+  RequireOperation(starting <= 1, "SETTLEMENT_INTERIOR_MATERIALIZED_STARTING_LEVEL_NOT_UNIQUE");
+  bool identity = package.Identity.MapId == d.TargetMapId && manifest.MapId == d.TargetMapId &&
+                  manifest.LocationId == d.TargetLocationId && starting == 1;
+  for (const auto& level : package.Levels) {
+    identity = identity && level.LevelId.starts_with(d.TargetMapId + ":L");
+    if (level.IsStartingLevel) identity = identity && level.LevelIndex == d.StartingLevelIndex;
+  }
+  identity = identity && std::ranges::any_of(package.PlayerStartAnchors, [&](const auto& a) {
+               return a.AnchorId == d.TargetEntryArrivalAnchorId;
+             });
+  RequireData(identity, "SETTLEMENT_INTERIOR_MATERIALIZED_PACKAGE_IDENTITY_MISMATCH");
+
+  const auto& transitions = package.LevelTransitions();
+  const auto exits =
+      std::ranges::count_if(transitions, [](const auto& t) { return t.Kind == "INTERIOR_EXIT"; });
+  RequireOperation(exits <= 1, "SETTLEMENT_INTERIOR_MATERIALIZED_RETURN_NOT_UNIQUE");
+  RequireData(exits == 1, "SETTLEMENT_INTERIOR_MATERIALIZED_RETURN_MISSING");
+  const auto& exit =
+      *std::ranges::find_if(transitions, [](const auto& t) { return t.Kind == "INTERIOR_EXIT"; });
+  bool returns = exit.TransitionId == d.TargetReturnTransitionId &&
+                 exit.DestinationId == d.TargetReturnDestinationId &&
+                 exit.ActivationPolicy == "CONTACT_INTERACT";
+  for (const auto& transition : transitions)
+    returns = returns && transition.TransitionId.starts_with(d.TargetMapId + ":");
+  for (const auto& id : manifest.TransitionIds) returns = returns && id.starts_with(d.TargetMapId + ":");
+  RequireData(returns, "SETTLEMENT_INTERIOR_MATERIALIZED_RETURN_IDENTITY_MISMATCH");
+
+  const auto package_again = VuldoNormalizedMapImporterV02::SerializeCanonical(
+      VuldoNormalizedMapImporterV02::ReadPackage(package_json));
+  const auto manifest_again = VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(
+      VuldoMapPackageCompilerV02::ReadManifest(manifest_json));
+  RequireData(package_again == package_json && manifest_again == manifest_json,
+              "SETTLEMENT_INTERIOR_MATERIALIZATION_NOT_CANONICAL:{}:{}",
+              Mismatch("PACKAGE", package_json, package_again),
+              Mismatch("MANIFEST", manifest_json, manifest_again));
+
+  VuldoSettlementInteriorMaterializedPayloadV01 payload;
+  payload.PackageJson = package_json;
+  payload.ManifestJson = manifest_json;
+  payload.PackageSha256 = Sha256HexLower(package_json);
+  payload.ManifestSha256 = Sha256HexLower(manifest_json);
+  for (const auto& level : package.Levels) payload.LevelIds.push_back(level.LevelId);
+  for (const auto& anchor : package.PlayerStartAnchors) payload.ArrivalAnchorIds.push_back(anchor.AnchorId);
+  std::ranges::sort(payload.ArrivalAnchorIds, OrdinalLess{});
+  return payload;
 }
 
 }  // namespace VuldoSettlementInteriorPackageMaterializerV01

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "maps/model/interior_materialization.h"
 #include "maps/model/package.h"
@@ -40,6 +41,26 @@ inline constexpr std::string_view PalaceRulerRole = "PALACE_RULER_NPC_ANCHOR";
 VuldoSettlementInteriorPackageMaterializationDescriptorV01 Describe(
     const VuldoSettlementInteriorInstanceV01& template_instance,
     const VuldoSettlementInteriorInstanceV01& target, std::string_view source_primary_record_id);
+
+// A concrete interior's package and manifest as canonical JSON, with their digests, level ids and arrival
+// anchor ids (sorted).
+struct VuldoSettlementInteriorMaterializedPayloadV01 {
+  std::string PackageJson;
+  std::string ManifestJson;
+  std::string PackageSha256;
+  std::string ManifestSha256;
+  std::vector<std::string> LevelIds;
+  std::vector<std::string> ArrivalAnchorIds;
+
+  bool operator==(const VuldoSettlementInteriorMaterializedPayloadV01&) const = default;
+};
+
+// The target's package made from the template's canonical JSON by replacing the four template ids (longest
+// first), refusing any that survives, promoting the palace ruler, and checking the result's identities, its
+// one exit and that its text is canonical. Invalid data with the failing check's code.
+VuldoSettlementInteriorMaterializedPayloadV01 Materialize(
+    std::string_view template_package_json, std::string_view template_manifest_json,
+    const VuldoSettlementInteriorPackageMaterializationDescriptorV01& descriptor);
 
 // In a palace interior, the ruler's flat (the king's or queen's picture) becomes the palace ruler's NPC
 // anchor; a palace already promoted and every other interior pass unchanged. Invalid data

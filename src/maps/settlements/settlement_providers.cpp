@@ -192,8 +192,8 @@ class VuldoSettlementInteriorContentProviderV01::Decoder final
                                     : VuldoNormalizedMapImporterV02::ImportPreDryShaftPackageForFingerprint(
                                           request, &session);
     auto manifest = VuldoMapPackageCompilerV02::BuildRuntimeManifest(descriptor, package);
-    const auto& primary = Single(package.Provenance.SourceRecords,
-                                 [](const auto& source) { return source.Role == "PRIMARY_MAP"; });
+    const auto& primary =
+        Single(package.SourceRecords, [](const auto& source) { return source.Role == "PRIMARY_MAP"; });
     auto [promoted, promoted_manifest] =
         VuldoSettlementInteriorPackageMaterializerV01::PromotePalaceRulerForDirectRuntime(
             std::move(package), std::move(manifest), target, primary.SourceId);

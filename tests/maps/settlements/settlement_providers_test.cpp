@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "content/service/content_service.h"
+#include "maps/model/canonical_json.h"
+#include "maps/settlements/interior_packages.h"
 #include "maps/settlements/location_compiler.h"
 #include "support/error_matchers.h"
 #include "support/maps/settlement_install.h"
@@ -152,6 +154,41 @@ TEST(SettlementInteriorProvider, EveryPalaceDoorLeadsToOnePalaceWithOneRulerAndS
   saved.PackageSha256 = std::string(64, '0');
   EXPECT_VULDO_ERROR(copy.interiors->Require(palace_id, saved), ErrorKind::InvalidData,
                      "PALACE_HISTORICAL_PACKAGE_NOT_RECOGNIZED:" + palace_id);
+}
+
+TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate) {
+  const Copy copy;
+  const std::string first = "VULDO-MAP-INTERIOR-P03-S14-L000-X126-Y010";
+  const std::string second = "VULDO-MAP-INTERIOR-P03-S14-L000-X126-Y012";
+  const auto from = copy.interiors->Require(first);
+  const auto to = copy.interiors->Require(second);
+  const auto index = copy.interiors->SourceIndex();
+  const auto template_instance = index->RequireInterior(first);
+  const auto target = index->RequireInterior(second);
+  const auto primary = std::ranges::find_if(from->Package.SourceRecords, [](const auto& r) {
+                         return r.Role == "PRIMARY_MAP";
+                       })->SourceId;
+  const auto descriptor =
+      VuldoSettlementInteriorPackageMaterializerV01::Describe(template_instance, target, primary);
+  const auto payload = VuldoSettlementInteriorPackageMaterializerV01::Materialize(
+      VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package), from->CanonicalManifestJson,
+      descriptor);
+  // The same bytes as the second tavern compiled on its own.
+  EXPECT_EQ(payload.PackageSha256, to->PackageSha256);
+  EXPECT_EQ(payload.ManifestJson, to->CanonicalManifestJson);
+  EXPECT_THAT(payload.ArrivalAnchorIds, ::testing::Contains(second + ":arrival:INTERIOR_ENTRY"));
+
+  // A descriptor that names another template location is refused before anything is replaced.
+  auto stale = descriptor;
+  stale.TemplateLocationId = "VULDO-LOCATION-INTERIOR-P03-S14-L000-X126-Y01";
+  EXPECT_VULDO_ERROR(VuldoSettlementInteriorPackageMaterializerV01::Materialize(
+                         VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package),
+                         from->CanonicalManifestJson, stale),
+                     ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_SOURCE_IDENTITY_MISMATCH");
+  auto elsewhere = descriptor;
+  elsewhere.TargetReturnDestinationId = "VULDO-MAP-LOCATION-P03-S15:runtime-return:" + second;
+  EXPECT_VULDO_ERROR(VuldoSettlementInteriorPackageMaterializerV01::Materialize("{}", "{}", elsewhere),
+                     ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_MATERIALIZATION_RETURN_INVALID");
 }
 
 }  // namespace

@@ -5,13 +5,22 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/log/log.h"
+#include "base/text/parse.h"
+#include "base/text/strings.h"
+#include "base/time/ticks.h"
 #include "classic_ui/cinematics/cinematic_presentation.h"
+#include "compilers/game_start/game_start_compiler.h"
 #include "content/ondemand/direct_request.h"
+#include "content/runtime/file_recovery.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
+#include "newgame/character_creation.h"
 #include "newgame/game_state.h"
+#include "newgame/persistence.h"
+#include "newgame/portrait.h"
 
 namespace vuldo {
 namespace {
@@ -25,6 +34,8 @@ bool IsOpening(Screen state) {
 bool IsStory(Screen state) {
   return state >= Screen::NewGameScrollOpen && state <= Screen::NewGameScrollClose;
 }
+
+constexpr std::uint64_t MaximumRegistryBytes = 16ull << 20;
 
 class NoWorldSession final : public IWorldSession {};
 class NoQuestEvents final : public IQuestEvents {};
@@ -67,6 +78,12 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   launcher.Quit = [this] { quit_requested_ = true; };
   launcher.SetStatus = [this](std::string status) { session_.Status = std::move(status); };
   launcher_ = std::make_unique<VuldoLauncherV01>(std::move(launcher));
+  if (!services_.Clock) services_.Clock = std::make_shared<SystemWallClock>();
+  slots_ = std::make_unique<SaveSlots>(services_.UserFolder, [](std::string_view text) {
+    const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(text);
+    return fmt::format("{} - level {} - {}", summary.CharacterName, summary.DisplayLevel,
+                       FormatIso8601(summary.TimestampUtc).substr(0, 16));
+  });
   opening_ = std::make_unique<Opening>(session_, *services_.Audio);
   vision_ = std::make_unique<Vision>(session_, *services_.Audio);
 }
@@ -93,9 +110,16 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
                  content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
           .ArtifactPath;
     });
+    const VuldoDirectContentRequestResultV01 loadouts = VuldoDirectContentRequestV01::RequireAsset(
+        content, std::string(VuldoInProcessGameStartCompilerV01::Prefix) +
+                     std::string(VuldoInProcessGameStartCompilerV01::LoadoutName));
+    loadouts_ =
+        VuldoStartingLoadoutRegistryV01::Read(ReadFileText(loadouts.ArtifactPath, MaximumRegistryBytes));
+    loadouts_->Validate(*registry_, true);
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
     registry_.reset();
+    loadouts_.reset();
     startup_blocker_ = error.Message();
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
     LogError(session_.Status + " (" + std::string(ErrorKindName(error.Kind())) + ")");
@@ -103,6 +127,7 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
 }
 
 void VuldoGameStartShellV01::OnFirstUpdate() {
+  started_ = true;
   EnterState(Screen::Startup);
   InitializeModRuntimeHost();
   TryLoadAuthority();
@@ -131,13 +156,134 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
 
 void VuldoGameStartShellV01::BeginNewGame() {
   // New games need the rules data.
-  if (!registry_) {
+  if (!registry_ || !loadouts_) {
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
     return;
   }
   ResetTransientForNewSession();
   session_.game.reset();
   opening_->BeginNewGameStory(RealTime());
+}
+
+void VuldoGameStartShellV01::EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded) {
+  session_.game = std::move(game);
+  session_started_ = RealTime();
+  services_.Quests->Bind(session_);
+  session_.transitionInProgress = true;
+  EnterState(Screen::Transition);
+  if (loaded)
+    services_.World->EnterLoadedGame(session_);
+  else
+    services_.World->EnterNewGame(session_);
+  session_.transitionInProgress = false;
+}
+
+void VuldoGameStartShellV01::StartChampionGame() {
+  if (launcherOpen) BeginLauncherPlay();
+  RequireOperation(registry_ && loadouts_, "GAME-START AUTHORITY BLOCKED: {}", startup_blocker_);
+  namespace creation = VuldoCharacterCreationRuntimeV01;
+  const std::uint32_t seed =
+      services_.Seed ? *services_.Seed : static_cast<std::uint32_t>(services_.Clock->UtcNow() & 0xFFFFFFFF);
+  VuldoCharacterCreationDraftV01 draft = creation::New(seed);
+  draft.Choice.Name = "Champion";
+  draft.Choice.ClassId = 0;
+  draft.Choice.RaceId = 0;
+  draft.Choice.SexVariant = false;
+  draft.Choice.ClassPath = VuldoCharacterCreationPathV01::DirectClassSelection;
+  draft.Choice.PortraitId = creation::PortraitId(0, false, 0);
+  creation::GenerateCandidate(*registry_, draft);
+  // The bonus points go round the attributes one at a time, each as far as it may rise.
+  bool spent = true;
+  while (draft.AttributePool > 0 && spent) {
+    spent = false;
+    for (const std::string& attribute : registry_->Attributes) {
+      if (draft.AttributePool == 0) break;
+      spent = creation::Allocate(*registry_, draft, attribute, 1) || spent;
+    }
+  }
+  draft.Confirmed = true;
+  ResetTransientForNewSession();
+  opening_->ResetForSession();
+  EnterGame(std::make_shared<VuldoNewGameStateV01>(
+                VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings())),
+            false);
+}
+
+void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
+  try {
+    RequireOperation(session_.game != nullptr, "SAVE_REQUIRES_A_GAME");
+    services_.World->CaptureForSave(session_);
+    const auto play_seconds = static_cast<std::int64_t>(std::max(0.0, RealTime() - session_started_));
+    const std::string text =
+        VuldoGameStartPersistenceV01::Save(*session_.game, play_seconds, {services_.Clock->UtcNow(), 0});
+    // A state is proven by loading its text.
+    (void)VuldoGameStartPersistenceV01::Load(text);
+    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text);
+    slots_->Forget(slot);
+    session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", slot);
+  } catch (const Error& error) {
+    session_.Status = "SAVE FAILED: " + error.Message();
+    LogError(session_.Status);
+    throw;
+  }
+}
+
+void VuldoGameStartShellV01::QueueLoadingOperation(std::string caption, std::function<void()> action) {
+  if (loading_.Queue(std::move(caption), std::move(action))) EnterState(Screen::Transition);
+}
+
+void VuldoGameStartShellV01::RequestLoadGame(std::int32_t slot) {
+  QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
+    try {
+      LoadGame(slot);
+    } catch (const Error&) {
+      // The status line tells it; the running game, or else the main menu, stays usable.
+      if (session_.game)
+        EnterState(Screen::Gameplay);
+      else
+        OpenMainMenu();
+    }
+  });
+}
+
+void VuldoGameStartShellV01::RecoverFailedLoad() {
+  services_.Audio->StopVoice();
+  services_.Quests->Unbind();
+  services_.World->Unload();
+  session_.game.reset();
+  OpenMainMenu();
+}
+
+void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
+  if (launcherOpen) BeginLauncherPlay();
+  std::optional<VuldoNewGameStateV01> loaded;
+  VuldoNativeFileReadV01 read;
+  try {
+    // Read and checked before the running game is touched.
+    read = VuldoNativeFileRecoveryV01::TryReadValidated(slots_->SlotPath(slot).string(),
+                                                        [&](std::string_view text) {
+                                                          loaded = VuldoGameStartPersistenceV01::Load(text);
+                                                          return true;
+                                                        });
+    RequireData(read.Loaded, "LOAD_FAILED:{}:{}", read.Disposition, read.ValidationFailure);
+  } catch (const Error& error) {
+    session_.Status = "LOAD FAILED: " + error.Message();
+    LogError(session_.Status);
+    throw;
+  }
+  try {
+    ResetTransientForNewSession();
+    auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));
+    // The device's settings, not the save's, are in force.
+    game->Settings = services_.Store->Settings();
+    EnterGame(std::move(game), true);
+    session_.Status = fmt::format("SLOT {:02} LOADED", slot);
+  } catch (const Error& error) {
+    RecoverFailedLoad();
+    session_.Status = "LOAD FAILED: " + error.Message();
+    LogError(session_.Status);
+    throw;
+  }
 }
 
 void VuldoGameStartShellV01::OpenMainMenu() {
@@ -322,6 +468,30 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Health = game->Rpg.Health;
   }
   return state;
+}
+
+void RegisterSessionScriptCommands(engine::InputScript& script, VuldoGameStartShellV01& shell) {
+  using engine::ScriptCommandResult;
+  const auto slot_of = [](std::string_view rest) {
+    const auto slot = TryParseInteger<std::int32_t>(Trim(rest));
+    RequireData(slot.has_value(), "SCRIPT_SLOT_REQUIRED");
+    return *slot;
+  };
+  script.Register("new-game", [&shell](std::string_view) {
+    if (!shell.Started()) return ScriptCommandResult::CallAgain;
+    shell.StartChampionGame();
+    return ScriptCommandResult::Done;
+  });
+  script.Register("save", [&shell, slot_of](std::string_view rest) {
+    if (!shell.Started()) return ScriptCommandResult::CallAgain;
+    shell.SaveGame(slot_of(rest));
+    return ScriptCommandResult::Done;
+  });
+  script.Register("load", [&shell, slot_of](std::string_view rest) {
+    if (!shell.Started()) return ScriptCommandResult::CallAgain;
+    shell.LoadGame(slot_of(rest));
+    return ScriptCommandResult::Done;
+  });
 }
 
 }  // namespace vuldo

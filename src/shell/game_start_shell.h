@@ -27,17 +27,21 @@
 #include <string>
 #include <vector>
 
+#include "base/time/clock.h"
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
+#include "engine/platform/input_script.h"
 #include "engine/scene/component.h"
 #include "frontend/input/input_router.h"
 #include "frontend/launcher/launcher.h"
 #include "mods/host/host.h"
+#include "newgame/loadout.h"
 #include "rules/rpg/registry.h"
 #include "settings/game_settings.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
 #include "shell/opening.h"
+#include "shell/save_slots.h"
 #include "shell/script_state.h"
 #include "shell/session_interfaces.h"
 #include "shell/settings_store.h"
@@ -68,9 +72,13 @@ struct ShellServices {
   std::shared_ptr<IShellAudio> Audio;
   // Ends the run: the main menu's exit.
   std::function<void()> Quit;
+  // The wall clock that saves are stamped with; the system's when null.
+  std::shared_ptr<const WallClock> Clock;
+  // The seed of new characters; the wall clock's ticks when none is fixed.
+  std::optional<std::uint32_t> Seed;
 };
 
-class VuldoGameStartShellV01 final : public engine::Component {
+class VuldoGameStartShellV01 final : public engine::Component, public ISessionCommands {
  public:
   // The main menu's buttons, in order: (80, 88 + 24 k, 160, 20).
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
@@ -87,9 +95,27 @@ class VuldoGameStartShellV01 final : public engine::Component {
 
   // Play, from the launcher: the black bootstrap screen, then the opening.
   void BeginLauncherPlay();
-  // The new-game flow, from the main menu.
-  void BeginNewGame();
-  void OpenMainMenu();
+
+  // --- Session commands ---
+  // The new-game flow, from the main menu; refused while the start-up is blocked.
+  void BeginNewGame() override;
+  void OpenMainMenu() override;
+  // Saves the running game: captured, written, read back as a check, then put in place atomically with the
+  // old file as backup. An invalid-operation error without a game; a failure also goes to the status line.
+  void SaveGame(std::int32_t slot) override;
+  void RequestLoadGame(std::int32_t slot) override;
+  void QueueLoadingOperation(std::string caption, std::function<void()> action) override;
+  // Not offered yet: there is no pause screen to open them from.
+  void OpenInGameSettings() override {}
+  // A new game without story, creation screens or vision: "Champion", class 0, race 0, male, portrait 0,
+  // the bonus points dealt round the attributes. Refused while the start-up is blocked.
+  void StartChampionGame();
+  // Loads a slot now: read and checked before the running game is touched; a failure after the reset
+  // recovers to the main menu. Errors pass on after the status line tells them.
+  void LoadGame(std::int32_t slot);
+  SaveSlots& Slots() { return *slots_; }
+  // The start-up has run.
+  bool Started() const { return started_; }
   // Why new games are refused: the failure of start-up, empty when there was none.
   const std::string& StartupBlocker() const { return startup_blocker_; }
   const std::optional<VuldoGlobalRpgRegistryV01>& Registry() const { return registry_; }
@@ -114,6 +140,8 @@ class VuldoGameStartShellV01 final : public engine::Component {
   void EnterState(VuldoGameStartScreenV01 state);
   void ResetTransientForNewSession();
   void TryLoadAuthority();
+  void RecoverFailedLoad();
+  void EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded);
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
   std::string MenuContextKey() const;
@@ -123,6 +151,10 @@ class VuldoGameStartShellV01 final : public engine::Component {
   ShellServices services_;
   VuldoModRuntimeHostV01 mods_;
   std::optional<VuldoGlobalRpgRegistryV01> registry_;
+  std::optional<VuldoStartingLoadoutRegistryV01> loadouts_;
+  std::unique_ptr<SaveSlots> slots_;
+  // Real time when the running game's session began, for its play time.
+  double session_started_ = 0.0;
   std::string startup_blocker_;
   std::vector<ISessionBoundaryListener*> boundary_listeners_;
   GameSession session_;
@@ -135,6 +167,11 @@ class VuldoGameStartShellV01 final : public engine::Component {
   VuldoGameStartScreenV01 drawn_state_ = VuldoGameStartScreenV01::Startup;
   std::int32_t drawn_page_ = -1;
   bool quit_requested_ = false;
+  bool started_ = false;
 };
+
+// The script's `new-game`, `save SLOT` and `load SLOT`, through the shell's own operations; each waits for
+// the start-up, and begins play first when the launcher is open.
+void RegisterSessionScriptCommands(engine::InputScript& script, VuldoGameStartShellV01& shell);
 
 }  // namespace vuldo

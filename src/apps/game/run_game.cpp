@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/time/clock.h"
+#include "base/time/ticks.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
@@ -112,6 +113,8 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
 
   std::unique_ptr<VuldoReleaseActivation> activation;
   VuldoGameStartShellV01* shell = nullptr;
+  // The shell made after the set-up screen registers its commands on the running script.
+  bool registered_state = false;
   const auto start_game = [&](std::unique_ptr<VuldoReleaseActivation> activated) {
     activation = std::move(activated);
     // Only a copy that activated is remembered, and never one given for this run.
@@ -132,7 +135,14 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.Development = options.Development;
     services.MissingFeatures = activation->MissingFeatures();
     services.Quit = [&loop] { loop.Quit(); };
+    services.Seed =
+        options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
+    if (options.Seed)
+      services.Clock = std::make_shared<FixedWallClock>(
+          UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);
     shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
+    if (engine::InputScript* script = loop.Script(); script && registered_state)
+      RegisterSessionScriptCommands(*script, *shell);
   };
   if (setup.CurrentPhase() == VuldoDataSetupScreenV01::Phase::Activated) {
     start_game(setup.TakeActivation());
@@ -141,6 +151,8 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
                                                                     start_game);
   }
   if (engine::InputScript* script = loop.Script()) {
+    if (shell) RegisterSessionScriptCommands(*script, *shell);
+    registered_state = true;
     VuldoScriptStateRuntimeV01::Register(*script, [&] {
       if (shell) return shell->ScriptState(loop.ErrorCount());
       VuldoScriptStateV01 state;

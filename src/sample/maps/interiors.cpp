@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -325,8 +326,50 @@ std::vector<std::uint8_t> WriteInterior(std::string_view inf, std::vector<Sample
   return WriteMif(map);
 }
 
+// The interiors drawn by hand: the four that quests send the player to, and a palace.
+constexpr std::string_view DrawnFile = "interiors.txt";
+constexpr std::string_view DrawnInteriors[] = {"EQUIP7", "TAVERN4", "MAGE1", "TEMPLE2", "TOWNPAL1"};
+
+SampleMapLevel DrawnInterior(std::string_view name, std::uint8_t floor_entry, SampleCell& start) {
+  const std::string_view art = SampleArtSection(DrawnFile, SampleDataText(DrawnFile), name);
+  const int width = static_cast<int>(art.find('\n'));
+  const int height = static_cast<int>(std::count(art.begin(), art.end(), '\n'));
+  const std::map<char, std::uint16_t> legend = {
+      {' ', SampleWords::Open},
+      {'#', Wall(WallCode)},
+      {'%', Wall(WallCode + 1)},
+      {'&', Wall(WallCode + 2)},
+      {'R', Wall(ReturnCode)},
+      {'=', CounterWord},
+      {'K', Map1Flat(Flats::Keeper)},
+      {'b', Map1Flat(Flats::Brazier)},
+      {'s', Map1Flat(Flats::Shelf)},
+      {'a', Map1Flat(Flats::Anvil)},
+      {'e', Map1Flat(Flats::Equipment)},
+      {'B', Map1Flat(Flats::Barrel)},
+      {'A', Map1Flat(Flats::Altar)},
+      {'S', Map1Flat(Flats::Statue)},
+      {'m', Map1Flat(Flats::Musician)},
+      {'1', Map1Flat(Flats::FirstGuest)},
+      {'2', Map1Flat(Flats::FirstGuest + 1)},
+      {'3', Map1Flat(Flats::FirstGuest + 2)},
+      {'4', Map1Flat(Flats::FirstGuest + 3)},
+  };
+  SampleMapLevel level(width, height);
+  ReadSampleTextArt(DrawnFile, art, legend, width, height, level.Map1);
+  std::fill(level.Floor.begin(), level.Floor.end(), Floor(floor_entry));
+  const auto door = std::find(level.Map1.begin(), level.Map1.end(), Wall(ReturnCode));
+  RequireSampleData(door != level.Map1.end(), DrawnFile, fmt::format("{} has no return door", name));
+  const int at = static_cast<int>(door - level.Map1.begin());
+  start = {at % width, at / width - 1};
+  return level;
+}
+
 std::vector<SampleMapLevel> DrawInterior(SampleRandom& random, const Family& family, int variant,
                                          SampleCell& start) {
+  const std::string name = fmt::format("{}{}", family.Name, variant);
+  if (std::find(std::begin(DrawnInteriors), std::end(DrawnInteriors), name) != std::end(DrawnInteriors))
+    return {DrawnInterior(name, family.Kind == Room::Tavern ? 4 : 0, start)};
   const bool climbs =
       family.Kind == Room::Tower || (family.Kind == Room::Palace && family.Name == "PALACE" && variant == 1);
   const int w = family.Width + 2 * static_cast<int>(random.Below(3));

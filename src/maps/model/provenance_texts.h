@@ -4,6 +4,8 @@
 // once it has shipped. A new record that needs a provenance text adds its own here.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace vuldo::MapProvenanceTexts {
@@ -119,5 +121,22 @@ inline constexpr std::string_view RandomDungeonFourLevelOverride =
 inline constexpr std::string_view RandomDungeonExecutableRoutines =
     "classic random dungeon routines: level count, stair and template draws, block copy, border, nearest "
     "walkable arrival and the arrival facing kept from the journey";
+
+// The wilderness: the classic template codec, the template grid and window composition, and the forced
+// central blocks of the settlement's quarters.
+inline constexpr std::string_view WildernessRmdCodec =
+    "classic wilderness template loader: templates 1 to 4 read as three raw planes of 64 x 64 words, "
+    "templates 5 to 70 expanded from signed word runs to 12,288 words";
+inline constexpr std::string_view WildernessTemplateGrid =
+    "classic wilderness generator: two draws a block from the settlement seed, five weighted template "
+    "pools, wall quadrants of template 56 by base map, the settlement's four quarters forced at the centre; "
+    "classic window copy of 2 x 2 templates";
+inline constexpr std::string_view WildernessForcedNorthWest = "classic wilderness grid write of block 31, 31";
+inline constexpr std::string_view WildernessForcedNorthEast = "classic wilderness grid write of block 32, 31";
+inline constexpr std::string_view WildernessForcedSouthWest = "classic wilderness grid write of block 31, 32";
+inline constexpr std::string_view WildernessForcedSouthEast = "classic wilderness grid write of block 32, 32";
+// Where each of the five template pools starts in the classic pool table, in bytes: the pools lie one
+// after the other.
+inline constexpr std::array<std::int32_t, 5> WildernessPoolTableOffsets = {0, 24, 36, 48, 58};
 
 }  // namespace vuldo::MapProvenanceTexts

@@ -21,6 +21,7 @@
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "newgame/portrait.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -462,10 +463,14 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   state.EscapedErrors = escaped_errors;
   if (const VuldoNewGameStateV01* game = session_.game.get()) {
     state.Panel = services_.World->OpenPanel();
+    const VuldoPlayerStateV01& player = game->Dungeon.Player;
     state.MapId = game->Automap.MapId;
     state.Level = game->Automap.Level;
-    state.Heading = game->Automap.PlayerFacing;
+    state.CellX = player.Position.X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
+    state.CellY = player.Position.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
+    state.Heading = player.FacingHeading;
     state.Health = game->Rpg.Health;
+    state.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
   }
   return state;
 }

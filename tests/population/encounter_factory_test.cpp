@@ -24,7 +24,7 @@ VuldoEncounterSpawnContextV01 Context(std::size_t actors, std::uint32_t prestate
     c.Elevations.push_back(0.25f);
   }
   c.SourceRngPrestate = prestate;
-  c.RngAuthorityStatus = "SOURCE_EXACT_SELECTOR_AND_PLACEMENT_RNG_POSTSTATE";
+  c.RngAuthorityStatus = SelectorAndPlacementRngAuthority;
   return c;
 }
 

@@ -69,6 +69,9 @@ namespace VuldoEncounterActorFactoryV01 {
 
 inline constexpr std::string_view FactoryId = "VULDO_ENCOUNTER_ACTOR_FACTORY_V01";
 inline constexpr std::string_view RegistryId = VuldoSourceEncounterRegistryV02::Id;
+// What the controller gives as `RngAuthorityStatus`: the state that selection and placement left.
+inline constexpr std::string_view SelectorAndPlacementRngAuthority =
+    "SOURCE_EXACT_SELECTOR_AND_PLACEMENT_RNG_POSTSTATE";
 
 // In order: the registry id ("Encounter registry identity mismatch."), 85 records ("Accepted BB_MON_03
 // encounter denominator must contain 85 rows."), the selector matrix and its declared digest (the codes of

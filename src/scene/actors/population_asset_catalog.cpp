@@ -7,6 +7,7 @@
 #include "base/containers/enum_names.h"
 #include "base/error.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "population/actors/humanoid_combat_profile.h"
 #include "population/actors/humanoid_presentation.h"
 #include "rules/combat/creature_authority.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr std::string_view HumanoidClassKind = VuldoPopulationVocabularyV01::HumanoidClassKind;
 constexpr std::string_view CreatureKind = VuldoPopulationVocabularyV01::CreatureKind;
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

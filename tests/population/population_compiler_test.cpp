@@ -128,6 +128,26 @@ TEST(PopulationCompiler, CompilesOneLevelOrRefusesAnUnknownOne) {
               bare.FixedItems.empty());
 }
 
+TEST(PopulationCompiler, StandsActorsOnTopOfRaisedPlatforms) {
+  const auto elevation_with = [](std::optional<std::int32_t> size) {
+    VuldoNormalizedMapPackage p = Crypt();
+    VuldoNormalizedSurfaceDescriptor raised;
+    raised.SurfaceId = "raised";
+    raised.LevelId = "L0";
+    raised.X = 2;
+    raised.Y = 2;
+    raised.Role = "WALL";
+    raised.Kind = "Raised";
+    raised.OriginalVerticalOffsetVuldoUnits = 64;
+    raised.OriginalVerticalSizeVuldoUnits = size;
+    p.WallDescriptors.push_back(raised);
+    return Compile(p, "L0").Actors[2].Elevation;
+  };
+  EXPECT_EQ(elevation_with(64), 1.0f);
+  // Without its size the platform is not used, and the floor's 64 units stand.
+  EXPECT_EQ(elevation_with(std::nullopt), 0.5f);
+}
+
 TEST(PopulationCompiler, RefusesAnchorsThatDoNotFit) {
   const auto with = [](auto change) {
     VuldoNormalizedMapPackage p = Crypt();

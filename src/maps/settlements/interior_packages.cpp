@@ -1,6 +1,8 @@
 #include "maps/settlements/interior_packages.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -16,13 +18,15 @@
 #include "maps/model/encounter_environment.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
+#include "maps/settlements/location_catalog.h"
+#include "maps/settlements/location_compiler.h"
 #include "maps/state/destinations.h"
+#include "source/archive/source_session.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo {
 
-namespace VuldoSettlementSourceIndexV01 {
-
-VuldoWorldMapSourceRecordV01 BuildInteriorDescriptor(
+VuldoWorldMapSourceRecordV01 VuldoSettlementSourceIndexV01::BuildInteriorDescriptor(
     const VuldoWorldMapSourceRecordV01& template_record, const VuldoSettlementInteriorInstanceV01& instance,
     std::span<const VuldoFixedMapLevelTransitionRuntimeMarkerV01> stair_markers) {
   RequireData(template_record.SourceRecordId == instance.SourceRecordId &&
@@ -88,8 +92,8 @@ VuldoWorldMapSourceRecordV01 BuildInteriorDescriptor(
   return record;
 }
 
-VuldoWorldMapSourceCatalogV01 BuildSingleRecordCatalog(std::string_view global_qda_sha256,
-                                                       const VuldoWorldMapSourceRecordV01& descriptor) {
+VuldoWorldMapSourceCatalogV01 VuldoSettlementSourceIndexV01::BuildSingleRecordCatalog(
+    std::string_view global_qda_sha256, const VuldoWorldMapSourceRecordV01& descriptor) {
   VuldoWorldMapSourceCatalogV01 catalog;
   catalog.Schema = VuldoWorldMapSourceCatalogBuilderV01::SchemaId;
   catalog.Result = "PASS";
@@ -103,7 +107,129 @@ VuldoWorldMapSourceCatalogV01 BuildSingleRecordCatalog(std::string_view global_q
   return catalog;
 }
 
-}  // namespace VuldoSettlementSourceIndexV01
+namespace {
+
+std::atomic<std::int32_t> completed_world_builds{0};
+
+template <class Map, class Value>
+void Index(Map& map, const std::string& key, const Value* value) {
+  RequireData(map.emplace(key, value).second, "SETTLEMENT_SOURCE_INDEX_DUPLICATE_KEY:{}", key);
+}
+
+}  // namespace
+
+std::shared_ptr<const VuldoSettlementSourceIndexV01> VuldoSettlementSourceIndexV01::Build(
+    const IVuldoSourceSession& source, const ReleaseProfile& profile) {
+  RequireData(source.Validation().IsValid(), "SETTLEMENT_SOURCE_SESSION_NOT_VALIDATED");
+  source.VerifyStillValid();
+  const auto started = std::chrono::steady_clock::now();
+  auto source_catalog = VuldoWorldMapSourceCatalogBuilderV01::Build(std::filesystem::path(source.RootPath()));
+  source_catalog.Validate();
+  RequireData(EqualsIgnoreCase(source_catalog.GlobalQdaSha256, source.GlobalQdaSha256()),
+              "SETTLEMENT_SOURCE_INDEX_GLOBAL_QDA_IDENTITY_MISMATCH");
+  const auto city_data = VuldoSourceSessionMapReadV01::OpenBlob(source, "CITYDATA.65");
+  const auto registry = VuldoCityData65DecoderV01::Decode(city_data.View(), Sha256HexLower(city_data.View()));
+  VuldoCityData65DecoderV01::Validate(registry);
+  const std::filesystem::path root(source.RootPath());
+  auto settlements =
+      VuldoSettlementLocationCompilerV01::BuildCatalog(root, registry, source_catalog, profile);
+  auto exteriors = VuldoSettlementLocationCompilerV01::BuildProductionMapCatalog(settlements, source_catalog);
+  auto interiors =
+      VuldoSettlementInteriorInstanceCompilerV01::BuildCatalog(root, settlements, source_catalog, profile);
+  source.VerifyStillValid();
+  RequireData(settlements.ActivePlanCount == VuldoSettlementLocationCompilerV01::SettlementCount &&
+                  exteriors.Records.size() ==
+                      static_cast<std::size_t>(VuldoSettlementLocationCompilerV01::SettlementCount) &&
+                  profile.World.Interiors.has_value() &&
+                  interiors.InteriorInstances.size() == static_cast<std::size_t>(*profile.World.Interiors),
+              "SETTLEMENT_SOURCE_INDEX_DENOMINATOR_MISMATCH");
+  VuldoSettlementSourceIndexMetricsV01 metrics;
+  metrics.BuildOrdinal = ++completed_world_builds;
+  metrics.BuildElapsedMilliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+          .count();
+  metrics.ExteriorCount = settlements.ActivePlanCount;
+  metrics.InteriorCount = static_cast<std::int32_t>(interiors.InteriorInstances.size());
+  metrics.SourceTemplateCount =
+      *VuldoSettlementInteriorInstanceCompilerV01::MeasureWorldTotals(interiors).TemplatesInUse;
+  return std::make_shared<const VuldoSettlementSourceIndexV01>(
+      source.Identity(), ToLower(source.GlobalQdaSha256()), std::move(source_catalog), std::move(exteriors),
+      std::move(settlements), std::move(interiors), metrics);
+}
+
+std::int32_t VuldoSettlementSourceIndexV01::CompletedBuildCount() { return completed_world_builds.load(); }
+
+VuldoSettlementSourceIndexV01::VuldoSettlementSourceIndexV01(
+    std::string identity, std::string global_qda_sha256, VuldoWorldMapSourceCatalogV01 source_catalog,
+    VuldoWorldMapSourceCatalogV01 exterior_catalog, VuldoSettlementLocationCatalogV01 settlement_catalog,
+    VuldoSettlementInteriorInstanceCatalogV01 interior_catalog, VuldoSettlementSourceIndexMetricsV01 metrics)
+    : source_session_identity_(std::move(identity)),
+      global_qda_sha256_(std::move(global_qda_sha256)),
+      source_catalog_(std::move(source_catalog)),
+      exterior_catalog_(std::move(exterior_catalog)),
+      settlement_catalog_(std::move(settlement_catalog)),
+      interior_catalog_(std::move(interior_catalog)),
+      metrics_(metrics) {
+  for (const auto& plan : settlement_catalog_.Plans) Index(exterior_plans_, plan.MapId, &plan);
+  for (const auto& record : exterior_catalog_.Records) Index(exterior_descriptors_, record.MapId, &record);
+  for (const auto& instance : interior_catalog_.InteriorInstances) {
+    Index(interior_instances_, instance.InteriorMapId, &instance);
+    auto [slot, added] = templates_by_mif_.emplace(instance.SourceMifName, &instance);
+    if (!added && instance.InteriorMapId < slot->second->InteriorMapId) slot->second = &instance;
+  }
+  for (const auto& record : source_catalog_.Records)
+    Index(source_records_by_id_, record.SourceRecordId, &record);
+}
+
+const VuldoSettlementLocationPlanV01* VuldoSettlementSourceIndexV01::TryGetExterior(
+    std::string_view map_id) const {
+  const auto found = exterior_plans_.find(map_id);
+  return found == exterior_plans_.end() ? nullptr : found->second;
+}
+
+const VuldoSettlementInteriorInstanceV01* VuldoSettlementSourceIndexV01::TryGetInterior(
+    std::string_view map_id) const {
+  const auto found = interior_instances_.find(map_id);
+  return found == interior_instances_.end() ? nullptr : found->second;
+}
+
+const VuldoSettlementLocationPlanV01& VuldoSettlementSourceIndexV01::RequireExterior(
+    std::string_view map_id) const {
+  const auto* plan = TryGetExterior(map_id);
+  RequireOperation(plan != nullptr, "SETTLEMENT_EXTERIOR_MAP_ID_NOT_OWNED:{}", map_id);
+  return *plan;
+}
+
+const VuldoWorldMapSourceRecordV01& VuldoSettlementSourceIndexV01::RequireExteriorDescriptor(
+    std::string_view map_id) const {
+  const auto found = exterior_descriptors_.find(map_id);
+  RequireOperation(found != exterior_descriptors_.end(), "SETTLEMENT_EXTERIOR_DESCRIPTOR_NOT_OWNED:{}",
+                   map_id);
+  return *found->second;
+}
+
+const VuldoSettlementInteriorInstanceV01& VuldoSettlementSourceIndexV01::RequireInterior(
+    std::string_view map_id) const {
+  const auto* instance = TryGetInterior(map_id);
+  RequireOperation(instance != nullptr, "SETTLEMENT_INTERIOR_MAP_ID_NOT_OWNED:{}", map_id);
+  return *instance;
+}
+
+const VuldoSettlementInteriorInstanceV01& VuldoSettlementSourceIndexV01::RequireTemplate(
+    const VuldoSettlementInteriorInstanceV01& instance) const {
+  const auto found = templates_by_mif_.find(instance.SourceMifName);
+  RequireData(found != templates_by_mif_.end(), "SETTLEMENT_INTERIOR_TEMPLATE_NOT_INDEXED:{}",
+              instance.SourceMifName);
+  return *found->second;
+}
+
+const VuldoWorldMapSourceRecordV01& VuldoSettlementSourceIndexV01::RequireSourceRecord(
+    std::string_view source_record_id) const {
+  const auto found = source_records_by_id_.find(source_record_id);
+  RequireData(found != source_records_by_id_.end(), "SETTLEMENT_SOURCE_RECORD_NOT_INDEXED:{}",
+              source_record_id);
+  return *found->second;
+}
 
 namespace VuldoSettlementInteriorPackageMaterializerV01 {
 namespace {

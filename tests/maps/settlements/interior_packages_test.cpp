@@ -1,17 +1,23 @@
 #include "maps/settlements/interior_packages.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "maps/providers/source_catalog_builder.h"
+#include "maps/settlements/interior_compiler.h"
+#include "maps/settlements/location_catalog.h"
+#include "maps/settlements/location_compiler.h"
 #include "support/error_matchers.h"
+#include "support/maps/settlement_install.h"
 
 namespace vuldo {
 namespace {
 
-namespace Index = VuldoSettlementSourceIndexV01;
+using Index = VuldoSettlementSourceIndexV01;
 namespace Materializer = VuldoSettlementInteriorPackageMaterializerV01;
 using ::testing::ElementsAre;
 
@@ -127,6 +133,49 @@ TEST(SettlementPalaceRuler, TheKingsFlatBecomesTheRuler) {
   pushed.ReturnBinding.ActivationMode = "CONTACT_TRIGGER_ON_ENTER";
   EXPECT_VULDO_ERROR(Materializer::PromotePalaceRulerForDirectRuntime(package, manifest, pushed, "x"),
                      ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_INSTANCE_INCOMPATIBLE");
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SettlementWorldIndex, HoldsTheWholeWorldAndAnswersByMapId) {
+  const auto registry = testing::SettlementInstall({}).Registry();
+  std::set<std::string> names;
+  for (const auto& location : registry.Locations)
+    if (!location.IsBootstrapLocation && location.SourceSlot < 32 && location.Active())
+      for (const auto& name : VuldoSettlementLocationCompilerV01::ResolveRequiredSourceMifNames(location))
+        names.insert(name);
+  const testing::SettlementInstall install({names.begin(), names.end()});
+  const auto session = install.Session();
+  auto profile = install.Profile();
+  EXPECT_VULDO_ERROR(VuldoSettlementSourceIndexV01::Build(*session, profile), ErrorKind::InvalidData,
+                     "SETTLEMENT_INTERIOR_WORLD_TOTAL_ABSENT:MenuSurfaces:--whole-world");
+  profile.World = {6 * 257, 5 * 257, 257, 4 * 257, 3 * 257, 0};
+  const auto sources = VuldoWorldMapSourceCatalogBuilderV01::Build(install.Path());
+  const auto settlements =
+      VuldoSettlementLocationCompilerV01::BuildCatalog(install.Path(), registry, sources, profile);
+  profile.World.TemplatesInUse = VuldoSettlementInteriorInstanceCompilerV01::MeasureWorldTotals(
+                                     VuldoSettlementInteriorInstanceCompilerV01::BuildCatalogUnchecked(
+                                         install.Path(), settlements, sources, profile))
+                                     .TemplatesInUse;
+
+  const auto before = VuldoSettlementSourceIndexV01::CompletedBuildCount();
+  const auto index = VuldoSettlementSourceIndexV01::Build(*session, profile);
+  EXPECT_EQ(index->Metrics().BuildOrdinal, before + 1);
+  EXPECT_EQ(index->Metrics().ExteriorCount, 257);
+  EXPECT_EQ(index->Metrics().InteriorCount, 4 * 257);
+  EXPECT_EQ(index->RequireExterior("VULDO-MAP-LOCATION-P03-S14").SourceSlot, 14);
+  EXPECT_EQ(index->RequireExteriorDescriptor("VULDO-MAP-LOCATION-P03-S14").MapFamily, "SETTLEMENT_TOWN");
+  const auto& tavern = index->RequireInterior("VULDO-MAP-INTERIOR-P03-S14-L000-X126-Y012");
+  // Every tavern shares TAVERN5.MIF; its representative is the one with the smallest map id.
+  EXPECT_EQ(index->RequireTemplate(tavern).InteriorMapId, "VULDO-MAP-INTERIOR-P00-S00-L000-X126-Y010");
+  EXPECT_EQ(index->RequireSourceRecord(tavern.SourceRecordId).MifName, "TAVERN5.MIF");
+  EXPECT_VULDO_ERROR(index->RequireExterior("VULDO-MAP-LOCATION-P00-S30"), ErrorKind::InvalidOperation,
+                     "SETTLEMENT_EXTERIOR_MAP_ID_NOT_OWNED:VULDO-MAP-LOCATION-P00-S30");
+  EXPECT_EQ(index->TryGetInterior("VULDO-MAP-INTERIOR-P00-S30-PALACE"), nullptr);
 }
 
 }  // namespace

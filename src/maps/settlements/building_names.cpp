@@ -15,7 +15,7 @@
 namespace vuldo::VuldoSettlementBuildingNameAuthorityV01 {
 namespace {
 
-constexpr std::array<std::uint8_t, 58> kMaritimeLocations = {
+constexpr std::array<std::uint8_t, 58> MaritimeLocations = {
     0,   1,   2,   4,   6,   16,  17,  23,  32,  33,  34,  35,  36,  41,  45,  57,  64,  65,  66,  96,
     98,  99,  100, 102, 122, 123, 124, 125, 126, 127, 128, 129, 133, 134, 140, 141, 143, 148, 150, 154,
     156, 157, 158, 162, 164, 166, 167, 170, 176, 193, 194, 196, 223, 225, 228, 230, 231, 254};
@@ -85,7 +85,7 @@ const NamePools& Pools() {
 }
 
 bool IsMaritimeLocation(std::int32_t packed_location_selector) {
-  return std::ranges::find(kMaritimeLocations, packed_location_selector) != kMaritimeLocations.end();
+  return std::ranges::find(MaritimeLocations, packed_location_selector) != MaritimeLocations.end();
 }
 
 std::map<std::string, VuldoSettlementBuildingNameBindingV01> BuildBindings(

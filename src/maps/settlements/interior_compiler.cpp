@@ -49,7 +49,7 @@ InfMetadata ReadInf(const SourceFiles& files, const std::string& name, std::stri
 
 // What an interior template gives every interior made from it: where the player arrives and the one cell
 // that leads back out.
-struct TemplateAnalysis {
+struct InteriorTemplateAnalysis {
   std::int32_t StartingLevelIndex = 0;
   std::int32_t EntryRawX = 0;
   std::int32_t EntryRawY = 0;
@@ -68,7 +68,7 @@ struct InteriorBuilder {
   std::string InteriorFamily;
   std::int32_t InteriorVariant = 0;
   const VuldoWorldMapSourceRecordV01* Source = nullptr;
-  TemplateAnalysis Template;
+  InteriorTemplateAnalysis Template;
   std::set<std::string> EntranceTransitionIds;
 
   VuldoSettlementInteriorInstanceV01 Build() const {
@@ -237,8 +237,8 @@ class InteriorBuild {
     surfaces_.push_back(std::move(surface));
   }
 
-  const TemplateAnalysis& RequireTemplate(const VuldoWorldMapSourceRecordV01& record,
-                                          const std::string& family) {
+  const InteriorTemplateAnalysis& RequireTemplate(const VuldoWorldMapSourceRecordV01& record,
+                                                  const std::string& family) {
     if (const auto cached = analyses_.find(record.MifName); cached != analyses_.end()) return cached->second;
     const auto asset = ReturnAssetByFamily(family);
     RequireData(!asset.empty(), "No source-backed return asset is registered for interior family: {}",
@@ -275,7 +275,7 @@ class InteriorBuild {
         exits, [](const auto* a, const auto* b) { return std::pair(a->Y, a->X) < std::pair(b->Y, b->X); });
     RequireData(exits.size() == 1, "Interior return surface must resolve exactly once: {}:{}:count={}.",
                 record.MifName, asset, exits.size());
-    TemplateAnalysis analysis;
+    InteriorTemplateAnalysis analysis;
     analysis.StartingLevelIndex = start;
     if (!mif.Header.StartPoints.empty()) {
       analysis.EntryRawX = mif.Header.StartPoints[0].X;
@@ -291,7 +291,7 @@ class InteriorBuild {
 
   const SourceFiles& files_;
   TemplateLookup lookup_;
-  SortedIgnoreCaseMap<TemplateAnalysis> analyses_;
+  SortedIgnoreCaseMap<InteriorTemplateAnalysis> analyses_;
   std::map<std::string, InteriorBuilder> builders_;
   std::vector<VuldoSettlementMenuSurfaceBindingV01> surfaces_;
 };

@@ -23,29 +23,29 @@ namespace {
 using Pair = std::pair<std::int32_t, std::int32_t>;
 
 // The packed selectors of the settlements that take the walled base families.
-constexpr std::array<std::uint8_t, 58> kSpecialSelectors = {
+constexpr std::array<std::uint8_t, 58> SpecialSelectors = {
     0,   1,   2,   4,   6,   16,  17,  23,  32,  33,  34,  35,  36,  41,  45,  57,  64,  65,  66,  96,
     98,  99,  100, 102, 122, 123, 124, 125, 126, 127, 128, 129, 133, 134, 140, 141, 143, 148, 150, 154,
     156, 157, 158, 162, 164, 166, 167, 170, 176, 193, 194, 196, 223, 225, 228, 230, 231, 254};
 
 // By seed list index: the macro cells where the base map keeps its own geometry.
-const std::vector<std::int32_t> kReservedCells[6] = {{}, {15, 21}, {12, 14, 15, 17},
-                                                     {}, {},       {29, 33, 34, 35}};
+const std::vector<std::int32_t> SourceReservedCells[6] = {{}, {15, 21}, {12, 14, 15, 17},
+                                                          {}, {},       {29, 33, 34, 35}};
 
 struct BlockFamily {
   std::string_view Prefix;
   std::int32_t Modulus;
 };
 // By category 2 to 8.
-constexpr BlockFamily kBlockFamilies[7] = {{"EQBD", 13}, {"MGBD", 11}, {"NBBD", 10}, {"TPBD", 12},
-                                           {"TVBD", 15}, {"TSBD", 11}, {"BSBD", 20}};
+constexpr BlockFamily InteriorFamilies[7] = {{"EQBD", 13}, {"MGBD", 11}, {"NBBD", 10}, {"TPBD", 12},
+                                             {"TVBD", 15}, {"TSBD", 11}, {"BSBD", 20}};
 
-constexpr Pair kCityPairs[] = {{4, 4}, {5, 1}, {2, 4}, {3, 3}, {2, 4}};
-constexpr Pair kCityWallPairs[] = {{3, 3}, {3, 3}, {3, 5}};
-constexpr Pair kTownPairs[] = {{3, 4}, {3, 6}, {18, 20}, {4, 3}, {3, 4}};
-constexpr Pair kTownWallPairs[] = {{3, 6}, {18, 20}};
-constexpr Pair kVillagePairs[] = {{4, 4}, {3, 3}, {3, 1}, {13, 13}, {4, 8}};
-constexpr Pair kVillageWallPairs[] = {{4, 4}, {13, 13}};
+constexpr Pair CityPairs[] = {{4, 4}, {5, 1}, {2, 4}, {3, 3}, {2, 4}};
+constexpr Pair CityWallPairs[] = {{3, 3}, {3, 3}, {3, 5}};
+constexpr Pair TownPairs[] = {{3, 4}, {3, 6}, {18, 20}, {4, 3}, {3, 4}};
+constexpr Pair TownWallPairs[] = {{3, 6}, {18, 20}};
+constexpr Pair VillagePairs[] = {{4, 4}, {3, 3}, {3, 1}, {13, 13}, {4, 8}};
+constexpr Pair VillageWallPairs[] = {{4, 4}, {13, 13}};
 
 struct BaseFamily {
   std::string_view Prefix;
@@ -71,11 +71,11 @@ std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
 BaseFamily ResolveBaseFamily(VuldoWorldLocationClassV02 location_class, bool special) {
   switch (location_class) {
     case VuldoWorldLocationClassV02::CityState:
-      return special ? BaseFamily{"CITYW", 6, kCityWallPairs} : BaseFamily{"CITY", 6, kCityPairs};
+      return special ? BaseFamily{"CITYW", 6, CityWallPairs} : BaseFamily{"CITY", 6, CityPairs};
     case VuldoWorldLocationClassV02::Town:
-      return special ? BaseFamily{"TOWNW", 5, kTownWallPairs} : BaseFamily{"TOWN", 5, kTownPairs};
+      return special ? BaseFamily{"TOWNW", 5, TownWallPairs} : BaseFamily{"TOWN", 5, TownPairs};
     case VuldoWorldLocationClassV02::Village:
-      return special ? BaseFamily{"VILLAGW", 4, kVillageWallPairs} : BaseFamily{"VILLAGE", 4, kVillagePairs};
+      return special ? BaseFamily{"VILLAGW", 4, VillageWallPairs} : BaseFamily{"VILLAGE", 4, VillagePairs};
     default:
       break;
   }
@@ -128,7 +128,7 @@ Layout GenerateLayout(const VuldoWorldLocationDefinitionV02& location) {
   const auto selector = static_cast<std::uint32_t>(location.SourceSlot) |
                         (static_cast<std::uint32_t>(location.ProvinceIndex) << 5);
   layout.PackedSelector = static_cast<std::int32_t>(selector & 0xFFu);
-  layout.Special = std::ranges::find(kSpecialSelectors, layout.PackedSelector) != kSpecialSelectors.end();
+  layout.Special = std::ranges::find(SpecialSelectors, layout.PackedSelector) != SpecialSelectors.end();
 
   const auto family = ResolveBaseFamily(location.LocationClass, layout.Special);
   const auto variants = static_cast<std::int32_t>(family.Origins.size());
@@ -139,7 +139,7 @@ Layout GenerateLayout(const VuldoWorldLocationDefinitionV02& location) {
   layout.OriginX = family.Origins[layout.BaseVariant].first;
   layout.OriginY = family.Origins[layout.BaseVariant].second;
   layout.SeedListIndex = layout.Special ? 5 : layout.BaseVariant;
-  layout.ReservedCells = kReservedCells[layout.SeedListIndex];
+  layout.ReservedCells = SourceReservedCells[layout.SeedListIndex];
 
   const auto cells = family.Dimension * family.Dimension;
   auto& grid = layout.CategoryGrid;
@@ -162,7 +162,7 @@ Layout GenerateLayout(const VuldoWorldLocationDefinitionV02& location) {
     cell.CellIndex = i;
     cell.Category = grid[i];
     if (cell.Category == 1) continue;
-    const auto& block = kBlockFamilies[cell.Category - 2];
+    const auto& block = InteriorFamilies[cell.Category - 2];
     const auto orientation = static_cast<char>('A' + (rng.NextUInt16() & 3));
     auto ordinal = static_cast<std::int32_t>(rng.NextUInt16() % block.Modulus);
     if (ordinal == 0) ordinal = 1;

@@ -18,10 +18,10 @@
 
 namespace vuldo {
 
-class VuldoSettlementExteriorContentProviderV01::Decoder final
+class VuldoSettlementExteriorContentProviderV01::ExteriorDecoder final
     : public IVuldoContentDecoder<VuldoRuntimeMapProductV01> {
  public:
-  explicit Decoder(const VuldoSettlementExteriorContentProviderV01& owner) : owner_(owner) {}
+  explicit ExteriorDecoder(const VuldoSettlementExteriorContentProviderV01& owner) : owner_(owner) {}
 
   std::string Identity() const override { return std::string(DecoderId) + "-runtime"; }
 
@@ -76,7 +76,7 @@ VuldoSettlementExteriorContentProviderV01::VuldoSettlementExteriorContentProvide
   if (!content_service_) Throw(ErrorKind::ArgumentNull, "contentService", "contentService");
   RequireData(content_service_->SourceSession().Validation().IsValid(),
               "SETTLEMENT_EXTERIOR_SOURCE_SESSION_NOT_VALIDATED");
-  decoder_ = std::make_shared<const Decoder>(*this);
+  decoder_ = std::make_shared<const ExteriorDecoder>(*this);
 }
 
 std::shared_ptr<const VuldoSettlementExactSourceIndexV01>
@@ -134,11 +134,11 @@ auto Single(const Range& range, Predicate predicate) {
 
 }  // namespace
 
-class VuldoSettlementInteriorContentProviderV01::Decoder final
+class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
     : public IVuldoContentDecoder<VuldoRuntimeMapProductV01> {
  public:
-  Decoder(const VuldoSettlementInteriorContentProviderV01& owner, std::optional<std::int32_t> palace_variant,
-          bool stairs, bool dry_chasm_layer)
+  InteriorDecoder(const VuldoSettlementInteriorContentProviderV01& owner,
+                  std::optional<std::int32_t> palace_variant, bool stairs, bool dry_chasm_layer)
       : owner_(owner), palace_variant_(palace_variant), stairs_(stairs), dry_chasm_layer_(dry_chasm_layer) {
     if (!palace_variant_) {
       variant_key_ = DefaultVariantKey;
@@ -233,12 +233,12 @@ VuldoSettlementInteriorContentProviderV01::VuldoSettlementInteriorContentProvide
   if (!exteriors_) Throw(ErrorKind::ArgumentNull, "exteriors", "exteriors");
   RequireData(content_service_->SourceSession().Validation().IsValid(),
               "SETTLEMENT_INTERIOR_SOURCE_SESSION_NOT_VALIDATED");
-  default_decoder_ = std::make_shared<const Decoder>(*this, std::nullopt, true, true);
+  default_decoder_ = std::make_shared<const InteriorDecoder>(*this, std::nullopt, true, true);
   for (std::int32_t variant = 1; variant <= 3; ++variant)
     for (const bool stairs : {true, false})
       for (const bool dry : {true, false})
         palace_decoders_.emplace(PalaceForm{variant, stairs, dry},
-                                 std::make_shared<const Decoder>(*this, variant, stairs, dry));
+                                 std::make_shared<const InteriorDecoder>(*this, variant, stairs, dry));
 }
 
 VuldoSettlementInteriorContentProviderV01::~VuldoSettlementInteriorContentProviderV01() = default;
@@ -261,13 +261,13 @@ VuldoRuntimeMapProductPtr VuldoSettlementInteriorContentProviderV01::Require(std
 }
 
 VuldoRuntimeMapProductPtr VuldoSettlementInteriorContentProviderV01::RequireProduct(
-    std::string_view map_id, const Decoder& decoder) const {
+    std::string_view map_id, const InteriorDecoder& decoder) const {
   const auto& session = content_service_->SourceSession();
   session.VerifyStillValid();
   RequireOperation(!IsBlank(map_id) && SourceIndex()->CanProvideInterior(map_id),
                    "SETTLEMENT_INTERIOR_MAP_ID_NOT_OWNED:{}", map_id);
   const auto shared = decoder.VariantKey() == DefaultVariantKey ? default_decoder_ : nullptr;
-  std::shared_ptr<const Decoder> owned = shared;
+  std::shared_ptr<const InteriorDecoder> owned = shared;
   if (!owned)
     for (const auto& [form, candidate] : palace_decoders_)
       if (candidate.get() == &decoder) owned = candidate;
@@ -280,8 +280,9 @@ VuldoRuntimeMapProductPtr VuldoSettlementInteriorContentProviderV01::RequireProd
   return product;
 }
 
-const VuldoSettlementInteriorContentProviderV01::Decoder& VuldoSettlementInteriorContentProviderV01::Palace(
-    std::int32_t variant, bool stairs, bool dry_chasm_layer) const {
+const VuldoSettlementInteriorContentProviderV01::InteriorDecoder&
+VuldoSettlementInteriorContentProviderV01::Palace(std::int32_t variant, bool stairs,
+                                                  bool dry_chasm_layer) const {
   return *palace_decoders_.at(PalaceForm{variant, stairs, dry_chasm_layer});
 }
 

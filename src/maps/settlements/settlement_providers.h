@@ -51,13 +51,13 @@ class VuldoSettlementExteriorContentProviderV01 final : public IVuldoRuntimeMapP
   VuldoRuntimeMapProductPtr Require(std::string_view map_id) const override;
 
  private:
-  class Decoder;
+  class ExteriorDecoder;
 
   std::shared_ptr<IVuldoRuntimeContentService> content_service_;
   ReleaseProfile profile_;
   mutable std::mutex index_sync_;
   mutable std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index_;
-  std::shared_ptr<const Decoder> decoder_;
+  std::shared_ptr<const ExteriorDecoder> decoder_;
 };
 
 // The map provider of settlement interiors: a building's interior map id becomes a runtime map product. A
@@ -96,7 +96,7 @@ class VuldoSettlementInteriorContentProviderV01 final : public IVuldoRuntimeMapP
   VuldoRuntimeMapProductPtr RequireMatching(const VuldoRuntimeMapProductV01& product) const override;
 
  private:
-  class Decoder;
+  class InteriorDecoder;
   struct PalaceForm {
     std::int32_t Variant = 0;
     bool Stairs = true;
@@ -104,17 +104,17 @@ class VuldoSettlementInteriorContentProviderV01 final : public IVuldoRuntimeMapP
     auto operator<=>(const PalaceForm&) const = default;
   };
 
-  VuldoRuntimeMapProductPtr RequireProduct(std::string_view map_id, const Decoder& decoder) const;
+  VuldoRuntimeMapProductPtr RequireProduct(std::string_view map_id, const InteriorDecoder& decoder) const;
   VuldoRuntimeMapProductPtr RequireBound(std::string_view map_id, std::string_view mif_name,
                                          std::string_view mif_sha256) const;
   bool Matches(const VuldoRuntimeMapProductV01& product, std::string_view expected_sha256) const;
-  const Decoder& Palace(std::int32_t variant, bool stairs, bool dry_chasm_layer) const;
+  const InteriorDecoder& Palace(std::int32_t variant, bool stairs, bool dry_chasm_layer) const;
 
   std::shared_ptr<IVuldoRuntimeContentService> content_service_;
   std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors_;
   ReleaseProfile profile_;
-  std::shared_ptr<const Decoder> default_decoder_;
-  std::map<PalaceForm, std::shared_ptr<const Decoder>> palace_decoders_;
+  std::shared_ptr<const InteriorDecoder> default_decoder_;
+  std::map<PalaceForm, std::shared_ptr<const InteriorDecoder>> palace_decoders_;
   mutable std::mutex fingerprint_sync_;
   mutable std::map<std::string, std::string> historical_fingerprints_;
 };

@@ -91,6 +91,8 @@ TEST(SettlementSourceIndex, BuildsASettlementWhenFirstAskedAndKeepsTwo) {
   EXPECT_EQ(again->InteriorSlice.MenuSurfaces, town->InteriorSlice.MenuSurfaces);
   EXPECT_EQ(again->InteriorSlice.InteriorInstances, town->InteriorSlice.InteriorInstances);
 
+  EXPECT_EQ(index.RequireComposite("VULDO-MAP-LOCATION-P03-S14")->Manifest,
+            again->InteriorSlice.Composite.Manifest);
   const auto names = index.RequireBuildingNames("VULDO-MAP-LOCATION-P03-S14");
   EXPECT_EQ(names.size(), 3u);  // two taverns and a store
 }

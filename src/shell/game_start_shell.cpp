@@ -11,6 +11,8 @@
 #include "base/text/strings.h"
 #include "base/time/ticks.h"
 #include "classic_ui/cinematics/cinematic_presentation.h"
+#include "classic_ui/screens/basic_screens.h"
+#include "classic_ui/screens/dialog_boxes.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/file_recovery.h"
@@ -224,6 +226,7 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
     session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", slot);
   } catch (const Error& error) {
     session_.Status = "SAVE FAILED: " + error.Message();
+    persistence_error_ = "The game could not be saved. " + error.Message();
     LogError(session_.Status);
     throw;
   }
@@ -269,6 +272,7 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     RequireData(read.Loaded, "LOAD_FAILED:{}:{}", read.Disposition, read.ValidationFailure);
   } catch (const Error& error) {
     session_.Status = "LOAD FAILED: " + error.Message();
+    persistence_error_ = "The game could not be loaded. " + error.Message();
     LogError(session_.Status);
     throw;
   }
@@ -282,6 +286,7 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
   } catch (const Error& error) {
     RecoverFailedLoad();
     session_.Status = "LOAD FAILED: " + error.Message();
+    persistence_error_ = "The game could not be loaded. " + error.Message();
     LogError(session_.Status);
     throw;
   }
@@ -315,6 +320,12 @@ void VuldoGameStartShellV01::OnUpdate() {
 
   const double now = RealTime();
   const Screen state = session_.ScreenState;
+  if (state == Screen::MainMenu && input_->ConsumeSourceMenuBack()) {
+    if (!persistence_error_.empty())
+      persistence_error_.clear();
+    else
+      load_list_visible_ = false;
+  }
   if (state == Screen::BlackBootstrap) {
     opening_->BeginStartup(now, settings.SkipIntro);
   } else if (IsOpening(state) || IsStory(state)) {
@@ -345,8 +356,9 @@ bool VuldoGameStartShellV01::ArrowsSelect() const {
     case Screen::Sex:
     case Screen::StatisticsChoice:
     case Screen::RaceProvinceConfirmation:
-    case Screen::MainMenu:
       return true;
+    case Screen::MainMenu:
+      return !load_list_visible_;
     default:
       return launcherOpen;
   }
@@ -359,8 +371,54 @@ std::string VuldoGameStartShellV01::MenuContextKey() const {
                      "", static_cast<std::int32_t>(state), services_.World->OpenPanel(), 0, 0, 0, 0, 0, 0);
 }
 
+void VuldoGameStartShellV01::DrawLoadList() {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  VuldoClassicLoadMenuV01 menu;
+  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k)
+    menu.SlotLabels.push_back(slots_->SourceSlotLabel(k));
+  menu.SelectedSlot = selected_slot_;
+  menu.PrimaryLabel = "Load";
+  menu.SecondaryLabel = "Back";
+  renderer.ComposeLoadMenu(menu);
+  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k) {
+    if (renderer.Click(LoadListSlotRectangle(k), &ownership_)) {
+      selected_slot_ = k;
+      return;
+    }
+  }
+  if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
+    if (slots_->Exists(selected_slot_)) {
+      load_list_visible_ = false;
+      RequestLoadGame(selected_slot_);
+    } else {
+      session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", selected_slot_);
+    }
+    return;
+  }
+  if (renderer.Click(LoadListBackRectangle, &ownership_)) load_list_visible_ = false;
+}
+
+bool VuldoGameStartShellV01::DrawPersistenceError() {
+  if (persistence_error_.empty()) return false;
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  VuldoClassicScreenContextV01& screens = renderer.Screens();
+  renderer.ComposeBlack();
+  screens.Boxes().DrawSourceDarkPattern(PersistenceErrorRectangle);
+  screens.Boxes().DrawBorder(PersistenceErrorRectangle, VuldoClassicDialogBoxesV01::SheetChoice);
+  const VuldoClassicBitmapFontV01& font = screens.Font("VULDOFNT");
+  screens.Canvas().DrawWrappedCentered(font, persistence_error_, {46, 66, 228, 44},
+                                       VuldoClassicDialogBoxesV01::SheetText, true);
+  screens.Canvas().DrawCenteredText(font, "OK", 160, 119, VuldoClassicDialogBoxesV01::SheetChoice, true);
+  if (renderer.Click(PersistenceErrorButton, &ownership_)) persistence_error_.clear();
+  return true;
+}
+
 void VuldoGameStartShellV01::DrawMainMenu() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  if (load_list_visible_) {
+    DrawLoadList();
+    return;
+  }
   renderer.ComposeMainMenu();
   for (std::int32_t k = 0; k < 4; ++k) {
     const auto button = static_cast<MainMenuButton>(k);
@@ -371,7 +429,8 @@ void VuldoGameStartShellV01::DrawMainMenu() {
         break;
       case MainMenuButton::Load:
       case MainMenuButton::Import:
-        // The load list comes with the saves.
+        // Classic saves have no list of their own yet: the import opens the load list.
+        load_list_visible_ = true;
         break;
       case MainMenuButton::Exit:
         quit_requested_ = true;
@@ -412,7 +471,8 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
                                      *painter);
     return;
   }
-  if (state == Screen::MainMenu) {
+  if (DrawPersistenceError()) {
+  } else if (state == Screen::MainMenu) {
     DrawMainMenu();
   } else if (state == Screen::Gameplay) {
     services_.World->Draw(session_);

@@ -84,6 +84,13 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
   static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
   static constexpr std::string_view PreparingGameCaption = "Preparing game";
+  // The load list over LOADSAVE: slot k's row, and the Load and Back buttons.
+  static VuldoNativeRectV01 LoadListSlotRectangle(std::int32_t slot) { return {5, 1 + 14 * slot, 310, 14}; }
+  static constexpr VuldoNativeRectV01 LoadListLoadRectangle{220, 172, 44, 20};
+  static constexpr VuldoNativeRectV01 LoadListBackRectangle{264, 172, 50, 20};
+  static constexpr VuldoNativeRectV01 PersistenceErrorRectangle{40, 60, 240, 80};
+  static constexpr VuldoNativeRectV01 PersistenceErrorButton{130, 114, 60, 18};
+  const std::string& PersistenceError() const { return persistence_error_; }
 
   explicit VuldoGameStartShellV01(ShellServices services);
   ~VuldoGameStartShellV01() override;
@@ -144,6 +151,9 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   void EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded);
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
+  void DrawLoadList();
+  // The message of a failed save or load, with one button; true while it shows.
+  bool DrawPersistenceError();
   std::string MenuContextKey() const;
   bool ArrowsSelect() const;
   double RealTime() const;
@@ -168,6 +178,9 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   std::int32_t drawn_page_ = -1;
   bool quit_requested_ = false;
   bool started_ = false;
+  bool load_list_visible_ = false;
+  std::int32_t selected_slot_ = 0;
+  std::string persistence_error_;
 };
 
 // The script's `new-game`, `save SLOT` and `load SLOT`, through the shell's own operations; each waits for

@@ -100,6 +100,30 @@ endif()
 file(WRITE ${slot} "{ damaged")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/load.txt)
 expect_file_matches(${work}/loaded.json "\"status\": \"SLOT 00 LOADED\"")
+# An unreadable slot, chosen from the main menu's load list, shows the dialog and leaves a usable menu.
+file(WRITE ${slot} "{ damaged")
+file(WRITE ${slot}.bak "{ damaged")
+file(WRITE ${work}/menu_load.txt "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+click 640 488
+wait 1
+click 400 32
+wait 1
+click 968 728
+until screen MainMenu 30
+wait 1
+state ${work}/failed.json
+key Escape
+wait 1
+click 640 488
+wait 1
+state ${work}/usable.json
+")
+expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_load.txt)
+expect_file_matches(${work}/failed.json "\"status\": \"LOAD FAILED: LOAD_FAILED:UNRECOVERABLE")
+expect_file_matches(${work}/usable.json "\"screen\": \"MainMenu\"")
 file(WRITE ${work}/missing.txt "load 4\n")
 expect_run(1 "INPUT_SCRIPT_LINE_FAILED:1: LOAD_FAILED:MISSING" --data ${sample} --user-dir ${work}/game --headless
            --script ${work}/missing.txt)

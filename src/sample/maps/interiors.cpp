@@ -297,21 +297,26 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
   }
 }
 
-// A carved level of a crypt or tower, with creatures and loot away from where it is entered.
-void Populate(SampleRandom& random, SampleMapLevel& l, SampleCell root, int creatures, int loot) {
+// A carved level of a crypt or tower, with creatures and loot away from where it is entered and off the
+// landings in `clear`. The deeper variants hold the stronger creatures.
+void Populate(SampleRandom& random, SampleMapLevel& l, SampleCell root, std::span<const SampleCell> clear,
+              int variant, int creatures, int loot) {
   std::vector<SampleCell> cells = SampleCellsByDistance(l, root);
-  std::erase_if(cells,
-                [&](const SampleCell& c) { return std::abs(c.X - root.X) + std::abs(c.Y - root.Y) < 6; });
+  std::erase_if(cells, [&](const SampleCell& c) {
+    return std::abs(c.X - root.X) + std::abs(c.Y - root.Y) < 6 ||
+           std::any_of(clear.begin(), clear.end(),
+                       [&](const SampleCell& k) { return std::abs(c.X - k.X) + std::abs(c.Y - k.Y) < 3; });
+  });
   random.Shuffle(std::span(cells));
   const std::uint8_t loot_flats[] = {Flats::Treasure, Flats::Chest, Flats::Equipment};
+  const int kinds = std::min(SampleCreatureCount - 1, 3 + 2 * variant);
   for (int i = 0; i < creatures + loot && i < static_cast<int>(cells.size()); ++i) {
     const SampleCell c = cells[static_cast<std::size_t>(i)];
     l.Map1At(c.X, c.Y) =
-        Map1Flat(i < creatures
-                     ? static_cast<std::uint8_t>(Flats::FirstCreature + random.Below(SampleCreatureCount - 1))
-                     : loot_flats[random.Below(3)]);
+        Map1Flat(i < creatures ? static_cast<std::uint8_t>(Flats::FirstCreature +
+                                                           random.Below(static_cast<std::uint64_t>(kinds)))
+                               : loot_flats[random.Below(3)]);
   }
-  // Each landing stays clear.
 }
 
 std::vector<std::uint8_t> WriteInterior(std::string_view inf, std::vector<SampleMapLevel>& levels,
@@ -391,7 +396,9 @@ std::vector<SampleMapLevel> DrawInterior(SampleRandom& random, const Family& fam
     start = plan.Root;
     levels.push_back(CarveSampleDungeonLevel(random, plan));
     levels[0].Map1At(start.X, start.Y + 1) = Wall(ReturnCode);
-    Populate(random, levels[0], start, family.Kind == Room::Crypt ? 6 + variant : 3, 3);
+    std::vector<SampleCell> landings;
+    if (climbs) landings.push_back(SampleStairFront(stair));
+    Populate(random, levels[0], start, landings, variant, family.Kind == Room::Crypt ? 6 + variant : 3, 3);
   } else {
     levels.push_back(Hall(random, w, h, floor_entry));
     levels[0].Map1At(door.X, door.Y) = Wall(ReturnCode);
@@ -416,7 +423,7 @@ std::vector<SampleMapLevel> DrawInterior(SampleRandom& random, const Family& fam
                                 .DownWord = Wall(DownCode),
                                 .FloorEntry = static_cast<std::uint8_t>((floor_entry + 4) % 12)};
     levels.push_back(CarveSampleDungeonLevel(random, plan));
-    if (family.Kind == Room::Tower) Populate(random, levels[1], plan.Root, 4 + variant, 4);
+    if (family.Kind == Room::Tower) Populate(random, levels[1], plan.Root, {}, variant, 4 + variant, 4);
   }
   return levels;
 }

@@ -192,7 +192,7 @@ std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
   };
 
   if (kind == BlockKind::Market) {
-    // A square with a well in its middle, stalls round it and a house or two at the back.
+    // A square with a well in its middle, stalls round it, barrels, and lamps and trees at its corners.
     const int c = Side / 2 - 1;
     l.Map1At(c, c) = Map1Flat(Flat::Well);
     for (const SampleCell s : {SampleCell{c - 3, c - 3}, SampleCell{c + 3, c - 3}, SampleCell{c - 3, c + 3},

@@ -254,6 +254,13 @@ VuldoSettlementExactSourceIndexV01::RequireInteriorSlice(std::string_view map_id
   return SliceForExterior(map_id);
 }
 
+std::shared_ptr<const VuldoSettlementCompositeResultV01> VuldoSettlementExactSourceIndexV01::RequireComposite(
+    std::string_view map_id) const {
+  auto slice = SliceForExterior(map_id);
+  const auto* composite = &slice->InteriorSlice.Composite;
+  return {std::move(slice), composite};
+}
+
 std::map<std::string, VuldoSettlementBuildingNameBindingV01>
 VuldoSettlementExactSourceIndexV01::RequireBuildingNames(std::string_view map_id) const {
   const auto slice = SliceForExterior(map_id);

@@ -100,6 +100,8 @@ class VuldoSettlementExactSourceIndexV01 {
   VuldoWorldMapSourceRecordV01 RequireExteriorDescriptor(std::string_view map_id) const;
   std::shared_ptr<const VuldoSettlementExactLocationSliceV01> RequireInteriorSlice(
       std::string_view map_id) const;
+  // The composed exterior, held by the slice that the pointer shares.
+  std::shared_ptr<const VuldoSettlementCompositeResultV01> RequireComposite(std::string_view map_id) const;
   // The names of the settlement's taverns, stores and temples by surface binding id, for its exterior id.
   std::map<std::string, VuldoSettlementBuildingNameBindingV01> RequireBuildingNames(
       std::string_view map_id) const;

@@ -139,4 +139,17 @@ inline constexpr std::string_view WildernessForcedSouthEast = "classic wildernes
 // after the other.
 inline constexpr std::array<std::int32_t, 5> WildernessPoolTableOffsets = {0, 24, 36, 48, 58};
 
+// Dungeon locations of the world map: the exit of a story dungeon's boundary marker, the seed of a procedural
+// dungeon, its single block row, and the four levels of the quest's dungeon.
+inline constexpr std::string_view StoryDungeonWorldMapExit =
+    "CLASSIC_BOUNDARY_LEVEL_MARKER;MAIN_QUEST_DUNGEON_OPENS_WORLD_MAP";
+inline constexpr std::string_view ProceduralDungeonSeed =
+    "classic dungeon seed: world Y, world X with the province added to its low byte, rotated left by five "
+    "and "
+    "complemented";
+inline constexpr std::string_view ProceduralDungeonDirectFootprint =
+    "classic world map entry: a dungeon entered from the world map has one block row";
+inline constexpr std::string_view ProceduralDungeonSessionFourLevels =
+    "classic quest rule: the dungeon at the session's quest coordinates has four levels";
+
 }  // namespace vuldo::MapProvenanceTexts

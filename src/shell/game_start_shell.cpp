@@ -217,8 +217,11 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
     RequireOperation(session_.game != nullptr, "SAVE_REQUIRES_A_GAME");
     services_.World->CaptureForSave(session_);
     const auto play_seconds = static_cast<std::int64_t>(std::max(0.0, RealTime() - session_started_));
-    const std::string text =
-        VuldoGameStartPersistenceV01::Save(*session_.game, play_seconds, {services_.Clock->UtcNow(), 0});
+    VuldoGameStartPersistenceV01::CaptureModEnvelope capture;
+    if (mods_.HasActiveMods())
+      capture = [this] { return mods_.CaptureSaveEnvelope().value_or(VuldoModSaveEnvelopeV01{}); };
+    const std::string text = VuldoGameStartPersistenceV01::Save(*session_.game, play_seconds,
+                                                                {services_.Clock->UtcNow(), 0}, capture);
     // A state is proven by loading its text.
     (void)VuldoGameStartPersistenceV01::Load(text);
     VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text);
@@ -276,6 +279,13 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     LogError(session_.Status);
     throw;
   }
+  // Mods never refuse a load: an envelope that does not fit is told, and restored all the same.
+  const VuldoModSaveCompatibilityReportV01 report = mods_.EvaluateSaveCompatibility(loaded->ModState);
+  if (!report.SafeWithoutPrompt()) {
+    services_.World->AddMessage("Mod compatibility notice: " + report.Summary);
+    LogWarning("MOD_SAVE_POLICY:" + std::string(EnumName(report.Kind)) + ":" + report.Summary);
+  }
+  mods_.RestoreSaveEnvelope(loaded->ModState, false);
   try {
     ResetTransientForNewSession();
     auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));

@@ -288,10 +288,27 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
       Scatter(l, cells, Flats::Shelf, 2, true);
       Scatter(l, cells, Flats::Barrel, 1, true);
       break;
-    case Room::Palace:
-      Scatter(l, cells, Flats::Statue, 4, true);
+    case Room::Palace: {
+      // An aisle of pillars from the door to the throne, a brazier at every other one, and statues beside
+      // the ruler.
+      for (int y = 4; y < l.Height - 3; y += 3) {
+        for (const int x : {mid - 3, mid + 3}) {
+          if (l.Map1At(x, y) != 0) continue;
+          l.Map1At(x, y) = Wall(WallCode + 2);
+          if (!AllJoined(l, start)) {
+            l.Map1At(x, y) = 0;
+          } else if (y % 6 == 4 && l.Map1At(x + (x < mid ? 1 : -1), y) == 0) {
+            l.Map1At(x + (x < mid ? 1 : -1), y) = Map1Flat(Flats::Brazier);
+          }
+        }
+      }
+      for (const int x : {mid - 2, mid + 2})
+        if (l.Map1At(x, 2) == 0) l.Map1At(x, 2) = Map1Flat(Flats::Statue);
+      std::erase_if(cells, [&](const SampleCell& c) { return l.Map1At(c.X, c.Y) != 0; });
+      Scatter(l, cells, Flats::Statue, 2, true);
       Tables(random, l, cells, 2, start);
       break;
+    }
     default:
       break;
   }

@@ -138,6 +138,12 @@ inline constexpr std::string_view WildernessForcedSouthEast = "classic wildernes
 // Where each of the five template pools starts in the classic pool table, in bytes: the pools lie one
 // after the other.
 inline constexpr std::array<std::int32_t, 5> WildernessPoolTableOffsets = {0, 24, 36, 48, 58};
+// The wilderness's enterable places: a menu wall bound by the climate INF, and a den flat.
+inline constexpr std::string_view WildernessMenuEntrance =
+    "classic wilderness contact dispatch: a wall whose texture the climate INF binds to a menu slot opens "
+    "the crypt, shop, tavern, temple, tower or den of that slot";
+inline constexpr std::string_view WildernessDenEntrance =
+    "classic wilderness den: walking into flat 37 enters a random dungeon seeded from its cell";
 
 // Dungeon locations of the world map: the exit of a story dungeon's boundary marker, the seed of a procedural
 // dungeon, its single block row, and the four levels of the quest's dungeon.

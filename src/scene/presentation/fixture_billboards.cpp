@@ -6,9 +6,6 @@
 #include "engine/scene/scene.h"
 
 namespace vuldo {
-namespace {
-
-// The cached camera while it is live, else the scene's main camera.
 const engine::Camera* ResolveActiveCamera(engine::Handle<engine::Camera>& cached,
                                           const engine::Scene& scene) {
   const engine::Camera* camera = cached.Get();
@@ -18,8 +15,6 @@ const engine::Camera* ResolveActiveCamera(engine::Handle<engine::Camera>& cached
   }
   return cached.Get();
 }
-
-}  // namespace
 
 VuldoFixtureBillboardRuntime::VuldoFixtureBillboardRuntime()
     : Component({.AfterUpdate = engine::AfterUpdateBand::Followers}) {}

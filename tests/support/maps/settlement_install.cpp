@@ -47,7 +47,8 @@ std::array<CityDataProvinceToWrite, 9> Provinces() {
       if (named) location.Name = fmt::format("Place{}x{}", p, s);
       location.X = static_cast<std::uint16_t>(s < 32 ? 20 + 9 * s : 5 + s);
       location.Y = static_cast<std::uint16_t>(s < 32 ? 12 + 20 * p + s % 5 : 7 + p);
-      location.Flags = static_cast<std::uint8_t>(s * 8);
+      // The procedural dungeons of slots 34 to 47 carry no authored flags, as in the classic data.
+      location.Flags = static_cast<std::uint8_t>(s < 34 ? s * 8 : 0);
     }
   }
   return provinces;

@@ -221,7 +221,6 @@ bool RequireWildernessInfs(const IVuldoSourceSession& session, VuldoReleaseRecip
   std::vector<std::string> missing;
   for (std::string_view inf : Requirements::InfFiles)
     if (!session.TryOpen(inf)) missing.emplace_back(inf);
-  if (missing.size() == std::size(Requirements::InfFiles)) return false;
   expansion.MissingFiles.insert(expansion.MissingFiles.end(), missing.begin(), missing.end());
   return missing.empty();
 }

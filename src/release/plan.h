@@ -17,10 +17,8 @@ namespace vuldo {
 class IVuldoSourceSession;
 struct VuldoNormalizedMapPackage;
 
-// Whether the copy has a wilderness: true when it holds the three wilderness map infos. A copy that holds
-// only some of them has the others added to `expansion.MissingFiles`. A copy without any (the sample world
-// has no wilderness yet) gets no requirements, so the profile's counts stay absent and the wilderness
-// catalog, which needs them, refuses to build.
+// Whether the copy holds the three wilderness map infos; those it lacks are added to
+// `expansion.MissingFiles`.
 bool RequireWildernessInfs(const IVuldoSourceSession& session, VuldoReleaseRecipeExpansion& expansion);
 
 // Every material catalog row that the three wilderness map infos gave, "Wall" for a texture and

@@ -11,6 +11,7 @@ std::span<const SampleStep> SampleSteps() {
       {"palace at Castrel", AddCastlePalace},
       {"settlements", AddSettlementMaps},
       {"interiors", AddSettlementInteriors},
+      {"wilderness", AddWilderness},
       {"city data and terrain", AddCityDataAndTerrain},
       {"encounters", AddEncounterTables},
       // Reads the encounter rows: after them.

@@ -26,6 +26,7 @@ void AddStoryDungeons(SampleContext& context);
 void AddCastlePalace(SampleContext& context);
 void AddSettlementMaps(SampleContext& context);
 void AddSettlementInteriors(SampleContext& context);
+void AddWilderness(SampleContext& context);
 void AddCityDataAndTerrain(SampleContext& context);
 void AddEncounterTables(SampleContext& context);
 void AddClassicExecutable(SampleContext& context);

@@ -63,7 +63,7 @@ TEST(WildernessRequirements, TakeTheCatalogRowsOfTheThreeMapInfosAndOneFixtureAF
   EXPECT_EQ(requirements.Result, "PASS");
 }
 
-TEST(WildernessRequirements, NameTheMapInfosThatACopyWithAWildernessLacks) {
+TEST(WildernessRequirements, NameEveryMapInfoThatTheCopyLacks) {
   testing::CopyFixture partial;
   partial.Loose("MWN.INF", testing::Text("NGRASS.IMG\n"));
   VuldoReleaseRecipeExpansion expansion;
@@ -73,7 +73,7 @@ TEST(WildernessRequirements, NameTheMapInfosThatACopyWithAWildernessLacks) {
   testing::CopyFixture none;
   VuldoReleaseRecipeExpansion nothing;
   EXPECT_FALSE(RequireWildernessInfs(none.Open(), nothing));
-  EXPECT_TRUE(nothing.MissingFiles.empty());
+  EXPECT_THAT(nothing.MissingFiles, ElementsAre("TWN.INF", "MWN.INF", "DWN.INF"));
 }
 
 }  // namespace

@@ -487,7 +487,7 @@ struct TileFrames {
   std::array<TilePainter, 5> Frames;
 };
 
-constexpr std::array<TileFrames, 25> Tiles = {{
+constexpr std::array<TileFrames, 28> Tiles = {{
     {"FLOORA.SET", {RoughSlabs, DarkSlabs, Cobbles, Bedrock}},
     {"FLOORB.SET", {Flagstones, PackedEarth, WetStone, Planks}},
     {"WALLA.SET", {PlatformSide, Rubble, Bedrock}},
@@ -510,6 +510,9 @@ constexpr std::array<TileFrames, 25> Tiles = {{
     {"TEP_DOOR.IMG", {IronDoor}},
     {"BS_CDOOR.IMG", {PlankDoor}},
     {"DCAS6.IMG", {IronDoor}},
+    {"CRYPTDR.IMG", {BarredDoor}},
+    {"TOWERDR.IMG", {IronDoor}},
+    {"DENDOOR.IMG", {PlankDoor}},
     {"STAIRUP.IMG", {Stairs}},
     {"STAIRDWN.IMG", {Stairs}},
     {"TABLE.IMG", {TableLegs}},

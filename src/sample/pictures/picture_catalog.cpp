@@ -226,12 +226,13 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   }};
   for (const SetCount& set : RoomWalls)
     add.Add(set.Name, Kind::Set, 64, 64, set.Frames).Painter = PaintDungeonTiles;
-  for (const char* name : {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG",
-                           "DCAS6.IMG", "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG"}) {
+  for (const char* name :
+       {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG", "DCAS6.IMG",
+        "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG", "CRYPTDR.IMG", "TOWERDR.IMG", "DENDOOR.IMG"}) {
     add.Tile(name).Painter = PaintDungeonTiles;
   }
   for (const char* name : {"DLGT.IMG", "DRGT.IMG", "T_DLGT.IMG", "T_DRGT.IMG", "DLGTD.IMG", "DRGTD.IMG",
-                           "MGATE.IMG", "BK01PAL.IMG", "BK02PAL.IMG"}) {
+                           "TZDLGT.IMG", "TZDRGT.IMG", "MGATE.IMG", "BK01PAL.IMG", "BK02PAL.IMG"}) {
     add.Tile(name);
   }
   // The ground and hedges of the settlements and the wilderness, with their rain and snow faces.

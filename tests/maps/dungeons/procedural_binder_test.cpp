@@ -7,6 +7,7 @@
 
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
+#include "maps/dungeons/procedural_package.h"
 #include "maps/dungeons/random_dungeon_compositor.h"
 #include "support/error_matchers.h"
 #include "support/maps/settlement_install.h"
@@ -102,6 +103,25 @@ TEST(ProceduralBinder, RefusesOtherMapsAndAnotherCityData) {
   EXPECT_VULDO_ERROR(Compiler::BuildProceduralDungeonOnDemandSource(*session, "VULDO-MAP-LOCATION-P03-S40",
                                                                     std::string(64, '0')),
                      ErrorKind::InvalidData, ::testing::StartsWith("CITYDATA.65 identity mismatch: "));
+}
+
+TEST(ProceduralBinder, CompilesTheForcedDungeonIntoAPackageOfFourLevelsWithItsExit) {
+  const ProceduralInstall folder;
+  const auto session = folder.Install().Session();
+  const VuldoProceduralDungeonFourLevelOverrideStateV01 state{
+      std::string(Compiler::FourLevelOverrideStateSchema), {{3, 40}}};
+  const auto compiled = Compiler::CompileProceduralDungeon(
+      *session, "VULDO-MAP-LOCATION-P03-S40", folder.CityDataSha256(), std::string(64, 'a'), state);
+  ASSERT_EQ(compiled.Package.Levels.size(), 4u);
+  std::int32_t ups = 0, downs = 0, exits = 0;
+  for (const auto& transition : compiled.Package.EntrancesAndExits) {
+    ups += transition.Kind == "LEVEL_UP";
+    downs += transition.Kind == "LEVEL_DOWN";
+    exits += transition.Kind == "DUNGEON_EXIT";
+  }
+  EXPECT_EQ(ups, 3);
+  EXPECT_EQ(downs, 3);
+  EXPECT_EQ(exits, 1);
 }
 
 }  // namespace

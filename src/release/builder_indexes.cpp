@@ -5,11 +5,16 @@
 #include "base/hash/sha256.h"
 #include "base/json/writer.h"
 #include "content/ondemand/direct_request.h"
+#include "maps/providers/source_catalog_builder.h"
+#include "maps/settlements/interior_compiler.h"
+#include "maps/settlements/location_catalog.h"
 #include "release/builder.h"
 #include "release/builder_steps.h"
 #include "release/index.h"
 #include "release/measure.h"
 #include "release/recipe.h"
+#include "source/archive/source_session.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo::VuldoReleaseBuilderSteps {
 namespace {
@@ -122,10 +127,31 @@ void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   draft.AddFile(VuldoReleaseIndexWriterV01::VisualIndexPath(), std::move(indexes.Visual));
 }
 
-void MeasureWholeWorld(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
-  // The totals come from the unchecked builds of the settlements and of the story dungeons, which this
-  // program cannot compose yet: refusing is better than a pack that claims totals nobody measured.
-  RequireOperation(!draft.Options.WholeWorld, "RELEASE_WHOLE_WORLD_TOTALS_UNAVAILABLE");
+void MeasureWholeWorld(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context) {
+  if (!draft.Options.WholeWorld) return;
+  // The settlements' totals come from their unchecked whole-world build. The story dungeons' come from
+  // builds this program cannot compose yet, and stay absent rather than claim what nobody measured: what
+  // needs one of them fails and names the switch.
+  context.Report("whole world", 0, 1);
+  const VuldoSourceSession& session = *draft.Session;
+  const std::filesystem::path root(session.RootPath());
+  const VuldoFileBlob city_data = VuldoSourceSessionMapReadV01::OpenBlob(session, "CITYDATA.65");
+  const VuldoWorldLocationRegistryV02 registry =
+      VuldoCityData65DecoderV01::Decode(city_data.View(), Sha256HexLower(city_data.View()));
+  const VuldoWorldMapSourceCatalogV01 sources = VuldoWorldMapSourceCatalogBuilderV01::Build(session);
+  const VuldoSettlementLocationCatalogV01 settlements =
+      VuldoSettlementLocationCompilerV01::BuildCatalog(root, registry, sources, draft.Profile);
+  const ReleaseProfileWorld totals = VuldoSettlementInteriorInstanceCompilerV01::MeasureWorldTotals(
+      VuldoSettlementInteriorInstanceCompilerV01::BuildCatalogUnchecked(root, settlements, sources,
+                                                                        draft.Profile));
+  ReleaseProfileWorld& world = draft.Profile.World;
+  world.MenuSurfaces = totals.MenuSurfaces;
+  world.Entrances = totals.Entrances;
+  world.GateSurfaces = totals.GateSurfaces;
+  world.Interiors = totals.Interiors;
+  world.OrdinaryInteriors = totals.OrdinaryInteriors;
+  world.TemplatesInUse = totals.TemplatesInUse;
+  context.Report("whole world", 1, 1);
 }
 
 }  // namespace vuldo::VuldoReleaseBuilderSteps

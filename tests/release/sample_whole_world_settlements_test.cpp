@@ -11,6 +11,8 @@
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
 #include "maps/settlements/location_catalog.h"
+#include "release/builder_steps.h"
+#include "release/draft.h"
 #include "source/archive/source_session.h"
 #include "source/world/city_data_decoder.h"
 #include "support/error_matchers.h"
@@ -51,6 +53,24 @@ TEST(ReleaseSampleWholeWorld, EverySettlementComposesAndTheMeasuredTotalsHold) {
   profile.World.Entrances = *totals.Entrances + 1;
   EXPECT_VULDO_ERROR(Interiors::ValidateCatalog(measured, profile.World), ErrorKind::InvalidData,
                      "Settlement interior-instance catalog identity or denominator is invalid.");
+}
+
+TEST(ReleaseSampleWholeWorld, TheBuilderMeasuresTheSettlementTotalsOnlyWhenAsked) {
+  const testing::ActivatedSample sample;
+  VuldoReleaseDraft draft;
+  draft.Session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  draft.Profile = sample.Activation().Profile();
+  draft.Profile.World = {};
+  VuldoReleaseBuilderSteps::MeasureWholeWorld(draft, {});
+  EXPECT_FALSE(draft.Profile.World.Interiors.has_value());
+  draft.Options.WholeWorld = true;
+  VuldoReleaseBuilderSteps::MeasureWholeWorld(draft, {});
+  ASSERT_TRUE(draft.Profile.World.Interiors.has_value());
+  EXPECT_EQ(*draft.Profile.World.Interiors - *draft.Profile.World.OrdinaryInteriors, 257);
+  EXPECT_EQ(*draft.Profile.World.MenuSurfaces,
+            *draft.Profile.World.Entrances + *draft.Profile.World.GateSurfaces);
+  // The story dungeons' totals are not measured here.
+  EXPECT_FALSE(draft.Profile.World.StoryMapLevels.has_value());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "scene/actors/actor_animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vuldo::VuldoActorAnimationV01 {
+namespace {
+
+std::int32_t FramesSince(float animation_time) {
+  return static_cast<std::int32_t>(std::floor(animation_time * FramesPerSecond));
+}
+
+bool IsAttack(VuldoAiState state) {
+  return state == VuldoAiState::AttackWindup || state == VuldoAiState::AttackImpact ||
+         state == VuldoAiState::AttackRecovery;
+}
+
+}  // namespace
+
+SpriteFrame ForCreature(VuldoAiState state, bool moved, float animation_time, std::int32_t attack_frame,
+                        VuldoSpriteViewDirectionV01::Projection view, std::int32_t death_frames,
+                        std::int32_t last_death_frame) {
+  if (IsAttack(state)) return {std::clamp(attack_frame, 8, 11), 1, false, false};
+  if (state == VuldoAiState::Dead) {
+    const std::int32_t count = std::max(1, death_frames);
+    const std::int32_t elapsed = FramesSince(animation_time);
+    const bool complete =
+        elapsed >= count - 1 && animation_time >= static_cast<float>(count) / FramesPerSecond;
+    return {std::min(elapsed, count - 1), 6, false, complete};
+  }
+  if (state == VuldoAiState::CorpseOrRemnant || state == VuldoAiState::Removed)
+    return {last_death_frame, 6, false, false};
+  const std::int32_t frame = state == VuldoAiState::Pursue && moved ? FramesSince(animation_time) % 6 : 0;
+  return {frame, view.FileDirection, view.Mirrored && view.FileDirection != 1 && view.FileDirection != 6,
+          false};
+}
+
+std::int32_t HumanoidWalkFrame(VuldoAiState state, bool moved, float animation_time) {
+  if (state != VuldoAiState::Pursue || !moved) return 0;
+  return FramesSince(animation_time) % 6;
+}
+
+std::int32_t HumanoidAttackFrame(std::int32_t attack_frame) { return std::clamp(attack_frame - 8, 0, 2); }
+
+float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,
+                                std::int32_t anchor_width, std::int32_t anchor_x_offset, bool mirrored) {
+  const float offset = ((static_cast<float>(frame_width) / 2 + static_cast<float>(component_x_offset)) -
+                        (static_cast<float>(anchor_width) / 2 + static_cast<float>(anchor_x_offset))) /
+                       128.0f;
+  return mirrored ? -offset : offset;
+}
+
+float ComponentVerticalOffset(std::int32_t frame_height, std::int32_t component_y_offset,
+                              std::int32_t anchor_height, std::int32_t anchor_y_offset) {
+  return static_cast<float>((anchor_y_offset + anchor_height) - (component_y_offset + frame_height)) /
+         128.0f * VuldoPopulationVisualGeometryV01::SourceAnimatedVerticalScale;
+}
+
+}  // namespace vuldo::VuldoActorAnimationV01

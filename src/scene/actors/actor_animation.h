@@ -1,0 +1,46 @@
+// Which frame a population actor shows, at 12 frames a second: a creature's walk, attack and death frames
+// by its rules state, and where a humanoid's body, weapon and shield pieces sit on one another in the
+// classic frame space. Pure.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/combat/actor_state.h"
+#include "scene/actors/sprite_directions.h"
+
+namespace vuldo::VuldoActorAnimationV01 {
+
+inline constexpr float FramesPerSecond = 12.0f;
+// A humanoid's flat corpse completes its death after one frame's time.
+inline constexpr float HumanDeathSeconds = 1.0f / 12.0f;
+
+struct SpriteFrame {
+  std::int32_t Frame = 0;
+  std::int32_t FileDirection = 1;
+  bool Mirrored = false;
+  // A dead actor whose death frames have all been shown.
+  bool DeathComplete = false;
+
+  bool operator==(const SpriteFrame&) const = default;
+};
+
+// A creature's frame. `moved` is whether its last rules step moved it; `animation_time` counts from the
+// last change of state; `view` is the direction from where the camera stands; `death_frames` is the number
+// of frames of file direction 6; `last_death_frame` is the frame a corpse keeps showing.
+SpriteFrame ForCreature(VuldoAiState state, bool moved, float animation_time, std::int32_t attack_frame,
+                        VuldoSpriteViewDirectionV01::Projection view, std::int32_t death_frames,
+                        std::int32_t last_death_frame);
+
+// The walk frame 0..5: stepping while pursuing with a committed move, standing otherwise.
+std::int32_t HumanoidWalkFrame(VuldoAiState state, bool moved, float animation_time);
+// The attack frame 0..2 of the rules' attack frame 8..10.
+std::int32_t HumanoidAttackFrame(std::int32_t attack_frame);
+
+// A humanoid piece against its anchor, in world units: across (negated when mirrored) between the centres
+// of the two frames with their offsets, and up between their bottoms, squashed like every animated sprite.
+float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,
+                                std::int32_t anchor_width, std::int32_t anchor_x_offset, bool mirrored);
+float ComponentVerticalOffset(std::int32_t frame_height, std::int32_t component_y_offset,
+                              std::int32_t anchor_height, std::int32_t anchor_y_offset);
+
+}  // namespace vuldo::VuldoActorAnimationV01

@@ -1,0 +1,57 @@
+#include "scene/actors/actor_animation.h"
+
+#include <gtest/gtest.h>
+
+namespace vuldo::testing {
+namespace {
+
+namespace Animation = VuldoActorAnimationV01;
+using State = VuldoAiState;
+using Frame = Animation::SpriteFrame;
+
+TEST(ActorAnimationTest, CreaturesShowTheirStatesFrames) {
+  struct Case {
+    State state;
+    bool moved;
+    float time;
+    std::int32_t attack_frame;
+    VuldoSpriteViewDirectionV01::Projection view;
+    std::int32_t death_frames;
+    Frame expected;
+  };
+  const Case cases[] = {
+      {State::Pursue, true, 0.3f, 0, {3, true}, 4, {3, 3, true, false}},
+      {State::Pursue, true, 0.55f, 0, {2, false}, 4, {0, 2, false, false}},  // 6.6 frames wrap to 0
+      {State::Pursue, false, 0.3f, 0, {4, true}, 4, {0, 4, true, false}},
+      {State::DormantOrIdle, false, 2.0f, 0, {5, false}, 4, {0, 5, false, false}},
+      {State::AttackImpact, false, 0.1f, 3, {3, true}, 4, {8, 1, false, false}},
+      {State::AttackRecovery, false, 0.1f, 12, {3, true}, 4, {11, 1, false, false}},
+      {State::Dead, false, 0.2f, 0, {3, true}, 4, {2, 6, false, false}},
+      {State::Dead, false, 0.25f, 0, {3, true}, 4, {3, 6, false, false}},  // last frame, not yet its time
+      {State::Dead, false, 0.34f, 0, {3, true}, 4, {3, 6, false, true}},
+      {State::Dead, false, 0.05f, 0, {3, true}, 0, {0, 6, false, false}},
+      {State::Dead, false, 0.09f, 0, {3, true}, 0, {0, 6, false, true}},
+      {State::CorpseOrRemnant, false, 5.0f, 0, {3, true}, 4, {3, 6, false, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Animation::ForCreature(c.state, c.moved, c.time, c.attack_frame, c.view, c.death_frames, 3),
+              c.expected)
+        << static_cast<int>(c.state) << " at " << c.time;
+  }
+}
+
+TEST(ActorAnimationTest, HumanoidPiecesSitOnTheirAnchor) {
+  EXPECT_EQ(Animation::HumanoidWalkFrame(State::Pursue, true, 0.45f), 5);
+  EXPECT_EQ(Animation::HumanoidWalkFrame(State::Pain, true, 0.45f), 0);
+  EXPECT_EQ(Animation::HumanoidAttackFrame(9), 1);
+  EXPECT_EQ(Animation::HumanoidAttackFrame(3), 0);
+  EXPECT_EQ(Animation::HumanoidAttackFrame(11), 2);
+  // Centres 20 + 10 and 30 + 5 pixels from the left: 5 pixels to the left of the anchor's.
+  EXPECT_FLOAT_EQ(Animation::ComponentHorizontalOffset(40, 10, 60, 5, false), -0.0390625f);
+  EXPECT_FLOAT_EQ(Animation::ComponentHorizontalOffset(40, 10, 60, 5, true), 0.0390625f);
+  // Bottoms at 20 + 30 and 4 + 70: 24 pixels up, squashed.
+  EXPECT_FLOAT_EQ(Animation::ComponentVerticalOffset(30, 20, 70, 4), 0.146484375f);
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 #include "embedded/sample.h"
 
 namespace vuldo {
@@ -16,6 +17,27 @@ std::string_view SampleDataText(std::string_view name) {
                       "not plain ASCII");
   }
   return text;
+}
+
+SampleBlocks ReadSampleBlocks(std::string_view file, bool numbered) {
+  SampleBlocks blocks;
+  std::vector<std::string>* current = nullptr;
+  for (std::string_view line : Split(SampleDataText(file), '\n')) {
+    if (Trim(line).empty()) continue;
+    const bool opens = numbered ? line.size() == 5 && line[0] == '#' && line[1] >= '0' && line[1] <= '9'
+                                : line.starts_with("== ");
+    if (opens) {
+      const std::string name(numbered ? line.substr(1) : line.substr(3));
+      const auto [entry, added] = blocks.emplace(name, std::vector<std::string>{});
+      RequireSampleData(added, file, name + " given twice");
+      current = &entry->second;
+      continue;
+    }
+    if (line.starts_with('#')) continue;
+    RequireSampleData(current != nullptr, file, "an item before the first section");
+    current->emplace_back(Trim(line));
+  }
+  return blocks;
 }
 
 void FailSampleData(std::string_view file, std::string_view rule) {

@@ -23,6 +23,7 @@ std::span<const SampleStep> SampleSteps() {
       {"fonts", AddSampleFonts},
       {"pictures", AddSamplePictures},
       {"citizen texts", AddCitizenTexts},
+      {"main quest texts", AddMainQuestTexts},
       {"template file", AddTemplateFile},
   };
   return steps;

@@ -37,6 +37,7 @@ void AddSamplePalettes(SampleContext& context);
 void AddSampleFonts(SampleContext& context);
 void AddSamplePictures(SampleContext& context);
 void AddCitizenTexts(SampleContext& context);
+void AddMainQuestTexts(SampleContext& context);
 // Writes the sections that the steps before it gathered: keep it last.
 void AddTemplateFile(SampleContext& context);
 

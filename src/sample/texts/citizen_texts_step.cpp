@@ -34,31 +34,8 @@ const std::vector<std::string> HolidayTokens = {"cn", "ct", "lp", "t", "tem"};
 
 std::string Label(int number) { return fmt::format("{:04d}", number); }
 
-// Blocks of a data file: "#NNNN" or "== name" opens one, every other line that is not blank or a comment is
-// one item.
-std::map<std::string, std::vector<std::string>> ReadBlocks(std::string_view file, bool numbered) {
-  std::map<std::string, std::vector<std::string>> blocks;
-  std::vector<std::string>* current = nullptr;
-  for (std::string_view line : Split(SampleDataText(file), '\n')) {
-    if (Trim(line).empty()) continue;
-    const bool opens = numbered ? line.size() == 5 && line[0] == '#' && line[1] >= '0' && line[1] <= '9'
-                                : line.starts_with("== ");
-    if (opens) {
-      const std::string name(numbered ? line.substr(1) : line.substr(3));
-      const auto [entry, added] = blocks.emplace(name, std::vector<std::string>{});
-      RequireSampleData(added, file, name + " given twice");
-      current = &entry->second;
-      continue;
-    }
-    if (line.starts_with('#')) continue;
-    RequireSampleData(current != nullptr, file, "an item before the first section");
-    current->emplace_back(Trim(line));
-  }
-  return blocks;
-}
-
-const std::vector<std::string>& Block(const std::map<std::string, std::vector<std::string>>& blocks,
-                                      std::string_view file, const std::string& name, std::size_t count) {
+const std::vector<std::string>& Block(const SampleBlocks& blocks, std::string_view file,
+                                      const std::string& name, std::size_t count) {
   const auto found = blocks.find(name);
   RequireSampleData(found != blocks.end(), file, name + " is missing");
   RequireSampleData(found->second.size() == count, file,
@@ -70,12 +47,12 @@ const std::vector<std::string>& Block(const std::map<std::string, std::vector<st
 
 void AddCitizenTexts(SampleContext& context) {
   std::vector<SampleTemplateSection>& sections = context.TemplateSections;
-  const auto lore = ReadBlocks(LoreFile, false);
+  const auto lore = ReadSampleBlocks(LoreFile, false);
   const std::vector<std::string>& holidays = Block(lore, LoreFile, "holidays", HolidayCount);
   for (int h = 0; h < HolidayCount; ++h)
     sections.push_back({Label(FirstHolidaySection + h), {holidays[h]}, HolidayTokens});
 
-  const auto speech = ReadBlocks(CitizensFile, true);
+  const auto speech = ReadSampleBlocks(CitizensFile, true);
   for (int number = 100; number <= 129; ++number) {
     const std::size_t count = number == 100 || number == 115 ? 12 : 3;
     std::vector<std::string> tokens = SpeechTokens;

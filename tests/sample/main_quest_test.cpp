@@ -1,0 +1,177 @@
+#include "sample/texts/main_quest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "base/text/strings.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+// Nine-letter words: six fill a line of 60 characters (59), a seventh opens the next.
+std::string Words(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string("abcdefghi");
+  return text;
+}
+
+TEST(SampleMainQuest, SubtitlePagesAreThreeGreedyLinesWithTheNamePutIn) {
+  const struct {
+    std::string Text;
+    std::size_t NameLength;
+    std::size_t Pages;
+  } cases[] = {
+      {"", 25, 0},
+      {Words(18), 25, 1},             // 6 + 6 + 6 words
+      {Words(19), 25, 2},             // a fourth line
+      {Words(17) + " %pcn", 1, 1},    // the third line is 49 + 2 characters
+      {Words(17) + " %pcn", 25, 2},   // 49 + 26 does not fit: a fourth line
+      {Words(17) + " %pcf.", 9, 1},   // 49 + 1 + 10 is exactly 60
+      {Words(17) + " %pcf.", 10, 2},  // 61 is one too many
+      {Words(36), 25, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SampleSubtitlePages(c.Text, c.NameLength), c.Pages) << c.Text << " with " << c.NameLength;
+}
+
+TEST(SampleMainQuest, RefusesSpokenTextsThatOutrunTheirCuesAndLongUnspokenOnes) {
+  const struct {
+    SampleQuestText Text;
+    std::string Message;
+  } cases[] = {
+      // One clip is one cue: one page.
+      {{"cinder stone", 1404, {Words(19)}, {}, 1},
+       "SAMPLE_DATA_INVALID:main_quest.txt: cinder stone: 2 subtitle pages for 1 cues"},
+      // Three clips are two cues; after five full lines, the long name opens a seventh line.
+      {{"early death", 1402, {Words(35) + " %pcn"}, {}, 3},
+       "SAMPLE_DATA_INVALID:main_quest.txt: early death: 3 subtitle pages for 2 cues"},
+      // 34 words of nine letters are 339 characters; %pcf makes them 365 with a long name.
+      {{"stage 2 lead item", 2011, {Words(34) + " %pcf"}, {}, 0},
+       "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 lead item: 350 characters or more with a long name"},
+      {{"stage 2 FAILURE", 2019, {" "}, {}, 0},
+       "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 FAILURE: an empty text"},
+  };
+  for (const auto& c : cases)
+    EXPECT_VULDO_ERROR(CheckSampleQuestText(c.Text), ErrorKind::InvalidData, c.Message) << c.Text.Role;
+  EXPECT_NO_THROW(CheckSampleQuestText({"cinder stone", 1404, {Words(18)}, {}, 1}));
+  EXPECT_NO_THROW(CheckSampleQuestText({"stage 2 lead item", 2011, {Words(34)}, {}, 0}));
+}
+
+class SampleMainQuestTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddSampleWorldLists(context_);
+    quest_ = MakeSampleMainQuest(context_.World);
+  }
+  const std::string& Text(const std::string& role) const { return quest_.Text(role).Entries.at(0); }
+
+  SampleContext context_;
+  SampleMainQuest quest_;
+};
+
+TEST_F(SampleMainQuestTexts, EveryStageSendsThePlayerOnByExactNames) {
+  std::set<std::string> roles;
+  for (int n = 1; n <= SampleStageCount; ++n) {
+    const SampleMainStage& stage = quest_.Stages[n - 1];
+    const std::string name = "stage " + std::to_string(n);
+    EXPECT_EQ(stage.Province, context_.World.Provinces[n - 1].Name);
+    EXPECT_EQ(stage.GiverCity, context_.World.Place(n - 1, 0).Name);
+    roles.insert(stage.GiverRole);
+    // The vision names the province and the giver's city; the giver's offer names the support dungeon and
+    // the lead item; the journal entry (the support reveal) names the dungeon, the city and the province;
+    // the lead item sends the player back to the city; the main reveal names the main dungeon.
+    for (const std::string& part : {stage.Province, stage.GiverCity})
+      EXPECT_TRUE(Contains(Text(name + " vision"), part)) << name << " vision lacks " << part;
+    for (const std::string& part : {stage.SupportDungeon, stage.LeadItem})
+      EXPECT_TRUE(Contains(Text(name + " INITIAL_OFFER"), part)) << name << " offer lacks " << part;
+    for (const std::string& part : {stage.SupportDungeon, stage.GiverCity, stage.Province, stage.LeadItem})
+      EXPECT_TRUE(Contains(Text(name + " support reveal"), part)) << name << " journal lacks " << part;
+    EXPECT_TRUE(Contains(Text(name + " lead item"), stage.GiverCity)) << name;
+    EXPECT_TRUE(Contains(Text(name + " main reveal"), stage.MainDungeon)) << name;
+    EXPECT_TRUE(Contains(Text(name + " COMPLETION"), stage.MainDungeon)) << name;
+    EXPECT_EQ(quest_.Text(name + " clues").Entries.size(), 3u);
+  }
+  EXPECT_EQ(roles, (std::set<std::string>{"RULER", "TEMPLE", "MAGES_GUILD"}));
+  EXPECT_TRUE(Contains(Text("final vision"), "Castrel"));
+  EXPECT_EQ(quest_.Text("wrong province").Entries.size(), 12u);
+  EXPECT_EQ(quest_.Text("wrong city").Entries.size(), 10u);
+}
+
+TEST_F(SampleMainQuestTexts, SectionsAreTheSpeechNumbersThenTheCluesThenTwoThousandOnward) {
+  const std::map<std::string, int> expected = {
+      {"opening", 1400},
+      {"campaign start", 1500},
+      {"stage 1 vision", 1294},
+      {"stage 8 vision", 1301},
+      {"final vision", 1302},
+      {"stage 1 kessok", 1392},
+      {"stage 8 kessok", 1399},
+      {"final palace", 1447},
+      {"cinder stone", 1404},
+      {"thanks", 1407},
+      {"proclamation", 1405},
+      {"wrong province", 1305},
+      {"wrong city", 1306},
+      {"stage 1 clues", 1307},
+      {"stage 8 clues", 1314},
+      {"stage 1 support reveal", 2000},
+      {"stage 1 INITIAL_OFFER", 2004},
+      {"stage 2 FAILURE", 2019},
+      {"stage 8 staff piece", 2073},
+  };
+  for (const auto& [role, section] : expected) EXPECT_EQ(quest_.Text(role).Section, section) << role;
+  std::set<int> sections;
+  for (const SampleQuestText& text : quest_.Texts)
+    EXPECT_TRUE(sections.insert(text.Section).second) << text.Section << " given twice";
+  // 9 spoken sections, 2 clue sections, and 8 stages of vision, Kessok, clues, 4 texts and 6 branches.
+  EXPECT_EQ(quest_.Texts.size(), 9u + 2u + 8u * 13u);
+}
+
+TEST_F(SampleMainQuestTexts, NoTwoStagesShareASentence) {
+  std::map<std::string, int> owner;
+  for (const SampleQuestText& text : quest_.Texts) {
+    if (!text.Role.starts_with("stage ")) continue;
+    const int stage = text.Role[6] - '0';
+    for (const std::string& entry : text.Entries)
+      for (std::string_view sentence : Split(entry, ". ", SplitOptions::TrimEntries)) {
+        const auto [it, added] = owner.emplace(std::string(sentence), stage);
+        EXPECT_TRUE(added || it->second == stage)
+            << "stages " << it->second << " and " << stage << " share \"" << sentence << "\"";
+      }
+  }
+}
+
+TEST(SampleMainQuestFiles, DungeonTextHasEightBlocksUnderTheMainDungeonsNames) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddMainQuestTexts(context);
+  const SampleFile* file = context.Files.Find("DUNGEON.TXT");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Place, SampleFilePlace::Loose);
+  const std::string text(file->Bytes.begin(), file->Bytes.end());
+  const std::vector<std::string_view> blocks = Split(text, "#\r\n");
+  ASSERT_EQ(blocks.size(), 8u);
+  for (int n = 0; n < SampleStageCount; ++n) {
+    const std::vector<std::string_view> lines = Split(blocks[n], "\r\n", SplitOptions::RemoveEmpty);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], context.World.Place(n, SampleMainDungeonSlot).Name);
+    EXPECT_LE(lines.size() - 1, 6u) << lines[0];
+    for (std::string_view line : lines) {
+      EXPECT_LE(line.size(), 60u) << line;
+      EXPECT_NE(line, "#");
+    }
+  }
+  const SampleFile* ending = context.Files.Find("KSKTEMP.DAT");
+  ASSERT_NE(ending, nullptr);
+  EXPECT_EQ(ending->Place, SampleFilePlace::Loose);
+  EXPECT_FALSE(ending->Bytes.empty());
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/collision/body.h"
+#include "scene/actors/owned_objects.h"
 #include "scene/actors/population_collision.h"
 #include "scene/presentation/classic_materials.h"
 #include "scene/scene_fixture.h"
@@ -90,6 +91,16 @@ TEST_F(FixedNpcAnimationTest, PopulationBodiesShareOneShape) {
   EXPECT_FLOAT_EQ(body.Center().y, 0.3125f);
   EXPECT_FLOAT_EQ(body.StepOffset(), 0.25f);
   EXPECT_TRUE(body.Enabled());
+}
+
+TEST_F(FixedNpcAnimationTest, ARemovedObjectIsMissedInTheSameFrame) {
+  engine::Node& root = scene.CreateNode("GENERATED_POPULATION__MAP");
+  engine::Node& actor = scene.CreateNode("ENTITY__MAP:L001:rat", &root);
+  scene.CreateNode("VISUAL__MAP:L001:rat", &actor);
+  DestroyOwnedObject(nullptr);
+  DestroyOwnedObject(&actor);
+  EXPECT_EQ(root.FindDescendant("ENTITY__MAP:L001:rat"), nullptr);
+  EXPECT_EQ(root.ChildCount(), 0u);
 }
 
 }  // namespace

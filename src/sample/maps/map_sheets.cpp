@@ -9,6 +9,8 @@
 
 #include "base/files/files.h"
 #include "base/png/png_writer.h"
+#include "encoders/maps/mif_writer.h"
+#include "maps/wilderness/rmd_codec.h"
 #include "sample/maps/settlements.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
@@ -180,6 +182,24 @@ void WriteSampleMapSheets(const std::filesystem::path& folder, const SampleFileS
     for (int level = 0; level < static_cast<int>(mif.Levels.size()); ++level) {
       WriteFile(folder / fmt::format("map-{}-{}.png", stem, level), Draw(file.Bytes, level, files));
     }
+  }
+  // Each wilderness template, as the temperate wilderness draws it.
+  for (const SampleFile& file : files.Files()) {
+    if (!file.Name.ends_with(".RMD")) continue;
+    const VuldoFileBlob blob{
+        file.Name,    "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
+        std::nullopt, false,   std::nullopt};
+    const VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(blob);
+    const auto plane = [&](int p) {
+      const auto& words = decoded.Planes[static_cast<std::size_t>(p)].Words;
+      return std::vector<std::uint16_t>(words.begin(), words.end());
+    };
+    const MifToWrite map{.MapWidth = 64,
+                         .MapHeight = 64,
+                         .Levels = {{MifTags::Info("TWN.INF"), MifTags::Layer("FLOR", plane(0)),
+                                     MifTags::Layer("MAP1", plane(1)), MifTags::Layer("MAP2", plane(2))}}};
+    WriteFile(folder / fmt::format("wild-{}.png", file.Name.substr(0, file.Name.size() - 4)),
+              Draw(WriteMif(map), 0, files));
   }
   // A town as the game lays it out: a base filled with blocks.
   for (const SampleSettlement::BaseMap& base : SampleSettlement::BaseMaps()) {

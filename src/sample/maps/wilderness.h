@@ -9,11 +9,25 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vuldo::SampleWilderness {
 
 inline constexpr std::array<std::string_view, 3> InfNames = {"TWN.INF", "MWN.INF", "DWN.INF"};
+
+// The templates: 64 × 64 cells in three planes (FLOR, MAP1, MAP2), row by row.
+inline constexpr int TemplateCount = 70;
+inline constexpr int TemplateSide = 64;
+// Templates 1 to 4 are stored raw; they and the rest are grass where nothing else is drawn.
+inline constexpr int RawTemplates = 4;
+// The walkable rim that every template keeps clear, where gates and window shifts put the player down.
+inline constexpr int Rim = 3;
+// The template that fills a quarter of the land beside some bases: a marsh.
+inline constexpr int MarshTemplate = 56;
+// The widest stretch of water in any template.
+inline constexpr int WidestWater = 16;
+inline constexpr int MostFlats = 100;
 
 // Texture codes (entry + 1).
 namespace Code {
@@ -63,5 +77,8 @@ inline constexpr std::uint8_t Boat = 14;
 inline constexpr std::uint8_t DenMouth = 37;
 inline constexpr int Count = 38;
 }  // namespace Flat
+
+// "WILD001.RMD" for template 1.
+std::string WildTemplateName(int number);
 
 }  // namespace vuldo::SampleWilderness

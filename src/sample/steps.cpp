@@ -24,6 +24,7 @@ std::span<const SampleStep> SampleSteps() {
       {"pictures", AddSamplePictures},
       {"citizen texts", AddCitizenTexts},
       {"main quest texts", AddMainQuestTexts},
+      {"sounds", AddSampleSounds},
       {"template file", AddTemplateFile},
   };
   return steps;

@@ -38,6 +38,7 @@ void AddSampleFonts(SampleContext& context);
 void AddSamplePictures(SampleContext& context);
 void AddCitizenTexts(SampleContext& context);
 void AddMainQuestTexts(SampleContext& context);
+void AddSampleSounds(SampleContext& context);
 // Writes the sections that the steps before it gathered: keep it last.
 void AddTemplateFile(SampleContext& context);
 

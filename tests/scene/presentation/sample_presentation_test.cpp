@@ -155,14 +155,21 @@ TEST_F(SamplePresentationTest, ALazyCatalogHoldsExactlyThePairsItsPackageNeeds) 
   EXPECT_EQ(catalog->WaterFrames.size(), 5u);
 }
 
-// The sample has no wilderness yet, so its pack ships no wilderness requirements.
-TEST_F(SamplePresentationTest, WithoutWildernessRequirementsRefusesTheWildernessCatalogAndItsPrewarm) {
-  ASSERT_FALSE(sample.Activation().WildernessRequirements().has_value());
-  const auto product = ActivateStartingDungeon();
-  EXPECT_VULDO_ERROR(assets.LoadSourceCompleteWildernessCatalog(product->Package),
-                     ErrorKind::InvalidOperation, "WILDERNESS_PRESENTATION_REQUIREMENTS_RESOURCE_REQUIRED");
-  EXPECT_VULDO_ERROR(assets.PrewarmSourceCompleteWildernessArtifacts(Workers()), ErrorKind::InvalidOperation,
-                     "WILDERNESS_PRESENTATION_REQUIREMENTS_RESOURCE_REQUIRED");
+// The sample's three climate map infos give its pack the wilderness requirements, whose counts the profile
+// carries, and the prewarm fetches every texture they name.
+TEST_F(SamplePresentationTest, PrewarmsEveryWildernessTextureThatTheRequirementsName) {
+  const auto& requirements = sample.Activation().WildernessRequirements();
+  ASSERT_TRUE(requirements.has_value());
+  const auto& presentation = sample.Activation().Profile().Presentation;
+  EXPECT_EQ(presentation.WildernessRequirementCount, requirements->RequirementCount);
+  EXPECT_EQ(presentation.WildernessFixtureCount, requirements->FixtureCount);
+  EXPECT_GT(requirements->RequirementCount, 0);
+  ActivateStartingDungeon();
+  auto prewarm = assets.PrewarmSourceCompleteWildernessArtifacts(Workers());
+  ASSERT_TRUE(prewarm.has_value());
+  prewarm->Get();
+  // A second call hands back the same work rather than starting it again.
+  EXPECT_TRUE(assets.PrewarmSourceCompleteWildernessArtifacts(Workers()).has_value());
 }
 
 TEST_F(SamplePresentationTest, MakesANewOpaqueFloorOfAWordThatMagicLaid) {

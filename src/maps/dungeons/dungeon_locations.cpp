@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/text/case.h"
 #include "maps/model/canonical_json.h"
 
@@ -164,6 +165,39 @@ std::string SerializeCanonical(const VuldoProceduralDungeonLocationBindingRegist
 
 std::string SerializeCanonical(const VuldoProceduralDungeonFourLevelOverrideStateV01& state) {
   return VuldoNormalizedMapImporterV02::SerializeCanonical(state);
+}
+
+namespace {
+
+void WriteCanonical(const std::filesystem::path& path, const std::string& text) {
+  const std::filesystem::path full = FullPath(path);
+  if (full.has_parent_path()) CreateFolders(full.parent_path());
+  WriteFile(full, text);
+}
+
+}  // namespace
+
+void WriteBindingRegistry(const VuldoFixedStoryLocationBindingRegistryV01& registry,
+                          const std::filesystem::path& path, std::string_view expected_disks_bak_sha256,
+                          std::string_view expected_city_data_sha256) {
+  registry.Validate(expected_disks_bak_sha256, expected_city_data_sha256);
+  WriteCanonical(path, SerializeCanonical(registry));
+}
+
+void WriteProceduralBindingRegistry(const VuldoProceduralDungeonLocationBindingRegistryV01& registry,
+                                    const std::filesystem::path& path,
+                                    std::string_view expected_city_data_sha256) {
+  registry.Validate(expected_city_data_sha256);
+  WriteCanonical(path, SerializeCanonical(registry));
+}
+
+std::string RebaseOwnedId(std::string_view value, std::string_view prior_map_id,
+                          std::string_view destination_map_id) {
+  if (value.empty()) return {};
+  const bool owned = value.size() > prior_map_id.size() && value.starts_with(prior_map_id) &&
+                     value[prior_map_id.size()] == ':';
+  RequireData(owned, "Source descriptor owns an invalid player-start identity: {}", value);
+  return std::string(destination_map_id) + std::string(value.substr(prior_map_id.size()));
 }
 
 }  // namespace VuldoWorldDungeonLocationCompilerV01

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -48,5 +49,19 @@ bool ResolveFourLevelOverride(const VuldoProceduralDungeonLocationBindingV01& bi
 std::string SerializeCanonical(const VuldoFixedStoryLocationBindingRegistryV01& registry);
 std::string SerializeCanonical(const VuldoProceduralDungeonLocationBindingRegistryV01& registry);
 std::string SerializeCanonical(const VuldoProceduralDungeonFourLevelOverrideStateV01& state);
+
+// Validate the registry, then write its canonical text as UTF-8 to `path` (made absolute, its folder
+// created), replacing a file that is there. The expected digests are the release profile's.
+void WriteBindingRegistry(const VuldoFixedStoryLocationBindingRegistryV01& registry,
+                          const std::filesystem::path& path, std::string_view expected_disks_bak_sha256,
+                          std::string_view expected_city_data_sha256);
+void WriteProceduralBindingRegistry(const VuldoProceduralDungeonLocationBindingRegistryV01& registry,
+                                    const std::filesystem::path& path,
+                                    std::string_view expected_city_data_sha256);
+
+// An id owned by `prior_map_id` ("<prior>:...") moved to `destination_map_id`; an empty value stays empty.
+// Invalid data "Source descriptor owns an invalid player-start identity: <value>" for any other value.
+std::string RebaseOwnedId(std::string_view value, std::string_view prior_map_id,
+                          std::string_view destination_map_id);
 
 }  // namespace vuldo::VuldoWorldDungeonLocationCompilerV01

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/files/files.h"
 #include "base/text/case.h"
 #include "support/error_matchers.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -186,6 +188,30 @@ TEST(DungeonLocations, EmptyOverrideStateHasAStableText) {
   EXPECT_EQ(
       text,
       "{\n  \"schema\": \"VULDO_PROCEDURAL_DUNGEON_FOUR_LEVEL_OVERRIDE_STATE_V01\",\n  \"keys\": []\n}\n");
+}
+
+TEST(DungeonLocations, RebasesOnlyIdsOwnedByThePriorMap) {
+  EXPECT_EQ(Compiler::RebaseOwnedId("", "A", "B"), "");
+  EXPECT_EQ(Compiler::RebaseOwnedId("MAP-1:arrival:WORLD_TRAVEL", "MAP-1", "MAP-2"),
+            "MAP-2:arrival:WORLD_TRAVEL");
+  for (const char* value : {"MAP-10:arrival", "MAP-1", "map-1:arrival", "OTHER:MAP-1:x"}) {
+    SCOPED_TRACE(value);
+    EXPECT_VULDO_ERROR(Compiler::RebaseOwnedId(value, "MAP-1", "MAP-2"), ErrorKind::InvalidData,
+                       std::string("Source descriptor owns an invalid player-start identity: ") + value);
+  }
+}
+
+TEST(DungeonLocations, WritesOnlyASoundRegistry) {
+  const testing::TempDirectory folder;
+  const auto path = folder.Path() / "new" / "procedural.json";
+  Compiler::WriteProceduralBindingRegistry(ProceduralRegistry(), path, CityData);
+  EXPECT_EQ(ReadFileText(path, 1 << 24), Compiler::SerializeCanonical(ProceduralRegistry()));
+  auto broken = FixedRegistry();
+  broken.BindingCount = 15;
+  const auto fixed_path = folder.Path() / "fixed.json";
+  EXPECT_VULDO_ERROR(Compiler::WriteBindingRegistry(broken, fixed_path, DisksBak, CityData),
+                     ErrorKind::InvalidData, "Fixed-story location binding denominator is invalid.");
+  EXPECT_FALSE(IsFile(fixed_path));
 }
 
 }  // namespace

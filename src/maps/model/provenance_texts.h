@@ -142,6 +142,9 @@ inline constexpr std::array<std::int32_t, 5> WildernessPoolTableOffsets = {0, 24
 inline constexpr std::string_view WildernessMenuEntrance =
     "classic wilderness contact dispatch: a wall whose texture the climate INF binds to a menu slot opens "
     "the crypt, shop, tavern, temple, tower or den of that slot";
+inline constexpr std::string_view WildernessCityQuarters =
+    "classic city seen from the wilderness: floors, ordinary walls and gate halves of the first 128 x 128 "
+    "cells kept, other map words cleared, cut into the four central templates";
 inline constexpr std::string_view WildernessDenEntrance =
     "classic wilderness den: walking into flat 37 enters a random dungeon seeded from its cell";
 

@@ -62,7 +62,8 @@ bool CompositeHolds(const VuldoWildernessCompositionRequestV01& request,
 
 bool SettlementHolds(const VuldoWildernessGeneratedSettlementV01& settlement) {
   if (settlement.Schema != GeneratedSettlementSchema || settlement.Result != "PASS" ||
-      settlement.GeneratorId != CityQuarterGeneratorId || settlement.SettlementPackageSha256.size() != 64)
+      settlement.GeneratorId != GeneratedSettlementGeneratorId ||
+      settlement.SettlementPackageSha256.size() != 64)
     return false;
   if (settlement.SettlementWidth < 1 || settlement.SettlementWidth > WindowCells ||
       settlement.SettlementHeight < 1 || settlement.SettlementHeight > WindowCells)

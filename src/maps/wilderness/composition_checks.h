@@ -21,7 +21,8 @@ inline constexpr std::string_view RequestSchema = "VULDO_WILDERNESS_COMPOSITION_
 inline constexpr std::string_view ManifestSchema = "VULDO_WILDERNESS_COMPOSITE_MANIFEST_V01";
 inline constexpr std::string_view CompilerId = "VULDO_WILDERNESS_MAP_COMPOSITOR_V02";
 inline constexpr std::string_view GeneratedSettlementSchema = "VULDO_WILDERNESS_GENERATED_SETTLEMENT_V01";
-inline constexpr std::string_view CityQuarterGeneratorId = "VULDO_WILDERNESS_CITY_QUARTER_GENERATOR_V01";
+inline constexpr std::string_view GeneratedSettlementGeneratorId =
+    "VULDO_WILDERNESS_CITY_QUARTER_GENERATOR_V01";
 inline constexpr std::string_view BaseMifName = "WILD.MIF";
 
 // Invalid-data "Wilderness composition request is invalid." unless the schema, the ids, the base map

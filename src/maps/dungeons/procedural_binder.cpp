@@ -9,6 +9,7 @@
 #include "maps/dungeons/random_dungeon_generator.h"
 #include "maps/model/encounter_environment.h"
 #include "maps/providers/source_catalog_builder.h"
+#include "source/archive/file_provider.h"
 #include "source/archive/source_session.h"
 #include "source/world/city_data_decoder.h"
 
@@ -78,7 +79,128 @@ std::string_view OverrideAuthority(bool forced) {
                 : VuldoRandomDungeonMapCompositorV01::NotApplicableAuthority;
 }
 
+const VuldoWorldMapSourceRecordV01& OneRecord(const VuldoWorldMapSourceCatalogV01& catalog,
+                                              std::string_view source_record_id, std::string_view mif_name) {
+  const VuldoWorldMapSourceRecordV01* found = nullptr;
+  for (const auto& record : catalog.Records) {
+    if (record.SourceRecordId != source_record_id || !EqualsIgnoreCase(record.MifName, mif_name)) continue;
+    RequireOperation(found == nullptr, "Source catalog holds {} twice.", source_record_id);
+    found = &record;
+  }
+  RequireOperation(found != nullptr, "Source catalog lacks {} as {}.", source_record_id, mif_name);
+  return *found;
+}
+
 }  // namespace
+
+VuldoProceduralDungeonLocationBindingRegistryV01 BuildProceduralDungeonBindingRegistry(
+    const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
+    std::string_view expected_city_data_sha256) {
+  RequireArgument(vuldo_directory.string().find_first_not_of(" \t\r\n") != std::string::npos,
+                  "vuldoDirectory", "Vuldo directory is required.");
+  source_catalog.Validate();
+  const auto provider = VuldoFileProvider::Open(std::filesystem::absolute(vuldo_directory));
+  const VuldoFileBlob city_data = provider->ReadAllBytes("CITYDATA.65");
+  const std::string digest = Sha256HexLower(city_data.View());
+  RequireData(digest == ToLower(expected_city_data_sha256), "CITYDATA.65 identity mismatch: {}", digest);
+  const auto& base = OneRecordNamed(source_catalog, ProceduralBaseMifName);
+  const auto& rooms = OneRecordNamed(source_catalog, ProceduralTemplateMifName);
+  const auto& info = OneInfo(rooms);
+  RequireData(IsClassified(base, rooms), "Random-dungeon base/template source classification is invalid.");
+
+  const auto locations = VuldoCityData65DecoderV01::Decode(city_data.View(), digest);
+  std::vector<const VuldoWorldLocationDefinitionV02*> kept;
+  for (const auto& location : locations.Locations)
+    if (!location.IsBootstrapLocation && location.Active() &&
+        location.LocationClass == VuldoWorldLocationClassV02::DungeonOrSpecial &&
+        location.SourceSlot >= ProceduralSlotMinimum && location.SourceSlot <= ProceduralSlotMaximum)
+      kept.push_back(&location);
+  std::sort(kept.begin(), kept.end(), [](const auto* a, const auto* b) {
+    return std::pair(a->ProvinceIndex, a->SourceSlot) < std::pair(b->ProvinceIndex, b->SourceSlot);
+  });
+  VuldoProceduralDungeonLocationBindingRegistryV01 registry{std::string(ProceduralBindingSchema),
+                                                            "PASS",
+                                                            std::string(CompilerId),
+                                                            digest,
+                                                            source_catalog.GlobalQdaSha256,
+                                                            base.MifSha256,
+                                                            rooms.MifSha256,
+                                                            info.Sha256,
+                                                            0,
+                                                            {}};
+  for (const auto* location : kept) {
+    RequireData(
+        location->HiddenCoordinateCandidate && location->SourceName.empty() && location->AuthoredFlags == 0,
+        "CITYDATA.65 procedural-dungeon identity mismatch at P{:02}-S{:02}.", location->ProvinceIndex,
+        location->SourceSlot);
+    registry.Bindings.push_back(BindLocation(*location, base, rooms));
+  }
+  registry.BindingCount = static_cast<std::int32_t>(registry.Bindings.size());
+  registry.Validate(digest);
+  return registry;
+}
+
+VuldoWorldMapSourceCatalogV01 BuildProceduralDungeonProductionCatalog(
+    const VuldoProceduralDungeonLocationBindingRegistryV01& registry,
+    const VuldoWorldMapSourceCatalogV01& source_catalog, std::string_view expected_city_data_sha256,
+    const VuldoProceduralDungeonFourLevelOverrideStateV01& state) {
+  registry.Validate(expected_city_data_sha256);
+  source_catalog.Validate();
+  state.Validate();
+  RequireData(registry.GlobalQdaSha256 == source_catalog.GlobalQdaSha256,
+              "Procedural-dungeon bindings and source catalog do not share one GLOBAL.QDA identity.");
+  const auto& base =
+      OneRecord(source_catalog, registry.Bindings.front().BaseSourceRecordId, ProceduralBaseMifName);
+  const VuldoNormalizedSourceExpectation info{std::string(ProceduralInfoName), registry.InfoSha256,
+                                              "SUPPORTING_TABLE"};
+  auto bindings = registry.Bindings;
+  std::sort(bindings.begin(), bindings.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.ProvinceIndex, a.SourceSlot) < std::pair(b.ProvinceIndex, b.SourceSlot);
+  });
+  VuldoWorldMapSourceCatalogV01 catalog{std::string(VuldoWorldMapSourceCatalogBuilderV01::SchemaId),
+                                        "PASS",
+                                        std::string(CompilerId),
+                                        source_catalog.GlobalQdaSha256,
+                                        0,
+                                        0,
+                                        0,
+                                        1,
+                                        {}};
+  for (const auto& binding : bindings)
+    catalog.Records.push_back(BuildProceduralDungeonRecord(binding, base, info, state));
+  catalog.SourceRecordCount = static_cast<std::int32_t>(catalog.Records.size());
+  catalog.TemplateCount = catalog.SourceRecordCount;
+  catalog.Validate();
+  return catalog;
+}
+
+VuldoRandomDungeonCompositionRequestV01 BuildProceduralDungeonCompositionRequest(
+    const VuldoProceduralDungeonLocationBindingV01& binding,
+    const VuldoProceduralDungeonLocationBindingRegistryV01& registry,
+    const VuldoWorldMapSourceCatalogV01& source_catalog, std::string_view expected_city_data_sha256,
+    const VuldoProceduralDungeonFourLevelOverrideStateV01& state) {
+  registry.Validate(expected_city_data_sha256);
+  source_catalog.Validate();
+  state.Validate();
+  const VuldoProceduralDungeonLocationBindingV01* owned = nullptr;
+  for (const auto& candidate : registry.Bindings) {
+    if (candidate.BindingId != binding.BindingId || candidate.LocationId != binding.LocationId ||
+        candidate.DestinationMapId != binding.DestinationMapId)
+      continue;
+    RequireOperation(owned == nullptr, "The registry holds {} twice.", binding.BindingId);
+    owned = &candidate;
+  }
+  RequireOperation(owned != nullptr, "The registry lacks {}.", binding.BindingId);
+  RequireData(*owned == binding,
+              "Procedural-dungeon binding is not byte-for-byte owned by the selected registry.");
+  const auto& base = OneRecord(source_catalog, binding.BaseSourceRecordId, ProceduralBaseMifName);
+  const auto& rooms = OneRecord(source_catalog, binding.TemplateSourceRecordId, ProceduralTemplateMifName);
+  const auto& info = OneInfo(rooms);
+  RequireData(base.MifSha256 == registry.BaseMifSha256 && rooms.MifSha256 == registry.TemplateMifSha256 &&
+                  info.Sha256 == registry.InfoSha256,
+              "Procedural-dungeon binding source hashes do not match the selected catalog.");
+  return BuildProceduralRequest(binding, base, rooms, info, state);
+}
 
 VuldoWorldMapSourceRecordV01 BuildProceduralDungeonRecord(
     const VuldoProceduralDungeonLocationBindingV01& binding, const VuldoWorldMapSourceRecordV01& base_record,

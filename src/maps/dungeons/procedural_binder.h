@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,25 @@ VuldoWorldMapSourceRecordV01 BuildProceduralDungeonRecord(
 VuldoRandomDungeonCompositionRequestV01 BuildProceduralRequest(
     const VuldoProceduralDungeonLocationBindingV01& binding, const VuldoWorldMapSourceRecordV01& base_record,
     const VuldoWorldMapSourceRecordV01& template_record, const VuldoNormalizedSourceExpectation& info,
+    const VuldoProceduralDungeonFourLevelOverrideStateV01& state);
+
+// The 126 bindings of a copy, from its folder and a full source catalog of it (the shell's artifact dungeons
+// and the offline compiler). CITYDATA.65 must have the digest `expected_city_data_sha256`.
+VuldoProceduralDungeonLocationBindingRegistryV01 BuildProceduralDungeonBindingRegistry(
+    const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
+    std::string_view expected_city_data_sha256);
+
+// The map records of all 126 dungeons.
+VuldoWorldMapSourceCatalogV01 BuildProceduralDungeonProductionCatalog(
+    const VuldoProceduralDungeonLocationBindingRegistryV01& registry,
+    const VuldoWorldMapSourceCatalogV01& source_catalog, std::string_view expected_city_data_sha256,
+    const VuldoProceduralDungeonFourLevelOverrideStateV01& state);
+
+// The request of one binding, which must be the registry's own, word for word.
+VuldoRandomDungeonCompositionRequestV01 BuildProceduralDungeonCompositionRequest(
+    const VuldoProceduralDungeonLocationBindingV01& binding,
+    const VuldoProceduralDungeonLocationBindingRegistryV01& registry,
+    const VuldoWorldMapSourceCatalogV01& source_catalog, std::string_view expected_city_data_sha256,
     const VuldoProceduralDungeonFourLevelOverrideStateV01& state);
 
 // Everything the map provider needs to build the procedural dungeon `map_id` through the session: its binding

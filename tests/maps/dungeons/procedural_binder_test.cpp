@@ -9,6 +9,7 @@
 #include "encoders/maps/mif_writer.h"
 #include "maps/dungeons/procedural_package.h"
 #include "maps/dungeons/random_dungeon_compositor.h"
+#include "maps/providers/source_catalog_builder.h"
 #include "support/error_matchers.h"
 #include "support/maps/settlement_install.h"
 
@@ -122,6 +123,41 @@ TEST(ProceduralBinder, CompilesTheForcedDungeonIntoAPackageOfFourLevelsWithItsEx
   EXPECT_EQ(ups, 3);
   EXPECT_EQ(downs, 3);
   EXPECT_EQ(exits, 1);
+}
+
+TEST(ProceduralBinder, TheRegistryOfACopyMatchesItsOnDemandSourcesAndGuardsItsBindings) {
+  const ProceduralInstall folder;
+  const auto session = folder.Install().Session();
+  const auto catalog = VuldoWorldMapSourceCatalogBuilderV01::Build(*session);
+  const auto registry = Compiler::BuildProceduralDungeonBindingRegistry(folder.Install().Path(), catalog,
+                                                                        folder.CityDataSha256());
+  ASSERT_EQ(registry.Bindings.size(), 126u);
+  const auto& binding = registry.Bindings[3 * 14 + 6];
+  ASSERT_EQ(binding.DestinationMapId, "VULDO-MAP-LOCATION-P03-S40");
+  const auto source = Compiler::BuildProceduralDungeonOnDemandSource(*session, binding.DestinationMapId,
+                                                                     folder.CityDataSha256());
+  EXPECT_EQ(source.Binding, binding);
+
+  const VuldoProceduralDungeonFourLevelOverrideStateV01 state{
+      std::string(Compiler::FourLevelOverrideStateSchema), {{3, 40}}};
+  const auto production =
+      Compiler::BuildProceduralDungeonProductionCatalog(registry, catalog, folder.CityDataSha256(), state);
+  ASSERT_EQ(production.Records.size(), 126u);
+  EXPECT_EQ(production.TemplateCount, 126);
+  EXPECT_EQ(production.FixedMapCount, 0);
+  for (const auto& record : production.Records)
+    EXPECT_EQ(record.Levels.size() == 4, record.MapId == "VULDO-MAP-LOCATION-P03-S40") << record.MapId;
+
+  const auto request = Compiler::BuildProceduralDungeonCompositionRequest(binding, registry, catalog,
+                                                                          folder.CityDataSha256(), state);
+  EXPECT_EQ(request.InitialRngState, binding.InitialRngState);
+  EXPECT_TRUE(request.ForceFourLevels);
+  auto altered = binding;
+  altered.InitialRngState ^= 1;
+  EXPECT_VULDO_ERROR(Compiler::BuildProceduralDungeonCompositionRequest(altered, registry, catalog,
+                                                                        folder.CityDataSha256(), state),
+                     ErrorKind::InvalidData,
+                     "Procedural-dungeon binding is not byte-for-byte owned by the selected registry.");
 }
 
 }  // namespace

@@ -153,5 +153,37 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
   EXPECT_EQ(riddles, 4);
 }
 
+// Every story dungeon places humanoids (numbers 55 to 72), each in a people picture of the catalog's.
+TEST(SampleStoryDungeons, EveryDungeonHoldsHumanoidsOfTheClasses) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddStoryDungeons(context);
+  std::set<int> classes;
+  for (int province = 0; province < SampleStageCount; ++province) {
+    for (const int slot : {SampleMainDungeonSlot, SampleSupportDungeonSlot}) {
+      const std::string name = SampleStoryDungeons::NumericName(province, slot);
+      SCOPED_TRACE(name);
+      const SampleFile& file = *context.Files.Find(name);
+      const MifMetadata mif = MifParser::Parse(name, file.Bytes);
+      const InfMetadata inf = ReadInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
+      int humanoids = 0;
+      for (const MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file.Bytes)) {
+        if (grid.LayerTag != "MAP1") continue;
+        for (const std::uint16_t word : grid.Words) {
+          if ((word & 0xF000) != 0x8000) continue;
+          const FlatEntryMetadata& flat = inf.FlatEntries.at(word & 0xFF);
+          if (!flat.ItemId || *flat.ItemId < 55 || *flat.ItemId > 72) continue;
+          ++humanoids;
+          classes.insert(*flat.ItemId - 55);
+          EXPECT_TRUE(std::regex_match(flat.Filename, std::regex("01(MAG|LTR|MNK|CHN|BAR|PLT)WLK\\.CFA")))
+              << flat.Filename;
+        }
+      }
+      EXPECT_GE(humanoids, 1);
+    }
+  }
+  EXPECT_GE(classes.size(), 8u);
+}
+
 }  // namespace
 }  // namespace vuldo

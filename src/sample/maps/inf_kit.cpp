@@ -1,5 +1,7 @@
 #include "sample/maps/inf_kit.h"
 
+#include <array>
+
 namespace vuldo {
 
 std::map<std::int32_t, std::string> SampleIndoorSounds() {
@@ -17,6 +19,19 @@ void AddSampleCreatureFlats(InfToWrite& inf, const SampleWorldLists& world, std:
   for (std::size_t i = 0; i < count; ++i)
     inf.Flats[first + i] = {.Filename = world.CreatureStems[i] + ".DFA",
                             .ItemId = static_cast<std::int32_t>(32 + i)};
+}
+
+void AddSampleHumanoidFlats(InfToWrite& inf, std::size_t first) {
+  // By class: mage, four other casters and the healer; bard to assassin; monk; archer and ranger;
+  // barbarian; warrior and knight.
+  constexpr std::array<const char*, SampleHumanoidClassCount> Pictures = {
+      "01MAGWLK.CFA", "01MAGWLK.CFA", "01MAGWLK.CFA", "01MAGWLK.CFA", "01MAGWLK.CFA", "01MAGWLK.CFA",
+      "01LTRWLK.CFA", "01LTRWLK.CFA", "01LTRWLK.CFA", "01LTRWLK.CFA", "01LTRWLK.CFA", "01LTRWLK.CFA",
+      "01MNKWLK.CFA", "01CHNWLK.CFA", "01CHNWLK.CFA", "01BARWLK.CFA", "01PLTWLK.CFA", "01PLTWLK.CFA"};
+  if (inf.Flats.size() < first + SampleHumanoidClassCount)
+    inf.Flats.resize(first + SampleHumanoidClassCount, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
+  for (std::size_t c = 0; c < SampleHumanoidClassCount; ++c)
+    inf.Flats[first + c] = {.Filename = Pictures[c], .ItemId = static_cast<std::int32_t>(55 + c)};
 }
 
 }  // namespace vuldo

@@ -17,4 +17,11 @@ std::map<std::int32_t, std::string> SampleIndoorSounds();
 // number 32 + n; the flat list grows to hold them.
 void AddSampleCreatureFlats(InfToWrite& inf, const SampleWorldLists& world, std::size_t first);
 
+// The humanoid classes that a map may place: class c is number 55 + c.
+inline constexpr std::size_t SampleHumanoidClassCount = 18;
+// Puts humanoid class c at flat `first` + c, with its number 55 + c, in the walking picture of the armour
+// its class wears (robes for the casters, leather for the thieves, chain, plate); the flat list grows to hold
+// them.
+void AddSampleHumanoidFlats(InfToWrite& inf, std::size_t first);
+
 }  // namespace vuldo

@@ -51,6 +51,7 @@ constexpr std::uint8_t TreasureFlat = 9;
 constexpr std::uint8_t QuestFlat = 10;
 constexpr std::uint8_t KeyFlat = 12;
 constexpr std::uint8_t FirstCreatureFlat = 16;
+constexpr std::uint8_t FirstHumanoidFlat = 40;
 // The vault's door, and the lock level of each province's vault.
 constexpr std::uint16_t DoorWord = 0xB009;
 // A riddle opens a lock of level 20, which cannot be bashed.
@@ -108,6 +109,7 @@ InfToWrite StoryInf(const SampleWorldLists& world, int province, int slot) {
   inf.Flats[QuestFlat] = {.Filename = quest, .ItemId = 13};
   inf.Flats[KeyFlat] = {.Filename = "KEY.IMG", .ItemId = 1};
   AddSampleCreatureFlats(inf, world, FirstCreatureFlat);
+  AddSampleHumanoidFlats(inf, FirstHumanoidFlat);
   inf.Sounds = SampleIndoorSounds();
   inf.Texts = {{.TextId = LoreText,
                 .Lines = {fmt::format("~{}.", world.Place(province, slot).Name),
@@ -200,6 +202,10 @@ std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, 
     const int creatures = 4 + province / 2 + i;
     for (int c = 0; c < creatures; ++c)
       flats.push_back(static_cast<std::uint8_t>(FirstCreatureFlat + first_creature + random.Below(6)));
+    // Renegades of the classes, more and of fiercer classes further on.
+    for (int h = 0; h < 1 + province / 4; ++h)
+      flats.push_back(static_cast<std::uint8_t>(FirstHumanoidFlat +
+                                                (2 * province + random.Below(6)) % SampleHumanoidClassCount));
     flats.push_back(EquipmentFlat);
     flats.push_back(TreasureFlat);
     for (int d = 0; d < 3; ++d) flats.push_back(BrazierFlat);

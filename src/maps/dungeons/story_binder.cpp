@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/text/digits.h"
 #include "maps/import/importer.h"
 #include "maps/providers/manifest.h"
 #include "maps/providers/source_catalog_builder.h"
@@ -53,8 +54,7 @@ std::optional<std::pair<std::string, std::string>> ReadCopyLine(std::string_view
   if (!std::all_of(alias.begin(), alias.end(), IsAliasCharacter)) return std::nullopt;
   if (numeric.size() != 12 || !EndsWithIgnoreCase(numeric, ".mif")) return std::nullopt;
   const std::string_view digits = numeric.substr(0, 8);
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
+  if (!IsAsciiDigits(digits)) return std::nullopt;
   return std::pair{ToUpper(alias) + ".MIF", std::string(digits) + ".MIF"};
 }
 

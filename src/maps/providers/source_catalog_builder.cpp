@@ -9,6 +9,7 @@
 #include "base/hash/sha256.h"
 #include "base/json/serialize.h"
 #include "base/text/case.h"
+#include "base/text/digits.h"
 #include "base/text/strings.h"
 #include "maps/import/request_checks.h"
 #include "maps/import/source_files.h"
@@ -32,10 +33,6 @@ constexpr std::string_view StartName = "START.MIF";
 constexpr std::string_view MifSuffix = ".MIF";
 constexpr std::uint64_t MaxCatalogBytes = std::uint64_t{256} << 20;
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // `name` is one of `prefixes`, then digits (at least `min_digits`), then the letters of `tail` at most once,
 // then ".MIF".
 bool Matches(std::string_view name, std::initializer_list<std::string_view> prefixes,
@@ -47,7 +44,7 @@ bool Matches(std::string_view name, std::initializer_list<std::string_view> pref
     std::string_view rest = stem.substr(prefix.size());
     if (!rest.empty() && !tail.empty() && tail.find(rest.back()) != std::string_view::npos)
       rest.remove_suffix(1);
-    if (rest.size() >= min_digits && (rest.empty() || IsDigits(rest))) return true;
+    if (rest.size() >= min_digits && (rest.empty() || IsAsciiDigits(rest))) return true;
   }
   return false;
 }
@@ -298,7 +295,8 @@ std::span<const std::string> WildernessMonsterAssetIds() {
 
 std::string_view MapFamily(std::string_view file_name) {
   const std::string name = ToUpper(file_name);
-  if (name.size() == 12 && name.ends_with(MifSuffix) && IsDigits(Stem(name))) return "FIXED_STORY_DUNGEON";
+  if (name.size() == 12 && name.ends_with(MifSuffix) && IsAsciiDigits(Stem(name)))
+    return "FIXED_STORY_DUNGEON";
   if (name == StartName) return "FIXED_STARTING_DUNGEON";
   if (name == "RANDOM1.MIF") return "RANDOM_DUNGEON_ROOM_SET";
   if (name == "BLANK.MIF") return "RANDOM_DUNGEON_COMPOSITION_BASE";

@@ -115,8 +115,6 @@ void ValidatePackageManifest(const VuldoNormalizedMapPackage& package,
   passed.emplace_back(serial, manifest);
 }
 
-bool IsSha256(std::string_view text) { return IsLowerHexSha256(text); }
-
 VuldoMapPositionV01 Point(const VuldoNormalizedAnchor& anchor) {
   const auto point =
       Bridge::CanonicalCellSubcellToVuldoUnits(anchor.X, anchor.Y, anchor.SubcellX, anchor.SubcellY);
@@ -498,7 +496,7 @@ VuldoProductionMapLoadPlanV01 Prepare(const VuldoNormalizedMapPackage& package,
   RequireOperation(
       request.GameSessionGenerationId >= 1 && request.WorldGenerationId >= 1 && request.MapGenerationId >= 1,
       "MAP_LOAD_GENERATION_ID_REQUIRED");
-  RequireOperation(IsSha256(request.PackageSha256), "MAP_PACKAGE_SHA256_REQUIRED");
+  RequireOperation(IsLowerHexSha256(request.PackageSha256), "MAP_PACKAGE_SHA256_REQUIRED");
   RequireOperation(package.Index().FindLevel(request.LevelId) != nullptr, "MAP_LOAD_LEVEL_NOT_FOUND");
   ValidateInitialTerrain(package, request, world);
   const Arrival arrival = ChooseArrival(package, request, world);

@@ -6,6 +6,7 @@
 #include "maps/model/encounter_environment.h"
 #include "maps/model/population_source_registry.h"
 #include "maps/model/provenance_texts.h"
+#include "maps/state/shift_gate.h"
 #include "source/maps/loot_table_identity.h"
 
 namespace vuldo::StartingDungeonNormalizedMapImporter {
@@ -37,11 +38,10 @@ const VuldoNormalizedMapArtifactNaming& ArtifactNaming() {
 }
 
 VuldoNormalizedTransitionRule GateTransitionRule() {
-  return {
-      .SourceAssetId = "GATE.IMG",
-      .Kind = "DUNGEON_EXIT",
-      .DestinationId = "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01",
-      .Authority = "exact Vuldo 1.07 packed homeland-province/source-slot destination consumed by GATE.IMG"};
+  return {.SourceAssetId = "GATE.IMG",
+          .Kind = "DUNGEON_EXIT",
+          .DestinationId = std::string(VuldoStartingDungeonShiftGateIdentityV01::DestinationAlgorithmId),
+          .Authority = std::string(MapProvenanceTexts::StartingDungeonGate)};
 }
 
 VuldoNormalizedMapImportRequestV02 ToGenericRequest(const VuldoNormalizedMapImportRequest& request) {

@@ -28,8 +28,6 @@ inline constexpr std::string_view BuilderId = "VULDO_WORLD_MAP_SOURCE_CATALOG_BU
 inline constexpr std::string_view SelectedBuilderId =
     "VULDO_WORLD_MAP_SOURCE_CATALOG_BUILDER_V01:SELECTED_SOURCE_SESSION_V01";
 inline constexpr std::string_view ClassicProfile = "CLASSIC_ORIGINAL";
-inline constexpr std::string_view StartingDungeonGateDestinationId =
-    "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01";
 
 // Every MIF of the folder and its GLOBAL.QDA; invalid data "GLOBAL.QDA is required for the world source
 // catalog." without an archive.

@@ -9,6 +9,7 @@
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
 #include "maps/import/importer.h"
+#include "maps/state/shift_gate.h"
 #include "support/error_matchers.h"
 #include "support/maps/starting_dungeon_install.h"
 
@@ -84,7 +85,8 @@ TEST(WorldMapSourceCatalog, ListsEveryMifOnceWithTheLooseFileWinningAndTheSameRe
   EXPECT_EQ(start.MifSha256, Sha256HexLower(fixture.LooseStart));
   EXPECT_EQ(start.RequiredTransitionKinds, std::vector<std::string>{"DUNGEON_EXIT"});
   ASSERT_EQ(start.TransitionRules.size(), 1u);
-  EXPECT_EQ(start.TransitionRules[0].DestinationId, Builder::StartingDungeonGateDestinationId);
+  EXPECT_EQ(start.TransitionRules[0].DestinationId,
+            VuldoStartingDungeonShiftGateIdentityV01::DestinationAlgorithmId);
   EXPECT_EQ(start.EntityClassification.RuntimeEligibleAssetIds, std::vector<std::string>{"RAT.DFA"});
 
   EXPECT_EQ(palace.MapId, "VULDO-MAP-TEMPLATE-TOWNPAL2");

@@ -1,5 +1,10 @@
 #include "sample/maps/map_check.h"
 
+#include "encoders/rmd_template_writer.h"
+#include "sample/maps/wilderness.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -98,6 +103,25 @@ TEST(SampleMapCheck, NamesTheFileAndCellOfEachBrokenRule) {
       EXPECT_THAT(fixture.Check(), ElementsAre(c.Fault));
     }
   }
+}
+
+TEST(SampleMapCheck, NamesTheTemplateAndCellOfABrokenWildernessRule) {
+  SampleContext made;
+  AddSampleWorldLists(made);
+  AddWilderness(made);
+  SampleFileSet files;
+  for (const std::string_view name : SampleWilderness::InfNames)
+    files.Add(std::string(name), made.Files.Find(std::string(name))->Bytes);
+  std::vector<std::uint16_t> words(RmdWordCount, 0);
+  words[4096 + 1 * 64 + 1] = 0x1010;    // MAP1 (1, 1): a wall on the rim
+  words[4096 + 10 * 64 + 10] = 0x5050;  // MAP1 (10, 10): code 80, past every INF's last entry
+  files.Add("WILD005.RMD", WriteRunCodedRmdTemplate(words));
+  EXPECT_THAT(CheckSampleMaps(files, made.World),
+              ElementsAre("WILD005.RMD with TWN.INF level 0 (10, 10): wall 5050 has no texture",
+                          "WILD005.RMD with MWN.INF level 0 (10, 10): wall 5050 has no texture",
+                          "WILD005.RMD with DWN.INF level 0 (10, 10): wall 5050 has no texture",
+                          "WILD005.RMD level 0 (1, 1): the rim is open, dry floor"));
+  EXPECT_THAT(CheckSampleMaps(made.Files, made.World), IsEmpty());
 }
 
 }  // namespace

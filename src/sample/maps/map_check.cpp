@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "maps/wilderness/rmd_codec.h"
 #include "sample/maps/settlement_kit.h"
+#include "sample/maps/wilderness.h"
 #include "sample/pictures/picture_catalog.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
@@ -247,12 +249,53 @@ void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWo
   }
 }
 
+// A wilderness template keeps its rules under each of the three climate INFs, with an open, dry rim where
+// the player is put down.
+void CheckWildTemplate(const SampleFile& file, const SampleFileSet& files, const SampleWorldLists& world,
+                       std::vector<std::string>& faults) {
+  const VuldoFileBlob blob{
+      file.Name,    "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
+      std::nullopt, false,   std::nullopt};
+  const VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(blob);
+  constexpr int Side = SampleWilderness::TemplateSide;
+  std::map<std::string, MifLayerGridMetadata> layers;
+  for (const auto& [p, tag] : {std::pair{0, "FLOR"}, {1, "MAP1"}}) {
+    const auto& words = decoded.Planes[static_cast<std::size_t>(p)].Words;
+    layers[tag] = {.LayerTag = tag,
+                   .Width = Side,
+                   .Height = Side,
+                   .WordCount = Side * Side,
+                   .Words = std::vector<std::uint16_t>(words.begin(), words.end())};
+  }
+  for (const std::string_view name : SampleWilderness::InfNames) {
+    const SampleFile* inf_file = files.Find(std::string(name));
+    if (inf_file == nullptr) {
+      faults.push_back(fmt::format("{}: drawn with {}, which is missing", file.Name, name));
+      continue;
+    }
+    const InfMetadata inf = ReadInf(*inf_file);
+    const std::string label = fmt::format("{} with {}", file.Name, name);
+    LevelCheck check(label, 0, inf, world, layers, faults);
+    if (!check.Ready(Side, Side)) continue;
+    check.CheckWords();
+  }
+  LevelCheck rim(file.Name, 0, InfMetadata{}, world, layers, faults);
+  if (!rim.Ready(Side, Side)) return;
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) {
+      const bool on_rim = std::min({x, y, Side - 1 - x, Side - 1 - y}) < SampleWilderness::Rim;
+      if (on_rim && (rim.Map1(x, y) != 0 || MifParser::ClassifyWord("FLOR", rim.Floor(x, y)) != "Floor"))
+        rim.Fault(x, y, "the rim is open, dry floor");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckSampleMaps(const SampleFileSet& files, const SampleWorldLists& world) {
   std::vector<std::string> faults;
   for (const SampleFile& file : files.Files()) {
     if (file.Name.ends_with(".MIF")) CheckMif(file, files, world, faults);
+    if (file.Name.ends_with(".RMD")) CheckWildTemplate(file, files, world, faults);
   }
   // Every picture that an INF names is a picture of the world, or it would not be seen.
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);

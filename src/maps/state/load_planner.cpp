@@ -141,18 +141,16 @@ const T* Single(const std::vector<T>& items, Match match, std::string_view what)
   return found;
 }
 
-bool OnCell(const VuldoNormalizedSurfaceDescriptor& surface, const VuldoNormalizedCell& cell) {
-  return surface.LevelId == cell.LevelId && surface.X == cell.X && surface.Y == cell.Y;
+// The cell's wall, upper walls aside; the package index holds at most one.
+const VuldoNormalizedSurfaceDescriptor* CellWall(const VuldoNormalizedMapPackage& package,
+                                                 const VuldoNormalizedCell& cell) {
+  return package.Index().WallAt(cell.LevelId, cell.X, cell.Y);
 }
 
 const VuldoNormalizedSurfaceDescriptor* Map1Wall(const VuldoNormalizedMapPackage& package,
                                                  const VuldoNormalizedCell& cell) {
-  return Single(
-      package.WallDescriptors,
-      [&](const auto& wall) {
-        return OnCell(wall, cell) && wall.SourceLayer == "MAP1" && wall.Role != "UPPER_WALL";
-      },
-      "WALL");
+  const VuldoNormalizedSurfaceDescriptor* wall = CellWall(package, cell);
+  return wall != nullptr && wall->SourceLayer == "MAP1" ? wall : nullptr;
 }
 
 bool IsAuthorizedSourceBuildingPartialEdgeReturn(const VuldoNormalizedMapPackage& package,
@@ -190,12 +188,7 @@ bool IsAuthorizedSourceBuildingPartialEdgeReturn(const VuldoNormalizedMapPackage
           std::string::npos) {
     return false;
   }
-  const VuldoNormalizedSurfaceDescriptor* wall = Single(
-      package.WallDescriptors,
-      [&](const auto& w) {
-        return OnCell(w, cell) && w.LevelId == request.LevelId && w.Role != "UPPER_WALL";
-      },
-      "WALL");
+  const VuldoNormalizedSurfaceDescriptor* wall = CellWall(package, cell);
   return wall != nullptr && wall->Kind == "Edge" && !wall->ColliderEnabled;
 }
 
@@ -515,9 +508,9 @@ VuldoProductionMapLoadPlanV01 Prepare(const VuldoNormalizedMapPackage& package,
 
 bool IsSourceNonCollidingArrivalCell(const VuldoNormalizedMapPackage& package,
                                      const VuldoNormalizedCell& cell) {
-  const VuldoNormalizedSurfaceDescriptor* floor = Single(
-      package.FloorDescriptors, [&](const auto& f) { return OnCell(f, cell) && f.Role == "FLOOR"; }, "FLOOR");
-  if (floor == nullptr || !floor->ColliderEnabled || floor->Collision != "WALKABLE") return false;
+  const VuldoNormalizedSurfaceDescriptor* floor = package.Index().FloorAt(cell.LevelId, cell.X, cell.Y);
+  if (floor == nullptr || floor->Role != "FLOOR" || !floor->ColliderEnabled || floor->Collision != "WALKABLE")
+    return false;
   const VuldoNormalizedSurfaceDescriptor* wall = Map1Wall(package, cell);
   return wall != nullptr && !wall->ColliderEnabled && wall->Collision == "NONCOLLIDING_SOURCE" &&
          (wall->Kind == "Edge" || wall->Kind == "TransparentWall");
@@ -544,14 +537,11 @@ const VuldoNormalizedSurfaceDescriptor* SavedRaisedArrivalSupport(const VuldoNor
       !Terrain::ResolveTraversability(saved, cell.LevelId, cell.X, cell.Y, true)) {
     return nullptr;
   }
-  return Single(
-      package.WallDescriptors,
-      [&](const VuldoNormalizedSurfaceDescriptor& wall) {
-        return OnCell(wall, cell) && wall.SourceLayer == "MAP1" && wall.Role == "WALL" &&
-               wall.Kind == "Raised" && wall.ColliderEnabled &&
-               wall.OriginalVerticalOffsetVuldoUnits.value_or(-1) >= 0;
-      },
-      "RAISED_SUPPORT");
+  const VuldoNormalizedSurfaceDescriptor* wall = Map1Wall(package, cell);
+  return wall != nullptr && wall->Role == "WALL" && wall->Kind == "Raised" && wall->ColliderEnabled &&
+                 wall->OriginalVerticalOffsetVuldoUnits.value_or(-1) >= 0
+             ? wall
+             : nullptr;
 }
 
 bool IsSavedPartialWallArrivalCell(const VuldoNormalizedMapPackage& package, const VuldoNormalizedCell& cell,

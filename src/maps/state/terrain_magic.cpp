@@ -371,18 +371,15 @@ bool SimpleDestroyableWall(const VuldoNormalizedSurfaceDescriptor& wall) {
 
 bool SourceWallPresent(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
                        std::int32_t y) {
-  return std::any_of(package.WallDescriptors.begin(), package.WallDescriptors.end(), [&](const auto& wall) {
-    return OnCell(wall, level_id, x, y) && SimpleDestroyableWall(wall);
-  });
+  const VuldoNormalizedSurfaceDescriptor* wall = package.Index().WallAt(level_id, x, y);
+  return wall != nullptr && SimpleDestroyableWall(*wall);
 }
 
 bool SourceFloorPresent(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
                         std::int32_t y) {
-  return std::any_of(package.FloorDescriptors.begin(), package.FloorDescriptors.end(),
-                     [&](const auto& floor) {
-                       return OnCell(floor, level_id, x, y) && floor.Kind != "DryChasm" &&
-                              floor.Kind != "WetChasm" && floor.Kind != "LavaChasm";
-                     });
+  const VuldoNormalizedSurfaceDescriptor* floor = package.Index().FloorAt(level_id, x, y);
+  return floor != nullptr && floor->Kind != "DryChasm" && floor->Kind != "WetChasm" &&
+         floor->Kind != "LavaChasm";
 }
 
 std::uint16_t SourceFloorWord(const VuldoNormalizedMapPackage& package, std::string_view level_id,

@@ -52,11 +52,19 @@ struct SampleWorldLists {
   // The creatures' animation stems in the executable's order, upper case, at most 7 letters: stem + "1.CFA"
   // to stem + "6.CFA" are each creature's six files.
   std::array<std::string, SampleCreatureCount> CreatureStems;
+  // The creatures' flat pictures, in the same order, named as the game's population table fixes them:
+  // "RAT.DFA" to "LICH.DFA", then the villain's "KMORVEK", which has no file of its own.
+  std::array<std::string, SampleCreatureCount> CreatureFlats;
   VuldoInfKey InfKey{};
 
   // The place in that slot; a key-not-found error "SAMPLE_PLACE_MISSING:<province>/<slot>" when the slot is
   // not in use.
   const SamplePlace& Place(int province, int slot) const;
 };
+
+// The game's names of the creatures' flat pictures, in the order of the creature families.
+std::array<std::string, SampleCreatureCount> SampleCreatureFlats();
+// The sample's own animation stem of a creature (0 to 23), the same for every seed.
+std::string_view SampleCreatureStem(int creature);
 
 }  // namespace vuldo

@@ -25,6 +25,7 @@ SampleWorldLists World() {
       "SPIDER", "GHOUL",   "HOUND",   "GHOST",  "ZOMBIE",  "TROLL",   "WRAITH", "HOMUNC",
       "ICEGOL", "STONGOL", "IRONGOL", "DAEMON", "MEDUSA",  "VAMPIRE", "LICH",   "MORVEK"};
   for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = stems[i];
+  world.CreatureFlats = SampleCreatureFlats();
   return world;
 }
 

@@ -17,8 +17,7 @@ void AddSampleCreatureFlats(InfToWrite& inf, const SampleWorldLists& world, std:
   if (inf.Flats.size() < first + count)
     inf.Flats.resize(first + count, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
   for (std::size_t i = 0; i < count; ++i)
-    inf.Flats[first + i] = {.Filename = world.CreatureStems[i] + ".DFA",
-                            .ItemId = static_cast<std::int32_t>(32 + i)};
+    inf.Flats[first + i] = {.Filename = world.CreatureFlats[i], .ItemId = static_cast<std::int32_t>(32 + i)};
 }
 
 void AddSampleHumanoidFlats(InfToWrite& inf, std::size_t first) {

@@ -92,14 +92,13 @@ class LevelCheck {
     const std::optional<std::int32_t> item = flat->ItemId;
     const bool dfa = flat->Filename.ends_with(".DFA");
     if (item && *item >= FirstCreatureItem && *item <= LastCreatureItem) {
-      const std::string expected =
-          world_.CreatureStems[static_cast<std::size_t>(*item - FirstCreatureItem)] + ".DFA";
+      const std::string expected = world_.CreatureFlats[static_cast<std::size_t>(*item - FirstCreatureItem)];
       if (flat->Filename != expected)
         Fault(x, y, fmt::format("creature number {} wears {}, not {}", *item, flat->Filename, expected));
     } else if (dfa) {
       // A creature's picture under another number, or none.
       for (int i = 0; FirstCreatureItem + i <= LastCreatureItem; ++i) {
-        if (flat->Filename == world_.CreatureStems[static_cast<std::size_t>(i)] + ".DFA")
+        if (flat->Filename == world_.CreatureFlats[static_cast<std::size_t>(i)])
           Fault(x, y, fmt::format("{} needs *ITEM {}", flat->Filename, FirstCreatureItem + i));
       }
     }

@@ -7,6 +7,7 @@
 
 #include "sample/pictures/figure.h"
 #include "sample/pictures/painters.h"
+#include "sample/world_lists.h"
 
 namespace vuldo {
 namespace {
@@ -698,6 +699,13 @@ const std::array<CreaturePlan, 24> Plans = {{
 }};
 
 const CreaturePlan* PlanOf(std::string_view name) {
+  // A flat picture bears the game's name; find the creature, and so its stem.
+  const std::array<std::string, SampleCreatureCount> flats = SampleCreatureFlats();
+  for (int creature = 0; creature < SampleCreatureCount; ++creature) {
+    if (name != flats[static_cast<std::size_t>(creature)]) continue;
+    for (const CreaturePlan& plan : Plans)
+      if (plan.Stem == SampleCreatureStem(creature)) return &plan;
+  }
   for (const CreaturePlan& plan : Plans) {
     if (name.starts_with(plan.Stem) && name.size() > plan.Stem.size() &&
         (name[plan.Stem.size()] == '.' || (name[plan.Stem.size()] >= '1' && name[plan.Stem.size()] <= '6'))) {
@@ -719,7 +727,7 @@ SamplePainting PaintCreature(SamplePaintInput& input) {
                                 : plan->FourLegged ? four_legged::Drawing(plan->Beast)
                                                    : upright::Drawing(plan->Figure);
   SamplePainting painting;
-  const char file = entry.Name[plan->Stem.size()];
+  const char file = entry.Name.ends_with(".DFA") ? '.' : entry.Name[plan->Stem.size()];
   const auto draw = [&](Action action, int frame, int view) {
     const FigurePose pose = plan->EightLegged  ? spider::Pose(action, frame)
                             : plan->FourLegged ? four_legged::Pose(plan->Beast, action, frame)

@@ -302,8 +302,9 @@ void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {
       add.Add(fmt::format("{}{}.CFA", stem, file + 1), Kind::Cfa, size.Width, size.Height, frames[file],
               bits);
     }
-    if (creature != VillainCreature) add.Add(stem + ".DFA", Kind::Dfa, size.Width, size.Height, 1);
-    if (HasCreaturePlan(stem + ".DFA")) {
+    if (creature != VillainCreature)
+      add.Add(world.CreatureFlats[creature], Kind::Dfa, size.Width, size.Height, 1);
+    if (HasCreaturePlan(stem + "1.CFA")) {
       for (std::size_t i = entries_before; i < add.Count(); ++i) add.At(i).Painter = PaintCreature;
     }
   }

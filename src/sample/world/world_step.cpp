@@ -1,5 +1,7 @@
 // The world step: the shared lists that every later step reads.
 
+#include "base/error.h"
+#include "maps/model/population_source_registry.h"
 #include "sample/steps.h"
 #include "sample/world/places.h"
 
@@ -31,11 +33,27 @@ constexpr VuldoInfKey InfKey = {0x6B, 0x2D, 0xE1, 0x94, 0x3F, 0xA8, 0x57, 0xC2};
 
 }  // namespace
 
+std::array<std::string, SampleCreatureCount> SampleCreatureFlats() {
+  std::array<std::string, SampleCreatureCount> flats;
+  const auto monsters = VuldoPopulationSourceRegistryV02::MonsterBindings();
+  RequireOperation(monsters.size() + 1 == flats.size(), "SAMPLE_CREATURE_TABLE_MISMATCH");
+  for (std::size_t i = 0; i < monsters.size(); ++i) flats[i] = monsters[i].SourceAssetId;
+  flats.back() =
+      VuldoPopulationSourceRegistryV02::SourceAssetForActorTemplate("VULDO-ACTOR-KESSOK_MORVEK-V01");
+  return flats;
+}
+
+std::string_view SampleCreatureStem(int creature) {
+  RequireArgument(creature >= 0 && creature < SampleCreatureCount, "creature");
+  return CreatureStems[creature];
+}
+
 void AddSampleWorldLists(SampleContext& context) {
   SampleWorldLists& world = context.World;
   for (int i = 0; i < SampleProvinceCount; ++i) world.Provinces[i] = Provinces[i];
   for (int i = 0; i < SampleStageCount; ++i) world.StageLeadItems[i] = StageLeadItems[i];
   for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = CreatureStems[i];
+  world.CreatureFlats = SampleCreatureFlats();
   world.InfKey = InfKey;
   world.Places = MakeSamplePlaces(context.Seed, world.Provinces);
 }

@@ -28,12 +28,6 @@ struct RouteMeasure {
   std::int32_t BaseTravelDays = 0;
 };
 
-VuldoRpgRngV01 GeneratorOf(std::uint32_t state, std::uint64_t count) {
-  VuldoRpgRngV01 rng(state);
-  rng.ConsumptionCount = count;
-  return rng;
-}
-
 VuldoTravelRouteSampleV03 Sample(const VuldoWorldLocationRegistryV02& registry,
                                  const VuldoOriginalTravelTerrainV01& terrain, std::int32_t x,
                                  std::int32_t y) {
@@ -172,7 +166,7 @@ VuldoOriginalTravelPlanV03 Plan(const VuldoWorldMapRuntimeStateV01& state, Vuldo
   RequireOperation(origin.LocationId != destination.LocationId, "TRAVEL_DESTINATION_EQUALS_ORIGIN");
 
   auto measure = MeasureRoute(state, registry, terrain, origin, destination);
-  auto rng = GeneratorOf(rpg.RngState, rpg.RngConsumptionCount);
+  VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   const std::int32_t days = ApplyRangerSpeed(rpg, RollTravelDays(rng, measure.BaseTravelDays));
 
   auto bands = state.WeatherByBand;
@@ -232,7 +226,7 @@ std::optional<VuldoOriginalTravelInterruptionV03> ProjectLethalInterruption(
   RequireOperation(death >= 1 && death <= plan.MinutesAdvanced, "TRAVEL_DEATH_MINUTE_INVALID");
 
   // Replay the plan's draws up to the minute of death.
-  auto rng = GeneratorOf(plan.ExpectedRngState, plan.ExpectedRngConsumptionCount);
+  VuldoRpgRngV01 rng(plan.ExpectedRngState, plan.ExpectedRngConsumptionCount);
   RollTravelDays(rng, plan.BaseTravelDays);
   auto bands = plan.ExpectedWeatherByBand;
   std::int64_t generation_day = state.WeatherGenerationDay;

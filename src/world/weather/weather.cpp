@@ -36,12 +36,6 @@ constexpr Look kLookByCode[8] = {
     {VuldoOriginalWeatherVisualV01::SnowCoveredOvercast, true},
 };
 
-VuldoRpgRngV01 GeneratorOf(const VuldoGlobalRpgStateV01& rpg) {
-  VuldoRpgRngV01 rng(rpg.RngState);
-  rng.ConsumptionCount = rpg.RngConsumptionCount;
-  return rng;
-}
-
 void WriteBack(const VuldoRpgRngV01& rng, VuldoGlobalRpgStateV01& rpg) {
   rpg.RngState = rng.State;
   rpg.RngConsumptionCount = rng.ConsumptionCount;
@@ -78,7 +72,7 @@ void Initialize(VuldoWorldMapRuntimeStateV01& state, VuldoRpgRngV01& rng) {
 }
 
 void Initialize(VuldoWorldMapRuntimeStateV01& state, VuldoGlobalRpgStateV01& rpg) {
-  auto rng = GeneratorOf(rpg);
+  VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   Initialize(state, rng);
   WriteBack(rng, rpg);
 }
@@ -111,7 +105,7 @@ std::int32_t AdvanceProjection(VuldoWeatherBandCodes& bands, std::int64_t& gener
 std::int32_t AdvanceAcrossTime(VuldoWorldMapRuntimeStateV01& state, VuldoGlobalRpgStateV01& rpg,
                                std::int64_t starting_world_minutes, std::int64_t ending_world_minutes) {
   Validate(state);
-  auto rng = GeneratorOf(rpg);
+  VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   auto bands = state.WeatherByBand;
   auto day = state.WeatherGenerationDay;
   auto sequence = state.WeatherGenerationSequence;

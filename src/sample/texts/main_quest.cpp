@@ -88,6 +88,16 @@ std::vector<std::string> Clues(const Record& record, std::string_view name, std:
   return clues;
 }
 
+// The clues given where the player has gone astray; each really points the way: to the stage's province from
+// a wrong one (%cp), to the giver's city from a wrong city of the right province (%ccs).
+std::vector<std::string> PointingClues(const std::map<std::string, Record>& records, const std::string& name,
+                                       std::size_t count, std::string_view token) {
+  std::vector<std::string> clues = Clues(FindRecord(records, name), name, count);
+  for (const std::string& clue : clues)
+    if (!Contains(clue, token)) Fail(name, fmt::format("a clue without {}: {}", token, clue));
+  return clues;
+}
+
 // Fills the braces of a text; a brace left over is an error.
 std::string Fill(std::string_view role, std::string text, const std::map<std::string, std::string>& names) {
   for (const auto& [key, value] : names) text = ReplaceAll(text, "{" + key + "}", value);
@@ -164,12 +174,11 @@ SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world) {
                            SpokenTokens,
                            spoken.Clips});
   }
-  quest.Texts.push_back(
-      {"wrong province", WrongProvinceClues,
-       Clues(FindRecord(records, "wrong province"), "wrong province", WrongProvinceClueCount), ClueTokens});
-  quest.Texts.push_back({"wrong city", WrongCityClues,
-                         Clues(FindRecord(records, "wrong city"), "wrong city", WrongCityClueCount),
+  quest.Texts.push_back({"wrong province", WrongProvinceClues,
+                         PointingClues(records, "wrong province", WrongProvinceClueCount, "%cp"),
                          ClueTokens});
+  quest.Texts.push_back({"wrong city", WrongCityClues,
+                         PointingClues(records, "wrong city", WrongCityClueCount, "%ccs"), ClueTokens});
   quest.Ending = Field(FindRecord(records, "ending"), "ending", "text");
 
   for (int n = 1; n <= SampleStageCount; ++n) {

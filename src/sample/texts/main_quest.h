@@ -71,10 +71,12 @@ struct SampleMainQuest {
   const SampleQuestText& Text(std::string_view role) const;
 };
 
-// The main quest, with every text checked: a role or branch missing, a token that its role does not allow,
-// an unspoken text of 350 characters or more, a spoken text with more subtitle pages than cues (with a name
-// of 25 letters put in), the campaign start's journal entry too long, or an arrival text over six lines of
-// 60 characters give invalid data "SAMPLE_DATA_INVALID:main_quest.txt: <role>: <rule>".
+// The main quest, with every text checked: a role or branch missing, a wrong province's clue without %cp
+// or a wrong city's without %ccs, an unspoken text of 350 characters or more, a spoken text with more
+// subtitle pages than cues (with a name of 25 letters put in), the campaign start's journal entry too long,
+// or an arrival text over six lines of 60 characters give invalid data "SAMPLE_DATA_INVALID:main_quest.txt:
+// <role>: <rule>". Each text's tokens are checked against its role's list when TEMPLATE.DAT is written
+// (template_file.h).
 SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world);
 
 // Checks one text for its kind: a spoken text with more subtitle pages than cues (with a name of 25 letters

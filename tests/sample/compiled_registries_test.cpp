@@ -95,6 +95,21 @@ TEST(SampleCompiledRegistries, TheItemRegistryHoldsTheSamplesWeaponsAndPotions) 
   for (const json::Value& record : records) EXPECT_FALSE(record.Find("source_name")->AsString().empty());
 }
 
+// What the copy holds, not what the code expects: a staff made to deal 3 to 20 shows so in the registry.
+TEST(SampleCompiledRegistries, AChangedWeaponDamageShowsInTheItemRegistry) {
+  const SampleCopy copy;
+  VuldoBytes module = *VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*copy.Session, copy.Profile);
+  module[0x3DCFB] = 3;
+  module[0x3DCFB + 1] = 20;
+  const VuldoBytes bytes =
+      VuldoItemDefinitionRegistryV01::BuildItemDefinitionRegistry(module, Sha256HexLower(module));
+  const json::Value document = json::Parse(std::string(bytes.begin(), bytes.end()));
+  const json::Value& staff = document.Find("records")->Items()[35];
+  EXPECT_EQ(staff.Find("item_definition_id")->AsString(), "VULDO-ITEM-WEAPON-00-STAFF");
+  EXPECT_EQ(staff.Find("combat_stat_reference")->Find("damage_min")->AsInt64(), 3);
+  EXPECT_EQ(staff.Find("combat_stat_reference")->Find("damage_max")->AsInt64(), 20);
+}
+
 TEST(SampleCompiledRegistries, TheCitizenCatalogDirectionsAndHolidaysAreTheSamplesTexts) {
   namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
   SampleCopy copy;

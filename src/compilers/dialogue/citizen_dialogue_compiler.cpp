@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/io/byte_order.h"
 #include "base/json/value.h"
 #include "base/text/strings.h"
 #include "compilers/canonical_json.h"
@@ -98,7 +99,7 @@ std::vector<std::vector<std::string>> ParseNameChunks(std::span<const std::uint8
   std::size_t offset = 0;
   while (offset < bytes.size()) {
     RequireData(bytes.size() - offset >= 3, "CITIZEN_DIALOGUE_TRUNCATED_NAME_HEADER:{}", offset);
-    const std::size_t length = bytes[offset] | (bytes[offset + 1] << 8);
+    const std::size_t length = LoadLittleEndian<std::uint16_t>(bytes, offset);
     RequireData(length >= 3 && offset + length <= bytes.size(), "CITIZEN_DIALOGUE_INVALID_NAME_RECORD:{}",
                 offset);
     const std::size_t index = lists.size();

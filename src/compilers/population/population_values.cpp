@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/json/options.h"
 #include "base/json/serialize.h"
 #include "base/text/parse.h"
@@ -149,8 +150,7 @@ std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> bytes, std::int64_
 
 std::uint16_t U16(std::span<const std::uint8_t> bytes, std::int64_t offset) {
   RequireInRange(InRange(bytes, offset, 2), "offset");
-  const auto at = static_cast<std::size_t>(offset);
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return LoadLittleEndian<std::uint16_t>(bytes, static_cast<std::size_t>(offset));
 }
 
 std::vector<std::uint16_t> ReadWords(std::span<const std::uint8_t> bytes, std::int64_t offset,

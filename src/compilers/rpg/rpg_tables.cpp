@@ -20,8 +20,7 @@ void Fail(std::string_view code) {
 
 std::uint16_t ModuleReader::ReadU16(std::int64_t offset) const {
   Require(Inside(data_, offset, 2), "U16_OFFSET_OUT_OF_RANGE:{}", offset);
-  const auto at = static_cast<std::size_t>(offset);
-  return static_cast<std::uint16_t>(data_[at] | (data_[at + 1] << 8));
+  return LoadLittleEndian<std::uint16_t>(data_, static_cast<std::size_t>(offset));
 }
 
 std::vector<std::uint16_t> ModuleReader::ReadWords(std::int64_t offset, std::int32_t count) const {

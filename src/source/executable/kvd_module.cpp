@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/io/byte_order.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "source/archive/source_session.h"
@@ -86,10 +87,8 @@ std::vector<std::uint16_t> VuldoKvdModule::ReadWords(std::span<const std::uint8_
           "REGISTRY_WORD_COUNT_OVERFLOW");
   RequireRange(data, offset, bytes);
   std::vector<std::uint16_t> words(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const auto at = static_cast<std::size_t>(offset) + 2 * i;
-    words[i] = static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
-  }
+  for (std::size_t i = 0; i < words.size(); ++i)
+    words[i] = LoadLittleEndian<std::uint16_t>(data, static_cast<std::size_t>(offset) + 2 * i);
   return words;
 }
 

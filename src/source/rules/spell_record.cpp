@@ -1,6 +1,7 @@
 #include "source/rules/spell_record.h"
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 
 namespace vuldo::VuldoClassicSpellRecordCodecV01 {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using Record = VuldoClassicSpellRecordV01;
 
 std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return LoadLittleEndian<std::uint16_t>(bytes, offset);
 }
 
 void PutWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {

@@ -96,9 +96,8 @@ VULDO_FIELDS(VuldoAutomapLevelPackageV02, LevelId, LevelIndex, Width, Height, Ce
 
 struct VuldoAutomapPackageV02 {
   static constexpr std::string_view FixedExplorationOwner =
-      "VULDO_WORLD_RUNTIME_STATE_V01.MAPS[MAP_ID].AUTOMAP_REVEAL_GRADE_BY_CELL_ID; EXPLORED_CELL_IDS "
-      "retained "
-      "for legacy-save compatibility";
+      "VULDO_WORLD_RUNTIME_STATE_V01.MAPS[MAP_ID].AUTOMAP_REVEAL_GRADE_BY_CELL_ID; "
+      "EXPLORED_CELL_IDS retained for legacy-save compatibility";
   static constexpr std::string_view FixedRevealPolicy =
       "Grades only rise: a fixed 9x9 kernel of grades 7, 14 and 21 around the player's cell in dungeons; the "
       "whole level at grade 21 in settlements, interiors and the wilderness.";

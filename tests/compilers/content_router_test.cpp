@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,12 @@ TEST(ContentRouter, RefusesWhenThePlayersFilesChanged) {
 
 TEST(ContentRouter, ListsEveryKeyItServes) {
   const Router router;
-  for (const VuldoCompilerKey& row : Router::Keys()) {
+  const std::vector<VuldoCompilerKey> keys = Router::Keys();
+  std::set<std::string> distinct;
+  for (const VuldoCompilerKey& row : keys) distinct.insert(row.Key);
+  EXPECT_EQ(keys.size(), 103u);
+  EXPECT_EQ(distinct.size(), keys.size());
+  for (const VuldoCompilerKey& row : keys) {
     SCOPED_TRACE(row.Key);
     EXPECT_TRUE(router.Supports(row.ProducerId, row.Key));
     // The presentation producer reads no fixed classic file: its static documents none, and its manifest the

@@ -251,6 +251,24 @@ TEST(PresentationManifest, RefusesWhatTheProfileDoesNotPin) {
   }
 }
 
+// One changed byte in the release's catalog is refused, and the refusal keeps nothing: once the catalog is
+// whole again the request gives the checked manifest.
+TEST(PresentationManifest, RefusesAChangedCatalogAndKeepsNothingOfIt) {
+  ManifestCopy copy;
+  const auto context = copy.Activate();
+  const std::filesystem::path file =
+      copy.install.Folder.Path() / "Runtime/hydrator-runtime/catalogs/materials.tsv";
+  std::string changed = copy.CatalogText;
+  changed[changed.size() / 2] ^= 1;
+  WriteFile(file, changed);
+  EXPECT_VULDO_ERROR(Manifest::RequireCanonicalAsset(*context, Manifest::CompatibleAssetKey),
+                     ErrorKind::InvalidData,
+                     "VULDO_PRESENTATION_MANIFEST_COMPILER_CATALOG_IDENTITY_MISMATCH");
+  WriteFile(file, copy.CatalogText);
+  EXPECT_EQ(Manifest::RequireCanonicalAsset(*context, Manifest::CompatibleAssetKey),
+            Manifest::Build({.CatalogText = copy.CatalogText}).Documents[0].Bytes);
+}
+
 TEST(PresentationManifest, RefusesAMissingIndexOrClassicFileByName) {
   ManifestCopy copy;
   copy.ManifestSources.push_back("GLOBAL.QDA#GONE.IMG");

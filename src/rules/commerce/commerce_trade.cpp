@@ -17,12 +17,6 @@ using Disposition = VuldoCommerceDispositionV01;
 using Family = VuldoServiceFamilyV01;
 using Kind = VuldoCommerceTransactionKindV01;
 
-VuldoRpgRngV01 CharacterRng(const VuldoGlobalRpgStateV01& rpg) {
-  VuldoRpgRngV01 rng(rpg.RngState);
-  rng.ConsumptionCount = rpg.RngConsumptionCount;
-  return rng;
-}
-
 void WriteBack(const VuldoRpgRngV01& rng, VuldoGlobalRpgStateV01& rpg) {
   rpg.RngState = rng.State;
   rpg.RngConsumptionCount = rng.ConsumptionCount;
@@ -75,7 +69,7 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
       std::clamp(VuldoGlobalRpgMathV01::EncodedToPercentSigned(
                      personality == rpg.AttributesEncoded.end() ? 0 : personality->second),
                  0, 255);
-  auto rng = CharacterRng(rpg);
+  VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   const std::uint16_t first = rng.NextUInt16();
   const std::uint16_t second = rng.NextUInt16();
   const auto profile = VuldoP27ServiceAuthorityV01::GenerateNegotiationProfile(
@@ -100,7 +94,7 @@ VuldoP27NegotiationOutcome VuldoCommerceRuntimeV01::SubmitNegotiationOffer(
   const auto found = commerce.Negotiations.find(std::string(negotiation_id));
   RequireOperation(found != commerce.Negotiations.end(), "NEGOTIATION_NOT_FOUND");
   auto& session = found->second;
-  auto rng = CharacterRng(rpg);
+  VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   const std::uint16_t word = rng.NextUInt16();
   const auto outcome = VuldoP27ServiceAuthorityV01::SubmitNegotiationOffer(
       &session.State, static_cast<std::uint16_t>(displayed_offer), word);

@@ -14,6 +14,7 @@
 #include "base/text/strings.h"
 #include "compilers/router/content_router.h"
 #include "source/executable/kvd_module.h"
+#include "source/executable/weapon_tables.h"
 
 namespace vuldo::VuldoItemDefinitionRegistryV01 {
 namespace {
@@ -192,12 +193,18 @@ void AddFixedItems(Value& records, const Value& authority) {
 }
 
 void AddWeapons(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::string> names = VuldoKvdModule::ReadCStrings(module, 0x3DC04, 18);
-  const std::vector<std::uint8_t> hands = VuldoKvdModule::Slice(module, 0x3DC9E, 18);
-  const std::vector<std::uint16_t> weights = VuldoKvdModule::ReadWords(module, 0x3DCB0, 18);
-  const std::vector<std::uint8_t> prices = VuldoKvdModule::Slice(module, 0x3DCD4, 18);
-  const std::vector<std::uint8_t> quality = VuldoKvdModule::Slice(module, 0x3DCE6, 18);
-  const std::vector<std::uint8_t> damage = VuldoKvdModule::Slice(module, 0x3DCFB, 36);
+  namespace Weapons = VuldoWeaponTables;
+  const std::vector<std::string> names =
+      VuldoKvdModule::ReadCStrings(module, Weapons::NamesOffset, Weapons::Count);
+  const std::vector<std::uint8_t> hands = VuldoKvdModule::Slice(module, Weapons::HandsOffset, Weapons::Count);
+  const std::vector<std::uint16_t> weights =
+      VuldoKvdModule::ReadWords(module, Weapons::WeightsOffset, Weapons::Count);
+  const std::vector<std::uint8_t> prices =
+      VuldoKvdModule::Slice(module, Weapons::PricesOffset, Weapons::Count);
+  const std::vector<std::uint8_t> quality =
+      VuldoKvdModule::Slice(module, Weapons::QualitiesOffset, Weapons::Count);
+  const std::vector<std::uint8_t> damage =
+      VuldoKvdModule::Slice(module, Weapons::DamageOffset, 2 * Weapons::Count);
   for (std::int32_t i = 0; i < 18; ++i) {
     const auto at = static_cast<std::size_t>(i);
     Value combat = Value::EmptyObject();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/json/value.h"
+#include "source/executable/weapon_tables.h"
 
 namespace vuldo::VuldoLootContractsV1 {
 
@@ -22,11 +23,11 @@ inline constexpr std::int64_t MaterialNamesOffset = 0x3E03F;
 inline constexpr std::int64_t MaterialModifiersOffset = 0x3E078;
 inline constexpr std::int64_t MaterialThresholdsOffset = 0x3E080;
 inline constexpr std::int64_t MaterialValuesOffset = 0x3E282;
-inline constexpr std::int64_t WeaponLevelGatesOffset = 0x3DCE6;
+inline constexpr std::int64_t WeaponLevelGatesOffset = VuldoWeaponTables::QualitiesOffset;
 inline constexpr std::int64_t ArmorLevelGatesOffset = 0x3DF41;
 inline constexpr std::int32_t MaterialCount = 8;
 inline constexpr std::int32_t EffectRowCount = 14;
-inline constexpr std::int32_t WeaponCount = 18;
+inline constexpr std::int32_t WeaponCount = VuldoWeaponTables::Count;
 inline constexpr std::int32_t ArmorCount = 11;
 
 // Where one family of effect rows keeps its ids, minimum levels and values.

@@ -10,6 +10,7 @@
 #include "compilers/population/population_builders.h"
 #include "compilers/population/population_graph.h"
 #include "compilers/population/population_values.h"
+#include "source/executable/weapon_tables.h"
 
 namespace vuldo::VuldoInProcessPopulationGraphCompilerV01 {
 namespace {
@@ -19,13 +20,13 @@ constexpr std::int32_t kEncounters = 85;
 constexpr std::int32_t kLastCreatureEntity = 23;
 constexpr std::int32_t kLastEntity = 41;
 
-constexpr std::int64_t kWeaponNames = 252932;
-constexpr std::int64_t kWeaponHands = 253086;
-constexpr std::int64_t kWeaponWeights = 253104;
-constexpr std::int64_t kWeaponPrices = 253140;
-constexpr std::int64_t kWeaponQualities = 253158;
-constexpr std::int64_t kWeaponDamage = 253179;
-constexpr std::int32_t kWeapons = 18;
+constexpr std::int64_t kWeaponNames = VuldoWeaponTables::NamesOffset;
+constexpr std::int64_t kWeaponHands = VuldoWeaponTables::HandsOffset;
+constexpr std::int64_t kWeaponWeights = VuldoWeaponTables::WeightsOffset;
+constexpr std::int64_t kWeaponPrices = VuldoWeaponTables::PricesOffset;
+constexpr std::int64_t kWeaponQualities = VuldoWeaponTables::QualitiesOffset;
+constexpr std::int64_t kWeaponDamage = VuldoWeaponTables::DamageOffset;
+constexpr std::int32_t kWeapons = VuldoWeaponTables::Count;
 // Weapons from this index on shoot.
 constexpr std::int32_t kFirstRangedWeapon = 16;
 

@@ -6,6 +6,7 @@
 
 #include "base/text/strings.h"
 #include "compilers/rpg/rpg_tables.h"
+#include "source/executable/weapon_tables.h"
 
 namespace vuldo::VuldoGlobalRpgTablesV01 {
 namespace {
@@ -21,8 +22,8 @@ constexpr std::uint8_t kDamageScale[] = {20, 15, 10, 10, 8, 8, 5, 3};
 constexpr std::uint8_t kDoublingTypes[] = {7, 10, 12, 13, 15, 22, 23};
 constexpr std::int32_t kExpectedArtifactSpells[] = {49, 56, 50, 48, 47, 57, 46, 51, 53, 52, 54, 55, 58};
 constexpr std::int64_t kHitThresholdTable = 0x43C91;
-constexpr std::int64_t kWeaponNames = 0x3DC04;
-constexpr std::int64_t kWeaponHands = 0x3DC9E;
+constexpr std::int64_t kWeaponNames = VuldoWeaponTables::NamesOffset;
+constexpr std::int64_t kWeaponHands = VuldoWeaponTables::HandsOffset;
 constexpr std::int64_t kArmourNames = 0x3DE24;
 constexpr std::int64_t kWeaponPointers = 0x36385;
 constexpr std::int64_t kShieldListPointers = 0x363D1;
@@ -39,7 +40,7 @@ constexpr std::int64_t kWeaponMagic[] = {0x3DDDB, 0x3DDE9, 0x3DDF7};
 constexpr std::int64_t kAlternateMagic[] = {0x3E007, 0x3E015, 0x3E023};
 constexpr std::int64_t kArtifactNames = 0x3EFF0;
 constexpr std::int64_t kArtifactTypes = 0x3F0DD;
-constexpr int kWeapons = 18;
+constexpr int kWeapons = VuldoWeaponTables::Count;
 constexpr int kMagicRows = 14;
 
 template <typename T, std::size_t N>

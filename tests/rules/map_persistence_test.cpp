@@ -78,8 +78,7 @@ TEST(MapPersistence, AFightReplaysTheSameFromASave) {
   state.Actors.push_back(rat);
   const std::string text = persistence::Save(state, true);
 
-  const auto replay = [&text] {
-    VuldoStartingDungeonStateV01 loaded = persistence::Load(text);
+  const auto replay = [](VuldoStartingDungeonStateV01 loaded) {
     VuldoActorRuntimeStateV01& actor = *loaded.Actors[0];
     VuldoActorProfileV01 profile;
     profile.TemplateId = actor.TemplateId;
@@ -99,8 +98,10 @@ TEST(MapPersistence, AFightReplaysTheSameFromASave) {
     }
     return std::tuple{results, rng.State, rng.ConsumptionCount};
   };
-  const auto first = replay();
-  EXPECT_EQ(first, replay());
+  const auto first = replay(persistence::Load(text));
+  EXPECT_EQ(first, replay(persistence::Load(text)));
+  // The fight that was never saved must go the same way as the loaded one.
+  EXPECT_EQ(first, replay(state));
   const auto& results = std::get<0>(first);
   EXPECT_TRUE(std::any_of(results.begin(), results.end(),
                           [](const VuldoAiTickResult& r) { return r.RawDamage > 0; }));

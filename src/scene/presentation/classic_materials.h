@@ -1,9 +1,9 @@
 // The classic materials and meshes of a map: materials on the classic shaders with the profile's light, a
 // solid-colour variant, the magenta mark of an unresolved texture, and the two shared meshes.
 //
-// The shaders are found by name in the scene's shader library. A material gets "_Color", "_Cutoff" and the
-// three light properties only where its shader has them. What is made here belongs to the caller, in the end
-// a catalog; only the diagnostic material is kept, once made.
+// The shaders are found by name (`VuldoClassicShaderNamesV01`) in the scene's shader library. A material gets
+// "_Color", "_Cutoff" and the three light properties only where its shader has them. What is made here
+// belongs to the caller, in the end a catalog; only the diagnostic material is kept, once made.
 #pragma once
 
 #include <memory>
@@ -14,24 +14,10 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/mesh.h"
+#include "scene/presentation/classic_shaders.h"
 #include "scene/presentation/profile.h"
 
 namespace vuldo {
-
-namespace VuldoClassicShaderNamesV01 {
-inline constexpr std::string_view Opaque = "Qyrn Vuldo/Classic Distance Lit Opaque";
-inline constexpr std::string_view Cutout = "Qyrn Vuldo/Classic Distance Lit Cutout";
-inline constexpr std::string_view WaterScreen = "Qyrn Vuldo/Classic Indexed Water Screen";
-// The shader of the diagnostic material: an unlit single colour.
-inline constexpr std::string_view DiagnosticColor = "Qyrn Vuldo/Diagnostic Color";
-// The properties that the classic shaders take.
-inline constexpr std::string_view MainTexture = "_MainTex";
-inline constexpr std::string_view Color = "_Color";
-inline constexpr std::string_view Cutoff = "_Cutoff";
-inline constexpr std::string_view LightStart = "_LightStart";
-inline constexpr std::string_view LightEnd = "_LightEnd";
-inline constexpr std::string_view LightLevels = "_LightLevels";
-}  // namespace VuldoClassicShaderNamesV01
 
 class VuldoClassicMaterialFactoryV01 {
  public:

@@ -43,8 +43,8 @@ const std::vector<std::string> kLightGlobals = {
     "_VuldoExteriorDistanceFogStart",
     "_VuldoExteriorDistanceFogEnd",
     "_VuldoExteriorDistanceFogColor",
-    std::string(WanderlightsShaderProperty),
-    std::string(WanderlightCountShaderProperty),
+    std::string(VuldoClassicShaderNamesV01::Wanderlights),
+    std::string(VuldoClassicShaderNamesV01::WanderlightCount),
 };
 
 // The lamps come as spheres, so that each draw loops only over those that reach it.
@@ -95,7 +95,7 @@ ShaderDescription Unlit(std::string_view name, std::string_view fragment, int qu
 }
 
 ShaderDescription SkyGradient() {
-  ShaderDescription d = Unlit(SkyGradientShaderName, "sky_gradient.frag", SkyGradientQueue);
+  ShaderDescription d = Unlit(VuldoClassicShaderNamesV01::SkyGradient, "sky_gradient.frag", SkyGradientQueue);
   d.Properties[0] = MainTexture({150.0f, 1.0f, 0.0f, 0.0f});
   d.Globals = {"_VuldoSettlementSkyFogEnabled", "_VuldoExteriorDistanceFogColor"};
   return d;
@@ -112,7 +112,7 @@ ShaderDescription DiagnosticColor() {
 }
 
 ShaderDescription SkyObject() {
-  ShaderDescription d = Unlit(SkyObjectShaderName, "sky_object.frag", SkyObjectQueue);
+  ShaderDescription d = Unlit(VuldoClassicShaderNamesV01::SkyObject, "sky_object.frag", SkyObjectQueue);
   d.State.SourceBlend = StateValue::Of(engine::kBlendSourceAlpha);
   d.State.DestinationBlend = StateValue::Of(engine::kBlendOneMinusSourceAlpha);
   return d;

@@ -15,19 +15,32 @@
 
 namespace vuldo {
 
-namespace VuldoClassicShadersV01 {
+// The names of the shaders and of the properties by which materials look them up.
+namespace VuldoClassicShaderNamesV01 {
+inline constexpr std::string_view Opaque = "Qyrn Vuldo/Classic Distance Lit Opaque";
+inline constexpr std::string_view Cutout = "Qyrn Vuldo/Classic Distance Lit Cutout";
+inline constexpr std::string_view WaterScreen = "Qyrn Vuldo/Classic Indexed Water Screen";
+inline constexpr std::string_view SkyGradient = "Qyrn Vuldo/Classic Sky Gradient";
+inline constexpr std::string_view SkyObject = "Qyrn Vuldo/Classic Sky Object";
+// The shader of the diagnostic material: an unlit single colour.
+inline constexpr std::string_view DiagnosticColor = "Qyrn Vuldo/Diagnostic Color";
+inline constexpr std::string_view MainTexture = "_MainTex";
+inline constexpr std::string_view Color = "_Color";
+inline constexpr std::string_view Cutoff = "_Cutoff";
+inline constexpr std::string_view LightStart = "_LightStart";
+inline constexpr std::string_view LightEnd = "_LightEnd";
+inline constexpr std::string_view LightLevels = "_LightLevels";
+// The globals of the wandering lights that follow the player: up to 12 spheres (x, y, z, radius).
+inline constexpr std::string_view Wanderlights = "_VuldoWanderlights";
+inline constexpr std::string_view WanderlightCount = "_VuldoWanderlightCount";
+}  // namespace VuldoClassicShaderNamesV01
 
-// The names of the three lit ones are those of the material factory (`VuldoClassicShaderNamesV01`).
-inline constexpr std::string_view SkyGradientShaderName = "Qyrn Vuldo/Classic Sky Gradient";
-inline constexpr std::string_view SkyObjectShaderName = "Qyrn Vuldo/Classic Sky Object";
+namespace VuldoClassicShadersV01 {
 
 inline constexpr int SkyGradientQueue = 1000;
 inline constexpr int SkyObjectQueue = 1001;
 inline constexpr int CutoutQueue = 2450;
 
-// The globals of the wandering lights that follow the player: up to 12 spheres (x, y, z, radius).
-inline constexpr std::string_view WanderlightsShaderProperty = "_VuldoWanderlights";
-inline constexpr std::string_view WanderlightCountShaderProperty = "_VuldoWanderlightCount";
 inline constexpr int MaxWanderlights = 12;
 
 // The six descriptions: opaque, cutout, water screen, sky gradient, sky object and diagnostic colour.

@@ -257,7 +257,7 @@ void VuldoClassicSkyRuntimeV01::Configure() {
   gradient_texture_->SetFilter(engine::TextureFilter::Point);
   gradient_texture_->SetWrap(engine::TextureWrap::Repeat);
 
-  const auto gradient_shader = shaders_.Find(VuldoClassicShadersV01::SkyGradientShaderName);
+  const auto gradient_shader = shaders_.Find(VuldoClassicShaderNamesV01::SkyGradient);
   RequireOperation(gradient_shader != nullptr, "CLASSIC_SKY_OPAQUE_SHADER_MISSING");
   gradient_material_ =
       std::make_shared<engine::Material>(gradient_shader, "VULDO_CLASSIC_SKY_GRADIENT_MATERIAL_V01");
@@ -268,7 +268,7 @@ void VuldoClassicSkyRuntimeV01::Configure() {
                                  gradient_material_);
   dome_ = engine::Handle<engine::Renderer>(*dome.GetComponent<engine::Renderer>());
 
-  const auto object_shader = shaders_.Find(VuldoClassicShadersV01::SkyObjectShaderName);
+  const auto object_shader = shaders_.Find(VuldoClassicShaderNamesV01::SkyObject);
   RequireOperation(object_shader != nullptr, "CLASSIC_SKY_TRANSPARENT_SHADER_MISSING");
   const auto transparent = [&](std::string name, std::shared_ptr<engine::Texture> texture) {
     auto material = std::make_shared<engine::Material>(object_shader, std::move(name));

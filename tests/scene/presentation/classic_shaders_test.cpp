@@ -206,9 +206,10 @@ TEST_F(ShaderPictureTest, WaterTakesItsFrameFromTheViewportNotTheMesh) {
 }
 
 TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheSettlementFogAndItsObjectsFadeByTheColoursAlpha) {
-  AddShape(engine::Mesh::UnitQuad(), Classic(Shaders::SkyGradientShaderName, Pixels(1, 1, {0x00FF00FF})),
-           {0.0f, 0.0f, 50.0f}, Vec3(400.0f));
-  auto sun = Classic(Shaders::SkyObjectShaderName, Pixels(1, 1, {kWhite}));
+  AddShape(engine::Mesh::UnitQuad(),
+           Classic(VuldoClassicShaderNamesV01::SkyGradient, Pixels(1, 1, {0x00FF00FF})), {0.0f, 0.0f, 50.0f},
+           Vec3(400.0f));
+  auto sun = Classic(VuldoClassicShaderNamesV01::SkyObject, Pixels(1, 1, {kWhite}));
   sun->SetColor("_Color", {1.0f, 1.0f, 1.0f, 0.5f});
   AddShape(engine::Mesh::UnitQuad(), sun, {0.0f, 0.0f, 40.0f}, Vec3(10.0f));
   // The map draws over the sky, which writes no depth.
@@ -254,8 +255,8 @@ TEST(ClassicShaders, RegisterSixShadersWithTheirQueuesAndTheHorizonProperties) {
       {names::Opaque, 2000},
       {names::Cutout, 2450},
       {names::WaterScreen, 2000},
-      {Shaders::SkyGradientShaderName, 1000},
-      {Shaders::SkyObjectShaderName, 1001},
+      {VuldoClassicShaderNamesV01::SkyGradient, 1000},
+      {VuldoClassicShaderNamesV01::SkyObject, 1001},
       {names::DiagnosticColor, 2000},
   };
   for (const auto& c : cases) {
@@ -269,7 +270,7 @@ TEST(ClassicShaders, RegisterSixShadersWithTheirQueuesAndTheHorizonProperties) {
   for (const char* property : {"_VuldoHorizonBackground", "_ZWrite", "_Cutoff", "_VuldoVolcanoSmokeFade",
                                "_VuldoHorizonSrcBlend", "_VuldoHorizonDstBlend"})
     EXPECT_NE(cutout->FindProperty(property), nullptr) << property;
-  EXPECT_EQ(library.Require(Shaders::SkyGradientShaderName)->FindProperty("_MainTex")->DefaultTiling,
+  EXPECT_EQ(library.Require(VuldoClassicShaderNamesV01::SkyGradient)->FindProperty("_MainTex")->DefaultTiling,
             engine::Vec4(150.0f, 1.0f, 0.0f, 0.0f));
 }
 

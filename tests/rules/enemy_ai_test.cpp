@@ -238,6 +238,8 @@ TEST(EnemyAi, ARatFollowsRoundACornerWaitsForADoorAndBites) {
   auto rat = Actor(TestGrid::Centre(5, 5), true);
   VuldoRuntimeRng rng(0x13579BDF);
   const VuldoEnemyAttackDefenseV01 defence{.PlayerStoredLevel = 1, .RegionalArmor = {0, 0, 0, 0, 0, 0, 0}};
+  ASSERT_EQ(rat.State, VuldoAiState::DormantOrIdle);
+  bool woke = false;
   bool waited = false;
   bool turned = false;
   bool bitten = false;
@@ -245,6 +247,7 @@ TEST(EnemyAi, ARatFollowsRoundACornerWaitsForADoorAndBites) {
   for (int update = 0; update < 2000 && !bitten; ++update) {
     const auto result = ai::Tick(rat, RatProfile(), player, ai::StepSeconds, grid, rng, defence);
     ASSERT_NE(grid.CellAt(rat.Position), '#');
+    woke = woke || rat.State == VuldoAiState::Pursue;
     waited = waited || (rat.TotalDoorRequests > 0 && grid.CellAt(TestGrid::Centre(5, 4)) == 'D');
     turned = turned || (rat.Position.Y < 256 && rat.Position.X < 640);
     if (result.Impact && result.HitRollPassed) {
@@ -252,6 +255,7 @@ TEST(EnemyAi, ARatFollowsRoundACornerWaitsForADoorAndBites) {
       damage = result.RawDamage;
     }
   }
+  EXPECT_TRUE(woke);
   EXPECT_TRUE(waited);
   EXPECT_TRUE(turned);
   EXPECT_TRUE(bitten);

@@ -75,10 +75,12 @@ TEST_F(AnimatedSurfaceTest, FramesFollowRealTimeCyclingEveryFourTenthsOfASecond)
   const struct {
     double Step;
     int Frame;
+    bool Paused;  // water goes on moving while the game is paused
   } cases[] = {
-      {0.3, 3}, {0.09, 4}, {0.02, 0}, {0.08, 1}, {0.4, 1},
+      {0.3, 3, false}, {0.09, 4, false}, {0.02, 0, true}, {0.08, 1, true}, {0.4, 1, false},
   };
   for (const auto& c : cases) {
+    scene.SetPaused(c.Paused);
     Frame(c.Step);
     EXPECT_EQ(animated.CurrentFrame(), c.Frame) << "after " << scene.Time().UnscaledTime;
     EXPECT_EQ(Shown(animated), c.Frame);

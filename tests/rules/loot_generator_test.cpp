@@ -211,6 +211,22 @@ TEST(LootZones, AreFoundByTheirExactIds) {
                      "SOURCE_LOOT_ZONE_CHANCE_INVALID");
 }
 
+TEST(LootZones, AMapTakesTheZoneOfItsMifName) {
+  // The zone found from a map's name must be one the loot generator accepts.
+  const auto zone = [](std::string_view mif) {
+    return VuldoSourceLootAuthorityV02::RequireZone(
+               VuldoSourceLootAuthorityV02::ResolveMapLootTableId(mif, "DUNGEON"))
+        .ZoneKind;
+  };
+  EXPECT_EQ(zone("12345678.MIF"), VuldoSourceLootZoneKindV01::Dungeon);
+  EXPECT_EQ(zone("wcrypt3.mif"), VuldoSourceLootZoneKindV01::CryptTower);
+  EXPECT_EQ(zone("CASPAL.MIF"), VuldoSourceLootZoneKindV01::Palace);
+  EXPECT_EQ(zone("NOBLE1.MIF"), VuldoSourceLootZoneKindV01::Noble);
+  EXPECT_EQ(zone("TAVERN1.MIF"), VuldoSourceLootZoneKindV01::Generic);
+  EXPECT_VULDO_ERROR(VuldoSourceLootAuthorityV02::ResolveMapLootTableId("START.MIF", ""),
+                     ErrorKind::InvalidOperation, "SOURCE_MAP_LOOT_CONTEXT_REQUIRED");
+}
+
 TEST(MagicItemForms, TablesAndConstructedItemsFollowTheirRules) {
   EXPECT_EQ(
       VuldoSourceLootTablesV01::SelectThresholdIndex(100, VuldoSourceLootTablesV01::MagicFormThresholds), 3);

@@ -47,4 +47,8 @@ void Validate(const std::vector<VuldoSourceLootZoneV01>& zones) {
 
 void Validate() { Validate(AllZones()); }
 
+std::string_view ResolveMapLootTableId(std::string_view mif_name, std::string_view map_family) {
+  return VuldoLootTableIdentityV02::ResolveMapLootTableId(mif_name, map_family);
+}
+
 }  // namespace vuldo::VuldoSourceLootAuthorityV02

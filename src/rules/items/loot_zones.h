@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/containers/enum_names.h"
+#include "source/maps/loot_table_identity.h"
 
 namespace vuldo {
 
@@ -36,11 +37,11 @@ struct VuldoSourceLootZoneV01 {
 
 namespace VuldoSourceLootAuthorityV02 {
 
-inline constexpr std::string_view GenericTableId = "VULDO-LOOT-ZONE-0-GENERIC-V01";
-inline constexpr std::string_view PalaceTableId = "VULDO-LOOT-ZONE-1-PALACE-V01";
-inline constexpr std::string_view NobleTableId = "VULDO-LOOT-ZONE-2-NOBLE-V01";
-inline constexpr std::string_view DungeonTableId = "VULDO-LOOT-ZONE-3-DUNGEON-V01";
-inline constexpr std::string_view CryptTowerTableId = "VULDO-LOOT-ZONE-4-CRYPT_TOWER-V01";
+inline constexpr std::string_view GenericTableId = VuldoLootTableIdentityV02::GenericTableId;
+inline constexpr std::string_view PalaceTableId = VuldoLootTableIdentityV02::PalaceTableId;
+inline constexpr std::string_view NobleTableId = VuldoLootTableIdentityV02::NobleTableId;
+inline constexpr std::string_view DungeonTableId = VuldoLootTableIdentityV02::DungeonTableId;
+inline constexpr std::string_view CryptTowerTableId = VuldoLootTableIdentityV02::CryptTowerTableId;
 
 VuldoSourceLootZoneV01 Zone(std::string_view id, VuldoSourceLootZoneKindV01 kind, std::int32_t gold,
                             std::int32_t magic_item, std::int32_t mundane_equipment,
@@ -53,6 +54,8 @@ VuldoSourceLootZoneV01 RequireZone(std::string_view loot_table_id);
 // ("SOURCE_LOOT_ZONE_CHANCE_INVALID").
 void Validate(const std::vector<VuldoSourceLootZoneV01>& zones);
 void Validate();
+// The zone id of a map, from its MIF name; see VuldoLootTableIdentityV02::ResolveMapLootTableId.
+std::string_view ResolveMapLootTableId(std::string_view mif_name, std::string_view map_family);
 
 }  // namespace VuldoSourceLootAuthorityV02
 }  // namespace vuldo

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "population/actors/humanoid_combat_profile.h"
+#include "population/actors/record_provider.h"
+#include "record_fixture.h"
 #include "support/error_matchers.h"
+#include "support/memory_session.h"
 
 namespace vuldo {
 namespace {
@@ -110,6 +113,15 @@ TEST(PopulationCompiler, CompilesASmallMapTheSameWayTwice) {
   EXPECT_EQ(plan.FixedItems[0].DoorKeyId, 4);
   EXPECT_EQ(plan.FixedItems[0].Level, 1);
   EXPECT_EQ(plan.FixedItems[0].AuthorityProvenance.back(), "MIF trigger; INF key 5 revised to 4");
+}
+
+TEST(PopulationCompiler, GivesEveryActorATemplateTheModuleHolds) {
+  const VuldoDirectSourcePopulationRecordProviderV01 records(
+      std::make_shared<testing::MemorySession>(), std::make_shared<const VuldoBytes>(testing::Module("Rat")));
+  for (const VuldoActorInstance& actor : Compile(Crypt()).Actors) {
+    SCOPED_TRACE(actor.StableInstanceId);
+    EXPECT_EQ(records.RequireActorTemplate(actor.ActorTemplateId).StableId, actor.ActorTemplateId);
+  }
 }
 
 TEST(PopulationCompiler, CompilesOneLevelOrRefusesAnUnknownOne) {

@@ -185,7 +185,7 @@ TEST_F(ShaderPictureTest, WaterTakesItsFrameFromTheViewportNotTheMesh) {
   const auto water = Classic(names::WaterScreen, frame);
   engine::Renderer& surface = AddShape(engine::Mesh::UnitQuad(), water, {0.0f, 0.0f, 0.0f}, Vec3(10.0f));
   // Down the left column: 0.2 of the height is 0.294 of the frame (bottom row), 0.5 is 0.735 (top row), and
-  // 0.8 is 1.176, which repeats into the bottom row.
+  // 0.8 is 1.176 frames up, which repeats into the bottom row.
   const struct {
     float Up;
     int Column;

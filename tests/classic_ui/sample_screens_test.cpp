@@ -8,6 +8,9 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/memory_picture_source.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/creation_sheet_screens.h"
+#include "content/ondemand/direct_request.h"
+#include "newgame/character_creation.h"
 #include "support/release/sample_release.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +71,41 @@ TEST(SampleScreens, PointingAtAProvinceTintsExactlyItsMaskAndNamesItsRace) {
     }
   EXPECT_GT(tinted, 3000);
   Shot(canvas, "race-map");
+}
+
+// Every race and class of the sample, rolled as creation rolls them, fits the sheet's fixed fields in the
+// sample's own fonts.
+TEST(SampleScreens, ComposeTheCreationSheetOfEveryRaceAndClass) {
+  SampleScreens screens;
+  const VuldoGlobalRpgRegistryV01 registry =
+      VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&](std::string_view file) {
+        return VuldoDirectContentRequestV01::RequireAsset(
+                   screens.sample.Context(),
+                   std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+            .ArtifactPath;
+      });
+  namespace creation = VuldoCharacterCreationRuntimeV01;
+  VuldoClassicCreationSheetScreensV01 sheet(screens.renderer->Screens());
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  for (std::int32_t race = 0; race < 8; ++race)
+    for (std::int32_t class_id = 0; class_id < 18; ++class_id) {
+      SCOPED_TRACE(::testing::Message() << "race " << race << ", class " << class_id);
+      VuldoCharacterCreationDraftV01 draft =
+          creation::New(static_cast<std::uint32_t>(1000 + race * 18 + class_id));
+      draft.Choice.Name = "Wenlowyn of the Marches";
+      draft.Choice.RaceId = race;
+      draft.Choice.ClassId = class_id;
+      draft.Choice.SexVariant = (class_id % 2) == 1;
+      draft.Choice.PortraitId = creation::PortraitId(race, draft.Choice.SexVariant, class_id % 10);
+      creation::GenerateCandidate(registry, draft);
+      sheet.ComposeCharacterSheet(draft, registry, true, class_id % 8);
+      ASSERT_EQ(sheet.LastStatDrawTrace().size(), 17u);
+      if (race == 3 && class_id == 6) Shot(canvas, "creation-sheet");
+    }
+  // CHARSTAT's own pixels frame the values.
+  const VuldoClassicPicture charstat = screens.resources->First("CHARSTAT");
+  ASSERT_NE(charstat, nullptr);
+  EXPECT_EQ(canvas.LogicalPixel(0, 199), charstat->At(0, 199));
 }
 
 TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {

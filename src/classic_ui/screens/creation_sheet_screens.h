@@ -1,19 +1,25 @@
-// The character creation sheet's pieces: each value of the statistics drawn into its fixed field after it
-// is checked against the field, with a trace of what was drawn; the portrait index of a portrait id; and the
-// three dark instruction boxes that the shell lays over the sheet during creation.
+// The character creation sheet: CHARSTAT over the character's body and head (or a paper doll), with name,
+// race and class, the eight attributes and nine derived values of a creation draft, the bonus points and the
+// status lines. Each value is checked against its fixed field before it is drawn, and recorded in a trace of
+// what was drawn. Also the portrait index of a portrait id, and the three dark instruction boxes that the
+// shell lays over the sheet during creation.
 //
 // A value in another font than its field's, or wider than its field, stops the drawing with an error: the
 // sample's fonts must fit the classic fields. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screens/character_sheet_fields.h"
+#include "classic_ui/screens/paper_doll.h"
 #include "classic_ui/screens/stat_fields.h"
+#include "newgame/character_creation.h"
+#include "rules/rpg/registry.h"
 
 namespace vuldo {
 
@@ -30,7 +36,27 @@ class VuldoClassicCreationSheetScreensV01 {
       "Now choose how thou wilt appear.", "Click upon thy face to change it,", "and when thou art content,",
       "choose Done to enter the world."};
 
+  static constexpr VuldoClassicPointV01 BonusPicturePosition{45, 109};
+  static constexpr VuldoClassicPointV01 BonusPointsPosition{92, 113};
+  // The five status lines, each right-aligned in its box: health, fatigue, gold, experience, level.
+  static constexpr VuldoNativeRectV01 StatusLineRectangles[] = {
+      {39, 127, 43, 8}, {39, 135, 43, 8}, {39, 143, 43, 8}, {39, 158, 43, 8}, {39, 167, 43, 8}};
+
   explicit VuldoClassicCreationSheetScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
+
+  // The whole sheet of the draft: the background (the paper doll under CHARSTAT, else the body, CHARSTAT
+  // and the head of the choice's sex, race clamped to 0..7 and portrait), the three names, and, once a
+  // candidate was rolled, the values, the arrow block beside `active_row` (clamped to 0..7) when
+  // `show_arrows`, the bonus points and the status lines. An attribute override shows its values (0 for an
+  // attribute it lacks) in place of the candidate's; a field override replaces the text of the fields it
+  // names. Both field tables are checked before any value is drawn; a value that does not fit its field
+  // stops the composition there, with what was drawn before it kept.
+  void ComposeCharacterSheet(const VuldoCharacterCreationDraftV01& draft,
+                             const VuldoGlobalRpgRegistryV01& registry, bool show_arrows,
+                             std::int32_t active_row,
+                             const std::map<VuldoAttributeIdV01, std::int32_t>* attribute_override = nullptr,
+                             const std::map<VuldoStatScreenFieldIdV01, std::string>* field_override = nullptr,
+                             const VuldoPaperDollCompositionV01* paper_doll = nullptr);
 
   // Invalid operation "<field> requested <font>, expected <font>." for a font other than the field's, and
   // "<field> text '<text>' (<w>px) exceeds its fixed <width>px source rectangle." for a text too wide.

@@ -1,0 +1,87 @@
+// The floors of a wilderness level merged into one mesh: the top square of every floor and the step faces
+// where a floor stands above a neighbour, one submesh per (material, weather binding), one renderer without
+// shadows and one mesh collider. Each triangle remembers the cell that owns it, so that terrain magic can
+// hide a cell by rewriting index lists alone. Chasm cells still get their own boundary walls.
+//
+// Not used in a development host, where every floor is a box. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/scene/math.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/node.h"
+#include "maps/model/package.h"
+#include "scene/builder/build_context.h"
+#include "scene/builder/level_rules.h"
+#include "scene/builder/surface_finish.h"
+#include "scene/builder/surface_materials.h"
+#include "scene/builder/work_sequence.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo {
+
+struct BatchedFloorMaterialGroup {
+  std::shared_ptr<engine::Material> Material;
+  // Empty for groups without weather.
+  std::string WeatherBindingId;
+  std::vector<std::uint32_t> Triangles;
+  // One a triangle, in triangle order.
+  std::vector<VuldoCoordinateBridgeCellV01> TriangleCells;
+};
+
+class BatchedFloorMeshBuilder {
+ public:
+  VuldoCoordinateBridgeCellV01 CurrentCell;
+  std::vector<BatchedFloorMaterialGroup> Groups;
+
+  // The group of (material, weather binding), made on first use; group i becomes submesh i.
+  std::size_t RequireMaterial(const std::shared_ptr<engine::Material>& material,
+                              std::string_view weather_binding_id);
+  void AddTop(std::size_t group, float x, float top, float z);
+  // Facing "NegativeX", "PositiveX", "NegativeZ" or "PositiveZ"; argument out of range "facing" otherwise.
+  void AddSide(std::size_t group, float x, float z, float bottom, float top, std::string_view facing);
+  void AddQuad(std::size_t group, engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d);
+  // Invalid operation "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY" without a vertex or group.
+  std::shared_ptr<engine::Mesh> Materialize(std::string name) const;
+  std::size_t VertexCount() const { return vertices_.size(); }
+
+ private:
+  std::vector<engine::Vec3> vertices_;
+  std::vector<engine::Vec2> uvs_;
+  std::map<std::string, std::size_t, std::less<>> group_by_key_;
+};
+
+class BatchedWildernessFloors {
+ public:
+  static constexpr std::string_view BatchedWildernessFloorName = "VULDO_BATCHED_WILDERNESS_FLOORS_V02";
+
+  BatchedWildernessFloors(MapSceneBuildContext& context, MapSurfaceMaterials& materials,
+                          MapSurfaceFinish& finish);
+
+  // False in a development host; otherwise whether the package is of the wilderness family.
+  static bool ShouldBatchWildernessFloors(const VuldoNormalizedMapPackage& package, bool development_host);
+
+  // One unit a floor, then one that makes the batch. Everything given outlives the sequence.
+  std::unique_ptr<MapSceneWorkSequence> BuildBatchedWildernessFloorsIncrementally(
+      engine::Node& level_object, std::vector<const VuldoNormalizedSurfaceDescriptor*> floors,
+      const MapSceneFloorsByCell& floor_by_cell, const MapSceneElevations& floor_tops,
+      const std::vector<VuldoCoordinateBridgeCellV01>& solid_cells, float floor_thickness,
+      float vertical_unit, std::shared_ptr<engine::Material> wet_material,
+      std::shared_ptr<engine::Material> dry_chasm_material);
+
+ private:
+  class Sequence;
+
+  MapSceneBuildContext& context_;
+  MapSurfaceMaterials& materials_;
+  MapSurfaceFinish& finish_;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,77 @@
+// The placement rules of a map scene that need no engine: where a floor's top lies, how deep a step goes,
+// which surfaces are hedges, shop signs, palace facades or tree trunks, and how large a classic flat is
+// drawn.
+//
+// Heights in "VuldoUnits" are classic units (128 to a cell); the others are engine units (one a cell).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "maps/model/package.h"
+
+namespace vuldo {
+
+// Presented floor tops of one level by cell.
+using MapSceneElevations = std::map<std::pair<std::int32_t, std::int32_t>, float>;
+
+// A signed step of -1, 0 or 1 on each horizontal axis.
+struct MapScenePairOffset {
+  std::int32_t X = 0;
+  std::int32_t Z = 0;
+
+  bool operator==(const MapScenePairOffset&) const = default;
+};
+
+namespace MapLevelRules {
+
+inline constexpr std::int32_t WaterSurfaceRaiseVuldoUnits = 20;
+inline constexpr std::int32_t SettlementHedgeTopInsetVuldoUnits = 20;
+inline constexpr float SourceForegroundDepthBias = 0.00390625f;
+inline constexpr float ShopSignWallOverlap = 0.0625f;
+inline constexpr std::int32_t ShopSignWallTopInsetVuldoUnits = 2;
+inline constexpr float PalaceFacadePresentationScale = 3.0f;
+inline constexpr std::string_view SettlementPerimeterBarrierRootName =
+    "VULDO_SETTLEMENT_PERIMETER_BARRIERS_V01";
+inline constexpr float SettlementPerimeterBarrierThickness = 0.125f;
+inline constexpr float SettlementPerimeterBarrierHeight = 8.0f;
+inline constexpr std::string_view WildernessMapFamily = "WILDERNESS_COMPOSITION_BASE";
+
+// The wilderness shows its water at the floor's own elevation.
+bool UsesSourceWildernessWater(std::string_view map_family);
+bool IsSettlementMapFamily(std::string_view map_family);
+
+// The presented top in classic units: 20 above the elevation for a liquid floor other than lava.
+std::int32_t ResolveFloorPresentationTopVuldoUnits(std::int32_t floor_elevation, std::string_view kind,
+                                                   const std::optional<std::string>& liquid_family_id);
+// In engine units; in the wilderness family the elevation as it stands.
+float ResolveFloorPresentationTop(const VuldoNormalizedSurfaceDescriptor& floor, float vertical_unit,
+                                  std::string_view map_family);
+// The smallest of `fallback` and the elevations of the four orthogonal neighbours that have one.
+float MinimumCardinalElevation(const MapSceneElevations& elevations, std::int32_t x, std::int32_t y,
+                               float fallback);
+
+// Hedges by their texture's file name; with outdoor-dungeon foliage also "ERIE.SET".
+bool IsHedgeSurfaceBinding(const VuldoNormalizedSurfaceBinding* binding, bool outdoor_dungeon_foliage);
+bool IsMountedShopSignAsset(std::string_view asset_id);
+// A shop sign hangs at -2 classic units or lower, so that it ends 2 units below the ceiling.
+float MountShopSignBottom(float source_bottom, float vertical_unit);
+bool IsPalaceFacadeBinding(const VuldoNormalizedSurfaceBinding* binding);
+// One step away from the facade's single partner: a wall of another id on the same level and facing, one
+// cell away, bound to a palace facade. Invalid operation "PALACE_FACADE_PAIR_UNRESOLVED:<id>:<partners>"
+// unless there is exactly one.
+MapScenePairOffset ResolvePalaceFacadePairOffset(
+    const VuldoNormalizedMapPackage& package, const VuldoNormalizedSurfaceDescriptor& facade,
+    const std::unordered_map<std::string_view, const VuldoNormalizedSurfaceBinding*>& bindings);
+
+// Flat size factors: 3 with bit 0x04, else 1.5 with bit 0x40, else 1.
+float ResolveSourceFlatDimensionModifier(const std::optional<std::int32_t>& flat_properties);
+// "TREE" or "PALM" and digits, ".IMG", ignoring case: TREE12.IMG#flat:3, palm2.img.
+bool IsTreeTrunkFixture(std::string_view source_record_id);
+
+}  // namespace MapLevelRules
+}  // namespace vuldo

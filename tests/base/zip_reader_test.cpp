@@ -116,11 +116,51 @@ TEST(ZipReader, DamageIsInvalidDataAndAMissingFileIsNotFound) {
 namespace vuldo {
 namespace {
 
+// As archivers that stream their output write them: sizes and CRC in a data descriptor after the data, and a
+// local extra field (times of change, access and creation; owner) longer than the central one (one time).
+TEST(ZipReader, ReadsEntriesWithDataDescriptorsAndDifferingExtraFields) {
+  const Bytes local_extra = {0x55, 0x54, 0x0D, 0x00, 0x07, 1,    2,    3, 4, 1, 2, 3,    4, 1, 2, 3,
+                             4,    0x75, 0x78, 0x0B, 0x00, 0x01, 0x04, 0, 0, 0, 0, 0x04, 0, 0, 0, 0};
+  const Bytes central_extra = {0x55, 0x54, 0x05, 0x00, 0x07, 1, 2, 3,    4, 0x75, 0x78, 0x0B,
+                               0x00, 0x01, 0x04, 0,    0,    0, 0, 0x04, 0, 0,    0,    0};
+  const Bytes big = Repeated(70'000);
+  ZipBuilder builder;
+  builder.Add(
+      {"d/", {}, false, std::nullopt, std::nullopt, 0, std::nullopt, false, local_extra, central_extra});
+  builder.Add({"d/big.bin", big, true, std::nullopt, std::nullopt, 0, std::nullopt, true, local_extra,
+               central_extra});
+  builder.Add({"d/a.txt", Of("some text"), false, std::nullopt, std::nullopt, 0, std::nullopt, true,
+               local_extra, central_extra});
+  const testing::TempDirectory temp;
+  WriteFile(temp / "streamed.zip", builder.Build());
+  std::vector<ZipReader> readers;
+  readers.emplace_back(builder.Build());
+  readers.emplace_back(temp / "streamed.zip");
+  for (ZipReader& reader : readers) {
+    ASSERT_EQ(reader.Entries().size(), 3u);
+    EXPECT_EQ(reader.Entries()[1].DeclaredSize, 70'000u);
+    EXPECT_EQ(reader.Read(1, 70'000), big);
+    EXPECT_EQ(reader.Read(2, 100), Of("some text"));
+    // The limits and the checksum still hold.
+    EXPECT_VULDO_ERROR(reader.Read(1, 69'999), ErrorKind::InvalidData, "ZIP_ENTRY_TOO_LARGE:d/big.bin");
+  }
+
+  // A descriptor that lies about the CRC is still caught when the entry is read.
+  ZipReader wrong(ZipBuilder()
+                      .Add({"a.txt", Of("some text"), true, std::nullopt, 0x12345678, 0, std::nullopt, true,
+                            local_extra, central_extra})
+                      .Build());
+  EXPECT_VULDO_ERROR(wrong.Read(0, 100), ErrorKind::InvalidData, HasSubstr("CRC"));
+}
+
 TEST(ZipReader, ListsRepeatedNamesOnlyWhenAskedTo) {
   const testing::TempDirectory temp;
   WriteFile(temp / "twice.zip", ZipBuilder().Add({"a.json", {'1'}}).Add({"a.json", {'2'}}).Build());
 
-  EXPECT_VULDO_ERROR(ZipReader(temp / "twice.zip"), ErrorKind::InvalidData, StartsWith("ZIP_DATA_INVALID"));
+  EXPECT_VULDO_ERROR(ZipReader(temp / "twice.zip"), ErrorKind::InvalidData,
+                     "ZIP_DATA_INVALID:repeated name a.json");
+  EXPECT_VULDO_ERROR(ZipReader(ReadFileBytes(temp / "twice.zip", 1 << 20)), ErrorKind::InvalidData,
+                     "ZIP_DATA_INVALID:repeated name a.json");
   ZipReader reader(temp / "twice.zip", ZipRepeatedNames::Allow);
   ASSERT_EQ(reader.Entries().size(), 2u);
   EXPECT_EQ(reader.Read(1, 10), std::vector<std::uint8_t>{'2'});

@@ -26,6 +26,12 @@ class ZipBuilder {
     std::uint16_t ExtraFlags = 0;
     // Stored 0 or deflated 8 unless given.
     std::optional<std::uint16_t> Method;
+    // Sets flag bit 3: the local header's CRC and compressed size are 0 (its size is kept, as archivers
+    // that know it before compressing write it), and a data descriptor with its signature follows the data.
+    bool DataDescriptor = false;
+    // Extra fields, which may differ between the local header and the central directory.
+    Bytes LocalExtra;
+    Bytes CentralExtra;
   };
 
   ZipBuilder& Add(Member member) {

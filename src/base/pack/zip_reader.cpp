@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "base/error.h"
@@ -53,9 +54,7 @@ ZipReader::ZipReader(const std::filesystem::path& path, ZipRepeatedNames repeate
     : archive_(std::make_unique<Archive>()) {
   archive_->Path = path;
   int code = 0;
-  // libzip refuses repeated names only as part of its consistency check.
-  const int flags = repeated == ZipRepeatedNames::Refuse ? ZIP_RDONLY | ZIP_CHECKCONS : ZIP_RDONLY;
-  archive_->Handle = zip_open(path.c_str(), flags, &code);
+  archive_->Handle = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (archive_->Handle == nullptr) {
     // zip_open reports only libzip's code; the system's reason for a failed open is still in errno.
     const int system = errno;
@@ -63,7 +62,7 @@ ZipReader::ZipReader(const std::filesystem::path& path, ZipRepeatedNames repeate
     zip_error_set(&error.Record, code, code == ZIP_ER_OPEN || code == ZIP_ER_READ ? system : 0);
     ThrowZipError(&error.Record, path);
   }
-  ListEntries();
+  ListEntries(repeated);
 }
 
 ZipReader::ZipReader(std::vector<std::uint8_t> bytes) : archive_(std::make_unique<Archive>()) {
@@ -73,19 +72,19 @@ ZipReader::ZipReader(std::vector<std::uint8_t> bytes) : archive_(std::make_uniqu
   zip_source_t* source =
       zip_source_buffer_create(archive_->Bytes.data(), archive_->Bytes.size(), 0, &error.Record);
   if (source == nullptr) ThrowZipError(&error.Record, archive_->Path);
-  archive_->Handle = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error.Record);
+  archive_->Handle = zip_open_from_source(source, ZIP_RDONLY, &error.Record);
   if (archive_->Handle == nullptr) {
     zip_source_free(source);
     ThrowZipError(&error.Record, archive_->Path);
   }
-  ListEntries();
+  ListEntries(ZipRepeatedNames::Refuse);
 }
 
 ZipReader::~ZipReader() = default;
 ZipReader::ZipReader(ZipReader&&) noexcept = default;
 ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
 
-void ZipReader::ListEntries() {
+void ZipReader::ListEntries(ZipRepeatedNames repeated) {
   zip_t* const handle = archive_->Handle;
   const zip_int64_t count = zip_get_num_entries(handle, 0);
   RequireData(count >= 0, "ZIP_DATA_INVALID:entry count");
@@ -100,6 +99,10 @@ void ZipReader::ListEntries() {
                         (status.valid & ZIP_STAT_SIZE) != 0 ? status.size : 0,
                         (status.valid & ZIP_STAT_COMP_SIZE) != 0 ? status.comp_size : 0});
   }
+  if (repeated == ZipRepeatedNames::Allow) return;
+  std::unordered_set<std::string_view> names;
+  for (const ZipEntry& entry : entries_)
+    RequireData(names.insert(entry.Name).second, "ZIP_DATA_INVALID:repeated name {}", entry.Name);
 }
 
 std::optional<std::size_t> ZipReader::Find(std::string_view name) const {

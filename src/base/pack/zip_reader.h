@@ -3,8 +3,10 @@
 // The archive's own numbers are not believed. An entry is inflated in blocks and held to the caller's limit:
 // one that claims little and inflates to much is refused with invalid-data "ZIP_ENTRY_TOO_LARGE:<name>"
 // before more than the limit is held, and one that claims much takes no more memory than its data can fill.
-// After reading, the length must equal the declared one and the CRC-32 must match. A damaged archive or
-// entry is invalid-data "ZIP_DATA_INVALID:<reason>"; a file that cannot be read is a file error naming it.
+// After reading, the length must equal the declared one and the CRC-32 must match. The central directory
+// is the authority: a local header may differ from it where the format allows (sizes and CRC left to a data
+// descriptor, other extra fields). A damaged archive or entry is invalid-data "ZIP_DATA_INVALID:<reason>"; a
+// file that cannot be read is a file error naming it.
 //
 // One thread at a time: reading moves the archive's position.
 #pragma once
@@ -30,9 +32,9 @@ struct ZipEntry {
   bool IsFolder() const { return !Name.empty() && Name.back() == '/'; }
 };
 
-// Whether two entries may carry one name. Refused, such an archive is invalid data; allowed, both are
-// listed, so that a reader with rules of its own about names can apply them. Allowing them also skips the
-// whole-archive consistency check made on opening; every entry is still checked as it is read.
+// Whether two entries may carry one name. Refused, such an archive is invalid data
+// "ZIP_DATA_INVALID:repeated name <name>"; allowed, both are listed, so that a reader with rules of its own
+// about names can apply them.
 enum class ZipRepeatedNames : std::uint8_t { Refuse, Allow };
 
 class ZipReader {
@@ -55,7 +57,7 @@ class ZipReader {
 
  private:
   struct Archive;
-  void ListEntries();
+  void ListEntries(ZipRepeatedNames repeated);
 
   std::unique_ptr<Archive> archive_;
   std::vector<ZipEntry> entries_;

@@ -145,6 +145,14 @@ inline constexpr std::string_view WildernessMenuEntrance =
 inline constexpr std::string_view WildernessCityQuarters =
     "classic city seen from the wilderness: floors, ordinary walls and gate halves of the first 128 x 128 "
     "cells kept, other map words cleared, cut into the four central templates";
+// Where the player enters a window, and what the streaming scene is built from.
+inline constexpr std::string_view WildernessWindowStart =
+    "wilderness window start: the floor cell nearest the window centre whose map word is empty, a flat or a "
+    "door, all four start points on its centre";
+inline constexpr std::string_view WildernessStreamingSource =
+    "classic wilderness generator grid and the 70 templates as the classic template loader expands them, "
+    "with "
+    "the settlement quarters in templates 1 to 4";
 inline constexpr std::string_view WildernessDenEntrance =
     "classic wilderness den: walking into flat 37 enters a random dungeon seeded from its cell";
 

@@ -9,6 +9,7 @@
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/text/case.h"
+#include "maps/import/source_files.h"
 #include "maps/wilderness/composition_checks.h"
 #include "maps/wilderness/rmd_codec.h"
 #include "source/archive/file_provider.h"
@@ -26,21 +27,6 @@ constexpr std::int32_t BaseCells = 128 * 128;
 std::mutex SourceCacheLock;
 std::map<std::string, std::shared_ptr<const WildernessCompositionSourceCache>> SourceCacheByIdentity;
 std::int32_t BuildCount = 0;
-
-// Reads through the session when there is one, else through a provider opened on the folder.
-class SourceReader {
- public:
-  SourceReader(const std::filesystem::path& folder, const IVuldoSourceSession* session) : session_(session) {
-    if (!session_) provider_ = VuldoFileProvider::Open(folder);
-  }
-  VuldoFileBlob Read(std::string_view name) const {
-    return session_ ? VuldoSourceSessionMapReadV01::OpenBlob(*session_, name) : provider_->ReadAllBytes(name);
-  }
-
- private:
-  const IVuldoSourceSession* session_;
-  std::shared_ptr<const VuldoFileProvider> provider_;
-};
 
 void RequireHash(const VuldoFileBlob& blob, std::string_view name, std::string_view expected) {
   const std::string actual = Sha256Hex(blob.View());
@@ -87,9 +73,12 @@ std::shared_ptr<const WildernessCompositionSourceCache> BuildEntry(const std::fi
                                                                    std::string_view base_mif_name,
                                                                    std::string_view expected_base_sha256,
                                                                    const IVuldoSourceSession* session) {
-  const SourceReader reader(folder, session);
+  const auto reader =
+      session ? VuldoNormalizedMapImporterV02::SessionSourceFiles(*session)
+              : VuldoNormalizedMapImporterV02::FolderSourceFiles(
+                    VuldoFileProvider::Open(folder), VuldoNormalizedMapImporterV02::FindGlobalQda(folder));
   auto entry = std::make_shared<WildernessCompositionSourceCache>();
-  entry->BaseBlob = reader.Read(base_mif_name);
+  entry->BaseBlob = reader->ReadSourceBlob(base_mif_name);
   RequireHash(entry->BaseBlob, base_mif_name, expected_base_sha256);
   entry->BaseMif = MifParser::Parse(entry->BaseBlob.RelativePath, entry->BaseBlob.View());
   entry->BaseGrids = MifLayerGridExtractor::Extract(entry->BaseBlob.View());
@@ -97,7 +86,7 @@ std::shared_ptr<const WildernessCompositionSourceCache> BuildEntry(const std::fi
               "WILD.MIF is not the exact blank 128x128 three-plane composition base.");
   for (std::int32_t n = VuldoWildernessRmdCodecV01::TemplateMinimum;
        n <= VuldoWildernessRmdCodecV01::TemplateMaximum; ++n) {
-    VuldoFileBlob blob = reader.Read(VuldoWildernessRmdCodecV01::TemplateFileName(n));
+    VuldoFileBlob blob = reader->ReadSourceBlob(VuldoWildernessRmdCodecV01::TemplateFileName(n));
     VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(blob);
     entry->Catalog.push_back(CatalogEntry(decoded));
     entry->Templates.emplace(n, std::make_pair(std::move(blob), std::move(decoded)));

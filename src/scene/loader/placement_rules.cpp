@@ -1,0 +1,106 @@
+#include "scene/loader/placement_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/error.h"
+#include "maps/model/package_index.h"
+#include "maps/state/load_planner.h"
+#include "maps/state/terrain_projection.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo::VuldoPlayerPlacementRulesV01 {
+namespace {
+
+namespace Planner = VuldoProductionMapLoaderRuntimeV01;
+namespace Terrain = VuldoTerrainMagicRuntimeV01;
+
+bool NonCollidingPartialEdge(const VuldoNormalizedSurfaceDescriptor* wall) {
+  return wall != nullptr && wall->Role != "UPPER_WALL" && wall->Kind == "Edge" && !wall->ColliderEnabled;
+}
+
+}  // namespace
+
+VuldoArrivalCellSupportV01 ResolveArrivalCell(const VuldoNormalizedMapPackage& package,
+                                              std::string_view level_id, VuldoMapPositionV01 point,
+                                              bool allow_partial_edge,
+                                              const VuldoPersistentMapStateV01* saved) {
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  VuldoArrivalCellSupportV01 support;
+  support.CellX = VuldoCoordinateBridgeV01::VuldoUnitsToCell(point.X);
+  support.CellY = VuldoCoordinateBridgeV01::VuldoUnitsToCell(point.Y);
+  support.Cell = index.CellAt(level_id, support.CellX, support.CellY);
+  RequireOperation(support.Cell != nullptr, "PLAYER_ARRIVAL_CELL_MISSING:{}:{}:{}", level_id, support.CellX,
+                   support.CellY);
+  const VuldoNormalizedCell& cell = *support.Cell;
+
+  bool walkable = VuldoMapTransitionDestinationRuntimeV01::IsWalkable(cell);
+  if (!walkable) {
+    const bool non_colliding = Planner::IsSourceNonCollidingArrivalCell(package, cell);
+    const bool partial_edge =
+        allow_partial_edge && NonCollidingPartialEdge(index.WallAt(level_id, support.CellX, support.CellY));
+    support.ThroughWall = non_colliding || partial_edge;
+    walkable = support.ThroughWall;
+  }
+
+  if (saved != nullptr) {
+    RequireOperation(saved->MapId == package.Identity.MapId && saved->LastLevelId == level_id,
+                     "PLAYER_ARRIVAL_TERRAIN_STATE_IDENTITY_MISMATCH");
+    support.SavedChasm = Planner::IsSavedChasmArrivalCell(package, cell, point, *saved);
+    support.RaisedSupport = Planner::SavedRaisedArrivalSupport(package, cell, point, *saved);
+    // The colliders of a diagonal or colliding edge leave part of the cell open, and a save made there must
+    // load again.
+    const bool partial_wall = Planner::IsSavedPartialWallArrivalCell(package, cell, point, *saved);
+    walkable = Terrain::ResolveTraversability(
+        *saved, level_id, support.CellX, support.CellY,
+        walkable || support.SavedChasm || support.RaisedSupport != nullptr || partial_wall);
+    if (!walkable && support.SavedChasm) walkable = Terrain::IsTypedChasmOccupancyAllowed(*saved, cell);
+  }
+  RequireOperation(walkable, "PLAYER_ARRIVAL_CELL_NOT_SOURCE_WALKABLE:{}", cell.CellId);
+
+  const VuldoNormalizedSurfaceDescriptor* floor = index.FloorAt(level_id, support.CellX, support.CellY);
+  RequireOperation(floor != nullptr && floor->Role == "FLOOR", "PLAYER_ARRIVAL_SOURCE_FLOOR_MISSING:{}",
+                   cell.CellId);
+  support.SourceFloor = floor;
+  return support;
+}
+
+void RequireUsableFloor(const VuldoNormalizedSurfaceDescriptor& floor, bool through_wall) {
+  RequireOperation(floor.ColliderEnabled, "PLAYER_ARRIVAL_SOURCE_FLOOR_NONCOLLIDING:{}", floor.SurfaceId);
+  RequireOperation(!through_wall || floor.Collision == "WALKABLE",
+                   "PLAYER_ARRIVAL_PARTIAL_EDGE_FLOOR_NOT_WALKABLE:{}", floor.SurfaceId);
+}
+
+float SupportHeight(float vertical_unit, float floor_thickness, const VuldoNormalizedSurfaceDescriptor& floor,
+                    const VuldoNormalizedSurfaceDescriptor* raised_support, bool terrain_floor) {
+  if (raised_support != nullptr) {
+    RequireOperation(raised_support->OriginalVerticalOffsetVuldoUnits.has_value() &&
+                         raised_support->OriginalVerticalSizeVuldoUnits.has_value(),
+                     "PLAYER_ARRIVAL_RAISED_SUPPORT_EXTENT_REQUIRED:{}", raised_support->SurfaceId);
+    return vertical_unit * static_cast<float>(*raised_support->OriginalVerticalOffsetVuldoUnits) +
+           std::max(floor_thickness,
+                    vertical_unit * static_cast<float>(*raised_support->OriginalVerticalSizeVuldoUnits));
+  }
+  std::int32_t elevation = floor.FloorElevationVuldoUnits;
+  if (terrain_floor && floor.Kind == WetChasmKind && floor.LiquidBottomElevationVuldoUnits)
+    elevation = *floor.LiquidBottomElevationVuldoUnits;
+  return vertical_unit * static_cast<float>(elevation);
+}
+
+bool BoxCarries(engine::Vec3 centre, engine::Vec3 half_size, engine::Vec3 target) {
+  return std::fabs(centre.y + half_size.y - target.y) <= Tolerance &&
+         target.x >= centre.x - half_size.x - Tolerance && target.x <= centre.x + half_size.x + Tolerance &&
+         target.z >= centre.z - half_size.z - Tolerance && target.z <= centre.z + half_size.z + Tolerance;
+}
+
+float HeadingYawDegrees(std::int32_t heading) { return static_cast<float>(heading) * DegreesPerHeadingStep; }
+
+std::int32_t HeadingOfYaw(float yaw_degrees) {
+  double yaw = yaw_degrees;
+  yaw -= std::floor(yaw / 360.0) * 360.0;
+  yaw = std::clamp(yaw, 0.0, 360.0);
+  const auto steps = static_cast<std::int32_t>(std::nearbyint(yaw * 512.0 / 360.0));
+  return ((steps % 512) + 512) % 512;
+}
+
+}  // namespace vuldo::VuldoPlayerPlacementRulesV01

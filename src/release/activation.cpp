@@ -7,6 +7,8 @@
 #include "compilers/router/content_router.h"
 #include "content/context.h"
 #include "content/runtime/activation.h"
+#include "maps/providers/non_settlement_composers.h"
+#include "maps/providers/non_settlement_provider.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "maps/settlements/settlement_providers.h"
 #include "release/builder.h"
@@ -128,8 +130,9 @@ VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile) {
     const auto exteriors = std::make_shared<VuldoSettlementExteriorContentProviderV01>(service, profile);
     std::vector<std::shared_ptr<const IVuldoRuntimeMapProviderV01>> providers = {
         std::make_shared<VuldoRuntimeMapProviderV01>(service, profile),
-        // The non-settlement provider takes its place before the settlement providers once its composers
-        // exist.
+        std::make_shared<VuldoNonSettlementRuntimeMapProviderV01>(
+            service, std::make_shared<const VuldoNonSettlementMapComposersV01>(
+                         profile, VuldoProceduralDungeonFourLevelOverrideStateV01::Empty(), exteriors)),
         exteriors,
         std::make_shared<VuldoSettlementInteriorContentProviderV01>(service, exteriors, profile),
     };

@@ -103,9 +103,9 @@ std::unique_ptr<VuldoReleaseActivation> Activate(VuldoReleaseCopyWithPack copy_w
 std::unique_ptr<VuldoReleaseActivation> ActivateCopy(const VuldoReleaseActivationRequest& request);
 
 // The factory of the map providers: the composite over, in this order, the runtime map provider (the
-// starting dungeon), the non-settlement provider, the settlement exterior and interior providers. All but the
-// non-settlement provider exist yet, which takes its place as its composers land; the settlement providers'
-// source index is the runtime's settlement index.
+// starting dungeon), the non-settlement provider (dungeons, the quest palace and the wilderness windows,
+// routed through the exterior provider), the settlement exterior and interior providers. The settlement
+// providers' source index is the runtime's settlement index.
 VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile);
 
 // Makes a map product the one that the presentation and the population work on.

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
+#include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "base/time/ticks.h"
@@ -14,7 +15,9 @@
 #include "classic_ui/screens/basic_screens.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "compilers/game_start/game_start_compiler.h"
+#include "content/context.h"
 #include "content/ondemand/direct_request.h"
+#include "content/runtime/direct_source_runtime.h"
 #include "content/runtime/file_recovery.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
@@ -23,7 +26,10 @@
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "newgame/portrait.h"
+#include "source/archive/file_provider.h"
 #include "source/coordinate_bridge.h"
+#include "source/maps/character_data_parser.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo {
 namespace {
@@ -89,6 +95,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   });
   opening_ = std::make_unique<Opening>(session_, *services_.Audio);
   vision_ = std::make_unique<Vision>(session_, *services_.Audio);
+  creation_ = std::make_unique<CharacterCreation>(session_, *services_.Audio, *services_.Renderer, *input_,
+                                                  ownership_, text_entry_);
 }
 
 VuldoGameStartShellV01::~VuldoGameStartShellV01() = default;
@@ -119,10 +127,24 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     loadouts_ =
         VuldoStartingLoadoutRegistryV01::Read(ReadFileText(loadouts.ArtifactPath, MaximumRegistryBytes));
     loadouts_->Validate(*registry_, true);
+    // The questionnaire and the provinces that character creation shows.
+    const VuldoFileProvider& files = content.SourceRuntime().ValidatedSourceProvider();
+    namespace character_data = VuldoOriginalCharacterDataParserV01;
+    creation_data_.Registry = &*registry_;
+    creation_data_.Questions = character_data::ParseQuestionBytes(*files.ReadAllBytes("QUESTION.TXT").Bytes);
+    creation_data_.ClassVectors =
+        character_data::ParseClassVectorBytes(*files.ReadAllBytes("CLASSES.DAT").Bytes);
+    const VuldoWorldLocationRegistryV02 world = VuldoCityData65DecoderV01::Decode(
+        *files.ReadAllBytes("CITYDATA.65").Bytes, ToLower(files.Sha256Hex("CITYDATA.65")));
+    creation_data_.ProvinceNames.clear();
+    for (const VuldoProvinceDefinitionV01& province : world.Provinces)
+      creation_data_.ProvinceNames.push_back(province.SourceName);
+    RequireData(creation_data_.ProvinceNames.size() >= 9, "GAME_START_PROVINCES_MISSING");
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
     registry_.reset();
     loadouts_.reset();
+    creation_data_ = {};
     startup_blocker_ = error.Message();
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
     LogError(session_.Status + " (" + std::string(ErrorKindName(error.Kind())) + ")");
@@ -152,6 +174,9 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
   loading_.ResetForSession();
   opening_->ResetForSession();
   vision_->ResetForSession();
+  creation_->ResetForSession();
+  if (text_entry_.Active()) text_entry_.Cancel();
+  input_->ResetForSession();
   services_.Quests->Unbind();
   services_.World->Unload();
   session_.ResetForSession();
@@ -185,9 +210,7 @@ void VuldoGameStartShellV01::StartChampionGame() {
   if (launcherOpen) BeginLauncherPlay();
   RequireOperation(registry_ && loadouts_, "GAME-START AUTHORITY BLOCKED: {}", startup_blocker_);
   namespace creation = VuldoCharacterCreationRuntimeV01;
-  const std::uint32_t seed =
-      services_.Seed ? *services_.Seed : static_cast<std::uint32_t>(services_.Clock->UtcNow() & 0xFFFFFFFF);
-  VuldoCharacterCreationDraftV01 draft = creation::New(seed);
+  VuldoCharacterCreationDraftV01 draft = creation::New(NewCharacterSeed());
   draft.Choice.Name = "Champion";
   draft.Choice.ClassId = 0;
   draft.Choice.RaceId = 0;
@@ -305,7 +328,22 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
 void VuldoGameStartShellV01::OpenMainMenu() {
   opening_->ResetForSession();
   vision_->ResetForSession();
+  creation_->ResetForSession();
   EnterState(Screen::MainMenu);
+}
+
+void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft) {
+  creation_->ResetForSession();
+  session_.game = std::make_shared<VuldoNewGameStateV01>(
+      VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings()));
+  session_started_ = RealTime();
+  services_.Quests->Bind(session_);
+  vision_->Begin(RealTime());
+}
+
+std::uint32_t VuldoGameStartShellV01::NewCharacterSeed() const {
+  return services_.Seed ? *services_.Seed
+                        : static_cast<std::uint32_t>(services_.Clock->UtcNow() & 0xFFFFFFFF);
 }
 
 void VuldoGameStartShellV01::OnUpdate() {
@@ -328,6 +366,11 @@ void VuldoGameStartShellV01::OnUpdate() {
   }
   if (launcherOpen || loading_.Pump()) return;
 
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  if (!in_world) {
+    input_->DriveMenuFocus(renderer.KeyboardMenuFocus());
+    input_->ApplyPointer(renderer.Input());
+  }
   const double now = RealTime();
   const Screen state = session_.ScreenState;
   if (state == Screen::MainMenu && input_->ConsumeSourceMenuBack()) {
@@ -340,13 +383,22 @@ void VuldoGameStartShellV01::OnUpdate() {
     opening_->BeginStartup(now, settings.SkipIntro);
   } else if (IsOpening(state) || IsStory(state)) {
     VuldoCinematicInputV01 cinematic;
-    cinematic.Skip = input_->IntentDown(VuldoInputIntentV01::MenuBack);
-    cinematic.Advance =
-        input_->IntentDown(VuldoInputIntentV01::MenuConfirm) || services_.Input->MouseWentDown(0);
+    cinematic.Skip = input_->ConsumeSourceMenuBack();
+    cinematic.Advance = input_->ConsumeSourceMenuConfirm() || services_.Input->MouseWentDown(0);
     opening_->Frame(now, cinematic);
+    // The story ends on the first creation screen.
+    if (session_.ScreenState == Screen::ClassPath && registry_) {
+      creation_->Begin(creation_data_, NewCharacterSeed(), now);
+    }
+  } else if (CharacterCreation::IsCreationState(state) && creation_->Active()) {
+    creation_->Frame(now, *services_.Input, services_.Input->Events());
+    if (creation_->TakeLeaveRequest()) {
+      OpenMainMenu();
+    } else if (std::optional<VuldoCharacterCreationDraftV01> draft = creation_->TakeConfirmed()) {
+      FinishCreation(std::move(*draft));
+    }
   } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
-    const bool skip = input_->IntentDown(VuldoInputIntentV01::MenuBack) ||
-                      input_->IntentDown(VuldoInputIntentV01::MenuConfirm) ||
+    const bool skip = input_->ConsumeSourceMenuBack() || input_->ConsumeSourceMenuConfirm() ||
                       services_.Input->MouseWentDown(0);
     if (vision_->Frame(now, skip)) {
       session_.transitionInProgress = true;
@@ -362,6 +414,7 @@ void VuldoGameStartShellV01::OnUpdate() {
 bool VuldoGameStartShellV01::ArrowsSelect() const {
   switch (session_.ScreenState) {
     case Screen::ClassPath:
+    case Screen::QuestionnaireResult:
     case Screen::ClassConfirmation:
     case Screen::Sex:
     case Screen::StatisticsChoice:
@@ -487,11 +540,23 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   } else if (state == Screen::Gameplay) {
     services_.World->Draw(session_);
     return;
+  } else if (CharacterCreation::IsCreationState(state)) {
+    creation_->Draw(now);
+  } else if (state == Screen::Transition) {
+    renderer.ComposeBlack();
+    VuldoClassicScreenContextV01& context = renderer.Screens();
+    const std::string& caption = loading_.Pending() ? loading_.Caption() : std::string(PreparingGameCaption);
+    context.Canvas().DrawCenteredText(context.Font("VULDOFNT"), caption, 160, 96,
+                                      VuldoClassicDialogBoxesV01::SheetText, true);
   } else {
     renderer.ComposeBlack();
   }
   if (loading_.Pending() && screens.Pass().IsRepaint()) loading_.MarkPainted();
-  if (painter) renderer.Present(*painter, *services_.System, true);
+  if (painter) {
+    renderer.Present(*painter, *services_.System, true);
+    const engine::ScreenSize size = GetScene().Screen();
+    text_entry_.DrawKeyboard(*painter, static_cast<float>(size.Width), static_cast<float>(size.Height));
+  }
 }
 
 void VuldoGameStartShellV01::OnInterfacePass() {
@@ -506,7 +571,15 @@ void VuldoGameStartShellV01::OnInterfacePass() {
     ownership_.EnterState(services_.Input->MouseHeld(0));
   }
   renderer.Presenter().BeginCall(pass.Current(), static_cast<std::int64_t>(time.Frame), time.UnscaledTime,
-                                 RealTime(), services_.Input->PointerPosition(), screen.Width, screen.Height);
+                                 RealTime(), services_.Input->EventPointer(), screen.Width, screen.Height);
+  // The mouse on the on-screen keyboard types, and the press is the keyboard's alone.
+  if (engine::InterfaceEvent* event = pass.Current();
+      event && event->IsMouse() && event->Kind == engine::InterfaceEventKind::MouseDown &&
+      event->Button == 0 && !event->Used && text_entry_.KeyboardShown() &&
+      text_entry_.PressKeyAt(event->Pointer.x, event->Pointer.y, static_cast<float>(screen.Width),
+                             static_cast<float>(screen.Height))) {
+    event->Used = true;
+  }
   renderer.Input().BeginFocus(MenuContextKey(), ArrowsSelect());
   try {
     DrawScreen(pass.IsRepaint() ? &pass.Paint() : nullptr);

@@ -15,7 +15,8 @@
 //
 //   0, 1      the launcher; its Play begins the opening
 //   2-10      the opening                        11   the main menu
-//   13-15     the new-game story                 33, 34   the vision
+//   13-15     the new-game story                 16-32, 37-44   character creation
+//   33, 34    the vision
 //   35        "Preparing game" on black          36   the world session
 #pragma once
 
@@ -34,10 +35,12 @@
 #include "engine/scene/component.h"
 #include "frontend/input/input_router.h"
 #include "frontend/launcher/launcher.h"
+#include "frontend/text/text_entry.h"
 #include "mods/host/host.h"
 #include "newgame/loadout.h"
 #include "rules/rpg/registry.h"
 #include "settings/game_settings.h"
+#include "shell/character_creation.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
 #include "shell/opening.h"
@@ -149,6 +152,10 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   void TryLoadAuthority();
   void RecoverFailedLoad();
   void EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded);
+  // Commits the confirmed character and begins the vision, after which the game is entered.
+  void FinishCreation(VuldoCharacterCreationDraftV01 draft);
+  // The seed of a new character: the run's, else the wall clock's.
+  std::uint32_t NewCharacterSeed() const;
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
   void DrawLoadList();
@@ -173,6 +180,10 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   std::unique_ptr<VuldoLauncherV01> launcher_;
   std::unique_ptr<Opening> opening_;
   std::unique_ptr<Vision> vision_;
+  // The one text field, with its on-screen keyboard.
+  VuldoTextEntryV01 text_entry_;
+  CharacterCreationData creation_data_;
+  std::unique_ptr<CharacterCreation> creation_;
   VuldoClassicInputOwnershipV01 ownership_;
   VuldoGameStartScreenV01 drawn_state_ = VuldoGameStartScreenV01::Startup;
   std::int32_t drawn_page_ = -1;

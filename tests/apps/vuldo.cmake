@@ -128,6 +128,246 @@ file(WRITE ${work}/missing.txt "load 4\n")
 expect_run(1 "INPUT_SCRIPT_LINE_FAILED:1: LOAD_FAILED:MISSING" --data ${sample} --user-dir ${work}/game --headless
            --script ${work}/missing.txt)
 
+# A character made on each path: by questionnaire with the mouse alone, whose vision then ends by itself
+# with no voice; by the class list with the keyboard alone; and by the class list with a pad alone, with a
+# reroll. The window is 1280x800 and the classic screen 1066x800 from x 107: a logical point (x, y) is the
+# client point (107 + 10x/3, 4y). Every step waits for the screen it leads to, so that a press acting on
+# two screens fails the run.
+set(story_by_click "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+click 640 390
+until screen NewGameScrollOpen 5
+wait 10
+click 640 390
+until screen NewGameScrollClose 5
+click 640 390
+until screen ClassPath 10
+wait 20
+")
+# Each question is answered on its fourth text line, an answer line for prompts of up to three lines.
+set(answers "")
+foreach(question RANGE 1 10)
+  string(APPEND answers "click 640 562\nwait 20\n")
+endforeach()
+# The on-screen keyboard at 1280x800: A, Y, L, A, then Done.
+set(typed_by_mouse "click 640 300\nwait 5\nclick 86 566\nclick 576 662\nclick 208 614\nclick 86 566\nclick 1048 758\n")
+set(raised_by_mouse "")
+foreach(row RANGE 0 7)
+  math(EXPR label_y "(56 + 8 * ${row}) * 4")
+  math(EXPR plus_y "(52 + 8 * ${row}) * 4 + 2")
+  string(APPEND raised_by_mouse "click 160 ${label_y}\n")
+  foreach(press RANGE 1 4)
+    string(APPEND raised_by_mouse "click 244 ${plus_y}\n")
+  endforeach()
+endforeach()
+file(WRITE ${work}/by_mouse.txt "${story_by_click}click 636 476
+until screen QuestionnaireInstructions 5
+wait 20
+click 640 400
+until screen Questionnaire 5
+wait 20
+${answers}state ${work}/mouse_class.json
+click 636 516
+until screen Name 5
+wait 20
+${typed_by_mouse}until screen Sex 5
+wait 20
+click 640 632
+until screen RaceMapSelect 5
+wait 10
+click 910 308
+until screen RaceProvinceInformation 5
+wait 20
+click 640 400
+until screen RaceProvinceConfirmation 5
+wait 20
+click 640 516
+until screen RaceLorePage 5
+wait 20
+click 640 400
+until screen RaceClassGuidancePage 5
+wait 20
+click 640 400
+until screen RaceFinalMessage 5
+wait 20
+click 640 400
+until screen Attributes 5
+wait 20
+click 640 400
+until screen BonusPointAllocation 5
+wait 5
+${raised_by_mouse}click 190 740
+until screen StatisticsChoice 5
+wait 20
+click 640 410
+until screen AppearanceInstructions 5
+wait 20
+click 640 400
+until screen Portrait 5
+wait 20
+click 915 90
+wait 2
+click 190 740
+until screen PrisonVision 5
+until screen Gameplay 9000
+state ${work}/by_mouse.json
+")
+expect_run(0 "" ${run} --seed 7 --script ${work}/by_mouse.txt)
+expect_file_matches(${work}/mouse_class.json "\"screen\": \"QuestionnaireResult\"")
+expect_file_matches(${work}/by_mouse.json "\"screen\": \"Gameplay\"")
+expect_file_matches(${work}/by_mouse.json "\"health\": [1-9]")
+
+function(raise_all press step prefix out)
+  set(text "")
+  foreach(row RANGE 0 7)
+    foreach(raise RANGE 1 4)
+      string(APPEND text "${prefix} ${press}\n")
+    endforeach()
+    string(APPEND text "${prefix} ${step}\n")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+raise_all(Right Down key raised_by_keys)
+file(WRITE ${work}/by_keys.txt "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+wait 5
+key Return
+until screen NewGameScrollOpen 5
+wait 10
+key Return
+until screen NewGameScrollClose 5
+key Return
+until screen ClassPath 10
+wait 20
+key Down
+key Return
+until screen DirectClass 5
+wait 20
+key Down
+key Down
+key Return
+until screen ClassConfirmation 5
+wait 20
+key Return
+until screen Name 5
+wait 5
+type Wenna Ash
+key Return
+until screen Sex 5
+wait 20
+key Down
+key Return
+until screen RaceMapSelect 5
+key Right
+key Right
+key Return
+until screen RaceProvinceInformation 5
+key Return
+until screen RaceProvinceConfirmation 5
+wait 20
+key Return
+until screen RaceLorePage 5
+key Return
+until screen RaceClassGuidancePage 5
+key Return
+until screen RaceFinalMessage 5
+key Return
+until screen Attributes 5
+key Return
+until screen BonusPointAllocation 5
+${raised_by_keys}key Return
+until screen StatisticsChoice 5
+wait 20
+key Return
+until screen AppearanceInstructions 5
+key Return
+until screen Portrait 5
+key Right
+key Return
+until screen PrisonVision 5
+key Escape
+until screen Gameplay 100
+state ${work}/by_keys.json
+")
+expect_run(0 "" ${run} --seed 7 --script ${work}/by_keys.txt)
+expect_file_matches(${work}/by_keys.json "\"screen\": \"Gameplay\"")
+
+raise_all(DpadRight DpadDown pad raised_by_pad)
+file(WRITE ${work}/by_pad.txt "pad South
+until screen OpeningAnimation 10
+until screen MainMenu 6000
+wait 5
+pad South
+until screen NewGameScrollOpen 5
+wait 10
+pad South
+until screen NewGameScrollClose 5
+pad South
+until screen ClassPath 10
+wait 20
+pad DpadDown
+pad South
+until screen DirectClass 5
+wait 20
+pad DpadDown
+pad South
+until screen ClassConfirmation 5
+wait 20
+pad South
+until screen Name 5
+pad South
+pad South
+pad DpadRight
+pad South
+pad Start
+until screen Sex 5
+wait 20
+pad South
+until screen RaceMapSelect 5
+pad DpadLeft
+pad South
+until screen RaceProvinceInformation 5
+pad South
+until screen RaceProvinceConfirmation 5
+wait 20
+pad South
+until screen RaceLorePage 5
+pad South
+until screen RaceClassGuidancePage 5
+pad South
+until screen RaceFinalMessage 5
+pad South
+until screen Attributes 5
+pad South
+until screen BonusPointAllocation 5
+${raised_by_pad}pad South
+until screen StatisticsChoice 5
+wait 20
+pad DpadDown
+pad South
+until screen Attributes 5
+pad South
+until screen BonusPointAllocation 5
+${raised_by_pad}pad South
+until screen StatisticsChoice 5
+wait 20
+pad South
+until screen AppearanceInstructions 5
+pad South
+until screen Portrait 5
+pad South
+until screen PrisonVision 5
+pad South
+until screen Gameplay 100
+state ${work}/by_pad.json
+")
+expect_run(0 "" ${run} --seed 7 --script ${work}/by_pad.txt)
+expect_file_matches(${work}/by_pad.json "\"screen\": \"Gameplay\"")
+
 # A copy whose executable was changed is refused with the validation's message.
 file(COPY ${sample}/ DESTINATION ${work}/changed)
 file(APPEND ${work}/changed/KVD.EXE "changed")

@@ -102,6 +102,39 @@ TEST(TextEntry, ThePadDrivesTheOnScreenKeyboard) {
   EXPECT_FALSE(entry.KeyboardShown());
 }
 
+// At 1280x800 the keys are 26.67 / 30 of the height in size: rows 48 high from y 544, the four character
+// rows of ten keys 122.67 wide from x 26.67 (4 pixels apart), the last row of three keys 408.9 wide.
+TEST(TextEntry, TheMouseTypesOnTheOnScreenKeyboard) {
+  VuldoTextEntryV01 entry;
+  std::string submitted;
+  entry.Begin({.Context = std::string(VuldoTextEntryContextV01::CharacterName),
+               .Submit = [&](const std::string& text) { submitted = text; }});
+  EXPECT_FALSE(entry.PressKeyAt(86, 566, 1280, 800)) << "no keyboard shown";
+  entry.ShowKeyboard();
+  const struct {
+    float X, Y;
+    bool Pressed;
+    const char* Text;
+  } presses[] = {
+      {86, 566, true, "A"},     // row 0, key 0
+      {208, 614, true, "AL"},   // row 1, key 1
+      {147, 566, false, "AL"},  // between keys 0 and 1
+      {640, 300, false, "AL"},  // above the keyboard
+      {576, 662, true, "ALY"},  // row 2, key 4
+      {640, 758, true, "AL"},   // Delete
+      {228, 758, true, "AL "},  // Space
+  };
+  for (const auto& press : presses) {
+    SCOPED_TRACE(testing::Message() << press.X << "," << press.Y);
+    EXPECT_EQ(entry.PressKeyAt(press.X, press.Y, 1280, 800), press.Pressed);
+    EXPECT_EQ(entry.Text(), press.Text);
+  }
+  EXPECT_EQ(entry.CursorKey(), "SPACE") << "the cursor follows the mouse";
+  EXPECT_TRUE(entry.PressKeyAt(1048, 758, 1280, 800));
+  EXPECT_EQ(submitted, "AL ");
+  EXPECT_FALSE(entry.KeyboardShown());
+}
+
 TEST(ControlRules, SpeedTiersStepWithinTheirRange) {
   using namespace VuldoMovementSpeedTierRuntimeV01;
   EXPECT_EQ(Increase(3, false), 4);

@@ -157,23 +157,60 @@ void VuldoTextEntryV01::PressCursorKey() {
     Type(static_cast<unsigned char>(key[0]));
 }
 
-void VuldoTextEntryV01::DrawKeyboard(engine::Painter& painter, float screen_width,
-                                     float screen_height) const {
-  if (!KeyboardShown()) return;
+namespace {
+
+struct KeyboardLayout {
+  float Size;
+  float KeyHeight;
+  float Height;
+  float Top;
+};
+
+KeyboardLayout LayoutFor(float screen_height) {
   const float size = std::max(14.0f, screen_height / 30.0f);
   const float key_height = size * 1.8f;
   const float height = key_height * 6.5f;
-  const float top = screen_height - height;
-  painter.FillRect({0.0f, top, screen_width, height}, engine::Color{0.0f, 0.0f, 0.0f, 0.85f});
-  painter.Label({size, top + size * 0.3f, screen_width - 2.0f * size, key_height},
+  return {size, key_height, height, screen_height - height};
+}
+
+}  // namespace
+
+engine::ScreenRect VuldoTextEntryV01::KeyRectangle(std::int32_t row, std::int32_t column, float screen_width,
+                                                   float screen_height) {
+  const KeyboardLayout layout = LayoutFor(screen_height);
+  const float key_width = (screen_width - 2.0f * layout.Size) / static_cast<float>(RowLength(row));
+  return {layout.Size + key_width * static_cast<float>(column),
+          layout.Top + layout.KeyHeight * static_cast<float>(row + 1) + layout.Size * 0.3f, key_width - 4.0f,
+          layout.KeyHeight - 4.0f};
+}
+
+bool VuldoTextEntryV01::PressKeyAt(float x, float y, float screen_width, float screen_height) {
+  if (!KeyboardShown()) return false;
+  for (std::int32_t row = 0; row <= kSpecialRow; ++row)
+    for (std::int32_t column = 0; column < RowLength(row); ++column) {
+      const engine::ScreenRect rect = KeyRectangle(row, column, screen_width, screen_height);
+      if (x < rect.X || y < rect.Y || x >= rect.X + rect.Width || y >= rect.Y + rect.Height) continue;
+      row_ = row;
+      column_ = column;
+      PressCursorKey();
+      return true;
+    }
+  return false;
+}
+
+void VuldoTextEntryV01::DrawKeyboard(engine::Painter& painter, float screen_width,
+                                     float screen_height) const {
+  if (!KeyboardShown()) return;
+  const KeyboardLayout layout = LayoutFor(screen_height);
+  const float size = layout.Size;
+  const float key_height = layout.KeyHeight;
+  painter.FillRect({0.0f, layout.Top, screen_width, layout.Height}, engine::Color{0.0f, 0.0f, 0.0f, 0.85f});
+  painter.Label({size, layout.Top + size * 0.3f, screen_width - 2.0f * size, key_height},
                 request_.Prompt + "  " + text_ + "_", size, engine::kWhite);
   for (std::int32_t row = 0; row <= kSpecialRow; ++row) {
     const std::int32_t length = RowLength(row);
-    const float key_width = (screen_width - 2.0f * size) / static_cast<float>(length);
     for (std::int32_t column = 0; column < length; ++column) {
-      const engine::ScreenRect rect{size + key_width * static_cast<float>(column),
-                                    top + key_height * static_cast<float>(row + 1) + size * 0.3f,
-                                    key_width - 4.0f, key_height - 4.0f};
+      const engine::ScreenRect rect = KeyRectangle(row, column, screen_width, screen_height);
       const bool at_cursor = row == row_ && column == column_;
       painter.FillRect(
           rect, at_cursor ? engine::Color{0.8f, 0.6f, 0.2f, 1.0f} : engine::Color{0.2f, 0.2f, 0.25f, 1.0f});

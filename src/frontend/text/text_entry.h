@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/interface/interface_event.h"
+#include "engine/interface/painter.h"
 #include "engine/scene/math.h"
 
 namespace vuldo {
@@ -80,6 +81,11 @@ class VuldoTextEntryV01 {
   void HandleController(const engine::InputState& input);
 
   bool KeyboardShown() const { return active_ && keyboard_shown_; }
+  // Brings the on-screen keyboard up for the open entry, as the mouse asks when it has no keys.
+  void ShowKeyboard() { keyboard_shown_ = active_; }
+  // The mouse: presses the on-screen key under a client point (origin top left) of a screen of that size,
+  // and moves the keyboard's cursor there; false when the keyboard is not shown or no key is there.
+  bool PressKeyAt(float x, float y, float screen_width, float screen_height);
   // The key under the keyboard's cursor.
   std::string CursorKey() const;
   std::int32_t CursorRow() const { return row_; }
@@ -93,6 +99,9 @@ class VuldoTextEntryV01 {
 
  private:
   bool Accepts(char32_t character) const;
+  // Where the keyboard's key is drawn on a screen of that size.
+  static engine::ScreenRect KeyRectangle(std::int32_t row, std::int32_t column, float screen_width,
+                                         float screen_height);
   void End();
 
   VuldoTextEntryRequestV01 request_;

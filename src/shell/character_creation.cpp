@@ -1,0 +1,539 @@
+#include "shell/character_creation.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "classic_ui/screens/creation_sheet_screens.h"
+#include "classic_ui/screens/identity_screens.h"
+#include "classic_ui/screens/questionnaire_screens.h"
+#include "classic_ui/screens/stat_fields.h"
+#include "newgame/attribute_rows.h"
+#include "newgame/questionnaire.h"
+
+namespace vuldo {
+namespace {
+
+using Screen = VuldoGameStartScreenV01;
+namespace creation = VuldoCharacterCreationRuntimeV01;
+namespace rows = VuldoAttributeNativeRowRegistryV03;
+
+// What each race's homeland is told of, in the race dialogs after the province is chosen.
+constexpr std::string_view RaceLore[8] = {
+    "Thy people keep the old roads and older oaths. Their halls are cold, but their word holds.",
+    "Thy people were raised under a hard sun, and they trade in salt, in spices and in patience.",
+    "Thy people live where winter never quite leaves. They sing loudly and forgive slowly.",
+    "Thy people walk the moors at dusk and know the names of things that others fear to name.",
+    "Thy people study light as others study gold. Their towers see far, and remember farther.",
+    "Thy people live among the deep woods, and the woods have taught them to wait and to watch.",
+    "Thy people are swift and proud, and no border has ever held them for long.",
+    "Thy people keep to the marshes and the rivers, and they are older there than any map.",
+};
+
+}  // namespace
+
+CharacterCreation::CharacterCreation(GameSession& session, IShellAudio& audio,
+                                     VuldoClassicGameStartRendererV01& renderer, InputRouter& input,
+                                     VuldoClassicInputOwnershipV01& ownership, VuldoTextEntryV01& text)
+    : session_(session),
+      audio_(audio),
+      renderer_(renderer),
+      input_(input),
+      ownership_(ownership),
+      text_(text) {}
+
+bool CharacterCreation::IsCreationState(Screen state) {
+  return (state >= Screen::ClassPath && state <= Screen::Confirmation) ||
+         (state >= Screen::RaceMapSelect && state <= Screen::RaceTransitionToAttributes);
+}
+
+void CharacterCreation::Begin(const CharacterCreationData& data, std::uint32_t seed, double now) {
+  RequireArgument(data.Registry != nullptr, "data", "CHARACTER_CREATION_REGISTRY_REQUIRED");
+  ResetForSession();
+  data_ = &data;
+  draft_ = creation::New(seed);
+  class_ids_.resize(Registry().Classes.size());
+  std::iota(class_ids_.begin(), class_ids_.end(), 0);
+  std::stable_sort(class_ids_.begin(), class_ids_.end(), [&](std::int32_t a, std::int32_t b) {
+    return Registry().Classes[static_cast<std::size_t>(a)].OriginalName <
+           Registry().Classes[static_cast<std::size_t>(b)].OriginalName;
+  });
+  for (const std::int32_t id : class_ids_)
+    class_names_.push_back(Registry().Classes[static_cast<std::size_t>(id)].OriginalName);
+  Enter(Screen::ClassPath, now);
+}
+
+void CharacterCreation::ResetForSession() {
+  if (text_.Active()) text_.Cancel();
+  draft_.reset();
+  confirmed_.reset();
+  leave_requested_ = false;
+  questions_.clear();
+  labels_.clear();
+  class_names_.clear();
+  class_ids_.clear();
+  selected_answer_ = scroll_line_ = class_first_ = class_selected_ = active_row_ = portrait_ = 0;
+  hovered_race_ = -1;
+}
+
+std::optional<VuldoCharacterCreationDraftV01> CharacterCreation::TakeConfirmed() {
+  std::optional<VuldoCharacterCreationDraftV01> taken = std::move(confirmed_);
+  confirmed_.reset();
+  return taken;
+}
+
+bool CharacterCreation::TakeLeaveRequest() { return std::exchange(leave_requested_, false); }
+
+void CharacterCreation::Enter(Screen screen, double now) {
+  draft_->Screen = screen;
+  session_.ScreenState = screen;
+  entered_ = now;
+  audio_.PlayPregameCue(screen);
+}
+
+float CharacterCreation::Progress(double now) const {
+  if (!renderer_.PixelationEnabled()) return 1.0f;
+  return static_cast<float>(std::clamp((now - entered_) / OpenSeconds, 0.0, 1.0));
+}
+
+std::string CharacterCreation::ClassName() const {
+  const std::int32_t id = draft_->Choice.ClassId;
+  return id >= 0 ? Registry().Class(id).OriginalName : std::string();
+}
+
+void CharacterCreation::BeginQuestionnaire(double now) {
+  // A generator of its own, so that the creation stream stays untouched.
+  VuldoRpgRngV01 rng(draft_->Choice.GenerationSeed);
+  questions_ = VuldoQuestionnaireRuntimeV01::SelectQuestions(data_->Questions, rng);
+  labels_.clear();
+  selected_answer_ = scroll_line_ = 0;
+  Enter(Screen::Questionnaire, now);
+  session_.Status = fmt::format("QUESTION 1 OF {}", questions_.size());
+}
+
+void CharacterCreation::Answer(char label, double now) {
+  labels_.push_back(label);
+  selected_answer_ = scroll_line_ = 0;
+  if (labels_.size() < questions_.size()) {
+    entered_ = now;
+    session_.Status = fmt::format("QUESTION {} OF {}", labels_.size() + 1, questions_.size());
+    return;
+  }
+  const VuldoQuestionnaireScoreV01 score =
+      VuldoQuestionnaireRuntimeV01::Score(questions_, labels_, data_->ClassVectors);
+  draft_->Choice.ClassId = score.ClassId;
+  draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::Questionnaire;
+  Enter(Screen::QuestionnaireResult, now);
+  session_.Status = "CLASS " + ClassName();
+}
+
+void CharacterCreation::ChooseClass(std::int32_t class_id, double now) {
+  draft_->Choice.ClassId = class_id;
+  draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::DirectClassSelection;
+  Enter(Screen::ClassConfirmation, now);
+}
+
+void CharacterCreation::BeginNameEntry() {
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::CharacterName);
+  request.Prompt = "Thy name:";
+  request.Initial = draft_->Choice.Name;
+  request.MaxLength = static_cast<std::size_t>(creation::MaximumNameLength);
+  request.Submit = [this](const std::string& name) {
+    draft_->Choice.Name = name;
+    if (creation::Advance(*draft_)) {
+      Enter(draft_->Screen, entered_);
+    } else {
+      std::string message;
+      creation::ValidateName(name, message);
+      session_.Status = message;
+      BeginNameEntry();
+    }
+  };
+  request.Cancel = [this] { StepBack(entered_); };
+  text_.Begin(std::move(request));
+}
+
+void CharacterCreation::ChooseRace(std::int32_t race_id, double now) {
+  if (race_id < 0 || race_id > 7) return;
+  draft_->Choice.RaceId = race_id;
+  hovered_race_ = race_id;
+  if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+}
+
+void CharacterCreation::RollCandidate(double now) {
+  VuldoCharacterCreationChoiceV01& choice = draft_->Choice;
+  // The roll needs a portrait; the face is chosen later without rolling again.
+  portrait_ = 0;
+  choice.PortraitId = creation::PortraitId(choice.RaceId, choice.SexVariant, portrait_);
+  creation::GenerateCandidate(Registry(), *draft_);
+  active_row_ = 0;
+  Enter(Screen::Attributes, now);
+}
+
+void CharacterCreation::AllocateSelected(std::int32_t delta) {
+  const auto attribute = static_cast<VuldoAttributeIdV01>(std::clamp(active_row_, 0, 7));
+  try {
+    VuldoAttributeAllocationTransactionV02::Apply(Registry(), *draft_, attribute, delta);
+  } catch (const Error& error) {
+    // Filling the last attribute gives the rest of the pool up; that is no fault of the player's.
+    if (draft_->AttributePool != 0) throw;
+    LogInformation("CHARACTER_CREATION_POOL_GIVEN_UP:" + error.Message());
+  }
+}
+
+void CharacterCreation::SetPortrait(std::int32_t index) {
+  portrait_ = ((index % 10) + 10) % 10;
+  VuldoCharacterCreationChoiceV01& choice = draft_->Choice;
+  choice.PortraitId = creation::PortraitId(choice.RaceId, choice.SexVariant, portrait_);
+  if (draft_->CandidateRpgState) draft_->CandidateRpgState->PortraitMetadata = choice.PortraitId;
+}
+
+void CharacterCreation::FinishSheet(double now) {
+  if (draft_->Screen == Screen::BonusPointAllocation) {
+    if (draft_->AttributePool > 0) {
+      session_.Status = fmt::format("{} BONUS POINTS LEFT", draft_->AttributePool);
+      return;
+    }
+    if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+    return;
+  }
+  if (draft_->Screen != Screen::Portrait) return;
+  if (!creation::Advance(*draft_)) return;
+  Enter(Screen::Confirmation, now);
+  draft_->Confirmed = true;
+  confirmed_ = *draft_;
+}
+
+void CharacterCreation::StepBack(double now) {
+  const Screen screen = draft_->Screen;
+  if (screen == Screen::ClassPath) {
+    leave_requested_ = true;
+    return;
+  }
+  if (screen == Screen::ClassConfirmation &&
+      draft_->Choice.ClassPath == VuldoCharacterCreationPathV01::DirectClassSelection) {
+    Enter(Screen::DirectClass, now);
+    return;
+  }
+  if (screen == Screen::RaceProvinceConfirmation) draft_->Choice.RaceId = -1;
+  if (creation::Back(*draft_)) {
+    if (draft_->Screen == Screen::QuestionnaireInstructions) questions_.clear();
+    Enter(draft_->Screen, now);
+    if (draft_->Screen == Screen::Name) BeginNameEntry();
+  }
+}
+
+std::string CharacterCreation::RaceDialogText(Screen screen) const {
+  const std::int32_t race = std::clamp(draft_->Choice.RaceId, 0, 7);
+  const std::string& province = data_->ProvinceNames.at(static_cast<std::size_t>(race));
+  const std::string& people = Registry().Race(race).OriginalName;
+  switch (screen) {
+    case Screen::RaceProvinceInformation:
+      return fmt::format("This is {}, the homeland of the {}.", province, people);
+    case Screen::RaceProvinceConfirmation:
+      return fmt::format("Wilt thou be one of the {}, born in the province of {}?", people, province);
+    case Screen::RaceLorePage:
+      return std::string(RaceLore[race]);
+    case Screen::RaceClassGuidancePage:
+      return fmt::format(
+          "A {} of the {} will find friends and foes alike on the road. Trust thy training, and be wary of "
+          "what thou dost not yet understand.",
+          ClassName(), people);
+    case Screen::RaceFinalMessage:
+      return fmt::format("Go then, {}. {} will remember thee, whatever the world makes of thee.",
+                         draft_->Choice.Name, province);
+    default:
+      return {};
+  }
+}
+
+VuldoNativeRectV01 CharacterCreation::FaceRectangle() const {
+  const VuldoCharacterCreationChoiceV01& choice = draft_->Choice;
+  const std::int32_t race = std::clamp(choice.RaceId, 0, 7);
+  const VuldoClassicPointV01 origin =
+      VuldoClassicUiResourcesV01::HeadOrigin(choice.SexVariant, race, portrait_);
+  const VuldoClassicPicture head =
+      renderer_.Screens().Resources().HeadFrame(choice.SexVariant, race, portrait_);
+  return {origin.X, origin.Y, head ? head->Width : 40, head ? head->Height : 40};
+}
+
+void CharacterCreation::Frame(double now, const engine::InputState& input,
+                              std::vector<engine::InterfaceEvent> events) {
+  if (!draft_) return;
+  if (text_.Active() && text_.Context() == VuldoTextEntryContextV01::CharacterName) {
+    text_.HandleEvents(events);
+    text_.HandleController(input);
+    input_.SetCapturing(text_.Active());
+    return;
+  }
+  input_.SetCapturing(false);
+  const Screen screen = draft_->Screen;
+  if (input_.ConsumeSourceMenuBack()) {
+    StepBack(now);
+    return;
+  }
+  switch (screen) {
+    case Screen::Questionnaire: {
+      if (questions_.empty()) return;
+      const VuldoQuestionV01& question = questions_[labels_.size()];
+      for (const VuldoQuestionAnswerV01& answer : question.Answers) {
+        const char key[2] = {static_cast<char>(answer.Label - 'a' + 'A'), 0};
+        if (input.KeyWentDown(key)) {
+          Answer(answer.Label, now);
+          return;
+        }
+      }
+      const int step = input_.ConsumeSourceMenuNavigation();
+      if (step != 0) {
+        const auto count = static_cast<std::int32_t>(question.Answers.size());
+        selected_answer_ = std::clamp(selected_answer_ + step, 0, count - 1);
+        VuldoClassicQuestionnaireScreensV01 screens(renderer_.Screens());
+        scroll_line_ = screens.QuestionnaireScrollForAnswer(question, selected_answer_, scroll_line_);
+      }
+      if (input_.ConsumeSourceMenuConfirm())
+        Answer(question.Answers[static_cast<std::size_t>(selected_answer_)].Label, now);
+      return;
+    }
+    case Screen::DirectClass: {
+      const auto count = static_cast<std::int32_t>(class_ids_.size());
+      const int step = input_.ConsumeSourceMenuNavigation();
+      if (step != 0) {
+        class_selected_ = std::clamp(class_selected_ + step, 0, count - 1);
+        class_first_ = std::clamp(class_first_, class_selected_ - ClassListRows + 1, class_selected_);
+        session_.Status = "CLASS LIST: " + class_names_[static_cast<std::size_t>(class_selected_)];
+      }
+      if (input_.ConsumeSourceMenuConfirm())
+        ChooseClass(class_ids_[static_cast<std::size_t>(class_selected_)], now);
+      return;
+    }
+    case Screen::Name:
+      BeginNameEntry();
+      return;
+    case Screen::RaceMapSelect: {
+      const int step = input_.ConsumeSourceMenuNavigation() + input_.ConsumeSourceMenuHorizontal();
+      if (step != 0) hovered_race_ = hovered_race_ < 0 ? 0 : (hovered_race_ + step + 8) % 8;
+      if (input_.ConsumeSourceMenuConfirm() && hovered_race_ >= 0) ChooseRace(hovered_race_, now);
+      return;
+    }
+    case Screen::RaceCommit:
+      if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      return;
+    case Screen::RaceTransitionToAttributes:
+      RollCandidate(now);
+      return;
+    case Screen::BonusPointAllocation: {
+      const int step = input_.ConsumeSourceMenuNavigation();
+      if (step != 0) active_row_ = std::clamp(active_row_ + step, 0, 7);
+      const int delta = input_.ConsumeSourceMenuHorizontal();
+      if (delta != 0) AllocateSelected(delta);
+      if (input_.ConsumeSourceMenuConfirm()) FinishSheet(now);
+      return;
+    }
+    case Screen::Portrait: {
+      const int step = input_.ConsumeSourceMenuHorizontal() + input_.ConsumeSourceMenuNavigation();
+      if (step != 0) SetPortrait(portrait_ + step);
+      if (input_.ConsumeSourceMenuConfirm()) FinishSheet(now);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CharacterCreation::PointOnSheet(VuldoClassicPointV01 point, double now) {
+  const Screen screen = draft_->Screen;
+  if (DoneRectangle.Contains(point)) {
+    FinishSheet(now);
+    return;
+  }
+  if (screen == Screen::BonusPointAllocation) {
+    const std::int32_t row = rows::SelectableRowAt(point.X, point.Y);
+    if (row >= 0) {
+      active_row_ = row;
+      return;
+    }
+    const std::int32_t delta = rows::AdjustmentDeltaAt(active_row_, point.X, point.Y);
+    if (delta != 0) AllocateSelected(delta);
+  } else if (screen == Screen::Portrait && FaceRectangle().Contains(point)) {
+    SetPortrait(portrait_ + 1);
+  }
+}
+
+void CharacterCreation::Draw(double now) {
+  if (!draft_) return;
+  const Screen screen = draft_->Screen;
+  const float progress = Progress(now);
+  VuldoClassicScreenContextV01& context = renderer_.Screens();
+  VuldoClassicQuestionnaireScreensV01 questionnaire(context);
+  VuldoClassicIdentityScreensV01 identity(context);
+  VuldoClassicCreationSheetScreensV01 sheet(context);
+  const auto click = [&](const VuldoNativeRectV01& rect) { return renderer_.Click(rect, &ownership_); };
+  VuldoClassicPointV01 pointer{-1, -1};
+  const bool pointing = renderer_.TryPointer(pointer);
+  VuldoClassicPointV01 press;
+
+  switch (screen) {
+    case Screen::ClassPath:
+      questionnaire.ComposeClassMethod(progress);
+      if (click(GenerateRectangle)) {
+        draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::Questionnaire;
+        Enter(Screen::QuestionnaireInstructions, now);
+      } else if (click(SelectRectangle)) {
+        draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::DirectClassSelection;
+        Enter(Screen::DirectClass, now);
+      }
+      break;
+    case Screen::QuestionnaireInstructions:
+      questionnaire.ComposeQuestionnaireInstructions(progress);
+      if (click(ContinueRectangle)) BeginQuestionnaire(now);
+      break;
+    case Screen::Questionnaire: {
+      if (questions_.empty()) break;
+      const VuldoQuestionV01& question = questions_[labels_.size()];
+      const std::int32_t maximum = questionnaire.QuestionnaireMaximumScrollLine(question);
+      scroll_line_ = std::clamp(scroll_line_, 0, maximum);
+      const std::int32_t hovered =
+          pointing ? questionnaire.QuestionnaireAnswerAt(question, scroll_line_, pointer) : -1;
+      questionnaire.ComposeQuestion(question, scroll_line_, hovered >= 0 ? hovered : selected_answer_,
+                                    progress);
+      if (renderer_.TryConsumePointerDown(0, ownership_, press)) {
+        std::int32_t target = 0;
+        if (VuldoClassicQuestionnaireScreensV01::TryQuestionnaireScrollTargetAt(press, scroll_line_, maximum,
+                                                                                target)) {
+          scroll_line_ = target;
+        } else if (const std::int32_t answer =
+                       questionnaire.QuestionnaireAnswerAt(question, scroll_line_, press);
+                   answer >= 0) {
+          Answer(question.Answers[static_cast<std::size_t>(answer)].Label, now);
+        }
+      }
+      break;
+    }
+    case Screen::QuestionnaireResult: {
+      const VuldoQuestionV01* background = questions_.empty() ? nullptr : &questions_.back();
+      questionnaire.ComposeClassResult(ClassName(), background, progress);
+      if (click(ResultYesRectangle)) {
+        // The class is the questionnaire's: it needs no second confirmation.
+        draft_->Screen = Screen::ClassConfirmation;
+        if (creation::Advance(*draft_)) {
+          Enter(draft_->Screen, now);
+          BeginNameEntry();
+        }
+      } else if (click(ResultNoRectangle)) {
+        StepBack(now);
+      }
+      break;
+    }
+    case Screen::DirectClass: {
+      questionnaire.ComposeDirectClass(class_names_, class_first_, class_selected_, progress);
+      if (renderer_.TryConsumePointerDown(0, ownership_, press)) {
+        for (std::int32_t k = 0; k < ClassListRows; ++k) {
+          const std::int32_t index = class_first_ + k;
+          if (index < static_cast<std::int32_t>(class_ids_.size()) && ClassListRectangle(k).Contains(press)) {
+            class_selected_ = index;
+            ChooseClass(class_ids_[static_cast<std::size_t>(index)], now);
+            break;
+          }
+        }
+      }
+      break;
+    }
+    case Screen::ClassConfirmation:
+      questionnaire.ComposeClassResultWithoutBackground(ClassName(), progress);
+      if (click(ResultYesRectangle)) {
+        if (creation::Advance(*draft_)) {
+          Enter(draft_->Screen, now);
+          BeginNameEntry();
+        }
+      } else if (click(ResultNoRectangle)) {
+        StepBack(now);
+      }
+      break;
+    case Screen::Name: {
+      const bool caret = std::fmod(now, 1.0) < 0.5;
+      identity.ComposeName(ClassName(), text_.Active() ? text_.Text() : draft_->Choice.Name, caret, progress);
+      // The mouse types on the on-screen keyboard.
+      if (text_.Active() && renderer_.TryConsumePointerDown(0, ownership_, press)) text_.ShowKeyboard();
+      break;
+    }
+    case Screen::Sex: {
+      identity.ComposeGender(progress);
+      std::optional<bool> female;
+      if (click(MaleRectangle))
+        female = false;
+      else if (click(FemaleRectangle))
+        female = true;
+      if (female) {
+        draft_->Choice.SexVariant = *female;
+        if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      }
+      break;
+    }
+    case Screen::RaceMapSelect: {
+      if (pointing && input_.MouseMoved())
+        hovered_race_ = renderer_.Compositor().RaceMap().RaceAt(pointer.X, pointer.Y);
+      identity.ComposeRaceMap(hovered_race_);
+      if (renderer_.TryConsumePointerDown(0, ownership_, press))
+        ChooseRace(renderer_.Compositor().RaceMap().RaceAt(press.X, press.Y), now);
+      break;
+    }
+    case Screen::RaceProvinceConfirmation:
+      identity.ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), "Yes", "No", progress);
+      if (click(RaceYesRectangle)) {
+        if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      } else if (click(RaceNoRectangle)) {
+        StepBack(now);
+      }
+      break;
+    case Screen::RaceProvinceInformation:
+    case Screen::RaceLorePage:
+    case Screen::RaceClassGuidancePage:
+    case Screen::RaceFinalMessage:
+      identity.ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), std::nullopt, std::nullopt,
+                                 progress);
+      if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      break;
+    case Screen::RaceCommit:
+    case Screen::RaceTransitionToAttributes:
+      identity.ComposeRaceMap(draft_->Choice.RaceId);
+      break;
+    case Screen::Attributes:
+    case Screen::BonusPointAllocation:
+    case Screen::StatisticsChoice:
+    case Screen::AppearanceInstructions:
+    case Screen::Portrait:
+    case Screen::Confirmation: {
+      const bool allocating = screen == Screen::BonusPointAllocation;
+      if (allocating) rows::Validate(Registry().Attributes);
+      sheet.ComposeCharacterSheet(*draft_, Registry(), allocating, active_row_);
+      if (screen == Screen::Attributes) {
+        sheet.DrawStatisticsInstruction(BonusInstruction, progress);
+        if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      } else if (screen == Screen::StatisticsChoice) {
+        sheet.DrawStatisticsChoice(progress);
+        if (click(SaveStatsRectangle)) {
+          if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+        } else if (click(RerollStatsRectangle)) {
+          RollCandidate(now);
+        }
+      } else if (screen == Screen::AppearanceInstructions) {
+        sheet.DrawAppearanceInstructions(progress);
+        if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      } else if (screen != Screen::Confirmation && renderer_.TryConsumePointerDown(0, ownership_, press)) {
+        PointOnSheet(press, now);
+      }
+      break;
+    }
+    default:
+      renderer_.ComposeBlack();
+      break;
+  }
+}
+
+}  // namespace vuldo

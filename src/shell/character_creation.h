@@ -1,0 +1,142 @@
+// Character creation: screen states 16 to 32 and 37 to 44, from the choice of how to find a class to the
+// confirmed character. It owns the creation draft while the screens run and hands the confirmed draft to the
+// shell, which commits it and shows the vision.
+//
+// The class comes from the questionnaire (17-19; its ten questions drawn on a generator of their own, seeded
+// with the draft's generation seed) or the class list (20), then the class is confirmed (21), the name typed
+// (22), the gender (23) and the race chosen on the continental map (37-42; 43 and 44 pass at once and roll
+// the candidate with portrait 0). On the statistics sheet the bonus points are spent (27, 28), the roll kept
+// or rolled again (29), and a face chosen (30, 31), which changes the portrait without a new roll; Done ends
+// it (32 passes at once).
+//
+// Every screen works with the mouse alone, the keyboard alone and the pad alone: choices are clickable
+// controls that the menu focus also moves over (arrows or the pad's cross, then a confirm); lists, the
+// questionnaire's answers, the race map, the attribute rows and the faces answer the pointer and the menu
+// steps; the name goes through the one text field, with its on-screen keyboard for the pad and the mouse.
+// Escape steps back where the creation rules allow it, and from the first screen to the main menu.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classic_ui/menu_focus.h"
+#include "classic_ui/renderer.h"
+#include "engine/input/input_state.h"
+#include "frontend/input/input_router.h"
+#include "frontend/text/text_entry.h"
+#include "newgame/character_creation.h"
+#include "rules/rpg/registry.h"
+#include "shell/game_session.h"
+#include "shell/session_interfaces.h"
+#include "source/maps/questionnaire.h"
+
+namespace vuldo {
+
+// What creation reads, loaded at start-up from the copy.
+struct CharacterCreationData {
+  const VuldoGlobalRpgRegistryV01* Registry = nullptr;
+  std::vector<VuldoQuestionV01> Questions;
+  std::vector<VuldoQuestionnaireClassVectorV01> ClassVectors;
+  // The names of the provinces 0 to 8, in province order; province i (0 to 7) is race i's homeland.
+  std::vector<std::string> ProvinceNames;
+};
+
+class CharacterCreation {
+ public:
+  // Hit rectangles of the creation choices, authored around their texts.
+  static constexpr VuldoNativeRectV01 GenerateRectangle{109, 111, 100, 16};
+  static constexpr VuldoNativeRectV01 SelectRectangle{109, 151, 100, 16};
+  static constexpr VuldoNativeRectV01 ResultYesRectangle{109, 121, 100, 16};
+  static constexpr VuldoNativeRectV01 ResultNoRectangle{109, 161, 100, 16};
+  static constexpr VuldoNativeRectV01 MaleRectangle{110, 110, 100, 16};
+  static constexpr VuldoNativeRectV01 FemaleRectangle{110, 150, 100, 16};
+  static constexpr VuldoNativeRectV01 RaceYesRectangle{110, 121, 100, 16};
+  static constexpr VuldoNativeRectV01 RaceNoRectangle{110, 161, 100, 16};
+  static constexpr VuldoNativeRectV01 SaveStatsRectangle{110, 96, 100, 13};
+  static constexpr VuldoNativeRectV01 RerollStatsRectangle{110, 116, 100, 13};
+  static constexpr VuldoNativeRectV01 DoneRectangle{15, 179, 21, 13};
+  // A whole screen that goes on with any click or confirm.
+  static constexpr VuldoNativeRectV01 ContinueRectangle{0, 0, 320, 200};
+  // Class k of the six shown on the class list.
+  static VuldoNativeRectV01 ClassListRectangle(std::int32_t k) { return {80, 44 + 11 * k, 160, 11}; }
+  static constexpr std::int32_t ClassListRows = 6;
+  // Seconds a dialog takes to open.
+  static constexpr double OpenSeconds = 0.25;
+  static constexpr std::string_view BonusInstruction =
+      "Thou hast bonus points to give to thine attributes. Choose an attribute, raise it with the upper "
+      "arrow or lower it again, and choose Done when none are left.";
+
+  CharacterCreation(GameSession& session, IShellAudio& audio, VuldoClassicGameStartRendererV01& renderer,
+                    InputRouter& input, VuldoClassicInputOwnershipV01& ownership, VuldoTextEntryV01& text);
+
+  // A new draft on `seed`, on the first screen. `data` must outlive the creation.
+  void Begin(const CharacterCreationData& data, std::uint32_t seed, double now);
+  bool Active() const { return draft_.has_value(); }
+  static bool IsCreationState(VuldoGameStartScreenV01 state);
+
+  // The frame's keys and pad; `events` are the frame's interface events, for the text field.
+  void Frame(double now, const engine::InputState& input, std::vector<engine::InterfaceEvent> events);
+  // The interface pass: draws the screen and answers the pointer.
+  void Draw(double now);
+  // The draft once the player chose Done on the last screen, once; confirmed, not committed.
+  std::optional<VuldoCharacterCreationDraftV01> TakeConfirmed();
+  // Asked to leave creation: Escape on its first screen.
+  bool TakeLeaveRequest();
+  const VuldoCharacterCreationDraftV01* Draft() const { return draft_ ? &*draft_ : nullptr; }
+  // The ten questions of this creation, once drawn.
+  const std::vector<VuldoQuestionV01>& SelectedQuestions() const { return questions_; }
+
+  void ResetForSession();
+
+ private:
+  using Screen = VuldoGameStartScreenV01;
+
+  void Enter(Screen screen, double now);
+  float Progress(double now) const;
+  const VuldoGlobalRpgRegistryV01& Registry() const { return *data_->Registry; }
+  std::string ClassName() const;
+  void BeginQuestionnaire(double now);
+  void Answer(char label, double now);
+  void ChooseClass(std::int32_t class_id, double now);
+  void BeginNameEntry();
+  void ChooseRace(std::int32_t race_id, double now);
+  void RollCandidate(double now);
+  void AllocateSelected(std::int32_t delta);
+  void SetPortrait(std::int32_t index);
+  void FinishSheet(double now);
+  void StepBack(double now);
+  std::string RaceDialogText(Screen screen) const;
+  VuldoNativeRectV01 FaceRectangle() const;
+  // The attribute row or the face under a press, for the sheet screens.
+  void PointOnSheet(VuldoClassicPointV01 point, double now);
+
+  GameSession& session_;
+  IShellAudio& audio_;
+  VuldoClassicGameStartRendererV01& renderer_;
+  InputRouter& input_;
+  VuldoClassicInputOwnershipV01& ownership_;
+  VuldoTextEntryV01& text_;
+  const CharacterCreationData* data_ = nullptr;
+  std::optional<VuldoCharacterCreationDraftV01> draft_;
+  std::optional<VuldoCharacterCreationDraftV01> confirmed_;
+  bool leave_requested_ = false;
+  double entered_ = 0.0;
+  // The questionnaire: the questions, the letters given, the answer shown selected and the scroll line.
+  std::vector<VuldoQuestionV01> questions_;
+  std::vector<char> labels_;
+  std::int32_t selected_answer_ = 0;
+  std::int32_t scroll_line_ = 0;
+  // The class list, in alphabetical order, with its window and selection.
+  std::vector<std::string> class_names_;
+  std::vector<std::int32_t> class_ids_;
+  std::int32_t class_first_ = 0;
+  std::int32_t class_selected_ = 0;
+  std::int32_t hovered_race_ = -1;
+  std::int32_t active_row_ = 0;
+  std::int32_t portrait_ = 0;
+};
+
+}  // namespace vuldo

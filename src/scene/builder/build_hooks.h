@@ -57,10 +57,9 @@ class MapSceneOverlaySteps {
 class MapSceneTerrainSteps {
  public:
   virtual ~MapSceneTerrainSteps() = default;
-  // At the start of every build and at unload: forgets the terrain indexes and the terrain floor materials.
+  // At the start of every build and at unload, after the driver has emptied the context's terrain floor
+  // materials: forgets the terrain indexes.
   virtual void ClearTerrainMutationIndexes() = 0;
-  // When the builder resets the playable state of its map: shows the source walls and hides the created ones.
-  virtual void ResetTerrain() = 0;
 };
 
 // The installed pieces; any may be missing.

@@ -217,12 +217,20 @@ class NormalizedMapPrismGenerator : public engine::Component {
   friend class NormalizedMapBuild;
   friend class MapSceneAnchors;
 
+  bool RunBuildStep(NormalizedMapBuild::State& state);
+  void BeginBuild(NormalizedMapBuild::State& state);
+  void AttachLiquidRuntimes(NormalizedMapBuild::State& state, engine::Node& root);
+  void FinishBuild(NormalizedMapBuild::State& state, engine::Node& root);
+  NormalizedMapGenerationReport ComputeReport(const NormalizedMapBuild::State& state,
+                                              engine::Node& root) const;
   NormalizedMapBuild StartBuild(std::shared_ptr<const VuldoNormalizedMapPackage> package,
                                 std::string identity, const std::optional<std::string>& requested_level_id,
                                 std::int32_t work_batch_size, MapSceneBuildCompleted on_completed);
   void ReleaseCaches();
 
   MapSceneBuildContext context_;
+  // Goes up with every build and unload, so that an abandoned build cannot step on.
+  std::uint64_t build_serial_ = 0;
   std::unique_ptr<MapSurfaceMaterials> materials_;
   std::unique_ptr<MapSceneMeshes> meshes_;
   std::unique_ptr<MapSurfaceFinish> finish_;

@@ -63,7 +63,7 @@ class MapSurfaceMaterials {
   std::shared_ptr<engine::Material> Resolved(std::shared_ptr<engine::Material> material);
 
   MapSceneBuildContext& context_;
-  std::map<const engine::Material*, std::shared_ptr<engine::Material>>
+  std::map<std::shared_ptr<engine::Material>, std::shared_ptr<engine::Material>>
       owned_explicit_two_sided_material_variants_;
 };
 

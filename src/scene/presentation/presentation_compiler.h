@@ -51,6 +51,9 @@ class VuldoMapPresentationCompilerV01 : public engine::Component {
   // "Qualified Vuldo presentation asset catalog resource is required." without one.
   const VuldoPresentationAssetCatalogV01& RequiredAssets();
 
+  // The session that loads the profile and catalog, or null.
+  VuldoHydratedMapAssetSessionV01* AssetSession() const { return assets_; }
+
   virtual void BeginCompile();
   virtual void CompleteCompile();
   // Checks the profile and the catalog's shared meshes and chasm material, zeroes the counters and, when

@@ -27,6 +27,8 @@ class VuldoMapPresentationCompilerV02 : public VuldoMapPresentationCompilerV01 {
   VuldoMapPresentationCompilerV02(const engine::ShaderLibrary& shaders,
                                   VuldoHydratedMapAssetSessionV01* assets = nullptr);
 
+  const engine::ShaderLibrary& Shaders() const { return shaders_; }
+
   std::string MapFamilyId{VuldoMapPresentationPlannerV02::UnresolvedMapFamily};
   std::int32_t MapIdCorrectionBranches = 0;
   std::int32_t SceneLocalCorrections = 0;

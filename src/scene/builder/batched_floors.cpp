@@ -1,0 +1,215 @@
+#include "scene/builder/batched_floors.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/error.h"
+#include "base/text/strings.h"
+#include "engine/collision/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "maps/import/surface_rules.h"
+
+namespace vuldo {
+namespace {
+
+using engine::Vec3;
+
+constexpr float kHeightEpsilon = 0.000001f;
+
+}  // namespace
+
+std::size_t BatchedFloorMeshBuilder::RequireMaterial(const std::shared_ptr<engine::Material>& material,
+                                                     std::string_view weather_binding_id) {
+  const std::string key =
+      fmt::format("{}:{}", material != nullptr ? material->Serial() : 0, weather_binding_id);
+  if (const auto found = group_by_key_.find(key); found != group_by_key_.end()) return found->second;
+  Groups.push_back({material, std::string(weather_binding_id), {}, {}});
+  group_by_key_.emplace(key, Groups.size() - 1);
+  return Groups.size() - 1;
+}
+
+void BatchedFloorMeshBuilder::AddQuad(std::size_t group, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+  const auto v = static_cast<std::uint32_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), {a, b, c, d});
+  uvs_.insert(uvs_.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  BatchedFloorMaterialGroup& g = Groups.at(group);
+  g.TriangleCells.insert(g.TriangleCells.end(), {CurrentCell, CurrentCell});
+  g.Triangles.insert(g.Triangles.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
+}
+
+void BatchedFloorMeshBuilder::AddTop(std::size_t group, float x, float top, float z) {
+  AddQuad(group, {x - 0.5f, top, z - 0.5f}, {x + 0.5f, top, z - 0.5f}, {x + 0.5f, top, z + 0.5f},
+          {x - 0.5f, top, z + 0.5f});
+}
+
+void BatchedFloorMeshBuilder::AddSide(std::size_t group, float x, float z, float b, float t,
+                                      std::string_view facing) {
+  if (facing == "NegativeX")
+    AddQuad(group, {x - 0.5f, b, z + 0.5f}, {x - 0.5f, b, z - 0.5f}, {x - 0.5f, t, z - 0.5f},
+            {x - 0.5f, t, z + 0.5f});
+  else if (facing == "PositiveX")
+    AddQuad(group, {x + 0.5f, b, z - 0.5f}, {x + 0.5f, b, z + 0.5f}, {x + 0.5f, t, z + 0.5f},
+            {x + 0.5f, t, z - 0.5f});
+  else if (facing == "NegativeZ")
+    AddQuad(group, {x - 0.5f, b, z - 0.5f}, {x + 0.5f, b, z - 0.5f}, {x + 0.5f, t, z - 0.5f},
+            {x - 0.5f, t, z - 0.5f});
+  else if (facing == "PositiveZ")
+    AddQuad(group, {x + 0.5f, b, z + 0.5f}, {x - 0.5f, b, z + 0.5f}, {x - 0.5f, t, z + 0.5f},
+            {x + 0.5f, t, z + 0.5f});
+  else
+    RequireInRange(false, "facing");
+}
+
+std::shared_ptr<engine::Mesh> BatchedFloorMeshBuilder::Materialize(std::string name) const {
+  (void)name;
+  RequireOperation(!vertices_.empty() && !Groups.empty(), "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY");
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetPositions(vertices_);
+  mesh->SetUvs(uvs_);
+  for (std::size_t i = 0; i < Groups.size(); ++i)
+    mesh->SetSubmesh(i, engine::Topology::Triangles, Groups[i].Triangles);
+  return mesh;
+}
+
+class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
+ public:
+  Sequence(BatchedWildernessFloors& owner, engine::Node& level_object,
+           std::vector<const VuldoNormalizedSurfaceDescriptor*> floors,
+           const MapSceneFloorsByCell& floor_by_cell, const MapSceneElevations& floor_tops,
+           const std::vector<VuldoCoordinateBridgeCellV01>& solid_cells, float floor_thickness,
+           float vertical_unit, std::shared_ptr<engine::Material> wet_material,
+           std::shared_ptr<engine::Material> dry_chasm_material)
+      : owner_(owner),
+        level_object_(level_object),
+        floors_(std::move(floors)),
+        floor_by_cell_(floor_by_cell),
+        floor_tops_(floor_tops),
+        floor_thickness_(floor_thickness),
+        vertical_unit_(vertical_unit),
+        wet_material_(std::move(wet_material)),
+        dry_chasm_material_(std::move(dry_chasm_material)) {
+    for (const VuldoCoordinateBridgeCellV01& cell : solid_cells) solid_.insert({cell.X, cell.Y});
+  }
+
+  bool Next() override {
+    if (next_ < floors_.size()) {
+      AddFloor(*floors_[next_++]);
+      return true;
+    }
+    if (finished_) return false;
+    finished_ = true;
+    Finish();
+    return true;
+  }
+
+ private:
+  void AddFloor(const VuldoNormalizedSurfaceDescriptor& floor) {
+    MapSceneBuildContext& context = owner_.context_;
+    MapSurfaceMaterials& materials = owner_.materials_;
+    const bool liquid = floor.LiquidFamilyId.has_value() && !IsBlank(*floor.LiquidFamilyId);
+    const bool chasm = VuldoNormalizedMapImporterV02::IsChasmKind(floor.Kind);
+    const float top = floor_tops_.at({floor.X, floor.Y});
+    const float low = MapLevelRules::MinimumCardinalElevation(floor_tops_, floor.X, floor.Y, top);
+    const float bottom =
+        !(top > low) || (chasm && solid_.contains({floor.X, floor.Y}))
+            ? vertical_unit_ * static_cast<float>(floor.LiquidBottomElevationVuldoUnits.value_or(
+                                   floor.FloorElevationVuldoUnits - 2))
+            : low - floor_thickness_;
+
+    std::shared_ptr<engine::Material> material;
+    if (liquid)
+      material = materials.ResolvePresentationOverrideMaterial(wet_material_);
+    else if (floor.Kind == "DryChasm" && context.Compiler != nullptr)
+      material = materials.ResolvePresentationOverrideMaterial(dry_chasm_material_);
+    else
+      material = materials.ResolveMaterial(floor.SurfaceBindingId, context.Options.FloorMaterial);
+    RequireOperation(material != nullptr, "BATCHED_WILDERNESS_FLOOR_MATERIAL_REQUIRED:{}",
+                     floor.SurfaceBindingId);
+
+    const std::size_t group =
+        builder_.RequireMaterial(material, chasm ? std::string_view() : floor.SurfaceBindingId);
+    builder_.CurrentCell = {floor.X, floor.Y};
+    const float x = static_cast<float>(floor.X);
+    const float z = static_cast<float>(floor.Y);
+    builder_.AddTop(group, x, top, z);
+    const struct {
+      std::int32_t Dx, Dy;
+      std::string_view Facing;
+    } sides[] = {{-1, 0, "NegativeX"}, {1, 0, "PositiveX"}, {0, -1, "NegativeZ"}, {0, 1, "PositiveZ"}};
+    for (const auto& side : sides) {
+      const auto found = floor_tops_.find({floor.X + side.Dx, floor.Y + side.Dy});
+      const float neighbour = found != floor_tops_.end() ? found->second : bottom;
+      if (neighbour >= top - kHeightEpsilon) continue;
+      builder_.AddSide(group, x, z, neighbour - floor_thickness_, top, side.Facing);
+    }
+    if (chasm)
+      owner_.finish_.CreateChasmBoundaryWalls(
+          level_object_, floor, floor_by_cell_, vertical_unit_, material,
+          materials.ResolveChasmWallLayerMaterial(floor.SurfaceBindingId, context.Options.FloorMaterial,
+                                                  liquid));
+  }
+
+  void Finish() {
+    MapSceneBuildContext& context = owner_.context_;
+    std::shared_ptr<engine::Mesh> mesh = builder_.Materialize(std::string(BatchedWildernessFloorName));
+    MapSceneBatchedFloors& batch = context.BatchedFloors;
+    batch.Mesh = mesh;
+    batch.Owners.clear();
+    for (const BatchedFloorMaterialGroup& group : builder_.Groups)
+      batch.Owners.push_back(group.TriangleCells);
+    context.OwnedBatchedWildernessMeshes.push_back(mesh);
+
+    engine::Node& node =
+        level_object_.GetScene().CreateNode(std::string(BatchedWildernessFloorName), &level_object_);
+    auto& renderer = node.AddComponent<engine::Renderer>();
+    renderer.SetMesh(mesh);
+    std::vector<std::shared_ptr<engine::Material>> group_materials;
+    for (const BatchedFloorMaterialGroup& group : builder_.Groups) group_materials.push_back(group.Material);
+    renderer.SetMaterials(std::move(group_materials));
+    auto& collider = node.AddComponent<engine::MeshCollider>();
+    collider.SetMesh(mesh);
+    batch.Object = engine::Handle<engine::Node>(node);
+    batch.Collider = engine::Handle<engine::MeshCollider>(collider);
+    for (std::size_t i = 0; i < builder_.Groups.size(); ++i)
+      if (!builder_.Groups[i].WeatherBindingId.empty())
+        owner_.finish_.BindWeatherSurface(node, builder_.Groups[i].WeatherBindingId,
+                                          static_cast<std::int32_t>(i), false);
+    context.UsesBatchedWildernessFloors = true;
+  }
+
+  BatchedWildernessFloors& owner_;
+  engine::Node& level_object_;
+  std::vector<const VuldoNormalizedSurfaceDescriptor*> floors_;
+  const MapSceneFloorsByCell& floor_by_cell_;
+  const MapSceneElevations& floor_tops_;
+  std::set<std::pair<std::int32_t, std::int32_t>> solid_;
+  float floor_thickness_;
+  float vertical_unit_;
+  std::shared_ptr<engine::Material> wet_material_;
+  std::shared_ptr<engine::Material> dry_chasm_material_;
+  BatchedFloorMeshBuilder builder_;
+  std::size_t next_ = 0;
+  bool finished_ = false;
+};
+
+BatchedWildernessFloors::BatchedWildernessFloors(MapSceneBuildContext& context,
+                                                 MapSurfaceMaterials& materials, MapSurfaceFinish& finish)
+    : context_(context), materials_(materials), finish_(finish) {}
+
+bool BatchedWildernessFloors::ShouldBatchWildernessFloors(const VuldoNormalizedMapPackage& package,
+                                                          bool development_host) {
+  return !development_host && MapLevelRules::UsesSourceWildernessWater(package.Identity.MapFamily);
+}
+
+std::unique_ptr<MapSceneWorkSequence> BatchedWildernessFloors::BuildBatchedWildernessFloorsIncrementally(
+    engine::Node& level_object, std::vector<const VuldoNormalizedSurfaceDescriptor*> floors,
+    const MapSceneFloorsByCell& floor_by_cell, const MapSceneElevations& floor_tops,
+    const std::vector<VuldoCoordinateBridgeCellV01>& solid_cells, float floor_thickness, float vertical_unit,
+    std::shared_ptr<engine::Material> wet_material, std::shared_ptr<engine::Material> dry_chasm_material) {
+  return std::make_unique<Sequence>(*this, level_object, std::move(floors), floor_by_cell, floor_tops,
+                                    solid_cells, floor_thickness, vertical_unit, std::move(wet_material),
+                                    std::move(dry_chasm_material));
+}
+
+}  // namespace vuldo

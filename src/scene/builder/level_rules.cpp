@@ -1,0 +1,125 @@
+#include "scene/builder/level_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "base/error.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "maps/import/surface_rules.h"
+#include "maps/model/package_index.h"
+
+namespace vuldo::MapLevelRules {
+namespace {
+
+// What follows the last folder separator of the part before any "#".
+std::string_view FileNameOf(std::string_view id) {
+  id = id.substr(0, id.find('#'));
+  const std::size_t slash = id.find_last_of("/\\");
+  return slash == std::string_view::npos ? id : id.substr(slash + 1);
+}
+
+constexpr std::array<std::string_view, 12> kShopSignAssets = {
+    "TEQ.IMG",  "TEQD.IMG",  "T_TEQ.IMG",  "TMU.IMG",  "TMUD.IMG",  "T_TMU.IMG",
+    "TTAV.IMG", "TTAVD.IMG", "T_TTAV.IMG", "TTEP.IMG", "TTEPD.IMG", "T_TTEP.IMG"};
+
+constexpr std::array<std::string_view, 6> kPalaceFacadePrefixes = {
+    "TBK01PAL.IMG#", "TBK02PAL.IMG#", "BK01PALD.IMG#", "BK02PALD.IMG#", "BK01PAL.IMG#", "BK02PAL.IMG#"};
+
+std::int32_t Sign(std::int32_t value) { return (value > 0) - (value < 0); }
+
+}  // namespace
+
+bool UsesSourceWildernessWater(std::string_view map_family) { return map_family == WildernessMapFamily; }
+
+bool IsSettlementMapFamily(std::string_view map_family) {
+  return map_family == "SETTLEMENT_CITY" || map_family == "SETTLEMENT_TOWN" ||
+         map_family == "SETTLEMENT_VILLAGE";
+}
+
+std::int32_t ResolveFloorPresentationTopVuldoUnits(std::int32_t floor_elevation, std::string_view kind,
+                                                   const std::optional<std::string>& liquid_family_id) {
+  const bool liquid = liquid_family_id.has_value() && !IsBlank(*liquid_family_id);
+  return liquid && kind != "LavaChasm" ? floor_elevation + WaterSurfaceRaiseVuldoUnits : floor_elevation;
+}
+
+float ResolveFloorPresentationTop(const VuldoNormalizedSurfaceDescriptor& floor, float vertical_unit,
+                                  std::string_view map_family) {
+  if (UsesSourceWildernessWater(map_family))
+    return static_cast<float>(floor.FloorElevationVuldoUnits) * vertical_unit;
+  return static_cast<float>(ResolveFloorPresentationTopVuldoUnits(floor.FloorElevationVuldoUnits, floor.Kind,
+                                                                  floor.LiquidFamilyId)) *
+         vertical_unit;
+}
+
+float MinimumCardinalElevation(const MapSceneElevations& elevations, std::int32_t x, std::int32_t y,
+                               float fallback) {
+  float lowest = fallback;
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+    const auto found = elevations.find({x + dx, y + dy});
+    if (found != elevations.end()) lowest = std::min(lowest, found->second);
+  }
+  return lowest;
+}
+
+bool IsHedgeSurfaceBinding(const VuldoNormalizedSurfaceBinding* binding, bool outdoor_dungeon_foliage) {
+  if (binding == nullptr) return false;
+  const std::string name = ToUpper(FileNameOf(binding->TextureIdentity));
+  if (Contains(name, "HEDGE")) return true;
+  return outdoor_dungeon_foliage && name == "ERIE.SET";
+}
+
+bool IsMountedShopSignAsset(std::string_view asset_id) {
+  const std::string_view name = asset_id.substr(0, asset_id.find('#'));
+  return std::find(kShopSignAssets.begin(), kShopSignAssets.end(), name) != kShopSignAssets.end();
+}
+
+float MountShopSignBottom(float source_bottom, float vertical_unit) {
+  return std::min(source_bottom, -static_cast<float>(ShopSignWallTopInsetVuldoUnits) * vertical_unit);
+}
+
+bool IsPalaceFacadeBinding(const VuldoNormalizedSurfaceBinding* binding) {
+  if (binding == nullptr) return false;
+  return std::any_of(
+      kPalaceFacadePrefixes.begin(), kPalaceFacadePrefixes.end(),
+      [&](std::string_view prefix) { return StartsWithIgnoreCase(binding->TextureIdentity, prefix); });
+}
+
+MapScenePairOffset ResolvePalaceFacadePairOffset(
+    const VuldoNormalizedMapPackage& package, const VuldoNormalizedSurfaceDescriptor& facade,
+    const std::unordered_map<std::string_view, const VuldoNormalizedSurfaceBinding*>& bindings) {
+  // The partner stands on one of the four neighbouring cells, so the package's wall grid finds it.
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  const VuldoNormalizedSurfaceDescriptor* partner = nullptr;
+  int partners = 0;
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+    const VuldoNormalizedSurfaceDescriptor* wall = index.WallAt(facade.LevelId, facade.X + dx, facade.Y + dy);
+    if (wall == nullptr || wall->SurfaceId == facade.SurfaceId || wall->SourceFacing != facade.SourceFacing)
+      continue;
+    const auto binding = bindings.find(wall->SurfaceBindingId);
+    if (binding == bindings.end() || !IsPalaceFacadeBinding(binding->second)) continue;
+    partner = wall;
+    ++partners;
+  }
+  RequireOperation(partners == 1, "PALACE_FACADE_PAIR_UNRESOLVED:{}:{}", facade.SurfaceId, partners);
+  return {Sign(facade.X - partner->X), Sign(facade.Y - partner->Y)};
+}
+
+float ResolveSourceFlatDimensionModifier(const std::optional<std::int32_t>& flat_properties) {
+  if (!flat_properties.has_value()) return 1.0f;
+  if ((*flat_properties & 0x04) != 0) return 3.0f;
+  if ((*flat_properties & 0x40) != 0) return 1.5f;
+  return 1.0f;
+}
+
+bool IsTreeTrunkFixture(std::string_view source_record_id) {
+  std::string_view name = FileNameOf(source_record_id);
+  if (!EndsWithIgnoreCase(name, ".IMG")) return false;
+  name.remove_suffix(4);
+  if (name.size() <= 4 || !(StartsWithIgnoreCase(name, "TREE") || StartsWithIgnoreCase(name, "PALM")))
+    return false;
+  return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace vuldo::MapLevelRules

@@ -1,0 +1,680 @@
+#include "scene/builder/prism_generator.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+
+#include "base/error.h"
+#include "base/hash/sha256.h"
+#include "base/text/strings.h"
+#include "content/runtime/direct_source_runtime.h"
+#include "content/service/boot_guard.h"
+#include "engine/collision/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "maps/model/canonical_json.h"
+#include "maps/model/package_index.h"
+#include "scene/builder/level_geometry.h"
+#include "scene/builder/scene_anchors.h"
+#include "scene/builder/scene_meshes.h"
+#include "scene/builder/surface_finish.h"
+#include "scene/builder/surface_materials.h"
+#include "scene/presentation/animated_surface.h"
+#include "scene/presentation/fixture_billboards.h"
+#include "scene/presentation/presentation_compiler_v02.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::string_view kLavaAnimationFamily = "VULDO_ANIMATION_LAVAANI_RCI";
+
+bool NotBlank(const std::optional<std::string>& text) { return text.has_value() && !IsBlank(*text); }
+
+bool IsWellFormedDigest(std::string_view text) {
+  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// The identity of a build from its package text and a digest the caller verified.
+std::string ResolveBuildIdentity(std::string_view package_json, std::string_view precomputed) {
+  if (!IsBlank(package_json)) {
+    std::string digest = Sha256HexLower(package_json);
+    if (precomputed.empty()) return digest;
+    RequireOperation(IsWellFormedDigest(precomputed) && precomputed == digest,
+                     "NORMALIZED_PACKAGE_SHA256_MISMATCH");
+    return digest;
+  }
+  RequireOperation(IsWellFormedDigest(precomputed), "NORMALIZED_PACKAGE_JSON_OR_VERIFIED_SHA256_REQUIRED");
+  return std::string(precomputed);
+}
+
+bool IsFinite(engine::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+template <typename F>
+void VisitNodes(engine::Node& node, F&& visit) {
+  visit(node);
+  for (engine::Node* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+    VisitNodes(*child, visit);
+}
+
+std::int64_t SceneBytes(engine::Scene& scene) {
+  return static_cast<std::int64_t>(engine::LiveMeshes().Bytes) +
+         static_cast<std::int64_t>(scene.Stats().NodeBytes);
+}
+
+}  // namespace
+
+// The build's progress: the driver's steps in order, each level's geometry and the anchors being resumable.
+struct NormalizedMapBuild::State {
+  enum class Phase {
+    Start,
+    Levels,
+    Liquids,
+    Doors,
+    Transitions,
+    Anchors,
+    Billboards,
+    Overlays,
+    Finish,
+    Done
+  };
+
+  engine::Handle<NormalizedMapPrismGenerator> Generator;
+  std::uint64_t BuildSerial = 0;
+  std::shared_ptr<const VuldoNormalizedMapPackage> Package;
+  std::string Identity;
+  std::optional<std::string> RequestedLevelId;
+  std::int32_t WorkBatchSize = 0;
+  MapSceneBuildCompleted OnCompleted;
+
+  Phase Current = Phase::Start;
+  std::vector<const VuldoNormalizedLevel*> Levels;
+  std::size_t LevelIndex = 0;
+  std::unique_ptr<MapLevelGeometry> Geometry;
+  std::unique_ptr<MapSceneAnchors> AnchorBuilder;
+  std::unique_ptr<MapSceneWorkSequence> Sequence;
+  int OverlayStep = 0;
+  std::int32_t Units = 0;
+  std::chrono::steady_clock::time_point Started;
+  std::int64_t BytesAtStart = 0;
+};
+
+NormalizedMapBuild::NormalizedMapBuild() = default;
+NormalizedMapBuild::NormalizedMapBuild(std::unique_ptr<State> state) : state_(std::move(state)) {}
+NormalizedMapBuild::NormalizedMapBuild(NormalizedMapBuild&&) noexcept = default;
+NormalizedMapBuild& NormalizedMapBuild::operator=(NormalizedMapBuild&&) noexcept = default;
+NormalizedMapBuild::~NormalizedMapBuild() = default;
+
+bool NormalizedMapBuild::Finished() const {
+  return state_ == nullptr || state_->Current == State::Phase::Done;
+}
+
+NormalizedMapPrismGenerator::NormalizedMapPrismGenerator()
+    : materials_(std::make_unique<MapSurfaceMaterials>(context_)),
+      meshes_(std::make_unique<MapSceneMeshes>(context_, *materials_)),
+      finish_(std::make_unique<MapSurfaceFinish>(context_, *materials_, *meshes_)) {
+  RequireSourceReady = [] { VuldoPublicRuntimeBootGuardV01::RequireReady(); };
+}
+
+NormalizedMapPrismGenerator::~NormalizedMapPrismGenerator() = default;
+
+void NormalizedMapPrismGenerator::OnCreated() {
+  if (!VuldoDirectSourceRuntimeV01::Active()) {
+    SetEnabled(false);
+    return;
+  }
+  if (RequireSourceReady) RequireSourceReady();
+  GenerateOnAwake = false;
+}
+
+void NormalizedMapPrismGenerator::OnDestroyed() {
+  ReleaseCaches();
+  context_.TerrainFloorMaterials.clear();
+  if (Pieces.Terrain != nullptr) Pieces.Terrain->ClearTerrainMutationIndexes();
+}
+
+void NormalizedMapPrismGenerator::ReleaseCaches() {
+  meshes_->ReleaseTableMeshes();
+  meshes_->ReleaseWallRenderMeshes();
+  materials_->ReleaseExplicitTwoSidedMaterialVariants();
+}
+
+std::int32_t NormalizedMapPrismGenerator::IndexOfAnchorRole(std::string_view role) const {
+  for (std::size_t i = 0; i < anchors_.size(); ++i)
+    if (anchors_[i].Role == role) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+void NormalizedMapPrismGenerator::ValidatePackage(const VuldoNormalizedMapPackage* package) {
+  Require(package != nullptr, ErrorKind::ArgumentNull, "package");
+  RequireOperation(package->Identity.SchemaId == kNormalizedMapPackageSchemaId,
+                   "Normalized map schema mismatch.");
+  const VuldoNormalizedCoordinateSystem& coordinates = package->CoordinateSystem;
+  VuldoCoordinateBridgeV01::ValidatePackageCoordinateContract(
+      coordinates.VuldoUnitsPerCell, coordinates.Origin, coordinates.XAxis, coordinates.YAxis);
+  RequireOperation(!package->Levels.empty() && !package->CellRegistry().empty(),
+                   "Normalized map package has no levels or cells.");
+  std::unordered_set<std::string_view> cell_ids;
+  for (const VuldoNormalizedCell& cell : package->CellRegistry())
+    RequireOperation(cell_ids.insert(cell.CellId).second,
+                     "Normalized map package contains duplicate cell IDs.");
+  for (const VuldoNormalizedDoor& door : package->DoorDescriptors)
+    RequireOperation(!IsBlank(door.EndpointA) && !IsBlank(door.EndpointB),
+                     "Normalized map package contains a door without endpoints.");
+}
+
+std::shared_ptr<const VuldoNormalizedMapPackage> NormalizedMapPrismGenerator::LoadAndValidatePackage() {
+  RequireOperation(NormalizedPackage.has_value(), "NORMALIZED_PACKAGE_TEXT_RESOURCE_REQUIRED");
+  return LoadAndValidatePackage(*NormalizedPackage);
+}
+
+std::shared_ptr<const VuldoNormalizedMapPackage> NormalizedMapPrismGenerator::LoadAndValidatePackage(
+    std::string_view package_json) {
+  RequireOperation(!IsBlank(package_json), "Normalized map package JSON is required.");
+  auto package = std::make_shared<const VuldoNormalizedMapPackage>(
+      VuldoNormalizedMapImporterV02::ReadPackage(package_json));
+  ValidatePackage(package.get());
+  context_.Package = package;
+  return package;
+}
+
+void NormalizedMapPrismGenerator::CopyConfigurationFrom(const NormalizedMapPrismGenerator* source) {
+  Require(source != nullptr, ErrorKind::ArgumentNull, "source");
+  Options = source->Options;
+  RequireSourceReady = source->RequireSourceReady;
+  VuldoMapPresentationCompilerV01* compiler = source->PresentationCompiler.Get();
+  if (auto* v02 = dynamic_cast<VuldoMapPresentationCompilerV02*>(compiler)) {
+    auto& copy = GetNode().AddComponent<VuldoMapPresentationCompilerV02>(v02->Shaders(), v02->AssetSession());
+    copy.Profile = v02->Profile;
+    copy.AssetCatalog = v02->AssetCatalog;
+    copy.MapFamilyId = v02->MapFamilyId;
+    PresentationCompiler = engine::Handle<VuldoMapPresentationCompilerV01>(copy);
+  } else if (compiler != nullptr) {
+    auto& copy = GetNode().AddComponent<VuldoMapPresentationCompilerV01>(compiler->AssetSession());
+    copy.Profile = compiler->Profile;
+    copy.AssetCatalog = compiler->AssetCatalog;
+    PresentationCompiler = engine::Handle<VuldoMapPresentationCompilerV01>(copy);
+  } else {
+    PresentationCompiler = nullptr;
+  }
+  GenerateOnAwake = false;
+  DeferEnvironmentActivation = false;
+}
+
+NormalizedMapGenerationReport NormalizedMapPrismGenerator::Generate() {
+  const std::shared_ptr<const VuldoNormalizedMapPackage> package = LoadAndValidatePackage();
+  return GeneratePackage(package, *NormalizedPackage);
+}
+
+NormalizedMapGenerationReport NormalizedMapPrismGenerator::GenerateFromJson(std::string_view package_json) {
+  const std::shared_ptr<const VuldoNormalizedMapPackage> package = LoadAndValidatePackage(package_json);
+  return GeneratePackage(package, package_json);
+}
+
+NormalizedMapGenerationReport NormalizedMapPrismGenerator::GeneratePackage(
+    std::shared_ptr<const VuldoNormalizedMapPackage> package, std::string_view package_json,
+    const std::optional<std::string>& requested_level_id) {
+  std::optional<NormalizedMapGenerationReport> delivered;
+  NormalizedMapBuild build = GeneratePackageIncrementally(
+      std::move(package), package_json, requested_level_id, INT32_MAX,
+      [&delivered](const NormalizedMapGenerationReport& report) { delivered = report; });
+  while (build.Step()) {
+  }
+  RequireOperation(delivered.has_value(), "INCREMENTAL_MAP_GENERATION_DID_NOT_COMPLETE");
+  return *delivered;
+}
+
+NormalizedMapBuild NormalizedMapPrismGenerator::GeneratePackageIncrementally(
+    std::shared_ptr<const VuldoNormalizedMapPackage> package, std::string_view package_json,
+    const std::optional<std::string>& requested_level_id, std::int32_t work_batch_size,
+    MapSceneBuildCompleted on_completed) {
+  return StartBuild(std::move(package), ResolveBuildIdentity(package_json, {}), requested_level_id,
+                    work_batch_size, std::move(on_completed));
+}
+
+NormalizedMapBuild NormalizedMapPrismGenerator::GenerateVerifiedPackageIncrementally(
+    std::shared_ptr<const VuldoNormalizedMapPackage> package, std::string_view verified_package_sha256,
+    const std::optional<std::string>& requested_level_id, std::int32_t work_batch_size,
+    MapSceneBuildCompleted on_completed) {
+  return StartBuild(std::move(package), ResolveBuildIdentity({}, verified_package_sha256), requested_level_id,
+                    work_batch_size, std::move(on_completed));
+}
+
+NormalizedMapBuild NormalizedMapPrismGenerator::StartBuild(
+    std::shared_ptr<const VuldoNormalizedMapPackage> package, std::string identity,
+    const std::optional<std::string>& requested_level_id, std::int32_t work_batch_size,
+    MapSceneBuildCompleted on_completed) {
+  auto state = std::make_unique<NormalizedMapBuild::State>();
+  state->Generator = engine::Handle<NormalizedMapPrismGenerator>(*this);
+  state->BuildSerial = ++build_serial_;
+  state->Package = std::move(package);
+  state->Identity = std::move(identity);
+  if (requested_level_id.has_value() && !IsBlank(*requested_level_id))
+    state->RequestedLevelId = requested_level_id;
+  state->WorkBatchSize = work_batch_size;
+  state->OnCompleted = std::move(on_completed);
+  return NormalizedMapBuild(std::move(state));
+}
+
+bool NormalizedMapBuild::Step() {
+  if (Finished()) return false;
+  State& s = *state_;
+  NormalizedMapPrismGenerator* generator = s.Generator.Get();
+  RequireOperation(generator != nullptr && generator->build_serial_ == s.BuildSerial,
+                   "MAP_SCENE_BUILD_ABANDONED");
+  try {
+    return generator->RunBuildStep(s);
+  } catch (...) {
+    s.Current = State::Phase::Done;
+    throw;
+  }
+}
+
+bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
+  using Phase = NormalizedMapBuild::State::Phase;
+  // True when the unit just done fills the batch: the step pauses there.
+  const auto counted = [&s] {
+    if (++s.Units < s.WorkBatchSize) return false;
+    s.Units = 0;
+    return true;
+  };
+  engine::Node* root = generated_root_.Get();
+  while (true) {
+    switch (s.Current) {
+      case Phase::Start:
+        BeginBuild(s);
+        root = generated_root_.Get();
+        s.Current = Phase::Levels;
+        break;
+      case Phase::Levels:
+        if (s.Sequence == nullptr) {
+          if (s.LevelIndex >= s.Levels.size()) {
+            s.Current = Phase::Liquids;
+            break;
+          }
+          const VuldoNormalizedLevel& level = *s.Levels[s.LevelIndex];
+          engine::Node& level_object = GetScene().CreateNode(std::string(LevelPrefix) + level.LevelId, root);
+          s.Sequence = s.Geometry->BuildLevelIncrementally(*s.Package, level, level_object);
+        }
+        if (s.Sequence->Next()) {
+          if (counted()) return true;
+        } else {
+          s.Sequence.reset();
+          ++s.LevelIndex;
+        }
+        break;
+      case Phase::Liquids:
+        AttachLiquidRuntimes(s, *root);
+        s.Current = Phase::Doors;
+        break;
+      case Phase::Doors:
+        s.Current = Phase::Transitions;
+        if (Pieces.Doors != nullptr) {
+          Pieces.Doors->BuildDoors(*s.Package, *root, context_.RequestedLevelId);
+          if (counted()) return true;
+        }
+        break;
+      case Phase::Transitions:
+        s.Current = Phase::Anchors;
+        if (Pieces.Transitions != nullptr) {
+          Pieces.Transitions->BuildTransitions(*s.Package, *root, context_.RequestedLevelId);
+          if (counted()) return true;
+        }
+        break;
+      case Phase::Anchors:
+        if (s.Sequence == nullptr)
+          s.Sequence =
+              s.AnchorBuilder->BuildAnchorsIncrementally(*this, *s.Package, *root, s.RequestedLevelId);
+        if (s.Sequence->Next()) {
+          if (counted()) return true;
+        } else {
+          s.Sequence.reset();
+          s.Current = Phase::Billboards;
+        }
+        break;
+      case Phase::Billboards:
+        s.Current = Phase::Overlays;
+        VuldoFixtureBillboardBatchRuntime::ConfigureForRoot(*root);
+        if (counted()) return true;
+        break;
+      case Phase::Overlays:
+        if (!Options.DevelopmentHost || Pieces.Overlays == nullptr || s.OverlayStep >= 2) {
+          s.Current = Phase::Finish;
+          break;
+        }
+        if (s.OverlayStep++ == 0)
+          Pieces.Overlays->BuildTopologyOverlay(*s.Package, *root, context_.RequestedLevelId);
+        else
+          Pieces.Overlays->BuildCollisionOverlay(*s.Package, *root, context_.RequestedLevelId);
+        if (counted()) return true;
+        break;
+      case Phase::Finish:
+        FinishBuild(s, *root);
+        s.Current = Phase::Done;
+        return false;
+      case Phase::Done:
+        return false;
+    }
+  }
+}
+
+void NormalizedMapPrismGenerator::BeginBuild(NormalizedMapBuild::State& s) {
+  if (RequireSourceReady) RequireSourceReady();
+  RequireInRange(s.WorkBatchSize >= 1, "workBatchSize");
+  Require(static_cast<bool>(s.OnCompleted), ErrorKind::ArgumentNull, "onCompleted");
+  RequireOperation(generated_root_.Get() == nullptr,
+                   "Map generator already owns an active generated map. Unload it before reuse.");
+  ValidatePackage(s.Package.get());
+  const VuldoNormalizedMapPackage& package = *s.Package;
+  context_.TerrainFloorMaterials.clear();
+  if (Pieces.Terrain != nullptr) Pieces.Terrain->ClearTerrainMutationIndexes();
+
+  for (const VuldoNormalizedLevel& level : package.Levels)
+    if (!s.RequestedLevelId.has_value() || level.LevelId == *s.RequestedLevelId) s.Levels.push_back(&level);
+  RequireOperation(!s.Levels.empty(), "Requested production map level does not exist: {}",
+                   s.RequestedLevelId.value_or(""));
+
+  context_.Options = Options;
+  context_.Package = s.Package;
+  context_.SurfaceBindingById.clear();
+  for (const VuldoNormalizedSurfaceBinding& binding : package.SurfaceBindings)
+    Require(context_.SurfaceBindingById.emplace(binding.SurfaceBindingId, &binding).second,
+            ErrorKind::Argument, "MAP_SCENE_DUPLICATE_SURFACE_BINDING:{}", binding.SurfaceBindingId);
+  context_.RequestedLevelId = s.RequestedLevelId.value_or("");
+
+  context_.Compiler = PresentationCompiler.Get();
+  context_.CompilerV02 = dynamic_cast<VuldoMapPresentationCompilerV02*>(context_.Compiler);
+  context_.Profile = nullptr;
+  context_.PhysicalCeilings = true;
+  if (context_.CompilerV02 != nullptr) {
+    context_.CompilerV02->BeginCompile(package);
+    context_.PhysicalCeilings = context_.CompilerV02->ShouldGeneratePhysicalCeilings();
+  } else if (context_.Compiler != nullptr) {
+    context_.Compiler->BeginCompile();
+  }
+  // Checked once here; the pieces read the checked profile for the rest of the build.
+  if (context_.Compiler != nullptr) context_.Profile = &context_.Compiler->RequiredProfile();
+  context_.GeneratedClassicOriginalResolvedRendererCount = 0;
+  context_.GeneratedClassicOriginalUnresolvedRendererCount = 0;
+  context_.UsesBatchedWildernessFloors = false;
+  context_.BatchedFloors = {};
+
+  s.Started = std::chrono::steady_clock::now();
+  s.BytesAtStart = SceneBytes(GetScene());
+  engine::Node& root = GetScene().CreateNode(std::string(RootPrefix) + package.Identity.MapId, &GetNode());
+  generated_root_ = engine::Handle<engine::Node>(root);
+  s.Geometry = std::make_unique<MapLevelGeometry>(context_, *materials_, *meshes_, *finish_, Pieces);
+  s.AnchorBuilder = std::make_unique<MapSceneAnchors>(context_, *meshes_);
+}
+
+void NormalizedMapPrismGenerator::AttachLiquidRuntimes(NormalizedMapBuild::State& s, engine::Node& root) {
+  VuldoMapPresentationCompilerV01* compiler = context_.Compiler;
+  if (compiler == nullptr) return;
+  const VuldoNormalizedMapPackage& package = *s.Package;
+  bool raised = false, chasm = false, water = false, lava = false;
+  for (const VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors)
+    raised = raised || (context_.IsBuiltLevel(wall.LevelId) && wall.Kind == "Raised");
+  for (const VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) {
+    if (!context_.IsBuiltLevel(floor.LevelId)) continue;
+    chasm = chasm || floor.Kind == "DryChasm" || floor.Kind == "WetChasm" || floor.Kind == "LavaChasm";
+    water = water || NotBlank(floor.LiquidFamilyId);
+    lava = lava || floor.SurfaceAnimationFamilyId == kLavaAnimationFamily;
+  }
+  if (!raised && !chasm) return;
+  if (water) compiler->AttachWetAnimation(root);
+  if (lava) compiler->AttachLavaAnimation(root);
+  compiler->AttachWetTraversal(root, package, context_.RequestedLevelId);
+}
+
+void NormalizedMapPrismGenerator::FinishBuild(NormalizedMapBuild::State& s, engine::Node& root) {
+  const VuldoNormalizedMapPackage& package = *s.Package;
+  std::unordered_set<std::string_view> built_cells;
+  for (const VuldoNormalizedCell& cell : package.CellRegistry())
+    if (context_.IsBuiltLevel(cell.LevelId)) built_cells.insert(cell.CellId);
+  topology_edge_count_ = 0;
+  for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges)
+    topology_edge_count_ +=
+        built_cells.contains(edge.FromCellId) && built_cells.contains(edge.ToCellId) ? 1 : 0;
+  collision_descriptor_count_ = 0;
+  for (const VuldoNormalizedCollision& collision : package.CollisionDescriptors)
+    collision_descriptor_count_ += context_.IsBuiltLevel(collision.LevelId) ? 1 : 0;
+
+  ApplyOverlays();
+
+  if (context_.CompilerV02 != nullptr) {
+    std::string active_level = context_.RequestedLevelId;
+    if (active_level.empty()) {
+      active_level = s.Levels.front()->LevelId;
+      for (const VuldoNormalizedLevel* level : s.Levels)
+        if (level->IsStartingLevel) {
+          active_level = level->LevelId;
+          break;
+        }
+    }
+    context_.CompilerV02->CompleteCompile(package, root, !DeferEnvironmentActivation, active_level);
+  } else if (context_.Compiler != nullptr) {
+    context_.Compiler->CompleteCompile();
+  }
+  if (!DeferEnvironmentActivation && local_light_runtime_.Get() != nullptr)
+    local_light_runtime_.Get()->Activate();
+  const double milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.Started).count();
+
+  NormalizedMapGenerationReport report = ComputeReport(s, root);
+  report.MemoryAllocatedBytes = std::max<std::int64_t>(0, SceneBytes(GetScene()) - s.BytesAtStart);
+  report.GenerationMilliseconds = milliseconds;
+  generated_report_ = report;
+  last_report_ = report;
+  s.OnCompleted(report);
+}
+
+NormalizedMapGenerationReport NormalizedMapPrismGenerator::ComputeReport(const NormalizedMapBuild::State& s,
+                                                                         engine::Node& root) const {
+  const VuldoNormalizedMapPackage& package = *s.Package;
+  const auto built = [this](std::string_view level_id) { return context_.IsBuiltLevel(level_id); };
+  NormalizedMapGenerationReport report;
+  report.SchemaId = package.Identity.SchemaId;
+  report.MapId = package.Identity.MapId;
+  report.PackageSha256 = s.Identity;
+  report.PrimarySourceSha256 = package.Provenance.PrimarySha256;
+  report.LevelCount = static_cast<std::int32_t>(s.Levels.size());
+  for (const auto& cell : package.CellRegistry()) report.CellCount += built(cell.LevelId);
+  for (const auto& floor : package.FloorDescriptors) report.FloorCount += built(floor.LevelId);
+  for (const auto& wall : package.WallDescriptors) report.WallCount += built(wall.LevelId);
+  if (context_.PhysicalCeilings)
+    for (const auto& ceiling : package.CeilingDescriptors)
+      report.CeilingCount += built(ceiling.LevelId) && !ceiling.OutdoorDungeon;
+  for (const auto& door : package.DoorDescriptors) report.DoorCount += built(door.LevelId);
+  for (const auto& transition : package.LevelTransitions())
+    report.TransitionCount += built(transition.LevelId);
+  const std::vector<const VuldoNormalizedAnchor*> anchors = AllAnchors(package, s.RequestedLevelId);
+  report.AnchorCount = static_cast<std::int32_t>(anchors.size());
+  for (const auto& region : package.TopologyGraph.Regions) report.RegionCount += built(region.LevelId);
+
+  if (Options.DevelopmentHost) {
+    const std::vector<std::string> ids = AllStableIds(package, s.RequestedLevelId, context_.PhysicalCeilings);
+    const std::set<std::string_view> distinct(ids.begin(), ids.end());
+    report.StableIdsUnique = distinct.size() == ids.size();
+    report.GeneratedObjectCount = static_cast<std::int32_t>(ids.size());
+    report.NoNaNOrInfinity = true;
+    report.NoZeroScaleRequiredGeometry = true;
+    VisitNodes(root, [&report](engine::Node& node) {
+      const engine::Vec3 scale = node.LocalScale();
+      if (!IsFinite(node.Position()) || !IsFinite(scale)) report.NoNaNOrInfinity = false;
+      if (const auto* renderer = node.GetComponent<engine::Renderer>()) {
+        ++report.MeshCount;
+        if (!(scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f)) report.NoZeroScaleRequiredGeometry = false;
+        if (const engine::Mesh* mesh = renderer->GetMesh().get()) {
+          report.VertexCount += static_cast<std::int32_t>(mesh->Positions().size());
+          for (std::size_t i = 0; i < mesh->SubmeshCount(); ++i)
+            if (mesh->GetSubmesh(i).Kind == engine::Topology::Triangles)
+              report.TriangleCount += static_cast<std::int32_t>(mesh->GetSubmesh(i).Indexes.size() / 3);
+        }
+      }
+      std::vector<engine::Collider*> colliders;
+      node.GetComponents<engine::Collider>(colliders);
+      report.ColliderCount += static_cast<std::int32_t>(colliders.size());
+    });
+  } else {
+    report.StableIdsUnique = true;
+    report.NoNaNOrInfinity = true;
+    report.NoZeroScaleRequiredGeometry = true;
+    report.MeshCount = report.FloorCount + report.WallCount + report.CeilingCount + report.DoorCount +
+                       report.TransitionCount + report.AnchorCount;
+    report.GeneratedObjectCount = report.MeshCount + topology_edge_count_ + 1;
+    report.ColliderCount = std::max(1, collision_descriptor_count_);
+  }
+  report.Result = report.StableIdsUnique && report.NoZeroScaleRequiredGeometry && report.NoNaNOrInfinity
+                      ? "PASS"
+                      : "FAIL";
+
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  bool any_start = false;
+  report.PlayerStartValid = true;
+  for (const VuldoNormalizedAnchor& start : package.PlayerStartAnchors) {
+    if (!built(start.LevelId)) continue;
+    any_start = true;
+    const VuldoNormalizedCell* cell = index.CellAt(start.LevelId, start.X, start.Y);
+    if (cell == nullptr || !cell->WalkableWhenDoorOpen) report.PlayerStartValid = false;
+  }
+  report.PlayerStartValid = report.PlayerStartValid && any_start;
+
+  report.ExitReachable = true;
+  for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
+    if (!built(transition.LevelId)) continue;
+    bool reachable = false;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const VuldoNormalizedCell* cell =
+          index.CellAt(transition.LevelId, transition.X + dx, transition.Y + dy);
+      if (cell == nullptr || !cell->RegionId.has_value()) continue;
+      const VuldoNormalizedRegion* region = index.FindRegion(*cell->RegionId);
+      reachable = reachable || (region != nullptr && region->ReachableWhenDoorsOpen);
+    }
+    report.ExitReachable = report.ExitReachable && reachable;
+  }
+  return report;
+}
+
+void NormalizedMapPrismGenerator::UnloadGeneratedMap() {
+  ++build_serial_;
+  if (auto* lights = local_light_runtime_.Get()) lights->Deactivate();
+  if (auto* v02 = dynamic_cast<VuldoMapPresentationCompilerV02*>(PresentationCompiler.Get()))
+    v02->ReleaseGeneratedEnvironment();
+  if (engine::Node* root = generated_root_.Get()) {
+    root->SetActive(false);
+    GetScene().Destroy(*root);
+  }
+  generated_root_ = nullptr;
+  context_.TerrainFloorMaterials.clear();
+  if (Pieces.Terrain != nullptr) Pieces.Terrain->ClearTerrainMutationIndexes();
+  context_.OwnedBatchedWildernessMeshes.clear();
+  ReleaseCaches();
+  context_.UsesBatchedWildernessFloors = false;
+  context_.BatchedFloors = {};
+  context_.Package = nullptr;
+  last_report_.reset();
+  context_.SurfaceBindingById.clear();
+  context_.RequestedLevelId.clear();
+  if (Pieces.Doors != nullptr) Pieces.Doors->Forget();
+  if (Pieces.Transitions != nullptr) Pieces.Transitions->Forget();
+  anchors_.clear();
+  local_light_runtime_ = nullptr;
+  generated_source_local_light_count_ = 0;
+  TopologyVisible = false;
+  CollisionVisible = false;
+}
+
+void NormalizedMapPrismGenerator::ResetGeneratedState() {
+  engine::Node* root = generated_root_.Get();
+  if (root == nullptr) return;
+  if (Pieces.Doors != nullptr) Pieces.Doors->CloseAllDoors();
+  for (const MapSceneAnchorRecord& anchor : anchors_)
+    if (engine::Node* marker = anchor.Marker.Get())
+      marker->SetActive(marker->GetComponent<VuldoFixtureBillboardRuntime>() != nullptr);
+  std::vector<VuldoAnimatedSurfaceRuntime*> animations;
+  root->GetComponentsInChildren<VuldoAnimatedSurfaceRuntime>(animations, engine::Inactive::Include);
+  for (VuldoAnimatedSurfaceRuntime* animation : animations) animation->ResetAnimation();
+  TopologyVisible = false;
+  CollisionVisible = false;
+  ApplyOverlays();
+}
+
+void NormalizedMapPrismGenerator::ApplyOverlays() {
+  engine::Node* root = generated_root_.Get();
+  if (root == nullptr) return;
+  if (engine::Node* topology = root->FindChild(TopologyOverlayName)) {
+    std::vector<engine::Renderer*> renderers;
+    topology->GetComponentsInChildren<engine::Renderer>(renderers, engine::Inactive::Include);
+    for (engine::Renderer* renderer : renderers) renderer->SetEnabled(TopologyVisible);
+  }
+  if (engine::Node* collision = root->FindChild(CollisionOverlayName))
+    if (auto* renderer = collision->GetComponent<engine::Renderer>()) renderer->SetEnabled(CollisionVisible);
+}
+
+void NormalizedMapPrismGenerator::ActivateMapEnvironment(
+    const std::optional<VuldoWorldClockProjectionV02>& projection) {
+  auto* v02 = dynamic_cast<VuldoMapPresentationCompilerV02*>(PresentationCompiler.Get());
+  RequireOperation(v02 != nullptr, "PRODUCTION_MAP_ENVIRONMENT_COMPILER_V02_REQUIRED");
+  v02->ActivateEnvironment(projection);
+  if (auto* lights = local_light_runtime_.Get()) lights->Activate();
+}
+
+void NormalizedMapPrismGenerator::ApplyWorldClockPresentation(
+    const VuldoWorldClockProjectionV02& projection) {
+  if (auto* v02 = dynamic_cast<VuldoMapPresentationCompilerV02*>(PresentationCompiler.Get()))
+    v02->ApplyWorldClock(projection);
+}
+
+void NormalizedMapPrismGenerator::DeactivateMapEnvironment() {
+  if (auto* lights = local_light_runtime_.Get()) lights->Deactivate();
+  if (auto* v02 = dynamic_cast<VuldoMapPresentationCompilerV02*>(PresentationCompiler.Get()))
+    v02->DeactivateEnvironment();
+}
+
+std::vector<const VuldoNormalizedAnchor*> NormalizedMapPrismGenerator::AllAnchors(
+    const VuldoNormalizedMapPackage& package, const std::optional<std::string>& requested_level_id) {
+  const bool all = !requested_level_id.has_value() || IsBlank(*requested_level_id);
+  std::vector<const VuldoNormalizedAnchor*> anchors;
+  for (const auto* list :
+       {&package.PlayerStartAnchors, &package.MonsterSpawnAnchors, &package.NpcAnchors, &package.ItemAnchors,
+        &package.LootAnchors, &package.QuestAnchors, &package.TriggerAnchors})
+    for (const VuldoNormalizedAnchor& anchor : *list)
+      if (all || anchor.LevelId == *requested_level_id) anchors.push_back(&anchor);
+  return anchors;
+}
+
+std::vector<std::string> NormalizedMapPrismGenerator::AllStableIds(
+    const VuldoNormalizedMapPackage& package, const std::optional<std::string>& requested_level_id,
+    bool include_physical_ceilings) {
+  const bool all = !requested_level_id.has_value() || IsBlank(*requested_level_id);
+  const auto built = [&](std::string_view level_id) { return all || level_id == *requested_level_id; };
+  std::vector<std::string> ids;
+  for (const auto& floor : package.FloorDescriptors)
+    if (built(floor.LevelId)) ids.push_back(floor.SurfaceId);
+  for (const auto& wall : package.WallDescriptors)
+    if (built(wall.LevelId)) ids.push_back(wall.SurfaceId);
+  if (include_physical_ceilings)
+    for (const auto& ceiling : package.CeilingDescriptors)
+      if (built(ceiling.LevelId) && !ceiling.OutdoorDungeon) ids.push_back(ceiling.SurfaceId);
+  for (const auto& door : package.DoorDescriptors)
+    if (built(door.LevelId)) ids.push_back(door.DoorId);
+  for (const auto& transition : package.LevelTransitions())
+    if (built(transition.LevelId)) ids.push_back(transition.TransitionId);
+  for (const VuldoNormalizedAnchor* anchor : AllAnchors(package, requested_level_id))
+    ids.push_back(anchor->AnchorId);
+  std::unordered_set<std::string_view> built_cells;
+  for (const auto& cell : package.CellRegistry())
+    if (built(cell.LevelId)) built_cells.insert(cell.CellId);
+  for (const auto& edge : package.TopologyGraph.Edges)
+    if (built_cells.contains(edge.FromCellId) && built_cells.contains(edge.ToCellId))
+      ids.push_back(edge.EdgeId);
+  ids.push_back(all ? package.Identity.MapId + "--COLLISION-OVERLAY-V01"
+                    : package.Identity.MapId + "--" + *requested_level_id + "--COLLISION-OVERLAY-V01");
+  return ids;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,153 @@
+#include "scene/loader/player_placer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/error.h"
+#include "engine/collision/body.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
+
+namespace vuldo {
+namespace {
+
+namespace Rules = VuldoPlayerPlacementRulesV01;
+
+// Re-enables the body however the move ends.
+class BodyPause {
+ public:
+  explicit BodyPause(engine::Body& body) : body_(body), was_enabled_(body.Enabled()) {
+    if (was_enabled_) body_.SetEnabled(false);
+  }
+  ~BodyPause() {
+    if (was_enabled_) body_.SetEnabled(true);
+  }
+  BodyPause(const BodyPause&) = delete;
+  BodyPause& operator=(const BodyPause&) = delete;
+
+ private:
+  engine::Body& body_;
+  bool was_enabled_;
+};
+
+}  // namespace
+
+engine::Node* VuldoPlayerPlacerV01::FloorNode(engine::Node& root, std::string_view surface_id) {
+  if (indexed_root_ != root.Serial()) {
+    nodes_by_name_.clear();
+    indexed_root_ = root.Serial();
+    std::vector<engine::Node*> pending{&root};
+    while (!pending.empty()) {
+      engine::Node* node = pending.back();
+      pending.pop_back();
+      // The first of a name in hierarchy order is not needed: surface ids are unique within a build.
+      nodes_by_name_.try_emplace(node->Name(), *node);
+      for (engine::Node* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
+        pending.push_back(child);
+    }
+  }
+  const auto found = nodes_by_name_.find(std::string(surface_id));
+  if (found == nodes_by_name_.end()) return nullptr;
+  engine::Node* node = found->second.Get();
+  // A node destroyed and remade under the same root since the index was built: look again.
+  if (node == nullptr || !node->IsDescendantOf(root)) {
+    indexed_root_ = 0;
+    node = root.FindDescendant(surface_id);
+  }
+  return node;
+}
+
+void VuldoPlayerPlacerV01::PlaceOnSupportedFloor(const VuldoPlacementMapV01& map, std::string_view level_id,
+                                                 VuldoMapPositionV01 point, bool allow_partial_edge,
+                                                 const VuldoPersistentMapStateV01* saved) {
+  engine::Node* player = PlayerRoot.Get();
+  RequireOperation(player != nullptr, "PLAYER_PLACEMENT_ROOT_REQUIRED");
+  RequireOperation(map.GeneratedRoot != nullptr, "PLAYER_PLACEMENT_MAP_ROOT_REQUIRED");
+  RequireOperation(map.Package != nullptr, "PLAYER_PLACEMENT_PACKAGE_REQUIRED");
+  engine::Node& root = *map.GeneratedRoot;
+
+  const VuldoArrivalCellSupportV01 support =
+      Rules::ResolveArrivalCell(*map.Package, level_id, point, allow_partial_edge, saved);
+  const VuldoNormalizedSurfaceDescriptor& floor =
+      support.RaisedSupport != nullptr ? *support.RaisedSupport : *support.SourceFloor;
+  Rules::RequireUsableFloor(floor, support.ThroughWall);
+
+  const bool batched = support.RaisedSupport == nullptr && map.UsesBatchedFloors;
+  const engine::Collider* collider = nullptr;
+  if (batched) {
+    collider = map.BatchedFloorCollider;
+    RequireOperation(collider != nullptr, "PLAYER_ARRIVAL_BATCHED_WILDERNESS_COLLIDER_MISSING");
+  } else {
+    engine::Node* node = FloorNode(root, floor.SurfaceId);
+    RequireOperation(node != nullptr, "PLAYER_ARRIVAL_GENERATED_FLOOR_MISSING:{}", floor.SurfaceId);
+    collider = node->GetComponent<engine::BoxCollider>();
+    RequireOperation(collider != nullptr, "PLAYER_ARRIVAL_FLOOR_COLLIDER_MISSING:{}", floor.SurfaceId);
+  }
+  RequireOperation(collider->GetNode().ActiveInHierarchy() && collider->Enabled() && !collider->IsTrigger(),
+                   "PLAYER_ARRIVAL_FLOOR_COLLIDER_INACTIVE:{}", floor.SurfaceId);
+
+  float height =
+      Rules::SupportHeight(map.VerticalUnit, map.FloorThickness, floor, support.RaisedSupport, false);
+  const engine::Bounds bounds = collider->WorldBounds();
+  if (!batched && support.RaisedSupport == nullptr && floor.Kind == Rules::WetChasmKind) {
+    // A wet chasm's collider lies at the liquid bottom, below the floor elevation by more than the
+    // tolerance: the player stands on what carries them.
+    height = root.InverseTransformPoint(engine::Vec3{bounds.Center().x, bounds.Max.y, bounds.Center().z}).y;
+  }
+  const engine::Vec3 target =
+      VuldoPrismCoordinateBridgeV01::VuldoUnitsToPrismWorld(&root, point.X, point.Y, height);
+
+  if (batched) {
+    engine::Vec3 up = root.TransformDirection(engine::Vec3{0.0f, 1.0f, 0.0f});
+    const float length = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
+    up = length > 0.00001f ? up / length : engine::Vec3{0.0f, 1.0f, 0.0f};
+    const engine::Ray ray{target + up * 0.25f, -up};
+    const auto hit = collider->Raycast(ray, 0.5f);
+    const auto distance = [](engine::Vec3 a, engine::Vec3 b) {
+      const engine::Vec3 d = a - b;
+      return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    };
+    RequireOperation(hit && distance(hit->Point, target) <= Rules::Tolerance,
+                     "PLAYER_ARRIVAL_BATCHED_FLOOR_SUPPORT_MISMATCH:{}", floor.SurfaceId);
+  } else {
+    RequireOperation(Rules::BoxCarries(bounds.Center(), bounds.Extents(), target),
+                     "PLAYER_ARRIVAL_FLOOR_SUPPORT_MISMATCH:{}", floor.SurfaceId);
+  }
+
+  engine::Body* body = player->GetComponent<engine::Body>();
+  RequireOperation(body != nullptr, "PLAYER_ARRIVAL_CHARACTER_CONTROLLER_REQUIRED");
+  const bool enabled = body->Enabled();
+  {
+    const BodyPause pause(*body);
+    player->SetPosition(target);
+  }
+
+  float probe = 0.0f;
+  if (enabled) {
+    probe = std::max(body->Skin(), engine::Body::MinMoveDistance() + Rules::Tolerance);
+    const engine::CollisionFlags flags = body->Move(engine::Vec3{0.0f, -probe, 0.0f});
+    RequireOperation(engine::Has(flags, engine::CollisionFlags::Below) && body->IsGrounded(),
+                     "PLAYER_ARRIVAL_CHARACTER_CONTROLLER_NOT_GROUNDED:{}", floor.SurfaceId);
+  }
+  const float delta = std::fabs(player->Position().y - target.y);
+  if (delta <= Rules::Tolerance) return;
+  RequireOperation(enabled && delta <= probe + Rules::Tolerance,
+                   "PLAYER_ARRIVAL_POSITION_COMMIT_MISMATCH:{};delta={:.6f};probe={:.6f}", floor.SurfaceId,
+                   delta, probe);
+  {
+    const BodyPause pause(*body);
+    player->SetPosition(target);
+  }
+  RequireOperation(std::fabs(player->Position().y - target.y) <= Rules::Tolerance,
+                   "PLAYER_ARRIVAL_POSITION_RECOMMIT_MISMATCH:{}", floor.SurfaceId);
+}
+
+std::int32_t VuldoPlayerPlacerV01::TurnTo(std::int32_t heading) {
+  engine::Node* player = PlayerRoot.Get();
+  RequireOperation(player != nullptr, "PLAYER_PLACEMENT_ROOT_REQUIRED");
+  const engine::Vec3 angles = player->EulerAngles();
+  player->SetEulerAngles(engine::Vec3{angles.x, Rules::HeadingYawDegrees(heading), angles.z});
+  return Rules::HeadingOfYaw(player->EulerAngles().y);
+}
+
+}  // namespace vuldo

@@ -57,16 +57,7 @@ std::int32_t LevelIndexOf(const VuldoNormalizedMapPackage& package, const VuldoN
 }
 
 float SurfaceElevation(const VuldoNormalizedMapPackage& package, const VuldoNormalizedAnchor& anchor) {
-  const VuldoNormalizedMapPackageIndex& index = package.Index();
-  const VuldoNormalizedSurfaceDescriptor* wall = index.WallAt(anchor.LevelId, anchor.X, anchor.Y);
-  if (wall != nullptr && wall->Kind == "Raised" && wall->OriginalVerticalOffsetVuldoUnits &&
-      wall->OriginalVerticalSizeVuldoUnits)
-    return static_cast<float>(*wall->OriginalVerticalOffsetVuldoUnits +
-                              *wall->OriginalVerticalSizeVuldoUnits) /
-           128.0f;
-  if (const VuldoNormalizedSurfaceDescriptor* floor = index.FloorAt(anchor.LevelId, anchor.X, anchor.Y))
-    return static_cast<float>(floor->FloorElevationVuldoUnits) / 128.0f;
-  return 0;
+  return CellElevation(package, anchor.LevelId, anchor.X, anchor.Y);
 }
 
 void FillCommon(VuldoPopulationInstanceBase& instance, const VuldoNormalizedMapPackage& package,
@@ -346,6 +337,20 @@ VuldoActorInstance BuildHumanoidActor(
   actor.FixedEquipmentItems = profile.GeneratedEquipment;
   actor.GeneratedGoldAmount = profile.GeneratedGoldAmount;
   return actor;
+}
+
+float CellElevation(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
+                    std::int32_t y) {
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  const VuldoNormalizedSurfaceDescriptor* wall = index.WallAt(level_id, x, y);
+  if (wall != nullptr && wall->Kind == "Raised" && wall->OriginalVerticalOffsetVuldoUnits &&
+      wall->OriginalVerticalSizeVuldoUnits)
+    return static_cast<float>(*wall->OriginalVerticalOffsetVuldoUnits +
+                              *wall->OriginalVerticalSizeVuldoUnits) /
+           128.0f;
+  if (const VuldoNormalizedSurfaceDescriptor* floor = index.FloorAt(level_id, x, y))
+    return static_cast<float>(floor->FloorElevationVuldoUnits) / 128.0f;
+  return 0;
 }
 
 VuldoPopulationCompilationPlanV01 Compile(const VuldoNormalizedMapPackage& package,

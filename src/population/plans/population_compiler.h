@@ -24,6 +24,11 @@ inline constexpr std::string_view CompilerId = "VULDO_POPULATION_COMPILER_V02";
 VuldoPopulationCompilationPlanV01 Compile(const VuldoNormalizedMapPackage& package,
                                           std::string_view level_id = {});
 
+// Where something standing on a cell stands, in cells: the top of the cell's raised platform, else its
+// floor's elevation, else 0. 128 classic units are one cell.
+float CellElevation(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
+                    std::int32_t y);
+
 // A humanoid of a fixed map from its NPC anchor, generated from the saved inputs when there are some, else
 // from class index - 55 at level 1 with the anchor's stable seed and the legacy profile.
 VuldoActorInstance BuildHumanoidActor(

@@ -314,6 +314,11 @@ void Runtime::BindFixedHumanoidGeneration(const VuldoNormalizedMapPackage& packa
 
 // Dynamic actors.
 
+VuldoActorInstance* Runtime::FindDynamicActorBlueprint(std::string_view stable_instance_id) {
+  const auto found = dynamic_actor_blueprints_.find(stable_instance_id);
+  return found == dynamic_actor_blueprints_.end() ? nullptr : &found->second;
+}
+
 std::vector<VuldoPopulationActorRuntime*> Runtime::CreateDynamicActors(
     const std::vector<VuldoActorInstance>& instances) {
   RequireOperation(GeneratedRoot.Get() != nullptr && AssetCatalog != nullptr,

@@ -122,6 +122,8 @@ class VuldoPopulationCompilerRuntimeV01 : public engine::Component {
   const std::map<std::string, VuldoEntityInstance, std::less<>>& DynamicEntityBlueprints() const {
     return dynamic_entity_blueprints_;
   }
+  // What is saved of a dynamic actor, to change a part of it; null for an actor without a blueprint.
+  VuldoActorInstance* FindDynamicActorBlueprint(std::string_view stable_instance_id);
   const ObjectMap& DynamicActorObjects() const { return dynamic_actor_objects_; }
   const ObjectMap& DynamicEntityObjects() const { return dynamic_entity_objects_; }
   const ObjectMap& TransientActorObjects() const { return transient_actor_objects_; }

@@ -64,6 +64,8 @@ class VuldoHydratedMapAssetSessionV01 {
   void ForgetMapProductCatalogs();
 
   VuldoPresentationTextureStoreV01& Textures() { return textures_; }
+  // The classic pictures of the player's copy, decoded once a session.
+  VuldoSourcePresentationTextureCacheV01& SourceTextures() { return source_textures_; }
   VuldoClassicMaterialFactoryV01& Materials() { return materials_; }
   const VuldoPresentationAssetToolsV01& Tools() const { return tools_; }
 

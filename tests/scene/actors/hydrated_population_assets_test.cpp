@@ -1,0 +1,149 @@
+// The population catalog of the activated sample's starting dungeon, and the arithmetic of ghosts' frames.
+#include "scene/actors/hydrated_population_assets.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "content/service/content_service.h"
+#include "maps/providers/starting_dungeon_provider.h"
+#include "population/plans/population_compiler.h"
+#include "release/activation.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/presentation/presentation_assets.h"
+#include "scene/presentation/presentation_fixture.h"
+#include "scene/scene_fixture.h"
+#include "source/executable/kvd_module.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo::testing {
+namespace {
+
+using Assets = VuldoHydratedPopulationAssetsV01;
+
+TEST(HydratedPopulationAssetsTest, ReferencesReduceToTheirStems) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"RAT.DFA#flat:3", "RAT"}, {" chestc.img #flat:1", "CHESTC"},
+      {"@GHOST1.CFA", "GHOST1"}, {"Npcs/king.img", "KING"},
+      {"KESSOK", "KESSOK"},      {"", ""}};
+  for (const auto& [reference, stem] : cases) EXPECT_EQ(Assets::ReferenceStem(reference), stem) << reference;
+  EXPECT_EQ(Assets::ReferenceBase("  A.IMG  #flat:2#x"), "A.IMG");
+  VuldoRuntimeMapProductV01 product;
+  product.SourceSessionIdentity = "S";
+  product.MapId = "M";
+  product.PackageSha256 = "ABC";
+  EXPECT_EQ(Assets::CatalogIdentity(product), "S\nM\nabc");
+}
+
+TEST(HydratedPopulationAssetsTest, GhostsAreAsClearAsTheLightRowsDarken) {
+  // Entries 16..255 all (0, 0, 10); entry 1 black. Row 0 maps every entry to itself, row 1 to black, row 2
+  // to entry 2 of (0, 0, 5): opacities 1 - 1 = 0, 1 - 0 = 1 and 1 - 1/2 = 0.5, so 0, 255 and 127.5 -> 128.
+  std::vector<std::uint8_t> palette(768, 0);
+  for (int j = 16; j < 256; ++j) palette[3 * j + 2] = 10;
+  palette[3 * 2 + 2] = 5;
+  std::vector<std::uint8_t> light(3328, 0);
+  for (int j = 0; j < 256; ++j) {
+    light[j] = static_cast<std::uint8_t>(j);
+    light[256 + j] = 1;
+    light[512 + j] = 2;
+  }
+  const auto opacities = Assets::SpectralOpacities(palette, light);
+  EXPECT_EQ(opacities[0], 0);
+  EXPECT_EQ(opacities[1], 255);
+  EXPECT_EQ(opacities[2], 128);
+  EXPECT_VULDO_ERROR(Assets::SpectralOpacities(std::span(palette).first(767), light), ErrorKind::InvalidData,
+                     "SOURCE_SPECTRAL_LIGHT_TABLE_INVALID");
+
+  palette[3 * 158] = 7;
+  palette[3 * 200 + 1] = 9;
+  // Two rows: top 0, 2 (black at row 1's opacity); bottom 14 (colour 158), 200.
+  const std::vector<std::uint8_t> indices = {0, 2, 14, 200};
+  const auto rgba = Assets::SpectralPixels(2, 2, indices, palette, opacities);
+  const std::vector<std::uint8_t> expected = {7, 0, 10, 255, 0, 9, 10, 255,  // bottom row first
+                                              0, 0, 0,  0,   0, 0, 0,  255};
+  EXPECT_EQ(rgba, expected);
+}
+
+TEST(HydratedPopulationAssetsTest, SettlementsPrewarmTheirStreetCitizensAndTheCorpse) {
+  VuldoPopulationAssetCatalogV01 catalog;
+  std::vector<std::string> asked;
+  catalog.LazyVisualResolver = [&](std::string_view id) -> VuldoPopulationVisual {
+    asked.emplace_back(id);
+    auto visual = std::make_shared<VuldoPopulationVisualBindingV01>();
+    visual->StableVisualId = std::string(id);
+    return visual;
+  };
+  VuldoNormalizedMapPackage dungeon;
+  dungeon.Identity.MapFamily = "DUNGEON";
+  Assets::PrewarmTransientCitizenVisuals(dungeon, catalog);
+  EXPECT_TRUE(asked.empty());
+  VuldoNormalizedMapPackage town;
+  town.Identity.MapFamily = "SETTLEMENT_TOWN";
+  Assets::PrewarmTransientCitizenVisuals(town, catalog);
+  EXPECT_THAT(asked, ::testing::ElementsAre("MLGEN01T.CFA", "FMGEN01.CFA", "FMGENW01.CFA", "DEADBODY.IMG"));
+}
+
+struct SamplePopulationAssetsTest : SceneTest {
+  ActivatedSample sample;
+  engine::ShaderLibrary shaders = ClassicShaders();
+  VuldoHydratedMapAssetSessionV01 map_assets{
+      shaders,
+      {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
+       sample.Activation().Profile().Presentation}};
+  // The session under the identity that products carry.
+  std::shared_ptr<const IVuldoSourceSession> session =
+      sample.Context().SourceRuntime().RuntimeContentService()->SharedSourceSession();
+  Assets assets{map_assets, shaders, Inputs()};
+
+  VuldoHydratedPopulationAssetInputsV01 Inputs() {
+    const ReleaseProfile& profile = sample.Activation().Profile();
+    VuldoHydratedPopulationAssetInputsV01 inputs;
+    inputs.Session = session;
+    inputs.Records = std::make_shared<const VuldoDirectSourcePopulationRecordProviderV01>(
+        session, VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*session, profile));
+    inputs.RandDat = {profile.Compilers.RandDatSha256.value_or(""),
+                      profile.Compilers.RandSelectorSha256.value_or(""),
+                      profile.Compilers.RandRowsSha256.value_or("")};
+    return inputs;
+  }
+  VuldoRuntimeMapProductPtr StartingDungeon() {
+    auto product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
+        VuldoRuntimeMapProviderV01::StartingDungeonMapId);
+    VuldoReleaseActivationV01::ActivateMapProduct(product);
+    return product;
+  }
+};
+
+TEST_F(SamplePopulationAssetsTest, TheStartingDungeonsPopulationGeneratesFromItsCatalog) {
+  const VuldoRuntimeMapProductPtr product = StartingDungeon();
+  assets.ActivateMapProduct(product);
+  const auto catalog = assets.LoadForMapProduct(product);
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(assets.LoadForMapProduct(product), catalog);
+  EXPECT_EQ(catalog->CatalogId, "VULDO_POPULATION_ASSET_CATALOG_V01:VULDO-MAP-STARTING-DUNGEON-0001");
+  EXPECT_GT(catalog->EagerVisualCount, 0);
+  EXPECT_EQ(catalog->Visuals.size(), static_cast<std::size_t>(catalog->EagerVisualCount));
+  EXPECT_TRUE(catalog->LazyPopulationProviderBound());
+
+  engine::Node& staging = scene.CreateNode("staging");
+  staging.SetActive(false);
+  engine::Node& map_root = scene.CreateNode("GENERATED_MAP", &staging);
+  auto& population = staging.AddComponent<VuldoPopulationCompilerRuntimeV01>();
+  population.AssetCatalog = catalog;
+  population.CoordinateMapRoot = engine::Handle<engine::Node>(map_root);
+  population.GenerateFromNormalizedMap(product->Package, "");
+  const VuldoPopulationCompilationPlanV01& plan = population.LastCompilationPlan();
+  EXPECT_EQ(population.Result, "PASS");
+  EXPECT_EQ(population.GeneratedActorCount, static_cast<int>(plan.Actors.size()));
+  EXPECT_EQ(population.GeneratedEntityCount, static_cast<int>(plan.Entities.size()));
+  EXPECT_EQ(population.GeneratedContainerCount, static_cast<int>(plan.Containers.size()));
+  EXPECT_EQ(population.GeneratedFixedItemCount, static_cast<int>(plan.FixedItems.size()));
+  EXPECT_GT(plan.Actors.size(), 0u);
+  EXPECT_GT(plan.Containers.size(), 0u);
+  // Activating the same product keeps its catalog.
+  assets.ActivateMapProduct(product);
+  EXPECT_EQ(assets.LoadForMapProduct(product), catalog);
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -1,4 +1,5 @@
 #include "shell/game_start_shell.h"
+#include "shell/mod_overlays.h"
 
 #include <fmt/format.h>
 
@@ -116,11 +117,15 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
   try {
     RequireOperation(services_.Content != nullptr, "GAME_START_CONTENT_REQUIRED");
     VuldoContentContext& content = *services_.Content;
-    registry_ = VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
-      return VuldoDirectContentRequestV01::RequireAsset(
-                 content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
-          .ArtifactPath;
-    });
+    // The registries are read as the mods selected now patch them.
+    authority_generation_ = mods_.SelectionGeneration();
+    registry_ = VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts(
+        [&content](std::string_view file) {
+          return VuldoDirectContentRequestV01::RequireAsset(
+                     content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+              .ArtifactPath;
+        },
+        RuleOverlayOf(mods_));
     const VuldoDirectContentRequestResultV01 loadouts = VuldoDirectContentRequestV01::RequireAsset(
         content, std::string(VuldoInProcessGameStartCompilerV01::Prefix) +
                      std::string(VuldoInProcessGameStartCompilerV01::LoadoutName));
@@ -140,6 +145,7 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     for (const VuldoProvinceDefinitionV01& province : world.Provinces)
       creation_data_.ProvinceNames.push_back(province.SourceName);
     RequireData(creation_data_.ProvinceNames.size() >= 9, "GAME_START_PROVINCES_MISSING");
+    startup_blocker_.clear();
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
     registry_.reset();
@@ -163,6 +169,19 @@ void VuldoGameStartShellV01::OnFirstUpdate() {
 }
 
 void VuldoGameStartShellV01::BeginLauncherPlay() {
+  // A selection changed on the Mods page since the registries were read: read them again, and keep the
+  // launcher open when the patched registries fail.
+  if (mods_.SelectionGeneration() != authority_generation_) {
+    TryLoadAuthority();
+    if (!startup_blocker_.empty() && mods_.HasActiveMods()) {
+      std::string names;
+      for (const VuldoLoadedModPackageV01& mod : mods_.ActiveMods())
+        names += (names.empty() ? "" : ", ") + mod.Manifest.Name;
+      session_.Status = "MOD REGISTRIES FAILED WITH " + names + ": " + startup_blocker_;
+      launcher_->SetNotice(session_.Status);
+      return;
+    }
+  }
   launcher_->Hide();
   launcherOpen = false;
   EnterState(Screen::BlackBootstrap);

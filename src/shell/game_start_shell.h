@@ -173,6 +173,8 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   // Real time when the running game's session began, for its play time.
   double session_started_ = 0.0;
   std::string startup_blocker_;
+  // The mod selection that the registries were read with.
+  std::uint64_t authority_generation_ = 0;
   std::vector<ISessionBoundaryListener*> boundary_listeners_;
   GameSession session_;
   LoadingOperations loading_;

@@ -368,6 +368,57 @@ state ${work}/by_pad.json
 expect_run(0 "" ${run} --seed 7 --script ${work}/by_pad.txt)
 expect_file_matches(${work}/by_pad.json "\"screen\": \"Gameplay\"")
 
+# A mod dropped into the mods folder is there but off: the class list is the copy's. Turned on on the Mods
+# page, its new name for class 0 is on the class list after Play.
+file(WRITE ${work}/modded/Mods/renamer/mod.json
+     "{\"id\": \"renamer\", \"name\": \"Renamer\", \"author\": \"Tester\", \"capabilities\": [\"DataPatch\"]}")
+file(WRITE ${work}/modded/Mods/renamer/data/classes.json "{\"domain\": \"Classes\", \"patches\": [{\"targetId\":
+  \"VULDO-CLASS-000-V01\", \"operation\": \"merge\", \"payload\": {\"original_name\": \"Spellwright\"}}]}")
+function(class_list_names toggle out)
+  set(script "wait 3\n")
+  if(toggle)
+    string(APPEND script "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Return\nwait 2\n")
+    string(APPEND script "key Return\nwait 2\nkey Escape\nwait 2\n")
+    string(APPEND script "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n")
+  endif()
+  string(APPEND script "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+wait 5
+key Return
+until screen NewGameScrollOpen 5
+key Escape
+until screen ClassPath 10
+wait 20
+key Down
+key Return
+until screen DirectClass 5
+")
+  foreach(row RANGE 1 17)
+    string(APPEND script "key Down\nstate ${work}/list-${row}.json\n")
+  endforeach()
+  file(WRITE ${work}/list.txt "${script}")
+  expect_run(0 "" --data ${sample} --user-dir ${work}/modded --headless --script ${work}/list.txt)
+  set(names "")
+  foreach(row RANGE 1 17)
+    file(STRINGS ${work}/list-${row}.json line REGEX "CLASS LIST")
+    string(APPEND names "${line}")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+class_list_names(OFF copy_names)
+if(copy_names MATCHES "Spellwright" OR NOT copy_names MATCHES "Mage")
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "a mod that is off changed the class list: ${copy_names}")
+endif()
+class_list_names(ON modded_names)
+if(NOT modded_names MATCHES "Spellwright" OR modded_names MATCHES "Mage")
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "the mod turned on did not rename class 0: ${modded_names}")
+endif()
+expect_file_matches(${work}/modded/mods-config.json "renamer")
+
 # A copy whose executable was changed is refused with the validation's message.
 file(COPY ${sample}/ DESTINATION ${work}/changed)
 file(APPEND ${work}/changed/KVD.EXE "changed")

@@ -470,12 +470,22 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   const std::vector<std::string> rows = Rows();
   selected_ = std::clamp(selected_, 0, static_cast<std::int32_t>(rows.size()) - 1);
   VuldoClassicDialogueScreensV01 menu(renderer.Screens().Boxes());
+  // The launcher moves its own selection, page by page, with the keys and the pad; the mouse selects the
+  // row it moves onto and activates the row it presses. No row is a target of the menu focus, which would
+  // keep to the rows of one page.
+  VuldoClassicScreenInputV01& input = renderer.Input();
+  VuldoClassicPassV01& pass = input.Pass();
+  VuldoClassicPointV01 mouse;
+  const bool over = input.TryMousePoint(mouse);
+  const bool moved = over && (!last_mouse_ || *last_mouse_ != mouse);
+  if (over) last_mouse_ = mouse;
+  const bool pressed = pass.Event != nullptr && pass.Event->IsMouseDown(0) && !pass.Event->Used;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(rows.size()); ++i) {
     const VuldoNativeRectV01 rect = menu.ServiceMenuChoiceRectangle(title, rows, i, selected_);
-    if (rect.Width <= 0) continue;
-    if (const auto focused = renderer.KeyboardMenuFocus().Focused(); focused && *focused == rect)
-      selected_ = i;
-    if (renderer.Click(rect)) {
+    if (rect.Width <= 0 || !over || !rect.Contains(mouse)) continue;
+    if (moved) selected_ = i;
+    if (pressed) {
+      pass.MarkUsed();
       selected_ = i;
       Activate(0);
       return;

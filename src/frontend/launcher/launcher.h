@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/containers/enum_names.h"
+#include "base/geometry/native_rect.h"
 #include "frontend/input/intents.h"
 #include "frontend/setup/data_locator.h"
 #include "settings/game_settings.h"
@@ -131,6 +133,8 @@ class VuldoLauncherV01 {
   bool from_pause_ = false;
   VuldoLauncherPageV01 page_ = VuldoLauncherPageV01::Home;
   std::int32_t selected_ = 0;
+  // Where the mouse was at the last composition, so that only its moving selects.
+  std::optional<VuldoClassicPointV01> last_mouse_;
   bool listening_ = false;
   VuldoInputIntentV01 listening_intent_ = VuldoInputIntentV01::MoveForward;
   std::string notice_;

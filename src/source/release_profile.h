@@ -248,6 +248,16 @@ VULDO_FIELDS(ReleaseProfileWorld, MenuSurfaces, Entrances, GateSurfaces, Interio
 // one of its totals.
 inline constexpr std::string_view ReleaseWholeWorldSwitch = "--whole-world";
 
+// The copy's sounds and music: how many classic audio files it has, and the digest of the lazy audio
+// metadata that the builder made from them. The audio routes are pinned by the main routing index's digest.
+struct ReleaseProfileAudio {
+  std::optional<std::int32_t> AssetCount;
+  std::optional<std::string> LazyMetadataSha256;
+
+  bool operator==(const ReleaseProfileAudio&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileAudio, AssetCount, LazyMetadataSha256)
+
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
   ReleaseProfileExecutable Executable;
@@ -258,11 +268,12 @@ struct ReleaseProfile {
   ReleaseProfilePresentation Presentation;
   ReleaseProfileStory Story;
   ReleaseProfileWorld World;
+  ReleaseProfileAudio Audio;
 
   bool operator==(const ReleaseProfile&) const = default;
 };
 VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers, Cinematics, Presentation, Story,
-             World)
+             World, Audio)
 
 // The canonical JSON text: indented, snake-case names, absent members as null.
 std::string WriteReleaseProfile(const ReleaseProfile& profile);

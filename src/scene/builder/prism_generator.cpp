@@ -1,4 +1,5 @@
 #include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
 
 #include <chrono>
 #include <climits>
@@ -118,6 +119,7 @@ NormalizedMapPrismGenerator::NormalizedMapPrismGenerator()
       meshes_(std::make_unique<MapSceneMeshes>(context_, *materials_)),
       finish_(std::make_unique<MapSurfaceFinish>(context_, *materials_, *meshes_)) {
   RequireSourceReady = [] { VuldoPublicRuntimeBootGuardV01::RequireReady(); };
+  Pieces = MakeStandardMapScenePieces(*this);
 }
 
 NormalizedMapPrismGenerator::~NormalizedMapPrismGenerator() = default;

@@ -108,8 +108,8 @@ TEST_F(GeneratorTest, ReportsCountsFromThePackageInPlayAndFromTheSceneInADevelop
   EXPECT_EQ(development.Result, "PASS");
   // The stable ids: 8 floors, the wall, the ceiling, the anchor and the collision overlay.
   EXPECT_EQ(development.GeneratedObjectCount, 12);
-  // Renderers: 8 floors, the wall, the ceiling, 3 chasm walls and the marker.
-  EXPECT_EQ(development.MeshCount, 14);
+  // Renderers: 8 floors, the wall, the ceiling, 3 chasm walls, the marker and the two overlays.
+  EXPECT_EQ(development.MeshCount, 16);
   // Box colliders: 8 floors, the wall and the ceiling; chasm walls and markers have none.
   EXPECT_EQ(development.ColliderCount, 10);
   EXPECT_GT(development.VertexCount, 0);
@@ -117,7 +117,7 @@ TEST_F(GeneratorTest, ReportsCountsFromThePackageInPlayAndFromTheSceneInADevelop
 }
 
 TEST_F(GeneratorTest, DerivesThePlayCountsOfALargerMapByTheFormula) {
-  VuldoNormalizedMapPackage package = testing::FlatPackage(10, 2);
+  VuldoNormalizedMapPackage package = testing::FlatPackage(10, 2, "FIXED_STORY_DUNGEON");
   for (int x = 0; x < 10; ++x)
     for (int y = 0; y < 2; ++y) testing::AddWall(package, x, y);
   package.FloorDescriptors.resize(10);
@@ -159,8 +159,9 @@ TEST_F(GeneratorTest, PausesAfterEveryUnitWithBatchSizeOneAndBuildsTheSameScene)
                                                                     [&](const auto&) { ++completions; });
   int pauses = 0;
   while (build.Step()) ++pauses;
-  // 8 floors, the wall, the ceiling, the anchor and the billboards; the last step only completes.
-  EXPECT_EQ(pauses, 12);
+  // 8 floors, the wall, the ceiling, the doors, the transitions, the anchor and the billboards; the last step
+  // only completes.
+  EXPECT_EQ(pauses, 14);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(build.Finished());
   EXPECT_FALSE(build.Step());

@@ -32,10 +32,12 @@ class RenderTest : public ::testing::Test {
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
 
-  RenderTest()
-      : scene(engine::SceneSetup{
-            &clock, {kWidth, kHeight}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}),
-        context(kWidth, kHeight) {
+  explicit RenderTest(int width = kWidth, int height = kHeight)
+      : width_(width),
+        height_(height),
+        scene(engine::SceneSetup{
+            &clock, {width, height}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}),
+        context(width, height) {
     VuldoClassicShadersV01::Register(shaders);
   }
 
@@ -84,7 +86,7 @@ class RenderTest : public ::testing::Test {
   // Draws a frame and keeps it as `name`.png in $VULDO_TEST_PICTURES, when that is set.
   RgbaImage Shot(const std::string& name) {
     clock.Advance(std::chrono::milliseconds(33));
-    graphics.BeginFrame({.Draw = true, .Screen = {kWidth, kHeight}});
+    graphics.BeginFrame({.Draw = true, .Screen = {width_, height_}});
     scene.RunFrame();
     RgbaImage image = graphics.ReadScreen();
     graphics.EndFrame();
@@ -111,6 +113,8 @@ class RenderTest : public ::testing::Test {
     return std::make_shared<engine::Texture>(width, height, std::move(bytes));
   }
 
+  int width_;
+  int height_;
   ManualMonotonicClock clock;
   std::vector<std::string> errors;
   engine::Scene scene;

@@ -1,0 +1,227 @@
+// Maps of the sample world built into scenes, checked and drawn: the starting dungeon, a town, an interior
+// and a procedural dungeon. Pictures go to $VULDO_TEST_PICTURES when it is set.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "content/context.h"
+#include "engine/collision/collider.h"
+#include "engine/render/renderer.h"
+#include "maps/model/package_index.h"
+#include "maps/providers/runtime_map_product.h"
+#include "maps/providers/starting_dungeon_provider.h"
+#include "release/activation.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/presentation/fixture_billboards.h"
+#include "scene/presentation/generator_binding.h"
+#include "scene/presentation/presentation_assets.h"
+#include "scene/presentation/presentation_compiler_v02.h"
+#include "scene/render_fixture.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+using engine::Vec3;
+namespace binding = VuldoMapPresentationBindingV01;
+
+class SampleSceneTest : public testing::RenderTest {
+ protected:
+  SampleSceneTest() : RenderTest(320, 200) {}
+
+  struct Built {
+    VuldoRuntimeMapProductPtr Product;
+    NormalizedMapPrismGenerator* Generator = nullptr;
+    NormalizedMapGenerationReport Report;
+  };
+
+  Built BuildMap(std::string_view map_id, std::int32_t work_batch_size = INT32_MAX) {
+    Built built;
+    built.Product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(map_id);
+    binding::ActivateMapProduct(assets, built.Product);
+    engine::Node& host = scene.CreateNode(std::string("builder ") + std::string(map_id));
+    auto& compiler = host.AddComponent<VuldoMapPresentationCompilerV02>(shaders, &assets);
+    compiler.MapFamilyId = built.Product->Package.Identity.MapFamily;
+    const bool starting = map_id == VuldoRuntimeMapProviderV01::StartingDungeonMapId;
+    const VuldoGeneratorBindingV01 bound =
+        binding::BindGenerator(assets, &compiler, starting ? nullptr : &built.Product->Package);
+    auto& generator = host.AddComponent<NormalizedMapPrismGenerator>();
+    generator.PresentationCompiler = engine::Handle<VuldoMapPresentationCompilerV01>(compiler);
+    StoreGeneratorBinding(generator.Options, bound);
+    ConfigureFallbackMaterials(generator.Options, assets.Materials(), *bound.Profile);
+    generator.Options.DevelopmentHost = true;
+    auto package = std::make_shared<const VuldoNormalizedMapPackage>(built.Product->Package);
+    NormalizedMapBuild build = generator.GenerateVerifiedPackageIncrementally(
+        package, built.Product->PackageSha256, std::nullopt, work_batch_size,
+        [&built](const NormalizedMapGenerationReport& report) { built.Report = report; });
+    while (build.Step()) {
+    }
+    built.Generator = &generator;
+    return built;
+  }
+
+  // No renderer under the root draws the mark of an unresolved texture.
+  static int DiagnosticRenderers(const NormalizedMapPrismGenerator& generator) {
+    const engine::Material* mark = generator.Options.UnresolvedClassicOriginalMaterial.get();
+    std::vector<engine::Renderer*> renderers;
+    generator.GeneratedRoot()->GetComponentsInChildren<engine::Renderer>(renderers,
+                                                                         engine::Inactive::Include);
+    int count = 0;
+    for (const engine::Renderer* renderer : renderers)
+      for (const auto& material : renderer->Materials())
+        count += material != nullptr && material.get() == mark;
+    return count;
+  }
+
+  // A camera at the eye height of the player start, or of the level's middle, facing along `yaw`.
+  engine::Camera& Eye(const Built& built, float yaw) {
+    const NormalizedMapPrismGenerator& generator = *built.Generator;
+    Vec3 position;
+    const std::int32_t start = generator.IndexOfAnchorRole("PLAYER_START");
+    if (start >= 0) {
+      position = generator.Anchors()[start].Marker.Get()->Position();
+      position.y = 0.46875f;
+    } else {
+      const VuldoNormalizedLevel& level = built.Product->Package.Levels.front();
+      position = {level.Width / 2.0f, 0.46875f, level.Height / 2.0f};
+    }
+    engine::Camera& camera = AddCamera(position, 32.0f);
+    camera.GetNode().SetEulerAngles({0.0f, yaw, 0.0f});
+    camera.SetFieldOfView(60.0f);
+    return camera;
+  }
+
+  RgbaImage ShotFrom(Vec3 position, Vec3 angles, const std::string& name, float field_of_view = 60.0f) {
+    engine::Camera& camera = AddCamera(position, 64.0f);
+    camera.GetNode().SetEulerAngles(angles);
+    camera.SetFieldOfView(field_of_view);
+    RgbaImage image = Shot(name);
+    scene.Destroy(camera.GetNode());
+    return image;
+  }
+
+  static std::size_t Colours(const RgbaImage& image) {
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.Rgba.size(); i += 4 * 7)
+      colours.insert(image.Rgba[i] << 16 | image.Rgba[i + 1] << 8 | image.Rgba[i + 2]);
+    return colours.size();
+  }
+
+  // The player's view in four directions.
+  void ShootViews(const Built& built, const std::string& name) {
+    std::size_t most = 0;
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+      engine::Camera& camera = Eye(built, yaw);
+      most = std::max(most, Colours(Shot(name + "-" + std::to_string(int(yaw)))));
+      scene.Destroy(camera.GetNode());
+    }
+    // Something textured fills the view: not one flat colour.
+    EXPECT_GT(most, 12u) << name;
+  }
+
+  testing::ActivatedSample sample;
+  VuldoHydratedMapAssetSessionV01 assets{
+      shaders,
+      {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
+       sample.Activation().Profile().Presentation}};
+};
+
+TEST_F(SampleSceneTest, BuildsTheStartingDungeonWithEveryTextureAndTheSameSceneInSteps) {
+  const Built whole = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId);
+  ASSERT_EQ(whole.Report.Result, "PASS");
+  EXPECT_TRUE(whole.Report.PlayerStartValid);
+  EXPECT_EQ(whole.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
+  EXPECT_GT(whole.Generator->GeneratedClassicOriginalResolvedRendererCount(), 2000);
+  EXPECT_EQ(DiagnosticRenderers(*whole.Generator), 0);
+  EXPECT_GT(whole.Report.MeshCount, 2000);
+  RecordProperty("starting_dungeon_milliseconds", std::to_string(whole.Report.GenerationMilliseconds));
+  RecordProperty("starting_dungeon_bytes", std::to_string(whole.Report.MemoryAllocatedBytes));
+
+  ShootViews(whole, "starting-dungeon");
+  // Water seen across its bank from the open ground before it, and the first fixture from a cell and a half.
+  const VuldoNormalizedMapPackage& package = whole.Product->Package;
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  bool water_seen = false;
+  for (const auto& floor : package.FloorDescriptors) {
+    if (!floor.LiquidFamilyId.has_value() || water_seen) continue;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const auto open = [&](int steps) {
+        const auto* ground = index.FloorAt(floor.LevelId, floor.X - steps * dx, floor.Y - steps * dy);
+        return ground != nullptr && !ground->LiquidFamilyId.has_value() &&
+               index.WallAt(floor.LevelId, floor.X - steps * dx, floor.Y - steps * dy) == nullptr;
+      };
+      if (!open(1) || !open(2)) continue;
+      const float yaw = std::atan2(static_cast<float>(dx), static_cast<float>(dy)) * 57.29578f;
+      // Within the reach of the player's light, which ends 2.5 cells from the eye.
+      ShotFrom({floor.X - 1.6f * dx, 0.46875f, floor.Y - 1.6f * dy}, {25.0f, yaw, 0.0f},
+               "starting-dungeon-water");
+      water_seen = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(water_seen);
+  const auto fixture =
+      std::find_if(whole.Generator->Anchors().begin(), whole.Generator->Anchors().end(),
+                   [](const MapSceneAnchorRecord& anchor) {
+                     return anchor.Marker.Get()->GetComponent<VuldoFixtureBillboardRuntime>();
+                   });
+  ASSERT_NE(fixture, whole.Generator->Anchors().end());
+  const Vec3 spot = fixture->Marker.Get()->Position();
+  ShotFrom({spot.x, 0.46875f, spot.z - 1.5f}, {0.0f, 0.0f, 0.0f}, "starting-dungeon-fixture");
+  whole.Generator->GetNode().SetActive(false);
+
+  const Built stepped = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId, 1);
+  EXPECT_EQ(stepped.Report.MeshCount, whole.Report.MeshCount);
+  EXPECT_EQ(stepped.Report.VertexCount, whole.Report.VertexCount);
+  EXPECT_EQ(stepped.Report.ColliderCount, whole.Report.ColliderCount);
+}
+
+// The first of `candidates` that the sample world serves and `fits`.
+template <typename Fits>
+std::string FirstServed(const IVuldoRuntimeMapProviderV01& provider,
+                        const std::vector<std::string>& candidates, Fits fits) {
+  for (const std::string& id : candidates) {
+    try {
+      if (fits(*provider.Require(id))) return id;
+    } catch (const Error&) {
+    }
+  }
+  return {};
+}
+
+TEST_F(SampleSceneTest, BuildsATownAnInteriorAndAProceduralDungeonWithoutTheMark) {
+  const IVuldoRuntimeMapProviderV01& provider = *sample.Context().SourceRuntime().RuntimeMapProvider();
+  const std::string town = "VULDO-MAP-LOCATION-P03-S14";
+  std::vector<std::string> interiors;
+  for (const auto& transition : provider.Require(town)->Package.LevelTransitions())
+    if (transition.DestinationId.starts_with("VULDO-MAP-INTERIOR-"))
+      interiors.push_back(transition.DestinationId.substr(0, transition.DestinationId.find(":arrival:")));
+  const std::string interior = FirstServed(provider, interiors, [](const auto&) { return true; });
+  std::vector<std::string> dungeons;
+  for (int province = 0; province < 9; ++province)
+    for (int slot = 34; slot < 48; ++slot)
+      dungeons.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
+  const std::string dungeon = FirstServed(provider, dungeons, [](const VuldoRuntimeMapProductV01& product) {
+    const auto& level = product.Package.Levels.front();
+    return level.Width == 64 && level.Height == 32;
+  });
+  ASSERT_FALSE(interior.empty());
+  ASSERT_FALSE(dungeon.empty());
+
+  for (const auto& [map_id, name] :
+       {std::pair{town, "town"}, std::pair{interior, "interior"}, std::pair{dungeon, "procedural-dungeon"}}) {
+    SCOPED_TRACE(map_id);
+    const Built built = BuildMap(map_id);
+    ASSERT_EQ(built.Report.Result, "PASS");
+    EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
+    EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
+    ShootViews(built, name);
+    built.Generator->GetNode().SetActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

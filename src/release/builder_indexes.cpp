@@ -5,6 +5,8 @@
 #include "base/hash/sha256.h"
 #include "base/json/writer.h"
 #include "content/ondemand/direct_request.h"
+#include "maps/dungeons/level_transition_registry.h"
+#include "maps/dungeons/story_binder.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
 #include "maps/settlements/location_catalog.h"
@@ -129,9 +131,8 @@ void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
 
 void MeasureWholeWorld(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context) {
   if (!draft.Options.WholeWorld) return;
-  // The settlements' totals come from their unchecked whole-world build. The story dungeons' come from
-  // builds this program cannot compose yet, and stay absent rather than claim what nobody measured: what
-  // needs one of them fails and names the switch.
+  // The settlements' totals come from their unchecked whole-world build, the story dungeons' from the
+  // unchecked build of their stair registry. A copy without story bindings gets no story totals.
   context.Report("whole world", 0, 1);
   const VuldoSourceSession& session = *draft.Session;
   const std::filesystem::path root(session.RootPath());
@@ -151,6 +152,20 @@ void MeasureWholeWorld(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& 
   world.Interiors = totals.Interiors;
   world.OrdinaryInteriors = totals.OrdinaryInteriors;
   world.TemplatesInUse = totals.TemplatesInUse;
+  if (draft.Profile.Story.StoryDungeons && !draft.Profile.Story.StoryDungeons->empty()) {
+    const auto bindings =
+        VuldoWorldDungeonLocationCompilerV01::BuildFixedStoryBindingRegistry(root, sources, draft.Profile);
+    const ReleaseProfileWorld story = VuldoFixedMapLevelTransitionCompilerV01::MeasureStoryTotals(
+        VuldoFixedMapLevelTransitionCompilerV01::BuildRuntimeRegistryUnchecked(
+            root, sources, bindings, draft.Profile.Executable.UnpackedSha256.value_or("")));
+    world.StoryMapLevels = story.StoryMapLevels;
+    world.StoryMapMarkers = story.StoryMapMarkers;
+    world.StoryMapValidStairs = story.StoryMapValidStairs;
+    world.StoryMapBoundaryStairs = story.StoryMapBoundaryStairs;
+    world.StoryMapPairedStairs = story.StoryMapPairedStairs;
+    world.StoryMapOneWayStairs = story.StoryMapOneWayStairs;
+    world.StoryMapOneWayStairMap = story.StoryMapOneWayStairMap;
+  }
   context.Report("whole world", 1, 1);
 }
 

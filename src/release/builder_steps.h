@@ -26,8 +26,8 @@ void WriteValidationManifest(VuldoReleaseDraft& draft, const VuldoReleaseStepCon
 // The main index, then the visual index, which cites the main one's digest.
 void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 
-// With the whole-world switch, the totals that play never checks. Invalid operation
-// "RELEASE_WHOLE_WORLD_TOTALS_UNAVAILABLE" while the settlements and the story dungeons cannot be composed.
+// With the whole-world switch, the totals that play never checks: the settlements' and, when the profile has
+// story bindings, the story dungeons' stairs.
 void MeasureWholeWorld(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 
 }  // namespace vuldo::VuldoReleaseBuilderSteps

@@ -69,8 +69,13 @@ TEST(ReleaseSampleWholeWorld, TheBuilderMeasuresTheSettlementTotalsOnlyWhenAsked
   EXPECT_EQ(*draft.Profile.World.Interiors - *draft.Profile.World.OrdinaryInteriors, 257);
   EXPECT_EQ(*draft.Profile.World.MenuSurfaces,
             *draft.Profile.World.Entrances + *draft.Profile.World.GateSurfaces);
-  // The story dungeons' totals are not measured here.
-  EXPECT_FALSE(draft.Profile.World.StoryMapLevels.has_value());
+  // The story dungeons' totals too, for a copy with story bindings: valid and blocked stairs make all
+  // markers, and paired and one-way stairs all valid ones.
+  const auto& world = draft.Profile.World;
+  ASSERT_TRUE(world.StoryMapMarkers.has_value());
+  EXPECT_EQ(*world.StoryMapValidStairs + *world.StoryMapBoundaryStairs, *world.StoryMapMarkers);
+  EXPECT_EQ(2 * *world.StoryMapPairedStairs + *world.StoryMapOneWayStairs, *world.StoryMapValidStairs);
+  EXPECT_GE(*world.StoryMapLevels, 16);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <tuple>
 
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/text/digits.h"
+#include "base/text/strings.h"
 #include "maps/import/importer.h"
 #include "maps/providers/manifest.h"
 #include "maps/providers/source_catalog_builder.h"
+#include "source/archive/file_provider.h"
 #include "source/archive/source_session.h"
 #include "source/world/city_data_decoder.h"
 
@@ -118,6 +121,75 @@ DisksAliasMap ParseDisksAliases(std::span<const std::uint8_t> disks_bak) {
   RequireData(aliases.size() == static_cast<std::size_t>(FixedStoryCount),
               "DISKS.BAK fixed-story alias denominator mismatch: {}:{}", aliases.size(), FixedStoryCount);
   return aliases;
+}
+
+VuldoFixedStoryLocationBindingRegistryV01 BuildFixedStoryBindingRegistry(
+    const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
+    const ReleaseProfile& profile) {
+  RequireArgument(!IsBlank(vuldo_directory.string()), "vuldoDirectory", "Vuldo directory is required.");
+  source_catalog.Validate();
+  const auto provider = VuldoFileProvider::Open(FullPath(vuldo_directory));
+  const VuldoFileBlob disks = provider->ReadAllBytes("DISKS.BAK");
+  const VuldoFileBlob city_data = provider->ReadAllBytes("CITYDATA.65");
+  const std::string disks_digest = Sha256HexLower(disks.View());
+  const std::string city_digest = Sha256HexLower(city_data.View());
+  RequireData(profile.Files.DisksBakSha256 && disks_digest == ToLower(*profile.Files.DisksBakSha256),
+              "DISKS.BAK identity mismatch: {}", disks_digest);
+  RequireData(profile.Files.CityDataSha256 && city_digest == ToLower(*profile.Files.CityDataSha256),
+              "CITYDATA.65 identity mismatch: {}", city_digest);
+  const auto registry = VuldoCityData65DecoderV01::Decode(city_data.View(), city_digest);
+  const auto aliases = ParseDisksAliases(disks.View());
+
+  VuldoFixedStoryLocationBindingRegistryV01 bindings;
+  for (const auto& row : ExpectedBindings(profile)) {
+    const auto alias = aliases.find(row.SemanticMifName);
+    RequireData(alias != aliases.end(), "DISKS.BAK does not contain the required fixed-story alias: {}",
+                row.SemanticMifName);
+    const std::string& numeric = alias->second.NumericMifName;
+    const VuldoWorldMapSourceRecordV01* record = nullptr;
+    for (const auto& candidate : source_catalog.Records) {
+      if (!EqualsIgnoreCase(candidate.MifName, numeric)) continue;
+      RequireOperation(record == nullptr, "Source catalog holds the fixed-story MIF twice: {}", numeric);
+      record = &candidate;
+    }
+    RequireData(record != nullptr, "Source catalog lacks the fixed-story MIF: {}", numeric);
+    RequireData(record->SourceKind == "FIXED_MAP" && record->MapFamily == "FIXED_STORY_DUNGEON",
+                "Fixed-story alias resolves a non-fixed source descriptor: {}", numeric);
+    const auto& location = OneLocation(registry, row.ProvinceIndex, row.SourceSlot);
+    RequireData(location.Active() && location.SpecialNamed && location.SourceName == row.SourceName,
+                "CITYDATA.65 fixed-story identity mismatch at P{:02}-S{:02}: {}", row.ProvinceIndex,
+                row.SourceSlot, location.SourceName);
+    VuldoFixedStoryLocationBindingV01 binding;
+    binding.BindingId =
+        fmt::format("VULDO-FIXED-STORY-BINDING-P{:02}-S{:02}", row.ProvinceIndex, row.SourceSlot);
+    binding.SourceRecordId = record->SourceRecordId;
+    binding.NumericMifName = numeric;
+    binding.NumericMifSha256 = record->MifSha256;
+    binding.SemanticMifName = alias->second.SemanticMifName;
+    binding.DisksBakLine = alias->second.LineNumber;
+    binding.ProvinceIndex = row.ProvinceIndex;
+    binding.ProvinceId = location.ProvinceId;
+    binding.SourceSlot = row.SourceSlot;
+    binding.LocationId = location.LocationId;
+    binding.SourceName = location.SourceName;
+    binding.DestinationMapId = location.DestinationMapId;
+    binding.ArrivalAnchorId = location.ArrivalAnchorId;
+    binding.Authority = fmt::format("DISKS.BAK:{};CITYDATA.65:P{:02}:S{:02}", alias->second.LineNumber,
+                                    row.ProvinceIndex, row.SourceSlot);
+    bindings.Bindings.push_back(std::move(binding));
+  }
+  std::sort(bindings.Bindings.begin(), bindings.Bindings.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.ProvinceIndex, a.SourceSlot) < std::tie(b.ProvinceIndex, b.SourceSlot);
+  });
+  bindings.Schema = BindingSchema;
+  bindings.Result = "PASS";
+  bindings.CompilerId = CompilerId;
+  bindings.DisksBakSha256 = disks_digest;
+  bindings.CityDataSha256 = city_digest;
+  bindings.GlobalQdaSha256 = source_catalog.GlobalQdaSha256;
+  bindings.BindingCount = static_cast<std::int32_t>(bindings.Bindings.size());
+  bindings.Validate(disks_digest, city_digest);
+  return bindings;
 }
 
 std::vector<VuldoNormalizedTransitionRule> StoryTransitionRules(

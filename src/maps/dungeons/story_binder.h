@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -60,6 +61,12 @@ std::vector<ExpectedBindingV01> ExpectedBindings(const ReleaseProfile& profile);
 // Every "copy <path>\<alias>.mif <eight digits>.mif" line, keyed by semantic name. Invalid data for an alias
 // twice, or for a count other than 16.
 DisksAliasMap ParseDisksAliases(std::span<const std::uint8_t> disks_bak);
+
+// The 16 bindings of a copy, from its folder and a full source catalog of it (the offline tools). DISKS.BAK
+// and CITYDATA.65 must have the profile's digests.
+VuldoFixedStoryLocationBindingRegistryV01 BuildFixedStoryBindingRegistry(
+    const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
+    const ReleaseProfile& profile);
 
 // The stairs of one story map as import rules: valid level changes as they are, boundary stairs as one-way
 // exits to the world map; ordered by level, row, column and kind.

@@ -53,6 +53,12 @@ inline constexpr std::string_view SpecialWallLevelChange =
     "|classic special wall: forward movement into a faced MAP1 wall bound to *LEVELUP or *LEVELDOWN changes "
     "the level, refused past the first and the last level";
 
+// Where the classic program consumes special walls and looks up the wall ahead of the player.
+inline constexpr std::string_view SpecialWallConsumer =
+    "classic movement routine: a faced MAP1 wall of a special texture is consumed as a level change";
+inline constexpr std::string_view ForwardWallLookup =
+    "classic movement routine: the wall one cell ahead in the facing direction is looked up before moving";
+
 // Settlement plans: the classic routines that the fourth source of every plan names, the table of climate INF
 // files, and the routines of the horizon cards, the volcano and the sky as a whole.
 inline constexpr std::string_view SettlementGeneratorRoutines =

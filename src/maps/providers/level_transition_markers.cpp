@@ -32,11 +32,7 @@ using SourceMarker = VuldoFixedMapLevelTransitionSourceMarkerV01;
 using RuntimeMarker = VuldoFixedMapLevelTransitionRuntimeMarkerV01;
 using VuldoNormalizedMapImporterV02::NormalizeInfoName;
 
-struct Cell {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  bool operator==(const Cell&) const = default;
-};
+using Cell = MarkerCell;
 
 void RequireHash(std::span<const std::uint8_t> bytes, std::string_view expected, std::string_view name) {
   const std::string actual = Sha256HexLower(bytes);
@@ -68,7 +64,14 @@ const VuldoLevelStructureMetadata& StructureOf(const std::vector<VuldoLevelStruc
   return *found;
 }
 
-// The walkable cells one cardinal step from the wall, by Y, then X.
+bool Contains(const std::vector<Cell>& cells, Cell cell) {
+  return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+std::string OppositeKind(std::string_view kind) { return kind == "LevelUp" ? "LevelDown" : "LevelUp"; }
+
+}  // namespace
+
 std::vector<Cell> ApproachCells(const VuldoNormalizedMapPackage& cells, std::string_view level_id,
                                 Cell wall) {
   std::vector<Cell> approaches;
@@ -80,14 +83,6 @@ std::vector<Cell> ApproachCells(const VuldoNormalizedMapPackage& cells, std::str
   }
   return approaches;
 }
-
-bool Contains(const std::vector<Cell>& cells, Cell cell) {
-  return std::find(cells.begin(), cells.end(), cell) != cells.end();
-}
-
-std::string OppositeKind(std::string_view kind) { return kind == "LevelUp" ? "LevelDown" : "LevelUp"; }
-
-}  // namespace
 
 std::string CardinalDirection(std::int32_t delta_x, std::int32_t delta_y) {
   if (delta_x == 0 && delta_y == -1) return "N";

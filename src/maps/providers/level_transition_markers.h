@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/fields.h"
 #include "maps/model/package.h"
 #include "maps/model/transitions.h"
 #include "maps/providers/source_catalog.h"
@@ -55,6 +56,10 @@ struct VuldoFixedMapLevelTransitionSourceMarkerV01 {
 
   bool operator==(const VuldoFixedMapLevelTransitionSourceMarkerV01&) const = default;
 };
+VULDO_FIELDS(VuldoFixedMapLevelTransitionSourceMarkerV01, MarkerId, MapId, LocationId, SourceRecordId,
+             NumericMifName, NumericMifSha256, SemanticMifName, LevelIndex, InfName, InfSha256, Kind,
+             Directive, TextureIndex, SourceAssetId, X, Y, SourceLayer, SourceKind, SourceValue,
+             SourceHexValue, Authority)
 
 // One stair ready to become a transition rule.
 struct VuldoFixedMapLevelTransitionRuntimeMarkerV01 {
@@ -92,6 +97,11 @@ struct VuldoFixedMapLevelTransitionRuntimeMarkerV01 {
 
   bool operator==(const VuldoFixedMapLevelTransitionRuntimeMarkerV01&) const = default;
 };
+VULDO_FIELDS(VuldoFixedMapLevelTransitionRuntimeMarkerV01, SourceMarkerId, TransitionId, MapId, LocationId,
+             SourceRecordId, NumericMifName, NumericMifSha256, SemanticMifName, LevelIndex, Kind, Directive,
+             SourceAssetId, X, Y, TargetLevelIndex, Disposition, DestinationId, SourceApproachX,
+             SourceApproachY, SourceApproachDirection, ActivationPolicy, HeadingDelta512, ReciprocityPolicy,
+             ReciprocalSourceMarkerId, Authority, AdditionalSourceApproaches)
 
 namespace VuldoFixedMapLevelTransitionCompilerV01 {
 
@@ -146,6 +156,10 @@ struct MarkerCell {
   std::int32_t Y = 0;
   bool operator==(const MarkerCell&) const = default;
 };
+
+// The walkable cells one cardinal step from the wall in the level of the imported map, by Y, then X.
+std::vector<MarkerCell> ApproachCells(const VuldoNormalizedMapPackage& cells, std::string_view level_id,
+                                      MarkerCell wall);
 
 // Where a stair leads on `target_level`: its partner's wall, else its own cell when the target level holds
 // it, else the map's first start point. Invalid data when none of these lies in the level.

@@ -14,6 +14,7 @@ void GameSession::ResetForSession() {
   map_load_generation_ = 0;
   transitionInProgress = false;
   loadedWorldMapId.clear();
+  InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
 }
 
 }  // namespace vuldo

@@ -2,13 +2,14 @@
 //
 // `game` is empty outside a game. `ScreenState` is the one screen state of the shell and `Status` its status
 // line, which many collaborators write. `ResetForSession` begins a new session: new ids, the map load
-// generation back to 0, no transition in progress.
+// generation back to 0, no transition in progress, and input locked until the game is entered.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "frontend/input/input_policy.h"
 #include "settings/start_screen.h"
 #include "shell/session_state.h"
 
@@ -23,6 +24,8 @@ class GameSession {
   VuldoGameStartScreenV01 ScreenState = VuldoGameStartScreenV01::Startup;
   std::string Status;
   bool transitionInProgress = false;
+  // What input acts in play; locked by every reset until the game is entered.
+  VuldoGameplayInputStateV03 InputState = VuldoGameplayInputStateV03::UiPointerReleased;
   // The world map id of the map that the last completed load showed; empty before the first.
   std::string loadedWorldMapId;
 

@@ -23,14 +23,17 @@
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
+#include "maps/presentation/supplemental_routes.h"
 #include "newgame/character_creation.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "newgame/portrait.h"
+#include "scene/presentation/texture_store.h"
 #include "source/archive/file_provider.h"
 #include "source/coordinate_bridge.h"
 #include "source/maps/character_data_parser.h"
 #include "source/world/city_data_decoder.h"
+#include "visuals/exact_groups.h"
 
 namespace vuldo {
 namespace {
@@ -145,6 +148,7 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     for (const VuldoProvinceDefinitionV01& province : world.Provinces)
       creation_data_.ProvinceNames.push_back(province.SourceName);
     RequireData(creation_data_.ProvinceNames.size() >= 9, "GAME_START_PROVINCES_MISSING");
+    LoadLiquidFrames();
     startup_blocker_.clear();
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
@@ -155,6 +159,25 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
     LogError(session_.Status + " (" + std::string(ErrorKindName(error.Kind())) + ")");
   }
+}
+
+void VuldoGameStartShellV01::LoadLiquidFrames() {
+  namespace exact = VuldoExactVisualContentProviderV01;
+  exact::RequireWaterRuntime();
+  exact::RequireLavaRuntime();
+  const auto frames = [this](const std::vector<std::string>& paths, std::string_view family) {
+    std::vector<VuldoClassicPicture> pictures;
+    for (const std::string& path : paths) {
+      const VuldoDirectContentRequestResultV01 asset = VuldoDirectContentRequestV01::RequireAsset(
+          *services_.Content, VuldoPresentationTextureStoreV01::PortableAssetKey(path));
+      pictures.push_back(VuldoClassicUiResourcesV01::DecodePreparedMenuFrame(
+          family, static_cast<std::int32_t>(pictures.size()),
+          ReadFileBytes(asset.ArtifactPath, MaximumRegistryBytes)));
+    }
+    return pictures;
+  };
+  services_.Renderer->SetLiquidFrames(frames(AnimatedWaterAssetPaths(), "WATERANI"),
+                                      frames(AnimatedLavaAssetPaths(), "LAVAANI"));
 }
 
 void VuldoGameStartShellV01::OnFirstUpdate() {
@@ -196,6 +219,7 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
   creation_->ResetForSession();
   if (text_entry_.Active()) text_entry_.Cancel();
   input_->ResetForSession();
+  slots_->ResetDeleteSaveConfirmation();
   services_.Quests->Unbind();
   services_.World->Unload();
   session_.ResetForSession();
@@ -392,6 +416,7 @@ void VuldoGameStartShellV01::OnUpdate() {
   }
   const double now = RealTime();
   const Screen state = session_.ScreenState;
+  if (!text_entry_.Active() && !CharacterCreation::IsCreationState(state)) input_->SetCapturing(false);
   if (state == Screen::MainMenu && input_->ConsumeSourceMenuBack()) {
     if (!persistence_error_.empty())
       persistence_error_.clear();
@@ -409,6 +434,11 @@ void VuldoGameStartShellV01::OnUpdate() {
     if (session_.ScreenState == Screen::ClassPath && registry_) {
       creation_->Begin(creation_data_, NewCharacterSeed(), now);
     }
+  } else if (text_entry_.Active() && text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave) {
+    std::vector<engine::InterfaceEvent> events = services_.Input->Events();
+    text_entry_.HandleEvents(events);
+    text_entry_.HandleController(*services_.Input);
+    input_->SetCapturing(text_entry_.Active());
   } else if (CharacterCreation::IsCreationState(state) && creation_->Active()) {
     creation_->Frame(now, *services_.Input, services_.Input->Events());
     if (creation_->TakeLeaveRequest()) {
@@ -426,7 +456,33 @@ void VuldoGameStartShellV01::OnUpdate() {
       session_.transitionInProgress = false;
     }
   } else if (state == Screen::Gameplay) {
-    services_.World->Frame(session_, time.Delta);
+    if (services_.System)
+      InputRouter::ApplyPolicy(VuldoGameplayInputStateMachineV03::Policy(session_.InputState),
+                               *services_.System);
+    if (services_.World->OpenPanel().empty()) HandleSaveIntents();
+    if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, time.Delta);
+  }
+}
+
+void VuldoGameStartShellV01::HandleSaveIntents() {
+  using Intent = VuldoInputIntentV01;
+  // Tested in this order in one frame; each saves into, or loads, the selected slot.
+  const bool save = input_->IntentDown(Intent::Save);
+  const bool load = input_->IntentDown(Intent::Load);
+  const bool quick_save = input_->IntentDown(Intent::QuickSave);
+  const bool quick_load = input_->IntentDown(Intent::QuickLoad);
+  if (save || quick_save) {
+    try {
+      SaveGame(selected_slot_);
+    } catch (const Error&) {
+      // The status line and the persistence dialog tell it; the game goes on.
+    }
+  }
+  if (load || quick_load) {
+    if (slots_->Exists(selected_slot_))
+      RequestLoadGame(selected_slot_);
+    else
+      session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", selected_slot_);
   }
 }
 
@@ -461,7 +517,15 @@ void VuldoGameStartShellV01::DrawLoadList() {
   menu.SelectedSlot = selected_slot_;
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
+  menu.ShowDelete = slots_->Exists(selected_slot_);
+  menu.DeletePending = slots_->DeleteConfirmationActive();
+  menu.DeleteEntry = text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : "";
   renderer.ComposeLoadMenu(menu);
+  if (menu.DeletePending) return;
+  if (menu.ShowDelete && renderer.Click(VuldoClassicBasicScreensV01::LoadMenuDeleteRectangle, &ownership_)) {
+    BeginDeleteSave(selected_slot_);
+    return;
+  }
   for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k) {
     if (renderer.Click(LoadListSlotRectangle(k), &ownership_)) {
       selected_slot_ = k;
@@ -478,6 +542,20 @@ void VuldoGameStartShellV01::DrawLoadList() {
     return;
   }
   if (renderer.Click(LoadListBackRectangle, &ownership_)) load_list_visible_ = false;
+}
+
+void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
+  session_.Status = slots_->BeginDeleteSaveConfirmation(slot);
+  if (!slots_->DeleteConfirmationActive()) return;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::DeleteSave);
+  request.Prompt = "Type DELETE:";
+  request.MaxLength = SaveSlots::ConfirmationWord.size();
+  request.Submit = [this](const std::string& typed) {
+    session_.Status = slots_->HandleDeleteSaveConfirmationInput(typed);
+  };
+  request.Cancel = [this] { slots_->ResetDeleteSaveConfirmation(); };
+  text_entry_.Begin(std::move(request));
 }
 
 bool VuldoGameStartShellV01::DrawPersistenceError() {

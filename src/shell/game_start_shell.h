@@ -159,6 +159,12 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
   void DrawLoadList();
+  // The typed confirmation of deleting a slot, through the one text field.
+  void BeginDeleteSave(std::int32_t slot);
+  // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
+  void HandleSaveIntents();
+  // The first-person water and lava frames of the renderer, from their presentation groups.
+  void LoadLiquidFrames();
   // The message of a failed save or load, with one button; true while it shows.
   bool DrawPersistenceError();
   std::string MenuContextKey() const;

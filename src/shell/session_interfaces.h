@@ -42,9 +42,15 @@ class IWorldSession {
     (void)session;
     return true;
   }
-  virtual void EnterNewGame(GameSession& session) { session.ScreenState = VuldoGameStartScreenV01::Gameplay; }
+  // Both enter screen state 36 and unlock the input that the reset locked; with no world to play in yet, the
+  // pointer stays free.
+  virtual void EnterNewGame(GameSession& session) {
+    session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+    session.InputState = VuldoGameplayInputStateV03::UiPointerReleased;
+  }
   virtual void EnterLoadedGame(GameSession& session) {
     session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+    session.InputState = VuldoGameplayInputStateV03::UiPointerReleased;
   }
   // Stores the world's live state into the game before it is saved.
   virtual void CaptureForSave(GameSession& session) { (void)session; }

@@ -419,6 +419,47 @@ if(NOT modded_names MATCHES "Spellwright" OR modded_names MATCHES "Mage")
 endif()
 expect_file_matches(${work}/modded/mods-config.json "renamer")
 
+# F5 saves the running game into the selected slot and F9 loads it; deleting the slot from the load list
+# needs DELETE typed exactly, and removes the backup too.
+set(quick_slot ${work}/quick/VuldoGameStartSavesV01/vuldo-game-start-save-slot-00-v03.json)
+file(WRITE ${work}/quick.txt "new-game\nwait 2\nkey F5\nwait 2\nstate ${work}/quick_saved.json\nkey F5\nwait 2
+key F9\nwait 5\nstate ${work}/quick_loaded.json\n")
+expect_run(0 "" --data ${sample} --user-dir ${work}/quick --headless --seed 7 --script ${work}/quick.txt)
+expect_file_matches(${work}/quick_saved.json "\"status\": \"GAME SAVED TO SLOT 00\"")
+expect_file_matches(${work}/quick_loaded.json "\"status\": \"SLOT 00 LOADED\"")
+if(NOT EXISTS ${quick_slot} OR NOT EXISTS ${quick_slot}.bak)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "the quick saves left no slot with its backup")
+endif()
+file(WRITE ${work}/delete.txt "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+click 640 488
+wait 1
+click 400 32
+wait 1
+click 730 724
+wait 2
+type delete
+key Return
+wait 2
+state ${work}/kept.json
+click 730 724
+wait 2
+type DELETE
+key Return
+wait 2
+state ${work}/deleted.json
+")
+expect_run(0 "" --data ${sample} --user-dir ${work}/quick --headless --script ${work}/delete.txt)
+expect_file_matches(${work}/kept.json "\"status\": \"SAVE SLOT 00 KEPT\"")
+expect_file_matches(${work}/deleted.json "\"status\": \"SAVE SLOT 00 DELETED\"")
+if(EXISTS ${quick_slot} OR EXISTS ${quick_slot}.bak)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "a deleted slot left its file or its backup")
+endif()
+
 # A copy whose executable was changed is refused with the validation's message.
 file(COPY ${sample}/ DESTINATION ${work}/changed)
 file(APPEND ${work}/changed/KVD.EXE "changed")

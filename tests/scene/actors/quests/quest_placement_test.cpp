@@ -231,5 +231,41 @@ TEST(QuestPlacement, ShowsACaptiveAsThePrinceOrThePrincess) {
   }
 }
 
+TEST(QuestPlacement, GeneratesAFugitiveForThePlayersLevel) {
+  Fixture f;
+  VuldoSourceActorTemplateRecordV01 thief;
+  thief.StableId = "VULDO-HUMANOID-CLASS-003-V01";
+  thief.ActorKind = "HUMANOID_CLASS";
+  thief.SourceFlatAssetId = "MTHIEF.CFA";
+  VuldoQuestActorSpawnRequestV01 request;
+  request.MapId = Map;
+  request.StableActorId = "Q3";
+  request.OriginalHumanoidClassId = 3;
+  request.ObjectiveKind = Kind::CaptureTargetActor;
+  const struct {
+    std::uint8_t PlayerLevel;
+    std::string_view Authority;
+  } cases[] = {{0, "SOURCE_QUEST_MAP_PLAYER_RECORD_ZERO_ORIGINAL_PRELUDE"},
+               {3, "SOURCE_QUEST_MAP_PLAYER_RECORD_LEVEL_NONZERO"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.PlayerLevel));
+    const VuldoActorInstance fugitive =
+        Placement::FugitiveRecord(f.package, request, thief, f.Level(), {2, 1}, c.PlayerLevel);
+    EXPECT_EQ(fugitive.StableInstanceId, "VULDO-MAP-TEST-0001:L000:quest-actor:Q3:FUGITIVE");
+    EXPECT_EQ(fugitive.ActorKind, "HUMANOID_CLASS");
+    EXPECT_EQ(fugitive.Cell, (VuldoPopulationCell{2, 1}));
+    EXPECT_EQ(fugitive.Disposition, "GENERATED_SOURCE_QUEST_FUGITIVE");
+    EXPECT_EQ(fugitive.SpawnMode, "GENERATED_QUEST_TARGET");
+    EXPECT_EQ(fugitive.HostilityFaction, "HOSTILE_HUMANOID");
+    EXPECT_EQ(fugitive.RespawnAuthorityState, "QUEST_STATE_OWNED_NO_RESPAWN");
+    EXPECT_EQ(fugitive.SourceActorLevelAuthority, c.Authority);
+    // At level 0 the classic prelude draws the level and the class anew; otherwise both are kept.
+    if (c.PlayerLevel != 0) {
+      EXPECT_EQ(fugitive.SourceActorLevel, 3);
+      EXPECT_EQ(fugitive.OriginalClassId, 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

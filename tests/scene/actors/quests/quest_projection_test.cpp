@@ -54,6 +54,13 @@ class QuestProjectionTest : public SceneTest {
     catalog->Visuals.push_back(SpriteVisual("VULDO-NPC-PRINCESS", "PRINCESS.IMG", 1, 1, 40, 60));
     catalog->LazyActorTemplateResolver =
         [](std::string_view id) -> std::optional<VuldoSourceActorTemplateRecordV01> {
+      if (id == "VULDO-HUMANOID-CLASS-003-V01") {
+        VuldoSourceActorTemplateRecordV01 thief;
+        thief.StableId = std::string(id);
+        thief.ActorKind = "HUMANOID_CLASS";
+        thief.SourceFlatAssetId = "MTHIEF.CFA";
+        return thief;
+      }
       if (id != "VULDO-ACTOR-RAT-V01") return std::nullopt;
       VuldoSourceActorTemplateRecordV01 rat = RatTemplate();
       rat.SourceFlatAssetId = "RAT.DFA";
@@ -166,8 +173,29 @@ TEST_F(QuestProjectionTest, QuestActorsAndCaptivesStandOnlyOnTheBottomFloor) {
   EXPECT_VULDO_ERROR(Projection::ProjectQuestActor(population, package, wrong, 3),
                      ErrorKind::InvalidOperation, "QUEST_ACTOR_PROJECTION_IDENTITY_MISMATCH");
   wrong = Rescue(true);
+  wrong.OriginalHumanoidClassId = 3;
+  EXPECT_VULDO_ERROR(Projection::ProjectQuestActor(population, package, wrong, 3),
+                     ErrorKind::InvalidOperation, "QUEST_ACTOR_PROJECTION_IDENTITY_MISMATCH");
+  wrong = Rescue(true);
   wrong.MapId = "elsewhere";
   EXPECT_VULDO_ERROR(Projection::ProjectQuestActor(population, package, wrong, 3),
+                     ErrorKind::InvalidOperation, "QUEST_ACTOR_PROJECTION_IDENTITY_MISMATCH");
+  EXPECT_TRUE(population.DynamicActorBlueprints().empty());
+}
+
+TEST_F(QuestProjectionTest, AFugitiveNeedsThePlayersLevelAndACaptureObjective) {
+  const VuldoNormalizedMapPackage package = QuestCrypt();
+  Population& population = Generate(package);
+  VuldoQuestActorSpawnRequestV01 fugitive = Rescue(false);
+  fugitive.OriginalStaticEntityIndex.reset();
+  fugitive.OriginalHumanoidClassId = 3;
+  EXPECT_VULDO_ERROR(Projection::ProjectQuestActor(population, package, fugitive, 3),
+                     ErrorKind::InvalidOperation, "QUEST_ACTOR_PROJECTION_IDENTITY_MISMATCH");
+  fugitive.ObjectiveKind = Kind::CaptureTargetActor;
+  EXPECT_VULDO_ERROR(Projection::ProjectQuestActor(population, package, fugitive, std::nullopt),
+                     ErrorKind::InvalidOperation, "QUEST_HUMANOID_SOURCE_LEVEL_REQUIRED");
+  fugitive.OriginalHumanoidClassId = 18;
+  EXPECT_VULDO_ERROR(Projection::ProjectQuestActor(population, package, fugitive, 3),
                      ErrorKind::InvalidOperation, "QUEST_ACTOR_PROJECTION_IDENTITY_MISMATCH");
   EXPECT_TRUE(population.DynamicActorBlueprints().empty());
 }

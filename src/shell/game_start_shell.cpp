@@ -89,6 +89,11 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   launcher.ReloadMods = [this] { InitializeModRuntimeHost(); };
   launcher.Play = [this] { BeginLauncherPlay(); };
   launcher.Quit = [this] { quit_requested_ = true; };
+  // Closing the settings opened from play returns to it.
+  launcher.Close = [this] {
+    launcherOpen = false;
+    if (session_.ScreenState == Screen::Settings) EnterState(Screen::Gameplay);
+  };
   launcher.SetStatus = [this](std::string status) { session_.Status = std::move(status); };
   launcher_ = std::make_unique<VuldoLauncherV01>(std::move(launcher));
   if (!services_.Clock) services_.Clock = std::make_shared<SystemWallClock>();
@@ -366,6 +371,13 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     LogError(session_.Status);
     throw;
   }
+}
+
+void VuldoGameStartShellV01::OpenInGameSettings() {
+  if (!session_.game || launcherOpen) return;
+  EnterState(Screen::Settings);
+  launcher_->Open(true);
+  launcherOpen = true;
 }
 
 void VuldoGameStartShellV01::OpenMainMenu() {

@@ -115,8 +115,9 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   void SaveGame(std::int32_t slot) override;
   void RequestLoadGame(std::int32_t slot) override;
   void QueueLoadingOperation(std::string caption, std::function<void()> action) override;
-  // Not offered yet: there is no pause screen to open them from.
-  void OpenInGameSettings() override {}
+  // The launcher over the running game, as screen state 12; closing it returns to play, where the pause
+  // screen that asked for it is still open. Nothing happens without a game.
+  void OpenInGameSettings() override;
   // A new game without story, creation screens or vision: "Champion", class 0, race 0, male, portrait 0,
   // the bonus points dealt round the attributes. Refused while the start-up is blocked.
   void StartChampionGame();

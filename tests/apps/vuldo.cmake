@@ -460,6 +460,18 @@ if(EXISTS ${quick_slot} OR EXISTS ${quick_slot}.bak)
   message(FATAL_ERROR "a deleted slot left its file or its backup")
 endif()
 
+# A key rebound and a volume turned down on the launcher survive a restart: the second start reads them, and
+# its own change is written beside them.
+file(WRITE ${work}/settings1.txt "wait 3\nkey Down\nkey Down\nkey Down\nkey Return\nwait 2\nkey Down\nkey Left
+wait 2\nkey Escape\nwait 2\nkey Down\nkey Return\nwait 2\nkey Return\nwait 2\nkey K\nwait 2\n")
+file(WRITE ${work}/settings2.txt "wait 3\nkey Down\nkey Down\nkey Down\nkey Return\nwait 2\nkey Down\nkey Down
+key Down\nkey Left\nwait 2\n")
+expect_run(0 "" --data ${sample} --user-dir ${work}/settings --headless --script ${work}/settings1.txt)
+expect_run(0 "" --data ${sample} --user-dir ${work}/settings --headless --script ${work}/settings2.txt)
+expect_file_matches(${work}/settings/vuldo-launcher-v01.json "\"musicVolume\": 0.7")
+expect_file_matches(${work}/settings/vuldo-launcher-v01.json "\"footstepsVolume\": 0.4")
+expect_file_matches(${work}/settings/vuldo-controls-v01.json "\"MoveForward\": \\[\n *\"K\"")
+
 # A copy whose executable was changed is refused with the validation's message.
 file(COPY ${sample}/ DESTINATION ${work}/changed)
 file(APPEND ${work}/changed/KVD.EXE "changed")

@@ -225,7 +225,7 @@ const VuldoSpriteFrames& Assets::LoadCombatBloodFrames() {
   const bool geometry = std::ssize(*decoded.Frames) == CombatBloodFrameCount &&
                         std::ranges::all_of(*decoded.Frames, [](const VuldoIndexedVisualFrameV01& frame) {
                           return frame.Width == CombatBloodWidth && frame.Height == CombatBloodHeight &&
-                                 frame.Indices != nullptr &&
+                                 frame.DefaultIndexZeroTransparent && frame.Indices != nullptr &&
                                  frame.Indices->size() == std::size_t(CombatBloodWidth * CombatBloodHeight);
                         });
   RequireData(geometry, "COMBAT_BLOOD_SOURCE_GEOMETRY_MISMATCH");

@@ -78,6 +78,8 @@ void NormalizedMapDoorSet::BuildLeaf(const VuldoNormalizedDoor& door, engine::No
                                 size};
   Pose(*leaf, closed);
   auto* renderer = leaf->GetComponent<engine::Renderer>();
+  // A door swings or slides: it stays out of the merged chunks of the unmoving walls.
+  if (renderer != nullptr) renderer->SetUnmoving(false);
   if (material != nullptr && renderer != nullptr)
     renderer->SetMaterial(plane != nullptr ? materials_.ExplicitTwoSidedMaterial(material) : material);
   auto* collider = leaf->GetComponent<engine::BoxCollider>();

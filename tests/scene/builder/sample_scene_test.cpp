@@ -38,7 +38,8 @@ class SampleSceneTest : public testing::RenderTest {
     NormalizedMapGenerationReport Report;
   };
 
-  Built BuildMap(std::string_view map_id, std::int32_t work_batch_size = INT32_MAX) {
+  Built BuildMap(std::string_view map_id, std::int32_t work_batch_size = INT32_MAX,
+                 bool development_host = true) {
     Built built;
     built.Product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(map_id);
     binding::ActivateMapProduct(assets, built.Product);
@@ -46,13 +47,14 @@ class SampleSceneTest : public testing::RenderTest {
     auto& compiler = host.AddComponent<VuldoMapPresentationCompilerV02>(shaders, &assets);
     compiler.MapFamilyId = built.Product->Package.Identity.MapFamily;
     const bool starting = map_id == VuldoRuntimeMapProviderV01::StartingDungeonMapId;
+    const bool wilderness = built.Product->Package.Identity.MapFamily == "WILDERNESS_COMPOSITION_BASE";
     const VuldoGeneratorBindingV01 bound =
-        binding::BindGenerator(assets, &compiler, starting ? nullptr : &built.Product->Package);
+        binding::BindGenerator(assets, &compiler, starting ? nullptr : &built.Product->Package, wilderness);
     auto& generator = host.AddComponent<NormalizedMapPrismGenerator>();
     generator.PresentationCompiler = engine::Handle<VuldoMapPresentationCompilerV01>(compiler);
     StoreGeneratorBinding(generator.Options, bound);
     ConfigureFallbackMaterials(generator.Options, assets.Materials(), *bound.Profile);
-    generator.Options.DevelopmentHost = true;
+    generator.Options.DevelopmentHost = development_host;
     auto package = std::make_shared<const VuldoNormalizedMapPackage>(built.Product->Package);
     NormalizedMapBuild build = generator.GenerateVerifiedPackageIncrementally(
         package, built.Product->PackageSha256, std::nullopt, work_batch_size,
@@ -221,6 +223,23 @@ TEST_F(SampleSceneTest, BuildsATownAnInteriorAndAProceduralDungeonWithoutTheMark
     ShootViews(built, name);
     built.Generator->GetNode().SetActive(false);
   }
+}
+
+TEST_F(SampleSceneTest, MergesAWildernessWindowsGroundIntoOneBatch) {
+  const std::string window = "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P01-S02:BX31:BY30";
+  const Built built = BuildMap(window, INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
+  EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
+  ASSERT_TRUE(built.Generator->UsesBatchedWildernessFloors());
+  const MapSceneBatchedFloors& batch = built.Generator->Context().BatchedFloors;
+  std::size_t triangles = 0;
+  for (const auto& owners : batch.Owners) triangles += owners.size();
+  // At least the two triangles of each floor's top.
+  EXPECT_GE(triangles, 2u * built.Report.FloorCount);
+  EXPECT_EQ(batch.Mesh->SubmeshCount(), batch.Owners.size());
+  RecordProperty("wilderness_milliseconds", std::to_string(built.Report.GenerationMilliseconds));
+  ShootViews(built, "wilderness");
 }
 
 }  // namespace

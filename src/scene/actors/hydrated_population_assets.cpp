@@ -11,13 +11,16 @@
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/direct_source_runtime.h"
+#include "content/service/content_service.h"
 #include "maps/presentation/binding_plan.h"
 #include "population/citizens/citizen_authority.h"
+#include "release/activation.h"
 #include "scene/presentation/classic_shaders.h"
 #include "scene/presentation/presentation_assets.h"
 #include "source/archive/source_session.h"
 #include "source/codecs/animations.h"
 #include "source/codecs/still_images.h"
+#include "source/executable/kvd_module.h"
 #include "visuals/exact_groups.h"
 #include "visuals/fixed_visuals.h"
 
@@ -91,6 +94,19 @@ std::string_view FileName(std::string_view key) {
 }
 
 }  // namespace
+
+VuldoHydratedPopulationAssetInputsV01 VuldoHydratedPopulationAssetInputsV01::FromActivation(
+    const VuldoReleaseActivation& activation) {
+  const ReleaseProfile& profile = activation.Profile();
+  VuldoHydratedPopulationAssetInputsV01 inputs;
+  inputs.Session = activation.Context().SourceRuntime().RuntimeContentService()->SharedSourceSession();
+  inputs.Records = std::make_shared<const VuldoDirectSourcePopulationRecordProviderV01>(
+      inputs.Session, VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*inputs.Session, profile));
+  inputs.RandDat = {profile.Compilers.RandDatSha256.value_or(""),
+                    profile.Compilers.RandSelectorSha256.value_or(""),
+                    profile.Compilers.RandRowsSha256.value_or("")};
+  return inputs;
+}
 
 // What a catalog's first-use builder works with.
 struct VuldoHydratedPopulationAssetsV01::Build {

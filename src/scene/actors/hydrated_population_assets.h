@@ -37,6 +37,7 @@ namespace vuldo {
 
 class IVuldoSourceSession;
 class VuldoHydratedMapAssetSessionV01;
+class VuldoReleaseActivation;
 
 struct VuldoHydratedPopulationAssetInputsV01 {
   std::shared_ptr<const IVuldoSourceSession> Session;
@@ -44,6 +45,10 @@ struct VuldoHydratedPopulationAssetInputsV01 {
   VuldoRandEncounterExpectedDigestsV01 RandDat;
   // The sex of the ruler of the palace of a map, none for a map without one.
   std::function<std::optional<VuldoHumanoidSexV01>(std::string_view map_id)> RulerSex;
+
+  // The session under the identity that map products carry, its executable's records and the RAND.DAT
+  // digests of the release profile; the ruler's sex is left to the caller.
+  static VuldoHydratedPopulationAssetInputsV01 FromActivation(const VuldoReleaseActivation& activation);
 };
 
 class VuldoHydratedPopulationAssetsV01 {

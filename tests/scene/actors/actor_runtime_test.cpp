@@ -128,6 +128,19 @@ TEST_F(ActorRuntimeTest, StopsAtAWallAtWaterAndAtAnotherActor) {
   }
 }
 
+TEST_F(ActorRuntimeTest, WalksRoundTheCornerOfAWallBetweenItAndThePlayer) {
+  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  const VuldoPoint2 start = rat.FoundationState()->Position;
+  host.Player = {start.X, start.Y + 4 * 128};
+  // A wall one cell wide straight across the way, two cells on.
+  engine::Node& wall = scene.CreateNode("WALL", &root);
+  wall.SetPosition({2.3f, 0.5f, 4});
+  wall.AddComponent<engine::BoxCollider>().SetSize({1.2f, 1, 0.2f});
+  Run(rat, 6.0f);
+  EXPECT_GT(rat.FoundationState()->Position.Y, start.Y + 2 * 128 + 40);
+  EXPECT_GT(rat.FoundationState()->TotalAlternateSteps, 0u);
+}
+
 TEST_F(ActorRuntimeTest, AsksTheGameToOpenADoorInItsWay) {
   VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/json/serialize.h"
 #include "content/service/content_service.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "population/plans/population_compiler.h"
@@ -90,22 +91,9 @@ struct SamplePopulationAssetsTest : SceneTest {
       shaders,
       {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
        sample.Activation().Profile().Presentation}};
-  // The session under the identity that products carry.
-  std::shared_ptr<const IVuldoSourceSession> session =
-      sample.Context().SourceRuntime().RuntimeContentService()->SharedSourceSession();
-  Assets assets{map_assets, shaders, Inputs()};
+  Assets assets{map_assets, shaders,
+                VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation())};
 
-  VuldoHydratedPopulationAssetInputsV01 Inputs() {
-    const ReleaseProfile& profile = sample.Activation().Profile();
-    VuldoHydratedPopulationAssetInputsV01 inputs;
-    inputs.Session = session;
-    inputs.Records = std::make_shared<const VuldoDirectSourcePopulationRecordProviderV01>(
-        session, VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*session, profile));
-    inputs.RandDat = {profile.Compilers.RandDatSha256.value_or(""),
-                      profile.Compilers.RandSelectorSha256.value_or(""),
-                      profile.Compilers.RandRowsSha256.value_or("")};
-    return inputs;
-  }
   VuldoRuntimeMapProductPtr StartingDungeon() {
     auto product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
         VuldoRuntimeMapProviderV01::StartingDungeonMapId);
@@ -143,6 +131,63 @@ TEST_F(SamplePopulationAssetsTest, TheStartingDungeonsPopulationGeneratesFromIts
   // Activating the same product keeps its catalog.
   assets.ActivateMapProduct(product);
   EXPECT_EQ(assets.LoadForMapProduct(product), catalog);
+}
+
+TEST_F(SamplePopulationAssetsTest, FixedHumanoidsAreRebuiltForThePlayersLevelOrFromTheirSave) {
+  const VuldoRuntimeMapProductPtr product = StartingDungeon();
+  const auto catalog = assets.LoadForMapProduct(product);
+  VuldoNormalizedMapPackage package = product->Package;
+  VuldoNormalizedAnchor knight;
+  knight.AnchorId = package.Identity.MapId + ":L000:anchor:knight";
+  knight.LevelId = package.Levels.front().LevelId;
+  knight.SubcellX = 0.5;
+  knight.SubcellY = 0.5;
+  knight.SourceRecordId = "KNIGHT.CFA#flat:7";
+  knight.OriginalEntityIndex = 71;
+  knight.Authority = "imported flat";
+  package.NpcAnchors.push_back(knight);
+
+  engine::Node& staging = scene.CreateNode("staging");
+  staging.SetActive(false);
+  engine::Node& map_root = scene.CreateNode("GENERATED_MAP", &staging);
+  auto& population = staging.AddComponent<VuldoPopulationCompilerRuntimeV01>();
+  population.AssetCatalog = catalog;
+  population.CoordinateMapRoot = engine::Handle<engine::Node>(map_root);
+  population.GenerateFromNormalizedMap(package, "");
+  const auto humanoid = [&]() -> const VuldoActorInstance& {
+    for (const VuldoActorInstance& actor : population.LastCompilationPlan().Actors)
+      if (actor.StableInstanceId == knight.AnchorId) return actor;
+    throw std::logic_error("no knight");
+  };
+  ASSERT_EQ(humanoid().SourceActorLevel, 1);
+  const std::string name = "ENTITY__" + knight.AnchorId;
+  const engine::Handle<engine::Node> before(*population.GeneratedRoot.Get()->FindChild(name));
+
+  VuldoPersistentMapStateV01 persistent;
+  population.BindFixedHumanoidGeneration(package, persistent, false, 3);
+  EXPECT_EQ(before.Get(), nullptr);
+  const engine::Node* after = population.GeneratedRoot.Get()->FindChild(name);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(humanoid().SourceActorLevel, 3);
+  EXPECT_EQ(after->GetComponent<VuldoPopulationActorRuntime>()
+                ->FoundationState()
+                ->HumanoidGenerationInputs->SourceActorLevel,
+            3);
+
+  // A saved state without inputs brings the fighter back at level 1; one of another id fails first.
+  VuldoActorRuntimeStateV01 saved;
+  saved.StableInstanceId = knight.AnchorId;
+  saved.TemplateId = humanoid().ActorTemplateId;
+  persistent.ActorStateById.insert_or_assign(knight.AnchorId, json::Write(saved, json::WriteOptions{}));
+  population.BindFixedHumanoidGeneration(package, persistent, false, 2);
+  EXPECT_EQ(humanoid().SourceActorLevel, 2);
+  population.BindFixedHumanoidGeneration(package, persistent, true, 2);
+  EXPECT_EQ(humanoid().SourceActorLevel, 1);
+  saved.StableInstanceId = "someone-else";
+  persistent.ActorStateById.insert_or_assign(knight.AnchorId, json::Write(saved, json::WriteOptions{}));
+  EXPECT_VULDO_ERROR(population.BindFixedHumanoidGeneration(package, persistent, true, 2),
+                     ErrorKind::InvalidOperation, "FIXED_HUMANOID_SAVED_ID_MISMATCH:" + knight.AnchorId);
+  EXPECT_NE(population.GeneratedRoot.Get()->FindChild(name), nullptr);
 }
 
 }  // namespace

@@ -38,13 +38,7 @@ class PopulationPicturesTest : public RenderTest {
         shaders,
         VuldoHydratedMapAssetInputsV01{sample.Activation().Plan(),
                                        sample.Activation().WildernessRequirements(), profile.Presentation});
-    VuldoHydratedPopulationAssetInputsV01 inputs;
-    inputs.Session = sample.Context().SourceRuntime().RuntimeContentService()->SharedSourceSession();
-    inputs.Records = std::make_shared<const VuldoDirectSourcePopulationRecordProviderV01>(
-        inputs.Session, VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*inputs.Session, profile));
-    inputs.RandDat = {profile.Compilers.RandDatSha256.value_or(""),
-                      profile.Compilers.RandSelectorSha256.value_or(""),
-                      profile.Compilers.RandRowsSha256.value_or("")};
+    auto inputs = VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation());
     assets = std::make_unique<VuldoHydratedPopulationAssetsV01>(*map_assets, shaders, std::move(inputs));
     catalog = assets->LoadForMapProduct(product);
     ASSERT_NE(catalog, nullptr);

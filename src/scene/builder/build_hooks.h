@@ -60,6 +60,9 @@ class MapSceneTerrainSteps {
   // At the start of every build and at unload, after the driver has emptied the context's terrain floor
   // materials: forgets the terrain indexes.
   virtual void ClearTerrainMutationIndexes() = 0;
+  // When the builder returns its map to its first look: shows the source walls and floors of every changed
+  // cell again and hides what terrain magic made.
+  virtual void ResetTerrain() = 0;
 };
 
 // The installed pieces; any may be missing.

@@ -594,6 +594,7 @@ void NormalizedMapPrismGenerator::ResetGeneratedState() {
   engine::Node* root = generated_root_.Get();
   if (root == nullptr) return;
   if (Pieces.Doors != nullptr) Pieces.Doors->CloseAllDoors();
+  if (Pieces.Terrain != nullptr) Pieces.Terrain->ResetTerrain();
   for (const MapSceneAnchorRecord& anchor : anchors_)
     if (engine::Node* marker = anchor.Marker.Get())
       marker->SetActive(marker->GetComponent<VuldoFixtureBillboardRuntime>() != nullptr);

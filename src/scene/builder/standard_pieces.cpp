@@ -5,6 +5,7 @@
 #include "scene/builder/door_set.h"
 #include "scene/builder/editor_overlays.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/builder/terrain_presenter.h"
 #include "scene/builder/transition_set.h"
 
 namespace vuldo {
@@ -15,6 +16,7 @@ MapSceneBuildPieces MakeStandardMapScenePieces(NormalizedMapPrismGenerator& gene
   pieces.Transitions = std::make_unique<NormalizedMapTransitionSet>(
       generator.Context(), generator.Materials(), generator.Meshes());
   pieces.Overlays = std::make_unique<NormalizedMapEditorOverlays>(generator.Context());
+  pieces.Terrain = std::make_unique<NormalizedMapTerrainPresenter>(generator);
   return pieces;
 }
 
@@ -24,6 +26,10 @@ NormalizedMapDoorSet* DoorSetOf(const NormalizedMapPrismGenerator& generator) {
 
 NormalizedMapTransitionSet* TransitionSetOf(const NormalizedMapPrismGenerator& generator) {
   return dynamic_cast<NormalizedMapTransitionSet*>(generator.Pieces.Transitions.get());
+}
+
+NormalizedMapTerrainPresenter* TerrainPresenterOf(const NormalizedMapPrismGenerator& generator) {
+  return dynamic_cast<NormalizedMapTerrainPresenter*>(generator.Pieces.Terrain.get());
 }
 
 }  // namespace vuldo

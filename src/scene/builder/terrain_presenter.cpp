@@ -1,0 +1,565 @@
+#include "scene/builder/terrain_presenter.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+#include <cmath>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "engine/collision/collision_world.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "maps/model/package_index.h"
+#include "maps/state/terrain_projection.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/surface_finish.h"
+#include "scene/builder/surface_materials.h"
+#include "scene/builder/terrain_names.h"
+#include "scene/presentation/weather_surface.h"
+#include "scene/presentation/wet_traversal.h"
+#include "source/floor_word.h"
+
+namespace vuldo {
+namespace {
+
+namespace Names = MapSceneTerrainNames;
+namespace Terrain = VuldoTerrainMagicRuntimeV01;
+
+constexpr std::string_view kFacings[] = {"NegativeX", "PositiveX", "NegativeZ", "PositiveZ"};
+
+bool IsChasmKind(std::string_view kind) {
+  return kind == "DryChasm" || kind == "WetChasm" || kind == "LavaChasm";
+}
+bool IsPlainWall(const VuldoNormalizedSurfaceDescriptor& wall) {
+  return wall.Kind == "Wall" && wall.Role == "WALL";
+}
+
+// The word after the first two characters ("0x"), read as hexadecimal.
+std::optional<std::uint16_t> HexWordAfterPrefix(std::string_view text) {
+  if (text.size() <= 2) return std::nullopt;
+  text.remove_prefix(2);
+  std::uint16_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A stored floor word, or a floor made where the package has none, is shown by a typed floor.
+bool NeedsTypedFloor(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
+                     std::int32_t y, std::optional<bool> floor_present,
+                     std::optional<std::uint16_t> floor_word) {
+  return floor_word ||
+         (floor_present && *floor_present && !Terrain::SourceFloorPresent(package, level_id, x, y));
+}
+
+void Deactivate(engine::Node* node) {
+  if (node != nullptr) node->SetActive(false);
+}
+
+}  // namespace
+
+const VuldoNormalizedMapPackage& NormalizedMapTerrainPresenter::RequirePackage() const {
+  const auto& package = generator_.LoadedPackage();
+  RequireOperation(package != nullptr, "TERRAIN_MAGIC_PACKAGE_MISSING");
+  return *package;
+}
+
+std::string NormalizedMapTerrainPresenter::ActiveTerrainLevelId(
+    const VuldoNormalizedMapPackage& package) const {
+  if (!generator_.GeneratedLevelId().empty()) return generator_.GeneratedLevelId();
+  RequireOperation(package.Levels.size() == 1, "TERRAIN_MAGIC_ACTIVE_LEVEL_REQUIRED");
+  return package.Levels.front().LevelId;
+}
+
+void NormalizedMapTerrainPresenter::ClearTerrainMutationIndexes() {
+  object_by_name_.clear();
+  descriptor_by_name_.clear();
+  walls_by_cell_.clear();
+  floors_by_cell_.clear();
+  wall_prototype_by_level_.clear();
+  floor_prototype_by_level_.clear();
+  source_floor_words_.clear();
+  floor_word_overrides_.clear();
+  effective_floors_.clear();
+  projected_floor_cells_.clear();
+  projected_wall_cells_.clear();
+  shown_state_.reset();
+  override_sequence_ = -1;
+  view_sequence_ = -1;
+  chasm_selector_ = 1;
+  view_valid_ = false;
+  index_root_ = nullptr;
+  index_package_serial_ = 0;
+}
+
+bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package) {
+  engine::Node* root = generator_.GeneratedRoot();
+  if (root == nullptr) return false;
+  if (index_root_.Get() == root && index_package_serial_ == package.Serial()) return false;
+  ClearTerrainMutationIndexes();
+
+  std::set<std::string_view> expected;
+  const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, auto& by_cell) {
+    RequireOperation(descriptor_by_name_.emplace(surface.SurfaceId, &surface).second,
+                     "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:{}", surface.SurfaceId);
+    expected.insert(surface.SurfaceId);
+    by_cell[CellKey{surface.LevelId, surface.X, surface.Y}].push_back(&surface);
+  };
+  for (const auto& wall : package.WallDescriptors) add(wall, walls_by_cell_);
+  for (const auto& floor : package.FloorDescriptors) add(floor, floors_by_cell_);
+
+  // The root first, then every object below it, inactive ones too. Objects under a terrain group (its box,
+  // water edges and bank colliders) are reached through the group.
+  std::vector<engine::Node*> pending{root};
+  while (!pending.empty()) {
+    engine::Node* node = pending.back();
+    pending.pop_back();
+    const std::string& name = node->Name();
+    const bool terrain = name.starts_with(std::string(Names::Prefix) + ":");
+    const bool indexable_terrain =
+        !terrain || name.ends_with(":FLOOR") || name.ends_with(":WALL") || name.ends_with(":CHASM_SIDES");
+    const bool known = expected.contains(name) || terrain || name.find(":chasm-wall:") != std::string::npos ||
+                       name.starts_with(MapSurfaceFinish::ChasmSourceWallLayerNamePrefix);
+    if (indexable_terrain && known) RegisterTerrainRuntimeObject(*node);
+    std::vector<engine::Node*> children;
+    for (engine::Node* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
+      children.push_back(child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+
+  for (const auto& wall : package.WallDescriptors)
+    if (!wall_prototype_by_level_.contains(wall.LevelId) && IsPlainWall(wall) && Indexed(wall.SurfaceId))
+      wall_prototype_by_level_.emplace(wall.LevelId, &wall);
+  for (const auto& floor : package.FloorDescriptors)
+    if (!floor_prototype_by_level_.contains(floor.LevelId) && !IsChasmKind(floor.Kind) &&
+        Indexed(floor.SurfaceId))
+      floor_prototype_by_level_.emplace(floor.LevelId, &floor);
+
+  const std::string level = ActiveTerrainLevelId(package);
+  for (const auto& floor : package.FloorDescriptors)
+    if (floor.LevelId == level) effective_floors_[{floor.X, floor.Y}] = &floor;
+  // A cell without a FLOR word ("NONE") has no package word to compare with.
+  for (const auto& cell : package.CellRegistry())
+    if (cell.LevelId == level && cell.FloorWord != "NONE")
+      source_floor_words_[{cell.X, cell.Y}] = Terrain::SourceFloorWord(package, level, cell.X, cell.Y);
+
+  index_root_ = engine::Handle<engine::Node>(*root);
+  index_package_serial_ = package.Serial();
+  ++index_build_count_;
+  return true;
+}
+
+void NormalizedMapTerrainPresenter::RegisterTerrainRuntimeObject(engine::Node& object) {
+  auto [it, added] = object_by_name_.try_emplace(object.Name(), engine::Handle<engine::Node>(object));
+  if (added || it->second.Get() == &object) return;
+  RequireOperation(it->second.Get() == nullptr, "TERRAIN_MAGIC_DUPLICATE_RUNTIME_OBJECT:{}", object.Name());
+  it->second = engine::Handle<engine::Node>(object);
+}
+
+engine::Node* NormalizedMapTerrainPresenter::Indexed(std::string_view name) const {
+  const auto it = object_by_name_.find(std::string(name));
+  return it == object_by_name_.end() ? nullptr : it->second.Get();
+}
+
+engine::Node* NormalizedMapTerrainPresenter::FindGeneratedObject(std::string_view name) {
+  if (generator_.GeneratedRoot() == nullptr || generator_.LoadedPackage() == nullptr) return nullptr;
+  EnsureTerrainMutationIndexes(*generator_.LoadedPackage());
+  return Indexed(name);
+}
+
+const NormalizedMapTerrainPresenter::Descriptors& NormalizedMapTerrainPresenter::At(
+    const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key) {
+  static const Descriptors none;
+  const auto it = index.find(key);
+  return it == index.end() ? none : it->second;
+}
+
+engine::Node* NormalizedMapTerrainPresenter::FirstIndexedCellObject(
+    const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key) {
+  for (const auto* surface : At(index, key))
+    if (engine::Node* node = Indexed(surface->SurfaceId)) return node;
+  return nullptr;
+}
+
+const VuldoNormalizedSurfaceDescriptor* NormalizedMapTerrainPresenter::TerrainPrototype(
+    const VuldoNormalizedMapPackage& package, std::string_view level_id, bool wall) {
+  EnsureTerrainMutationIndexes(package);
+  const auto& prototypes = wall ? wall_prototype_by_level_ : floor_prototype_by_level_;
+  const auto it = prototypes.find(level_id);
+  return it == prototypes.end() ? nullptr : it->second;
+}
+
+engine::Vec3 NormalizedMapTerrainPresenter::TerrainCellLocalPosition(const VuldoNormalizedMapPackage& package,
+                                                                     std::string_view level_id,
+                                                                     std::int32_t x, std::int32_t y,
+                                                                     float height) {
+  EnsureTerrainMutationIndexes(package);
+  const CellKey key{std::string(level_id), x, y};
+  engine::Node* anchor = FirstIndexedCellObject(walls_by_cell_, key);
+  if (anchor == nullptr) anchor = FirstIndexedCellObject(floors_by_cell_, key);
+  if (anchor == nullptr) return {static_cast<float>(x), height, static_cast<float>(y)};
+  return {anchor->LocalPosition().x, height, anchor->LocalPosition().z};
+}
+
+std::optional<VuldoCoordinateBridgeCellV01> NormalizedMapTerrainPresenter::TryResolveTerrainSelection(
+    const engine::Ray& ray, float max_distance, VuldoTerrainMutationKindV01) {
+  engine::Node* root = generator_.GeneratedRoot();
+  if (root == nullptr || generator_.LoadedPackage() == nullptr) return std::nullopt;
+  EnsureTerrainMutationIndexes(*generator_.LoadedPackage());
+
+  std::vector<engine::RayHit> hits;
+  engine::CollisionWorld::Of(root->GetScene()).RaycastAll(ray, max_distance, engine::Triggers::Include, hits);
+  for (const engine::RayHit& hit : hits) {
+    engine::Node& object = hit.Collider->GetNode();
+    if (!object.IsDescendantOf(*root)) continue;
+    for (engine::Node* node = &object; node != nullptr && node != root; node = node->Parent())
+      if (const auto cell = Names::TryParseTerrainDynamicCell(node->Name())) return cell;
+    for (engine::Node* node = &object; node != nullptr && node != root; node = node->Parent())
+      if (const auto it = descriptor_by_name_.find(node->Name()); it != descriptor_by_name_.end())
+        return VuldoCoordinateBridgeCellV01{it->second->X, it->second->Y};
+    const engine::Vec3 local = root->InverseTransformPoint(hit.Point);
+    return VuldoCoordinateBridgeCellV01{static_cast<std::int32_t>(std::floor(local.x + 0.5f)),
+                                        static_cast<std::int32_t>(std::floor(local.z + 0.5f))};
+  }
+  return std::nullopt;
+}
+
+VuldoTerrainMagicCommitResultV01 NormalizedMapTerrainPresenter::CommitTerrainMutation(
+    VuldoTerrainMagicPendingOperationV01& pending, VuldoPersistentMapStateV01& state, std::int32_t x,
+    std::int32_t y, std::optional<engine::Vec3> eye_position, std::optional<engine::Vec3> feet_position) {
+  const VuldoNormalizedMapPackage& package = RequirePackage();
+  const std::string level = ActiveTerrainLevelId(package);
+  RequireOperation(pending.LevelId == level, "TERRAIN_MAGIC_ACTIVE_LEVEL_MISMATCH");
+  if (pending.Kind() == VuldoTerrainMutationKindV01::CreateWall &&
+      !Terrain::SourceWallPresent(package, level, x, y) && TerrainPrototype(package, level, true) == nullptr)
+    return Terrain::Rejected(pending, x, y, "TERRAIN_MAGIC_PRESENTATION_PROTOTYPE_MISSING");
+  RequireOperation(state.MapId == package.Identity.MapId, "TERRAIN_MAGIC_MAP_OWNER_MISMATCH");
+  EnsureTerrainMutationIndexes(package);
+  RememberShownState(state);
+  if (eye_position && feet_position) UpdateTerrainTypeContext(*eye_position, *feet_position);
+
+  try {
+    const VuldoTerrainMagicCommitResultV01 result = Terrain::CommitSelection(
+        package, state, pending, x, y, chasm_selector_,
+        [&](const VuldoTerrainMagicCommitResultV01& accepted) {
+          ApplyTerrainMutationPresentation(accepted.LevelId, accepted.X, accepted.Y, accepted.WallPresent,
+                                           accepted.FloorPresent, accepted.FloorWord);
+          RememberShownState(state);
+          ApplyBatchedTerrainFloorMask();
+          view_valid_ = false;
+          override_sequence_ = -1;
+        });
+    RememberShownState(state);
+    return result;
+  } catch (...) {
+    // The rules have put the entries back; rebuild the scene from them before the failure goes on.
+    ApplyPersistentTerrainMutations(state);
+    throw;
+  }
+}
+
+void NormalizedMapTerrainPresenter::RememberShownState(const VuldoPersistentMapStateV01& state) {
+  shown_state_ = state;
+}
+
+void NormalizedMapTerrainPresenter::SetDynamic(std::string_view name, bool active) {
+  if (engine::Node* node = Indexed(name)) node->SetActive(active);
+}
+
+void NormalizedMapTerrainPresenter::SetSourceWalls(const CellKey& key, bool active) {
+  for (const auto* wall : At(walls_by_cell_, key))
+    if (IsPlainWall(*wall))
+      if (engine::Node* node = Indexed(wall->SurfaceId)) node->SetActive(active);
+}
+
+void NormalizedMapTerrainPresenter::SetSourceFloors(const CellKey& key, bool active) {
+  for (const auto* floor : At(floors_by_cell_, key)) {
+    if (engine::Node* node = Indexed(floor->SurfaceId)) node->SetActive(active);
+    for (std::string_view facing : kFacings) {
+      SetDynamic(floor->SurfaceId + ":chasm-wall:" + std::string(facing), active);
+      SetDynamic(std::string(MapSurfaceFinish::ChasmSourceWallLayerNamePrefix) + floor->SurfaceId + ":" +
+                     std::string(facing),
+                 active);
+    }
+  }
+}
+
+engine::Node& NormalizedMapTerrainPresenter::CopyPrototype(const VuldoNormalizedSurfaceDescriptor& prototype,
+                                                           const CellKey& key, std::string_view layer) {
+  engine::Node* source = Indexed(prototype.SurfaceId);
+  RequireOperation(source != nullptr, "TERRAIN_MAGIC_PROTOTYPE_OBJECT_MISSING:{}", prototype.SurfaceId);
+  const auto& [level, x, y] = key;
+  engine::Node& copy = source->GetScene().Copy(*source, source->Parent());
+  copy.SetName(Names::TerrainDynamicName(level, x, y, layer));
+  copy.SetActive(true);
+  RegisterTerrainRuntimeObject(copy);
+  copy.SetLocalPosition(TerrainCellLocalPosition(RequirePackage(), level, x, y, copy.LocalPosition().y));
+  return copy;
+}
+
+void NormalizedMapTerrainPresenter::ApplyTerrainMutationPresentation(
+    std::string_view level_id, std::int32_t x, std::int32_t y, std::optional<bool> wall_present,
+    std::optional<bool> floor_present, std::optional<std::uint16_t> floor_word) {
+  const VuldoNormalizedMapPackage& package = RequirePackage();
+  EnsureTerrainMutationIndexes(package);
+  const CellKey key{std::string(level_id), x, y};
+  engine::Node* root = generator_.GeneratedRoot();
+  auto* traversal = root != nullptr ? root->GetComponent<VuldoWetChasmTraversalRuntime>() : nullptr;
+
+  if (wall_present) {
+    projected_wall_cells_.insert(key);
+    SetSourceWalls(key, *wall_present);
+    const std::string name = Names::TerrainDynamicName(level_id, x, y, Names::WallLayer);
+    const auto& walls = At(walls_by_cell_, key);
+    const bool created = *wall_present && std::none_of(walls.begin(), walls.end(),
+                                                       [](const auto* w) { return IsPlainWall(*w); });
+    engine::Node* made = Indexed(name);
+    if (created && made == nullptr) {
+      const VuldoNormalizedSurfaceDescriptor* prototype = TerrainPrototype(package, level_id, true);
+      RequireOperation(prototype != nullptr, "TERRAIN_MAGIC_WALL_PROTOTYPE_MISSING");
+      made = &CopyPrototype(*prototype, key, Names::WallLayer);
+    }
+    if (made != nullptr) made->SetActive(created);
+    if (traversal != nullptr) traversal->ProjectRemovedWall(x, y, !*wall_present);
+  }
+
+  if (NeedsTypedFloor(package, level_id, x, y, floor_present, floor_word)) {
+    RequireOperation(false, "TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE:{}:{}:{}", level_id, x, y);
+  } else if (floor_present) {
+    projected_floor_cells_.insert(key);
+    const auto& floors = At(floors_by_cell_, key);
+    const bool source =
+        std::any_of(floors.begin(), floors.end(), [](const auto* f) { return !IsChasmKind(f->Kind); });
+    for (const auto* floor : floors)
+      if (engine::Node* node = Indexed(floor->SurfaceId))
+        node->SetActive(source && *floor_present && !IsChasmKind(floor->Kind));
+    const std::string name = Names::TerrainDynamicName(level_id, x, y, Names::FloorLayer);
+    const bool made_floor = *floor_present && !source;
+    engine::Node* made = Indexed(name);
+    if (made != nullptr) made->SetActive(made_floor);
+    if (traversal != nullptr) traversal->ProjectCreatedFloorSupport(x, y, std::nullopt);
+  }
+
+  TextureCreatedWall(key);
+}
+
+std::shared_ptr<engine::Material> NormalizedMapTerrainPresenter::RequireFloorMaterial(
+    const VuldoNormalizedSurfaceDescriptor& floor) {
+  const MapSceneBuildContext& context = generator_.Context();
+  RequireOperation(context.Compiler != nullptr, "TERRAIN_PRESENTATION_COMPILER_REQUIRED");
+  MapSurfaceMaterials& materials = generator_.Materials();
+  const VuldoPresentationAssetCatalogV01* catalog = context.Catalog();
+  std::shared_ptr<engine::Material> material;
+  if (floor.Kind == "WetChasm")
+    material =
+        materials.ResolvePresentationOverrideMaterial(catalog != nullptr ? catalog->WaterMaterial : nullptr);
+  else if (floor.Kind == "LavaChasm")
+    material =
+        materials.ResolvePresentationOverrideMaterial(catalog != nullptr ? catalog->LavaMaterial : nullptr);
+  else if (floor.Kind == "DryChasm")
+    material = materials.ResolvePresentationOverrideMaterial(catalog != nullptr ? catalog->DryChasmMaterial
+                                                                                : nullptr);
+  else {
+    const auto word = HexWordAfterPrefix(floor.OriginalSourceWord);
+    const auto made = word ? context.TerrainFloorMaterials.find(std::pair{floor.LevelId, *word})
+                           : context.TerrainFloorMaterials.end();
+    material = made != context.TerrainFloorMaterials.end()
+                   ? made->second.Material
+                   : materials.ResolveMaterial(floor.SurfaceBindingId, generator_.Options.FloorMaterial,
+                                               std::nullopt, std::nullopt, false);
+  }
+  RequireOperation(material != nullptr, "TERRAIN_FLOOR_MATERIAL_REQUIRED");
+  return material;
+}
+
+void NormalizedMapTerrainPresenter::TextureCreatedWall(const CellKey& key) {
+  const auto& [level, x, y] = key;
+  engine::Node* wall = Indexed(Names::TerrainDynamicName(level, x, y, Names::WallLayer));
+  if (wall == nullptr || !wall->ActiveSelf()) return;
+  const auto floor_it = effective_floors_.find({x, y});
+  RequireOperation(floor_it != effective_floors_.end(), "TERRAIN_MAGIC_CREATED_WALL_FLOOR_MISSING:{}",
+                   wall->Name());
+  const VuldoNormalizedSurfaceDescriptor& floor = *floor_it->second;
+  const std::shared_ptr<engine::Material> material = RequireFloorMaterial(floor);
+  auto* renderer = wall->GetComponent<engine::Renderer>();
+  if (renderer == nullptr) return;
+  if (auto* weather = wall->GetComponent<VuldoWeatherSurfaceRuntimeV01>())
+    weather->SetTargetRenderer(renderer);
+  const std::size_t slots = renderer->Materials().size();
+  renderer->SetMaterials(std::vector<std::shared_ptr<engine::Material>>(slots, material));
+  for (std::size_t i = 0; i < slots; ++i)
+    generator_.Finish().BindWeatherSurface(*wall, floor.SurfaceBindingId, static_cast<std::int32_t>(i),
+                                           false);
+}
+
+void NormalizedMapTerrainPresenter::ShowPackageLook() {
+  engine::Node* root = generator_.GeneratedRoot();
+  auto* traversal = root != nullptr ? root->GetComponent<VuldoWetChasmTraversalRuntime>() : nullptr;
+  for (const CellKey& key : projected_wall_cells_) {
+    const auto& [level, x, y] = key;
+    SetSourceWalls(key, true);
+    Deactivate(Indexed(Names::TerrainDynamicName(level, x, y, Names::WallLayer)));
+    if (traversal != nullptr) traversal->ProjectRemovedWall(x, y, false);
+  }
+  for (const CellKey& key : projected_floor_cells_) {
+    const auto& [level, x, y] = key;
+    SetSourceFloors(key, true);
+    Deactivate(Indexed(Names::TerrainDynamicName(level, x, y, Names::FloorLayer)));
+  }
+  projected_wall_cells_.clear();
+  projected_floor_cells_.clear();
+  if (traversal != nullptr) traversal->ResetCreatedFloorSupport();
+}
+
+void NormalizedMapTerrainPresenter::ApplyPersistentTerrainMutations(const VuldoPersistentMapStateV01& state) {
+  const VuldoNormalizedMapPackage& package = RequirePackage();
+  const std::string level = ActiveTerrainLevelId(package);
+  RequireOperation(state.MapId == package.Identity.MapId, "TERRAIN_MAGIC_MAP_OWNER_MISMATCH");
+  EnsureTerrainMutationIndexes(package);
+  RememberShownState(state);
+  ShowPackageLook();
+  for (const VuldoTerrainMutationProjectionV01& change : Terrain::Mutations(state, level)) {
+    // A stored floor the scene cannot show yet keeps the package's floor rather than failing a whole load.
+    if (NeedsTypedFloor(package, level, change.X, change.Y, change.FloorPresent, change.FloorWord)) {
+      LogWarning(
+          fmt::format("TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE: {}:{}:{}", level, change.X, change.Y));
+      ApplyTerrainMutationPresentation(level, change.X, change.Y, change.WallPresent, std::nullopt,
+                                       std::nullopt);
+      continue;
+    }
+    ApplyTerrainMutationPresentation(level, change.X, change.Y, change.WallPresent, change.FloorPresent,
+                                     change.FloorWord);
+  }
+  ApplyBatchedTerrainFloorMask();
+  view_valid_ = false;
+  override_sequence_ = -1;
+}
+
+void NormalizedMapTerrainPresenter::ResetTerrain() {
+  if (generator_.GeneratedRoot() == nullptr || generator_.LoadedPackage() == nullptr) return;
+  EnsureTerrainMutationIndexes(*generator_.LoadedPackage());
+  ShowPackageLook();
+  shown_state_.reset();
+  // With no state shown every merged floor triangle comes back.
+  engine::MeshCollider* collider = generator_.BatchedWildernessFloorCollider();
+  const auto& batch = generator_.Context().BatchedFloors;
+  if (collider != nullptr && batch.Mesh != nullptr && batch_original_triangles_) {
+    collider->SetMesh(nullptr);
+    for (std::size_t i = 0; i < batch_original_triangles_->size(); ++i)
+      batch.Mesh->SetSubmesh(i, engine::Topology::Triangles, (*batch_original_triangles_)[i]);
+    collider->SetMesh(batch.Mesh);
+    batch_blocked_.clear();
+  }
+  view_valid_ = false;
+  override_sequence_ = -1;
+}
+
+void NormalizedMapTerrainPresenter::ApplyBatchedTerrainFloorMask() {
+  engine::MeshCollider* collider = generator_.BatchedWildernessFloorCollider();
+  const MapSceneBatchedFloors& batch = generator_.Context().BatchedFloors;
+  if (collider == nullptr || !shown_state_ || batch.Mesh == nullptr) return;
+  RequireOperation(collider->GetMesh() == batch.Mesh && !batch.Owners.empty(),
+                   "TERRAIN_BATCH_MESH_OWNER_MISMATCH");
+
+  std::set<Cell> blocked;
+  const std::string level = ActiveTerrainLevelId(RequirePackage());
+  for (const VuldoTerrainMutationProjectionV01& change : Terrain::Mutations(*shown_state_, level)) {
+    const auto source = source_floor_words_.find({change.X, change.Y});
+    if (source == source_floor_words_.end()) continue;
+    const bool differs =
+        change.FloorWord
+            ? *change.FloorWord != source->second
+            : change.FloorPresent && *change.FloorPresent != Terrain::FloorWordPresent(source->second);
+    if (differs) blocked.insert({change.X, change.Y});
+  }
+  if (!batch_mask_dirty_ && blocked == batch_blocked_) return;
+
+  if (!batch_original_triangles_) {
+    std::vector<std::vector<std::uint32_t>> original;
+    for (std::size_t i = 0; i < batch.Mesh->SubmeshCount(); ++i)
+      original.push_back(batch.Mesh->GetSubmesh(i).Indexes);
+    batch_original_triangles_ = std::move(original);
+  }
+  std::vector<std::vector<std::uint32_t>> masked;
+  for (std::size_t i = 0; i < batch_original_triangles_->size(); ++i) {
+    const std::vector<std::uint32_t>& all = (*batch_original_triangles_)[i];
+    RequireOperation(i < batch.Owners.size() && all.size() / 3 == batch.Owners[i].size(),
+                     "TERRAIN_BATCH_TRIANGLE_OWNERSHIP_INVALID");
+    std::vector<std::uint32_t> kept;
+    for (std::size_t t = 0; t < batch.Owners[i].size(); ++t) {
+      const VuldoCoordinateBridgeCellV01 owner = batch.Owners[i][t];
+      if (blocked.contains({owner.X, owner.Y})) continue;
+      kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(3 * t),
+                  all.begin() + static_cast<std::ptrdiff_t>(3 * t + 3));
+    }
+    masked.push_back(std::move(kept));
+  }
+
+  batch_mask_dirty_ = true;
+  collider->SetMesh(nullptr);
+  try {
+    for (std::size_t i = 0; i < masked.size(); ++i)
+      batch.Mesh->SetSubmesh(i, engine::Topology::Triangles, std::move(masked[i]));
+  } catch (...) {
+    collider->SetMesh(batch.Mesh);
+    throw;
+  }
+  collider->SetMesh(batch.Mesh);
+  batch_blocked_ = std::move(blocked);
+  batch_mask_dirty_ = false;
+}
+
+void NormalizedMapTerrainPresenter::UpdateTerrainTypeContext(engine::Vec3 eye_position,
+                                                             engine::Vec3 feet_position) {
+  engine::Node* root = generator_.GeneratedRoot();
+  const auto& package = generator_.LoadedPackage();
+  if (root == nullptr || package == nullptr || !shown_state_) return;
+  if (EnsureTerrainMutationIndexes(*package)) return;
+
+  const engine::Vec3 feet = root->InverseTransformPoint(feet_position);
+  const VuldoCoordinateBridgeCellV01 cell = VuldoCoordinateBridgeV01::PrismMapLocalToCell(feet.x, feet.z);
+  const std::int32_t radius = root->InverseTransformPoint(eye_position).y < 0.0f ? 5 : 20;
+  const std::int64_t sequence = shown_state_->MutationSequence;
+  if (view_valid_ && view_cell_ == Cell{cell.X, cell.Y} && view_radius_ == radius &&
+      view_sequence_ == sequence)
+    return;
+
+  const std::string level = ActiveTerrainLevelId(*package);
+  if (sequence != override_sequence_) {
+    floor_word_overrides_.clear();
+    for (const VuldoTerrainMutationProjectionV01& change : Terrain::Mutations(*shown_state_, level)) {
+      if (change.FloorWord)
+        floor_word_overrides_[{change.X, change.Y}] = *change.FloorWord;
+      else if (change.FloorPresent && *change.FloorPresent)
+        floor_word_overrides_[{change.X, change.Y}] = 0;
+    }
+    override_sequence_ = sequence;
+  }
+  const std::string& family = package->Identity.MapFamily;
+  const bool outdoor = family.starts_with("SETTLEMENT_") || family.find("WILDERNESS") != std::string::npos;
+  const VuldoNormalizedLevel* built = package->Index().FindLevel(level);
+  RequireOperation(built != nullptr, "TERRAIN_MAGIC_ACTIVE_LEVEL_REQUIRED");
+  chasm_selector_ = Terrain::SelectOriginalChasmContext(
+      cell.X, cell.Y, radius, built->Width, built->Height, chasm_selector_, outdoor,
+      [&](std::int32_t x, std::int32_t y) -> std::uint16_t {
+        if (const auto it = floor_word_overrides_.find({x, y}); it != floor_word_overrides_.end())
+          return it->second;
+        if (const auto it = source_floor_words_.find({x, y}); it != source_floor_words_.end())
+          return it->second;
+        return 0;
+      });
+  view_cell_ = {cell.X, cell.Y};
+  view_radius_ = radius;
+  view_sequence_ = sequence;
+  view_valid_ = true;
+}
+
+void NormalizedMapTerrainPresenter::ResetTerrainTypeContext(bool restored) {
+  view_valid_ = false;
+  override_sequence_ = -1;
+  chasm_selector_ = restored ? 255 : 1;
+}
+
+}  // namespace vuldo

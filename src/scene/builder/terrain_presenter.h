@@ -1,0 +1,148 @@
+// Terrain magic on a built map: the scene shows the walls and floors that the map state's terrain entries
+// change, picks the cell a ray points at, commits a pick through the terrain rules and updates that cell, and
+// keeps the classic chasm selector up to date as the player moves.
+//
+// Indexes from cells and names to package surfaces and scene objects are built on the first terrain call
+// after each build. A destroyed source wall is hidden and shown again when the wall comes back; a wall made
+// on open ground is a copy of the level's first plain wall, textured like the cell's floor. Every cell whose
+// wall or floor was changed is remembered, so that re-applying a map state (after a load, a rollback or a
+// failed commit) and resetting the map first return each of them to the package's look, whatever the earlier
+// state did to it. Changed cells lose their merged wilderness floor triangles.
+//
+// A floor word other than the package's (every destroyed floor, and every floor made over a chasm) needs the
+// typed floors, which this presenter does not build yet: committing one fails with
+// "TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE:<level>:<x>:<y>" and the rules put the entries back;
+// re-applying a stored one logs that code and keeps the package's floor.
+//
+// Failures are invalid operations with upper snake codes. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/math.h"
+#include "engine/scene/node.h"
+#include "maps/model/package.h"
+#include "maps/state/terrain_magic.h"
+#include "maps/state/world_state.h"
+#include "scene/builder/build_hooks.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo {
+
+class NormalizedMapPrismGenerator;
+
+class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
+ public:
+  // The farthest a pick reaches, in cells.
+  static constexpr float SelectionDistance = 12.0f;
+
+  explicit NormalizedMapTerrainPresenter(NormalizedMapPrismGenerator& generator) : generator_(generator) {}
+
+  void ClearTerrainMutationIndexes() override;
+  void ResetTerrain() override;
+
+  // The builder's requested level, else the package's only level; "TERRAIN_MAGIC_ACTIVE_LEVEL_REQUIRED".
+  std::string ActiveTerrainLevelId(const VuldoNormalizedMapPackage& package) const;
+  // Builds the indexes for the current root and package unless they are built already; true when it built.
+  bool EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package);
+  std::int32_t TerrainRuntimeIndexBuildCount() const { return index_build_count_; }
+
+  // The cell that the first hit under the generated root names, or its nearest cell centre; none without a
+  // hit there. `kind` does not change the choice.
+  std::optional<VuldoCoordinateBridgeCellV01> TryResolveTerrainSelection(const engine::Ray& ray,
+                                                                         float max_distance,
+                                                                         VuldoTerrainMutationKindV01 kind);
+  VuldoTerrainMagicCommitResultV01 CommitTerrainMutation(
+      VuldoTerrainMagicPendingOperationV01& pending, VuldoPersistentMapStateV01& state, std::int32_t x,
+      std::int32_t y, std::optional<engine::Vec3> eye_position = std::nullopt,
+      std::optional<engine::Vec3> feet_position = std::nullopt);
+  // Shows the package's look again and then every stored change of the active level.
+  void ApplyPersistentTerrainMutations(const VuldoPersistentMapStateV01& state);
+  void ApplyTerrainMutationPresentation(std::string_view level_id, std::int32_t x, std::int32_t y,
+                                        std::optional<bool> wall_present, std::optional<bool> floor_present,
+                                        std::optional<std::uint16_t> floor_word);
+  void ApplyBatchedTerrainFloorMask();
+
+  void UpdateTerrainTypeContext(engine::Vec3 eye_position, engine::Vec3 feet_position);
+  // 255 after a restored load, so that a floor destroyed before any chasm came near becomes 0x0B00; else 1.
+  void ResetTerrainTypeContext(bool restored);
+  std::uint8_t TerrainChasmSelector() const { return chasm_selector_; }
+
+  // Null without a root or package; else the indexed object of that name.
+  engine::Node* FindGeneratedObject(std::string_view name);
+  // "TERRAIN_MAGIC_DUPLICATE_RUNTIME_OBJECT:<name>" for another object of an indexed name.
+  void RegisterTerrainRuntimeObject(engine::Node& object);
+  // The level's first plain wall (kind "Wall", role "WALL") or first non-chasm floor that has an object.
+  const VuldoNormalizedSurfaceDescriptor* TerrainPrototype(const VuldoNormalizedMapPackage& package,
+                                                           std::string_view level_id, bool wall);
+  engine::Vec3 TerrainCellLocalPosition(const VuldoNormalizedMapPackage& package, std::string_view level_id,
+                                        std::int32_t x, std::int32_t y, float height);
+
+ private:
+  using CellKey = std::tuple<std::string, std::int32_t, std::int32_t>;
+  using Cell = std::pair<std::int32_t, std::int32_t>;
+  using Descriptors = std::vector<const VuldoNormalizedSurfaceDescriptor*>;
+
+  const VuldoNormalizedMapPackage& RequirePackage() const;
+  static const Descriptors& At(const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key);
+  engine::Node* FirstIndexedCellObject(const std::map<CellKey, Descriptors, std::less<>>& index,
+                                       const CellKey& key);
+  engine::Node* Indexed(std::string_view name) const;
+  void SetSourceWalls(const CellKey& key, bool active);
+  void SetSourceFloors(const CellKey& key, bool active);
+  void SetDynamic(std::string_view name, bool active);
+  engine::Node& CopyPrototype(const VuldoNormalizedSurfaceDescriptor& prototype, const CellKey& key,
+                              std::string_view layer);
+  // A floor's own material: the catalog's liquid or chasm material, a material made for a magic floor word,
+  // or its binding's.
+  std::shared_ptr<engine::Material> RequireFloorMaterial(const VuldoNormalizedSurfaceDescriptor& floor);
+  void TextureCreatedWall(const CellKey& key);
+  void ShowPackageLook();
+  void RememberShownState(const VuldoPersistentMapStateV01& state);
+
+  NormalizedMapPrismGenerator& generator_;
+
+  std::unordered_map<std::string, engine::Handle<engine::Node>> object_by_name_;
+  std::unordered_map<std::string_view, const VuldoNormalizedSurfaceDescriptor*> descriptor_by_name_;
+  std::map<CellKey, Descriptors, std::less<>> walls_by_cell_;
+  std::map<CellKey, Descriptors, std::less<>> floors_by_cell_;
+  std::map<std::string, const VuldoNormalizedSurfaceDescriptor*, std::less<>> wall_prototype_by_level_;
+  std::map<std::string, const VuldoNormalizedSurfaceDescriptor*, std::less<>> floor_prototype_by_level_;
+  std::map<Cell, std::uint16_t> source_floor_words_;
+  std::map<Cell, std::uint16_t> floor_word_overrides_;
+  std::map<Cell, const VuldoNormalizedSurfaceDescriptor*> effective_floors_;
+  // The cells whose floor or wall presentation was changed since the package's look.
+  std::set<CellKey> projected_floor_cells_;
+  std::set<CellKey> projected_wall_cells_;
+
+  std::optional<std::vector<std::vector<std::uint32_t>>> batch_original_triangles_;
+  std::set<Cell> batch_blocked_;
+  bool batch_mask_dirty_ = false;
+
+  // A copy of the map state whose changes are shown: the caller's state may be replaced by a rollback or a
+  // new game, so no reference to it is kept.
+  std::optional<VuldoPersistentMapStateV01> shown_state_;
+  std::uint8_t chasm_selector_ = 1;
+  bool view_valid_ = false;
+  Cell view_cell_{0, 0};
+  std::int32_t view_radius_ = 0;
+  std::int64_t view_sequence_ = -1;
+  std::int64_t override_sequence_ = -1;
+
+  engine::Handle<engine::Node> index_root_;
+  std::uint64_t index_package_serial_ = 0;
+  std::int32_t index_build_count_ = 0;
+};
+
+}  // namespace vuldo

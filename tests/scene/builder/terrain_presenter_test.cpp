@@ -1,0 +1,189 @@
+#include "scene/builder/terrain_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "builder_fixture.h"
+#include "engine/collision/collision_world.h"
+#include "maps/state/terrain_projection.h"
+#include "scene/builder/standard_pieces.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+using Kind = VuldoTerrainMutationKindV01;
+
+// A 5 x 3 level of floors with the word 0x0101 and one plain wall of the word 0x1919 at (2, 1).
+VuldoNormalizedMapPackage WalledPackage() {
+  VuldoNormalizedMapPackage package = testing::FlatPackage(5, 3, "FIXED_STORY_DUNGEON");
+  for (auto& cell : package.TileGrid) cell.FloorWord = "0x0101";
+  testing::AddWall(package, 2, 1);
+  package.WallDescriptors.back().OriginalSourceWord = "0x1919";
+  return package;
+}
+
+VuldoTerrainMagicPendingOperationV01 Pending(Kind kind, std::string level = "L1") {
+  VuldoTerrainMagicPendingOperationV01 pending;
+  pending.FallbackKind = kind;
+  pending.FallbackRemainingSelections = 3;
+  pending.LevelId = std::move(level);
+  return pending;
+}
+
+class TerrainPresenter : public testing::BuilderTest {
+ protected:
+  TerrainPresenter() { state.MapId = "TEST-MAP"; }
+
+  NormalizedMapTerrainPresenter& Presenter() { return *TerrainPresenterOf(generator); }
+  engine::Node& Wall() { return Surface("wall:L1:2:1"); }
+  // Whether a ray along +x at the wall's height stops within the wall's cell.
+  bool WallBlocks() {
+    const auto hit = engine::CollisionWorld::Of(scene).Raycast(
+        engine::Ray{generator.GeneratedRoot()->TransformPoint({0.0f, 0.3f, 1.0f}), {1.0f, 0.0f, 0.0f}}, 10.0f,
+        engine::Triggers::Ignore);
+    return hit && hit->Point.x < 2.6f;
+  }
+
+  VuldoPersistentMapStateV01 state;
+};
+
+TEST_F(TerrainPresenter, DestroyingASourceWallHidesItAndAnEarlierStateBringsItBack) {
+  Build(WalledPackage());
+  ASSERT_TRUE(WallBlocks());
+  auto pending = Pending(Kind::DestroyWall);
+  const auto result = Presenter().CommitTerrainMutation(pending, state, 2, 1);
+  ASSERT_TRUE(result.Accepted) << result.Code;
+  EXPECT_FALSE(Wall().ActiveSelf());
+  EXPECT_FALSE(WallBlocks());
+
+  // Applying the state from before the spell shows the wall again.
+  VuldoPersistentMapStateV01 before;
+  before.MapId = "TEST-MAP";
+  Presenter().ApplyPersistentTerrainMutations(before);
+  EXPECT_TRUE(Wall().ActiveSelf());
+  EXPECT_TRUE(WallBlocks());
+
+  // And so does returning the map to its first look, as a new game does with a reused scene.
+  Presenter().ApplyPersistentTerrainMutations(state);
+  EXPECT_FALSE(Wall().ActiveSelf());
+  generator.ResetGeneratedState();
+  EXPECT_TRUE(Wall().ActiveSelf());
+}
+
+TEST_F(TerrainPresenter, RebuildingAWallThatWasDestroyedShowsItAgainWithoutACopy) {
+  Build(WalledPackage());
+  auto destroy = Pending(Kind::DestroyWall);
+  ASSERT_TRUE(Presenter().CommitTerrainMutation(destroy, state, 2, 1).Accepted);
+  auto create = Pending(Kind::CreateWall);
+  ASSERT_TRUE(Presenter().CommitTerrainMutation(create, state, 2, 1).Accepted);
+  EXPECT_TRUE(Wall().ActiveSelf());
+  EXPECT_EQ(Presenter().FindGeneratedObject("VULDO_TERRAIN_MAGIC:L1:2:1:WALL"), nullptr);
+}
+
+TEST_F(TerrainPresenter, AWallOnALevelWithoutOneToCopyIsRefusedAndChangesNothing) {
+  auto package = testing::FlatPackage(3, 3, "FIXED_STORY_DUNGEON");
+  for (auto& cell : package.TileGrid) cell.FloorWord = "0x0101";
+  Build(package);
+  auto pending = Pending(Kind::CreateWall);
+  const auto result = Presenter().CommitTerrainMutation(pending, state, 1, 1);
+  EXPECT_FALSE(result.Accepted);
+  EXPECT_EQ(result.Code, "TERRAIN_MAGIC_PRESENTATION_PROTOTYPE_MISSING");
+  EXPECT_EQ(result.RemainingSelections, 3);
+  EXPECT_TRUE(VuldoTerrainMagicRuntimeV01::Mutations(state, "L1").empty());
+}
+
+TEST_F(TerrainPresenter, ACommitWhoseSceneUpdateFailsLeavesTheStateAndSceneAsBefore) {
+  // Without a presentation compiler a created wall cannot take its floor's material.
+  Build(WalledPackage());
+  auto destroy = Pending(Kind::DestroyWall);
+  ASSERT_TRUE(Presenter().CommitTerrainMutation(destroy, state, 2, 1).Accepted);
+  const VuldoPersistentMapStateV01 after_destroy = state;
+
+  auto create = Pending(Kind::CreateWall);
+  EXPECT_VULDO_ERROR(Presenter().CommitTerrainMutation(create, state, 0, 0), ErrorKind::InvalidOperation,
+                     "TERRAIN_PRESENTATION_COMPILER_REQUIRED");
+  EXPECT_EQ(state, after_destroy);
+  // The scene was rebuilt from the state: the destroyed wall stays gone, no created wall shows.
+  EXPECT_FALSE(Wall().ActiveSelf());
+  engine::Node* created = Presenter().FindGeneratedObject("VULDO_TERRAIN_MAGIC:L1:0:0:WALL");
+  EXPECT_TRUE(created == nullptr || !created->ActiveSelf());
+}
+
+TEST_F(TerrainPresenter, AFloorChangeThatNeedsATypedFloorIsRefusedWithItsCell) {
+  Build(WalledPackage());
+  auto destroy = Pending(Kind::DestroyFloor);
+  EXPECT_VULDO_ERROR(Presenter().CommitTerrainMutation(destroy, state, 3, 2), ErrorKind::InvalidOperation,
+                     "TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE:L1:3:2");
+  EXPECT_TRUE(VuldoTerrainMagicRuntimeV01::Mutations(state, "L1").empty());
+  EXPECT_TRUE(Surface("floor:L1:3:2").ActiveSelf());
+}
+
+TEST_F(TerrainPresenter, APickTakesTheCellOfTheFirstSurfaceItHits) {
+  Build(WalledPackage());
+  const engine::Node& root = *generator.GeneratedRoot();
+  // Aimed at the wall's west face, which lies on the boundary with cell (1, 1).
+  const auto wall = Presenter().TryResolveTerrainSelection(
+      engine::Ray{root.TransformPoint({0.0f, 0.3f, 1.0f}), {1.0f, 0.0f, 0.0f}}, 12.0f, Kind::DestroyWall);
+  EXPECT_EQ(wall, (VuldoCoordinateBridgeCellV01{2, 1}));
+  // Looking down at the floor of (3, 2).
+  const auto floor = Presenter().TryResolveTerrainSelection(
+      engine::Ray{root.TransformPoint({3.2f, 2.0f, 2.1f}), {0.0f, -1.0f, 0.0f}}, 12.0f, Kind::CreateWall);
+  EXPECT_EQ(floor, (VuldoCoordinateBridgeCellV01{3, 2}));
+  // Into the void beyond the map.
+  EXPECT_FALSE(Presenter().TryResolveTerrainSelection(
+      engine::Ray{root.TransformPoint({0.0f, -5.0f, 0.0f}), {0.0f, -1.0f, 0.0f}}, 12.0f, Kind::CreateWall));
+}
+
+TEST_F(TerrainPresenter, CommitsBelongToTheActiveLevelAndTheMapsOwnState) {
+  Build(WalledPackage());
+  auto other_level = Pending(Kind::DestroyWall, "L2");
+  EXPECT_VULDO_ERROR(Presenter().CommitTerrainMutation(other_level, state, 2, 1), ErrorKind::InvalidOperation,
+                     "TERRAIN_MAGIC_ACTIVE_LEVEL_MISMATCH");
+  VuldoPersistentMapStateV01 foreign;
+  foreign.MapId = "OTHER-MAP";
+  auto pending = Pending(Kind::DestroyWall);
+  EXPECT_VULDO_ERROR(Presenter().CommitTerrainMutation(pending, foreign, 2, 1), ErrorKind::InvalidOperation,
+                     "TERRAIN_MAGIC_MAP_OWNER_MISMATCH");
+  EXPECT_VULDO_ERROR(Presenter().ApplyPersistentTerrainMutations(foreign), ErrorKind::InvalidOperation,
+                     "TERRAIN_MAGIC_MAP_OWNER_MISMATCH");
+}
+
+TEST_F(TerrainPresenter, BuildsItsIndexesOncePerBuild) {
+  Build(WalledPackage());
+  EXPECT_NE(Presenter().FindGeneratedObject("wall:L1:2:1"), nullptr);
+  EXPECT_NE(Presenter().FindGeneratedObject("floor:L1:0:0"), nullptr);
+  EXPECT_EQ(Presenter().FindGeneratedObject("ceiling:L1"), nullptr);
+  Presenter().FindGeneratedObject("wall:L1:2:1");
+  EXPECT_EQ(Presenter().TerrainRuntimeIndexBuildCount(), 1);
+
+  generator.UnloadGeneratedMap();
+  // A wall that bears a floor's id.
+  auto twice = WalledPackage();
+  testing::AddWall(twice, 4, 2);
+  twice.WallDescriptors.back().SurfaceId = "floor:L1:0:0";
+  Build(twice);
+  EXPECT_VULDO_ERROR(Presenter().FindGeneratedObject("wall:L1:2:1"), ErrorKind::InvalidOperation,
+                     "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:floor:L1:0:0");
+}
+
+TEST_F(TerrainPresenter, TheChasmScanLooksFartherWithTheEyeAboveTheGround) {
+  // A lava chasm 8 cells east of the player: beyond the 5 cells seen from below the ground, within 20.
+  auto package = testing::FlatPackage(9, 3, "FIXED_STORY_DUNGEON");
+  for (auto& cell : package.TileGrid) cell.FloorWord = cell.X == 8 && cell.Y == 0 ? "0x0E00" : "0x0101";
+  Build(package);
+  Presenter().ApplyPersistentTerrainMutations(state);
+  const engine::Node& root = *generator.GeneratedRoot();
+  const engine::Vec3 feet = root.TransformPoint({0.0f, 0.0f, 0.0f});
+
+  Presenter().ResetTerrainTypeContext(false);
+  Presenter().UpdateTerrainTypeContext(root.TransformPoint({0.0f, -0.5f, 0.0f}), feet);
+  EXPECT_EQ(Presenter().TerrainChasmSelector(), 1);
+  Presenter().UpdateTerrainTypeContext(root.TransformPoint({0.0f, 0.0f, 0.0f}), feet);
+  EXPECT_EQ(Presenter().TerrainChasmSelector(), 2);
+  // A restored load starts from the selector that turns a destroyed floor into 0x0B00.
+  Presenter().ResetTerrainTypeContext(true);
+  EXPECT_EQ(Presenter().TerrainChasmSelector(), 255);
+}
+
+}  // namespace
+}  // namespace vuldo

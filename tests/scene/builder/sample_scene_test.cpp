@@ -242,5 +242,35 @@ TEST_F(SampleSceneTest, MergesAWildernessWindowsGroundIntoOneBatch) {
   ShootViews(built, "wilderness");
 }
 
+TEST_F(SampleSceneTest, DrawsTheLargestCityInHundredsOfCallsAndTheSameWithoutMerging) {
+  const Built built = BuildMap("VULDO-MAP-LOCATION-P08-S00", INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  // Over the middle of the city, looking across it.
+  const VuldoNormalizedLevel& level = built.Product->Package.Levels.front();
+  engine::Camera& camera = AddCamera({level.Width / 2.0f, 3.0f, level.Height / 2.0f}, 64.0f);
+  camera.GetNode().SetEulerAngles({25.0f, 45.0f, 0.0f});
+  camera.SetFieldOfView(75.0f);
+  const RgbaImage merged = Shot("largest-city");
+  const std::size_t merged_calls = graphics.Counters().DrawCalls;
+  scene.System<engine::SceneDrawing>().SetMerging(false);
+  const RgbaImage single = Shot("largest-city-unmerged");
+  const std::size_t single_calls = graphics.Counters().DrawCalls;
+  RecordProperty("largest_city_draw_calls", std::to_string(merged_calls));
+  RecordProperty("largest_city_unmerged_draw_calls", std::to_string(single_calls));
+  EXPECT_LT(merged_calls, 1000u);
+  EXPECT_GT(single_calls, 0u);
+  // Merged chunks round their positions differently, so a few edge pixels may differ by a step.
+  ASSERT_EQ(merged.Rgba.size(), single.Rgba.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < merged.Rgba.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(int(merged.Rgba[i + c]) - int(single.Rgba[i + c])) > 24) {
+        ++differing;
+        break;
+      }
+  RecordProperty("largest_city_differing_pixels", std::to_string(differing));
+  EXPECT_LT(differing, merged.Rgba.size() / 4 / 100);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -114,14 +114,14 @@ void VuldoPopulationActorRuntime::Step(float frame_seconds) {
   for (std::int32_t i = 0; i < ticks; ++i) {
     if (Simulation.AdvanceRegeneration()) RestoreRevivedPresentation();
     if (FoundationState()->Alive() && !(host_ != nullptr && host_->ActorActionsSuppressed(*this)))
-      RulesTick();
+      TickFoundation();
   }
   RefreshState();
   UpdateViewDirection();
   Animate(frame_seconds);
 }
 
-void VuldoPopulationActorRuntime::RulesTick() {
+void VuldoPopulationActorRuntime::TickFoundation() {
   VuldoActorRuntimeStateV01& state = *FoundationState();
   const VuldoPoint2 previous = state.Position;
   BeginCollisionTrace();

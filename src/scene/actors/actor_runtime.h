@@ -131,7 +131,7 @@ class VuldoPopulationActorRuntime : public engine::Component {
   void OnUpdate() override;
 
  private:
-  void RulesTick();
+  void TickFoundation();
   void MoveBodyTo(engine::Vec3 target);
   void PlaceWithBodyDisabled(engine::Vec3 world);
   void UpdateViewDirection();

@@ -85,7 +85,7 @@ std::int32_t VuldoActorSimulationV01::HeadingFromYawDegrees(float yaw_degrees) {
   return static_cast<std::int32_t>(heading) & 511;
 }
 
-void VuldoActorSimulationV01::RollSpawnVitals(std::int32_t& health, std::uint32_t& experience) {
+void VuldoActorSimulationV01::RollNewSpawnVitals(std::int32_t& health, std::uint32_t& experience) {
   if (profile_.OriginalDynamicActorType > LastCreatureType || profile_.MinimumHealth < 1) {
     health = profile_.MaximumHealth;
     experience = profile_.SourceExperienceReward;
@@ -123,7 +123,7 @@ void VuldoActorSimulationV01::Initialize(std::string_view animation_registry_id,
   rng_ = VuldoRuntimeRng(VuldoHumanoidCombatProfileGeneratorV01::StableSeed(StableInstanceId));
   std::int32_t health = 0;
   std::uint32_t experience = 0;
-  RollSpawnVitals(health, experience);
+  RollNewSpawnVitals(health, experience);
   state_ = std::make_shared<VuldoActorRuntimeStateV01>();
   state_->StableInstanceId = StableInstanceId;
   state_->TemplateId = ActorTemplateId;
@@ -209,7 +209,7 @@ void VuldoActorSimulationV01::Reset(VuldoPoint2 spawn, std::int32_t heading, boo
   rng_ = VuldoRuntimeRng(VuldoHumanoidCombatProfileGeneratorV01::StableSeed(StableInstanceId));
   std::int32_t health = 0;
   std::uint32_t experience = 0;
-  RollSpawnVitals(health, experience);
+  RollNewSpawnVitals(health, experience);
   s.Health = health;
   s.MaximumHealth = health;
   s.SourceExperienceReward = experience;

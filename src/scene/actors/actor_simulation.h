@@ -107,7 +107,7 @@ class VuldoActorSimulationV01 {
   static std::int32_t HeadingFromYawDegrees(float yaw_degrees);
 
  private:
-  void RollSpawnVitals(std::int32_t& health, std::uint32_t& experience);
+  void RollNewSpawnVitals(std::int32_t& health, std::uint32_t& experience);
   void RebuildSourceFixedContents();
   void CopyRng();
 

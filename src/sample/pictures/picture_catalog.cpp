@@ -129,9 +129,8 @@ void AddScreens(CatalogBuilder& add) {
   add.RawMember("SLIDER.IMG").Painter = PaintHud;
   for (const char* name : {"VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG"})
     add.RawMember(name).Painter = PaintScreens;
-  for (const char* name : {"UPDOWN.IMG", "CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) {
-    add.RawMember(name);
-  }
+  add.RawMember("UPDOWN.IMG").Painter = PaintScreens;
+  for (const char* name : {"CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) add.RawMember(name);
   add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0).Painter = PaintHud;
   add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4).Painter = PaintScreens;
   add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);

@@ -36,6 +36,21 @@ IndexedPictureToWrite DitherRamp(bool second) {
   return picture;
 }
 
+// The arrow block beside the attribute being raised on the character sheet, whose halves are also the
+// questionnaire's scroll arrows: an up triangle in the upper 8 x 8, a down triangle in the lower, in gold on
+// black, the picture's colour key.
+IndexedPictureToWrite UpDownArrows() {
+  IndexedPictureToWrite frame{.Width = 8, .Height = 16};
+  frame.Indices.assign(8 * 16, SamplePaletteIndex::Black);
+  for (int row = 0; row < 4; ++row) {
+    for (int x = 3 - row; x <= 4 + row; ++x) {
+      frame.Indices[static_cast<std::size_t>((2 + row) * 8 + x)] = SamplePaletteIndex::Gold;
+      frame.Indices[static_cast<std::size_t>((13 - row) * 8 + x)] = SamplePaletteIndex::Gold;
+    }
+  }
+  return frame;
+}
+
 IndexedPictureToWrite Pointer() {
   // An arrow with its tip on (0, 0): a pale head, a dark edge, and a short tail.
   PictureCanvas canvas(16, 16);
@@ -163,6 +178,10 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
   if (name == "DITHER.IMG" || name == "DITHER2.IMG")
     painting.Frames.push_back(DitherRamp(name == "DITHER2.IMG"));
   if (name == "VULDORW.IMG") painting.Frames.push_back(Pointer());
+  if (name == "UPDOWN.IMG") {
+    RequireArgument(input.Entry.Width == 8 && input.Entry.Height == 16, "entry");
+    painting.Frames.push_back(UpDownArrows());
+  }
   if (name == "STATUS.CIF") {
     for (int state = 0; state < input.Entry.Frames; ++state) painting.Frames.push_back(PortraitGround(state));
   }

@@ -310,8 +310,9 @@ bool VuldoDirectBootstrapRunV01::State::Continue() {
         builder.GenerateOnAwake = false;
         Staged(Progress::MapGenerationSetupFailed, [&] {
           if (loader.Services.Assets != nullptr)
-            VuldoMapPresentationBindingV01::BindGenerator(*loader.Services.Assets,
-                                                          builder.PresentationCompiler.Get());
+            StoreGeneratorBinding(builder.Options,
+                                  VuldoMapPresentationBindingV01::BindGenerator(
+                                      *loader.Services.Assets, builder.PresentationCompiler.Get()));
           scene_build = builder.GenerateVerifiedPackageIncrementally(
               package, package_sha256, level_id, VuldoBootstrapMapBuilderV01::WorkBatchSize,
               [this](const NormalizedMapGenerationReport& done) { report = done; });
@@ -345,7 +346,7 @@ bool VuldoDirectBootstrapRunV01::State::Continue() {
         Staged(Progress::PopulationGenerationSetupFailed, [&] {
           std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog =
               loader.Services.PopulationCatalogFor
-                  ? loader.Services.PopulationCatalogFor(*loader.BootstrapProduct)
+                  ? loader.Services.PopulationCatalogFor(loader.BootstrapProduct)
                   : nullptr;
           RequireOperation(catalog != nullptr, "DIRECT_BOOTSTRAP_POPULATION_CATALOG_REQUIRED");
           population.AssetCatalog = std::move(catalog);

@@ -39,7 +39,7 @@ struct VuldoMapLoaderServicesV01 {
   // Made active for every product loaded, and bound to every builder; none binds nothing.
   VuldoHydratedMapAssetSessionV01* Assets = nullptr;
   // The population catalog of a product; none fails the population's set-up.
-  std::function<std::shared_ptr<VuldoPopulationAssetCatalogV01>(const VuldoRuntimeMapProductV01&)>
+  std::function<std::shared_ptr<VuldoPopulationAssetCatalogV01>(const VuldoRuntimeMapProductPtr&)>
       PopulationCatalogFor;
 };
 

@@ -42,7 +42,7 @@ class BootstrapPreparationTest : public BuilderTest {
     state.Node = engine::Handle<engine::Node>(host);
     state.Services.SourceActive = [] { return true; };
     state.Services.Provider = provider;
-    state.Services.PopulationCatalogFor = [](const VuldoRuntimeMapProductV01&) {
+    state.Services.PopulationCatalogFor = [](const VuldoRuntimeMapProductPtr&) {
       return std::make_shared<VuldoPopulationAssetCatalogV01>();
     };
     state.BootstrapGenerator = engine::Handle<NormalizedMapPrismGenerator>(generator);

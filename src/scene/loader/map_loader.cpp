@@ -1,0 +1,542 @@
+#include "scene/loader/map_loader.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/text/strings.h"
+#include "content/service/boot_guard.h"
+#include "maps/state/load_planner.h"
+#include "maps/state/state_runtime.h"
+#include "maps/state/wilderness_terrain.h"
+#include "population/plans/population_compiler.h"
+#include "scene/builder/door_set.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_runtime.h"
+#include "scene/builder/transition_set.h"
+#include "scene/builder/wilderness_gate.h"
+#include "scene/loader/arrival_resolution.h"
+#include "scene/loader/live_roots.h"
+#include "scene/loader/prepared_map.h"
+#include "scene/loader/product_resolver.h"
+#include "scene/loader/world_snapshot.h"
+#include "scene/presentation/animated_surface.h"
+#include "scene/presentation/presentation_compiler_v02.h"
+#include "scene/presentation/wet_traversal.h"
+
+namespace vuldo {
+namespace {
+
+namespace Bindings = VuldoMapBindingValidatorV01;
+namespace Roots = VuldoLoaderLiveRootsRuntimeV01;
+
+void SetRootActive(engine::Node* root, bool active) {
+  if (root != nullptr) root->SetActive(active);
+}
+
+engine::Node* PopulationRoot(VuldoPopulationCompilerRuntimeV01* population) {
+  return population != nullptr ? population->GeneratedRoot.Get() : nullptr;
+}
+
+std::int32_t BuiltLevelCount(const NormalizedMapPrismGenerator& builder) {
+  std::int32_t count = 0;
+  if (const engine::Node* root = builder.GeneratedRoot()) {
+    for (const engine::Node* child = root->FirstChild(); child != nullptr; child = child->NextSibling())
+      count += child->Name().starts_with(NormalizedMapPrismGenerator::LevelPrefix);
+  }
+  return count;
+}
+
+}  // namespace
+
+VuldoProductionMapLoaderV01::VuldoProductionMapLoaderV01(VuldoMapLoaderServicesV01 services) {
+  state_.Services = std::move(services);
+  if (!state_.Services.RequireSourceReady)
+    state_.Services.RequireSourceReady = [] { VuldoPublicRuntimeBootGuardV01::RequireReady(); };
+}
+
+void VuldoProductionMapLoaderV01::SyncConfiguration() {
+  state_.BootstrapGenerator = BootstrapGenerator;
+  state_.BootstrapPopulationCompiler = BootstrapPopulationCompiler;
+  state_.PlayableController = PlayableController;
+  state_.Placer.PlayerRoot = PlayerRoot;
+}
+
+void VuldoProductionMapLoaderV01::OnCreated() {
+  if (!state_.SourceActive()) {
+    SetEnabled(false);
+    return;
+  }
+  state_.RequireReady();
+  engine::Node& node = GetNode();
+  state_.Node = engine::Handle<engine::Node>(node);
+  if (!BootstrapGenerator) {
+    if (auto* builder = node.GetComponent<NormalizedMapPrismGenerator>())
+      BootstrapGenerator = engine::Handle<NormalizedMapPrismGenerator>(*builder);
+  }
+  if (!BootstrapPopulationCompiler) {
+    if (auto* population = node.GetComponent<VuldoPopulationCompilerRuntimeV01>())
+      BootstrapPopulationCompiler = engine::Handle<VuldoPopulationCompilerRuntimeV01>(*population);
+  }
+  SyncConfiguration();
+  if (!state_.CurrentGenerator) state_.CurrentGenerator = BootstrapGenerator;
+  if (!state_.CurrentPopulationCompiler) state_.CurrentPopulationCompiler = BootstrapPopulationCompiler;
+  if (auto* population = BootstrapPopulationCompiler.Get();
+      population != nullptr && BootstrapGenerator && BootstrapGenerator->GeneratedRoot() != nullptr)
+    population->CoordinateMapRoot = engine::Handle<engine::Node>(*BootstrapGenerator->GeneratedRoot());
+}
+
+// --- Sinks ---
+
+void VuldoProductionMapLoaderV01::BindSinks(NormalizedMapPrismGenerator& builder) const {
+  if (const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder)) {
+    for (const NormalizedMapTransitionRecord& record : transitions->Transitions())
+      if (VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get())
+        runtime->BindActivationSink(state_.TransitionActivationSink);
+  }
+  if (engine::Node* root = builder.GeneratedRoot()) {
+    std::vector<VuldoWildernessGateRuntimeV01*> gates;
+    root->GetComponentsInChildren(gates, engine::Inactive::Include);
+    for (VuldoWildernessGateRuntimeV01* gate : gates)
+      gate->BindActivationSink(state_.WildernessGateActivationSink);
+  }
+}
+
+void VuldoProductionMapLoaderV01::SetTransitionActivationSink(IVuldoMapTransitionActivationSinkV01* sink) {
+  state_.TransitionActivationSink = sink;
+  if (auto* current = state_.CurrentGenerator.Get()) BindSinks(*current);
+  if (auto* bootstrap = BootstrapGenerator.Get();
+      bootstrap != nullptr && bootstrap != state_.CurrentGenerator.Get())
+    BindSinks(*bootstrap);
+}
+
+void VuldoProductionMapLoaderV01::SetWildernessGateActivationSink(
+    IVuldoWildernessGateActivationSinkV01* sink) {
+  state_.WildernessGateActivationSink = sink;
+  if (auto* current = state_.CurrentGenerator.Get()) BindSinks(*current);
+  if (auto* bootstrap = BootstrapGenerator.Get();
+      bootstrap != nullptr && bootstrap != state_.CurrentGenerator.Get())
+    BindSinks(*bootstrap);
+}
+
+// --- Queries and diagnostics ---
+
+std::string_view VuldoProductionMapLoaderV01::BootstrapMapId() const {
+  state_.RequireReady();
+  return DirectBootstrapMapId;
+}
+
+bool VuldoProductionMapLoaderV01::IsBootstrapMap(std::string_view map_id) {
+  return !IsBlank(map_id) && map_id == DirectBootstrapMapId;
+}
+
+std::int32_t VuldoProductionMapLoaderV01::DevelopmentLifecycleGeneratedRootCount() const {
+  return Roots::Count(GetNode()).GeneratedRoots;
+}
+std::int32_t VuldoProductionMapLoaderV01::DevelopmentLifecyclePopulationOwnerCount() const {
+  return Roots::Count(GetNode()).PopulationRoots;
+}
+std::int32_t VuldoProductionMapLoaderV01::DevelopmentLifecycleEnvironmentOwnerCount() const {
+  return Roots::Count(GetNode()).EnvironmentProfiles;
+}
+
+std::string VuldoProductionMapLoaderV01::DevelopmentLifecycleLoaderState() const {
+  if (state_.LastResult) return state_.LastResult->Result;
+  return IsBlank(state_.CurrentMapId) ? "IDLE" : "ACTIVE_NO_RESULT";
+}
+
+std::string VuldoProductionMapLoaderV01::DevelopmentLifecycleEnvironmentPolicyIdentity() const {
+  const NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
+  if (builder == nullptr) return {};
+  const auto* compiler =
+      dynamic_cast<const VuldoMapPresentationCompilerV02*>(builder->PresentationCompiler.Get());
+  if (compiler == nullptr || !compiler->LastPlan) return {};
+  return compiler->LastPlan->EnvironmentProfileId;
+}
+
+// --- Bindings ---
+
+std::vector<std::string> VuldoProductionMapLoaderV01::ValidateBindings(
+    const NormalizedMapPrismGenerator& builder, const VuldoPopulationCompilerRuntimeV01& population,
+    const VuldoMapPackageManifestV01& manifest, std::string_view active_level_id) const {
+  RequireOperation(builder.LoadedPackage() != nullptr,
+                   "Generated map did not retain its normalized package.");
+  const VuldoNormalizedMapPackage& package = *builder.LoadedPackage();
+
+  VuldoMapBindingFactsV01 facts;
+  facts.ReportPassed = builder.LastReport() && builder.LastReport()->Result == "PASS";
+  facts.UnresolvedRendererCount = builder.GeneratedClassicOriginalUnresolvedRendererCount();
+  facts.GeneratedLevelId = builder.GeneratedLevelId();
+  facts.GeneratedLevelCount = BuiltLevelCount(builder);
+  facts.GeneratedColliderCount = builder.GeneratedReport().ColliderCount;
+  const NormalizedMapDoorSet* doors = DoorSetOf(builder);
+  facts.DoorIdCount = doors != nullptr ? doors->DoorCount() : 0;
+  facts.AnchorIdCount = builder.AnchorCount();
+  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
+  facts.TransitionIdCount =
+      transitions != nullptr ? static_cast<std::int32_t>(transitions->Transitions().size()) : 0;
+  if (const engine::Node* root = builder.GeneratedRoot()) {
+    facts.HasAnimatedSurfaceRuntime =
+        root->GetComponentInChildren<VuldoAnimatedSurfaceRuntime>(engine::Inactive::Include) != nullptr;
+    facts.HasWetChasmTraversalRuntime =
+        root->GetComponentInChildren<VuldoWetChasmTraversalRuntime>(engine::Inactive::Include) != nullptr;
+  }
+  facts.PopulationHasRoot = population.GeneratedRoot.Get() != nullptr;
+  facts.PopulationResult = population.Result;
+  facts.PopulationLevelId = population.GeneratedLevelId;
+  facts.GeneratedActorCount = population.GeneratedActorCount;
+  facts.GeneratedEntityCount = population.GeneratedEntityCount;
+  facts.GeneratedContainerCount = population.GeneratedContainerCount;
+  facts.GeneratedFixedItemCount = population.GeneratedFixedItemCount;
+  if (facts.PopulationHasRoot) {
+    for (const VuldoPopulationInteractionRuntime* interaction : population.InteractionRuntimes()) {
+      if (interaction->Kind != VuldoPopulationInteractionKind::Container) continue;
+      facts.Containers.push_back({interaction->InventoryBackendPresent, interaction->LootAuthorityStatus,
+                                  interaction->LootTableReference});
+    }
+  }
+  const VuldoPopulationCompilationPlanV01 plan =
+      population.LastCompilationPlan().MapId == package.Identity.MapId
+          ? population.LastCompilationPlan()
+          : VuldoPopulationCompilerV02::Compile(package, active_level_id);
+  return Bindings::Validate(package, manifest, active_level_id, facts, plan);
+}
+
+void VuldoProductionMapLoaderV01::ReconcileTransitionRuntimes(NormalizedMapPrismGenerator& builder,
+                                                              const VuldoNormalizedMapPackage& package,
+                                                              std::string_view active_level_id) const {
+  std::vector<const VuldoNormalizedTransition*> level;
+  for (const VuldoNormalizedTransition& transition : package.LevelTransitions())
+    if (transition.LevelId == active_level_id) level.push_back(&transition);
+  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
+  const std::size_t built = transitions != nullptr ? transitions->Transitions().size() : 0;
+  RequireOperation(built == level.size(), "MAP_TRANSITION_RUNTIME_CARDINALITY_MISMATCH");
+  if (transitions == nullptr) return;
+  for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
+    const VuldoNormalizedTransition* match = nullptr;
+    for (const VuldoNormalizedTransition* transition : level) {
+      if (transition->TransitionId != record.TransitionId) continue;
+      RequireOperation(match == nullptr, "MAP_TRANSITION_RUNTIME_BINDING_AMBIGUOUS:{}", record.TransitionId);
+      match = transition;
+    }
+    RequireOperation(match != nullptr, "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
+    engine::Node* marker = record.Marker.Get();
+    RequireOperation(marker != nullptr, "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
+    VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
+    if (runtime == nullptr) runtime = marker->GetComponent<VuldoMapTransitionRuntimeV01>();
+    if (runtime == nullptr) runtime = &marker->AddComponent<VuldoMapTransitionRuntimeV01>();
+    runtime->Bind(*match);
+    runtime->BindActivationSink(state_.TransitionActivationSink);
+  }
+}
+
+// --- Placement ---
+
+VuldoPlacementMapV01 VuldoProductionMapLoaderV01::PlacementMapOf(
+    const NormalizedMapPrismGenerator& builder) const {
+  VuldoPlacementMapV01 map;
+  map.GeneratedRoot = builder.GeneratedRoot();
+  map.Package = builder.LoadedPackage();
+  if (const VuldoMapPresentationProfileV01* profile = builder.Context().Profile) {
+    map.VerticalUnit = profile->PrismUnitsPerOriginalVerticalUnit;
+    map.FloorThickness = profile->FloorThickness;
+  }
+  map.UsesBatchedFloors = builder.UsesBatchedWildernessFloors();
+  map.BatchedFloorCollider = builder.BatchedWildernessFloorCollider();
+  return map;
+}
+
+bool VuldoProductionMapLoaderV01::PlacePlayer(NormalizedMapPrismGenerator& builder,
+                                              const VuldoProductionMapLoadPlanV01& plan,
+                                              const VuldoPersistentMapStateV01& state) {
+  if (!state_.Placer.PlayerRoot) return false;
+  const VuldoMapPositionV01 point = plan.PlacePlayerAtArrival ? plan.ArrivalPoint : state.PlayerPosition;
+  state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(builder), plan.LevelId, point,
+                                      plan.SourceBuildingPartialEdgeReturn, &state);
+  return true;
+}
+
+void VuldoProductionMapLoaderV01::RevalidateBootstrapArrivalSupport(VuldoWorldRuntimeStateV01& world) {
+  SyncConfiguration();
+  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
+  RequireOperation(builder != nullptr && builder == BootstrapGenerator.Get(),
+                   "BOOTSTRAP_ARRIVAL_REVALIDATION_CURRENT_MAP_REQUIRED");
+  const VuldoPersistentMapStateV01& state = world.RequireCurrent();
+  RequireOperation(state.MapId == state_.CurrentMapId && state.LastLevelId == state_.CurrentLevelId,
+                   "BOOTSTRAP_ARRIVAL_REVALIDATION_STATE_IDENTITY_MISMATCH");
+  state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*builder), state.LastLevelId, state.PlayerPosition,
+                                      false, &state);
+  if (state_.PlayableController != nullptr) state_.PlayableController->SynchronizePlayerTransformProjection();
+}
+
+// --- Persistent state and results ---
+
+void VuldoProductionMapLoaderV01::ApplyPersistentState(NormalizedMapPrismGenerator& builder,
+                                                       VuldoPersistentMapStateV01& state) {
+  NormalizedMapDoorSet* doors = DoorSetOf(builder);
+  if (doors == nullptr) return;
+  for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
+    const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
+    const auto [entry, added] = state.DoorOpenById.try_emplace(id, doors->IsDoorOpen(i));
+    (void)added;
+    doors->SetDoorOpen(i, entry->second);
+  }
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CompleteResult(
+    const NormalizedMapPrismGenerator& builder, const VuldoProductionMapLoadPlanV01& plan,
+    const VuldoPersistentMapStateV01& state, bool placed, std::vector<std::string> bindings,
+    bool require_complete) {
+  state_.CurrentMapId = plan.MapId;
+  state_.CurrentLocationId = plan.LocationId;
+  state_.CurrentLevelId = plan.LevelId;
+  state_.RuntimeMapObjects =
+      Roots::EstimatedRuntimeObjectCount(&builder, state_.CurrentPopulationCompiler.Get());
+  const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+  state_.UnloadResidueCount = live.GeneratedRoots + live.PopulationRoots - 2;
+  RequireOperation(live.GeneratedRoots + live.PopulationRoots == 2, "MAP_LOADER_ACTIVE_ROOT_RESIDUE");
+  RequireOperation(live.EnvironmentProfiles == 1, "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE");
+  ++state_.CompletedLoads;
+
+  VuldoProductionMapLoadResultPrismV01 result;
+  result.Result = std::string(VuldoProductionMapLoadResultPrismV01::Pass);
+  result.MapId = plan.MapId;
+  result.LocationId = plan.LocationId;
+  result.LevelId = plan.LevelId;
+  result.ArrivalAnchorId = plan.ArrivalAnchorId;
+  result.PackageSha256 = plan.PackageSha256;
+  result.InputFingerprint = plan.InputFingerprint;
+  result.GeneratedObjectCount = builder.GeneratedReport().GeneratedObjectCount;
+  result.GeneratedColliderCount = builder.GeneratedReport().ColliderCount;
+  result.BoundPhaseCount = Bindings::BoundPhaseCount(bindings);
+  result.RequiredPhaseCount = Bindings::RequiredPhaseCount(require_complete);
+  result.UnloadResidueCount = state_.UnloadResidueCount;
+  result.PersistentStateApplied = state.IsLoaded;
+  result.PlayerPlaced = placed;
+  result.BindingResults = std::move(bindings);
+  return result;
+}
+
+void VuldoProductionMapLoaderV01::ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept {
+  builder.UnloadGeneratedMap();
+  DeactivateAndDestroy(builder.GetNode());
+  ++state_.CompletedUnloads;
+}
+
+std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
+    VuldoWorldRuntimeStateV01& world, const std::optional<VuldoWorldRuntimeStateV01>& snapshot,
+    NormalizedMapPrismGenerator* prior_builder,
+    VuldoPopulationCompilerRuntimeV01* prior_population) noexcept {
+  try {
+    if (!snapshot) {
+      if (prior_builder != nullptr) {
+        SetRootActive(prior_builder->GeneratedRoot(), true);
+        prior_builder->ActivateMapEnvironment();
+      }
+      SetRootActive(PopulationRoot(prior_population), true);
+      return std::nullopt;
+    }
+    VuldoWorldStateSnapshotV01::Restore(world, *snapshot);
+    state_.CurrentGenerator = prior_builder != nullptr
+                                  ? engine::Handle<NormalizedMapPrismGenerator>(*prior_builder)
+                                  : engine::Handle<NormalizedMapPrismGenerator>();
+    state_.CurrentPopulationCompiler =
+        prior_population != nullptr ? engine::Handle<VuldoPopulationCompilerRuntimeV01>(*prior_population)
+                                    : engine::Handle<VuldoPopulationCompilerRuntimeV01>();
+    if (prior_builder != nullptr) {
+      BindSinks(*prior_builder);
+      SetRootActive(prior_builder->GeneratedRoot(), true);
+      prior_builder->ActivateMapEnvironment();
+    }
+    SetRootActive(PopulationRoot(prior_population), true);
+    if (world.Lifecycle == VuldoProductionMapLifecycleV01::Active && prior_builder != nullptr &&
+        prior_population != nullptr) {
+      VuldoPersistentMapStateV01& state = world.RequireCurrent();
+      if (state_.PlayableController != nullptr)
+        state_.PlayableController->BindActiveMapRuntime(*prior_builder, *prior_population, state, true, true,
+                                                        nullptr);
+      ApplyPersistentState(*prior_builder, state);
+      if (state_.Placer.PlayerRoot)
+        state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*prior_builder), state.LastLevelId,
+                                            state.PlayerPosition, true, &state);
+      state_.CurrentMapId = world.CurrentMapId;
+      state_.CurrentLocationId = world.CurrentLocationId;
+      state_.CurrentLevelId = world.CurrentLevelId;
+      state_.RuntimeMapObjects = Roots::EstimatedRuntimeObjectCount(prior_builder, prior_population);
+    } else {
+      if (state_.PlayableController != nullptr) state_.PlayableController->UnbindActiveMapRuntime();
+      state_.CurrentMapId.clear();
+      state_.CurrentLocationId.clear();
+      state_.CurrentLevelId.clear();
+      state_.RuntimeMapObjects = 0;
+    }
+    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+    state_.UnloadResidueCount = std::max(0, live.GeneratedRoots - 1) + std::max(0, live.PopulationRoots - 1);
+    return std::nullopt;
+  } catch (const std::exception& failure) {
+    return DescribeFailure(failure);
+  }
+}
+
+// --- Adoption ---
+
+VuldoDirectBootstrapRunV01 VuldoProductionMapLoaderV01::PrepareDirectBootstrapIncrementally(
+    VuldoBootstrapProgressCallback callback) {
+  SyncConfiguration();
+  return bootstrap_.Prepare(std::move(callback));
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::AdoptBootstrap(
+    VuldoWorldRuntimeStateV01& world, std::int64_t game_session_generation_id,
+    std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+    bool place_player_at_arrival, bool enable_controller_after_bind,
+    std::optional<VuldoMapPositionV01> explicit_arrival_point,
+    const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
+  SyncConfiguration();
+  state_.RequireReady();
+  bootstrap_.EnsureProduct();
+  NormalizedMapPrismGenerator* builder = BootstrapGenerator.Get();
+  VuldoPopulationCompilerRuntimeV01* population = BootstrapPopulationCompiler.Get();
+  RequireOperation(
+      builder != nullptr && population != nullptr,
+      "Production bootstrap map package, manifest, generator, and population compiler are required.");
+  RequireOperation(!state_.SourceActive() ||
+                       (builder->GeneratedRoot() != nullptr && population->GeneratedRoot.Get() != nullptr),
+                   "DIRECT_BOOTSTRAP_INCREMENTAL_PREPARATION_REQUIRED");
+  population->CoordinateMapRoot = engine::Handle<engine::Node>(*builder->GeneratedRoot());
+  const VuldoRuntimeMapProductV01& product = bootstrap_.RequireProduct();
+  const VuldoNormalizedMapPackage& package = product.Package;
+  const VuldoMapPackageManifestV01& manifest = product.Manifest;
+
+  const VuldoLoaderArrivalV01 arrival = VuldoLoaderArrivalRuntimeV01::ResolveBootstrap(
+      package, world, restore_existing_state, place_player_at_arrival, explicit_arrival_point);
+  if (!arrival.Saved && !restore_existing_state) {
+    builder->ResetGeneratedState();
+    population->ResetGeneratedRuntimeState();
+  }
+
+  VuldoProductionMapLoadRequestV01 request;
+  request.MapId = package.Identity.MapId;
+  request.LocationId = manifest.LocationId;
+  request.LevelId = arrival.LevelId;
+  request.ArrivalAnchorId = arrival.ArrivalId;
+  request.PackageSha256 = product.PackageSha256;
+  request.GameSessionGenerationId = game_session_generation_id;
+  request.WorldGenerationId = world_generation_id;
+  request.MapGenerationId = map_generation_id;
+  request.RestoreExistingState = restore_existing_state;
+  request.PlacePlayerAtArrival = place_player_at_arrival;
+  request.ExplicitArrivalPoint = arrival.ExplicitPoint;
+  request.InitialTerrainMutations = initial_terrain_mutations;
+  const VuldoProductionMapLoadPlanV01 plan =
+      VuldoProductionMapLoaderRuntimeV01::Prepare(package, manifest, request, world);
+
+  auto* compiler = dynamic_cast<VuldoMapPresentationCompilerV02*>(builder->PresentationCompiler.Get());
+  RequireOperation(compiler != nullptr, "Production bootstrap must use presentation compiler V02.");
+  compiler->MapFamilyId = manifest.MapFamily;
+  RequireOperation(
+      builder->GeneratedRoot() != nullptr && builder->LastReport() && builder->LastReport()->Result == "PASS",
+      "Production bootstrap generated map is not available.");
+
+  ReconcileTransitionRuntimes(*builder, package, arrival.LevelId);
+  BindSinks(*builder);
+  population->ReconcileRuntimeBindingsFromNormalizedMap(package, arrival.LevelId);
+  std::vector<std::string> bindings =
+      Bindings::Require(ValidateBindings(*builder, *population, manifest, arrival.LevelId), true);
+
+  NormalizedMapPrismGenerator* prior_builder = state_.CurrentGenerator.Get();
+  VuldoPopulationCompilerRuntimeV01* prior_population = state_.CurrentPopulationCompiler.Get();
+  std::optional<VuldoWorldRuntimeStateV01> snapshot;
+  try {
+    if (prior_builder != nullptr && prior_builder != builder &&
+        world.Lifecycle == VuldoProductionMapLifecycleV01::Active)
+      CaptureCurrentState(world);
+    snapshot = VuldoWorldStateSnapshotV01::Clone(world);
+    if (prior_builder != nullptr && prior_builder != builder)
+      SetRootActive(prior_builder->GeneratedRoot(), false);
+    if (prior_population != population) SetRootActive(PopulationRoot(prior_population), false);
+    SetRootActive(builder->GeneratedRoot(), true);
+    SetRootActive(population->GeneratedRoot.Get(), true);
+    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+    RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
+                     "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
+    builder->ActivateMapEnvironment();
+    RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
+                     "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
+    state_.CurrentGenerator = BootstrapGenerator;
+    state_.CurrentPopulationCompiler = BootstrapPopulationCompiler;
+    VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
+    if (state_.PlayableController != nullptr)
+      state_.PlayableController->BindActiveMapRuntime(*builder, *population, state, restore_existing_state,
+                                                      enable_controller_after_bind, nullptr);
+    ApplyPersistentState(*builder, state);
+    const bool placed = place_player_at_arrival && PlacePlayer(*builder, plan, state);
+    state_.LastResult = CompleteResult(*builder, plan, state, placed, std::move(bindings), true);
+    if (prior_builder != nullptr && prior_builder != builder) ReleaseDynamicGenerator(*prior_builder);
+    return *state_.LastResult;
+  } catch (const std::exception& failure) {
+    ++state_.FailedLoads;
+    SetRootActive(builder->GeneratedRoot(), false);
+    SetRootActive(population->GeneratedRoot.Get(), false);
+    builder->DeactivateMapEnvironment();
+    const std::optional<std::string> restore =
+        TryRestorePriorRuntime(world, snapshot, prior_builder, prior_population);
+    if (restore)
+      Throw(ErrorKind::InvalidOperation,
+            "MAP_LOADER_BOOTSTRAP_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
+    throw;
+  }
+}
+
+// --- Capture, unload, clock ---
+
+void VuldoProductionMapLoaderV01::CaptureCurrentState(VuldoWorldRuntimeStateV01& world) {
+  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
+  if (builder == nullptr || world.Lifecycle != VuldoProductionMapLifecycleV01::Active) return;
+  VuldoPersistentMapStateV01& state = world.RequireCurrent();
+  if (const NormalizedMapDoorSet* doors = DoorSetOf(*builder)) {
+    for (std::int32_t i = 0; i < doors->DoorCount(); ++i)
+      state.DoorOpenById[doors->Doors()[static_cast<std::size_t>(i)].DoorId] = doors->IsDoorOpen(i);
+  }
+  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController) {
+    controller->SynchronizePlayerTransformProjection();
+    controller->CaptureActiveMapState(state);
+    if (const auto pose = controller->PlayerPose())
+      VuldoProductionMapStateRuntimeV01::CapturePlayer(world, pose->Position, pose->FacingHeading);
+  }
+  VuldoPersistentMapStateV01& current = world.RequireCurrent();
+  for (auto it = current.ExploredCellIds.begin(); it != current.ExploredCellIds.end();)
+    it = IsBlank(*it) ? current.ExploredCellIds.erase(it) : it + 1;
+  VuldoTerrainMagicRuntimeV01::SynchronizeWildernessWindows(world);
+}
+
+void VuldoProductionMapLoaderV01::UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state) {
+  if (capture_state) CaptureCurrentState(world);
+  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
+  if (builder != nullptr) {
+    builder->DeactivateMapEnvironment();
+    SetRootActive(builder->GeneratedRoot(), false);
+  }
+  SetRootActive(PopulationRoot(state_.CurrentPopulationCompiler.Get()), false);
+  if (builder != nullptr && builder != BootstrapGenerator.Get()) ReleaseDynamicGenerator(*builder);
+  state_.CurrentGenerator = nullptr;
+  state_.CurrentPopulationCompiler = nullptr;
+  if (state_.PlayableController != nullptr) state_.PlayableController->UnbindActiveMapRuntime();
+  VuldoProductionMapStateRuntimeV01::MarkUnloaded(world);
+  state_.CurrentMapId.clear();
+  state_.CurrentLocationId.clear();
+  state_.CurrentLevelId.clear();
+  state_.RuntimeMapObjects = 0;
+  ++state_.CompletedUnloads;
+  const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+  state_.UnloadResidueCount = live.GeneratedRoots + live.PopulationRoots;
+  RequireOperation(live.EnvironmentProfiles == 0, "MAP_LOADER_ENVIRONMENT_PROFILE_RESIDUE_AFTER_UNLOAD");
+}
+
+void VuldoProductionMapLoaderV01::ApplyWorldClockPresentation(
+    const VuldoWorldClockProjectionV02& projection) {
+  if (NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get())
+    builder->ApplyWorldClockPresentation(projection);
+  if (state_.PlayableController != nullptr) state_.PlayableController->ApplyWorldClockProjection(projection);
+}
+
+}  // namespace vuldo

@@ -1,0 +1,149 @@
+// The map loader: the component that owns the map the player is in.
+//
+// It is a thin owner of its state (loader_state.h) and of its collaborators: the identity checks
+// (product_resolver.h), the starting dungeon's builder (bootstrap_preparation.h), the binding checks
+// (binding_validation.h) and the placement of the player (player_placer.h). It sits on one node with the
+// template scene builder and the template population, which build the starting dungeon in place; the
+// shell registers itself as its two activation sinks and drives it.
+//
+// The shell calls it in this order. At start-up: step `PrepareDirectBootstrapIncrementally` to its end. A
+// new game: `AdoptBootstrap`, fresh (no restore) and placed at the arrival. A loaded game: the world state's
+// `RebindLoadedSession`, then `AdoptBootstrap` restoring without placing, then
+// `RevalidateBootstrapArrivalSupport` when the game was saved in the starting dungeon. Before a save:
+// `CaptureCurrentState`. When a session ends: `UnloadCurrent`. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "maps/state/load_plan.h"
+#include "maps/state/world_state.h"
+#include "scene/loader/binding_validation.h"
+#include "scene/loader/bootstrap_preparation.h"
+#include "scene/loader/loader_state.h"
+#include "world/clock_projection_records.h"
+
+namespace vuldo {
+
+class IVuldoMapTransitionActivationSinkV01;
+class IVuldoWildernessGateActivationSinkV01;
+
+class VuldoProductionMapLoaderV01 final : public engine::Component {
+ public:
+  static constexpr std::string_view DirectBootstrapMapId = VuldoBootstrapMapBuilderV01::MapId;
+  static constexpr std::string_view RuntimeId = VuldoProductionMapLoaderId;
+  static constexpr std::int32_t DirectBootstrapWorkBatchSize = VuldoBootstrapMapBuilderV01::WorkBatchSize;
+  static constexpr std::int32_t DirectBootstrapMaxBatchesPerFrame =
+      VuldoBootstrapMapBuilderV01::MaxBatchesPerFrame;
+
+  explicit VuldoProductionMapLoaderV01(VuldoMapLoaderServicesV01 services);
+
+  // Configuration; the templates are found on the loader's node when left empty.
+  engine::Handle<NormalizedMapPrismGenerator> BootstrapGenerator;
+  engine::Handle<VuldoPopulationCompilerRuntimeV01> BootstrapPopulationCompiler;
+  IVuldoMapLoaderGameplayControllerV01* PlayableController = nullptr;
+  engine::Handle<engine::Node> PlayerRoot;
+
+  // The map now shown.
+  NormalizedMapPrismGenerator* CurrentGenerator() const { return state_.CurrentGenerator.Get(); }
+  VuldoPopulationCompilerRuntimeV01* CurrentPopulationCompiler() const {
+    return state_.CurrentPopulationCompiler.Get();
+  }
+  const std::string& CurrentMapId() const { return state_.CurrentMapId; }
+  const std::string& CurrentLocationId() const { return state_.CurrentLocationId; }
+  const std::string& CurrentLevelId() const { return state_.CurrentLevelId; }
+  const std::optional<VuldoProductionMapLoadResultPrismV01>& LastResult() const { return state_.LastResult; }
+  const std::optional<VuldoDirectBootstrapPreparationProgressV01>& LastDirectBootstrapPreparation() const {
+    return state_.LastDirectBootstrapPreparation;
+  }
+  std::int32_t CompletedLoads() const { return state_.CompletedLoads; }
+  std::int32_t CompletedUnloads() const { return state_.CompletedUnloads; }
+  std::int32_t FailedLoads() const { return state_.FailedLoads; }
+  std::int32_t RuntimeMapObjects() const { return state_.RuntimeMapObjects; }
+  std::int32_t UnloadResidueCount() const { return state_.UnloadResidueCount; }
+
+  // The sinks reach every transition and gate of every built map.
+  IVuldoMapTransitionActivationSinkV01* TransitionActivationSink() const {
+    return state_.TransitionActivationSink;
+  }
+  void SetTransitionActivationSink(IVuldoMapTransitionActivationSinkV01* sink);
+  IVuldoWildernessGateActivationSinkV01* WildernessGateActivationSink() const {
+    return state_.WildernessGateActivationSink;
+  }
+  void SetWildernessGateActivationSink(IVuldoWildernessGateActivationSinkV01* sink);
+
+  std::string_view BootstrapMapId() const;
+  static bool IsBootstrapMap(std::string_view map_id);
+  bool DirectBootstrapReady() const { return bootstrap_.Ready(); }
+
+  // Diagnostics, for tests and developer tools.
+  std::int32_t DevelopmentLifecycleGeneratedRootCount() const;
+  std::int32_t DevelopmentLifecyclePopulationOwnerCount() const;
+  std::int32_t DevelopmentLifecycleEnvironmentOwnerCount() const;
+  std::string DevelopmentLifecycleLoaderState() const;
+  std::string DevelopmentLifecycleEnvironmentPolicyIdentity() const;
+
+  // The starting dungeon.
+  VuldoDirectBootstrapRunV01 PrepareDirectBootstrapIncrementally(
+      VuldoBootstrapProgressCallback callback = {});
+  void CancelDirectBootstrapPreparation(std::string_view reason) { bootstrap_.Cancel(reason); }
+  void FailClosedRetireDirectBootstrapPreparation(std::string_view phase, const Error& cause) {
+    bootstrap_.FailClosedRetire(phase, cause);
+  }
+  // Makes the built starting dungeon current in place, with rollback to the prior map on failure.
+  VuldoProductionMapLoadResultPrismV01 AdoptBootstrap(
+      VuldoWorldRuntimeStateV01& world, std::int64_t game_session_generation_id,
+      std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+      bool place_player_at_arrival, bool enable_controller_after_bind,
+      std::optional<VuldoMapPositionV01> explicit_arrival_point,
+      const std::optional<VuldoTextStateMap>& initial_terrain_mutations);
+
+  // Writes the live state of the current map into its persistent state.
+  void CaptureCurrentState(VuldoWorldRuntimeStateV01& world);
+  void UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state);
+  void ApplyWorldClockPresentation(const VuldoWorldClockProjectionV02& projection);
+
+  // Re-seats the player after a game saved in the starting dungeon was loaded.
+  void RevalidateBootstrapArrivalSupport(VuldoWorldRuntimeStateV01& world);
+
+  // The 13 binding results of a built map for a level.
+  std::vector<std::string> ValidateBindings(const NormalizedMapPrismGenerator& builder,
+                                            const VuldoPopulationCompilerRuntimeV01& population,
+                                            const VuldoMapPackageManifestV01& manifest,
+                                            std::string_view active_level_id) const;
+  // Rebinds the transition components of a built map to the package's transitions of the level.
+  void ReconcileTransitionRuntimes(NormalizedMapPrismGenerator& builder,
+                                   const VuldoNormalizedMapPackage& package,
+                                   std::string_view active_level_id) const;
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  void BindSinks(NormalizedMapPrismGenerator& builder) const;
+  VuldoPlacementMapV01 PlacementMapOf(const NormalizedMapPrismGenerator& builder) const;
+  bool PlacePlayer(NormalizedMapPrismGenerator& builder, const VuldoProductionMapLoadPlanV01& plan,
+                   const VuldoPersistentMapStateV01& state);
+  void ApplyPersistentState(NormalizedMapPrismGenerator& builder, VuldoPersistentMapStateV01& state);
+  VuldoProductionMapLoadResultPrismV01 CompleteResult(const NormalizedMapPrismGenerator& builder,
+                                                      const VuldoProductionMapLoadPlanV01& plan,
+                                                      const VuldoPersistentMapStateV01& state, bool placed,
+                                                      std::vector<std::string> bindings,
+                                                      bool require_complete);
+  // Never throws: a failure is returned.
+  std::optional<std::string> TryRestorePriorRuntime(
+      VuldoWorldRuntimeStateV01& world, const std::optional<VuldoWorldRuntimeStateV01>& snapshot,
+      NormalizedMapPrismGenerator* prior_builder,
+      VuldoPopulationCompilerRuntimeV01* prior_population) noexcept;
+  void ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept;
+  void SyncConfiguration();
+
+  VuldoMapLoaderStateV01 state_;
+  VuldoBootstrapMapBuilderV01 bootstrap_{state_};
+};
+
+}  // namespace vuldo

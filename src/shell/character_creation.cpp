@@ -109,7 +109,13 @@ std::string CharacterCreation::ClassName() const {
 void CharacterCreation::BeginQuestionnaire(double now) {
   // A generator of its own, so that the creation stream stays untouched.
   VuldoRpgRngV01 rng(draft_->Choice.GenerationSeed);
-  questions_ = VuldoQuestionnaireRuntimeV01::SelectQuestions(data_->Questions, rng);
+  try {
+    questions_ = VuldoQuestionnaireRuntimeV01::SelectQuestions(data_->Questions, rng);
+  } catch (const Error& error) {
+    // The questionnaire's rules refuse the copy's questions: told, and the screen stays.
+    session_.Status = error.Message();
+    return;
+  }
   labels_.clear();
   selected_answer_ = scroll_line_ = 0;
   Enter(Screen::Questionnaire, now);
@@ -124,8 +130,15 @@ void CharacterCreation::Answer(char label, double now) {
     session_.Status = fmt::format("QUESTION {} OF {}", labels_.size() + 1, questions_.size());
     return;
   }
-  const VuldoQuestionnaireScoreV01 score =
-      VuldoQuestionnaireRuntimeV01::Score(questions_, labels_, data_->ClassVectors);
+  VuldoQuestionnaireScoreV01 score;
+  try {
+    score = VuldoQuestionnaireRuntimeV01::Score(questions_, labels_, data_->ClassVectors);
+  } catch (const Error& error) {
+    // No class for these answers: told, and the last question is asked again.
+    labels_.pop_back();
+    session_.Status = error.Message();
+    return;
+  }
   draft_->Choice.ClassId = score.ClassId;
   draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::Questionnaire;
   Enter(Screen::QuestionnaireResult, now);
@@ -171,7 +184,16 @@ void CharacterCreation::RollCandidate(double now) {
   // The roll needs a portrait; the face is chosen later without rolling again.
   portrait_ = 0;
   choice.PortraitId = creation::PortraitId(choice.RaceId, choice.SexVariant, portrait_);
-  creation::GenerateCandidate(Registry(), *draft_);
+  try {
+    creation::GenerateCandidate(Registry(), *draft_);
+  } catch (const Error& error) {
+    // The choices do not make a character of the rules registry: told, and the race is chosen again.
+    session_.Status = error.Message();
+    draft_->Choice.RaceId = -1;
+    hovered_race_ = -1;
+    Enter(Screen::RaceMapSelect, now);
+    return;
+  }
   active_row_ = 0;
   Enter(Screen::Attributes, now);
 }

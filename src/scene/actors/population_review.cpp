@@ -1,5 +1,6 @@
 #include "scene/actors/population_review.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ constexpr engine::Color StatusColor{1.0f, 0.95f, 0.75f, 1.0f};
 constexpr engine::Color LabelColor{0.7f, 1.0f, 0.7f, 1.0f};
 constexpr engine::Color Backing{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr float LabelAbove = 0.45f;
+constexpr float LabelSize = 14;
 
 template <typename T>
 std::vector<T*> Below(const engine::Node& node) {
@@ -101,8 +103,10 @@ void VuldoPopulationReviewRuntime::OnInterfacePass() {
         camera->WorldToScreenPoint(actor->GetNode().Position() + engine::Vec3(0, LabelAbove, 0));
     if (at.z <= 0) continue;
     const engine::ScreenRect box{at.x - 90, screen_height - at.y, 180, 20};
+    const std::string& id = actor->StableInstanceId();
+    const float inset = std::max(0.0f, (box.Width - paint.TextWidth(id, LabelSize)) / 2);
     paint.FillRect(box, Backing);
-    paint.Label(box, actor->StableInstanceId(), 14, LabelColor);
+    paint.Label({box.X + inset, box.Y, box.Width - inset, box.Height}, id, LabelSize, LabelColor);
   }
 }
 

@@ -12,8 +12,7 @@ std::string SourceValidationManifestPath() {
 
 std::vector<VuldoReleaseStep> Steps() {
   namespace steps = VuldoReleaseBuilderSteps;
-  // The audio's step (its metadata, and routes for the main index) and the quests' (the narrative documents)
-  // go after the validation manifest, before the indexes.
+  // The quests' step (the narrative documents) goes after the audio's, before the indexes.
   return {
       {"source", steps::MeasureFiles},
       {"inf key", steps::RecoverInfKey},
@@ -24,6 +23,7 @@ std::vector<VuldoReleaseStep> Steps() {
       {"catalogs", steps::WriteCatalogs},
       {"documents", steps::BuildDocuments},
       {"validation manifest", steps::WriteValidationManifest},
+      {"audio", steps::BuildAudio},
       {"indexes", steps::WriteIndexes},
       {"whole world", steps::MeasureWholeWorld},
   };

@@ -23,6 +23,9 @@ void WriteCatalogs(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& cont
 void BuildDocuments(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The source validation manifest of the three signed films.
 void WriteValidationManifest(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The lazy audio metadata of the copy's sounds and music, its digest and count in the profile, and the audio
+// routes for the main index.
+void BuildAudio(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The main index, then the visual index, which cites the main one's digest.
 void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 

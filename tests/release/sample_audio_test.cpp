@@ -1,0 +1,44 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "audio/content/audio_provider.h"
+#include "audio/registry/creature_audio.h"
+#include "base/files/files.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+namespace Provider = VuldoRuntimeAudioContentProviderV01;
+
+TEST(SampleAudioTest, TheSamplesSoundsPassTheStartupRegistryAndEachConverts) {
+  testing::ActivatedSample sample;
+  const auto registry = Provider::RequireStartupRegistry();
+  EXPECT_EQ(registry->Assets.size(),
+            static_cast<std::size_t>(*sample.Activation().Profile().Audio.AssetCount));
+  // Every creature voice of the classic table is among them.
+  for (const auto& [actor, source] : VuldoOriginalCreatureAudioAuthorityV01::Bindings()) {
+    SCOPED_TRACE(actor);
+    EXPECT_NE(registry->FindAsset(source), nullptr);
+  }
+
+  std::vector<std::string> paths;
+  std::string first_key;
+  for (const VuldoOriginalAudioAssetV01& asset : registry->Assets) {
+    if (asset.Channel != VuldoAudioChannelSoundEffects) continue;
+    const std::string key = Provider::AssetKeyFor(asset.DecodedName);
+    if (first_key.empty()) first_key = key;
+    const std::string path = Provider::RequestDecodedAsset(key).Get();
+    EXPECT_EQ(static_cast<std::int64_t>(FileSize(path)), asset.DecodedLength) << asset.SourceName;
+    paths.push_back(path);
+  }
+  ASSERT_FALSE(paths.empty());
+  // A second request is answered from the finished task with the same file.
+  EXPECT_EQ(Provider::TryGetDecodedAsset(first_key), paths.front());
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,5 +1,7 @@
 #include "release/activation.h"
 
+#include "audio/content/audio_provider.h"
+#include "audio/music/system_sound_font.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/workers/worker_pool.h"
@@ -97,6 +99,7 @@ std::unique_ptr<VuldoReleaseActivation> ActivateUnprefixed(VuldoReleaseCopyWithP
   std::shared_ptr<VuldoContentContext> context = VuldoContentActivationV01::Activate(activation);
   try {
     VuldoInProcessPopulationGraphCompilerV01::SetMapProductSource(*context, PopulationMapProduct);
+    VuldoRuntimeAudioContentProviderV01::SetAndroidSoundFontPath(InstallSoundFont(user_root));
     FolderLock cache_lock = FolderLock::Lock(VuldoContentActivationV01::CacheRootFor(user_root, profile),
                                              FolderLock::Mode::Shared);
     VuldoReleasePackStoreV01::RemoveStale(request.UserDataRoot, PackName(copy_with_pack.Copy));

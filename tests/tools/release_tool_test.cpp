@@ -4,6 +4,7 @@
 
 #include "base/files/files.h"
 #include "base/workers/worker_pool.h"
+#include "release/pack.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
 #include "support/release/sample_release.h"
@@ -56,6 +57,9 @@ TEST(ReleaseTool, VerifiesTheSamplesPackWithoutAFailure) {
   EXPECT_GT(report.Keys, 0);
   EXPECT_GT(report.Groups, 0);
   EXPECT_EQ(report.Films, 3);
+  // Every sound and piece of the pack's audio metadata, and a MIDI file for each piece.
+  EXPECT_GE(report.AudioProducts,
+            *VuldoReleasePackStoreV01::ReadPack(testing::SamplePackFolder()).Audio.AssetCount);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The system's General MIDI SoundFont, which activation copies into the user's data folder as
-// "Runtime/gm.sf2". None is generated or shipped with the game.
+// "Runtime/gm.sf2". None is generated or shipped with the game; without one, music is silent and sounds and
+// speech still play.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -9,5 +11,10 @@ namespace vuldo {
 
 // The first of the distribution's General MIDI SoundFonts that exists, or nothing.
 std::optional<std::string> FindSystemSoundFont();
+
+// Copies the system's SoundFont to "Runtime/gm.sf2" below `user_data_root`, unless a file of at least 1 MiB
+// is there already, and returns that path. With no SoundFont to copy, or a copy that fails, it logs the
+// warning "ANDROID_SOUNDFONT_EXTRACT_FAILED" and returns the path all the same.
+std::string InstallSoundFont(const std::filesystem::path& user_data_root);
 
 }  // namespace vuldo

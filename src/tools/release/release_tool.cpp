@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/workers/worker_pool.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace request = VuldoDirectContentRequestV01;
+namespace audio = VuldoRuntimeAudioContentProviderV01;
 
 constexpr std::string_view kFilms[] = {"INTRO", "SCROLL", "VISION"};
 
@@ -74,6 +76,37 @@ std::string Build(const BuildRequest& build, WorkerPool& workers, const VuldoRel
   return VuldoReleaseCopyV01::MissingFeatures(copy.Description);
 }
 
+namespace {
+
+// Every audio product of the startup registry, music rendered and converted, in the media gate's slots.
+void VerifyAudio(VerifyReport& report, std::mutex& sync,
+                 std::vector<std::pair<std::string, std::string>>& failures) {
+  std::shared_ptr<const VuldoOriginalAudioRegistryV01> registry;
+  try {
+    registry = audio::RequireStartupRegistry();
+  } catch (const Error& error) {
+    Record(sync, failures, "audio registry", error);
+    return;
+  }
+  std::vector<std::pair<std::string, Task<std::string>>> products;
+  for (const VuldoOriginalAudioAssetV01& asset : registry->Assets) {
+    const std::string key = audio::AssetKeyFor(asset.DecodedName);
+    products.emplace_back(key, audio::RequestDecodedAsset(key));
+    if (asset.Channel == VuldoAudioChannelMusic)
+      products.emplace_back(key + " (MIDI)", audio::RequestMidiAsset(key));
+  }
+  for (auto& [what, task] : products) {
+    try {
+      task.Get();
+      ++report.AudioProducts;
+    } catch (const Error& error) {
+      Record(sync, failures, what, error);
+    }
+  }
+}
+
+}  // namespace
+
 VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& description, const fs::path& pack,
                     WorkerPool& workers) {
   const TemporaryUserFolder user;
@@ -99,8 +132,10 @@ VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& descrip
     Record(sync, failures, std::string(VuldoRuntimeMapProviderV01::StartingDungeonMapId), error);
   }
 
+  // The audio provider serves the audio routes; the content request serves every other key.
   std::vector<std::string> keys;
-  for (const auto& [key, route] : context.RoutingIndexes().Main()->Assets) keys.push_back(key);
+  for (const auto& [key, route] : context.RoutingIndexes().Main()->Assets)
+    if (route.Family != audio::AudioRouteFamily) keys.push_back(key);
   std::ranges::sort(keys);
   report.Keys = static_cast<std::int64_t>(keys.size());
   const std::size_t chunks = std::max<std::size_t>(1, workers.ThreadCount());
@@ -146,6 +181,7 @@ VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& descrip
   } catch (const Error& error) {
     Record(sync, failures, "films", error);
   }
+  VerifyAudio(report, sync, failures);
   for (auto& [what, message] : failures) report.Failures.push_back(what + ": " + message);
   return report;
 }

@@ -38,7 +38,9 @@ struct VerifyReport {
   std::int64_t Keys = 0;
   std::int64_t Groups = 0;
   std::int32_t Films = 0;
-  // "<key or group or film>: <message>", in the order of the keys, then the groups, then the films.
+  // Decoded sounds and music, and the MIDI files of the music.
+  std::int32_t AudioProducts = 0;
+  // "<key or group or film>: <message>", in the order of the keys, then the groups, the films and the audio.
   std::vector<std::string> Failures;
 };
 

@@ -161,6 +161,8 @@ inline constexpr std::string_view WildernessStreamingSource =
     "the settlement quarters in templates 1 to 4";
 inline constexpr std::string_view WildernessDenEntrance =
     "classic wilderness den: walking into flat 37 enters a random dungeon seeded from its cell";
+inline constexpr std::string_view WildernessDenHeading =
+    "classic den entry: the player keeps the heading of the wilderness position the den was entered from";
 
 // Dungeon locations of the world map: the exit of a story dungeon's boundary marker, the seed of a procedural
 // dungeon, its single block row, and the four levels of the quest's dungeon.

@@ -1,0 +1,92 @@
+// The interiors behind the wilderness entrances of the sample: a wayside tavern, a crypt, a tower and a den,
+// each compiled with its exit back to the wilderness.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "content/context.h"
+#include "maps/model/map_ids.h"
+#include "maps/providers/runtime_map_product.h"
+#include "maps/settlements/exact_source_index.h"
+#include "maps/wilderness/interior_compiler.h"
+#include "maps/wilderness/window_compiler.h"
+#include "source/archive/source_session.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+namespace Interiors = VuldoWildernessInteriorProductRuntimeV01;
+
+TEST(ReleaseSampleWildernessInteriors, ATavernACryptATowerAndADenCompileWithTheirExits) {
+  const testing::ActivatedSample sample;
+  const auto provider = sample.Context().SourceRuntime().RuntimeMapProvider();
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
+  const auto settlement = provider->Require("VULDO-MAP-LOCATION-P08-S00");
+  const auto& plan_package = settlement->Package;
+  const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &plan_package);
+  const auto plan =
+      sample.Context().SourceRuntime().SettlementSourceIndex()->RequireExterior("VULDO-MAP-LOCATION-P08-S00");
+  // Every entrance of the nine windows round the city, and one of each kind the issue names at a cell of
+  // window (31, 30).
+  std::map<std::string, VuldoWildernessInteriorEntranceV01> entrances;
+  for (std::int32_t by = 30; by <= 32; ++by)
+    for (std::int32_t bx = 30; bx <= 32; ++bx) {
+      const VuldoWildernessRuntimeWindowRequestV01 request{
+          plan.LocationId, plan.GeneratorSeed, plan.BaseMifName, plan.Environment.ClimateClass, bx, by};
+      const auto window =
+          VuldoWildernessProductRuntimeV01::CompileStreamingWindow(*session, request, package, digests);
+      for (const auto& entrance : window.InteriorEntrances)
+        entrances.emplace(entrance.DestinationMapId, entrance);
+    }
+  RecordProperty("Entrances", static_cast<int>(entrances.size()));
+  const std::string window_id = VuldoWildernessProductRuntimeV01::BuildMapId(plan.LocationId, 31, 30);
+  struct Made {
+    std::int32_t Slot;
+    std::string_view Kind, Family;
+  };
+  std::int32_t x = 3;
+  for (const Made made :
+       {Made{3, Interiors::PrefabKind, "TAVERN"}, Made{1, Interiors::PrefabKind, "WCRYPT"},
+        Made{5, Interiors::PrefabKind, "TOWER"}, Made{8, Interiors::RandomDungeonKind, "DUNGEON"}}) {
+    x += 7;
+    const auto entrance =
+        Interiors::CreateEntrance(window_id, plan.LocationId, 31, 30, x, 20, 31 * 64 + x, 30 * 64 + 20,
+                                  made.Slot, made.Kind, made.Family, "MENU.IMG", "test entrance");
+    entrances.emplace(entrance.DestinationMapId, entrance);
+  }
+  std::set<std::string> families;
+  for (const auto& [id, entrance] : entrances) {
+    SCOPED_TRACE(id);
+    const auto interior = Interiors::CompileInterior(session->RootPath(), entrance, 1000, digests);
+    EXPECT_EQ(interior.MapId, entrance.DestinationMapId);
+    EXPECT_EQ(interior.PackageSha256.size(), 64u);
+    std::int32_t exits = 0;
+    for (const auto& transition : interior.Package.LevelTransitions()) {
+      if (transition.Kind != "INTERIOR_EXIT") continue;
+      ++exits;
+      EXPECT_EQ(transition.DestinationId, interior.ParentMapId + ":runtime-return:" + interior.MapId);
+    }
+    EXPECT_GE(exits, 1);
+    if (entrance.InteriorKind == Interiors::RandomDungeonKind) {
+      EXPECT_EQ(exits, 1);
+    }
+    families.insert(entrance.InteriorFamily);
+  }
+  EXPECT_THAT(families, ::testing::IsSupersetOf({"TAVERN", "WCRYPT", "TOWER", "DUNGEON"}));
+
+  // A den of template (0, 0) in a province of seed 0 has seed 0, which the generator refuses.
+  const auto corner_den = Interiors::CreateEntrance(
+      VuldoWildernessProductRuntimeV01::BuildMapId(plan.LocationId, 0, 0), plan.LocationId, 0, 0, 5, 9, 5, 9,
+      8, Interiors::RandomDungeonKind, "DUNGEON", "MENU.IMG", "test entrance");
+  EXPECT_VULDO_ERROR(Interiors::CompileInterior(session->RootPath(), corner_den, 0, digests),
+                     ErrorKind::InvalidData, ::testing::HasSubstr("is a multiple of 16384"));
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -9,12 +9,17 @@
 
 #include "content/context.h"
 #include "engine/collision/collider.h"
+#include "engine/collision/collision_world.h"
 #include "engine/render/renderer.h"
 #include "maps/model/package_index.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "release/activation.h"
+#include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_set.h"
+#include "scene/builder/wilderness_gate.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/generator_binding.h"
 #include "scene/presentation/presentation_assets.h"
@@ -270,6 +275,81 @@ TEST_F(SampleSceneTest, DrawsTheLargestCityInHundredsOfCallsAndTheSameWithoutMer
       }
   RecordProperty("largest_city_differing_pixels", std::to_string(differing));
   EXPECT_LT(differing, merged.Rgba.size() / 4 / 100);
+}
+
+TEST_F(SampleSceneTest, OpensAStartingDungeonDoorAndLetsTheRayThroughOnceFullyOpen) {
+  const Built built = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  NormalizedMapDoorSet& doors = *DoorSetOf(*built.Generator);
+  ASSERT_GT(doors.DoorCount(), 0);
+  const NormalizedMapDoorRecord& door = doors.Doors().front();
+  engine::Node& leaf = *door.Leaf.Get();
+  // Standing a cell and a half before the leaf, across its passage.
+  const bool east_west = VuldoDoorPoseRulesV01::IsEastWestPassage(door.Orientation);
+  const Vec3 centre = leaf.Position();
+  const Vec3 across = east_west ? Vec3{-1.0f, 0.0f, 0.0f} : Vec3{0.0f, 0.0f, -1.0f};
+  const Vec3 eye{centre.x + 1.5f * across.x, 0.46875f, centre.z + 1.5f * across.z};
+  const float yaw = east_west ? 90.0f : 0.0f;
+  const auto blocked = [&] {
+    const auto hit =
+        engine::CollisionWorld::Of(scene).Raycast(engine::Ray{eye, -across}, 3.0f, engine::Triggers::Ignore);
+    return hit && hit->Collider->GetNode().Name() == door.DoorId;
+  };
+  EXPECT_TRUE(blocked());
+  const RgbaImage closed = ShotFrom(eye, {0.0f, yaw, 0.0f}, "starting-dungeon-door-closed");
+
+  const std::int32_t index = doors.IndexOfDoor(door.DoorId);
+  doors.OpenDoorAwayFrom(index, eye);
+  // The leaf's collider stays on, shrinking or turning with the leaf, until the door is fully open.
+  for (int frame = 0; frame < 10 && doors.IsDoorAnimating(index); ++frame) {
+    EXPECT_TRUE(door.Collider->Enabled());
+    clock.Advance(std::chrono::milliseconds(100));
+    scene.RunFrame();
+  }
+  EXPECT_EQ(doors.DoorAnimationProgressAt(index), 1.0f);
+  EXPECT_FALSE(blocked());
+  const RgbaImage open = ShotFrom(eye, {0.0f, yaw, 0.0f}, "starting-dungeon-door-open");
+  RecordProperty("starting_dungeon_first_door_type", door.DoorType);
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < open.Rgba.size(); i += 4) changed += open.Rgba[i] != closed.Rgba[i];
+  EXPECT_GT(changed, open.Rgba.size() / 4 / 20);
+}
+
+TEST_F(SampleSceneTest, ShowsTheLargestCitysGateWallsAsPairedPicturesThatLeadOut) {
+  const Built built = BuildMap("VULDO-MAP-LOCATION-P08-S00", INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  std::vector<VuldoWildernessGateRuntimeV01*> gates;
+  built.Generator->GeneratedRoot()->GetComponentsInChildren(gates, engine::Inactive::Include);
+  ASSERT_FALSE(gates.empty());
+  std::size_t paired = 0;
+  for (const VuldoWildernessGateRuntimeV01* gate : gates) {
+    EXPECT_EQ(gate->Direction, VuldoWildernessGateDirectionV01::SettlementToWilderness);
+    const auto* renderer = gate->GetNode().GetComponent<engine::Renderer>();
+    if (renderer != nullptr && renderer->GetMesh() == NormalizedMapTransitionSet::PairedGateFaceBoxMesh()) {
+      ++paired;
+      EXPECT_EQ(renderer->Materials().size(), 6u);
+    }
+  }
+  EXPECT_GT(paired, 0u);
+  RecordProperty("largest_city_gate_walls", std::to_string(gates.size()));
+
+  // Before the first gate, from either side along the axis across the pair.
+  const engine::Node& wall = gates.front()->GetNode();
+  const Vec3 at = wall.Position();
+  const auto* partner_on_x = [&]() -> const engine::Node* {
+    for (const VuldoWildernessGateRuntimeV01* other : gates)
+      if (other != gates.front() && std::abs(other->GetNode().Position().z - at.z) < 0.01f &&
+          std::abs(std::abs(other->GetNode().Position().x - at.x) - 1.0f) < 0.01f)
+        return &other->GetNode();
+    return nullptr;
+  }();
+  const Vec3 middle = partner_on_x != nullptr ? (at + partner_on_x->Position()) * 0.5f : at;
+  const Vec3 across = partner_on_x != nullptr ? Vec3{0.0f, 0.0f, 1.0f} : Vec3{1.0f, 0.0f, 0.0f};
+  const float yaw = partner_on_x != nullptr ? 0.0f : 90.0f;
+  ShotFrom({middle.x - 2.5f * across.x, 0.5f, middle.z - 2.5f * across.z}, {-10.0f, yaw, 0.0f},
+           "largest-city-gate-one-side");
+  ShotFrom({middle.x + 2.5f * across.x, 0.5f, middle.z + 2.5f * across.z}, {-10.0f, yaw + 180.0f, 0.0f},
+           "largest-city-gate-other-side");
 }
 
 }  // namespace

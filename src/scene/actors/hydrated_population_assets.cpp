@@ -220,7 +220,13 @@ std::shared_ptr<VuldoPopulationAssetCatalogV01> VuldoHydratedPopulationAssetsV01
       inputs_.RulerSex) {
     build->RulerSex = inputs_.RulerSex(product.MapId);
   }
-  catalog->LazyVisualResolver = [this, build](std::string_view id) { return FirstUse(build, id); };
+  // A catalog may outlive the session's assets; its later first uses then fail instead of reading freed
+  // state.
+  catalog->LazyVisualResolver = [this, build,
+                                 alive = std::weak_ptr<const bool>(alive_)](std::string_view id) {
+    RequireOperation(!alive.expired(), "EXACT_POPULATION_ASSETS_RETIRED");
+    return FirstUse(build, id);
+  };
 
   std::set<std::string, std::less<>> ids;
   bool valid = catalog->LazyPopulationProviderBound();

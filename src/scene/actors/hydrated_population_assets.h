@@ -4,9 +4,9 @@
 // pieces, fixed people and rulers, captives, musicians, quest items, street citizens, guards, ghosts).
 //
 // One object serves one source session; it holds one catalog slot, for the product last activated or
-// loaded. Frames come from the population texture folders through the source texture cache; the ghosts'
-// translucent frames are decoded here from the copy's palette and light table. Everything runs on the main
-// thread.
+// loaded. A catalog that outlives it fails its next first use with "EXACT_POPULATION_ASSETS_RETIRED". Frames
+// come from the population texture folders through the source texture cache; the ghosts' translucent frames
+// are decoded here from the copy's palette and light table. Everything runs on the main thread.
 #pragma once
 
 #include <array>
@@ -130,6 +130,8 @@ class VuldoHydratedPopulationAssetsV01 {
   std::map<std::string, std::array<VuldoSpriteFrames, 6>, std::less<>> spectral_frames_;
   std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog_;
   std::string catalog_identity_;
+  // Expires with this object, for the catalogs it built.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vuldo

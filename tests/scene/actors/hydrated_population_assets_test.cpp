@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "base/json/serialize.h"
+#include "content/context.h"
+#include "content/runtime/direct_source_runtime.h"
 #include "content/service/content_service.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "population/plans/population_compiler.h"
 #include "release/activation.h"
 #include "scene/actors/population_runtime.h"
+#include "scene/presentation/classic_shaders.h"
 #include "scene/presentation/presentation_assets.h"
-#include "scene/presentation/presentation_fixture.h"
 #include "scene/scene_fixture.h"
 #include "source/executable/kvd_module.h"
 #include "support/error_matchers.h"
@@ -84,9 +86,15 @@ TEST(HydratedPopulationAssetsTest, SettlementsPrewarmTheirStreetCitizensAndTheCo
   EXPECT_THAT(asked, ::testing::ElementsAre("MLGEN01T.CFA", "FMGEN01.CFA", "FMGENW01.CFA", "DEADBODY.IMG"));
 }
 
+engine::ShaderLibrary RegisteredShaders() {
+  engine::ShaderLibrary library;
+  VuldoClassicShadersV01::Register(library);
+  return library;
+}
+
 struct SamplePopulationAssetsTest : SceneTest {
   ActivatedSample sample;
-  engine::ShaderLibrary shaders = ClassicShaders();
+  engine::ShaderLibrary shaders = RegisteredShaders();
   VuldoHydratedMapAssetSessionV01 map_assets{
       shaders,
       {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
@@ -131,6 +139,45 @@ TEST_F(SamplePopulationAssetsTest, TheStartingDungeonsPopulationGeneratesFromIts
   // Activating the same product keeps its catalog.
   assets.ActivateMapProduct(product);
   EXPECT_EQ(assets.LoadForMapProduct(product), catalog);
+}
+
+TEST_F(SamplePopulationAssetsTest, BuildsEveryOtherVisualOnItsFirstUse) {
+  const VuldoRuntimeMapProductPtr product = StartingDungeon();
+  std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog;
+  {
+    Assets local{map_assets, shaders,
+                 VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation())};
+    catalog = local.LoadForMapProduct(product);
+    struct Case {
+      std::string Record;
+      std::string Id;
+      std::string Kind;
+      std::size_t Frames;
+    };
+    const Case cases[] = {
+        {"GUARD03.CFA", "VULDO-GUARD-VISUAL-GUARD03-V01", "GENERATED_GUARD", 12},
+        {"FMGEN03.CFA", "VULDO-CITIZEN-VISUAL-FMGEN01-V01", "GENERATED_CITIZEN_DIRECTIONAL_CFA", 9},
+        {"DEADBODY.IMG", "VULDO-ITEM-VISUAL-DEADBODY-V01", "SINGLE_SOURCE_FLAT", 1},
+        {"KING.IMG#flat:1", "VULDO-NPC-VISUAL-KING-V01", "FIXED_SOURCE_NPC", 1},
+        {"GHOST.DFA", "VULDO-POPULATION-GHOST-V01", "DIRECTIONAL_ACTOR", 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Record);
+      const VuldoPopulationVisual visual = catalog->TryResolve(c.Record);
+      ASSERT_NE(visual, nullptr);
+      EXPECT_EQ(visual->PresentationKind, c.Kind);
+      if (c.Frames != 0) {
+        EXPECT_EQ(visual->StableVisualId, c.Id);
+        EXPECT_EQ(visual->Direction1.size(), c.Frames);
+      }
+      ASSERT_NE(visual->BaseMaterial, nullptr);
+    }
+    EXPECT_EQ(catalog->TryResolve("GUARD07.CFA"), nullptr);
+    EXPECT_EQ(catalog->TryResolve("GUARD0A.CFA"), nullptr);
+    EXPECT_EQ(catalog->TryResolve("FMGEN03.CFA")->Direction5.size(), 6u);
+  }
+  EXPECT_VULDO_ERROR(catalog->TryResolve("GUARD04.CFA"), ErrorKind::InvalidOperation,
+                     "EXACT_POPULATION_ASSETS_RETIRED");
 }
 
 TEST_F(SamplePopulationAssetsTest, FixedHumanoidsAreRebuiltForThePlayersLevelOrFromTheirSave) {

@@ -56,6 +56,17 @@ TEST(ReleaseSampleStoryStairs, TheAuditAndTheRegistryHoldWithTheMeasuredTotals) 
   Stairs::WriteAudit(audit, out.Path() / "stairs" / "audit.json");
   EXPECT_TRUE(std::filesystem::exists(out.Path() / "stairs" / "registry.json"));
 
+  // The sixteen production records at once carry as many stair rules as the maps compiled one by one.
+  const auto production = VuldoWorldDungeonLocationCompilerV01::BuildFixedStoryProductionCatalog(
+      bindings, sources, registry, profile);
+  ASSERT_EQ(production.Records.size(), 16u);
+  for (const auto& record : production.Records) {
+    const auto single = VuldoWorldDungeonLocationCompilerV01::BuildFixedStoryProductionCatalogForMap(
+        *session, record.MapId, profile);
+    EXPECT_EQ(record.TransitionRules.size(), single.Records[0].TransitionRules.size()) << record.MapId;
+    EXPECT_EQ(record.RequiredTransitionKinds, single.Records[0].RequiredTransitionKinds) << record.MapId;
+  }
+
   auto more_levels = profile;
   more_levels.World.StoryMapLevels = *profile.World.StoryMapLevels + 1;
   EXPECT_VULDO_ERROR(registry.Validate(more_levels), ErrorKind::InvalidData,

@@ -10,6 +10,7 @@
 #include "base/hash/sha256.h"
 #include "base/text/digits.h"
 #include "base/text/strings.h"
+#include "maps/dungeons/level_transition_registry.h"
 #include "maps/import/importer.h"
 #include "maps/providers/manifest.h"
 #include "maps/providers/source_catalog_builder.h"
@@ -224,6 +225,74 @@ std::vector<VuldoNormalizedTransitionRule> StoryTransitionRules(
     rules.push_back(std::move(rule));
   }
   return rules;
+}
+
+VuldoWorldMapSourceCatalogV01 BuildFixedStoryProductionCatalog(
+    const VuldoFixedStoryLocationBindingRegistryV01& bindings,
+    const VuldoWorldMapSourceCatalogV01& source_catalog,
+    const VuldoFixedMapLevelTransitionRuntimeRegistryV01& transitions, const ReleaseProfile& profile) {
+  bindings.Validate(ToLower(profile.Files.DisksBakSha256.value_or("")),
+                    ToLower(profile.Files.CityDataSha256.value_or("")));
+  source_catalog.Validate();
+  transitions.Validate(profile);
+  RequireData(bindings.GlobalQdaSha256 == source_catalog.GlobalQdaSha256 &&
+                  transitions.GlobalQdaSha256 == source_catalog.GlobalQdaSha256 &&
+                  transitions.BindingCount == bindings.BindingCount,
+              "Fixed-story bindings, transitions and source catalog do not share one source identity.");
+  std::vector<const VuldoFixedStoryLocationBindingV01*> ordered;
+  for (const auto& binding : bindings.Bindings) ordered.push_back(&binding);
+  std::sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) {
+    return std::tie(a->ProvinceIndex, a->SourceSlot) < std::tie(b->ProvinceIndex, b->SourceSlot);
+  });
+  VuldoWorldMapSourceCatalogV01 catalog;
+  std::set<std::string> families;
+  for (const auto* binding : ordered) {
+    const VuldoWorldMapSourceRecordV01* source = nullptr;
+    for (const auto& record : source_catalog.Records) {
+      if (record.SourceRecordId != binding->SourceRecordId ||
+          !EqualsIgnoreCase(record.MifName, binding->NumericMifName))
+        continue;
+      RequireOperation(source == nullptr, "The source catalog holds {} twice.", binding->NumericMifName);
+      source = &record;
+    }
+    RequireOperation(source != nullptr, "The source catalog lacks {}.", binding->NumericMifName);
+    std::vector<VuldoFixedMapLevelTransitionRuntimeMarkerV01> markers;
+    for (const auto& marker : transitions.Markers)
+      if (marker.MapId == binding->DestinationMapId) markers.push_back(marker);
+    auto rules = StoryTransitionRules(binding->DestinationMapId, std::move(markers));
+    const auto summary = std::find_if(transitions.Maps.begin(), transitions.Maps.end(), [&](const auto& map) {
+      return map.MapId == binding->DestinationMapId && map.LocationId == binding->LocationId;
+    });
+    RequireOperation(summary != transitions.Maps.end(), "The stair registry lacks {}.",
+                     binding->DestinationMapId);
+    RequireData(summary->ValidTransitionCount + summary->BoundaryBlockedCount ==
+                    static_cast<std::int32_t>(rules.size()),
+                "Fixed-story production transition denominator mismatch: {}", binding->DestinationMapId);
+    VuldoWorldMapSourceRecordV01 record = *source;
+    record.MapId = binding->DestinationMapId;
+    record.LocationId = binding->LocationId;
+    record.DisplayName = binding->SourceName + " \u2014 FIXED_STORY_DUNGEON";
+    record.PackageVersion = std::string(StoryPackageVersion);
+    record.LocationBindingDisposition = std::string(LocationBindingDisposition);
+    record.PlayerStartAnchorId = binding->ArrivalAnchorId;
+    std::set<std::string> kinds;
+    for (const auto& rule : rules) kinds.insert(rule.Kind);
+    record.RequiredTransitionKinds.assign(kinds.begin(), kinds.end());
+    record.TransitionRules = std::move(rules);
+    record.TransitionCertification = std::string(StoryTransitionCertification);
+    families.insert(record.MapFamily);
+    catalog.Records.push_back(std::move(record));
+  }
+  catalog.Schema = VuldoWorldMapSourceCatalogBuilderV01::SchemaId;
+  catalog.Result = "PASS";
+  catalog.CatalogBuilderId = CompilerId;
+  catalog.GlobalQdaSha256 = source_catalog.GlobalQdaSha256;
+  catalog.SourceRecordCount = static_cast<std::int32_t>(catalog.Records.size());
+  catalog.FixedMapCount = catalog.SourceRecordCount;
+  catalog.TemplateCount = 0;
+  catalog.FamilyCount = static_cast<std::int32_t>(families.size());
+  catalog.Validate();
+  return catalog;
 }
 
 VuldoWorldMapSourceCatalogV01 BuildFixedStoryProductionCatalogForMap(const IVuldoSourceSession& session,

@@ -21,6 +21,7 @@
 namespace vuldo {
 
 class IVuldoSourceSession;
+struct VuldoFixedMapLevelTransitionRuntimeRegistryV01;
 
 namespace VuldoWorldDungeonLocationCompilerV01 {
 
@@ -72,6 +73,13 @@ VuldoFixedStoryLocationBindingRegistryV01 BuildFixedStoryBindingRegistry(
 // exits to the world map; ordered by level, row, column and kind.
 std::vector<VuldoNormalizedTransitionRule> StoryTransitionRules(
     std::string_view map_id, std::vector<VuldoFixedMapLevelTransitionRuntimeMarkerV01> markers);
+
+// The production records of all 16 story maps at once, their stairs taken from the stair registry (the
+// offline tools); the registry is validated against the profile.
+VuldoWorldMapSourceCatalogV01 BuildFixedStoryProductionCatalog(
+    const VuldoFixedStoryLocationBindingRegistryV01& bindings,
+    const VuldoWorldMapSourceCatalogV01& source_catalog,
+    const VuldoFixedMapLevelTransitionRuntimeRegistryV01& transitions, const ReleaseProfile& profile);
 
 // The one-record catalog of the story dungeon `map_id`, through the session.
 VuldoWorldMapSourceCatalogV01 BuildFixedStoryProductionCatalogForMap(const IVuldoSourceSession& session,

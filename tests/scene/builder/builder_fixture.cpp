@@ -26,6 +26,7 @@ VuldoNormalizedMapPackage FlatPackage(std::int32_t width, std::int32_t height, s
       cell.X = x;
       cell.Y = y;
       cell.WalkableWhenDoorOpen = true;
+      cell.FloorWord = "0x0000";
       package.TileGrid.push_back(cell);
       VuldoNormalizedSurfaceDescriptor floor;
       floor.SurfaceId = fmt::format("floor:L1:{}:{}", x, y);

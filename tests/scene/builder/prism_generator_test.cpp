@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/hash/sha256.h"
 #include "builder_fixture.h"
 #include "engine/collision/collider.h"
 #include "engine/render/renderer.h"
+#include "maps/model/canonical_json.h"
 #include "scene/builder/batched_floors.h"
 #include "scene/builder/scene_anchors.h"
 #include "scene/presentation/fixture_billboards.h"
+#include "scene/presentation/presentation_compiler_v02.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -394,6 +397,68 @@ TEST_F(GeneratorTest, StandsAFixtureOnItsSpotAtItsClassicSize) {
   const auto* billboard = table.GetComponent<VuldoFixtureBillboardRuntime>();
   EXPECT_EQ(billboard->FacingSurface.Get(), table.FirstChild());
   EXPECT_EQ(billboard->SourcePlayerPointCollider.Get(), table.GetComponent<engine::BoxCollider>());
+}
+
+TEST_F(GeneratorTest, ReadsItsPackageFromTextAndNamesTheTextAsTheIdentity) {
+  const std::string json = VuldoNormalizedMapImporterV02::SerializeCanonical(SteppedPackage());
+  EXPECT_VULDO_ERROR(generator.GenerateFromJson("  "), ErrorKind::InvalidOperation,
+                     "Normalized map package JSON is required.");
+  EXPECT_VULDO_ERROR(generator.Generate(), ErrorKind::InvalidOperation,
+                     "NORMALIZED_PACKAGE_TEXT_RESOURCE_REQUIRED");
+  generator.NormalizedPackage = json;
+  const NormalizedMapGenerationReport report = generator.Generate();
+  EXPECT_EQ(report.PackageSha256, Sha256HexLower(json));
+  EXPECT_EQ(report.FloorCount, 8);
+  EXPECT_EQ(*generator.LoadedPackage(), SteppedPackage());
+
+  // A refused package leaves the loaded one as it was.
+  VuldoNormalizedMapPackage other = SteppedPackage();
+  other.Identity.SchemaId = "OTHER";
+  EXPECT_VULDO_ERROR(
+      generator.LoadAndValidatePackage(VuldoNormalizedMapImporterV02::SerializeCanonical(other)),
+      ErrorKind::InvalidOperation, "Normalized map schema mismatch.");
+  EXPECT_EQ(generator.LoadedPackage()->Identity.SchemaId, kNormalizedMapPackageSchemaId);
+}
+
+TEST_F(GeneratorTest, ResetHidesMarkersAgainAndForwardsTheClockOnlyToAnEnvironmentCompiler) {
+  Build(SteppedPackage());
+  engine::Node& start = Surface("start");
+  ASSERT_TRUE(start.ActiveSelf());
+  generator.TopologyVisible = true;
+  generator.ResetGeneratedState();
+  // A marker carries no fixture billboard, so a reset hides it; the overlays go off too.
+  EXPECT_FALSE(start.ActiveSelf());
+  EXPECT_FALSE(generator.TopologyVisible);
+
+  EXPECT_VULDO_ERROR(generator.ActivateMapEnvironment(), ErrorKind::InvalidOperation,
+                     "PRODUCTION_MAP_ENVIRONMENT_COMPILER_V02_REQUIRED");
+  EXPECT_NO_THROW(generator.ApplyWorldClockPresentation({}));
+  EXPECT_NO_THROW(generator.DeactivateMapEnvironment());
+}
+
+TEST_F(GeneratorTest, CopiesItsConfigurationWithACompilerOfItsOwn) {
+  auto& compiler = host.AddComponent<VuldoMapPresentationCompilerV01>();
+  compiler.Profile = BuildPresentationProfile();
+  generator.PresentationCompiler = engine::Handle<VuldoMapPresentationCompilerV01>(compiler);
+  generator.Options.DevelopmentHost = true;
+  generator.Options.WallMaterial = std::make_shared<engine::Material>(
+      std::make_shared<engine::Shader>(engine::ShaderDescription{"Plain", "v", "f", {}}));
+  generator.DeferEnvironmentActivation = true;
+
+  engine::Node& staged = scene.CreateNode("staged");
+  auto& copy = staged.AddComponent<NormalizedMapPrismGenerator>();
+  copy.DeferEnvironmentActivation = true;
+  copy.CopyConfigurationFrom(&generator);
+  EXPECT_TRUE(copy.Options.DevelopmentHost);
+  EXPECT_EQ(copy.Options.WallMaterial, generator.Options.WallMaterial);
+  EXPECT_FALSE(copy.DeferEnvironmentActivation);
+  EXPECT_FALSE(copy.GenerateOnAwake);
+  ASSERT_NE(copy.PresentationCompiler.Get(), nullptr);
+  EXPECT_NE(copy.PresentationCompiler.Get(), &compiler);
+  EXPECT_EQ(&copy.PresentationCompiler.Get()->GetNode(), &staged);
+  EXPECT_EQ(copy.PresentationCompiler.Get()->Profile, compiler.Profile);
+  EXPECT_EQ(dynamic_cast<VuldoMapPresentationCompilerV02*>(copy.PresentationCompiler.Get()), nullptr);
+  EXPECT_VULDO_ERROR(copy.CopyConfigurationFrom(nullptr), ErrorKind::ArgumentNull, "source");
 }
 
 }  // namespace

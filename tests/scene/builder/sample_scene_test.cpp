@@ -24,6 +24,7 @@
 #include "scene/presentation/generator_binding.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/presentation/presentation_compiler_v02.h"
+#include "scene/presentation/weather_surface.h"
 #include "scene/render_fixture.h"
 #include "support/release/sample_release.h"
 
@@ -44,7 +45,7 @@ class SampleSceneTest : public testing::RenderTest {
   };
 
   Built BuildMap(std::string_view map_id, std::int32_t work_batch_size = INT32_MAX,
-                 bool development_host = true) {
+                 bool development_host = true, bool defer_environment = false) {
     Built built;
     built.Product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(map_id);
     binding::ActivateMapProduct(assets, built.Product);
@@ -60,6 +61,7 @@ class SampleSceneTest : public testing::RenderTest {
     StoreGeneratorBinding(generator.Options, bound);
     ConfigureFallbackMaterials(generator.Options, assets.Materials(), *bound.Profile);
     generator.Options.DevelopmentHost = development_host;
+    generator.DeferEnvironmentActivation = defer_environment;
     auto package = std::make_shared<const VuldoNormalizedMapPackage>(built.Product->Package);
     NormalizedMapBuild build = generator.GenerateVerifiedPackageIncrementally(
         package, built.Product->PackageSha256, std::nullopt, work_batch_size,
@@ -225,6 +227,14 @@ TEST_F(SampleSceneTest, BuildsATownAnInteriorAndAProceduralDungeonWithoutTheMark
     ASSERT_EQ(built.Report.Result, "PASS");
     EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
     EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
+    std::vector<VuldoWeatherSurfaceRuntimeV01*> weather;
+    built.Generator->GeneratedRoot()->GetComponentsInChildren<VuldoWeatherSurfaceRuntimeV01>(weather);
+    // Outdoor ground follows the weather; indoors nothing has rain or snow counterparts.
+    if (std::string_view(name) == "town") {
+      EXPECT_GT(weather.size(), 1000u);
+    } else {
+      EXPECT_TRUE(weather.empty());
+    }
     ShootViews(built, name);
     built.Generator->GetNode().SetActive(false);
   }
@@ -350,6 +360,23 @@ TEST_F(SampleSceneTest, ShowsTheLargestCitysGateWallsAsPairedPicturesThatLeadOut
            "largest-city-gate-one-side");
   ShotFrom({middle.x + 2.5f * across.x, 0.5f, middle.z + 2.5f * across.z}, {-10.0f, yaw + 180.0f, 0.0f},
            "largest-city-gate-other-side");
+}
+
+TEST_F(SampleSceneTest, LightsTheStartingDungeonsLampsOnlyOnceTheLoaderActivatesIt) {
+  const Built built = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId, INT32_MAX, true, true);
+  NormalizedMapPrismGenerator& generator = *built.Generator;
+  ASSERT_GT(generator.GeneratedSourceLocalLightCount(), 0);
+  VuldoClassicLocalLightRuntimeV01* lights = generator.LocalLightRuntime();
+  ASSERT_NE(lights, nullptr);
+  EXPECT_EQ(lights->ConfiguredLightCount(), generator.GeneratedSourceLocalLightCount());
+  EXPECT_FALSE(lights->IsActiveOwner());
+  generator.ActivateMapEnvironment();
+  EXPECT_TRUE(lights->IsActiveOwner());
+  generator.DeactivateMapEnvironment();
+  EXPECT_FALSE(lights->IsActiveOwner());
+  generator.UnloadGeneratedMap();
+  EXPECT_EQ(generator.LocalLightRuntime(), nullptr);
+  EXPECT_EQ(generator.GeneratedSourceLocalLightCount(), 0);
 }
 
 }  // namespace

@@ -180,6 +180,37 @@ TEST_F(SamplePopulationAssetsTest, BuildsEveryOtherVisualOnItsFirstUse) {
                      "EXACT_POPULATION_ASSETS_RETIRED");
 }
 
+TEST_F(SamplePopulationAssetsTest, AQueenIsDrawnAsTheKingWhenThePalaceHasAKing) {
+  auto palace = std::make_shared<VuldoRuntimeMapProductV01>(*StartingDungeon());
+  palace->MapId = "VULDO-MAP-TEST-PALACE";
+  palace->PackageSha256 = std::string(64, 'a');
+  VuldoNormalizedAnchor ruler;
+  ruler.AnchorId = "VULDO-MAP-TEST-PALACE:L000:ruler";
+  ruler.Role = "PALACE_RULER_NPC_ANCHOR";
+  palace->Package.NpcAnchors.push_back(ruler);
+  std::vector<std::string> asked;
+  auto inputs = VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation());
+  inputs.RulerSex = [&](std::string_view map_id) -> std::optional<VuldoHumanoidSexV01> {
+    asked.emplace_back(map_id);
+    return VuldoHumanoidSexV01::Male;
+  };
+  Assets palace_assets{map_assets, shaders, std::move(inputs)};
+  const auto catalog = palace_assets.LoadForMapProduct(palace);
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_THAT(asked, ::testing::ElementsAre("VULDO-MAP-TEST-PALACE"));
+  const VuldoPopulationVisual queen = catalog->TryResolve("QUEEN.IMG");
+  ASSERT_NE(queen, nullptr);
+  EXPECT_EQ(queen->StableVisualId, "VULDO-NPC-VISUAL-KING-V01");
+  EXPECT_EQ(queen->SourcePrefix, "QUEEN.IMG");
+  EXPECT_EQ(queen->SourceAssetId, "KING.IMG");
+
+  // The same map with another package digest is another catalog.
+  auto changed = std::make_shared<VuldoRuntimeMapProductV01>(*palace);
+  changed->PackageSha256 = std::string(64, 'b');
+  EXPECT_EQ(palace_assets.LoadForMapProduct(palace), catalog);
+  EXPECT_NE(palace_assets.LoadForMapProduct(changed), catalog);
+}
+
 TEST_F(SamplePopulationAssetsTest, FixedHumanoidsAreRebuiltForThePlayersLevelOrFromTheirSave) {
   const VuldoRuntimeMapProductPtr product = StartingDungeon();
   const auto catalog = assets.LoadForMapProduct(product);

@@ -7,9 +7,11 @@
 
 #include "audio/content/audio_provider.h"
 #include "audio/music/system_sound_font.h"
+#include "audio/registry/metadata_builder.h"
 #include "audio/registry_fixture.h"
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
+#include "base/json/reader.h"
 #include "base/json/serialize.h"
 #include "content/context.h"
 #include "content/runtime/activation.h"
@@ -111,15 +113,49 @@ class AudioCopy {
     const testing::WrittenRoutingIndexes written = testing::WriteRoutingIndexes(install_, routes);
     const std::string text = json::Write(metadata_, json::Canonical);
     WriteFile(install_ / "Runtime/hydrator-runtime" / Provider::MetadataRelativePath, text);
+    ReleaseProfile profile = BaseProfile(written, metadata_.GlobalQdaSha256);
+    profile.Audio.AssetCount = static_cast<std::int32_t>(metadata_.Assets.size());
+    profile.Audio.LazyMetadataSha256 = Sha256HexLower(text);
+    return profile;
+  }
+
+  // The builder's metadata and routes of the copy's audio files, and the profile that pins them.
+  ReleaseProfile PublishBuilt(const std::optional<json::Value>& music) {
+    const std::vector<std::string> archived = {"OPENDOOR.VOC", "PERCNTRO.XMI"};
+    std::vector<Bytes> contents;
+    std::vector<VuldoAudioSourceFile> files;
+    contents.push_back(door_);
+    contents.push_back(WriteXmi(Tune()));
+    contents.push_back(ReadFileBytes(source_ / "HALT.VOC", 1 << 20));
+    files.push_back({"OPENDOOR.VOC", "GLOBAL.QDA#OPENDOOR.VOC", contents[0]});
+    files.push_back({"PERCNTRO.XMI", "GLOBAL.QDA#PERCNTRO.XMI", contents[1]});
+    files.push_back({"HALT.VOC", "HALT.VOC", contents[2]});
+    const std::string global = Sha256FileHexLower(source_ / "GLOBAL.QDA");
+    const auto build = VuldoOriginalAudioMetadataBuilderV01::Build(files, music, global);
+    testing::RoutingFixture routes;
+    for (const VuldoAudioRouteDraft& route : build->Routes)
+      routes.Assets.push_back({.Key = route.Key,
+                               .RouteKind = "IN_PROCESS_AUDIO_PROVIDER",
+                               .SourceMembers = route.SourceMembers,
+                               .Decoders = {route.Decoder},
+                               .NormalizedHashes = {route.NormalizedHash},
+                               .Family = "AUDIO_REQUESTED"});
+    const testing::WrittenRoutingIndexes written = testing::WriteRoutingIndexes(install_, routes);
+    WriteFile(install_ / "Runtime/hydrator-runtime" / Provider::MetadataRelativePath, build->MetadataJson);
+    ReleaseProfile profile = BaseProfile(written, global);
+    profile.Audio.AssetCount = build->AssetCount;
+    profile.Audio.LazyMetadataSha256 = Sha256HexLower(build->MetadataJson);
+    return profile;
+  }
+
+  ReleaseProfile BaseProfile(const testing::WrittenRoutingIndexes& written, const std::string& global) const {
     ReleaseProfile profile;
-    profile.Files.GlobalQdaSha256 = metadata_.GlobalQdaSha256;
+    profile.Files.GlobalQdaSha256 = global;
     profile.Files.StartMifSha256 = Sha256HexLower(std::string_view("mif"));
     profile.Files.KvdExeSha256 = Sha256FileHexLower(source_ / "KVD.EXE");
     profile.Content.SourceValidationManifestSha256 = Sha256HexLower(std::string_view("validation manifest"));
     profile.Content.RoutingIndexSha256 = written.MainSha256;
     profile.Content.VisualRoutingIndexSha256 = written.VisualSha256;
-    profile.Audio.AssetCount = static_cast<std::int32_t>(metadata_.Assets.size());
-    profile.Audio.LazyMetadataSha256 = Sha256HexLower(text);
     return profile;
   }
 
@@ -306,6 +342,76 @@ TEST(AudioProviderTest, RendersMusicThroughTheSystemSoundFont) {
   const std::string path = Wait(Provider::RequestDecodedAsset(copy.Key("PERCNTRO")));
   // The loop ends at tick 60: half a second of stereo at 22050 Hz.
   EXPECT_EQ(FileSize(path), 44u + 11025u * 4u);
+}
+
+TEST(AudioProviderTest, TheBuildersDocumentsPassTheStartupRegistryAndEveryProductMatchesThem) {
+  const std::optional<std::string> sound_font = FindSystemSoundFont();
+  ASSERT_TRUE(sound_font);
+  for (const bool described : {false, true}) {
+    SCOPED_TRACE(described);
+    AudioCopy copy;
+    const std::optional<json::Value> music =
+        described ? std::optional(json::Parse(R"({"contexts": {"COMBAT": "PERCNTRO.XMI"}})")) : std::nullopt;
+    copy.Activate(copy.PublishBuilt(music));
+    Provider::SetAndroidSoundFontPath(*sound_font);
+    const auto registry = Provider::RequireStartupRegistry();
+    EXPECT_EQ(registry->ResourceForContext("COMBAT"), "VuldoOriginalAudio/PERCNTRO");
+    EXPECT_EQ(registry->MusicContexts.size(), described ? 2u : 24u);
+    for (const VuldoOriginalAudioAssetV01& asset : registry->Assets) {
+      SCOPED_TRACE(asset.SourceName);
+      const std::string path = Wait(Provider::RequestDecodedAsset(Provider::AssetKeyFor(asset.DecodedName)));
+      EXPECT_EQ(static_cast<std::int64_t>(FileSize(path)), asset.DecodedLength);
+      if (asset.Channel == VuldoAudioChannelMusic) {
+        const std::string midi = Wait(Provider::RequestMidiAsset(Provider::AssetKeyFor(asset.DecodedName)));
+        EXPECT_EQ(Sha256FileHexLower(midi), asset.DecodedSha256);
+      } else {
+        EXPECT_EQ(Sha256FileHexLower(path), asset.DecodedSha256);
+      }
+    }
+  }
+}
+
+TEST(AudioProviderTest, UnreadableAndOrphanedFilesAreRetiredWithTheirReasons) {
+  AudioCopy copy;
+  const ReleaseProfile profile = copy.Publish();
+  copy.Activate(profile);
+  const std::string path = Wait(Provider::RequestDecodedAsset(copy.Key("OPENDOOR")));
+  const std::filesystem::path receipts = copy.CacheRoot() / "receipts/audio-provider";
+  ASSERT_EQ(ListFolder(receipts).size(), 1u);
+  const std::filesystem::path receipt = receipts / ListFolder(receipts)[0].Name;
+
+  const struct {
+    const char* Receipt;
+    const char* ArtifactReason;
+    const char* ReceiptReason;
+  } cases[] = {
+      // The JSON reader's syntax errors are of the format kind; the empty receipt is invalid data.
+      {"not json", ".UNREADABLE_RECEIPT_FORMAT.retained", ".UNREADABLE_FORMAT.retained"},
+      {"null", ".UNREADABLE_RECEIPT_INVALID_DATA.retained", ".UNREADABLE_INVALID_DATA.retained"},
+      {nullptr, ".ORPHANED_WITHOUT_RECEIPT.retained", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ArtifactReason);
+    for (const auto& old : RetiredBelow(copy.CacheRoot())) RemoveFile(old);
+    if (c.Receipt) {
+      WriteFile(receipt, std::string_view(c.Receipt));
+    } else {
+      RemoveFile(receipt);
+    }
+    copy.Activate(profile);
+    EXPECT_EQ(Wait(Provider::RequestDecodedAsset(copy.Key("OPENDOOR"))), path);
+    std::vector<std::string> names;
+    for (const auto& file : RetiredBelow(copy.CacheRoot())) names.push_back(file.filename().string());
+    ASSERT_EQ(names.size(), c.ReceiptReason ? 2u : 1u);
+    const auto has = [&](const char* reason) {
+      return std::any_of(names.begin(), names.end(),
+                         [&](const std::string& n) { return n.ends_with(reason); });
+    };
+    EXPECT_TRUE(has(c.ArtifactReason));
+    if (c.ReceiptReason) {
+      EXPECT_TRUE(has(c.ReceiptReason));
+    }
+  }
 }
 
 }  // namespace

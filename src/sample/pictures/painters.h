@@ -14,7 +14,8 @@ SamplePainting PaintDungeonFlats(SamplePaintInput& input);
 // A creature's six files and its DFA, for the creatures that have a body plan.
 SamplePainting PaintCreature(SamplePaintInput& input);
 bool HasCreaturePlan(std::string_view name);
-// The main menu, the pointer, the arrow block, the portrait grounds and the dither ramps.
+// The main menu, the pointer, the arrow block, the character sheet and its bonus label, the portrait grounds
+// and the dither ramps.
 SamplePainting PaintScreens(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
 SamplePainting PaintHeads(SamplePaintInput& input);

@@ -148,8 +148,9 @@ void AddScreens(CatalogBuilder& add) {
   options.XOffset = 70;
   options.YOffset = 30;
   add.Screen("EQUIP.IMG");
-  add.Screen("CHARSTAT.IMG");
+  add.Screen("CHARSTAT.IMG").Painter = PaintScreens;
   SamplePictureEntry& bonus = add.Img("BONUS.IMG", 96, 24);
+  bonus.Painter = PaintScreens;
   bonus.XOffset = 45;
   bonus.YOffset = 109;
   add.Screen("SPELLMKR.IMG").EmbeddedPalette = true;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
@@ -170,6 +172,47 @@ IndexedPictureToWrite Title(SampleRandom& random) {
   return canvas.Picture();
 }
 
+// The character sheet: a slate panel on the left with the labels of the values that the game writes beside
+// them, and the Done button; the rest is the colour key of its top-left pixel, where the body shows through.
+IndexedPictureToWrite CharacterSheet() {
+  PictureCanvas canvas(320, 200);
+  canvas.ShadeRect(4, 4, 178, 192, SampleRamp::Slate, 40);
+  canvas.Bevel(4, 4, 178, 192, SampleRamp::Slate, 2);
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  const std::uint8_t ink = RampIndex(SampleRamp::Parchment, 12);
+  constexpr std::array<std::string_view, 8> Attributes = {"Str", "Int", "Wil", "Agi",
+                                                          "Spd", "End", "Per", "Luc"};
+  for (std::int32_t i = 0; i < 8; ++i) DrawFaceText(canvas, face, Attributes[i], 10, 52 + 8 * i, ink);
+  // Short labels, each ending at the right of its place so that it fits before the value.
+  constexpr std::array<std::tuple<std::string_view, std::int32_t, std::int32_t>, 9> Derived = {{
+      {"Dmg", 84, 52},
+      {"MaxHP", 143, 52},
+      {"SP", 84, 60},
+      {"MDef", 84, 68},
+      {"Hit", 84, 76},
+      {"Def", 143, 76},
+      {"Hlth", 84, 92},
+      {"HMod", 143, 92},
+      {"Chr", 84, 100},
+  }};
+  for (const auto& [label, right, y] : Derived)
+    DrawFaceText(canvas, face, label, right - face.Measure(label), y, ink);
+  constexpr std::array<std::pair<std::string_view, std::int32_t>, 5> Status = {
+      {{"HP", 127}, {"Fat", 135}, {"Gold", 143}, {"Exp", 158}, {"Lvl", 167}}};
+  for (const auto& [label, y] : Status) DrawFaceText(canvas, face, label, 8, y, ink);
+  canvas.ShadeRect(15, 179, 21, 13, SampleRamp::Brass, 90);
+  canvas.Bevel(15, 179, 21, 13, SampleRamp::Brass, 1);
+  DrawCentredFaceText(canvas, face, "Done", 25, 182, fixed::LightText, RampIndex(SampleRamp::Ink, 1));
+  return canvas.Picture();
+}
+
+// The label of the bonus points, whose count the game writes after it; on the colour key.
+IndexedPictureToWrite BonusLabel() {
+  PictureCanvas canvas(96, 24);
+  DrawFaceText(canvas, SampleFaceOf(SampleFaceKind::Small), "Bonus", 2, 4, fixed::LightText);
+  return canvas.Picture();
+}
+
 }  // namespace
 
 SamplePainting PaintScreens(SamplePaintInput& input) {
@@ -186,6 +229,8 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
     for (int state = 0; state < input.Entry.Frames; ++state) painting.Frames.push_back(PortraitGround(state));
   }
   if (name == "MENU.IMG") painting.Frames.push_back(Menu(input.Random));
+  if (name == "CHARSTAT.IMG") painting.Frames.push_back(CharacterSheet());
+  if (name == "BONUS.IMG") painting.Frames.push_back(BonusLabel());
   if (name == "TITLE.IMG") painting.Frames.push_back(Title(input.Random));
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;

@@ -102,10 +102,11 @@ TEST(SampleScreens, ComposeTheCreationSheetOfEveryRaceAndClass) {
       ASSERT_EQ(sheet.LastStatDrawTrace().size(), 17u);
       if (race == 3 && class_id == 6) Shot(canvas, "creation-sheet");
     }
-  // CHARSTAT's own pixels frame the values.
+  // CHARSTAT's own pixels frame the values, where they are not its colour key.
   const VuldoClassicPicture charstat = screens.resources->First("CHARSTAT");
   ASSERT_NE(charstat, nullptr);
-  EXPECT_EQ(canvas.LogicalPixel(0, 199), charstat->At(0, 199));
+  ASSERT_FALSE(charstat->At(100, 190).SameRgb(charstat->At(0, 0)));
+  EXPECT_EQ(canvas.LogicalPixel(100, 190), charstat->At(100, 190));
 }
 
 TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {

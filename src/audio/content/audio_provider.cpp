@@ -216,6 +216,8 @@ Task<std::string> Request(std::string_view command, std::string_view request_key
   Task<std::string>& task = requests[session + "\n" + key];
   if (!task.IsValid()) {
     const std::string name(command);
+    // The cached lookup runs in the media gate's slot too: a worker of the process's pool that waited there
+    // for the materialization would hold a thread, or, by running the waited task itself, a third slot.
     task = Scheduler::Schedule([name, key, session] {
       if (std::optional<std::string> cached = TryGetCachedMaterialized(name, key, session)) return *cached;
       return RequireMaterialized(name, key, session);

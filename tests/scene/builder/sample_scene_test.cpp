@@ -11,9 +11,13 @@
 #include "engine/collision/collider.h"
 #include "engine/collision/collision_world.h"
 #include "engine/render/renderer.h"
+#include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "maps/wilderness/interior_compiler.h"
+#include "maps/wilderness/source_runtime.h"
+#include "maps/wilderness/window_compiler.h"
 #include "release/activation.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
@@ -26,6 +30,7 @@
 #include "scene/presentation/presentation_compiler_v02.h"
 #include "scene/presentation/weather_surface.h"
 #include "scene/render_fixture.h"
+#include "source/archive/source_session.h"
 #include "support/release/sample_release.h"
 
 namespace vuldo {
@@ -40,31 +45,43 @@ class SampleSceneTest : public testing::RenderTest {
 
   struct Built {
     VuldoRuntimeMapProductPtr Product;
+    std::shared_ptr<const VuldoNormalizedMapPackage> Package;
     NormalizedMapPrismGenerator* Generator = nullptr;
     NormalizedMapGenerationReport Report;
   };
 
   Built BuildMap(std::string_view map_id, std::int32_t work_batch_size = INT32_MAX,
                  bool development_host = true, bool defer_environment = false) {
+    const VuldoRuntimeMapProductPtr product =
+        sample.Context().SourceRuntime().RuntimeMapProvider()->Require(map_id);
+    binding::ActivateMapProduct(assets, product);
+    Built built = BuildPackage(std::make_shared<const VuldoNormalizedMapPackage>(product->Package),
+                               product->PackageSha256, work_batch_size, development_host, defer_environment);
+    built.Product = product;
+    return built;
+  }
+
+  Built BuildPackage(std::shared_ptr<const VuldoNormalizedMapPackage> package, std::string_view sha256,
+                     std::int32_t work_batch_size = INT32_MAX, bool development_host = true,
+                     bool defer_environment = false) {
     Built built;
-    built.Product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(map_id);
-    binding::ActivateMapProduct(assets, built.Product);
-    engine::Node& host = scene.CreateNode(std::string("builder ") + std::string(map_id));
+    built.Package = package;
+    const std::string& map_id = package->Identity.MapId;
+    engine::Node& host = scene.CreateNode("builder " + map_id);
     auto& compiler = host.AddComponent<VuldoMapPresentationCompilerV02>(shaders, &assets);
-    compiler.MapFamilyId = built.Product->Package.Identity.MapFamily;
+    compiler.MapFamilyId = package->Identity.MapFamily;
     const bool starting = map_id == VuldoRuntimeMapProviderV01::StartingDungeonMapId;
-    const bool wilderness = built.Product->Package.Identity.MapFamily == "WILDERNESS_COMPOSITION_BASE";
+    const bool wilderness = package->Identity.MapFamily == "WILDERNESS_COMPOSITION_BASE";
     const VuldoGeneratorBindingV01 bound =
-        binding::BindGenerator(assets, &compiler, starting ? nullptr : &built.Product->Package, wilderness);
+        binding::BindGenerator(assets, &compiler, starting ? nullptr : package.get(), wilderness);
     auto& generator = host.AddComponent<NormalizedMapPrismGenerator>();
     generator.PresentationCompiler = engine::Handle<VuldoMapPresentationCompilerV01>(compiler);
     StoreGeneratorBinding(generator.Options, bound);
     ConfigureFallbackMaterials(generator.Options, assets.Materials(), *bound.Profile);
     generator.Options.DevelopmentHost = development_host;
     generator.DeferEnvironmentActivation = defer_environment;
-    auto package = std::make_shared<const VuldoNormalizedMapPackage>(built.Product->Package);
     NormalizedMapBuild build = generator.GenerateVerifiedPackageIncrementally(
-        package, built.Product->PackageSha256, std::nullopt, work_batch_size,
+        package, sha256, std::nullopt, work_batch_size,
         [&built](const NormalizedMapGenerationReport& report) { built.Report = report; });
     while (build.Step()) {
     }
@@ -94,7 +111,7 @@ class SampleSceneTest : public testing::RenderTest {
       position = generator.Anchors()[start].Marker.Get()->Position();
       position.y = 0.46875f;
     } else {
-      const VuldoNormalizedLevel& level = built.Product->Package.Levels.front();
+      const VuldoNormalizedLevel& level = built.Package->Levels.front();
       position = {level.Width / 2.0f, 0.46875f, level.Height / 2.0f};
     }
     engine::Camera& camera = AddCamera(position, 32.0f);
@@ -377,6 +394,24 @@ TEST_F(SampleSceneTest, LightsTheStartingDungeonsLampsOnlyOnceTheLoaderActivates
   generator.UnloadGeneratedMap();
   EXPECT_EQ(generator.LocalLightRuntime(), nullptr);
   EXPECT_EQ(generator.GeneratedSourceLocalLightCount(), 0);
+}
+
+TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntrance) {
+  namespace Interiors = VuldoWildernessInteriorProductRuntimeV01;
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
+  const std::string location = "VULDO-LOCATION-P08-S00";
+  const auto entrance = Interiors::CreateEntrance(
+      VuldoWildernessProductRuntimeV01::BuildMapId(location, 31, 30), location, 31, 30, 10, 20, 31 * 64 + 10,
+      30 * 64 + 20, 8, Interiors::RandomDungeonKind, "DUNGEON", "MENU.IMG", "den");
+  const auto den = Interiors::CompileInterior(session->RootPath(), entrance, 1000, digests);
+  const Built built =
+      BuildPackage(std::make_shared<const VuldoNormalizedMapPackage>(den.Package), den.PackageSha256);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  EXPECT_EQ(built.Report.PackageSha256, den.PackageSha256);
+  EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
+  EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
+  ShootViews(built, "den");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "shell/frame_stats.h"
 #include "shell/game_start_shell.h"
 #include "shell/launch_options.h"
+#include "shell/map_world_session.h"
 #include "shell/script_state.h"
 #include "shell/settings_store.h"
 
@@ -135,6 +136,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.Development = options.Development;
     services.MissingFeatures = activation->MissingFeatures();
     services.Quit = [&loop] { loop.Quit(); };
+    services.World = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), *activation);
     services.Seed =
         options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
     if (options.Seed)

@@ -1,0 +1,130 @@
+#include "shell/map_world_session.h"
+
+#include <utility>
+
+#include "content/context.h"
+#include "engine/collision/body.h"
+#include "engine/scene/camera.h"
+#include "maps/state/state_runtime.h"
+#include "newgame/game_state.h"
+#include "release/activation.h"
+#include "scene/loader/game_map_loader.h"
+#include "scene/presentation/classic_shaders.h"
+
+namespace vuldo {
+namespace {
+
+// A new game's world and its first map carry the first ids of each kind.
+constexpr std::int64_t FirstGenerationId = 1;
+
+}  // namespace
+
+VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
+                                                 const VuldoReleaseActivation& activation)
+    : scene_(scene) {
+  VuldoClassicShadersV01::Register(shaders_);
+  map_assets_ = std::make_unique<VuldoHydratedMapAssetSessionV01>(
+      shaders_, VuldoHydratedMapAssetInputsV01{activation.Plan(), activation.WildernessRequirements(),
+                                               activation.Profile().Presentation});
+  population_assets_ = std::make_unique<VuldoHydratedPopulationAssetsV01>(
+      *map_assets_, shaders_, VuldoHydratedPopulationAssetInputsV01::FromActivation(activation));
+
+  engine::Node& player = scene.CreateNode("player");
+  auto& body = player.AddComponent<engine::Body>();
+  body.SetRadius(PlayerRadius);
+  body.SetHeight(PlayerHeight);
+  body.SetCenter({0.0f, PlayerHeight / 2.0f, 0.0f});
+  engine::Node& eye = scene.CreateNode("player eye", &player);
+  eye.SetLocalPosition({0.0f, EyeHeight, 0.0f});
+  auto& camera = eye.AddComponent<engine::Camera>();
+  camera.SetFieldOfView(FieldOfView);
+  camera.SetMain(true);
+  player.SetActive(false);
+  player_ = engine::Handle<engine::Node>(player);
+
+  VuldoGameMapLoaderSetupV01 setup;
+  setup.Shaders = &shaders_;
+  setup.MapAssets = map_assets_.get();
+  setup.PopulationAssets = population_assets_.get();
+  const VuldoSourceRuntime& source = activation.Context().SourceRuntime();
+  setup.Services.SourceActive = [&source] { return source.Active(); };
+  setup.Services.Provider = source.RuntimeMapProvider();
+  setup.Services.SourceSessionIdentity = source.SourceSessionIdentity();
+  setup.PlayerRoot = &player;
+  loader_ = &CreateGameMapLoader(scene, std::move(setup));
+}
+
+VuldoMapWorldSessionV01::~VuldoMapWorldSessionV01() = default;
+
+bool VuldoMapWorldSessionV01::PrepareStep(GameSession& session) {
+  (void)session;
+  if (loader_->DirectBootstrapReady() && !preparation_) return true;
+  if (!preparation_) preparation_.emplace(loader_->PrepareDirectBootstrapIncrementally());
+  if (preparation_->Step()) return false;
+  preparation_.reset();
+  return true;
+}
+
+void VuldoMapWorldSessionV01::FinishPreparation() {
+  GameSession none;
+  while (!PrepareStep(none)) {
+  }
+}
+
+void VuldoMapWorldSessionV01::MirrorPlayer(VuldoNewGameStateV01& game,
+                                           const VuldoProductionMapLoadResultPrismV01& result) {
+  const VuldoPersistentMapStateV01& state = game.Universal.WorldRuntime.RequireCurrent();
+  game.Dungeon.Player.Position = {state.PlayerPosition.X, state.PlayerPosition.Y};
+  game.Dungeon.Player.FacingHeading = state.PlayerFacing;
+  game.Automap.MapId = result.MapId;
+  game.Automap.LevelId = result.LevelId;
+}
+
+void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
+  RequireOperation(session.game != nullptr, "WORLD_SESSION_GAME_REQUIRED");
+  FinishPreparation();
+  game_ = session.game;
+  player_->SetActive(true);
+  VuldoWorldRuntimeStateV01& world = game_->Universal.WorldRuntime;
+  const VuldoProductionMapLoadResultPrismV01 result =
+      loader_->AdoptBootstrap(world, FirstGenerationId, FirstGenerationId, FirstGenerationId, false, true,
+                              true, std::nullopt, std::nullopt);
+  MirrorPlayer(*game_, result);
+  session.loadedWorldMapId = result.MapId;
+  session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+}
+
+void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
+  RequireOperation(session.game != nullptr, "WORLD_SESSION_GAME_REQUIRED");
+  FinishPreparation();
+  game_ = session.game;
+  player_->SetActive(true);
+  VuldoWorldRuntimeStateV01& world = game_->Universal.WorldRuntime;
+  const std::string saved_map =
+      VuldoProductionMapStateRuntimeV01::RebindLoadedSession(world, FirstGenerationId, FirstGenerationId);
+  // Only the starting dungeon is reached through this session yet; a game saved elsewhere is refused.
+  RequireOperation(saved_map.empty() || VuldoProductionMapLoaderV01::IsBootstrapMap(saved_map),
+                   "WORLD_SESSION_SAVED_MAP_NOT_REACHABLE:{}", saved_map);
+  const bool restore = world.Maps.contains(std::string(VuldoProductionMapLoaderV01::DirectBootstrapMapId));
+  const VuldoProductionMapLoadResultPrismV01 result =
+      loader_->AdoptBootstrap(world, FirstGenerationId, FirstGenerationId, FirstGenerationId, restore,
+                              !restore, true, std::nullopt, std::nullopt);
+  if (restore) loader_->RevalidateBootstrapArrivalSupport(world);
+  MirrorPlayer(*game_, result);
+  session.loadedWorldMapId = result.MapId;
+  session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+}
+
+void VuldoMapWorldSessionV01::CaptureForSave(GameSession& session) {
+  if (session.game == nullptr || session.game != game_) return;
+  loader_->CaptureCurrentState(game_->Universal.WorldRuntime);
+}
+
+void VuldoMapWorldSessionV01::Unload() {
+  if (game_ != nullptr && loader_->CurrentGenerator() != nullptr)
+    loader_->UnloadCurrent(game_->Universal.WorldRuntime, false);
+  game_.reset();
+  if (engine::Node* player = player_.Get()) player->SetActive(false);
+}
+
+}  // namespace vuldo

@@ -1,0 +1,59 @@
+// The world side of a session on the game's own maps: the map loader node, the player's body and eye, and
+// the presentation and population assets of the activated copy.
+//
+// A new game builds the starting dungeon when it is first needed (the build is kept for the session), adopts
+// it fresh and stands the player at its start; a loaded game restores the starting dungeon's saved state and
+// re-seats the player where the game was saved. The 3D view is the scene's main camera at the player's eye,
+// so gameplay draws nothing of its own. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/render/shader.h"
+#include "engine/scene/scene.h"
+#include "scene/actors/hydrated_population_assets.h"
+#include "scene/loader/map_loader.h"
+#include "scene/presentation/presentation_assets.h"
+#include "shell/session_interfaces.h"
+
+namespace vuldo {
+
+class VuldoReleaseActivation;
+
+class VuldoMapWorldSessionV01 final : public IWorldSession {
+ public:
+  static constexpr float PlayerRadius = 0.2f;
+  static constexpr float PlayerHeight = 0.4765625f;
+  static constexpr float EyeHeight = 0.46875f;
+  static constexpr float FieldOfView = 60.0f;
+
+  // `activation` must outlive the session.
+  VuldoMapWorldSessionV01(engine::Scene& scene, const VuldoReleaseActivation& activation);
+  ~VuldoMapWorldSessionV01() override;
+
+  bool PrepareStep(GameSession& session) override;
+  void EnterNewGame(GameSession& session) override;
+  void EnterLoadedGame(GameSession& session) override;
+  void CaptureForSave(GameSession& session) override;
+  void Unload() override;
+
+  VuldoProductionMapLoaderV01& Loader() { return *loader_; }
+
+ private:
+  // Steps the starting dungeon's build to its end.
+  void FinishPreparation();
+  // The player's place and the automap's map from the committed map state.
+  static void MirrorPlayer(VuldoNewGameStateV01& game, const VuldoProductionMapLoadResultPrismV01& result);
+
+  engine::Scene& scene_;
+  engine::ShaderLibrary shaders_;
+  std::unique_ptr<VuldoHydratedMapAssetSessionV01> map_assets_;
+  std::unique_ptr<VuldoHydratedPopulationAssetsV01> population_assets_;
+  engine::Handle<engine::Node> player_;
+  VuldoProductionMapLoaderV01* loader_ = nullptr;
+  std::optional<VuldoDirectBootstrapRunV01> preparation_;
+  std::shared_ptr<VuldoNewGameStateV01> game_;
+};
+
+}  // namespace vuldo

@@ -88,5 +88,39 @@ TEST(ReleaseSampleWildernessInteriors, ATavernACryptATowerAndADenCompileWithThei
                      ErrorKind::InvalidData, ::testing::HasSubstr("is a multiple of 16384"));
 }
 
+TEST(ReleaseSampleWildernessInteriors, TheFolderFormsKeepTheTwoSettlementsAskedForLast) {
+  const testing::ActivatedSample sample;
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  const auto index = sample.Context().SourceRuntime().SettlementSourceIndex();
+  const auto request = [&](std::string_view map_id) {
+    const auto plan = index->RequireExterior(map_id);
+    return VuldoWildernessRuntimeWindowRequestV01{
+        plan.LocationId, plan.GeneratorSeed, plan.BaseMifName, plan.Environment.ClimateClass, 31, 30};
+  };
+  VuldoWildernessSettlementCacheV01 cache(sample.Activation().Profile());
+  const std::filesystem::path root(session->RootPath());
+  const auto capital = request("VULDO-MAP-LOCATION-P08-S00");
+  const auto window = VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root, capital);
+  EXPECT_EQ(window.MapId, "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P08-S00:BX31:BY30");
+  const auto source = VuldoWildernessProductRuntimeV01::CompileStreamingSource(cache, root, capital);
+  EXPECT_EQ(source.Composition.Templates.size(), 70u);
+  EXPECT_EQ(cache.CompileCount(), 1);
+
+  VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root,
+                                                           request("VULDO-MAP-LOCATION-P00-S00"));
+  VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root, capital);
+  EXPECT_EQ(cache.CompileCount(), 2);
+  VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root,
+                                                           request("VULDO-MAP-LOCATION-P01-S00"));
+  VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root,
+                                                           request("VULDO-MAP-LOCATION-P00-S00"));
+  EXPECT_EQ(cache.CompileCount(), 4);
+
+  auto other_seed = capital;
+  other_seed.GeneratorSeed += 1;
+  EXPECT_VULDO_ERROR(VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root, other_seed),
+                     ErrorKind::InvalidData, "WILDERNESS_SETTLEMENT_REQUEST_SOURCE_IDENTITY_MISMATCH");
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -256,6 +256,29 @@ VuldoWildernessStreamingSourceV02 CompileStreamingSource(
   return source;
 }
 
+VuldoWildernessRuntimeWindowV01 CompileWindow(VuldoWildernessSettlementCacheV01& settlements,
+                                              const std::filesystem::path& install_folder,
+                                              const VuldoWildernessRuntimeWindowRequestV01& request) {
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(settlements.Profile());
+  return CompileWindow(install_folder, request, settlements.Resolve(install_folder, request), digests);
+}
+
+VuldoWildernessRuntimeWindowV01 CompileStreamingWindow(
+    VuldoWildernessSettlementCacheV01& settlements, const std::filesystem::path& install_folder,
+    const VuldoWildernessRuntimeWindowRequestV01& request) {
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(settlements.Profile());
+  return CompileStreamingWindow(install_folder, request, settlements.Resolve(install_folder, request),
+                                digests);
+}
+
+VuldoWildernessStreamingSourceV02 CompileStreamingSource(
+    VuldoWildernessSettlementCacheV01& settlements, const std::filesystem::path& install_folder,
+    const VuldoWildernessRuntimeWindowRequestV01& request) {
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(settlements.Profile());
+  return CompileStreamingSource(install_folder, request, settlements.Resolve(install_folder, request),
+                                digests);
+}
+
 std::string PackageJson(const VuldoWildernessRuntimeWindowV01& window) {
   RequireOperation(window.HasCanonicalPackagePayload(),
                    "WILDERNESS_RUNTIME_WINDOW_HAS_NO_CANONICAL_JSON_PAYLOAD");

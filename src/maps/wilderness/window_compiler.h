@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "maps/wilderness/settlement_cache.h"
 #include "maps/wilderness/source_runtime.h"
 #include "maps/wilderness/streaming_source.h"
 #include "maps/wilderness/window.h"
@@ -49,6 +50,18 @@ VuldoWildernessStreamingSourceV02 CompileStreamingSource(
     const std::filesystem::path& install_folder, const VuldoWildernessRuntimeWindowRequestV01& request,
     const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
     const VuldoWildernessExpectedDigestsV01& digests);
+
+// The install-folder forms for a caller that holds no settlement package: the exterior comes from its
+// settlement cache, the expected digests from the cache's profile.
+VuldoWildernessRuntimeWindowV01 CompileWindow(VuldoWildernessSettlementCacheV01& settlements,
+                                              const std::filesystem::path& install_folder,
+                                              const VuldoWildernessRuntimeWindowRequestV01& request);
+VuldoWildernessRuntimeWindowV01 CompileStreamingWindow(VuldoWildernessSettlementCacheV01& settlements,
+                                                       const std::filesystem::path& install_folder,
+                                                       const VuldoWildernessRuntimeWindowRequestV01& request);
+VuldoWildernessStreamingSourceV02 CompileStreamingSource(
+    VuldoWildernessSettlementCacheV01& settlements, const std::filesystem::path& install_folder,
+    const VuldoWildernessRuntimeWindowRequestV01& request);
 
 // The canonical JSON of a canonical window, decompressed anew. Invalid operation
 // "WILDERNESS_RUNTIME_WINDOW_HAS_NO_CANONICAL_JSON_PAYLOAD" for a streaming window; invalid data

@@ -72,6 +72,8 @@ TEST(MusicContextTest, JinglesOnlyForSettlementsWithTheProvinceOneMark) {
   town.LocationId = "VULDO-LOCATION-P01-S32";
   EXPECT_EQ(Context::ResolveSettlementJingleContext(town), "SETTLEMENT_TOWN_SUNDRAL");
   EXPECT_EQ(Context::ResolveSettlementJingleContext(At("SETTLEMENT_HAMLET")), "");
+  town.LocationId = "";
+  EXPECT_EQ(Context::ResolveSettlementJingleContext(town), "");
   EXPECT_EQ(Context::ResolveSettlementJingleContext(At("WILDERNESS_COMPOSITION_BASE")), "");
 }
 

@@ -16,6 +16,10 @@ namespace Provider = VuldoRuntimeAudioContentProviderV01;
 
 TEST(SampleAudioTest, TheSamplesSoundsPassTheStartupRegistryAndEachConverts) {
   testing::ActivatedSample sample;
+  // Activation put the system's General MIDI SoundFont into the user's folder for the music.
+  const std::filesystem::path sound_font = sample.UserFolder() / "Runtime" / "gm.sf2";
+  ASSERT_TRUE(IsFile(sound_font));
+  EXPECT_GE(FileSize(sound_font), 1u << 20);
   const auto registry = Provider::RequireStartupRegistry();
   EXPECT_EQ(registry->Assets.size(),
             static_cast<std::size_t>(*sample.Activation().Profile().Audio.AssetCount));

@@ -57,6 +57,8 @@ std::string ResolveMusicContext(const VuldoOriginalAudioContextV01& context) {
 std::string ResolveSettlementJingleContext(const VuldoOriginalAudioContextV01& context) {
   const std::string& family = context.MapFamily;
   if (family != "SETTLEMENT_CITY" && family != "SETTLEMENT_TOWN" && family != "SETTLEMENT_VILLAGE") return "";
+  // Every settlement of the world has a location; one without is no settlement to greet.
+  if (IsBlank(context.LocationId)) return "";
   const bool sundral = Contains(context.LocationId, "P01-");
   return sundral ? family + "_SUNDRAL" : family;
 }

@@ -37,7 +37,8 @@ inline constexpr std::int32_t NightEndsMinuteOfDay = 360;
 // "DUNGEON_VARIANT_<1-5>", a day weather ("WEATHER_CLEAR_DAY", ...) or "OUTDOOR_NIGHT"; empty otherwise.
 // Argument "AUDIO_MAP_ID_REQUIRED" ("mapId") for a dungeon without a map id.
 std::string ResolveMusicContext(const VuldoOriginalAudioContextV01& context);
-// "SETTLEMENT_CITY", "SETTLEMENT_TOWN" or "SETTLEMENT_VILLAGE", with "_SUNDRAL" in province 1; else empty.
+// "SETTLEMENT_CITY", "SETTLEMENT_TOWN" or "SETTLEMENT_VILLAGE", with "_SUNDRAL" in province 1; else empty,
+// as for a settlement without a location id.
 std::string ResolveSettlementJingleContext(const VuldoOriginalAudioContextV01& context);
 // 1 to 5, the same for a map id in any letter case. Argument "AUDIO_MAP_ID_REQUIRED" ("mapId") when blank.
 std::int32_t StableDungeonVariant(std::string_view map_id);

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "base/error.h"
-#include "base/log/log.h"
 #include "engine/collision/collision_world.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -27,31 +26,11 @@ namespace {
 namespace Names = MapSceneTerrainNames;
 namespace Terrain = VuldoTerrainMagicRuntimeV01;
 
-constexpr std::string_view kFacings[] = {"NegativeX", "PositiveX", "NegativeZ", "PositiveZ"};
-
 bool IsChasmKind(std::string_view kind) {
   return kind == "DryChasm" || kind == "WetChasm" || kind == "LavaChasm";
 }
 bool IsPlainWall(const VuldoNormalizedSurfaceDescriptor& wall) {
   return wall.Kind == "Wall" && wall.Role == "WALL";
-}
-
-// The word after the first two characters ("0x"), read as hexadecimal.
-std::optional<std::uint16_t> HexWordAfterPrefix(std::string_view text) {
-  if (text.size() <= 2) return std::nullopt;
-  text.remove_prefix(2);
-  std::uint16_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A stored floor word, or a floor made where the package has none, is shown by a typed floor.
-bool NeedsTypedFloor(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
-                     std::int32_t y, std::optional<bool> floor_present,
-                     std::optional<std::uint16_t> floor_word) {
-  return floor_word ||
-         (floor_present && *floor_present && !Terrain::SourceFloorPresent(package, level_id, x, y));
 }
 
 void Deactivate(engine::Node* node) {
@@ -85,6 +64,11 @@ void NormalizedMapTerrainPresenter::ClearTerrainMutationIndexes() {
   effective_floors_.clear();
   projected_floor_cells_.clear();
   projected_wall_cells_.clear();
+  projected_side_cells_.clear();
+  typed_floors_.clear();
+  for (const VuldoNormalizedSurfaceBinding& binding : made_bindings_)
+    generator_.Context().SurfaceBindingById.erase(binding.SurfaceBindingId);
+  made_bindings_.clear();
   shown_state_.reset();
   override_sequence_ = -1;
   view_sequence_ = -1;
@@ -274,18 +258,6 @@ void NormalizedMapTerrainPresenter::SetSourceWalls(const CellKey& key, bool acti
       if (engine::Node* node = Indexed(wall->SurfaceId)) node->SetActive(active);
 }
 
-void NormalizedMapTerrainPresenter::SetSourceFloors(const CellKey& key, bool active) {
-  for (const auto* floor : At(floors_by_cell_, key)) {
-    if (engine::Node* node = Indexed(floor->SurfaceId)) node->SetActive(active);
-    for (std::string_view facing : kFacings) {
-      SetDynamic(floor->SurfaceId + ":chasm-wall:" + std::string(facing), active);
-      SetDynamic(std::string(MapSurfaceFinish::ChasmSourceWallLayerNamePrefix) + floor->SurfaceId + ":" +
-                     std::string(facing),
-                 active);
-    }
-  }
-}
-
 engine::Node& NormalizedMapTerrainPresenter::CopyPrototype(const VuldoNormalizedSurfaceDescriptor& prototype,
                                                            const CellKey& key, std::string_view layer) {
   engine::Node* source = Indexed(prototype.SurfaceId);
@@ -325,8 +297,10 @@ void NormalizedMapTerrainPresenter::ApplyTerrainMutationPresentation(
     if (traversal != nullptr) traversal->ProjectRemovedWall(x, y, !*wall_present);
   }
 
-  if (NeedsTypedFloor(package, level_id, x, y, floor_present, floor_word)) {
-    RequireOperation(false, "TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE:{}:{}:{}", level_id, x, y);
+  if (floor_word) {
+    ApplyTypedTerrainFloor(level_id, x, y, *floor_word);
+  } else if (floor_present && *floor_present && !Terrain::SourceFloorPresent(package, level_id, x, y)) {
+    ApplyTypedTerrainFloor(level_id, x, y, 0);
   } else if (floor_present) {
     projected_floor_cells_.insert(key);
     const auto& floors = At(floors_by_cell_, key);
@@ -338,40 +312,22 @@ void NormalizedMapTerrainPresenter::ApplyTerrainMutationPresentation(
     const std::string name = Names::TerrainDynamicName(level_id, x, y, Names::FloorLayer);
     const bool made_floor = *floor_present && !source;
     engine::Node* made = Indexed(name);
+    if (made_floor && made == nullptr) {
+      const VuldoNormalizedSurfaceDescriptor* prototype = TerrainPrototype(package, level_id, false);
+      RequireOperation(prototype != nullptr, "TERRAIN_MAGIC_FLOOR_PROTOTYPE_MISSING");
+      made = &CopyPrototype(*prototype, key, Names::FloorLayer);
+    }
     if (made != nullptr) made->SetActive(made_floor);
-    if (traversal != nullptr) traversal->ProjectCreatedFloorSupport(x, y, std::nullopt);
+    if (traversal != nullptr) {
+      std::optional<float> top;
+      if (made_floor)
+        top = static_cast<float>(RequireCreatedFloorSupport(level_id, x, y).first.FloorElevationVuldoUnits) *
+              traversal->RequiredProfile().PrismUnitsPerOriginalVerticalUnit;
+      traversal->ProjectCreatedFloorSupport(x, y, top);
+    }
   }
 
   TextureCreatedWall(key);
-}
-
-std::shared_ptr<engine::Material> NormalizedMapTerrainPresenter::RequireFloorMaterial(
-    const VuldoNormalizedSurfaceDescriptor& floor) {
-  const MapSceneBuildContext& context = generator_.Context();
-  RequireOperation(context.Compiler != nullptr, "TERRAIN_PRESENTATION_COMPILER_REQUIRED");
-  MapSurfaceMaterials& materials = generator_.Materials();
-  const VuldoPresentationAssetCatalogV01* catalog = context.Catalog();
-  std::shared_ptr<engine::Material> material;
-  if (floor.Kind == "WetChasm")
-    material =
-        materials.ResolvePresentationOverrideMaterial(catalog != nullptr ? catalog->WaterMaterial : nullptr);
-  else if (floor.Kind == "LavaChasm")
-    material =
-        materials.ResolvePresentationOverrideMaterial(catalog != nullptr ? catalog->LavaMaterial : nullptr);
-  else if (floor.Kind == "DryChasm")
-    material = materials.ResolvePresentationOverrideMaterial(catalog != nullptr ? catalog->DryChasmMaterial
-                                                                                : nullptr);
-  else {
-    const auto word = HexWordAfterPrefix(floor.OriginalSourceWord);
-    const auto made = word ? context.TerrainFloorMaterials.find(std::pair{floor.LevelId, *word})
-                           : context.TerrainFloorMaterials.end();
-    material = made != context.TerrainFloorMaterials.end()
-                   ? made->second.Material
-                   : materials.ResolveMaterial(floor.SurfaceBindingId, generator_.Options.FloorMaterial,
-                                               std::nullopt, std::nullopt, false);
-  }
-  RequireOperation(material != nullptr, "TERRAIN_FLOOR_MATERIAL_REQUIRED");
-  return material;
 }
 
 void NormalizedMapTerrainPresenter::TextureCreatedWall(const CellKey& key) {
@@ -382,7 +338,7 @@ void NormalizedMapTerrainPresenter::TextureCreatedWall(const CellKey& key) {
   RequireOperation(floor_it != effective_floors_.end(), "TERRAIN_MAGIC_CREATED_WALL_FLOOR_MISSING:{}",
                    wall->Name());
   const VuldoNormalizedSurfaceDescriptor& floor = *floor_it->second;
-  const std::shared_ptr<engine::Material> material = RequireFloorMaterial(floor);
+  const std::shared_ptr<engine::Material> material = RequireTypedFloorMaterial(floor);
   auto* renderer = wall->GetComponent<engine::Renderer>();
   if (renderer == nullptr) return;
   if (auto* weather = wall->GetComponent<VuldoWeatherSurfaceRuntimeV01>())
@@ -405,11 +361,22 @@ void NormalizedMapTerrainPresenter::ShowPackageLook() {
   }
   for (const CellKey& key : projected_floor_cells_) {
     const auto& [level, x, y] = key;
-    SetSourceFloors(key, true);
+    SetSourceFloorPresentation(level, x, y, true);
     Deactivate(Indexed(Names::TerrainDynamicName(level, x, y, Names::FloorLayer)));
   }
+  for (const CellKey& key : projected_side_cells_) {
+    const auto& [level, x, y] = key;
+    SetSourceChasmSides(level, x, y, true);
+    Deactivate(Indexed(Names::TerrainDynamicName(level, x, y, Names::ChasmSidesLayer)));
+  }
+  for (const CellKey& key : projected_floor_cells_) {
+    const auto& [level, x, y] = key;
+    effective_floors_[{x, y}] = &RequireSourceFloor(level, x, y);
+  }
+  typed_floors_.clear();
   projected_wall_cells_.clear();
   projected_floor_cells_.clear();
+  projected_side_cells_.clear();
   if (traversal != nullptr) traversal->ResetCreatedFloorSupport();
 }
 
@@ -420,18 +387,9 @@ void NormalizedMapTerrainPresenter::ApplyPersistentTerrainMutations(const VuldoP
   EnsureTerrainMutationIndexes(package);
   RememberShownState(state);
   ShowPackageLook();
-  for (const VuldoTerrainMutationProjectionV01& change : Terrain::Mutations(state, level)) {
-    // A stored floor the scene cannot show yet keeps the package's floor rather than failing a whole load.
-    if (NeedsTypedFloor(package, level, change.X, change.Y, change.FloorPresent, change.FloorWord)) {
-      LogWarning(
-          fmt::format("TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE: {}:{}:{}", level, change.X, change.Y));
-      ApplyTerrainMutationPresentation(level, change.X, change.Y, change.WallPresent, std::nullopt,
-                                       std::nullopt);
-      continue;
-    }
+  for (const VuldoTerrainMutationProjectionV01& change : Terrain::Mutations(state, level))
     ApplyTerrainMutationPresentation(level, change.X, change.Y, change.WallPresent, change.FloorPresent,
                                      change.FloorWord);
-  }
   ApplyBatchedTerrainFloorMask();
   view_valid_ = false;
   override_sequence_ = -1;

@@ -9,15 +9,16 @@
 // failed commit) and resetting the map first return each of them to the package's look, whatever the earlier
 // state did to it. Changed cells lose their merged wilderness floor triangles.
 //
-// A floor word other than the package's (every destroyed floor, and every floor made over a chasm) needs the
-// typed floors, which this presenter does not build yet: committing one fails with
-// "TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE:<level>:<x>:<y>" and the rules put the entries back;
-// re-applying a stored one logs that code and keeps the package's floor.
+// A cell given a floor word other than the package's shows a typed floor: a box for the word's kind (a floor
+// with that word's texture, or a dry, wet or lava chasm) at the classic heights, with the water edges, chasm
+// walls and bank colliders its neighbours need; the neighbouring typed floors and package chasm walls are
+// rebuilt with it, and the wet-chasm traversal learns the new ground.
 //
 // Failures are invalid operations with upper snake codes. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,31 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   engine::Vec3 TerrainCellLocalPosition(const VuldoNormalizedMapPackage& package, std::string_view level_id,
                                         std::int32_t x, std::int32_t y, float height);
 
+  // Typed floors.
+
+  void ApplyTypedTerrainFloor(std::string_view level_id, std::int32_t x, std::int32_t y, std::uint16_t word);
+  VuldoNormalizedSurfaceDescriptor TypedFloorDescriptor(std::string_view level_id, std::int32_t x,
+                                                        std::int32_t y, std::uint16_t word);
+  void RebuildTypedFloorGeometry(std::string_view level_id, std::int32_t x, std::int32_t y);
+  // A floor's own material: the catalog's liquid or chasm material, a material made for a magic floor word,
+  // or its binding's.
+  std::shared_ptr<engine::Material> RequireTypedFloorMaterial(const VuldoNormalizedSurfaceDescriptor& floor);
+  void RefreshSourceChasmSides(std::string_view level_id, std::int32_t x, std::int32_t y);
+  void SetSourceFloorPresentation(std::string_view level_id, std::int32_t x, std::int32_t y, bool active);
+  void SetSourceChasmSides(std::string_view level_id, std::int32_t x, std::int32_t y, bool active);
+  // The cell's one package floor of role "FLOOR"; "TERRAIN_SOURCE_FLOOR_REQUIRED:<level>:<x>:<y>" otherwise.
+  const VuldoNormalizedSurfaceDescriptor& RequireSourceFloor(std::string_view level_id, std::int32_t x,
+                                                             std::int32_t y) const;
+  // The emptied and active group of that name under the generated root.
+  engine::Node& TerrainGroup(std::string_view level_id, std::int32_t x, std::int32_t y,
+                             std::string_view layer);
+  static void ClearTerrainChildren(engine::Node& group);
+  // The typed floor of a cell whose box stands active in the scene.
+  std::optional<std::pair<VuldoNormalizedSurfaceDescriptor, engine::Node*>> TryGetTypedFloorSupport(
+      std::string_view level_id, std::int32_t x, std::int32_t y) const;
+  std::pair<VuldoNormalizedSurfaceDescriptor, engine::Node*> RequireCreatedFloorSupport(
+      std::string_view level_id, std::int32_t x, std::int32_t y);
+
  private:
   using CellKey = std::tuple<std::string, std::int32_t, std::int32_t>;
   using Cell = std::pair<std::int32_t, std::int32_t>;
@@ -100,13 +126,9 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
                                        const CellKey& key);
   engine::Node* Indexed(std::string_view name) const;
   void SetSourceWalls(const CellKey& key, bool active);
-  void SetSourceFloors(const CellKey& key, bool active);
   void SetDynamic(std::string_view name, bool active);
   engine::Node& CopyPrototype(const VuldoNormalizedSurfaceDescriptor& prototype, const CellKey& key,
                               std::string_view layer);
-  // A floor's own material: the catalog's liquid or chasm material, a material made for a magic floor word,
-  // or its binding's.
-  std::shared_ptr<engine::Material> RequireFloorMaterial(const VuldoNormalizedSurfaceDescriptor& floor);
   void TextureCreatedWall(const CellKey& key);
   void ShowPackageLook();
   void RememberShownState(const VuldoPersistentMapStateV01& state);
@@ -125,6 +147,15 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   // The cells whose floor or wall presentation was changed since the package's look.
   std::set<CellKey> projected_floor_cells_;
   std::set<CellKey> projected_wall_cells_;
+  std::set<CellKey> projected_side_cells_;
+  struct TypedFloor {
+    VuldoNormalizedSurfaceDescriptor Descriptor;
+    engine::Handle<engine::Node> Box;
+  };
+  // Map nodes keep their place, so `effective_floors_` may point at these descriptors.
+  std::map<CellKey, TypedFloor, std::less<>> typed_floors_;
+  // Bindings made for floor words that the package does not bind; `SurfaceBindingById` points into them.
+  std::deque<VuldoNormalizedSurfaceBinding> made_bindings_;
 
   std::optional<std::vector<std::vector<std::uint32_t>>> batch_original_triangles_;
   std::set<Cell> batch_blocked_;

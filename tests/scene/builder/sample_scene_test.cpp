@@ -15,6 +15,7 @@
 #include "maps/model/package_index.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "maps/state/terrain_mutations.h"
 #include "maps/wilderness/interior_compiler.h"
 #include "maps/wilderness/source_runtime.h"
 #include "maps/wilderness/window_compiler.h"
@@ -22,6 +23,7 @@
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
+#include "scene/builder/terrain_presenter.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
 #include "scene/presentation/fixture_billboards.h"
@@ -412,6 +414,74 @@ TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntrance) {
   EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
   EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
   ShootViews(built, "den");
+}
+
+TEST_F(SampleSceneTest, DestroysAWallAndAFloorOfTheStartingDungeonAndAnEarlierStateBringsThemBack) {
+  const Built built = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId, INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  const VuldoNormalizedMapPackage& package = built.Product->Package;
+  NormalizedMapTerrainPresenter& terrain = *TerrainPresenterOf(*built.Generator);
+  const std::string level = terrain.ActiveTerrainLevelId(package);
+  VuldoPersistentMapStateV01 state;
+  state.MapId = package.Identity.MapId;
+
+  // The first plain wall that stands, open floor on its south, free of doors, anchors and transitions.
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  const VuldoNormalizedSurfaceDescriptor* wall = nullptr;
+  for (const auto& w : package.WallDescriptors)
+    if (w.LevelId == level && VuldoTerrainMagicRuntimeV01::SimpleDestroyableWall(w) &&
+        !VuldoTerrainMagicRuntimeV01::ProtectedCell(package, level, w.X, w.Y) &&
+        VuldoTerrainMagicRuntimeV01::SourceFloorPresent(package, level, w.X, w.Y + 1) &&
+        !VuldoTerrainMagicRuntimeV01::ProtectedCell(package, level, w.X, w.Y + 1) &&
+        index.WallAt(level, w.X, w.Y + 1) == nullptr && index.WallAt(level, w.X, w.Y + 2) == nullptr) {
+      wall = &w;
+      break;
+    }
+  ASSERT_NE(wall, nullptr);
+  const Vec3 eye = built.Generator->GeneratedRoot()->TransformPoint(
+      {static_cast<float>(wall->X), 0.46875f, static_cast<float>(wall->Y) + 2.0f});
+  const Vec3 look{20.0f, 180.0f, 0.0f};
+  const RgbaImage before = ShotFrom(eye, look, "starting-dungeon-terrain-before");
+
+  VuldoTerrainMagicPendingOperationV01 destroy_wall;
+  destroy_wall.FallbackKind = VuldoTerrainMutationKindV01::DestroyWall;
+  destroy_wall.FallbackRemainingSelections = 1;
+  destroy_wall.LevelId = level;
+  VuldoTerrainMagicPendingOperationV01 destroy_floor = destroy_wall;
+  destroy_floor.FallbackKind = VuldoTerrainMutationKindV01::DestroyFloor;
+  ASSERT_TRUE(terrain.CommitTerrainMutation(destroy_wall, state, wall->X, wall->Y).Accepted);
+  const auto floor = terrain.CommitTerrainMutation(destroy_floor, state, wall->X, wall->Y + 1, eye, eye);
+  ASSERT_TRUE(floor.Accepted) << floor.Code;
+  ASSERT_TRUE(floor.FloorWord.has_value());
+  const auto typed = terrain.TryGetTypedFloorSupport(level, wall->X, wall->Y + 1);
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_EQ(typed->first.Kind, VuldoTerrainMagicRuntimeV01::FloorKind(*floor.FloorWord));
+  RecordProperty("destroyed_floor_kind", typed->first.Kind);
+  const RgbaImage after = ShotFrom(eye, look, "starting-dungeon-terrain-after");
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < after.Rgba.size(); i += 4) changed += after.Rgba[i] != before.Rgba[i];
+  EXPECT_GT(changed, after.Rgba.size() / 4 / 20);
+
+  // A ray passes where the wall stood; applying the state from before the spell stops it again.
+  const auto blocked = [&] {
+    const auto hit = engine::CollisionWorld::Of(scene).Raycast(
+        engine::Ray{eye, engine::Normalized(
+                             built.Generator->GeneratedRoot()->TransformPoint(
+                                 {static_cast<float>(wall->X), 0.46875f, static_cast<float>(wall->Y)}) -
+                             eye)},
+        2.0f, engine::Triggers::Ignore);
+    return hit.has_value();
+  };
+  EXPECT_FALSE(blocked());
+  VuldoPersistentMapStateV01 earlier;
+  earlier.MapId = package.Identity.MapId;
+  terrain.ApplyPersistentTerrainMutations(earlier);
+  EXPECT_TRUE(blocked());
+  EXPECT_FALSE(terrain.TryGetTypedFloorSupport(level, wall->X, wall->Y + 1).has_value());
+  const RgbaImage restored = ShotFrom(eye, look, "starting-dungeon-terrain-restored");
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < restored.Rgba.size(); i += 4) differing += restored.Rgba[i] != before.Rgba[i];
+  EXPECT_LT(differing, restored.Rgba.size() / 4 / 100);
 }
 
 }  // namespace

@@ -109,11 +109,12 @@ TEST_F(TerrainPresenter, ACommitWhoseSceneUpdateFailsLeavesTheStateAndSceneAsBef
   EXPECT_TRUE(created == nullptr || !created->ActiveSelf());
 }
 
-TEST_F(TerrainPresenter, AFloorChangeThatNeedsATypedFloorIsRefusedWithItsCell) {
+TEST_F(TerrainPresenter, AFloorDestroyedWithoutAPresentationCompilerIsPutBack) {
+  // A typed floor takes its heights and materials from the compiler.
   Build(WalledPackage());
   auto destroy = Pending(Kind::DestroyFloor);
   EXPECT_VULDO_ERROR(Presenter().CommitTerrainMutation(destroy, state, 3, 2), ErrorKind::InvalidOperation,
-                     "TERRAIN_TYPED_FLOOR_PRESENTATION_UNAVAILABLE:L1:3:2");
+                     "TERRAIN_PRESENTATION_COMPILER_REQUIRED");
   EXPECT_TRUE(VuldoTerrainMagicRuntimeV01::Mutations(state, "L1").empty());
   EXPECT_TRUE(Surface("floor:L1:3:2").ActiveSelf());
 }

@@ -66,6 +66,9 @@ TEST(ReleaseSampleWildernessInteriors, ATavernACryptATowerAndADenCompileWithThei
     const auto interior = Interiors::CompileInterior(session->RootPath(), entrance, 1000, digests);
     EXPECT_EQ(interior.MapId, entrance.DestinationMapId);
     EXPECT_EQ(interior.PackageSha256.size(), 64u);
+    // Read through the session, the same files give the same package.
+    EXPECT_EQ(Interiors::CompileInterior(*session, entrance, 1000, digests).PackageSha256,
+              interior.PackageSha256);
     std::int32_t exits = 0;
     for (const auto& transition : interior.Package.LevelTransitions()) {
       if (transition.Kind != "INTERIOR_EXIT") continue;
@@ -104,6 +107,10 @@ TEST(ReleaseSampleWildernessInteriors, TheFolderFormsKeepTheTwoSettlementsAskedF
   EXPECT_EQ(window.MapId, "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P08-S00:BX31:BY30");
   const auto source = VuldoWildernessProductRuntimeV01::CompileStreamingSource(cache, root, capital);
   EXPECT_EQ(source.Composition.Templates.size(), 70u);
+  EXPECT_EQ(VuldoWildernessProductRuntimeV01::CompileStreamingSource(
+                *session, capital, cache.Resolve(root, capital),
+                VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile())),
+            source);
   EXPECT_EQ(cache.CompileCount(), 1);
 
   VuldoWildernessProductRuntimeV01::CompileStreamingWindow(cache, root,

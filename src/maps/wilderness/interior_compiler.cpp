@@ -20,6 +20,7 @@
 #include "maps/providers/level_transition_markers.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "source/archive/file_provider.h"
+#include "source/archive/source_session.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/level_structure_builder.h"
 #include "source/maps/loot_table_identity.h"
@@ -43,9 +44,32 @@ std::int32_t EncounterSubtype(std::string_view family) {
   Throw(ErrorKind::InvalidData, "WILDERNESS_INTERIOR_KIND_UNSUPPORTED:" + std::string(family));
 }
 
-std::shared_ptr<const VuldoFileProvider> RequireGlobal(const std::filesystem::path& install_folder,
-                                                       const VuldoWildernessExpectedDigestsV01& digests) {
-  auto provider = VuldoFileProvider::Open(FullPath(install_folder));
+// The files of one compilation: the session's provider, or one opened on the folder.
+struct InteriorFiles {
+  std::filesystem::path Root;
+  const IVuldoSourceSession* Session = nullptr;
+  std::shared_ptr<const VuldoFileProvider> Opened;
+  const VuldoFileProvider* Provider = nullptr;
+};
+
+InteriorFiles OpenFiles(const std::filesystem::path& install_folder, const IVuldoSourceSession* session) {
+  InteriorFiles files;
+  files.Session = session;
+  if (session) {
+    session->VerifyStillValid();
+    files.Root = session->RootPath();
+    files.Provider = &session->Provider();
+  } else {
+    files.Root = FullPath(install_folder);
+    files.Opened = VuldoFileProvider::Open(files.Root);
+    files.Provider = files.Opened.get();
+  }
+  return files;
+}
+
+const VuldoFileProvider* RequireGlobal(const InteriorFiles& files,
+                                       const VuldoWildernessExpectedDigestsV01& digests) {
+  const VuldoFileProvider* provider = files.Provider;
   const QdaArchive* archive = provider->GlobalQda();
   RequireData(archive != nullptr && !archive->Sha256().empty(), "GLOBAL.QDA is required.");
   RequireData(EqualsIgnoreCase(archive->Sha256(), digests.GlobalQdaSha256),
@@ -105,6 +129,19 @@ VuldoWildernessInteriorRuntimeMapV01 PackageResult(const VuldoWildernessInterior
   return result;
 }
 
+// The level's INF: its first INFO reference that was parsed, else the only INF there is.
+const InfMetadata& ResolveLevelInfo(const MifMetadata& mif, std::int32_t level_index,
+                                    const std::map<std::string, InfMetadata>& infos) {
+  for (const auto& level : mif.Levels) {
+    if (level.Index != level_index) continue;
+    for (const auto& reference : level.InfoReferences)
+      if (const auto found = infos.find(NormalizeInfoName(reference)); found != infos.end())
+        return found->second;
+  }
+  RequireData(infos.size() == 1, "WILDERNESS_INTERIOR_LEVEL_INF_OWNER_AMBIGUOUS");
+  return infos.begin()->second;
+}
+
 // One rule for every wall, edge or transparent wall of a level that shows one of its INF's menu textures.
 std::vector<VuldoNormalizedTransitionRule> BuildPrefabExitRules(
     const VuldoWildernessInteriorEntranceV01& entrance, std::string_view parent, const MifMetadata& mif,
@@ -114,8 +151,7 @@ std::vector<VuldoNormalizedTransitionRule> BuildPrefabExitRules(
   std::vector<VuldoNormalizedTransitionRule> rules;
   std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> seen;
   for (const auto& structure : structures) {
-    const InfMetadata& inf =
-        VuldoFixedMapLevelTransitionCompilerV01::ResolveLevelInfo(mif, structure.LevelIndex, infos);
+    const InfMetadata& inf = ResolveLevelInfo(mif, structure.LevelIndex, infos);
     std::set<std::string> menu_textures;
     for (const auto& [key, index] : inf.SpecialTextureIds) {
       if (!StartsWithIgnoreCase(key, "*MENU:")) continue;
@@ -160,12 +196,12 @@ std::vector<VuldoNormalizedTransitionRule> BuildPrefabExitRules(
   return rules;
 }
 
-VuldoWildernessInteriorRuntimeMapV01 CompilePrefab(const std::filesystem::path& install_folder,
+VuldoWildernessInteriorRuntimeMapV01 CompilePrefab(const InteriorFiles& files,
                                                    const VuldoWildernessInteriorEntranceV01& entrance,
                                                    const VuldoWildernessExpectedDigestsV01& digests) {
   const std::string parent = ResolveStableRuntimeParentMapId(entrance.ParentLocationId);
-  const std::filesystem::path root = FullPath(install_folder);
-  const auto provider = RequireGlobal(root, digests);
+  const std::filesystem::path& root = files.Root;
+  const auto* provider = RequireGlobal(files, digests);
   const VuldoFileBlob mif_blob = provider->ReadAllBytes(entrance.SourceMifName);
   const MifMetadata mif = MifParser::Parse(entrance.SourceMifName, mif_blob.View());
   RequireData(mif.Errors.empty() && !mif.Levels.empty() && !mif.Header.StartPoints.empty(),
@@ -232,7 +268,7 @@ VuldoWildernessInteriorRuntimeMapV01 CompilePrefab(const std::filesystem::path& 
   const VuldoFixedMapLevelTransitionCompilerV01::MarkerIdentity identity{
       entrance.DestinationMapId, entrance.DestinationLocationId, ToUpper(entrance.SourceMifName)};
   const auto markers = VuldoFixedMapLevelTransitionCompilerV01::BuildSingleMapRuntimeMarkers(
-      root, first_catalog, descriptor, identity, nullptr, false);
+      root, first_catalog, descriptor, identity, files.Session, false);
   std::vector<VuldoNormalizedTransitionRule> stairs;
   for (const auto& marker : markers) {
     if (marker.Disposition != VuldoFixedMapLevelTransitionCompilerV01::ValidDisposition) continue;
@@ -265,20 +301,22 @@ VuldoWildernessInteriorRuntimeMapV01 CompilePrefab(const std::filesystem::path& 
   descriptor.TransitionRules.insert(descriptor.TransitionRules.end(), stairs.begin(), stairs.end());
   descriptor.TransitionCertification = "PASS_SOURCE_MENU_EXITS_AND_EXECUTABLE_BACKED_LEVEL_TRANSITIONS";
   const auto catalog = SingleCatalog(descriptor, provider->GlobalQda()->Sha256());
-  auto package = VuldoNormalizedMapImporterV02::Import(
-      VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, descriptor, root));
+  const auto request = VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, descriptor, root);
+  auto package = files.Session ? VuldoNormalizedMapImporterV02::ImportFromSession(request, files.Session)
+                               : VuldoNormalizedMapImporterV02::Import(request);
+  if (files.Session) files.Session->VerifyStillValid();
   return PackageResult(entrance, parent, descriptor, std::move(package));
 }
 
-VuldoWildernessInteriorRuntimeMapV01 CompileRandomDungeon(const std::filesystem::path& install_folder,
+VuldoWildernessInteriorRuntimeMapV01 CompileRandomDungeon(const InteriorFiles& files,
                                                           const VuldoWildernessInteriorEntranceV01& entrance,
                                                           std::uint32_t province_seed,
                                                           const VuldoWildernessExpectedDigestsV01& digests) {
   const std::uint32_t seed =
       ResolveWildernessDungeonSeed(province_seed, entrance.AbsoluteX, entrance.AbsoluteY);
   const std::string parent = ResolveStableRuntimeParentMapId(entrance.ParentLocationId);
-  const std::filesystem::path root = FullPath(install_folder);
-  const auto provider = RequireGlobal(root, digests);
+  const std::filesystem::path& root = files.Root;
+  const auto* provider = RequireGlobal(files, digests);
   const VuldoFileBlob base = provider->ReadAllBytes(RandomBaseMifName);
   const VuldoFileBlob rooms = provider->ReadAllBytes(RandomTemplateMifName);
   const VuldoFileBlob info = provider->ReadAllBytes(RandomInfoName);
@@ -300,8 +338,8 @@ VuldoWildernessInteriorRuntimeMapV01 CompileRandomDungeon(const std::filesystem:
   request.HasSecondBlockRow = true;
   request.ForceFourLevels = false;
   request.FourLevelOverrideAuthority = "NOT_APPLICABLE";
-  const auto composed =
-      VuldoRandomDungeonMapCompositorV01::Compose(root, request, nullptr, digests.UnpackedExecutableSha256);
+  const auto composed = VuldoRandomDungeonMapCompositorV01::Compose(root, request, files.Session,
+                                                                    digests.UnpackedExecutableSha256);
 
   const VuldoRandomDungeonComposedLevelV01* first = nullptr;
   for (const auto& level : composed.Manifest.Levels) {
@@ -318,8 +356,7 @@ VuldoWildernessInteriorRuntimeMapV01 CompileRandomDungeon(const std::filesystem:
   exit.Kind = InteriorExitKind;
   exit.DestinationId = ReturnDestination(entrance, parent);
   exit.SourceAssetId = "STAIRUP.IMG";
-  exit.Authority =
-      std::string(ReturnAuthority) + ";" + std::string(MapProvenanceTexts::WildernessDenEntrance);
+  exit.Authority = std::string(ReturnAuthority) + ";" + std::string(DungeonAuthority);
   exit.ActivationPolicy = ContactInteract;
   prepared.TransitionOverrides.push_back(std::move(exit));
   std::stable_sort(prepared.TransitionOverrides.begin(), prepared.TransitionOverrides.end(),
@@ -361,8 +398,13 @@ VuldoWildernessInteriorRuntimeMapV01 CompileRandomDungeon(const std::filesystem:
   descriptor.PlayerStartFacingAuthority = MapProvenanceTexts::WildernessDenHeading;
   descriptor.PlayerStartFacingCertification = "PASS_POSITION_SESSION_HEADING_CAPTURE_RESTORE";
   const auto catalog = SingleCatalog(descriptor, provider->GlobalQda()->Sha256());
-  auto package = VuldoNormalizedMapImporterV02::ImportPreparedLayers(
-      VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, descriptor, root), &prepared);
+  const auto import_request =
+      VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, descriptor, root);
+  auto package = files.Session
+                     ? VuldoNormalizedMapImporterV02::ImportPreparedLayersFromSession(
+                           import_request, &prepared, files.Session)
+                     : VuldoNormalizedMapImporterV02::ImportPreparedLayers(import_request, &prepared);
+  if (files.Session) files.Session->VerifyStillValid();
   return PackageResult(entrance, parent, descriptor, std::move(package));
 }
 
@@ -377,14 +419,34 @@ std::uint32_t ResolveWildernessDungeonSeed(std::uint32_t province_seed, std::int
   return province_seed + template_index;
 }
 
+VuldoWildernessInteriorRuntimeMapV01 CompileInteriorCore(const std::filesystem::path& install_folder,
+                                                         const IVuldoSourceSession* session,
+                                                         const VuldoWildernessInteriorEntranceV01& entrance,
+                                                         std::uint32_t province_seed,
+                                                         const VuldoWildernessExpectedDigestsV01& digests) {
+  if (entrance.InteriorKind == PrefabKind)
+    return CompilePrefab(OpenFiles(install_folder, session), entrance, digests);
+  if (entrance.InteriorKind == RandomDungeonKind) {
+    // The seed and the parent are checked before any file is read.
+    ResolveWildernessDungeonSeed(province_seed, entrance.AbsoluteX, entrance.AbsoluteY);
+    ResolveStableRuntimeParentMapId(entrance.ParentLocationId);
+    return CompileRandomDungeon(OpenFiles(install_folder, session), entrance, province_seed, digests);
+  }
+  Throw(ErrorKind::InvalidData, "WILDERNESS_INTERIOR_KIND_UNSUPPORTED:" + entrance.InteriorKind);
+}
+
 VuldoWildernessInteriorRuntimeMapV01 CompileInterior(const std::filesystem::path& install_folder,
                                                      const VuldoWildernessInteriorEntranceV01& entrance,
                                                      std::uint32_t province_seed,
                                                      const VuldoWildernessExpectedDigestsV01& digests) {
-  if (entrance.InteriorKind == PrefabKind) return CompilePrefab(install_folder, entrance, digests);
-  if (entrance.InteriorKind == RandomDungeonKind)
-    return CompileRandomDungeon(install_folder, entrance, province_seed, digests);
-  Throw(ErrorKind::InvalidData, "WILDERNESS_INTERIOR_KIND_UNSUPPORTED:" + entrance.InteriorKind);
+  return CompileInteriorCore(install_folder, nullptr, entrance, province_seed, digests);
+}
+
+VuldoWildernessInteriorRuntimeMapV01 CompileInterior(const IVuldoSourceSession& session,
+                                                     const VuldoWildernessInteriorEntranceV01& entrance,
+                                                     std::uint32_t province_seed,
+                                                     const VuldoWildernessExpectedDigestsV01& digests) {
+  return CompileInteriorCore({}, &session, entrance, province_seed, digests);
 }
 
 }  // namespace vuldo::VuldoWildernessInteriorProductRuntimeV01

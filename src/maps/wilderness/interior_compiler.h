@@ -13,11 +13,14 @@
 #include <string>
 
 #include "maps/model/package.h"
+#include "maps/model/provenance_texts.h"
 #include "maps/providers/manifest.h"
 #include "maps/wilderness/interior_entrance.h"
 #include "maps/wilderness/source_runtime.h"
 
 namespace vuldo {
+
+class IVuldoSourceSession;
 
 struct VuldoWildernessInteriorRuntimeMapV01 {
   // The entrance's destination map and location.
@@ -45,9 +48,17 @@ inline constexpr std::string_view ReturnAuthority =
 inline constexpr std::string_view RandomBaseMifName = "BLANK.MIF";
 inline constexpr std::string_view RandomTemplateMifName = "RANDOM1.MIF";
 inline constexpr std::string_view RandomInfoName = "RD1.INF";
+inline constexpr std::string_view PrefabAuthority = MapProvenanceTexts::WildernessMenuEntrance;
+inline constexpr std::string_view DungeonAuthority = MapProvenanceTexts::WildernessDenEntrance;
 
 // `digests` are the release profile's: GLOBAL.QDA's is checked, the executable's recorded.
 VuldoWildernessInteriorRuntimeMapV01 CompileInterior(const std::filesystem::path& install_folder,
+                                                     const VuldoWildernessInteriorEntranceV01& entrance,
+                                                     std::uint32_t province_seed,
+                                                     const VuldoWildernessExpectedDigestsV01& digests);
+
+// The same read through the session (the map provider and a shell that holds one).
+VuldoWildernessInteriorRuntimeMapV01 CompileInterior(const IVuldoSourceSession& session,
                                                      const VuldoWildernessInteriorEntranceV01& entrance,
                                                      std::uint32_t province_seed,
                                                      const VuldoWildernessExpectedDigestsV01& digests);

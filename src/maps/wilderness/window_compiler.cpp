@@ -201,6 +201,41 @@ VuldoWildernessRuntimeWindowV01 CompileWindowCore(
   return window;
 }
 
+VuldoWildernessStreamingSourceV02 CompileStreamingSourceCore(
+    const std::filesystem::path& install_folder, const IVuldoSourceSession* session,
+    const VuldoWildernessRuntimeWindowRequestV01& request,
+    const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
+    const VuldoWildernessExpectedDigestsV01& digests) {
+  RequireArgument(settlement != nullptr, "settlementPackage");
+  const std::filesystem::path root =
+      IsBlank(install_folder.string()) ? std::filesystem::path() : FullPath(install_folder);
+  const std::string context = CheckRequest(request, false);
+  ValidateSettlementPackage(request, context, *settlement);
+  if (session) session->VerifyStillValid();
+  const auto sources = ResolveSourceRuntime(root, session, digests);
+  const std::string info_name(WildernessInfoName(request.ClimateClass));
+  const WildernessInfoSource& info = sources->InfoByName.at(info_name);
+  auto composition = VuldoWildernessMapCompositorV01::PrepareStreamingSource(
+      root, request.GeneratorSeed, context, ToLower(digests.WildMifSha256), settlement, session);
+  RequireData(composition.Result == "PASS" &&
+                  composition.TemplateGrid.TemplateIds.size() ==
+                      static_cast<std::size_t>(VuldoWildernessMapCompositorV01::TemplateGridCellCount) &&
+                  composition.Templates.size() == 70,
+              "WILDERNESS_STREAMING_SOURCE_INVALID");
+  VuldoWildernessStreamingSourceV02 source;
+  source.LocationId = request.LocationId;
+  source.GeneratorSeed = request.GeneratorSeed;
+  source.SettlementBaseMifContext = context;
+  source.ClimateClass = request.ClimateClass;
+  source.ClimateInfoName = info_name;
+  source.ClimateInfoSha256 = info.Sha256;
+  source.ClimateInfo = info.Info;
+  source.Composition = std::move(composition);
+  source.SourceAuthority = MapProvenanceTexts::WildernessStreamingSource;
+  if (session) session->VerifyStillValid();
+  return source;
+}
+
 }  // namespace
 
 VuldoWildernessRuntimeWindowV01 CompileWindow(
@@ -228,32 +263,14 @@ VuldoWildernessStreamingSourceV02 CompileStreamingSource(
     const std::filesystem::path& install_folder, const VuldoWildernessRuntimeWindowRequestV01& request,
     const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
     const VuldoWildernessExpectedDigestsV01& digests) {
-  RequireArgument(settlement != nullptr, "settlementPackage");
-  const std::filesystem::path root =
-      IsBlank(install_folder.string()) ? std::filesystem::path() : FullPath(install_folder);
-  const std::string context = CheckRequest(request, false);
-  ValidateSettlementPackage(request, context, *settlement);
-  const auto sources = ResolveSourceRuntime(root, nullptr, digests);
-  const std::string info_name(WildernessInfoName(request.ClimateClass));
-  const WildernessInfoSource& info = sources->InfoByName.at(info_name);
-  auto composition = VuldoWildernessMapCompositorV01::PrepareStreamingSource(
-      root, request.GeneratorSeed, context, ToLower(digests.WildMifSha256), settlement, nullptr);
-  RequireData(composition.Result == "PASS" &&
-                  composition.TemplateGrid.TemplateIds.size() ==
-                      static_cast<std::size_t>(VuldoWildernessMapCompositorV01::TemplateGridCellCount) &&
-                  composition.Templates.size() == 70,
-              "WILDERNESS_STREAMING_SOURCE_INVALID");
-  VuldoWildernessStreamingSourceV02 source;
-  source.LocationId = request.LocationId;
-  source.GeneratorSeed = request.GeneratorSeed;
-  source.SettlementBaseMifContext = context;
-  source.ClimateClass = request.ClimateClass;
-  source.ClimateInfoName = info_name;
-  source.ClimateInfoSha256 = info.Sha256;
-  source.ClimateInfo = info.Info;
-  source.Composition = std::move(composition);
-  source.SourceAuthority = MapProvenanceTexts::WildernessStreamingSource;
-  return source;
+  return CompileStreamingSourceCore(install_folder, nullptr, request, settlement, digests);
+}
+
+VuldoWildernessStreamingSourceV02 CompileStreamingSource(
+    const IVuldoSourceSession& session, const VuldoWildernessRuntimeWindowRequestV01& request,
+    const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
+    const VuldoWildernessExpectedDigestsV01& digests) {
+  return CompileStreamingSourceCore(session.RootPath(), &session, request, settlement, digests);
 }
 
 VuldoWildernessRuntimeWindowV01 CompileWindow(VuldoWildernessSettlementCacheV01& settlements,

@@ -51,6 +51,12 @@ VuldoWildernessStreamingSourceV02 CompileStreamingSource(
     const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
     const VuldoWildernessExpectedDigestsV01& digests);
 
+// The same read through the session.
+VuldoWildernessStreamingSourceV02 CompileStreamingSource(
+    const IVuldoSourceSession& session, const VuldoWildernessRuntimeWindowRequestV01& request,
+    const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
+    const VuldoWildernessExpectedDigestsV01& digests);
+
 // The install-folder forms for a caller that holds no settlement package: the exterior comes from its
 // settlement cache, the expected digests from the cache's profile.
 VuldoWildernessRuntimeWindowV01 CompileWindow(VuldoWildernessSettlementCacheV01& settlements,

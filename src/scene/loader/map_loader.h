@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +27,36 @@
 #include "scene/loader/binding_validation.h"
 #include "scene/loader/bootstrap_preparation.h"
 #include "scene/loader/loader_state.h"
+#include "scene/loader/prepared_map.h"
 #include "world/clock_projection_records.h"
 
 namespace vuldo {
 
 class IVuldoMapTransitionActivationSinkV01;
 class IVuldoWildernessGateActivationSinkV01;
+class VuldoProductionMapLoaderV01;
+
+using VuldoPreparedMapCallback = std::function<void(std::shared_ptr<VuldoPreparedProductionMapPrismV01>)>;
+
+// A map being built under its staging node, stepped by its owner: each `Step` does at most one batch of the
+// scene and one of the population and says whether more remains. Dropping it before the end destroys the
+// staging node and everything built under it.
+class VuldoMapPreparationV01 {
+ public:
+  VuldoMapPreparationV01(VuldoMapPreparationV01&&) noexcept;
+  VuldoMapPreparationV01& operator=(VuldoMapPreparationV01&&) = delete;
+  ~VuldoMapPreparationV01();
+
+  bool Step();
+  bool Finished() const;
+
+  struct State;
+
+ private:
+  friend class VuldoProductionMapLoaderV01;
+  explicit VuldoMapPreparationV01(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 class VuldoProductionMapLoaderV01 final : public engine::Component {
  public:
@@ -102,6 +128,36 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
       std::optional<VuldoMapPositionV01> explicit_arrival_point,
       const std::optional<VuldoTextStateMap>& initial_terrain_mutations);
 
+  // A registered map by id: the starting dungeon is adopted; any other is prepared within the call and
+  // committed.
+  VuldoProductionMapLoadResultPrismV01 LoadRegisteredMap(
+      VuldoWorldRuntimeStateV01& world, std::string_view map_id,
+      std::optional<std::string_view> requested_level_id,
+      std::optional<std::string_view> requested_arrival_id,
+      std::optional<VuldoMapPositionV01> explicit_arrival_point, std::int64_t game_session_generation_id,
+      std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+      bool place_player_at_arrival, bool require_complete_runtime_bindings,
+      std::optional<std::string_view> suppress_transition_cell_id,
+      const std::optional<VuldoTextStateMap>& initial_terrain_mutations);
+  // Plans, prepares to the end within the call, and commits.
+  VuldoProductionMapLoadResultPrismV01 LoadVerifiedRuntimeMapProduct(
+      const VuldoRuntimeMapProductPtr& product, VuldoWorldRuntimeStateV01& world,
+      const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings);
+
+  // Builds a verified product's map for `active_level_id` out of sight, in batches of `work_batch_size`.
+  VuldoMapPreparationV01 PrepareVerifiedRuntimeMapProductIncrementally(
+      const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
+      bool require_complete_runtime_bindings, std::int32_t work_batch_size,
+      VuldoPreparedMapCallback on_completed);
+  // Destroys a prepared map that will not be committed; a consumed one is left alone.
+  void ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared);
+  // Destroys every staging node below the loader that is neither the current nor the bootstrap builder's.
+  void ReleaseAllUncommittedPreparedPackages();
+  // Makes a prepared map current in one call, with rollback to the old map on failure.
+  VuldoProductionMapLoadResultPrismV01 CommitPreparedPackage(VuldoPreparedProductionMapPrismV01& prepared,
+                                                             VuldoWorldRuntimeStateV01& world,
+                                                             const VuldoProductionMapLoadRequestV01& request);
+
   // Writes the live state of the current map into its persistent state.
   void CaptureCurrentState(VuldoWorldRuntimeStateV01& world);
   void UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state);
@@ -141,6 +197,11 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
       VuldoPopulationCompilerRuntimeV01* prior_population) noexcept;
   void ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept;
   void SyncConfiguration();
+  // The incoming heading of a random dungeon entered by travel, applied to the root and the map state.
+  void ApplyPreservedArrivalFacing(VuldoPersistentMapStateV01& state, std::int32_t incoming_heading);
+  // Holds back the transitions on the arrival cell until the player has stepped off it.
+  void SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder, std::string_view cell_id) const;
+  friend struct VuldoMapPreparationV01::State;
 
   VuldoMapLoaderStateV01 state_;
   VuldoBootstrapMapBuilderV01 bootstrap_{state_};

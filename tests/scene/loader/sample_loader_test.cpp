@@ -11,6 +11,7 @@
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/render_fixture.h"
+#include "support/error_matchers.h"
 #include "support/release/sample_release.h"
 
 namespace vuldo::testing {
@@ -103,6 +104,96 @@ TEST_F(SampleLoaderTest, ANewGameStandsOnTheStartingDungeonsFloorAtItsStart) {
     Shot("loader-starting-dungeon-" + std::to_string(static_cast<int>(yaw)));
     scene.Destroy(eye.GetNode());
   }
+}
+
+// Records what the loader asks of gameplay; refuses to bind the map named `Refuse`.
+class RecordingGameplay final : public IVuldoMapLoaderGameplayControllerV01 {
+ public:
+  void BindActiveMapRuntime(NormalizedMapPrismGenerator& builder, VuldoPopulationCompilerRuntimeV01&,
+                            VuldoPersistentMapStateV01& state, bool, bool,
+                            const std::vector<VuldoCitizenStateV01>*) override {
+    (void)builder;
+    Calls.push_back("bind " + state.MapId);
+    RequireOperation(state.MapId != Refuse, "TEST_GAMEPLAY_BIND_REFUSED");
+  }
+  void UnbindActiveMapRuntime() override { Calls.push_back("unbind"); }
+  void CaptureActiveMapState(VuldoPersistentMapStateV01& state) override {
+    Calls.push_back("capture " + state.MapId);
+  }
+  void SynchronizePlayerTransformProjection() override {}
+  std::optional<std::vector<VuldoCitizenStateV01>> CaptureWildernessCitizenHandoff(std::string_view,
+                                                                                   std::int32_t) override {
+    return std::nullopt;
+  }
+  void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02&) override {}
+  std::optional<VuldoLoaderPlayerPoseV01> PlayerPose() const override { return std::nullopt; }
+
+  std::vector<std::string> Calls;
+  std::string Refuse;
+};
+
+constexpr std::string_view Town = "VULDO-MAP-LOCATION-P03-S14";
+constexpr std::string_view StartingDungeon = "VULDO-MAP-STARTING-DUNGEON-0001";
+
+TEST_F(SampleLoaderTest, GoesToATownAndBackAndRollsBackAFailedCommit) {
+  RecordingGameplay gameplay;
+  loader->PlayableController = &gameplay;
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+  NormalizedMapPrismGenerator* bootstrap = loader->CurrentGenerator();
+
+  const VuldoProductionMapLoadResultPrismV01 town =
+      loader->LoadRegisteredMap(world, Town, std::nullopt, std::nullopt, std::nullopt, 1, 1, 2, false, true,
+                                true, std::nullopt, std::nullopt);
+  EXPECT_EQ(town.MapId, Town);
+  EXPECT_EQ(town.BoundPhaseCount, 13);
+  EXPECT_TRUE(town.PlayerPlaced);
+  EXPECT_EQ(world.CurrentMapId, Town);
+  EXPECT_NE(loader->CurrentGenerator(), bootstrap);
+  // The starting dungeon stays built, out of sight.
+  EXPECT_NE(bootstrap->GeneratedRoot(), nullptr);
+  EXPECT_FALSE(bootstrap->GeneratedRoot()->ActiveInHierarchy());
+  EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecyclePopulationOwnerCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+  const engine::Vec3 in_town = player->Position();
+  for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    engine::Camera& eye = AddCamera(in_town + engine::Vec3{0.0f, 0.46875f, 0.0f}, 64.0f);
+    eye.GetNode().SetEulerAngles({0.0f, yaw, 0.0f});
+    eye.SetFieldOfView(60.0f);
+    Shot("loader-town-" + std::to_string(static_cast<int>(yaw)));
+    scene.Destroy(eye.GetNode());
+  }
+
+  // Back to the starting dungeon with its saved state: the town is destroyed and counted.
+  const std::int32_t unloads = loader->CompletedUnloads();
+  loader->LoadRegisteredMap(world, StartingDungeon, std::nullopt, std::nullopt, std::nullopt, 1, 1, 3, true,
+                            true, true, std::nullopt, std::nullopt);
+  EXPECT_EQ(loader->CurrentGenerator(), bootstrap);
+  EXPECT_EQ(loader->CompletedUnloads(), unloads + 1);
+  EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
+
+  // A commit whose gameplay bind fails after the old map was hidden puts the old map back.
+  gameplay.Refuse = std::string(Town);
+  const VuldoWorldRuntimeStateV01 before = world;
+  const engine::Vec3 standing = player->Position();
+  const std::int32_t failed = loader->FailedLoads();
+  EXPECT_VULDO_ERROR(loader->LoadRegisteredMap(world, Town, std::nullopt, std::nullopt, std::nullopt, 1, 1, 4,
+                                               true, true, true, std::nullopt, std::nullopt),
+                     ErrorKind::InvalidOperation, "TEST_GAMEPLAY_BIND_REFUSED");
+  EXPECT_EQ(loader->FailedLoads(), failed + 1);
+  EXPECT_EQ(loader->CurrentGenerator(), bootstrap);
+  EXPECT_EQ(loader->CurrentMapId(), StartingDungeon);
+  EXPECT_EQ(world, before);
+  EXPECT_EQ(player->Position(), standing);
+  EXPECT_NE(player->Position(), in_town);
+  EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecyclePopulationOwnerCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+  EXPECT_EQ(gameplay.Calls.back(), "bind " + std::string(StartingDungeon));
 }
 
 }  // namespace

@@ -1,0 +1,460 @@
+// The map loader's staged preparation, its commit with rollback, and the registered-map load that joins them.
+#include <algorithm>
+#include <utility>
+
+#include "base/text/strings.h"
+#include "maps/model/package_index.h"
+#include "maps/state/destinations.h"
+#include "maps/state/load_planner.h"
+#include "maps/state/state_runtime.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_runtime.h"
+#include "scene/builder/transition_set.h"
+#include "scene/loader/arrival_resolution.h"
+#include "scene/loader/live_roots.h"
+#include "scene/loader/map_loader.h"
+#include "scene/loader/product_resolver.h"
+#include "scene/loader/world_snapshot.h"
+#include "scene/presentation/generator_binding.h"
+#include "scene/presentation/presentation_compiler_v02.h"
+
+namespace vuldo {
+namespace {
+
+namespace Roots = VuldoLoaderLiveRootsRuntimeV01;
+namespace Resolver = VuldoMapProductResolverV01;
+
+constexpr std::string_view WildernessPrefix = "VULDO-MAP-WILDERNESS-WINDOW-V01:";
+constexpr std::string_view WildernessFamily = "WILDERNESS_COMPOSITION_BASE";
+
+void SetRootActive(engine::Node* root, bool active) {
+  if (root != nullptr) root->SetActive(active);
+}
+
+}  // namespace
+
+// --- Staged preparation ---
+
+struct VuldoMapPreparationV01::State {
+  enum class Phase { Start, Scene, Population, Done };
+
+  explicit State(VuldoProductionMapLoaderV01& owner) : loader(owner) {}
+
+  VuldoProductionMapLoaderV01& loader;
+  VuldoRuntimeMapProductPtr product;
+  std::shared_ptr<const VuldoNormalizedMapPackage> package;
+  std::shared_ptr<const VuldoMapPackageManifestV01> manifest;
+  std::string expected_sha256;
+  std::string level_id;
+  bool require_complete = false;
+  std::int32_t batch_size = 1;
+  VuldoPreparedMapCallback on_completed;
+
+  Phase phase = Phase::Start;
+  std::optional<VuldoPreparedMapStagingLeaseV01> lease;
+  engine::Handle<NormalizedMapPrismGenerator> builder;
+  engine::Handle<VuldoPopulationCompilerRuntimeV01> population;
+  std::optional<NormalizedMapBuild> scene_build;
+  std::optional<VuldoPopulationGenerationSteps> population_build;
+  std::optional<NormalizedMapGenerationReport> report;
+
+  VuldoMapLoaderStateV01& Loader() { return loader.state_; }
+
+  void Abandon() noexcept {
+    scene_build.reset();
+    population_build.reset();
+    lease.reset();
+  }
+  // Every failure after the staging node exists counts once and destroys it.
+  [[noreturn]] void Fail() {
+    ++Loader().FailedLoads;
+    Abandon();
+    phase = Phase::Done;
+    throw;
+  }
+
+  void Begin();
+  void BeginPopulation();
+  void Finish();
+};
+
+void VuldoMapPreparationV01::State::Begin() {
+  VuldoMapLoaderStateV01& state = Loader();
+  engine::Node& staging = state.Node->GetScene().CreateNode(
+      std::string(VuldoPreparedMapStagingPrefix) + package->Identity.MapId, state.Node.Get());
+  staging.SetActive(false);
+  lease.emplace(&staging);
+  try {
+    auto& staged = staging.AddComponent<NormalizedMapPrismGenerator>();
+    builder = engine::Handle<NormalizedMapPrismGenerator>(staged);
+    staged.CopyConfigurationFrom(state.BootstrapGenerator.Get());
+    if (state.SourceActive() && state.Services.Assets != nullptr) {
+      const bool wilderness =
+          package->Identity.MapId.starts_with(WildernessPrefix) || manifest->MapFamily == WildernessFamily;
+      StoreGeneratorBinding(staged.Options, VuldoMapPresentationBindingV01::BindGenerator(
+                                                *state.Services.Assets, staged.PresentationCompiler.Get(),
+                                                package.get(), wilderness));
+    }
+    staged.DeferEnvironmentActivation = true;
+    auto* compiler = dynamic_cast<VuldoMapPresentationCompilerV02*>(staged.PresentationCompiler.Get());
+    RequireOperation(compiler != nullptr, "Production map loader requires presentation compiler V02.");
+    compiler->MapFamilyId = manifest->MapFamily;
+    scene_build = staged.GenerateVerifiedPackageIncrementally(
+        package, expected_sha256, level_id, batch_size,
+        [this](const NormalizedMapGenerationReport& done) { report = done; });
+  } catch (...) {
+    Fail();
+  }
+  phase = Phase::Scene;
+}
+
+void VuldoMapPreparationV01::State::BeginPopulation() {
+  VuldoMapLoaderStateV01& state = Loader();
+  try {
+    RequireOperation(report.has_value(), "MAP_PREPARATION_GENERATION_DID_NOT_COMPLETE");
+    RequireOperation(report->Result == "PASS" && report->MapId == package->Identity.MapId &&
+                         report->PackageSha256 == expected_sha256,
+                     "Staged production map generation failed identity validation.");
+    loader.BindSinks(*builder.Get());
+    VuldoPopulationCompilerRuntimeV01* template_population = state.BootstrapPopulationCompiler.Get();
+    RequireOperation(template_population != nullptr,
+                     "A configured production population asset catalog is required.");
+    engine::Node& staging = builder->GetNode();
+    auto& staged = staging.AddComponent<VuldoPopulationCompilerRuntimeV01>();
+    population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(staged);
+    std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog =
+        state.Services.PopulationCatalogFor ? state.Services.PopulationCatalogFor(product) : nullptr;
+    RequireOperation(catalog != nullptr, "DIRECT_RUNTIME_MAP_POPULATION_CATALOG_REQUIRED");
+    staged.AssetCatalog = std::move(catalog);
+    staged.SimulationStartsFrozen = template_population->SimulationStartsFrozen;
+    staged.CoordinateMapRoot = engine::Handle<engine::Node>(*builder->GeneratedRoot());
+    population_build = staged.GenerateFromNormalizedMapIncrementally(package, level_id, batch_size);
+  } catch (...) {
+    Fail();
+  }
+  phase = Phase::Population;
+}
+
+void VuldoMapPreparationV01::State::Finish() {
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  try {
+    std::vector<std::string> bindings = VuldoMapBindingValidatorV01::Require(
+        loader.ValidateBindings(*builder.Get(), *population.Get(), *manifest, level_id), require_complete);
+    prepared = std::make_shared<VuldoPreparedProductionMapPrismV01>(
+        package, manifest, expected_sha256, level_id, engine::Handle<engine::Node>(builder->GetNode()),
+        builder, population, std::move(bindings), require_complete);
+    on_completed(prepared);
+  } catch (...) {
+    Fail();
+  }
+  lease->Transfer();
+  lease.reset();
+  phase = Phase::Done;
+}
+
+VuldoMapPreparationV01::VuldoMapPreparationV01(std::unique_ptr<State> state) : state_(std::move(state)) {}
+VuldoMapPreparationV01::VuldoMapPreparationV01(VuldoMapPreparationV01&&) noexcept = default;
+VuldoMapPreparationV01::~VuldoMapPreparationV01() {
+  if (state_) state_->Abandon();
+}
+bool VuldoMapPreparationV01::Finished() const { return !state_ || state_->phase == State::Phase::Done; }
+
+bool VuldoMapPreparationV01::Step() {
+  if (Finished()) return false;
+  State& state = *state_;
+  if (state.phase == State::Phase::Start) state.Begin();
+  if (state.phase == State::Phase::Scene) {
+    bool more = false;
+    try {
+      more = state.scene_build->Step();
+    } catch (...) {
+      state.Fail();
+    }
+    if (more) return true;
+    state.scene_build.reset();
+    state.BeginPopulation();
+  }
+  bool more = false;
+  try {
+    more = state.population_build->Step();
+  } catch (...) {
+    state.Fail();
+  }
+  if (more) return true;
+  state.population_build.reset();
+  state.Finish();
+  return false;
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapProductIncrementally(
+    const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
+    bool require_complete_runtime_bindings, std::int32_t work_batch_size,
+    VuldoPreparedMapCallback on_completed) {
+  SyncConfiguration();
+  state_.RequireReady();
+  if (product == nullptr) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "product");
+  VuldoRuntimeMapProductPtr fetched = product;
+  if (state_.Services.Provider != nullptr) {
+    fetched =
+        Resolver::RequireDirectMapProduct(*state_.Services.Provider, state_.Services.SourceSessionIdentity,
+                                          product->MapId, nullptr, product.get());
+    RequireOperation(fetched->SourceSessionIdentity == product->SourceSessionIdentity &&
+                         fetched->PackageSha256 == product->PackageSha256 &&
+                         fetched->Manifest.LocationId == product->Manifest.LocationId,
+                     "DIRECT_RUNTIME_MAP_PREPARATION_IDENTITY_MISMATCH:{}", product->MapId);
+    if (state_.Services.Assets != nullptr)
+      VuldoMapPresentationBindingV01::ActivateMapProduct(*state_.Services.Assets, fetched);
+  }
+  const std::string expected = Resolver::ResolvePackageSha256({}, fetched->PackageSha256);
+  RequireOperation(!IsBlank(active_level_id) && std::ranges::any_of(fetched->Package.Levels,
+                                                                    [&](const VuldoNormalizedLevel& l) {
+                                                                      return l.LevelId == active_level_id;
+                                                                    }),
+                   "MAP_PREPARATION_LEVEL_NOT_FOUND:{}", active_level_id);
+  RequireInRange(work_batch_size >= 1, "workBatchSize");
+  if (!on_completed) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "onCompleted");
+  RequireOperation(static_cast<bool>(BootstrapGenerator),
+                   "A configured production map generator template is required.");
+
+  auto state = std::make_unique<VuldoMapPreparationV01::State>(*this);
+  state->product = fetched;
+  state->package = std::shared_ptr<const VuldoNormalizedMapPackage>(fetched, &fetched->Package);
+  state->manifest = std::shared_ptr<const VuldoMapPackageManifestV01>(fetched, &fetched->Manifest);
+  state->expected_sha256 = expected;
+  state->level_id = std::string(active_level_id);
+  state->require_complete = require_complete_runtime_bindings;
+  state->batch_size = work_batch_size;
+  state->on_completed = std::move(on_completed);
+  return VuldoMapPreparationV01(std::move(state));
+}
+
+void VuldoProductionMapLoaderV01::ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared) {
+  if (prepared.Consumed) return;
+  prepared.Consumed = true;
+  if (engine::Node* owner = prepared.Owner().Get()) DeactivateAndDestroy(*owner);
+}
+
+void VuldoProductionMapLoaderV01::ReleaseAllUncommittedPreparedPackages() {
+  std::vector<NormalizedMapPrismGenerator*> builders;
+  GetNode().GetComponentsInChildren(builders, engine::Inactive::Include);
+  for (NormalizedMapPrismGenerator* builder : builders) {
+    if (builder == state_.CurrentGenerator.Get() || builder == BootstrapGenerator.Get()) continue;
+    if (builder->GetNode().Name().starts_with(VuldoPreparedMapStagingPrefix))
+      DeactivateAndDestroy(builder->GetNode());
+  }
+}
+
+// --- Arrival rules ---
+
+void VuldoProductionMapLoaderV01::ApplyPreservedArrivalFacing(VuldoPersistentMapStateV01& state,
+                                                              std::int32_t incoming_heading) {
+  RequireOperation(static_cast<bool>(state_.Placer.PlayerRoot),
+                   "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_ROOT_REQUIRED");
+  const std::int32_t heading = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
+      state.MapFamily, state.LastArrivalAnchorId, true, incoming_heading);
+  RequireOperation(state_.Placer.TurnTo(heading) == heading,
+                   "RANDOM_DUNGEON_INCOMING_HEADING_TRANSFORM_COMMIT_MISMATCH");
+  state.PlayerFacing = heading;
+  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController) {
+    controller->SynchronizePlayerTransformProjection();
+    const auto pose = controller->PlayerPose();
+    RequireOperation(!pose || pose->FacingHeading == heading,
+                     "RANDOM_DUNGEON_INCOMING_HEADING_RUNTIME_PROJECTION_MISMATCH");
+  }
+}
+
+void VuldoProductionMapLoaderV01::SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder,
+                                                           std::string_view cell_id) const {
+  const VuldoMapCellDestinationV01 cell = VuldoMapTransitionDestinationRuntimeV01::ParseCell(cell_id);
+  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
+  if (transitions == nullptr) return;
+  for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
+    VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
+    if (runtime == nullptr) continue;
+    const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
+    if (binding.LevelId == cell.LevelId && binding.SourceX == cell.CellX && binding.SourceY == cell.CellY)
+      runtime->SuppressUntilPlayerExit();
+  }
+}
+
+// --- Commit ---
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPreparedPackage(
+    VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request) {
+  SyncConfiguration();
+  state_.RequireReady();
+  RequireOperation(!prepared.Consumed, "PREPARED_MAP_ALREADY_CONSUMED:{}", prepared.MapId());
+  const auto consume = [&prepared] {
+    prepared.Consumed = true;
+    if (engine::Node* owner = prepared.Owner().Get()) DeactivateAndDestroy(*owner);
+  };
+
+  VuldoProductionMapLoadPlanV01 plan;
+  try {
+    plan = VuldoProductionMapLoaderRuntimeV01::Prepare(*prepared.Package(), *prepared.Manifest(), request,
+                                                       world);
+    RequireOperation(plan.MapId == prepared.MapId() && plan.LevelId == prepared.LevelId() &&
+                         plan.PackageSha256 == prepared.PackageSha256(),
+                     "PREPARED_MAP_COMMIT_IDENTITY_MISMATCH");
+  } catch (...) {
+    ++state_.FailedLoads;
+    consume();
+    throw;
+  }
+
+  const bool keep_heading = VuldoRandomDungeonArrivalFacingRuntimeV01::RequiresIncomingHeadingPreservation(
+      plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival);
+  std::optional<std::vector<VuldoCitizenStateV01>> handoff;
+  if (state_.PlayableController != nullptr) {
+    const VuldoNormalizedLevel* level = prepared.Package()->Index().FindLevel(prepared.LevelId());
+    handoff = state_.PlayableController->CaptureWildernessCitizenHandoff(
+        prepared.MapId(), level != nullptr ? level->LevelIndex : 0);
+  }
+
+  NormalizedMapPrismGenerator* new_builder = prepared.Generator().Get();
+  VuldoPopulationCompilerRuntimeV01* new_population = prepared.PopulationCompiler().Get();
+  NormalizedMapPrismGenerator* old_builder = nullptr;
+  VuldoPopulationCompilerRuntimeV01* old_population = nullptr;
+  std::optional<VuldoWorldRuntimeStateV01> snapshot;
+  bool rollback = false;
+  try {
+    std::int32_t incoming_heading = 0;
+    if (world.Lifecycle == VuldoProductionMapLifecycleV01::Active) {
+      CaptureCurrentState(world);
+      if (keep_heading) incoming_heading = world.RequireCurrent().PlayerFacing;
+    } else {
+      RequireOperation(!keep_heading, "RANDOM_DUNGEON_INCOMING_HEADING_SOURCE_MAP_REQUIRED");
+    }
+    old_builder = state_.CurrentGenerator.Get();
+    old_population = state_.CurrentPopulationCompiler.Get();
+    snapshot = VuldoWorldStateSnapshotV01::Clone(world);
+    if (old_builder != nullptr) {
+      SetRootActive(old_builder->GeneratedRoot(), false);
+      old_builder->DeactivateMapEnvironment();
+    }
+    SetRootActive(old_population != nullptr ? old_population->GeneratedRoot.Get() : nullptr, false);
+    rollback = true;
+
+    RequireOperation(new_builder != nullptr && new_population != nullptr, "PREPARED_MAP_OWNER_MISSING:{}",
+                     prepared.MapId());
+    prepared.Owner()->SetActive(true);
+    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+    RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
+                     "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
+    new_builder->ActivateMapEnvironment();
+    RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
+                     "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
+
+    VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
+    if (keep_heading)
+      state.PlayerFacing = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
+          plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival, incoming_heading);
+    state_.CurrentGenerator = prepared.Generator();
+    state_.CurrentPopulationCompiler = prepared.PopulationCompiler();
+    if (state_.PlayableController != nullptr)
+      state_.PlayableController->BindActiveMapRuntime(*new_builder, *new_population, state,
+                                                      request.RestoreExistingState, true,
+                                                      handoff ? &*handoff : nullptr);
+    ApplyPersistentState(*new_builder, state);
+    bool placed = false;
+    if (request.PlacePlayerAtArrival) {
+      placed = PlacePlayer(*new_builder, plan, state);
+      RequireOperation(placed, "DESTINATION_PLAYER_PLACEMENT_FAILED");
+    }
+    if (keep_heading) {
+      RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
+      ApplyPreservedArrivalFacing(state, incoming_heading);
+    }
+    if (placed && !plan.SuppressTransitionCellId.empty())
+      SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);
+    state_.LastResult = CompleteResult(*new_builder, plan, state, placed, prepared.Bindings(),
+                                       prepared.RequireCompleteRuntimeBindings());
+    prepared.Consumed = true;
+  } catch (const std::exception& failure) {
+    ++state_.FailedLoads;
+    if (engine::Node* owner = prepared.Owner().Get()) owner->SetActive(false);
+    if (new_builder != nullptr && prepared.Owner()) new_builder->DeactivateMapEnvironment();
+    std::optional<std::string> restore;
+    if (rollback) restore = TryRestorePriorRuntime(world, snapshot, old_builder, old_population);
+    consume();
+    if (restore)
+      Throw(ErrorKind::InvalidOperation,
+            "MAP_LOADER_DYNAMIC_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
+    throw;
+  }
+
+  if (old_builder != nullptr && old_builder != BootstrapGenerator.Get() && old_builder != new_builder)
+    ReleaseDynamicGenerator(*old_builder);
+  return *state_.LastResult;
+}
+
+// --- Registered maps ---
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedRuntimeMapProduct(
+    const VuldoRuntimeMapProductPtr& product, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+  const VuldoProductionMapLoadPlanV01 plan =
+      VuldoProductionMapLoaderRuntimeV01::Prepare(product->Package, product->Manifest, request, world);
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  VuldoMapPreparationV01 preparation = PrepareVerifiedRuntimeMapProductIncrementally(
+      product, plan.LevelId, require_complete_runtime_bindings, INT32_MAX,
+      [&prepared](std::shared_ptr<VuldoPreparedProductionMapPrismV01> done) { prepared = std::move(done); });
+  while (preparation.Step()) {
+  }
+  RequireOperation(prepared != nullptr, "MAP_PREPARATION_DID_NOT_COMPLETE");
+  return CommitPreparedPackage(*prepared, world, request);
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadRegisteredMap(
+    VuldoWorldRuntimeStateV01& world, std::string_view map_id,
+    std::optional<std::string_view> requested_level_id, std::optional<std::string_view> requested_arrival_id,
+    std::optional<VuldoMapPositionV01> explicit_arrival_point, std::int64_t game_session_generation_id,
+    std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+    bool place_player_at_arrival, bool require_complete_runtime_bindings,
+    std::optional<std::string_view> suppress_transition_cell_id,
+    const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
+  SyncConfiguration();
+  state_.RequireReady();
+  if (IsBootstrapMap(map_id)) {
+    RequireOperation(!explicit_arrival_point, "BOOTSTRAP_EXPLICIT_CELL_ROUTE_NOT_SUPPORTED");
+    return AdoptBootstrap(world, game_session_generation_id, world_generation_id, map_generation_id,
+                          restore_existing_state, place_player_at_arrival, true, std::nullopt,
+                          initial_terrain_mutations);
+  }
+  RequireOperation(state_.Services.Provider != nullptr, "DIRECT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}",
+                   map_id);
+  const VuldoRuntimeMapProductPtr product = Resolver::RequireDirectMapProduct(
+      *state_.Services.Provider, state_.Services.SourceSessionIdentity, map_id, &world, nullptr);
+  if (state_.Services.Assets != nullptr)
+    VuldoMapPresentationBindingV01::ActivateMapProduct(*state_.Services.Assets, product);
+
+  const VuldoLoaderArrivalV01 arrival = VuldoLoaderArrivalRuntimeV01::ResolveRegistered(
+      product->Package,
+      {.MapId = map_id,
+       .RequestedLevelId = requested_level_id,
+       .RequestedArrivalId = requested_arrival_id,
+       .ExplicitPoint = explicit_arrival_point,
+       .SuppressTransitionCellId = suppress_transition_cell_id,
+       .RestoreExistingState = restore_existing_state,
+       .PlacePlayerAtArrival = place_player_at_arrival},
+      world);
+  VuldoProductionMapLoadRequestV01 request;
+  request.MapId = product->Package.Identity.MapId;
+  request.LocationId = product->Manifest.LocationId;
+  request.LevelId = arrival.LevelId;
+  request.ArrivalAnchorId = arrival.ArrivalId;
+  request.PackageSha256 = product->PackageSha256;
+  request.GameSessionGenerationId = game_session_generation_id;
+  request.WorldGenerationId = world_generation_id;
+  request.MapGenerationId = map_generation_id;
+  request.RestoreExistingState = restore_existing_state;
+  request.PlacePlayerAtArrival = place_player_at_arrival;
+  request.ExplicitArrivalPoint = arrival.ExplicitPoint;
+  if (!arrival.SuppressTransitionCellId.empty())
+    request.SuppressTransitionCellId = arrival.SuppressTransitionCellId;
+  request.InitialTerrainMutations = initial_terrain_mutations;
+  return LoadVerifiedRuntimeMapProduct(product, world, request, require_complete_runtime_bindings);
+}
+
+}  // namespace vuldo

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "content/context.h"
+#include "engine/collision/body.h"
 #include "engine/collision/collider.h"
 #include "engine/collision/collision_world.h"
 #include "engine/render/renderer.h"
@@ -24,6 +25,7 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/terrain_presenter.h"
+#include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
 #include "scene/presentation/fixture_billboards.h"
@@ -482,6 +484,91 @@ TEST_F(SampleSceneTest, DestroysAWallAndAFloorOfTheStartingDungeonAndAnEarlierSt
   std::size_t differing = 0;
   for (std::size_t i = 0; i < restored.Rgba.size(); i += 4) differing += restored.Rgba[i] != before.Rgba[i];
   EXPECT_LT(differing, restored.Rgba.size() / 4 / 100);
+}
+
+// The shell's side of both sinks: the player is whatever lies under `Player`, and every activation is taken.
+struct RecordingSink final : IVuldoMapTransitionActivationSinkV01, IVuldoWildernessGateActivationSinkV01 {
+  engine::Node* Player = nullptr;
+  std::vector<std::string> Fired;
+
+  bool IsMapTransitionEntrant(const engine::Collider& collider) override {
+    return VuldoMapTransitionRuntimeV01::IsOwnedByCanonicalPlayerHierarchy(Player, &collider);
+  }
+  bool TryActivateMapTransition(VuldoMapTransitionRuntimeV01& transition, const engine::Collider&) override {
+    Fired.push_back(transition.Binding().TransitionId);
+    return true;
+  }
+  bool IsWildernessGateEntrant(const engine::Collider& collider) override {
+    return VuldoMapTransitionRuntimeV01::IsOwnedByCanonicalPlayerHierarchy(Player, &collider);
+  }
+  bool TryActivateWildernessGate(VuldoWildernessGateRuntimeV01& gate, const engine::Collider&) override {
+    Fired.push_back(gate.GateId);
+    return true;
+  }
+};
+
+TEST_F(SampleSceneTest, ATownsDoorsAreMetFirstByTheInteractionRayAndFireWithTheirGates) {
+  const Built built = BuildMap("VULDO-MAP-LOCATION-P03-S14", INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  engine::Node& player = scene.CreateNode("player");
+  auto& body = scene.CreateNode("body", &player).AddComponent<engine::Body>();
+  RecordingSink sink;
+  sink.Player = &player;
+
+  std::size_t entrances = 0;
+  std::size_t tavern_faces = 0;
+  bool tavern_seen = false;
+  for (const NormalizedMapTransitionRecord& record : TransitionSetOf(*built.Generator)->Transitions()) {
+    engine::Node& object = *record.Marker.Get();
+    VuldoMapTransitionRuntimeV01& runtime = *record.Runtime.Get();
+    runtime.BindActivationSink(&sink);
+    std::vector<VuldoBuildingEntranceInteractionProxyV01*> proxies;
+    object.GetComponentsInChildren(proxies, engine::Inactive::Include);
+    for (engine::Node* child = object.FirstChild(); child != nullptr; child = child->NextSibling())
+      tavern_faces += child->Name().find(":source-door-face:") != std::string::npos;
+    if (proxies.empty()) continue;
+    ++entrances;
+    for (VuldoBuildingEntranceInteractionProxyV01* proxy : proxies) {
+      SCOPED_TRACE(proxy->GetNode().Name());
+      EXPECT_EQ(proxy->GetNode().Name(), record.TransitionId + ":interaction-proxy:" + proxy->Direction);
+      // From the centre of the approach cell toward the facade, the ray meets the proxy before the wall.
+      const engine::Node& root = *built.Generator->GeneratedRoot();
+      const Vec3 from = root.TransformPoint(
+          {static_cast<float>(proxy->ApproachX), 1.0f, static_cast<float>(proxy->ApproachY)});
+      const Vec3 to =
+          root.TransformPoint({static_cast<float>(proxy->FacadeX), 1.0f, static_cast<float>(proxy->FacadeY)});
+      const auto hit = engine::CollisionWorld::Of(scene).Raycast(
+          engine::Ray{from, engine::Normalized(to - from)}, 2.0f, engine::Triggers::Include);
+      ASSERT_TRUE(hit.has_value());
+      EXPECT_EQ(&hit->Collider->GetNode(), &proxy->GetNode());
+      // Interacting through it fires the entrance once.
+      body.GetNode().SetPosition(from - Vec3{0.0f, 0.9f, 0.0f});
+      runtime.SelectInteractionApproach(proxy);
+      const std::size_t before = sink.Fired.size();
+      EXPECT_TRUE(runtime.TryActivateFromInteraction(&body));
+      EXPECT_FALSE(runtime.TryActivateFromInteraction(&body));
+      EXPECT_EQ(sink.Fired.size(), before + 1);
+      runtime.RearmAfterFailedActivation();
+      if (!tavern_seen && object.FindChild(record.TransitionId + ":source-door-face:" + proxy->Direction)) {
+        const Vec3 toward = to - from;
+        ShotFrom(from - Vec3{0.0f, 0.53125f, 0.0f} - 0.4f * toward,
+                 {0.0f, std::atan2(toward.x, toward.z) * 57.29578f, 0.0f}, "town-tavern-door");
+        tavern_seen = true;
+      }
+    }
+  }
+  EXPECT_TRUE(tavern_seen);
+  RecordProperty("town_entrances", std::to_string(entrances));
+  RecordProperty("town_tavern_door_faces", std::to_string(tavern_faces));
+  EXPECT_GT(entrances, 0u);
+
+  std::vector<VuldoWildernessGateRuntimeV01*> gates;
+  built.Generator->GeneratedRoot()->GetComponentsInChildren(gates, engine::Inactive::Include);
+  RecordProperty("town_gate_walls", std::to_string(gates.size()));
+  ASSERT_FALSE(gates.empty());
+  gates.front()->BindActivationSink(&sink);
+  EXPECT_TRUE(gates.front()->TryActivateFromInteraction(&body));
+  EXPECT_EQ(sink.Fired.back(), gates.front()->GateId);
 }
 
 }  // namespace

@@ -19,56 +19,20 @@ constexpr float kHeightEpsilon = 0.000001f;
 
 }  // namespace
 
-std::size_t BatchedFloorMeshBuilder::RequireMaterial(const std::shared_ptr<engine::Material>& material,
-                                                     std::string_view weather_binding_id) {
-  const std::string key =
-      fmt::format("{}:{}", material != nullptr ? material->Serial() : 0, weather_binding_id);
-  if (const auto found = group_by_key_.find(key); found != group_by_key_.end()) return found->second;
-  Groups.push_back({material, std::string(weather_binding_id), {}, {}});
-  group_by_key_.emplace(key, Groups.size() - 1);
-  return Groups.size() - 1;
-}
-
-void BatchedFloorMeshBuilder::AddQuad(std::size_t group, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-  const auto v = static_cast<std::uint32_t>(vertices_.size());
-  vertices_.insert(vertices_.end(), {a, b, c, d});
-  uvs_.insert(uvs_.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  BatchedFloorMaterialGroup& g = Groups.at(group);
-  g.TriangleCells.insert(g.TriangleCells.end(), {CurrentCell, CurrentCell});
-  g.Triangles.insert(g.Triangles.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
-}
-
-void BatchedFloorMeshBuilder::AddTop(std::size_t group, float x, float top, float z) {
-  AddQuad(group, {x - 0.5f, top, z - 0.5f}, {x + 0.5f, top, z - 0.5f}, {x + 0.5f, top, z + 0.5f},
-          {x - 0.5f, top, z + 0.5f});
-}
-
-void BatchedFloorMeshBuilder::AddSide(std::size_t group, float x, float z, float b, float t,
-                                      std::string_view facing) {
-  if (facing == "NegativeX")
-    AddQuad(group, {x - 0.5f, b, z + 0.5f}, {x - 0.5f, b, z - 0.5f}, {x - 0.5f, t, z - 0.5f},
-            {x - 0.5f, t, z + 0.5f});
-  else if (facing == "PositiveX")
-    AddQuad(group, {x + 0.5f, b, z - 0.5f}, {x + 0.5f, b, z + 0.5f}, {x + 0.5f, t, z + 0.5f},
-            {x + 0.5f, t, z - 0.5f});
-  else if (facing == "NegativeZ")
-    AddQuad(group, {x - 0.5f, b, z - 0.5f}, {x + 0.5f, b, z - 0.5f}, {x + 0.5f, t, z - 0.5f},
-            {x - 0.5f, t, z - 0.5f});
-  else if (facing == "PositiveZ")
-    AddQuad(group, {x + 0.5f, b, z + 0.5f}, {x - 0.5f, b, z + 0.5f}, {x - 0.5f, t, z + 0.5f},
-            {x + 0.5f, t, z + 0.5f});
-  else
-    RequireInRange(false, "facing");
-}
-
-std::shared_ptr<engine::Mesh> BatchedFloorMeshBuilder::Materialize(std::string name) const {
-  (void)name;
-  RequireOperation(!vertices_.empty() && !Groups.empty(), "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY");
+std::shared_ptr<engine::Mesh> BatchedWildernessFloors::Materialize(const BatchedFloorMeshBuilder& builder) {
+  RequireOperation(!builder.Vertices.empty() && !builder.Groups.empty(),
+                   "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY");
+  std::vector<engine::Vec3> positions;
+  positions.reserve(builder.Vertices.size());
+  for (const MapScenePoint& p : builder.Vertices) positions.push_back({p[0], p[1], p[2]});
+  std::vector<engine::Vec2> uvs;
+  uvs.reserve(builder.Uvs.size());
+  for (const auto& uv : builder.Uvs) uvs.push_back({uv[0], uv[1]});
   auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetPositions(vertices_);
-  mesh->SetUvs(uvs_);
-  for (std::size_t i = 0; i < Groups.size(); ++i)
-    mesh->SetSubmesh(i, engine::Topology::Triangles, Groups[i].Triangles);
+  mesh->SetPositions(std::move(positions));
+  mesh->SetUvs(std::move(uvs));
+  for (std::size_t i = 0; i < builder.Groups.size(); ++i)
+    mesh->SetSubmesh(i, engine::Topology::Triangles, builder.Groups[i].Triangles);
   return mesh;
 }
 
@@ -128,7 +92,8 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
                      floor.SurfaceBindingId);
 
     const std::size_t group =
-        builder_.RequireMaterial(material, chasm ? std::string_view() : floor.SurfaceBindingId);
+        builder_.RequireMaterial(material->Serial(), chasm ? std::string_view() : floor.SurfaceBindingId);
+    if (group == materials_.size()) materials_.push_back(material);
     builder_.CurrentCell = {floor.X, floor.Y};
     const float x = static_cast<float>(floor.X);
     const float z = static_cast<float>(floor.Y);
@@ -152,7 +117,7 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
 
   void Finish() {
     MapSceneBuildContext& context = owner_.context_;
-    std::shared_ptr<engine::Mesh> mesh = builder_.Materialize(std::string(BatchedWildernessFloorName));
+    std::shared_ptr<engine::Mesh> mesh = Materialize(builder_);
     MapSceneBatchedFloors& batch = context.BatchedFloors;
     batch.Mesh = mesh;
     batch.Owners.clear();
@@ -164,9 +129,7 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
         level_object_.GetScene().CreateNode(std::string(BatchedWildernessFloorName), &level_object_);
     auto& renderer = node.AddComponent<engine::Renderer>();
     renderer.SetMesh(mesh);
-    std::vector<std::shared_ptr<engine::Material>> group_materials;
-    for (const BatchedFloorMaterialGroup& group : builder_.Groups) group_materials.push_back(group.Material);
-    renderer.SetMaterials(std::move(group_materials));
+    renderer.SetMaterials(materials_);
     auto& collider = node.AddComponent<engine::MeshCollider>();
     collider.SetMesh(mesh);
     batch.Object = engine::Handle<engine::Node>(node);
@@ -189,6 +152,8 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
   std::shared_ptr<engine::Material> wet_material_;
   std::shared_ptr<engine::Material> dry_chasm_material_;
   BatchedFloorMeshBuilder builder_;
+  // The material of each group, by group index.
+  std::vector<std::shared_ptr<engine::Material>> materials_;
   std::size_t next_ = 0;
   bool finished_ = false;
 };

@@ -19,6 +19,7 @@
 #include "engine/scene/node.h"
 #include "maps/model/package.h"
 #include "scene/builder/build_context.h"
+#include "scene/builder/floor_batch_geometry.h"
 #include "scene/builder/level_rules.h"
 #include "scene/builder/surface_finish.h"
 #include "scene/builder/surface_materials.h"
@@ -26,37 +27,6 @@
 #include "source/coordinate_bridge.h"
 
 namespace vuldo {
-
-struct BatchedFloorMaterialGroup {
-  std::shared_ptr<engine::Material> Material;
-  // Empty for groups without weather.
-  std::string WeatherBindingId;
-  std::vector<std::uint32_t> Triangles;
-  // One a triangle, in triangle order.
-  std::vector<VuldoCoordinateBridgeCellV01> TriangleCells;
-};
-
-class BatchedFloorMeshBuilder {
- public:
-  VuldoCoordinateBridgeCellV01 CurrentCell;
-  std::vector<BatchedFloorMaterialGroup> Groups;
-
-  // The group of (material, weather binding), made on first use; group i becomes submesh i.
-  std::size_t RequireMaterial(const std::shared_ptr<engine::Material>& material,
-                              std::string_view weather_binding_id);
-  void AddTop(std::size_t group, float x, float top, float z);
-  // Facing "NegativeX", "PositiveX", "NegativeZ" or "PositiveZ"; argument out of range "facing" otherwise.
-  void AddSide(std::size_t group, float x, float z, float bottom, float top, std::string_view facing);
-  void AddQuad(std::size_t group, engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d);
-  // Invalid operation "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY" without a vertex or group.
-  std::shared_ptr<engine::Mesh> Materialize(std::string name) const;
-  std::size_t VertexCount() const { return vertices_.size(); }
-
- private:
-  std::vector<engine::Vec3> vertices_;
-  std::vector<engine::Vec2> uvs_;
-  std::map<std::string, std::size_t, std::less<>> group_by_key_;
-};
 
 class BatchedWildernessFloors {
  public:
@@ -67,6 +37,8 @@ class BatchedWildernessFloors {
 
   // False in a development host; otherwise whether the package is of the wilderness family.
   static bool ShouldBatchWildernessFloors(const VuldoNormalizedMapPackage& package, bool development_host);
+  // Invalid operation "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY" without a vertex or group.
+  static std::shared_ptr<engine::Mesh> Materialize(const BatchedFloorMeshBuilder& builder);
 
   // One unit a floor, then one that makes the batch. Everything given outlives the sequence.
   std::unique_ptr<MapSceneWorkSequence> BuildBatchedWildernessFloorsIncrementally(

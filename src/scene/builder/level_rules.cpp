@@ -29,6 +29,8 @@ constexpr std::array<std::string_view, 6> kPalaceFacadePrefixes = {
 
 std::int32_t Sign(std::int32_t value) { return (value > 0) - (value < 0); }
 
+constexpr float kHeightEpsilon = 0.000001f;
+
 }  // namespace
 
 bool UsesSourceWildernessWater(std::string_view map_family) { return map_family == WildernessMapFamily; }
@@ -104,6 +106,73 @@ MapScenePairOffset ResolvePalaceFacadePairOffset(
   }
   RequireOperation(partners == 1, "PALACE_FACADE_PAIR_UNRESOLVED:{}:{}", facade.SurfaceId, partners);
   return {Sign(facade.X - partner->X), Sign(facade.Y - partner->Y)};
+}
+
+std::vector<MapSceneChasmWall> ResolveChasmWalls(const VuldoNormalizedSurfaceDescriptor& chasm,
+                                                 const MapSceneFloorsByCell& floor_by_cell,
+                                                 float vertical_unit, std::string_view map_family) {
+  const struct {
+    std::int32_t Dx, Dy;
+    std::string_view Facing;
+    std::array<float, 3> Inward;
+  } sides[] = {{-1, 0, "NegativeX", {1, 0, 0}},
+               {1, 0, "PositiveX", {-1, 0, 0}},
+               {0, -1, "NegativeZ", {0, 0, 1}},
+               {0, 1, "PositiveZ", {0, 0, -1}}};
+  const float top = ResolveFloorPresentationTop(chasm, vertical_unit, map_family);
+  std::vector<MapSceneChasmWall> walls;
+  for (const auto& side : sides) {
+    const auto found = floor_by_cell.find({chasm.X + side.Dx, chasm.Y + side.Dy});
+    if (found == floor_by_cell.end() || VuldoNormalizedMapImporterV02::IsChasmKind(found->second->Kind))
+      continue;
+    const float height = ResolveFloorPresentationTop(*found->second, vertical_unit, map_family) - top;
+    if (height <= kHeightEpsilon) continue;
+    walls.push_back({side.Facing, found->second, height, top + height / 2.0f, side.Inward});
+  }
+  return walls;
+}
+
+std::vector<MapSceneWaterEdgeWall> ResolveWaterEdgeWalls(const VuldoNormalizedSurfaceDescriptor& floor,
+                                                         const MapSceneFloorsByCell& floor_by_cell,
+                                                         float vertical_unit, std::string_view map_family) {
+  // 1/4096 thick with its outer face on the edge of the cell.
+  constexpr float kEdge = 0.4998779296875f;
+  constexpr float kThin = 1.0f / 4096.0f;
+  const float top = ResolveFloorPresentationTop(floor, vertical_unit, map_family);
+  std::vector<MapSceneWaterEdgeWall> walls;
+  for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+    const auto found = floor_by_cell.find({floor.X + dx, floor.Y + dy});
+    if (found == floor_by_cell.end() || found->second->Kind != "WetChasm") continue;
+    const float neighbour_top = ResolveFloorPresentationTop(*found->second, vertical_unit, map_family);
+    if (neighbour_top <= top + kHeightEpsilon) continue;
+    const float height = neighbour_top - top;
+    walls.push_back(
+        {dx,
+         dy,
+         {static_cast<float>(floor.X) + static_cast<float>(dx) * kEdge, (top + neighbour_top) / 2.0f,
+          static_cast<float>(floor.Y) + static_cast<float>(dy) * kEdge},
+         dx != 0 ? std::array<float, 3>{kThin, height, 1.0f} : std::array<float, 3>{1.0f, height, kThin}});
+  }
+  return walls;
+}
+
+MapSceneFixturePlacement ResolveFixturePlacement(const VuldoNormalizedAnchor& anchor,
+                                                 std::int32_t width_pixels, std::int32_t height_pixels,
+                                                 std::int32_t entry_y_offset, bool entry_collides,
+                                                 float vertical_unit, float cell_units) {
+  const float u = vertical_unit;
+  const float m = ResolveSourceFlatDimensionModifier(anchor.SourceFlatProperties);
+  MapSceneFixturePlacement placement;
+  placement.Width = static_cast<float>(width_pixels) * u * m;
+  placement.Height = static_cast<float>(height_pixels) * u * m;
+  // A positive offset lowers the sprite.
+  placement.CentreHeight = placement.Height / 2.0f -
+                           u * static_cast<float>(anchor.SourceYOffsetVuldoUnits.value_or(entry_y_offset));
+  placement.Collides =
+      anchor.SourceFlatProperties.has_value() ? (*anchor.SourceFlatProperties & 0x01) != 0 : entry_collides;
+  placement.TreeTrunk = IsTreeTrunkFixture(anchor.SourceRecordId);
+  placement.TrunkRadius = std::min(0.15f * placement.Width, std::min(0.12f * cell_units, 10.0f * u));
+  return placement;
 }
 
 float ResolveSourceFlatDimensionModifier(const std::optional<std::int32_t>& flat_properties) {

@@ -5,12 +5,14 @@
 // Heights in "VuldoUnits" are classic units (128 to a cell); the others are engine units (one a cell).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "maps/model/package.h"
 
@@ -18,6 +20,39 @@ namespace vuldo {
 
 // Presented floor tops of one level by cell.
 using MapSceneElevations = std::map<std::pair<std::int32_t, std::int32_t>, float>;
+// Floors of one level by cell.
+using MapSceneFloorsByCell =
+    std::map<std::pair<std::int32_t, std::int32_t>, const VuldoNormalizedSurfaceDescriptor*>;
+
+// A wall that closes a chasm to one higher neighbour: a plane on that side of the chasm's cell, from the
+// chasm's top up to the neighbour's.
+struct MapSceneChasmWall {
+  std::string_view Facing;
+  const VuldoNormalizedSurfaceDescriptor* Neighbour = nullptr;
+  float Height = 0.0f;
+  float CentreY = 0.0f;
+  // Toward the chasm's middle, one unit long.
+  std::array<float, 3> Inward{};
+};
+
+// A paper-thin wall between a floor and a higher neighbouring wet chasm, its outer face on the cell edge.
+struct MapSceneWaterEdgeWall {
+  std::int32_t Dx = 0;
+  std::int32_t Dy = 0;
+  std::array<float, 3> Position{};
+  std::array<float, 3> Scale{};
+};
+
+// How a fixture's flat stands: its size, the height of its centre above the floor, and its collision.
+struct MapSceneFixturePlacement {
+  float Width = 0.0f;
+  float Height = 0.0f;
+  float CentreHeight = 0.0f;
+  bool Collides = false;
+  bool TreeTrunk = false;
+  // A trunk's capsule radius in map space.
+  float TrunkRadius = 0.0f;
+};
 
 // A signed step of -1, 0 or 1 on each horizontal axis.
 struct MapScenePairOffset {
@@ -67,6 +102,21 @@ bool IsPalaceFacadeBinding(const VuldoNormalizedSurfaceBinding* binding);
 MapScenePairOffset ResolvePalaceFacadePairOffset(
     const VuldoNormalizedMapPackage& package, const VuldoNormalizedSurfaceDescriptor& facade,
     const std::unordered_map<std::string_view, const VuldoNormalizedSurfaceBinding*>& bindings);
+
+// The walls of a chasm floor, in the order west, east, north, south: none toward a missing floor, another
+// chasm, or ground that is not higher.
+std::vector<MapSceneChasmWall> ResolveChasmWalls(const VuldoNormalizedSurfaceDescriptor& chasm,
+                                                 const MapSceneFloorsByCell& floor_by_cell,
+                                                 float vertical_unit, std::string_view map_family);
+std::vector<MapSceneWaterEdgeWall> ResolveWaterEdgeWalls(const VuldoNormalizedSurfaceDescriptor& floor,
+                                                         const MapSceneFloorsByCell& floor_by_cell,
+                                                         float vertical_unit, std::string_view map_family);
+
+// `vertical_unit` is engine units per classic unit, `cell_units` engine units per cell.
+MapSceneFixturePlacement ResolveFixturePlacement(const VuldoNormalizedAnchor& anchor,
+                                                 std::int32_t width_pixels, std::int32_t height_pixels,
+                                                 std::int32_t entry_y_offset, bool entry_collides,
+                                                 float vertical_unit, float cell_units);
 
 // Flat size factors: 3 with bit 0x04, else 1.5 with bit 0x40, else 1.
 float ResolveSourceFlatDimensionModifier(const std::optional<std::int32_t>& flat_properties);

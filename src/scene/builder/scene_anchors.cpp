@@ -106,17 +106,17 @@ engine::Node& MapSceneAnchors::CreateFixture(engine::Node& parent, const VuldoNo
                                              const VuldoPresentationFixtureEntryV01& entry,
                                              const std::shared_ptr<engine::Material>& material,
                                              const VuldoMapPresentationProfileV01& profile) {
-  const float u = profile.PrismUnitsPerOriginalVerticalUnit;
-  const float m = MapLevelRules::ResolveSourceFlatDimensionModifier(anchor.SourceFlatProperties);
-  const float w = static_cast<float>(entry.WidthPixels) * u * m;
-  const float h = static_cast<float>(entry.HeightPixels) * u * m;
-  const std::int32_t offset = anchor.SourceYOffsetVuldoUnits.value_or(entry.YOffsetVuldoUnits);
+  const MapSceneFixturePlacement placement = MapLevelRules::ResolveFixturePlacement(
+      anchor, entry.WidthPixels, entry.HeightPixels, entry.YOffsetVuldoUnits, entry.SourceCollider,
+      profile.PrismUnitsPerOriginalVerticalUnit, profile.PrismUnitsPerVuldoCell);
+  const float w = placement.Width;
+  const float h = placement.Height;
 
   engine::Node& quad = parent.GetScene().CreateNode(anchor.AnchorId, &parent);
   auto& renderer = quad.AddComponent<engine::Renderer>();
   renderer.SetMesh(engine::Mesh::UnitQuad());
   renderer.SetMaterial(material);
-  quad.SetLocalPosition(AnchorPosition(anchor, h / 2.0f - u * static_cast<float>(offset)));
+  quad.SetLocalPosition(AnchorPosition(anchor, placement.CentreHeight));
   quad.SetLocalScale({w, h, 1.0f});
 
   const bool collides = anchor.SourceFlatProperties.has_value() ? (*anchor.SourceFlatProperties & 0x01) != 0
@@ -125,7 +125,7 @@ engine::Node& MapSceneAnchors::CreateFixture(engine::Node& parent, const VuldoNo
   engine::Node* fixture = &quad;
   engine::BoxCollider* wrapper_box = nullptr;
   if (collides && tree) {
-    const float r = std::min(0.15f * w, std::min(0.12f * profile.PrismUnitsPerVuldoCell, 10.0f * u));
+    const float r = placement.TrunkRadius;
     auto& capsule = quad.AddComponent<engine::CapsuleCollider>();
     capsule.SetHeight(1.0f);
     capsule.SetRadius(r / std::max(w, 1.0f));

@@ -13,27 +13,6 @@ namespace {
 
 using engine::Vec3;
 
-constexpr float kHeightEpsilon = 0.000001f;
-
-struct Side {
-  std::int32_t Dx, Dy;
-  std::string_view Facing;
-  Vec3 Inward;
-};
-
-constexpr Side kChasmSides[] = {
-    {-1, 0, "NegativeX", {1, 0, 0}},
-    {1, 0, "PositiveX", {-1, 0, 0}},
-    {0, -1, "NegativeZ", {0, 0, 1}},
-    {0, 1, "PositiveZ", {0, 0, -1}},
-};
-
-const VuldoNormalizedSurfaceDescriptor* FloorAt(const MapSceneFloorsByCell& floors, std::int32_t x,
-                                                std::int32_t y) {
-  const auto found = floors.find({x, y});
-  return found != floors.end() ? found->second : nullptr;
-}
-
 bool HasLiquid(const VuldoNormalizedSurfaceDescriptor& floor) {
   return floor.LiquidFamilyId.has_value() && !floor.LiquidFamilyId->empty() &&
          floor.LiquidFamilyId->find_first_not_of(" \t\r\n") != std::string::npos;
@@ -73,32 +52,26 @@ void MapSurfaceFinish::CreateChasmBoundaryWalls(
     const MapSceneFloorsByCell& floor_by_cell, float vertical_unit,
     const std::shared_ptr<engine::Material>& base_material,
     const std::shared_ptr<engine::Material>& source_layer_material) {
-  const std::string_view family = context_.Package->Identity.MapFamily;
-  const float top = MapLevelRules::ResolveFloorPresentationTop(chasm, vertical_unit, family);
   const bool liquid = HasLiquid(chasm);
-  for (const Side& side : kChasmSides) {
-    const VuldoNormalizedSurfaceDescriptor* neighbour =
-        FloorAt(floor_by_cell, chasm.X + side.Dx, chasm.Y + side.Dy);
-    if (neighbour == nullptr || neighbour->Kind == "DryChasm" || neighbour->Kind == "WetChasm" ||
-        neighbour->Kind == "LavaChasm")
-      continue;
-    const float height = MapLevelRules::ResolveFloorPresentationTop(*neighbour, vertical_unit, family) - top;
-    if (height <= kHeightEpsilon) continue;
+  for (const MapSceneChasmWall& side : MapLevelRules::ResolveChasmWalls(
+           chasm, floor_by_cell, vertical_unit, context_.Package->Identity.MapFamily)) {
+    // A wet chasm's banks show the neighbouring ground.
     const std::shared_ptr<engine::Material> material =
-        liquid ? materials_.ResolveMaterial(neighbour->SurfaceBindingId, context_.Options.FloorMaterial)
+        liquid ? materials_.ResolveMaterial(side.Neighbour->SurfaceBindingId, context_.Options.FloorMaterial)
                : base_material;
-    const Vec3 position(static_cast<float>(chasm.X), top + height / 2.0f, static_cast<float>(chasm.Y));
+    const Vec3 position(static_cast<float>(chasm.X), side.CentreY, static_cast<float>(chasm.Y));
+    const Vec3 inward(side.Inward[0], side.Inward[1], side.Inward[2]);
     engine::Node& wall = meshes_.CreateVerticalSurfacePlane(
-        parent, chasm.SurfaceId + ":chasm-wall:" + std::string(side.Facing), position, height, side.Facing,
-        material, false, false, 0.0f, false);
-    if (liquid) BindWeatherSurface(wall, neighbour->SurfaceBindingId, 0, false);
-    wall.SetLocalPosition(wall.LocalPosition() + side.Inward * ChasmWallInset);
+        parent, chasm.SurfaceId + ":chasm-wall:" + std::string(side.Facing), position, side.Height,
+        side.Facing, material, false, false, 0.0f, false);
+    if (liquid) BindWeatherSurface(wall, side.Neighbour->SurfaceBindingId, 0, false);
+    wall.SetLocalPosition(wall.LocalPosition() + inward * ChasmWallInset);
     if (source_layer_material != nullptr) {
       engine::Node& layer = meshes_.CreateVerticalSurfacePlane(
           parent,
           std::string(ChasmSourceWallLayerNamePrefix) + chasm.SurfaceId + ":" + std::string(side.Facing),
-          position, height, side.Facing, source_layer_material, false, false, 0.0f, false);
-      layer.SetLocalPosition(layer.LocalPosition() + side.Inward * ChasmWallLayerInset);
+          position, side.Height, side.Facing, source_layer_material, false, false, 0.0f, false);
+      layer.SetLocalPosition(layer.LocalPosition() + inward * ChasmWallLayerInset);
       // Drawn one order above its wall, so that the cut-out layer wins where depth cannot tell them apart.
       layer.GetComponent<engine::Renderer>()->SetSortingOrder(1);
     }
@@ -110,21 +83,12 @@ void MapSurfaceFinish::CreateTerrainWaterEdgeWalls(engine::Node& parent,
                                                    const MapSceneFloorsByCell& floor_by_cell,
                                                    float vertical_unit,
                                                    const std::shared_ptr<engine::Material>& material) {
-  const std::string_view family = context_.Package->Identity.MapFamily;
-  const float top = MapLevelRules::ResolveFloorPresentationTop(floor, vertical_unit, family);
-  constexpr float kEdge = 0.4998779296875f;
-  constexpr float kThin = 1.0f / 4096.0f;
-  for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-    const VuldoNormalizedSurfaceDescriptor* neighbour = FloorAt(floor_by_cell, floor.X + dx, floor.Y + dy);
-    if (neighbour == nullptr || neighbour->Kind != "WetChasm") continue;
-    const float neighbour_top = MapLevelRules::ResolveFloorPresentationTop(*neighbour, vertical_unit, family);
-    if (neighbour_top <= top + kHeightEpsilon) continue;
-    const float height = neighbour_top - top;
-    engine::Node& wall = meshes_.CreateBox(
-        parent, fmt::format("{}:water-edge:{}:{}", floor.SurfaceId, dx, dy), material, false, nullptr,
-        {static_cast<float>(floor.X) + static_cast<float>(dx) * kEdge, (top + neighbour_top) / 2.0f,
-         static_cast<float>(floor.Y) + static_cast<float>(dy) * kEdge},
-        dx != 0 ? Vec3(kThin, height, 1.0f) : Vec3(1.0f, height, kThin));
+  for (const MapSceneWaterEdgeWall& edge : MapLevelRules::ResolveWaterEdgeWalls(
+           floor, floor_by_cell, vertical_unit, context_.Package->Identity.MapFamily)) {
+    engine::Node& wall =
+        meshes_.CreateBox(parent, fmt::format("{}:water-edge:{}:{}", floor.SurfaceId, edge.Dx, edge.Dy),
+                          material, false, nullptr, {edge.Position[0], edge.Position[1], edge.Position[2]},
+                          {edge.Scale[0], edge.Scale[1], edge.Scale[2]});
     BindWeatherSurface(wall, floor.SurfaceBindingId, 0, false);
   }
 }

@@ -19,14 +19,11 @@
 #include "engine/scene/node.h"
 #include "maps/model/package.h"
 #include "scene/builder/build_context.h"
+#include "scene/builder/level_rules.h"
 #include "scene/builder/scene_meshes.h"
 #include "scene/builder/surface_materials.h"
 
 namespace vuldo {
-
-// Floors of one level by cell.
-using MapSceneFloorsByCell =
-    std::map<std::pair<std::int32_t, std::int32_t>, const VuldoNormalizedSurfaceDescriptor*>;
 
 class MapSurfaceFinish {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/builder/floor_batch_geometry.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -81,6 +82,91 @@ TEST(MapLevelRules, TellsHedgesAndPalaceFacadesByTheirTexture) {
     EXPECT_EQ(rules::IsPalaceFacadeBinding(&binding), c.Facade) << c.Texture;
   }
   EXPECT_FALSE(rules::IsHedgeSurfaceBinding(nullptr, true));
+}
+
+VuldoNormalizedSurfaceDescriptor FloorAt(std::int32_t x, std::int32_t y, std::string kind,
+                                         std::int32_t elevation,
+                                         std::optional<std::string> liquid = std::nullopt) {
+  VuldoNormalizedSurfaceDescriptor floor;
+  floor.SurfaceId = "f";
+  floor.X = x;
+  floor.Y = y;
+  floor.Kind = std::move(kind);
+  floor.FloorElevationVuldoUnits = elevation;
+  floor.LiquidFamilyId = std::move(liquid);
+  return floor;
+}
+
+TEST(MapLevelRules, ClosesAChasmOnlyTowardHigherGround) {
+  // A dry chasm at -80 (-0.625) with ground at 0 west, another chasm east, lower ground north, nothing south.
+  const auto chasm = FloorAt(5, 5, "DryChasm", -80);
+  const auto west = FloorAt(4, 5, "Floor", 0);
+  const auto east = FloorAt(6, 5, "WetChasm", -80, "WATER");
+  const auto north = FloorAt(5, 4, "Floor", -96);
+  const MapSceneFloorsByCell floors = {{{5, 5}, &chasm}, {{4, 5}, &west}, {{6, 5}, &east}, {{5, 4}, &north}};
+  const auto walls = rules::ResolveChasmWalls(chasm, floors, 1.0f / 128.0f, "DUNGEON");
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_EQ(walls[0].Facing, "NegativeX");
+  EXPECT_EQ(walls[0].Neighbour, &west);
+  EXPECT_EQ(walls[0].Height, 0.625f);
+  EXPECT_EQ(walls[0].CentreY, -0.3125f);
+  EXPECT_EQ(walls[0].Inward, (std::array<float, 3>{1, 0, 0}));
+}
+
+TEST(MapLevelRules, LinesAFloorWithAThinWallUnderAHigherWetChasm) {
+  // The wet chasm east at -50 shows its water 20 units up, at -30: 20 units above the floor at -50.
+  const auto floor = FloorAt(3, 3, "Floor", -50);
+  const auto wet = FloorAt(4, 3, "WetChasm", -50, "WATER");
+  const auto dry = FloorAt(3, 4, "DryChasm", 0);
+  const MapSceneFloorsByCell floors = {{{3, 3}, &floor}, {{4, 3}, &wet}, {{3, 4}, &dry}};
+  const auto walls = rules::ResolveWaterEdgeWalls(floor, floors, 1.0f / 128.0f, "DUNGEON");
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_EQ(walls[0].Dx, 1);
+  EXPECT_EQ(walls[0].Dy, 0);
+  EXPECT_EQ(walls[0].Position, (std::array<float, 3>{3.4998779296875f, -40.0f / 128.0f, 3.0f}));
+  EXPECT_EQ(walls[0].Scale, (std::array<float, 3>{1.0f / 4096.0f, 0.15625f, 1.0f}));
+}
+
+TEST(MapLevelRules, StandsAFlatByItsPicturesSizeAndItsOwnOrTheCatalogsCollision) {
+  VuldoNormalizedAnchor anchor;
+  anchor.SourceRecordId = "TREE3.IMG#flat:0";
+  constexpr float u = 1.0f / 128.0f;
+  auto placement = rules::ResolveFixturePlacement(anchor, 64, 128, 0, true, u, 1.0f);
+  EXPECT_EQ(placement.Width, 0.5f);
+  EXPECT_EQ(placement.Height, 1.0f);
+  EXPECT_EQ(placement.CentreHeight, 0.5f);
+  EXPECT_TRUE(placement.Collides);
+  EXPECT_TRUE(placement.TreeTrunk);
+  EXPECT_EQ(placement.TrunkRadius, 0.075f);
+  // The anchor's own offset wins over the catalog's and lowers the sprite; its bit 0x01 decides collision.
+  anchor.SourceYOffsetVuldoUnits = 16;
+  anchor.SourceFlatProperties = 0x40;
+  placement = rules::ResolveFixturePlacement(anchor, 64, 128, -8, true, u, 1.0f);
+  EXPECT_EQ(placement.Height, 1.5f);
+  EXPECT_EQ(placement.CentreHeight, 0.75f - 0.125f);
+  EXPECT_FALSE(placement.Collides);
+}
+
+TEST(BatchedFloorGeometry, GroupsByMaterialAndWeatherAndRemembersEachTrianglesCell) {
+  BatchedFloorMeshBuilder builder;
+  const std::size_t grass = builder.RequireMaterial(7, "floor:a");
+  EXPECT_EQ(builder.RequireMaterial(7, "floor:a"), grass);
+  const std::size_t other = builder.RequireMaterial(7, "floor:b");
+  EXPECT_NE(other, grass);
+  builder.CurrentCell = {2, 3};
+  builder.AddTop(grass, 2.0f, 0.25f, 3.0f);
+  builder.CurrentCell = {4, 3};
+  builder.AddSide(other, 4.0f, 3.0f, -0.1f, 0.25f, "PositiveX");
+  EXPECT_EQ(builder.Vertices.size(), 8u);
+  EXPECT_EQ(builder.Groups[grass].Triangles, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
+  EXPECT_EQ(builder.Groups[other].Triangles, (std::vector<std::uint32_t>{4, 6, 5, 4, 7, 6}));
+  EXPECT_EQ(builder.Groups[other].TriangleCells.size(), 2u);
+  EXPECT_EQ(builder.Groups[other].TriangleCells[1], (VuldoCoordinateBridgeCellV01{4, 3}));
+  // The east side of cell 4 lies on x = 4.5 from the bottom to the top.
+  EXPECT_EQ(builder.Vertices[4], (MapScenePoint{4.5f, -0.1f, 2.5f}));
+  EXPECT_EQ(builder.Vertices[6], (MapScenePoint{4.5f, 0.25f, 3.5f}));
+  EXPECT_VULDO_ERROR(builder.AddSide(grass, 0, 0, 0, 1, "Up"), ErrorKind::ArgumentOutOfRange,
+                     "ARGUMENT_OUT_OF_RANGE");
 }
 
 }  // namespace

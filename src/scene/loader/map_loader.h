@@ -24,6 +24,7 @@
 #include "engine/scene/component.h"
 #include "maps/state/load_plan.h"
 #include "maps/state/world_state.h"
+#include "maps/wilderness/window.h"
 #include "scene/loader/binding_validation.h"
 #include "scene/loader/bootstrap_preparation.h"
 #include "scene/loader/loader_state.h"
@@ -149,6 +150,26 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
       const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
       bool require_complete_runtime_bindings, std::int32_t work_batch_size,
       VuldoPreparedMapCallback on_completed);
+  // Builds a package out of sight; its JSON is required and hashed.
+  VuldoMapPreparationV01 PreparePackageIncrementally(
+      const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+      std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
+      std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed);
+  // Builds a compiled wilderness window out of sight, against its verified digest.
+  VuldoMapPreparationV01 PrepareVerifiedWildernessPackageIncrementally(
+      const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
+      bool require_complete_runtime_bindings, std::int32_t work_batch_size,
+      VuldoPreparedMapCallback on_completed);
+  // The synchronous loads of a given package and of a wilderness window.
+  VuldoProductionMapLoadResultPrismV01 LoadPackage(const VuldoNormalizedMapPackage& package,
+                                                   const VuldoMapPackageManifestV01& manifest,
+                                                   std::string_view package_json,
+                                                   VuldoWorldRuntimeStateV01& world,
+                                                   const VuldoProductionMapLoadRequestV01& request,
+                                                   bool require_complete_runtime_bindings);
+  VuldoProductionMapLoadResultPrismV01 LoadVerifiedWildernessPackage(
+      const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
+      const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings);
   // Destroys a prepared map that will not be committed; a consumed one is left alone.
   void ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared);
   // Destroys every staging node below the loader that is neither the current nor the bootstrap builder's.
@@ -202,6 +223,18 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
   // Holds back the transitions on the arrival cell until the player has stepped off it.
   void SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder, std::string_view cell_id) const;
   friend struct VuldoMapPreparationV01::State;
+  VuldoRuntimeMapProductPtr StagedProduct(const VuldoNormalizedMapPackage& package,
+                                          const VuldoMapPackageManifestV01& manifest,
+                                          std::string package_json, std::string package_sha256) const;
+  VuldoMapPreparationV01 StartPreparation(VuldoRuntimeMapProductPtr product, std::string_view package_json,
+                                          std::string expected_sha256, bool verified,
+                                          std::string_view active_level_id,
+                                          bool require_complete_runtime_bindings,
+                                          std::int32_t work_batch_size,
+                                          VuldoPreparedMapCallback on_completed);
+  VuldoProductionMapLoadResultPrismV01 RunToCommit(
+      VuldoMapPreparationV01 preparation, std::shared_ptr<VuldoPreparedProductionMapPrismV01>& prepared,
+      VuldoWorldRuntimeStateV01& world, const VuldoProductionMapLoadRequestV01& request);
 
   VuldoMapLoaderStateV01 state_;
   VuldoBootstrapMapBuilderV01 bootstrap_{state_};

@@ -45,6 +45,9 @@ struct VuldoMapPreparationV01::State {
   std::shared_ptr<const VuldoNormalizedMapPackage> package;
   std::shared_ptr<const VuldoMapPackageManifestV01> manifest;
   std::string expected_sha256;
+  // Empty in verified mode, where the given digest is the identity.
+  std::string package_json;
+  bool verified = true;
   std::string level_id;
   bool require_complete = false;
   std::int32_t batch_size = 1;
@@ -99,9 +102,11 @@ void VuldoMapPreparationV01::State::Begin() {
     auto* compiler = dynamic_cast<VuldoMapPresentationCompilerV02*>(staged.PresentationCompiler.Get());
     RequireOperation(compiler != nullptr, "Production map loader requires presentation compiler V02.");
     compiler->MapFamilyId = manifest->MapFamily;
-    scene_build = staged.GenerateVerifiedPackageIncrementally(
-        package, expected_sha256, level_id, batch_size,
-        [this](const NormalizedMapGenerationReport& done) { report = done; });
+    MapSceneBuildCompleted keep = [this](const NormalizedMapGenerationReport& done) { report = done; };
+    scene_build = verified ? staged.GenerateVerifiedPackageIncrementally(package, expected_sha256, level_id,
+                                                                         batch_size, std::move(keep))
+                           : staged.GeneratePackageIncrementally(package, package_json, level_id, batch_size,
+                                                                 std::move(keep));
   } catch (...) {
     Fail();
   }
@@ -205,8 +210,56 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapPro
     if (state_.Services.Assets != nullptr)
       VuldoMapPresentationBindingV01::ActivateMapProduct(*state_.Services.Assets, fetched);
   }
-  const std::string expected = Resolver::ResolvePackageSha256({}, fetched->PackageSha256);
-  RequireOperation(!IsBlank(active_level_id) && std::ranges::any_of(fetched->Package.Levels,
+  return StartPreparation(fetched, {}, Resolver::ResolvePackageSha256({}, fetched->PackageSha256), true,
+                          active_level_id, require_complete_runtime_bindings, work_batch_size,
+                          std::move(on_completed));
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PreparePackageIncrementally(
+    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
+    std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
+  SyncConfiguration();
+  state_.RequireReady();
+  const std::string expected = Resolver::ResolvePackageSha256(package_json, {});
+  return StartPreparation(StagedProduct(package, manifest, std::string(package_json), expected), package_json,
+                          expected, false, active_level_id, require_complete_runtime_bindings,
+                          work_batch_size, std::move(on_completed));
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedWildernessPackageIncrementally(
+    const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
+    bool require_complete_runtime_bindings, std::int32_t work_batch_size,
+    VuldoPreparedMapCallback on_completed) {
+  SyncConfiguration();
+  state_.RequireReady();
+  Resolver::ValidateVerifiedWildernessWindow(&window);
+  const std::string expected = Resolver::ResolvePackageSha256({}, window.PackageSha256);
+  return StartPreparation(StagedProduct(window.Package, window.Manifest, {}, expected), {}, expected, true,
+                          active_level_id, require_complete_runtime_bindings, work_batch_size,
+                          std::move(on_completed));
+}
+
+VuldoRuntimeMapProductPtr VuldoProductionMapLoaderV01::StagedProduct(
+    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    std::string package_json, std::string package_sha256) const {
+  auto product = std::make_shared<VuldoRuntimeMapProductV01>();
+  product->ProviderId = "VuldoProductionMapLoaderV01";
+  product->SourceSessionIdentity = state_.Services.SourceSessionIdentity;
+  product->MapId = package.Identity.MapId;
+  product->MapFamily = manifest.MapFamily;
+  product->Package = package;
+  product->Manifest = manifest;
+  product->CanonicalPackageJson = std::move(package_json);
+  product->PackageSha256 = std::move(package_sha256);
+  return product;
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::StartPreparation(
+    VuldoRuntimeMapProductPtr product, std::string_view package_json, std::string expected_sha256,
+    bool verified, std::string_view active_level_id, bool require_complete_runtime_bindings,
+    std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
+  RequireOperation(!IsBlank(active_level_id) && std::ranges::any_of(product->Package.Levels,
                                                                     [&](const VuldoNormalizedLevel& l) {
                                                                       return l.LevelId == active_level_id;
                                                                     }),
@@ -217,10 +270,12 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapPro
                    "A configured production map generator template is required.");
 
   auto state = std::make_unique<VuldoMapPreparationV01::State>(*this);
-  state->product = fetched;
-  state->package = std::shared_ptr<const VuldoNormalizedMapPackage>(fetched, &fetched->Package);
-  state->manifest = std::shared_ptr<const VuldoMapPackageManifestV01>(fetched, &fetched->Manifest);
-  state->expected_sha256 = expected;
+  state->package = std::shared_ptr<const VuldoNormalizedMapPackage>(product, &product->Package);
+  state->manifest = std::shared_ptr<const VuldoMapPackageManifestV01>(product, &product->Manifest);
+  state->product = std::move(product);
+  state->expected_sha256 = std::move(expected_sha256);
+  state->package_json = std::string(package_json);
+  state->verified = verified;
   state->level_id = std::string(active_level_id);
   state->require_complete = require_complete_runtime_bindings;
   state->batch_size = work_batch_size;
@@ -397,13 +452,47 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedRu
   const VuldoProductionMapLoadPlanV01 plan =
       VuldoProductionMapLoaderRuntimeV01::Prepare(product->Package, product->Manifest, request, world);
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
-  VuldoMapPreparationV01 preparation = PrepareVerifiedRuntimeMapProductIncrementally(
-      product, plan.LevelId, require_complete_runtime_bindings, INT32_MAX,
-      [&prepared](std::shared_ptr<VuldoPreparedProductionMapPrismV01> done) { prepared = std::move(done); });
+  return RunToCommit(PrepareVerifiedRuntimeMapProductIncrementally(
+                         product, plan.LevelId, require_complete_runtime_bindings, INT32_MAX,
+                         [&prepared](auto done) { prepared = std::move(done); }),
+                     prepared, world, request);
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::RunToCommit(
+    VuldoMapPreparationV01 preparation, std::shared_ptr<VuldoPreparedProductionMapPrismV01>& prepared,
+    VuldoWorldRuntimeStateV01& world, const VuldoProductionMapLoadRequestV01& request) {
   while (preparation.Step()) {
   }
   RequireOperation(prepared != nullptr, "MAP_PREPARATION_DID_NOT_COMPLETE");
   return CommitPreparedPackage(*prepared, world, request);
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadPackage(
+    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    std::string_view package_json, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+  state_.RequireReady();
+  const VuldoProductionMapLoadPlanV01 plan =
+      VuldoProductionMapLoaderRuntimeV01::Prepare(package, manifest, request, world);
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  return RunToCommit(PreparePackageIncrementally(package, manifest, package_json, plan.LevelId,
+                                                 require_complete_runtime_bindings, INT32_MAX,
+                                                 [&prepared](auto done) { prepared = std::move(done); }),
+                     prepared, world, request);
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedWildernessPackage(
+    const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+  state_.RequireReady();
+  Resolver::ValidateVerifiedWildernessWindow(&window);
+  const VuldoProductionMapLoadPlanV01 plan =
+      VuldoProductionMapLoaderRuntimeV01::Prepare(window.Package, window.Manifest, request, world);
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  return RunToCommit(PrepareVerifiedWildernessPackageIncrementally(
+                         window, plan.LevelId, require_complete_runtime_bindings, INT32_MAX,
+                         [&prepared](auto done) { prepared = std::move(done); }),
+                     prepared, world, request);
 }
 
 VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadRegisteredMap(

@@ -1,5 +1,6 @@
 // The starting dungeon of the sample world, built in steps by the game's map loader and adopted with a plain
 // body as the player. Pictures go to $VULDO_TEST_PICTURES when it is set.
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -194,6 +195,59 @@ TEST_F(SampleLoaderTest, GoesToATownAndBackAndRollsBackAFailedCommit) {
   EXPECT_EQ(loader->DevelopmentLifecyclePopulationOwnerCount(), 1);
   EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
   EXPECT_EQ(gameplay.Calls.back(), "bind " + std::string(StartingDungeon));
+}
+
+// The first of `candidates` that the sample world serves.
+std::string FirstServed(const IVuldoRuntimeMapProviderV01& provider,
+                        const std::vector<std::string>& candidates) {
+  for (const std::string& id : candidates) {
+    try {
+      if (provider.Require(id)) return id;
+    } catch (const Error&) {
+    }
+  }
+  return {};
+}
+
+TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopulation) {
+  const IVuldoRuntimeMapProviderV01& provider = *sample.Context().SourceRuntime().RuntimeMapProvider();
+  std::vector<std::string> interiors;
+  for (const auto& transition : provider.Require(Town)->Package.LevelTransitions())
+    if (transition.DestinationId.starts_with("VULDO-MAP-INTERIOR-"))
+      interiors.push_back(transition.DestinationId.substr(0, transition.DestinationId.find(":arrival:")));
+  std::vector<std::string> procedural;
+  for (int province = 0; province < 9; ++province) {
+    for (int slot = 34; slot < 48; ++slot)
+      procedural.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
+  }
+  const std::vector<std::string> maps = {FirstServed(provider, interiors), FirstServed(provider, procedural),
+                                         "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31"};
+
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+  std::int64_t generation = 2;
+  for (const std::string& map_id : maps) {
+    SCOPED_TRACE(map_id);
+    ASSERT_FALSE(map_id.empty());
+    VuldoProductionMapLoadResultPrismV01 result;
+    ASSERT_NO_THROW(result = loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt,
+                                                       std::nullopt, 1, 1, generation++, false, true, true,
+                                                       std::nullopt, std::nullopt));
+    EXPECT_EQ(result.BoundPhaseCount, 13);
+    const VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
+    EXPECT_EQ(population.GeneratedActorCount,
+              static_cast<std::int32_t>(population.LastCompilationPlan().Actors.size()));
+    EXPECT_EQ(population.GeneratedContainerCount,
+              static_cast<std::int32_t>(population.LastCompilationPlan().Containers.size()));
+    EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
+    EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+    std::cerr << map_id << ": " << population.GeneratedActorCount << " actors, "
+              << population.GeneratedContainerCount << " containers, " << result.GeneratedObjectCount
+              << " objects\n";
+  }
 }
 
 }  // namespace

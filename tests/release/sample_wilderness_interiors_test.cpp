@@ -129,5 +129,57 @@ TEST(ReleaseSampleWildernessInteriors, TheFolderFormsKeepTheTwoSettlementsAskedF
                      ErrorKind::InvalidData, "WILDERNESS_SETTLEMENT_REQUEST_SOURCE_IDENTITY_MISMATCH");
 }
 
+TEST(ReleaseSampleWildernessInteriors, NeighbouringWindowsAgreeInEveryCellTheyShareAndOnTheirInteriors) {
+  const testing::ActivatedSample sample;
+  const auto provider = sample.Context().SourceRuntime().RuntimeMapProvider();
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
+  const auto settlement = provider->Require("VULDO-MAP-LOCATION-P08-S00");
+  const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
+  const auto plan =
+      sample.Context().SourceRuntime().SettlementSourceIndex()->RequireExterior("VULDO-MAP-LOCATION-P08-S00");
+  // Each window's cells and entrances by absolute wilderness cell.
+  struct Seen {
+    std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::string, std::string>> Cells;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::string> Interiors;
+  };
+  const auto compile = [&](std::int32_t bx, std::int32_t by) {
+    const VuldoWildernessRuntimeWindowRequestV01 request{
+        plan.LocationId, plan.GeneratorSeed, plan.BaseMifName, plan.Environment.ClimateClass, bx, by};
+    const auto window =
+        VuldoWildernessProductRuntimeV01::CompileStreamingWindow(*session, request, package, digests);
+    Seen seen;
+    for (const auto& cell : window.Package.TileGrid)
+      seen.Cells[{64 * bx + cell.X, 64 * by + cell.Y}] = {cell.FloorWord, cell.MapWord};
+    for (const auto& entrance : window.InteriorEntrances)
+      seen.Interiors[{entrance.AbsoluteX, entrance.AbsoluteY}] = entrance.DestinationMapId;
+    return seen;
+  };
+  // A window west of the city and its neighbours east, south and south-east: all four show block (27, 31),
+  // where a wayside tavern stands.
+  const Seen origin = compile(26, 30);
+  std::int32_t shared_interiors = 0;
+  for (const auto& [bx, by] : {std::pair{27, 30}, {26, 31}, {27, 31}}) {
+    SCOPED_TRACE(fmt::format("{}, {}", bx, by));
+    const Seen other = compile(bx, by);
+    std::int32_t shared = 0;
+    for (const auto& [cell, words] : other.Cells) {
+      const auto found = origin.Cells.find(cell);
+      if (found == origin.Cells.end()) continue;
+      ++shared;
+      EXPECT_EQ(found->second, words) << cell.first << ", " << cell.second;
+    }
+    // Each neighbour shares a 64 x 128 half (a diagonal one a 64 x 64 quarter).
+    EXPECT_EQ(shared, bx != 26 && by != 30 ? 64 * 64 : 64 * 128);
+    for (const auto& [cell, interior] : other.Interiors) {
+      if (origin.Cells.contains(cell)) {
+        EXPECT_EQ(origin.Interiors.at(cell), interior);
+        ++shared_interiors;
+      }
+    }
+  }
+  EXPECT_GE(shared_interiors, 3);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -193,6 +193,15 @@ class NormalizedMapPrismGenerator : public engine::Component {
   // restarted, overlays hidden.
   void ResetGeneratedState();
   void ApplyOverlays();
+  // Flip a flag and show the overlays by it; where no overlay was built only the flag changes.
+  void ToggleTopology() {
+    TopologyVisible = !TopologyVisible;
+    ApplyOverlays();
+  }
+  void ToggleCollision() {
+    CollisionVisible = !CollisionVisible;
+    ApplyOverlays();
+  }
 
   // "PRODUCTION_MAP_ENVIRONMENT_COMPILER_V02_REQUIRED" without a V02 compiler.
   void ActivateMapEnvironment(const std::optional<VuldoWorldClockProjectionV02>& projection = std::nullopt);

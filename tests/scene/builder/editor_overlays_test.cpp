@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "builder_fixture.h"
 #include "engine/render/renderer.h"
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
@@ -128,6 +129,27 @@ TEST_F(EditorOverlayScene, AnchorMarkersFindRolesAndShowTheirMarkersAgain) {
   EXPECT_VULDO_ERROR(marker.AnchorIdAt(2), ErrorKind::IndexOutOfRange, "ANCHOR_MARKER_INDEX_OUT_OF_RANGE:2");
   marker.ResetPresentation();
   EXPECT_TRUE(start.ActiveSelf());
+}
+
+class OverlayToggles : public testing::BuilderTest {};
+
+TEST_F(OverlayToggles, TheBuildersTogglesShowTheOverlaysOfADevelopmentHostAndOnlyFlipFlagsInPlay) {
+  generator.Options.DevelopmentHost = true;
+  Build(testing::FlatPackage(2, 2, "FIXED_STORY_DUNGEON"));
+  auto* topology =
+      generator.GeneratedRoot()->FindChild("GENERATED_TOPOLOGY_OVERLAY")->GetComponent<engine::Renderer>();
+  generator.ToggleTopology();
+  EXPECT_TRUE(generator.TopologyVisible);
+  EXPECT_TRUE(topology->Enabled());
+  generator.ToggleTopology();
+  EXPECT_FALSE(topology->Enabled());
+  generator.UnloadGeneratedMap();
+
+  generator.Options.DevelopmentHost = false;
+  Build(testing::FlatPackage(2, 2, "FIXED_STORY_DUNGEON"));
+  EXPECT_EQ(generator.GeneratedRoot()->FindChild("GENERATED_TOPOLOGY_OVERLAY"), nullptr);
+  generator.ToggleCollision();
+  EXPECT_TRUE(generator.CollisionVisible);
 }
 
 }  // namespace

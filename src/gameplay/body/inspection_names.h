@@ -1,0 +1,38 @@
+// The names of what the player inspects, and the sentence that shows them: "You see a Chest...".
+//
+// Pure text rules. Names come lower case or as the data has them; `SeenMessage` title-cases them. Text is
+// UTF-8, and case is mapped without the locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "rules/commerce/commerce_state.h"
+
+namespace vuldo {
+
+struct VuldoGlobalRpgRegistryV01;
+
+namespace VuldoInspectionNamesV01 {
+
+// "You see " + "a " or "an " (before a vowel) + the title-cased name + "..."; "You see water..." for water.
+std::string SeenMessage(std::string_view name);
+// "_" and "-" become spaces, trimmed, lower-cased; then each letter at the start or after white space is
+// upper-cased. Empty gives "Object".
+std::string TitleCaseSemantic(std::string_view text);
+// By the keeper's semantic role, else by the service family: smith, innkeeper, priest, mage or person.
+std::string_view ServiceInspectionSemantic(std::string_view semantic_role, VuldoServiceFamilyV01 family);
+// By the building family code ("BS", "TAVERN", "MAGE" ...); "building" for any other.
+std::string_view BuildingInspectionSemantic(std::string_view building_family);
+// By the route kind and, for interaction routes, the interaction kind, as their names are written
+// ("Interaction", "Lock" ...); "object" for every other route.
+std::string_view RouteInspectionSemantic(std::string_view route_kind, std::string_view interaction_kind);
+// A creature's or humanoid's name from its template id and classic class id: the class's classic name when
+// the registry has one, "person" for a humanoid, the template's own middle for "VULDO-ACTOR-...-V01", a
+// plain word template as it stands, else "creature". Not title-cased.
+std::string ActorInspectionSemantic(std::string_view template_id, std::int32_t class_id,
+                                    const VuldoGlobalRpgRegistryV01* registry);
+
+}  // namespace VuldoInspectionNamesV01
+}  // namespace vuldo

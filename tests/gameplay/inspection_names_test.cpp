@@ -1,0 +1,75 @@
+#include "gameplay/body/inspection_names.h"
+
+#include <gtest/gtest.h>
+
+#include "rules/rpg/registry.h"
+
+namespace vuldo {
+namespace {
+
+namespace Names = VuldoInspectionNamesV01;
+
+TEST(InspectionNamesTest, SeenMessagesTitleCaseTheNameAndChooseTheArticle) {
+  struct Case {
+    const char* Name;
+    const char* Message;
+  };
+  for (const Case& c : {Case{"chest", "You see a Chest..."}, Case{"LONG_SWORD", "You see a Long Sword..."},
+                        Case{"equipment store", "You see an Equipment Store..."},
+                        Case{"Mages Guild", "You see a Mages Guild..."}, Case{"water", "You see water..."},
+                        Case{"  ", "You see an Object..."}, Case{"noble-house", "You see a Noble House..."},
+                        Case{"ÉPÉE", "You see a Épée..."}}) {
+    EXPECT_EQ(Names::SeenMessage(c.Name), c.Message) << c.Name;
+  }
+}
+
+TEST(InspectionNamesTest, KeepersAreNamedByRoleBeforeFamily) {
+  using F = VuldoServiceFamilyV01;
+  EXPECT_EQ(Names::ServiceInspectionSemantic("TEMPLE_PRIEST_NPC_ANCHOR", F::EquipmentStore), "priest");
+  EXPECT_EQ(Names::ServiceInspectionSemantic("", F::Inn), "innkeeper");
+  EXPECT_EQ(Names::ServiceInspectionSemantic("OTHER", F::MagesGuild), "mage");
+  EXPECT_EQ(Names::ServiceInspectionSemantic("OTHER", F::NonCommercial), "person");
+}
+
+TEST(InspectionNamesTest, BuildingsAndRoutesHaveFixedNames) {
+  EXPECT_EQ(Names::BuildingInspectionSemantic("MAGE"), "Mages Guild");
+  EXPECT_EQ(Names::BuildingInspectionSemantic("VILPAL"), "palace");
+  EXPECT_EQ(Names::BuildingInspectionSemantic("mage"), "building");
+  EXPECT_EQ(Names::RouteInspectionSemantic("Interaction", "Water"), "water");
+  EXPECT_EQ(Names::RouteInspectionSemantic("Interaction", "Transition"), "passage");
+  EXPECT_EQ(Names::RouteInspectionSemantic("Service", "Water"), "object");
+}
+
+TEST(InspectionNamesTest, ActorsAreNamedByClassTemplateOrKind) {
+  VuldoGlobalRpgRegistryV01 registry;
+  VuldoClassDefinitionV01 sorcerer;
+  sorcerer.OriginalId = 16;
+  sorcerer.OriginalName = "Nightblade";
+  VuldoClassDefinitionV01 unnamed;
+  unnamed.OriginalId = 3;
+  registry.Classes = {unnamed, sorcerer};
+  struct Case {
+    const char* Template;
+    std::int32_t ClassId;
+    const char* Name;
+  };
+  for (const Case& c : {
+           Case{"VULDO-HUMANOID-CLASS-016-V01", -1, "Nightblade"},
+           Case{"vuldo-humanoid-class-016-v01", -1, "Nightblade"},
+           Case{"VULDO-HUMANOID-CLASS-16-V01", -1, "person"},
+           Case{"VULDO-HUMANOID-CLASS-018-V01", -1, "person"},
+           Case{"RAT", 3, "person"},
+           Case{"VULDO-ACTOR-GIANT_SPIDER-V01", -1, "Giant Spider"},
+           Case{"VULDO-ACTOR-V01", -1, "creature"},
+           Case{"VULDO-ACTOR-RAT2-V01", -1, "creature"},
+           Case{"fire-daemon", -1, "Fire Daemon"},
+           Case{"VULDO-GHOST", -1, "creature"},
+           Case{"", -1, "creature"},
+       }) {
+    EXPECT_EQ(Names::ActorInspectionSemantic(c.Template, c.ClassId, &registry), c.Name) << c.Template;
+  }
+  EXPECT_EQ(Names::ActorInspectionSemantic("VULDO-HUMANOID-CLASS-016-V01", -1, nullptr), "person");
+}
+
+}  // namespace
+}  // namespace vuldo

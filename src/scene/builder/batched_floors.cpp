@@ -74,12 +74,10 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
     const bool liquid = floor.LiquidFamilyId.has_value() && !IsBlank(*floor.LiquidFamilyId);
     const bool chasm = VuldoNormalizedMapImporterV02::IsChasmKind(floor.Kind);
     const float top = floor_tops_.at({floor.X, floor.Y});
-    const float low = MapLevelRules::MinimumCardinalElevation(floor_tops_, floor.X, floor.Y, top);
     const float bottom =
-        !(top > low) || (chasm && solid_.contains({floor.X, floor.Y}))
-            ? vertical_unit_ * static_cast<float>(floor.LiquidBottomElevationVuldoUnits.value_or(
-                                   floor.FloorElevationVuldoUnits - 2))
-            : low - floor_thickness_;
+        MapLevelRules::ResolveFloorSpan(floor, top, floor_tops_, solid_.contains({floor.X, floor.Y}),
+                                        floor_thickness_, vertical_unit_)
+            .Bottom;
 
     std::shared_ptr<engine::Material> material;
     if (liquid)

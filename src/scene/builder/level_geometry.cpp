@@ -149,17 +149,9 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
     const bool chasm = VuldoNormalizedMapImporterV02::IsChasmKind(floor.Kind);
     const bool dry_chasm = floor.Kind == "DryChasm";
     const bool lava = floor.Kind == "LavaChasm";
-    const float top = floor_elevations_.at({floor.X, floor.Y});
-    const float neighbour_min =
-        MapLevelRules::MinimumCardinalElevation(floor_elevations_, floor.X, floor.Y, top);
-
-    float bottom = 0.0f;
-    if (top > neighbour_min && !(chasm && solid_cells_.contains({floor.X, floor.Y})))
-      bottom = neighbour_min - floor_thickness_;
-    else if (floor.LiquidBottomElevationVuldoUnits.has_value())
-      bottom = Units(*floor.LiquidBottomElevationVuldoUnits, vertical_unit_);
-    else
-      bottom = Units(floor.FloorElevationVuldoUnits - 2, vertical_unit_);
+    const MapSceneSpan span = MapLevelRules::ResolveFloorSpan(
+        floor, floor_elevations_.at({floor.X, floor.Y}), floor_elevations_,
+        solid_cells_.contains({floor.X, floor.Y}), floor_thickness_, vertical_unit_);
 
     std::shared_ptr<engine::Material> material;
     if (lava && lava_material_ != nullptr)
@@ -171,10 +163,10 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
     else
       material = materials.ResolvePresentationOverrideMaterial(water_material_);
 
-    engine::Node& box = owner_.meshes_.CreateBox(
-        level_object_, floor.SurfaceId, material, true, nullptr,
-        {static_cast<float>(floor.X), bottom + (top - bottom) / 2.0f, static_cast<float>(floor.Y)},
-        {1.0f, top - bottom, 1.0f});
+    engine::Node& box =
+        owner_.meshes_.CreateBox(level_object_, floor.SurfaceId, material, true, nullptr,
+                                 {static_cast<float>(floor.X), span.Centre(), static_cast<float>(floor.Y)},
+                                 {1.0f, span.Height(), 1.0f});
     if (liquid && !lava) MapSurfaceFinish::ConfigureWaterSurface(box, floor_thickness_);
     if (chasm)
       owner_.finish_.CreateChasmBoundaryWalls(
@@ -219,13 +211,8 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
   }
 
   void BuildRaised(const VuldoNormalizedSurfaceDescriptor& wall) {
-    RequireOperation(
-        wall.OriginalVerticalOffsetVuldoUnits.has_value() && wall.OriginalVerticalSizeVuldoUnits.has_value(),
-        "Raised platform '{}' is missing normalized original vertical metrics.", wall.SurfaceId);
     MapSurfaceMaterials& materials = owner_.materials_;
-    const float offset = Units(*wall.OriginalVerticalOffsetVuldoUnits, vertical_unit_);
-    const float size =
-        std::max(Units(*wall.OriginalVerticalSizeVuldoUnits, vertical_unit_), floor_thickness_);
+    const MapSceneSpan span = MapLevelRules::ResolveRaisedSpan(wall, floor_thickness_, vertical_unit_);
     const VuldoNormalizedSurfaceBinding* binding = context_.FindBinding(wall.SurfaceBindingId);
     const bool table = binding != nullptr &&
                        VuldoNormalizedMapImporterV02::IsSourceTableCutoutAsset(binding->TextureIdentity);
@@ -241,20 +228,18 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
       bottom = WallMaterialOf(wall.BottomSurfaceBindingId.value_or(wall.SurfaceBindingId));
     }
     const std::shared_ptr<engine::Material> top = WallMaterialOf(top_id);
-    engine::Node& box = owner_.meshes_.CreateBox(
-        level_object_, wall.SurfaceId, sides, wall.ColliderEnabled, top,
-        {static_cast<float>(wall.X), offset + size / 2.0f, static_cast<float>(wall.Y)},
-        {wall_thickness_, size, wall_thickness_}, bottom);
+    engine::Node& box =
+        owner_.meshes_.CreateBox(level_object_, wall.SurfaceId, sides, wall.ColliderEnabled, top,
+                                 {static_cast<float>(wall.X), span.Centre(), static_cast<float>(wall.Y)},
+                                 {wall_thickness_, span.Height(), wall_thickness_}, bottom);
     if (MapLevelRules::IsHedgeSurfaceBinding(binding, false)) owner_.meshes_.InsetHedgeTopSurface(box);
     if (table) {
       owner_.meshes_.RemoveTableBottom(box);
       // A table blocks from the floor up to the ceiling, whatever its own height.
       if (auto* collider = box.GetComponent<engine::BoxCollider>()) {
-        const float top2 = std::max(ceiling_height_, offset + size);
-        const Vec3 old_size = collider->Size();
-        collider->SetSize({old_size.x, top2 / size, old_size.z});
-        const Vec3 centre = collider->Center();
-        collider->SetCenter({centre.x, (top2 / 2.0f - offset - size / 2.0f) / size, centre.z});
+        const auto [height, centre_y] = MapLevelRules::ResolveTableColliderStretch(span, ceiling_height_);
+        collider->SetSize({collider->Size().x, height, collider->Size().z});
+        collider->SetCenter({collider->Center().x, centre_y, collider->Center().z});
       }
     }
     owner_.finish_.BindWeatherSurface(box, wall.SurfaceBindingId, 0, false);
@@ -311,25 +296,13 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
   }
 
   void BuildFullWall(const VuldoNormalizedSurfaceDescriptor& wall) {
-    float bottom = 0.0f;
-    float height = ceiling_height_;
-    if (wall.VerticalSurfaceBottomVuldoUnits.has_value()) {
-      bottom = Units(*wall.VerticalSurfaceBottomVuldoUnits, vertical_unit_);
-      height = ceiling_height_ - bottom;
-      RequireOperation(height > 0.0f, "Vertical surface '{}' has no positive source-owned span.",
-                       wall.SurfaceId);
-    } else {
-      bottom = MapLevelRules::MinimumCardinalElevation(floor_elevations_, wall.X, wall.Y, 0.0f);
-      if (bottom < 0.0f)
-        height = ceiling_height_ - bottom;
-      else
-        bottom = 0.0f;
-    }
+    const MapSceneSpan span =
+        MapLevelRules::ResolveWallSpan(wall, floor_elevations_, ceiling_height_, vertical_unit_);
     const std::shared_ptr<engine::Material> material = WallMaterialOf(wall.SurfaceBindingId);
-    engine::Node& box = owner_.meshes_.CreateBox(
-        level_object_, wall.SurfaceId, material, wall.ColliderEnabled, nullptr,
-        {static_cast<float>(wall.X), bottom + height / 2.0f, static_cast<float>(wall.Y)},
-        {wall_thickness_, height, wall_thickness_});
+    engine::Node& box =
+        owner_.meshes_.CreateBox(level_object_, wall.SurfaceId, material, wall.ColliderEnabled, nullptr,
+                                 {static_cast<float>(wall.X), span.Centre(), static_cast<float>(wall.Y)},
+                                 {wall_thickness_, span.Height(), wall_thickness_});
     if (wall.Kind == "TransparentWall") owner_.meshes_.SeparateTransparentWallRenderFaces(box);
     if (MapLevelRules::IsHedgeSurfaceBinding(context_.FindBinding(wall.SurfaceBindingId),
                                              outdoor_dungeon_ && wall.Kind == "TransparentWall"))

@@ -108,6 +108,46 @@ MapScenePairOffset ResolvePalaceFacadePairOffset(
   return {Sign(facade.X - partner->X), Sign(facade.Y - partner->Y)};
 }
 
+MapSceneSpan ResolveFloorSpan(const VuldoNormalizedSurfaceDescriptor& floor, float top,
+                              const MapSceneElevations& tops, bool solid_cell, float floor_thickness,
+                              float vertical_unit) {
+  const float lowest = MinimumCardinalElevation(tops, floor.X, floor.Y, top);
+  if (top > lowest && !(solid_cell && VuldoNormalizedMapImporterV02::IsChasmKind(floor.Kind)))
+    return {lowest - floor_thickness, top};
+  const std::int32_t bottom =
+      floor.LiquidBottomElevationVuldoUnits.value_or(floor.FloorElevationVuldoUnits - 2);
+  return {static_cast<float>(bottom) * vertical_unit, top};
+}
+
+MapSceneSpan ResolveWallSpan(const VuldoNormalizedSurfaceDescriptor& wall, const MapSceneElevations& tops,
+                             float ceiling_height, float vertical_unit) {
+  if (wall.VerticalSurfaceBottomVuldoUnits.has_value()) {
+    const float bottom = static_cast<float>(*wall.VerticalSurfaceBottomVuldoUnits) * vertical_unit;
+    RequireOperation(ceiling_height - bottom > 0.0f,
+                     "Vertical surface '{}' has no positive source-owned span.", wall.SurfaceId);
+    return {bottom, ceiling_height};
+  }
+  // Beside a chasm the wall reaches down to the chasm's top.
+  return {std::min(0.0f, MinimumCardinalElevation(tops, wall.X, wall.Y, 0.0f)), ceiling_height};
+}
+
+MapSceneSpan ResolveRaisedSpan(const VuldoNormalizedSurfaceDescriptor& raised, float floor_thickness,
+                               float vertical_unit) {
+  RequireOperation(raised.OriginalVerticalOffsetVuldoUnits.has_value() &&
+                       raised.OriginalVerticalSizeVuldoUnits.has_value(),
+                   "Raised platform '{}' is missing normalized original vertical metrics.", raised.SurfaceId);
+  const float offset = static_cast<float>(*raised.OriginalVerticalOffsetVuldoUnits) * vertical_unit;
+  const float size =
+      std::max(static_cast<float>(*raised.OriginalVerticalSizeVuldoUnits) * vertical_unit, floor_thickness);
+  return {offset, offset + size};
+}
+
+std::pair<float, float> ResolveTableColliderStretch(const MapSceneSpan& table, float ceiling_height) {
+  const float size = table.Height();
+  const float top = std::max(ceiling_height, table.Top);
+  return {top / size, (top / 2.0f - table.Bottom - size / 2.0f) / size};
+}
+
 std::vector<MapSceneChasmWall> ResolveChasmWalls(const VuldoNormalizedSurfaceDescriptor& chasm,
                                                  const MapSceneFloorsByCell& floor_by_cell,
                                                  float vertical_unit, std::string_view map_family) {

@@ -43,6 +43,16 @@ struct MapSceneWaterEdgeWall {
   std::array<float, 3> Scale{};
 };
 
+// The vertical extent of a box, in engine units.
+struct MapSceneSpan {
+  float Bottom = 0.0f;
+  float Top = 0.0f;
+
+  float Height() const { return Top - Bottom; }
+  float Centre() const { return Bottom + (Top - Bottom) / 2.0f; }
+  bool operator==(const MapSceneSpan&) const = default;
+};
+
 // How a fixture's flat stands: its size, the height of its centre above the floor, and its collision.
 struct MapSceneFixturePlacement {
   float Width = 0.0f;
@@ -102,6 +112,24 @@ bool IsPalaceFacadeBinding(const VuldoNormalizedSurfaceBinding* binding);
 MapScenePairOffset ResolvePalaceFacadePairOffset(
     const VuldoNormalizedMapPackage& package, const VuldoNormalizedSurfaceDescriptor& facade,
     const std::unordered_map<std::string_view, const VuldoNormalizedSurfaceBinding*>& bindings);
+
+// A floor's box up to its presented `top`: down to the lowest neighbour's top less the floor thickness where
+// it stands above that neighbour (a chasm on a solid cell aside), else a slab down to its liquid bottom or to
+// 2 classic units below its elevation.
+MapSceneSpan ResolveFloorSpan(const VuldoNormalizedSurfaceDescriptor& floor, float top,
+                              const MapSceneElevations& tops, bool solid_cell, float floor_thickness,
+                              float vertical_unit);
+// A full-height wall from its source-owned bottom, or from the lowest neighbouring floor below 0, up to the
+// ceiling. Invalid operation "Vertical surface '<id>' has no positive source-owned span.".
+MapSceneSpan ResolveWallSpan(const VuldoNormalizedSurfaceDescriptor& wall, const MapSceneElevations& tops,
+                             float ceiling_height, float vertical_unit);
+// A raised platform at least a floor thick. Invalid operation "Raised platform '<id>' is missing normalized
+// original vertical metrics.".
+MapSceneSpan ResolveRaisedSpan(const VuldoNormalizedSurfaceDescriptor& raised, float floor_thickness,
+                               float vertical_unit);
+// A table's collider stretched from the floor to the higher of the ceiling and its top: its local height and
+// centre, in units of the box's own height.
+std::pair<float, float> ResolveTableColliderStretch(const MapSceneSpan& table, float ceiling_height);
 
 // The walls of a chasm floor, in the order west, east, north, south: none toward a missing floor, another
 // chasm, or ground that is not higher.

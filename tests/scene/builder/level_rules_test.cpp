@@ -147,6 +147,40 @@ TEST(MapLevelRules, StandsAFlatByItsPicturesSizeAndItsOwnOrTheCatalogsCollision)
   EXPECT_FALSE(placement.Collides);
 }
 
+TEST(MapLevelRules, SpansAWallFromItsOwnBottomOrTheLowestChasmBesideIt) {
+  constexpr float u = 1.0f / 128.0f;
+  const float ceiling = 100.0f * u;
+  VuldoNormalizedSurfaceDescriptor wall;
+  wall.SurfaceId = "w";
+  wall.X = 1;
+  wall.Y = 1;
+  const MapSceneElevations beside_chasm = {{{2, 1}, -80.0f * u}, {{0, 1}, 0.25f}};
+  EXPECT_EQ(rules::ResolveWallSpan(wall, beside_chasm, ceiling, u), (MapSceneSpan{-0.625f, ceiling}));
+  EXPECT_EQ(rules::ResolveWallSpan(wall, {{{2, 1}, 0.25f}}, ceiling, u), (MapSceneSpan{0.0f, ceiling}));
+  wall.VerticalSurfaceBottomVuldoUnits = 0;
+  EXPECT_EQ(rules::ResolveWallSpan(wall, beside_chasm, ceiling, u), (MapSceneSpan{0.0f, ceiling}));
+  wall.VerticalSurfaceBottomVuldoUnits = 100;
+  EXPECT_VULDO_ERROR(rules::ResolveWallSpan(wall, beside_chasm, ceiling, u), ErrorKind::InvalidOperation,
+                     "Vertical surface 'w' has no positive source-owned span.");
+}
+
+TEST(MapLevelRules, GivesARaisedPlatformAtLeastAFloorsThicknessAndStretchesATableToTheCeiling) {
+  constexpr float u = 1.0f / 128.0f;
+  VuldoNormalizedSurfaceDescriptor raised;
+  raised.SurfaceId = "r";
+  EXPECT_VULDO_ERROR(rules::ResolveRaisedSpan(raised, 0.1f, u), ErrorKind::InvalidOperation,
+                     "Raised platform 'r' is missing normalized original vertical metrics.");
+  raised.OriginalVerticalOffsetVuldoUnits = 40;
+  raised.OriginalVerticalSizeVuldoUnits = 2;
+  const MapSceneSpan table = rules::ResolveRaisedSpan(raised, 0.1f, u);
+  EXPECT_EQ(table, (MapSceneSpan{0.3125f, 0.4125f}));
+  // From 0 to the ceiling at 0.78125: 7.8125 box heights, centred 0.390625 - 0.3625 = 0.028125 above its
+  // middle.
+  const auto [height, centre] = rules::ResolveTableColliderStretch(table, 0.78125f);
+  EXPECT_FLOAT_EQ(height, 7.8125f);
+  EXPECT_FLOAT_EQ(centre, 0.28125f);
+}
+
 TEST(BatchedFloorGeometry, GroupsByMaterialAndWeatherAndRemembersEachTrianglesCell) {
   BatchedFloorMeshBuilder builder;
   const std::size_t grass = builder.RequireMaterial(7, "floor:a");

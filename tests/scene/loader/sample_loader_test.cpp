@@ -8,7 +8,9 @@
 #include "engine/collision/body.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "scene/actors/hydrated_population_assets.h"
+#include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/render_fixture.h"
@@ -248,6 +250,47 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
               << population.GeneratedContainerCount << " containers, " << result.GeneratedObjectCount
               << " objects\n";
   }
+}
+
+TEST_F(SampleLoaderTest, ADoorIsAsItWasLeftAndRoundTripsLeaveTheSceneFlat) {
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+  std::int64_t generation = 2;
+  const auto load = [&](std::string_view map_id, bool restore, bool place) {
+    return loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt, std::nullopt, 1, 1,
+                                     generation++, restore, place, false, std::nullopt, std::nullopt);
+  };
+
+  NormalizedMapDoorSet* doors = DoorSetOf(*loader->CurrentGenerator());
+  ASSERT_NE(doors, nullptr);
+  ASSERT_GT(doors->DoorCount(), 1);
+  doors->SetDoorOpen(1, true);
+  load(Town, false, true);
+  // The door moved while the map was away; coming back puts it as it was left.
+  doors->SetDoorOpen(1, false);
+  load(StartingDungeon, true, false);
+  EXPECT_TRUE(doors->IsDoorOpen(1));
+  EXPECT_FALSE(doors->IsDoorOpen(0));
+  EXPECT_TRUE(world.RequireCurrent().DoorOpenById.at(doors->Doors()[1].DoorId));
+
+  std::vector<engine::SceneStats> after;
+  for (int trip = 0; trip < 4; ++trip) {
+    load(Town, true, false);
+    load(StartingDungeon, true, false);
+    clock.Advance(std::chrono::milliseconds(33));
+    scene.RunFrame();
+    after.push_back(scene.Stats());
+  }
+  for (const engine::SceneStats& stats : after) {
+    EXPECT_EQ(stats.Nodes, after.front().Nodes);
+    EXPECT_EQ(stats.Meshes, after.front().Meshes);
+    EXPECT_EQ(stats.Colliders, after.front().Colliders);
+  }
+  std::cerr << "after each round trip: " << after.front().Nodes << " nodes, " << after.front().Meshes
+            << " meshes, " << after.front().Colliders << " colliders\n";
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ engine::Node* NormalizedMapTerrainPresenter::FindGeneratedObject(std::string_vie
   return Indexed(name);
 }
 
-const NormalizedMapTerrainPresenter::Descriptors& NormalizedMapTerrainPresenter::At(
+const NormalizedMapTerrainPresenter::Descriptors& NormalizedMapTerrainPresenter::TerrainDescriptorsAt(
     const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key) {
   static const Descriptors none;
   const auto it = index.find(key);
@@ -162,7 +162,7 @@ const NormalizedMapTerrainPresenter::Descriptors& NormalizedMapTerrainPresenter:
 
 engine::Node* NormalizedMapTerrainPresenter::FirstIndexedCellObject(
     const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key) {
-  for (const auto* surface : At(index, key))
+  for (const auto* surface : TerrainDescriptorsAt(index, key))
     if (engine::Node* node = Indexed(surface->SurfaceId)) return node;
   return nullptr;
 }
@@ -253,7 +253,7 @@ void NormalizedMapTerrainPresenter::SetDynamic(std::string_view name, bool activ
 }
 
 void NormalizedMapTerrainPresenter::SetSourceWalls(const CellKey& key, bool active) {
-  for (const auto* wall : At(walls_by_cell_, key))
+  for (const auto* wall : TerrainDescriptorsAt(walls_by_cell_, key))
     if (IsPlainWall(*wall))
       if (engine::Node* node = Indexed(wall->SurfaceId)) node->SetActive(active);
 }
@@ -284,7 +284,7 @@ void NormalizedMapTerrainPresenter::ApplyTerrainMutationPresentation(
     projected_wall_cells_.insert(key);
     SetSourceWalls(key, *wall_present);
     const std::string name = Names::TerrainDynamicName(level_id, x, y, Names::WallLayer);
-    const auto& walls = At(walls_by_cell_, key);
+    const auto& walls = TerrainDescriptorsAt(walls_by_cell_, key);
     const bool created = *wall_present && std::none_of(walls.begin(), walls.end(),
                                                        [](const auto* w) { return IsPlainWall(*w); });
     engine::Node* made = Indexed(name);
@@ -303,7 +303,7 @@ void NormalizedMapTerrainPresenter::ApplyTerrainMutationPresentation(
     ApplyTypedTerrainFloor(level_id, x, y, 0);
   } else if (floor_present) {
     projected_floor_cells_.insert(key);
-    const auto& floors = At(floors_by_cell_, key);
+    const auto& floors = TerrainDescriptorsAt(floors_by_cell_, key);
     const bool source =
         std::any_of(floors.begin(), floors.end(), [](const auto* f) { return !IsChasmKind(f->Kind); });
     for (const auto* floor : floors)

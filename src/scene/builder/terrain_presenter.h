@@ -121,7 +121,9 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   using Descriptors = std::vector<const VuldoNormalizedSurfaceDescriptor*>;
 
   const VuldoNormalizedMapPackage& RequirePackage() const;
-  static const Descriptors& At(const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key);
+  // The descriptors of a cell in a by-cell index; empty when it has none.
+  static const Descriptors& TerrainDescriptorsAt(const std::map<CellKey, Descriptors, std::less<>>& index,
+                                                 const CellKey& key);
   engine::Node* FirstIndexedCellObject(const std::map<CellKey, Descriptors, std::less<>>& index,
                                        const CellKey& key);
   engine::Node* Indexed(std::string_view name) const;

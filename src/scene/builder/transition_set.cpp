@@ -124,7 +124,9 @@ engine::Node& NormalizedMapTransitionSet::BuildTransition(
 
   if (transition.ActivationPolicy == Vocabulary::ForwardCollisionSpecialWall) {
     engine::Node& node = at_cell();
-    AddTrigger(node, Placement::SpecialWallTrigger(transition));
+    auto& trigger = node.AddComponent<engine::BoxCollider>();
+    trigger.SetTrigger(true);
+    ConfigureSpecialWallContactTrigger(trigger, transition);
     return node;
   }
   if (const auto entrance = approaches.find(transition.TransitionId); entrance != approaches.end()) {
@@ -215,12 +217,22 @@ engine::Node& NormalizedMapTransitionSet::BuildVisibleMarker(engine::Node& paren
   trigger.SetTrigger(true);
   if (const auto* renderer = box.GetComponent<engine::Renderer>(); renderer != nullptr && renderer->GetMesh())
     trigger.FitTo(renderer->GetMesh()->GetBounds());
-  if (transition.ActivationPolicy == Vocabulary::ContactTriggerOnEnter) {
-    const MapSceneTriggerBox shape = Placement::ContactTrigger(box.LocalScale().z);
-    trigger.SetCenter({shape.CenterX, shape.CenterY, shape.CenterZ});
-    trigger.SetSize({shape.SizeX, shape.SizeY, shape.SizeZ});
-  }
+  if (transition.ActivationPolicy == Vocabulary::ContactTriggerOnEnter)
+    ConfigureContactTransitionTrigger(trigger);
   return box;
+}
+
+void NormalizedMapTransitionSet::ConfigureSpecialWallContactTrigger(
+    engine::BoxCollider& trigger, const VuldoNormalizedTransition& transition) {
+  const MapSceneTriggerBox shape = Placement::SpecialWallTrigger(transition);
+  trigger.SetCenter({shape.CenterX, shape.CenterY, shape.CenterZ});
+  trigger.SetSize({shape.SizeX, shape.SizeY, shape.SizeZ});
+}
+
+void NormalizedMapTransitionSet::ConfigureContactTransitionTrigger(engine::BoxCollider& trigger) {
+  const MapSceneTriggerBox shape = Placement::ContactTrigger(trigger.GetNode().LocalScale().z);
+  trigger.SetCenter({shape.CenterX, shape.CenterY, shape.CenterZ});
+  trigger.SetSize({shape.SizeX, shape.SizeY, shape.SizeZ});
 }
 
 void NormalizedMapTransitionSet::ConfigurePairedSettlementGatePresentation(

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/collision/collider.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/node.h"
@@ -60,6 +61,12 @@ class NormalizedMapTransitionSet final : public MapSceneTransitionSteps {
   void Forget() override { transitions_.clear(); }
 
   const std::vector<NormalizedMapTransitionRecord>& Transitions() const { return transitions_; }
+
+  // Sizes the trigger of a wall walked into (transition_placement.h's `SpecialWallTrigger`), and reshapes the
+  // trigger of a visible contact marker from the marker's own depth scale.
+  static void ConfigureSpecialWallContactTrigger(engine::BoxCollider& trigger,
+                                                 const VuldoNormalizedTransition& transition);
+  static void ConfigureContactTransitionTrigger(engine::BoxCollider& trigger);
 
   // A unit box of 24 vertices with one submesh a face (+z, -z, -x, +x, +y, -y), wound inward like every box
   // of the maps; made once for the process.

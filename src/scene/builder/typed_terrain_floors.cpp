@@ -64,7 +64,7 @@ const VuldoNormalizedSurfaceDescriptor& NormalizedMapTerrainPresenter::RequireSo
     std::string_view level_id, std::int32_t x, std::int32_t y) const {
   const VuldoNormalizedSurfaceDescriptor* found = nullptr;
   std::size_t count = 0;
-  for (const auto* floor : At(floors_by_cell_, CellKey{std::string(level_id), x, y}))
+  for (const auto* floor : TerrainDescriptorsAt(floors_by_cell_, CellKey{std::string(level_id), x, y}))
     if (floor->Role == "FLOOR") {
       found = floor;
       ++count;
@@ -75,7 +75,7 @@ const VuldoNormalizedSurfaceDescriptor& NormalizedMapTerrainPresenter::RequireSo
 
 void NormalizedMapTerrainPresenter::SetSourceChasmSides(std::string_view level_id, std::int32_t x,
                                                         std::int32_t y, bool active) {
-  for (const auto* floor : At(floors_by_cell_, CellKey{std::string(level_id), x, y}))
+  for (const auto* floor : TerrainDescriptorsAt(floors_by_cell_, CellKey{std::string(level_id), x, y}))
     for (std::string_view facing : kFacings) {
       SetDynamic(floor->SurfaceId + ":chasm-wall:" + std::string(facing), active);
       SetDynamic(std::string(MapSurfaceFinish::ChasmSourceWallLayerNamePrefix) + floor->SurfaceId + ":" +
@@ -86,7 +86,7 @@ void NormalizedMapTerrainPresenter::SetSourceChasmSides(std::string_view level_i
 
 void NormalizedMapTerrainPresenter::SetSourceFloorPresentation(std::string_view level_id, std::int32_t x,
                                                                std::int32_t y, bool active) {
-  for (const auto* floor : At(floors_by_cell_, CellKey{std::string(level_id), x, y}))
+  for (const auto* floor : TerrainDescriptorsAt(floors_by_cell_, CellKey{std::string(level_id), x, y}))
     if (engine::Node* node = Indexed(floor->SurfaceId)) node->SetActive(active);
   SetSourceChasmSides(level_id, x, y, active);
 }

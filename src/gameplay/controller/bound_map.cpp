@@ -1,0 +1,96 @@
+#include "gameplay/controller/bound_map.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/error.h"
+#include "base/text/strings.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/builder/prism_generator.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::string_view BindingArguments =
+    "Active map generator, population compiler and persistent state are required.";
+
+bool SameBuiltLevel(const VuldoNormalizedMapPackage& package, std::string_view built_level_id,
+                    std::string_view last_level_id) {
+  if (last_level_id == built_level_id) return true;
+  return IsBlank(built_level_id) && package.Levels.size() == 1 &&
+         package.Levels.front().LevelId == last_level_id;
+}
+
+}  // namespace
+
+BoundMap BoundMap::Make(NormalizedMapPrismGenerator* builder, VuldoPopulationCompilerRuntimeV01* population,
+                        VuldoPersistentMapStateV01* persistent) {
+  if (builder == nullptr || population == nullptr || persistent == nullptr)
+    Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", std::string(BindingArguments));
+  const std::shared_ptr<const VuldoNormalizedMapPackage>& package = builder->LoadedPackage();
+  RequireOperation(package != nullptr, "ACTIVE_MAP_NORMALIZED_PACKAGE_MISSING");
+  RequireOperation(builder->GeneratedRoot() != nullptr, "ACTIVE_MAP_COORDINATE_ROOT_MISSING");
+  const engine::Node* root = population->GeneratedRoot.Get();
+  RequireOperation(root != nullptr && root->ActiveInHierarchy(), "ACTIVE_MAP_POPULATION_ROOT_MISSING");
+  RequireOperation(package->Identity.MapId == persistent->MapId &&
+                       SameBuiltLevel(*package, builder->GeneratedLevelId(), persistent->LastLevelId),
+                   "ACTIVE_MAP_RUNTIME_IDENTITY_MISMATCH");
+
+  BoundMap map;
+  map.Builder = engine::Handle<NormalizedMapPrismGenerator>(*builder);
+  map.Package = package;
+  map.Population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(*population);
+  map.PopulationRoot = population->GeneratedRoot;
+  map.Persistent = persistent;
+  map.MapId = persistent->MapId;
+  map.LevelId = persistent->LastLevelId;
+  for (const VuldoNormalizedLevel& level : package->Levels) {
+    if (level.LevelId == map.LevelId) {
+      map.LevelIndex = level.LevelIndex;
+      break;
+    }
+  }
+  map.Epoch = NextBindingEpoch();
+  return map;
+}
+
+bool BoundMap::Complete() const {
+  return Builder && Builder->GeneratedRoot() != nullptr && PopulationRoot && Population &&
+         Persistent != nullptr && !IsBlank(MapId) && !IsBlank(LevelId);
+}
+
+engine::Node* BoundMap::CoordinateRoot() const { return Builder ? Builder->GeneratedRoot() : nullptr; }
+
+void BoundMap::RefreshActors() {
+  std::vector<VuldoPopulationActorRuntime*> found;
+  if (const engine::Node* root = PopulationRoot.Get())
+    root->GetComponentsInChildren(found, engine::Inactive::Include);
+  std::stable_sort(found.begin(), found.end(), [](const auto* a, const auto* b) {
+    return a->StableInstanceId() < b->StableInstanceId();
+  });
+  Actors.clear();
+  Actors.reserve(found.size());
+  for (VuldoPopulationActorRuntime* actor : found) Actors.emplace_back(*actor);
+}
+
+std::vector<VuldoPopulationActorRuntime*> BoundMap::LiveActors() const {
+  std::vector<VuldoPopulationActorRuntime*> live;
+  live.reserve(Actors.size());
+  for (const auto& handle : Actors)
+    if (VuldoPopulationActorRuntime* actor = handle.Get()) live.push_back(actor);
+  return live;
+}
+
+std::vector<VuldoPopulationInteractionRuntime*> BoundMap::Interactions() const {
+  std::vector<VuldoPopulationInteractionRuntime*> found;
+  if (const engine::Node* root = PopulationRoot.Get())
+    root->GetComponentsInChildren(found, engine::Inactive::Include);
+  return found;
+}
+
+std::uint64_t NextBindingEpoch() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1) + 1;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,82 @@
+#include "gameplay/controller/session.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "base/error.h"
+#include "base/text/utf.h"
+#include "rules/rpg/rule_state.h"
+
+namespace vuldo {
+
+VuldoStartingDungeonStateV01& Session::RequireState() const {
+  RequireOperation(State != nullptr, "PLAYABLE_RUNTIME_STATE_NOT_INITIALIZED");
+  return *State;
+}
+
+void Session::Commit(const VuldoRuntimeRng& drawn) {
+  Rng = drawn;
+  if (State == nullptr) return;
+  State->RngState = drawn.State;
+  State->RngConsumptionCount = drawn.ConsumptionCount;
+}
+
+void Session::ReseedFromState() {
+  VuldoStartingDungeonStateV01& state = RequireState();
+  Rng = VuldoRuntimeRng{state.RngState, state.RngConsumptionCount};
+}
+
+std::int64_t Session::NextGuardEventId(const std::function<bool(std::int64_t)>& taken) {
+  std::int64_t next = GuardEventSequence + 1;
+  while (taken && taken(next)) ++next;
+  GuardEventSequence = next;
+  return next;
+}
+
+void Session::ProjectCanonicalVitalsToPlayable() {
+  if (Rpg == nullptr || State == nullptr) return;
+  VuldoPlayerStateV01& player = State->Player;
+  player.MaximumHealth = Rpg->Derived.MaximumHealth;
+  player.Health = Rpg->Health;
+  player.MaximumMagicka = Rpg->Derived.MaximumMagicka;
+  player.Magicka = Rpg->Magicka;
+  player.MaximumFatigue = Rpg->Derived.MaximumFatigueStored;
+  player.Fatigue = Rpg->FatigueStored;
+  player.Alive = Rpg->Health > 0;
+}
+
+void Session::SynchronizeCanonicalVitals() {
+  if (Rpg == nullptr || State == nullptr) return;
+  const VuldoPlayerStateV01& player = State->Player;
+  Rpg->Health = player.Health;
+  Rpg->Magicka = player.Magicka;
+  Rpg->FatigueStored = player.Fatigue;
+}
+
+std::int64_t NextWorldGeneration() {
+  static std::atomic<std::int64_t> last{0};
+  return last.fetch_add(1) + 1;
+}
+
+std::uint64_t StableSeed(std::string_view value, std::int64_t generation, std::uint64_t character_rng_state) {
+  constexpr std::uint64_t Basis = 0x14650FB0739D0383ULL;
+  constexpr std::uint64_t Prime = 0x100000001B3ULL;
+  std::uint64_t h = Basis;
+  for (const char16_t unit : ToUtf16(value)) h = (h ^ unit) * Prime;
+  h = (h ^ static_cast<std::uint64_t>(generation)) * Prime;
+  if (character_rng_state != 0) h = (h ^ character_rng_state) * Prime;
+  return h <= 1 ? 1 : h;
+}
+
+std::int32_t HeadingFromYawDegrees(double yaw_degrees) {
+  if (!std::isfinite(yaw_degrees)) return 0;
+  double reduced = yaw_degrees - std::floor(yaw_degrees / 360.0) * 360.0;
+  if (reduced < 0.0) reduced = 0.0;
+  if (reduced > 360.0) reduced = 360.0;
+  const double steps = std::nearbyint(reduced * 512.0 / 360.0);  // the default mode: ties to even
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(steps) & 511);
+}
+
+double YawDegreesFromHeading(std::int32_t heading) { return heading * (360.0 / 512.0); }
+
+}  // namespace vuldo

@@ -1,0 +1,47 @@
+// The status line of the game: every text the controller puts into `Status`, in one place.
+//
+// The in-game panels choose their messages and sounds by matching these texts, whole or by their start
+// ("ATTACK ", "PLAYER IMPACT", "DOOR OPEN", "DEFEATED"), so a text changes here or nowhere. Texts with
+// "{0}" and "{1}" are formats with positional arguments (`fmt::format`). The em dash "—" and the bullet "•"
+// are UTF-8.
+#pragma once
+
+#include <string_view>
+
+namespace vuldo::GameplayStatus {
+
+// Start, reset and the weapon view.
+inline constexpr std::string_view Initializing = "INITIALIZING PLAYABLE RUNTIME";
+inline constexpr std::string_view RuntimeReady =
+    "PLAYABLE RUNTIME READY — F7 RESUME AI — Q READY WEAPON — RMB ATTACK — E INTERACT";
+inline constexpr std::string_view DeterministicReset = "DETERMINISTIC PLAYABLE RUNTIME RESET";
+inline constexpr std::string_view RootIndependentReset = "ROOT-INDEPENDENT PLAYABLE RUNTIME RESET";
+inline constexpr std::string_view UnarmedHandsReady = "UNARMED HANDS READY";
+inline constexpr std::string_view WeaponReady = "WEAPON READY";
+inline constexpr std::string_view WeaponSheathed = "WEAPON SHEATHED";
+
+// The player's blows. A status that starts with one of these is an attack's outcome.
+inline constexpr std::string_view AttackPrefix = "ATTACK ";
+inline constexpr std::string_view PlayerImpactPrefix = "PLAYER IMPACT";
+inline constexpr std::string_view CriticalStrike = "Critical strike...";
+// Damage, target.
+inline constexpr std::string_view PlayerImpactOne = "PLAYER IMPACT — {0} DAMAGE — {1}";
+// Hits, recipients, damage.
+inline constexpr std::string_view PlayerImpactMany = "PLAYER IMPACT — {0} OF {1} TARGETS — {2} DAMAGE";
+inline constexpr std::string_view DefeatedPrefix = "DEFEATED";
+
+// Doors.
+inline constexpr std::string_view DoorOpenPrefix = "DOOR OPEN";
+
+// The review save file.
+inline constexpr std::string_view SaveBlocked = "SAVE BLOCKED — WAIT FOR ATTACK RECOVERY";
+// Followed by the file's path.
+inline constexpr std::string_view ReviewSaveWrittenPrefix = "REVIEW SAVE WRITTEN — ";
+inline constexpr std::string_view NoReviewSave = "NO REVIEW SAVE";
+inline constexpr std::string_view ReviewLoadRestored = "FRESH REVIEW LOAD RESTORED";
+inline constexpr std::string_view LoadStateHydrated = "FRESH LOAD STATE HYDRATED";
+inline constexpr std::string_view ReviewLoadoutDisabled = "REVIEW LOADOUT DISABLED";
+inline constexpr std::string_view ReviewStaffUnequipped = "REVIEW STAFF UNEQUIPPED — UNARMED FALLBACK";
+inline constexpr std::string_view ReviewStaffEquipped = "REVIEW STAFF EQUIPPED — Q TO READY";
+
+}  // namespace vuldo::GameplayStatus

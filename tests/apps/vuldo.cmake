@@ -76,6 +76,25 @@ file(WRITE ${work}/again.txt "key Return\nuntil screen OpeningAnimation 3\n")
 expect_run(0 "" --user-dir ${work}/fresh --headless --script ${work}/again.txt)
 expect_file_matches(${work}/fresh/vuldo-launcher-v01.json "\"dataPath\": \"[^\"]*sample\"")
 
+# The sample given as a ZIP archive, as CMake writes one (sizes in data descriptors), is unpacked into the user
+# folder on the set-up screen, and the second start asks nothing.
+get_filename_component(sample_parent ${sample} DIRECTORY)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${work}/sample.zip --format=zip sample
+                WORKING_DIRECTORY ${sample_parent} RESULT_VARIABLE zipped)
+if(NOT zipped EQUAL 0)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "the sample could not be zipped")
+endif()
+file(WRITE ${work}/drop_zip.txt "drop ${work}/sample.zip
+key Return
+until screen OpeningAnimation 600
+key Escape
+until screen MainMenu 10
+")
+expect_run(0 "" --user-dir ${work}/zipped --headless --script ${work}/drop_zip.txt)
+expect_run(0 "" --user-dir ${work}/zipped --headless --script ${work}/again.txt)
+expect_file_matches(${work}/zipped/vuldo-launcher-v01.json "\"dataPath\": \"[^\"]*zipped/data/[^\"]*/sample\"")
+
 # A new game saved, and loaded after a restart, is in the same state; two runs with one seed write the same
 # save; a damaged slot loads from its backup, and a missing one fails the script.
 set(slot ${work}/game/VuldoGameStartSavesV01/vuldo-game-start-save-slot-00-v03.json)

@@ -1,10 +1,20 @@
 #include "gameplay/body/boat_keys.h"
 
 #include "base/json/number_format.h"
+#include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 
 namespace vuldo::VuldoBoatKeysV01 {
+
+bool IsSourceBoatRecord(std::string_view source_record_id) {
+  return StartsWithIgnoreCase(source_record_id, "BOATSIDE.IMG#flat:") ||
+         IsQuarterViewBoatRecord(source_record_id);
+}
+
+bool IsQuarterViewBoatRecord(std::string_view source_record_id) {
+  return StartsWithIgnoreCase(source_record_id, "BOATQURT.IMG#flat:");
+}
 
 std::string BoatPositionKey(std::string_view map_id, std::string_view anchor_id) {
   return std::string(PositionPrefix) + std::string(map_id) + ":" + std::string(anchor_id);

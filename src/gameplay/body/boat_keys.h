@@ -22,6 +22,11 @@ inline constexpr std::string_view SidePrefix = "PLAYER_BOAT_SIDE:";
 inline constexpr std::string_view OriginMapPrefix = "PLAYER_BOAT_ORIGIN_MAP:";
 inline constexpr std::string_view True = "TRUE";
 
+// A boat flat: its source record id starts with "BOATSIDE.IMG#flat:" or "BOATQURT.IMG#flat:", any case.
+bool IsSourceBoatRecord(std::string_view source_record_id);
+// The quarter-view boat alone.
+bool IsQuarterViewBoatRecord(std::string_view source_record_id);
+
 std::string BoatPositionKey(std::string_view map_id, std::string_view anchor_id);
 std::string BoatSideKey(std::string_view map_id, std::string_view anchor_id);
 std::string BoatOriginMapKey(std::string_view anchor_id);

@@ -1,0 +1,98 @@
+// Moving the player's body without ending inside geometry, stepping up onto raised platforms of up to a
+// quarter of a cell, and the classic game's obstruction by flats.
+//
+// Classic flats (the upright pictures of a map) may carry a point collider. While the classic point test is
+// in force (whenever the player is dry or levitating) the body ignores those colliders, and the motion is
+// instead clipped where the classic sub-cell rule says a flat blocks the player's point; while swimming the
+// flats' colliders stop the body like any other.
+//
+// The mover works on the rig's node and body, which outlive it, and on the dry body that the adapter took at
+// its construction. The flat index belongs to one map and is rebuilt when the map root changes. Nothing is
+// reported: a capsule that overlaps 32 colliders or more counts as blocked. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/collision/body.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/math.h"
+#include "engine/scene/node.h"
+
+namespace vuldo {
+
+class VuldoFixtureBillboardRuntime;
+class VuldoWetChasmTraversalRuntime;
+
+// The player's body out of water, and the eye's place on the rig.
+struct VuldoPlayerDryBodyV01 {
+  float Height = 0.0f;
+  float Radius = 0.0f;
+  engine::Vec3 Center{0.0f};
+  float StepOffset = 0.0f;
+  float SkinWidth = 0.0f;
+  engine::Vec3 CameraLocalPosition{0.0f};
+
+  bool operator==(const VuldoPlayerDryBodyV01&) const = default;
+};
+
+// What a clearance move did: the body's collision flags, with "sides" added when the move was clipped or
+// undone.
+struct VuldoClearanceMoveV01 {
+  engine::CollisionFlags Flags = engine::CollisionFlags::None;
+  // The body was put back where it started.
+  bool Undone = false;
+};
+
+class VuldoPlayerBodyMoverV01 {
+ public:
+  static constexpr std::size_t ClearanceSlots = 32;
+  static constexpr float MaximumRaisedStep = 0.250001f;
+
+  VuldoPlayerBodyMoverV01(engine::Node& rig, engine::Body& body, const VuldoPlayerDryBodyV01& dry_body);
+
+  // Whether the body's capsule, displaced by `offset`, overlaps nothing solid: the dry body's shape when
+  // asked, else the body's current one.
+  bool RaisedSupportCapsuleIsClear(engine::Vec3 offset, bool use_dry_body);
+  // Moves the body by `motion` with flat clipping, a step offset of 0 where the step would meet something,
+  // and an undo when a dry body would end inside geometry or on a flat's point.
+  VuldoClearanceMoveV01 MoveWithClearance(engine::Vec3 motion, bool dry, bool levitating);
+  // Lifts the rig onto a raised top just ahead of the horizontal `motion`, at most a quarter cell up.
+  bool CommitSourceRaisedSupportStep(VuldoWetChasmTraversalRuntime& runtime, engine::Vec3 motion);
+
+  // The flats under `root` (inactive ones included) that have a point collider and are not boats, filed by
+  // cell; none without a root. Leaves point mode first.
+  void RebindSourceFlatColliders(engine::Node* root);
+  // Ignores the flats' colliders in the body's moves while on, putting back the flags it found when left.
+  void SetSourceFlatPointMode(bool enabled);
+  bool SourceFlatPointMode() const { return point_mode_; }
+  std::size_t SourceFlatCount() const { return flats_.size(); }
+
+  bool SourceFlatBlocksPoint(engine::Vec3 world_point) const;
+  // The part of the horizontal motion from `start` that stays clear, sampled every 1/32 of a cell.
+  float SourceFlatClearFraction(engine::Vec3 start, engine::Vec3 planar) const;
+  // A blocked diagonal slides along its major axis when that is free, else along the minor axis, else goes
+  // as far as the major axis allows; the vertical part is kept.
+  engine::Vec3 ResolveSourceFlatMotion(engine::Vec3 start, engine::Vec3 motion) const;
+
+  // Puts the rig at `position` with the body disabled around it.
+  void Teleport(engine::Vec3 position);
+
+ private:
+  static std::uint64_t CellKey(std::int32_t x, std::int32_t y);
+  bool Blocks(const engine::Collider& collider) const;
+
+  engine::Node& rig_;
+  engine::Body& body_;
+  const VuldoPlayerDryBodyV01& dry_;
+  std::array<engine::Collider*, ClearanceSlots> hits_{};
+  engine::Handle<engine::Node> root_;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_;
+  std::vector<engine::Handle<VuldoFixtureBillboardRuntime>> flats_;
+  std::vector<bool> previous_ignores_;
+  bool point_mode_ = false;
+};
+
+}  // namespace vuldo

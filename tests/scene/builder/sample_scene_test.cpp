@@ -250,6 +250,21 @@ TEST_F(SampleSceneTest, BuildsATownAnInteriorAndAProceduralDungeonWithoutTheMark
     EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
     std::vector<VuldoWeatherSurfaceRuntimeV01*> weather;
     built.Generator->GeneratedRoot()->GetComponentsInChildren<VuldoWeatherSurfaceRuntimeV01>(weather);
+    if (std::string_view(name) == "procedural-dungeon") {
+      // 64 cells wide and 32 deep: the ceiling repeats 32 times along z (u) and 64 along x (v), square tiles.
+      const auto& ceiling = built.Package->CeilingDescriptors.front();
+      const auto& mesh = *built.Generator->GeneratedRoot()
+                              ->FindDescendant(ceiling.SurfaceId)
+                              ->GetComponent<engine::Renderer>()
+                              ->GetMesh();
+      float u = 0.0f, v = 0.0f;
+      for (const auto& uv : mesh.Uvs()) {
+        u = std::max(u, uv.x);
+        v = std::max(v, uv.y);
+      }
+      EXPECT_EQ(u, 32.0f);
+      EXPECT_EQ(v, 64.0f);
+    }
     // Outdoor ground follows the weather; indoors nothing has rain or snow counterparts.
     if (std::string_view(name) == "town") {
       EXPECT_GT(weather.size(), 1000u);

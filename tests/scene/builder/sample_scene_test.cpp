@@ -586,5 +586,61 @@ TEST_F(SampleSceneTest, ATownsDoorsAreMetFirstByTheInteractionRayAndFireWithThei
   EXPECT_EQ(sink.Fired.back(), gates.front()->GateId);
 }
 
+TEST_F(SampleSceneTest, AWildernessFloorDestroyedByMagicLeavesTheMergedGroundUntilAnEarlierStateIsApplied) {
+  const std::string window = "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P01-S02:BX31:BY30";
+  const Built built = BuildMap(window, INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  ASSERT_TRUE(built.Generator->UsesBatchedWildernessFloors());
+  const VuldoNormalizedMapPackage& package = built.Product->Package;
+  NormalizedMapTerrainPresenter& terrain = *TerrainPresenterOf(*built.Generator);
+  const std::string level = terrain.ActiveTerrainLevelId(package);
+  const MapSceneBatchedFloors& batch = built.Generator->Context().BatchedFloors;
+  const auto triangles_of = [&](std::int32_t x, std::int32_t y) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < batch.Owners.size(); ++i) {
+      const auto& indexes = batch.Mesh->GetSubmesh(i).Indexes;
+      // While nothing is masked, triangle t of a submesh is its owner t.
+      if (indexes.size() / 3 != batch.Owners[i].size()) return std::size_t{0};
+      for (const auto& owner : batch.Owners[i]) count += owner.X == x && owner.Y == y;
+    }
+    return count;
+  };
+  std::size_t all = 0;
+  for (std::size_t i = 0; i < batch.Owners.size(); ++i) all += batch.Mesh->GetSubmesh(i).Indexes.size() / 3;
+
+  // The first plain floor in the middle of the window that magic may change.
+  const VuldoNormalizedSurfaceDescriptor* floor = nullptr;
+  for (const auto& f : package.FloorDescriptors)
+    if (f.LevelId == level && f.X > 8 && f.Y > 8 && f.Kind == "Floor" &&
+        !VuldoTerrainMagicRuntimeV01::ProtectedCell(package, level, f.X, f.Y) &&
+        package.Index().WallAt(level, f.X, f.Y) == nullptr && triangles_of(f.X, f.Y) > 0) {
+      floor = &f;
+      break;
+    }
+  ASSERT_NE(floor, nullptr);
+  const std::size_t own = triangles_of(floor->X, floor->Y);
+
+  VuldoPersistentMapStateV01 state;
+  state.MapId = package.Identity.MapId;
+  VuldoTerrainMagicPendingOperationV01 destroy;
+  destroy.FallbackKind = VuldoTerrainMutationKindV01::DestroyFloor;
+  destroy.FallbackRemainingSelections = 1;
+  destroy.LevelId = level;
+  const auto result = terrain.CommitTerrainMutation(destroy, state, floor->X, floor->Y);
+  ASSERT_TRUE(result.Accepted) << result.Code;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < batch.Owners.size(); ++i) shown += batch.Mesh->GetSubmesh(i).Indexes.size() / 3;
+  EXPECT_EQ(shown, all - own);
+  EXPECT_TRUE(terrain.TryGetTypedFloorSupport(level, floor->X, floor->Y).has_value());
+
+  VuldoPersistentMapStateV01 earlier;
+  earlier.MapId = package.Identity.MapId;
+  terrain.ApplyPersistentTerrainMutations(earlier);
+  shown = 0;
+  for (std::size_t i = 0; i < batch.Owners.size(); ++i) shown += batch.Mesh->GetSubmesh(i).Indexes.size() / 3;
+  EXPECT_EQ(shown, all);
+  EXPECT_FALSE(terrain.TryGetTypedFloorSupport(level, floor->X, floor->Y).has_value());
+}
+
 }  // namespace
 }  // namespace vuldo

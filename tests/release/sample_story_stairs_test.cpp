@@ -44,6 +44,8 @@ TEST(ReleaseSampleStoryStairs, TheAuditAndTheRegistryHoldWithTheMeasuredTotals) 
   RecordProperty("StoryMapBoundaryStairs", registry.BoundaryBlockedCount);
   RecordProperty("StoryMapPairedStairs", registry.ReciprocalPairCount);
   RecordProperty("StoryMapOneWayStairs", registry.SourceValidOneWayCount);
+  RecordProperty("StoryMapOneWayStairMap",
+                 Stairs::MeasureStoryTotals(registry).StoryMapOneWayStairMap.value_or(""));
 
   // Without the whole-world totals the check names the switch.
   profile.World = {};

@@ -64,6 +64,7 @@ TEST_F(DoorSet, BuildsTheRequestedLevelsDoorsClosedInTheirCells) {
   EXPECT_EQ(Leaf(0).LocalPosition(), (engine::Vec3{3.0f, 0.390625f, 4.0f}));
   EXPECT_EQ(Leaf(0).LocalScale(), (engine::Vec3{1.0f, 0.78125f, 0.03125f}));
   EXPECT_NEAR(Leaf(1).LocalEulerAngles().y, 90.0f, 1e-4f);
+  EXPECT_FALSE(Leaf(0).GetComponent<engine::Renderer>()->Unmoving());
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(doors.IsDoorOpen(i));
     EXPECT_TRUE(Solid(i));

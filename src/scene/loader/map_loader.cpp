@@ -11,6 +11,7 @@
 #include "population/plans/population_compiler.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/standard_pieces.h"
+#include "scene/builder/terrain_presenter.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
@@ -242,6 +243,14 @@ VuldoPlacementMapV01 VuldoProductionMapLoaderV01::PlacementMapOf(
   }
   map.UsesBatchedFloors = builder.UsesBatchedWildernessFloors();
   map.BatchedFloorCollider = builder.BatchedWildernessFloorCollider();
+  if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(builder)) {
+    map.TypedFloor = [terrain](std::string_view level_id, std::int32_t x, std::int32_t y) {
+      return terrain->TryGetTypedFloorSupport(level_id, x, y);
+    };
+    map.CreatedFloor = [terrain](std::string_view level_id, std::int32_t x, std::int32_t y) {
+      return terrain->RequireCreatedFloorSupport(level_id, x, y);
+    };
+  }
   return map;
 }
 
@@ -271,14 +280,19 @@ void VuldoProductionMapLoaderV01::RevalidateBootstrapArrivalSupport(VuldoWorldRu
 // --- Persistent state and results ---
 
 void VuldoProductionMapLoaderV01::ApplyPersistentState(NormalizedMapPrismGenerator& builder,
-                                                       VuldoPersistentMapStateV01& state) {
-  NormalizedMapDoorSet* doors = DoorSetOf(builder);
-  if (doors == nullptr) return;
-  for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
-    const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
-    const auto [entry, added] = state.DoorOpenById.try_emplace(id, doors->IsDoorOpen(i));
-    (void)added;
-    doors->SetDoorOpen(i, entry->second);
+                                                       VuldoPersistentMapStateV01& state,
+                                                       std::optional<bool> restored_terrain_context) {
+  if (NormalizedMapDoorSet* doors = DoorSetOf(builder)) {
+    for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
+      const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
+      const auto [entry, added] = state.DoorOpenById.try_emplace(id, doors->IsDoorOpen(i));
+      (void)added;
+      doors->SetDoorOpen(i, entry->second);
+    }
+  }
+  if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(builder)) {
+    terrain->ApplyPersistentTerrainMutations(state);
+    if (restored_terrain_context) terrain->ResetTerrainTypeContext(*restored_terrain_context);
   }
 }
 
@@ -354,7 +368,7 @@ std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
       if (state_.PlayableController != nullptr)
         state_.PlayableController->BindActiveMapRuntime(*prior_builder, *prior_population, state, true, true,
                                                         nullptr);
-      ApplyPersistentState(*prior_builder, state);
+      ApplyPersistentState(*prior_builder, state, std::nullopt);
       if (state_.Placer.PlayerRoot)
         state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*prior_builder), state.LastLevelId,
                                             state.PlayerPosition, true, &state);
@@ -468,7 +482,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::AdoptBootstrap
     if (state_.PlayableController != nullptr)
       state_.PlayableController->BindActiveMapRuntime(*builder, *population, state, restore_existing_state,
                                                       enable_controller_after_bind, nullptr);
-    ApplyPersistentState(*builder, state);
+    ApplyPersistentState(*builder, state, restore_existing_state);
     const bool placed = place_player_at_arrival && PlacePlayer(*builder, plan, state);
     state_.LastResult = CompleteResult(*builder, plan, state, placed, std::move(bindings), true);
     if (prior_builder != nullptr && prior_builder != builder) ReleaseDynamicGenerator(*prior_builder);

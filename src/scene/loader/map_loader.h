@@ -205,7 +205,10 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
   VuldoPlacementMapV01 PlacementMapOf(const NormalizedMapPrismGenerator& builder) const;
   bool PlacePlayer(NormalizedMapPrismGenerator& builder, const VuldoProductionMapLoadPlanV01& plan,
                    const VuldoPersistentMapStateV01& state);
-  void ApplyPersistentState(NormalizedMapPrismGenerator& builder, VuldoPersistentMapStateV01& state);
+  // Stored doors and terrain onto a built map; with a value, the terrain type context is reset for a restored
+  // (true) or fresh load.
+  void ApplyPersistentState(NormalizedMapPrismGenerator& builder, VuldoPersistentMapStateV01& state,
+                            std::optional<bool> restored_terrain_context);
   VuldoProductionMapLoadResultPrismV01 CompleteResult(const NormalizedMapPrismGenerator& builder,
                                                       const VuldoProductionMapLoadPlanV01& plan,
                                                       const VuldoPersistentMapStateV01& state, bool placed,

@@ -411,7 +411,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
       state_.PlayableController->BindActiveMapRuntime(*new_builder, *new_population, state,
                                                       request.RestoreExistingState, true,
                                                       handoff ? &*handoff : nullptr);
-    ApplyPersistentState(*new_builder, state);
+    ApplyPersistentState(*new_builder, state, request.RestoreExistingState);
     bool placed = false;
     if (request.PlacePlayerAtArrival) {
       placed = PlacePlayer(*new_builder, plan, state);

@@ -6,6 +6,8 @@
 
 #include "base/error.h"
 #include "engine/collision/body.h"
+#include "maps/import/surface_rules.h"
+#include "maps/state/terrain_projection.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 
 namespace vuldo {
@@ -68,13 +70,33 @@ void VuldoPlayerPlacerV01::PlaceOnSupportedFloor(const VuldoPlacementMapV01& map
 
   const VuldoArrivalCellSupportV01 support =
       Rules::ResolveArrivalCell(*map.Package, level_id, point, allow_partial_edge, saved);
-  const VuldoNormalizedSurfaceDescriptor& floor =
+  VuldoNormalizedSurfaceDescriptor floor =
       support.RaisedSupport != nullptr ? *support.RaisedSupport : *support.SourceFloor;
+  // A floor that magic typed or made stands in its own box.
+  engine::Node* terrain_node = nullptr;
+  if (support.RaisedSupport == nullptr) {
+    std::optional<std::pair<VuldoNormalizedSurfaceDescriptor, engine::Node*>> terrain;
+    if (map.TypedFloor) terrain = map.TypedFloor(level_id, support.CellX, support.CellY);
+    if (!terrain && saved != nullptr && map.CreatedFloor &&
+        VuldoNormalizedMapImporterV02::IsChasmKind(floor.Kind)) {
+      for (const VuldoTerrainMutationProjectionV01& mutation :
+           VuldoTerrainMagicRuntimeV01::Mutations(*saved, level_id))
+        if (mutation.X == support.CellX && mutation.Y == support.CellY && mutation.FloorPresent == true)
+          terrain = map.CreatedFloor(level_id, support.CellX, support.CellY);
+    }
+    if (terrain) {
+      floor = std::move(terrain->first);
+      terrain_node = terrain->second;
+    }
+  }
   Rules::RequireUsableFloor(floor, support.ThroughWall);
 
-  const bool batched = support.RaisedSupport == nullptr && map.UsesBatchedFloors;
+  const bool batched = support.RaisedSupport == nullptr && terrain_node == nullptr && map.UsesBatchedFloors;
   const engine::Collider* collider = nullptr;
-  if (batched) {
+  if (terrain_node != nullptr) {
+    collider = terrain_node->GetComponent<engine::BoxCollider>();
+    RequireOperation(collider != nullptr, "PLAYER_ARRIVAL_FLOOR_COLLIDER_MISSING:{}", floor.SurfaceId);
+  } else if (batched) {
     collider = map.BatchedFloorCollider;
     RequireOperation(collider != nullptr, "PLAYER_ARRIVAL_BATCHED_WILDERNESS_COLLIDER_MISSING");
   } else {

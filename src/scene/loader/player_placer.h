@@ -8,10 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/collision/collider.h"
 #include "engine/scene/handle.h"
@@ -32,6 +35,15 @@ struct VuldoPlacementMapV01 {
   float FloorThickness = VuldoPlayerPlacementRulesV01::DefaultFloorThickness;
   bool UsesBatchedFloors = false;
   engine::MeshCollider* BatchedFloorCollider = nullptr;
+  // The floor that magic typed onto a cell, with its box, when it stands active; none when the map has no
+  // terrain presenter.
+  std::function<std::optional<std::pair<VuldoNormalizedSurfaceDescriptor, engine::Node*>>(
+      std::string_view level_id, std::int32_t x, std::int32_t y)>
+      TypedFloor;
+  // The floor that magic made over a chasm, with its box.
+  std::function<std::pair<VuldoNormalizedSurfaceDescriptor, engine::Node*>(std::string_view level_id,
+                                                                           std::int32_t x, std::int32_t y)>
+      CreatedFloor;
 };
 
 class VuldoPlayerPlacerV01 {

@@ -24,6 +24,7 @@
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
+#include "scene/builder/terrain_names.h"
 #include "scene/builder/terrain_presenter.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
@@ -433,7 +434,7 @@ TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntrance) {
   ShootViews(built, "den");
 }
 
-TEST_F(SampleSceneTest, DestroysAWallAndAFloorOfTheStartingDungeonAndAnEarlierStateBringsThemBack) {
+TEST_F(SampleSceneTest, ChangesTheStartingDungeonsWallsAndFloorsByMagicAndAnEarlierStateUndoesThem) {
   const Built built = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId, INT32_MAX, false);
   ASSERT_EQ(built.Report.Result, "PASS");
   const VuldoNormalizedMapPackage& package = built.Product->Package;
@@ -490,10 +491,29 @@ TEST_F(SampleSceneTest, DestroysAWallAndAFloorOfTheStartingDungeonAndAnEarlierSt
     return hit.has_value();
   };
   EXPECT_FALSE(blocked());
+
+  // A wall made on the open floor two cells south is a copy of the level's first plain wall, dressed in the
+  // floor's own material.
+  VuldoTerrainMagicPendingOperationV01 create_wall = destroy_wall;
+  create_wall.FallbackKind = VuldoTerrainMutationKindV01::CreateWall;
+  create_wall.FallbackRemainingSelections = 1;
+  ASSERT_TRUE(terrain.CommitTerrainMutation(create_wall, state, wall->X, wall->Y + 2).Accepted);
+  const std::string made_name = MapSceneTerrainNames::TerrainDynamicName(level, wall->X, wall->Y + 2, "WALL");
+  engine::Node* made = terrain.FindGeneratedObject(made_name);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->ActiveSelf());
+  EXPECT_NEAR(made->LocalPosition().x, static_cast<float>(wall->X), 1e-5f);
+  EXPECT_NEAR(made->LocalPosition().z, static_cast<float>(wall->Y + 2), 1e-5f);
+  const auto& made_materials = made->GetComponent<engine::Renderer>()->Materials();
+  const auto* ground = index.FloorAt(level, wall->X, wall->Y + 2);
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(made_materials.front(), terrain.RequireTypedFloorMaterial(*ground));
+
   VuldoPersistentMapStateV01 earlier;
   earlier.MapId = package.Identity.MapId;
   terrain.ApplyPersistentTerrainMutations(earlier);
   EXPECT_TRUE(blocked());
+  EXPECT_FALSE(made->ActiveSelf());
   EXPECT_FALSE(terrain.TryGetTypedFloorSupport(level, wall->X, wall->Y + 1).has_value());
   const RgbaImage restored = ShotFrom(eye, look, "starting-dungeon-terrain-restored");
   std::size_t differing = 0;

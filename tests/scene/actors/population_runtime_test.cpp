@@ -1,5 +1,8 @@
 #include "scene/actors/population_runtime.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,15 +98,23 @@ std::vector<std::size_t> StepSizes(Runtime& population, int rats, int batch) {
   auto package = std::make_shared<const VuldoNormalizedMapPackage>(CryptPackage(rats, 1));
   VuldoPopulationGenerationSteps steps =
       population.GenerateFromNormalizedMapIncrementally(package, "L0", batch);
+  // The plan compiles on a worker, and a step taken before it is ready does nothing. Wait on the clock, not
+  // on a count of steps: a busy machine can take many steps before the worker ends.
   std::vector<std::size_t> sizes;
   std::size_t before = 0;
-  for (int guard = 0; guard < 100000; ++guard) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
     const bool more = steps.Step();
     const engine::Node* root = population.GeneratedRoot.Get();
     const std::size_t now = root ? root->ChildCount() : 0;
     if (now != before || !more) sizes.push_back(now - before);
     before = now;
     if (!more) break;
+    if (std::chrono::steady_clock::now() > give_up) {
+      ADD_FAILURE() << "the incremental generation did not finish";
+      break;
+    }
+    if (now == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return sizes;
 }
@@ -128,6 +139,8 @@ TEST_F(PopulationRuntimeTest, BatchesOfEightMakeTheSamePopulationAsOneCall) {
   other.CoordinateMapRoot = engine::Handle<engine::Node>(other_root);
   other.GenerateFromNormalizedMap(CryptPackage(17, 1), "L0");
   (void)StepSizes(*population, 17, 8);
+  ASSERT_NE(population->GeneratedRoot.Get(), nullptr);
+  ASSERT_NE(other.GeneratedRoot.Get(), nullptr);
   std::vector<std::pair<std::string, engine::Vec3>> a;
   std::vector<std::pair<std::string, engine::Vec3>> b;
   for (const engine::Node* n = population->GeneratedRoot.Get()->FirstChild(); n; n = n->NextSibling())

@@ -5,8 +5,12 @@
 
 #include "base/text/strings.h"
 #include "content/service/boot_guard.h"
+#include "engine/collision/body.h"
+#include "maps/import/surface_rules.h"
+#include "maps/model/package_index.h"
 #include "maps/state/load_planner.h"
 #include "maps/state/state_runtime.h"
+#include "maps/state/terrain_projection.h"
 #include "maps/state/wilderness_terrain.h"
 #include "population/plans/population_compiler.h"
 #include "scene/builder/door_set.h"
@@ -23,6 +27,7 @@
 #include "scene/presentation/animated_surface.h"
 #include "scene/presentation/presentation_compiler_v02.h"
 #include "scene/presentation/wet_traversal.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -274,6 +279,61 @@ void VuldoProductionMapLoaderV01::RevalidateBootstrapArrivalSupport(VuldoWorldRu
                    "BOOTSTRAP_ARRIVAL_REVALIDATION_STATE_IDENTITY_MISMATCH");
   state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*builder), state.LastLevelId, state.PlayerPosition,
                                       false, &state);
+  if (state_.PlayableController != nullptr) state_.PlayableController->SynchronizePlayerTransformProjection();
+}
+
+const VuldoPersistentMapStateV01& VuldoProductionMapLoaderV01::RequireSavedTerrainState(
+    const VuldoWorldRuntimeStateV01& world) const {
+  RequireOperation(state_.CurrentGenerator.Get() != nullptr, "SAVED_TERRAIN_CURRENT_MAP_REQUIRED");
+  const VuldoPersistentMapStateV01& state = world.RequireCurrent();
+  RequireOperation(static_cast<bool>(state_.Placer.PlayerRoot) && state.MapId == state_.CurrentMapId &&
+                       state.LastLevelId == state_.CurrentLevelId,
+                   "SAVED_TERRAIN_ARRIVAL_STATE_IDENTITY_MISMATCH");
+  return state;
+}
+
+bool VuldoProductionMapLoaderV01::NeedsSavedTerrainArrivalRevalidation(
+    const VuldoWorldRuntimeStateV01& world) {
+  SyncConfiguration();
+  const VuldoPersistentMapStateV01& state = RequireSavedTerrainState(world);
+  const NormalizedMapPrismGenerator& builder = *state_.CurrentGenerator.Get();
+  const std::string& level = state.LastLevelId;
+  const std::int32_t x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(state.PlayerPosition.X);
+  const std::int32_t y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(state.PlayerPosition.Y);
+  if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(builder);
+      terrain != nullptr && terrain->TryGetTypedFloorSupport(level, x, y))
+    return true;
+  RequireOperation(builder.LoadedPackage() != nullptr, "SAVED_TERRAIN_PACKAGE_REQUIRED");
+  const VuldoNormalizedMapPackage& package = *builder.LoadedPackage();
+  const VuldoNormalizedSurfaceDescriptor* floor = package.Index().FloorAt(level, x, y);
+  const VuldoNormalizedCell* cell = package.Index().CellAt(level, x, y);
+  RequireOperation(floor != nullptr && floor->Role == "FLOOR" && cell != nullptr,
+                   "PLAYER_ARRIVAL_SOURCE_FLOOR_MISSING:{}:{}:{}", level, x, y);
+  if (VuldoProductionMapLoaderRuntimeV01::SavedRaisedArrivalSupport(package, *cell, state.PlayerPosition,
+                                                                    state))
+    return true;
+  if (cell->MapKind == "Wall" &&
+      VuldoTerrainMagicRuntimeV01::IsSourceDryChasmOccupancyAllowed(state, *cell) &&
+      VuldoProductionMapLoaderRuntimeV01::IsSavedChasmArrivalCell(package, *cell, state.PlayerPosition,
+                                                                  state))
+    return true;
+  if (VuldoNormalizedMapImporterV02::IsChasmKind(floor->Kind)) return false;
+  if (!VuldoTerrainMagicRuntimeV01::ResolveTraversability(state, level, x, y, true)) return false;
+  const engine::Node* root = builder.GeneratedRoot();
+  RequireOperation(root != nullptr, "SAVED_TERRAIN_GENERATED_ROOT_REQUIRED");
+  const VuldoPlacementMapV01 map = PlacementMapOf(builder);
+  const engine::Body* body = state_.Placer.PlayerRoot->GetComponent<engine::Body>();
+  const float margin = std::max(body != nullptr ? body->Skin() : 0.0f, 0.001f);
+  const float feet = root->InverseTransformPoint(state_.Placer.PlayerRoot->Position()).y;
+  return feet < map.VerticalUnit * static_cast<float>(floor->FloorElevationVuldoUnits) - margin;
+}
+
+void VuldoProductionMapLoaderV01::RevalidateSavedTerrainArrivalSupport(VuldoWorldRuntimeStateV01& world) {
+  SyncConfiguration();
+  const VuldoPersistentMapStateV01& state = RequireSavedTerrainState(world);
+  state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*state_.CurrentGenerator.Get()), state.LastLevelId,
+                                      state.PlayerPosition, false, &state);
+  state_.Placer.TurnTo(state.PlayerFacing);
   if (state_.PlayableController != nullptr) state_.PlayableController->SynchronizePlayerTransformProjection();
 }
 

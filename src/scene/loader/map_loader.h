@@ -186,6 +186,11 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
 
   // Re-seats the player after a game saved in the starting dungeon was loaded.
   void RevalidateBootstrapArrivalSupport(VuldoWorldRuntimeStateV01& world);
+  // Whether a game loaded onto the current map stands where magic changed the terrain (a typed floor, a
+  // raised block, a chasm it may occupy) or below the floor it should stand on, and so must be re-seated.
+  bool NeedsSavedTerrainArrivalRevalidation(const VuldoWorldRuntimeStateV01& world);
+  // Re-seats the player on the current map at the saved position and heading.
+  void RevalidateSavedTerrainArrivalSupport(VuldoWorldRuntimeStateV01& world);
 
   // The 13 binding results of a built map for a level.
   std::vector<std::string> ValidateBindings(const NormalizedMapPrismGenerator& builder,
@@ -226,6 +231,8 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
   // Holds back the transitions on the arrival cell until the player has stepped off it.
   void SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder, std::string_view cell_id) const;
   friend struct VuldoMapPreparationV01::State;
+  // The current map's state of a loaded game, checked against the current map.
+  const VuldoPersistentMapStateV01& RequireSavedTerrainState(const VuldoWorldRuntimeStateV01& world) const;
   VuldoRuntimeMapProductPtr StagedProduct(const VuldoNormalizedMapPackage& package,
                                           const VuldoMapPackageManifestV01& manifest,
                                           std::string package_json, std::string package_sha256) const;

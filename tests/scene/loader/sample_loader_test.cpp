@@ -99,6 +99,17 @@ TEST_F(SampleLoaderTest, ANewGameStandsOnTheStartingDungeonsFloorAtItsStart) {
   EXPECT_NEAR(local.z, static_cast<float>(start->Y), 0.5f);
   EXPECT_TRUE(player->GetComponent<engine::Body>()->IsGrounded());
 
+  // A player sunk below the floor it should stand on is re-seated where and as the game was saved.
+  EXPECT_FALSE(loader->NeedsSavedTerrainArrivalRevalidation(world));
+  const engine::Vec3 seated = player->Position();
+  world.RequireCurrent().PlayerFacing = 128;
+  player->SetPosition(seated - engine::Vec3{0.0f, 0.1f, 0.0f});
+  EXPECT_TRUE(loader->NeedsSavedTerrainArrivalRevalidation(world));
+  loader->RevalidateSavedTerrainArrivalSupport(world);
+  EXPECT_EQ(player->Position(), seated);
+  EXPECT_FLOAT_EQ(player->EulerAngles().y, 90.0f);
+  player->SetEulerAngles({0.0f, 0.0f, 0.0f});
+
   // The room from the player's eye, turned four ways.
   for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
     engine::Camera& eye = AddCamera(player->Position() + engine::Vec3{0.0f, 0.46875f, 0.0f}, 32.0f);

@@ -210,6 +210,67 @@ TEST_F(SampleLoaderTest, GoesToATownAndBackAndRollsBackAFailedCommit) {
   EXPECT_EQ(gameplay.Calls.back(), "bind " + std::string(StartingDungeon));
 }
 
+TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+  NormalizedMapPrismGenerator* bootstrap = loader->CurrentGenerator();
+  const VuldoWorldRuntimeStateV01 before = world;
+  const engine::Vec3 standing = player->Position();
+  const VuldoRuntimeMapProductPtr town = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(Town);
+  const auto ignore = [](std::shared_ptr<VuldoPreparedProductionMapPrismV01>) {};
+
+  // Refused at its first step: nothing is staged or counted.
+  EXPECT_VULDO_ERROR(
+      loader->PrepareVerifiedRuntimeMapProductIncrementally(town, "NO-SUCH-LEVEL", true, 8, ignore),
+      ErrorKind::InvalidOperation, "MAP_PREPARATION_LEVEL_NOT_FOUND:NO-SUCH-LEVEL");
+  EXPECT_EQ(loader->FailedLoads(), 0);
+
+  // Abandoned halfway: the staging node goes with it.
+  const std::size_t nodes = scene.Stats().Nodes;
+  {
+    VuldoMapPreparationV01 half = loader->PrepareVerifiedRuntimeMapProductIncrementally(
+        town, town->Package.Levels.front().LevelId, true, 8, ignore);
+    ASSERT_TRUE(half.Step());
+  }
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EXPECT_EQ(scene.Stats().Nodes, nodes);
+
+  // Prepared, but the request names another package: refused at preflight, and the prepared map is gone.
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  VuldoMapPreparationV01 whole = loader->PrepareVerifiedRuntimeMapProductIncrementally(
+      town, town->Package.Levels.front().LevelId, true, INT32_MAX,
+      [&](auto done) { prepared = std::move(done); });
+  while (whole.Step()) {
+  }
+  ASSERT_NE(prepared, nullptr);
+  VuldoProductionMapLoadRequestV01 request;
+  request.MapId = town->MapId;
+  request.LocationId = town->Manifest.LocationId;
+  request.LevelId = prepared->LevelId();
+  request.ArrivalAnchorId = town->Package.PlayerStartAnchors.front().AnchorId;
+  request.PackageSha256 = std::string(64, 'a');
+  request.GameSessionGenerationId = request.WorldGenerationId = request.MapGenerationId = 2;
+  request.PlacePlayerAtArrival = true;
+  EXPECT_THROW(loader->CommitPreparedPackage(*prepared, world, request), Error);
+  EXPECT_TRUE(prepared->Consumed);
+  EXPECT_FALSE(prepared->Owner());
+  EXPECT_EQ(loader->FailedLoads(), 1);
+  EXPECT_VULDO_ERROR(loader->CommitPreparedPackage(*prepared, world, request), ErrorKind::InvalidOperation,
+                     "PREPARED_MAP_ALREADY_CONSUMED:" + town->MapId);
+  EXPECT_EQ(loader->FailedLoads(), 1);
+
+  EXPECT_EQ(loader->CurrentGenerator(), bootstrap);
+  EXPECT_EQ(world, before);
+  EXPECT_EQ(player->Position(), standing);
+  EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecyclePopulationOwnerCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+}
+
 // The first of `candidates` that the sample world serves.
 std::string FirstServed(const IVuldoRuntimeMapProviderV01& provider,
                         const std::vector<std::string>& candidates) {

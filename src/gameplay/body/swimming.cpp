@@ -117,6 +117,13 @@ void VuldoPlayerSwimmingV01::AbandonExit() {
   dry_exit_ready_ = false;
 }
 
+void VuldoPlayerSwimmingV01::ResetTargets() {
+  dry_exit_target_feet_y_ = 0.0f;
+  dry_exit_target_eye_local_y_ = 0.0f;
+  dry_exit_direction_ = engine::Vec3{0.0f};
+  wet_presentation_started_at_ = 0.0;
+}
+
 void VuldoPlayerSwimmingV01::CommitDryExit() {
   WithBodyDisabled(body_, [&] {
     const engine::Vec3 at = rig_.Position();

@@ -62,6 +62,8 @@ class VuldoPlayerSwimmingV01 {
   // Clears the water-exit states.
   void AbandonExit();
   void ClearDryExitReady() { dry_exit_ready_ = false; }
+  // Forgets the exit's targets and direction and the overlay's start.
+  void ResetTargets();
   bool DryExitHasClearance(VuldoWetChasmTraversalRuntime& runtime, engine::Vec3 exit_direction, float target);
 
   // One frame of swimming: the horizontal motion, zero while the eye climbs to an exit.

@@ -59,6 +59,12 @@ bool BoundMap::Complete() const {
          Persistent != nullptr && !IsBlank(MapId) && !IsBlank(LevelId);
 }
 
+VuldoPopulationCompilerRuntimeV01& BoundMap::RequirePopulation() const {
+  VuldoPopulationCompilerRuntimeV01* population = Population.Get();
+  RequireOperation(population != nullptr, "ACTIVE_MAP_POPULATION_ROOT_MISSING");
+  return *population;
+}
+
 engine::Node* BoundMap::CoordinateRoot() const { return Builder ? Builder->GeneratedRoot() : nullptr; }
 
 void BoundMap::RefreshActors() {

@@ -59,6 +59,8 @@ struct BoundMap {
   bool Complete() const;
   // What every saved record of the level begins with: the level id and ":".
   std::string LevelPrefix() const { return LevelId + ":"; }
+  // "ACTIVE_MAP_POPULATION_ROOT_MISSING" once the population has gone.
+  VuldoPopulationCompilerRuntimeV01& RequirePopulation() const;
   // The map's coordinate root, the builder's generated root; null when it has gone.
   engine::Node* CoordinateRoot() const;
   // Every actor under the population root, inactive ones included, sorted; each rebinding is the caller's.

@@ -1,0 +1,583 @@
+#include "gameplay/controller/playable_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/text/strings.h"
+#include "engine/collision/body.h"
+#include "engine/collision/collision_world.h"
+#include "engine/scene/scene.h"
+#include "maps/model/map_ids.h"
+#include "population/citizens/citizen_movement.h"
+#include "rules/items/door_keys.h"
+#include "rules/play/map_persistence.h"
+#include "rules/rpg/magic/visibility.h"
+#include "rules/rpg/rule_state.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/builder/door_set.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::uint64_t ReadLimit = std::uint64_t{64} << 20;
+
+bool IsDungeonFamily(std::string_view family) {
+  return family == "FIXED_STARTING_DUNGEON" || family == "FIXED_STORY_DUNGEON" ||
+         family == "RANDOM_DUNGEON_INSTANCE";
+}
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController() = default;
+VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
+
+const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
+  return map_ ? map_->MapId : EmptyText();
+}
+
+const std::string& VuldoStartingDungeonPlayableController::ActiveLevelId() const {
+  return map_ ? map_->LevelId : EmptyText();
+}
+
+bool VuldoStartingDungeonPlayableController::UsesDungeonCreatureSlots() const {
+  const NormalizedMapPrismGenerator* builder = map_ ? map_->Builder.Get() : nullptr;
+  return builder != nullptr && builder->LoadedPackage() != nullptr &&
+         IsDungeonFamily(builder->LoadedPackage()->Identity.MapFamily);
+}
+
+void VuldoStartingDungeonPlayableController::OnCreated() {
+  if (!PlayerCamera) {
+    if (engine::Camera* main = GetScene().MainCamera()) PlayerCamera = engine::Handle<engine::Camera>(*main);
+  }
+}
+
+void VuldoStartingDungeonPlayableController::OnFirstUpdate() {
+  if (started_) return;
+  started_ = true;
+  if (!PlayerCamera) {
+    if (engine::Camera* main = GetScene().MainCamera()) PlayerCamera = engine::Handle<engine::Camera>(*main);
+  }
+  if (map_ && map_->CoordinateRoot() != nullptr) initial_player_point_ = PlayerPoint();
+  initial_player_heading_ = CameraHeading();
+  if (!session_.HasState())
+    session_.State = std::make_shared<VuldoStartingDungeonStateV01>(BuildInitialState());
+  ReviewSavePath =
+      PersistentDataFolder.empty() ? std::string() : (PersistentDataFolder / ReviewSaveFileName).string();
+  session_.ReseedFromState();
+  RefreshActiveActorBindings();
+  session_.Status = std::string(GameplayStatus::RuntimeReady);
+}
+
+void VuldoStartingDungeonPlayableController::OnUpdate() {
+  if (!session_.HasState()) return;
+  VuldoStartingDungeonStateV01& state = *session_.State;
+  state.Player.Position = PlayerPoint();
+  state.Player.FacingHeading = CameraHeading();
+  if (!session_.SimulationFrozen && session_.Rpg != nullptr)
+    VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
+  state.RngState = session_.Rng.State;
+  state.RngConsumptionCount = session_.Rng.ConsumptionCount;
+}
+
+engine::Node& VuldoStartingDungeonPlayableController::RequireCoordinateRoot() const {
+  engine::Node* root = map_ ? map_->CoordinateRoot() : nullptr;
+  RequireOperation(root != nullptr, "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
+  return *root;
+}
+
+// The player's view.
+
+VuldoPoint2 VuldoStartingDungeonPlayableController::PlayerPoint() const {
+  engine::Node& root = RequireCoordinateRoot();
+  const engine::Vec3 world = Camera() != nullptr ? Camera()->GetNode().Position() : GetNode().Position();
+  const auto point = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(&root, world);
+  return {point.X, point.Y};
+}
+
+std::int32_t VuldoStartingDungeonPlayableController::CameraHeading() const {
+  if (Camera() == nullptr) return 0;
+  return HeadingFromYawDegrees(Camera()->GetNode().EulerAngles().y);
+}
+
+std::optional<engine::Ray> VuldoStartingDungeonPlayableController::EyeRay() const {
+  if (Camera() == nullptr) return std::nullopt;
+  const engine::Node& eye = Camera()->GetNode();
+  return engine::Ray{eye.Position(), eye.Forward()};
+}
+
+bool VuldoStartingDungeonPlayableController::InView(engine::Vec3 world) const {
+  if (Camera() == nullptr) return false;
+  const engine::Vec3 viewport = Camera()->WorldToViewportPoint(world);
+  return viewport.z > 0.0f && viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f &&
+         viewport.y <= 1.0f;
+}
+
+bool VuldoStartingDungeonPlayableController::ClearLine(engine::Vec3 world) const {
+  if (Camera() == nullptr) return false;
+  const engine::Vec3 from = Camera()->GetNode().Position();
+  const engine::Vec3 offset = world - from;
+  const float distance = glm::length(offset);
+  if (distance <= 0.0f) return true;
+  const engine::Ray ray{from, offset / distance};
+  return !GetScene()
+              .System<engine::CollisionWorld>()
+              .Raycast(ray, distance, engine::Triggers::Ignore)
+              .has_value();
+}
+
+std::optional<engine::RayHit> VuldoStartingDungeonPlayableController::AimRay(float max_distance,
+                                                                             bool include_triggers) const {
+  const std::optional<engine::Ray> ray = EyeRay();
+  if (!ray) return std::nullopt;
+  return GetScene().System<engine::CollisionWorld>().Raycast(
+      *ray, max_distance, include_triggers ? engine::Triggers::Include : engine::Triggers::Ignore);
+}
+
+std::optional<engine::RayHit> VuldoStartingDungeonPlayableController::AimSphere(float radius,
+                                                                                float max_distance,
+                                                                                bool include_triggers) const {
+  const std::optional<engine::Ray> ray = EyeRay();
+  if (!ray) return std::nullopt;
+  return GetScene().System<engine::CollisionWorld>().SphereCast(
+      *ray, radius, max_distance, include_triggers ? engine::Triggers::Include : engine::Triggers::Ignore);
+}
+
+bool VuldoStartingDungeonPlayableController::IsPlayer(const engine::Collider& collider) const {
+  if (Camera() == nullptr) return false;
+  for (const engine::Node* node = &Camera()->GetNode(); node != nullptr; node = node->Parent())
+    if (node == &collider.GetNode()) return true;
+  const engine::Node* rig = Camera()->GetNode().Parent();
+  return rig != nullptr && collider.GetNode().Parent() == rig;
+}
+
+// The map loader's controller.
+
+void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
+    NormalizedMapPrismGenerator& builder, VuldoPopulationCompilerRuntimeV01& population,
+    VuldoPersistentMapStateV01& persistent, bool restore_existing_state, bool enable_controller_after_bind,
+    const std::vector<VuldoCitizenStateV01>* citizen_handoff) {
+  (void)citizen_handoff;  // the street takes it when it materializes its citizens
+  VuldoStartingDungeonStateV01& state = session_.RequireState();
+  BoundMap bound = BoundMap::Make(&builder, &population, &persistent);
+
+  SetEnabled(false);
+  store_.PreserveLegacy(bound, persistent, restore_existing_state);
+  if (session_.Rpg != nullptr)
+    population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
+                                           session_.Rpg->StoredLevel);
+  map_ = std::move(bound);
+  ResetPerMapSession();
+  population.ClearTransientRuntimeObjects();
+  store_.RestoreDynamicActorBlueprints(*map_, restore_existing_state);
+  store_.RestoreDynamicEntityBlueprints(*map_, restore_existing_state);
+
+  state.Actors.clear();
+  state.WorldItems.clear();
+  state.Containers.clear();
+  state.Doors.clear();
+  state.ItemRuntime.WorldItems.clear();
+  state.ItemRuntime.Containers.clear();
+  VuldoStartingDungeonPersistenceV01::RebindLootProvenance(state, persistent.GameSessionGenerationId,
+                                                           persistent.MapGenerationId);
+  state.ItemRuntime.GameSessionGenerationId = persistent.GameSessionGenerationId;
+  state.ItemRuntime.WorldGenerationId = persistent.WorldGenerationId;
+  state.ItemRuntime.MapGenerationId = persistent.MapGenerationId;
+
+  RefreshActiveActorBindings();
+  store_.RestoreActors(*map_, restore_existing_state);
+  store_.RestoreInteractions(*map_, restore_existing_state);
+  store_.RestoreDoors(*map_);
+
+  if (restore_existing_state && persistent.RngState != 0) {
+    state.RngState = persistent.RngState;
+    state.RngConsumptionCount = persistent.RngConsumptionCount;
+  } else {
+    persistent.RngState = state.RngState;
+    persistent.RngConsumptionCount = state.RngConsumptionCount;
+  }
+  session_.ReseedFromState();
+  if (enable_controller_after_bind) SetEnabled(true);
+}
+
+void VuldoStartingDungeonPlayableController::ResetPerMapSession() { session_.ActiveContainerId.clear(); }
+
+void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
+  SetEnabled(false);
+  if (map_) {
+    if (VuldoPopulationCompilerRuntimeV01* population = map_->Population.Get()) {
+      population->ClearTransientRuntimeObjects();
+      population->ClearDynamicActors();
+    }
+  }
+  map_.reset();
+  ResetPerMapSession();
+}
+
+void VuldoStartingDungeonPlayableController::CaptureActiveMapState(VuldoPersistentMapStateV01& state) {
+  if (!map_) return;
+  store_.Capture(*map_, state);
+}
+
+void VuldoStartingDungeonPlayableController::SynchronizePlayerTransformProjection() {
+  if (!session_.HasState()) return;
+  session_.State->Player.Position = PlayerPoint();
+  session_.State->Player.FacingHeading = CameraHeading();
+}
+
+std::optional<std::vector<VuldoCitizenStateV01>>
+VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
+    std::string_view destination_map_id, std::int32_t destination_level_index) {
+  std::vector<VuldoCitizenStateV01> none;
+  if (!map_) return none;
+  const auto from = VuldoWildernessProductRuntimeV01::TryParseMapId(map_->MapId);
+  const auto to = VuldoWildernessProductRuntimeV01::TryParseMapId(destination_map_id);
+  if (!from || !to || from->LocationId != to->LocationId) return none;
+  const std::int32_t dx = to->BlockX - from->BlockX;
+  const std::int32_t dy = to->BlockY - from->BlockY;
+  if (std::abs(dx) + std::abs(dy) != 1) return none;
+  std::vector<VuldoCitizenRuntimeV01*> runtimes;
+  if (const engine::Node* root = map_->PopulationRoot.Get()) root->GetComponentsInChildren(runtimes);
+  std::vector<VuldoCitizenStateV01> states;
+  for (const VuldoCitizenRuntimeV01* citizen : runtimes)
+    if (citizen->State != nullptr) states.push_back(*citizen->State);
+  if (states.empty()) return none;
+  return VuldoCitizenAuthorityV01::RebaseAdjacentWildernessWindow(
+      states, destination_map_id, destination_level_index, dx, dy,
+      VuldoCitizenAuthorityV01::WildernessWindowShiftVuldoUnits);
+}
+
+void VuldoStartingDungeonPlayableController::ApplyWorldClockProjection(
+    const VuldoWorldClockProjectionV02& projection) {
+  session_.WorldMinutes = projection.WorldMinutes;
+}
+
+std::optional<VuldoLoaderPlayerPoseV01> VuldoStartingDungeonPlayableController::PlayerPose() const {
+  if (!session_.HasState() || !map_) return std::nullopt;
+  VuldoLoaderPlayerPoseV01 pose;
+  pose.Position.X = session_.State->Player.Position.X;
+  pose.Position.Y = session_.State->Player.Position.Y;
+  pose.FacingHeading = session_.State->Player.FacingHeading;
+  return pose;
+}
+
+void VuldoStartingDungeonPlayableController::RefreshActiveActorBindings() {
+  if (!map_) return;
+  map_->RefreshActors();
+  for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
+    actor->BindPlayableController(Actors);
+    actor->SetFrozen(session_.SimulationFrozen);
+  }
+}
+
+// Session start.
+
+void VuldoStartingDungeonPlayableController::EnableBoundGameplayRuntime() {
+  RequireOperation(!Enabled(), "PLAYABLE_RUNTIME_ALREADY_ENABLED");
+  RequireOperation(HasCompleteActiveMapBinding(), "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED");
+  SynchronizePlayerTransformProjection();
+  SetEnabled(true);
+  ++GameplayEnableCountSinceUnboundReset;
+}
+
+void VuldoStartingDungeonPlayableController::ResetPlayableRuntimeWithoutMapProjection() {
+  SetEnabled(false);
+  GameplayEnableCountSinceUnboundReset = 0;
+  ResetPlayableRuntime(false);
+}
+
+void VuldoStartingDungeonPlayableController::ResetPlayableRuntime(bool project_initial_transform) {
+  if (project_initial_transform) RestorePlayerTransform(initial_player_point_, initial_player_heading_);
+  if (map_) {
+    if (VuldoPopulationCompilerRuntimeV01* population = map_->Population.Get()) {
+      population->ClearTransientRuntimeObjects();
+      population->ClearDynamicActors();
+    }
+    RefreshActiveActorBindings();
+    for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
+      actor->GetNode().SetActive(true);
+      actor->ResetActor(session_.SimulationFrozen);
+    }
+    for (VuldoPopulationInteractionRuntime* interaction : map_->Interactions())
+      if (!interaction->GetNode().Name().starts_with(PlayerDropPrefix)) interaction->ResetInteraction();
+  }
+  session_.GuardEventSequence = 0;
+  session_.State = std::make_shared<VuldoStartingDungeonStateV01>(BuildInitialState());
+  session_.Rng = VuldoRuntimeRng{session_.State->RngState, 0};
+  player_attack_ = VuldoPlayerAttackRuntimeV01{};
+  SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
+  session_.ActiveContainerId.clear();
+  session_.Rpg = nullptr;
+  session_.Registry = nullptr;
+  session_.Engines = nullptr;
+  if (project_initial_transform && map_ && map_->Builder) {
+    map_->Builder->ResetGeneratedState();
+    session_.Status = std::string(GameplayStatus::DeterministicReset);
+  } else {
+    session_.Status = std::string(GameplayStatus::RootIndependentReset);
+  }
+}
+
+VuldoStartingDungeonStateV01 VuldoStartingDungeonPlayableController::BuildInitialState() {
+  const NormalizedMapPrismGenerator* builder = map_ ? map_->Builder.Get() : nullptr;
+  const VuldoNormalizedMapPackage* package = builder != nullptr ? builder->LoadedPackage().get() : nullptr;
+  const std::string map_id = package != nullptr ? package->Identity.MapId : std::string(StartingDungeonMapId);
+  std::string level_id;
+  if (builder != nullptr && !IsBlank(builder->GeneratedLevelId())) {
+    level_id = builder->GeneratedLevelId();
+  } else if (package != nullptr) {
+    std::int32_t starting = 0;
+    for (const VuldoNormalizedLevel& level : package->Levels) {
+      if (!level.IsStartingLevel) continue;
+      ++starting;
+      level_id = level.LevelId;
+    }
+    RequireOperation(starting == 1, "PLAYABLE_RUNTIME_STARTING_LEVEL_REQUIRED");
+  } else {
+    level_id = "L000";
+  }
+
+  VuldoStartingDungeonStateV01 state;
+  state.ReviewOnlyLoadoutEnabled = ReviewOnlyLoadoutEnabled;
+  state.Player.Position = initial_player_point_;
+  state.Player.FacingHeading = initial_player_heading_;
+  const std::int64_t generation = NextWorldGeneration();
+  state.ItemRuntime.GameSessionGenerationId = generation;
+  state.ItemRuntime.CharacterGenerationId = generation;
+  state.ItemRuntime.WorldGenerationId = generation;
+  state.ItemRuntime.MapGenerationId = generation;
+  state.ItemRuntime.RngState = Session::InitialRngState;
+
+  if (map_) {
+    for (VuldoPopulationInteractionRuntime* interaction : map_->Interactions()) {
+      if (interaction->GetNode().Name().starts_with(PlayerDropPrefix)) continue;
+      const std::string& id = interaction->StableInstanceId;
+      if (interaction->Kind == VuldoPopulationInteractionKind::Container) {
+        VuldoContainerStateV01 lean;
+        lean.StableInstanceId = id;
+        lean.LootTableReference = interaction->LootTableReference;
+        lean.RandomLoot = std::string(VuldoContainerStateV01::RandomLootOnFirstInteraction);
+        state.Containers.push_back(std::move(lean));
+        VuldoContainerInstanceV01 container;
+        container.StableInstanceId = id;
+        container.WorldGenerationId = generation;
+        container.MapGenerationId = generation;
+        container.MapId = map_id;
+        container.LevelId = level_id;
+        container.Kind = VuldoContainerKindV01::FixedContainer;
+        container.SourceRecord = interaction->SourceRecordId;
+        container.LootTableId = interaction->LootTableReference;
+        container.LootSeed = StableSeed(id, generation, 0);
+        state.ItemRuntime.Containers.push_back(std::move(container));
+      } else if (interaction->Kind == VuldoPopulationInteractionKind::FixedItem) {
+        const std::optional<std::int32_t> key =
+            interaction->DoorKeyId >= 0 ? std::optional<std::int32_t>(interaction->DoorKeyId) : std::nullopt;
+        VuldoWorldItemStateV01 lean;
+        lean.StableInstanceId = id;
+        lean.ItemId = key ? std::string() : interaction->ItemId;
+        lean.DoorKeyId = key;
+        lean.Quantity = 1;
+        state.WorldItems.push_back(std::move(lean));
+        VuldoWorldItemInstanceV01 item;
+        item.StableInstanceId = id;
+        item.WorldGenerationId = generation;
+        item.MapGenerationId = generation;
+        item.MapId = map_id;
+        item.LevelId = level_id;
+        item.SourceRecord = interaction->SourceRecordId;
+        item.DoorKeyId = key;
+        if (!key) {
+          item.Item.ItemInstanceId = id + ":item";
+          item.Item.ItemDefinitionId = interaction->ItemId;
+          item.Item.Quantity = 1;
+        }
+        state.ItemRuntime.WorldItems.push_back(std::move(item));
+      }
+    }
+    for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
+      state.Actors.push_back(actor->FoundationState());
+      VuldoContainerInstanceV01 corpse;
+      corpse.StableInstanceId = actor->StableInstanceId() + std::string(MapStateStore::CorpseSuffix);
+      corpse.WorldGenerationId = generation;
+      corpse.MapGenerationId = generation;
+      corpse.MapId = map_id;
+      corpse.LevelId = level_id;
+      corpse.Kind = VuldoContainerKindV01::EnemyCorpse;
+      corpse.SourceRecord = actor->Simulation.ActorTemplateId;
+      corpse.LootTableId = std::string(MapStateStore::CreatureLootPrefix) + actor->Simulation.ActorTemplateId;
+      corpse.LootSeed = StableSeed(corpse.StableInstanceId, generation, 0);
+      state.ItemRuntime.Containers.push_back(std::move(corpse));
+    }
+  }
+  if (builder != nullptr) {
+    if (const NormalizedMapDoorSet* doors = DoorSetOf(*builder)) {
+      std::map<std::string_view, const VuldoNormalizedDoor*, std::less<>> descriptors;
+      if (package != nullptr) {
+        for (const VuldoNormalizedDoor& door : package->DoorDescriptors)
+          RequireOperation(descriptors.emplace(door.DoorId, &door).second,
+                           "ACTIVE_MAP_DOOR_DESCRIPTOR_DUPLICATE:{}", door.DoorId);
+      }
+      for (const NormalizedMapDoorRecord& built : doors->Doors()) {
+        VuldoDoorStateV01 door;
+        door.StableDoorId = built.DoorId;
+        if (const auto found = descriptors.find(built.DoorId); found != descriptors.end()) {
+          door.LockLevel = found->second->LockLevel;
+          door.Locked = door.LockLevel.has_value();
+          if (door.LockLevel) door.RequiredKeyId = VuldoDoorKeyRuntimeV01::ResolveKeyId(*door.LockLevel);
+        }
+        state.Doors.push_back(std::move(door));
+      }
+    }
+  }
+  if (ReviewOnlyLoadoutEnabled) {
+    state.Player.Add(ReviewWeaponId, 1, std::nullopt, true);
+    state.Player.EquipWeapon(ReviewWeaponId);
+    state.Player.WeaponState = VuldoWeaponState::Sheathed;
+  }
+  return state;
+}
+
+void VuldoStartingDungeonPlayableController::RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading) {
+  if (Camera() == nullptr) return;
+  engine::Node& camera = Camera()->GetNode();
+  engine::Node& rig = camera.Parent() != nullptr ? *camera.Parent() : camera;
+  engine::Body* body = rig.GetComponent<engine::Body>();
+  if (body == nullptr) body = camera.GetComponentInParent<engine::Body>();
+  const bool body_was_enabled = body != nullptr && body->Enabled();
+  if (body_was_enabled) body->SetEnabled(false);
+  rig.SetPosition(VuldoPrismCoordinateBridgeV01::VuldoUnitsToPrismWorldPreservingMapLocalY(
+      &RequireCoordinateRoot(), point.X, point.Y, rig.Position()));
+  rig.SetEulerAngles({0.0f, static_cast<float>(YawDegreesFromHeading(heading)), 0.0f});
+  if (body_was_enabled) body->SetEnabled(true);
+}
+
+void VuldoStartingDungeonPlayableController::RestoreCanonicalPlayerTransformProjection() {
+  const VuldoStartingDungeonStateV01& state = session_.RequireState();
+  RestorePlayerTransform(state.Player.Position, state.Player.FacingHeading);
+}
+
+void VuldoStartingDungeonPlayableController::SetSimulationFrozen(bool frozen) {
+  session_.SimulationFrozen = frozen;
+  if (!map_) return;
+  for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) actor->SetFrozen(frozen);
+  std::vector<VuldoCitizenRuntimeV01*> citizens;
+  if (const engine::Node* root = map_->PopulationRoot.Get()) root->GetComponentsInChildren(citizens);
+  for (VuldoCitizenRuntimeV01* citizen : citizens) citizen->SimulationFrozen = frozen;
+}
+
+void VuldoStartingDungeonPlayableController::BindUniversalProductState(
+    const VuldoGlobalRpgRegistryV01* registry, VuldoUniversalEngineStateV01* engines) {
+  if (registry == nullptr) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "registry");
+  if (engines == nullptr) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "engines");
+  session_.Registry = registry;
+  session_.Engines = engines;
+}
+
+// The review save file.
+
+void VuldoStartingDungeonPlayableController::SaveReviewState() {
+  const VuldoStartingDungeonStateV01& state = session_.RequireState();
+  const VuldoWeaponState weapon = state.Player.WeaponState;
+  if (weapon == VuldoWeaponState::Readying || weapon == VuldoWeaponState::Attacking ||
+      weapon == VuldoWeaponState::Recovery || weapon == VuldoWeaponState::Sheathing) {
+    session_.Status = std::string(GameplayStatus::SaveBlocked);
+    return;
+  }
+  std::string text = VuldoStartingDungeonPersistenceV01::Save(state, false);
+  RequireOperation(!ReviewSavePath.empty(), "REVIEW_SAVE_PATH_REQUIRED");
+  WriteFile(ReviewSavePath, text);
+  LastSave = std::move(text);
+  session_.Status = std::string(GameplayStatus::ReviewSaveWrittenPrefix) + ReviewSavePath;
+}
+
+void VuldoStartingDungeonPlayableController::LoadReviewState(bool restore_active_map_presentation) {
+  if (!ReviewSavePath.empty() && IsFile(ReviewSavePath)) LastSave = ReadFileText(ReviewSavePath, ReadLimit);
+  if (LastSave.empty()) {
+    session_.Status = std::string(GameplayStatus::NoReviewSave);
+    return;
+  }
+  auto loaded =
+      std::make_shared<VuldoStartingDungeonStateV01>(VuldoStartingDungeonPersistenceV01::Load(LastSave));
+  session_.State = loaded;
+  session_.ReseedFromState();
+  VuldoStartingDungeonStateV01& state = *loaded;
+
+  if (restore_active_map_presentation) {
+    RestorePlayerTransform(state.Player.Position, state.Player.FacingHeading);
+    if (map_ && map_->Builder) {
+      if (NormalizedMapDoorSet* doors = DoorSetOf(*map_->Builder.Get())) {
+        for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
+          const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
+          const auto door = std::find_if(state.Doors.begin(), state.Doors.end(),
+                                         [&](const auto& d) { return d.StableDoorId == id; });
+          RequireOperation(door != state.Doors.end(), "REVIEW_LOAD_DOOR_STATE_MISSING:{}", id);
+          doors->SetDoorOpen(i, door->Open);
+        }
+      }
+    }
+    if (map_) {
+      for (VuldoPopulationInteractionRuntime* interaction : map_->Interactions()) {
+        const std::string& id = interaction->StableInstanceId;
+        if (interaction->Kind == VuldoPopulationInteractionKind::Container) {
+          interaction->ResetInteraction();
+          if (const VuldoContainerInstanceV01* container = state.ItemRuntime.FindContainer(id))
+            interaction->ProjectContainer(*container);
+        } else if (interaction->Kind == VuldoPopulationInteractionKind::FixedItem) {
+          const auto item = std::find_if(state.WorldItems.begin(), state.WorldItems.end(),
+                                         [&](const auto& i) { return i.StableInstanceId == id; });
+          RequireOperation(item != state.WorldItems.end(), "REVIEW_LOAD_WORLD_ITEM_STATE_MISSING:{}", id);
+          interaction->GetNode().SetActive(!item->PickedUp);
+        }
+      }
+      for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
+        const auto saved = std::find_if(state.Actors.begin(), state.Actors.end(), [&](const auto& a) {
+          return a != nullptr && a->StableInstanceId == actor->StableInstanceId();
+        });
+        if (saved == state.Actors.end()) continue;
+        const bool removed = (*saved)->State == VuldoAiState::Removed;
+        actor->GetNode().SetActive(!removed);
+        if (!removed) actor->RestoreFoundationState(saved->get());
+      }
+    }
+  }
+
+  player_attack_ = VuldoPlayerAttackRuntimeV01{};
+  VuldoWeaponState& weapon = state.Player.WeaponState;
+  if (weapon == VuldoWeaponState::Readying || weapon == VuldoWeaponState::Sheathing)
+    weapon = VuldoWeaponState::Sheathed;
+  // The fresh attack runtime has no swing running, so nothing would ever end one saved in mid-swing.
+  if (weapon == VuldoWeaponState::Attacking || weapon == VuldoWeaponState::Recovery)
+    weapon = VuldoWeaponState::ReadyIdle;
+  session_.Status = std::string(restore_active_map_presentation ? GameplayStatus::ReviewLoadRestored
+                                                                : GameplayStatus::LoadStateHydrated);
+}
+
+void VuldoStartingDungeonPlayableController::ToggleReviewWeaponEquipment() {
+  if (!ReviewOnlyLoadoutEnabled) {
+    session_.Status = std::string(GameplayStatus::ReviewLoadoutDisabled);
+    return;
+  }
+  VuldoPlayerStateV01& player = session_.RequireState().Player;
+  if (player.EquippedWeaponId == ReviewWeaponId) {
+    player.EquippedWeaponId.clear();
+    player.WeaponState = VuldoWeaponState::Sheathed;
+    session_.Status = std::string(GameplayStatus::ReviewStaffUnequipped);
+    return;
+  }
+  if (player.Quantity(ReviewWeaponId) < 1) return;
+  player.EquipWeapon(ReviewWeaponId);
+  player.WeaponState = VuldoWeaponState::Sheathed;
+  session_.Status = std::string(GameplayStatus::ReviewStaffEquipped);
+}
+
+}  // namespace vuldo

@@ -1,0 +1,163 @@
+// The gameplay controller: the one component that makes whichever map the loader has committed playable.
+// There is one for the session, on the scene's gameplay object; the loader binds it to each map it makes
+// current (`BindActiveMapRuntime`) and unbinds it when none is, and the shell resets, enables and drives it
+// through the operations below.
+//
+// It is a thin owner: the session record (`Session`), the bound map (`BoundMap`), the persistent-state
+// store (`MapStateStore`), and the collaborators of combat, magic, people and items, each given what it
+// needs. It is the loader's gameplay controller and the player's view (camera and rig) for the rest of the
+// game.
+//
+// Each frame while enabled and holding a record, in order: the player's position and heading into the
+// record, the player's exposure, and the generator back into the record. The collaborators add their steps
+// between these. A frame runs the shell first, then this controller, then the actors, effects and weapon
+// view, trigger events and billboards, then the interface pass.
+//
+// Refusals are `Status` texts; calls that must not happen fail with invalid-operation errors whose message
+// is an upper snake code. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/map_state_store.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
+#include "rules/combat/attack_families.h"
+#include "rules/combat/player_attack.h"
+#include "scene/loader/gameplay_controller.h"
+
+namespace vuldo {
+
+class ActorHost;
+
+class VuldoStartingDungeonPlayableController : public engine::Component,
+                                               public IVuldoMapLoaderGameplayControllerV01,
+                                               public PlayerView {
+ public:
+  static constexpr std::string_view ReviewSaveFileName =
+      "vuldo-starting-dungeon-playable-runtime-v01.review-save.json";
+  static constexpr std::string_view StartingDungeonMapId = "VULDO-MAP-STARTING-DUNGEON-0001";
+  static constexpr std::string_view ReviewWeaponId = "VULDO-ITEM-WEAPON-STAFF-V01";
+  static constexpr std::string_view PlayerDropPrefix = "PLAYER_DROP__";
+  static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
+
+  VuldoStartingDungeonPlayableController();
+  ~VuldoStartingDungeonPlayableController() override;
+
+  // Configuration. The product sets both review flags false, `ExternalProductInput` true and
+  // `PersistentDataFolder` empty.
+  bool ReviewOnlyLoadoutEnabled = true;
+  bool ReviewPresentationEnabled = true;
+  bool ExternalProductInput = false;
+  bool InventoryVisible = false;
+  bool CombatTelemetryVisible = false;
+  // Where the review save file goes; empty for none.
+  std::filesystem::path PersistentDataFolder;
+  // The camera of the player's eye; the scene's main camera when not set before the first enable.
+  engine::Handle<engine::Camera> PlayerCamera;
+  // The creatures' view of the game, bound to every actor of the roster; none leaves them unbound.
+  ActorHost* Actors = nullptr;
+
+  VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
+  // The text last written or read by the review save, or handed over by the shell for a loaded game.
+  std::string LastSave;
+  std::string ReviewSavePath;
+  std::int32_t GameplayEnableCountSinceUnboundReset = 0;
+
+  Session& GetSession() { return session_; }
+  const Session& GetSession() const { return session_; }
+  // The bound map, or null.
+  const BoundMap* Map() const { return map_ ? &*map_ : nullptr; }
+  const MapStateStore& Store() const { return store_; }
+  VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
+  const std::string& Status() const { return session_.Status; }
+  const std::string& ActiveMapId() const;
+  const std::string& ActiveLevelId() const;
+  bool HasCompleteActiveMapBinding() const { return map_ && map_->Complete(); }
+  // The loaded package's family is one of the three dungeon families.
+  bool UsesDungeonCreatureSlots() const;
+
+  // The map loader's controller.
+  void BindActiveMapRuntime(NormalizedMapPrismGenerator& builder,
+                            VuldoPopulationCompilerRuntimeV01& population, VuldoPersistentMapStateV01& state,
+                            bool restore_existing_state, bool enable_controller_after_bind,
+                            const std::vector<VuldoCitizenStateV01>* citizen_handoff) override;
+  void UnbindActiveMapRuntime() override;
+  void CaptureActiveMapState(VuldoPersistentMapStateV01& state) override;
+  void SynchronizePlayerTransformProjection() override;
+  std::optional<std::vector<VuldoCitizenStateV01>> CaptureWildernessCitizenHandoff(
+      std::string_view destination_map_id, std::int32_t destination_level_index) override;
+  void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) override;
+  std::optional<VuldoLoaderPlayerPoseV01> PlayerPose() const override;
+
+  // The player's view.
+  VuldoPoint2 PlayerPoint() const override;
+  std::int32_t CameraHeading() const override;
+  std::optional<engine::Ray> EyeRay() const override;
+  bool InView(engine::Vec3 world) const override;
+  bool ClearLine(engine::Vec3 world) const override;
+  std::optional<engine::RayHit> AimRay(float max_distance, bool include_triggers) const override;
+  std::optional<engine::RayHit> AimSphere(float radius, float max_distance,
+                                          bool include_triggers) const override;
+  bool IsPlayer(const engine::Collider& collider) const override;
+
+  // Session start and the player's rig.
+
+  // "PLAYABLE_RUNTIME_ALREADY_ENABLED", then "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED"; projects the
+  // player and enables.
+  void EnableBoundGameplayRuntime();
+  // Disables, counts enables from 0 again and resets without moving the player or the map.
+  void ResetPlayableRuntimeWithoutMapProjection();
+  // A fresh record built from the bound scene and a fresh attack; with `project_initial_transform` the
+  // player goes back to where they started and the built map to its first look.
+  void ResetPlayableRuntime(bool project_initial_transform = true);
+  // A new record from the scene: map and level, player, containers, loose items, actors and their corpses,
+  // doors, and the review staff when that loadout is on.
+  VuldoStartingDungeonStateV01 BuildInitialState();
+  // Moves the rig (the camera's parent, else the camera) to the point at its map-local height, facing the
+  // heading, with its body switched off meanwhile. Nothing without a camera.
+  void RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading);
+  void RestoreCanonicalPlayerTransformProjection();
+  void SetSimulationFrozen(bool frozen);
+  // Both required; the commerce and theft runtimes are rebuilt over the new engines.
+  void BindUniversalProductState(const VuldoGlobalRpgRegistryV01* registry,
+                                 VuldoUniversalEngineStateV01* engines);
+
+  // The review save file.
+  void SaveReviewState();
+  // Reads the file, else `LastSave`. With `restore_active_map_presentation` the rig, doors, containers,
+  // items and actors of the bound map take the loaded state. A swing saved in mid-attack loads ready: the
+  // fresh attack has nothing running that would end it.
+  void LoadReviewState(bool restore_active_map_presentation);
+  void ToggleReviewWeaponEquipment();
+
+ protected:
+  void OnCreated() override;
+  void OnFirstUpdate() override;
+  void OnUpdate() override;
+
+ private:
+  engine::Camera* Camera() const { return PlayerCamera.Get(); }
+  engine::Node& RequireCoordinateRoot() const;
+  void RefreshActiveActorBindings();
+  void ResetPerMapSession();
+
+  Session session_;
+  MapStateStore store_{session_};
+  std::optional<BoundMap> map_;
+  VuldoPlayerAttackRuntimeV01 player_attack_;
+  VuldoPoint2 initial_player_point_;
+  std::int32_t initial_player_heading_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace vuldo

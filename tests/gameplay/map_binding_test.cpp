@@ -1,0 +1,202 @@
+// The controller bound by the game's map loader to the sample world's starting dungeon: what a bind builds,
+// what a capture keeps and what comes back when the player returns from a town.
+#include <algorithm>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "content/context.h"
+#include "engine/collision/body.h"
+#include "gameplay/controller/playable_controller.h"
+#include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/builder/door_set.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/loader/game_map_loader.h"
+#include "scene/presentation/presentation_assets.h"
+#include "scene/render_fixture.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo::testing {
+namespace {
+
+constexpr std::string_view Town = "VULDO-MAP-LOCATION-P03-S14";
+constexpr std::string_view StartingDungeon = "VULDO-MAP-STARTING-DUNGEON-0001";
+constexpr float PlayerRadius = 0.2f;
+constexpr float PlayerHeight = 0.4765625f;
+
+class MapBindingTest : public RenderTest {
+ protected:
+  MapBindingTest() : RenderTest(320, 200) {
+    player = &scene.CreateNode("player");
+    player->SetPosition({0.0f, 40.0f, 0.0f});
+    auto& body = player->AddComponent<engine::Body>();
+    body.SetRadius(PlayerRadius);
+    body.SetHeight(PlayerHeight);
+    body.SetCenter({0.0f, PlayerHeight / 2.0f, 0.0f});
+    engine::Node& eye = scene.CreateNode("eye");
+    eye.SetParent(player);
+    eye.SetLocalPosition({0.0f, 0.46875f, 0.0f});
+    camera = &eye.AddComponent<engine::Camera>();
+
+    engine::Node& gameplay_node = scene.CreateNode("gameplay");
+    controller = &gameplay_node.AddComponent<VuldoStartingDungeonPlayableController>();
+    controller->PlayerCamera = engine::Handle<engine::Camera>(*camera);
+    controller->ReviewOnlyLoadoutEnabled = false;
+    controller->ReviewPresentationEnabled = false;
+    controller->ExternalProductInput = true;
+    controller->SetEnabled(false);
+
+    VuldoGameMapLoaderSetupV01 setup;
+    setup.Shaders = &shaders;
+    setup.MapAssets = &map_assets;
+    setup.PopulationAssets = &population_assets;
+    setup.Services.SourceActive = [] { return true; };
+    setup.Services.RequireSourceReady = [] {};
+    setup.Services.Provider = sample.Context().SourceRuntime().RuntimeMapProvider();
+    setup.Services.SourceSessionIdentity = sample.Context().SourceRuntime().SourceSessionIdentity();
+    setup.PlayerRoot = player;
+    setup.Gameplay = controller;
+    loader = &CreateGameMapLoader(scene, std::move(setup));
+  }
+
+  void AdoptStartingDungeon() {
+    controller->ResetPlayableRuntimeWithoutMapProjection();
+    VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+    while (run.Step()) {
+    }
+    const VuldoProductionMapLoadResultPrismV01 result =
+        loader->AdoptBootstrap(world, 1, 1, 1, false, true, false, std::nullopt, std::nullopt);
+    ASSERT_EQ(result.Result, "PASS");
+  }
+
+  void Load(std::string_view map_id, bool restore, std::int64_t map_generation) {
+    const VuldoProductionMapLoadResultPrismV01 result =
+        loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt, std::nullopt, 1, 1,
+                                  map_generation, restore, true, true, std::nullopt, std::nullopt);
+    ASSERT_EQ(result.MapId, map_id);
+  }
+
+  VuldoStartingDungeonStateV01& State() { return controller->GetSession().RequireState(); }
+
+  ActivatedSample sample;
+  VuldoHydratedMapAssetSessionV01 map_assets{
+      shaders,
+      {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
+       sample.Activation().Profile().Presentation}};
+  VuldoHydratedPopulationAssetsV01 population_assets{
+      map_assets, shaders, VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation())};
+  engine::Node* player = nullptr;
+  engine::Camera* camera = nullptr;
+  VuldoStartingDungeonPlayableController* controller = nullptr;
+  VuldoProductionMapLoaderV01* loader = nullptr;
+  VuldoWorldRuntimeStateV01 world;
+};
+
+TEST_F(MapBindingTest, ABindBuildsTheRecordFromTheScene) {
+  AdoptStartingDungeon();
+  ASSERT_TRUE(controller->HasCompleteActiveMapBinding());
+  const BoundMap& map = *controller->Map();
+  EXPECT_EQ(controller->ActiveMapId(), StartingDungeon);
+  EXPECT_EQ(controller->ActiveLevelId(), std::string(StartingDungeon) + ":L000");
+  EXPECT_TRUE(controller->UsesDungeonCreatureSlots());
+  // Bound but not enabled until the shell asks.
+  EXPECT_FALSE(controller->Enabled());
+
+  const VuldoStartingDungeonStateV01& state = State();
+  const std::vector<VuldoPopulationActorRuntime*> actors = map.LiveActors();
+  ASSERT_FALSE(actors.empty());
+  EXPECT_TRUE(std::is_sorted(actors.begin(), actors.end(), [](const auto* a, const auto* b) {
+    return a->StableInstanceId() < b->StableInstanceId();
+  }));
+  // The record holds the actors' live states, not copies, and one corpse container each.
+  ASSERT_EQ(state.Actors.size(), actors.size());
+  for (std::size_t i = 0; i < actors.size(); ++i) {
+    EXPECT_EQ(state.Actors[i].get(), actors[i]->FoundationState().get());
+    const VuldoContainerInstanceV01* corpse =
+        state.ItemRuntime.FindContainer(actors[i]->StableInstanceId() + ":corpse");
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_EQ(corpse->Kind, VuldoContainerKindV01::EnemyCorpse);
+    EXPECT_EQ(corpse->LootTableId, "VULDO-CREATURE-LOOT-" + actors[i]->Simulation.ActorTemplateId);
+    EXPECT_EQ(corpse->MapGenerationId, 1);
+  }
+  const NormalizedMapDoorSet* doors = DoorSetOf(*map.Builder.Get());
+  ASSERT_NE(doors, nullptr);
+  EXPECT_EQ(state.Doors.size(), static_cast<std::size_t>(doors->DoorCount()));
+  // The persistent state takes the controller's generator on a fresh bind.
+  EXPECT_EQ(map.Persistent->RngState, state.RngState);
+
+  controller->EnableBoundGameplayRuntime();
+  EXPECT_EQ(controller->GameplayEnableCountSinceUnboundReset, 1);
+  EXPECT_VULDO_ERROR(controller->EnableBoundGameplayRuntime(), ErrorKind::InvalidOperation,
+                     "PLAYABLE_RUNTIME_ALREADY_ENABLED");
+}
+
+TEST_F(MapBindingTest, WhatWasLeftIsThereAfterATownAndBack) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  VuldoStartingDungeonStateV01& state = State();
+  ASSERT_FALSE(state.Doors.empty());
+  ASSERT_FALSE(state.Actors.empty());
+  const std::string door_id = state.Doors.front().StableDoorId;
+  const std::string actor_id = state.Actors.front()->StableInstanceId;
+  state.Doors.front().Locked = false;
+  state.Doors.front().Open = true;
+  state.Actors.front()->Health = 1;
+  VuldoContainerInstanceV01& corpse = *state.ItemRuntime.FindContainer(actor_id + ":corpse");
+  corpse.Looted = true;
+  corpse.Opened = true;
+  state.ItemRuntime.WorldItems.push_back(VuldoWorldItemInstanceV01{
+      .StableInstanceId = std::string(StartingDungeon) + ":L000:drop:1",
+      .WorldGenerationId = 1,
+      .MapGenerationId = 1,
+      .MapId = std::string(StartingDungeon),
+      .LevelId = std::string(StartingDungeon) + ":L000",
+      .SourceRecord = "PLAYER_DROP",
+      .Item = VuldoItemInstanceV01{.ItemInstanceId = "drop-1",
+                                   .ItemDefinitionId = "VULDO-ITEM-WEAPON-STAFF-V01"}});
+  const std::int64_t mutations = world.RequireCurrent().MutationSequence;
+
+  Load(Town, false, 2);
+  EXPECT_EQ(controller->ActiveMapId(), Town);
+  const VuldoPersistentMapStateV01& saved = world.Maps.at(std::string(StartingDungeon));
+  EXPECT_EQ(saved.MutationSequence, mutations + 1);
+  EXPECT_TRUE(saved.ActorStateById.contains(actor_id));
+  EXPECT_TRUE(saved.DoorStateById.contains(door_id));
+
+  Load(StartingDungeon, true, 3);
+  ASSERT_EQ(controller->ActiveMapId(), StartingDungeon);
+  VuldoStartingDungeonStateV01& back = State();
+  const auto door = std::find_if(back.Doors.begin(), back.Doors.end(),
+                                 [&](const auto& d) { return d.StableDoorId == door_id; });
+  ASSERT_NE(door, back.Doors.end());
+  EXPECT_FALSE(door->Locked);
+  const auto actor = std::find_if(back.Actors.begin(), back.Actors.end(),
+                                  [&](const auto& a) { return a->StableInstanceId == actor_id; });
+  ASSERT_NE(actor, back.Actors.end());
+  EXPECT_EQ((*actor)->Health, 1);
+  const VuldoContainerInstanceV01* restored = back.ItemRuntime.FindContainer(actor_id + ":corpse");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_TRUE(restored->Looted);
+  // The dropped item comes back, under the map's new generation.
+  const VuldoWorldItemInstanceV01* drop =
+      back.ItemRuntime.FindWorldItem(std::string(StartingDungeon) + ":L000:drop:1");
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->Item.ItemDefinitionId, "VULDO-ITEM-WEAPON-STAFF-V01");
+  EXPECT_EQ(drop->MapGenerationId, world.RequireCurrent().MapGenerationId);
+}
+
+TEST_F(MapBindingTest, ASavedActorOfTheLevelWithoutItsActorFailsTheCount) {
+  AdoptStartingDungeon();
+  Load(Town, false, 2);
+  VuldoPersistentMapStateV01& saved = world.Maps.at(std::string(StartingDungeon));
+  const auto [id, text] = *saved.ActorStateById.begin();
+  saved.ActorStateById[std::string(StartingDungeon) + ":L000:anchor:monster:ghost"] = text;
+  EXPECT_VULDO_ERROR(Load(StartingDungeon, true, 3), ErrorKind::InvalidOperation,
+                     "PERSISTENT_ACTOR_STATE_CARDINALITY_MISMATCH");
+}
+
+}  // namespace
+}  // namespace vuldo::testing

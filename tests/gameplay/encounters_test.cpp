@@ -1,0 +1,219 @@
+#include "gameplay/actors/encounters.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/population_fixture.h"
+#include "scene/actors/population_objects.h"
+#include "scene/scene_fixture.h"
+#include "support/error_matchers.h"
+
+namespace vuldo::testing {
+namespace {
+
+// The camera stands at the player's point; what it sees is decided by `Visible` on the world position.
+class TestView final : public PlayerView {
+ public:
+  VuldoPoint2 Player{64, 64};
+  std::function<bool(engine::Vec3)> Visible = [](engine::Vec3) { return true; };
+
+  VuldoPoint2 PlayerPoint() const override { return Player; }
+  std::int32_t CameraHeading() const override { return 0; }
+  std::optional<engine::Ray> EyeRay() const override {
+    return engine::Ray{{Player.X / 128.0f, 0.4f, Player.Y / 128.0f}, engine::kForward};
+  }
+  bool InView(engine::Vec3 world) const override { return Visible(world); }
+  bool ClearLine(engine::Vec3) const override { return true; }
+  std::optional<engine::RayHit> AimRay(float, bool) const override { return std::nullopt; }
+  std::optional<engine::RayHit> AimSphere(float, float, bool) const override { return std::nullopt; }
+  bool IsPlayer(const engine::Collider&) const override { return false; }
+};
+
+VuldoActorInstance Rat(std::string id) {
+  VuldoActorInstance rat;
+  rat.StableInstanceId = std::move(id);
+  rat.MapId = "crypt";
+  rat.SourceRecordId = "RAT.DFA#flat:3";
+  rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
+  rat.PresentationSourceAssetId = "RAT.DFA";
+  rat.Cell = {3, 3};
+  rat.SubcellPosition = {0.5f, 0.5f};
+  rat.HostilityFaction = "HOSTILE_CREATURE";
+  rat.ActivationState = "ACTIVE_HOSTILE";
+  return rat;
+}
+
+class EncountersTest : public SceneTest {
+ protected:
+  EncountersTest() {
+    package->Identity.MapFamily = "FIXED_STARTING_DUNGEON";
+    map.Package = package;
+    session.State = std::make_shared<VuldoStartingDungeonStateV01>();
+  }
+
+  // A hostile rat whose rules position is `distance` units east of the player.
+  VuldoPopulationActorRuntime& Rat(std::string id, std::int32_t distance, bool found_player = false) {
+    VuldoPopulationObjectFactoryV01 factory(catalog, root, true);
+    VuldoPopulationActorRuntime& actor = factory.CreateActor(testing::Rat(id), root);
+    actor.FoundationState()->Position = {view.Player.X + distance, view.Player.Y};
+    actor.FoundationState()->TargetAcquired = found_player;
+    map.Actors.emplace_back(actor);
+    return actor;
+  }
+  void SortRoster() {
+    std::sort(map.Actors.begin(), map.Actors.end(),
+              [](const auto& a, const auto& b) { return a->StableInstanceId() < b->StableInstanceId(); });
+  }
+  bool Waiting(const VuldoPopulationActorRuntime& actor) const { return !actor.GetNode().ActiveSelf(); }
+
+  engine::Node& root = scene.CreateNode("GENERATED_MAP");
+  std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog = CryptCatalog();
+  std::shared_ptr<VuldoNormalizedMapPackage> package = std::make_shared<VuldoNormalizedMapPackage>();
+  Session session;
+  BoundMap map;
+  Navigation navigation;
+  TestView view;
+  VuldoPersistentMapStateV01 persistent;
+  Encounters encounters{session, map, navigation, view};
+};
+
+TEST_F(EncountersTest, AdmitsOnlyCreaturesInRangeAndInView) {
+  std::vector<VuldoPopulationActorRuntime*> near;
+  for (int i = 0; i < 7; ++i) near.push_back(&Rat("crypt:L000:rat" + std::to_string(i), 100 + i));
+  VuldoPopulationActorRuntime& far = Rat("crypt:L000:far", 900);
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_EQ(encounters.HeldSlotCount(), 7);
+  for (auto* actor : near) EXPECT_FALSE(Waiting(*actor));
+  // A slot is free, but 900 is out of range.
+  EXPECT_TRUE(Waiting(far));
+
+  far.FoundationState()->Position.X = view.Player.X + 799;
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_EQ(encounters.HeldSlotCount(), 8);
+  EXPECT_FALSE(Waiting(far));
+}
+
+TEST_F(EncountersTest, PrefersCreaturesThatFoundThePlayerThenTheNearestThenTheLowerId) {
+  // Seven near ones take seven slots; three compete for the eighth.
+  for (int i = 0; i < 7; ++i) Rat("crypt:L000:a" + std::to_string(i), 10);
+  struct Case {
+    std::vector<std::tuple<std::string, std::int32_t, bool>> rivals;
+    std::string admitted;
+  };
+  const Case cases[] = {
+      {{{"crypt:L000:x", 300, false}, {"crypt:L000:y", 700, true}, {"crypt:L000:z", 200, false}},
+       "crypt:L000:y"},
+      {{{"crypt:L000:x", 300, false}, {"crypt:L000:y", 700, false}, {"crypt:L000:z", 200, false}},
+       "crypt:L000:z"},
+      {{{"crypt:L000:z", 300, false}, {"crypt:L000:Y", 300, false}, {"crypt:L000:x", 300, false}},
+       "crypt:L000:Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.admitted);
+    std::vector<VuldoPopulationActorRuntime*> rivals;
+    ActorRoster base(map.Actors.begin(), map.Actors.begin() + 7);
+    map.Actors = base;
+    for (const auto& [id, distance, found] : c.rivals) rivals.push_back(&Rat(id, distance, found));
+    SortRoster();
+    Encounters fresh{session, map, navigation, view};
+    fresh.RefreshDungeonCreatureSlots(view.Player);
+    EXPECT_EQ(fresh.HeldSlotCount(), 8);
+    for (auto* rival : rivals) EXPECT_EQ(fresh.HoldsSlot(*rival), rival->StableInstanceId() == c.admitted);
+    for (auto* rival : rivals) scene.Destroy(rival->GetNode());
+  }
+}
+
+TEST_F(EncountersTest, NeedsAClearLineThatOtherCreaturesDoNotBlock) {
+  VuldoPopulationActorRuntime& rat = Rat("crypt:L000:rat", 100);
+  // The eye stands over cell (0, 0) and the rat's sprite over cell (3, 3); a pillar at (2, 2) is between.
+  engine::Node& pillar = scene.CreateNode("pillar");
+  pillar.SetPosition({2.0f, 0.5f, 2.0f});
+  pillar.AddComponent<engine::BoxCollider>().SetSize({0.6f, 2.0f, 0.6f});
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_TRUE(Waiting(rat));
+  scene.Destroy(pillar);
+  // Another creature in the way is passed over.
+  VuldoPopulationObjectFactoryV01 factory(catalog, root, true);
+  VuldoActorInstance between = testing::Rat("crypt:L000:between");
+  between.Cell = {2, 2};
+  VuldoPopulationActorRuntime& other = factory.CreateActor(between, root);
+  other.FoundationState()->HostileBehavior = false;
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_FALSE(Waiting(rat));
+}
+
+TEST_F(EncountersTest, KeepsAHeldSlotOutOfViewButNotOutOfRange) {
+  VuldoPopulationActorRuntime& held = Rat("crypt:L000:held", 100);
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  ASSERT_TRUE(encounters.HoldsSlot(held));
+  view.Visible = [](engine::Vec3) { return false; };
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_TRUE(encounters.HoldsSlot(held));
+  held.FoundationState()->Position.X = view.Player.X + 800;
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_FALSE(encounters.HoldsSlot(held));
+  EXPECT_TRUE(Waiting(held));
+  // Out of view a creature that has found the player is still admitted.
+  held.FoundationState()->Position.X = view.Player.X + 100;
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_TRUE(Waiting(held));
+  held.FoundationState()->TargetAcquired = true;
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_FALSE(Waiting(held));
+  // A dead one loses its slot.
+  held.ApplyDeath();
+  encounters.RefreshDungeonCreatureSlots(view.Player);
+  EXPECT_EQ(encounters.HeldSlotCount(), 0);
+}
+
+TEST_F(EncountersTest, UsesSlotsOnlyInDungeons) {
+  struct Case {
+    std::string family;
+    bool slots;
+  };
+  const Case cases[] = {{"FIXED_STARTING_DUNGEON", true},
+                        {"FIXED_STORY_DUNGEON", true},
+                        {"RANDOM_DUNGEON_INSTANCE", true},
+                        {"SETTLEMENT_CITY", false},
+                        {"WILDERNESS_WINDOW", false}};
+  for (const Case& c : cases) {
+    package->Identity.MapFamily = c.family;
+    EXPECT_EQ(encounters.UsesDungeonCreatureSlots(), c.slots) << c.family;
+  }
+  map.Package = nullptr;
+  EXPECT_FALSE(encounters.UsesDungeonCreatureSlots());
+  // Without a population nothing counts outside a dungeon, however many creatures stand there.
+  Rat("crypt:L000:rat", 10);
+  EXPECT_EQ(encounters.EncounterActorSlotsInUse(), 0);
+}
+
+TEST_F(EncountersTest, CommitsTheEncounterGeneratorIntoBothStates) {
+  EXPECT_VULDO_ERROR(encounters.CommitSourceEncounterRng({5, 1}, "X"), ErrorKind::InvalidOperation,
+                     "RAND_ENCOUNTER_PERSISTENT_MAP_STATE_REQUIRED");
+  map.Persistent = &persistent;
+  session.State->RngState = 5;
+  session.State->RngConsumptionCount = 1;
+  struct Case {
+    std::uint32_t state;
+    std::uint64_t count;
+    std::int64_t mutations;
+  };
+  // Unchanged, a further draw of the same state, then a new state.
+  const Case cases[] = {{5, 1, 0}, {5, 2, 1}, {9, 3, 2}, {9, 3, 2}};
+  for (const Case& c : cases) {
+    encounters.CommitSourceEncounterRng({c.state, c.count}, "SOURCE ENCOUNTER DISPATCH — REJECTED");
+    EXPECT_EQ(session.State->RngState, c.state);
+    EXPECT_EQ(session.State->RngConsumptionCount, c.count);
+    EXPECT_EQ(persistent.RngState, c.state);
+    EXPECT_EQ(persistent.RngConsumptionCount, c.count);
+    EXPECT_EQ(session.Rng.State, c.state);
+    EXPECT_EQ(session.Rng.ConsumptionCount, c.count);
+    EXPECT_EQ(persistent.MutationSequence, c.mutations);
+  }
+  EXPECT_EQ(session.Status, "SOURCE ENCOUNTER DISPATCH — REJECTED");
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -19,6 +19,7 @@
 
 #include "base/containers/ordered_set.h"
 #include "gameplay/controller/status_texts.h"
+#include "gameplay/quests/quest_interactions.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/play/map_state.h"
 
@@ -65,6 +66,7 @@ struct Session {
   std::shared_ptr<const VuldoCreatureLootProfileRegistryV01> CreatureLootProfiles;
 
   GameplayAudioCallbacks Audio;
+  QuestInteractionHandlers Quests;
 
   // Ids of transient guards; kept across binds and never saved (see `NextGuardEventId`).
   std::int64_t GuardEventSequence = 0;

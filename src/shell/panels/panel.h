@@ -1,0 +1,116 @@
+// An in-game panel: one screen over the world, opened by name through the panel host.
+//
+// At most one panel is open at a time. A panel is one class and one registration with the host; the host
+// knows panels only through this interface, so it names none of them. Panels draw in the interface pass and
+// may close themselves, or drop the whole game, while they draw: hold no reference across `Draw`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/interface_input.h"
+
+namespace vuldo {
+
+class PanelHost;
+class VuldoClassicGameStartRendererV01;
+class VuldoTextEntryV01;
+
+// The identifiers of the in-game panels, compared as exact strings.
+namespace PanelId {
+inline constexpr std::string_view Death = "DEATH";
+inline constexpr std::string_view Pause = "PAUSE";
+inline constexpr std::string_view SaveLoad = "SAVELOAD";
+inline constexpr std::string_view LevelUp = "LEVELUP";
+inline constexpr std::string_view Ulmara = "ULMARA";
+inline constexpr std::string_view Rest = "REST";
+inline constexpr std::string_view Character = "CHARACTER";
+inline constexpr std::string_view Status = "STATUS";
+inline constexpr std::string_view Spellmaker = "SPELLMAKER";
+inline constexpr std::string_view QuestDialogue = "QUESTDIALOGUE";
+inline constexpr std::string_view Inventory = "INVENTORY";
+inline constexpr std::string_view Drop = "DROP";
+inline constexpr std::string_view Spellbook = "SPELLBOOK";
+inline constexpr std::string_view UseItem = "USEITEM";
+inline constexpr std::string_view Dialogue = "DIALOGUE";
+inline constexpr std::string_view StoryIntro = "STORYINTRO";
+inline constexpr std::string_view WorldMap = "WORLDMAP";
+inline constexpr std::string_view Journal = "JOURNAL";
+inline constexpr std::string_view Riddle = "RIDDLE";
+inline constexpr std::string_view Service = "SERVICE";
+inline constexpr std::string_view LevelUpNotice = "LEVELUPNOTICE";
+inline constexpr std::string_view EntryNotice = "ENTRYNOTICE";
+inline constexpr std::string_view Automap = "AUTOMAP";
+inline constexpr std::string_view Container = "CONTAINER";
+}  // namespace PanelId
+
+// How the classic frame is shown after a panel has drawn.
+enum class PanelPresentation : std::int32_t {
+  // The panel presents itself.
+  Itself = 0,
+  // A full classic screen with the classic pointer.
+  FullScreen = 1,
+  // The gameplay overlay over the 3D view.
+  GameplayOverlay = 2,
+  // The world map's own presentation.
+  WorldMap = 3,
+};
+
+// What a panel change means to one panel.
+enum class PanelTransition : std::int32_t {
+  // The change neither opened nor closed this panel.
+  Unrelated = 0,
+  Opened = 1,
+  Closed = 2,
+};
+
+// The state that the list, dialogue and service panels share on purpose: the spellmaker writes the service
+// panel's detail line, and every panel change resets the selection. One record, owned by the host.
+struct PanelSharedState {
+  std::int32_t SelectedInventoryRow = 0;
+  // Shown instead of a list's default detail text after a right-click or West press.
+  std::string SelectedItemInformation;
+  std::int32_t SourceDialoguePage = 0;
+  bool SourceQuestDialogueChoicesVisible = false;
+  // The opening animation of the classic dialogue boxes: the content key it last played for, and when it
+  // began (real seconds since start-up). An empty key plays it again.
+  std::string SourceDialoguePresentationKey;
+  double SourceDialoguePresentationStarted = 0.0;
+  // The building notice being shown, its queued pages, and the frame it opened in (-1 for none).
+  std::string SourceBuildingNoticeText;
+  std::vector<std::string> SourceBuildingNoticePages;
+  std::int32_t SourceBuildingNoticeOpenedFrame = -1;
+};
+
+// One interface-pass call as a panel sees it.
+struct PanelDrawContext {
+  // The classic renderer that the panel composes with; never null in the running game.
+  VuldoClassicGameStartRendererV01* Renderer = nullptr;
+  const VuldoClassicPassV01& Pass;
+  PanelHost& Host;
+};
+
+class IPanel {
+ public:
+  virtual ~IPanel() = default;
+  // Composes the panel and handles the pass's event.
+  virtual void Draw(PanelDrawContext& context) = 0;
+  virtual PanelPresentation Presentation() const = 0;
+  // Told of every toggle, and of every switch, with what it meant to this panel.
+  virtual void OnToggled(PanelTransition transition) { (void)transition; }
+  virtual void OnSwitched(PanelTransition transition) { (void)transition; }
+  // Told of every close of the open panel, whichever it was: each panel resets its own state.
+  virtual void OnClosed() {}
+  // True while this panel takes Escape itself (a text entry being typed, a riddle): the gameplay Escape
+  // then neither closes it nor opens the pause screen.
+  virtual bool OwnsEscape() const { return false; }
+  // True for the panels that Escape, Pause and the shortcuts may not leave: the death, the level-up notice,
+  // and the two attribute sheets.
+  virtual bool RefusesEscape() const { return false; }
+  // The text field the panel types into, when it has one.
+  virtual VuldoTextEntryV01* TextField() { return nullptr; }
+};
+
+}  // namespace vuldo

@@ -7,6 +7,8 @@
 #include "maps/state/destinations.h"
 #include "maps/state/load_planner.h"
 #include "maps/state/state_runtime.h"
+#include "maps/state/transition_traces.h"
+#include "scene/actors/hydrated_population_assets.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
@@ -29,6 +31,25 @@ constexpr std::string_view WildernessFamily = "WILDERNESS_COMPOSITION_BASE";
 
 void SetRootActive(engine::Node* root, bool active) {
   if (root != nullptr) root->SetActive(active);
+}
+
+using Settlement = VuldoSettlementTransitionTraceV01;
+using Wilderness = VuldoWildernessTransitionTraceV01;
+
+// The loader's phases go to both traces; only the one begun for the transition writes.
+void Enter(std::string_view settlement, std::string_view wilderness) {
+  Settlement::Current().Enter(settlement);
+  Wilderness::Current().Enter(wilderness);
+}
+void Pass(std::string_view settlement, std::string_view wilderness) {
+  Settlement::Current().Pass(settlement);
+  Wilderness::Current().Pass(wilderness);
+}
+void RecordFailure(const std::exception& failure, bool rollback, std::string_view dependency) {
+  const auto* error = dynamic_cast<const Error*>(&failure);
+  const Error described = error != nullptr ? *error : Error(ErrorKind::InvalidOperation, failure.what());
+  Settlement::Current().Fail(described, rollback);
+  Wilderness::Current().Fail(described, rollback, !rollback, dependency);
 }
 
 }  // namespace
@@ -91,6 +112,7 @@ void VuldoMapPreparationV01::State::Begin() {
     auto& staged = staging.AddComponent<NormalizedMapPrismGenerator>();
     builder = engine::Handle<NormalizedMapPrismGenerator>(staged);
     staged.CopyConfigurationFrom(state.BootstrapGenerator.Get());
+    Enter(Settlement::Phase05, Wilderness::Phase06);
     if (state.SourceActive() && state.Services.Assets != nullptr) {
       const bool wilderness =
           package->Identity.MapId.starts_with(WildernessPrefix) || manifest->MapFamily == WildernessFamily;
@@ -98,10 +120,13 @@ void VuldoMapPreparationV01::State::Begin() {
                                                 *state.Services.Assets, staged.PresentationCompiler.Get(),
                                                 package.get(), wilderness));
     }
+    Wilderness::Current().Pass(Wilderness::Phase06);
+    Settlement::Current().Pass(Settlement::Phase05);
     staged.DeferEnvironmentActivation = true;
     auto* compiler = dynamic_cast<VuldoMapPresentationCompilerV02*>(staged.PresentationCompiler.Get());
     RequireOperation(compiler != nullptr, "Production map loader requires presentation compiler V02.");
     compiler->MapFamilyId = manifest->MapFamily;
+    Enter(Settlement::Phase07, Wilderness::Phase07);
     MapSceneBuildCompleted keep = [this](const NormalizedMapGenerationReport& done) { report = done; };
     scene_build = verified ? staged.GenerateVerifiedPackageIncrementally(package, expected_sha256, level_id,
                                                                          batch_size, std::move(keep))
@@ -120,6 +145,10 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
     RequireOperation(report->Result == "PASS" && report->MapId == package->Identity.MapId &&
                          report->PackageSha256 == expected_sha256,
                      "Staged production map generation failed identity validation.");
+    Pass(Settlement::Phase07, Wilderness::Phase07);
+    // The environment is activated at commit; this phase has no work.
+    Enter(Settlement::Phase08, Wilderness::Phase08);
+    Pass(Settlement::Phase08, Wilderness::Phase08);
     loader.BindSinks(*builder.Get());
     VuldoPopulationCompilerRuntimeV01* template_population = state.BootstrapPopulationCompiler.Get();
     RequireOperation(template_population != nullptr,
@@ -127,12 +156,16 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
     engine::Node& staging = builder->GetNode();
     auto& staged = staging.AddComponent<VuldoPopulationCompilerRuntimeV01>();
     population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(staged);
+    Settlement::Current().Enter(Settlement::Phase06);
     std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog =
         state.Services.PopulationCatalogFor ? state.Services.PopulationCatalogFor(product) : nullptr;
     RequireOperation(catalog != nullptr, "DIRECT_RUNTIME_MAP_POPULATION_CATALOG_REQUIRED");
     staged.AssetCatalog = std::move(catalog);
+    VuldoHydratedPopulationAssetsV01::PrewarmTransientCitizenVisuals(*package, *staged.AssetCatalog);
+    Settlement::Current().Pass(Settlement::Phase06);
     staged.SimulationStartsFrozen = template_population->SimulationStartsFrozen;
     staged.CoordinateMapRoot = engine::Handle<engine::Node>(*builder->GeneratedRoot());
+    Enter(Settlement::Phase09, Wilderness::Phase09);
     population_build = staged.GenerateFromNormalizedMapIncrementally(package, level_id, batch_size);
   } catch (...) {
     Fail();
@@ -143,6 +176,8 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
 void VuldoMapPreparationV01::State::Finish() {
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
   try {
+    Pass(Settlement::Phase09, Wilderness::Phase09);
+    Enter(Settlement::Phase10, Wilderness::Phase10);
     std::vector<std::string> bindings = VuldoMapBindingValidatorV01::Require(
         loader.ValidateBindings(*builder.Get(), *population.Get(), *manifest, level_id), require_complete);
     prepared = std::make_shared<VuldoPreparedProductionMapPrismV01>(
@@ -347,13 +382,16 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
 
   VuldoProductionMapLoadPlanV01 plan;
   try {
+    Enter(Settlement::Phase11, Wilderness::Phase11);
     plan = VuldoProductionMapLoaderRuntimeV01::Prepare(*prepared.Package(), *prepared.Manifest(), request,
                                                        world);
     RequireOperation(plan.MapId == prepared.MapId() && plan.LevelId == prepared.LevelId() &&
                          plan.PackageSha256 == prepared.PackageSha256(),
                      "PREPARED_MAP_COMMIT_IDENTITY_MISMATCH");
-  } catch (...) {
+    Pass(Settlement::Phase11, Wilderness::Phase11);
+  } catch (const std::exception& failure) {
     ++state_.FailedLoads;
+    RecordFailure(failure, false, "DESTINATION_PREFLIGHT");
     consume();
     throw;
   }
@@ -384,12 +422,15 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
     old_builder = state_.CurrentGenerator.Get();
     old_population = state_.CurrentPopulationCompiler.Get();
     snapshot = VuldoWorldStateSnapshotV01::Clone(world);
+    Settlement::Current().Enter(Settlement::Phase13);
+    Settlement::Current().Enter(Settlement::Phase14);
     if (old_builder != nullptr) {
       SetRootActive(old_builder->GeneratedRoot(), false);
       old_builder->DeactivateMapEnvironment();
     }
     SetRootActive(old_population != nullptr ? old_population->GeneratedRoot.Get() : nullptr, false);
     rollback = true;
+    Settlement::Current().Pass(Settlement::Phase14);
 
     RequireOperation(new_builder != nullptr && new_population != nullptr, "PREPARED_MAP_OWNER_MISSING:{}",
                      prepared.MapId());
@@ -400,6 +441,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
     new_builder->ActivateMapEnvironment();
     RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
                      "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
+    Settlement::Current().Pass(Settlement::Phase13);
 
     VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
     if (keep_heading)
@@ -413,10 +455,12 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
                                                       handoff ? &*handoff : nullptr);
     ApplyPersistentState(*new_builder, state, request.RestoreExistingState);
     bool placed = false;
+    Settlement::Current().Enter(Settlement::Phase12);
     if (request.PlacePlayerAtArrival) {
       placed = PlacePlayer(*new_builder, plan, state);
       RequireOperation(placed, "DESTINATION_PLAYER_PLACEMENT_FAILED");
     }
+    Settlement::Current().Pass(Settlement::Phase12);
     if (keep_heading) {
       RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
       ApplyPreservedArrivalFacing(state, incoming_heading);
@@ -425,9 +469,12 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
       SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);
     state_.LastResult = CompleteResult(*new_builder, plan, state, placed, prepared.Bindings(),
                                        prepared.RequireCompleteRuntimeBindings());
+    Wilderness::Current().Enter(Wilderness::Phase12);
+    Wilderness::Current().Pass(Wilderness::Phase12);
     prepared.Consumed = true;
   } catch (const std::exception& failure) {
     ++state_.FailedLoads;
+    RecordFailure(failure, rollback, "DESTINATION_COMMIT");
     if (engine::Node* owner = prepared.Owner().Get()) owner->SetActive(false);
     if (new_builder != nullptr && prepared.Owner()) new_builder->DeactivateMapEnvironment();
     std::optional<std::string> restore;
@@ -439,8 +486,10 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
     throw;
   }
 
+  Settlement::Current().Enter(Settlement::Phase15);
   if (old_builder != nullptr && old_builder != BootstrapGenerator.Get() && old_builder != new_builder)
     ReleaseDynamicGenerator(*old_builder);
+  Settlement::Current().Pass(Settlement::Phase15);
   return *state_.LastResult;
 }
 

@@ -1,0 +1,183 @@
+// The player's body on the starting dungeon of the sample world, as the game's map loader commits it: walking
+// along a wall, into the cold water and out again, at 30 and at 144 frames a second.
+#include <cmath>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "body_scene.h"
+#include "content/context.h"
+#include "engine/render/shader.h"
+#include "gameplay/body/movement_adapter.h"
+#include "rules/play/player_state.h"
+#include "scene/actors/hydrated_population_assets.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/loader/game_map_loader.h"
+#include "scene/presentation/classic_shaders.h"
+#include "scene/presentation/presentation_assets.h"
+#include "scene/presentation/wet_traversal.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+using engine::Vec3;
+
+class LoadedMapHost final : public IVuldoPlayerBodyHostV01 {
+ public:
+  bool PlayerActionsSuppressed() const override { return false; }
+  bool LevitationActive() const override { return false; }
+  std::uint8_t CurrentStrengthEncoded() const override { return 128; }
+  std::uint8_t CurrentSpeedEncoded() const override { return 128; }
+  std::int32_t CurrentCarriedWeightSourceUnits() const override { return 0; }
+  VuldoPlayerStateV01* PlayerRecord() override { return &Player; }
+  void SynchronizeCanonicalVitals() override {}
+  NormalizedMapPrismGenerator* MapGenerator() const override { return Generator; }
+  void ApplyLavaHazardPulse() override {}
+
+  VuldoPlayerStateV01 Player;
+  NormalizedMapPrismGenerator* Generator = nullptr;
+};
+
+class StartingDungeonWalkTest : public testing::BodySceneTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    VuldoClassicShadersV01::Register(shaders);
+    map_assets = std::make_unique<VuldoHydratedMapAssetSessionV01>(
+        shaders, VuldoHydratedMapAssetInputsV01{sample.Activation().Plan(),
+                                                sample.Activation().WildernessRequirements(),
+                                                sample.Activation().Profile().Presentation});
+    population_assets = std::make_unique<VuldoHydratedPopulationAssetsV01>(
+        *map_assets, shaders, VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation()));
+    rig = &Rig({0, 40, 0});
+    VuldoGameMapLoaderSetupV01 setup;
+    setup.Shaders = &shaders;
+    setup.MapAssets = map_assets.get();
+    setup.PopulationAssets = population_assets.get();
+    setup.Services.SourceActive = [] { return true; };
+    setup.Services.RequireSourceReady = [] {};
+    setup.Services.Provider = sample.Context().SourceRuntime().RuntimeMapProvider();
+    setup.Services.SourceSessionIdentity = sample.Context().SourceRuntime().SourceSessionIdentity();
+    setup.PlayerRoot = &rig->GetNode();
+    loader = &CreateGameMapLoader(scene, std::move(setup));
+    VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+    while (run.Step()) {
+    }
+    const auto result = loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+    ASSERT_EQ(result.Result, "PASS");
+    host.Generator = loader->CurrentGenerator();
+    root = host.Generator->GeneratedRoot();
+    runtime = root->GetComponent<VuldoWetChasmTraversalRuntime>();
+    ASSERT_NE(runtime, nullptr);
+    adapter = std::make_unique<VuldoGameStartGameplayAdapterV06>(rig, &host, 0, 0, &routes);
+  }
+
+  const VuldoNormalizedCell* Cell(std::int32_t x, std::int32_t y) const {
+    for (const VuldoNormalizedCell& cell : host.Generator->LoadedPackage()->TileGrid)
+      if (cell.X == x && cell.Y == y && cell.LevelId == host.Generator->LoadedPackage()->Levels[0].LevelId)
+        return &cell;
+    return nullptr;
+  }
+  bool Dry(std::int32_t x, std::int32_t y) {
+    const VuldoNormalizedCell* cell = Cell(x, y);
+    return cell != nullptr && !cell->Solid && !runtime->IsChasmCell(x, y) && !runtime->IsWetCell(x, y);
+  }
+  bool Solid(std::int32_t x, std::int32_t y) {
+    const VuldoNormalizedCell* cell = Cell(x, y);
+    return cell != nullptr && cell->Solid;
+  }
+
+  // Stands the player on the floor at the centre of cell (x, y), facing `yaw` degrees.
+  void StandAt(std::int32_t x, std::int32_t y, float yaw) {
+    engine::Node& node = rig->GetNode();
+    engine::Body& body = *rig->CharacterController();
+    body.SetEnabled(false);
+    node.SetPosition(root->TransformPoint({static_cast<float>(x), 0.3f, static_cast<float>(y)}));
+    node.SetEulerAngles({0, yaw, 0});
+    body.SetEnabled(true);
+    for (int i = 0; i < 30; ++i) Step(0, 0);
+  }
+
+  Vec3 Local() const { return root->InverseTransformPoint(rig->GetNode().Position()); }
+
+  void Step(float strafe, float forward) {
+    const float dt = 1.0f / static_cast<float>(GetParam());
+    adapter->Move(strafe, forward, false, dt, false, 8, false);
+    const Vec3 at = Local();
+    const auto& level = host.Generator->LoadedPackage()->Levels[0];
+    ASSERT_TRUE(at.x > -0.5f && at.x < level.Width - 0.5f && at.z > -0.5f && at.z < level.Height - 0.5f &&
+                at.y > -2.0f)
+        << at.x << " " << at.y << " " << at.z;
+  }
+  void Walk(float seconds) {
+    const int frames = static_cast<int>(std::round(seconds * static_cast<float>(GetParam())));
+    for (int i = 0; i < frames; ++i) Step(0, 1);
+  }
+
+  testing::ActivatedSample sample;
+  engine::ShaderLibrary shaders;
+  std::unique_ptr<VuldoHydratedMapAssetSessionV01> map_assets;
+  std::unique_ptr<VuldoHydratedPopulationAssetsV01> population_assets;
+  DevRoomOperatorController* rig = nullptr;
+  VuldoProductionMapLoaderV01* loader = nullptr;
+  VuldoWorldRuntimeStateV01 world;
+  LoadedMapHost host;
+  VuldoTextStateMapV01 routes;
+  engine::Node* root = nullptr;
+  VuldoWetChasmTraversalRuntime* runtime = nullptr;
+  std::unique_ptr<VuldoGameStartGameplayAdapterV06> adapter;
+};
+
+TEST_P(StartingDungeonWalkTest, ThePlayerSlidesAlongAWall) {
+  const auto& level = host.Generator->LoadedPackage()->Levels[0];
+  std::optional<std::pair<int, int>> spot;
+  for (int y = 1; y + 2 < level.Height && !spot; ++y)
+    for (int x = 1; x + 1 < level.Width && !spot; ++x)
+      if (Dry(x, y) && Dry(x, y + 1) && Dry(x, y + 2) && Solid(x + 1, y) && Solid(x + 1, y + 1))
+        spot = {x, y};
+  ASSERT_TRUE(spot);
+  // Half way between south (+Z) and the wall to the east (+X).
+  StandAt(spot->first, spot->second, 45.0f);
+  const Vec3 start = Local();
+  Walk(0.5f);
+  const Vec3 end = Local();
+  std::cerr << "wall at x " << spot->first + 0.5f << ": from (" << start.x << ", " << start.z << ") to ("
+            << end.x << ", " << end.z << ")\n";
+  EXPECT_LE(end.x, spot->first + 0.5f - 0.19f);
+  EXPECT_GT(end.z - start.z, 0.5f);
+}
+
+TEST_P(StartingDungeonWalkTest, ThePlayerFallsIntoTheWaterAndClimbsOut) {
+  const auto& level = host.Generator->LoadedPackage()->Levels[0];
+  std::optional<std::pair<int, int>> spot;
+  for (int y = 1; y + 1 < level.Height && !spot; ++y)
+    for (int x = 1; x + 2 < level.Width && !spot; ++x)
+      if (Dry(x, y) && runtime->IsWetCell(x + 1, y) && runtime->IsWetCell(x + 2, y)) spot = {x, y};
+  ASSERT_TRUE(spot);
+  StandAt(spot->first, spot->second, 90.0f);  // facing east, toward the water
+  const float dry_feet = rig->GetNode().Position().y;
+  Walk(1.0f);
+  EXPECT_TRUE(adapter->WetBodyApplied());
+  EXPECT_TRUE(host.Player.Wet);
+  EXPECT_LE(rig->GetNode().Position().y, VuldoPlayerSwimmingV01::WetBodyWorldY(*runtime) + 1e-5f);
+  EXPECT_GT(Local().x, spot->first + 0.5f);
+
+  // Back west: the eye rises to the ledge, then the player swims onto it and stands dry.
+  rig->SetSourceHeading(384);
+  bool climbed = false;
+  for (int i = 0; i < 10 * GetParam() && adapter->WetBodyApplied(); ++i) {
+    Step(0, 1);
+    climbed |= adapter->ClimbingOut() || adapter->DryExitReady();
+  }
+  EXPECT_TRUE(climbed);
+  EXPECT_FALSE(adapter->WetBodyApplied());
+  EXPECT_FALSE(host.Player.Wet);
+  EXPECT_NEAR(rig->GetNode().Position().y, dry_feet, 1e-3f);
+  EXPECT_EQ(rig->CharacterController()->Radius(), 0.2f);
+  EXPECT_LT(Local().x, spot->first + 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, StartingDungeonWalkTest, ::testing::Values(30, 144));
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,157 @@
+#include "shell/hud/message_log.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "rules/items/item_presentation.h"
+
+namespace vuldo {
+namespace {
+
+using Type = VuldoPlayerMessageTypeV03;
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+  return Contains(ToUpper(text), ToUpper(part));
+}
+
+char FoldAscii(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Replaces every occurrence of `from`, matched with ASCII letters in either case.
+std::string ReplaceIgnoreCase(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const bool match = at + from.size() <= text.size() &&
+                       std::equal(from.begin(), from.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                                  [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+    if (match && !from.empty()) {
+      out += to;
+      at += from.size();
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
+GameplayMessage Item(std::string text) { return GameplayMessage{Type::Item, std::move(text)}; }
+
+}  // namespace
+
+std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
+                                                        const GameplayMessageNames& names) {
+  if (status == "Critical strike...")
+    return GameplayMessage{Type::PlayerHit, "Critical strike...", "PLAYER", "ENEMY"};
+  if (EqualsIgnoreCase(status, "LOCKED") || EqualsIgnoreCase(status, "KEY_REQUIRED"))
+    return GameplayMessage{Type::RubyRequired, "A key is required."};
+  const bool door_open = ContainsIgnoreCase(status, "DOOR OPEN");
+  if (door_open && ContainsIgnoreCase(status, "RUBY KEY ACCEPTED"))
+    return GameplayMessage{Type::RubyUnlocksDoor, "The ruby key unlocks the door."};
+  if (door_open && ContainsIgnoreCase(status, "KEY ACCEPTED"))
+    return GameplayMessage{Type::RubyUnlocksDoor, "The key unlocks the door."};
+  if (EqualsIgnoreCase(status, "KEY PICKED UP") || StartsWithIgnoreCase(status, "KEY PICKED UP:"))
+    return GameplayMessage{Type::RubyAcquired, "You have found a key."};
+  const bool picked_up = ContainsIgnoreCase(status, "PICKED_UP");
+  if (picked_up && ContainsIgnoreCase(status, "RUBY"))
+    return GameplayMessage{Type::RubyAcquired, "You have found a ruby key."};
+  if (picked_up) {
+    const std::string name = names.PickedUpItem ? names.PickedUpItem(status) : std::string();
+    return Item(IsBlank(name) ? "You have picked up an item." : "You have picked up " + name + ".");
+  }
+  if (EqualsIgnoreCase(status, "WEAPON READY")) return Item("Weapon ready.");
+  if (EqualsIgnoreCase(status, "WEAPON SHEATHED")) return Item("Weapon sheathed.");
+
+  std::string_view bare = status;
+  while (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
+  const std::string upper = ToUpper(bare);
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> Plain{{
+      {"TOO EXHAUSTED TO ATTACK", "You are too exhausted to attack."},
+      {"YOU ARE PARALYZED", "You are paralyzed."},
+      {"YOU HAVE CONTRACTED A DISEASE", "You have contracted a disease."},
+      {"WEAPON BROKEN", "Your weapon has broken."},
+      {"LAVA BURNS YOU", "The lava burns you."},
+  }};
+  for (const auto& [key, text] : Plain)
+    if (upper == key) return Item(std::string(text));
+  if (upper == "YOU HAVE DIED") return GameplayMessage{Type::PlayerDeath, "You have died."};
+
+  if (ContainsIgnoreCase(status, "ENEMY IMPACT") || ContainsIgnoreCase(status, "PLAYER DEAD")) {
+    const bool dead = ContainsIgnoreCase(status, "PLAYER DEAD");
+    const std::string name = names.LastEnemyImpact ? names.LastEnemyImpact() : std::string();
+    GameplayMessage message{
+        dead ? Type::PlayerDeath : Type::EnemyDamagesPlayer,
+        dead ? std::string("You have died.") : VuldoRpgItemPresentationV01::EnemyImpactMessageFor(name),
+        IsBlank(name) ? std::string("ENEMY") : name, "PLAYER"};
+    return message;
+  }
+  if (ContainsIgnoreCase(status, "PLAYER IMPACT"))
+    return GameplayMessage{Type::PlayerHit, "You strike your foe.", "PLAYER", "ENEMY"};
+  if (ContainsIgnoreCase(status, "EXPERIENCE GAINED"))
+    return Item(ReplaceIgnoreCase(status, "EXPERIENCE GAINED \u2014 ", "You gain ") + " experience.");
+  if (ContainsIgnoreCase(status, "LEVEL ADVANCED")) return Item("You have gained a level.");
+  return std::nullopt;
+}
+
+void MessageLog::ResetForSession(std::int64_t session_id) {
+  messages_.clear();
+  expiry_.clear();
+  events_.ResetForSession();
+  event_sequence_ = 0;
+  status_transaction_sequence_ = 0;
+  last_status_.clear();
+  scroll_offset_ = 0;
+  session_id_ = session_id;
+}
+
+bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 type, std::int64_t transaction,
+                            std::string_view source, std::string_view target,
+                            std::optional<std::int64_t> duration_ticks) {
+  if (transaction == 0) transaction = ++event_sequence_;
+  VuldoPlayerMessageEventV03 event;
+  event.MessageEventId = ++event_sequence_;
+  event.OwningGameSessionGenerationId = session_id_;
+  event.OwningActionTransactionId = transaction;
+  event.MessageType = type;
+  event.SourceActorId = std::string(source);
+  event.TargetActorId = std::string(target);
+  event.CreationTick = frame_;
+  event.ExpirationTick = frame_ + duration_ticks.value_or(DefaultDurationTicks);
+  event.Text = std::string(text);
+  if (!events_.TryEnqueue(event, session_id_)) return false;
+  messages_.push_back(std::move(event.Text));
+  expiry_.push_back(
+      real_time_ + (duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds));
+  scroll_offset_ = 0;
+  while (messages_.size() > MaximumLines) {
+    messages_.erase(messages_.begin());
+    expiry_.erase(expiry_.begin());
+  }
+  return true;
+}
+
+void MessageLog::Expire(double real_time) {
+  while (!expiry_.empty() && expiry_.front() <= real_time) {
+    messages_.erase(messages_.begin());
+    expiry_.erase(expiry_.begin());
+  }
+  events_.Expire(frame_);
+}
+
+void MessageLog::ScrollUp() {
+  const auto last = static_cast<std::int32_t>(messages_.size()) - 1;
+  scroll_offset_ = std::max(0, std::min(scroll_offset_ + 1, last));
+}
+
+void MessageLog::ScrollDown() { scroll_offset_ = std::max(0, scroll_offset_ - 1); }
+
+bool MessageLog::ObserveStatus(std::string_view status) {
+  if (status == last_status_) return false;
+  last_status_ = std::string(status);
+  return true;
+}
+
+}  // namespace vuldo

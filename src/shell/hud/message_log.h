@@ -1,0 +1,93 @@
+// What the player is told during play: the game's message events and the HUD's list of recent lines.
+//
+// Every message goes through `AddMessage`: the event is offered to the game's message queue, and when the
+// queue takes it the text joins the list, which keeps the five newest lines, each for a limited time. The
+// gameplay runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones
+// meant for the player into sentences. Messages belong to one game session; the log is reset with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/hud/hud_projection.h"
+
+namespace vuldo {
+
+// A message born from a status text.
+struct GameplayMessage {
+  VuldoPlayerMessageTypeV03 Type = VuldoPlayerMessageTypeV03::Item;
+  std::string Text;
+  std::string SourceActorId = "SYSTEM";
+  std::string TargetActorId = "PLAYER";
+
+  bool operator==(const GameplayMessage&) const = default;
+};
+
+// The names that some status texts need, asked only when such a text comes.
+struct GameplayMessageNames {
+  // The item name of a "PICKED_UP" status; blank when unknown.
+  std::function<std::string(std::string_view status)> PickedUpItem;
+  // The display name of the creature that hit the player last; blank when unknown.
+  std::function<std::string()> LastEnemyImpact;
+};
+
+// The player's sentence for a status text, or none when the status is not meant for the player.
+std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
+                                                        const GameplayMessageNames& names);
+
+class MessageLog {
+ public:
+  static constexpr std::size_t MaximumLines = 5;
+  static constexpr std::int64_t DefaultDurationTicks = 300;
+  static constexpr double SecondsPerTick = 0.0625;
+  static constexpr double DefaultSeconds = 5.0;
+
+  // The frame and the real time since start-up that new messages are stamped with.
+  void BeginFrame(std::int64_t frame, double real_time) {
+    frame_ = frame;
+    real_time_ = real_time;
+  }
+  // A new or loaded game: no lines, no events, counters back to 0, messages now of `session_id`.
+  void ResetForSession(std::int64_t session_id);
+
+  // Offers the message to the queue; true when it was shown. Transaction 0 takes a new transaction id.
+  bool AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 type = VuldoPlayerMessageTypeV03::Item,
+                  std::int64_t transaction = 0, std::string_view source = "SYSTEM",
+                  std::string_view target = "PLAYER",
+                  std::optional<std::int64_t> duration_ticks = std::nullopt);
+  // Removes the oldest lines while their time is up at `real_time`; lines leave in the order they came.
+  void Expire(double real_time);
+
+  // The HUD list's scrolling: up never past the oldest line, down never below 0.
+  void ScrollUp();
+  void ScrollDown();
+
+  // A status text of the gameplay runtime; true when it differs from the one seen last.
+  bool ObserveStatus(std::string_view status);
+  // The next id of the status counter, for status messages that belong to no interaction.
+  std::int64_t NextStatusTransaction() { return ++status_transaction_sequence_; }
+
+  const std::vector<std::string>& Messages() const { return messages_; }
+  const std::vector<double>& Expiry() const { return expiry_; }
+  std::int32_t ScrollOffset() const { return scroll_offset_; }
+  const VuldoPlayerMessageQueueV03& Events() const { return events_; }
+  std::int64_t SessionId() const { return session_id_; }
+
+ private:
+  std::vector<std::string> messages_;
+  std::vector<double> expiry_;
+  VuldoPlayerMessageQueueV03 events_;
+  std::int64_t event_sequence_ = 0;
+  std::int64_t status_transaction_sequence_ = 0;
+  std::string last_status_;
+  std::int32_t scroll_offset_ = 0;
+  std::int64_t session_id_ = 0;
+  std::int64_t frame_ = 0;
+  double real_time_ = 0.0;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,139 @@
+#include "shell/hud/message_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vuldo {
+namespace {
+
+using Type = VuldoPlayerMessageTypeV03;
+
+TEST(MessageLog, KeepsTheFiveNewestLinesAndASixthResetsTheScroll) {
+  MessageLog log;
+  log.ResetForSession(1);
+  for (const char* text : {"one", "two", "three", "four", "five"}) log.AddMessage(text);
+  log.ScrollUp();
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrollOffset(), 2);
+  log.AddMessage("six");
+  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"two", "three", "four", "five", "six"}));
+  EXPECT_EQ(log.Expiry().size(), 5u);
+  EXPECT_EQ(log.ScrollOffset(), 0);
+}
+
+TEST(MessageLog, ScrollingStaysBetweenTheOldestLineAndZero) {
+  MessageLog log;
+  log.ResetForSession(1);
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrollOffset(), 0);  // no lines
+  log.AddMessage("a");
+  log.AddMessage("b");
+  for (int i = 0; i < 4; ++i) log.ScrollUp();
+  EXPECT_EQ(log.ScrollOffset(), 1);
+  for (int i = 0; i < 4; ++i) log.ScrollDown();
+  EXPECT_EQ(log.ScrollOffset(), 0);
+}
+
+TEST(MessageLog, ATransactionShowsOnceForEachTypeAndOtherSessionsAndBlanksAreRefused) {
+  MessageLog log;
+  log.ResetForSession(3);
+  EXPECT_TRUE(log.AddMessage("A key is required.", Type::RubyRequired, 7));
+  EXPECT_FALSE(log.AddMessage("A key is required.", Type::RubyRequired, 7));
+  EXPECT_TRUE(log.AddMessage("You have found a key.", Type::RubyAcquired, 7));
+  EXPECT_FALSE(log.AddMessage("   "));
+  EXPECT_EQ(log.Messages().size(), 2u);
+  EXPECT_EQ(log.Events().Events().back().OwningGameSessionGenerationId, 3);
+}
+
+TEST(MessageLog, NewTransactionAndEventIdsComeFromOneCounter) {
+  MessageLog log;
+  log.ResetForSession(1);
+  log.BeginFrame(40, 0.0);
+  log.AddMessage("first");
+  log.AddMessage("given", Type::Item, 99);
+  const auto& events = log.Events().Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].OwningActionTransactionId, 1);
+  EXPECT_EQ(events[0].MessageEventId, 2);
+  EXPECT_EQ(events[1].OwningActionTransactionId, 99);
+  EXPECT_EQ(events[1].MessageEventId, 3);
+  EXPECT_EQ(events[0].CreationTick, 40);
+  EXPECT_EQ(events[0].ExpirationTick, 340);
+}
+
+TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {
+  MessageLog log;
+  log.ResetForSession(1);
+  log.BeginFrame(1, 10.0);
+  log.AddMessage("Slow");
+  log.AddMessage("Critical strike...", Type::PlayerHit, 0, "PLAYER", "ENEMY", 15);
+  EXPECT_DOUBLE_EQ(log.Expiry()[1], 10.9375);  // 15 ticks of 1/16 s
+  log.Expire(11.0);
+  EXPECT_EQ(log.Messages().size(), 2u);  // the earlier critical strike waits behind the older line
+  log.Expire(15.0);
+  EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST(MessageLog, AStatusCountsOnlyWhenItChanges) {
+  MessageLog log;
+  EXPECT_TRUE(log.ObserveStatus("WEAPON READY"));
+  EXPECT_FALSE(log.ObserveStatus("WEAPON READY"));
+  EXPECT_TRUE(log.ObserveStatus("weapon ready"));
+  log.ResetForSession(2);
+  EXPECT_TRUE(log.ObserveStatus("weapon ready"));
+}
+
+TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
+  GameplayMessageNames names;
+  names.PickedUpItem = [](std::string_view status) {
+    return std::string(status.find("SWORD") != status.npos ? "Iron Longsword" : " ");
+  };
+  names.LastEnemyImpact = [] { return std::string("Rat"); };
+  struct Case {
+    const char* status;
+    Type type;
+    const char* text;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"Critical strike...", Type::PlayerHit, "Critical strike...", "PLAYER"},
+      {"key_required", Type::RubyRequired, "A key is required.", "SYSTEM"},
+      {"door open \u2014 ruby key accepted", Type::RubyUnlocksDoor, "The ruby key unlocks the door.",
+       "SYSTEM"},
+      {"KEY ACCEPTED \u2014 DOOR OPEN", Type::RubyUnlocksDoor, "The key unlocks the door.", "SYSTEM"},
+      {"Key picked up: brass", Type::RubyAcquired, "You have found a key.", "SYSTEM"},
+      {"PICKED_UP:RUBY_KEY", Type::RubyAcquired, "You have found a ruby key.", "SYSTEM"},
+      {"PICKED_UP:SWORD", Type::Item, "You have picked up Iron Longsword.", "SYSTEM"},
+      {"PICKED_UP:THING", Type::Item, "You have picked up an item.", "SYSTEM"},
+      {"weapon sheathed", Type::Item, "Weapon sheathed.", "SYSTEM"},
+      {"You have died...", Type::PlayerDeath, "You have died.", "SYSTEM"},
+      {"lava burns you.", Type::Item, "The lava burns you.", "SYSTEM"},
+      {"ENEMY IMPACT \u2014 4 DAMAGE", Type::EnemyDamagesPlayer, "Rat strikes you.", "Rat"},
+      {"ENEMY IMPACT \u2014 PLAYER DEAD", Type::PlayerDeath, "You have died.", "Rat"},
+      {"PLAYER IMPACT \u2014 3 DAMAGE \u2014 RAT", Type::PlayerHit, "You strike your foe.", "PLAYER"},
+      {"EXPERIENCE GAINED \u2014 25", Type::Item, "You gain 25 experience.", "SYSTEM"},
+      {"LEVEL ADVANCED \u2014 2", Type::Item, "You have gained a level.", "SYSTEM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const auto message = TrySourceGameplayMessage(c.status, names);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->Type, c.type);
+    EXPECT_EQ(message->Text, c.text);
+    EXPECT_EQ(message->SourceActorId, c.source);
+  }
+  for (const char* silent : {"critical strike...", "DOOR OPEN", "ATTACK HORIZONTAL", "WEAPON READY NOW"})
+    EXPECT_EQ(TrySourceGameplayMessage(silent, names), std::nullopt) << silent;
+}
+
+TEST(GameplayMessages, AnUnnamedAttackerIsTheEnemy) {
+  const auto message = TrySourceGameplayMessage("ENEMY IMPACT \u2014 2 DAMAGE", GameplayMessageNames{});
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->SourceActorId, "ENEMY");
+  EXPECT_EQ(message->Text, "Your foe strikes you.");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -158,6 +158,8 @@ TEST_F(MapBindingTest, WhatWasLeftIsThereAfterATownAndBack) {
       .Item = VuldoItemInstanceV01{.ItemInstanceId = "drop-1",
                                    .ItemDefinitionId = "VULDO-ITEM-WEAPON-STAFF-V01"}});
   const std::int64_t mutations = world.RequireCurrent().MutationSequence;
+  // Guard ids are given once each; a bind must not start them again.
+  controller->GetSession().GuardEventSequence = 5;
 
   Load(Town, false, 2);
   EXPECT_EQ(controller->ActiveMapId(), Town);
@@ -186,6 +188,70 @@ TEST_F(MapBindingTest, WhatWasLeftIsThereAfterATownAndBack) {
   ASSERT_NE(drop, nullptr);
   EXPECT_EQ(drop->Item.ItemDefinitionId, "VULDO-ITEM-WEAPON-STAFF-V01");
   EXPECT_EQ(drop->MapGenerationId, world.RequireCurrent().MapGenerationId);
+  EXPECT_EQ(controller->GetSession().GuardEventSequence, 5);
+}
+
+TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  // The first frame starts the controller, seeding its generator from the record.
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EXPECT_EQ(controller->Status(),
+            "PLAYABLE RUNTIME READY — F7 RESUME AI — Q READY WEAPON — RMB ATTACK — E INTERACT");
+  player->SetPosition(player->Position() + engine::Vec3{1.0f, 0.0f, 0.0f});
+  player->SetEulerAngles({0.0f, 90.0f, 0.0f});
+  Session& session = controller->GetSession();
+  VuldoRuntimeRng drawn = session.DrawCopy();
+  drawn.NextUInt16();
+  session.Rng = drawn;
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  const VuldoStartingDungeonStateV01& state = State();
+  EXPECT_EQ(state.Player.Position, controller->PlayerPoint());
+  EXPECT_EQ(state.Player.FacingHeading, 128);
+  EXPECT_EQ(state.RngState, drawn.State);
+  EXPECT_EQ(state.RngConsumptionCount, drawn.ConsumptionCount);
+
+  controller->UnbindActiveMapRuntime();
+  EXPECT_FALSE(controller->HasCompleteActiveMapBinding());
+  EXPECT_FALSE(controller->Enabled());
+  EXPECT_VULDO_ERROR(controller->PlayerPoint(), ErrorKind::InvalidOperation,
+                     "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
+  EXPECT_VULDO_ERROR(controller->EnableBoundGameplayRuntime(), ErrorKind::InvalidOperation,
+                     "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED");
+}
+
+TEST_F(MapBindingTest, AForgottenActorLeavesNoRecordBehind) {
+  AdoptStartingDungeon();
+  VuldoPersistentMapStateV01& persistent = world.RequireCurrent();
+  controller->CaptureActiveMapState(persistent);
+  const std::string id = State().Actors.front()->StableInstanceId;
+  ASSERT_TRUE(persistent.ActorStateById.contains(id));
+  ASSERT_TRUE(persistent.ContainerStateById.contains(id + ":corpse"));
+  const std::size_t actors = State().Actors.size();
+
+  controller->Store().ForgetActor(*controller->Map(), id);
+  EXPECT_EQ(State().Actors.size(), actors - 1);
+  EXPECT_EQ(State().ItemRuntime.FindContainer(id + ":corpse"), nullptr);
+  EXPECT_FALSE(persistent.ActorStateById.contains(id));
+  EXPECT_FALSE(persistent.ContainerStateById.contains(id + ":corpse"));
+
+  // Capturing twice without change writes the same records and counts two mutations.
+  controller->CaptureActiveMapState(persistent);
+  const VuldoPersistentMapStateV01 once = persistent;
+  controller->CaptureActiveMapState(persistent);
+  EXPECT_EQ(persistent.ActorStateById, once.ActorStateById);
+  EXPECT_EQ(persistent.ContainerStateById, once.ContainerStateById);
+  EXPECT_EQ(persistent.MutationSequence, once.MutationSequence + 1);
+}
+
+TEST_F(MapBindingTest, ACaptureIntoAnotherMapsStateIsRefused) {
+  AdoptStartingDungeon();
+  VuldoPersistentMapStateV01 other = world.RequireCurrent();
+  other.LastLevelId = std::string(StartingDungeon) + ":L001";
+  EXPECT_VULDO_ERROR(controller->CaptureActiveMapState(other), ErrorKind::InvalidOperation,
+                     "CAPTURE_ACTIVE_MAP_RUNTIME_IDENTITY_MISMATCH");
 }
 
 TEST_F(MapBindingTest, ASavedActorOfTheLevelWithoutItsActorFailsTheCount) {

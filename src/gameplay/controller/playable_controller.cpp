@@ -16,6 +16,7 @@
 #include "rules/play/map_persistence.h"
 #include "rules/rpg/magic/visibility.h"
 #include "rules/rpg/rule_state.h"
+#include "scene/actors/player/viewmodel.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
@@ -39,7 +40,8 @@ const std::string& EmptyText() {
 
 }  // namespace
 
-VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController() = default;
+VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
+    : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic}) {}
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
@@ -84,6 +86,18 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   VuldoStartingDungeonStateV01& state = *session_.State;
   state.Player.Position = PlayerPoint();
   state.Player.FacingHeading = CameraHeading();
+  if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
+    VuldoPlayerStateV01& player = state.Player;
+    if (player.WeaponState == VuldoWeaponState::Readying && view->ConsumeReadyCompletion()) {
+      player.WeaponState = VuldoWeaponState::ReadyIdle;
+      session_.Status = std::string(IsBlank(player.EquippedWeaponId) ? GameplayStatus::UnarmedHandsReady
+                                                                     : GameplayStatus::WeaponReady);
+    }
+    if (player.WeaponState == VuldoWeaponState::Sheathing && view->ConsumeSheathCompletion()) {
+      player.WeaponState = VuldoWeaponState::Sheathed;
+      session_.Status = std::string(GameplayStatus::WeaponSheathed);
+    }
+  }
   if (!session_.SimulationFrozen && session_.Rpg != nullptr)
     VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
   state.RngState = session_.Rng.State;
@@ -316,6 +330,8 @@ void VuldoStartingDungeonPlayableController::ResetPlayableRuntime(bool project_i
   session_.Rng = VuldoRuntimeRng{session_.State->RngState, 0};
   player_attack_ = VuldoPlayerAttackRuntimeV01{};
   SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
+  if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
+    view->Hide(session_.State->Player.EquippedWeaponId);
   session_.ActiveContainerId.clear();
   session_.Rpg = nullptr;
   session_.Registry = nullptr;
@@ -558,6 +574,8 @@ void VuldoStartingDungeonPlayableController::LoadReviewState(bool restore_active
   // The fresh attack runtime has no swing running, so nothing would ever end one saved in mid-swing.
   if (weapon == VuldoWeaponState::Attacking || weapon == VuldoWeaponState::Recovery)
     weapon = VuldoWeaponState::ReadyIdle;
+  if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
+    view->RestoreState(state.Player.EquippedWeaponId, weapon);
   session_.Status = std::string(restore_active_map_presentation ? GameplayStatus::ReviewLoadRestored
                                                                 : GameplayStatus::LoadStateHydrated);
 }
@@ -571,6 +589,7 @@ void VuldoStartingDungeonPlayableController::ToggleReviewWeaponEquipment() {
   if (player.EquippedWeaponId == ReviewWeaponId) {
     player.EquippedWeaponId.clear();
     player.WeaponState = VuldoWeaponState::Sheathed;
+    if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide("");
     session_.Status = std::string(GameplayStatus::ReviewStaffUnequipped);
     return;
   }

@@ -9,7 +9,8 @@
 // game.
 //
 // Each frame while enabled and holding a record, in order: the player's position and heading into the
-// record, the player's exposure, and the generator back into the record. The collaborators add their steps
+// record, a finished draw or sheathe of the weapon view, the player's exposure, and the generator back into
+// the record. The collaborators add their steps
 // between these. A frame runs the shell first, then this controller, then the actors, effects and weapon
 // view, trigger events and billboards, then the interface pass.
 //
@@ -38,6 +39,7 @@
 namespace vuldo {
 
 class ActorHost;
+class VuldoFirstPersonViewmodelRuntime;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
                                                public IVuldoMapLoaderGameplayControllerV01,
@@ -64,6 +66,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::filesystem::path PersistentDataFolder;
   // The camera of the player's eye; the scene's main camera when not set before the first enable.
   engine::Handle<engine::Camera> PlayerCamera;
+  // The first-person weapon view; none in a scene without one.
+  engine::Handle<VuldoFirstPersonViewmodelRuntime> Viewmodel;
   // The creatures' view of the game, bound to every actor of the roster; none leaves them unbound.
   ActorHost* Actors = nullptr;
 

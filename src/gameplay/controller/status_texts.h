@@ -44,4 +44,10 @@ inline constexpr std::string_view ReviewLoadoutDisabled = "REVIEW LOADOUT DISABL
 inline constexpr std::string_view ReviewStaffUnequipped = "REVIEW STAFF UNEQUIPPED — UNARMED FALLBACK";
 inline constexpr std::string_view ReviewStaffEquipped = "REVIEW STAFF EQUIPPED — Q TO READY";
 
+// Rest.
+inline constexpr std::string_view Resting = "Resting...";
+inline constexpr std::string_view OneHourPassed = "1 hour passed...";
+// Completed hours.
+inline constexpr std::string_view HoursPassed = "{0} hours passed...";
+
 }  // namespace vuldo::GameplayStatus

@@ -1,0 +1,134 @@
+#include "gameplay/rest/rest.h"
+
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "newgame/universal_state.h"
+#include "rules/combat/ai_geometry.h"
+#include "rules/commerce/commerce_runtime.h"
+#include "rules/items/item_projection.h"
+#include "rules/rpg/magic/timed_effects.h"
+#include "scene/actors/actor_runtime.h"
+
+namespace vuldo {
+
+Rest::Rest(Session& session, const std::optional<BoundMap>& map, Hooks hooks)
+    : session_(session), map_(map), hooks_(std::move(hooks)) {}
+
+bool Rest::HasHostileNearPlayer() const {
+  if (!session_.HasState()) return false;
+  const VuldoStartingDungeonStateV01& state = *session_.State;
+  for (const VuldoActorRuntimeStatePtr& actor : state.Actors) {
+    if (actor == nullptr || !actor->Alive()) continue;
+    if (VuldoOriginalAiMath::ApproximateDistance(actor->Position, state.Player.Position) < HostileDistance)
+      return true;
+  }
+  return false;
+}
+
+bool Rest::InCityWithoutActiveInnRoom() const {
+  const std::string family = map_ && map_->Package ? map_->Package->Identity.MapFamily : std::string();
+  if (!VuldoInnRestAuthorityV01::IsCityRestContext(family)) return false;
+  const std::int64_t minutes = session_.HasState() ? session_.State->RestCamp.WorldMinutes : 0;
+  if (session_.Engines == nullptr || minutes < 0 || minutes > std::numeric_limits<std::uint32_t>::max())
+    return true;
+  const std::string map_id = map_ ? map_->MapId : std::string();
+  return VuldoInnRestAuthorityV01::InCityWithoutActiveRoom(&session_.Engines->Commerce, map_id, family,
+                                                           static_cast<std::uint32_t>(minutes));
+}
+
+RestEncounterSource* Rest::Encounters() const { return hooks_.Encounters ? hooks_.Encounters() : nullptr; }
+
+VuldoRestCampRequestV02 Rest::Request(VuldoRestModeV02 mode, std::int32_t requested_hours,
+                                      std::optional<std::int32_t> interruption_hour) const {
+  VuldoRestCampRequestV02 request;
+  request.Mode = mode;
+  request.RequestedHours = requested_hours;
+  request.InCityWithoutRoom = InCityWithoutActiveInnRoom();
+  request.HostileNearby = HasHostileNearPlayer();
+  request.AuthorityInterruptionHour = interruption_hour;
+  return request;
+}
+
+VuldoRestCampSequenceV01 Rest::BeginRest(const VuldoGlobalRpgRegistryV01& registry,
+                                         VuldoGlobalRpgStateV01& rpg, VuldoRestModeV02 mode,
+                                         std::int32_t requested_hours,
+                                         std::optional<std::int32_t> interruption_hour) {
+  VuldoRestCampRequestV02 request = Request(mode, requested_hours, interruption_hour);
+  const RestEncounterSource* encounters = Encounters();
+  if (encounters != nullptr && encounters->CanDispatchSourceEncounter())
+    request.SourceEncounterInterruption = [this](std::int64_t before, std::int64_t after) {
+      return DispatchSourceEncounterAcrossRestHour(before, after);
+    };
+  VuldoRestCampSequenceV01 sequence =
+      VuldoRestCampRuntimeV02::Begin(registry, rpg, session_.RequireState(), request);
+  session_.Status = sequence.IsComplete() ? sequence.Result()->Message : std::string(GameplayStatus::Resting);
+  return sequence;
+}
+
+VuldoRestCampStepV01 Rest::AdvanceRest(VuldoRestCampSequenceV01* sequence) {
+  RequireArgument(sequence != nullptr, "sequence");
+  VuldoRestCampStepV01 step = sequence->AdvanceHour();
+  if (step.Result)
+    ApplyCompletedRestProjection(*step.Result);
+  else if (step.CompletedHours == 1)
+    session_.Status = GameplayStatus::OneHourPassed;
+  else
+    session_.Status = fmt::format(fmt::runtime(GameplayStatus::HoursPassed), step.CompletedHours);
+  return step;
+}
+
+VuldoRestCampResultV02 Rest::ExecuteRest(const VuldoGlobalRpgRegistryV01& registry,
+                                         VuldoGlobalRpgStateV01& rpg, VuldoRestModeV02 mode,
+                                         std::int32_t requested_hours,
+                                         std::optional<std::int32_t> interruption_hour) {
+  const VuldoRestCampRequestV02 request = Request(mode, requested_hours, interruption_hour);
+  VuldoRestCampResultV02 result =
+      VuldoRestCampRuntimeV02::Execute(registry, rpg, session_.RequireState(), request);
+  ApplyCompletedRestProjection(result);
+  return result;
+}
+
+bool Rest::DispatchSourceEncounterAcrossRestHour(std::int64_t before, std::int64_t after) {
+  Require(before != std::numeric_limits<std::int64_t>::max(), ErrorKind::Overflow, "REST_MINUTE_OVERFLOW");
+  RestEncounterSource* encounters = Encounters();
+  if (encounters == nullptr) return false;
+  for (std::int64_t minute = before + 1; minute <= after; ++minute) {
+    if (minute % 60 == 0 &&
+        encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, minute, true))
+      return true;
+    if (encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, minute, true))
+      return true;
+  }
+  return false;
+}
+
+void Rest::ApplyCompletedRestProjection(const VuldoRestCampResultV02& result) {
+  if (result.Executed && map_) {
+    for (VuldoPopulationActorRuntime* actor : map_->LiveActors())
+      for (const std::string& removed : result.RemovedCorpseActorIds)
+        if (actor->StableInstanceId() == removed) actor->GetNode().SetActive(false);
+  }
+  session_.Status = result.Message;
+}
+
+void Rest::AdvanceClassDayEffects(std::int64_t starting_minutes, std::int64_t ending_minutes) {
+  if (session_.Registry == nullptr || session_.Rpg == nullptr || session_.ItemCatalog == nullptr) return;
+  const std::int32_t changes = VuldoClassDayChangeRuntimeV01::ApplyKnightRepair(
+      *session_.Registry, *session_.Rpg, *session_.ItemCatalog, session_.RequireState().ItemRuntime,
+      starting_minutes, ending_minutes);
+  if (changes > 0 && hooks_.SynchronizeProductProjection) hooks_.SynchronizeProductProjection();
+}
+
+void Rest::AdvanceActorSpellEffects(std::int32_t elapsed_minutes) {
+  RequireInRange(elapsed_minutes >= 0, "elapsedMinutes");
+  if (elapsed_minutes == 0 || session_.Engines == nullptr) return;
+  for (auto& [id, actor] : session_.Engines->ActorRpgStates)
+    VuldoMagicRuntimeV01::AdvanceEffects(actor, elapsed_minutes);
+  if (hooks_.SynchronizeMagicRecipients) hooks_.SynchronizeMagicRecipients();
+}
+
+}  // namespace vuldo

@@ -1,0 +1,185 @@
+// Resting on the bound map: near creatures, rooms in town, the encounter checks of a rest hour and the
+// status line.
+#include "gameplay/rest/rest.h"
+
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "newgame/universal_state.h"
+#include "support/error_matchers.h"
+#include "support/rules/rule_registry_builder.h"
+
+namespace vuldo {
+namespace {
+
+using Kind = VuldoRandEncounterCallbackKindV01;
+
+class RecordingEncounters : public RestEncounterSource {
+ public:
+  bool CanDispatchSourceEncounter() const override { return Possible; }
+  bool DispatchSourceEncounter(Kind kind, std::int64_t minutes, bool rest_clock) override {
+    EXPECT_TRUE(rest_clock);
+    Calls.emplace_back(kind, minutes);
+    return kind == SpawnKind && minutes == SpawnAt;
+  }
+
+  bool Possible = true;
+  Kind SpawnKind = Kind::Minute;
+  std::int64_t SpawnAt = -1;
+  std::vector<std::pair<Kind, std::int64_t>> Calls;
+};
+
+class RestTest : public ::testing::Test {
+ protected:
+  RestTest() {
+    session.State = std::make_shared<VuldoStartingDungeonStateV01>();
+    session.State->Player.Position = {1000, 1000};
+    session.State->RestCamp.WorldMinutes = 300;
+  }
+
+  Rest Make() {
+    return Rest(session, map, {.Encounters = [this] { return &encounters; }});
+  }
+  void Bind(std::string family) {
+    auto package = std::make_shared<VuldoNormalizedMapPackage>();
+    package->Identity.MapFamily = std::move(family);
+    map.emplace();
+    map->Package = package;
+    map->MapId = "MAP-1";
+  }
+  void AddActor(VuldoPoint2 position, VuldoAiState state = VuldoAiState::DormantOrIdle) {
+    auto actor = std::make_shared<VuldoActorRuntimeStateV01>();
+    actor->Position = position;
+    actor->State = state;
+    session.State->Actors.push_back(actor);
+  }
+
+  Session session;
+  std::optional<BoundMap> map;
+  RecordingEncounters encounters;
+};
+
+TEST_F(RestTest, ALivingCreatureIsNearBelowEightHundredInTheClassicDistance) {
+  struct Case {
+    VuldoPoint2 Offset;
+    VuldoAiState State;
+    bool Near;
+  };
+  // 700 + 399 / 4 = 799 is near; 700 + 400 / 4 = 800 is not; a corpse at the player's feet is no threat.
+  const Case cases[] = {{{700, 399}, VuldoAiState::DormantOrIdle, true},
+                        {{-399, -700}, VuldoAiState::Pursue, true},
+                        {{700, 400}, VuldoAiState::DormantOrIdle, false},
+                        {{0, 0}, VuldoAiState::CorpseOrRemnant, false}};
+  for (const Case& c : cases) {
+    session.State->Actors.clear();
+    AddActor({1000 + c.Offset.X, 1000 + c.Offset.Y}, c.State);
+    EXPECT_EQ(Make().HasHostileNearPlayer(), c.Near) << c.Offset.X << "," << c.Offset.Y;
+  }
+}
+
+TEST_F(RestTest, OnlyTownsAndOwnedInteriorsAskForARoom) {
+  VuldoUniversalEngineStateV01 engines;
+  struct Case {
+    const char* Family;
+    bool Engines;
+    std::int64_t Minutes;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {"DUNGEON_FIXED", true, 300, false},
+      {"WILDERNESS", false, 300, false},
+      {"LOCATION_OWNED_PALACE_INTERIOR", true, 300, true},
+      {"SETTLEMENT_TOWN", true, 300, true},
+      // Without a commerce state, or with a clock beyond 32 bits, no room can be shown.
+      {"SETTLEMENT_CITY", false, 300, true},
+      {"SETTLEMENT_CITY", true, 4294967296, true},
+  };
+  for (const Case& c : cases) {
+    Bind(c.Family);
+    session.Engines = c.Engines ? &engines : nullptr;
+    session.State->RestCamp.WorldMinutes = c.Minutes;
+    EXPECT_EQ(Make().InCityWithoutActiveInnRoom(), c.Refused) << c.Family;
+  }
+  map.reset();
+  EXPECT_FALSE(Make().InCityWithoutActiveInnRoom());
+}
+
+TEST_F(RestTest, ARestHourRollsEveryMinuteAndTheHourlyCheckFirstAtTheHour) {
+  Rest rest = Make();
+  // 05:00 to 06:00: minutes 301..359, then the hour and the minute at 360.
+  EXPECT_FALSE(rest.DispatchSourceEncounterAcrossRestHour(300, 360));
+  ASSERT_EQ(encounters.Calls.size(), 61u);
+  EXPECT_EQ(encounters.Calls.front(), std::pair(Kind::Minute, std::int64_t{301}));
+  EXPECT_EQ(encounters.Calls[58], std::pair(Kind::Minute, std::int64_t{359}));
+  EXPECT_EQ(encounters.Calls[59], std::pair(Kind::Hour, std::int64_t{360}));
+  EXPECT_EQ(encounters.Calls[60], std::pair(Kind::Minute, std::int64_t{360}));
+
+  // A spawn at the hour ends the rest there, without the minute's check.
+  encounters.Calls.clear();
+  encounters.SpawnKind = Kind::Hour;
+  encounters.SpawnAt = 360;
+  EXPECT_TRUE(rest.DispatchSourceEncounterAcrossRestHour(300, 360));
+  EXPECT_EQ(encounters.Calls.back(), std::pair(Kind::Hour, std::int64_t{360}));
+
+  encounters.Calls.clear();
+  encounters.SpawnKind = Kind::Minute;
+  encounters.SpawnAt = 302;
+  EXPECT_TRUE(rest.DispatchSourceEncounterAcrossRestHour(300, 360));
+  EXPECT_EQ(encounters.Calls.size(), 2u);
+
+  EXPECT_VULDO_ERROR(rest.DispatchSourceEncounterAcrossRestHour(std::numeric_limits<std::int64_t>::max(), 0),
+                     ErrorKind::Overflow, "REST_MINUTE_OVERFLOW");
+}
+
+TEST_F(RestTest, TheStatusCountsHoursAndEndsWithTheResultsMessage) {
+  VuldoGlobalRpgStateV01 rpg;
+  for (const auto& name : testing::TestRuleRegistry().Attributes)
+    rpg.AttributesEncoded.insert_or_assign(name, 128);
+  rpg.AttributeRecoveryCeilingsEncoded = rpg.AttributesEncoded;
+  rpg.Derived.MaximumHealth = 40;
+  rpg.Health = 10;
+  Bind("DUNGEON_FIXED");
+  Rest rest = Make();
+
+  VuldoRestCampSequenceV01 sequence =
+      rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 2, std::nullopt);
+  EXPECT_EQ(session.Status, "Resting...");
+  const VuldoRestCampStepV01 first = rest.AdvanceRest(&sequence);
+  EXPECT_FALSE(first.Result.has_value());
+  EXPECT_EQ(session.Status, "1 hour passed...");
+  // The hour's encounter checks ran over the rest's own clock.
+  ASSERT_FALSE(encounters.Calls.empty());
+  EXPECT_EQ(encounters.Calls.front().second, 301);
+  const VuldoRestCampStepV01 second = rest.AdvanceRest(&sequence);
+  ASSERT_TRUE(second.Result.has_value());
+  EXPECT_EQ(session.Status, second.Result->Message);
+  EXPECT_FALSE(session.Status.empty());
+
+  EXPECT_VULDO_ERROR(rest.AdvanceRest(nullptr), ErrorKind::Argument, ::testing::_);
+}
+
+TEST_F(RestTest, ARestThatBeginsRefusedShowsItsMessageAndWithoutEncountersRollsNothing) {
+  VuldoGlobalRpgStateV01 rpg;
+  rpg.Health = 10;
+  Bind("DUNGEON_FIXED");
+  AddActor({1100, 1000});
+  encounters.Possible = false;
+  Rest rest = Make();
+  VuldoRestCampSequenceV01 sequence =
+      rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 2, std::nullopt);
+  ASSERT_TRUE(sequence.IsComplete());
+  EXPECT_EQ(sequence.Result()->Outcome, VuldoRestOutcomeV02::RestDeniedHostileNearby);
+  EXPECT_EQ(session.Status, sequence.Result()->Message);
+  EXPECT_TRUE(encounters.Calls.empty());
+}
+
+TEST_F(RestTest, SpellEffectsOnCreaturesRefuseNegativeMinutes) {
+  EXPECT_VULDO_ERROR(Make().AdvanceActorSpellEffects(-1), ErrorKind::ArgumentOutOfRange, ::testing::_);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,5 +1,6 @@
 #include "maps/settlements/exact_source_index.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "maps/settlements/citizen_building_names.h"
 #include "maps/settlements/location_compiler.h"
 #include "support/error_matchers.h"
 #include "support/maps/settlement_install.h"
@@ -95,6 +97,28 @@ TEST(SettlementSourceIndex, BuildsASettlementWhenFirstAskedAndKeepsTwo) {
             again->InteriorSlice.Composite.Manifest);
   const auto names = index.RequireBuildingNames("VULDO-MAP-LOCATION-P03-S14");
   EXPECT_EQ(names.size(), 3u);  // two taverns and a store
+}
+
+TEST(SettlementSourceIndex, NamesBuildingsByTheirInteriorMapId) {
+  const Copy copy;
+  const std::string town = "VULDO-MAP-LOCATION-P03-S14";
+  const auto by_surface = copy.index->RequireBuildingNames(town);
+  const auto by_building = ResolveCitizenBuildingNames(copy.index.get(), town);
+  ASSERT_EQ(by_building.size(), by_surface.size());
+  const auto slice = copy.index->RequireInteriorSlice(town);
+  for (const auto& [building, binding] : by_building) {
+    SCOPED_TRACE(building);
+    // The key is the interior of the surface that the binding names, and each building is its own interior.
+    const auto surface =
+        std::find_if(slice->InteriorSlice.MenuSurfaces.begin(), slice->InteriorSlice.MenuSurfaces.end(),
+                     [&](const auto& s) { return s.SurfaceBindingId == binding.SurfaceBindingId; });
+    ASSERT_NE(surface, slice->InteriorSlice.MenuSurfaces.end());
+    EXPECT_EQ(surface->InteriorMapId, building);
+    EXPECT_TRUE(building.starts_with("VULDO-MAP-INTERIOR-P03-S14-")) << building;
+    EXPECT_EQ(binding, by_surface.at(binding.SurfaceBindingId));
+  }
+  EXPECT_TRUE(ResolveCitizenBuildingNames(copy.index.get(), "VULDO-MAP-LOCATION-P00-S30").empty());
+  EXPECT_TRUE(ResolveCitizenBuildingNames(nullptr, town).empty());
 }
 
 TEST(SettlementSourceIndex, TwoRequestsForOneSettlementShareOneBuild) {

@@ -1,0 +1,289 @@
+#include "gameplay/people/where_is.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/error.h"
+#include "base/text/case.h"
+#include "maps/model/package_index.h"
+#include "population/dialogue/citizen_names.h"
+#include "population/dialogue/conversation.h"
+#include "population/dialogue/dialogue_catalog.h"
+#include "population/dialogue/dialogue_records.h"
+
+namespace vuldo::CitizenWhereIs {
+namespace {
+
+namespace Authority = VuldoCitizenConversationAuthorityV01;
+
+const VuldoNormalizedCell& TargetCell(const VuldoNormalizedMapPackage& package, std::string_view level_id,
+                                      std::int32_t x, std::int32_t y, std::string_view target_id) {
+  const VuldoNormalizedCell* cell = package.Index().CellAt(level_id, x, y);
+  RequireOperation(cell != nullptr, "CITIZEN_WHERE_IS_TARGET_CELL_MISSING:{}", target_id);
+  return *cell;
+}
+
+std::int32_t LevelIndexOf(const VuldoNormalizedMapPackage& package, std::string_view level_id,
+                          std::string_view target_id) {
+  const VuldoNormalizedLevel* level = package.Index().FindLevel(level_id);
+  RequireOperation(level != nullptr, "CITIZEN_WHERE_IS_TARGET_LEVEL_MISSING:{}", target_id);
+  return level->LevelIndex;
+}
+
+VuldoCitizenWhereIsTargetV01 Target(const VuldoNormalizedMapPackage& package, VuldoPoint2 origin,
+                                    std::string id, std::string_view level_id, std::int32_t x, std::int32_t y,
+                                    std::int32_t measure_x, std::int32_t measure_y,
+                                    std::string display_name) {
+  VuldoCitizenWhereIsTargetV01 target;
+  target.TargetCellId = TargetCell(package, level_id, x, y, id).CellId;
+  target.LevelIndex = LevelIndexOf(package, level_id, id);
+  target.StableTargetId = std::move(id);
+  target.TargetCellX = x;
+  target.TargetCellY = y;
+  target.DisplayName = std::move(display_name);
+  target.Direction = std::string(Authority::WhereIsDirection(origin.X, origin.Y, measure_x, measure_y));
+  target.ApproximateDistanceCells =
+      Authority::WhereIsApproximateDistanceCells(origin.X, origin.Y, measure_x, measure_y);
+  return target;
+}
+
+const VuldoBuildingEntranceApproachV01& SelectedApproach(
+    const VuldoBuildingEntranceApproachResolutionV01& resolution) {
+  RequireOperation(resolution.SelectedApproaches.size() == 1, "CITIZEN_WHERE_IS_APPROACH_REQUIRED:{}",
+                   resolution.TransitionId);
+  return resolution.SelectedApproaches.front();
+}
+
+const VuldoBuildingEntranceApproachV01& ApproachOf(const VuldoBuildingEntranceApproachesV01& approaches,
+                                                   const VuldoNormalizedTransition& transition) {
+  const auto found = approaches.find(transition.TransitionId);
+  RequireOperation(found != approaches.end(), "CITIZEN_WHERE_IS_APPROACH_REQUIRED:{}",
+                   transition.TransitionId);
+  return SelectedApproach(found->second);
+}
+
+std::string FamilyWord(std::string_view family) {
+  if (family == "BS") return "house";
+  if (family == "TAVERN") return "tavern";
+  if (family == "NOBLE") return "noble house";
+  if (family == "PALACE" || family == "TOWNPAL" || family == "VILPAL") return "palace";
+  if (family == "MAGE") return "Mages Guild";
+  if (family == "EQUIP") return "equipment store";
+  if (family == "TEMPLE") return "temple";
+  std::string word = ToLower(family);
+  std::replace(word.begin(), word.end(), '_', ' ');
+  return word;
+}
+
+// The smallest distance, ties by the lower stable id.
+std::optional<VuldoCitizenWhereIsTargetV01> Nearest(
+    const std::vector<VuldoCitizenWhereIsTargetV01>& targets) {
+  const auto best = std::min_element(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
+    if (a.ApproximateDistanceCells != b.ApproximateDistanceCells)
+      return a.ApproximateDistanceCells < b.ApproximateDistanceCells;
+    return a.StableTargetId < b.StableTargetId;
+  });
+  if (best == targets.end()) return std::nullopt;
+  return *best;
+}
+
+CitizenWhereIsMenuOptionV01 Direct(std::string_view label, std::optional<VuldoCitizenWhereIsTargetV01> target,
+                                   std::string_view missing = AskOutside) {
+  CitizenWhereIsMenuOptionV01 option;
+  option.Label = std::string(label);
+  option.DirectTarget = target ? std::move(*target) : UnresolvedTarget(label, missing);
+  return option;
+}
+
+CitizenWhereIsMenuOptionV01 Named(std::string_view label, std::vector<VuldoCitizenWhereIsTargetV01> targets) {
+  if (targets.empty()) return Direct(label, std::nullopt);
+  CitizenWhereIsMenuOptionV01 option;
+  option.Label = std::string(label);
+  option.NamedTargets = std::move(targets);
+  return option;
+}
+
+}  // namespace
+
+bool CitizenWhereIsFamilyAvailable(std::string_view family) {
+  return family == "TAVERN" || family == "TEMPLE" || family == "EQUIP" || family == "MAGE" ||
+         family == "PALACE" || family == "TOWNPAL" || family == "VILPAL";
+}
+
+std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transition,
+                                       const VuldoCitizenBuildingNamesV01& names,
+                                       const BuildingNaming& naming) {
+  const std::string family =
+      transition.BuildingAccess ? transition.BuildingAccess->BuildingFamily : std::string();
+  const auto binding =
+      transition.BuildingAccess ? names.find(transition.BuildingAccess->BuildingInstanceId) : names.end();
+  if (binding == names.end()) return FamilyWord(family);
+  const std::string& name_template = binding->second.DisplayNameTemplate;
+  if (name_template.find('%') == std::string::npos) return name_template;
+  RequireOperation(naming.Catalog != nullptr && naming.Context != nullptr,
+                   "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED");
+  const std::uint32_t seed =
+      naming.Context->CitySeed + static_cast<std::uint32_t>(binding->second.SourceRowIndex);
+  const auto pool = static_cast<std::uint32_t>(
+      VuldoSettlementBuildingNameAuthorityV01::SourcePoolForFamily(binding->second.BuildingFamily));
+  const auto gender =
+      (seed & 1) == 0 ? VuldoCitizenDialogueGenderV01::Male : VuldoCitizenDialogueGenderV01::Female;
+  const std::string owner = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+      naming.LocalRaceId, gender, seed + pool * 16777216u, naming.Catalog->NameChunks);
+  return VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(name_template, owner,
+                                                                     naming.Context->CityType);
+}
+
+VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
+                                                       VuldoPoint2 origin,
+                                                       const VuldoNormalizedTransition& transition,
+                                                       const VuldoBuildingEntranceApproachV01& approach,
+                                                       std::string display_name) {
+  std::string id =
+      transition.BuildingAccess ? transition.BuildingAccess->BuildingInstanceId : transition.DestinationId;
+  return Target(package, origin, std::move(id), transition.LevelId, transition.X, transition.Y,
+                approach.ApproachX, approach.ApproachY, std::move(display_name));
+}
+
+VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
+                                                       VuldoPoint2 origin,
+                                                       const VuldoNormalizedTransition& transition,
+                                                       std::string display_name) {
+  return BuildCitizenWhereIsTarget(
+      package, origin, transition,
+      SelectedApproach(VuldoBuildingEntranceApproachResolverV01::Resolve(package, transition)),
+      std::move(display_name));
+}
+
+VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
+                                                       VuldoPoint2 origin,
+                                                       const VuldoNormalizedAnchor& anchor,
+                                                       std::string display_name) {
+  return Target(package, origin, anchor.AnchorId, anchor.LevelId, anchor.X, anchor.Y, anchor.X, anchor.Y,
+                std::move(display_name));
+}
+
+VuldoCitizenWhereIsTargetV01 UnresolvedTarget(std::string_view label, std::string_view response) {
+  VuldoCitizenWhereIsTargetV01 target;
+  std::string id = ToUpper(label);
+  std::replace(id.begin(), id.end(), ' ', '_');
+  target.StableTargetId = "UNRESOLVED:" + id;
+  target.DisplayName = std::string(label);
+  target.ResponseOverride = std::string(response);
+  return target;
+}
+
+std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOptions(
+    const VuldoNormalizedMapPackage& package, VuldoPoint2 origin, const VuldoCitizenBuildingNamesV01& names,
+    const BuildingNaming& naming) {
+  const VuldoBuildingEntranceApproachesV01 approaches =
+      VuldoBuildingEntranceApproachResolverV01::ResolveAll(package);
+  std::vector<const VuldoNormalizedTransition*> candidates;
+  for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
+    const auto& access = transition.BuildingAccess;
+    if (!access || access->PolicyId == "SOURCE_NONENTERABLE" ||
+        !CitizenWhereIsFamilyAvailable(access->BuildingFamily))
+      continue;
+    candidates.push_back(&transition);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const auto* a, const auto* b) {
+    if (a->Y != b->Y) return a->Y < b->Y;
+    if (a->X != b->X) return a->X < b->X;
+    return a->TransitionId < b->TransitionId;
+  });
+
+  const auto named = [&](std::string_view family) {
+    std::vector<VuldoCitizenWhereIsTargetV01> targets;
+    for (const auto* transition : candidates)
+      if (transition->BuildingAccess->BuildingFamily == family)
+        targets.push_back(BuildCitizenWhereIsTarget(package, origin, *transition,
+                                                    ApproachOf(approaches, *transition),
+                                                    CitizenBuildingDisplayName(*transition, names, naming)));
+    return targets;
+  };
+  const auto direct =
+      [&](std::string_view label,
+          std::initializer_list<std::string_view> families) -> std::optional<VuldoCitizenWhereIsTargetV01> {
+    for (const auto* transition : candidates) {
+      const std::string& family = transition->BuildingAccess->BuildingFamily;
+      if (std::find(families.begin(), families.end(), family) != families.end())
+        return BuildCitizenWhereIsTarget(package, origin, *transition, ApproachOf(approaches, *transition),
+                                         std::string(label));
+    }
+    return std::nullopt;
+  };
+
+  std::vector<VuldoCitizenWhereIsTargetV01> gates;
+  for (const VuldoNormalizedAnchor& anchor : package.PlayerStartAnchors)
+    gates.push_back(BuildCitizenWhereIsTarget(package, origin, anchor, "City gates"));
+  // Ties of distance go to the lower anchor id, which is the target's id.
+  const std::optional<VuldoCitizenWhereIsTargetV01> gate = Nearest(gates);
+
+  std::vector<VuldoCitizenWhereIsTargetV01> inns = named("TAVERN");
+  std::vector<VuldoCitizenWhereIsTargetV01> temples = named("TEMPLE");
+  std::vector<VuldoCitizenWhereIsTargetV01> stores = named("EQUIP");
+  std::vector<CitizenWhereIsMenuOptionV01> options;
+  options.push_back(Named("Inn", inns));
+  options.push_back(Named("Temple", temples));
+  options.push_back(Named("Equipment Store", stores));
+  options.push_back(Direct("Mages Guild", direct("Mages Guild", {"MAGE"})));
+  options.push_back(Direct("Palace", direct("Palace", {"PALACE", "TOWNPAL", "VILPAL"})));
+  options.push_back(Direct("City gates", gate));
+  options.push_back(Direct("Nearest Inn", Nearest(inns)));
+  options.push_back(Direct("Nearest Temple", Nearest(temples)));
+  options.push_back(Direct("Nearest Store", Nearest(stores)));
+  return options;
+}
+
+std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOptions(
+    const VuldoNormalizedMapPackage& package, VuldoPoint2 origin) {
+  const VuldoBuildingEntranceApproachesV01 approaches =
+      VuldoBuildingEntranceApproachResolverV01::ResolveAll(package);
+  struct Candidate {
+    const VuldoNormalizedTransition* Transition;
+    const VuldoBuildingEntranceApproachV01* Approach;
+    std::int32_t Distance;
+  };
+  std::vector<Candidate> candidates;
+  for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
+    if (transition.Kind != "INTERIOR_ENTER") continue;
+    const VuldoBuildingEntranceApproachV01& approach = ApproachOf(approaches, transition);
+    candidates.push_back({&transition, &approach,
+                          VuldoCitizenConversationAuthorityV01::WhereIsApproximateDistanceCells(
+                              origin.X, origin.Y, approach.ApproachX, approach.ApproachY)});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.Distance != b.Distance) return a.Distance < b.Distance;
+    return a.Transition->TransitionId < b.Transition->TransitionId;
+  });
+  const auto nearest = [&](std::string_view label,
+                           const auto& matches) -> std::optional<VuldoCitizenWhereIsTargetV01> {
+    for (const Candidate& candidate : candidates)
+      if (matches(*candidate.Transition))
+        return BuildCitizenWhereIsTarget(package, origin, *candidate.Transition, *candidate.Approach,
+                                         std::string(label));
+    return std::nullopt;
+  };
+  const auto of_family = [](std::string_view family) {
+    return [family](const VuldoNormalizedTransition& t) {
+      return t.BuildingAccess && t.BuildingAccess->BuildingFamily == family;
+    };
+  };
+  const auto dungeon = [](const VuldoNormalizedTransition& t) {
+    return t.Authority.find("WILD_DEN_FLAT_INDEX_37") != std::string::npos;
+  };
+
+  std::vector<CitizenWhereIsMenuOptionV01> options;
+  options.push_back(Direct("Inn", nearest("Inn", of_family("TAVERN")), InTheCity));
+  options.push_back(Direct("Temple", nearest("Temple", of_family("TEMPLE")), InTheCity));
+  options.push_back(Direct("Equipment Store", std::nullopt, InTheCity));
+  options.push_back(Direct("Mages Guild", std::nullopt, InTheCity));
+  options.push_back(Direct("Palace", std::nullopt, InTheCity));
+  options.push_back(Direct("Work", std::nullopt, AskInTown));
+  options.push_back(Direct("Nearest Inn", nearest("Nearest Inn", of_family("TAVERN")), AskInTown));
+  options.push_back(Direct("Nearest Temple", nearest("Nearest Temple", of_family("TEMPLE")), AskInTown));
+  options.push_back(Direct("Nearest Dungeon", nearest("Nearest Dungeon", dungeon), AskInTown));
+  return options;
+}
+
+}  // namespace vuldo::CitizenWhereIs

@@ -1,0 +1,79 @@
+// The "Where is..." menu of a citizen conversation: which places the citizen can point to, each with its
+// compass direction and classic distance in cells from the origin (the player, or the street outside the
+// building the player is in), and what an entry names.
+//
+// In a settlement the menu lists its inns, temples and equipment stores (submenus), the mages guild, the
+// palace, the city gates and the nearest inn, temple and store; in a wilderness window the nearest inn,
+// temple and dungeon entrance. A place that is missing answers with a fixed text. A building's distance is
+// measured to the street cell in front of its door; its target cell is the door's own. Pure; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/geometry/point2.h"
+#include "gameplay/people/where_is_records.h"
+#include "maps/model/entrance_approach.h"
+#include "maps/model/package.h"
+#include "maps/settlements/citizen_building_names.h"
+
+namespace vuldo {
+
+struct VuldoCitizenDialogueCatalogV01;
+struct VuldoCitizenDialogueWorldContextV01;
+
+namespace CitizenWhereIs {
+
+inline constexpr std::string_view AskOutside = "I'm not sure. Try asking someone outside.";
+inline constexpr std::string_view InTheCity = "That's in the city...";
+inline constexpr std::string_view AskInTown = "I have no idea. Try asking in town.";
+
+// What the owner's name in a building's name is made from; a template with "%" needs both.
+struct BuildingNaming {
+  const VuldoCitizenDialogueCatalogV01* Catalog = nullptr;
+  const VuldoCitizenDialogueWorldContextV01* Context = nullptr;
+  // The race whose names the local people bear, 0..7.
+  std::int32_t LocalRaceId = 0;
+};
+
+// "TAVERN", "TEMPLE", "EQUIP", "MAGE", "PALACE", "TOWNPAL" and "VILPAL".
+bool CitizenWhereIsFamilyAvailable(std::string_view building_family);
+
+// The building's name binding with its owner's first name and the city type filled in, or a word for its
+// family without a binding. "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED" for a template with "%" and no catalog
+// or context.
+std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transition,
+                                       const VuldoCitizenBuildingNamesV01& names,
+                                       const BuildingNaming& naming);
+
+// A target at the transition's door, measured to its approach.
+VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
+                                                       VuldoPoint2 origin,
+                                                       const VuldoNormalizedTransition& transition,
+                                                       const VuldoBuildingEntranceApproachV01& approach,
+                                                       std::string display_name);
+// The same with the transition's own single selected approach.
+VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
+                                                       VuldoPoint2 origin,
+                                                       const VuldoNormalizedTransition& transition,
+                                                       std::string display_name);
+// A target at the anchor's cell.
+VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
+                                                       VuldoPoint2 origin,
+                                                       const VuldoNormalizedAnchor& anchor,
+                                                       std::string display_name);
+// "UNRESOLVED:" and the label upper-cased with blanks as "_", answering `response`.
+VuldoCitizenWhereIsTargetV01 UnresolvedTarget(std::string_view label, std::string_view response = AskOutside);
+
+// The nine options of a settlement, measured from `origin` (source units).
+std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOptions(
+    const VuldoNormalizedMapPackage& package, VuldoPoint2 origin, const VuldoCitizenBuildingNamesV01& names,
+    const BuildingNaming& naming);
+// The nine options of a wilderness window; no submenus.
+std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOptions(
+    const VuldoNormalizedMapPackage& package, VuldoPoint2 origin);
+
+}  // namespace CitizenWhereIs
+}  // namespace vuldo

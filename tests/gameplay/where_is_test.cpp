@@ -1,0 +1,243 @@
+#include "gameplay/people/where_is.h"
+
+#include <gtest/gtest.h>
+
+#include "maps/model/building_access.h"
+#include "maps/model/ids.h"
+#include "population/dialogue/dialogue_catalog.h"
+#include "population/dialogue/dialogue_records.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace Ids = VuldoNormalizedMapImporterV02;
+namespace WhereIs = CitizenWhereIs;
+
+constexpr std::string_view kLevel = "M:L000";
+
+// A level drawn in text: '.' open street, '#' solid wall, a letter a solid wall holding the entrance of a
+// building of the family given for it.
+struct Town {
+  VuldoNormalizedMapPackage Package;
+
+  Town(std::vector<std::string_view> rows, std::map<char, std::string> families,
+       std::string map_family = "SETTLEMENT_TOWN") {
+    Package.Identity.MapId = "M";
+    Package.Identity.MapFamily = std::move(map_family);
+    VuldoNormalizedLevel level;
+    level.LevelId = std::string(kLevel);
+    level.LevelIndex = 0;
+    Package.Levels.push_back(level);
+    for (std::int32_t y = 0; y < static_cast<std::int32_t>(rows.size()); ++y)
+      for (std::int32_t x = 0; x < static_cast<std::int32_t>(rows[y].size()); ++x)
+        Add(rows[y][x], x, y, families);
+  }
+
+  void Add(char c, std::int32_t x, std::int32_t y, const std::map<char, std::string>& families) {
+    VuldoNormalizedCell cell;
+    cell.CellId = Ids::CellIdInLevel(kLevel, x, y);
+    cell.LevelId = std::string(kLevel);
+    cell.X = x;
+    cell.Y = y;
+    const bool open = c == '.';
+    cell.WalkableWhenDoorOpen = open;
+    cell.WalkableWithoutDoors = open;
+    cell.Solid = !open;
+    Package.TileGrid.push_back(cell);
+    if (open) return;
+    VuldoNormalizedSurfaceDescriptor wall;
+    wall.SurfaceId = Ids::SurfaceId("M", 0, "wall", x, y);
+    wall.LevelId = cell.LevelId;
+    wall.X = x;
+    wall.Y = y;
+    wall.Role = "WALL";
+    wall.Kind = "Wall";
+    Package.WallDescriptors.push_back(wall);
+    if (c < 'A' || c > 'Z') return;
+    VuldoNormalizedTransition transition;
+    transition.TransitionId = Ids::TransitionId(kLevel, "INTERIOR_ENTER", x, y);
+    transition.LevelId = std::string(kLevel);
+    transition.X = x;
+    transition.Y = y;
+    transition.Kind = "INTERIOR_ENTER";
+    transition.ActivationPolicy = "CONTACT_INTERACT";
+    transition.DestinationId = std::string("interior-") + c;
+    const auto family = families.find(c);
+    if (family != families.end() && family->second != "DEN") {
+      VuldoBuildingAccessBindingV01 access;
+      access.PolicyId = "SOURCE_OPEN";
+      access.BuildingInstanceId = std::string("building-") + c;
+      access.BuildingFamily = family->second;
+      transition.BuildingAccess = access;
+    }
+    if (family != families.end() && family->second == "DEN") transition.Authority = "WILD_DEN_FLAT_INDEX_37";
+    Package.EntrancesAndExits.push_back(std::move(transition));
+  }
+
+  void Gate(std::string id, std::int32_t x, std::int32_t y) {
+    VuldoNormalizedAnchor anchor;
+    anchor.AnchorId = std::move(id);
+    anchor.LevelId = std::string(kLevel);
+    anchor.X = x;
+    anchor.Y = y;
+    anchor.Role = "PLAYER_START";
+    Package.PlayerStartAnchors.push_back(anchor);
+  }
+};
+
+// The centre of a cell in source units.
+VuldoPoint2 At(std::int32_t x, std::int32_t y) { return {x * 128 + 64, y * 128 + 64}; }
+
+// The doors of row 1 open south onto the street of row 2, and F on row 4 opens north onto row 3, so F sorts
+// after the doors of row 1. In the classic compass +X is west and +Y south.
+Town SampleTown() {
+  Town town(
+      {
+          "####################",
+          "#A##B##C##D######Q##",
+          "....................",
+          "....................",
+          "#####F##############",
+          "####################",
+      },
+      {{'A', "TAVERN"}, {'B', "TEMPLE"}, {'C', "TOWNPAL"}, {'D', "BS"}, {'F', "TAVERN"}, {'Q', "TEMPLE"}});
+  town.Gate("M:L000:anchor:z-east", 19, 2);
+  town.Gate("M:L000:anchor:a-west", 0, 3);
+  return town;
+}
+
+TEST(CitizenWhereIs, ListsASettlementsPlacesInMenuOrder) {
+  const Town town = SampleTown();
+  VuldoCitizenBuildingNamesV01 names;
+  names["building-A"].DisplayNameTemplate = "The Gilded Eel";
+  const auto options = WhereIs::BuildSettlementCitizenWhereIsMenuOptions(town.Package, At(0, 2), names, {});
+  ASSERT_EQ(options.size(), 9u);
+  std::vector<std::string> labels;
+  for (const auto& option : options) labels.push_back(option.Label);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Inn", "Temple", "Equipment Store", "Mages Guild", "Palace",
+                                      "City gates", "Nearest Inn", "Nearest Temple", "Nearest Store"}));
+
+  // Inns: A (row 1) before F (row 4); A named by its binding, F by its family. A's door is at (1, 1), its
+  // street cell (1, 2) one cell along +X from the origin's cell (0, 2).
+  const auto& inns = options[0].NamedTargets;
+  ASSERT_EQ(inns.size(), 2u);
+  EXPECT_FALSE(options[0].DirectTarget);
+  EXPECT_EQ(inns[0].StableTargetId, "building-A");
+  EXPECT_EQ(inns[0].DisplayName, "The Gilded Eel");
+  EXPECT_EQ(inns[0].TargetCellId, Ids::CellIdInLevel(kLevel, 1, 1));
+  EXPECT_EQ(std::make_pair(inns[0].TargetCellX, inns[0].TargetCellY), std::make_pair(1, 1));
+  EXPECT_EQ(inns[0].ApproximateDistanceCells, 1);
+  EXPECT_EQ(inns[0].Direction, "west");
+  EXPECT_EQ(inns[1].StableTargetId, "building-F");
+  EXPECT_EQ(inns[1].DisplayName, "tavern");
+  // F's street cell is (5, 3): max(5, 1) + 1 / 4 = 5.
+  EXPECT_EQ(inns[1].ApproximateDistanceCells, 5);
+  EXPECT_TRUE(inns[1].ResponseOverride.empty());
+
+  // Temples B (4, 1) and Q (17, 1); the nearest is B at 4 cells.
+  ASSERT_EQ(options[1].NamedTargets.size(), 2u);
+  EXPECT_EQ(options[1].NamedTargets[1].ApproximateDistanceCells, 17);
+  EXPECT_EQ(options[7].DirectTarget->StableTargetId, "building-B");
+  EXPECT_EQ(options[6].DirectTarget->StableTargetId, "building-A");
+
+  // No store and no guild: unresolved, answering that the citizen does not know.
+  for (std::size_t i : {2u, 3u, 8u}) {
+    SCOPED_TRACE(options[i].Label);
+    ASSERT_TRUE(options[i].DirectTarget);
+    EXPECT_TRUE(options[i].NamedTargets.empty());
+    EXPECT_FALSE(options[i].DirectTarget->Resolved());
+    EXPECT_EQ(options[i].DirectTarget->ResponseOverride, WhereIs::AskOutside);
+    EXPECT_EQ(options[i].DirectTarget->DisplayName, options[i].Label);
+  }
+  EXPECT_EQ(options[3].DirectTarget->StableTargetId, "UNRESOLVED:MAGES_GUILD");
+  EXPECT_EQ(options[8].DirectTarget->StableTargetId, "UNRESOLVED:NEAREST_STORE");
+  EXPECT_EQ(options[2].DirectTarget->TargetCellX, -1);
+
+  // A town palace answers "Palace", under that label.
+  EXPECT_EQ(options[4].DirectTarget->StableTargetId, "building-C");
+  EXPECT_EQ(options[4].DirectTarget->DisplayName, "Palace");
+
+  // The nearer gate, (0, 3), one cell away, though its id sorts first anyway; from the east the other.
+  EXPECT_EQ(options[5].DirectTarget->StableTargetId, "M:L000:anchor:a-west");
+  EXPECT_EQ(options[5].DirectTarget->DisplayName, "City gates");
+  const auto from_east =
+      WhereIs::BuildSettlementCitizenWhereIsMenuOptions(town.Package, At(18, 2), names, {});
+  EXPECT_EQ(from_east[5].DirectTarget->StableTargetId, "M:L000:anchor:z-east");
+  EXPECT_EQ(from_east[7].DirectTarget->StableTargetId, "building-Q");
+}
+
+TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {
+  VuldoNormalizedTransition transition;
+  transition.BuildingAccess.emplace();
+  transition.BuildingAccess->BuildingInstanceId = "building-A";
+  struct Case {
+    std::string family;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"BS", "house"},          {"TAVERN", "tavern"},
+      {"NOBLE", "noble house"}, {"PALACE", "palace"},
+      {"TOWNPAL", "palace"},    {"VILPAL", "palace"},
+      {"MAGE", "Mages Guild"},  {"EQUIP", "equipment store"},
+      {"TEMPLE", "temple"},     {"DARK_TOWER", "dark tower"},
+  };
+  for (const Case& c : cases) {
+    transition.BuildingAccess->BuildingFamily = c.family;
+    EXPECT_EQ(WhereIs::CitizenBuildingDisplayName(transition, {}, {}), c.name) << c.family;
+  }
+
+  VuldoCitizenBuildingNamesV01 names;
+  names["building-A"].DisplayNameTemplate = "%n's Rest";
+  names["building-A"].BuildingFamily = "TAVERN";
+  transition.BuildingAccess->BuildingFamily = "TAVERN";
+  EXPECT_VULDO_ERROR(WhereIs::CitizenBuildingDisplayName(transition, names, {}), ErrorKind::InvalidOperation,
+                     "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED");
+}
+
+TEST(CitizenWhereIs, PointsToTheNearestInnTempleAndDenOfTheWilderness) {
+  Town wild(
+      {
+          "####################",
+          "#A##B##C######D#####",
+          "....................",
+      },
+      {{'A', "DEN"}, {'B', "TAVERN"}, {'C', "TEMPLE"}, {'D', "TAVERN"}}, "WILDERNESS_COMPOSITION_BASE");
+  const auto options = WhereIs::BuildWildernessCitizenWhereIsMenuOptions(wild.Package, At(19, 2));
+  ASSERT_EQ(options.size(), 9u);
+  struct Case {
+    std::string label;
+    std::string target;
+    std::string_view response;
+  };
+  const Case cases[] = {
+      {"Inn", "building-D", ""},
+      {"Temple", "building-C", ""},
+      {"Equipment Store", "UNRESOLVED:EQUIPMENT_STORE", WhereIs::InTheCity},
+      {"Mages Guild", "UNRESOLVED:MAGES_GUILD", WhereIs::InTheCity},
+      {"Palace", "UNRESOLVED:PALACE", WhereIs::InTheCity},
+      {"Work", "UNRESOLVED:WORK", WhereIs::AskInTown},
+      {"Nearest Inn", "building-D", ""},
+      {"Nearest Temple", "building-C", ""},
+      // The den has no building access: its target is its destination.
+      {"Nearest Dungeon", "interior-A", ""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(options[i].Label, cases[i].label);
+    ASSERT_TRUE(options[i].DirectTarget);
+    EXPECT_TRUE(options[i].NamedTargets.empty());
+    EXPECT_EQ(options[i].DirectTarget->StableTargetId, cases[i].target);
+    EXPECT_EQ(options[i].DirectTarget->ResponseOverride, cases[i].response);
+    EXPECT_EQ(options[i].DirectTarget->DisplayName, cases[i].label);
+  }
+
+  Town empty({"####", "...."}, {}, "WILDERNESS_COMPOSITION_BASE");
+  const auto none = WhereIs::BuildWildernessCitizenWhereIsMenuOptions(empty.Package, At(0, 1));
+  EXPECT_EQ(none[8].DirectTarget->ResponseOverride, WhereIs::AskInTown);
+  EXPECT_EQ(none[0].DirectTarget->ResponseOverride, WhereIs::InTheCity);
+}
+
+}  // namespace
+}  // namespace vuldo

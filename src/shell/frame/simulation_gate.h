@@ -1,0 +1,64 @@
+// Whether the world runs: the simulation pause that every panel and transition uses, with the input mode,
+// the interaction cursor of the modern and controller profiles, and the attack button's edges.
+//
+// Paused, the gameplay runtime is frozen and the pointer is free for the interface; running, the mouse
+// looks (modern profiles) or moves over the screen zones (classic profile, or the interaction cursor). A
+// press of the attack button held across a pause change never starts an attack after it.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/input/attack_input.h"
+#include "frontend/input/input_policy.h"
+#include "settings/game_settings.h"
+
+namespace vuldo {
+
+namespace engine {
+class InputState;
+}
+class GameSession;
+class VuldoStartingDungeonPlayableController;
+class DevRoomOperatorController;
+
+class SimulationGate {
+ public:
+  // `session` must outlive the gate.
+  explicit SimulationGate(GameSession& session) : session_(session) {}
+
+  // The gameplay runtime and the player rig, each null while absent, and where the system cursor is set.
+  void Bind(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig,
+            engine::InputState* system) {
+    controller_ = controller;
+    rig_ = rig;
+    system_ = system;
+  }
+
+  // Freezes or resumes the world and sets the input mode for `profile`; `attack_held` is whether the
+  // attack button is held now.
+  void ApplyProductSimulationPause(bool paused, VuldoControlProfileV01 profile, bool attack_held);
+
+  bool InteractionCursorEnabled() const { return interaction_cursor_enabled_; }
+  // The cursor switch, remembered for the running game.
+  void SetInteractionCursor(bool enabled);
+  void DisableInteractionCursor() { interaction_cursor_enabled_ = false; }
+
+  VuldoAttackInputEdgeV03& AttackEdge() { return attack_edge_; }
+  const VuldoAttackInputEdgeV03& AttackEdge() const { return attack_edge_; }
+
+  void ResetForSession();
+
+ private:
+  // The running game's serial number, 0 without a game.
+  std::int64_t CurrentGame() const;
+
+  GameSession& session_;
+  VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  DevRoomOperatorController* rig_ = nullptr;
+  engine::InputState* system_ = nullptr;
+  VuldoAttackInputEdgeV03 attack_edge_;
+  bool interaction_cursor_enabled_ = false;
+  std::int64_t interaction_cursor_game_ = 0;
+};
+
+}  // namespace vuldo

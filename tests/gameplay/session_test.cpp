@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/controller/session.h"
+#include "rules/items/item_definition.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -89,6 +90,53 @@ TEST(SessionTest, GuardIdsSkipThoseTheEngineAlreadyHolds) {
   EXPECT_EQ(session.NextGuardEventId(taken), 3);
   EXPECT_EQ(session.NextGuardEventId(taken), 4);
   EXPECT_EQ(session.GuardEventSequence, 4);
+}
+
+TEST(SessionTest, AChangedWeaponHandSheathesAndTheSameDoesNot) {
+  Session session;
+  session.State = std::make_shared<VuldoStartingDungeonStateV01>();
+  VuldoItemRuntimeStateV01& items = session.State->ItemRuntime;
+  items.Inventory.Items = {
+      VuldoItemInstanceV01{
+          .ItemInstanceId = "a", .ItemDefinitionId = "SWORD", .Quantity = 1, .CurrentCondition = 40},
+      VuldoItemInstanceV01{.ItemInstanceId = "b", .ItemDefinitionId = "ARROW", .Quantity = 12}};
+  items.Equipment.EquippedInstanceBySlot[VuldoEquipmentSlotV01::WeaponHand] = "a";
+  VuldoPlayerStateV01& player = session.State->Player;
+  player.WeaponState = VuldoWeaponState::ReadyIdle;
+
+  EXPECT_TRUE(session.SynchronizeProductProjection());
+  EXPECT_EQ(player.EquippedWeaponId, "SWORD");
+  EXPECT_EQ(player.WeaponState, VuldoWeaponState::Sheathed);
+  ASSERT_EQ(player.Inventory.size(), 2u);
+  EXPECT_EQ(player.Inventory[0].Condition, 40);
+  EXPECT_EQ(player.Inventory[1].Quantity, 12);
+
+  player.WeaponState = VuldoWeaponState::ReadyIdle;
+  EXPECT_FALSE(session.SynchronizeProductProjection());
+  EXPECT_EQ(player.WeaponState, VuldoWeaponState::ReadyIdle);
+
+  items.Equipment.EquippedInstanceBySlot.erase(VuldoEquipmentSlotV01::WeaponHand);
+  EXPECT_TRUE(session.SynchronizeProductProjection());
+  EXPECT_EQ(player.EquippedWeaponId, "");
+}
+
+TEST(SessionTest, CarriedWeightIsInWholeUnits) {
+  Session session;
+  session.State = std::make_shared<VuldoStartingDungeonStateV01>();
+  // Raw weights are 1/256 units: 2560 is 10 whole units, 300 is 1 (the rest is dropped before the quantity).
+  session.ItemCatalog = std::make_shared<VuldoItemCatalogV01>(std::vector<VuldoItemDefinitionV01>{
+      VuldoItemDefinitionV01{.ItemDefinitionId = "ANVIL", .WeightRaw = 2560},
+      VuldoItemDefinitionV01{.ItemDefinitionId = "ARROW", .WeightRaw = 300}});
+  session.State->ItemRuntime.Inventory.Items = {
+      VuldoItemInstanceV01{.ItemInstanceId = "a", .ItemDefinitionId = "ANVIL", .Quantity = 1},
+      VuldoItemInstanceV01{.ItemInstanceId = "b", .ItemDefinitionId = "ARROW", .Quantity = 12},
+      VuldoItemInstanceV01{.ItemInstanceId = "c", .ItemDefinitionId = "UNKNOWN", .Quantity = 5}};
+  EXPECT_EQ(session.CurrentCarriedWeightSourceUnits(), 10 + 12);
+  // Without a character the attributes read as 128.
+  EXPECT_EQ(session.CurrentStrengthEncoded(), 128);
+  EXPECT_FALSE(session.PlayerActionsSuppressed());
+  EXPECT_VULDO_ERROR(session.CurrentGameplayStatus(), ErrorKind::InvalidOperation,
+                     "UNIVERSAL_PRODUCT_STATE_NOT_BOUND");
 }
 
 }  // namespace

@@ -499,6 +499,12 @@ void VuldoStartingDungeonPlayableController::BindUniversalProductState(
   session_.Engines = engines;
 }
 
+void VuldoStartingDungeonPlayableController::SynchronizeProductProjection() {
+  if (!session_.SynchronizeProductProjection()) return;
+  if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
+    view->Hide(session_.State->Player.EquippedWeaponId);
+}
+
 // The review save file.
 
 void VuldoStartingDungeonPlayableController::SaveReviewState() {

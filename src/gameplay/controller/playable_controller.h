@@ -136,6 +136,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void BindUniversalProductState(const VuldoGlobalRpgRegistryV01* registry,
                                  VuldoUniversalEngineStateV01* engines);
 
+  // The session's product projection; a weapon that changed hides the weapon view.
+  void SynchronizeProductProjection();
+
   // The review save file.
   void SaveReviewState();
   // Reads the file, else `LastSave`. With `restore_active_map_presentation` the rig, doors, containers,

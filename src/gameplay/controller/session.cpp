@@ -1,10 +1,15 @@
 #include "gameplay/controller/session.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include "base/error.h"
 #include "base/text/utf.h"
+#include "rules/items/item_definition.h"
+#include "rules/items/item_registry_loader.h"
+#include "rules/movement/movement.h"
+#include "rules/rpg/magic/conditions.h"
 #include "rules/rpg/rule_state.h"
 
 namespace vuldo {
@@ -51,6 +56,71 @@ void Session::SynchronizeCanonicalVitals() {
   Rpg->Health = player.Health;
   Rpg->Magicka = player.Magicka;
   Rpg->FatigueStored = player.Fatigue;
+}
+
+bool Session::SynchronizeProductProjection() {
+  VuldoStartingDungeonStateV01& state = RequireState();
+  VuldoPlayerStateV01& player = state.Player;
+  const std::string previous_weapon = player.EquippedWeaponId;
+  if (Rpg != nullptr && ItemCatalog != nullptr) {
+    const std::int32_t magicka = Rpg->Derived.MaximumMagicka;
+    const std::int32_t fatigue = Rpg->Derived.MaximumFatigueStored;
+    VuldoItemPrismAdapterV01::ProjectToAcceptedRpg(state.ItemRuntime, *ItemCatalog, *Rpg);
+    if (Rpg->Derived.MaximumMagicka != magicka || Rpg->Derived.MaximumFatigueStored != fatigue)
+      ProjectCanonicalVitalsToPlayable();
+  }
+  const VuldoItemRuntimeStateV01& items = state.ItemRuntime;
+  player.Inventory.clear();
+  for (const VuldoItemInstanceV01& item : items.Inventory.Items) {
+    VuldoInventoryStackV01 stack;
+    stack.ItemId = item.ItemDefinitionId;
+    stack.Quantity = item.Quantity;
+    stack.Condition = item.CurrentCondition;
+    player.Inventory.push_back(std::move(stack));
+  }
+  player.EquippedWeaponId.clear();
+  const auto slot = items.Equipment.EquippedInstanceBySlot.find(VuldoEquipmentSlotV01::WeaponHand);
+  if (slot != items.Equipment.EquippedInstanceBySlot.end()) {
+    if (const VuldoItemInstanceV01* weapon = items.Inventory.Find(slot->second))
+      player.EquippedWeaponId = weapon->ItemDefinitionId;
+  }
+  if (player.EquippedWeaponId == previous_weapon) return false;
+  player.WeaponState = VuldoWeaponState::Sheathed;
+  return true;
+}
+
+std::int32_t Session::CurrentCarriedWeightSourceUnits() const {
+  if (State == nullptr || ItemCatalog == nullptr) return 0;
+  std::int32_t total = 0;
+  for (const VuldoItemInstanceV01& item : State->ItemRuntime.Inventory.Items) {
+    const VuldoItemDefinitionV01* definition = ItemCatalog->Find(item.ItemDefinitionId);
+    if (definition == nullptr) continue;
+    total += VuldoSourceMovementAuthorityV03::SourceWholeWeightUnits(definition->WeightRaw.value_or(0),
+                                                                     item.Quantity);
+  }
+  return total;
+}
+
+std::int32_t Session::EncodedAttribute(std::string_view name) const {
+  if (Rpg == nullptr) return 128;
+  const auto found = Rpg->AttributesEncoded.find(std::string(name));
+  return found == Rpg->AttributesEncoded.end() ? 0 : found->second;
+}
+
+VuldoGameplayStatusProjectionV02 Session::CurrentGameplayStatus() const {
+  RequireOperation(Rpg != nullptr, "UNIVERSAL_PRODUCT_STATE_NOT_BOUND");
+  return VuldoGameplayStatusProductProjectionV02::Project(*Rpg);
+}
+
+bool Session::LevitationActive() const {
+  if (Rpg == nullptr) return false;
+  return std::any_of(
+      Rpg->ActiveEffects.begin(), Rpg->ActiveEffects.end(),
+      [](const VuldoActiveSpellEffectV01& e) { return e.EffectId == 16 && e.RemainingTicks > 0; });
+}
+
+bool Session::PlayerActionsSuppressed() const {
+  return Rpg != nullptr && VuldoConditionIdentityV01::HasActive(*Rpg, VuldoConditionIdentityV01::Paralysis);
 }
 
 std::int64_t NextWorldGeneration() {

@@ -22,6 +22,7 @@
 #include "gameplay/quests/quest_interactions.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/play/map_state.h"
+#include "rules/play/universal/progression.h"
 
 namespace vuldo {
 
@@ -91,6 +92,26 @@ struct Session {
   // Vitals between the record's player and the bound character; nothing without one.
   void ProjectCanonicalVitalsToPlayable();
   void SynchronizeCanonicalVitals();
+
+  // After every item, service or spell operation that changes the inventory or equipment: the item runtime
+  // into the character (and the vitals when a maximum moved), the record's stacks from the item runtime's
+  // inventory, and the equipped weapon from the weapon hand. A weapon that changed is sheathed; the answer
+  // says so, so that the caller hides the weapon view.
+  bool SynchronizeProductProjection();
+  // Whole weight units of the item runtime's inventory; items the catalog does not know weigh nothing.
+  std::int32_t CurrentCarriedWeightSourceUnits() const;
+  // The character's encoded attribute, 0 when it has none; 128 without a character.
+  std::int32_t CurrentStrengthEncoded() const { return EncodedAttribute("Strength"); }
+  std::int32_t CurrentSpeedEncoded() const { return EncodedAttribute("Speed"); }
+  // "UNIVERSAL_PRODUCT_STATE_NOT_BOUND" without a character.
+  VuldoGameplayStatusProjectionV02 CurrentGameplayStatus() const;
+  // An active effect 16 with time left.
+  bool LevitationActive() const;
+  // An active paralysis; false without a character.
+  bool PlayerActionsSuppressed() const;
+
+ private:
+  std::int32_t EncodedAttribute(std::string_view name) const;
 };
 
 // The process-wide counter of state generations: 1 first, then one more at each call, from any thread.

@@ -14,9 +14,33 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "gameplay/body/body_host.h"
 #include "gameplay/body/player_rig.h"
+#include "rules/play/player_state.h"
 
 namespace vuldo::testing {
+
+// The controller's side, as plain fields.
+class FakeBodyHost final : public IVuldoPlayerBodyHostV01 {
+ public:
+  bool PlayerActionsSuppressed() const override { return Paralysed; }
+  bool LevitationActive() const override { return Levitating; }
+  std::uint8_t CurrentStrengthEncoded() const override { return 128; }
+  std::uint8_t CurrentSpeedEncoded() const override { return 128; }
+  std::int32_t CurrentCarriedWeightSourceUnits() const override { return Weight; }
+  VuldoPlayerStateV01* PlayerRecord() override { return &Player; }
+  void SynchronizeCanonicalVitals() override { ++Synchronized; }
+  NormalizedMapPrismGenerator* MapGenerator() const override { return Generator; }
+  void ApplyLavaHazardPulse() override { ++LavaPulses; }
+
+  bool Paralysed = false;
+  bool Levitating = false;
+  std::int32_t Weight = 0;
+  VuldoPlayerStateV01 Player;
+  int Synchronized = 0;
+  int LavaPulses = 0;
+  NormalizedMapPrismGenerator* Generator = nullptr;
+};
 
 class BodySceneTest : public ::testing::Test {
  protected:

@@ -11,28 +11,6 @@ namespace {
 
 using engine::Vec3;
 
-// The controller's side, as plain fields.
-class FakeHost final : public IVuldoPlayerBodyHostV01 {
- public:
-  bool PlayerActionsSuppressed() const override { return Paralysed; }
-  bool LevitationActive() const override { return Levitating; }
-  std::uint8_t CurrentStrengthEncoded() const override { return 128; }
-  std::uint8_t CurrentSpeedEncoded() const override { return 128; }
-  std::int32_t CurrentCarriedWeightSourceUnits() const override { return Weight; }
-  VuldoPlayerStateV01* PlayerRecord() override { return &Player; }
-  void SynchronizeCanonicalVitals() override { ++Synchronized; }
-  NormalizedMapPrismGenerator* MapGenerator() const override { return Generator; }
-  void ApplyLavaHazardPulse() override { ++LavaPulses; }
-
-  bool Paralysed = false;
-  bool Levitating = false;
-  std::int32_t Weight = 0;
-  VuldoPlayerStateV01 Player;
-  int Synchronized = 0;
-  int LavaPulses = 0;
-  NormalizedMapPrismGenerator* Generator = nullptr;
-};
-
 class MovementAdapterTest : public testing::BodySceneTest {
  protected:
   MovementAdapterTest() { Box({0, -0.5f, 0}, {40, 1, 40}); }
@@ -42,7 +20,7 @@ class MovementAdapterTest : public testing::BodySceneTest {
     return VuldoGameStartGameplayAdapterV06(&rig, &host, class_id, race_id, &routes);
   }
 
-  FakeHost host;
+  testing::FakeBodyHost host;
   VuldoTextStateMapV01 routes;
 };
 

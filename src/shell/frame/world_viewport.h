@@ -1,0 +1,67 @@
+// The 3D world's place on the screen: the main camera fitted each gameplay frame to the world rectangle
+// that the HUD profile leaves, with the classic proportions of the 320×147 view, and the damage flash.
+//
+// When the character loses health the world view jolts sideways and down and slides back within 0.16 s,
+// alternating its direction from one hit to the next; the cross-hatch mode tints the world instead. The
+// camera is refitted only when something it depends on changed, or while a jolt runs and once after it.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/game_settings.h"
+
+namespace vuldo {
+
+namespace engine {
+class Camera;
+}
+
+class WorldViewport {
+ public:
+  static constexpr double FlashSeconds = 0.16;
+
+  // What the fitting depends on, besides the camera.
+  struct Frame {
+    std::int32_t ScreenWidth = 320;
+    std::int32_t ScreenHeight = 200;
+    VuldoHudProfileV01 HudProfile = VuldoHudProfileV01::ClassicVuldo;
+    VuldoDamageNotificationModeV01 DamageMode = VuldoDamageNotificationModeV01::NormalRoll;
+    bool PanelOpen = false;
+    // Unscaled seconds.
+    double Time = 0.0;
+  };
+
+  // Per frame after the player state is synchronised: a drop of health in the same game starts a flash.
+  // `game` is the running game's serial number; a new game never starts with one.
+  void ObserveOriginalDamagePresentation(std::int64_t game, std::int32_t health, double unscaled_time);
+  double DamagePresentationUntil() const { return damage_until_; }
+  std::int32_t DamagePresentationSequence() const { return damage_sequence_; }
+  // The cross-hatch over the world rectangle: its mode, no panel, within the flash.
+  bool CrossHatchVisible(const Frame& frame) const;
+
+  // Fits `camera` (none: nothing) to the world rectangle; `force` refits an unchanged camera.
+  void ApplyClassicWorldViewport(engine::Camera* camera, const Frame& frame, bool force);
+  // Adds the jolt to the camera's current projection.
+  void ApplyOriginalDamagePresentation(engine::Camera* camera, const Frame& frame) const;
+
+  void ResetForSession();
+
+ private:
+  bool JoltActive(const Frame& frame) const;
+
+  double damage_until_ = 0.0;
+  std::int32_t damage_sequence_ = 0;
+  std::int64_t damage_game_ = -1;
+  std::int32_t damage_health_ = 0;
+  bool damage_camera_active_ = false;
+
+  std::uint64_t applied_camera_ = 0;
+  std::int32_t applied_width_ = 0;
+  std::int32_t applied_height_ = 0;
+  VuldoHudProfileV01 applied_hud_ = VuldoHudProfileV01::ClassicVuldo;
+  float applied_field_of_view_ = 0.0f;
+  float applied_near_ = 0.0f;
+  float applied_far_ = 0.0f;
+};
+
+}  // namespace vuldo

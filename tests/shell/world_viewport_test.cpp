@@ -1,0 +1,131 @@
+#include "shell/frame/world_viewport.h"
+
+#include <gtest/gtest.h>
+
+#include "base/time/clock.h"
+#include "classic_ui/hud/presentation_geometry.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+
+namespace vuldo {
+namespace {
+
+using Mode = VuldoDamageNotificationModeV01;
+
+TEST(WorldViewport, OnlyADropOfHealthInTheSameGameStartsAFlashAndEachHitTurnsTheJolt) {
+  WorldViewport viewport;
+  viewport.ObserveOriginalDamagePresentation(1, 50, 1.0);
+  EXPECT_EQ(viewport.DamagePresentationUntil(), 0.0);
+  viewport.ObserveOriginalDamagePresentation(1, 44, 2.0);
+  EXPECT_DOUBLE_EQ(viewport.DamagePresentationUntil(), 2.16);
+  viewport.ObserveOriginalDamagePresentation(1, 40, 2.05);
+  EXPECT_DOUBLE_EQ(viewport.DamagePresentationUntil(), 2.21);
+  EXPECT_EQ(viewport.DamagePresentationSequence(), 2);
+  viewport.ObserveOriginalDamagePresentation(1, 45, 2.1);  // healing is no hit
+  EXPECT_EQ(viewport.DamagePresentationSequence(), 2);
+  viewport.ObserveOriginalDamagePresentation(2, 10, 2.1);  // another game, lower health
+  EXPECT_EQ(viewport.DamagePresentationUntil(), 0.0);
+  EXPECT_EQ(viewport.DamagePresentationSequence(), 2);
+}
+
+TEST(WorldViewport, TheCrossHatchShowsOnlyInItsModeWithNoPanelWithinTheFlash) {
+  WorldViewport viewport;
+  viewport.ObserveOriginalDamagePresentation(1, 50, 0.0);
+  viewport.ObserveOriginalDamagePresentation(1, 49, 1.0);
+  WorldViewport::Frame frame{.DamageMode = Mode::CrossHatch, .Time = 1.1};
+  EXPECT_TRUE(viewport.CrossHatchVisible(frame));
+  frame.PanelOpen = true;
+  EXPECT_FALSE(viewport.CrossHatchVisible(frame));
+  frame = {.DamageMode = Mode::CrossHatch, .Time = 1.2};
+  EXPECT_FALSE(viewport.CrossHatchVisible(frame));
+  frame = {.DamageMode = Mode::NormalRoll, .Time = 1.1};
+  EXPECT_FALSE(viewport.CrossHatchVisible(frame));
+}
+
+class WorldViewportCamera : public ::testing::Test {
+ protected:
+  WorldViewportCamera()
+      : scene(
+            engine::SceneSetup{&clock, {320, 200}, [](const engine::HookError& e) { FAIL() << e.Message; }}),
+        camera(scene.CreateNode("eye").AddComponent<engine::Camera>()) {
+    camera.SetFieldOfView(60.0f);
+  }
+  ManualMonotonicClock clock;
+  engine::Scene scene;
+  engine::Camera& camera;
+  WorldViewport viewport;
+};
+
+TEST_F(WorldViewportCamera, TheClassicFrameLeavesTheWorldAboveTheHudBand) {
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200}, false);
+  const engine::Rect rect = camera.Viewport();
+  EXPECT_FLOAT_EQ(rect.X, 0.0f);
+  EXPECT_FLOAT_EQ(rect.Y, 53.0f / 200.0f);
+  EXPECT_FLOAT_EQ(rect.Width, 1.0f);
+  EXPECT_FLOAT_EQ(rect.Height, 147.0f / 200.0f);
+
+  viewport.ApplyClassicWorldViewport(
+      &camera, {.ScreenWidth = 1920, .ScreenHeight = 1080, .HudProfile = VuldoHudProfileV01::ModernMinimal},
+      false);
+  EXPECT_EQ(camera.Viewport(), (engine::Rect{0.0f, 0.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(WorldViewportCamera, WithSideGuttersTheWholeScreenIsDrawnAndTheImageSqueezedToTheTop) {
+  const VuldoGameplayPresentationGeometryV01 geometry(1920, 1080, VuldoHudProfileV01::ClassicVuldo);
+  ASSERT_TRUE(geometry.HasClassicHudSideGutters());
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 1920, .ScreenHeight = 1080}, false);
+  EXPECT_EQ(camera.Viewport(), (engine::Rect{0.0f, 0.0f, 1.0f, 1.0f}));
+  const auto [s, t] = geometry.FullscreenWorldProjectionCoefficients();
+  EXPECT_NEAR(s + t, 1.0f, 1e-6f);
+  const engine::Mat4 plain = [&] {
+    engine::Camera& other = scene.CreateNode("plain").AddComponent<engine::Camera>();
+    other.SetFieldOfView(60.0f);
+    other.SetAspect(geometry.WorldAspect());
+    return other.Projection();
+  }();
+  // Row 1 became s × row 1 + t × row 3, with the focal scale applied first.
+  EXPECT_NEAR(camera.ProjectionAt(1, 1), s * plain[1][1] * geometry.WorldFocalScale(), 1e-5f);
+  EXPECT_NEAR(camera.ProjectionAt(1, 2), s * plain[2][1] + t * plain[2][3], 1e-5f);
+}
+
+TEST_F(WorldViewportCamera, AJoltShiftsTheImageAndTheFrameAfterItEndsRemovesIt) {
+  viewport.ObserveOriginalDamagePresentation(1, 50, 0.0);
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 0.0}, false);
+  const float rest_x = camera.ProjectionAt(0, 2);
+  const float rest_y = camera.ProjectionAt(1, 2);
+  viewport.ObserveOriginalDamagePresentation(1, 40, 1.0);  // the first hit: odd, to the left
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.08}, false);
+  EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x - 0.5f * 0.016f, 1e-6f);
+  EXPECT_NEAR(camera.ProjectionAt(1, 2), rest_y - 0.5f * 0.016f * 0.45f, 1e-6f);
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.2}, false);
+  EXPECT_FLOAT_EQ(camera.ProjectionAt(0, 2), rest_x);
+  EXPECT_FLOAT_EQ(camera.ProjectionAt(1, 2), rest_y);
+  // Nothing changed since: the camera is left alone.
+  camera.SetViewport({0.1f, 0.1f, 0.5f, 0.5f});
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.3}, false);
+  EXPECT_EQ(camera.Viewport(), (engine::Rect{0.1f, 0.1f, 0.5f, 0.5f}));
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.3}, true);
+  EXPECT_NE(camera.Viewport(), (engine::Rect{0.1f, 0.1f, 0.5f, 0.5f}));
+}
+
+TEST_F(WorldViewportCamera, TheSecondHitJoltsTheOtherWayAndASevereRollTwiceAsFar) {
+  viewport.ObserveOriginalDamagePresentation(1, 50, 0.0);
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200}, false);
+  const float rest_x = camera.ProjectionAt(0, 2);
+  viewport.ObserveOriginalDamagePresentation(1, 45, 1.0);
+  viewport.ObserveOriginalDamagePresentation(1, 40, 1.0);  // even: to the right, full strength at once
+  viewport.ApplyClassicWorldViewport(
+      &camera, {.ScreenWidth = 320, .ScreenHeight = 200, .DamageMode = Mode::SevereRoll, .Time = 1.0}, false);
+  EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x + 0.032f, 1e-6f);
+  viewport.ApplyClassicWorldViewport(&camera,
+                                     {.ScreenWidth = 320,
+                                      .ScreenHeight = 200,
+                                      .DamageMode = Mode::SevereRoll,
+                                      .PanelOpen = true,
+                                      .Time = 1.0},
+                                     false);
+  EXPECT_FLOAT_EQ(camera.ProjectionAt(0, 2), rest_x);  // never under a panel
+}
+
+}  // namespace
+}  // namespace vuldo

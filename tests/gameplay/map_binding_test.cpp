@@ -246,6 +246,72 @@ TEST_F(MapBindingTest, AForgottenActorLeavesNoRecordBehind) {
   EXPECT_EQ(persistent.MutationSequence, once.MutationSequence + 1);
 }
 
+TEST_F(MapBindingTest, AResetWithoutProjectionLeavesThePlayerAndTheMap) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  const engine::Vec3 standing = player->Position();
+  const auto before = controller->GetSession().State;
+  controller->ResetPlayableRuntimeWithoutMapProjection();
+  EXPECT_EQ(controller->Status(), "ROOT-INDEPENDENT PLAYABLE RUNTIME RESET");
+  EXPECT_FALSE(controller->Enabled());
+  EXPECT_EQ(controller->GameplayEnableCountSinceUnboundReset, 0);
+  EXPECT_EQ(player->Position(), standing);
+  const VuldoStartingDungeonStateV01& state = State();
+  EXPECT_NE(controller->GetSession().State, before);
+  EXPECT_EQ(state.Actors.size(), controller->Map()->LiveActors().size());
+  // Every container of the level is in both forms, and no review staff without its loadout.
+  for (const VuldoContainerStateV01& container : state.Containers)
+    EXPECT_NE(state.ItemRuntime.FindContainer(container.StableInstanceId), nullptr)
+        << container.StableInstanceId;
+  EXPECT_TRUE(state.Player.Inventory.empty());
+}
+
+TEST_F(MapBindingTest, AnOlderSaveMovesItsObjectsIntoThePersistentState) {
+  AdoptStartingDungeon();
+  VuldoPersistentMapStateV01& persistent = world.RequireCurrent();
+  persistent.ActorStateById.clear();
+  persistent.ContainerStateById.clear();
+  persistent.ItemStateById.clear();
+  const std::string id = State().Actors.front()->StableInstanceId;
+  State().Actors.front()->Health = 2;
+  const std::size_t actors = State().Actors.size();
+  NormalizedMapPrismGenerator& builder = *controller->Map()->Builder.Get();
+  VuldoPopulationCompilerRuntimeV01& population = *controller->Map()->Population.Get();
+
+  controller->BindActiveMapRuntime(builder, population, persistent, true, false, nullptr);
+  EXPECT_EQ(persistent.ActorStateById.size(), actors);
+  EXPECT_FALSE(persistent.ContainerStateById.empty());
+  const auto actor = std::find_if(State().Actors.begin(), State().Actors.end(),
+                                  [&](const auto& a) { return a->StableInstanceId == id; });
+  ASSERT_NE(actor, State().Actors.end());
+  EXPECT_EQ((*actor)->Health, 2);
+
+  // A record that lists an actor the scene does not have migrates nothing.
+  persistent.ActorStateById.clear();
+  persistent.ContainerStateById.clear();
+  persistent.ItemStateById.clear();
+  auto stranger = std::make_shared<VuldoActorRuntimeStateV01>(*State().Actors.front());
+  stranger->StableInstanceId = std::string(StartingDungeon) + ":L000:anchor:monster:stranger";
+  State().Actors.push_back(stranger);
+  controller->BindActiveMapRuntime(builder, population, persistent, true, false, nullptr);
+  EXPECT_TRUE(persistent.ActorStateById.empty());
+}
+
+TEST_F(MapBindingTest, ABindChecksBeforeItChangesAnything) {
+  AdoptStartingDungeon();
+  VuldoPersistentMapStateV01 other = world.RequireCurrent();
+  other.MapId = std::string(Town);
+  NormalizedMapPrismGenerator& builder = *controller->Map()->Builder.Get();
+  VuldoPopulationCompilerRuntimeV01& population = *controller->Map()->Population.Get();
+  const auto before = controller->GetSession().State;
+  const std::uint64_t epoch = controller->Map()->Epoch;
+  EXPECT_VULDO_ERROR(controller->BindActiveMapRuntime(builder, population, other, true, true, nullptr),
+                     ErrorKind::InvalidOperation, "ACTIVE_MAP_RUNTIME_IDENTITY_MISMATCH");
+  EXPECT_EQ(controller->GetSession().State, before);
+  EXPECT_EQ(controller->Map()->Epoch, epoch);
+  EXPECT_FALSE(controller->Enabled());
+}
+
 TEST_F(MapBindingTest, ACaptureIntoAnotherMapsStateIsRefused) {
   AdoptStartingDungeon();
   VuldoPersistentMapStateV01 other = world.RequireCurrent();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "maps/model/map_ids.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 
@@ -92,6 +94,16 @@ std::vector<VuldoPopulationInteractionRuntime*> BoundMap::Interactions() const {
   if (const engine::Node* root = PopulationRoot.Get())
     root->GetComponentsInChildren(found, engine::Inactive::Include);
   return found;
+}
+
+std::optional<WindowStep> AdjacentWildernessWindowStep(std::string_view from_map_id,
+                                                       std::string_view to_map_id) {
+  const auto from = VuldoWildernessProductRuntimeV01::TryParseMapId(from_map_id);
+  const auto to = VuldoWildernessProductRuntimeV01::TryParseMapId(to_map_id);
+  if (!from || !to || from->LocationId != to->LocationId) return std::nullopt;
+  const WindowStep step{to->BlockX - from->BlockX, to->BlockY - from->BlockY};
+  if (std::abs(step.DeltaX) + std::abs(step.DeltaY) != 1) return std::nullopt;
+  return step;
 }
 
 std::uint64_t NextBindingEpoch() {

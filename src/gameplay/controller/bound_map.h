@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/handle.h"
@@ -70,6 +72,17 @@ struct BoundMap {
   // Every interaction runtime under the population root, inactive ones included.
   std::vector<VuldoPopulationInteractionRuntime*> Interactions() const;
 };
+
+// The block step from one wilderness window to the next when both are windows of the same location and
+// orthogonal neighbours; none otherwise. Citizens walk over only such a step.
+struct WindowStep {
+  std::int32_t DeltaX = 0;
+  std::int32_t DeltaY = 0;
+
+  bool operator==(const WindowStep&) const = default;
+};
+std::optional<WindowStep> AdjacentWildernessWindowStep(std::string_view from_map_id,
+                                                       std::string_view to_map_id);
 
 // A new binding epoch: 1 first, then one more at each call.
 std::uint64_t NextBindingEpoch();

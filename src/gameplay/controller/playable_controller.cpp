@@ -254,12 +254,8 @@ VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
     std::string_view destination_map_id, std::int32_t destination_level_index) {
   std::vector<VuldoCitizenStateV01> none;
   if (!map_) return none;
-  const auto from = VuldoWildernessProductRuntimeV01::TryParseMapId(map_->MapId);
-  const auto to = VuldoWildernessProductRuntimeV01::TryParseMapId(destination_map_id);
-  if (!from || !to || from->LocationId != to->LocationId) return none;
-  const std::int32_t dx = to->BlockX - from->BlockX;
-  const std::int32_t dy = to->BlockY - from->BlockY;
-  if (std::abs(dx) + std::abs(dy) != 1) return none;
+  const std::optional<WindowStep> step = AdjacentWildernessWindowStep(map_->MapId, destination_map_id);
+  if (!step) return none;
   std::vector<VuldoCitizenRuntimeV01*> runtimes;
   if (const engine::Node* root = map_->PopulationRoot.Get()) root->GetComponentsInChildren(runtimes);
   std::vector<VuldoCitizenStateV01> states;
@@ -267,7 +263,7 @@ VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
     if (citizen->State != nullptr) states.push_back(*citizen->State);
   if (states.empty()) return none;
   return VuldoCitizenAuthorityV01::RebaseAdjacentWildernessWindow(
-      states, destination_map_id, destination_level_index, dx, dy,
+      states, destination_map_id, destination_level_index, step->DeltaX, step->DeltaY,
       VuldoCitizenAuthorityV01::WildernessWindowShiftVuldoUnits);
 }
 

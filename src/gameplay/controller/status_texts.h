@@ -50,4 +50,11 @@ inline constexpr std::string_view OneHourPassed = "1 hour passed...";
 // Completed hours.
 inline constexpr std::string_view HoursPassed = "{0} hours passed...";
 
+// Services.
+inline constexpr std::string_view ServiceAuthorityRequired = "SERVICE AUTHORITY REQUIRED";
+inline constexpr std::string_view ServiceIdentityMismatch = "SERVICE SEMANTIC IDENTITY MISMATCH";
+inline constexpr std::string_view CommerceClockWidthExceeded = "SOURCE COMMERCE CLOCK WIDTH EXCEEDED";
+// Followed by the family's name ("Inn").
+inline constexpr std::string_view ServiceReadyPrefix = "SERVICE READY — ";
+
 }  // namespace vuldo::GameplayStatus

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "population/encounter_fixture.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
+#include "scene/actors/population_runtime.h"
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
 
@@ -76,7 +78,8 @@ class EncountersTest : public SceneTest {
   Navigation navigation;
   TestView view;
   VuldoPersistentMapStateV01 persistent;
-  Encounters encounters{session, map, navigation, view};
+  MapStateStore store{session};
+  Encounters encounters{session, map, navigation, view, store, {}};
 };
 
 TEST_F(EncountersTest, AdmitsOnlyCreaturesInRangeAndInView) {
@@ -117,7 +120,7 @@ TEST_F(EncountersTest, PrefersCreaturesThatFoundThePlayerThenTheNearestThenTheLo
     map.Actors = base;
     for (const auto& [id, distance, found] : c.rivals) rivals.push_back(&Rat(id, distance, found));
     SortRoster();
-    Encounters fresh{session, map, navigation, view};
+    Encounters fresh{session, map, navigation, view, store, {}};
     fresh.RefreshDungeonCreatureSlots(view.Player);
     EXPECT_EQ(fresh.HeldSlotCount(), 8);
     for (auto* rival : rivals) EXPECT_EQ(fresh.HoldsSlot(*rival), rival->StableInstanceId() == c.admitted);
@@ -213,6 +216,141 @@ TEST_F(EncountersTest, CommitsTheEncounterGeneratorIntoBothStates) {
     EXPECT_EQ(persistent.MutationSequence, c.mutations);
   }
   EXPECT_EQ(session.Status, "SOURCE ENCOUNTER DISPATCH — REJECTED");
+}
+
+TEST_F(EncountersTest, DispatchesOnlyWithAWholeRuntimeAndKeepsTheStreamOnARefusal) {
+  EXPECT_FALSE(encounters.CanDispatchSourceEncounter());
+  EXPECT_VULDO_ERROR(
+      encounters.DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, 600, false),
+      ErrorKind::InvalidOperation, "RAND_ENCOUNTER_ACTIVE_PRODUCT_RUNTIME_REQUIRED");
+  EXPECT_VULDO_ERROR(encounters.SpawnSourceEncounter(0, false), ErrorKind::InvalidOperation,
+                     "RAND_ENCOUNTER_ACTIVE_PRODUCT_RUNTIME_REQUIRED");
+  auto& population = scene.CreateNode("population").AddComponent<VuldoPopulationCompilerRuntimeV01>();
+  map.Population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(population);
+  EXPECT_FALSE(encounters.CanDispatchSourceEncounter());
+  population.AssetCatalog = catalog;
+  EXPECT_FALSE(encounters.CanDispatchSourceEncounter());
+  map.Persistent = &persistent;
+  ASSERT_TRUE(encounters.CanDispatchSourceEncounter());
+
+  // A fixed dungeon whose package says mode 3 rolls with the fixed dungeon's mode 2.
+  package->Identity.EncounterEnvironmentProfile =
+      VuldoNormalizedEncounterEnvironmentProfilesV01::DungeonMode3();
+  session.State->RngState = 77;
+  session.State->RngConsumptionCount = 4;
+  // Frozen outside a rest, the clearance gate refuses: no draw, no change, the refusal in the status.
+  session.SimulationFrozen = true;
+  const auto refused =
+      encounters.DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, 600, false);
+  EXPECT_FALSE(refused.Dispatch.ChanceRolled);
+  EXPECT_FALSE(refused.Spawn);
+  EXPECT_EQ(refused.Dispatch.EnvironmentMode, 2);
+  EXPECT_EQ(session.State->RngState, 77u);
+  EXPECT_EQ(session.State->RngConsumptionCount, 4u);
+  EXPECT_EQ(persistent.MutationSequence, 0);
+  EXPECT_EQ(session.Status, "SOURCE ENCOUNTER DISPATCH — " + refused.Dispatch.Disposition);
+  EXPECT_EQ(encounters.LastSourceEncounterDispatch(), refused);
+}
+
+// A registry of rat rows only: every row is a creature row of 1 + r mod 4 rats.
+std::shared_ptr<const VuldoSourceEncounterRegistryV02> RatRegistry() {
+  std::vector<std::uint8_t> file;
+  for (int t = 0; t < 14; ++t)
+    for (int r = 0; r < 85; ++r) file.push_back(static_cast<std::uint8_t>((r + t) % 25));
+  for (int r = 0; r < 85; ++r) {
+    file.push_back(static_cast<std::uint8_t>(1 + r % 4));
+    file.push_back(static_cast<std::uint8_t>(1 + r % 23));
+    file.push_back(0);
+  }
+  auto registry = RegistryOf(VuldoRandEncounterAuthorityV01::Parse(file, DigestsOf(file)));
+  for (auto& record : registry.Records) {
+    record.SelectorKind = "CREATURE_CLASS";
+    record.ResolvedSelectorId = "VULDO-ACTOR-RAT-V01";
+  }
+  return std::make_shared<const VuldoSourceEncounterRegistryV02>(std::move(registry));
+}
+
+TEST_F(EncountersTest, SpawnsAnEncounterIntoTheMapAndItsPersistentState) {
+  // An open 12 x 12 level around the player at (5, 5).
+  VuldoNormalizedLevel level;
+  level.LevelId = "crypt:L000";
+  package->Levels.push_back(level);
+  for (std::int32_t y = 0; y < 12; ++y)
+    for (std::int32_t x = 0; x < 12; ++x) {
+      VuldoNormalizedCell cell;
+      cell.CellId = fmt::format("crypt:L000:cell:{:02}:{:02}", x, y);
+      cell.LevelId = "crypt:L000";
+      cell.X = x;
+      cell.Y = y;
+      cell.WalkableWithoutDoors = true;
+      package->TileGrid.push_back(cell);
+    }
+  map.MapId = "crypt";
+  map.LevelId = "crypt:L000";
+  map.Persistent = &persistent;
+  navigation.Bind(package.get(), "crypt:L000", &persistent, {});
+  view.Player = {5 * 128 + 64, 5 * 128 + 64};
+  auto& population = root.AddComponent<VuldoPopulationCompilerRuntimeV01>();
+  catalog->LazyEncounterRegistryResolver = RatRegistry;
+  population.AssetCatalog = catalog;
+  population.GeneratedRoot = engine::Handle<engine::Node>(root);
+  population.CoordinateMapRoot = engine::Handle<engine::Node>(root);
+  population.GeneratedMapId = "crypt";
+  population.GeneratedLevelId = "crypt:L000";
+  map.Population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(population);
+  map.PopulationRoot = engine::Handle<engine::Node>(root);
+  int refreshes = 0;
+  Encounters spawner{session,
+                     map,
+                     navigation,
+                     view,
+                     store,
+                     {[&] {
+                        ++refreshes;
+                        map.RefreshActors();
+                      },
+                      {},
+                      {}}};
+  session.State->RngState = 12345;
+  persistent.NextEncounterEventSequence = 41;
+
+  // Seven slots held: only one rat of the row comes.
+  for (int i = 0; i < 7; ++i) Rat("crypt:L000:held" + std::to_string(i), 10 + i, true);
+  SortRoster();
+  const auto result = spawner.SpawnSourceEncounter(3, false);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(result.EncounterEventSequence, 41);
+  EXPECT_EQ(persistent.NextEncounterEventSequence, 42);
+  ASSERT_EQ(result.Materialization.Actors.size(), 1u);
+  ASSERT_EQ(result.Placement.Placements.size(), 1u);
+  const std::string id = result.Materialization.Actors[0].StableInstanceId;
+  EXPECT_NE(id.find("source-event-0000000041"), std::string::npos) << id;
+  EXPECT_TRUE(persistent.DynamicActorBlueprintById.contains(id));
+  EXPECT_TRUE(persistent.ActorStateById.contains(id));
+  EXPECT_TRUE(persistent.ContainerStateById.contains(id + ":corpse"));
+  ASSERT_EQ(session.State->Actors.size(), 1u);
+  EXPECT_EQ(session.State->Actors[0]->StableInstanceId, id);
+  EXPECT_NE(session.State->ItemRuntime.FindContainer(id + ":corpse"), nullptr);
+  EXPECT_EQ(session.State->RngState, result.RngPoststate);
+  EXPECT_EQ(session.State->RngConsumptionCount, result.RngConsumptionCount);
+  EXPECT_GT(result.RngConsumptionCount, 0u);
+  EXPECT_EQ(persistent.RngState, result.RngPoststate);
+  EXPECT_EQ(session.Status, "SOURCE ENCOUNTER MATERIALIZED — 1 ACTOR(S)");
+  // The new rat stands in the placed cell, and the dynamic actor count sees it alive.
+  EXPECT_EQ(spawner.LiveDynamicEncounterActorCount(), 1);
+
+  // Now every slot is held.
+  EXPECT_VULDO_ERROR(spawner.SpawnSourceEncounter(3, false), ErrorKind::InvalidOperation,
+                     "RAND_ENCOUNTER_DYNAMIC_ACTOR_SLOTS_FULL");
+
+  // Off the classic coordinates nothing is made and the generator stays.
+  package->Identity.MapFamily = "SETTLEMENT_TOWN";
+  const std::uint32_t before = session.State->RngState;
+  view.Player = {-5, 10};
+  EXPECT_VULDO_ERROR(spawner.SpawnSourceEncounter(3, false), ErrorKind::InvalidOperation,
+                     "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN");
+  EXPECT_EQ(session.State->RngState, before);
+  EXPECT_EQ(persistent.NextEncounterEventSequence, 42);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,13 +20,26 @@
 #include "gameplay/actors/encounter_results.h"
 #include "gameplay/actors/navigation.h"
 #include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
+#include "gameplay/rest/rest.h"
 
 namespace vuldo {
 
 class Encounters {
  public:
+  // What only the controller knows.
+  struct Hooks {
+    // Rebuilds the roster and binds new actors to the game, after actors were made.
+    std::function<void()> RefreshActors;
+    // The world position of the player's body (the rig's), none without a camera.
+    std::function<std::optional<engine::Vec3>()> PlayerBodyPosition;
+    // The release's digest of the encounter selector matrix; empty: the registry's own declared digest,
+    // which the registry's matrix must still match.
+    std::string ExpectedSelectorSha256;
+  };
+
   static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
   // Farther than this from the player, in the classic distance, a creature neither gets nor keeps a slot.
   static constexpr std::int32_t SlotRange = 799;
@@ -36,7 +51,8 @@ class Encounters {
     std::int32_t Distance = 0;
   };
 
-  Encounters(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view);
+  Encounters(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view,
+             const MapStateStore& store, Hooks hooks);
 
   // Fixed and story dungeons and random dungeon instances.
   bool UsesDungeonCreatureSlots() const;
@@ -48,6 +64,26 @@ class Encounters {
   std::int32_t LiveDynamicEncounterActorCount() const;
   bool HoldsSlot(const VuldoPopulationActorRuntime& actor) const;
   std::int32_t HeldSlotCount() const { return static_cast<std::int32_t>(slots_.size()); }
+
+  // A record, a package, a population with its asset catalog and a persistent map state.
+  bool CanDispatchSourceEncounter() const;
+  // One classic encounter check of the world clock (or of a rest, `rest_clock`): the dispatcher's gates
+  // and roll, and the encounter when one is asked for. A gate that refuses leaves the generator as it was;
+  // an encounter that cannot be placed or chosen is logged and made nothing of, with the generator as it was.
+  // "RAND_ENCOUNTER_ACTIVE_PRODUCT_RUNTIME_REQUIRED" without what `CanDispatchSourceEncounter` asks.
+  VuldoRandEncounterProductDispatchResultV01 DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind,
+                                                                     std::int64_t world_minutes,
+                                                                     bool source_rest_clock);
+  // One encounter of a table, from the saved generator or from `source_rng`: chosen, placed around the
+  // player, made into dynamic actors and written into the map's persistent state at once.
+  // "RAND_ENCOUNTER_DYNAMIC_ACTOR_SLOTS_FULL" with no slot free,
+  // "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN" off the classic coordinates; the generator is
+  // committed only on success.
+  VuldoRandEncounterProductSpawnResultV01 SpawnSourceEncounter(std::int32_t encounter_table_index,
+                                                               bool special_level_floor_enabled);
+  VuldoRandEncounterProductSpawnResultV01 SpawnSourceEncounter(std::int32_t encounter_table_index,
+                                                               bool special_level_floor_enabled,
+                                                               VuldoRandEncounterRngV01& source_rng);
 
   // Writes the encounter generator into the record and the map's state and sets the status. The map's
   // change counter moves only when the generator did. "RAND_ENCOUNTER_PERSISTENT_MAP_STATE_REQUIRED"
@@ -63,14 +99,32 @@ class Encounters {
 
  private:
   bool WantsSlot(VuldoPopulationActorRuntime& actor) const;
+  bool PlayerOnRaisedPlatform() const;
 
   Session& session_;
   BoundMap& map_;
   Navigation& navigation_;
   const PlayerView& view_;
+  const MapStateStore& store_;
+  Hooks hooks_;
   std::vector<engine::Handle<VuldoPopulationActorRuntime>> slots_;
   std::vector<Candidate> candidates_;
   std::optional<VuldoRandEncounterProductDispatchResultV01> last_dispatch_;
+};
+
+// The encounters of the bound map as a rest rolls them.
+class EncounterRestSource final : public RestEncounterSource {
+ public:
+  explicit EncounterRestSource(Encounters& encounters) : encounters_(encounters) {}
+  bool CanDispatchSourceEncounter() const override { return encounters_.CanDispatchSourceEncounter(); }
+  // Whether creatures came of the check.
+  bool DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind, std::int64_t world_minutes,
+                               bool rest_clock) override {
+    return encounters_.DispatchSourceEncounter(kind, world_minutes, rest_clock).Spawn.has_value();
+  }
+
+ private:
+  Encounters& encounters_;
 };
 
 }  // namespace vuldo

@@ -1,0 +1,454 @@
+#include "gameplay/body/aim.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "base/containers/enum_names.h"
+#include "base/error.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "engine/collision/collision_world.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "gameplay/body/inspection_names.h"
+#include "gameplay/interactions/product_route.h"
+#include "maps/model/building_access.h"
+#include "rules/play/player_state.h"
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/citizen_runtime.h"
+#include "scene/actors/interaction_runtime.h"
+#include "scene/builder/door_set.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_runtime.h"
+#include "scene/builder/wilderness_gate.h"
+
+namespace vuldo {
+
+namespace {
+
+namespace Names = VuldoInspectionNamesV01;
+
+constexpr float kPalaceDepthScale = 0.4f;
+
+std::string_view InteractionKindName(VuldoPopulationInteractionKind kind) {
+  switch (kind) {
+    case VuldoPopulationInteractionKind::Container:
+      return "Container";
+    case VuldoPopulationInteractionKind::FixedItem:
+      return "FixedItem";
+    case VuldoPopulationInteractionKind::ServiceNpc:
+      return "ServiceNpc";
+    case VuldoPopulationInteractionKind::TriggerHook:
+      return "TriggerHook";
+    case VuldoPopulationInteractionKind::CitizenNpc:
+      return "CitizenNpc";
+    case VuldoPopulationInteractionKind::QuestItemAnchor:
+      return "QuestItemAnchor";
+  }
+  return "Container";
+}
+
+std::string_view RouteKindName(VuldoUniversalProductRouteKindV02 kind) {
+  switch (kind) {
+    case VuldoUniversalProductRouteKindV02::Interaction:
+      return "Interaction";
+    case VuldoUniversalProductRouteKindV02::Service:
+      return "Service";
+    case VuldoUniversalProductRouteKindV02::Dialogue:
+      return "Dialogue";
+    case VuldoUniversalProductRouteKindV02::Quest:
+      return "Quest";
+    case VuldoUniversalProductRouteKindV02::Cinematic:
+      return "Cinematic";
+    case VuldoUniversalProductRouteKindV02::Campaign:
+      return "Campaign";
+  }
+  return "Interaction";
+}
+
+template <typename T>
+T* InParents(const engine::Collider& collider) {
+  return collider.GetNode().GetComponentInParent<T>();
+}
+
+bool IsDeadLootedActor(const VuldoPopulationActorRuntime& actor) {
+  const auto& state = actor.FoundationState();
+  return state != nullptr && !state->Alive() && state->CorpseLooted;
+}
+
+bool IsPalaceEntranceProxy(const VuldoBuildingEntranceInteractionProxyV01& proxy) {
+  return std::abs(proxy.GetNode().LocalScale().z - kPalaceDepthScale) <= 0.001f;
+}
+
+}  // namespace
+
+bool IsPopulationObject(const engine::Node& node) {
+  return node.GetComponentInParent<VuldoPopulationInteractionRuntime>() != nullptr ||
+         node.GetComponentInParent<VuldoPopulationActorRuntime>() != nullptr ||
+         node.GetComponentInParent<VuldoCitizenRuntimeV01>() != nullptr;
+}
+
+VuldoPlayerAimV01::VuldoPlayerAimV01(VuldoGameStartGameplayAdapterV06& adapter,
+                                     IVuldoInteractionHostV01& host)
+    : adapter_(adapter), host_(host) {}
+
+void VuldoPlayerAimV01::BindInspectionRegistry(const VuldoGlobalRpgRegistryV01* registry) {
+  RequireArgument(registry != nullptr, "registry");
+  registry_ = registry;
+}
+
+std::string VuldoPlayerAimV01::ActorDisplayName(std::string_view actor_template_id,
+                                                std::int32_t class_id) const {
+  return Names::ActorInspectionSemantic(actor_template_id, class_id, registry_);
+}
+
+std::optional<VuldoPlayerAimV01::Aim> VuldoPlayerAimV01::ResolveAim(
+    std::optional<engine::Vec2> screen) const {
+  const engine::Camera* camera = adapter_.Rig().ViewCamera();
+  if (camera == nullptr) return std::nullopt;
+  engine::Vec3 direction = camera->GetNode().Forward();
+  if (screen) {
+    const engine::Rect rect = camera->PixelRect();
+    if (screen->x < rect.X || screen->x >= rect.X + rect.Width || screen->y < rect.Y ||
+        screen->y >= rect.Y + rect.Height)
+      return std::nullopt;
+    direction = camera->ScreenPointToRay(*screen).Direction;
+  }
+  return Aim{camera->GetNode().Position(), engine::Normalized(direction)};
+}
+
+bool VuldoPlayerAimV01::PlayerCanAct() const {
+  IVuldoPlayerBodyHostV01& body = adapter_.Host();
+  const VuldoPlayerStateV01* player = body.PlayerRecord();
+  return !body.PlayerActionsSuppressed() && !(player != nullptr && player->Wet);
+}
+
+bool VuldoPlayerAimV01::BelongsToOperator(const engine::Collider& collider) const {
+  return collider.GetNode().IsDescendantOf(adapter_.Rig().GetNode());
+}
+
+void VuldoPlayerAimV01::BeginInteraction(std::string kind, std::string_view id) {
+  RequireOperation(interaction_transaction_ < std::numeric_limits<std::int64_t>::max(),
+                   "ARITHMETIC_OVERFLOW");
+  ++interaction_transaction_;
+  last_kind_ = std::move(kind);
+  last_id_ = std::string(id);
+}
+
+bool VuldoPlayerAimV01::HandleInteraction(VuldoPopulationInteractionRuntime& interaction, bool steal_mode) {
+  BeginInteraction(ToUpper(InteractionKindName(interaction.Kind)), interaction.StableInstanceId);
+  return steal_mode ? host_.HandleStealInteraction(interaction) : host_.HandleInteraction(interaction);
+}
+
+bool VuldoPlayerAimV01::HandleTransition(VuldoMapTransitionRuntimeV01& transition,
+                                         const engine::Collider& hit, bool steal_mode) {
+  if (const auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(hit))
+    transition.SelectInteractionApproach(proxy);
+  BeginInteraction("TRANSITION", transition.Binding().TransitionId);
+  const engine::Collider* body = &adapter_.CharacterController();
+  const auto& access = transition.Binding().BuildingAccess;
+  const std::optional<std::int64_t> minute = host_.CurrentWorldMinute();
+  if (steal_mode && access && VuldoBuildingAccessPolicyRuntimeV01::CanAttemptLockpick(*access, minute)) {
+    if (!host_.TryLockpickBuildingTransition(transition)) return false;
+    transition.ArmOneShotBuildingLockpickAuthorization(minute);
+    if (transition.TryActivateFromInteraction(body)) return true;
+    transition.ClearOneShotBuildingLockpickAuthorization();
+    return false;
+  }
+  return transition.TryActivateFromInteraction(body);
+}
+
+bool VuldoPlayerAimV01::TryHandleContainingPalaceEntrance(engine::Vec3 origin, engine::Vec3 direction,
+                                                          bool steal_mode) {
+  engine::CollisionWorld& world = engine::CollisionWorld::Of(adapter_.Rig().GetScene());
+  std::array<engine::Collider*, 32> overlaps{};
+  const std::size_t count =
+      world.OverlapSphere(origin, InteractionRadius, overlaps, engine::Triggers::Include);
+  for (std::size_t i = 0; i < count; ++i) {
+    engine::Collider& collider = *overlaps[i];
+    if (BelongsToOperator(collider)) continue;
+    auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(collider);
+    auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider);
+    if (proxy == nullptr || transition == nullptr || !IsPalaceEntranceProxy(*proxy)) continue;
+    engine::Vec3 facing{0.0f};
+    if (proxy->Direction == "N") facing = {0, 0, 1};
+    if (proxy->Direction == "E") facing = {-1, 0, 0};
+    if (proxy->Direction == "S") facing = {0, 0, -1};
+    if (proxy->Direction == "W") facing = {1, 0, 0};
+    facing = proxy->GetNode().TransformDirection(facing);
+    if (glm::dot(facing, facing) < 1e-10f || glm::dot(facing, direction) < 0.25f) continue;
+    const engine::Bounds bounds = collider.WorldBounds();
+    const engine::Vec3 e = bounds.Extents();
+    const float far = glm::dot(direction, bounds.Center() - origin) + std::abs(direction.x) * e.x +
+                      std::abs(direction.y) * e.y + std::abs(direction.z) * e.z;
+    hits_.clear();
+    world.RaycastAll(engine::Ray{origin, direction}, InteractionRange, engine::Triggers::Ignore, hits_);
+    const auto solid = std::find_if(hits_.begin(), hits_.end(), [this](const engine::RayHit& hit) {
+      return !BelongsToOperator(*hit.Collider);
+    });
+    if (solid != hits_.end() && solid->Distance + 0.001f < std::max(0.0f, far)) continue;
+    return HandleTransition(*transition, collider, steal_mode);
+  }
+  return false;
+}
+
+std::int32_t VuldoPlayerAimV01::DoorIndexOf(const engine::Collider& collider) const {
+  const NormalizedMapPrismGenerator* generator = adapter_.Host().MapGenerator();
+  const NormalizedMapDoorSet* doors = generator != nullptr ? DoorSetOf(*generator) : nullptr;
+  if (doors == nullptr) return -1;
+  for (std::size_t i = 0; i < doors->Doors().size(); ++i) {
+    const engine::BoxCollider* door = doors->Doors()[i].Collider.Get();
+    if (door != nullptr && (door == &collider || collider.GetNode().IsDescendantOf(door->GetNode())))
+      return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2> screen_position) {
+  if (!PlayerCanAct() || adapter_.OnBoat()) return false;
+  const auto aim = ResolveAim(screen_position);
+  if (!aim) return false;
+  const engine::Vec3 origin = aim->Origin;
+  const engine::Vec3 direction = aim->Direction;
+  engine::CollisionWorld& world = engine::CollisionWorld::Of(adapter_.Rig().GetScene());
+  const engine::Ray ray{origin, direction};
+
+  // Palace entrances around the eye, then building entrances on the ray.
+  if (TryHandleContainingPalaceEntrance(origin, direction, steal_mode)) return true;
+  hits_.clear();
+  world.RaycastAll(ray, InteractionRange, engine::Triggers::Include, hits_);
+  for (const engine::RayHit& hit : hits_) {
+    if (BelongsToOperator(*hit.Collider)) continue;
+    auto* transition = InParents<VuldoMapTransitionRuntimeV01>(*hit.Collider);
+    if (transition != nullptr &&
+        InParents<VuldoBuildingEntranceInteractionProxyV01>(*hit.Collider) != nullptr)
+      return HandleTransition(*transition, *hit.Collider, steal_mode);
+    if (!hit.Collider->IsTrigger() && !IsPopulationObject(hit.Collider->GetNode())) break;
+  }
+
+  // Boats.
+  if (!steal_mode) {
+    if (auto anchor =
+            adapter_.Boats().TryBoardBoat(adapter_.Host().MapGenerator(),
+                                          adapter_.CurrentMapWetTraversal() != nullptr, origin, direction)) {
+      BeginInteraction("BOAT", *anchor);
+      return true;
+    }
+  }
+
+  // The sweep, nearest first; a collider that holds the sphere's start sorts by where the ray enters it.
+  std::vector<engine::RayHit> swept;
+  world.SphereCastAll(ray, InteractionRadius, InteractionRange, engine::Triggers::Include, swept);
+  std::vector<std::pair<engine::RayHit, float>> sorted;
+  for (const engine::RayHit& hit : swept) {
+    if (BelongsToOperator(*hit.Collider)) continue;
+    const auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(*hit.Collider);
+    if (hit.Distance == 0.0f && proxy != nullptr && IsPalaceEntranceProxy(*proxy)) continue;
+    float second = 0.0f;
+    if (hit.Distance == 0.0f)
+      if (const auto entry = hit.Collider->Raycast(ray, InteractionRange)) second = entry->Distance;
+    sorted.emplace_back(hit, second);
+  }
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    return a.first.Distance != b.first.Distance ? a.first.Distance < b.first.Distance : a.second < b.second;
+  });
+
+  // Transitions and wilderness gates.
+  for (const auto& [hit, unused] : sorted) {
+    if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(*hit.Collider))
+      return HandleTransition(*transition, *hit.Collider, steal_mode);
+    if (auto* gate = InParents<VuldoWildernessGateRuntimeV01>(*hit.Collider)) {
+      if (steal_mode) return false;
+      BeginInteraction("WILDERNESS_GATE", gate->GateId);
+      return gate->TryActivateFromInteraction(&adapter_.CharacterController());
+    }
+    if (!hit.Collider->IsTrigger() && !IsPopulationObject(hit.Collider->GetNode())) break;
+  }
+
+  // Targets.
+  NormalizedMapPrismGenerator* generator = adapter_.Host().MapGenerator();
+  for (const auto& [hit, unused] : sorted) {
+    const engine::Collider& collider = *hit.Collider;
+    if (auto* route = InParents<VuldoUniversalProductRouteV02>(collider)) {
+      BeginInteraction("UNIVERSAL_" + ToUpper(RouteKindName(route->RouteKind)), route->StableId);
+      return host_.HandleUniversalProductRoute(*route);
+    }
+    if (auto* interaction = InParents<VuldoPopulationInteractionRuntime>(collider);
+        interaction != nullptr && interaction->InteractionAvailable())
+      return HandleInteraction(*interaction, steal_mode);
+    if (auto* actor = InParents<VuldoPopulationActorRuntime>(collider)) {
+      if (!steal_mode && IsDeadLootedActor(*actor)) {
+        if (const auto found = FindInteractionSurface(origin, direction, true))
+          return HandleInteraction(**found, false);
+      }
+      const bool alive = actor->FoundationState() == nullptr || actor->FoundationState()->Alive();
+      BeginInteraction(alive ? "ACTOR" : "CORPSE", actor->StableInstanceId());
+      return steal_mode ? host_.InteractWithCorpse(*actor) : host_.InteractWithActor(*actor);
+    }
+    if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
+      return HandleTransition(*transition, collider, steal_mode);
+    if (generator != nullptr) {
+      const std::int32_t door = DoorIndexOf(collider);
+      if (door >= 0) {
+        BeginInteraction("DOOR", std::to_string(door));
+        if (steal_mode) {
+          const VuldoTheftTransactionReceiptV01 receipt = host_.TryLockpickDoorFromReview(door, origin);
+          if (receipt.Outcome != VuldoTheftOutcomeKindV01::Unlocked) return receipt.Committed;
+        }
+        return host_.TryOpenDoorFromReview(door, origin);
+      }
+      if (!collider.IsTrigger()) break;
+    }
+  }
+
+  // The forgiving search for small objects near the ray.
+  if (const auto found = FindInteractionSurface(origin, direction, false))
+    return HandleInteraction(**found, steal_mode);
+  return false;
+}
+
+std::optional<InteractionSurfaceCandidate> VuldoPlayerAimV01::SurfaceCandidate(
+    VuldoPopulationInteractionRuntime& interaction, engine::Vec3 origin, engine::Vec3 direction) const {
+  std::vector<engine::Collider*> colliders;
+  interaction.GetNode().GetComponentsInChildren(colliders, engine::Inactive::Skip);
+  const engine::Collider* collider = nullptr;
+  for (const engine::Collider* candidate : colliders)
+    if (candidate->Enabled() && candidate->GetNode().ActiveInHierarchy()) {
+      collider = candidate;
+      break;
+    }
+  if (collider == nullptr) return std::nullopt;
+  const engine::Vec3 centre = collider->WorldBounds().Center();
+  const float forward = glm::dot(direction, centre - origin);
+  const engine::Vec3 ray_point = origin + direction * std::clamp(forward, 0.0f, InteractionRange);
+  const engine::Vec3 closest = collider->ClosestPointOnBounds(ray_point);
+  return InteractionSurfaceCandidate{&interaction, closest - origin, glm::length(closest - ray_point),
+                                     forward};
+}
+
+bool VuldoPlayerAimV01::HasClearLineOfSight(engine::Vec3 origin, const engine::Node& target,
+                                            engine::Vec3 delta, bool ignore_looted_remains) {
+  std::vector<engine::RayHit> hits;
+  const float length = glm::length(delta);
+  engine::CollisionWorld::Of(adapter_.Rig().GetScene())
+      .RaycastAll(engine::Ray{origin, engine::Normalized(delta)}, length + 0.01f, engine::Triggers::Include,
+                  hits);
+  for (const engine::RayHit& hit : hits) {
+    const engine::Node& node = hit.Collider->GetNode();
+    if (BelongsToOperator(*hit.Collider)) continue;
+    if (node.IsDescendantOf(target) || target.IsDescendantOf(node)) return true;
+    if (ignore_looted_remains) {
+      const auto* actor = InParents<VuldoPopulationActorRuntime>(*hit.Collider);
+      if (actor != nullptr && IsDeadLootedActor(*actor)) continue;
+    }
+    if (hit.Collider->IsTrigger()) continue;
+    return false;
+  }
+  return true;
+}
+
+std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindInteractionSurface(
+    engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse) {
+  std::vector<VuldoPopulationInteractionRuntime*> interactions;
+  adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
+  std::optional<InteractionSurfaceCandidate> best;
+  for (VuldoPopulationInteractionRuntime* interaction : interactions) {
+    if (!interaction->InteractionAvailable()) continue;
+    if (quest_item_behind_looted_corpse &&
+        interaction->Kind != VuldoPopulationInteractionKind::QuestItemAnchor)
+      continue;
+    const auto candidate = SurfaceCandidate(*interaction, origin, direction);
+    if (!candidate || candidate->ForwardDistance <= 0.0f ||
+        glm::length(candidate->Delta) > InteractionRange ||
+        candidate->LateralDistance > InteractionSurfaceAssistRadius)
+      continue;
+    if (!HasClearLineOfSight(origin, interaction->GetNode(), candidate->Delta,
+                             quest_item_behind_looted_corpse))
+      continue;
+    const float distance = glm::length(candidate->Delta);
+    if (!best || distance < glm::length(best->Delta) ||
+        (distance == glm::length(best->Delta) && candidate->LateralDistance < best->LateralDistance))
+      best = candidate;
+  }
+  if (!best) return std::nullopt;
+  return best->Value;
+}
+
+std::string VuldoPlayerAimV01::InspectionName(const engine::Collider& collider, bool& framed, bool& applies) {
+  framed = true;
+  applies = true;
+  const auto item_name = [this](const VuldoPopulationInteractionRuntime& interaction, std::string fallback) {
+    if (interaction.DoorKeyId >= 0) return std::string("key");
+    if (!IsBlank(interaction.ItemId))
+      if (auto name = host_.ItemSourceName(interaction.ItemId); name && !IsBlank(*name)) return *name;
+    return fallback;
+  };
+  if (const auto* interaction = InParents<VuldoPopulationInteractionRuntime>(collider)) {
+    switch (interaction->Kind) {
+      case VuldoPopulationInteractionKind::Container:
+        return interaction->IsSourceClosedChest() ? "chest" : "container";
+      case VuldoPopulationInteractionKind::FixedItem:
+        return item_name(*interaction, "item");
+      case VuldoPopulationInteractionKind::ServiceNpc:
+        return std::string(
+            Names::ServiceInspectionSemantic(interaction->SemanticRole, interaction->ServiceFamily));
+      case VuldoPopulationInteractionKind::CitizenNpc:
+        return "citizen";
+      case VuldoPopulationInteractionKind::QuestItemAnchor:
+        return item_name(*interaction, "quest item");
+      default:
+        return "object";
+    }
+  }
+  if (InParents<VuldoCitizenRuntimeV01>(collider) != nullptr) return "citizen";
+  if (const auto* actor = InParents<VuldoPopulationActorRuntime>(collider))
+    return Names::ActorInspectionSemantic(actor->Simulation.ActorTemplateId,
+                                          actor->Simulation.SourceOriginalClassId, registry_);
+  if (const auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider)) {
+    const auto& access = transition->Binding().BuildingAccess;
+    return access ? std::string(Names::BuildingInspectionSemantic(access->BuildingFamily)) : "passage";
+  }
+  if (const auto* route = InParents<VuldoUniversalProductRouteV02>(collider))
+    return std::string(
+        Names::RouteInspectionSemantic(RouteKindName(route->RouteKind), EnumName(route->InteractionKind)));
+  if (adapter_.Host().MapGenerator() != nullptr) {
+    const std::int32_t door = DoorIndexOf(collider);
+    if (door >= 0) {
+      framed = false;
+      const auto& doors = DoorSetOf(*adapter_.Host().MapGenerator())->Doors();
+      const auto message = host_.InspectDoorState(doors[static_cast<std::size_t>(door)].DoorId);
+      return message ? *message : "It is unlocked.";
+    }
+  }
+  applies = false;
+  return {};
+}
+
+bool VuldoPlayerAimV01::TryInspect(std::optional<engine::Vec2> screen_position) {
+  last_inspection_.clear();
+  if (!PlayerCanAct()) return false;
+  const auto aim = ResolveAim(screen_position);
+  if (!aim) return false;
+  std::vector<engine::RayHit> hits;
+  engine::CollisionWorld::Of(adapter_.Rig().GetScene())
+      .RaycastAll(engine::Ray{aim->Origin, aim->Direction}, InteractionRange, engine::Triggers::Include,
+                  hits);
+  for (const engine::RayHit& hit : hits) {
+    if (BelongsToOperator(*hit.Collider)) continue;
+    bool framed = true;
+    bool applies = true;
+    std::string name = InspectionName(*hit.Collider, framed, applies);
+    if (!applies) {
+      if (hit.Collider->IsTrigger()) continue;
+      return false;
+    }
+    last_inspection_ = framed ? Names::SeenMessage(name) : std::move(name);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,103 @@
+// What the player aims at: interaction and inspection within reach of the eye.
+//
+// Aim is a ray from the camera through the screen centre, or through a pointer position inside the camera's
+// pixel rectangle. `TryInteract` looks, in a fixed priority, for a palace entrance around the eye, a building
+// entrance on the ray, a boat, transitions and wilderness gates, universal routes, population objects,
+// creatures and corpses, and doors, with a forgiving search for small objects near the ray as the last
+// resort; the effect of each target belongs to the controller or to the target's own component. `TryInspect`
+// composes the classic sentence for the first thing on the ray ("You see a Chest...").
+//
+// Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
+// triggers unless stated, and the rig's own colliders are always skipped: the eye is inside the body. A
+// refusal (paralysed, swimming, on a boat for interaction, no camera, a pointer outside the view) answers
+// false without beginning a target; a found target whose handling fails answers false but counts as begun,
+// which the shell reads as a target in reach. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/collision/collider.h"
+#include "engine/scene/math.h"
+#include "gameplay/body/interaction_host.h"
+#include "gameplay/body/movement_adapter.h"
+
+namespace vuldo {
+
+struct VuldoGlobalRpgRegistryV01;
+class VuldoPopulationInteractionRuntime;
+
+// A population object near the aim ray, as the forgiving search measures it.
+struct InteractionSurfaceCandidate {
+  VuldoPopulationInteractionRuntime* Value = nullptr;
+  // From the ray's origin to the candidate's closest point.
+  engine::Vec3 Delta{0.0f};
+  // From that point to the ray.
+  float LateralDistance = 0.0f;
+  // The candidate centre's distance along the ray, unclamped.
+  float ForwardDistance = 0.0f;
+};
+
+class VuldoPlayerAimV01 {
+ public:
+  static constexpr float InteractionRange = 1.75f;
+  static constexpr float InteractionRadius = 0.18f;
+  static constexpr float InteractionSurfaceAssistRadius = 0.65f;
+
+  // Both outlive the aim.
+  VuldoPlayerAimV01(VuldoGameStartGameplayAdapterV06& adapter, IVuldoInteractionHostV01& host);
+
+  bool TryInteract(bool steal_mode, std::optional<engine::Vec2> screen_position = std::nullopt);
+  bool TryInspect(std::optional<engine::Vec2> screen_position = std::nullopt);
+  // The name the shell gives an attacker in its messages, not title-cased.
+  std::string ActorDisplayName(std::string_view actor_template_id, std::int32_t class_id) const;
+  void BindInspectionRegistry(const VuldoGlobalRpgRegistryV01* registry);
+
+  std::int64_t InteractionTransactionCount() const { return interaction_transaction_; }
+  const std::string& LastInteractionTargetKind() const { return last_kind_; }
+  const std::string& LastInteractionTargetId() const { return last_id_; }
+  const std::string& LastInspectionMessage() const { return last_inspection_; }
+
+  std::optional<VuldoPopulationInteractionRuntime*> FindInteractionSurface(
+      engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse);
+
+ private:
+  struct Aim {
+    engine::Vec3 Origin;
+    engine::Vec3 Direction;
+  };
+
+  std::optional<Aim> ResolveAim(std::optional<engine::Vec2> screen_position) const;
+  bool PlayerCanAct() const;
+  bool BelongsToOperator(const engine::Collider& collider) const;
+  void BeginInteraction(std::string kind, std::string_view id);
+  bool HandleInteraction(VuldoPopulationInteractionRuntime& interaction, bool steal_mode);
+  bool HandleTransition(VuldoMapTransitionRuntimeV01& transition, const engine::Collider& hit,
+                        bool steal_mode);
+  bool TryHandleContainingPalaceEntrance(engine::Vec3 origin, engine::Vec3 direction, bool steal_mode);
+  std::optional<InteractionSurfaceCandidate> SurfaceCandidate(VuldoPopulationInteractionRuntime& interaction,
+                                                              engine::Vec3 origin,
+                                                              engine::Vec3 direction) const;
+  bool HasClearLineOfSight(engine::Vec3 origin, const engine::Node& target, engine::Vec3 delta,
+                           bool ignore_looted_remains);
+  // The index of the builder's door whose collider is `collider` or holds it, else -1.
+  std::int32_t DoorIndexOf(const engine::Collider& collider) const;
+  std::string InspectionName(const engine::Collider& collider, bool& framed, bool& applies);
+
+  VuldoGameStartGameplayAdapterV06& adapter_;
+  IVuldoInteractionHostV01& host_;
+  const VuldoGlobalRpgRegistryV01* registry_ = nullptr;
+  std::int64_t interaction_transaction_ = 0;
+  std::string last_kind_ = "NONE";
+  std::string last_id_;
+  std::string last_inspection_;
+  std::vector<engine::RayHit> hits_;
+};
+
+// Whether the node or a parent carries a population object: an interaction, an actor or a street citizen.
+bool IsPopulationObject(const engine::Node& node);
+
+}  // namespace vuldo

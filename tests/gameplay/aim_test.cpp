@@ -1,0 +1,150 @@
+#include "gameplay/body/aim.h"
+
+#include <gtest/gtest.h>
+
+#include "body_scene.h"
+#include "scene/actors/interaction_runtime.h"
+#include "scene/builder/prism_generator.h"
+
+namespace vuldo {
+namespace {
+
+using engine::Vec3;
+
+class RecordingInteractions final : public IVuldoInteractionHostV01 {
+ public:
+  bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02&) override { return Record("route"); }
+  bool HandleInteraction(VuldoPopulationInteractionRuntime& i) override {
+    return Record("use " + i.StableInstanceId);
+  }
+  bool HandleStealInteraction(VuldoPopulationInteractionRuntime& i) override {
+    return Record("steal " + i.StableInstanceId);
+  }
+  bool InteractWithActor(VuldoPopulationActorRuntime&) override { return Record("actor"); }
+  bool InteractWithCorpse(VuldoPopulationActorRuntime&) override { return Record("corpse"); }
+  bool TryOpenDoorFromReview(std::int32_t, Vec3) override { return Record("door"); }
+  VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t, Vec3) override {
+    Record("lockpick");
+    return {};
+  }
+  bool TryLockpickBuildingTransition(VuldoMapTransitionRuntimeV01&) override { return Record("building"); }
+  std::optional<std::int64_t> CurrentWorldMinute() const override { return 600; }
+  std::optional<std::string> InspectDoorState(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> ItemSourceName(std::string_view item_id) const override {
+    if (item_id == "VULDO-ITEM-LONGSWORD") return "LONG_SWORD";
+    return std::nullopt;
+  }
+
+  bool Record(std::string call) {
+    Calls.push_back(std::move(call));
+    return true;
+  }
+  std::vector<std::string> Calls;
+};
+
+class AimTest : public testing::BodySceneTest {
+ protected:
+  AimTest() : rig(Rig({0, 0, 0})), adapter(&rig, &body_host, 0, 0, nullptr), aim(adapter, interactions) {}
+
+  // A population object with a box collider of `size` at `at`.
+  VuldoPopulationInteractionRuntime& Object(Vec3 at, VuldoPopulationInteractionKind kind, std::string id,
+                                            float size = 0.3f) {
+    engine::Node& node = Box(at, Vec3(size));
+    auto& interaction = node.AddComponent<VuldoPopulationInteractionRuntime>();
+    interaction.Kind = kind;
+    interaction.StableInstanceId = std::move(id);
+    return interaction;
+  }
+  Vec3 Eye() const { return rig.ViewCamera()->GetNode().Position(); }
+
+  testing::FakeBodyHost body_host;
+  RecordingInteractions interactions;
+  DevRoomOperatorController& rig;
+  VuldoGameStartGameplayAdapterV06 adapter;
+  VuldoPlayerAimV01 aim;
+};
+
+TEST_F(AimTest, InspectionNamesWhatIsOnTheRay) {
+  struct Case {
+    VuldoPopulationInteractionKind Kind;
+    const char* Record;
+    const char* Item;
+    std::int32_t Key;
+    const char* Message;
+  };
+  using K = VuldoPopulationInteractionKind;
+  for (const Case& c :
+       {Case{K::Container, "CHESTC.IMG", "", -1, "You see a Chest..."},
+        Case{K::Container, "CHESTO.IMG", "", -1, "You see a Container..."},
+        Case{K::FixedItem, "KEY.IMG", "", 3, "You see a Key..."},
+        Case{K::FixedItem, "SWORD.IMG", "VULDO-ITEM-LONGSWORD", -1, "You see a Long Sword..."},
+        Case{K::FixedItem, "X.IMG", "VULDO-ITEM-UNKNOWN", -1, "You see an Item..."},
+        Case{K::QuestItemAnchor, "X.IMG", "", -1, "You see a Quest Item..."},
+        Case{K::CitizenNpc, "", "", -1, "You see a Citizen..."}}) {
+    auto& object = Object(Eye() + Vec3{0, 0, 1.0f}, c.Kind, "OBJ");
+    object.SourceRecordId = c.Record;
+    object.ItemId = c.Item;
+    object.DoorKeyId = c.Key;
+    EXPECT_TRUE(aim.TryInspect());
+    EXPECT_EQ(aim.LastInspectionMessage(), c.Message);
+    scene.Destroy(object.GetNode());
+  }
+  // Nothing in reach.
+  EXPECT_FALSE(aim.TryInspect());
+  EXPECT_EQ(aim.LastInspectionMessage(), "");
+}
+
+TEST_F(AimTest, InteractingRoutesTheTargetAndRecordsIt) {
+  Object(Eye() + Vec3{0, 0, 1.0f}, VuldoPopulationInteractionKind::Container, "MAP:L000:CHEST");
+  EXPECT_TRUE(aim.TryInteract(false));
+  EXPECT_EQ(aim.LastInteractionTargetKind(), "CONTAINER");
+  EXPECT_EQ(aim.LastInteractionTargetId(), "MAP:L000:CHEST");
+  EXPECT_TRUE(aim.TryInteract(true));
+  EXPECT_EQ(interactions.Calls, (std::vector<std::string>{"use MAP:L000:CHEST", "steal MAP:L000:CHEST"}));
+  EXPECT_EQ(aim.InteractionTransactionCount(), 2);
+}
+
+TEST_F(AimTest, SwimmingParalysedOrOutsideTheViewNothingIsBegun) {
+  Object(Eye() + Vec3{0, 0, 1.0f}, VuldoPopulationInteractionKind::Container, "CHEST");
+  body_host.Player.Wet = true;
+  EXPECT_FALSE(aim.TryInteract(false));
+  EXPECT_FALSE(aim.TryInspect());
+  body_host.Player.Wet = false;
+  body_host.Paralysed = true;
+  EXPECT_FALSE(aim.TryInteract(false));
+  body_host.Paralysed = false;
+  EXPECT_FALSE(aim.TryInteract(false, engine::Vec2{640, 10}));
+  EXPECT_FALSE(aim.TryInteract(false, engine::Vec2{-1, 10}));
+  EXPECT_EQ(aim.InteractionTransactionCount(), 0);
+  EXPECT_EQ(aim.LastInteractionTargetKind(), "NONE");
+  EXPECT_TRUE(aim.TryInteract(false, engine::Vec2{320, 200}));
+}
+
+TEST_F(AimTest, TheForgivingSearchReachesSmallThingsBesideTheRayInClearSight) {
+  struct Case {
+    float Side;
+    bool Reached;
+  };
+  for (const Case& c : {Case{0.6f, true}, Case{0.7f, false}}) {
+    auto& chest =
+        Object(Eye() + Vec3{c.Side, 0, 1.5f}, VuldoPopulationInteractionKind::Container, "SMALL", 0.001f);
+    EXPECT_EQ(aim.TryInteract(false), c.Reached) << c.Side;
+    scene.Destroy(chest.GetNode());
+  }
+  // On a map, a wall between the eye and a chest 1.2 ahead stops both the sweep and the search.
+  body_host.Generator = &scene.CreateNode("map host").AddComponent<NormalizedMapPrismGenerator>();
+  Object(Eye() + Vec3{0, 0, 1.2f}, VuldoPopulationInteractionKind::Container, "BEHIND");
+  Box(Eye() + Vec3{0, 0, 0.6f}, {2, 2, 0.05f});
+  const auto before = interactions.Calls.size();
+  EXPECT_FALSE(aim.TryInteract(false));
+  EXPECT_EQ(interactions.Calls.size(), before);
+}
+
+TEST_F(AimTest, ActorsAreNamedForMessagesByTheBoundRegistry) {
+  EXPECT_THROW(aim.BindInspectionRegistry(nullptr), Error);
+  EXPECT_EQ(aim.ActorDisplayName("VULDO-ACTOR-GIANT_SPIDER-V01", -1), "Giant Spider");
+  EXPECT_EQ(aim.ActorDisplayName("VULDO-HUMANOID-CLASS-016-V01", -1), "person");
+}
+
+}  // namespace
+}  // namespace vuldo

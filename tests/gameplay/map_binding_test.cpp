@@ -312,6 +312,45 @@ TEST_F(MapBindingTest, ABindChecksBeforeItChangesAnything) {
   EXPECT_FALSE(controller->Enabled());
 }
 
+TEST_F(MapBindingTest, TheReviewKeysActOnlyInTheReviewScene) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  engine::InputState input;
+  controller->ReviewInput = &input;
+  const auto press = [&](std::initializer_list<const char*> keys) {
+    input.BeginFrame();
+    for (const char* key : keys) input.OnKeyDown(engine::KeyFromName(key), false);
+    clock.Advance(std::chrono::milliseconds(33));
+    scene.RunFrame();
+    for (const char* key : keys) input.OnKeyUp(engine::KeyFromName(key));
+  };
+  struct Case {
+    bool External;
+    bool Presentation;
+    std::initializer_list<const char*> Keys;
+    VuldoAttackFamilyV02 Family;
+    bool Inventory;
+  };
+  const Case cases[] = {
+      // 1 and 6 together: the highest wins.
+      {false, true, {"1", "6"}, VuldoAttackFamilyV02::ForwardThrust, false},
+      {false, true, {"3", "I"}, VuldoAttackFamilyV02::DiagonalDownLeft, true},
+      // Without the review presentation the family keys still act, the panel keys do not.
+      {false, false, {"2", "I"}, VuldoAttackFamilyV02::HorizontalRight, false},
+      // The product's input comes from the shell: no key changes anything.
+      {true, true, {"4", "I"}, VuldoAttackFamilyV02::ForwardThrust, false},
+  };
+  for (const Case& c : cases) {
+    controller->ExternalProductInput = c.External;
+    controller->ReviewPresentationEnabled = c.Presentation;
+    controller->SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
+    controller->InventoryVisible = false;
+    press(c.Keys);
+    EXPECT_EQ(controller->SelectedAttackFamily, c.Family) << *c.Keys.begin();
+    EXPECT_EQ(controller->InventoryVisible, c.Inventory) << *c.Keys.begin();
+  }
+}
+
 TEST_F(MapBindingTest, ACaptureIntoAnotherMapsStateIsRefused) {
   AdoptStartingDungeon();
   VuldoPersistentMapStateV01 other = world.RequireCurrent();

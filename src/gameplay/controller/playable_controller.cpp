@@ -4,11 +4,14 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "base/containers/enum_names.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/text/strings.h"
 #include "engine/collision/body.h"
 #include "engine/collision/collision_world.h"
+#include "engine/interface/interface_pass.h"
+#include "engine/interface/painter.h"
 #include "engine/scene/scene.h"
 #include "maps/model/map_ids.h"
 #include "population/citizens/citizen_movement.h"
@@ -41,7 +44,7 @@ const std::string& EmptyText() {
 }  // namespace
 
 VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
-    : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic}) {}
+    : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}) {}
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
@@ -86,6 +89,7 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   VuldoStartingDungeonStateV01& state = *session_.State;
   state.Player.Position = PlayerPoint();
   state.Player.FacingHeading = CameraHeading();
+  if (!ExternalProductInput) ApplyReviewInput();
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
     VuldoPlayerStateV01& player = state.Player;
     if (player.WeaponState == VuldoWeaponState::Readying && view->ConsumeReadyCompletion()) {
@@ -102,6 +106,65 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
     VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
   state.RngState = session_.Rng.State;
   state.RngConsumptionCount = session_.Rng.ConsumptionCount;
+}
+
+void VuldoStartingDungeonPlayableController::ApplyReviewInput() {
+  if (ReviewInput == nullptr) return;
+  const engine::InputState& input = *ReviewInput;
+  static constexpr VuldoAttackFamilyV02 Families[] = {
+      VuldoAttackFamilyV02::HorizontalLeft,   VuldoAttackFamilyV02::HorizontalRight,
+      VuldoAttackFamilyV02::DiagonalDownLeft, VuldoAttackFamilyV02::DiagonalDownRight,
+      VuldoAttackFamilyV02::VerticalChop,     VuldoAttackFamilyV02::ForwardThrust};
+  // The highest number pressed wins.
+  for (int key = 1; key <= 6; ++key)
+    if (input.KeyWentDown(std::to_string(key))) SelectedAttackFamily = Families[key - 1];
+  if (ReviewPresentationEnabled && input.KeyWentDown("X")) ToggleReviewWeaponEquipment();
+  if (ReviewPresentationEnabled && input.KeyWentDown("I")) InventoryVisible = !InventoryVisible;
+  if (ReviewPresentationEnabled && input.KeyWentDown("F11")) CombatTelemetryVisible = !CombatTelemetryVisible;
+  if (ReviewPresentationEnabled && input.KeyWentDown("F2")) SaveReviewState();
+  if (ReviewPresentationEnabled && input.KeyWentDown("F3")) LoadReviewState(true);
+}
+
+void VuldoStartingDungeonPlayableController::OnInterfacePass() {
+  if (!ReviewPresentationEnabled) return;
+  engine::InterfacePass& pass = GetScene().System<engine::InterfacePass>();
+  if (!pass.IsRepaint()) return;
+  engine::Painter& painter = pass.Paint();
+  constexpr float Size = 14.0f;
+  const VuldoStartingDungeonStateV01* state = session_.State.get();
+  painter.Label(
+      {12, 78, 1100, 22},
+      "COMPLETE PLAYABLE COMBAT RUNTIME V01 • TEMPORARY TEST CHARACTER • SOURCE-PROVEN DETERMINISTIC LOOT",
+      Size, engine::kWhite);
+  painter.Label(
+      {12, 100, 1450, 22},
+      fmt::format("HP {0}/100 • ATTACK {1} • Q READY/SHEATH • X EQUIP/UNEQUIP REVIEW STAFF • RMB ATTACK • "
+                  "1-6 FAMILY • I INVENTORY • F2 SAVE • F3 LOAD • F11 TELEMETRY",
+                  state != nullptr ? state->Player.Health : 0, EnumName(SelectedAttackFamily)),
+      Size, engine::kWhite);
+  painter.Label({12, 122, 1100, 22}, session_.Status, Size, engine::kWhite);
+  if (state == nullptr) return;
+  if (InventoryVisible) {
+    painter.WrappedBox({20, 155, 440, 250}, ReviewBanner, Size, engine::kWhite);
+    float y = 185;
+    for (const VuldoInventoryStackV01& stack : state->Player.Inventory) {
+      painter.Label(
+          {35, y, 400, 20},
+          fmt::format("{0} x{1}{2}", stack.ItemId, stack.Quantity, stack.ReviewOnly ? " [REVIEW ONLY]" : ""),
+          Size, engine::kWhite);
+      y += 22;
+    }
+  }
+  if (CombatTelemetryVisible) {
+    const std::size_t actors = map_ ? map_->LiveActors().size() : 0;
+    const float width = static_cast<float>(GetScene().Screen().Width);
+    painter.WrappedBox(
+        {width - 430, 20, 410, 120},
+        fmt::format("COMBAT TELEMETRY\nRNG 0x{0:08X} / {1}\nRANDOM LOOT EVENTS {2}\nPLAYER {3}\nACTORS {4}",
+                    session_.Rng.State, session_.Rng.ConsumptionCount, state->RandomLootGenerationEvents,
+                    EnumName(state->Player.WeaponState), actors),
+        Size, engine::kWhite);
+  }
 }
 
 engine::Node& VuldoStartingDungeonPlayableController::RequireCoordinateRoot() const {

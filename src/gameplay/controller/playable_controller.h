@@ -9,10 +9,10 @@
 // game.
 //
 // Each frame while enabled and holding a record, in order: the player's position and heading into the
-// record, a finished draw or sheathe of the weapon view, the player's exposure, and the generator back into
-// the record. The collaborators add their steps
-// between these. A frame runs the shell first, then this controller, then the actors, effects and weapon
-// view, trigger events and billboards, then the interface pass.
+// record, the review keys (standalone scene only), a finished draw or sheathe of the weapon view, the
+// player's exposure, and the generator back into the record. The collaborators add their steps between these.
+// A frame runs the shell first, then this controller, then the actors, effects and weapon view, trigger
+// events and billboards, then the interface pass.
 //
 // Refusals are `Status` texts; calls that must not happen fail with invalid-operation errors whose message
 // is an upper snake code. Main thread only.
@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/input_state.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -51,6 +52,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   static constexpr std::string_view ReviewWeaponId = "VULDO-ITEM-WEAPON-STAFF-V01";
   static constexpr std::string_view PlayerDropPrefix = "PLAYER_DROP__";
   static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
+  static constexpr std::string_view ReviewBanner =
+      "TEMPORARY PLAYABLE-RUNTIME REVIEW UI — FINAL VULDO HUD/INVENTORY UI PENDING";
 
   VuldoStartingDungeonPlayableController();
   ~VuldoStartingDungeonPlayableController() override;
@@ -68,6 +71,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   engine::Handle<engine::Camera> PlayerCamera;
   // The first-person weapon view; none in a scene without one.
   engine::Handle<VuldoFirstPersonViewmodelRuntime> Viewmodel;
+  // The keys of the standalone review scene; read only while `ExternalProductInput` is false.
+  const engine::InputState* ReviewInput = nullptr;
   // The creatures' view of the game, bound to every actor of the roster; none leaves them unbound.
   ActorHost* Actors = nullptr;
 
@@ -151,8 +156,13 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void OnCreated() override;
   void OnFirstUpdate() override;
   void OnUpdate() override;
+  // The review overlay: state, status line, inventory and combat telemetry, while
+  // `ReviewPresentationEnabled`.
+  void OnInterfacePass() override;
 
  private:
+  // The review keys of a frame: attack family, review staff, panels, save and load.
+  void ApplyReviewInput();
   engine::Camera* Camera() const { return PlayerCamera.Get(); }
   engine::Node& RequireCoordinateRoot() const;
   void RefreshActiveActorBindings();

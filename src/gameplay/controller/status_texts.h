@@ -57,4 +57,9 @@ inline constexpr std::string_view CommerceClockWidthExceeded = "SOURCE COMMERCE 
 // Followed by the family's name ("Inn").
 inline constexpr std::string_view ServiceReadyPrefix = "SERVICE READY — ";
 
+// Theft.
+inline constexpr std::string_view TheftAuthorityRequired = "THEFT AUTHORITY REQUIRED";
+inline constexpr std::string_view PickpocketLocationRequired = "PICKPOCKET LOCATION AUTHORITY REQUIRED";
+inline constexpr std::string_view NotStealable = "NOT STEALABLE";
+
 }  // namespace vuldo::GameplayStatus

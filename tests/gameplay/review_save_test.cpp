@@ -7,6 +7,7 @@
 #include "rules/play/map_persistence.h"
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
+#include "support/rules/item_registry_builder.h"
 #include "support/temp_dir.h"
 
 namespace vuldo::testing {
@@ -108,6 +109,27 @@ TEST_F(ReviewSaveTest, TheReviewStaffTogglesBackToUnarmed) {
   controller->ReviewOnlyLoadoutEnabled = false;
   controller->ToggleReviewWeaponEquipment();
   EXPECT_EQ(controller->Status(), "REVIEW LOADOUT DISABLED");
+}
+
+TEST_F(ReviewSaveTest, TheItemServicesAreMadeOnceFromTheRegistries) {
+  EXPECT_FALSE(controller->RootIndependentRuntimeInitialized());
+  const ItemRegistryBuilder items;
+  const LootProfileRegistryBuilder loot;
+  int reads = 0;
+  controller->ItemRegistrySource = [&](std::string_view id) -> std::optional<std::string> {
+    ++reads;
+    if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
+    if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
+    return std::nullopt;
+  };
+  AddMainCamera({0.0f, 0.0f, 0.0f});
+  controller->EnsureRootIndependentRuntimeInitialized();
+  EXPECT_TRUE(controller->RootIndependentRuntimeInitialized());
+  EXPECT_NE(controller->GetSession().ItemCatalog->Find(GoldItemId), nullptr);
+  const auto catalog = controller->GetSession().ItemCatalog;
+  controller->EnsureRootIndependentRuntimeInitialized();
+  EXPECT_EQ(controller->GetSession().ItemCatalog, catalog);
+  EXPECT_EQ(reads, 2);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "maps/model/map_ids.h"
 #include "population/citizens/citizen_movement.h"
 #include "rules/items/door_keys.h"
+#include "rules/items/item_definition.h"
+#include "rules/items/loot_generator.h"
+#include "rules/items/loot_profiles.h"
 #include "rules/play/map_persistence.h"
 #include "rules/rpg/magic/visibility.h"
 #include "rules/rpg/rule_state.h"
@@ -67,12 +70,34 @@ void VuldoStartingDungeonPlayableController::OnCreated() {
   }
 }
 
-void VuldoStartingDungeonPlayableController::OnFirstUpdate() {
-  if (started_) return;
-  started_ = true;
+void VuldoStartingDungeonPlayableController::EnsureRootIndependentRuntimeInitialized() {
   if (!PlayerCamera) {
     if (engine::Camera* main = GetScene().MainCamera()) PlayerCamera = engine::Handle<engine::Camera>(*main);
   }
+  if (session_.ItemCatalog == nullptr && ItemRegistrySource)
+    session_.ItemCatalog = std::make_shared<const VuldoItemCatalogV01>(
+        VuldoItemPrismAdapterV01::LoadCatalog(ItemRegistrySource));
+  if (session_.LootCompiler == nullptr && session_.ItemCatalog != nullptr)
+    session_.LootCompiler = std::make_shared<const VuldoWorldLootCompilerV02>(*session_.ItemCatalog);
+  if (session_.CreatureLootProfiles == nullptr && ItemRegistrySource)
+    session_.CreatureLootProfiles = std::make_shared<const VuldoCreatureLootProfileRegistryV01>(
+        VuldoItemPrismAdapterV01::LoadCreatureLootProfiles(ItemRegistrySource));
+}
+
+bool VuldoStartingDungeonPlayableController::RootIndependentRuntimeInitialized() const {
+  return PlayerCamera && session_.ItemCatalog != nullptr && session_.LootCompiler != nullptr &&
+         session_.CreatureLootProfiles != nullptr;
+}
+
+std::int32_t VuldoStartingDungeonPlayableController::ActiveDynamicEncounterActorCount() const {
+  const VuldoPopulationCompilerRuntimeV01* population = map_ ? map_->Population.Get() : nullptr;
+  return population != nullptr ? population->GeneratedDynamicActorCount : 0;
+}
+
+void VuldoStartingDungeonPlayableController::OnFirstUpdate() {
+  if (started_) return;
+  started_ = true;
+  EnsureRootIndependentRuntimeInitialized();
   if (map_ && map_->CoordinateRoot() != nullptr) initial_player_point_ = PlayerPoint();
   initial_player_heading_ = CameraHeading();
   if (!session_.HasState())
@@ -364,6 +389,7 @@ void VuldoStartingDungeonPlayableController::EnableBoundGameplayRuntime() {
 }
 
 void VuldoStartingDungeonPlayableController::ResetPlayableRuntimeWithoutMapProjection() {
+  EnsureRootIndependentRuntimeInitialized();
   SetEnabled(false);
   GameplayEnableCountSinceUnboundReset = 0;
   ResetPlayableRuntime(false);

@@ -35,6 +35,7 @@
 #include "gameplay/controller/session.h"
 #include "rules/combat/attack_families.h"
 #include "rules/combat/player_attack.h"
+#include "rules/items/item_registry_loader.h"
 #include "scene/loader/gameplay_controller.h"
 
 namespace vuldo {
@@ -71,6 +72,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   engine::Handle<engine::Camera> PlayerCamera;
   // The first-person weapon view; none in a scene without one.
   engine::Handle<VuldoFirstPersonViewmodelRuntime> Viewmodel;
+  // Where the item registry and the creature loot profiles are read, by resource id; the catalogs the shell
+  // puts into the session are kept.
+  VuldoItemPrismAdapterV01::RegistrySource ItemRegistrySource;
   // The keys of the standalone review scene; read only while `ExternalProductInput` is false.
   const engine::InputState* ReviewInput = nullptr;
   // The creatures' view of the game, bound to every actor of the roster; none leaves them unbound.
@@ -94,6 +98,13 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   bool HasCompleteActiveMapBinding() const { return map_ && map_->Complete(); }
   // The loaded package's family is one of the three dungeon families.
   bool UsesDungeonCreatureSlots() const;
+
+  // A camera and the three item services, each made where it is missing: the scene's main camera, the
+  // catalog and creature loot profiles from `ItemRegistrySource`, a loot compiler over the catalog.
+  void EnsureRootIndependentRuntimeInitialized();
+  bool RootIndependentRuntimeInitialized() const;
+  // Dynamic actors the population has made on the bound map; 0 unbound.
+  std::int32_t ActiveDynamicEncounterActorCount() const;
 
   // The map loader's controller.
   void BindActiveMapRuntime(NormalizedMapPrismGenerator& builder,

@@ -22,6 +22,8 @@ struct SurfaceMaterialKey {
   static constexpr std::string_view CatalogKind = "CATALOG";
   static constexpr std::string_view WaterKind = "WATER";
   static constexpr std::string_view DryChasmKind = "DRY_CHASM";
+  static constexpr std::string_view OpaqueMode = "OPAQUE";
+  static constexpr std::string_view CutoutMode = "INDEX_0_BINARY_CUTOUT";
 
   // "CATALOG": a texture of the presentation catalog; "WATER" and "DRY_CHASM": the catalog's own materials.
   std::string Kind;

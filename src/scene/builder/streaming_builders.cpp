@@ -1,0 +1,161 @@
+#include "scene/builder/streaming_builders.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+
+namespace vuldo::VuldoWildernessStreamingGeometryV02 {
+namespace {
+
+struct QuadCorners {
+  PlanPoint A, B, C, D, Normal;
+};
+
+PlanPoint Add(PlanPoint p, PlanPoint q) { return {p[0] + q[0], p[1] + q[1], p[2] + q[2]}; }
+PlanPoint Sub(PlanPoint p, PlanPoint q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
+PlanPoint Scale(PlanPoint p, float s) { return {p[0] * s, p[1] * s, p[2] * s}; }
+PlanPoint Negate(PlanPoint p) { return {-p[0], -p[1], -p[2]}; }
+PlanPoint Cross(PlanPoint p, PlanPoint q) {
+  return {p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+}
+
+std::optional<QuadCorners> CardinalCorners(float x, float z, float y0, float y1, std::string_view facing) {
+  const float lx = x - 0.5f, hx = x + 0.5f, lz = z - 0.5f, hz = z + 0.5f;
+  if (facing == "NegativeX")
+    return QuadCorners{{lx, y0, hz}, {lx, y0, lz}, {lx, y1, lz}, {lx, y1, hz}, {-1, 0, 0}};
+  if (facing == "PositiveX")
+    return QuadCorners{{hx, y0, lz}, {hx, y0, hz}, {hx, y1, hz}, {hx, y1, lz}, {1, 0, 0}};
+  if (facing == "NegativeZ")
+    return QuadCorners{{lx, y0, lz}, {hx, y0, lz}, {hx, y1, lz}, {lx, y1, lz}, {0, 0, -1}};
+  if (facing == "PositiveZ")
+    return QuadCorners{{hx, y0, hz}, {lx, y0, hz}, {lx, y1, hz}, {hx, y1, hz}, {0, 0, 1}};
+  return std::nullopt;
+}
+
+QuadCorners DiagonalCorners(float x, float z, float y0, float y1, bool right_handed) {
+  const PlanPoint a = right_handed ? PlanPoint{x - 0.5f, y0, z - 0.5f} : PlanPoint{x + 0.5f, y0, z - 0.5f};
+  const PlanPoint b = right_handed ? PlanPoint{x + 0.5f, y0, z + 0.5f} : PlanPoint{x - 0.5f, y0, z + 0.5f};
+  const PlanPoint c{b[0], y1, b[2]};
+  const PlanPoint d{a[0], y1, a[2]};
+  PlanPoint normal = Cross(Sub(d, a), Sub(b, a));
+  const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  normal = length <= 0.00001f ? PlanPoint{0, 0, 0} : Scale(normal, 1.0f / length);
+  return {a, b, c, d, normal};
+}
+
+// The box's faces in their fixed order: +Z, -Z, -X, +X, then top and bottom.
+std::vector<QuadCorners> BoxCorners(const PlanBox& box, bool caps) {
+  const float lx = box.X - box.Width / 2, hx = box.X + box.Width / 2;
+  const float lz = box.Z - box.Depth / 2, hz = box.Z + box.Depth / 2;
+  const float y = box.Bottom, top = box.Bottom + box.Height;
+  std::vector<QuadCorners> faces = {
+      {{lx, y, hz}, {hx, y, hz}, {hx, top, hz}, {lx, top, hz}, {0, 0, 1}},
+      {{hx, y, lz}, {lx, y, lz}, {lx, top, lz}, {hx, top, lz}, {0, 0, -1}},
+      {{lx, y, lz}, {lx, y, hz}, {lx, top, hz}, {lx, top, lz}, {-1, 0, 0}},
+      {{hx, y, hz}, {hx, y, lz}, {hx, top, lz}, {hx, top, hz}, {1, 0, 0}},
+  };
+  if (caps) {
+    faces.push_back({{lx, top, lz}, {hx, top, lz}, {hx, top, hz}, {lx, top, hz}, {0, 1, 0}});
+    faces.push_back({{lx, y, hz}, {hx, y, hz}, {hx, y, lz}, {lx, y, lz}, {0, -1, 0}});
+  }
+  return faces;
+}
+
+}  // namespace
+
+void VisualGeometryBuilder::AddQuad(const SurfaceMaterialKey& key, bool two_sided, PlanPoint a, PlanPoint b,
+                                    PlanPoint c, PlanPoint d, PlanPoint normal, PlanUv ua, PlanUv ub,
+                                    PlanUv uc, PlanUv ud) {
+  std::vector<std::int32_t>& triangles = TrianglesByMaterial[key];
+  const auto append = [&](PlanPoint p, PlanPoint q, PlanPoint r, PlanPoint s, PlanPoint n, PlanUv up,
+                          PlanUv uq, PlanUv ur, PlanUv us) {
+    const auto i = static_cast<std::int32_t>(Vertices.size());
+    Vertices.insert(Vertices.end(), {p, q, r, s});
+    Normals.insert(Normals.end(), {n, n, n, n});
+    Uvs.insert(Uvs.end(), {up, uq, ur, us});
+    triangles.insert(triangles.end(), {i, i + 2, i + 1, i, i + 3, i + 2});
+  };
+  append(a, b, c, d, normal, ua, ub, uc, ud);
+  if (two_sided) append(a, d, c, b, Negate(normal), ua, ud, uc, ub);
+}
+
+void VisualGeometryBuilder::AddHorizontalQuad(const SurfaceMaterialKey& key, float min_x, float max_x,
+                                              float min_z, float max_z, float y, float width_cells,
+                                              float height_cells) {
+  AddQuad(key, false, {min_x, y, min_z}, {max_x, y, min_z}, {max_x, y, max_z}, {min_x, y, max_z}, {0, 1, 0},
+          {0, 0}, {width_cells, 0}, {width_cells, height_cells}, {0, height_cells});
+}
+
+void VisualGeometryBuilder::AddCardinalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom,
+                                            float top, std::string_view facing, float inward_depth,
+                                            float end_overlap) {
+  std::optional<QuadCorners> q = CardinalCorners(x, z, bottom, top, facing);
+  if (!q)
+    Throw(ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_CARDINAL_FACING_INVALID:" + std::string(facing));
+  if (end_overlap > 0.0f) {
+    const PlanPoint inward = Scale(q->Normal, -inward_depth);
+    const PlanPoint along = Sub(q->B, q->A);
+    q->A = Sub(Add(q->A, inward), Scale(along, end_overlap));
+    q->D = Sub(Add(q->D, inward), Scale(along, end_overlap));
+    q->B = Add(Add(q->B, inward), Scale(along, end_overlap));
+    q->C = Add(Add(q->C, inward), Scale(along, end_overlap));
+  }
+  AddQuad(key, true, q->A, q->B, q->C, q->D, q->Normal);
+}
+
+void VisualGeometryBuilder::AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom,
+                                            float top, bool right_handed) {
+  const QuadCorners q = DiagonalCorners(x, z, bottom, top, right_handed);
+  AddQuad(key, true, q.A, q.B, q.C, q.D, q.Normal);
+}
+
+void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
+                                        const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps) {
+  const std::vector<QuadCorners> faces = BoxCorners(box, caps);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const SurfaceMaterialKey& key = i < 4 ? side : i == 4 ? top : bottom;
+    AddQuad(key, false, faces[i].A, faces[i].B, faces[i].C, faces[i].D, faces[i].Normal);
+  }
+}
+
+void VisualGeometryBuilder::AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z,
+                                                float width, float height) {
+  const float half = width / 2, top = bottom + height;
+  AddQuad(key, true, {x - half, bottom, z}, {x + half, bottom, z}, {x + half, top, z}, {x - half, top, z},
+          {0, 0, 1});
+  AddQuad(key, true, {x, bottom, z - half}, {x, bottom, z + half}, {x, top, z + half}, {x, top, z - half},
+          {1, 0, 0});
+}
+
+void CollisionGeometryBuilder::AddQuad(bool two_sided, PlanPoint a, PlanPoint b, PlanPoint c, PlanPoint d) {
+  const auto i = static_cast<std::int32_t>(Vertices.size());
+  Vertices.insert(Vertices.end(), {a, b, c, d});
+  Triangles.insert(Triangles.end(), {i, i + 2, i + 1, i, i + 3, i + 2});
+  if (two_sided) Triangles.insert(Triangles.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+}
+
+void CollisionGeometryBuilder::AddHorizontalQuad(float min_x, float max_x, float min_z, float max_z,
+                                                 float y) {
+  AddQuad(true, {min_x, y, min_z}, {max_x, y, min_z}, {max_x, y, max_z}, {min_x, y, max_z});
+}
+
+void CollisionGeometryBuilder::AddCardinalQuad(float x, float z, float bottom, float top,
+                                               std::string_view facing) {
+  const std::optional<QuadCorners> q = CardinalCorners(x, z, bottom, top, facing);
+  if (!q)
+    Throw(ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_COLLIDER_FACING_INVALID:" + std::string(facing));
+  AddQuad(true, q->A, q->B, q->C, q->D);
+}
+
+void CollisionGeometryBuilder::AddDiagonalQuad(float x, float z, float bottom, float top, bool right_handed) {
+  const QuadCorners q = DiagonalCorners(x, z, bottom, top, right_handed);
+  AddQuad(true, q.A, q.B, q.C, q.D);
+}
+
+void CollisionGeometryBuilder::AddBox(const PlanBox& box) {
+  for (const QuadCorners& face : BoxCorners(box, true)) AddQuad(false, face.A, face.B, face.C, face.D);
+}
+
+}  // namespace vuldo::VuldoWildernessStreamingGeometryV02

@@ -1,0 +1,85 @@
+// The two vertex builders of a streamed template: the visual one, which shares one vertex stream among
+// triangle lists by material, and the collision one. Free of the engine.
+//
+// A triangle whose corners appear clockwise to the viewer faces the viewer. A quad's corners a, b, c, d make
+// the triangles (a, c, b) and (a, d, c); a two-sided visual quad adds its mirror on new vertices with the
+// normal reversed, a two-sided collision quad the reversed triangles on the same vertices. The sides of a box
+// are listed as seen from inside it, so they face inward; its top and bottom face outward. Mesh colliders
+// block from both sides, which is why a body is still stopped by a streamed building from outside.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "scene/builder/streaming_plans.h"
+
+namespace vuldo::VuldoWildernessStreamingGeometryV02 {
+
+// The vertical sides of a cell ("NegativeX", "PositiveX", "NegativeZ", "PositiveZ") and where its
+// neighbour lies.
+struct CardinalSide {
+  std::string_view Facing;
+  std::int32_t Dx = 0;
+  std::int32_t Dz = 0;
+};
+inline constexpr CardinalSide CardinalSides[] = {
+    {"NegativeX", -1, 0}, {"PositiveX", 1, 0}, {"NegativeZ", 0, -1}, {"PositiveZ", 0, 1}};
+
+// A box centred on (x, z) standing on `bottom`.
+struct PlanBox {
+  float X = 0.0f;
+  float Bottom = 0.0f;
+  float Z = 0.0f;
+  float Width = 0.0f;
+  float Height = 0.0f;
+  float Depth = 0.0f;
+};
+
+class VisualGeometryBuilder {
+ public:
+  std::vector<PlanPoint> Vertices;
+  std::vector<PlanPoint> Normals;
+  std::vector<PlanUv> Uvs;
+  // In key order: kind, texture identity, transparency.
+  std::map<SurfaceMaterialKey, std::vector<std::int32_t>> TrianglesByMaterial;
+
+  void AddQuad(const SurfaceMaterialKey& key, bool two_sided, PlanPoint a, PlanPoint b, PlanPoint c,
+               PlanPoint d, PlanPoint normal, PlanUv ua = {0, 0}, PlanUv ub = {1, 0}, PlanUv uc = {1, 1},
+               PlanUv ud = {0, 1});
+  // One-sided, facing up, the texture repeated once a cell over `width_cells` x `height_cells`.
+  void AddHorizontalQuad(const SurfaceMaterialKey& key, float min_x, float max_x, float min_z, float max_z,
+                         float y, float width_cells, float height_cells);
+  // Two-sided, on the `facing` side of cell (x, z). With an end overlap above 0 the quad moves
+  // `inward_depth` into the cell and reaches `end_overlap` past both ends. Invalid operation
+  // "WILDERNESS_STREAMING_CARDINAL_FACING_INVALID:<facing>" for any other side.
+  void AddCardinalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
+                       std::string_view facing, float inward_depth = 0.0f, float end_overlap = 0.0f);
+  // Two-sided, across cell (x, z): right-handed from its (-x, -z) corner to its (+x, +z) corner.
+  void AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
+                       bool right_handed);
+  // The four sides, then with `caps` the top and the bottom.
+  void AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
+                   const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps);
+  // Two two-sided quads crossing at (x, z): one along x, one along z.
+  void AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z, float width,
+                           float height);
+};
+
+class CollisionGeometryBuilder {
+ public:
+  std::vector<PlanPoint> Vertices;
+  std::vector<std::int32_t> Triangles;
+
+  void AddQuad(bool two_sided, PlanPoint a, PlanPoint b, PlanPoint c, PlanPoint d);
+  // Two-sided.
+  void AddHorizontalQuad(float min_x, float max_x, float min_z, float max_z, float y);
+  // Two-sided. Invalid operation "WILDERNESS_STREAMING_COLLIDER_FACING_INVALID:<facing>" for an unknown side.
+  void AddCardinalQuad(float x, float z, float bottom, float top, std::string_view facing);
+  void AddDiagonalQuad(float x, float z, float bottom, float top, bool right_handed);
+  // The six faces of the visual box, one-sided, always with top and bottom.
+  void AddBox(const PlanBox& box);
+};
+
+}  // namespace vuldo::VuldoWildernessStreamingGeometryV02

@@ -19,6 +19,7 @@ inline constexpr std::string_view RootIndependentReset = "ROOT-INDEPENDENT PLAYA
 inline constexpr std::string_view UnarmedHandsReady = "UNARMED HANDS READY";
 inline constexpr std::string_view WeaponReady = "WEAPON READY";
 inline constexpr std::string_view WeaponSheathed = "WEAPON SHEATHED";
+inline constexpr std::string_view WeaponBroken = "WEAPON BROKEN";
 
 // The player's blows. A status that starts with one of these is an attack's outcome.
 inline constexpr std::string_view AttackPrefix = "ATTACK ";

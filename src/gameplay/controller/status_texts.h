@@ -63,4 +63,8 @@ inline constexpr std::string_view TheftAuthorityRequired = "THEFT AUTHORITY REQU
 inline constexpr std::string_view PickpocketLocationRequired = "PICKPOCKET LOCATION AUTHORITY REQUIRED";
 inline constexpr std::string_view NotStealable = "NOT STEALABLE";
 
+// Hazards.
+inline constexpr std::string_view LavaBurns = "LAVA BURNS YOU";
+inline constexpr std::string_view YouHaveDied = "YOU HAVE DIED";
+
 }  // namespace vuldo::GameplayStatus

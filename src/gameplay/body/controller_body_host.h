@@ -1,0 +1,35 @@
+// The in-world controller as the player's body sees it: paralysis, levitation, the encoded strength and
+// speed, the carried weight, the player record and its vitals, the bound map's builder, and the lava pulse.
+//
+// A thin view over the controller's session and bound map; it holds nothing of its own. Main thread only.
+#pragma once
+
+#include "gameplay/body/body_host.h"
+
+namespace vuldo {
+
+class VuldoStartingDungeonPlayableController;
+
+class VuldoControllerBodyHostV01 final : public IVuldoPlayerBodyHostV01 {
+ public:
+  // The controller outlives the view.
+  explicit VuldoControllerBodyHostV01(VuldoStartingDungeonPlayableController& controller)
+      : controller_(controller) {}
+
+  bool PlayerActionsSuppressed() const override;
+  bool LevitationActive() const override;
+  std::uint8_t CurrentStrengthEncoded() const override;
+  std::uint8_t CurrentSpeedEncoded() const override;
+  std::int32_t CurrentCarriedWeightSourceUnits() const override;
+  VuldoPlayerStateV01* PlayerRecord() override;
+  void SynchronizeCanonicalVitals() override;
+  NormalizedMapPrismGenerator* MapGenerator() const override;
+  // With the character bound, one pulse of the lava rules; a committed pulse projects the vitals and says
+  // "LAVA BURNS YOU", or "YOU HAVE DIED" when it killed.
+  void ApplyLavaHazardPulse() override;
+
+ private:
+  VuldoStartingDungeonPlayableController& controller_;
+};
+
+}  // namespace vuldo

@@ -73,6 +73,14 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   if (!services_.Quests) services_.Quests = std::make_shared<NoQuestEvents>();
   if (!services_.Audio) services_.Audio = std::make_shared<NoShellAudio>();
   input_ = std::make_unique<InputRouter>(*services_.Input);
+  gameplay_ = std::make_unique<GameplayFrame>(GameplayFrame::Services{
+      .Session = &session_,
+      .Renderer = services_.Renderer.get(),
+      .Input = input_.get(),
+      .Polled = services_.Input,
+      .System = services_.System,
+      .EnterClassicInputState = [this] { ownership_.EnterState(services_.Input->MouseHeld(0)); },
+      .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); }});
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
@@ -228,6 +236,7 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
   services_.Quests->Unbind();
   services_.World->Unload();
   session_.ResetForSession();
+  gameplay_->ResetForSession();
 }
 
 void VuldoGameStartShellV01::BeginNewGame() {
@@ -352,13 +361,16 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
   }
   // Mods never refuse a load: an envelope that does not fit is told, and restored all the same.
   const VuldoModSaveCompatibilityReportV01 report = mods_.EvaluateSaveCompatibility(loaded->ModState);
+  std::string notice;
   if (!report.SafeWithoutPrompt()) {
-    services_.World->AddMessage("Mod compatibility notice: " + report.Summary);
+    notice = "Mod compatibility notice: " + report.Summary;
     LogWarning("MOD_SAVE_POLICY:" + std::string(EnumName(report.Kind)) + ":" + report.Summary);
   }
   mods_.RestoreSaveEnvelope(loaded->ModState, false);
   try {
     ResetTransientForNewSession();
+    // Told in the loaded game, whose messages begin with the reset.
+    if (!notice.empty()) gameplay_->Messages().AddMessage(notice);
     auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));
     // The device's settings, not the save's, are in force.
     game->Settings = services_.Store->Settings();
@@ -471,7 +483,10 @@ void VuldoGameStartShellV01::OnUpdate() {
     if (services_.System)
       InputRouter::ApplyPolicy(VuldoGameplayInputStateMachineV03::Policy(session_.InputState),
                                *services_.System);
-    if (services_.World->OpenPanel().empty()) HandleSaveIntents();
+    const engine::ScreenSize screen = GetScene().Screen();
+    gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.UnscaledTime, RealTime(),
+                     time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
+    if (!gameplay_->Panels().AnyOpen()) HandleSaveIntents();
     if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, time.Delta);
   }
 }
@@ -516,9 +531,10 @@ bool VuldoGameStartShellV01::ArrowsSelect() const {
 
 std::string VuldoGameStartShellV01::MenuContextKey() const {
   const Screen state = session_.ScreenState;
-  if (state == Screen::Gameplay && services_.World->OpenPanel().empty()) return {};
+  const std::string& panel = gameplay_->Panels().ActivePanel();
+  if (state == Screen::Gameplay && panel.empty()) return {};
   return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", ownership_.StateGeneration(), launcherOpen ? 1 : 0,
-                     "", static_cast<std::int32_t>(state), services_.World->OpenPanel(), 0, 0, 0, 0, 0, 0);
+                     "", static_cast<std::int32_t>(state), panel, 0, 0, 0, 0, 0, 0);
 }
 
 void VuldoGameStartShellV01::DrawLoadList() {
@@ -648,6 +664,7 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
     DrawMainMenu();
   } else if (state == Screen::Gameplay) {
     services_.World->Draw(session_);
+    gameplay_->DrawGameplay(services_.Store->Settings(), painter);
     return;
   } else if (CharacterCreation::IsCreationState(state)) {
     creation_->Draw(now);
@@ -714,7 +731,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   state.Status = session_.Status;
   state.EscapedErrors = escaped_errors;
   if (const VuldoNewGameStateV01* game = session_.game.get()) {
-    state.Panel = services_.World->OpenPanel();
+    state.Panel = gameplay_->Panels().ActivePanel();
     const VuldoPlayerStateV01& player = game->Dungeon.Player;
     state.MapId = game->Automap.MapId;
     state.Level = game->Automap.Level;

@@ -41,6 +41,7 @@
 #include "rules/rpg/registry.h"
 #include "settings/game_settings.h"
 #include "shell/character_creation.h"
+#include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
 #include "shell/opening.h"
@@ -102,6 +103,8 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   const GameSession& Session() const { return session_; }
   bool launcherOpen = false;
   VuldoLauncherV01& Launcher() { return *launcher_; }
+  // The in-game frame: the open panel, the messages, the pause and the HUD of play.
+  GameplayFrame& Gameplay() { return *gameplay_; }
 
   // Play, from the launcher: the black bootstrap screen, then the opening.
   void BeginLauncherPlay();
@@ -186,6 +189,7 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   GameSession session_;
   LoadingOperations loading_;
   std::unique_ptr<InputRouter> input_;
+  std::unique_ptr<GameplayFrame> gameplay_;
   std::unique_ptr<VuldoLauncherV01> launcher_;
   std::unique_ptr<Opening> opening_;
   std::unique_ptr<Vision> vision_;

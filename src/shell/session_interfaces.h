@@ -62,9 +62,6 @@ class IWorldSession {
   }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
-  // The open panel's name, empty when none.
-  virtual std::string OpenPanel() const { return {}; }
-  virtual void AddMessage(std::string_view text) { (void)text; }
 };
 
 // The quests' side of a session.

@@ -4,17 +4,6 @@
 
 namespace vuldo {
 
-namespace VuldoMovementSpeedTierRuntimeV01 {
-
-std::int32_t Increase(std::int32_t tier, bool inverted_wheel) {
-  return std::clamp(tier + (inverted_wheel ? -1 : 1), VuldoGameSettingsV01::SlowestMovementSpeedTier,
-                    VuldoGameSettingsV01::FastestMovementSpeedTier);
-}
-
-std::int32_t Decrease(std::int32_t tier, bool inverted_wheel) { return Increase(tier, !inverted_wheel); }
-
-}  // namespace VuldoMovementSpeedTierRuntimeV01
-
 namespace VuldoGameplayHudInputRuntimeV01 {
 
 bool CanUseClassicHud(VuldoHudProfileV01 hud, VuldoControlProfileV01 controls, bool panel_open, bool resting,

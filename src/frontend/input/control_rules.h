@@ -1,20 +1,14 @@
-// Small rules of the controls: the movement-speed tiers of the wheel, when the classic HUD takes the
-// pointer, and when the picture is scaled by whole points.
+// Small rules of the controls: when the classic HUD takes the pointer, and when the picture is scaled by
+// whole points. The movement-speed tiers of the wheel are the movement rules' own.
 #pragma once
 
 #include <cstdint>
 
 #include "frontend/input/input_policy.h"
+#include "rules/movement/movement.h"
 #include "settings/game_settings.h"
 
 namespace vuldo {
-
-namespace VuldoMovementSpeedTierRuntimeV01 {
-// The next tier up (or down with the wheel inverted), within 1..8.
-std::int32_t Increase(std::int32_t tier, bool inverted_wheel);
-// The next tier down (or up with the wheel inverted), within 1..8.
-std::int32_t Decrease(std::int32_t tier, bool inverted_wheel);
-}  // namespace VuldoMovementSpeedTierRuntimeV01
 
 namespace VuldoGameplayHudInputRuntimeV01 {
 // ClassicEnhanced: yes, unless the pad profile plays without the interaction cursor. ClassicVuldo: with the

@@ -1,0 +1,213 @@
+#include "shell/frame/gameplay_frame.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/text/strings.h"
+#include "classic_ui/hud/classic_hud.h"
+#include "classic_ui/hud/hud_projection.h"
+#include "classic_ui/hud/presentation_geometry.h"
+#include "classic_ui/renderer.h"
+#include "engine/input/input_state.h"
+#include "engine/interface/painter.h"
+#include "frontend/input/control_rules.h"
+#include "frontend/input/input_router.h"
+#include "newgame/game_state.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
+#include "settings/game_settings.h"
+#include "shell/frame/gameplay_input.h"
+#include "shell/game_session.h"
+#include "shell/hud/gameplay_hud_layout.h"
+
+namespace vuldo {
+namespace {
+
+// The index field of "VULDO-PORTRAIT-R00-M-03-V01"; 0 when the id has none.
+std::int32_t PortraitIndex(std::string_view portrait_id) {
+  const std::vector<std::string_view> parts = Split(portrait_id, '-');
+  if (parts.size() < 5) return 0;
+  std::int32_t index = 0;
+  const std::string_view field = parts[4];
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), index);
+  return error == std::errc() && end == field.data() + field.size() ? index : 0;
+}
+
+// The classic logical point under a client point of the HUD; none off the classic frame.
+std::optional<VuldoClassicPointV01> HudPoint(const VuldoGameplayPresentationGeometryV01& geometry, float x,
+                                             float y) {
+  VuldoLogicalPointV01 logical;
+  if (!geometry.TryClientToClassicLogical(x, y, logical)) return std::nullopt;
+  return VuldoClassicPointV01{static_cast<std::int32_t>(logical.X), static_cast<std::int32_t>(logical.Y)};
+}
+
+}  // namespace
+
+GameplayFrame::GameplayFrame(Services services) : services_(std::move(services)), gate_(*services_.Session) {
+  gate_.Bind(nullptr, nullptr, services_.System);
+}
+
+void GameplayFrame::ResetForSession() {
+  panels_.ResetForSession();
+  messages_.ResetForSession(services_.Session->Transient.GameSessionGenerationId());
+  gate_.ResetForSession();
+  viewport_.ResetForSession();
+}
+
+bool GameplayFrame::AttackHeld() const {
+  return services_.Input != nullptr && services_.Input->IntentHeld(VuldoInputIntentV01::AttackCenterOrThrust);
+}
+
+void GameplayFrame::ApplySimulationPause(bool paused) {
+  const VuldoControlProfileV01 profile =
+      settings_ != nullptr ? settings_->ControlProfile : VuldoControlProfileV01::ModernQeldmoorStyle;
+  gate_.ApplyProductSimulationPause(paused, profile, AttackHeld());
+}
+
+void GameplayFrame::EnterClassicInputState() {
+  if (services_.EnterClassicInputState) services_.EnterClassicInputState();
+}
+
+void GameplayFrame::EnterAttackBoundary() { gate_.AttackEdge().EnterBoundary(AttackHeld()); }
+
+void GameplayFrame::ResetSessionPrompts() {
+  if (services_.ResetSessionPrompts) services_.ResetSessionPrompts();
+}
+
+bool GameplayFrame::InGameplay() const {
+  return services_.Session->ScreenState == VuldoGameStartScreenV01::Gameplay;
+}
+
+void GameplayFrame::RestartDialogueReveal() {
+  panels_.Shared().SourceDialoguePresentationKey.clear();
+  panels_.Shared().SourceDialoguePresentationStarted = real_time_;
+}
+
+void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double unscaled_time,
+                          double real_time, double smoothed_frame_seconds, engine::Camera* camera,
+                          std::int32_t screen_width, std::int32_t screen_height) {
+  settings_ = &settings;
+  smoothed_frame_seconds_ = smoothed_frame_seconds;
+  real_time_ = real_time;
+  panels_.BeginFrame(frame, unscaled_time);
+  messages_.BeginFrame(frame, real_time);
+  InputRouter* input = services_.Input;
+  const engine::InputState* polled = services_.Polled;
+  if (input != nullptr && polled != nullptr) {
+    const bool confirm_held = input->BindingHeld("South") || input->BindingHeld("South.Menu") ||
+                              input->BindingHeld("South.Gameplay") || polled->KeyHeld("Return") ||
+                              polled->KeyHeld("Keypad Enter") || polled->KeyHeld("Space");
+    if (!confirm_held) panels_.ClearWaitForConfirmRelease();
+    panels_.SyncPanelOpenedFrame();
+    const bool escape = polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause);
+    HandlePanelShortcuts(panels_, escape, frame,
+                         [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); }, {});
+    input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
+    input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
+  }
+  messages_.Expire(real_time);
+  viewport_.ApplyClassicWorldViewport(camera,
+                                      {.ScreenWidth = screen_width,
+                                       .ScreenHeight = screen_height,
+                                       .HudProfile = settings.HudProfile,
+                                       .DamageMode = settings.DamageNotificationMode,
+                                       .PanelOpen = panels_.AnyOpen(),
+                                       .Time = unscaled_time},
+                                      false);
+}
+
+void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr || services_.Renderer == nullptr) return;
+  settings_ = &settings;
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  const VuldoClassicPassV01& pass = renderer.Input().Pass();
+  panels_.BeginFrame(pass.Frame, pass.UnscaledTime);
+
+  // Escape from the event: one press acts once a frame, and a panel that types keeps it.
+  if (VuldoClassicEventV01* event = pass.Event;
+      event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown &&
+      event->Key == VuldoClassicKeyV01::Escape && !panels_.ActiveRefusesEscape()) {
+    if (panels_.HandleGameplayEscape(true, pass.Frame)) event->Used = true;
+  }
+
+  const VuldoNewGameStateV01& game = *session.game;
+  const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, pass.ScreenWidth),
+                                                      std::max(1, pass.ScreenHeight), settings.HudProfile);
+  const bool interactive = VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
+      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), false,
+      VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
+
+  const VuldoHudProjectionV01 values =
+      VuldoHudRuntimeV01::Project(game.Rpg, game.Dungeon.Player, settings.HudProfile, messages_.Messages());
+  VuldoClassicHudInputV01 hud;
+  hud.PlayerName = game.CharacterName;
+  hud.Female = game.SexVariant;
+  hud.RaceId = game.Rpg.RaceId;
+  hud.PortraitIndex = PortraitIndex(game.PortraitId);
+  hud.Health = values.Health;
+  hud.MaximumHealth = values.MaximumHealth;
+  hud.Magicka = values.Magicka;
+  hud.MaximumMagicka = values.MaximumMagicka;
+  hud.FatigueStored = values.Fatigue;
+  hud.MaximumFatigueStored = values.MaximumFatigue;
+  hud.FacingHeading = game.Dungeon.Player.FacingHeading;
+  hud.Messages = values.Messages;
+  hud.MessageScrollOffset = messages_.ScrollOffset();
+  hud.CompassVisible = settings.CompassVisible;
+  if (interactive)
+    if (const auto point = HudPoint(geometry, pass.MouseX, pass.MouseY);
+        point && geometry.ContainsClassicHud(pass.MouseX, pass.MouseY))
+      hud.Tooltip = std::string(GameplayHud::HudTooltip(VuldoClassicHudV01::HudActionAt(*point)));
+  const VuldoPlayerStateV01& player = game.Dungeon.Player;
+  const VuldoCoordinateBridgeCellV01 cell =
+      VuldoPrismCoordinateBridgeV01::VuldoUnitsToCell(player.Position.X, player.Position.Y);
+  hud.DiagnosticText = GameplayHud::OriginalDiagnosticText(
+      settings.ShowFrameRate, settings.ShowCurrentPosition, smoothed_frame_seconds_, cell.X, cell.Y);
+  renderer.Hud().ComposeHud(hud);
+
+  // The HUD's buttons answer where they are drawn.
+  if (VuldoClassicEventV01* event = pass.Event; interactive && event != nullptr && !event->Used &&
+                                                event->IsMouseDown(0) &&
+                                                geometry.ContainsClassicHud(event->X, event->Y) &&
+                                                settings.HudProfile != VuldoHudProfileV01::ModernMinimal) {
+    if (const auto point = HudPoint(geometry, event->X, event->Y)) {
+      const VuldoClassicHudActionV01 action = VuldoClassicHudV01::HudActionAt(*point);
+      if (action != VuldoClassicHudActionV01::None) {
+        event->Used = true;
+        GameplayHud::HandleHudAction(action, panels_, messages_, {});
+      }
+    }
+  }
+
+  const float field_of_view = geometry.WorldVerticalFieldOfView(60.0f);
+  if (painter != nullptr && services_.System != nullptr) {
+    if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
+      renderer.Presenter().PresentModernMinimalHud(*painter, *services_.System, renderer.Hud(), geometry,
+                                                   settings.UiScale, 0.0f, field_of_view);
+    } else {
+      const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
+                           !gate_.InteractionCursorEnabled();
+      renderer.Presenter().PresentHud(*painter, *services_.System, renderer.Hud(), pointer, geometry,
+                                      VuldoClassicPicture{}, -1, 0.0f, field_of_view);
+    }
+    const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
+                                     .PanelOpen = panels_.AnyOpen(),
+                                     .Time = pass.UnscaledTime};
+    if (viewport_.CrossHatchVisible(flash))
+      painter->FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
+  }
+
+  if (!panels_.AnyOpen()) return;
+  PanelDrawContext context{&renderer, pass, panels_};
+  const std::optional<PanelPresentation> presentation = panels_.DrawPanel(context);
+  if (painter == nullptr || services_.System == nullptr || !presentation) return;
+  if (*presentation == PanelPresentation::FullScreen)
+    renderer.Present(*painter, *services_.System, true);
+  else if (*presentation == PanelPresentation::GameplayOverlay)
+    renderer.PresentGameplayOverlay(*painter, *services_.System, true);
+}
+
+}  // namespace vuldo

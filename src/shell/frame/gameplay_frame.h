@@ -1,0 +1,88 @@
+// The in-game frame around the world: the open panel, the messages, the pause, the world camera and the
+// HUD, for the screen state of play.
+//
+// The shell steps it once a frame in play and draws it in every interface call of play; a new or loaded
+// game resets it. Panels register with `Panels()`; the world session moves and draws the world itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "shell/frame/simulation_gate.h"
+#include "shell/frame/world_viewport.h"
+#include "shell/hud/message_log.h"
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+
+namespace engine {
+class InputState;
+class Painter;
+class Camera;
+}  // namespace engine
+class GameSession;
+class InputRouter;
+class VuldoClassicGameStartRendererV01;
+struct VuldoGameSettingsV01;
+
+class GameplayFrame final : public IPanelHostWorld {
+ public:
+  // What the shell lends the frame; every member outlives it.
+  struct Services {
+    GameSession* Session = nullptr;
+    VuldoClassicGameStartRendererV01* Renderer = nullptr;
+    InputRouter* Input = nullptr;
+    // The polled input, and where the system cursor is set.
+    const engine::InputState* Polled = nullptr;
+    engine::InputState* System = nullptr;
+    // The classic input ownership enters a new state.
+    std::function<void()> EnterClassicInputState;
+    // The overwrite question and the delete-save confirmation are dropped.
+    std::function<void()> ResetSessionPrompts;
+  };
+
+  explicit GameplayFrame(Services services);
+
+  PanelHost& Panels() { return panels_; }
+  const PanelHost& Panels() const { return panels_; }
+  MessageLog& Messages() { return messages_; }
+  SimulationGate& Gate() { return gate_; }
+  WorldViewport& Viewport() { return viewport_; }
+
+  // A new or loaded game: nothing open, no messages of the old game, the world running.
+  void ResetForSession();
+  // The frame step's shell side, before the world's frame: the confirm release, the shortcuts and Escape,
+  // the message expiry and the camera. `camera` is the scene's main camera, null without one.
+  void Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double unscaled_time, double real_time,
+             double smoothed_frame_seconds, engine::Camera* camera, std::int32_t screen_width,
+             std::int32_t screen_height);
+  // The interface pass of play: Escape from the event, the HUD, its buttons, and the open panel.
+  void DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter);
+
+  // IPanelHostWorld.
+  void ApplySimulationPause(bool paused) override;
+  void EnterClassicInputState() override;
+  void EnterAttackBoundary() override;
+  void DisableInteractionCursor() override { gate_.DisableInteractionCursor(); }
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override;
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override;
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override;
+
+ private:
+  bool AttackHeld() const;
+
+  Services services_;
+  const VuldoGameSettingsV01* settings_ = nullptr;
+  PanelHost panels_{*this};
+  MessageLog messages_;
+  SimulationGate gate_;
+  WorldViewport viewport_;
+  double real_time_ = 0.0;
+  double smoothed_frame_seconds_ = 0.0;
+};
+
+}  // namespace vuldo

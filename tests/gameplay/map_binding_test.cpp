@@ -246,6 +246,20 @@ TEST_F(MapBindingTest, AForgottenActorLeavesNoRecordBehind) {
   EXPECT_EQ(persistent.MutationSequence, once.MutationSequence + 1);
 }
 
+TEST_F(MapBindingTest, TheRigMovesToAClassicPointAndHeading) {
+  AdoptStartingDungeon();
+  EXPECT_EQ(&controller->PlayerCollisionRoot(), player);
+  const float height = player->Position().y;
+  const VuldoPoint2 start = controller->PlayerPoint();
+  const VuldoPoint2 target{start.X + 128, start.Y - 64};
+  controller->RestorePlayerTransform(target, 384);
+  EXPECT_EQ(controller->PlayerPoint(), target);
+  EXPECT_EQ(controller->CameraHeading(), 384);
+  // The rig keeps its height and its body is on again.
+  EXPECT_FLOAT_EQ(player->Position().y, height);
+  EXPECT_TRUE(player->GetComponent<engine::Body>()->Enabled());
+}
+
 TEST_F(MapBindingTest, AResetWithoutProjectionLeavesThePlayerAndTheMap) {
   AdoptStartingDungeon();
   controller->EnableBoundGameplayRuntime();

@@ -18,7 +18,7 @@ namespace {
 
 template <typename T>
 std::string Encode(const T& record) {
-  return json::Write(record, json::StoredRecord);
+  return json::Write(record, MapStateStore::PersistentMapJsonOptions);
 }
 
 std::string CorpseId(std::string_view actor_id) {
@@ -123,8 +123,9 @@ void MapStateStore::Capture(const BoundMap& map, VuldoPersistentMapStateV01& per
   ++persistent.MutationSequence;
 }
 
-void MapStateStore::PreserveLegacy(const BoundMap& map, VuldoPersistentMapStateV01& persistent,
-                                   bool restore) const {
+void MapStateStore::PreserveLegacyMapStateForMigration(const BoundMap& map,
+                                                       VuldoPersistentMapStateV01& persistent,
+                                                       bool restore) const {
   if (!restore || !session_.HasState() || !persistent.ActorStateById.empty() ||
       !persistent.ContainerStateById.empty() || !persistent.ItemStateById.empty())
     return;
@@ -157,7 +158,7 @@ void MapStateStore::RestoreDynamicActorBlueprints(const BoundMap& map, bool rest
   std::vector<VuldoActorInstance> blueprints;
   for (const auto& [key, text] : LevelEntries(persistent.DynamicActorBlueprintById, map.LevelPrefix())) {
     VuldoActorInstance blueprint =
-        ReadPersistentRecord<VuldoActorInstance>(text, "PERSISTENT_DYNAMIC_ACTOR_BLUEPRINT_INVALID:" + key);
+        DeserializePersistent<VuldoActorInstance>(text, "PERSISTENT_DYNAMIC_ACTOR_BLUEPRINT_INVALID:" + key);
     RequireOperation(blueprint.StableInstanceId == key && blueprint.MapId == map.MapId &&
                          blueprint.Level == map.LevelIndex,
                      "PERSISTENT_DYNAMIC_ACTOR_BLUEPRINT_IDENTITY_MISMATCH:{}", key);
@@ -174,7 +175,7 @@ void MapStateStore::RestoreDynamicEntityBlueprints(const BoundMap& map, bool res
   std::vector<VuldoEntityInstance> blueprints;
   for (const auto& [key, text] : LevelEntries(persistent.DynamicEntityBlueprintById, map.LevelPrefix())) {
     VuldoEntityInstance blueprint =
-        ReadPersistentRecord<VuldoEntityInstance>(text, "PERSISTENT_DYNAMIC_ENTITY_INVALID:" + key);
+        DeserializePersistent<VuldoEntityInstance>(text, "PERSISTENT_DYNAMIC_ENTITY_INVALID:" + key);
     RequireOperation(blueprint.StableInstanceId == key && blueprint.MapId == map.MapId &&
                          blueprint.Level == map.LevelIndex,
                      "PERSISTENT_DYNAMIC_ENTITY_IDENTITY_MISMATCH:{}", key);
@@ -214,7 +215,7 @@ VuldoContainerInstanceV01 MapStateStore::RestoreOrCreateCorpseContainer(
   const std::string id = CorpseId(actor.StableInstanceId());
   const VuldoTextStateMap& saved = map.Persistent->ContainerStateById;
   if (const auto found = saved.find(id); restore && found != saved.end()) {
-    VuldoContainerInstanceV01 container = ReadPersistentRecord<VuldoContainerInstanceV01>(
+    VuldoContainerInstanceV01 container = DeserializePersistent<VuldoContainerInstanceV01>(
         found->second, "PERSISTENT_CORPSE_STATE_INVALID:" + id);
     ValidatePersistentStableId(container.StableInstanceId, id, "PERSISTENT_CORPSE_IDENTITY_MISMATCH");
     RebindMapGeneration(map, container);
@@ -234,7 +235,7 @@ void MapStateStore::RestoreActors(const BoundMap& map, bool restore) const {
     if (restoring) {
       const auto found = saved.find(id);
       RequireOperation(found != saved.end(), "PERSISTENT_ACTOR_STATE_MISSING:{}", id);
-      const VuldoActorRuntimeStateV01 record = ReadPersistentRecord<VuldoActorRuntimeStateV01>(
+      const VuldoActorRuntimeStateV01 record = DeserializePersistent<VuldoActorRuntimeStateV01>(
           found->second, "PERSISTENT_ACTOR_STATE_INVALID:" + id);
       RequireOperation(
           record.StableInstanceId == id && record.TemplateId == actor->Simulation.ActorTemplateId,
@@ -259,8 +260,8 @@ void MapStateStore::BindContainer(const BoundMap& map, VuldoPopulationInteractio
   const VuldoTextStateMap& saved = map.Persistent->ContainerStateById;
   VuldoContainerInstanceV01 container;
   if (const auto found = saved.find(id); restore && found != saved.end()) {
-    container = ReadPersistentRecord<VuldoContainerInstanceV01>(found->second,
-                                                                "PERSISTENT_CONTAINER_STATE_INVALID:" + id);
+    container = DeserializePersistent<VuldoContainerInstanceV01>(found->second,
+                                                                 "PERSISTENT_CONTAINER_STATE_INVALID:" + id);
     ValidatePersistentStableId(container.StableInstanceId, id, "PERSISTENT_CONTAINER_IDENTITY_MISMATCH");
     RebindMapGeneration(map, container);
   } else {
@@ -282,8 +283,8 @@ void MapStateStore::BindWorldItem(const BoundMap& map, VuldoPopulationInteractio
   VuldoWorldItemInstanceV01 item;
   if (const auto found = persistent.ItemStateById.find(id);
       restore && found != persistent.ItemStateById.end()) {
-    item = ReadPersistentRecord<VuldoWorldItemInstanceV01>(found->second,
-                                                           "PERSISTENT_WORLD_ITEM_STATE_INVALID:" + id);
+    item = DeserializePersistent<VuldoWorldItemInstanceV01>(found->second,
+                                                            "PERSISTENT_WORLD_ITEM_STATE_INVALID:" + id);
     ValidatePersistentStableId(item.StableInstanceId, id, "PERSISTENT_WORLD_ITEM_IDENTITY_MISMATCH");
     item.WorldGenerationId = persistent.WorldGenerationId;
     item.MapGenerationId = persistent.MapGenerationId;
@@ -330,7 +331,7 @@ void MapStateStore::RestoreDroppedWorldItems(const BoundMap& map, bool restore) 
   VuldoStartingDungeonStateV01& state = session_.RequireState();
   for (const auto& [key, text] : persistent.ItemStateById) {
     VuldoWorldItemInstanceV01 item =
-        ReadPersistentRecord<VuldoWorldItemInstanceV01>(text, "PERSISTENT_WORLD_ITEM_STATE_INVALID");
+        DeserializePersistent<VuldoWorldItemInstanceV01>(text, "PERSISTENT_WORLD_ITEM_STATE_INVALID");
     if (item.LevelId != map.LevelId || item.SourceRecord != VuldoWorldItemInstanceV01::PlayerDropSource ||
         state.ItemRuntime.FindWorldItem(item.StableInstanceId) != nullptr)
       continue;
@@ -348,7 +349,7 @@ void MapStateStore::RestoreDroppedWorldItems(const BoundMap& map, bool restore) 
   }
 }
 
-void MapStateStore::ValidateCardinality(const BoundMap& map, bool restore) const {
+void MapStateStore::ValidatePersistentInteractionCardinality(const BoundMap& map, bool restore) const {
   if (!restore) return;
   const VuldoStartingDungeonStateV01& state = session_.RequireState();
   const VuldoPersistentMapStateV01& persistent = *map.Persistent;
@@ -365,7 +366,7 @@ void MapStateStore::ValidateCardinality(const BoundMap& map, bool restore) const
   std::size_t saved_items = 0;
   for (const auto& [key, text] : persistent.ItemStateById) {
     const auto item =
-        ReadPersistentRecord<VuldoWorldItemInstanceV01>(text, "PERSISTENT_WORLD_ITEM_STATE_INVALID");
+        DeserializePersistent<VuldoWorldItemInstanceV01>(text, "PERSISTENT_WORLD_ITEM_STATE_INVALID");
     if (item.LevelId == map.LevelId) ++saved_items;
   }
   if (saved_items > 0) {
@@ -386,7 +387,7 @@ void MapStateStore::RestoreInteractions(const BoundMap& map, bool restore) const
     }
   }
   RestoreDroppedWorldItems(map, restore);
-  ValidateCardinality(map, restore);
+  ValidatePersistentInteractionCardinality(map, restore);
 }
 
 void MapStateStore::RestoreDoors(const BoundMap& map) const {
@@ -408,7 +409,7 @@ void MapStateStore::RestoreDoors(const BoundMap& map) const {
     const bool open = saved_open != persistent.DoorOpenById.end() ? saved_open->second : built.Open;
     if (const auto saved = persistent.DoorStateById.find(id); saved != persistent.DoorStateById.end()) {
       VuldoDoorStateV01 door =
-          ReadPersistentRecord<VuldoDoorStateV01>(saved->second, "PERSISTENT_DOOR_STATE_MISSING:" + id);
+          DeserializePersistent<VuldoDoorStateV01>(saved->second, "PERSISTENT_DOOR_STATE_MISSING:" + id);
       RequireOperation(door.StableDoorId == id, "PERSISTENT_DOOR_IDENTITY_MISMATCH:{}", id);
       door.Open = open;
       state.Doors.push_back(std::move(door));

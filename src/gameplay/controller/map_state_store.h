@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/json/options.h"
 #include "base/json/serialize.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/session.h"
@@ -32,6 +33,8 @@ class MapStateStore {
  public:
   static constexpr std::string_view CorpseSuffix = ":corpse";
   static constexpr std::string_view CreatureLootPrefix = "VULDO-CREATURE-LOOT-";
+  // How every record is written into the persistent state, and read back with the default read options.
+  static constexpr json::WriteOptions PersistentMapJsonOptions = json::StoredRecord;
 
   explicit MapStateStore(Session& session) : session_(session) {}
 
@@ -45,7 +48,8 @@ class MapStateStore {
 
   // An older save keeps the map's objects in the record only: with `restore` and no saved actors,
   // containers or items at all, copies them in when the record's actors are exactly those of the scene.
-  void PreserveLegacy(const BoundMap& map, VuldoPersistentMapStateV01& persistent, bool restore) const;
+  void PreserveLegacyMapStateForMigration(const BoundMap& map, VuldoPersistentMapStateV01& persistent,
+                                          bool restore) const;
   void RestoreDynamicActorBlueprints(const BoundMap& map, bool restore) const;
   void RestoreDynamicEntityBlueprints(const BoundMap& map, bool restore) const;
   // Restores (with `restore` and saved actors of the level) or keeps each actor of the roster, adds its live
@@ -77,7 +81,7 @@ class MapStateStore {
   void BindContainer(const BoundMap& map, VuldoPopulationInteractionRuntime& interaction, bool restore) const;
   void BindWorldItem(const BoundMap& map, VuldoPopulationInteractionRuntime& interaction, bool restore) const;
   void RestoreDroppedWorldItems(const BoundMap& map, bool restore) const;
-  void ValidateCardinality(const BoundMap& map, bool restore) const;
+  void ValidatePersistentInteractionCardinality(const BoundMap& map, bool restore) const;
 
   Session& session_;
 };
@@ -85,7 +89,7 @@ class MapStateStore {
 // The record a persistent-state text holds. "null" fails with `error`; unreadable JSON fails with `error`
 // caused by the reader's failure; other failures pass through.
 template <typename T>
-T ReadPersistentRecord(std::string_view text, std::string_view error) {
+T DeserializePersistent(std::string_view text, std::string_view error) {
   std::optional<T> record;
   try {
     record = json::Read<std::optional<T>>(text);

@@ -89,6 +89,31 @@ bool VuldoStartingDungeonPlayableController::RootIndependentRuntimeInitialized()
          session_.CreatureLootProfiles != nullptr;
 }
 
+std::int32_t VuldoStartingDungeonPlayableController::SelectedAttackIntent() const {
+  return VuldoAttackFamilyRegistryV02::ToLegacy(static_cast<std::int32_t>(SelectedAttackFamily));
+}
+
+void VuldoStartingDungeonPlayableController::SetSelectedAttackIntent(std::int32_t intent) {
+  SelectedAttackFamily = VuldoAttackFamilyRegistryV02::FromLegacy(intent);
+}
+
+std::span<const VuldoItemInstanceV01> VuldoStartingDungeonPlayableController::CanonicalInventory() const {
+  if (!session_.HasState()) return {};
+  return session_.State->ItemRuntime.Inventory.Items;
+}
+
+std::vector<VuldoPopulationActorRuntime*> VuldoStartingDungeonPlayableController::ActiveActorRuntimes()
+    const {
+  return map_ ? map_->LiveActors() : std::vector<VuldoPopulationActorRuntime*>{};
+}
+
+engine::Node& VuldoStartingDungeonPlayableController::PlayerCollisionRoot() const {
+  RequireOperation(Camera() != nullptr, "PLAYER_CAMERA_REQUIRED");
+  engine::Node& eye = Camera()->GetNode();
+  if (engine::Body* body = eye.GetComponentInParent<engine::Body>()) return body->GetNode();
+  return eye;
+}
+
 std::int32_t VuldoStartingDungeonPlayableController::ActiveDynamicEncounterActorCount() const {
   const VuldoPopulationCompilerRuntimeV01* population = map_ ? map_->Population.Get() : nullptr;
   return population != nullptr ? population->GeneratedDynamicActorCount : 0;
@@ -192,7 +217,7 @@ void VuldoStartingDungeonPlayableController::OnInterfacePass() {
   }
 }
 
-engine::Node& VuldoStartingDungeonPlayableController::RequireCoordinateRoot() const {
+engine::Node& VuldoStartingDungeonPlayableController::RequireCoordinateMapRoot() const {
   engine::Node* root = map_ ? map_->CoordinateRoot() : nullptr;
   RequireOperation(root != nullptr, "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
   return *root;
@@ -201,7 +226,7 @@ engine::Node& VuldoStartingDungeonPlayableController::RequireCoordinateRoot() co
 // The player's view.
 
 VuldoPoint2 VuldoStartingDungeonPlayableController::PlayerPoint() const {
-  engine::Node& root = RequireCoordinateRoot();
+  engine::Node& root = RequireCoordinateMapRoot();
   const engine::Vec3 world = Camera() != nullptr ? Camera()->GetNode().Position() : GetNode().Position();
   const auto point = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(&root, world);
   return {point.X, point.Y};
@@ -274,7 +299,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   BoundMap bound = BoundMap::Make(&builder, &population, &persistent);
 
   SetEnabled(false);
-  store_.PreserveLegacy(bound, persistent, restore_existing_state);
+  store_.PreserveLegacyMapStateForMigration(bound, persistent, restore_existing_state);
   if (session_.Rpg != nullptr)
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
@@ -357,7 +382,7 @@ VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
 
 void VuldoStartingDungeonPlayableController::ApplyWorldClockProjection(
     const VuldoWorldClockProjectionV02& projection) {
-  session_.WorldMinutes = projection.WorldMinutes;
+  session_.CanonicalWorldMinutes = projection.WorldMinutes;
 }
 
 std::optional<VuldoLoaderPlayerPoseV01> VuldoStartingDungeonPlayableController::PlayerPose() const {
@@ -557,7 +582,7 @@ void VuldoStartingDungeonPlayableController::RestorePlayerTransform(VuldoPoint2 
   const bool body_was_enabled = body != nullptr && body->Enabled();
   if (body_was_enabled) body->SetEnabled(false);
   rig.SetPosition(VuldoPrismCoordinateBridgeV01::VuldoUnitsToPrismWorldPreservingMapLocalY(
-      &RequireCoordinateRoot(), point.X, point.Y, rig.Position()));
+      &RequireCoordinateMapRoot(), point.X, point.Y, rig.Position()));
   rig.SetEulerAngles({0.0f, static_cast<float>(YawDegreesFromHeading(heading)), 0.0f});
   if (body_was_enabled) body->SetEnabled(true);
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   static constexpr std::string_view ReviewWeaponId = "VULDO-ITEM-WEAPON-STAFF-V01";
   static constexpr std::string_view PlayerDropPrefix = "PLAYER_DROP__";
   static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
+  static constexpr std::string_view DroppedEquipmentSourceRecord = "EQUIPMEN.IMG#flat:8";
   static constexpr std::string_view ReviewBanner =
       "TEMPORARY PLAYABLE-RUNTIME REVIEW UI — FINAL VULDO HUD/INVENTORY UI PENDING";
 
@@ -103,6 +105,16 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // catalog and creature loot profiles from `ItemRegistrySource`, a loot compiler over the catalog.
   void EnsureRootIndependentRuntimeInitialized();
   bool RootIndependentRuntimeInitialized() const;
+  // The selected family as the legacy intent number, and set from one.
+  std::int32_t SelectedAttackIntent() const;
+  void SetSelectedAttackIntent(std::int32_t intent);
+  // The item instances of the record's item runtime inventory; empty without a record.
+  std::span<const VuldoItemInstanceV01> CanonicalInventory() const;
+  // The bound map's actors, sorted; empty unbound.
+  std::vector<VuldoPopulationActorRuntime*> ActiveActorRuntimes() const;
+  // The node of the body that carries the camera (the camera's own node without one);
+  // "PLAYER_CAMERA_REQUIRED".
+  engine::Node& PlayerCollisionRoot() const;
   // Dynamic actors the population has made on the bound map; 0 unbound.
   std::int32_t ActiveDynamicEncounterActorCount() const;
 
@@ -175,7 +187,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The review keys of a frame: attack family, review staff, panels, save and load.
   void ApplyReviewInput();
   engine::Camera* Camera() const { return PlayerCamera.Get(); }
-  engine::Node& RequireCoordinateRoot() const;
+  engine::Node& RequireCoordinateMapRoot() const;
   void RefreshActiveActorBindings();
   void ResetPerMapSession();
 

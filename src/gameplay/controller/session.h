@@ -36,13 +36,6 @@ struct VuldoCreatureLootProfileRegistryV01;
 // A semantic sound event leaving the game: "ENEMY_HIT", "DOOR_OPEN" and the like.
 using GameplayAudioEventHandler = std::function<void(std::string_view event_id)>;
 
-struct GameplayAudioCallbacks {
-  GameplayAudioEventHandler Spell;
-  GameplayAudioEventHandler GuardResponse;
-  GameplayAudioEventHandler Combat;
-  GameplayAudioEventHandler Door;
-};
-
 struct Session {
   // The seed of a fresh generator and of a fresh item runtime.
   static constexpr std::uint32_t InitialRngState = 0x13579BDF;
@@ -54,7 +47,7 @@ struct Session {
   VuldoRuntimeRng Rng{InitialRngState, 0};
   std::string Status = std::string(GameplayStatus::Initializing);
   bool SimulationFrozen = false;
-  std::int64_t WorldMinutes = InitialWorldMinutes;
+  std::int64_t CanonicalWorldMinutes = InitialWorldMinutes;
   std::string ActiveContainerId;
 
   // The universal product binding; the shell owns all three.
@@ -66,7 +59,11 @@ struct Session {
   std::shared_ptr<const VuldoWorldLootCompilerV02> LootCompiler;
   std::shared_ptr<const VuldoCreatureLootProfileRegistryV01> CreatureLootProfiles;
 
-  GameplayAudioCallbacks Audio;
+  // Set by the shell; each may be empty.
+  GameplayAudioEventHandler SpellAudioEventHandler;
+  GameplayAudioEventHandler GuardResponseAudioEventHandler;
+  GameplayAudioEventHandler CombatAudioEventHandler;
+  GameplayAudioEventHandler DoorAudioEventHandler;
   QuestInteractionHandlers Quests;
 
   // Ids of transient guards; kept across binds and never saved (see `NextGuardEventId`).

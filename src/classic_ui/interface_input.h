@@ -32,6 +32,7 @@ enum class VuldoClassicKeyV01 : std::uint8_t {
   Down,
   Left,
   Right,
+  Backspace,
 };
 
 struct VuldoClassicEventV01 {
@@ -42,6 +43,8 @@ struct VuldoClassicEventV01 {
   std::int32_t Button = 0;
   VuldoClassicKeyV01 Key = VuldoClassicKeyV01::Other;
   bool Shift = false;
+  // Key-down events: the character typed, or 0.
+  char32_t Character = 0;
   // Set by the handler that took the event; the presenter hands it back to the engine.
   bool Used = false;
 

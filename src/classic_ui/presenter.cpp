@@ -59,6 +59,7 @@ VuldoClassicKeyV01 VuldoClassicPresenterV01::KeyOf(engine::KeyCode key) {
       {engine::KeyFromName("Down"), VuldoClassicKeyV01::Down},
       {engine::KeyFromName("Left"), VuldoClassicKeyV01::Left},
       {engine::KeyFromName("Right"), VuldoClassicKeyV01::Right},
+      {engine::KeyFromName("Backspace"), VuldoClassicKeyV01::Backspace},
   };
   for (const auto& [code, classic] : keys)
     if (key != 0 && key == code) return classic;
@@ -72,7 +73,7 @@ void VuldoClassicPresenterV01::BeginCall(engine::InterfaceEvent* event, std::int
   engine_event_ = event;
   if (event != nullptr) {
     event_ = {KindOf(event->Kind), event->Pointer.x, event->Pointer.y, event->Button,
-              KeyOf(event->Key),   event->Shift,     event->Used};
+              KeyOf(event->Key),   event->Shift,     event->Character, event->Used};
     pass.Event = &event_;
   } else {
     pass.Event = nullptr;

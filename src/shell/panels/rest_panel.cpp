@@ -1,0 +1,230 @@
+#include "shell/panels/rest_panel.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "classic_ui/hud/classic_hud.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/panel_screens.h"
+#include "rules/play/first_person.h"
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+
+std::string SourceElapsedRestMessage(std::int32_t completed_hours) {
+  if (completed_hours == 1) return "1 hour passed...";
+  return fmt::format("{} hours passed...", completed_hours);
+}
+
+std::string RestingStatus(std::int32_t completed_hours) {
+  return fmt::format("RESTING — {} HOUR{} PASSED", completed_hours, completed_hours == 1 ? "" : "S");
+}
+
+namespace {
+
+bool IsKeyDown(const VuldoClassicEventV01* event) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown;
+}
+
+bool IsEnter(const VuldoClassicEventV01& event) {
+  return event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter;
+}
+
+}  // namespace
+
+void RestPanel::Draw(PanelDrawContext& context) {
+  std::int32_t pointer_option = -1;
+  VuldoClassicPointV01 point;
+  if (context.Renderer != nullptr && context.Pass.Event != nullptr && context.Pass.Event->IsMouseDown(0) &&
+      context.Renderer->TryPointer(point))
+    pointer_option = VuldoClassicHudV01::RestCampOptionAt(point);
+  HandleInput(context.Pass, context.Host, pointer_option);
+  // Starting a rest or leaving closes the panel; nothing is left to draw then.
+  if (context.Renderer == nullptr || !context.Host.IsOpen(PanelId::Rest)) return;
+  VuldoClassicPanelScreensV01 screens(context.Renderer->Screens());
+  if (entry_active_)
+    screens.ComposeRestDurationEntry(entry_);
+  else
+    screens.ComposeRestCampOptions();
+}
+
+void RestPanel::OnToggled(PanelTransition transition) {
+  if (transition == PanelTransition::Opened) ResetOptions();
+}
+
+void RestPanel::OnSwitched(PanelTransition transition) {
+  if (transition == PanelTransition::Opened) ResetOptions();
+}
+
+void RestPanel::ResetOptions() {
+  selected_option_ = 0;
+  CancelDurationEntry();
+}
+
+void RestPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option) {
+  if (entry_active_)
+    HandleDurationEntry(pass, host);
+  else
+    HandleOptions(pass, host, pointer_option);
+}
+
+void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option) {
+  const double now = pass.RealTime;
+  VuldoClassicEventV01* event = pass.Event;
+  const auto confirm = [&] {
+    if (selected_option_ == 1)
+      ExecuteRest(host, now);
+    else
+      BeginDurationEntry();
+  };
+  if (world_.ConsumeMenuBack()) {
+    host.CloseSourcePanel();
+    return;
+  }
+  if (world_.ConsumeMenuConfirm()) {
+    confirm();
+    return;
+  }
+  if (event != nullptr && event->IsMouseDown(1) && world_.RawScreenPointerAllowed()) {
+    event->Used = true;
+    host.CloseSourcePanel();
+    return;
+  }
+  if (IsKeyDown(event) && event->Key == VuldoClassicKeyV01::Escape) {
+    event->Used = true;
+    host.CloseSourcePanel();
+    return;
+  }
+  if (IsKeyDown(event) && IsEnter(*event)) {
+    event->Used = true;
+    confirm();
+    return;
+  }
+  if (const std::int32_t step = world_.ConsumeMenuNavigation(); step != 0) {
+    selected_option_ = std::clamp(selected_option_ + step, 0, 1);
+    return;
+  }
+  if (event != nullptr && event->IsMouseDown(0)) {
+    if (pointer_option == 0) {
+      selected_option_ = 0;
+      BeginDurationEntry();
+    } else if (pointer_option == 1) {
+      selected_option_ = 1;
+      ExecuteRest(host, now);
+    }
+  }
+}
+
+void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& host) {
+  VuldoClassicEventV01* event = pass.Event;
+  if (world_.ConsumeMenuBack()) {
+    CancelDurationEntry();
+    return;
+  }
+  if (world_.ConsumeMenuConfirm()) {
+    ConfirmDurationEntry(host, pass.RealTime);
+    return;
+  }
+  if (IsKeyDown(event) && IsEnter(*event)) {
+    event->Used = true;
+    ConfirmDurationEntry(host, pass.RealTime);
+    return;
+  }
+  if (event != nullptr && event->IsMouseDown(1) && world_.RawScreenPointerAllowed()) {
+    event->Used = true;
+    CancelDurationEntry();
+    return;
+  }
+  if (!IsKeyDown(event)) return;
+  if (event->Key == VuldoClassicKeyV01::Escape) {
+    event->Used = true;
+    CancelDurationEntry();
+  } else if (event->Key == VuldoClassicKeyV01::Backspace) {
+    event->Used = true;
+    if (!entry_.empty()) entry_.pop_back();
+  } else if (event->Character >= U'0' && event->Character <= U'9') {
+    event->Used = true;
+    if (entry_.size() <= 1) entry_ += static_cast<char>(event->Character);
+  }
+}
+
+void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
+  std::int32_t hours = 0;
+  if (!VuldoRestDurationSequenceV01::TryParseSourceEntry(entry_, hours)) {
+    entry_.clear();
+    return;
+  }
+  selected_option_ = 0;
+  rest_hours_ = hours;
+  CancelDurationEntry();
+  ExecuteRest(host, now);
+}
+
+void RestPanel::BeginDurationEntry() {
+  entry_active_ = true;
+  entry_.clear();
+}
+
+void RestPanel::CancelDurationEntry() {
+  entry_active_ = false;
+  entry_.clear();
+}
+
+void RestPanel::ExecuteRest(PanelHost& host, double now) {
+  if (!world_.CanRest()) return;
+  const VuldoRestModeV02 mode =
+      selected_option_ == 1 ? VuldoRestModeV02::UntilFullyHealed : VuldoRestModeV02::CampForAWhile;
+  const std::optional<VuldoRestCampResultV02> refused = world_.BeginRest(mode, rest_hours_);
+  host.CloseSourcePanel();
+  if (refused) {
+    world_.EndRest();
+    if (refused->Outcome != VuldoRestOutcomeV02::Cancelled) world_.ShowSystemMessage(refused->Message);
+    return;
+  }
+  running_ = true;
+  presentation_cycle_ = 0;
+  next_presentation_at_ = now + SourceRestPresentationCycleSeconds;
+  elapsed_message_ = SourceElapsedRestMessage(0);
+  elapsed_message_expires_at_.reset();
+  world_.ApplySimulationPause(true);
+  world_.SetStatus(RestingStatus(0));
+}
+
+bool RestPanel::UpdateSequence(double now) {
+  if (!running_) return false;
+  RequireOperation(world_.CanRest(), "ACTIVE_REST_PRODUCT_RUNTIME_MISSING");
+  if (now < next_presentation_at_) return true;
+  next_presentation_at_ = now + SourceRestPresentationCycleSeconds;
+  if (++presentation_cycle_ < SourceRestPresentationCyclesPerHour) return true;
+  presentation_cycle_ = 0;
+  const VuldoRestCampStepV01 step = world_.AdvanceRestHour();
+  elapsed_message_ = SourceElapsedRestMessage(step.CompletedHours);
+  world_.SetStatus(RestingStatus(step.CompletedHours));
+  if (!step.SequenceComplete) return true;
+  RequireOperation(step.Result.has_value(), "REST_SEQUENCE_RESULT_MISSING");
+  running_ = false;
+  next_presentation_at_ = 0.0;
+  elapsed_message_expires_at_ = now + SourceRestPresentationCycleSeconds;
+  world_.EndRest();
+  const VuldoRestOutcomeV02 outcome = step.Result->Outcome;
+  if (outcome == VuldoRestOutcomeV02::RestCompletedRequestedDuration ||
+      outcome == VuldoRestOutcomeV02::RestCompletedFullyHealed)
+    world_.DispatchPlayerRested();
+  else if (outcome != VuldoRestOutcomeV02::Cancelled)
+    world_.ShowSystemMessage(step.Result->Message);
+  world_.ApplySimulationPause(false);
+  world_.SetStatus(step.Result->Message);
+  return true;
+}
+
+void RestPanel::UpdateElapsedMessage(double now) {
+  if (running_ || elapsed_message_.empty() || !elapsed_message_expires_at_ ||
+      now < *elapsed_message_expires_at_)
+    return;
+  elapsed_message_.clear();
+  elapsed_message_expires_at_.reset();
+}
+
+}  // namespace vuldo

@@ -1,0 +1,276 @@
+#include "shell/panels/rest_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/panels/panel_host.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+// A rest of a fixed number of hours that ends with `outcome`, or a refusal at once.
+struct FakeRest final : IRestWorld {
+  bool CanRest() const override { return can_rest; }
+  std::optional<VuldoRestCampResultV02> BeginRest(VuldoRestModeV02 mode, std::int32_t hours) override {
+    begun.push_back({mode, hours});
+    completed = 0;
+    if (refusal) return refusal;
+    return std::nullopt;
+  }
+  VuldoRestCampStepV01 AdvanceRestHour() override {
+    ++completed;
+    VuldoRestCampStepV01 step{.AdvancedHour = true, .CompletedHours = completed};
+    if (completed == hours_to_rest) {
+      step.SequenceComplete = true;
+      step.Result =
+          VuldoRestCampResultV02{.Outcome = outcome, .CompletedHours = completed, .Message = "Done."};
+    }
+    return step;
+  }
+  void EndRest() override { ++ends; }
+  void ShowSystemMessage(std::string_view text) override { messages.emplace_back(text); }
+  void DispatchPlayerRested() override { ++rested_events; }
+  void ApplySimulationPause(bool value) override { pauses.push_back(value); }
+  void SetStatus(std::string_view text) override { status = text; }
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(navigation, 0); }
+  bool RawScreenPointerAllowed() const override { return raw_pointer; }
+
+  struct Begun {
+    VuldoRestModeV02 mode;
+    std::int32_t hours;
+  };
+  bool can_rest = true;
+  std::optional<VuldoRestCampResultV02> refusal;
+  std::int32_t hours_to_rest = 1;
+  std::int32_t completed = 0;
+  VuldoRestOutcomeV02 outcome = VuldoRestOutcomeV02::RestCompletedRequestedDuration;
+  std::vector<Begun> begun;
+  int ends = 0;
+  std::vector<std::string> messages;
+  int rested_events = 0;
+  std::vector<bool> pauses;
+  std::string status;
+  bool back = false;
+  bool confirm = false;
+  std::int32_t navigation = 0;
+  bool raw_pointer = true;
+};
+
+class RestPanelTest : public ::testing::Test {
+ protected:
+  RestPanelTest() : host(host_world), panel(std::make_shared<RestPanel>(rest)) {
+    host.Register(std::string(PanelId::Rest), panel);
+    host.TogglePanel(PanelId::Rest);
+  }
+
+  void Send(VuldoClassicEventV01 event, std::int32_t pointer_option = -1) {
+    VuldoClassicPassV01 pass{.Event = &event, .RealTime = now};
+    panel->HandleInput(pass, host, pointer_option);
+    last_used = event.Used;
+  }
+  void Key(VuldoClassicKeyV01 key) { Send({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key}); }
+  void Type(std::string_view text) {
+    for (const char c : text)
+      Send({.Kind = VuldoClassicEventKindV01::KeyDown, .Character = static_cast<char32_t>(c)});
+  }
+  void Repaint() { Send({.Kind = VuldoClassicEventKindV01::Repaint}); }
+
+  HostWorld host_world;
+  FakeRest rest;
+  PanelHost host;
+  std::shared_ptr<RestPanel> panel;
+  double now = 100.0;
+  bool last_used = false;
+};
+
+TEST_F(RestPanelTest, TheHoursPromptTakesOneOrTwoDigitsFromOneToTwentyFour) {
+  struct Case {
+    std::string typed;
+    bool rests;
+    std::int32_t hours;
+  };
+  const std::vector<Case> cases{{"24", true, 24}, {"8", true, 8}, {"08", true, 8},   {"25", false, 0},
+                                {"0", false, 0},  {"", false, 0}, {"123", true, 12}, {"7x", true, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rest.begun.clear();
+    if (!host.IsOpen(PanelId::Rest)) host.TogglePanel(PanelId::Rest);
+    Key(VuldoClassicKeyV01::Return);
+    ASSERT_TRUE(panel->DurationEntryActive());
+    EXPECT_TRUE(panel->OwnsEscape()) << "Escape belongs to the prompt";
+    Type(c.typed);
+    Key(VuldoClassicKeyV01::Return);
+    if (c.rests) {
+      ASSERT_EQ(rest.begun.size(), 1u);
+      EXPECT_EQ(rest.begun[0].mode, VuldoRestModeV02::CampForAWhile);
+      EXPECT_EQ(rest.begun[0].hours, c.hours);
+      EXPECT_FALSE(host.AnyOpen());
+      EXPECT_FALSE(panel->DurationEntryActive());
+      // Let the one-hour rest run out before the next case.
+      rest.hours_to_rest = rest.completed + 1;
+      for (int i = 0; i < 3; ++i) panel->UpdateSequence(now += 0.0625);
+      ASSERT_FALSE(panel->Running());
+    } else {
+      EXPECT_TRUE(rest.begun.empty());
+      EXPECT_TRUE(panel->DurationEntryActive()) << "a bad entry keeps the prompt";
+      EXPECT_EQ(panel->DurationEntry(), "");
+      Key(VuldoClassicKeyV01::Escape);
+      EXPECT_FALSE(panel->DurationEntryActive());
+      EXPECT_TRUE(host.IsOpen(PanelId::Rest)) << "Escape in the prompt leaves only the prompt";
+    }
+  }
+}
+
+TEST_F(RestPanelTest, BackspaceAndTheSecondaryPressEditAndLeaveThePrompt) {
+  panel->BeginDurationEntry();
+  Type("12");
+  Key(VuldoClassicKeyV01::Backspace);
+  EXPECT_TRUE(last_used);
+  EXPECT_EQ(panel->DurationEntry(), "1");
+  rest.raw_pointer = false;
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 1});
+  EXPECT_TRUE(panel->DurationEntryActive()) << "raw presses do not reach the screens";
+  rest.raw_pointer = true;
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 1});
+  EXPECT_FALSE(panel->DurationEntryActive());
+  EXPECT_TRUE(host.IsOpen(PanelId::Rest));
+}
+
+TEST_F(RestPanelTest, OptionsMoveWithinTheTwoRowsAndStartOrClose) {
+  rest.navigation = -1;
+  Repaint();
+  EXPECT_EQ(panel->SelectedOption(), 0);
+  rest.navigation = 1;
+  Repaint();
+  rest.navigation = 1;
+  Repaint();
+  EXPECT_EQ(panel->SelectedOption(), 1);
+  rest.confirm = true;
+  Repaint();
+  ASSERT_EQ(rest.begun.size(), 1u);
+  EXPECT_EQ(rest.begun[0].mode, VuldoRestModeV02::UntilFullyHealed);
+
+  // A press on the first row asks for hours; reopening resets the option and the prompt.
+  host.TogglePanel(PanelId::Rest);
+  EXPECT_EQ(panel->SelectedOption(), 0);
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, 0);
+  EXPECT_TRUE(panel->DurationEntryActive());
+  host.CloseSourcePanel();
+  host.TogglePanel(PanelId::Rest);
+  EXPECT_FALSE(panel->DurationEntryActive());
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, -1);
+  EXPECT_TRUE(host.IsOpen(PanelId::Rest)) << "a press beside the rows does nothing";
+  Key(VuldoClassicKeyV01::Escape);
+  EXPECT_FALSE(host.AnyOpen());
+}
+
+TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
+  rest.hours_to_rest = 10;
+  panel->BeginDurationEntry();
+  Type("10");
+  Key(VuldoClassicKeyV01::KeypadEnter);
+  ASSERT_TRUE(panel->Running());
+  EXPECT_EQ(rest.pauses, std::vector<bool>{true});
+  EXPECT_EQ(panel->ElapsedMessage(), "0 hours passed...");
+  EXPECT_EQ(rest.status, "RESTING — 0 HOURS PASSED");
+
+  const double started = now;
+  std::vector<std::string> lines;
+  // Frames of 1/144 s: the pace is the steps', not the frames'.
+  while (panel->Running()) {
+    now += 1.0 / 144.0;
+    ASSERT_TRUE(panel->UpdateSequence(now));
+    panel->UpdateElapsedMessage(now);
+    if (lines.empty() || lines.back() != panel->ElapsedMessage()) lines.push_back(panel->ElapsedMessage());
+    ASSERT_LT(now - started, 10.0);
+  }
+  EXPECT_GE(now - started, 30 * 0.0625);
+  EXPECT_LT(now - started, 30 * (0.0625 + 1.0 / 144.0));
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[1], "1 hour passed...");
+  EXPECT_EQ(lines[10], "10 hours passed...");
+  EXPECT_EQ(rest.rested_events, 1);
+  EXPECT_TRUE(rest.messages.empty());
+  EXPECT_EQ(rest.pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rest.ends, 1);
+  EXPECT_FALSE(panel->UpdateSequence(now));
+
+  const double ended = now;
+  panel->UpdateElapsedMessage(ended + 0.06);
+  EXPECT_EQ(panel->ElapsedMessage(), "10 hours passed...");
+  panel->UpdateElapsedMessage(ended + 0.0625);
+  EXPECT_EQ(panel->ElapsedMessage(), "");
+}
+
+TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
+  rest.refusal = VuldoRestCampResultV02{.Outcome = VuldoRestOutcomeV02::RestDeniedHostileNearby,
+                                        .Message = "Enemies are near."};
+  rest.navigation = 1;
+  Repaint();
+  rest.confirm = true;
+  Repaint();
+  EXPECT_FALSE(panel->Running());
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_EQ(rest.messages, std::vector<std::string>{"Enemies are near."});
+  EXPECT_TRUE(rest.pauses.empty()) << "a refused rest never pauses the world";
+  EXPECT_FALSE(host_world.paused);
+
+  // A cancelled rest says nothing.
+  rest.messages.clear();
+  rest.refusal->Outcome = VuldoRestOutcomeV02::Cancelled;
+  host.TogglePanel(PanelId::Rest);
+  panel->ExecuteRest(host, now);
+  EXPECT_TRUE(rest.messages.empty());
+
+  // An encounter in the second hour ends the rest with its message and no rested event.
+  rest.refusal.reset();
+  rest.hours_to_rest = 2;
+  rest.outcome = VuldoRestOutcomeV02::RestInterruptedByRandomEncounter;
+  host.TogglePanel(PanelId::Rest);
+  panel->ExecuteRest(host, now);
+  for (int step = 0; step < 6; ++step) panel->UpdateSequence(now += 0.0625);
+  EXPECT_FALSE(panel->Running());
+  EXPECT_EQ(rest.messages, std::vector<std::string>{"Done."});
+  EXPECT_EQ(rest.rested_events, 0);
+  EXPECT_EQ(rest.status, "Done.");
+}
+
+TEST_F(RestPanelTest, ARunningRestNeedsItsRuntime) {
+  panel->ExecuteRest(host, now);
+  ASSERT_TRUE(panel->Running());
+  rest.can_rest = false;
+  EXPECT_VULDO_ERROR(panel->UpdateSequence(now + 1.0), ErrorKind::InvalidOperation,
+                     "ACTIVE_REST_PRODUCT_RUNTIME_MISSING");
+}
+
+TEST(RestTextsTest, HoursAreCountedInWords) {
+  EXPECT_EQ(SourceElapsedRestMessage(1), "1 hour passed...");
+  EXPECT_EQ(SourceElapsedRestMessage(0), "0 hours passed...");
+  EXPECT_EQ(SourceElapsedRestMessage(24), "24 hours passed...");
+  EXPECT_EQ(RestingStatus(1), "RESTING — 1 HOUR PASSED");
+  EXPECT_EQ(RestingStatus(2), "RESTING — 2 HOURS PASSED");
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,260 @@
+#include "gameplay/combat/player_combat.h"
+
+#include <algorithm>
+
+#include "base/containers/enum_names.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "gameplay/actors/melee_sight.h"
+#include "population/citizens/citizen_authority.h"
+#include "rules/combat/ai_geometry.h"
+#include "rules/items/item_definition.h"
+#include "rules/movement/movement.h"
+#include "rules/play/first_person.h"
+#include "rules/rpg/equipment.h"
+#include "rules/rpg/item_use.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/rule_state.h"
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/citizen_runtime.h"
+#include "scene/actors/player/viewmodel.h"
+
+namespace vuldo {
+namespace {
+
+bool ActiveAndEnabled(const engine::Component& component) {
+  return component.Enabled() && component.GetNode().ActiveInHierarchy();
+}
+
+const VuldoRpgItemStateV01* UsableRpgItem(const VuldoGlobalRpgStateV01& rpg, std::string_view instance_id,
+                                          std::string_view definition_id) {
+  for (const VuldoRpgItemStateV01& item : rpg.Items)
+    if (item.StableInstanceId == instance_id && item.ItemId == definition_id && item.Equipped &&
+        !item.Broken())
+      return &item;
+  return nullptr;
+}
+
+}  // namespace
+
+PlayerCombat::PlayerCombat(Session& session, BoundMap& map, const PlayerView& view,
+                           VuldoPlayerAttackRuntimeV01& attack, WeaponWear& wear,
+                           const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel, Hooks hooks)
+    : session_(session),
+      map_(map),
+      view_(view),
+      attack_(attack),
+      wear_(wear),
+      viewmodel_(viewmodel),
+      hooks_(std::move(hooks)) {}
+
+void PlayerCombat::PlayCombatSound(std::string_view event) const {
+  if (session_.Audio.Combat) session_.Audio.Combat(event);
+}
+
+void PlayerCombat::ToggleReady() {
+  if (session_.PlayerActionsSuppressed()) {
+    session_.Status = "YOU ARE PARALYZED";
+    return;
+  }
+  VuldoPlayerStateV01& player = session_.RequireState().Player;
+  VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get();
+  if (player.WeaponState == VuldoWeaponState::ReadyIdle) {
+    if (view != nullptr) {
+      player.WeaponState = VuldoWeaponState::Sheathing;
+      session_.Status = "SHEATHING WEAPON";
+      view->PlaySheath(player.EquippedWeaponId);
+    } else {
+      player.WeaponState = VuldoWeaponState::Sheathed;
+      session_.Status = std::string(GameplayStatus::WeaponSheathed);
+    }
+  } else if (player.WeaponState == VuldoWeaponState::Sheathed) {
+    if (view != nullptr) {
+      player.WeaponState = VuldoWeaponState::Readying;
+      session_.Status = "DRAWING WEAPON";
+      view->PlayReady(player.EquippedWeaponId);
+    } else {
+      player.WeaponState = VuldoWeaponState::ReadyIdle;
+      session_.Status = std::string(IsBlank(player.EquippedWeaponId) ? GameplayStatus::UnarmedHandsReady
+                                                                     : GameplayStatus::WeaponReady);
+    }
+  }
+}
+
+bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
+  if (session_.PlayerActionsSuppressed()) {
+    session_.Status = "YOU ARE PARALYZED";
+    return false;
+  }
+  VuldoStartingDungeonStateV01& state = session_.RequireState();
+  VuldoPlayerStateV01& player = state.Player;
+  if (!VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(player.Wet, false)) return false;
+  if (player.Fatigue <= 0) {
+    session_.Status = "TOO EXHAUSTED TO ATTACK";
+    return false;
+  }
+
+  const VuldoItemDefinitionV01* definition =
+      !IsBlank(player.EquippedWeaponId) && session_.ItemCatalog != nullptr
+          ? session_.ItemCatalog->Find(player.EquippedWeaponId)
+          : nullptr;
+  VuldoGlobalRpgStateV01* rpg = session_.Rpg;
+  VuldoPlayerAttackRequestV01 request;
+  request.Family = family;
+  std::int32_t minimum = 2;
+  std::int32_t maximum = 3;
+  if (definition == nullptr && rpg != nullptr)
+    std::tie(minimum, maximum) = VuldoEquipmentRuntimeV01::CalculateUnarmedDamageRange(rpg->Items);
+  if (definition != nullptr) {
+    minimum = definition->DamageMinimum.value_or(minimum);
+    maximum = definition->DamageMaximum.value_or(maximum);
+    if (VuldoFirstPersonEquipmentResolverV01::Resolve(definition->ItemDefinitionId) ==
+        VuldoFirstPersonFamilyV01::Bow)
+      return false;
+  }
+
+  if (rpg != nullptr && session_.Registry != nullptr) {
+    request.PlayerFullClassCode = session_.Registry->Class(rpg->ClassId).FullClassCode;
+    request.PlayerStoredLevel = rpg->StoredLevel;
+  }
+
+  const auto& slots = state.ItemRuntime.Equipment.EquippedInstanceBySlot;
+  const auto hand = slots.find(VuldoEquipmentSlotV01::WeaponHand);
+  if (rpg != nullptr && definition != nullptr && hand != slots.end()) {
+    if (const VuldoRpgItemStateV01* item = UsableRpgItem(*rpg, hand->second, definition->ItemDefinitionId)) {
+      if (session_.Registry != nullptr)
+        std::tie(minimum, maximum) =
+            VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*session_.Registry, *item, minimum, maximum);
+      request.OriginalArtifactDamageMultiplier =
+          VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(*item, 1);
+      request.EquippedMaterialIndex = WeaponWear::ResolveEquippedWeaponMaterialIndex(*item, definition);
+      if (request.OriginalArtifactDamageMultiplier != 1) {
+        const std::string artifact = hand->second;
+        const std::string definition_id = definition->ItemDefinitionId;
+        request.ArtifactAvailabilityCheck = [this, artifact, definition_id](std::int32_t damage) {
+          wear_.CommitEquippedWeaponConditionLoss(damage);
+          if (!session_.HasState() || session_.Rpg == nullptr) return false;
+          const auto& now = session_.State->ItemRuntime.Equipment.EquippedInstanceBySlot;
+          const auto held = now.find(VuldoEquipmentSlotV01::WeaponHand);
+          if (held == now.end() || held->second != artifact) return false;
+          const VuldoRpgItemStateV01* item = UsableRpgItem(*session_.Rpg, artifact, definition_id);
+          return item != nullptr && VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(*item, 1) == 3;
+        };
+      }
+    }
+  }
+  if (rpg != nullptr) {
+    request.StrengthAddend = rpg->Derived.StrengthDamageAddend;
+    request.RacialAddend = VuldoOriginalPlayerPhysicalDamageRuntimeV01::RacialWeaponDamageAddend(
+        rpg->RaceId, rpg->StoredLevel,
+        definition != nullptr ? std::optional<std::int32_t>(definition->OriginalItemId) : std::nullopt);
+  }
+  request.WeaponDefinitionId = definition != nullptr ? definition->ItemDefinitionId : "UNARMED";
+  request.DamageMinimumInclusive = minimum;
+  request.DamageMaximumExclusive = maximum;
+  request.MaximumRangeStored = MeleeRangeStored;
+  if (definition != nullptr) request.EquippedOriginalWeaponId = definition->OriginalItemId;
+  if (!attack_.Request(player, request)) return false;
+
+  SelectedAttackFamily = family;
+  const std::int32_t capacity = rpg != nullptr ? rpg->Derived.Encumbrance : 1;
+  player.Fatigue = VuldoFatigueActionRuntimeV01::Apply(player.Fatigue, VuldoFatigueActionV01::Attack,
+                                                       CurrentEncumbrance(), capacity);
+  if (rpg != nullptr) rpg->FatigueStored = player.Fatigue;
+  ActiveAttackIsRanged = false;
+  ResetPlayerStrikeTelemetry();
+  session_.Status = std::string(GameplayStatus::AttackPrefix) + ToUpper(EnumName(family));
+  PlayCombatSound("PLAYER_WEAPON_SWING");
+  if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())
+    view->PlayAttack(player.EquippedWeaponId, family);
+  return true;
+}
+
+std::vector<VuldoActorRuntimeStatePtr> PlayerCombat::AcquireMeleeStrikeRecipients(
+    std::int32_t maximum_range_stored) {
+  std::vector<VuldoActorRuntimeStatePtr> recipients;
+  if (!view_.EyeRay() || maximum_range_stored < 1) return recipients;
+  if (map_.Actors.empty() ||
+      std::any_of(map_.Actors.begin(), map_.Actors.end(), [](const auto& h) { return !h; }))
+    if (hooks_.RefreshActors) hooks_.RefreshActors();
+  const VuldoPoint2 player = view_.PlayerPoint();
+  struct Candidate {
+    VuldoPopulationActorRuntime* Actor;
+    std::int32_t Metric;
+  };
+  std::vector<Candidate> candidates;
+  const ActorRoster roster = map_.Actors;
+  for (const auto& handle : roster) {
+    VuldoPopulationActorRuntime* actor = handle.Get();
+    if (actor == nullptr || !ActiveAndEnabled(*actor) || actor->FoundationState() == nullptr ||
+        !actor->FoundationState()->Alive())
+      continue;
+    const std::int32_t metric =
+        VuldoOriginalAiMath::ApproximateDistance(player, actor->FoundationState()->Position);
+    if (metric > maximum_range_stored) continue;
+    const engine::Vec3 point = MeleeSight::MeleeTargetPoint(*actor);
+    if (!MeleeSight::IsInsideMeleeViewport(view_, point) ||
+        !MeleeSight::HasClearMeleeLine(view_, actor->GetScene(), actor->GetNode(), point))
+      continue;
+    candidates.push_back({actor, metric});
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.Metric != b.Metric) return a.Metric < b.Metric;
+    return a.Actor->StableInstanceId() < b.Actor->StableInstanceId();
+  });
+  for (const Candidate& candidate : candidates) recipients.push_back(candidate.Actor->FoundationState());
+  return recipients;
+}
+
+std::vector<VuldoCitizenRuntimeV01*> PlayerCombat::AcquireMeleeCitizenRecipients(
+    std::int32_t maximum_range_stored) const {
+  std::vector<VuldoCitizenRuntimeV01*> recipients;
+  if (!view_.EyeRay() || maximum_range_stored < 1 || map_.Citizens.empty()) return recipients;
+  const VuldoPoint2 player = view_.PlayerPoint();
+  std::vector<std::pair<VuldoCitizenRuntimeV01*, std::int32_t>> candidates;
+  for (const auto& handle : map_.Citizens) {
+    VuldoCitizenRuntimeV01* citizen = handle.Get();
+    if (citizen == nullptr || !ActiveAndEnabled(*citizen) || !citizen->IsAlive() || citizen->State == nullptr)
+      continue;
+    const std::int32_t metric = VuldoCitizenAuthorityV01::ApproximateDistance(
+        player.X, player.Y, citizen->State->X, citizen->State->Y);
+    if (metric > maximum_range_stored) continue;
+    const engine::Vec3 point = citizen->TargetPoint();
+    if (!MeleeSight::IsInsideMeleeViewport(view_, point) ||
+        !MeleeSight::HasClearMeleeLine(view_, citizen->GetScene(), citizen->GetNode(), point))
+      continue;
+    candidates.emplace_back(citizen, metric);
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second < b.second;
+    return a.first->StableCitizenId() < b.first->StableCitizenId();
+  });
+  for (const auto& [citizen, metric] : candidates) recipients.push_back(citizen);
+  return recipients;
+}
+
+bool PlayerCombat::ActorHasWeaponOrArmor(const VuldoPopulationActorRuntime& actor) {
+  const auto& items = actor.Simulation.SourceGeneratedEquipment;
+  return std::any_of(items.begin(), items.end(), [](const VuldoGeneratedHumanoidItemV01& item) {
+    return item.ItemFamily == "WEAPON" || item.ItemFamily == "ARMOR" || item.ItemFamily == "SHIELD";
+  });
+}
+
+bool PlayerCombat::ActorHasWeaponOrArmor(std::string_view stable_instance_id) const {
+  for (const auto& handle : map_.Actors)
+    if (const VuldoPopulationActorRuntime* actor = handle.Get();
+        actor != nullptr && actor->StableInstanceId() == stable_instance_id && ActorHasWeaponOrArmor(*actor))
+      return true;
+  return false;
+}
+
+void PlayerCombat::ResetPlayerStrikeTelemetry() {
+  LastPlayerStrikeRecipientIds.clear();
+  LastPlayerStrikeRecipientCount = 0;
+  LastPlayerStrikeHitCount = 0;
+  LastPlayerCriticalStrikeCount = 0;
+  LastPlayerImpactWasRanged = false;
+  LastPlayerImpactUsesWeaponOrArmorSound = false;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,91 @@
+// The player's side of a fight: drawing and sheathing the weapon, starting a swing of one of the six attack
+// families with a weapon or bare hands, and finding who a swing reaches: the creatures and street citizens
+// in front of the eye, within reach and on a clear line, nearest first.
+//
+// An attack costs fatigue by the load the player carries, in whole weight units against the character's
+// capacity. The attack rules themselves (timing, hit rolls, damage) are the attack runtime's.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/handle.h"
+#include "gameplay/combat/weapon_wear.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
+#include "rules/combat/attack_families.h"
+#include "rules/combat/player_attack.h"
+
+namespace vuldo {
+
+class VuldoFirstPersonViewmodelRuntime;
+class VuldoCitizenRuntimeV01;
+
+class PlayerCombat {
+ public:
+  // Reach of a melee swing and of a bow, in source units.
+  static constexpr std::int32_t MeleeRangeStored = 170;
+  static constexpr std::int32_t BowRangeStored = 1536;
+
+  struct Hooks {
+    // Rebuilds the roster of creatures, when it is empty or holds one that has gone.
+    std::function<void()> RefreshActors;
+  };
+
+  // The viewmodel handle is the controller's, read at each call.
+  PlayerCombat(Session& session, BoundMap& map, const PlayerView& view, VuldoPlayerAttackRuntimeV01& attack,
+               WeaponWear& wear, const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
+               Hooks hooks);
+
+  // The family of the last accepted attack.
+  VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
+
+  // Ready to sheathed and back, through the weapon view's animation when there is one.
+  void ToggleReady();
+  bool BeginAttack() { return BeginAttack(SelectedAttackFamily); }
+  // Refusals: "YOU ARE PARALYZED", in water (no status), "TOO EXHAUSTED TO ATTACK", and the attack rules'
+  // own (not ready, an attack running, dead). A bow is not drawn here: its shot needs the arrow's flight
+  // and impact, and it is refused without a status.
+  bool BeginAttack(VuldoAttackFamilyV02 family);
+
+  // Whole weight units carried.
+  std::int32_t CurrentEncumbrance() const { return session_.CurrentCarriedWeightSourceUnits(); }
+
+  // The creatures a swing of `maximum_range_stored` reaches: alive, active, in the classic distance, in view
+  // and on a clear line; by distance, then stable id (ordinal).
+  std::vector<VuldoActorRuntimeStatePtr> AcquireMeleeStrikeRecipients(std::int32_t maximum_range_stored);
+  // The same for living street citizens, by distance, then citizen id.
+  std::vector<VuldoCitizenRuntimeV01*> AcquireMeleeCitizenRecipients(std::int32_t maximum_range_stored) const;
+
+  // Some item that the creature was generated with is a weapon, armour or shield.
+  static bool ActorHasWeaponOrArmor(const VuldoPopulationActorRuntime& actor);
+  bool ActorHasWeaponOrArmor(std::string_view stable_instance_id) const;
+
+  // Telemetry of the last strike.
+  std::vector<std::string> LastPlayerStrikeRecipientIds;
+  std::int32_t LastPlayerStrikeRecipientCount = 0;
+  std::int32_t LastPlayerStrikeHitCount = 0;
+  std::int32_t LastPlayerCriticalStrikeCount = 0;
+  bool LastPlayerImpactWasRanged = false;
+  bool LastPlayerImpactUsesWeaponOrArmorSound = false;
+  bool ActiveAttackIsRanged = false;
+  void ResetPlayerStrikeTelemetry();
+
+ private:
+  void PlayCombatSound(std::string_view event) const;
+
+  Session& session_;
+  BoundMap& map_;
+  const PlayerView& view_;
+  VuldoPlayerAttackRuntimeV01& attack_;
+  WeaponWear& wear_;
+  const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel_;
+  Hooks hooks_;
+};
+
+}  // namespace vuldo

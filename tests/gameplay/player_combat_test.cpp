@@ -1,0 +1,172 @@
+#include "gameplay/combat/player_combat.h"
+
+#include <gtest/gtest.h>
+
+#include "rules/items/item_definition.h"
+#include "rules/rpg/rule_state.h"
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/player/viewmodel.h"
+#include "scene/actors/population_fixture.h"
+#include "scene/actors/population_objects.h"
+#include "scene/scene_fixture.h"
+
+namespace vuldo::testing {
+namespace {
+
+class OpenView final : public PlayerView {
+ public:
+  VuldoPoint2 Player{64, 64};
+  VuldoPoint2 PlayerPoint() const override { return Player; }
+  std::int32_t CameraHeading() const override { return 0; }
+  std::optional<engine::Ray> EyeRay() const override {
+    return engine::Ray{{Player.X / 128.0f, 0.4f, Player.Y / 128.0f}, engine::kForward};
+  }
+  bool InView(engine::Vec3) const override { return true; }
+  bool ClearLine(engine::Vec3) const override { return true; }
+  std::optional<engine::RayHit> AimRay(float, bool) const override { return std::nullopt; }
+  std::optional<engine::RayHit> AimSphere(float, float, bool) const override { return std::nullopt; }
+  bool IsPlayer(const engine::Collider&) const override { return false; }
+};
+
+class PlayerCombatTest : public SceneTest {
+ protected:
+  PlayerCombatTest() {
+    session.State = std::make_shared<VuldoStartingDungeonStateV01>();
+    session.State->Player.Fatigue = 100;
+    session.State->Player.WeaponState = VuldoWeaponState::ReadyIdle;
+    session.Audio.Combat = [this](std::string_view e) { sounds.emplace_back(e); };
+  }
+  VuldoPlayerStateV01& Player() { return session.State->Player; }
+  // `load` whole weight units in the pack.
+  void Carry(std::int32_t load) {
+    session.ItemCatalog = std::make_shared<VuldoItemCatalogV01>(std::vector<VuldoItemDefinitionV01>{
+        VuldoItemDefinitionV01{.ItemDefinitionId = "STONE", .WeightRaw = 256}});
+    session.State->ItemRuntime.Inventory.Items = {
+        VuldoItemInstanceV01{.ItemInstanceId = "s", .ItemDefinitionId = "STONE", .Quantity = load}};
+  }
+  VuldoPopulationActorRuntime& Rat(std::string id, std::int32_t distance) {
+    VuldoActorInstance rat;
+    rat.StableInstanceId = std::move(id);
+    rat.MapId = "crypt";
+    rat.SourceRecordId = "RAT.DFA#flat:3";
+    rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
+    rat.PresentationSourceAssetId = "RAT.DFA";
+    rat.Cell = {0, 1};
+    rat.SubcellPosition = {0.5f, 0.5f};
+    rat.HostilityFaction = "HOSTILE_CREATURE";
+    rat.ActivationState = "ACTIVE_HOSTILE";
+    VuldoPopulationObjectFactoryV01 factory(catalog, root, true);
+    VuldoPopulationActorRuntime& actor = factory.CreateActor(rat, root);
+    actor.FoundationState()->Position = {view.Player.X, view.Player.Y + distance};
+    map.Actors.emplace_back(actor);
+    return actor;
+  }
+
+  engine::Node& root = scene.CreateNode("GENERATED_MAP");
+  std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog = CryptCatalog();
+  Session session;
+  BoundMap map;
+  OpenView view;
+  VuldoPlayerAttackRuntimeV01 attack;
+  engine::Handle<VuldoFirstPersonViewmodelRuntime> viewmodel;
+  WeaponWear wear{session, attack, {}};
+  std::vector<std::string> sounds;
+  PlayerCombat combat{session, map, view, attack, wear, viewmodel, {}};
+};
+
+TEST_F(PlayerCombatTest, ReadiesAndSheathesAtOnceWithoutAWeaponView) {
+  Player().WeaponState = VuldoWeaponState::Sheathed;
+  combat.ToggleReady();
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+  EXPECT_EQ(session.Status, "UNARMED HANDS READY");
+  combat.ToggleReady();
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::Sheathed);
+  EXPECT_EQ(session.Status, "WEAPON SHEATHED");
+  Player().EquippedWeaponId = "SWORD";
+  combat.ToggleReady();
+  EXPECT_EQ(session.Status, "WEAPON READY");
+  Player().WeaponState = VuldoWeaponState::Attacking;
+  session.Status = "X";
+  combat.ToggleReady();
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::Attacking);
+  EXPECT_EQ(session.Status, "X");
+}
+
+TEST_F(PlayerCombatTest, ASwingCostsFatigueByTheLoadInWholeUnits) {
+  VuldoGlobalRpgStateV01 rpg;
+  rpg.Derived.Encumbrance = 250;
+  struct Case {
+    std::int32_t load;
+    std::int32_t cost;
+  };
+  // 11, plus max(0, 4 × load − 3 × 250) / (250 / 4): 60 costs nothing more; 250 adds 250 / 62 = 4; 300 adds
+  // 450 / 62 = 7. Counted in 1/256 units, 60 would have cost 11 + 978.
+  const Case cases[] = {{0, 11}, {60, 11}, {187, 11}, {250, 15}, {300, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    session.Rpg = &rpg;
+    Carry(c.load);
+    attack = VuldoPlayerAttackRuntimeV01();
+    Player().WeaponState = VuldoWeaponState::ReadyIdle;
+    Player().Fatigue = 100;
+    ASSERT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::VerticalChop));
+    EXPECT_EQ(Player().Fatigue, 100 - c.cost);
+    EXPECT_EQ(rpg.FatigueStored, 100 - c.cost);
+  }
+  EXPECT_EQ(session.Status, "ATTACK VERTICALCHOP");
+  EXPECT_EQ(combat.SelectedAttackFamily, VuldoAttackFamilyV02::VerticalChop);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::Attacking);
+  EXPECT_EQ(sounds.back(), "PLAYER_WEAPON_SWING");
+  // Bare hands with no gloves: 2 to 3.
+  EXPECT_EQ(attack.DamageMinimumInclusive, 2);
+  EXPECT_EQ(attack.DamageMaximumExclusive, 3);
+  EXPECT_EQ(attack.WeaponDefinitionId, "UNARMED");
+  // A second swing while the first runs is the rules' refusal: nothing is spent.
+  EXPECT_FALSE(combat.BeginAttack());
+  EXPECT_EQ(Player().Fatigue, 100 - 18);
+
+  // Without a character the capacity is 1 and an empty pack costs the 11 alone.
+  session.Rpg = nullptr;
+  Carry(0);
+  attack = VuldoPlayerAttackRuntimeV01();
+  Player().WeaponState = VuldoWeaponState::ReadyIdle;
+  Player().Fatigue = 100;
+  ASSERT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::HorizontalLeft));
+  EXPECT_EQ(Player().Fatigue, 89);
+  EXPECT_EQ(session.Status, "ATTACK HORIZONTALLEFT");
+}
+
+TEST_F(PlayerCombatTest, RefusesInWaterAndWhenExhausted) {
+  Player().Wet = true;
+  session.Status = "BEFORE";
+  EXPECT_FALSE(combat.BeginAttack());
+  EXPECT_EQ(session.Status, "BEFORE");
+  EXPECT_EQ(Player().Fatigue, 100);
+  Player().Wet = false;
+  Player().Fatigue = 0;
+  EXPECT_FALSE(combat.BeginAttack());
+  EXPECT_EQ(session.Status, "TOO EXHAUSTED TO ATTACK");
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+  EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(PlayerCombatTest, ReachesTheCreaturesWithinRangeNearestFirstThenByOrdinalId) {
+  Rat("crypt:L000:rat9", 100);
+  Rat("crypt:L000:rat10", 100);
+  Rat("crypt:L000:edge", 170);
+  Rat("crypt:L000:beyond", 171);
+  Rat("crypt:L000:near", 50);
+  VuldoPopulationActorRuntime& dead = Rat("crypt:L000:dead", 20);
+  dead.ApplyDeath();
+  std::vector<std::string> ids;
+  for (const auto& state : combat.AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored))
+    ids.push_back(state->StableInstanceId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"crypt:L000:near", "crypt:L000:rat10", "crypt:L000:rat9",
+                                           "crypt:L000:edge"}));
+  EXPECT_TRUE(combat.AcquireMeleeStrikeRecipients(0).empty());
+  EXPECT_TRUE(combat.AcquireMeleeCitizenRecipients(PlayerCombat::MeleeRangeStored).empty());
+  EXPECT_FALSE(combat.ActorHasWeaponOrArmor("crypt:L000:near"));
+}
+
+}  // namespace
+}  // namespace vuldo::testing

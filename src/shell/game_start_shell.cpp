@@ -79,6 +79,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Input = input_.get(),
       .Polled = services_.Input,
       .System = services_.System,
+      .Quests = services_.Quests.get(),
       .EnterClassicInputState = [this] { ownership_.EnterState(services_.Input->MouseHeld(0)); },
       .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); }});
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
@@ -484,8 +485,8 @@ void VuldoGameStartShellV01::OnUpdate() {
       InputRouter::ApplyPolicy(VuldoGameplayInputStateMachineV03::Policy(session_.InputState),
                                *services_.System);
     const engine::ScreenSize screen = GetScene().Screen();
-    gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.UnscaledTime, RealTime(),
-                     time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
+    gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.Delta, time.UnscaledTime,
+                     RealTime(), time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
     if (!gameplay_->Panels().AnyOpen()) HandleSaveIntents();
     if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, time.Delta);
   }

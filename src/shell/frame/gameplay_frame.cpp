@@ -45,7 +45,10 @@ std::optional<VuldoClassicPointV01> HudPoint(const VuldoGameplayPresentationGeom
 
 }  // namespace
 
-GameplayFrame::GameplayFrame(Services services) : services_(std::move(services)), gate_(*services_.Session) {
+GameplayFrame::GameplayFrame(Services services)
+    : services_(std::move(services)),
+      gate_(*services_.Session),
+      clock_(*services_.Session, services_.Quests) {
   gate_.Bind(nullptr, nullptr, services_.System);
 }
 
@@ -85,14 +88,22 @@ void GameplayFrame::RestartDialogueReveal() {
   panels_.Shared().SourceDialoguePresentationStarted = real_time_;
 }
 
-void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double unscaled_time,
-                          double real_time, double smoothed_frame_seconds, engine::Camera* camera,
-                          std::int32_t screen_width, std::int32_t screen_height) {
+void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double delta_seconds,
+                          double unscaled_time, double real_time, double smoothed_frame_seconds,
+                          engine::Camera* camera, std::int32_t screen_width, std::int32_t screen_height) {
   settings_ = &settings;
   smoothed_frame_seconds_ = smoothed_frame_seconds;
   real_time_ = real_time;
   panels_.BeginFrame(frame, unscaled_time);
   messages_.BeginFrame(frame, real_time);
+  viewport_.ApplyClassicWorldViewport(camera,
+                                      {.ScreenWidth = screen_width,
+                                       .ScreenHeight = screen_height,
+                                       .HudProfile = settings.HudProfile,
+                                       .DamageMode = settings.DamageNotificationMode,
+                                       .PanelOpen = panels_.AnyOpen(),
+                                       .Time = unscaled_time},
+                                      false);
   InputRouter* input = services_.Input;
   const engine::InputState* polled = services_.Polled;
   if (input != nullptr && polled != nullptr) {
@@ -108,14 +119,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
   messages_.Expire(real_time);
-  viewport_.ApplyClassicWorldViewport(camera,
-                                      {.ScreenWidth = screen_width,
-                                       .ScreenHeight = screen_height,
-                                       .HudProfile = settings.HudProfile,
-                                       .DamageMode = settings.DamageNotificationMode,
-                                       .PanelOpen = panels_.AnyOpen(),
-                                       .Time = unscaled_time},
-                                      false);
+  clock_.AdvanceActiveGameplayClock(delta_seconds, panels_.AnyOpen());
 }
 
 void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "shell/frame/simulation_gate.h"
+#include "shell/frame/world_clock_driver.h"
 #include "shell/frame/world_viewport.h"
 #include "shell/hud/message_log.h"
 #include "shell/panels/panel_host.h"
@@ -22,6 +23,7 @@ class Painter;
 class Camera;
 }  // namespace engine
 class GameSession;
+class IQuestEvents;
 class InputRouter;
 class VuldoClassicGameStartRendererV01;
 struct VuldoGameSettingsV01;
@@ -36,6 +38,8 @@ class GameplayFrame final : public IPanelHostWorld {
     // The polled input, and where the system cursor is set.
     const engine::InputState* Polled = nullptr;
     engine::InputState* System = nullptr;
+    // Told of world time; may be null.
+    IQuestEvents* Quests = nullptr;
     // The classic input ownership enters a new state.
     std::function<void()> EnterClassicInputState;
     // The overwrite question and the delete-save confirmation are dropped.
@@ -52,11 +56,12 @@ class GameplayFrame final : public IPanelHostWorld {
 
   // A new or loaded game: nothing open, no messages of the old game, the world running.
   void ResetForSession();
-  // The frame step's shell side, before the world's frame: the confirm release, the shortcuts and Escape,
-  // the message expiry and the camera. `camera` is the scene's main camera, null without one.
-  void Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double unscaled_time, double real_time,
-             double smoothed_frame_seconds, engine::Camera* camera, std::int32_t screen_width,
-             std::int32_t screen_height);
+  // The frame step's shell side, before the world's frame: the camera, the confirm release, the shortcuts
+  // and Escape, the message expiry and, with no panel open, the world clock by the scaled `delta_seconds`.
+  // `camera` is the scene's main camera, null without one.
+  void Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double delta_seconds,
+             double unscaled_time, double real_time, double smoothed_frame_seconds, engine::Camera* camera,
+             std::int32_t screen_width, std::int32_t screen_height);
   // The interface pass of play: Escape from the event, the HUD, its buttons, and the open panel.
   void DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter);
 
@@ -81,6 +86,7 @@ class GameplayFrame final : public IPanelHostWorld {
   MessageLog messages_;
   SimulationGate gate_;
   WorldViewport viewport_;
+  WorldClockDriver clock_;
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
 };

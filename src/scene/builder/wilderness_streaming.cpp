@@ -1,0 +1,468 @@
+#include "scene/builder/wilderness_streaming.h"
+
+#include <algorithm>
+#include <exception>
+#include <span>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/numbers/division.h"
+#include "base/workers/worker_pool.h"
+#include "engine/collision/collider.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "maps/model/map_ids.h"
+#include "scene/builder/streaming_geometry.h"
+#include "scene/presentation/map_environment.h"
+#include "scene/presentation/weather_surface.h"
+
+namespace vuldo {
+namespace {
+
+using engine::Mat4;
+using engine::Vec3;
+
+std::string ErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "UNKNOWN_ERROR";
+  }
+}
+
+// The kind and the message, for the log.
+std::string FullErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    return fmt::format("{}: {}", ErrorKindName(e.Kind()), e.Message());
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "UNKNOWN_ERROR";
+  }
+}
+
+std::vector<Vec3> Points(const std::vector<VuldoWildernessStreamingGeometryV02::PlanPoint>& points) {
+  std::vector<Vec3> out;
+  out.reserve(points.size());
+  for (const auto& p : points) out.emplace_back(p[0], p[1], p[2]);
+  return out;
+}
+
+std::vector<std::uint32_t> Indexes(const std::vector<std::int32_t>& indexes) {
+  return {indexes.begin(), indexes.end()};
+}
+
+// Meshes hold no normals: no shader reads them.
+VuldoWildernessStreamingRuntimeV02::RuntimeTemplate Materialize(
+    const VuldoWildernessStreamingRuntimeV02::TemplateGeometryPlan& plan) {
+  auto visual = std::make_shared<engine::Mesh>();
+  visual->SetPositions(Points(plan.Vertices));
+  std::vector<engine::Vec2> uvs;
+  uvs.reserve(plan.Uvs.size());
+  for (const auto& uv : plan.Uvs) uvs.emplace_back(uv[0], uv[1]);
+  visual->SetUvs(std::move(uvs));
+  visual->SetSubmeshCount(plan.Parts.size());
+  std::vector<VuldoWildernessStreamingRuntimeV02::SurfaceMaterialKey> keys;
+  for (std::size_t i = 0; i < plan.Parts.size(); ++i) {
+    visual->SetSubmesh(i, engine::Topology::Triangles, Indexes(plan.Parts[i].Triangles));
+    keys.push_back(plan.Parts[i].MaterialKey);
+  }
+  auto collision = std::make_shared<engine::Mesh>();
+  collision->SetPositions(Points(plan.CollisionVertices));
+  collision->SetSubmesh(0, engine::Topology::Triangles, Indexes(plan.CollisionTriangles));
+  return {plan.TemplateId, std::move(visual), std::move(collision), std::move(keys)};
+}
+
+bool SourceMeetsContract(const VuldoWildernessStreamingSourceV02& source) {
+  return source.Result == "PASS" && source.RuntimeId == VuldoWildernessStreamingRuntimeV02::RuntimeId &&
+         source.Composition.Result == "PASS" &&
+         source.Composition.Templates.size() ==
+             static_cast<std::size_t>(VuldoWildernessStreamingRuntimeV02::TemplateCount);
+}
+
+std::string ActiveWeather(const engine::Scene& scene) {
+  const VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(scene);
+  if (environment == nullptr) return "NORMAL";
+  const std::string& state = environment->ActiveWeatherSurfaceState;
+  return state == "RAIN" || state == "SNOW" ? state : "NORMAL";
+}
+
+}  // namespace
+
+VuldoWildernessStreamingRuntimeV02::VuldoWildernessStreamingRuntimeV02(WorkerPool& pool,
+                                                                       std::int32_t visual_radius_blocks)
+    : Component({.Update = engine::UpdateBand::Rest, .AfterUpdate = engine::AfterUpdateBand::Culling}),
+      pool_(pool),
+      visual_radius_(visual_radius_blocks) {
+  RequireInRange(visual_radius_blocks >= 0 && visual_radius_blocks <= VisualRadiusBlocks,
+                 "visualRadiusBlocks");
+  visible_matrix_scratch_.resize(MaximumMatricesPerDraw);
+}
+
+VuldoWildernessStreamingRuntimeV02::PresentationSnapshot VuldoWildernessStreamingRuntimeV02::Capture(
+    const VuldoPresentationAssetCatalogV01& catalog, const VuldoMapPresentationProfileV01& profile) {
+  PresentationSnapshot snapshot{.VerticalUnit = profile.PrismUnitsPerOriginalVerticalUnit,
+                                .FloorThickness = profile.FloorThickness,
+                                .FloorToCeilingHeight = profile.FloorToCeilingHeight,
+                                .WallThickness = profile.WallThickness};
+  for (const VuldoPresentationFixtureEntryV01& entry : catalog.Fixtures)
+    snapshot.Fixtures.push_back({entry.SourceRecordPrefix, entry.TextureIdentity, entry.WidthPixels,
+                                 entry.HeightPixels, entry.YOffsetVuldoUnits, entry.SourceCollider});
+  return snapshot;
+}
+
+void VuldoWildernessStreamingRuntimeV02::Configure(
+    std::shared_ptr<const VuldoWildernessStreamingSourceV02> streaming_source,
+    std::shared_ptr<const VuldoPresentationAssetCatalogV01> presentation_assets,
+    std::shared_ptr<const VuldoMapPresentationProfileV01> presentation_profile) {
+  RequireArgument(streaming_source != nullptr, "streamingSource");
+  RequireArgument(presentation_assets != nullptr, "presentationAssets");
+  RequireArgument(presentation_profile != nullptr, "presentationProfile");
+  RequireOperation(SourceMeetsContract(*streaming_source), "WILDERNESS_STREAMING_SOURCE_CONTRACT_INVALID");
+  presentation_profile->ValidateRequired();
+  const VuldoPresentationAssetCatalogV01& catalog = *presentation_assets;
+  RequireOperation(catalog.UvStableBoxMesh && catalog.TwoSidedDoorPlaneMesh && catalog.WaterMaterial &&
+                       catalog.DryChasmMaterial,
+                   "WILDERNESS_STREAMING_PRESENTATION_ASSETS_INCOMPLETE");
+
+  ResetOwnedState();
+  source_ = std::move(streaming_source);
+  assets_ = std::move(presentation_assets);
+  LocationId = source_->LocationId;
+  Result = "COMPILING_GEOMETRY";
+  const std::int64_t generation = ++geometry_generation_;
+  PresentationSnapshot snapshot = Capture(catalog, *presentation_profile);
+  geometry_task_ = pool_.Run([generation, source = source_, snapshot = std::move(snapshot)] {
+    return VuldoWildernessStreamingGeometryV02::GeometryCompiler::Compile(generation, *source, snapshot);
+  });
+}
+
+void VuldoWildernessStreamingRuntimeV02::BindActiveWindow(std::string_view map_id, VuldoPoint2 player_point,
+                                                          engine::Node* map_root) {
+  const auto window = VuldoWildernessProductRuntimeV01::TryParseMapId(map_id);
+  const bool valid = source_ != nullptr && map_root != nullptr && !map_root->IsDestroyed() && window &&
+                     window->LocationId == source_->LocationId;
+  if (!valid) {
+    if (!active_map_id_.empty()) Unbind();
+    return;
+  }
+  const std::int32_t player_x = window->BlockX + FloorDivide(player_point.X, BlockSourceUnits);
+  const std::int32_t player_y = window->BlockY + FloorDivide(player_point.Y, BlockSourceUnits);
+  const bool unchanged = map_id == active_map_id_ && window->BlockX == active_window_block_x_ &&
+                         window->BlockY == active_window_block_y_ && player_x == player_block_x_ &&
+                         player_y == player_block_y_ && map_root->Serial() == active_root_serial_;
+  active_map_id_ = std::string(map_id);
+  active_map_root_ = engine::Handle<engine::Node>(*map_root);
+  active_root_serial_ = map_root->Serial();
+  active_window_block_x_ = window->BlockX;
+  active_window_block_y_ = window->BlockY;
+  player_block_x_ = player_x;
+  player_block_y_ = player_y;
+  if (unchanged) return;
+  streaming_underlay_applied_ = false;
+  matrices_dirty_ = true;
+  colliders_dirty_ = true;
+}
+
+void VuldoWildernessStreamingRuntimeV02::Unbind() {
+  active_map_id_.clear();
+  active_map_root_ = nullptr;
+  active_window_block_x_ = active_window_block_y_ = Unbound;
+  player_block_x_ = player_block_y_ = Unbound;
+  matrices_by_template_.clear();
+  ClearCollisionProxies();
+  VisibleBlockCount = 0;
+}
+
+void VuldoWildernessStreamingRuntimeV02::OnUpdate() {
+  AdvanceGeometryPreparation();
+  if (ActiveRoot() == nullptr || source_ == nullptr) {
+    if (!collision_proxies_.empty()) ClearCollisionProxies();
+    return;
+  }
+  if (matrices_dirty_) RebuildVisualMatrices();
+  if (colliders_dirty_) RebuildCollisionProxies();
+  ApplyStreamingUnderlay();
+}
+
+void VuldoWildernessStreamingRuntimeV02::AdvanceGeometryPreparation() {
+  if (geometry_task_.IsValid() && geometry_task_.IsDone()) CollectCompile();
+  AdoptPendingTemplates();
+}
+
+void VuldoWildernessStreamingRuntimeV02::CollectCompile() {
+  const Task<GeometryCatalogPlan> task = std::exchange(geometry_task_, {});
+  if (const std::exception_ptr error = task.Error()) {
+    ++GeometryFailureCount;
+    Result = "FAILED:" + ErrorText(error);
+    LogError("WILDERNESS_STREAMING_GEOMETRY_FAILED:" + FullErrorText(error));
+    return;
+  }
+  const GeometryCatalogPlan& plan = task.Get();
+  if (plan.Generation != geometry_generation_) return;
+  for (const TemplateGeometryPlan& entry : plan.Templates) pending_templates_.push_back(entry);
+  Result = "APPLYING_GEOMETRY";
+}
+
+void VuldoWildernessStreamingRuntimeV02::AdoptPendingTemplates() {
+  if (pending_templates_.empty()) return;
+  const double start = GetScene().RealTime();
+  while (!pending_templates_.empty()) {
+    const std::int32_t template_id = pending_templates_.front().TemplateId;
+    try {
+      RuntimeTemplate adopted = Materialize(pending_templates_.front());
+      pending_templates_.pop_front();
+      templates_[template_id] = std::move(adopted);
+    } catch (...) {
+      const std::exception_ptr error = std::current_exception();
+      ++GeometryFailureCount;
+      Result = "FAILED:" + ErrorText(error);
+      LogError(fmt::format("WILDERNESS_STREAMING_TEMPLATE_{:03}_FAILED:", template_id) +
+               FullErrorText(error));
+      pending_templates_.clear();
+      return;
+    }
+    matrices_dirty_ = colliders_dirty_ = true;
+    PreparedTemplateCount = static_cast<std::int32_t>(templates_.size());
+    if ((GetScene().RealTime() - start) * 1000.0 >= MainThreadPreparationBudgetMilliseconds) break;
+  }
+  if (pending_templates_.empty() && !geometry_task_.IsValid() && PreparedTemplateCount == TemplateCount)
+    Result = "PASS";
+}
+
+bool VuldoWildernessStreamingRuntimeV02::IsOwnedByActiveWindow(std::int32_t bx, std::int32_t by) const {
+  return (bx == active_window_block_x_ || bx == active_window_block_x_ + 1) &&
+         (by == active_window_block_y_ || by == active_window_block_y_ + 1);
+}
+
+std::int32_t VuldoWildernessStreamingRuntimeV02::TemplateIdAt(std::int32_t bx, std::int32_t by) const {
+  const std::vector<std::int32_t>& ids = source_->Composition.TemplateGrid.TemplateIds;
+  const auto index = static_cast<std::size_t>(by * GridBlocks + bx);
+  return index < ids.size() ? ids[index] : 0;
+}
+
+Vec3 VuldoWildernessStreamingRuntimeV02::BlockOffset(std::int32_t bx, std::int32_t by) const {
+  return {static_cast<float>((bx - active_window_block_x_) * BlockCells), 0.0f,
+          static_cast<float>((by - active_window_block_y_) * BlockCells)};
+}
+
+Mat4 VuldoWildernessStreamingRuntimeV02::BlockMatrix(const Mat4& root, std::int32_t bx,
+                                                     std::int32_t by) const {
+  const Vec3 offset = BlockOffset(bx, by);
+  Mat4 translation(1.0f);
+  translation[3] = engine::Vec4(offset, 1.0f);
+  return root * translation;
+}
+
+void VuldoWildernessStreamingRuntimeV02::RebuildVisualMatrices() {
+  matrices_dirty_ = false;
+  matrices_by_template_.clear();
+  VisibleBlockCount = 0;
+  const engine::Node* root = ActiveRoot();
+  if (source_ == nullptr || root == nullptr) return;
+
+  const Mat4& root_matrix = root->LocalToWorld();
+  // Templates in the order of their first block in the scan.
+  std::vector<std::int32_t> order;
+  std::map<std::int32_t, std::vector<Mat4>> lists;
+  const std::int32_t min_y = std::max(0, player_block_y_ - visual_radius_);
+  const std::int32_t max_y = std::min(GridBlocks - 1, player_block_y_ + visual_radius_);
+  const std::int32_t min_x = std::max(0, player_block_x_ - visual_radius_);
+  const std::int32_t max_x = std::min(GridBlocks - 1, player_block_x_ + visual_radius_);
+  for (std::int32_t by = min_y; by <= max_y; ++by) {
+    for (std::int32_t bx = min_x; bx <= max_x; ++bx) {
+      if (IsOwnedByActiveWindow(bx, by)) continue;
+      const std::int32_t template_id = TemplateIdAt(bx, by);
+      if (!templates_.contains(template_id)) continue;
+      auto [list, added] = lists.try_emplace(template_id);
+      if (added) order.push_back(template_id);
+      list->second.push_back(BlockMatrix(root_matrix, bx, by));
+      ++VisibleBlockCount;
+    }
+  }
+  for (const std::int32_t template_id : order) {
+    const std::vector<Mat4>& all = lists[template_id];
+    std::vector<std::vector<Mat4>>& chunks = matrices_by_template_[template_id];
+    for (std::size_t i = 0; i < all.size(); i += MaximumMatricesPerDraw)
+      chunks.emplace_back(
+          all.begin() + static_cast<std::ptrdiff_t>(i),
+          all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), i + MaximumMatricesPerDraw)));
+  }
+  ++VisualRecenterCount;
+}
+
+void VuldoWildernessStreamingRuntimeV02::EnsureCollisionRoot(const engine::Node& map_root) {
+  engine::Node* root = collision_root_.Get();
+  if (root == nullptr) {
+    root = &GetScene().CreateNode(std::string(CollisionRootName), &GetNode());
+    collision_root_ = engine::Handle<engine::Node>(*root);
+  }
+  root->SetPose(map_root.Position(), map_root.Rotation());
+  root->SetLocalScale(map_root.LossyScale());
+}
+
+void VuldoWildernessStreamingRuntimeV02::RebuildCollisionProxies() {
+  colliders_dirty_ = false;
+  const engine::Node* map_root = ActiveRoot();
+  if (source_ == nullptr || map_root == nullptr) {
+    ClearCollisionProxies();
+    return;
+  }
+  EnsureCollisionRoot(*map_root);
+  engine::Node& root = *collision_root_.Get();
+
+  std::map<BlockKey, engine::Handle<engine::Node>> kept;
+  for (std::int32_t by = player_block_y_ - CollisionRadiusBlocks;
+       by <= player_block_y_ + CollisionRadiusBlocks; ++by) {
+    for (std::int32_t bx = player_block_x_ - CollisionRadiusBlocks;
+         bx <= player_block_x_ + CollisionRadiusBlocks; ++bx) {
+      if (bx < 0 || bx >= GridBlocks || by < 0 || by >= GridBlocks || IsOwnedByActiveWindow(bx, by)) continue;
+      const auto found = templates_.find(TemplateIdAt(bx, by));
+      if (found == templates_.end()) continue;
+      const std::shared_ptr<engine::Mesh>& mesh = found->second.CollisionMesh;
+
+      engine::Node* proxy = nullptr;
+      if (const auto existing = collision_proxies_.find({bx, by}); existing != collision_proxies_.end())
+        proxy = existing->second.Get();
+      if (proxy == nullptr) {
+        proxy =
+            &GetScene().CreateNode(fmt::format("WILDERNESS_STREAM_COLLIDER_BX{:02}_BY{:02}", bx, by), &root);
+        proxy->AddComponent<engine::MeshCollider>().SetMesh(mesh);
+      } else if (auto* collider = proxy->GetComponent<engine::MeshCollider>(); collider->GetMesh() != mesh) {
+        collider->SetMesh(mesh);
+      }
+      proxy->SetLocalPose(BlockOffset(bx, by), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+      proxy->SetLocalScale(Vec3(1.0f));
+      kept[{bx, by}] = engine::Handle<engine::Node>(*proxy);
+      collision_proxies_.erase({bx, by});
+    }
+  }
+  ClearCollisionProxies();
+  collision_proxies_ = std::move(kept);
+  CollisionProxyCount = static_cast<std::int32_t>(collision_proxies_.size());
+  ++CollisionRecenterCount;
+}
+
+void VuldoWildernessStreamingRuntimeV02::ClearCollisionProxies() {
+  for (auto& [block, proxy] : collision_proxies_)
+    if (engine::Node* node = proxy.Get()) GetScene().Destroy(*node);
+  collision_proxies_.clear();
+  CollisionProxyCount = 0;
+}
+
+void VuldoWildernessStreamingRuntimeV02::ApplyStreamingUnderlay() {
+  if (streaming_underlay_applied_ || PreparedTemplateCount < TemplateCount || ActiveRoot() == nullptr) return;
+  const VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(GetScene());
+  VuldoOutdoorHorizonRuntimeV01* horizon = environment ? environment->OutdoorHorizon() : nullptr;
+  if (horizon == nullptr || horizon->MapId != active_map_id_) return;
+  horizon->SetStreamingUnderlay(true);
+  streaming_underlay_applied_ = true;
+}
+
+std::shared_ptr<engine::Material> VuldoWildernessStreamingRuntimeV02::ResolveMaterial(
+    const SurfaceMaterialKey& key, const std::string& weather) {
+  RequireOperation(assets_ != nullptr, "WILDERNESS_STREAMING_ASSET_CATALOG_REQUIRED");
+  const auto cached = material_cache_.find({key, weather});
+  if (cached != material_cache_.end()) return cached->second;
+
+  std::shared_ptr<engine::Material> material;
+  if (key.Kind == SurfaceMaterialKey::WaterKind) {
+    material = assets_->WaterMaterial;
+    RequireOperation(material != nullptr, "WILDERNESS_STREAMING_WATER_MATERIAL_REQUIRED");
+  } else if (key.Kind == SurfaceMaterialKey::DryChasmKind) {
+    material = assets_->DryChasmMaterial;
+    RequireOperation(material != nullptr, "WILDERNESS_STREAMING_DRY_CHASM_MATERIAL_REQUIRED");
+  } else {
+    std::string identity = key.TextureIdentity;
+    std::string rain, snow;
+    if (weather != "NORMAL" && VuldoWeatherSurfaceRuntimeV01::TryResolveCounterparts(identity, rain, snow)) {
+      const std::string& taken = weather == "RAIN" ? rain : snow;
+      if (!taken.empty()) identity = taken;
+    }
+    const VuldoPresentationMaterialEntryV01* entry =
+        assets_->TryResolveMaterial(identity, key.TransparencyMode);
+    RequireOperation(entry != nullptr && entry->Material != nullptr,
+                     "WILDERNESS_STREAMING_MATERIAL_REQUIRED:{}", identity);
+    material = entry->Material;
+  }
+  material_cache_.emplace(std::pair{key, weather}, material);
+  return material;
+}
+
+void VuldoWildernessStreamingRuntimeV02::OnAfterUpdate() { DrawBlocks(); }
+
+void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
+  if (ActiveRoot() == nullptr || source_ == nullptr || templates_.empty() || matrices_by_template_.empty())
+    return;
+  const engine::Camera* camera = GetScene().MainCamera();
+  if (camera == nullptr) return;
+  const std::array<engine::Plane, 6> planes = camera->FrustumPlanes();
+  RenderedBlockCount = CulledBlockCount = InstancedDrawCount = 0;
+  const std::string weather = ActiveWeather(GetScene());
+  engine::SceneDrawing& drawing = GetScene().System<engine::SceneDrawing>();
+
+  for (const auto& [template_id, chunks] : matrices_by_template_) {
+    const auto found = templates_.find(template_id);
+    if (found == templates_.end()) continue;
+    const RuntimeTemplate& runtime = found->second;
+    const engine::Bounds& local = runtime.VisualMesh->GetBounds();
+    for (const std::vector<Mat4>& chunk : chunks) {
+      std::size_t visible = 0;
+      for (const Mat4& matrix : chunk) {
+        if (engine::Camera::IntersectsFrustum(planes, local.Transformed(matrix))) {
+          visible_matrix_scratch_[visible++] = matrix;
+        } else {
+          ++CulledBlockCount;
+        }
+      }
+      if (visible == 0) continue;
+      RenderedBlockCount += static_cast<std::int32_t>(visible);
+      const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), visible);
+      for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
+        drawing.Submit(runtime.VisualMesh, s, ResolveMaterial(runtime.MaterialKeys[s], weather), matrices);
+        ++InstancedDrawCount;
+      }
+    }
+  }
+}
+
+void VuldoWildernessStreamingRuntimeV02::AbandonCompile() {
+  if (!geometry_task_.IsValid()) return;
+  // Nothing waits for it: it runs to its end, and its error, if any, is read here.
+  (void)geometry_task_.Then([](const Task<GeometryCatalogPlan>& done) { (void)done.Error(); });
+  geometry_task_ = {};
+}
+
+void VuldoWildernessStreamingRuntimeV02::ResetOwnedState() {
+  AbandonCompile();
+  pending_templates_.clear();
+  templates_.clear();
+  matrices_by_template_.clear();
+  material_cache_.clear();
+  ClearCollisionProxies();
+  GeometryFailureCount = PreparedTemplateCount = VisibleBlockCount = 0;
+  RenderedBlockCount = CulledBlockCount = InstancedDrawCount = 0;
+  active_map_id_.clear();
+  active_map_root_ = nullptr;
+  active_root_serial_ = 0;
+  matrices_dirty_ = colliders_dirty_ = streaming_underlay_applied_ = false;
+  active_window_block_x_ = active_window_block_y_ = Unbound;
+  player_block_x_ = player_block_y_ = Unbound;
+}
+
+void VuldoWildernessStreamingRuntimeV02::OnDestroyed() {
+  ResetOwnedState();
+  if (engine::Node* root = collision_root_.Get()) GetScene().Destroy(*root);
+  collision_root_ = nullptr;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,340 @@
+// The streamed wilderness on a small source made in code: contract, compile, binding, matrices, collision
+// proxies and materials.
+#include "scene/builder/wilderness_streaming.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/workers/worker_pool.h"
+#include "engine/collision/body.h"
+#include "engine/collision/collider.h"
+#include "engine/render/shader.h"
+#include "maps/model/map_ids.h"
+#include "scene/presentation/classic_shaders.h"
+#include "scene/scene_fixture.h"
+#include "support/error_matchers.h"
+#include "support/log_capture.h"
+
+namespace vuldo {
+namespace {
+
+using engine::Vec3;
+using Runtime = VuldoWildernessStreamingRuntimeV02;
+
+constexpr std::string_view kLocation = "VULDO-LOCATION-P01-S02";
+// Texture 2 is grass, texture 1 a wall.
+constexpr std::int32_t kGrass = 0x0200;
+constexpr std::int32_t kWall = 0x0202;
+
+std::string Window(std::int32_t bx, std::int32_t by, std::string_view location = kLocation) {
+  return VuldoWildernessProductRuntimeV01::BuildMapId(location, bx, by);
+}
+
+VuldoWildernessStreamingTemplateSourceV02 FlatTemplate(std::int32_t id, bool with_wall) {
+  VuldoWildernessStreamingTemplateSourceV02 source{.TemplateId = id};
+  for (std::int32_t plane = 0; plane < 3; ++plane) {
+    std::vector<std::int32_t> words(4096, plane == 0 ? kGrass : 0);
+    // A wall in the middle of cell row 10, columns 10 to 12.
+    if (plane == 1 && with_wall)
+      for (int x = 10; x <= 12; ++x) words[10 * 64 + x] = kWall;
+    source.Planes.push_back(
+        {.PlaneIndex = plane, .Width = 64, .Height = 64, .WordCount = 4096, .Words = words});
+  }
+  return source;
+}
+
+// 70 flat grass templates, template 5 with a wall; every block of the grid is `grid(index)`.
+std::shared_ptr<VuldoWildernessStreamingSourceV02> Source(
+    std::string_view location = kLocation,
+    const std::function<std::int32_t(std::int32_t)>& grid = [](std::int32_t) { return 5; }) {
+  auto source = std::make_shared<VuldoWildernessStreamingSourceV02>();
+  source->LocationId = std::string(location);
+  source->Composition.Result = "PASS";
+  for (std::int32_t i = 0; i < 4096; ++i) source->Composition.TemplateGrid.TemplateIds.push_back(grid(i));
+  for (std::int32_t id = 70; id >= 1; --id)
+    source->Composition.Templates.push_back(FlatTemplate(id, id == 5));
+  for (std::int32_t i = 0; i < 3; ++i)
+    source->ClimateInfo.VoxelTextureEntries.push_back(
+        {i, i == 2 ? "NGRASS.IMG" : "WALL" + std::to_string(i) + ".IMG"});
+  return source;
+}
+
+class StreamingTest : public testing::SceneTest {
+ protected:
+  StreamingTest() {
+    VuldoClassicShadersV01::Register(shaders);
+    auto catalog = std::make_shared<VuldoPresentationAssetCatalogV01>();
+    catalog->UvStableBoxMesh = engine::Mesh::UnitCube();
+    catalog->TwoSidedDoorPlaneMesh = engine::Mesh::UnitQuad();
+    catalog->WaterMaterial = Material("water");
+    catalog->DryChasmMaterial = Material("dry");
+    std::vector<VuldoPresentationMaterialEntryV01> entries;
+    for (const char* identity :
+         {"NGRASS.IMG#frame:0", "RGRASS.IMG#frame:0", "SGRASS.IMG#frame:0", "WALL1.IMG#frame:0"})
+      entries.push_back({.TextureIdentity = identity, .Material = Material(identity)});
+    catalog->SetMaterials(std::move(entries));
+    assets = catalog;
+  }
+
+  std::shared_ptr<engine::Material> Material(std::string name) {
+    return std::make_shared<engine::Material>(shaders.Require(VuldoClassicShaderNamesV01::Opaque),
+                                              std::move(name));
+  }
+
+  // Frames until the compile is collected and every plan adopted.
+  void Settle() {
+    for (int i = 0; i < 4; ++i) {
+      pool.WaitIdle();
+      Frame();
+    }
+  }
+
+  Runtime& Configured(std::shared_ptr<const VuldoWildernessStreamingSourceV02> source = Source()) {
+    runtime.Configure(std::move(source), assets, profile);
+    Settle();
+    return runtime;
+  }
+
+  WorkerPool pool{1};
+  engine::ShaderLibrary shaders;
+  std::shared_ptr<const VuldoPresentationAssetCatalogV01> assets;
+  std::shared_ptr<const VuldoMapPresentationProfileV01> profile = BuildPresentationProfile();
+  engine::Node& host = scene.CreateNode("loader");
+  Runtime& runtime = host.AddComponent<Runtime>(pool);
+  engine::Node& map_root = scene.CreateNode("GENERATED__window");
+};
+
+TEST_F(StreamingTest, AdoptsAllSeventyTemplatesAndPasses) {
+  EXPECT_EQ(runtime.Result, "NOT_CONFIGURED");
+  runtime.Configure(Source(), assets, profile);
+  EXPECT_EQ(runtime.Result, "COMPILING_GEOMETRY");
+  EXPECT_EQ(runtime.LocationId, kLocation);
+  Settle();
+  EXPECT_EQ(runtime.Result, "PASS");
+  EXPECT_TRUE(runtime.ContinuousCoverageReady());
+  ASSERT_EQ(runtime.Templates().size(), 70u);
+  // The flat template's floor and its skirts: one submesh of grass.
+  const Runtime::RuntimeTemplate& flat = runtime.Templates().at(1);
+  EXPECT_EQ(flat.MaterialKeys,
+            (std::vector<Runtime::SurfaceMaterialKey>{{"CATALOG", "NGRASS.IMG#frame:0", "OPAQUE"}}));
+  EXPECT_EQ(flat.VisualMesh->SubmeshCount(), 1u);
+  EXPECT_EQ(runtime.Templates().at(5).VisualMesh->SubmeshCount(), 2u);
+}
+
+TEST_F(StreamingTest, RefusesABrokenSourceOrCatalogAndKeepsWhatItHad) {
+  Configured();
+  auto short_source = Source("VULDO-LOCATION-P02-S00");
+  short_source->Composition.Templates.pop_back();
+  auto other_runtime = Source("VULDO-LOCATION-P02-S00");
+  other_runtime->RuntimeId = "VULDO_WILDERNESS_STREAMING_RUNTIME_V01";
+  auto no_chasm = std::make_shared<VuldoPresentationAssetCatalogV01>();
+  no_chasm->UvStableBoxMesh = assets->UvStableBoxMesh;
+  no_chasm->TwoSidedDoorPlaneMesh = assets->TwoSidedDoorPlaneMesh;
+  no_chasm->WaterMaterial = assets->WaterMaterial;
+  auto odd_profile = std::make_shared<VuldoMapPresentationProfileV01>();
+  odd_profile->ProfileId = "ANOTHER_PROFILE";
+
+  try {
+    runtime.Configure(nullptr, nullptr, nullptr);
+    ADD_FAILURE() << "accepted no source";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::Argument);
+    EXPECT_EQ(e.Parameter(), "streamingSource");
+  }
+  EXPECT_VULDO_ERROR(runtime.Configure(short_source, assets, profile), ErrorKind::InvalidOperation,
+                     "WILDERNESS_STREAMING_SOURCE_CONTRACT_INVALID");
+  EXPECT_VULDO_ERROR(runtime.Configure(other_runtime, assets, profile), ErrorKind::InvalidOperation,
+                     "WILDERNESS_STREAMING_SOURCE_CONTRACT_INVALID");
+  EXPECT_VULDO_ERROR(runtime.Configure(Source("VULDO-LOCATION-P02-S00"), no_chasm, profile),
+                     ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_PRESENTATION_ASSETS_INCOMPLETE");
+  EXPECT_THROW(runtime.Configure(Source("VULDO-LOCATION-P02-S00"), assets, odd_profile), Error);
+  EXPECT_EQ(runtime.Result, "PASS");
+  EXPECT_EQ(runtime.LocationId, kLocation);
+  EXPECT_EQ(runtime.PreparedTemplateCount, 70);
+  EXPECT_EQ(runtime.GeometryGeneration(), 1);
+}
+
+// Only the compile of the second call is adopted: the first source's wall never appears.
+TEST_F(StreamingTest, TwoConfiguresInOneFrameAdoptOnlyTheSecondsPlan) {
+  auto first = Source("VULDO-LOCATION-P02-S00");
+  first->Composition.Templates[65] = FlatTemplate(5, false);
+  runtime.Configure(first, assets, profile);
+  runtime.Configure(Source(), assets, profile);
+  EXPECT_EQ(runtime.GeometryGeneration(), 2);
+  Settle();
+  EXPECT_EQ(runtime.Result, "PASS");
+  EXPECT_EQ(runtime.LocationId, kLocation);
+  EXPECT_EQ(runtime.Templates().at(5).VisualMesh->SubmeshCount(), 2u);
+}
+
+TEST_F(StreamingTest, AFailedCompileAdoptsNothingAndDrawsNothing) {
+  testing::LogCapture log;
+  auto source = Source();
+  source->Composition.Templates[3].Planes.pop_back();
+  Configured(source);
+  EXPECT_EQ(runtime.Result, "FAILED:WILDERNESS_STREAMING_TEMPLATE_PLANE_COUNT_INVALID");
+  EXPECT_EQ(runtime.GeometryFailureCount, 1);
+  EXPECT_FALSE(runtime.ContinuousCoverageReady());
+  EXPECT_THAT(log.Messages(), ::testing::Contains(::testing::HasSubstr(
+                                  "WILDERNESS_STREAMING_GEOMETRY_FAILED:invalid-operation: "
+                                  "WILDERNESS_STREAMING_TEMPLATE_PLANE_COUNT_INVALID")));
+  runtime.BindActiveWindow(Window(31, 30), {10, 10}, &map_root);
+  Frame();
+  EXPECT_EQ(runtime.VisibleBlockCount, 0);
+  EXPECT_EQ(runtime.CollisionProxyCount, 0);
+}
+
+TEST_F(StreamingTest, PutsThePlayerInTheBlockUnderHisPoint) {
+  Configured();
+  const struct {
+    VuldoPoint2 Point;
+    std::int32_t Bx, By, X, Y;
+  } cases[] = {{{-1, 9000}, 10, 20, 9, 21}, {{0, 0}, 10, 20, 10, 20}, {{16384, -8193}, 3, 40, 5, 38}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.X * 100 + c.Y);
+    runtime.BindActiveWindow(Window(c.Bx, c.By), c.Point, &map_root);
+    EXPECT_EQ(runtime.PlayerBlockX(), c.X);
+    EXPECT_EQ(runtime.PlayerBlockY(), c.Y);
+  }
+}
+
+// In the corner of the grid: blocks 0 to 32 on each axis but the window's four, and 3 x 3 but those four
+// for collision.
+TEST_F(StreamingTest, StreamsTheBlocksAroundThePlayerButNotTheWindowsOwn) {
+  Configured();
+  map_root.SetPosition({100.0f, 0.0f, 200.0f});
+  runtime.BindActiveWindow(Window(0, 0), {0, 0}, &map_root);
+  Frame();
+  EXPECT_EQ(runtime.VisibleBlockCount, 33 * 33 - 4);
+  ASSERT_EQ(runtime.MatricesByTemplate().at(5).size(), 2u);
+  EXPECT_EQ(runtime.MatricesByTemplate().at(5)[0].size(), 1023u);
+  // The first block in the scan is (2, 0), 128 cells east of the window's corner.
+  const engine::Mat4& first = runtime.MatricesByTemplate().at(5)[0][0];
+  EXPECT_EQ(Vec3(first[3]), Vec3(228.0f, 0.0f, 200.0f));
+  EXPECT_EQ(runtime.CollisionProxyCount, 5);
+  engine::Node* root = runtime.CollisionRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Name(), Runtime::CollisionRootName);
+  EXPECT_EQ(root->Position(), Vec3(100.0f, 0.0f, 200.0f));
+  engine::Node* proxy = root->FindChild("WILDERNESS_STREAM_COLLIDER_BX02_BY01");
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->LocalPosition(), Vec3(128.0f, 0.0f, 64.0f));
+  EXPECT_EQ(proxy->GetComponent<engine::MeshCollider>()->GetMesh(), runtime.Templates().at(5).CollisionMesh);
+}
+
+TEST_F(StreamingTest, CutsATemplateOfFifteenHundredBlocksIntoTwoChunks) {
+  Configured(Source(kLocation, [](std::int32_t i) { return i < 1500 ? 1 : 2; }));
+  runtime.BindActiveWindow(Window(31, 31), {0, 0}, &map_root);
+  Frame();
+  EXPECT_EQ(runtime.VisibleBlockCount, 4096 - 4);
+  const auto& chunks = runtime.MatricesByTemplate().at(1);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0].size(), 1023u);
+  EXPECT_EQ(chunks[1].size(), 477u);
+}
+
+TEST_F(StreamingTest, RebuildsOnlyWhenTheWindowThePlayersBlockOrTheRootChanges) {
+  Configured();
+  runtime.BindActiveWindow(Window(20, 20), {100, 100}, &map_root);
+  Frame();
+  const auto visual = runtime.VisualRecenterCount, collision = runtime.CollisionRecenterCount;
+  runtime.BindActiveWindow(Window(20, 20), {200, 300}, &map_root);
+  Frame();
+  EXPECT_EQ(runtime.VisualRecenterCount, visual);
+  EXPECT_EQ(runtime.CollisionRecenterCount, collision);
+  runtime.BindActiveWindow(Window(20, 20), {8192 + 5, 300}, &map_root);
+  Frame();
+  EXPECT_EQ(runtime.VisualRecenterCount, visual + 1);
+  EXPECT_EQ(runtime.CollisionRecenterCount, collision + 1);
+  engine::Node& reloaded = scene.CreateNode("GENERATED__window");
+  runtime.BindActiveWindow(Window(20, 20), {8192 + 5, 300}, &reloaded);
+  Frame();
+  EXPECT_EQ(runtime.VisualRecenterCount, visual + 2);
+
+  // Another location, or no root, unbinds; the templates stay for the next binding.
+  runtime.BindActiveWindow(Window(20, 20, "VULDO-LOCATION-P02-S00"), {0, 0}, &reloaded);
+  Frame();
+  EXPECT_EQ(runtime.VisibleBlockCount, 0);
+  EXPECT_EQ(runtime.CollisionProxyCount, 0);
+  EXPECT_EQ(runtime.PreparedTemplateCount, 70);
+  runtime.BindActiveWindow(Window(20, 20), {0, 0}, &reloaded);
+  Frame();
+  // Blocks 0 to 52 on each axis from block (20, 20).
+  EXPECT_EQ(runtime.VisibleBlockCount, 53 * 53 - 4);
+}
+
+TEST_F(StreamingTest, RecreatesAProxyDestroyedFromOutside) {
+  Configured();
+  runtime.BindActiveWindow(Window(20, 20), {0, 0}, &map_root);
+  Frame();
+  engine::Node* proxy = runtime.CollisionRoot()->FindChild("WILDERNESS_STREAM_COLLIDER_BX19_BY20");
+  ASSERT_NE(proxy, nullptr);
+  scene.Destroy(*proxy);
+  runtime.BindActiveWindow(Window(20, 20), {-1, 0}, &map_root);
+  Frame();
+  EXPECT_NE(runtime.CollisionRoot()->FindChild("WILDERNESS_STREAM_COLLIDER_BX19_BY20"), nullptr);
+  EXPECT_EQ(runtime.CollisionProxyCount, 25 - 4);
+}
+
+// The wall of template 5 stands in cells (10..12, 10) of block (22, 20), just east of the window. Its box
+// sides face inward; the mesh collider still stops a body walking at it from the south.
+TEST_F(StreamingTest, AStreamedBuildingStopsABody) {
+  Configured();
+  runtime.BindActiveWindow(Window(20, 20), {127 * 128, 20 * 128}, &map_root);
+  Frame();
+  ASSERT_GT(runtime.CollisionProxyCount, 0);
+  engine::Node& walker = scene.CreateNode("walker");
+  walker.SetPosition({128.0f + 11.0f, 0.001f, 12.0f});
+  auto& body = walker.AddComponent<engine::Body>();
+  body.SetRadius(0.2f);
+  body.SetHeight(0.4765625f);
+  body.SetStepOffset(0.25f);
+  body.SetCenter({0.0f, 0.4765625f / 2.0f, 0.0f});
+  for (int i = 0; i < 80; ++i) body.Move(Vec3(0.0f, -0.02f, -0.05f));
+  // The wall's south face is at z = 10.5: the body's edge comes to rest there.
+  EXPECT_NEAR(walker.Position().z, 10.5f + 0.2f, 0.01f);
+  EXPECT_NEAR(walker.Position().y, 0.0f, 0.01f);
+}
+
+TEST_F(StreamingTest, DrawsTheGroundInTheWeathersFormWhereItHasOne) {
+  Configured();
+  const struct {
+    Runtime::SurfaceMaterialKey Key;
+    const char* Weather;
+    std::string Name;
+  } cases[] = {
+      {{"CATALOG", "NGRASS.IMG#frame:0", "OPAQUE"}, "NORMAL", "NGRASS.IMG#frame:0"},
+      {{"CATALOG", "NGRASS.IMG#frame:0", "OPAQUE"}, "RAIN", "RGRASS.IMG#frame:0"},
+      {{"CATALOG", "NGRASS.IMG#frame:0", "OPAQUE"}, "SNOW", "SGRASS.IMG#frame:0"},
+      {{"CATALOG", "WALL1.IMG#frame:0", "OPAQUE"}, "RAIN", "WALL1.IMG#frame:0"},
+      {{"WATER", "", "OPAQUE"}, "SNOW", "water"},
+      {{"DRY_CHASM", "", "OPAQUE"}, "RAIN", "dry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + c.Weather);
+    EXPECT_EQ(runtime.ResolveMaterial(c.Key, c.Weather)->Name(), c.Name);
+  }
+  EXPECT_VULDO_ERROR(runtime.ResolveMaterial({"CATALOG", "WALL0.IMG#frame:0", "OPAQUE"}, "NORMAL"),
+                     ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_MATERIAL_REQUIRED:WALL0.IMG#frame:0");
+}
+
+TEST_F(StreamingTest, DestroyingTheComponentDestroysItsProxiesAndCollisionRoot) {
+  Configured();
+  runtime.BindActiveWindow(Window(20, 20), {0, 0}, &map_root);
+  Frame();
+  const engine::Handle<engine::Node> root(*runtime.CollisionRoot());
+  const engine::Handle<engine::Node> proxy(*root.Get()->FirstChild());
+  const std::weak_ptr<engine::Mesh> mesh = runtime.Templates().at(5).CollisionMesh;
+  scene.Destroy(runtime);
+  Frame();
+  EXPECT_EQ(root.Get(), nullptr);
+  EXPECT_EQ(proxy.Get(), nullptr);
+  EXPECT_TRUE(mesh.expired());
+}
+
+}  // namespace
+}  // namespace vuldo

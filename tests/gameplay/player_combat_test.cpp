@@ -34,7 +34,7 @@ class PlayerCombatTest : public SceneTest {
     session.State = std::make_shared<VuldoStartingDungeonStateV01>();
     session.State->Player.Fatigue = 100;
     session.State->Player.WeaponState = VuldoWeaponState::ReadyIdle;
-    session.Audio.Combat = [this](std::string_view e) { sounds.emplace_back(e); };
+    session.CombatAudioEventHandler = [this](std::string_view e) { sounds.emplace_back(e); };
   }
   VuldoPlayerStateV01& Player() { return session.State->Player; }
   // `load` whole weight units in the pack.

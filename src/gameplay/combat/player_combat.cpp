@@ -49,7 +49,7 @@ PlayerCombat::PlayerCombat(Session& session, BoundMap& map, const PlayerView& vi
       hooks_(std::move(hooks)) {}
 
 void PlayerCombat::PlayCombatSound(std::string_view event) const {
-  if (session_.Audio.Combat) session_.Audio.Combat(event);
+  if (session_.CombatAudioEventHandler) session_.CombatAudioEventHandler(event);
 }
 
 void PlayerCombat::ToggleReady() {

@@ -189,6 +189,8 @@ TEST_F(MapBindingTest, WhatWasLeftIsThereAfterATownAndBack) {
   EXPECT_EQ(drop->Item.ItemDefinitionId, "VULDO-ITEM-WEAPON-STAFF-V01");
   EXPECT_EQ(drop->MapGenerationId, world.RequireCurrent().MapGenerationId);
   EXPECT_EQ(controller->GetSession().GuardEventSequence, 5);
+  // It lies in the scene again, as the dropped-equipment flat, to be picked up.
+  EXPECT_EQ(controller->GetInventory().MaterializedDropCount(), 1u);
 }
 
 TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
@@ -212,6 +214,11 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
   EXPECT_EQ(state.Player.FacingHeading, 128);
   EXPECT_EQ(state.RngState, drawn.State);
   EXPECT_EQ(state.RngConsumptionCount, drawn.ConsumptionCount);
+  // The frame gave the dungeon's creatures their slots: never more than eight awake.
+  ASSERT_NE(controller->GetEncounters(), nullptr);
+  EXPECT_LE(controller->GetEncounters()->HeldSlotCount(), 8);
+  std::cerr << "creature slots held: " << controller->GetEncounters()->HeldSlotCount() << " of "
+            << controller->Map()->LiveActors().size() << " actors\n";
 
   controller->UnbindActiveMapRuntime();
   EXPECT_FALSE(controller->HasCompleteActiveMapBinding());

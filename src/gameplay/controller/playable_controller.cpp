@@ -47,7 +47,18 @@ const std::string& EmptyText() {
 }  // namespace
 
 VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
-    : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}) {}
+    : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}),
+      inventory_(session_, map_,
+                 Inventory::Hooks{
+                     .SurfaceElevation =
+                         [this](std::int32_t x, std::int32_t y) {
+                           const VuldoNormalizedMapPackage* package = map_ ? map_->Package.get() : nullptr;
+                           return package != nullptr ? navigation_.EncounterSurfaceElevation(*package, x, y)
+                                                     : 0.0f;
+                         },
+                     .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+                     .CharacterRebound = {},
+                 }) {}
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
@@ -139,6 +150,8 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   VuldoStartingDungeonStateV01& state = *session_.State;
   state.Player.Position = PlayerPoint();
   state.Player.FacingHeading = CameraHeading();
+  if (encounters_ != nullptr && encounters_->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
+    encounters_->RefreshDungeonCreatureSlots(state.Player.Position);
   if (!ExternalProductInput) ApplyReviewInput();
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
     VuldoPlayerStateV01& player = state.Player;
@@ -303,8 +316,20 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   if (session_.Rpg != nullptr)
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
+  encounters_.reset();
   map_ = std::move(bound);
   ResetPerMapSession();
+  NavigationDoors doors;
+  if (const NormalizedMapDoorSet* built = DoorSetOf(builder)) {
+    for (const NormalizedMapDoorRecord& door : built->Doors()) doors.DoorIds.push_back(door.DoorId);
+    doors.IsOpen = [handle = map_->Builder](std::int32_t index) {
+      const NormalizedMapPrismGenerator* generator = handle.Get();
+      const NormalizedMapDoorSet* set = generator != nullptr ? DoorSetOf(*generator) : nullptr;
+      return set != nullptr && set->IsDoorOpen(index);
+    };
+  }
+  navigation_.Bind(map_->Package.get(), map_->LevelId, map_->Persistent, std::move(doors));
+  MakeEncounters();
   population.ClearTransientRuntimeObjects();
   store_.RestoreDynamicActorBlueprints(*map_, restore_existing_state);
   store_.RestoreDynamicEntityBlueprints(*map_, restore_existing_state);
@@ -334,7 +359,21 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     persistent.RngConsumptionCount = state.RngConsumptionCount;
   }
   session_.ReseedFromState();
+  inventory_.RebuildDroppedWorldPresentation();
   if (enable_controller_after_bind) SetEnabled(true);
+}
+
+void VuldoStartingDungeonPlayableController::MakeEncounters() {
+  encounters_.reset();
+  if (!map_) return;
+  Encounters::Hooks hooks;
+  hooks.RefreshActors = [this] { RefreshActiveActorBindings(); };
+  hooks.PlayerBodyPosition = [this]() -> std::optional<engine::Vec3> {
+    if (Camera() == nullptr) return std::nullopt;
+    return PlayerCollisionRoot().Position();
+  };
+  encounters_ = std::make_unique<Encounters>(session_, *map_, navigation_,
+                                             static_cast<const PlayerView&>(*this), store_, std::move(hooks));
 }
 
 void VuldoStartingDungeonPlayableController::ResetPerMapSession() { session_.ActiveContainerId.clear(); }
@@ -347,6 +386,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
       population->ClearDynamicActors();
     }
   }
+  encounters_.reset();
   map_.reset();
   ResetPerMapSession();
 }
@@ -360,6 +400,8 @@ void VuldoStartingDungeonPlayableController::SynchronizePlayerTransformProjectio
   if (!session_.HasState()) return;
   session_.State->Player.Position = PlayerPoint();
   session_.State->Player.FacingHeading = CameraHeading();
+  if (encounters_ != nullptr && encounters_->UsesDungeonCreatureSlots())
+    encounters_->RefreshDungeonCreatureSlots(session_.State->Player.Position);
 }
 
 std::optional<std::vector<VuldoCitizenStateV01>>
@@ -438,6 +480,10 @@ void VuldoStartingDungeonPlayableController::ResetPlayableRuntime(bool project_i
   session_.GuardEventSequence = 0;
   session_.State = std::make_shared<VuldoStartingDungeonStateV01>(BuildInitialState());
   session_.Rng = VuldoRuntimeRng{session_.State->RngState, 0};
+  if (map_) {
+    inventory_.RebuildDroppedWorldPresentation();
+    MakeEncounters();
+  }
   player_attack_ = VuldoPlayerAttackRuntimeV01{};
   SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
@@ -680,6 +726,7 @@ void VuldoStartingDungeonPlayableController::LoadReviewState(bool restore_active
         actor->GetNode().SetActive(!removed);
         if (!removed) actor->RestoreFoundationState(saved->get());
       }
+      inventory_.RebuildDroppedWorldPresentation();
     }
   }
 

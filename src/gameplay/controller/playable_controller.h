@@ -9,10 +9,11 @@
 // game.
 //
 // Each frame while enabled and holding a record, in order: the player's position and heading into the
-// record, the review keys (standalone scene only), a finished draw or sheathe of the weapon view, the
-// player's exposure, and the generator back into the record. The collaborators add their steps between these.
-// A frame runs the shell first, then this controller, then the actors, effects and weapon view, trigger
-// events and billboards, then the interface pass.
+// record, the dungeon's creature slots around the player (unless frozen), the review keys (standalone scene
+// only), a finished draw or sheathe of the weapon view, the player's exposure, and the generator back into
+// the record. The collaborators add their steps between these. A frame runs the shell first, then this
+// controller, then the actors, effects and weapon view, trigger events and billboards, then the interface
+// pass.
 //
 // Refusals are `Status` texts; calls that must not happen fail with invalid-operation errors whose message
 // is an upper snake code. Main thread only.
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,10 +32,13 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "gameplay/actors/encounters.h"
+#include "gameplay/actors/navigation.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
+#include "gameplay/items/inventory.h"
 #include "rules/combat/attack_families.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_registry_loader.h"
@@ -93,6 +98,10 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The bound map, or null.
   const BoundMap* Map() const { return map_ ? &*map_ : nullptr; }
   const MapStateStore& Store() const { return store_; }
+  Navigation& GetNavigation() { return navigation_; }
+  Inventory& GetInventory() { return inventory_; }
+  // The creature slots and encounters of the bound map, or null.
+  Encounters* GetEncounters() { return encounters_.get(); }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
   const std::string& Status() const { return session_.Status; }
   const std::string& ActiveMapId() const;
@@ -190,10 +199,17 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   engine::Node& RequireCoordinateMapRoot() const;
   void RefreshActiveActorBindings();
   void ResetPerMapSession();
+  // New slots and encounters for the bound map.
+  void MakeEncounters();
 
   Session session_;
   MapStateStore store_{session_};
   std::optional<BoundMap> map_;
+  // Its cache is kept for a package and level across binds.
+  Navigation navigation_;
+  Inventory inventory_;
+  // Made with the bound map and destroyed with it.
+  std::unique_ptr<Encounters> encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;
   VuldoPoint2 initial_player_point_;
   std::int32_t initial_player_heading_ = 0;

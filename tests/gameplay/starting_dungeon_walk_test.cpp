@@ -14,6 +14,7 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
+#include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/presentation/wet_traversal.h"
 #include "support/release/sample_release.h"
@@ -175,6 +176,71 @@ TEST_P(StartingDungeonWalkTest, ThePlayerFallsIntoTheWaterAndClimbsOut) {
   EXPECT_NEAR(rig->GetNode().Position().y, dry_feet, 1e-3f);
   EXPECT_EQ(rig->CharacterController()->Radius(), 0.2f);
   EXPECT_LT(Local().x, spot->first + 0.5f);
+}
+
+// The yaw that faces from cell `from` toward cell `to`, one step apart.
+float YawToward(std::pair<int, int> from, std::pair<int, int> to) {
+  return glm::degrees(
+      std::atan2(static_cast<float>(to.first - from.first), static_cast<float>(to.second - from.second)));
+}
+
+TEST_P(StartingDungeonWalkTest, ASolidFlatStopsThePlayerShortOfItsMiddle) {
+  Step(0, 0);
+  ASSERT_GT(adapter->Mover().SourceFlatCount(), 0u);
+  std::vector<VuldoFixtureBillboardRuntime*> fixtures;
+  root->GetComponentsInChildren(fixtures, engine::Inactive::Include);
+  const VuldoFixtureBillboardRuntime* flat = nullptr;
+  std::pair<int, int> from, at;
+  for (const VuldoFixtureBillboardRuntime* fixture : fixtures) {
+    if (fixture->SourcePlayerPointCollider.Get() == nullptr || flat != nullptr) continue;
+    const Vec3 local = root->InverseTransformPoint(fixture->GetNode().Position());
+    at = {static_cast<int>(std::lround(local.x)), static_cast<int>(std::lround(local.z))};
+    for (const auto& step : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+      if (flat == nullptr && Dry(at.first + step.first, at.second + step.second)) {
+        from = {at.first + step.first, at.second + step.second};
+        flat = fixture;
+      }
+  }
+  ASSERT_NE(flat, nullptr);
+  StandAt(from.first, from.second, YawToward(from, at));
+  Walk(1.5f);
+  const Vec3 end = Local();
+  const float gap = std::max(std::abs(end.x - at.first), std::abs(end.z - at.second));
+  std::cerr << "flat at (" << at.first << ", " << at.second << "), stopped at (" << end.x << ", " << end.z
+            << ")\n";
+  // The flat's own box is out of the body's way: the classic point rule stopped the player.
+  EXPECT_TRUE(adapter->Mover().SourceFlatPointMode());
+  EXPECT_TRUE(rig->CharacterController()->IsIgnored(*flat->SourcePlayerPointCollider.Get()));
+  // The flat's blocking diamond reaches one sub-cell (8 classic units) into the neighbouring cell, so the
+  // player stops at the first sample that would enter it, 71/128 of a cell or a little more from the middle.
+  EXPECT_GE(gap, 71.0f / 128.0f);
+  EXPECT_LT(gap, 0.65f);
+  Walk(0.5f);
+  EXPECT_EQ(Local(), end);
+}
+
+TEST_P(StartingDungeonWalkTest, ThePlayerStepsOntoARaisedPlatform) {
+  const auto& state = runtime->State();
+  std::optional<std::pair<int, int>> from, onto;
+  float top = 0.0f;
+  for (std::size_t i = 0; i < state.RaisedSurfaceCells.size() && !from; ++i) {
+    const auto cell = state.RaisedSurfaceCells[i];
+    for (const auto& step : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+      if (!from && Dry(cell.X + step.first, cell.Y + step.second)) {
+        from = {cell.X + step.first, cell.Y + step.second};
+        onto = {cell.X, cell.Y};
+        top = state.RaisedSurfaceValues[i];
+      }
+  }
+  ASSERT_TRUE(from);
+  StandAt(from->first, from->second, YawToward(*from, *onto));
+  const float floor = Local().y;
+  Walk(1.0f);
+  const Vec3 end = Local();
+  std::cerr << "platform " << top << " above " << floor << ", feet at " << end.y << "\n";
+  EXPECT_NEAR(end.y, top, 1e-3f);
+  EXPECT_NEAR(end.x, static_cast<float>(onto->first), 0.5f);
+  EXPECT_NEAR(end.z, static_cast<float>(onto->second), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, StartingDungeonWalkTest, ::testing::Values(30, 144));

@@ -11,6 +11,7 @@
 #include "classic_ui/hud/hud_projection.h"
 #include "classic_ui/hud/presentation_geometry.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/gameplay_destinations.h"
 #include "engine/input/input_state.h"
 #include "engine/interface/painter.h"
 #include "frontend/input/control_rules.h"
@@ -42,6 +43,9 @@ std::optional<VuldoClassicPointV01> HudPoint(const VuldoGameplayPresentationGeom
   if (!geometry.TryClientToClassicLogical(x, y, logical)) return std::nullopt;
   return VuldoClassicPointV01{static_cast<std::int32_t>(logical.X), static_cast<std::int32_t>(logical.Y)};
 }
+
+// The modern minimal boxes' background.
+constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
 
 }  // namespace
 
@@ -122,6 +126,31 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   clock_.AdvanceActiveGameplayClock(delta_seconds, panels_.AnyOpen());
 }
 
+void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
+                                           const VuldoGameplayPresentationGeometryV01& geometry,
+                                           engine::Painter& painter) {
+  const std::int32_t width = geometry.ClientWidth();
+  const std::int32_t height = geometry.ClientHeight();
+  const float s = GameplayHud::ModernHudEffectiveScale(width, height, settings.ModernTextScale);
+  const auto size = static_cast<float>(GameplayHud::ModernHudFontSize(s));
+  painter.FillRect(VuldoClassicPresenterV01::ToRect(
+                       GameplayHud::ModernHudMessagesRectangle(width, height, settings.ModernTextScale)),
+                   ModernBoxColor);
+  painter.WrappedBox(VuldoClassicPresenterV01::ToRect(
+                         GameplayHud::ModernHudMessagesRectangle(width, height, settings.ModernTextScale)),
+                     Join(messages_.Messages(), "\n"), size, engine::kWhite);
+  const VuldoViewportRectangleV01 status = GameplayHud::ModernHudStatusControlRectangle(
+      VuldoClassicGameplayDestinationsV01::ModernMinimalStatusDestination(geometry, settings.UiScale), s);
+  const engine::ScreenRect rect = VuldoClassicPresenterV01::ToRect(status);
+  const bool locked = services_.System != nullptr && services_.System->CursorCaptured();
+  if (panels_.AnyOpen() || locked || settings.ControlProfile == VuldoControlProfileV01::Controller) {
+    painter.FillRect(rect, ModernBoxColor);
+    painter.Label(rect, "STATUS", size, engine::kWhite);
+  } else if (painter.Button(rect, "STATUS", size, engine::kWhite)) {
+    panels_.TogglePanel(PanelId::Status);
+  }
+}
+
 void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
   GameSession& session = *services_.Session;
   if (session.game == nullptr || services_.Renderer == nullptr) return;
@@ -191,6 +220,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
       renderer.Presenter().PresentModernMinimalHud(*painter, *services_.System, renderer.Hud(), geometry,
                                                    settings.UiScale, 0.0f, field_of_view);
+      DrawModernMinimalBoxes(settings, geometry, *painter);
     } else {
       const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
                            !gate_.InteractionCursorEnabled();

@@ -25,6 +25,7 @@ class Camera;
 class GameSession;
 class IQuestEvents;
 class InputRouter;
+class VuldoGameplayPresentationGeometryV01;
 class VuldoClassicGameStartRendererV01;
 struct VuldoGameSettingsV01;
 
@@ -79,6 +80,9 @@ class GameplayFrame final : public IPanelHostWorld {
 
  private:
   bool AttackHeld() const;
+  // The message box and the STATUS control of the modern minimal HUD.
+  void DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
+                              const VuldoGameplayPresentationGeometryV01& geometry, engine::Painter& painter);
 
   Services services_;
   const VuldoGameSettingsV01* settings_ = nullptr;

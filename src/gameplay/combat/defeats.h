@@ -1,0 +1,48 @@
+// What a creature's defeat gives the player: the door key it carried, the quest objective it stood for, and
+// its experience, once per defeat. And the health that a blow left a creature with, copied into the
+// creature's character record for the magic that reads it.
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/quests/quest_interactions.h"
+#include "rules/combat/actor_state.h"
+
+namespace vuldo {
+
+class VuldoQuestActorProductBindingV01;
+
+class Defeats {
+ public:
+  struct Hooks {
+    // Hands the player the door key that a dead creature carries, once.
+    std::function<void(VuldoActorRuntimeStateV01&)> GrantCreatureDefeatKey;
+  };
+
+  Defeats(Session& session, BoundMap& map, Hooks hooks);
+
+  // The creature's character record, when it has one, takes its health and maximum health.
+  void SynchronizePhysicalRecipientHealth(const VuldoActorRuntimeStateV01& target) const;
+  // The key, the quest's defeat objective, and the experience: "LEVEL ADVANCED — LEVEL {0}" when the level
+  // rose, else "EXPERIENCE GAINED — {0}". A creature that rises again earns it once per defeat.
+  void AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated);
+
+  // What the quest flow is told of a quest actor.
+  static VuldoQuestActorProductInteractionV01 QuestActorInteraction(
+      const VuldoPopulationActorRuntime& actor, const VuldoQuestActorProductBindingV01& binding,
+      std::string_view map_id, bool defeated, bool damage_committed);
+
+ private:
+  VuldoPopulationActorRuntime* FindActor(std::string_view stable_instance_id) const;
+
+  Session& session_;
+  BoundMap& map_;
+  Hooks hooks_;
+};
+
+}  // namespace vuldo

@@ -243,6 +243,56 @@ TEST_P(StartingDungeonWalkTest, ThePlayerStepsOntoARaisedPlatform) {
   EXPECT_NEAR(end.z, static_cast<float>(onto->second), 0.5f);
 }
 
+TEST_P(StartingDungeonWalkTest, ABoatCarriesThePlayerAcrossTheWaterDry) {
+  const auto& level = host.Generator->LoadedPackage()->Levels[0];
+  // A bank with at least three cells of water to the east of it.
+  std::optional<std::pair<int, int>> spot;
+  for (int y = 1; y + 1 < level.Height && !spot; ++y)
+    for (int x = 1; x + 4 < level.Width && !spot; ++x)
+      if (Dry(x, y) && runtime->IsWetCell(x + 1, y) && runtime->IsWetCell(x + 2, y) &&
+          runtime->IsWetCell(x + 3, y))
+        spot = {x, y};
+  ASSERT_TRUE(spot);
+  StandAt(spot->first, spot->second, 90.0f);
+  // A side-view boat moored at the bank, in front of the eye.
+  engine::Node& boat = scene.CreateNode("boat", root);
+  boat.SetLocalPosition({spot->first + 0.45f, 0.1f, static_cast<float>(spot->second)});
+  auto& fixture = boat.AddComponent<VuldoFixtureBillboardRuntime>();
+  fixture.StableFixtureId = "SAMPLE:L000:BOAT";
+  fixture.SourceRecordId = "BOATSIDE.IMG#flat:0";
+  const Vec3 eye = rig->ViewCamera()->GetNode().Position();
+  ASSERT_EQ(
+      adapter->Boats().TryBoardBoat(host.Generator, true, eye, engine::Normalized(boat.Position() - eye)),
+      "SAMPLE:L000:BOAT");
+  ASSERT_TRUE(adapter->OnBoat());
+
+  const float start_y = rig->GetNode().Position().y;
+  bool ever_wet = false;
+  const int frames = static_cast<int>(1.5f * static_cast<float>(GetParam()));
+  for (int i = 0; i < frames; ++i) {
+    Step(0, 1);
+    ever_wet |= host.Player.Wet || adapter->WetBodyApplied();
+  }
+  const Vec3 across = Local();
+  std::cerr << "rowed from x " << spot->first << " to " << across.x << ", height "
+            << rig->GetNode().Position().y << "\n";
+  EXPECT_FALSE(ever_wet);
+  EXPECT_GT(across.x, spot->first + 2.0f);
+  EXPECT_TRUE(runtime->IsWetAt(rig->GetNode().Position()));
+  EXPECT_EQ(rig->GetNode().Position().y, start_y);
+
+  // Jump leaves the boat in the middle of the water cell, where a new game's boats find it again.
+  adapter->Move(0, 0, false, 1.0f / GetParam(), true, 8, false);
+  EXPECT_FALSE(adapter->OnBoat());
+  const Vec3 left = boat.LocalPosition();
+  EXPECT_EQ(left.x, std::round(across.x));
+  VuldoPlayerBoatsV01 reloaded(rig->GetNode(), &routes);
+  boat.SetLocalPosition({0, 0, 0});
+  reloaded.RebindBoatFixtures(host.Generator);
+  EXPECT_EQ(boat.LocalPosition(), left);
+  EXPECT_TRUE(boat.ActiveSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameRates, StartingDungeonWalkTest, ::testing::Values(30, 144));
 
 }  // namespace

@@ -9,26 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "newgame/universal_state.h"
+#include "still_view.h"
 #include "support/error_matchers.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
 namespace {
-
-class StillView : public PlayerView {
- public:
-  VuldoPoint2 PlayerPoint() const override { return Point; }
-  std::int32_t CameraHeading() const override { return 0; }
-  std::optional<engine::Ray> EyeRay() const override { return std::nullopt; }
-  bool InView(engine::Vec3) const override { return false; }
-  bool ClearLine(engine::Vec3) const override { return false; }
-  std::optional<engine::RayHit> AimRay(float, bool) const override { return std::nullopt; }
-  std::optional<engine::RayHit> AimSphere(float, float, bool) const override { return std::nullopt; }
-  bool IsPlayer(const engine::Collider&) const override { return false; }
-
-  VuldoPoint2 Point{1000, 2000};
-};
 
 class RecordingAlarm : public GuardAlarm {
  public:
@@ -86,7 +73,7 @@ class TheftTest : public ::testing::Test {
   std::optional<BoundMap> map;
   VuldoGlobalRpgStateV01 rpg;
   VuldoUniversalEngineStateV01 engines;
-  StillView view;
+  testing::StillView view;
   RecordingAlarm alarm;
   std::vector<std::string> ordinary;
   Services services{session, map, {}};

@@ -33,6 +33,15 @@ inline constexpr std::string_view DefeatedPrefix = "DEFEATED";
 
 // Doors.
 inline constexpr std::string_view DoorOpenPrefix = "DOOR OPEN";
+inline constexpr std::string_view DoorOpen = "DOOR OPEN";
+inline constexpr std::string_view DoorKeyAccepted = "KEY ACCEPTED — DOOR OPEN";
+inline constexpr std::string_view DoorClosed = "DOOR CLOSED";
+inline constexpr std::string_view DoorLocked = "LOCKED";
+// After a lockpick's result code.
+inline constexpr std::string_view LockpickDoorOpenSuffix = " — DOOR OPEN";
+inline constexpr std::string_view DoorIsOpen = "It is open.";
+inline constexpr std::string_view DoorIsUnlocked = "It is unlocked.";
+inline constexpr std::string_view DoorIsLocked = "Locked.";
 
 // The review save file.
 inline constexpr std::string_view SaveBlocked = "SAVE BLOCKED — WAIT FOR ATTACK RECOVERY";
@@ -66,5 +75,22 @@ inline constexpr std::string_view NotStealable = "NOT STEALABLE";
 // Hazards.
 inline constexpr std::string_view LavaBurns = "LAVA BURNS YOU";
 inline constexpr std::string_view YouHaveDied = "YOU HAVE DIED";
+
+// Interactions.
+inline constexpr std::string_view Paralyzed = "YOU ARE PARALYZED";
+// Followed by the item's source record id.
+inline constexpr std::string_view KeyPickedUpPrefix = "KEY PICKED UP:";
+// Followed by the item id.
+inline constexpr std::string_view PickedUpPrefix = "PICKED_UP:";
+inline constexpr std::string_view QuestDialogueReady = "QUEST_DIALOGUE_READY";
+inline constexpr std::string_view CitizenDialogueReady = "CITIZEN_DIALOGUE_READY";
+// Followed by the service profile id.
+inline constexpr std::string_view ServiceReadyCodePrefix = "SERVICE_READY:";
+inline constexpr std::string_view QuestItemRuntimeRequired = "QUEST ITEM RUNTIME REQUIRED";
+inline constexpr std::string_view QuestItemAcquired = "QUEST_ITEM_ACQUIRED";
+inline constexpr std::string_view ContainerHasItems = "You find items within.";
+inline constexpr std::string_view ContainerEmpty = "The container is empty.";
+inline constexpr std::string_view NotACorpse = "ACTOR IS NOT A CORPSE";
+inline constexpr std::string_view SearchRemains = "You search the remains.";
 
 }  // namespace vuldo::GameplayStatus

@@ -33,6 +33,8 @@ enum class VuldoClassicKeyV01 : std::uint8_t {
   Left,
   Right,
   Backspace,
+  KeypadPlus,
+  KeypadMinus,
 };
 
 struct VuldoClassicEventV01 {

@@ -60,6 +60,8 @@ VuldoClassicKeyV01 VuldoClassicPresenterV01::KeyOf(engine::KeyCode key) {
       {engine::KeyFromName("Left"), VuldoClassicKeyV01::Left},
       {engine::KeyFromName("Right"), VuldoClassicKeyV01::Right},
       {engine::KeyFromName("Backspace"), VuldoClassicKeyV01::Backspace},
+      {engine::KeyFromName("Keypad +"), VuldoClassicKeyV01::KeypadPlus},
+      {engine::KeyFromName("Keypad -"), VuldoClassicKeyV01::KeypadMinus},
   };
   for (const auto& [code, classic] : keys)
     if (key != 0 && key == code) return classic;

@@ -28,7 +28,7 @@ struct HostWorld final : IPanelHostWorld {
 };
 
 // A rest of a fixed number of hours that ends with `outcome`, or a refusal at once.
-struct FakeRest final : IRestWorld {
+struct FakeRest final : IRestWorld, IPanelMenuInput {
   bool CanRest() const override { return can_rest; }
   std::optional<VuldoRestCampResultV02> BeginRest(VuldoRestModeV02 mode, std::int32_t hours) override {
     begun.push_back({mode, hours});
@@ -54,6 +54,7 @@ struct FakeRest final : IRestWorld {
   bool ConsumeMenuBack() override { return std::exchange(back, false); }
   bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
   std::int32_t ConsumeMenuNavigation() override { return std::exchange(navigation, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return 0; }
   bool RawScreenPointerAllowed() const override { return raw_pointer; }
 
   struct Begun {
@@ -79,7 +80,7 @@ struct FakeRest final : IRestWorld {
 
 class RestPanelTest : public ::testing::Test {
  protected:
-  RestPanelTest() : host(host_world), panel(std::make_shared<RestPanel>(rest)) {
+  RestPanelTest() : host(host_world), panel(std::make_shared<RestPanel>(rest, rest)) {
     host.Register(std::string(PanelId::Rest), panel);
     host.TogglePanel(PanelId::Rest);
   }

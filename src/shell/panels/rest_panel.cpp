@@ -79,15 +79,15 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
     else
       BeginDurationEntry();
   };
-  if (world_.ConsumeMenuBack()) {
+  if (menu_.ConsumeMenuBack()) {
     host.CloseSourcePanel();
     return;
   }
-  if (world_.ConsumeMenuConfirm()) {
+  if (menu_.ConsumeMenuConfirm()) {
     confirm();
     return;
   }
-  if (event != nullptr && event->IsMouseDown(1) && world_.RawScreenPointerAllowed()) {
+  if (event != nullptr && event->IsMouseDown(1) && menu_.RawScreenPointerAllowed()) {
     event->Used = true;
     host.CloseSourcePanel();
     return;
@@ -102,7 +102,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
     confirm();
     return;
   }
-  if (const std::int32_t step = world_.ConsumeMenuNavigation(); step != 0) {
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0) {
     selected_option_ = std::clamp(selected_option_ + step, 0, 1);
     return;
   }
@@ -119,11 +119,11 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
 
 void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& host) {
   VuldoClassicEventV01* event = pass.Event;
-  if (world_.ConsumeMenuBack()) {
+  if (menu_.ConsumeMenuBack()) {
     CancelDurationEntry();
     return;
   }
-  if (world_.ConsumeMenuConfirm()) {
+  if (menu_.ConsumeMenuConfirm()) {
     ConfirmDurationEntry(host, pass.RealTime);
     return;
   }
@@ -132,7 +132,7 @@ void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& 
     ConfirmDurationEntry(host, pass.RealTime);
     return;
   }
-  if (event != nullptr && event->IsMouseDown(1) && world_.RawScreenPointerAllowed()) {
+  if (event != nullptr && event->IsMouseDown(1) && menu_.RawScreenPointerAllowed()) {
     event->Used = true;
     CancelDurationEntry();
     return;

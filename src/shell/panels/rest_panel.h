@@ -14,6 +14,7 @@
 
 #include "rules/play/rest_camp_state.h"
 #include "shell/panels/panel.h"
+#include "shell/panels/panel_menu_input.h"
 
 namespace vuldo {
 
@@ -44,19 +45,12 @@ class IRestWorld {
   virtual void DispatchPlayerRested() = 0;
   virtual void ApplySimulationPause(bool paused) = 0;
   virtual void SetStatus(std::string_view status) = 0;
-  // The menu intents, each at most once a frame.
-  virtual bool ConsumeMenuBack() = 0;
-  virtual bool ConsumeMenuConfirm() = 0;
-  // -1 up, +1 down, 0 none.
-  virtual std::int32_t ConsumeMenuNavigation() = 0;
-  // Whether raw pointer presses reach the screens.
-  virtual bool RawScreenPointerAllowed() const = 0;
 };
 
 class RestPanel final : public IPanel {
  public:
-  // `world` must outlive the panel.
-  explicit RestPanel(IRestWorld& world) : world_(world) {}
+  // Both must outlive the panel.
+  RestPanel(IRestWorld& world, IPanelMenuInput& menu) : world_(world), menu_(menu) {}
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
@@ -93,6 +87,7 @@ class RestPanel final : public IPanel {
   void ResetOptions();
 
   IRestWorld& world_;
+  IPanelMenuInput& menu_;
   std::int32_t selected_option_ = 0;
   std::int32_t rest_hours_ = 1;
   bool entry_active_ = false;

@@ -1,0 +1,272 @@
+#include "shell/panels/level_up_panels.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/creation_sheet_screens.h"
+#include "classic_ui/screens/stat_fields.h"
+#include "rules/items/artifact_use.h"
+#include "rules/rpg/character_runtime.h"
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+
+namespace {
+
+bool IsKeyDown(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
+}
+
+const VuldoClassDefinitionV01& CharacterClass(ILevelUpWorld& world) {
+  return world.Registry().Class(world.Rpg()->ClassId);
+}
+
+}  // namespace
+
+// --- The flow ---
+
+void LevelUpFlow::TryOpenPendingLevelUp(bool allow_advance, double now) {
+  VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr || host_.AnyOpen() || !world_.MayLevelUp()) return;
+  if (rpg->PendingLevelUp) {
+    world_.RefreshVitalsFromRpg();
+    OpenLevelUpAllocation();
+    return;
+  }
+  if (!allow_advance) return;
+  const VuldoLevelUpBeginResultV01 begun =
+      VuldoCharacterRuntimeV01::TryBeginLevelUp(*rpg, CharacterClass(world_));
+  if (!begun.Advanced) return;
+  const std::int32_t level = rpg->DisplayLevel();
+  fanfare_id_ = rpg->PendingLevelUp ? rpg->PendingLevelUp->TransactionId
+                                    : fmt::format("LEVELUP:{}:{}", level, rpg->Experience);
+  fanfare_session_ = world_.SessionId();
+  fanfare_retry_at_ = 0.0;
+  TryPlayPendingFanfare(now);
+  world_.SetStatus(fmt::format("LEVEL ADVANCED — LEVEL {}", level));
+  world_.RefreshVitalsFromRpg();
+  world_.SetDescriptiveText(LevelUpNoticeText);
+  host_.SetPanelDirect(PanelId::LevelUpNotice);
+  world_.EnterInputBoundary();
+}
+
+void LevelUpFlow::TryPlayPendingFanfare(double now) {
+  if (fanfare_id_.empty()) return;
+  if (fanfare_session_ != world_.SessionId()) {
+    fanfare_id_.clear();
+    fanfare_retry_at_ = 0.0;
+    return;
+  }
+  if (now < fanfare_retry_at_) return;
+  if (world_.PlayLevelUpSound()) {
+    fanfare_id_.clear();
+    fanfare_retry_at_ = 0.0;
+  } else {
+    fanfare_retry_at_ = now + LevelUpFanfareRetrySeconds;
+  }
+}
+
+void LevelUpFlow::AcknowledgeNotice() {
+  if (!host_.IsOpen(PanelId::LevelUpNotice)) return;
+  if (world_.DescriptiveText() == LevelUpNoticeText) world_.SetDescriptiveText("");
+  OpenLevelUpAllocation();
+}
+
+void LevelUpFlow::OpenSheet(std::string_view id) {
+  host_.SetPanelDirect(id);
+  if (auto* sheet = dynamic_cast<AttributeSheetPanel*>(host_.Find(id))) sheet->SelectFirstRow();
+  world_.EnterInputBoundary();
+}
+
+void LevelUpFlow::OpenLevelUpAllocation() {
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr || !rpg->PendingLevelUp) {
+    FinishLevelUp();
+    return;
+  }
+  OpenSheet(PanelId::LevelUp);
+}
+
+void LevelUpFlow::FinishLevelUp() {
+  host_.SetPanelDirect("");
+  world_.SetDescriptiveText("");
+  world_.EnterInputBoundary();
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg != nullptr) world_.RefreshVitalsFromRpg();
+  world_.SetStatus(rpg != nullptr ? fmt::format("LEVEL {} — ATTRIBUTES COMMITTED", rpg->DisplayLevel())
+                                  : std::string("LEVEL UP COMPLETE"));
+}
+
+void LevelUpFlow::OpenUlmaraAllocation() {
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr || !rpg->PendingUlmaraAllocation) return;
+  OpenSheet(PanelId::Ulmara);
+  world_.SetStatus("ULMARA EVERMARK — DISTRIBUTE EVERY POINT");
+}
+
+// --- The announcement ---
+
+void LevelUpNoticePanel::Draw(PanelDrawContext& context) {
+  VuldoClassicEventV01* event = context.Pass.Event;
+  const bool primary = event != nullptr && event->IsMouseDown(0);
+  const bool secondary = event != nullptr && event->IsMouseDown(1);
+  const bool space = IsKeyDown(event, VuldoClassicKeyV01::Space);
+  // A confirm anywhere: a press on the classic screen or the menu-confirm intent.
+  if (menu_.ConsumeMenuBack() || menu_.ConsumeMenuConfirm() || primary || secondary || space) {
+    if (primary || secondary || space) event->Used = true;
+    flow_.AcknowledgeNotice();
+    return;
+  }
+  if (context.Renderer == nullptr || !context.Pass.IsRenderEvent()) return;
+  context.Renderer->Hud().ComposeStatusPopUp(LevelUpNoticeText);
+}
+
+// --- The sheets ---
+
+void AttributeSheetPanel::OnToggled(PanelTransition transition) {
+  if (transition == PanelTransition::Opened) active_row_ = 0;
+}
+
+VuldoAttributeIdV01 AttributeSheetPanel::ActiveAttribute() const {
+  return VuldoAttributeNativeRowRegistryV03::ByRow(active_row_).AttributeId;
+}
+
+void AttributeSheetPanel::Draw(PanelDrawContext& context) {
+  if (!StillPending(context.Host)) return;
+  VuldoClassicPointV01 point;
+  const bool pressed = context.Pass.Event != nullptr && context.Pass.Event->IsMouseDown(0) &&
+                       context.Renderer != nullptr && context.Renderer->TryPointer(point);
+  HandleInput(context.Pass, context.Host, pressed ? &point : nullptr);
+  if (context.Renderer == nullptr || !context.Pass.IsRenderEvent() || !StillPending(context.Host)) return;
+  VuldoCharacterCreationDraftV01 draft;
+  draft.Choice = world_.SheetChoice();
+  draft.CandidateRpgState = Shown();
+  draft.AttributePool = Pool();
+  VuldoClassicCreationSheetScreensV01(context.Renderer->Screens())
+      .ComposeCharacterSheet(draft, world_.Registry(), true, active_row_, nullptr, nullptr,
+                             world_.PaperDoll());
+}
+
+void AttributeSheetPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host,
+                                      const VuldoClassicPointV01* point) {
+  VuldoClassicEventV01* event = pass.Event;
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0) {
+    active_row_ = std::clamp(active_row_ + step, 0, 7);
+  } else if (const std::int32_t side = menu_.ConsumeMenuHorizontal(); side != 0) {
+    ApplyPoint(side > 0 ? 1 : -1);
+  } else if (menu_.ConsumeMenuConfirm()) {
+    Commit(host);
+  } else if (menu_.ConsumeMenuBack()) {
+    world_.SetStatus(BackInstruction());
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::KeypadPlus) ||
+             IsKeyDown(event, VuldoClassicKeyV01::KeypadMinus)) {
+    event->Used = true;
+    ApplyPoint(event->Key == VuldoClassicKeyV01::KeypadPlus ? 1 : -1);
+  } else if (point != nullptr) {
+    if (AttributeSheetDoneRectangle.Contains(*point)) {
+      Commit(host);
+    } else if (const std::int32_t delta =
+                   VuldoAttributeNativeRowRegistryV03::AdjustmentDeltaAt(active_row_, point->X, point->Y);
+               delta != 0) {
+      ApplyPoint(delta);
+    } else if (const std::int32_t row =
+                   VuldoAttributeNativeRowRegistryV03::SelectableRowAt(point->X, point->Y);
+               row >= 0) {
+      active_row_ = row;
+    }
+  }
+}
+
+bool LevelUpPanel::StillPending(PanelHost& host) {
+  (void)host;
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg != nullptr && rpg->PendingLevelUp) return true;
+  flow_.FinishLevelUp();
+  return false;
+}
+
+std::int32_t LevelUpPanel::Pool() const {
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  return rpg != nullptr && rpg->PendingLevelUp ? rpg->PendingLevelUp->RemainingPoints : 0;
+}
+
+std::string_view LevelUpPanel::BackInstruction() const {
+  return "Distribute every bonus point, then press A/Done to commit.";
+}
+
+void LevelUpPanel::ApplyPoint(std::int32_t delta) {
+  VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr || !rpg->PendingLevelUp) return;
+  const VuldoLevelUpAdjustmentResultV01 result =
+      VuldoCharacterRuntimeV01::AdjustPendingLevelUp(*rpg, CharacterClass(world_), ActiveAttribute(), delta);
+  if (!result.Applied) return;
+  world_.RefreshVitalsFromRpg();
+  if (result.Completed) world_.SetStatus("All bonus points distributed. Select Done to commit.");
+}
+
+void LevelUpPanel::Commit(PanelHost& host) {
+  (void)host;
+  VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr) return;
+  const VuldoLevelUpCommitResultV01 result = VuldoCharacterRuntimeV01::CommitPendingLevelUp(*rpg);
+  if (result.Committed)
+    flow_.FinishLevelUp();
+  else
+    world_.SetStatus(result.Code == "LEVEL_UP_POINTS_REMAINING" ? "You must distribute all your bonus points."
+                                                                : "No level-up allocation is pending.");
+}
+
+bool UlmaraPanel::StillPending(PanelHost& host) {
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg != nullptr && rpg->PendingUlmaraAllocation) return true;
+  host.CloseSourcePanel();
+  return false;
+}
+
+const VuldoGlobalRpgStateV01& UlmaraPanel::Shown() {
+  const VuldoGlobalRpgStateV01& live = *world_.Rpg();
+  shown_ = live;
+  for (const auto& [attribute, value] : live.PendingUlmaraAllocation->DraftAttributesEncoded)
+    shown_.AttributesEncoded.insert_or_assign(attribute, value);
+  return shown_;
+}
+
+std::int32_t UlmaraPanel::Pool() const {
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  return rpg != nullptr && rpg->PendingUlmaraAllocation ? rpg->PendingUlmaraAllocation->RemainingPoints : 0;
+}
+
+std::string_view UlmaraPanel::BackInstruction() const {
+  return "The Ulmara Evermark must be completed; distribute every point.";
+}
+
+void UlmaraPanel::ApplyPoint(std::int32_t delta) {
+  VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr || !rpg->PendingUlmaraAllocation) return;
+  const VuldoUlmaraAdjustmentResultV01 result =
+      VuldoArtifactInventoryUseRuntimeV01::AdjustUlmara(*rpg, ActiveAttribute(), delta);
+  if (result.Applied && result.Completed)
+    world_.SetStatus("All Ulmara points distributed. Select Done to commit.");
+}
+
+void UlmaraPanel::Commit(PanelHost& host) {
+  VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (rpg == nullptr) return;
+  const VuldoUlmaraCommitResultV01 result =
+      VuldoArtifactInventoryUseRuntimeV01::CommitUlmara(*rpg, CharacterClass(world_));
+  if (!result.Committed) {
+    world_.SetStatus(result.Code == "ULMARA_POINTS_REMAINING" ? "You must distribute all Ulmara points."
+                                                              : "No Ulmara allocation is pending.");
+    return;
+  }
+  host.SetPanelDirect("");
+  // The tome has left the inventory.
+  std::int32_t& row = host.Shared().SelectedInventoryRow;
+  row = std::clamp(row, 0, std::max(0, world_.InventoryItemCount() - 1));
+  world_.RefreshVitalsFromRpg();
+  world_.ShowSystemMessage("The Ulmara Evermark has increased your attributes.");
+}
+
+}  // namespace vuldo

@@ -1,0 +1,297 @@
+#include "shell/panels/level_up_panels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classic_ui/screens/stat_fields.h"
+#include "rules/rpg/character_runtime.h"
+#include "shell/panels/panel_host.h"
+#include "support/rules/rule_registry_builder.h"
+
+namespace vuldo {
+namespace {
+
+using testing::TestRuleRegistry;
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct FakeGame final : ILevelUpWorld, IPanelMenuInput {
+  VuldoGlobalRpgStateV01* Rpg() override { return has_game ? &rpg : nullptr; }
+  const VuldoGlobalRpgRegistryV01& Registry() const override { return TestRuleRegistry(); }
+  VuldoCharacterCreationChoiceV01 SheetChoice() const override { return {}; }
+  const VuldoPaperDollCompositionV01* PaperDoll() override { return nullptr; }
+  bool MayLevelUp() const override { return !hostile_near; }
+  void RefreshVitalsFromRpg() override { ++vital_refreshes; }
+  void EnterInputBoundary() override { ++boundaries; }
+  void SetStatus(std::string_view text) override { status = text; }
+  void SetDescriptiveText(std::string_view text) override { descriptive = text; }
+  std::string DescriptiveText() const override { return descriptive; }
+  void ShowSystemMessage(std::string_view text) override { messages.emplace_back(text); }
+  std::int32_t InventoryItemCount() const override { return items; }
+  bool PlayLevelUpSound() override {
+    ++sound_attempts;
+    return audio_ready;
+  }
+  std::int64_t SessionId() const override { return session; }
+
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
+  bool RawScreenPointerAllowed() const override { return true; }
+
+  VuldoGlobalRpgStateV01 rpg;
+  bool has_game = true;
+  bool hostile_near = false;
+  int vital_refreshes = 0;
+  int boundaries = 0;
+  std::string status;
+  std::string descriptive;
+  std::vector<std::string> messages;
+  std::int32_t items = 3;
+  bool audio_ready = true;
+  int sound_attempts = 0;
+  std::int64_t session = 1;
+  bool back = false;
+  bool confirm = false;
+  std::int32_t vertical = 0;
+  std::int32_t horizontal = 0;
+};
+
+EncodedAttributeMap Uniform(std::uint8_t value) {
+  EncodedAttributeMap attributes;
+  for (const auto& name : TestRuleRegistry().Attributes) attributes.insert_or_assign(name, value);
+  return attributes;
+}
+
+class LevelUpTest : public ::testing::Test {
+ protected:
+  LevelUpTest()
+      : host(host_world),
+        flow(game, host),
+        notice(std::make_shared<LevelUpNoticePanel>(flow, game)),
+        sheet(std::make_shared<LevelUpPanel>(game, flow, game)),
+        ulmara(std::make_shared<UlmaraPanel>(game, flow, game)) {
+    host.Register(std::string(PanelId::LevelUpNotice), notice);
+    host.Register(std::string(PanelId::LevelUp), sheet);
+    host.Register(std::string(PanelId::Ulmara), ulmara);
+    game.rpg.ClassId = 7;
+    game.rpg.AttributesEncoded = Uniform(128);
+    game.rpg.AttributeRecoveryCeilingsEncoded = game.rpg.AttributesEncoded;
+    game.rpg.Derived.MaximumHealth = 30;
+    game.rpg.Health = 10;
+    game.rpg.RngState = 1;
+  }
+
+  // One interface call of the open panel, without a renderer.
+  void Call(VuldoClassicEventV01 event) {
+    VuldoClassicPassV01 pass{.Event = &event};
+    PanelDrawContext context{nullptr, pass, host};
+    host.DrawPanel(context);
+  }
+  void Press(VuldoClassicPointV01 point) {
+    VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::MouseDown};
+    VuldoClassicPassV01 pass{.Event = &event};
+    static_cast<AttributeSheetPanel*>(host.Active())->HandleInput(pass, host, &point);
+  }
+  void Repaint() { Call({.Kind = VuldoClassicEventKindV01::Repaint}); }
+  std::int32_t Remaining() const {
+    return game.rpg.PendingLevelUp ? game.rpg.PendingLevelUp->RemainingPoints : 0;
+  }
+
+  HostWorld host_world;
+  FakeGame game;
+  PanelHost host;
+  LevelUpFlow flow;
+  std::shared_ptr<LevelUpNoticePanel> notice;
+  std::shared_ptr<LevelUpPanel> sheet;
+  std::shared_ptr<UlmaraPanel> ulmara;
+};
+
+TEST_F(LevelUpTest, ALevelIsLookedForOnlyAtAMinuteStepWithNoHostileNear) {
+  VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
+  flow.TryOpenPendingLevelUp(false, 0.0);
+  EXPECT_FALSE(host.AnyOpen());
+  game.hostile_near = true;
+  flow.TryOpenPendingLevelUp(true, 0.0);
+  EXPECT_FALSE(host.AnyOpen());
+
+  game.hostile_near = false;
+  flow.TryOpenPendingLevelUp(true, 0.0);
+  EXPECT_TRUE(host.IsOpen(PanelId::LevelUpNotice));
+  EXPECT_TRUE(host_world.paused);
+  EXPECT_EQ(game.descriptive, "You have gained a level of experience!");
+  EXPECT_EQ(game.status, "LEVEL ADVANCED — LEVEL 2");
+  EXPECT_EQ(game.sound_attempts, 1);
+  EXPECT_EQ(flow.PendingFanfare(), "");
+  // Escape and Pause cannot leave the announcement.
+  EXPECT_TRUE(host.ActiveRefusesEscape());
+}
+
+TEST_F(LevelUpTest, AFanfareThatCannotPlayIsRetriedAndDroppedWithItsSession) {
+  game.audio_ready = false;
+  VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
+  flow.TryOpenPendingLevelUp(true, 10.0);
+  EXPECT_EQ(flow.PendingFanfare(), "LEVELUP:1:2:1250");
+  flow.TryPlayPendingFanfare(10.04);
+  EXPECT_EQ(game.sound_attempts, 1) << "too soon";
+  flow.TryPlayPendingFanfare(10.05);
+  EXPECT_EQ(game.sound_attempts, 2);
+  game.session = 2;
+  flow.TryPlayPendingFanfare(11.0);
+  EXPECT_EQ(game.sound_attempts, 2);
+  EXPECT_EQ(flow.PendingFanfare(), "");
+}
+
+TEST_F(LevelUpTest, TheAnnouncementIsAcknowledgedBySpaceARightClickOrBack) {
+  const std::vector<VuldoClassicEventV01> acknowledgements{
+      {.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Space},
+      {.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 1},
+      {.Kind = VuldoClassicEventKindV01::Repaint},
+  };
+  for (std::size_t i = 0; i < acknowledgements.size(); ++i) {
+    SCOPED_TRACE(i);
+    game.rpg.PendingLevelUp.reset();
+    game.descriptive = std::string(LevelUpNoticeText);
+    game.rpg.PendingLevelUp =
+        VuldoLevelUpAllocationStateV01{"LEVELUP:1:2:1250", 0, 1, 1, 4, 4, 1250, game.rpg.AttributesEncoded};
+    host.SetPanelDirect(PanelId::LevelUpNotice);
+    Call({.Kind = VuldoClassicEventKindV01::Layout});
+    ASSERT_TRUE(host.IsOpen(PanelId::LevelUpNotice)) << "a layout call acknowledges nothing";
+    game.back = i == 2;
+    Call(acknowledgements[i]);
+    EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
+    EXPECT_EQ(game.descriptive, "");
+  }
+}
+
+TEST_F(LevelUpTest, EveryPointMustBePlacedBeforeDone) {
+  VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
+  flow.TryOpenPendingLevelUp(true, 0.0);
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Space});
+  ASSERT_TRUE(host.IsOpen(PanelId::LevelUp));
+  const std::int32_t points = Remaining();
+  ASSERT_GE(points, 4);
+
+  game.back = true;
+  Repaint();
+  EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
+  EXPECT_EQ(game.status, "Distribute every bonus point, then press A/Done to commit.");
+  EXPECT_FALSE(host.HandleGameplayEscape(true, 5)) << "Escape is refused";
+  EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
+
+  Press({20, 185});
+  EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
+  EXPECT_EQ(game.status, "You must distribute all your bonus points.");
+
+  // Keypad plus on the first row, a step right on the second, keypad minus takes one back.
+  const std::string first = VuldoAttributeNativeRowRegistryV03::ByRow(0).StableId;
+  const std::string second = VuldoAttributeNativeRowRegistryV03::ByRow(1).StableId;
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::KeypadPlus});
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::KeypadPlus});
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::KeypadMinus});
+  EXPECT_EQ(Remaining(), points - 1);
+  EXPECT_GT(game.rpg.AttributesEncoded.at(first), 128);
+  game.vertical = 1;
+  Repaint();
+  EXPECT_EQ(sheet->ActiveRow(), 1);
+  while (Remaining() > 0) {
+    game.horizontal = 1;
+    Repaint();
+  }
+  EXPECT_GT(game.rpg.AttributesEncoded.at(second), 128);
+  EXPECT_EQ(game.status, "All bonus points distributed. Select Done to commit.");
+  // Below the level's start nothing is taken back.
+  game.vertical = -1;
+  Repaint();
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::KeypadMinus});
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::KeypadMinus});
+  EXPECT_EQ(Remaining(), 1);
+
+  game.horizontal = 1;
+  Repaint();
+  Press({20, 185});
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(host_world.paused);
+  EXPECT_FALSE(game.rpg.PendingLevelUp);
+  EXPECT_EQ(game.status, "LEVEL 2 — ATTRIBUTES COMMITTED");
+}
+
+TEST_F(LevelUpTest, ALevelWithNothingToPlaceFinishesAtTheAcknowledgement) {
+  game.rpg.AttributesEncoded = Uniform(255);
+  VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
+  flow.TryOpenPendingLevelUp(true, 0.0);
+  ASSERT_TRUE(host.IsOpen(PanelId::LevelUpNotice));
+  Call({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0});
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_EQ(game.status, "LEVEL 2 — ATTRIBUTES COMMITTED");
+}
+
+TEST_F(LevelUpTest, APendingLevelUpFromASaveOpensTheSheetWithoutFanfare) {
+  game.rpg.PendingLevelUp =
+      VuldoLevelUpAllocationStateV01{"LEVELUP:1:2:1250", 0, 1, 1, 4, 4, 1250, game.rpg.AttributesEncoded};
+  flow.TryOpenPendingLevelUp(false, 0.0);
+  EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
+  EXPECT_EQ(game.sound_attempts, 0);
+  EXPECT_EQ(game.descriptive, "");
+  // Losing the pending state closes the sheet.
+  game.rpg.PendingLevelUp.reset();
+  Repaint();
+  EXPECT_FALSE(host.AnyOpen());
+}
+
+TEST_F(LevelUpTest, TheTomePlacesItsPointsInADraftThatTheCommitWrites) {
+  flow.OpenUlmaraAllocation();
+  EXPECT_FALSE(host.AnyOpen()) << "nothing pending";
+  const std::string first = VuldoAttributeNativeRowRegistryV03::ByRow(0).StableId;
+  game.rpg.PendingUlmaraAllocation = VuldoUlmaraAllocationStateV01{
+      "ULMARA:1", "artifact-142", 2, 2, game.rpg.AttributesEncoded, game.rpg.AttributesEncoded};
+  host.Shared().SelectedInventoryRow = 3;
+  game.items = 3;
+
+  flow.OpenUlmaraAllocation();
+  ASSERT_TRUE(host.IsOpen(PanelId::Ulmara));
+  EXPECT_EQ(game.status, "ULMARA EVERMARK — DISTRIBUTE EVERY POINT");
+  EXPECT_TRUE(host.ActiveRefusesEscape()) << "Escape and Pause cannot leave the tome's sheet";
+  EXPECT_FALSE(host.HandleGameplayEscape(true, 9));
+  EXPECT_TRUE(host.IsOpen(PanelId::Ulmara));
+  game.back = true;
+  Repaint();
+  EXPECT_EQ(game.status, "The Ulmara Evermark must be completed; distribute every point.");
+
+  game.confirm = true;
+  Repaint();
+  EXPECT_EQ(game.status, "You must distribute all Ulmara points.");
+  game.horizontal = 1;
+  Repaint();
+  game.horizontal = 1;
+  Repaint();
+  EXPECT_EQ(game.status, "All Ulmara points distributed. Select Done to commit.");
+  EXPECT_EQ(game.rpg.AttributesEncoded.at(first), 128) << "the live character waits for the commit";
+
+  game.confirm = true;
+  Repaint();
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_GT(game.rpg.AttributesEncoded.at(first), 128);
+  EXPECT_EQ(game.messages, std::vector<std::string>{"The Ulmara Evermark has increased your attributes."});
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 2) << "the tome left the inventory";
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/collision/collider.h"
@@ -16,10 +18,12 @@
 #include "maps/model/package_index.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "maps/settlements/exact_source_index.h"
 #include "maps/state/terrain_mutations.h"
 #include "maps/wilderness/interior_compiler.h"
 #include "maps/wilderness/source_runtime.h"
 #include "maps/wilderness/window_compiler.h"
+#include "maps/wilderness/window_rules.h"
 #include "release/activation.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
@@ -29,6 +33,7 @@
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
+#include "scene/builder/wilderness_streaming.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/generator_binding.h"
 #include "scene/presentation/presentation_assets.h"
@@ -660,6 +665,84 @@ TEST_F(SampleSceneTest, AWildernessFloorDestroyedByMagicLeavesTheMergedGroundUnt
   for (std::size_t i = 0; i < batch.Owners.size(); ++i) shown += batch.Mesh->GetSubmesh(i).Indexes.size() / 3;
   EXPECT_EQ(shown, all);
   EXPECT_FALSE(terrain.TryGetTypedFloorSupport(level, floor->X, floor->Y).has_value());
+}
+
+// One settlement of each climate: its whole wilderness is compiled and adopted, every material of every
+// template resolves in each weather, and from the east edge of the window next to the settlement the ground
+// runs on into the streamed blocks without a gap.
+TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoGapAtTheWindowsEdge) {
+  const auto index = sample.Context().SourceRuntime().SettlementSourceIndex();
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
+  std::map<std::string, VuldoSettlementLocationPlanV01> by_climate;
+  for (std::int32_t province = 0; province < 9 && by_climate.size() < 3; ++province)
+    for (std::int32_t slot = 0; slot < 32 && by_climate.size() < 3; ++slot) {
+      const auto plan =
+          index->RequireExterior(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", province, slot));
+      by_climate.emplace(
+          std::string(VuldoWildernessProductRuntimeV01::WildernessInfoName(plan.Environment.ClimateClass)),
+          plan);
+    }
+  ASSERT_EQ(by_climate.size(), 3u);
+
+  for (const auto& [info, plan] : by_climate) {
+    SCOPED_TRACE(info);
+    const auto settlement = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(plan.MapId);
+    const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
+    const VuldoWildernessRuntimeWindowRequestV01 request{
+        plan.LocationId, plan.GeneratorSeed, plan.BaseMifName, plan.Environment.ClimateClass, 20, 20};
+    const double compile_start = scene.RealTime();
+    auto source = std::make_shared<const VuldoWildernessStreamingSourceV02>(
+        VuldoWildernessProductRuntimeV01::CompileStreamingSource(*session, request, package, digests));
+    RecordProperty("source_seconds_" + info, std::to_string(scene.RealTime() - compile_start));
+    ASSERT_EQ(source->ClimateInfoName, info);
+
+    const Built built =
+        BuildMap(VuldoWildernessProductRuntimeV01::BuildMapId(plan.LocationId, 31, 30), INT32_MAX, false);
+    ASSERT_EQ(built.Report.Result, "PASS");
+    engine::Node& host = scene.CreateNode("streaming " + info);
+    auto& streaming = host.AddComponent<VuldoWildernessStreamingRuntimeV02>(Workers(), 3);
+    streaming.Configure(source, assets.LoadSourceCompleteWildernessCatalog(*package),
+                        assets.LoadPresentationProfileOrResource());
+    for (int frame = 0; frame < 2000 && streaming.Result != "PASS" && !streaming.Result.starts_with("FAILED");
+         ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      clock.Advance(std::chrono::milliseconds(33));
+      scene.RunFrame();
+    }
+    ASSERT_EQ(streaming.Result, "PASS");
+    EXPECT_EQ(streaming.PreparedTemplateCount, 70);
+    for (const auto& [id, adopted] : streaming.Templates())
+      for (const auto& key : adopted.MaterialKeys)
+        for (const std::string weather : {"NORMAL", "RAIN", "SNOW"})
+          EXPECT_NO_THROW(streaming.ResolveMaterial(key, weather)) << id << " " << key.TextureIdentity;
+
+    // Above the window's east edge, half way down, looking east and down across it.
+    const VuldoPoint2 player{127 * 128 + 64, 64 * 128 + 64};
+    streaming.BindActiveWindow(built.Package->Identity.MapId, player, built.Generator->GeneratedRoot());
+    engine::Camera& camera = AddCamera({124.0f, 4.0f, 64.0f}, 64.0f);
+    camera.GetNode().SetEulerAngles({30.0f, 90.0f, 0.0f});
+    camera.SetFieldOfView(60.0f);
+    camera.SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});
+    const RgbaImage image = Shot("streaming-" + info);
+    EXPECT_GT(streaming.RenderedBlockCount, 0);
+    EXPECT_GT(streaming.InstancedDrawCount, 0);
+    EXPECT_EQ(streaming.CollisionProxyCount, 21);
+    std::int32_t gaps = 0;
+    for (int y = image.Height / 2; y < image.Height; ++y)
+      for (int x = 0; x < image.Width; ++x) {
+        const auto pixel = PixelAt(image, x, y);
+        gaps += pixel[0] > 200 && pixel[1] < 40 && pixel[2] > 200;
+      }
+    EXPECT_EQ(gaps, 0);
+    // Without the streamed blocks only the window and the horizon beyond it are drawn: another picture.
+    streaming.BindActiveWindow("", {0, 0}, nullptr);
+    EXPECT_NE(Shot("streaming-off-" + info).Rgba, image.Rgba);
+    EXPECT_EQ(streaming.PreparedTemplateCount, 70);
+    scene.Destroy(camera.GetNode());
+    scene.Destroy(host);
+    scene.Destroy(*built.Generator->GeneratedRoot());
+  }
 }
 
 }  // namespace

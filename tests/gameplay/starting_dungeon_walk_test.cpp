@@ -291,6 +291,24 @@ TEST_P(StartingDungeonWalkTest, ABoatCarriesThePlayerAcrossTheWaterDry) {
   reloaded.RebindBoatFixtures(host.Generator);
   EXPECT_EQ(boat.LocalPosition(), left);
   EXPECT_TRUE(boat.ActiveSelf());
+
+  // Out to the wilderness and back: the map's state is captured and restored, and the boat stands where
+  // it was left.
+  const auto away = loader->LoadRegisteredMap(
+      world, "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31", std::nullopt, std::nullopt,
+      std::nullopt, 1, 1, 7, false, true, true, std::nullopt, std::nullopt);
+  ASSERT_EQ(away.Result, "PASS");
+  host.Generator = loader->CurrentGenerator();
+  Step(0, 0);
+  boat.SetLocalPosition({0, 0, 0});
+  const auto back =
+      loader->LoadRegisteredMap(world, "VULDO-MAP-STARTING-DUNGEON-0001", std::nullopt, std::nullopt,
+                                std::nullopt, 1, 1, 8, true, true, true, std::nullopt, std::nullopt);
+  ASSERT_EQ(back.Result, "PASS");
+  host.Generator = loader->CurrentGenerator();
+  Step(0, 0);
+  EXPECT_EQ(boat.LocalPosition(), left);
+  EXPECT_TRUE(boat.ActiveInHierarchy());
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, StartingDungeonWalkTest, ::testing::Values(30, 144));

@@ -13,6 +13,19 @@ bool VuldoAudioClipRequestsV01::MarkMissing(const std::string& resource_name) {
   return true;
 }
 
+bool VuldoAudioClipRequestsV01::Prewarm(std::string_view resource_name, std::string_view diagnostic) {
+  const std::string resource(resource_name);
+  if (missing_.contains(resource)) return true;
+  try {
+    return cache_.Prewarm(resource);
+  } catch (const Error& failure) {
+    if (MarkMissing(resource))
+      LogError(fmt::format("ORIGINAL_AUDIO_MATERIALIZATION_FAILED_ONCE:{}:{}:{}:{}", diagnostic, resource,
+                           ErrorKindName(failure.Kind()), failure.Message()));
+    return true;
+  }
+}
+
 std::shared_ptr<engine::AudioClip> VuldoAudioClipRequestsV01::LoadClip(std::string_view resource_name,
                                                                        std::string_view diagnostic,
                                                                        bool& materializing) {

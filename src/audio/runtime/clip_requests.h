@@ -24,6 +24,9 @@ class VuldoAudioClipRequestsV01 {
   // `diagnostic` names the purpose ("SOUND_EVENT:PLAYER_HIT").
   std::shared_ptr<engine::AudioClip> LoadClip(std::string_view resource_name, std::string_view diagnostic,
                                               bool& materializing);
+  // Makes a resource's file without decoding it; true once it exists, or when it failed (logged as by
+  // `LoadClip`) and there is nothing to wait for.
+  bool Prewarm(std::string_view resource_name, std::string_view diagnostic);
   // Marks a resource as failed, as `LoadClip` does; true when it was not marked yet.
   bool MarkMissing(const std::string& resource_name);
   bool IsMissing(const std::string& resource_name) const { return missing_.contains(resource_name); }

@@ -70,8 +70,27 @@ class PlayerCombatTest : public SceneTest {
   VuldoPlayerAttackRuntimeV01 attack;
   engine::Handle<VuldoFirstPersonViewmodelRuntime> viewmodel;
   WeaponWear wear{session, attack, {}};
+  Defeats defeats{session, map, {}};
   std::vector<std::string> sounds;
-  PlayerCombat combat{session, map, view, attack, wear, viewmodel, {}};
+  std::vector<std::string> bashes;
+  PlayerCombat combat{session,
+                      map,
+                      view,
+                      attack,
+                      wear,
+                      defeats,
+                      viewmodel,
+                      {.BashSourceLockedDoorAtImpact =
+                           [this] {
+                             bashes.push_back("door");
+                             return door_struck;
+                           },
+                       .BashClosedSourceChestAtImpact =
+                           [this] {
+                             bashes.push_back("chest");
+                             return true;
+                           }}};
+  bool door_struck = false;
 };
 
 TEST_F(PlayerCombatTest, ReadiesAndSheathesAtOnceWithoutAWeaponView) {
@@ -166,6 +185,50 @@ TEST_F(PlayerCombatTest, ReachesTheCreaturesWithinRangeNearestFirstThenByOrdinal
   EXPECT_TRUE(combat.AcquireMeleeStrikeRecipients(0).empty());
   EXPECT_TRUE(combat.AcquireMeleeCitizenRecipients(PlayerCombat::MeleeRangeStored).empty());
   EXPECT_FALSE(combat.ActorHasWeaponOrArmor("crypt:L000:near"));
+}
+
+TEST_F(PlayerCombatTest, ASwingThatReachesNoOneTriesTheDoorThenTheChest) {
+  for (bool door : {true, false}) {
+    SCOPED_TRACE(door);
+    door_struck = door;
+    bashes.clear();
+    attack = VuldoPlayerAttackRuntimeV01();
+    Player().WeaponState = VuldoWeaponState::ReadyIdle;
+    ASSERT_TRUE(combat.BeginAttack());
+    combat.AdvanceAttack(0.1);
+    EXPECT_TRUE(bashes.empty());
+    combat.AdvanceAttack(0.05);
+    const std::vector<std::string> expected =
+        door ? std::vector<std::string>{"door"} : std::vector<std::string>{"door", "chest"};
+    EXPECT_EQ(bashes, expected);
+    EXPECT_EQ(combat.LastPlayerStrikeRecipientCount, 0);
+    // Once a swing: the rest of it bashes nothing more, and it ends ready.
+    for (int i = 0; i < 10; ++i) combat.AdvanceAttack(0.05);
+    EXPECT_EQ(bashes.size(), door ? 1u : 2u);
+    EXPECT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+  }
+}
+
+TEST_F(PlayerCombatTest, ASwingStrikesTheCreatureInReachAndReportsIt) {
+  Rat("crypt:L000:rat", 100);
+  // The frame step keeps the record's player where the eye is.
+  Player().Position = view.Player;
+  const auto before = session.Rng;
+  ASSERT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  combat.AdvanceAttack(0.2);
+  EXPECT_TRUE(bashes.empty());
+  EXPECT_EQ(combat.LastPlayerStrikeRecipientIds, std::vector<std::string>{"crypt:L000:rat"});
+  EXPECT_EQ(combat.LastPlayerStrikeRecipientCount, 1);
+  // The hit roll drew from the map's generator, and the draw was kept.
+  EXPECT_GT(session.Rng.ConsumptionCount, before.ConsumptionCount);
+  EXPECT_EQ(session.State->RngConsumptionCount, session.Rng.ConsumptionCount);
+  if (combat.LastPlayerStrikeHitCount == 1) {
+    EXPECT_TRUE(session.Status.starts_with("PLAYER IMPACT — ") || session.Status == "Critical strike...")
+        << session.Status;
+    EXPECT_EQ(sounds.back(), "ENEMY_HIT");
+  } else {
+    EXPECT_EQ(session.Status, "ATTACK FORWARDTHRUST");
+  }
 }
 
 }  // namespace

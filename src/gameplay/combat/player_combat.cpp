@@ -1,6 +1,9 @@
 #include "gameplay/combat/player_combat.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "fmt/format.h"
 
 #include "base/containers/enum_names.h"
 #include "base/text/case.h"
@@ -13,6 +16,7 @@
 #include "rules/play/first_person.h"
 #include "rules/rpg/equipment.h"
 #include "rules/rpg/item_use.h"
+#include "rules/rpg/magic/visibility.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_state.h"
 #include "scene/actors/actor_runtime.h"
@@ -38,13 +42,14 @@ const VuldoRpgItemStateV01* UsableRpgItem(const VuldoGlobalRpgStateV01& rpg, std
 }  // namespace
 
 PlayerCombat::PlayerCombat(Session& session, BoundMap& map, const PlayerView& view,
-                           VuldoPlayerAttackRuntimeV01& attack, WeaponWear& wear,
+                           VuldoPlayerAttackRuntimeV01& attack, WeaponWear& wear, Defeats& defeats,
                            const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel, Hooks hooks)
     : session_(session),
       map_(map),
       view_(view),
       attack_(attack),
       wear_(wear),
+      defeats_(defeats),
       viewmodel_(viewmodel),
       hooks_(std::move(hooks)) {}
 
@@ -246,6 +251,107 @@ bool PlayerCombat::ActorHasWeaponOrArmor(std::string_view stable_instance_id) co
         actor != nullptr && actor->StableInstanceId() == stable_instance_id && ActorHasWeaponOrArmor(*actor))
       return true;
   return false;
+}
+
+void PlayerCombat::AdvanceAttack(double delta_seconds) {
+  if (attack_.State != VuldoWeaponState::Attacking && attack_.State != VuldoWeaponState::Recovery) return;
+  VuldoStartingDungeonStateV01& state = session_.RequireState();
+  VuldoPlayerStateV01& player = state.Player;
+  const bool committed_before = attack_.ImpactCommitted;
+  std::vector<VuldoCitizenRuntimeV01*> citizens;
+  std::vector<VuldoActorRuntimeStatePtr> creatures;
+  if (!ActiveAttackIsRanged) {
+    citizens = AcquireMeleeCitizenRecipients(attack_.MaximumRangeStored);
+    creatures = AcquireMeleeStrikeRecipients(attack_.MaximumRangeStored);
+  }
+  VuldoOpenCollision open;
+  VuldoRuntimeRng rng = session_.DrawCopy();
+  const std::vector<VuldoPlayerAttackImpactV01> impacts =
+      attack_.TickMany(player, creatures, delta_seconds, open, rng);
+  session_.Commit(rng);
+
+  if (!committed_before && !ActiveAttackIsRanged && attack_.ImpactCommitted) {
+    if (citizens.empty() && creatures.empty()) {
+      const bool door = hooks_.BashSourceLockedDoorAtImpact && hooks_.BashSourceLockedDoorAtImpact();
+      if (!door && hooks_.BashClosedSourceChestAtImpact) hooks_.BashClosedSourceChestAtImpact();
+    }
+    if (!citizens.empty() && hooks_.ApplyLethalCitizenHits) hooks_.ApplyLethalCitizenHits(citizens);
+    LastPlayerStrikeRecipientIds.clear();
+    for (const auto& impact : impacts)
+      LastPlayerStrikeRecipientIds.push_back(impact.Target->StableInstanceId);
+    for (const auto* citizen : citizens) LastPlayerStrikeRecipientIds.push_back(citizen->StableCitizenId());
+    LastPlayerStrikeRecipientCount = static_cast<std::int32_t>(impacts.size() + citizens.size());
+    LastPlayerStrikeHitCount = static_cast<std::int32_t>(citizens.size());
+    LastPlayerCriticalStrikeCount = 0;
+    for (const auto& impact : impacts) {
+      if (impact.HitRollPassed && !impact.PhysicalMaterialBlocked) ++LastPlayerStrikeHitCount;
+      if (impact.CriticalStrike) ++LastPlayerCriticalStrikeCount;
+    }
+    if (LastPlayerStrikeHitCount > 0 && session_.Rpg != nullptr)
+      VuldoVisibilityRuntimeV01::RecordSuccessfulPhysicalHit(*session_.Rpg);
+    LastPlayerImpactWasRanged = false;
+    PresentCombatBlood(impacts);
+    if (hooks_.ApplyThrumvaldSecondaryConsequences) hooks_.ApplyThrumvaldSecondaryConsequences(impacts);
+  }
+
+  const auto hits = [](const VuldoPlayerAttackImpactV01& impact) {
+    return impact.HitRollPassed && !impact.PhysicalMaterialBlocked;
+  };
+  std::int64_t total = 0;
+  for (const auto& impact : impacts) total += impact.Damage;
+  if (total >= 1 || std::any_of(impacts.begin(), impacts.end(), hits)) {
+    LastPlayerImpactUsesWeaponOrArmorSound =
+        !IsBlank(player.EquippedWeaponId) &&
+        std::any_of(impacts.begin(), impacts.end(), [this](const VuldoPlayerAttackImpactV01& impact) {
+          return impact.Damage >= 1 && ActorHasWeaponOrArmor(impact.Target->StableInstanceId);
+        });
+    std::int64_t wear = 0;
+    for (const auto& impact : impacts)
+      if (!impact.WeaponWearCommitted)
+        wear += impact.WeaponWearDamage >= 0 ? impact.WeaponWearDamage : impact.Damage;
+    wear_.CommitEquippedWeaponConditionLoss(
+        static_cast<std::int32_t>(std::min<std::int64_t>(wear, INT32_MAX)));
+    PlayCombatSound(LastPlayerImpactUsesWeaponOrArmorSound ? "WEAPON_OR_ARMOR_IMPACT" : "ENEMY_HIT");
+    if (LastPlayerCriticalStrikeCount >= 1)
+      session_.Status = std::string(GameplayStatus::CriticalStrike);
+    else if (impacts.size() == 1)
+      session_.Status =
+          fmt::format("PLAYER IMPACT — {} DAMAGE — {}", total, impacts[0].Target->StableInstanceId);
+    else
+      session_.Status = fmt::format("PLAYER IMPACT — {} OF {} TARGETS — {} DAMAGE", LastPlayerStrikeHitCount,
+                                    impacts.size(), total);
+  }
+
+  std::vector<VuldoActorRuntimeStateV01*> seen;
+  for (const auto& impact : impacts) {
+    VuldoActorRuntimeStateV01* target = impact.Target.get();
+    if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
+    seen.push_back(target);
+    bool hit = false, damaged = false, defeated = false;
+    for (const auto& other : impacts) {
+      if (other.Target.get() != target) continue;
+      hit = hit || hits(other);
+      damaged = damaged || other.Damage > 0;
+      defeated = defeated || other.TargetDefeated;
+    }
+    if (hit) defeats_.SynchronizePhysicalRecipientHealth(*target);
+    if (damaged && hooks_.TryCaptureQuestActorAfterDamage && hooks_.TryCaptureQuestActorAfterDamage(*target))
+      continue;
+    if (defeated) defeats_.AwardDefeatExperience(*target);
+  }
+}
+
+void PlayerCombat::PresentCombatBlood(const std::vector<VuldoPlayerAttackImpactV01>& impacts) const {
+  if (session_.SimulationFrozen || !hooks_.PlayCombatBlood) return;
+  for (const auto& impact : impacts) {
+    if (impact.Damage <= 0) continue;
+    for (const auto& handle : map_.Actors) {
+      const VuldoPopulationActorRuntime* actor = handle.Get();
+      if (actor == nullptr || actor->StableInstanceId() != impact.Target->StableInstanceId) continue;
+      hooks_.PlayCombatBlood(MeleeSight::MeleeTargetPoint(*actor));
+      break;
+    }
+  }
 }
 
 void PlayerCombat::ResetPlayerStrikeTelemetry() {

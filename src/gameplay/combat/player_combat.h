@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/handle.h"
+#include "gameplay/combat/defeats.h"
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/player_view.h"
@@ -35,12 +36,25 @@ class PlayerCombat {
   struct Hooks {
     // Rebuilds the roster of creatures, when it is empty or holds one that has gone.
     std::function<void()> RefreshActors;
+    // The strike's consequences that belong to the map's doors, chests, street and quests; an empty one does
+    // nothing. A swing that reached no one tries a locked door, then (when no door was struck) a closed
+    // chest.
+    std::function<bool()> BashSourceLockedDoorAtImpact;
+    std::function<bool()> BashClosedSourceChestAtImpact;
+    // Kills the living citizens a swing reached.
+    std::function<void(const std::vector<VuldoCitizenRuntimeV01*>&)> ApplyLethalCitizenHits;
+    // The hammer's secondary effect on the creatures it hit.
+    std::function<void(const std::vector<VuldoPlayerAttackImpactV01>&)> ApplyThrumvaldSecondaryConsequences;
+    // Whether a damaged quest target was captured.
+    std::function<bool(VuldoActorRuntimeStateV01&)> TryCaptureQuestActorAfterDamage;
+    // A blood splash at a creature's aim point.
+    std::function<void(engine::Vec3 world)> PlayCombatBlood;
   };
 
   // The viewmodel handle is the controller's, read at each call.
   PlayerCombat(Session& session, BoundMap& map, const PlayerView& view, VuldoPlayerAttackRuntimeV01& attack,
-               WeaponWear& wear, const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
-               Hooks hooks);
+               WeaponWear& wear, Defeats& defeats,
+               const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel, Hooks hooks);
 
   // The family of the last accepted attack.
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
@@ -52,6 +66,12 @@ class PlayerCombat {
   // own (not ready, an attack running, dead). A bow is not drawn here: its shot needs the arrow's flight
   // and impact, and it is refused without a status.
   bool BeginAttack(VuldoAttackFamilyV02 family);
+
+  // The step of a frame while a swing runs (also while frozen): who it reaches, its impact through the
+  // attack rules, and what the impact did, once a swing: wear, sound, status, health, quest and experience.
+  void AdvanceAttack(double delta_seconds);
+  // Blood at every creature that an impact with damage struck.
+  void PresentCombatBlood(const std::vector<VuldoPlayerAttackImpactV01>& impacts) const;
 
   // Whole weight units carried.
   std::int32_t CurrentEncumbrance() const { return session_.CurrentCarriedWeightSourceUnits(); }
@@ -84,6 +104,7 @@ class PlayerCombat {
   const PlayerView& view_;
   VuldoPlayerAttackRuntimeV01& attack_;
   WeaponWear& wear_;
+  Defeats& defeats_;
   const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel_;
   Hooks hooks_;
 };

@@ -8,6 +8,7 @@
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "gameplay/controller/playable_controller.h"
+#include "rules/play/map_persistence.h"
 #include "scene/actors/hydrated_population_assets.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/door_set.h"
@@ -370,6 +371,18 @@ TEST_F(MapBindingTest, TheReviewKeysActOnlyInTheReviewScene) {
     EXPECT_EQ(controller->SelectedAttackFamily, c.Family) << *c.Keys.begin();
     EXPECT_EQ(controller->InventoryVisible, c.Inventory) << *c.Keys.begin();
   }
+}
+
+TEST_F(MapBindingTest, ARecordSavedInMidSwingLoadsWithAWorkingWeapon) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  VuldoStartingDungeonStateV01 saved = State();
+  saved.Player.WeaponState = VuldoWeaponState::Attacking;
+  controller->LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
+  controller->LoadReviewState(false);
+  ASSERT_NE(controller->GetCombat(), nullptr);
+  EXPECT_TRUE(controller->GetCombat()->BeginAttack(VuldoAttackFamilyV02::VerticalChop));
+  EXPECT_EQ(controller->PlayerAttack().State, VuldoWeaponState::Attacking);
 }
 
 TEST_F(MapBindingTest, ACaptureIntoAnotherMapsStateIsRefused) {

@@ -58,7 +58,10 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                          },
                      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
                      .CharacterRebound = {},
-                 }) {}
+                 }),
+      weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
+        if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);
+      }) {}
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
@@ -181,11 +184,13 @@ void VuldoStartingDungeonPlayableController::ApplyReviewInput() {
   // The highest number pressed wins.
   for (int key = 1; key <= 6; ++key)
     if (input.KeyWentDown(std::to_string(key))) SelectedAttackFamily = Families[key - 1];
+  if (input.KeyWentDown("Q") && combat_ != nullptr) combat_->ToggleReady();
   if (ReviewPresentationEnabled && input.KeyWentDown("X")) ToggleReviewWeaponEquipment();
   if (ReviewPresentationEnabled && input.KeyWentDown("I")) InventoryVisible = !InventoryVisible;
   if (ReviewPresentationEnabled && input.KeyWentDown("F11")) CombatTelemetryVisible = !CombatTelemetryVisible;
   if (ReviewPresentationEnabled && input.KeyWentDown("F2")) SaveReviewState();
   if (ReviewPresentationEnabled && input.KeyWentDown("F3")) LoadReviewState(true);
+  if (input.MouseWentDown(1) && combat_ != nullptr) combat_->BeginAttack(SelectedAttackFamily);
 }
 
 void VuldoStartingDungeonPlayableController::OnInterfacePass() {
@@ -317,6 +322,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
   encounters_.reset();
+  combat_.reset();
   map_ = std::move(bound);
   ResetPerMapSession();
   NavigationDoors doors;
@@ -365,7 +371,11 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
 
 void VuldoStartingDungeonPlayableController::MakeEncounters() {
   encounters_.reset();
+  combat_.reset();
   if (!map_) return;
+  combat_ = std::make_unique<PlayerCombat>(
+      session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, Viewmodel,
+      PlayerCombat::Hooks{.RefreshActors = [this] { RefreshActiveActorBindings(); }});
   Encounters::Hooks hooks;
   hooks.RefreshActors = [this] { RefreshActiveActorBindings(); };
   hooks.PlayerBodyPosition = [this]() -> std::optional<engine::Vec3> {
@@ -387,6 +397,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
     }
   }
   encounters_.reset();
+  combat_.reset();
   map_.reset();
   ResetPerMapSession();
 }

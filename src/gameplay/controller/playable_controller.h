@@ -34,6 +34,8 @@
 #include "engine/scene/handle.h"
 #include "gameplay/actors/encounters.h"
 #include "gameplay/actors/navigation.h"
+#include "gameplay/combat/player_combat.h"
+#include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_view.h"
@@ -102,6 +104,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Inventory& GetInventory() { return inventory_; }
   // The creature slots and encounters of the bound map, or null.
   Encounters* GetEncounters() { return encounters_.get(); }
+  // The player's blows on the bound map, or null.
+  PlayerCombat* GetCombat() { return combat_.get(); }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
   const std::string& Status() const { return session_.Status; }
   const std::string& ActiveMapId() const;
@@ -193,13 +197,14 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void OnInterfacePass() override;
 
  private:
-  // The review keys of a frame: attack family, review staff, panels, save and load.
+  // The review keys of a frame: attack family, ready and sheathe, review staff, panels, save and load, and
+  // the right mouse button's attack.
   void ApplyReviewInput();
   engine::Camera* Camera() const { return PlayerCamera.Get(); }
   engine::Node& RequireCoordinateMapRoot() const;
   void RefreshActiveActorBindings();
   void ResetPerMapSession();
-  // New slots and encounters for the bound map.
+  // New slots, encounters and combat for the bound map.
   void MakeEncounters();
 
   Session session_;
@@ -211,6 +216,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // Made with the bound map and destroyed with it.
   std::unique_ptr<Encounters> encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;
+  WeaponWear weapon_wear_;
+  std::unique_ptr<PlayerCombat> combat_;
   VuldoPoint2 initial_player_point_;
   std::int32_t initial_player_heading_ = 0;
   bool started_ = false;

@@ -62,7 +62,7 @@ bool Doors::TryOpenDoorFromReview(std::int32_t index, engine::Vec3 opener) {
   last_source_word_.clear();
   VuldoDoorStateV01& door = RequireDoorState(index);
   const auto tell_audio = [this](std::string_view text) {
-    if (session_.Audio.Door) session_.Audio.Door(text);
+    if (session_.DoorAudioEventHandler) session_.DoorAudioEventHandler(text);
   };
 
   if (session_.Rpg != nullptr && session_.Rpg->HasPendingDoorSpell()) {

@@ -9,6 +9,7 @@
 #include "audio/music/system_sound_font.h"
 #include "audio/registry/metadata_builder.h"
 #include "audio/registry_fixture.h"
+#include "audio/runtime/clip_cache.h"
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/json/reader.h"
@@ -276,6 +277,31 @@ TEST(AudioProviderTest, StartupRegistryRefusesMetadataOfAnotherArchiveOrWithoutR
     EXPECT_VULDO_ERROR(Provider::RequireStartupRegistry(), ErrorKind::FileNotFound,
                        "LAZY_AUDIO_METADATA_IDENTITY_MISMATCH");
   }
+}
+
+TEST(AudioProviderTest, TheClipCacheWaitsForTheFileThenDecodesItOnce) {
+  AudioCopy copy;
+  copy.Activate(copy.Publish());
+  VuldoAudioClipCacheV01 cache;
+  bool materializing = false;
+  // The first ask starts the file; the clip is not there until the provider's task has made it.
+  EXPECT_EQ(cache.LoadAudioClip("VuldoOriginalAudio/OPENDOOR", materializing), nullptr);
+  EXPECT_TRUE(materializing);
+  Provider::RequestDecodedAsset(copy.Key("OPENDOOR")).Wait();
+  const std::shared_ptr<engine::AudioClip> clip =
+      cache.LoadAudioClip("VuldoOriginalAudio/OPENDOOR", materializing);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_FALSE(materializing);
+  // The door's four 8-bit samples.
+  EXPECT_EQ(clip->SampleCount(), 4u);
+  EXPECT_EQ(cache.LoadAudioClip("VuldoOriginalAudio\\OPENDOOR", materializing), clip);
+  EXPECT_EQ(cache.DecodedCount(), 1u);
+
+  // Prewarm makes the file and decodes nothing.
+  (void)cache.Prewarm("VuldoOriginalAudio/HALT");
+  Provider::RequestDecodedAsset(copy.Key("HALT")).Wait();
+  EXPECT_TRUE(cache.Prewarm("VuldoOriginalAudio/HALT"));
+  EXPECT_EQ(cache.DecodedCount(), 1u);
 }
 
 TEST(AudioProviderTest, MakesEachProductOnceKeepsItAcrossRunsAndRetiresADamagedOne) {

@@ -79,6 +79,15 @@ bool IsDeadLootedActor(const VuldoPopulationActorRuntime& actor) {
   return state != nullptr && !state->Alive() && state->CorpseLooted;
 }
 
+// The first of the interaction's colliders (its own and its active children's) that is enabled and active.
+const engine::Collider* HasEnabledInteractionCollider(const VuldoPopulationInteractionRuntime& interaction) {
+  std::vector<engine::Collider*> colliders;
+  interaction.GetNode().GetComponentsInChildren(colliders, engine::Inactive::Skip);
+  for (const engine::Collider* candidate : colliders)
+    if (candidate->Enabled() && candidate->GetNode().ActiveInHierarchy()) return candidate;
+  return nullptr;
+}
+
 bool IsPalaceEntranceProxy(const VuldoBuildingEntranceInteractionProxyV01& proxy) {
   return std::abs(proxy.GetNode().LocalScale().z - kPalaceDepthScale) <= 0.001f;
 }
@@ -312,14 +321,7 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
 
 std::optional<InteractionSurfaceCandidate> VuldoPlayerAimV01::SurfaceCandidate(
     VuldoPopulationInteractionRuntime& interaction, engine::Vec3 origin, engine::Vec3 direction) const {
-  std::vector<engine::Collider*> colliders;
-  interaction.GetNode().GetComponentsInChildren(colliders, engine::Inactive::Skip);
-  const engine::Collider* collider = nullptr;
-  for (const engine::Collider* candidate : colliders)
-    if (candidate->Enabled() && candidate->GetNode().ActiveInHierarchy()) {
-      collider = candidate;
-      break;
-    }
+  const engine::Collider* collider = HasEnabledInteractionCollider(interaction);
   if (collider == nullptr) return std::nullopt;
   const engine::Vec3 centre = collider->WorldBounds().Center();
   const float forward = glm::dot(direction, centre - origin);
@@ -377,28 +379,30 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindInterac
   return best->Value;
 }
 
+std::string VuldoPlayerAimV01::ItemInspectionSemantic(const VuldoPopulationInteractionRuntime& interaction,
+                                                      std::string fallback) const {
+  if (interaction.DoorKeyId >= 0) return "key";
+  if (!IsBlank(interaction.ItemId))
+    if (auto name = host_.ItemSourceName(interaction.ItemId); name && !IsBlank(*name)) return *name;
+  return fallback;
+}
+
 std::string VuldoPlayerAimV01::InspectionName(const engine::Collider& collider, bool& framed, bool& applies) {
   framed = true;
   applies = true;
-  const auto item_name = [this](const VuldoPopulationInteractionRuntime& interaction, std::string fallback) {
-    if (interaction.DoorKeyId >= 0) return std::string("key");
-    if (!IsBlank(interaction.ItemId))
-      if (auto name = host_.ItemSourceName(interaction.ItemId); name && !IsBlank(*name)) return *name;
-    return fallback;
-  };
   if (const auto* interaction = InParents<VuldoPopulationInteractionRuntime>(collider)) {
     switch (interaction->Kind) {
       case VuldoPopulationInteractionKind::Container:
         return interaction->IsSourceClosedChest() ? "chest" : "container";
       case VuldoPopulationInteractionKind::FixedItem:
-        return item_name(*interaction, "item");
+        return ItemInspectionSemantic(*interaction, "item");
       case VuldoPopulationInteractionKind::ServiceNpc:
         return std::string(
             Names::ServiceInspectionSemantic(interaction->SemanticRole, interaction->ServiceFamily));
       case VuldoPopulationInteractionKind::CitizenNpc:
         return "citizen";
       case VuldoPopulationInteractionKind::QuestItemAnchor:
-        return item_name(*interaction, "quest item");
+        return ItemInspectionSemantic(*interaction, "quest item");
       default:
         return "object";
     }

@@ -85,6 +85,9 @@ class VuldoPlayerAimV01 {
                            bool ignore_looted_remains);
   // The index of the builder's door whose collider is `collider` or holds it, else -1.
   std::int32_t DoorIndexOf(const engine::Collider& collider) const;
+  // "key" for a door key, else the catalog's name of the item, else `fallback`.
+  std::string ItemInspectionSemantic(const VuldoPopulationInteractionRuntime& interaction,
+                                     std::string fallback) const;
   std::string InspectionName(const engine::Collider& collider, bool& framed, bool& applies);
 
   VuldoGameStartGameplayAdapterV06& adapter_;

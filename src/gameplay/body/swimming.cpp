@@ -56,7 +56,7 @@ float VuldoPlayerSwimmingV01::CurrentEyeLocalY() const {
 float VuldoPlayerSwimmingV01::SourceClimbSpeedPrismUnitsPerSecond() const {
   const std::int32_t allowance =
       VuldoOriginalClimbCapabilityV01::VerticalAllowanceVuldoUnits(full_class_code_, race_id_);
-  return static_cast<float>(allowance) / 6.0f * DryChasmClimbSpeed;
+  return static_cast<float>(allowance) / 6.0f * SourceDryChasmClimbSpeed;
 }
 
 float VuldoPlayerSwimmingV01::WetBodyWorldY(const VuldoWetChasmTraversalRuntime& runtime) {
@@ -236,7 +236,7 @@ std::optional<engine::Vec3> VuldoPlayerSwimmingV01::TryResolveDryChasmClimbMotio
     dry_chasm_exit_direction_ = exit->Direction;
     dry_chasm_target_feet_y_ = exit->TargetFeetHeight;
     dry_chasm_climb_gathered_seconds_ += dt;
-    if (dry_chasm_climb_gathered_seconds_ + 1e-6f < DryChasmClimbGatherSeconds) return std::nullopt;
+    if (dry_chasm_climb_gathered_seconds_ + 1e-6f < SourceDryChasmClimbGatherSeconds) return std::nullopt;
     dry_chasm_climb_gathered_seconds_ = 0.0f;
     dry_chasm_climbing_ = true;
   }
@@ -246,7 +246,7 @@ std::optional<engine::Vec3> VuldoPlayerSwimmingV01::TryResolveDryChasmClimbMotio
     dry_chasm_climbing_ = false;
     dry_chasm_exit_ready_ = true;
   }
-  return dry_chasm_exit_direction_ * DryChasmExitPushSpeed * dt;
+  return dry_chasm_exit_direction_ * SourceDryChasmExitPushSpeed * dt;
 }
 
 }  // namespace vuldo

@@ -28,9 +28,9 @@ class VuldoWetChasmTraversalRuntime;
 
 class VuldoPlayerSwimmingV01 {
  public:
-  static constexpr float DryChasmClimbGatherSeconds = 0.05f;
-  static constexpr float DryChasmClimbSpeed = 0.78125f;
-  static constexpr float DryChasmExitPushSpeed = 2.0f;
+  static constexpr float SourceDryChasmClimbGatherSeconds = 0.05f;
+  static constexpr float SourceDryChasmClimbSpeed = 0.78125f;
+  static constexpr float SourceDryChasmExitPushSpeed = 2.0f;
 
   VuldoPlayerSwimmingV01(engine::Node& rig, engine::Body& body, engine::Camera* camera,
                          const VuldoPlayerDryBodyV01& dry_body, VuldoPlayerBodyMoverV01& mover,

@@ -36,6 +36,7 @@
 #include "scene/builder/wilderness_streaming.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/generator_binding.h"
+#include "scene/presentation/map_environment.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/presentation/presentation_compiler_v02.h"
 #include "scene/presentation/weather_surface.h"
@@ -691,10 +692,12 @@ TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoG
     const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
     const VuldoWildernessRuntimeWindowRequestV01 request{
         plan.LocationId, plan.GeneratorSeed, plan.BaseMifName, plan.Environment.ClimateClass, 20, 20};
-    const double compile_start = scene.RealTime();
+    const auto compile_start = std::chrono::steady_clock::now();
     auto source = std::make_shared<const VuldoWildernessStreamingSourceV02>(
         VuldoWildernessProductRuntimeV01::CompileStreamingSource(*session, request, package, digests));
-    RecordProperty("source_seconds_" + info, std::to_string(scene.RealTime() - compile_start));
+    const auto source_done = std::chrono::steady_clock::now();
+    RecordProperty("source_seconds_" + info,
+                   std::to_string(std::chrono::duration<double>(source_done - compile_start).count()));
     ASSERT_EQ(source->ClimateInfoName, info);
 
     const Built built =
@@ -702,6 +705,7 @@ TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoG
     ASSERT_EQ(built.Report.Result, "PASS");
     engine::Node& host = scene.CreateNode("streaming " + info);
     auto& streaming = host.AddComponent<VuldoWildernessStreamingRuntimeV02>(Workers(), 3);
+    const auto geometry_start = std::chrono::steady_clock::now();
     streaming.Configure(source, assets.LoadSourceCompleteWildernessCatalog(*package),
                         assets.LoadPresentationProfileOrResource());
     for (int frame = 0; frame < 2000 && streaming.Result != "PASS" && !streaming.Result.starts_with("FAILED");
@@ -711,6 +715,10 @@ TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoG
       scene.RunFrame();
     }
     ASSERT_EQ(streaming.Result, "PASS");
+    RecordProperty(
+        "geometry_seconds_" + info,
+        std::to_string(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - geometry_start).count()));
     EXPECT_EQ(streaming.PreparedTemplateCount, 70);
     for (const auto& [id, adopted] : streaming.Templates())
       for (const auto& key : adopted.MaterialKeys)
@@ -725,6 +733,11 @@ TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoG
     camera.SetFieldOfView(60.0f);
     camera.SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});
     const RgbaImage image = Shot("streaming-" + info);
+    // With the whole set adopted, the horizon of the bound window drops below the streamed ground.
+    const VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(scene);
+    ASSERT_NE(environment, nullptr);
+    ASSERT_NE(environment->OutdoorHorizon(), nullptr);
+    EXPECT_TRUE(environment->OutdoorHorizon()->StreamingUnderlayEnabled);
     EXPECT_GT(streaming.RenderedBlockCount, 0);
     EXPECT_GT(streaming.InstancedDrawCount, 0);
     EXPECT_EQ(streaming.CollisionProxyCount, 21);

@@ -2,6 +2,8 @@
 // proxies and materials.
 #include "scene/builder/wilderness_streaming.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -334,6 +336,39 @@ TEST_F(StreamingTest, DestroyingTheComponentDestroysItsProxiesAndCollisionRoot) 
   EXPECT_EQ(root.Get(), nullptr);
   EXPECT_EQ(proxy.Get(), nullptr);
   EXPECT_TRUE(mesh.expired());
+}
+
+// A clock that moves on by 0.05 ms each time it is read, so that the 2 ms budget lasts 40 templates.
+class SteppingClock final : public MonotonicClock {
+ public:
+  std::chrono::nanoseconds Now() const override { return std::chrono::nanoseconds(now_ += 50'000); }
+
+ private:
+  mutable std::atomic<std::int64_t> now_{0};
+};
+
+TEST_F(StreamingTest, AdoptsTemplatesWithinTheFrameBudgetAndStreamsOnlyThoseAdopted) {
+  SteppingClock stepping;
+  engine::Scene timed(engine::SceneSetup{
+      &stepping, {64, 64}, [this](const engine::HookError& e) { errors.push_back(e.Message); }});
+  auto& streamed = timed.CreateNode("loader").AddComponent<Runtime>(pool);
+  engine::Node& root = timed.CreateNode("GENERATED__window");
+  // Blocks west of the window hold template 1, the rest template 70, which comes last.
+  streamed.Configure(Source(kLocation, [](std::int32_t i) { return i % 64 < 20 ? 1 : 70; }), assets, profile);
+  pool.WaitIdle();
+  streamed.BindActiveWindow(Window(20, 20), {0, 0}, &root);
+  timed.RunFrame();
+  EXPECT_EQ(streamed.PreparedTemplateCount, 40);
+  EXPECT_EQ(streamed.Result, "APPLYING_GEOMETRY");
+  EXPECT_FALSE(streamed.ContinuousCoverageReady());
+  // Block columns 0 to 19 of rows 0 to 52.
+  EXPECT_EQ(streamed.VisibleBlockCount, 20 * 53);
+  // Columns 18 and 19 of rows 18 to 22.
+  EXPECT_EQ(streamed.CollisionProxyCount, 10);
+  timed.RunFrame();
+  EXPECT_EQ(streamed.PreparedTemplateCount, 70);
+  EXPECT_EQ(streamed.Result, "PASS");
+  EXPECT_EQ(streamed.VisibleBlockCount, 53 * 53 - 4);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Polled = services_.Input,
       .System = services_.System,
       .Quests = services_.Quests.get(),
+      .Registry = [this]() -> const VuldoGlobalRpgRegistryV01* { return registry_ ? &*registry_ : nullptr; },
       .EnterClassicInputState = [this] { ownership_.EnterState(services_.Input->MouseHeld(0)); },
       .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); }});
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
@@ -262,6 +263,8 @@ void VuldoGameStartShellV01::EnterGame(std::shared_ptr<VuldoNewGameStateV01> gam
   else
     services_.World->EnterNewGame(session_);
   session_.transitionInProgress = false;
+  // The world runs: the input that the reset locked follows the control profile.
+  if (session_.ScreenState == Screen::Gameplay) gameplay_->ApplySimulationPause(false);
 }
 
 void VuldoGameStartShellV01::StartChampionGame() {
@@ -479,6 +482,7 @@ void VuldoGameStartShellV01::OnUpdate() {
       EnterState(Screen::Transition);
       services_.World->EnterNewGame(session_);
       session_.transitionInProgress = false;
+      if (session_.ScreenState == Screen::Gameplay) gameplay_->ApplySimulationPause(false);
     }
   } else if (state == Screen::Gameplay) {
     if (services_.System)

@@ -17,6 +17,8 @@
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_router.h"
 #include "newgame/game_state.h"
+#include "rules/rpg/rule_math.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_input.h"
@@ -151,6 +153,109 @@ void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
   }
 }
 
+std::vector<VuldoEnhancedHudEntryV01> GameplayFrame::SpellEntries() const {
+  std::vector<VuldoEnhancedHudEntryV01> entries;
+  const VuldoGlobalRpgRegistryV01* registry = services_.Registry ? services_.Registry() : nullptr;
+  const VuldoNewGameStateV01* game = services_.Session->game.get();
+  if (registry == nullptr || game == nullptr) return entries;
+  const VuldoGlobalRpgStateV01& rpg = game->Rpg;
+  for (const VuldoSpellDefinitionV01& spell : VuldoSpellmakerRuntimeV01::KnownSpells(*registry, rpg)) {
+    const std::int32_t cost = VuldoGlobalRpgMathV01::CastingCost(spell.StoredPointCost, rpg.StoredLevel);
+    entries.push_back({.SpellId = spell.OriginalId,
+                       .Label = spell.OriginalName,
+                       .Status = std::to_string(cost),
+                       .Favorite = rpg.FavoriteSpellIds.contains(spell.OriginalId),
+                       .Active = game->SelectedSpellId == spell.OriginalId,
+                       .Available = rpg.Magicka >= cost});
+  }
+  return entries;
+}
+
+void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                                    engine::Painter* painter) {
+  GameSession& session = *services_.Session;
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  const VuldoClassicPassV01& pass = renderer.Input().Pass();
+  quick_.ObserveGame(session.Transient.GameSessionGenerationId());
+  // The items come from the gameplay runtime's inventory; without one the items tab is empty.
+  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild({}, SpellEntries(), pass.UnscaledTime);
+  const VuldoGameplayInputPolicyV03 policy = VuldoGameplayInputStateMachineV03::Policy(session.InputState);
+  const bool keys = !panels_.AnyOpen() && policy.WorldInteractionInput && policy.CameraInput;
+  if (VuldoClassicEventV01* event = pass.Event;
+      keys && event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown) {
+    switch (event->Key) {
+      case VuldoClassicKeyV01::Up:
+        quick_.MoveSelection(-1);
+        event->Used = true;
+        break;
+      case VuldoClassicKeyV01::Down:
+        quick_.MoveSelection(+1);
+        event->Used = true;
+        break;
+      case VuldoClassicKeyV01::Right:
+        quick_.SelectTab(quick_.Tab() + 1);
+        event->Used = true;
+        break;
+      case VuldoClassicKeyV01::Left:
+        quick_.SelectTab(quick_.Tab() + 2);
+        event->Used = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (VuldoClassicEventV01* event = pass.Event;
+      keys && interactive && event != nullptr && !event->Used && event->IsMouseDown(0)) {
+    using Action = VuldoEnhancedHudActionV01;
+    const Action action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, event->X, event->Y);
+    if (action != Action::None) event->Used = true;
+    switch (action) {
+      case Action::Equipment:
+        panels_.TogglePanel(quick_.Tab() == EnhancedQuickMenu::MagicTab ? PanelId::Spellbook
+                                                                        : PanelId::Inventory);
+        break;
+      case Action::Automap:
+        panels_.TogglePanel(PanelId::Automap);
+        break;
+      case Action::PreviousSpells:
+        quick_.MoveSelection(-3);
+        break;
+      case Action::NextSpells:
+        quick_.MoveSelection(+3);
+        break;
+      case Action::ItemsTab:
+        quick_.SelectTab(EnhancedQuickMenu::ItemsTab);
+        break;
+      case Action::MagicTab:
+        quick_.SelectTab(EnhancedQuickMenu::MagicTab);
+        break;
+      case Action::FavoritesTab:
+        quick_.SelectTab(EnhancedQuickMenu::FavoritesTab);
+        break;
+      case Action::Spell0:
+      case Action::Spell1:
+      case Action::Spell2:
+      case Action::Spell3: {
+        const std::int32_t index =
+            quick_.RowIndex(static_cast<std::int32_t>(action) - static_cast<std::int32_t>(Action::Spell0));
+        if (index < static_cast<std::int32_t>(quick_.Entries().size())) quick_.Select(index);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  VuldoEnhancedHudViewV01 view;
+  view.Entries = quick_.Entries();
+  view.Tab = quick_.Tab();
+  view.Selected = quick_.Selection();
+  view.Facing = session.game->Dungeon.Player.FacingHeading;
+  view.CursorVisible = interactive && !panels_.AnyOpen() && !gate_.InteractionCursorEnabled();
+  const bool stamped = renderer.EnhancedHud().ComposeEnhancedPanels(geometry, view);
+  if (painter != nullptr)
+    renderer.Presenter().PresentEnhancedHud(*painter, renderer.EnhancedHud(), geometry, stamped);
+}
+
 void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
   GameSession& session = *services_.Session;
   if (session.game == nullptr || services_.Renderer == nullptr) return;
@@ -233,6 +338,9 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     if (viewport_.CrossHatchVisible(flash))
       painter->FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
   }
+
+  if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
+    DrawEnhancedHud(geometry, interactive, services_.System != nullptr ? painter : nullptr);
 
   if (!panels_.AnyOpen()) return;
   PanelDrawContext context{&renderer, pass, panels_};

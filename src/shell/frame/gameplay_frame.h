@@ -12,6 +12,7 @@
 #include "shell/frame/simulation_gate.h"
 #include "shell/frame/world_clock_driver.h"
 #include "shell/frame/world_viewport.h"
+#include "shell/hud/enhanced_quick_menu.h"
 #include "shell/hud/message_log.h"
 #include "shell/panels/panel_host.h"
 
@@ -25,6 +26,7 @@ class Camera;
 class GameSession;
 class IQuestEvents;
 class InputRouter;
+class VuldoGlobalRpgRegistryV01;
 class VuldoGameplayPresentationGeometryV01;
 class VuldoClassicGameStartRendererV01;
 struct VuldoGameSettingsV01;
@@ -41,6 +43,8 @@ class GameplayFrame final : public IPanelHostWorld {
     engine::InputState* System = nullptr;
     // Told of world time; may be null.
     IQuestEvents* Quests = nullptr;
+    // The rules data, null until they are read.
+    std::function<const VuldoGlobalRpgRegistryV01*()> Registry;
     // The classic input ownership enters a new state.
     std::function<void()> EnterClassicInputState;
     // The overwrite question and the delete-save confirmation are dropped.
@@ -80,6 +84,11 @@ class GameplayFrame final : public IPanelHostWorld {
 
  private:
   bool AttackHeld() const;
+  // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
+  void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                       engine::Painter* painter);
+  // The magic tab's entries: the known spells with their casting costs.
+  std::vector<VuldoEnhancedHudEntryV01> SpellEntries() const;
   // The message box and the STATUS control of the modern minimal HUD.
   void DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
                               const VuldoGameplayPresentationGeometryV01& geometry, engine::Painter& painter);
@@ -91,6 +100,7 @@ class GameplayFrame final : public IPanelHostWorld {
   SimulationGate gate_;
   WorldViewport viewport_;
   WorldClockDriver clock_;
+  EnhancedQuickMenu quick_;
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
 };

@@ -1,13 +1,19 @@
 #include "audio/runtime/music_player.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "audio/registry_fixture.h"
+#include "base/files/files.h"
 #include "base/workers/worker_pool.h"
 #include "engine/mixer/offline_mix.h"
 #include "support/error_matchers.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -61,13 +67,23 @@ struct Rig {
   }};
   VuldoAudioClipRequestsV01 Requests{Cache};
   double Real = 0;
-  VuldoOriginalMusicPlayerV01 Player{
-      {.Mixer = &Mixer, .Clips = &Requests, .RealClock = [this] { return Real; }}};
+  // The standard MIDI file of every XMI piece, once made.
+  std::optional<std::string> MidiFile;
+  VuldoOriginalMusicPlayerV01 Player{{.Mixer = &Mixer,
+                                      .Clips = &Requests,
+                                      .RealClock = [this] { return Real; },
+                                      .MidiAsset = [this](const std::string&) { return MidiFile; }}};
 
   Rig() {
-    for (const char* name : {"PERCNTRO", "SHEET", "COMBAT1", "EVLINTRO"})
+    for (const char* name : {"PERCNTRO", "SHEET", "COMBAT1"})
       Shipped[std::string("VuldoOriginalAudio/") + name] = Tone(3, 0, 0.5);
-    Player.Bind(std::make_shared<VuldoOriginalAudioRegistryV01>(testing::CompleteRegistry()));
+    // A one-second town jingle beside the fixture's pieces, and a town's day and rain music.
+    Shipped["VuldoOriginalAudio/EVLINTRO"] = Tone(1, 0, 0.5);
+    VuldoOriginalAudioRegistryV01 registry = testing::CompleteRegistry();
+    registry.MusicContexts.push_back({"SETTLEMENT_TOWN", "EVLINTRO.XMI", "VuldoOriginalAudio/EVLINTRO"});
+    registry.MusicContexts.push_back({"WEATHER_CLEAR_DAY", "SHEET.XMI", "VuldoOriginalAudio/SHEET"});
+    registry.MusicContexts.push_back({"WEATHER_RAIN", "PERCNTRO.XMI", "VuldoOriginalAudio/PERCNTRO"});
+    Player.Bind(std::make_shared<VuldoOriginalAudioRegistryV01>(std::move(registry)));
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -151,6 +167,93 @@ TEST(MusicPlayerTest, MidiWithoutADeviceWarnsOnceAndPlaysPcm) {
                                           "MIDI_OUTPUT_DEVICE_UNAVAILABLE:linux:/dev/snd/midiC9D0",
                                           HasSubstr("MIDI_OUTPUT_UNAVAILABLE_PCM_FALLBACK")));
   VuldoMidiOutputRuntimeV01::ReplaceDeviceLister({});
+}
+
+VuldoOriginalAudioContextV01 Town(VuldoOriginalWeatherVisualV01 weather, bool combat = false) {
+  VuldoOriginalAudioContextV01 context;
+  context.MapId = "VULDO-TOWN-P02-S03";
+  context.MapFamily = "SETTLEMENT_TOWN";
+  context.LocationId = "VULDO-LOCATION-P02-S03";
+  context.WorldMinutes = 720;
+  context.WeatherVisual = weather;
+  context.HostileCombat = combat;
+  return context;
+}
+
+TEST(MusicPlayerTest, ATownPlaysItsJingleOnceThenItsWeather) {
+  Rig rig;
+  rig.Player.ProjectContext(Town(VuldoOriginalWeatherVisualV01::Clear));
+  EXPECT_TRUE(rig.Player.SettlementJingleActive());
+  EXPECT_EQ(rig.Player.ActiveMusicContext(), "SETTLEMENT_TOWN");
+  rig.Frames(20);
+  // The weather turns while the jingle plays: the jingle goes on, and the newer context follows it.
+  rig.Player.ProjectContext(Town(VuldoOriginalWeatherVisualV01::Rain));
+  EXPECT_EQ(rig.Player.ActiveMusicContext(), "SETTLEMENT_TOWN");
+  rig.Frames(60);
+  EXPECT_FALSE(rig.Player.SettlementJingleActive());
+  EXPECT_EQ(rig.Player.ActiveMusicContext(), "WEATHER_RAIN");
+  EXPECT_EQ(rig.Player.MusicPlaybackRecoveryCount(), 0);
+  EXPECT_TRUE(rig.Player.MusicIsPlaying());
+}
+
+TEST(MusicPlayerTest, HostileCombatCutsTheJingle) {
+  Rig rig;
+  rig.Player.ProjectContext(Town(VuldoOriginalWeatherVisualV01::Clear));
+  rig.Frames(10);
+  rig.Player.ProjectContext(Town(VuldoOriginalWeatherVisualV01::Clear, true));
+  EXPECT_FALSE(rig.Player.SettlementJingleActive());
+  EXPECT_EQ(rig.Player.ActiveMusicContext(), "COMBAT");
+  // The death panel leaves the music as it is.
+  VuldoOriginalAudioContextV01 death = Town(VuldoOriginalWeatherVisualV01::Rain);
+  death.ProductPanel = "DEATH";
+  rig.Player.ProjectContext(death);
+  EXPECT_EQ(rig.Player.ActiveMusicContext(), "COMBAT");
+}
+
+TEST(MusicPlayerTest, AStandInDeviceReceivesTheNotesAndSilenceOnLosingFocus) {
+  testing::TempDirectory folder;
+  const std::filesystem::path pipe = folder / "midi";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  const std::string id = "linux:" + pipe.string();
+  VuldoMidiOutputRuntimeV01::ReplaceDeviceLister([&] {
+    return std::vector<VuldoMidiOutputDeviceV01>{{id, "Pipe"}};
+  });
+  const auto take = [&] {
+    std::vector<std::uint8_t> bytes(65536);
+    const ssize_t count = ::read(reader, bytes.data(), bytes.size());
+    bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return bytes;
+  };
+  // Division 96, default tempo: a note at 0.5 s, the end at 1 s.
+  const std::vector<std::uint8_t> song = {'M', 'T', 'h',  'd',  0,   0,   0, 6,    0,    0,  0,    1,
+                                          0,   96,  'M',  'T',  'r', 'k', 0, 0,    0,    12, 0x60, 0x90,
+                                          60,  100, 0x60, 0x80, 60,  0,   0, 0xFF, 0x2F, 0};
+  WriteFile(folder / "song.mid", song);
+
+  Rig rig;
+  rig.MidiFile = (folder / "song.mid").string();
+  rig.Player.ConfigureMusicOutput(VuldoMusicOutputModeV01::Midi, id);
+  ASSERT_TRUE(rig.Player.UseMidiOutput());
+  rig.Player.ProjectMusicContext("PARCHMENT_INTRO");
+  EXPECT_TRUE(rig.Player.MidiOutput()->IsPlaying());
+  EXPECT_FALSE(rig.Player.MusicSource() && rig.Player.MusicSource()->IsPlaying());
+  take();
+  rig.Frames(40);
+  const std::vector<std::uint8_t> note = take();
+  ASSERT_GE(note.size(), 3u);
+  EXPECT_EQ(std::vector<std::uint8_t>(note.begin(), note.begin() + 3),
+            (std::vector<std::uint8_t>{0x90, 60, 100}));
+
+  rig.Player.ApplySuspension(false, false);
+  const std::vector<std::uint8_t> off = take();
+  ASSERT_EQ(off.size(), 48u);
+  for (std::size_t channel = 0; channel < 16; ++channel) {
+    EXPECT_EQ(off[channel * 3], 0xB0 + channel);
+    EXPECT_EQ(off[channel * 3 + 1], 123);
+  }
+  VuldoMidiOutputRuntimeV01::ReplaceDeviceLister({});
+  ::close(reader);
 }
 
 TEST(MusicPlayerTest, AMissingClipIsLoggedOnceAndStaysSilent) {

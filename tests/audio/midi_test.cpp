@@ -131,7 +131,11 @@ class PipeDevice {
   }
   ~PipeDevice() {
     VuldoMidiOutputRuntimeV01::ReplaceDeviceLister({});
-    ::close(reader_);
+    CloseReader();
+  }
+  void CloseReader() {
+    if (reader_ >= 0) ::close(reader_);
+    reader_ = -1;
   }
   const std::string& Id() const { return id_; }
   Bytes Take() {
@@ -190,6 +194,15 @@ TEST(MidiOutputTest, SendsNotesOnTimeThroughASuspension) {
   output.Update(21.55);
   EXPECT_EQ(device.Take(), ChannelMessages(123, 0));
   EXPECT_FALSE(output.IsPlaying());
+}
+
+TEST(MidiOutputTest, ADeviceThatWentAwayFailsItsWrites) {
+  PipeDevice device;
+  VuldoMidiOutputRuntimeV01 output;
+  output.Configure(device.Id());
+  device.CloseReader();
+  EXPECT_VULDO_ERROR(output.SetGain(0.5f), ErrorKind::InvalidOperation,
+                     ::testing::StartsWith("MIDI_OUTPUT_WRITE_FAILED:"));
 }
 
 TEST(MidiOutputTest, RefusesDevicesThatAreNotListed) {

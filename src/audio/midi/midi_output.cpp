@@ -1,6 +1,8 @@
 #include "audio/midi/midi_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,13 +188,30 @@ void VuldoMidiOutputRuntimeV01::SendShort(std::uint8_t status, std::uint8_t data
   RequireOperation(OutputOpen(), "MIDI_OUTPUT_NOT_OPEN");
   const std::uint8_t bytes[] = {status, data1, data2};
   const std::size_t count = length == 2 ? 2 : 3;
+  // A device whose reader went away must fail the write, not end the process: the broken-pipe signal is held
+  // back while writing and taken off again.
+  sigset_t broken_pipe;
+  sigset_t before;
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &broken_pipe, &before);
   std::size_t written = 0;
+  int failure = 0;
   while (written < count) {
     const ssize_t result = ::write(device_, bytes + written, count - written);
     if (result < 0 && errno == EINTR) continue;
-    RequireOperation(result > 0, "MIDI_OUTPUT_WRITE_FAILED:{}", errno);
+    if (result <= 0) {
+      failure = result < 0 ? errno : EIO;
+      break;
+    }
     written += static_cast<std::size_t>(result);
   }
+  if (failure == EPIPE) {
+    const timespec now{};
+    sigtimedwait(&broken_pipe, nullptr, &now);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  RequireOperation(failure == 0, "MIDI_OUTPUT_WRITE_FAILED:{}", failure);
 }
 
 }  // namespace vuldo

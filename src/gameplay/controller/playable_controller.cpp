@@ -323,6 +323,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
                                            session_.Rpg->StoredLevel);
   encounters_.reset();
   combat_.reset();
+  defeats_.reset();
   map_ = std::move(bound);
   ResetPerMapSession();
   NavigationDoors doors;
@@ -372,10 +373,12 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
 void VuldoStartingDungeonPlayableController::MakeEncounters() {
   encounters_.reset();
   combat_.reset();
+  defeats_.reset();
   if (!map_) return;
+  defeats_ = std::make_unique<Defeats>(session_, *map_, Defeats::Hooks{});
   combat_ = std::make_unique<PlayerCombat>(
-      session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, Viewmodel,
-      PlayerCombat::Hooks{.RefreshActors = [this] { RefreshActiveActorBindings(); }});
+      session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, *defeats_,
+      Viewmodel, PlayerCombat::Hooks{.RefreshActors = [this] { RefreshActiveActorBindings(); }});
   Encounters::Hooks hooks;
   hooks.RefreshActors = [this] { RefreshActiveActorBindings(); };
   hooks.PlayerBodyPosition = [this]() -> std::optional<engine::Vec3> {
@@ -398,6 +401,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
   }
   encounters_.reset();
   combat_.reset();
+  defeats_.reset();
   map_.reset();
   ResetPerMapSession();
 }

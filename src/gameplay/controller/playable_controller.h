@@ -217,6 +217,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::unique_ptr<Encounters> encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;
   WeaponWear weapon_wear_;
+  std::unique_ptr<Defeats> defeats_;
   std::unique_ptr<PlayerCombat> combat_;
   VuldoPoint2 initial_player_point_;
   std::int32_t initial_player_heading_ = 0;

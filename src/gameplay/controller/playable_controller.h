@@ -34,6 +34,7 @@
 #include "engine/scene/handle.h"
 #include "gameplay/actors/encounters.h"
 #include "gameplay/actors/navigation.h"
+#include "gameplay/combat/defeats.h"
 #include "gameplay/combat/player_combat.h"
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"

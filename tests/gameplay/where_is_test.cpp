@@ -1,5 +1,7 @@
 #include "gameplay/people/where_is.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "maps/model/building_access.h"
@@ -237,6 +239,64 @@ TEST(CitizenWhereIs, PointsToTheNearestInnTempleAndDenOfTheWilderness) {
   const auto none = WhereIs::BuildWildernessCitizenWhereIsMenuOptions(empty.Package, At(0, 1));
   EXPECT_EQ(none[8].DirectTarget->ResponseOverride, WhereIs::AskInTown);
   EXPECT_EQ(none[0].DirectTarget->ResponseOverride, WhereIs::InTheCity);
+}
+
+TEST(CitizenWhereIs, NamesTheSameHolidayTempleForSixteenMinutes) {
+  VuldoCitizenBuildingNamesV01 names;
+  EXPECT_VULDO_ERROR(WhereIs::ResolveHolidayTempleName(names, "TOWN", 0), ErrorKind::InvalidOperation,
+                     "HOLIDAY_NOTICE_TEMPLE_RECORD_REQUIRED:TOWN");
+  names["inn"] = {.SurfaceBindingId = "s0", .BuildingFamily = "TAVERN", .DisplayNameTemplate = "Inn"};
+  names["b"] = {
+      .SurfaceBindingId = "s2", .BuildingFamily = "TEMPLE", .SourceRowIndex = 7, .DisplayNameTemplate = "B"};
+  names["a"] = {
+      .SurfaceBindingId = "s1", .BuildingFamily = "TEMPLE", .SourceRowIndex = 7, .DisplayNameTemplate = "A"};
+  names["c"] = {
+      .SurfaceBindingId = "s0", .BuildingFamily = "TEMPLE", .SourceRowIndex = 3, .DisplayNameTemplate = "C"};
+  EXPECT_VULDO_ERROR(WhereIs::ResolveHolidayTempleName(names, "TOWN", -1), ErrorKind::ArgumentOutOfRange,
+                     ::testing::_);
+  // Temples in the order C (row 3), A (row 7, surface s1), B; the generator seeded with minute >> 4 picks.
+  const std::vector<std::string> order{"C", "A", "B"};
+  std::set<std::string> named;
+  for (std::int64_t block = 0; block < 40; ++block) {
+    VuldoSettlementBuildingNameAuthorityV01::VuldoSettlementBuildingNameRngV01 rng(
+        static_cast<std::uint32_t>(block));
+    const std::string expected = order[static_cast<std::size_t>(rng.NextOriginalRangeExclusive(0, 3))];
+    for (std::int64_t minute : {block * 16, block * 16 + 15}) {
+      EXPECT_EQ(WhereIs::ResolveHolidayTempleName(names, "TOWN", minute), expected) << minute;
+    }
+    named.insert(expected);
+  }
+  // Every temple is named in some block, and the inn never.
+  EXPECT_EQ(named, (std::set<std::string>{"A", "B", "C"}));
+}
+
+TEST(CitizenWhereIs, RevealsTheCellsOfTheMapsDirectionMarksAgain) {
+  Town town({"....", "...."}, {});
+  VuldoPersistentMapStateV01 state;
+  state.MapId = "M";
+  const std::vector<VuldoAutomapAnnotationV01> notes{
+      {.StableId = "AUTOMAP-DIRECTION:M:building-A",
+       .MapId = "M",
+       .Level = 0,
+       .Location = At(2, 1),
+       .Text = "Inn"},
+      // Another map's mark, a player's note, a mark off the level and one of a level the map lacks.
+      {.StableId = "AUTOMAP-DIRECTION:N:building-A", .MapId = "N", .Level = 0, .Location = At(1, 1)},
+      {.StableId = "AUTOMAP-NOTE:M:0:00000001", .MapId = "M", .Level = 0, .Location = At(0, 0)},
+      {.StableId = "AUTOMAP-DIRECTION:M:far", .MapId = "M", .Level = 0, .Location = At(9, 9)},
+      {.StableId = "AUTOMAP-DIRECTION:M:deep", .MapId = "M", .Level = 3, .Location = At(1, 0)},
+  };
+  WhereIs::RevealDirectionMarks(town.Package, state, notes);
+  EXPECT_EQ(std::vector<std::string>(state.ExploredCellIds.begin(), state.ExploredCellIds.end()),
+            std::vector<std::string>{Ids::CellIdInLevel(kLevel, 2, 1)});
+  EXPECT_EQ(state.MutationSequence, 1);
+  // Nothing new the second time; nothing for another map's state.
+  WhereIs::RevealDirectionMarks(town.Package, state, notes);
+  EXPECT_EQ(state.MutationSequence, 1);
+  VuldoPersistentMapStateV01 other;
+  other.MapId = "N";
+  WhereIs::RevealDirectionMarks(town.Package, other, notes);
+  EXPECT_TRUE(other.ExploredCellIds.empty());
 }
 
 }  // namespace

@@ -286,4 +286,44 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOption
   return options;
 }
 
+std::string ResolveHolidayTempleName(const VuldoCitizenBuildingNamesV01& names, std::string_view map_id,
+                                     std::int64_t world_minutes) {
+  RequireInRange(world_minutes >= 0, "worldMinutes");
+  std::vector<const VuldoSettlementBuildingNameBindingV01*> temples;
+  for (const auto& [building, binding] : names)
+    if (binding.BuildingFamily == "TEMPLE") temples.push_back(&binding);
+  RequireOperation(!temples.empty(), "HOLIDAY_NOTICE_TEMPLE_RECORD_REQUIRED:{}", map_id);
+  std::sort(temples.begin(), temples.end(), [](const auto* a, const auto* b) {
+    if (a->SourceRowIndex != b->SourceRowIndex) return a->SourceRowIndex < b->SourceRowIndex;
+    return a->SurfaceBindingId < b->SurfaceBindingId;
+  });
+  VuldoSettlementBuildingNameAuthorityV01::VuldoSettlementBuildingNameRngV01 rng(
+      static_cast<std::uint32_t>(world_minutes >> 4));
+  const std::int32_t index = rng.NextOriginalRangeExclusive(0, static_cast<std::int32_t>(temples.size()));
+  return temples[static_cast<std::size_t>(index)]->DisplayNameTemplate;
+}
+
+void RevealDirectionMarks(const VuldoNormalizedMapPackage& package, VuldoPersistentMapStateV01& persistent,
+                          const std::vector<VuldoAutomapAnnotationV01>& notes) {
+  const std::string& map_id = package.Identity.MapId;
+  if (persistent.MapId != map_id) return;
+  const std::string prefix = std::string(DirectionMarkPrefix) + map_id + ":";
+  bool revealed = false;
+  for (const VuldoAutomapAnnotationV01& note : notes) {
+    if (note.MapId != map_id || !note.StableId.starts_with(prefix)) continue;
+    const auto level =
+        std::find_if(package.Levels.begin(), package.Levels.end(),
+                     [&](const VuldoNormalizedLevel& l) { return l.LevelIndex == note.Level; });
+    if (level == package.Levels.end()) continue;
+    const VuldoNormalizedCell* cell =
+        package.Index().CellAt(level->LevelId, note.Location.X >> 7, note.Location.Y >> 7);
+    if (cell == nullptr) continue;
+    if (!persistent.ExploredCellIds.contains(cell->CellId)) {
+      persistent.ExploredCellIds.insert(cell->CellId);
+      revealed = true;
+    }
+  }
+  if (revealed) ++persistent.MutationSequence;
+}
+
 }  // namespace vuldo::CitizenWhereIs

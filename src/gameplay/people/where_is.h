@@ -18,6 +18,8 @@
 #include "maps/model/entrance_approach.h"
 #include "maps/model/package.h"
 #include "maps/settlements/citizen_building_names.h"
+#include "maps/state/world_state.h"
+#include "world/automap/automap_records.h"
 
 namespace vuldo {
 
@@ -74,6 +76,21 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOption
 // The nine options of a wilderness window; no submenus.
 std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOptions(
     const VuldoNormalizedMapPackage& package, VuldoPoint2 origin);
+
+// The automap mark of a place a citizen named: this prefix, the map id, ":" and the target's id.
+inline constexpr std::string_view DirectionMarkPrefix = "AUTOMAP-DIRECTION:";
+
+// The temple a holiday notice names: of the map's temples by row, then surface id, the one that the
+// building-name generator seeded with the minute shifted right by 4 draws, so that every minute of a
+// 16-minute block names the same. Its template is returned as it stands. Argument out of range for a
+// negative minute; "HOLIDAY_NOTICE_TEMPLE_RECORD_REQUIRED:" and the map id for a map without a temple.
+std::string ResolveHolidayTempleName(const VuldoCitizenBuildingNamesV01& names, std::string_view map_id,
+                                     std::int64_t world_minutes);
+
+// Reveals again the cells of the direction marks that the notes hold for the package's map, as explored cells
+// of its state, and counts one change when any cell was new. Nothing for a state of another map.
+void RevealDirectionMarks(const VuldoNormalizedMapPackage& package, VuldoPersistentMapStateV01& persistent,
+                          const std::vector<VuldoAutomapAnnotationV01>& notes);
 
 }  // namespace CitizenWhereIs
 }  // namespace vuldo

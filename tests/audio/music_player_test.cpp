@@ -102,7 +102,7 @@ TEST(MusicPlayerTest, LoopsFromTheLoopStartWithNoGap) {
   Rig rig;
   rig.Player.ProjectMusicContext("PARCHMENT_INTRO");
   rig.Frames(1);
-  EXPECT_TRUE(rig.Player.PlaybackStarted());
+  EXPECT_TRUE(rig.Player.MusicPlaybackStartedForProjection());
   EXPECT_EQ(rig.Player.ActiveMusicLoopPolicy(), VuldoAudioLoopPolicyMarked);
   EXPECT_EQ(rig.Player.ActiveMusicLoopStartSeconds(), 2);
   const std::size_t first = rig.Mix.Samples().size() / 2;

@@ -35,6 +35,8 @@ struct VuldoMidiOutputDeviceV01 {
 class VuldoMidiOutputRuntimeV01 {
  public:
   using DeviceLister = std::function<std::vector<VuldoMidiOutputDeviceV01>()>;
+  using ParsedMidi = VuldoParsedMidiV01;
+  using ScheduledEvent = VuldoMidiScheduledEventV01;
 
   // The devices present now.
   static std::vector<VuldoMidiOutputDeviceV01> EnumerateDevices();
@@ -42,6 +44,7 @@ class VuldoMidiOutputRuntimeV01 {
   static void ReplaceDeviceLister(DeviceLister lister);
   // The listed device's name; otherwise "Unavailable" for a blank id, else the id itself.
   static std::string DisplayName(std::string_view device_id);
+  static ParsedMidi Parse(std::span<const std::uint8_t> bytes) { return VuldoMidiFileV01::Parse(bytes); }
   // The number of scheduled events and the duration of a file.
   static std::pair<std::size_t, double> ValidateMidiForTesting(std::span<const std::uint8_t> bytes);
 

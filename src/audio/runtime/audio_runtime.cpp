@@ -158,7 +158,8 @@ void Runtime::Update() { RunStep(&Runtime::UpdateFrame); }
 
 void Runtime::UpdateFrame() {
   music_.UpdateMidi();
-  if (!fanfare_prepared_ && registry_ && !sounds_.ActiveMapId().empty() && music_.PlaybackStarted()) {
+  if (!fanfare_prepared_ && registry_ && !sounds_.ActiveSoundTableMapId().empty() &&
+      music_.MusicPlaybackStartedForProjection()) {
     if (requests_.Prewarm(registry_->ResourceForSource(LevelUpFanfare), "LEVEL_UP_PREPARE"))
       fanfare_prepared_ = true;
   }
@@ -167,7 +168,8 @@ void Runtime::UpdateFrame() {
   music_.UpdateSettlementJingle();
   voices_.RefreshCreatureVoices(voices_.Listener());
   sounds_.PumpPendingSounds();
-  if (!music_.Pending() && (!music_.PlaybackDesired() || music_.PlaybackStarted())) PrewarmStep();
+  if (!music_.Pending() && (!music_.PlaybackDesired() || music_.MusicPlaybackStartedForProjection()))
+    PrewarmStep();
   music_.PumpDesiredMusicPlayback();
 }
 

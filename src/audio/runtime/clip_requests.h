@@ -32,7 +32,6 @@ class VuldoAudioClipRequestsV01 {
   bool IsMissing(const std::string& resource_name) const { return missing_.contains(resource_name); }
   void Clear() { missing_.clear(); }
 
-  VuldoAudioClipCacheV01& Cache() { return cache_; }
   std::int32_t MissingSourceDiagnosticCount() const { return missing_count_; }
 
  private:

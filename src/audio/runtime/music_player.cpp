@@ -427,7 +427,7 @@ void Player::UpdateSettlementJingle() {
     if (resource != prepared_continuation_) {
       if (UseMidiOutput() && IsXmiResource(resource) && services_.MidiAsset) {
         if (services_.MidiAsset(MidiAssetKey(resource))) prepared_continuation_ = resource;
-      } else if (services_.Clips->Cache().Prewarm(resource)) {
+      } else if (services_.Clips->Prewarm(resource, "SETTLEMENT_CONTINUATION_PREWARM")) {
         prepared_continuation_ = resource;
       }
     }

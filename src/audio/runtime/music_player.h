@@ -82,6 +82,8 @@ class VuldoOriginalMusicPlayerV01 {
   void ProjectMusicContext(const std::string& context_id);
   void ProjectSourceMusic(const std::string& owner_id, const std::string& source_name);
   void StopMusic();
+  // Silence for a screen that owns no music.
+  void StopStateOwnedMusic() { StopMusic(); }
   // True when the screen's music can start without delay.
   bool PreparePregameMusic(VuldoGameStartScreenV01 screen);
   void PlayCinematicMusic(const std::string& event_id, const std::string& source_name);
@@ -101,7 +103,7 @@ class VuldoOriginalMusicPlayerV01 {
   bool MusicIsPlaying() const;
   bool Pending() const { return pending_.has_value(); }
   bool PlaybackDesired() const { return desired_; }
-  bool PlaybackStarted() const { return desired_ && started_; }
+  bool MusicPlaybackStartedForProjection() const { return desired_ && started_; }
   bool SettlementJingleActive() const { return jingle_active_; }
   const std::string& ActiveMusicContext() const { return active_context_; }
   const std::string& ActiveMusicResource() const { return active_resource_; }

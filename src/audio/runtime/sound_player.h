@@ -109,8 +109,8 @@ class VuldoOriginalSoundPlayerV01 {
   void ResetTable();
   bool TransientSoundIsBusy() const;
 
-  const std::string& ActiveMapId() const { return active_map_id_; }
-  const std::string& ActiveLevelId() const { return active_level_id_; }
+  const std::string& ActiveSoundTableMapId() const { return active_map_id_; }
+  const std::string& ActiveSoundTableLevelId() const { return active_level_id_; }
   const std::string& ActiveSourceInfoName() const { return active_source_info_name_; }
   // The bound table's INF name; empty when none is bound.
   const std::string& ActiveSoundTableSourceInf() const { return active_table_inf_; }

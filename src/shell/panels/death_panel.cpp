@@ -5,6 +5,10 @@
 
 #include "audio/speech/speech_registry.h"
 #include "base/text/strings.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/panel_screens.h"
+#include "shell/panels/panel_host.h"
 
 namespace vuldo {
 
@@ -45,6 +49,129 @@ float DeathFadeToBlack(double elapsed, double media_duration) {
   const double start = media_duration - DeathFadeSeconds;
   if (elapsed <= start) return 0.0f;
   return static_cast<float>(std::clamp((elapsed - start) / DeathFadeSeconds, 0.0, 1.0));
+}
+
+void DeathPanel::Begin(PanelHost& host, double now) {
+  if (host.IsOpen(PanelId::Death) || !world_.RequestDeath()) return;
+  world_.PutControlsAtRest();
+  host.SetPanelDirect(PanelId::Death);
+  started_ = now;
+  returning_ = false;
+  plain_ = false;
+  film_frame_ = 0;
+  subtitle_page_ = 0;
+  fade_ = 0.0f;
+  early_ = world_.OnBootstrapMap();
+  section_id_ = std::string(early_ ? EarlyDeathSpeechSectionId : LaterDeathSpeechSectionId);
+  world_.ReleaseCursor();
+  const VuldoOriginalSpeechSectionDefinitionV01* section = world_.DeathSpeechSection(section_id_);
+  if (section == nullptr) {
+    ShowPlainScreen(host);
+    return;
+  }
+  source_name_ = section->FilmSourceName;
+  media_duration_ = section->DecodedDurationSeconds();
+  pages_ = VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages(
+      DeathText(early_, world_.CharacterName()));
+  cue_durations_ = section->ResolveSubtitleCueDurations(static_cast<std::int32_t>(pages_.size()));
+  world_.SetStatus(early_ ? EarlyDeathStatus : LaterDeathStatus);
+  world_.StartDeathSpeech(*section, "VULDO-DEATH-SPEECH-" + section_id_);
+}
+
+void DeathPanel::ShowPlainScreen(PanelHost& host) {
+  (void)host;
+  plain_ = true;
+  world_.SetStatus(FallbackTitle);
+}
+
+double DeathPanel::ElapsedSeconds(double now) const {
+  if (world_.VoiceCarriesTime()) return world_.VoiceElapsedSeconds();
+  return std::max(0.0, now - started_);
+}
+
+bool DeathPanel::Advance(PanelHost& host, double now) {
+  if (plain_) return false;
+  const std::optional<DeathFilm> film = world_.FindDeathFilm(source_name_);
+  if (!film) {
+    world_.StopVoice();
+    ShowPlainScreen(host);
+    return false;
+  }
+  const double t = ElapsedSeconds(now);
+  film_frame_ = DeathFilmFrame(t, film->FrameDelayMilliseconds, film->FrameCount);
+  subtitle_page_ = DeathSubtitlePage(t, cue_durations_, media_duration_, pages_.size());
+  fade_ = DeathFadeToBlack(t, media_duration_);
+  if (t >= media_duration_ && !returning_) {
+    returning_ = true;
+    world_.StopVoice();
+    if (world_.ConsumeReturnToMainMenu()) {
+      host.SetPanelDirect("");
+      world_.EndGameToMainMenu();
+    } else {
+      world_.SetStatus("STALE DEATH COMPLETION REJECTED");
+    }
+  }
+  return true;
+}
+
+void DeathPanel::Draw(PanelDrawContext& context) {
+  if (context.Renderer == nullptr) return;
+  if (plain_) {
+    DrawPlainScreen(context);
+    return;
+  }
+  // The frame is composed before the end is handled, so the last picture stays when the end is refused.
+  const std::string source = source_name_;
+  if (!Advance(context.Host, context.Pass.RealTime)) {
+    DrawPlainScreen(context);
+    return;
+  }
+  if (!context.Pass.IsRenderEvent()) return;
+  const std::string_view subtitle =
+      pages_.empty() ? std::string_view() : std::string_view(pages_[subtitle_page_]);
+  VuldoClassicPanelScreensV01(context.Renderer->Screens())
+      .ComposeSourceDeath(source, film_frame_, subtitle, SubtitleColor(), fade_);
+}
+
+void DeathPanel::PressLoadLastSave() {
+  if (world_.HasCompatibleSave()) world_.LoadLatestSave();
+}
+
+void DeathPanel::PressReturnToMenu(PanelHost& host) {
+  host.SetPanelDirect("");
+  world_.ReturnToMainMenu();
+}
+
+void DeathPanel::DrawPlainScreen(PanelDrawContext& context) {
+  VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
+  const bool can_load = world_.HasCompatibleSave();
+  if (context.Pass.Event != nullptr && context.Pass.Event->IsMouseDown(0)) {
+    if (can_load && renderer.Click(LoadLastSaveRectangle)) {
+      context.Pass.MarkUsed();
+      PressLoadLastSave();
+      return;
+    }
+    if (renderer.Click(ReturnToMenuRectangle)) {
+      context.Pass.MarkUsed();
+      PressReturnToMenu(context.Host);
+      return;
+    }
+  }
+  if (!context.Pass.IsRenderEvent()) return;
+  VuldoClassicScreenContextV01& screens = renderer.Screens();
+  VuldoClassicLogicalCanvasV01& canvas = screens.Canvas();
+  canvas.Clear(VuldoClassicScreenContextV01::Black);
+  const VuldoClassicBitmapFontV01& font = screens.Font("VULDOFNT");
+  canvas.DrawCenteredText(font, FallbackTitle, 160, 40, LaterDeathSubtitleColor, true);
+  const auto button = [&](const VuldoNativeRectV01& rect, std::string_view text, bool enabled) {
+    screens.Boxes().DrawSourceDarkPattern(rect);
+    const VuldoColor32 color =
+        enabled ? VuldoClassicPanelScreensV01::SheetChoice : VuldoClassicPanelScreensV01::SheetText;
+    canvas.DrawCenteredText(font, text, rect.X + rect.Width / 2, rect.Y + (rect.Height - font.Height()) / 2,
+                            color, true);
+  };
+  button(LoadLastSaveRectangle, LoadLastSaveText, can_load);
+  button(ReturnToMenuRectangle, ReturnToMenuText, true);
 }
 
 }  // namespace vuldo

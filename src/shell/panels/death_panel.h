@@ -1,20 +1,25 @@
-// The death of the character: the texts spoken over the death film, and the timing of its picture, its
-// subtitles and its fade to black.
+// The death of the character: the DEATH panel, the texts spoken over the death film, and the timing of its
+// picture, its subtitles and its fade to black.
 //
 // There are two deaths: one on the bootstrap map (the starting dungeon), spoken by the guide of the visions,
 // and one everywhere else, spoken by the villain. Both texts carry "{NAME}" for the character's name. The
 // film loops for as long as the speech lasts, the subtitles follow the speech's cues, and the picture fades
-// to black over the speech's last 0.75 seconds.
+// to black over the speech's last 0.75 seconds; then the game ends and the main menu opens. When the quest
+// narrative, the speech or the film is missing, the panel shows a plain death screen instead, from which
+// the last save can be loaded or the main menu reached, so that a death never leaves the player stuck.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/color.h"
+#include "shell/panels/panel.h"
 
 namespace vuldo {
 
@@ -51,5 +56,107 @@ std::size_t DeathSubtitlePage(double elapsed, const std::vector<double>& cue_dur
 
 // 0 until the last 0.75 seconds of the speech, then rising to 1 at its end and staying there.
 float DeathFadeToBlack(double elapsed, double media_duration);
+
+struct VuldoOriginalSpeechSectionDefinitionV01;
+
+// A death film's timing.
+struct DeathFilm {
+  std::int32_t FrameDelayMilliseconds = 0;
+  std::int32_t FrameCount = 0;
+};
+
+// What the death needs of the running game.
+class IDeathWorld {
+ public:
+  virtual ~IDeathWorld() = default;
+  // The session state marks this character dead; false when its death was already requested or the game
+  // is stale.
+  virtual bool RequestDeath() = 0;
+  // Consumes the return to the main menu that the death bound, for this session and character.
+  virtual bool ConsumeReturnToMainMenu() = 0;
+  // Puts the controls at rest and the weapon away: the adapter's session boundary, the attack selection,
+  // the gesture, the attack edge, the attack family and the hidden first-person weapon.
+  virtual void PutControlsAtRest() = 0;
+  virtual bool OnBootstrapMap() const = 0;
+  // The quest narrative's speech section; null when the narrative cannot be made ready or lacks it.
+  virtual const VuldoOriginalSpeechSectionDefinitionV01* DeathSpeechSection(std::string_view section_id) = 0;
+  // The single cinematic whose source name is `source_name`; empty when there is none or more than one.
+  virtual std::optional<DeathFilm> FindDeathFilm(std::string_view source_name) = 0;
+  // The game's character name, else the creation draft's, else empty.
+  virtual std::string CharacterName() const = 0;
+  // Unlocks and hides the cursor.
+  virtual void ReleaseCursor() = 0;
+  virtual void SetStatus(std::string_view status) = 0;
+  // Schedules the section's voice and its cinematic music under `music_event_id`.
+  virtual void StartDeathSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                                std::string_view music_event_id) = 0;
+  virtual void StopVoice() = 0;
+  // Whether the voice queue holds the speech and has not failed, and how far it has played.
+  virtual bool VoiceCarriesTime() const = 0;
+  virtual double VoiceElapsedSeconds() const = 0;
+  // The game ends: the gameplay runtime is disabled, the game and the creation draft are dropped and the
+  // main menu opens.
+  virtual void EndGameToMainMenu() = 0;
+  // The gameplay runtime is disabled and the main menu opens.
+  virtual void ReturnToMainMenu() = 0;
+  virtual bool HasCompatibleSave() const = 0;
+  // Selects the newest compatible slot and asks for its load.
+  virtual void LoadLatestSave() = 0;
+};
+
+class DeathPanel final : public IPanel {
+ public:
+  static constexpr std::string_view FallbackTitle = "YOU HAVE DIED";
+  static constexpr std::string_view LoadLastSaveText = "LOAD LAST SAVE";
+  static constexpr std::string_view ReturnToMenuText = "RETURN TO MAIN MENU";
+  static constexpr VuldoNativeRectV01 LoadLastSaveRectangle{60, 80, 200, 52};
+  static constexpr VuldoNativeRectV01 ReturnToMenuRectangle{60, 140, 200, 44};
+
+  // `world` must outlive the panel.
+  explicit DeathPanel(IDeathWorld& world) : world_(world) {}
+
+  // Every gameplay frame in which the character is dead and DEATH is not open.
+  void Begin(PanelHost& host, double now);
+  void Draw(PanelDrawContext& context) override;
+  PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+  bool RefusesEscape() const override { return true; }
+
+  // Seconds of the death presented: the voice's own time while it carries, else real time since it began.
+  double ElapsedSeconds(double now) const;
+  // The film's timing at `now`, and the end of the speech handled once; false with the plain screen.
+  bool Advance(PanelHost& host, double now);
+  // The plain screen's two buttons.
+  void PressLoadLastSave();
+  void PressReturnToMenu(PanelHost& host);
+
+  bool ShowsPlainScreen() const { return plain_; }
+  bool Early() const { return early_; }
+  const std::string& SpeechSectionId() const { return section_id_; }
+  const std::vector<std::string>& TextPages() const { return pages_; }
+  const VuldoColor32& SubtitleColor() const {
+    return early_ ? EarlyDeathSubtitleColor : LaterDeathSubtitleColor;
+  }
+  std::int32_t FilmFrame() const { return film_frame_; }
+  std::size_t SubtitlePage() const { return subtitle_page_; }
+  float Fade() const { return fade_; }
+
+ private:
+  void ShowPlainScreen(PanelHost& host);
+  void DrawPlainScreen(PanelDrawContext& context);
+
+  IDeathWorld& world_;
+  bool plain_ = false;
+  bool early_ = false;
+  double started_ = 0.0;
+  bool returning_ = false;
+  std::string section_id_;
+  std::string source_name_;
+  std::vector<std::string> pages_;
+  std::vector<double> cue_durations_;
+  double media_duration_ = 0.0;
+  std::int32_t film_frame_ = 0;
+  std::size_t subtitle_page_ = 0;
+  float fade_ = 0.0f;
+};
 
 }  // namespace vuldo

@@ -1,7 +1,10 @@
 // The menu input that the panels read: each intent at most once a frame, as the input router gives it.
+// Panels take it through the interface, so that they can be driven without devices.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace vuldo {
 
@@ -18,6 +21,26 @@ class IPanelMenuInput {
   virtual std::int32_t ConsumeMenuHorizontal() = 0;
   // Whether raw pointer presses reach the classic screens.
   virtual bool RawScreenPointerAllowed() const = 0;
+};
+
+class InputRouter;
+
+// The panels' menu input as the frame's input router gives it.
+class RouterPanelMenuInput final : public IPanelMenuInput {
+ public:
+  // `router` must outlive this; `raw_pointer_allowed` answers whether raw presses reach the screens.
+  RouterPanelMenuInput(InputRouter& router, std::function<bool()> raw_pointer_allowed)
+      : router_(router), raw_pointer_allowed_(std::move(raw_pointer_allowed)) {}
+
+  bool ConsumeMenuBack() override;
+  bool ConsumeMenuConfirm() override;
+  std::int32_t ConsumeMenuNavigation() override;
+  std::int32_t ConsumeMenuHorizontal() override;
+  bool RawScreenPointerAllowed() const override { return raw_pointer_allowed_ && raw_pointer_allowed_(); }
+
+ private:
+  InputRouter& router_;
+  std::function<bool()> raw_pointer_allowed_;
 };
 
 }  // namespace vuldo

@@ -350,6 +350,8 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     renderer.Present(*painter, *services_.System, true);
   else if (*presentation == PanelPresentation::GameplayOverlay)
     renderer.PresentGameplayOverlay(*painter, *services_.System, true);
+  else if (*presentation == PanelPresentation::WorldMap)
+    renderer.PresentWorldMap(*painter, *services_.System);
 }
 
 }  // namespace vuldo

@@ -241,6 +241,29 @@ TEST(VoiceQueueTest, PauseUnpublishesTheSuccessorAndResumeGoesOn) {
   EXPECT_DOUBLE_EQ(queue.CompletedDuration(), 3 * 3308.0 / Rate);
 }
 
+TEST(VoiceQueueTest, AStoppedSequencesPreparationsAreNeverUsed) {
+  engine::Mixer mixer;
+  engine::OfflineMix mix(mixer, false);
+  StandIn stand_in;
+  Queue queue(mixer, stand_in.Hooks());
+  std::vector<std::int64_t> called;
+  queue.ScheduleSourceVoice({"1400_00A"}, {3308.0 / Rate}, "ILVRA",
+                            [&](std::int64_t g) { called.push_back(g); });
+  const std::int64_t stale = queue.Generation();
+  // A new sequence before the first one's clip was ready: a quest's speech, whose clip is longer.
+  stand_in.Samples = 6616;
+  queue.ScheduleSourceVoice({"1402_00A"}, {6616.0 / Rate}, "QUEST SPEECH 1402",
+                            [&](std::int64_t g) { called.push_back(g); });
+  for (int frame = 0; frame < 3; ++frame) Step(queue, mix);
+  EXPECT_EQ(queue.Phase(), Phase::Playing);
+  EXPECT_EQ(queue.ActiveIndex(), 0);
+  EXPECT_TRUE(stand_in.Status.empty());
+  EXPECT_EQ(stand_in.Asked, (std::vector<std::string>{"1400_00A", "1402_00A"}));
+  ASSERT_EQ(called.size(), 1u);
+  EXPECT_GT(called[0], stale);
+  EXPECT_EQ(queue.SourceCount(), 1u);
+}
+
 TEST(VoiceQueueTest, BuiltInScenesNeedTheSpeechRegistry) {
   engine::Mixer mixer;
   StandIn stand_in;

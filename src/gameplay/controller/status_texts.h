@@ -93,4 +93,21 @@ inline constexpr std::string_view ContainerEmpty = "The container is empty.";
 inline constexpr std::string_view NotACorpse = "ACTOR IS NOT A CORPSE";
 inline constexpr std::string_view SearchRemains = "You search the remains.";
 
+// Scripted routes.
+inline constexpr std::string_view SourceAuthorityRequired = "SOURCE AUTHORITY REQUIRED";
+inline constexpr std::string_view MagicIsRequired = "MAGIC IS REQUIRED";
+inline constexpr std::string_view NothingHappens = "NOTHING HAPPENS";
+// The damage applied.
+inline constexpr std::string_view YouSufferDamage = "YOU SUFFER {0} DAMAGE";
+inline constexpr std::string_view DialogueAuthorityRequired = "DIALOGUE AUTHORITY REQUIRED";
+inline constexpr std::string_view CinematicQueued = "CINEMATIC EVENT QUEUED";
+inline constexpr std::string_view CinematicAlreadyQueued = "CINEMATIC EVENT ALREADY QUEUED";
+inline constexpr std::string_view SelectAnItem = "SELECT AN ITEM";
+inline constexpr std::string_view SelectAnItemToSell = "SELECT AN ITEM TO SELL";
+inline constexpr std::string_view ServiceItemAuthorityRequired = "SERVICE ITEM AUTHORITY REQUIRED";
+
+// Quest targets.
+inline constexpr std::string_view QuestTargetCaptured = "QUEST TARGET CAPTURED — RETURN TO THE QUEST GIVER";
+inline constexpr std::string_view QuestTargetRescued = "QUEST TARGET RESCUED — RETURN TO THE QUEST GIVER";
+
 }  // namespace vuldo::GameplayStatus

@@ -1,0 +1,45 @@
+// Runs the scripted routes of world objects (product_route.h) against the engine state: interaction states
+// that move from one named state to the next, paid services, dialogue marks, quest and campaign changes and
+// queued cinematics.
+//
+// A service works on a copy of the item runtime, which takes the place of the live one only when the whole
+// service commits. Interaction states remember the map generation under which they were made: a one-way
+// route fires once, and never again under another map generation. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/scene.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/interactions/product_route.h"
+
+namespace vuldo {
+
+class ProductRoutes {
+ public:
+  struct Hooks {
+    // After the inventory or equipment changed.
+    std::function<void()> SynchronizeProductProjection;
+  };
+
+  ProductRoutes(Session& session, Hooks hooks);
+
+  // Sends the scene's contact routes here for colliders that `is_player` accepts.
+  void BindContacts(engine::Scene& scene, ProductRouteContacts::PlayerTest is_player);
+
+  // Runs the route as the player's use; the status tells the outcome.
+  bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02* route);
+  // A paid service: an item sold, bought, repaired or recharged, a room, healing or a cure, all or nothing.
+  bool ExecuteProductServiceRoute(const VuldoUniversalProductRouteV02& route,
+                                  const std::string& transaction_id);
+
+ private:
+  bool Refuse(std::string_view status);
+
+  Session& session_;
+  Hooks hooks_;
+};
+
+}  // namespace vuldo

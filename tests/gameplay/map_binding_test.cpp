@@ -385,6 +385,26 @@ TEST_F(MapBindingTest, ARecordSavedInMidSwingLoadsWithAWorkingWeapon) {
   EXPECT_EQ(controller->PlayerAttack().State, VuldoWeaponState::Attacking);
 }
 
+TEST_F(MapBindingTest, TheFrameStepRunsASwingToItsEnd) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  controller->SetSimulationFrozen(true);
+  State().Player.WeaponState = VuldoWeaponState::ReadyIdle;
+  State().Player.Fatigue = 50;
+  ASSERT_TRUE(controller->GetCombat()->BeginAttack(VuldoAttackFamilyV02::VerticalChop));
+  clock.Advance(std::chrono::milliseconds(100));
+  scene.RunFrame();
+  EXPECT_EQ(controller->PlayerAttack().State, VuldoWeaponState::Attacking);
+  // Past the impact at 0.125 s and the end at 0.3125 s.
+  for (int i = 0; i < 10; ++i) {
+    clock.Advance(std::chrono::milliseconds(33));
+    scene.RunFrame();
+  }
+  EXPECT_EQ(controller->PlayerAttack().State, VuldoWeaponState::ReadyIdle);
+  EXPECT_EQ(State().Player.WeaponState, VuldoWeaponState::ReadyIdle);
+  EXPECT_TRUE(controller->PlayerAttack().ImpactCommitted);
+}
+
 TEST_F(MapBindingTest, ACaptureIntoAnotherMapsStateIsRefused) {
   AdoptStartingDungeon();
   VuldoPersistentMapStateV01 other = world.RequireCurrent();

@@ -170,6 +170,8 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   }
   if (!session_.SimulationFrozen && session_.Rpg != nullptr)
     VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
+  // A swing runs to its end also while the world is frozen.
+  if (combat_ != nullptr) combat_->AdvanceAttack(GetScene().Time().Delta);
   state.RngState = session_.Rng.State;
   state.RngConsumptionCount = session_.Rng.ConsumptionCount;
 }

@@ -35,6 +35,8 @@ enum class VuldoClassicKeyV01 : std::uint8_t {
   Backspace,
   KeypadPlus,
   KeypadMinus,
+  PageUp,
+  PageDown,
 };
 
 struct VuldoClassicEventV01 {

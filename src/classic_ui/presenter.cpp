@@ -62,6 +62,8 @@ VuldoClassicKeyV01 VuldoClassicPresenterV01::KeyOf(engine::KeyCode key) {
       {engine::KeyFromName("Backspace"), VuldoClassicKeyV01::Backspace},
       {engine::KeyFromName("Keypad +"), VuldoClassicKeyV01::KeypadPlus},
       {engine::KeyFromName("Keypad -"), VuldoClassicKeyV01::KeypadMinus},
+      {engine::KeyFromName("PageUp"), VuldoClassicKeyV01::PageUp},
+      {engine::KeyFromName("PageDown"), VuldoClassicKeyV01::PageDown},
   };
   for (const auto& [code, classic] : keys)
     if (key != 0 && key == code) return classic;

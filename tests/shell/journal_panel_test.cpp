@@ -1,0 +1,111 @@
+#include "shell/panels/journal_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+namespace {
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct FakeJournal final : IJournalWorld, IPanelMenuInput {
+  std::vector<std::string> JournalRecords() const override { return records; }
+  std::string CharacterName() const override { return name; }
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return 0; }
+  bool RawScreenPointerAllowed() const override { return true; }
+
+  std::vector<std::string> records{"&1st of Morning Star\n%pcn, the guide speaks to you, %pcf. *"};
+  std::string name = "Aldra Venn";
+  bool back = false;
+  bool confirm = false;
+  std::int32_t vertical = 0;
+};
+
+class JournalPanelTest : public ::testing::Test {
+ protected:
+  JournalPanelTest() : host(host_world), panel(std::make_shared<JournalPanel>(journal, journal)) {
+    host.Register(std::string(PanelId::Journal), panel);
+    host.TogglePanel(PanelId::Journal);
+  }
+  void Send(VuldoClassicEventV01 event, std::int32_t pages, bool more = false) {
+    VuldoClassicPassV01 pass{.Event = &event};
+    panel->HandleInput(pass, host, pages, more);
+  }
+  void Key(VuldoClassicKeyV01 key, std::int32_t pages) {
+    Send({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key}, pages);
+  }
+
+  HostWorld host_world;
+  FakeJournal journal;
+  PanelHost host;
+  std::shared_ptr<JournalPanel> panel;
+};
+
+TEST_F(JournalPanelTest, ShowsThePlayersNameAndKeepsTheStoredTokens) {
+  ASSERT_EQ(panel->Lines().size(), 1u);
+  EXPECT_EQ(panel->Lines()[0], "&1st of Morning Star\nAldra Venn, the guide speaks to you, Aldra. *");
+  EXPECT_EQ(journal.records[0], "&1st of Morning Star\n%pcn, the guide speaks to you, %pcf. *");
+  journal.name = "Bo";
+  EXPECT_EQ(panel->Lines()[0], "&1st of Morning Star\nBo, the guide speaks to you, Bo. *");
+}
+
+TEST_F(JournalPanelTest, PagesTurnBothWaysAndThePastTheLastCloses) {
+  const std::vector<VuldoClassicKeyV01> forward{VuldoClassicKeyV01::Space, VuldoClassicKeyV01::Right,
+                                                VuldoClassicKeyV01::PageDown};
+  Key(VuldoClassicKeyV01::Left, 4);
+  EXPECT_EQ(panel->PageIndex(), 0) << "not below the first page";
+  for (const VuldoClassicKeyV01 key : forward) Key(key, 4);
+  EXPECT_EQ(panel->PageIndex(), 3);
+  Key(VuldoClassicKeyV01::PageUp, 4);
+  journal.vertical = -1;
+  Send({.Kind = VuldoClassicEventKindV01::Repaint}, 4);
+  EXPECT_EQ(panel->PageIndex(), 1);
+  journal.vertical = 1;
+  Send({.Kind = VuldoClassicEventKindV01::Repaint}, 4);
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown}, 4, true);
+  EXPECT_EQ(panel->PageIndex(), 3);
+  EXPECT_TRUE(host.IsOpen(PanelId::Journal));
+  journal.confirm = true;
+  Send({.Kind = VuldoClassicEventKindV01::Repaint}, 4);
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(host_world.paused);
+
+  // Reopened, it starts on the first page; with one page the first advance closes it.
+  host.TogglePanel(PanelId::Journal);
+  EXPECT_EQ(panel->PageIndex(), 0);
+  Key(VuldoClassicKeyV01::Space, 1);
+  EXPECT_FALSE(host.AnyOpen());
+}
+
+TEST_F(JournalPanelTest, BackOrARightClickCloses) {
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 1}, 2);
+  EXPECT_FALSE(host.AnyOpen());
+  host.TogglePanel(PanelId::Journal);
+  journal.back = true;
+  Send({.Kind = VuldoClassicEventKindV01::Repaint}, 2);
+  EXPECT_FALSE(host.AnyOpen());
+}
+
+}  // namespace
+}  // namespace vuldo

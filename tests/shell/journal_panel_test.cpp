@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "newgame/game_state.h"
+#include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "world/journal/journal.h"
 
 namespace vuldo {
 namespace {
@@ -105,6 +108,21 @@ TEST_F(JournalPanelTest, BackOrARightClickCloses) {
   journal.back = true;
   Send({.Kind = VuldoClassicEventKindV01::Repaint}, 2);
   EXPECT_FALSE(host.AnyOpen());
+}
+
+TEST(SessionJournalWorldTest, ReadsTheRunningGamesEntriesAsClassicRecords) {
+  GameSession session;
+  SessionJournalWorld world(session);
+  EXPECT_TRUE(world.JournalRecords().empty());
+  EXPECT_EQ(world.CharacterName(), "");
+
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  session.game->CharacterName = "Aldra";
+  const VuldoJournalEntryV01 entry{.StableId = "MQ-1", .Text = "Seek %pcf's sister.", .TimeToken = 600};
+  session.game->Journal.Entries.push_back(entry);
+  EXPECT_EQ(world.JournalRecords(), std::vector<std::string>{VuldoOriginalJournalRuntimeV01::SourceRecord(
+                                        "Seek %pcf's sister.", 600)});
+  EXPECT_EQ(world.CharacterName(), "Aldra");
 }
 
 }  // namespace

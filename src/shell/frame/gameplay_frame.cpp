@@ -53,9 +53,16 @@ constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
 
 GameplayFrame::GameplayFrame(Services services)
     : services_(std::move(services)),
+      journal_world_(*services_.Session),
       gate_(*services_.Session),
       clock_(*services_.Session, services_.Quests) {
   gate_.Bind(nullptr, nullptr, services_.System);
+  if (services_.Input != nullptr) {
+    // Without the touch overlay every raw press reaches the classic screens.
+    menu_input_ = std::make_unique<RouterPanelMenuInput>(*services_.Input, [] { return true; });
+    panels_.Register(std::string(PanelId::Journal),
+                     std::make_shared<JournalPanel>(journal_world_, *menu_input_));
+  }
 }
 
 void GameplayFrame::ResetForSession() {

@@ -14,7 +14,9 @@
 #include "shell/frame/world_viewport.h"
 #include "shell/hud/enhanced_quick_menu.h"
 #include "shell/hud/message_log.h"
+#include "shell/panels/journal_panel.h"
 #include "shell/panels/panel_host.h"
+#include "shell/panels/panel_menu_input.h"
 
 namespace vuldo {
 
@@ -96,6 +98,9 @@ class GameplayFrame final : public IPanelHostWorld {
   Services services_;
   const VuldoGameSettingsV01* settings_ = nullptr;
   PanelHost panels_{*this};
+  // The panels' menu input; null without an input router.
+  std::unique_ptr<RouterPanelMenuInput> menu_input_;
+  SessionJournalWorld journal_world_;
   MessageLog messages_;
   SimulationGate gate_;
   WorldViewport viewport_;

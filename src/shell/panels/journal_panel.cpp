@@ -4,8 +4,11 @@
 
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
+#include "newgame/game_state.h"
 #include "quests/player_tokens.h"
+#include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "world/journal/journal.h"
 
 namespace vuldo {
 
@@ -16,6 +19,18 @@ bool IsKeyDown(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
 }
 
 }  // namespace
+
+std::vector<std::string> SessionJournalWorld::JournalRecords() const {
+  std::vector<std::string> records;
+  if (!session_.game) return records;
+  for (const VuldoJournalEntryV01& entry : session_.game->Journal.Entries)
+    records.push_back(VuldoOriginalJournalRuntimeV01::SourceRecord(entry));
+  return records;
+}
+
+std::string SessionJournalWorld::CharacterName() const {
+  return session_.game ? session_.game->CharacterName : std::string();
+}
 
 void JournalPanel::OnToggled(PanelTransition transition) {
   if (transition == PanelTransition::Opened) page_index_ = 0;

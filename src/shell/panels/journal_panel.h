@@ -22,6 +22,20 @@ class IJournalWorld {
   virtual std::string CharacterName() const = 0;
 };
 
+class GameSession;
+
+// The journal of the session's running game; empty without one.
+class SessionJournalWorld final : public IJournalWorld {
+ public:
+  // `session` must outlive this.
+  explicit SessionJournalWorld(const GameSession& session) : session_(session) {}
+  std::vector<std::string> JournalRecords() const override;
+  std::string CharacterName() const override;
+
+ private:
+  const GameSession& session_;
+};
+
 class JournalPanel final : public IPanel {
  public:
   // Both must outlive the panel.

@@ -97,7 +97,7 @@ void VuldoPopulationActorRuntime::RefreshState() {
   if (!state) return;
   CurrentState = state->SimulationFrozen
                      ? "FROZEN"
-                     : std::string(VuldoActorSimulationClockV01::ReviewStateName(state->State));
+                     : std::string(VuldoActorSimulationClockV01::ToReviewState(state->State));
 }
 
 void VuldoPopulationActorRuntime::SetFrozen(bool frozen) {

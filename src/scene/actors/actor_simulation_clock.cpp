@@ -14,7 +14,7 @@ std::int32_t TakeTicks(float& accumulator, float frame_seconds) {
   return ticks;
 }
 
-std::string_view ReviewStateName(VuldoAiState state) {
+std::string_view ToReviewState(VuldoAiState state) {
   static constexpr std::array<std::string_view, 14> Names{
       "DORMANT_OR_IDLE",
       "ACTIVATION_CHECK",

@@ -16,6 +16,6 @@ inline constexpr float SimulationTickSeconds = 1.0f / 14.0f;
 std::int32_t TakeTicks(float& accumulator, float frame_seconds);
 
 // "DORMANT_OR_IDLE", "PURSUE", "ATTACK_WINDUP", ... by state.
-std::string_view ReviewStateName(VuldoAiState state);
+std::string_view ToReviewState(VuldoAiState state);
 
 }  // namespace vuldo::VuldoActorSimulationClockV01

@@ -17,11 +17,11 @@ TEST(ActorSimulationClockTest, ALongFrameRunsEveryWholeStepAndKeepsTheRest) {
 }
 
 TEST(ActorSimulationClockTest, StatesHaveTheirInspectionNames) {
-  EXPECT_EQ(Clock::ReviewStateName(VuldoAiState::DormantOrIdle), "DORMANT_OR_IDLE");
-  EXPECT_EQ(Clock::ReviewStateName(VuldoAiState::Pursue), "PURSUE");
-  EXPECT_EQ(Clock::ReviewStateName(VuldoAiState::AttackRecovery), "ATTACK_RECOVERY");
-  EXPECT_EQ(Clock::ReviewStateName(VuldoAiState::CorpseOrRemnant), "CORPSE_OR_REMNANT");
-  EXPECT_EQ(Clock::ReviewStateName(VuldoAiState::Removed), "REMOVED");
+  EXPECT_EQ(Clock::ToReviewState(VuldoAiState::DormantOrIdle), "DORMANT_OR_IDLE");
+  EXPECT_EQ(Clock::ToReviewState(VuldoAiState::Pursue), "PURSUE");
+  EXPECT_EQ(Clock::ToReviewState(VuldoAiState::AttackRecovery), "ATTACK_RECOVERY");
+  EXPECT_EQ(Clock::ToReviewState(VuldoAiState::CorpseOrRemnant), "CORPSE_OR_REMNANT");
+  EXPECT_EQ(Clock::ToReviewState(VuldoAiState::Removed), "REMOVED");
 }
 
 }  // namespace

@@ -185,5 +185,62 @@ TEST_F(SampleInteractionsTest, AChestMakesItsLootOnceAndItsItemsCanBeTaken) {
   EXPECT_EQ(lean->Contents.size(), after.Contents.size());
 }
 
+TEST_F(SampleInteractionsTest, ADroppedItemLiesAsDroppedEquipmentAndCanBePickedUpAgain) {
+  const ItemRegistryBuilder items;
+  const LootProfileRegistryBuilder loot;
+  controller->ItemRegistrySource = [&](std::string_view id) -> std::optional<std::string> {
+    if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
+    if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
+    return std::nullopt;
+  };
+  controller->EnsureRootIndependentRuntimeInitialized();
+  AdoptStartingDungeon();
+  Session& session = controller->GetSession();
+  VuldoStartingDungeonStateV01& state = session.RequireState();
+  const std::string sword = WeaponItemId(4);
+  const std::int32_t maximum = *session.ItemCatalog->Require(sword).ConditionMaximum;
+  state.ItemRuntime.Inventory.Items.push_back({.ItemInstanceId = "carried-sword",
+                                               .ItemDefinitionId = sword,
+                                               .CurrentCondition = maximum,
+                                               .MaximumCondition = maximum});
+
+  Inventory& inventory = controller->GetInventory();
+  ASSERT_TRUE(inventory.CanMaterializeDroppedItem(state.ItemRuntime.Inventory.Items.back()));
+  const VuldoItemTransactionResultV01 dropped =
+      inventory.ExecuteProductItemTransaction(VuldoItemTransactionKindV01::Drop, "carried-sword", 1);
+  ASSERT_TRUE(dropped.Committed) << dropped.Code;
+  EXPECT_EQ(state.ItemRuntime.Inventory.Find("carried-sword"), nullptr);
+
+  const auto world =
+      std::find_if(state.ItemRuntime.WorldItems.begin(), state.ItemRuntime.WorldItems.end(),
+                   [](const VuldoWorldItemInstanceV01& w) { return w.SourceRecord == "PLAYER_DROP"; });
+  ASSERT_NE(world, state.ItemRuntime.WorldItems.end());
+  EXPECT_EQ(world->MapId, map->MapId);
+  EXPECT_EQ(world->LevelId, map->LevelId);
+  EXPECT_EQ(world->X, state.Player.Position.X);
+  EXPECT_EQ(world->Z, state.Player.Position.Y);
+
+  // Made anew as dropped equipment: shown, with a collider, and an item to pick up.
+  VuldoPopulationInteractionRuntime* shown = nullptr;
+  for (VuldoPopulationInteractionRuntime* use : map->Interactions())
+    if (use->StableInstanceId == world->StableInstanceId) shown = use;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetNode().Name(), "PLAYER_DROP__" + world->StableInstanceId);
+  EXPECT_TRUE(shown->GetNode().ActiveInHierarchy());
+  EXPECT_NE(shown->GetNode().GetComponent<engine::Collider>(), nullptr);
+  EXPECT_EQ(shown->Kind, VuldoPopulationInteractionKind::FixedItem);
+  EXPECT_EQ(shown->SourceRecordId, "EQUIPMEN.IMG#flat:8");
+  EXPECT_EQ(inventory.MaterializedDropCount(), 1u);
+
+  Services services(session, map, {});
+  Doors doors(session, map);
+  Interactions interactions(session, map, view, services, doors, {});
+  ASSERT_TRUE(interactions.HandleInteraction(*shown));
+  EXPECT_EQ(session.Status, "PICKED_UP:" + sword);
+  // The item comes back as it went.
+  EXPECT_NE(state.ItemRuntime.Inventory.Find("carried-sword"), nullptr);
+  EXPECT_TRUE(world->Collected);
+}
+
 }  // namespace
 }  // namespace vuldo::testing

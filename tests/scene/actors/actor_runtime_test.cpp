@@ -141,6 +141,20 @@ TEST_F(ActorRuntimeTest, WalksRoundTheCornerOfAWallBetweenItAndThePlayer) {
   EXPECT_GT(rat.FoundationState()->TotalAlternateSteps, 0u);
 }
 
+TEST_F(ActorRuntimeTest, CrossesALowSlabItsBodyStepsOntoAndWalksOffTheFarSide) {
+  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  const VuldoPoint2 start = rat.FoundationState()->Position;
+  host.Player = {start.X + 768, start.Y};
+  // A slab 0.1 high and a cell wide across the way: the body steps onto it and is put back at its own
+  // height, inside the slab, under the probe that starts at 0.13.
+  engine::Node& slab = scene.CreateNode("SLAB", &root);
+  slab.SetPosition({3.7f, 0.05f, 0});
+  slab.AddComponent<engine::BoxCollider>().SetSize({1, 0.1f, 16});
+  Run(rat, 3.0f);
+  EXPECT_GT(rat.FoundationState()->Position.X, start.X + 250);
+  EXPECT_NEAR(rat.GetNode().Position().y, 0, 0.0001f);
+}
+
 TEST_F(ActorRuntimeTest, AsksTheGameToOpenADoorInItsWay) {
   VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;

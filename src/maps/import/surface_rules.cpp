@@ -9,10 +9,6 @@
 namespace vuldo::VuldoNormalizedMapImporterV02 {
 namespace {
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 bool IsSettlementFamily(std::string_view family) { return family.starts_with("SETTLEMENT_"); }
 
 bool IsWildernessFamily(std::string_view family) { return Contains(family, "WILDERNESS"); }
@@ -130,6 +126,19 @@ std::int32_t ResolveMap2UpperBlockCount(std::int32_t word) {
 std::string TextureIdentity(const TextureReferenceMetadata* texture) {
   if (texture == nullptr || !texture->Entry) return "UNRESOLVED_EXPLICIT";
   return ToUpper(texture->Entry->Filename) + "#frame:" + std::to_string(texture->Entry->SetIndex.value_or(0));
+}
+
+std::optional<std::string> ResolveCeilingTextureIdentity(std::string_view map_id,
+                                                         const VuldoNormalizedCeilingDescriptor& ceiling,
+                                                         const VuldoNormalizedSurfaceBinding* binding) {
+  if (binding != nullptr && !IsBlank(binding->TextureIdentity)) return binding->TextureIdentity;
+  if (IsBlank(ceiling.BindingState) || ceiling.BindingState == "UNRESOLVED_OR_DEFAULT") {
+    if (map_id == "VULDO-MAP-STARTING-DUNGEON-0001") return std::string("FLOORA.SET#frame:0");
+    return std::nullopt;
+  }
+  std::string identity = ToUpper(ceiling.BindingState);
+  if (!Contains(identity, "#")) identity += "#frame:0";
+  return identity;
 }
 
 std::string SourceAsset(const LayerReferenceMetadata& reference) {

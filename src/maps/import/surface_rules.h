@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,13 @@ std::int32_t ResolveMap2UpperBlockCount(std::int32_t word);
 // The INF entry's upper-case file name, "#frame:" and its set index (0 without one); "UNRESOLVED_EXPLICIT"
 // without a texture or entry.
 std::string TextureIdentity(const TextureReferenceMetadata* texture);
+// The texture of a level's ceiling: the identity of its binding (`binding` may be null) when that is not
+// blank; for a ceiling that names no texture ("UNRESOLVED_OR_DEFAULT" or blank) "FLOORA.SET#frame:0" in the
+// starting dungeon and none elsewhere; else its binding state in upper case, with "#frame:0" appended when it
+// names no frame. The scene builds the ceiling with it, and the material catalog loads it.
+std::optional<std::string> ResolveCeilingTextureIdentity(std::string_view map_id,
+                                                         const VuldoNormalizedCeilingDescriptor& ceiling,
+                                                         const VuldoNormalizedSurfaceBinding* binding);
 // The first non-blank texture entry file name, else the flat's entry file name, else "UNRESOLVED".
 std::string SourceAsset(const LayerReferenceMetadata& reference);
 // The texture's entry file name, else the asset of the whole reference.

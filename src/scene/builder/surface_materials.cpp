@@ -8,6 +8,7 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "content/runtime/direct_source_runtime.h"
+#include "maps/import/surface_rules.h"
 #include "scene/presentation/presentation_assets.h"
 
 namespace vuldo {
@@ -102,17 +103,8 @@ std::shared_ptr<engine::Material> MapSurfaceMaterials::Unresolved(std::string_vi
 
 std::optional<std::string> MapSurfaceMaterials::ResolveCeilingTextureIdentity(
     const VuldoNormalizedCeilingDescriptor& ceiling) const {
-  if (const VuldoNormalizedSurfaceBinding* binding = context_.FindBinding(ceiling.SurfaceId);
-      binding != nullptr && !IsBlank(binding->TextureIdentity))
-    return binding->TextureIdentity;
-  if (IsBlank(ceiling.BindingState) || ceiling.BindingState == "UNRESOLVED_OR_DEFAULT") {
-    if (context_.MapId() == StartingDungeonClassicOriginalBindingCatalog::RequiredMapId)
-      return std::string("FLOORA.SET#frame:0");
-    return std::nullopt;
-  }
-  std::string identity = ToUpper(ceiling.BindingState);
-  if (!Contains(identity, "#")) identity += "#frame:0";
-  return identity;
+  return VuldoNormalizedMapImporterV02::ResolveCeilingTextureIdentity(
+      context_.MapId(), ceiling, context_.FindBinding(ceiling.SurfaceId));
 }
 
 std::shared_ptr<engine::Material> MapSurfaceMaterials::ResolveCeilingMaterial(

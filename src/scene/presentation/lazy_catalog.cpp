@@ -11,6 +11,7 @@
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "maps/import/surface_rules.h"
+#include "maps/model/environment_contract.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "maps/presentation/weather_counterparts.h"
 #include "scene/presentation/asset_rules.h"
@@ -134,6 +135,21 @@ class Builder {
     for (const auto& binding : package_.SurfaceBindings)
       if (VuldoNormalizedMapImporterV02::IsSourceTableCutoutAsset(binding.TextureIdentity))
         required_.Add({binding.TextureIdentity, std::string(Cutout)});
+    // A ceiling that names its texture without a binding (every map but the starting dungeon) still needs
+    // it, where the family builds ceilings.
+    if (!package_.CeilingDescriptors.empty() &&
+        VuldoMapEnvironmentContractV01::Resolve(package_.Identity.MapFamily).GeneratePhysicalCeilings) {
+      for (const auto& ceiling : package_.CeilingDescriptors) {
+        const auto binding = std::find_if(package_.SurfaceBindings.begin(), package_.SurfaceBindings.end(),
+                                          [&](const VuldoNormalizedSurfaceBinding& bound) {
+                                            return bound.SurfaceBindingId == ceiling.SurfaceId;
+                                          });
+        if (const std::optional<std::string> identity =
+                VuldoNormalizedMapImporterV02::ResolveCeilingTextureIdentity(
+                    map_id_, ceiling, binding == package_.SurfaceBindings.end() ? nullptr : &*binding))
+          required_.Add({*identity, std::string(Opaque)});
+      }
+    }
     for (const auto& transition : package_.LevelTransitions()) {
       if (!transition.BuildingAccess || transition.BuildingAccess->BuildingFamily != "TAVERN") continue;
       RequireData(!IsBlank(transition.SourceAssetId), "LAZY_MAP_TAVERN_DOOR_IDENTITY_REQUIRED:{}",

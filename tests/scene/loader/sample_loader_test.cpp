@@ -7,6 +7,7 @@
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "population/plans/population_compiler.h"
 #include "scene/actors/hydrated_population_assets.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
@@ -294,7 +295,8 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
     for (int slot = 34; slot < 48; ++slot)
       procedural.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
   }
-  const std::vector<std::string> maps = {FirstServed(provider, interiors), FirstServed(provider, procedural),
+  const std::vector<std::string> maps = {std::string(Town), FirstServed(provider, interiors),
+                                         FirstServed(provider, procedural),
                                          "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31"};
 
   VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
@@ -312,10 +314,13 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
                                                        std::nullopt, std::nullopt));
     EXPECT_EQ(result.BoundPhaseCount, 13);
     const VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
-    EXPECT_EQ(population.GeneratedActorCount,
-              static_cast<std::int32_t>(population.LastCompilationPlan().Actors.size()));
-    EXPECT_EQ(population.GeneratedContainerCount,
-              static_cast<std::int32_t>(population.LastCompilationPlan().Containers.size()));
+    // The counts built against a plan compiled afresh from the served package.
+    const VuldoPopulationCompilationPlanV01 plan =
+        VuldoPopulationCompilerV02::Compile(provider.Require(map_id)->Package, result.LevelId);
+    EXPECT_EQ(population.GeneratedActorCount, static_cast<std::int32_t>(plan.Actors.size()));
+    EXPECT_EQ(population.GeneratedEntityCount, static_cast<std::int32_t>(plan.Entities.size()));
+    EXPECT_EQ(population.GeneratedContainerCount, static_cast<std::int32_t>(plan.Containers.size()));
+    EXPECT_EQ(population.GeneratedFixedItemCount, static_cast<std::int32_t>(plan.FixedItems.size()));
     EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
     EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
     std::cerr << map_id << ": " << population.GeneratedActorCount << " actors, "

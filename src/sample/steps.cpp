@@ -25,6 +25,7 @@ std::span<const SampleStep> SampleSteps() {
       {"citizen texts", AddCitizenTexts},
       {"main quest texts", AddMainQuestTexts},
       {"sounds", AddSampleSounds},
+      {"music", AddSampleMusic},
       {"speech", AddSampleSpeech},
       {"template file", AddTemplateFile},
   };

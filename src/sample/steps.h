@@ -39,6 +39,7 @@ void AddSamplePictures(SampleContext& context);
 void AddCitizenTexts(SampleContext& context);
 void AddMainQuestTexts(SampleContext& context);
 void AddSampleSounds(SampleContext& context);
+void AddSampleMusic(SampleContext& context);
 void AddSampleSpeech(SampleContext& context);
 // Writes the sections that the steps before it gathered: keep it last.
 void AddTemplateFile(SampleContext& context);

@@ -103,7 +103,7 @@ TEST_F(DefeatsTest, SettlesAQuestsDefeatObjective) {
   binding.SemanticActorId = "QUARRY";
   binding.ObjectiveKind = VuldoGeneratedQuestObjectiveKindV01::DefeatTargetActor;
   std::vector<VuldoQuestActorProductInteractionV01> told;
-  session.Quests.Actor = [&](const VuldoQuestActorProductInteractionV01& i) {
+  session.Quests.QuestActorInteractionHandler = [&](const VuldoQuestActorProductInteractionV01& i) {
     told.push_back(i);
     return true;
   };

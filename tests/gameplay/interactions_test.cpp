@@ -119,7 +119,7 @@ TEST_F(InteractionsTest, AQuestItemNeedsTheQuestFlowAndTellsItWhereItLay) {
 
   std::vector<VuldoQuestAnchorProductInteractionV01> told;
   bool take = false;
-  session.Quests.Item = [&](const VuldoQuestAnchorProductInteractionV01& anchor) {
+  session.Quests.QuestItemInteractionHandler = [&](const VuldoQuestAnchorProductInteractionV01& anchor) {
     told.push_back(anchor);
     return take;
   };

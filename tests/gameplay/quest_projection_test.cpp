@@ -49,7 +49,7 @@ TEST_F(QuestProjectionTest, ACaptureTheQuestFlowDeclinesOrHasTakenChangesNothing
 
   EXPECT_FALSE(quests.InteractWithQuestActor(actor, binding, true));
   std::vector<VuldoQuestActorProductInteractionV01> told;
-  session.Quests.Actor = [&](const VuldoQuestActorProductInteractionV01& record) {
+  session.Quests.QuestActorInteractionHandler = [&](const VuldoQuestActorProductInteractionV01& record) {
     told.push_back(record);
     return false;
   };
@@ -68,7 +68,7 @@ TEST_F(QuestProjectionTest, ACaptureTheQuestFlowDeclinesOrHasTakenChangesNothing
 
 TEST_F(QuestProjectionTest, OnlyAnUncommittedCaptiveToRescueIsAskedAboutAndItsBlueprintMustBeSaved) {
   std::vector<VuldoQuestActorProductInteractionV01> told;
-  session.Quests.Actor = [&](const VuldoQuestActorProductInteractionV01& record) {
+  session.Quests.QuestActorInteractionHandler = [&](const VuldoQuestActorProductInteractionV01& record) {
     told.push_back(record);
     return true;
   };

@@ -39,7 +39,7 @@ class ServicesTest : public ::testing::Test {
     map->LevelId = "MAP-1:L000";
   }
 
-  Services Make(std::function<std::optional<std::uint32_t>(std::string_view)> inn_record = nullptr) {
+  Services Make(std::function<SettlementBuildingRecord(std::string_view)> inn_record = nullptr) {
     return Services(session, map,
                     {.SettlementInnRecord = std::move(inn_record),
                      .SynchronizeProductProjection = [this] { ++projections; }});
@@ -167,13 +167,19 @@ TEST_F(ServicesTest, AnInnInAClassicInteriorTakesItsBuildingsRecordAndAnyOtherDe
       VuldoOriginalInnDrinkAuthorityV01::DeriveBuildingRecordSeed("MAP-1", "MAP-1:L000", 3, 4, "keeper");
   EXPECT_EQ(Make().ResolveInnDrinkBuildingRecordSeed(keeper, Family::Inn), (InnDrinkSeed{derived, false}));
 
-  Services classic = Make([](std::string_view map_id) -> std::optional<std::uint32_t> {
-    if (map_id == "MAP-1") return 0xCAFE;
-    return std::nullopt;
-  });
+  SettlementBuildingRecord record{.SettlementInterior = true, .TavernRecord = 0xCAFE};
+  Services classic =
+      Make([&](std::string_view map_id) { return map_id == "MAP-1" ? record : SettlementBuildingRecord{}; });
   EXPECT_EQ(classic.ResolveInnDrinkBuildingRecordSeed(keeper, Family::Inn), (InnDrinkSeed{0xCAFE, true}));
   // Only an inn asks for the record.
   EXPECT_EQ(classic.ResolveInnDrinkBuildingRecordSeed(keeper, Family::Temple).Exact, false);
+  // An interior whose building the settlement does not name a tavern has no seed at all.
+  record.TavernRecord.reset();
+  EXPECT_VULDO_ERROR(classic.ResolveInnDrinkBuildingRecordSeed(keeper, Family::Inn),
+                     ErrorKind::InvalidOperation, "SOURCE_INN_BUILDING_RECORD_REQUIRED");
+  // A map that is no such interior derives it.
+  record.SettlementInterior = false;
+  EXPECT_EQ(classic.ResolveInnDrinkBuildingRecordSeed(keeper, Family::Inn), (InnDrinkSeed{derived, false}));
 }
 
 TEST_F(ServicesTest, ClosingAVenueForgetsItsHaggling) {

@@ -58,9 +58,9 @@ void Defeats::AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated) {
     auto* binding = actor->GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
     if (binding != nullptr && !binding->ObjectiveCommitted &&
         binding->ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::DefeatTargetActor &&
-        session_.Quests.Actor)
-      binding->ObjectiveCommitted =
-          session_.Quests.Actor(QuestActorInteraction(*actor, *binding, map_.MapId, true, false));
+        session_.Quests.QuestActorInteractionHandler)
+      binding->ObjectiveCommitted = session_.Quests.QuestActorInteractionHandler(
+          QuestActorInteraction(*actor, *binding, map_.MapId, true, false));
   }
 
   if (session_.Registry == nullptr || session_.Rpg == nullptr || session_.Engines == nullptr) return;

@@ -99,7 +99,7 @@ bool Interactions::Address(VuldoPopulationInteractionRuntime& interaction) {
   const bool citizen = interaction.Kind == VuldoPopulationInteractionKind::CitizenNpc;
   CitizenTalk* talk = hooks_.Conversation ? hooks_.Conversation() : nullptr;
   const std::optional<std::string> city = talk != nullptr ? talk->WorldContextCityName() : std::nullopt;
-  if (session_.Quests.Role && city) {
+  if (session_.Quests.QuestRoleInteractionHandler && city) {
     VuldoQuestRoleProductInteractionV01 role;
     role.SemanticRole = interaction.SemanticRole;
     role.CityName = *city;
@@ -108,7 +108,7 @@ bool Interactions::Address(VuldoPopulationInteractionRuntime& interaction) {
     role.ServiceProfileId = interaction.ServiceProfileId;
     if (citizen) role.SpeakerName = talk->ResolveCitizenName(interaction);
     role.OriginalEntityIndex = interaction.OriginalEntityIndex;
-    if (session_.Quests.Role(role)) {
+    if (session_.Quests.QuestRoleInteractionHandler(role)) {
       interaction.ConsumeFromAuthority(GameplayStatus::QuestDialogueReady);
       session_.Status = GameplayStatus::QuestDialogueReady;
       return true;
@@ -128,7 +128,7 @@ bool Interactions::Address(VuldoPopulationInteractionRuntime& interaction) {
 }
 
 bool Interactions::TakeQuestItem(VuldoPopulationInteractionRuntime& interaction) {
-  if (!session_.Quests.Item) {
+  if (!session_.Quests.QuestItemInteractionHandler) {
     session_.Status = GameplayStatus::QuestItemRuntimeRequired;
     return false;
   }
@@ -142,7 +142,7 @@ bool Interactions::TakeQuestItem(VuldoPopulationInteractionRuntime& interaction)
   anchor.SemanticItemId = interaction.ItemId;
   anchor.SourceRecordId = interaction.SourceRecordId;
   anchor.StableInstanceId = interaction.StableInstanceId;
-  if (!session_.Quests.Item(anchor)) return false;
+  if (!session_.Quests.QuestItemInteractionHandler(anchor)) return false;
   interaction.ConsumeFromAuthority(GameplayStatus::QuestItemAcquired);
   session_.Status = GameplayStatus::QuestItemAcquired;
   return true;

@@ -57,11 +57,11 @@ struct VuldoQuestRoleProductInteractionV01 {
 
 // The quest flow's handlers, set by the shell; an empty one takes nothing.
 struct QuestInteractionHandlers {
-  std::function<bool(const VuldoQuestAnchorProductInteractionV01&)> Item;
-  std::function<bool(const VuldoQuestActorProductInteractionV01&)> Actor;
-  std::function<bool(const VuldoQuestRoleProductInteractionV01&)> Role;
-  std::function<bool(const VuldoQuestRoleProductInteractionV01&)> Rumor;
-  std::function<bool(const VuldoQuestRoleProductInteractionV01&)> WorkRumor;
+  std::function<bool(const VuldoQuestAnchorProductInteractionV01&)> QuestItemInteractionHandler;
+  std::function<bool(const VuldoQuestActorProductInteractionV01&)> QuestActorInteractionHandler;
+  std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRoleInteractionHandler;
+  std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRumorInteractionHandler;
+  std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestWorkRumorInteractionHandler;
 };
 
 }  // namespace vuldo

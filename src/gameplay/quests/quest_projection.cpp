@@ -83,9 +83,10 @@ VuldoPopulationInteractionRuntime& QuestProjection::ProjectQuestNpc(
 bool QuestProjection::InteractWithQuestActor(VuldoPopulationActorRuntime& actor,
                                              VuldoQuestActorProductBindingV01& binding,
                                              bool damage_committed) {
-  if (!session_.Quests.Actor || binding.ObjectiveCommitted) return false;
+  if (!session_.Quests.QuestActorInteractionHandler || binding.ObjectiveCommitted) return false;
   const std::string map_id = map_ ? map_->MapId : std::string();
-  if (!session_.Quests.Actor(Defeats::QuestActorInteraction(actor, binding, map_id, false, damage_committed)))
+  if (!session_.Quests.QuestActorInteractionHandler(
+          Defeats::QuestActorInteraction(actor, binding, map_id, false, damage_committed)))
     return false;
   binding.ObjectiveCommitted = true;
   const VuldoGeneratedQuestObjectiveKindV01 objective = binding.ObjectiveKind;
@@ -108,7 +109,8 @@ void QuestProjection::ConsumeQuestActor(std::string_view stable_id) {
 }
 
 bool QuestProjection::InteractWithQuestNpc(VuldoPopulationInteractionRuntime& npc) {
-  if ((hooks_.PlayerActionsSuppressed && hooks_.PlayerActionsSuppressed()) || !session_.Quests.Actor)
+  if ((hooks_.PlayerActionsSuppressed && hooks_.PlayerActionsSuppressed()) ||
+      !session_.Quests.QuestActorInteractionHandler)
     return false;
   auto* binding = npc.GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
   if (binding == nullptr || binding->ObjectiveCommitted ||
@@ -127,7 +129,7 @@ bool QuestProjection::InteractWithQuestNpc(VuldoPopulationInteractionRuntime& np
   rescue.ObjectiveKind = binding->ObjectiveKind;
   rescue.RuntimeStableActorId = id;
   rescue.MapId = map_->MapId;
-  if (!session_.Quests.Actor(rescue)) return false;
+  if (!session_.Quests.QuestActorInteractionHandler(rescue)) return false;
 
   binding->ObjectiveCommitted = true;
   map_->Persistent->DynamicEntityBlueprintById.erase(id);

@@ -110,9 +110,13 @@ InnDrinkSeed Services::ResolveInnDrinkBuildingRecordSeed(const VuldoPopulationIn
                                                          VuldoServiceFamilyV01 family) const {
   const std::string map_id = map_ ? map_->MapId : std::string();
   const std::string level_id = map_ ? map_->LevelId : std::string();
-  if (family == VuldoServiceFamilyV01::Inn && hooks_.SettlementInnRecord)
-    if (const std::optional<std::uint32_t> record = hooks_.SettlementInnRecord(map_id))
-      return {*record, true};
+  if (family == VuldoServiceFamilyV01::Inn && hooks_.SettlementInnRecord) {
+    const SettlementBuildingRecord record = hooks_.SettlementInnRecord(map_id);
+    if (record.SettlementInterior) {
+      RequireOperation(record.TavernRecord.has_value(), "SOURCE_INN_BUILDING_RECORD_REQUIRED");
+      return {*record.TavernRecord, true};
+    }
+  }
   return {
       VuldoOriginalInnDrinkAuthorityV01::DeriveBuildingRecordSeed(
           map_id, level_id, interaction.SourceCellX, interaction.SourceCellY, interaction.StableInstanceId),

@@ -34,15 +34,21 @@ struct InnDrinkSeed {
   bool operator==(const InnDrinkSeed&) const = default;
 };
 
+// What the settlements know of the building whose interior a map is.
+struct SettlementBuildingRecord {
+  // The map is the interior of a classic settlement's building.
+  bool SettlementInterior = false;
+  // The building's classic record word, when the parent settlement names it a tavern.
+  std::optional<std::uint32_t> TavernRecord;
+};
+
 class Services {
  public:
   struct Hooks {
     // The day's price factors, in quarters; unset factors keep the full price.
     VuldoCommercePriceFactorsV01 PriceFactors;
-    // For an inn in a classic settlement's interior: the tavern record word of the map's building, or
-    // "SOURCE_INN_BUILDING_RECORD_REQUIRED" when the parent settlement names no tavern for the map. None for
-    // a map that is no such interior, whose seed is then derived.
-    std::function<std::optional<std::uint32_t>(std::string_view map_id)> SettlementInnRecord;
+    // The settlements' record of the map's building; unset or not an interior: the seed is derived.
+    std::function<SettlementBuildingRecord(std::string_view map_id)> SettlementInnRecord;
     // After the inventory or equipment changed.
     std::function<void()> SynchronizeProductProjection;
   };
@@ -64,6 +70,9 @@ class Services {
   void EnsureCommerceRuntime();
   // Forgets the runtime when the character's binding changes.
   void DropCommerceRuntime();
+  // An inn in a classic settlement's interior takes its tavern's record word, exactly;
+  // "SOURCE_INN_BUILDING_RECORD_REQUIRED" when the parent settlement names no tavern for it. Any other venue
+  // derives a seed from where its keeper stands.
   InnDrinkSeed ResolveInnDrinkBuildingRecordSeed(const VuldoPopulationInteractionRuntime& interaction,
                                                  VuldoServiceFamilyV01 family) const;
   // The open venue is an inn and the player holds a room in this map.

@@ -45,4 +45,12 @@ std::int32_t EstimatedRuntimeObjectCount(const NormalizedMapPrismGenerator* buil
   return count;
 }
 
+void SetActive(engine::Node* root, bool active) {
+  if (root != nullptr) root->SetActive(active);
+}
+
+engine::Node* PopulationRoot(VuldoPopulationCompilerRuntimeV01* population) {
+  return population != nullptr ? population->GeneratedRoot.Get() : nullptr;
+}
+
 }  // namespace vuldo::VuldoLoaderLiveRootsRuntimeV01

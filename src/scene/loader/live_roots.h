@@ -30,5 +30,10 @@ VuldoLoaderLiveRootsV01 Count(const engine::Node& loader_node);
 std::int32_t EstimatedRuntimeObjectCount(const NormalizedMapPrismGenerator* builder,
                                          const VuldoPopulationCompilerRuntimeV01* population);
 
+// Shows or hides a map's root; no root, nothing to do.
+void SetActive(engine::Node* root, bool active);
+// The population's generated root, or none.
+engine::Node* PopulationRoot(VuldoPopulationCompilerRuntimeV01* population);
+
 }  // namespace VuldoLoaderLiveRootsRuntimeV01
 }  // namespace vuldo

@@ -1,4 +1,4 @@
-// The map loader's staged preparation, its commit with rollback, and the registered-map load that joins them.
+// The map loader's staged preparation, and the registered-map loads that prepare within the call and commit.
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +14,7 @@
 #include "scene/builder/transition_set.h"
 #include "scene/loader/arrival_resolution.h"
 #include "scene/loader/live_roots.h"
+#include "scene/loader/loader_traces.h"
 #include "scene/loader/map_loader.h"
 #include "scene/loader/product_resolver.h"
 #include "scene/loader/world_snapshot.h"
@@ -24,33 +25,13 @@ namespace vuldo {
 namespace {
 
 namespace Roots = VuldoLoaderLiveRootsRuntimeV01;
+using Roots::PopulationRoot;
+constexpr auto SetRootActive = Roots::SetActive;
 namespace Resolver = VuldoMapProductResolverV01;
+using namespace VuldoLoaderTracesV01;
 
 constexpr std::string_view WildernessPrefix = "VULDO-MAP-WILDERNESS-WINDOW-V01:";
 constexpr std::string_view WildernessFamily = "WILDERNESS_COMPOSITION_BASE";
-
-void SetRootActive(engine::Node* root, bool active) {
-  if (root != nullptr) root->SetActive(active);
-}
-
-using Settlement = VuldoSettlementTransitionTraceV01;
-using Wilderness = VuldoWildernessTransitionTraceV01;
-
-// The loader's phases go to both traces; only the one begun for the transition writes.
-void Enter(std::string_view settlement, std::string_view wilderness) {
-  Settlement::Current().Enter(settlement);
-  Wilderness::Current().Enter(wilderness);
-}
-void Pass(std::string_view settlement, std::string_view wilderness) {
-  Settlement::Current().Pass(settlement);
-  Wilderness::Current().Pass(wilderness);
-}
-void RecordFailure(const std::exception& failure, bool rollback, std::string_view dependency) {
-  const auto* error = dynamic_cast<const Error*>(&failure);
-  const Error described = error != nullptr ? *error : Error(ErrorKind::InvalidOperation, failure.what());
-  Settlement::Current().Fail(described, rollback);
-  Wilderness::Current().Fail(described, rollback, !rollback, dependency);
-}
 
 }  // namespace
 
@@ -332,165 +313,6 @@ void VuldoProductionMapLoaderV01::ReleaseAllUncommittedPreparedPackages() {
     if (builder->GetNode().Name().starts_with(VuldoPreparedMapStagingPrefix))
       DeactivateAndDestroy(builder->GetNode());
   }
-}
-
-// --- Arrival rules ---
-
-void VuldoProductionMapLoaderV01::ApplyPreservedArrivalFacing(VuldoPersistentMapStateV01& state,
-                                                              std::int32_t incoming_heading) {
-  RequireOperation(static_cast<bool>(state_.Placer.PlayerRoot),
-                   "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_ROOT_REQUIRED");
-  const std::int32_t heading = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
-      state.MapFamily, state.LastArrivalAnchorId, true, incoming_heading);
-  RequireOperation(state_.Placer.TurnTo(heading) == heading,
-                   "RANDOM_DUNGEON_INCOMING_HEADING_TRANSFORM_COMMIT_MISMATCH");
-  state.PlayerFacing = heading;
-  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController) {
-    controller->SynchronizePlayerTransformProjection();
-    const auto pose = controller->PlayerPose();
-    RequireOperation(!pose || pose->FacingHeading == heading,
-                     "RANDOM_DUNGEON_INCOMING_HEADING_RUNTIME_PROJECTION_MISMATCH");
-  }
-}
-
-void VuldoProductionMapLoaderV01::SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder,
-                                                           std::string_view cell_id) const {
-  const VuldoMapCellDestinationV01 cell = VuldoMapTransitionDestinationRuntimeV01::ParseCell(cell_id);
-  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
-  if (transitions == nullptr) return;
-  for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
-    VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
-    if (runtime == nullptr) continue;
-    const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
-    if (binding.LevelId == cell.LevelId && binding.SourceX == cell.CellX && binding.SourceY == cell.CellY)
-      runtime->SuppressUntilPlayerExit();
-  }
-}
-
-// --- Commit ---
-
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPreparedPackage(
-    VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
-    const VuldoProductionMapLoadRequestV01& request) {
-  SyncConfiguration();
-  state_.RequireReady();
-  RequireOperation(!prepared.Consumed, "PREPARED_MAP_ALREADY_CONSUMED:{}", prepared.MapId());
-  const auto consume = [&prepared] {
-    prepared.Consumed = true;
-    if (engine::Node* owner = prepared.Owner().Get()) DeactivateAndDestroy(*owner);
-  };
-
-  VuldoProductionMapLoadPlanV01 plan;
-  try {
-    Enter(Settlement::Phase11, Wilderness::Phase11);
-    plan = VuldoProductionMapLoaderRuntimeV01::Prepare(*prepared.Package(), *prepared.Manifest(), request,
-                                                       world);
-    RequireOperation(plan.MapId == prepared.MapId() && plan.LevelId == prepared.LevelId() &&
-                         plan.PackageSha256 == prepared.PackageSha256(),
-                     "PREPARED_MAP_COMMIT_IDENTITY_MISMATCH");
-    Pass(Settlement::Phase11, Wilderness::Phase11);
-  } catch (const std::exception& failure) {
-    ++state_.FailedLoads;
-    RecordFailure(failure, false, "DESTINATION_PREFLIGHT");
-    consume();
-    throw;
-  }
-
-  const bool keep_heading = VuldoRandomDungeonArrivalFacingRuntimeV01::RequiresIncomingHeadingPreservation(
-      plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival);
-  std::optional<std::vector<VuldoCitizenStateV01>> handoff;
-  if (state_.PlayableController != nullptr) {
-    const VuldoNormalizedLevel* level = prepared.Package()->Index().FindLevel(prepared.LevelId());
-    handoff = state_.PlayableController->CaptureWildernessCitizenHandoff(
-        prepared.MapId(), level != nullptr ? level->LevelIndex : 0);
-  }
-
-  NormalizedMapPrismGenerator* new_builder = prepared.Generator().Get();
-  VuldoPopulationCompilerRuntimeV01* new_population = prepared.PopulationCompiler().Get();
-  NormalizedMapPrismGenerator* old_builder = nullptr;
-  VuldoPopulationCompilerRuntimeV01* old_population = nullptr;
-  std::optional<VuldoWorldRuntimeStateV01> snapshot;
-  bool rollback = false;
-  try {
-    std::int32_t incoming_heading = 0;
-    if (world.Lifecycle == VuldoProductionMapLifecycleV01::Active) {
-      CaptureCurrentState(world);
-      if (keep_heading) incoming_heading = world.RequireCurrent().PlayerFacing;
-    } else {
-      RequireOperation(!keep_heading, "RANDOM_DUNGEON_INCOMING_HEADING_SOURCE_MAP_REQUIRED");
-    }
-    old_builder = state_.CurrentGenerator.Get();
-    old_population = state_.CurrentPopulationCompiler.Get();
-    snapshot = VuldoWorldStateSnapshotV01::Clone(world);
-    Settlement::Current().Enter(Settlement::Phase13);
-    Settlement::Current().Enter(Settlement::Phase14);
-    if (old_builder != nullptr) {
-      SetRootActive(old_builder->GeneratedRoot(), false);
-      old_builder->DeactivateMapEnvironment();
-    }
-    SetRootActive(old_population != nullptr ? old_population->GeneratedRoot.Get() : nullptr, false);
-    rollback = true;
-    Settlement::Current().Pass(Settlement::Phase14);
-
-    RequireOperation(new_builder != nullptr && new_population != nullptr, "PREPARED_MAP_OWNER_MISSING:{}",
-                     prepared.MapId());
-    prepared.Owner()->SetActive(true);
-    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
-    RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
-                     "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
-    new_builder->ActivateMapEnvironment();
-    RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
-                     "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
-    Settlement::Current().Pass(Settlement::Phase13);
-
-    VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
-    if (keep_heading)
-      state.PlayerFacing = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
-          plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival, incoming_heading);
-    state_.CurrentGenerator = prepared.Generator();
-    state_.CurrentPopulationCompiler = prepared.PopulationCompiler();
-    if (state_.PlayableController != nullptr)
-      state_.PlayableController->BindActiveMapRuntime(*new_builder, *new_population, state,
-                                                      request.RestoreExistingState, true,
-                                                      handoff ? &*handoff : nullptr);
-    ApplyPersistentState(*new_builder, state, request.RestoreExistingState);
-    bool placed = false;
-    Settlement::Current().Enter(Settlement::Phase12);
-    if (request.PlacePlayerAtArrival) {
-      placed = PlacePlayer(*new_builder, plan, state);
-      RequireOperation(placed, "DESTINATION_PLAYER_PLACEMENT_FAILED");
-    }
-    Settlement::Current().Pass(Settlement::Phase12);
-    if (keep_heading) {
-      RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
-      ApplyPreservedArrivalFacing(state, incoming_heading);
-    }
-    if (placed && !plan.SuppressTransitionCellId.empty())
-      SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);
-    state_.LastResult = CompleteResult(*new_builder, plan, state, placed, prepared.Bindings(),
-                                       prepared.RequireCompleteRuntimeBindings());
-    Wilderness::Current().Enter(Wilderness::Phase12);
-    Wilderness::Current().Pass(Wilderness::Phase12);
-    prepared.Consumed = true;
-  } catch (const std::exception& failure) {
-    ++state_.FailedLoads;
-    RecordFailure(failure, rollback, "DESTINATION_COMMIT");
-    if (engine::Node* owner = prepared.Owner().Get()) owner->SetActive(false);
-    if (new_builder != nullptr && prepared.Owner()) new_builder->DeactivateMapEnvironment();
-    std::optional<std::string> restore;
-    if (rollback) restore = TryRestorePriorRuntime(world, snapshot, old_builder, old_population);
-    consume();
-    if (restore)
-      Throw(ErrorKind::InvalidOperation,
-            "MAP_LOADER_DYNAMIC_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
-    throw;
-  }
-
-  Settlement::Current().Enter(Settlement::Phase15);
-  if (old_builder != nullptr && old_builder != BootstrapGenerator.Get() && old_builder != new_builder)
-    ReleaseDynamicGenerator(*old_builder);
-  Settlement::Current().Pass(Settlement::Phase15);
-  return *state_.LastResult;
 }
 
 // --- Registered maps ---

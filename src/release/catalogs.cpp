@@ -14,6 +14,7 @@
 #include "maps/presentation/weather_counterparts.h"
 #include "source/archive/source_session.h"
 #include "source/maps/inf_parser.h"
+#include "visuals/exact_groups.h"
 
 namespace vuldo {
 
@@ -235,7 +236,7 @@ namespace {
 namespace Graph = VuldoInProcessPopulationGraphCompilerV01;
 namespace Frames = VuldoPopulationFrameCatalogV01;
 
-constexpr std::string_view PopulationTextureRoot = "Vuldo/ClassicOriginal/Population/Textures/";
+using VuldoExactVisualContentProviderV01::PopulationTextureRoot;
 
 std::vector<std::string> CitizenFiles() {
   std::vector<std::string> files;
@@ -290,7 +291,10 @@ std::vector<VuldoReleasePopulationSource> PopulationSources(std::span<const std:
   return sources;
 }
 
-std::string PopulationGroup(std::string_view folder) { return "POPULATION_FOLDER/" + ToUpper(folder); }
+std::string PopulationGroup(std::string_view folder) {
+  return VuldoExactVisualContentProviderV01::PopulationFolderGroupId(std::string(PopulationTextureRoot) +
+                                                                     std::string(folder));
+}
 
 }  // namespace
 

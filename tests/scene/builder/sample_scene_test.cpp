@@ -331,7 +331,7 @@ TEST_F(SampleSceneTest, DrawsTheLargestCityInHundredsOfCallsAndTheSameWithoutMer
   EXPECT_LT(differing, merged.Rgba.size() / 4 / 100);
 }
 
-TEST_F(SampleSceneTest, OpensAStartingDungeonDoorAndLetsTheRayThroughOnceFullyOpen) {
+TEST_F(SampleSceneTest, OpensAStartingDungeonDoorAndLetsTheRayAndABodyThroughOnceFullyOpen) {
   const Built built = BuildMap(VuldoRuntimeMapProviderV01::StartingDungeonMapId);
   ASSERT_EQ(built.Report.Result, "PASS");
   NormalizedMapDoorSet& doors = *DoorSetOf(*built.Generator);
@@ -349,7 +349,23 @@ TEST_F(SampleSceneTest, OpensAStartingDungeonDoorAndLetsTheRayThroughOnceFullyOp
         engine::CollisionWorld::Of(scene).Raycast(engine::Ray{eye, -across}, 3.0f, engine::Triggers::Ignore);
     return hit && hit->Collider->GetNode().Name() == door.DoorId;
   };
+  // How far a walking body of the player's size gets toward the leaf and past it, from where the eye stands.
+  const auto walked = [&](const std::string& name) {
+    engine::Node& node = scene.CreateNode(name);
+    node.SetPosition({eye.x, 0.001f, eye.z});
+    auto& body = node.AddComponent<engine::Body>();
+    body.SetRadius(0.2f);
+    body.SetHeight(0.4765625f);
+    body.SetStepOffset(0.25f);
+    body.SetCenter({0.0f, 0.4765625f / 2.0f, 0.0f});
+    for (int step = 0; step < 60; ++step) body.Move(-across * 0.05f + Vec3(0.0f, -0.02f, 0.0f));
+    const Vec3 at = node.Position();
+    scene.Destroy(node);
+    // The leaf stands 1.5 cells along the walk.
+    return (at.x - eye.x) * -across.x + (at.z - eye.z) * -across.z;
+  };
   EXPECT_TRUE(blocked());
+  EXPECT_LT(walked("walker before"), 1.5f);
   const RgbaImage closed = ShotFrom(eye, {0.0f, yaw, 0.0f}, "starting-dungeon-door-closed");
 
   const std::int32_t index = doors.IndexOfDoor(door.DoorId);
@@ -362,6 +378,7 @@ TEST_F(SampleSceneTest, OpensAStartingDungeonDoorAndLetsTheRayThroughOnceFullyOp
   }
   EXPECT_EQ(doors.DoorAnimationProgressAt(index), 1.0f);
   EXPECT_FALSE(blocked());
+  EXPECT_GT(walked("walker after"), 2.0f);
   const RgbaImage open = ShotFrom(eye, {0.0f, yaw, 0.0f}, "starting-dungeon-door-open");
   RecordProperty("starting_dungeon_first_door_type", door.DoorType);
   std::size_t changed = 0;

@@ -6,6 +6,10 @@
 #include <set>
 
 #include "audio/music/xmi_sequence.h"
+#include "audio/registry/audio_registry.h"
+#include "audio/registry/metadata_builder.h"
+#include "audio/registry/pregame_audio.h"
+#include "base/json/serialize.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "support/error_matchers.h"
@@ -102,6 +106,19 @@ TEST_F(SampleMusicFiles, BindEveryPlayContextAndLeaveTheStoryPiecesToTheStory) {
   for (const char* story :
        {"PERCNTRO.XMI", "SHEET.XMI", "EVLINTRO.XMI", "VISION.XMI", "EVIL.XMI", "WINGAME.XMI", "CREDITS.XMI"})
     EXPECT_TRUE(pieces_.contains(story)) << story;
+}
+
+TEST_F(SampleMusicFiles, MakeARegistryThatPlaysAPieceInEveryContextAndTheStoryOverTheOpening) {
+  std::vector<VuldoAudioSourceFile> files;
+  for (const SampleFile& file : context_.Files.Files())
+    files.push_back({file.Name, "GLOBAL.QDA#" + file.Name, file.Bytes});
+  const auto build =
+      VuldoOriginalAudioMetadataBuilderV01::Build(files, context_.Description.Music, std::string(64, 'A'));
+  ASSERT_TRUE(build);
+  const auto registry = json::Read<VuldoOriginalAudioRegistryV01>(build->MetadataJson);
+  EXPECT_EQ(registry.MusicContextCount, 25);
+  EXPECT_EQ(registry.ProductBoundQuestAssetCount, 5);
+  EXPECT_NO_THROW(VuldoOriginalPregameAudioAuthorityV01::Validate(registry));
 }
 
 TEST(SampleMusic, TurnNotesAndChordsIntoTimedNoteOnsWithABreathBeforeTheNext) {

@@ -2,14 +2,16 @@
 //
 // It is a thin owner of its state (loader_state.h) and of its collaborators: the identity checks
 // (product_resolver.h), the starting dungeon's builder (bootstrap_preparation.h), the binding checks
-// (binding_validation.h) and the placement of the player (player_placer.h). It sits on one node with the
+// (binding_validation.h) and the placement of the player (player_placer.h). Its staged preparation is in
+// map_preparation.cpp, its swaps with their rollback in commit_transaction.cpp. It sits on one node with the
 // template scene builder and the template population, which build the starting dungeon in place; the
 // shell registers itself as its two activation sinks and drives it.
 //
 // The shell calls it in this order. At start-up: step `PrepareDirectBootstrapIncrementally` to its end. A
 // new game: `AdoptBootstrap`, fresh (no restore) and placed at the arrival. A loaded game: the world state's
-// `RebindLoadedSession`, then `AdoptBootstrap` restoring without placing, then
-// `RevalidateBootstrapArrivalSupport` when the game was saved in the starting dungeon. Before a save:
+// `RebindLoadedSession`, then a load of the saved map that restores and does not place (`AdoptBootstrap` or
+// `LoadRegisteredMap`); then, in the starting dungeon, `RevalidateBootstrapArrivalSupport`, and elsewhere
+// `RevalidateSavedTerrainArrivalSupport` when `NeedsSavedTerrainArrivalRevalidation` says so. Before a save:
 // `CaptureCurrentState`. When a session ends: `UnloadCurrent`. Main thread only.
 #pragma once
 

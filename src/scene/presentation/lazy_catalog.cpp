@@ -136,10 +136,11 @@ class Builder {
       if (VuldoNormalizedMapImporterV02::IsSourceTableCutoutAsset(binding.TextureIdentity))
         required_.Add({binding.TextureIdentity, std::string(Cutout)});
     // A ceiling that names its texture without a binding (every map but the starting dungeon) still needs
-    // it, where the family builds ceilings.
+    // it, where the family builds ceilings and the level is not open to the sky.
     if (!package_.CeilingDescriptors.empty() &&
         VuldoMapEnvironmentContractV01::Resolve(package_.Identity.MapFamily).GeneratePhysicalCeilings) {
       for (const auto& ceiling : package_.CeilingDescriptors) {
+        if (ceiling.OutdoorDungeon) continue;
         const auto binding = std::find_if(package_.SurfaceBindings.begin(), package_.SurfaceBindings.end(),
                                           [&](const VuldoNormalizedSurfaceBinding& bound) {
                                             return bound.SurfaceBindingId == ceiling.SurfaceId;

@@ -19,6 +19,19 @@ namespace {
 
 using Kind = VuldoPopulationInteractionKind;
 
+class FakeTalk : public CitizenTalk {
+ public:
+  std::optional<std::string> WorldContextCityName() const override { return City; }
+  std::string ResolveCitizenName(const VuldoPopulationInteractionRuntime&) override { return "Ysolde"; }
+  bool OpenCitizenDialogue(VuldoPopulationInteractionRuntime& citizen) override {
+    Opened.push_back(citizen.StableInstanceId);
+    return true;
+  }
+
+  std::optional<std::string> City = "Tamberlyn";
+  std::vector<std::string> Opened;
+};
+
 class InteractionsTest : public testing::BodySceneTest {
  protected:
   InteractionsTest() {
@@ -49,8 +62,14 @@ class InteractionsTest : public testing::BodySceneTest {
   Services services{session, map, {}};
   Doors doors{session, map};
   int projections = 0;
-  Interactions interactions{session,  map,   view,
-                            services, doors, {.SynchronizeProductProjection = [this] { ++projections; }}};
+  FakeTalk talk;
+  Interactions interactions{
+      session,
+      map,
+      view,
+      services,
+      doors,
+      {.Conversation = [this] { return &talk; }, .SynchronizeProductProjection = [this] { ++projections; }}};
 };
 
 TEST_F(InteractionsTest, AContainerWithoutItsInstanceOpensByItsOwnContents) {
@@ -185,6 +204,38 @@ TEST_F(InteractionsTest, ACorpseIsSearchedOnceAndItsCarriedStacksNumberOnFromIts
 
   interactions.CloseActiveContainer();
   EXPECT_EQ(interactions.TransferFromActiveContainer("loot-0", 1).Code, "NO_ACTIVE_CONTAINER");
+}
+
+TEST_F(InteractionsTest, AQuestRoleTheQuestFlowTakesIsNotServedOrTalkedTo) {
+  std::vector<VuldoQuestRoleProductInteractionV01> told;
+  bool take = true;
+  session.Quests.QuestRoleInteractionHandler = [&](const VuldoQuestRoleProductInteractionV01& role) {
+    told.push_back(role);
+    return take;
+  };
+  VuldoPopulationInteractionRuntime& keeper = Use(Kind::ServiceNpc, "keeper");
+  keeper.SemanticRole = "INNKEEPER_OR_BARTENDER_NPC_ANCHOR";
+  keeper.ServiceProfileId = "VULDO-SERVICE-INN-V01";
+  ASSERT_TRUE(interactions.HandleInteraction(keeper));
+  EXPECT_EQ(session.Status, "QUEST_DIALOGUE_READY");
+  EXPECT_EQ(services.ActiveServiceId(), "");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].CityName, "Tamberlyn");
+  EXPECT_EQ(told[0].SpeakerName, "");
+  EXPECT_EQ(told[0].ServiceProfileId, "VULDO-SERVICE-INN-V01");
+
+  // Declined: a citizen is talked to in the ordinary way, named by the conversation.
+  take = false;
+  VuldoPopulationInteractionRuntime& citizen = Use(Kind::CitizenNpc, "citizen");
+  ASSERT_TRUE(interactions.HandleInteraction(citizen));
+  EXPECT_EQ(told.back().SpeakerName, "Ysolde");
+  EXPECT_THAT(talk.Opened, ::testing::ElementsAre("citizen"));
+  EXPECT_EQ(citizen.LastInteraction, "CITIZEN_DIALOGUE_READY");
+
+  // Without a bound world context the quest flow is not asked.
+  talk.City.reset();
+  EXPECT_TRUE(interactions.HandleInteraction(citizen));
+  EXPECT_EQ(told.size(), 2u);
 }
 
 }  // namespace

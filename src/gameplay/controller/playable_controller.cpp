@@ -61,7 +61,9 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                  }),
       weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
         if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);
-      }) {}
+      }) {
+  Actors = &enemy_effects_;
+}
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
@@ -149,6 +151,7 @@ void VuldoStartingDungeonPlayableController::OnFirstUpdate() {
 }
 
 void VuldoStartingDungeonPlayableController::OnUpdate() {
+  enemy_effects_.BeginFrame();
   if (!session_.HasState()) return;
   VuldoStartingDungeonStateV01& state = *session_.State;
   state.Player.Position = PlayerPoint();

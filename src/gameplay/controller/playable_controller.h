@@ -35,6 +35,7 @@
 #include "gameplay/actors/encounters.h"
 #include "gameplay/actors/navigation.h"
 #include "gameplay/combat/defeats.h"
+#include "gameplay/combat/enemy_effects.h"
 #include "gameplay/combat/player_combat.h"
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"
@@ -87,7 +88,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   VuldoItemPrismAdapterV01::RegistrySource ItemRegistrySource;
   // The keys of the standalone review scene; read only while `ExternalProductInput` is false.
   const engine::InputState* ReviewInput = nullptr;
-  // The creatures' view of the game, bound to every actor of the roster; none leaves them unbound.
+  // The creatures' view of the game, bound to every actor of the roster; the controller's own enemy effects
+  // unless replaced, and none leaves them unbound.
   ActorHost* Actors = nullptr;
 
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
@@ -107,6 +109,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Encounters* GetEncounters() { return encounters_.get(); }
   // The player's blows on the bound map, or null.
   PlayerCombat* GetCombat() { return combat_.get(); }
+  EnemyEffects& GetEnemyEffects() { return enemy_effects_; }
+  Doors& GetDoors() { return doors_; }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
   const std::string& Status() const { return session_.Status; }
   const std::string& ActiveMapId() const;
@@ -213,6 +217,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::optional<BoundMap> map_;
   // Its cache is kept for a package and level across binds.
   Navigation navigation_;
+  Doors doors_{session_, map_};
+  EnemyEffects enemy_effects_{session_, map_, *this, navigation_, doors_};
   Inventory inventory_;
   // Made with the bound map and destroyed with it.
   std::unique_ptr<Encounters> encounters_;

@@ -1,0 +1,87 @@
+// What the creatures of the bound map ask of the game, and what their blows do to the player: the player's
+// defence (cached for one rendered frame), whether magic hides the player or holds an actor back, the
+// attributes that effects have changed, a landed melee blow (magical shield first, then health, a creature's
+// disease or paralysis, the blow's sound and the status line), doors that creatures open, and the map's own
+// answers for movement (liquid cells, other actors, generated doors, the player's colliders).
+//
+// The controller owns one, starts each of its frames with `BeginFrame` and binds it to every actor it
+// drives. Creature spells are not cast yet: `ReceiveEnemySpell` counts the request and changes nothing.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gameplay/actors/navigation.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/interactions/doors.h"
+#include "rules/play/universal/progression.h"
+#include "scene/actors/actor_host.h"
+
+namespace vuldo {
+
+class EnemyEffects final : public ActorHost {
+ public:
+  EnemyEffects(Session& session, const std::optional<BoundMap>& map, const PlayerView& view,
+               Navigation& navigation, Doors& doors);
+
+  // Who hit the player last: the creature's template id and source class id (negative for creatures), and
+  // whether the blow sounded as weapon on armour.
+  std::string LastEnemyImpactActorTemplateId;
+  std::int32_t LastEnemyImpactOriginalClassId = 0;
+  bool LastEnemyImpactUsesWeaponOrArmorSound = false;
+  // Creature spell requests received; none is cast yet.
+  std::int32_t EnemySpellRequests = 0;
+
+  // A new rendered frame: the defence is built again when next asked.
+  void BeginFrame() { ++frame_; }
+
+  // A weapon in hand, or anything worn from the shield to the right pauldron.
+  bool PlayerHasWeaponOrArmorEquipped() const;
+  // The character's armour by region; seven regions of 0 and no armour without the registry or character.
+  VuldoRegionalDefenseProjectionV02 CurrentRegionalDefense() const;
+  // The actor's own character record, when magic has made one.
+  const VuldoGlobalRpgStateV01* FindActorMagicState(const VuldoPopulationActorRuntime& actor) const;
+
+  VuldoPoint2 PlayerPoint() const override;
+  std::optional<VuldoEnemyAttackDefenseV01> CurrentEnemyAttackDefense() const override;
+  bool PlayerTargetSuppressedFor(std::int32_t original_dynamic_actor_type) const override;
+  bool ActorSpellSuppressed(const VuldoPopulationActorRuntime& actor) const override;
+  bool ActorActionsSuppressed(const VuldoPopulationActorRuntime& actor) const override;
+  // With a record holding the attribute A and its ceiling C: the raw value + A − C within 0..255.
+  std::int32_t EffectiveActorAttribute(const VuldoPopulationActorRuntime& actor, std::string_view attribute,
+                                       std::int32_t raw_value) const override;
+  void ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::int32_t raw_damage) override;
+  void ReceiveEnemySpell(VuldoPopulationActorRuntime& actor, std::int32_t spell_id) override;
+
+  std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 point) const override;
+  // The other living, active actor whose exclusion circle (both collision radii) holds the point.
+  std::optional<std::string> IsActorDestinationOccupied(const VuldoPopulationActorRuntime& owner,
+                                                        VuldoPoint2 point) const override;
+  // The collision world reads the nodes' transforms at each query, so there is nothing to push.
+  void EnsureActorPhysicsTransformsSynchronized() override {}
+  bool IsGeneratedDoorCollider(const engine::Collider& collider) const override;
+  // An unlocked door opens, its leaf swung away from the creature; a locked one stays shut.
+  void RequestDoorForEnemy(engine::Collider& door, engine::Vec3 requester_position) override;
+  // The door request's answer: whether the door is open now.
+  bool OpenDoorForEnemy(const engine::Collider& door, engine::Vec3 requester_position);
+  bool IsPlayerCollider(const engine::Collider& collider) const override;
+
+ private:
+  void EmitCombatAudio(std::string_view event_id) const;
+
+  Session& session_;
+  const std::optional<BoundMap>& map_;
+  const PlayerView& view_;
+  Navigation& navigation_;
+  Doors& doors_;
+  std::uint64_t frame_ = 0;
+  mutable std::optional<VuldoEnemyAttackDefenseV01> defense_;
+  mutable std::uint64_t defense_frame_ = 0;
+};
+
+}  // namespace vuldo

@@ -776,28 +776,30 @@ TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoG
   }
 }
 
-TEST_F(SampleSceneTest, BuildsEveryStoryDungeonWithItsCeiling) {
-  // The main and the support dungeon of each of the eight provinces.
-  for (int province = 0; province < 8; ++province) {
-    for (const int slot : {32, 33}) {
-      const std::string map_id = fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot);
-      SCOPED_TRACE(map_id);
-      const Built built = BuildMap(map_id);
-      ASSERT_EQ(built.Report.Result, "PASS");
-      EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
-      EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
-      for (const auto& ceiling : built.Package->CeilingDescriptors)
-        EXPECT_NE(built.Generator->GeneratedRoot()->FindDescendant(ceiling.SurfaceId), nullptr);
-      if (province == 0 && slot == 32) {
-        // Every level is built in the same place: show the first alone, where the arrival stands.
-        for (const auto& level : std::span(built.Package->Levels).subspan(1))
-          built.Generator->GeneratedRoot()
-              ->FindDescendant(std::string(NormalizedMapPrismGenerator::LevelPrefix) + level.LevelId)
-              ->SetActive(false);
-        ShootViews(built, "story-dungeon");
-      }
-      built.Generator->GetNode().SetActive(false);
+TEST_F(SampleSceneTest, BuildsEveryStoryDungeonAndTheQuestPalaceWithTheirCeilings) {
+  // The main and the support dungeon of each of the eight provinces, then the main quest's palace.
+  std::vector<std::string> maps;
+  for (int province = 0; province < 8; ++province)
+    for (const int slot : {32, 33})
+      maps.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
+  maps.emplace_back(VuldoQuestPalaceMapCompilerV01::MapId);
+  for (const std::string& map_id : maps) {
+    SCOPED_TRACE(map_id);
+    const Built built = BuildMap(map_id);
+    ASSERT_EQ(built.Report.Result, "PASS");
+    EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
+    EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
+    for (const auto& ceiling : built.Package->CeilingDescriptors)
+      EXPECT_NE(built.Generator->GeneratedRoot()->FindDescendant(ceiling.SurfaceId), nullptr);
+    if (map_id == maps.front()) {
+      // Every level is built in the same place: show the first alone, where the arrival stands.
+      for (const auto& level : std::span(built.Package->Levels).subspan(1))
+        built.Generator->GeneratedRoot()
+            ->FindDescendant(std::string(NormalizedMapPrismGenerator::LevelPrefix) + level.LevelId)
+            ->SetActive(false);
+      ShootViews(built, "story-dungeon");
     }
+    built.Generator->GetNode().SetActive(false);
   }
 }
 

@@ -147,6 +147,33 @@ std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
   }
 }
 
+// --- The swap ---
+
+VuldoPersistentMapStateV01& VuldoProductionMapLoaderV01::SwapIn(NormalizedMapPrismGenerator& builder,
+                                                                VuldoPopulationCompilerRuntimeV01& population,
+                                                                const VuldoProductionMapLoadPlanV01& plan,
+                                                                VuldoWorldRuntimeStateV01& world,
+                                                                const SwapOptions& options) {
+  const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+  RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
+                   "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
+  builder.ActivateMapEnvironment();
+  RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
+                   "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
+  if (options.Traced) Settlement::Current().Pass(Settlement::Phase13);
+
+  VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
+  if (options.Facing) state.PlayerFacing = *options.Facing;
+  state_.CurrentGenerator = engine::Handle<NormalizedMapPrismGenerator>(builder);
+  state_.CurrentPopulationCompiler = engine::Handle<VuldoPopulationCompilerRuntimeV01>(population);
+  if (state_.PlayableController != nullptr)
+    state_.PlayableController->BindActiveMapRuntime(builder, population, state, options.RestoreExistingState,
+                                                    options.EnableControllerAfterBind,
+                                                    options.CitizenHandoff);
+  ApplyPersistentState(builder, state, options.RestoreExistingState);
+  return state;
+}
+
 // --- Adoption ---
 
 VuldoDirectBootstrapRunV01 VuldoProductionMapLoaderV01::PrepareDirectBootstrapIncrementally(
@@ -226,19 +253,9 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::AdoptBootstrap
     if (prior_population != population) SetRootActive(PopulationRoot(prior_population), false);
     SetRootActive(builder->GeneratedRoot(), true);
     SetRootActive(population->GeneratedRoot.Get(), true);
-    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
-    RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
-                     "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
-    builder->ActivateMapEnvironment();
-    RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
-                     "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
-    state_.CurrentGenerator = BootstrapGenerator;
-    state_.CurrentPopulationCompiler = BootstrapPopulationCompiler;
-    VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
-    if (state_.PlayableController != nullptr)
-      state_.PlayableController->BindActiveMapRuntime(*builder, *population, state, restore_existing_state,
-                                                      enable_controller_after_bind, nullptr);
-    ApplyPersistentState(*builder, state, restore_existing_state);
+    VuldoPersistentMapStateV01& state = SwapIn(*builder, *population, plan, world,
+                                               {.RestoreExistingState = restore_existing_state,
+                                                .EnableControllerAfterBind = enable_controller_after_bind});
     const bool placed = place_player_at_arrival && PlacePlayer(*builder, plan, state);
     state_.LastResult = CompleteResult(*builder, plan, state, placed, std::move(bindings), true);
     if (prior_builder != nullptr && prior_builder != builder) ReleaseDynamicGenerator(*prior_builder);
@@ -354,25 +371,15 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
     RequireOperation(new_builder != nullptr && new_population != nullptr, "PREPARED_MAP_OWNER_MISSING:{}",
                      prepared.MapId());
     prepared.Owner()->SetActive(true);
-    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
-    RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
-                     "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
-    new_builder->ActivateMapEnvironment();
-    RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
-                     "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
-    Settlement::Current().Pass(Settlement::Phase13);
-
-    VuldoPersistentMapStateV01& state = VuldoProductionMapStateRuntimeV01::Commit(plan, world);
+    std::optional<std::int32_t> facing;
     if (keep_heading)
-      state.PlayerFacing = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
+      facing = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
           plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival, incoming_heading);
-    state_.CurrentGenerator = prepared.Generator();
-    state_.CurrentPopulationCompiler = prepared.PopulationCompiler();
-    if (state_.PlayableController != nullptr)
-      state_.PlayableController->BindActiveMapRuntime(*new_builder, *new_population, state,
-                                                      request.RestoreExistingState, true,
-                                                      handoff ? &*handoff : nullptr);
-    ApplyPersistentState(*new_builder, state, request.RestoreExistingState);
+    VuldoPersistentMapStateV01& state = SwapIn(*new_builder, *new_population, plan, world,
+                                               {.RestoreExistingState = request.RestoreExistingState,
+                                                .CitizenHandoff = handoff ? &*handoff : nullptr,
+                                                .Facing = facing,
+                                                .Traced = true});
     bool placed = false;
     Settlement::Current().Enter(Settlement::Phase12);
     if (request.PlacePlayerAtArrival) {

@@ -221,6 +221,22 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
                                                       const VuldoPersistentMapStateV01& state, bool placed,
                                                       std::vector<std::string> bindings,
                                                       bool require_complete);
+  // How adoption and commit differ in their shared swap: a commit traces its phases, hands citizens over and
+  // may keep the incoming heading; an adoption may leave the controller disabled.
+  struct SwapOptions {
+    bool RestoreExistingState = false;
+    bool EnableControllerAfterBind = true;
+    const std::vector<VuldoCitizenStateV01>* CitizenHandoff = nullptr;
+    std::optional<std::int32_t> Facing;
+    bool Traced = false;
+  };
+  // Called once the old map's roots are hidden and the new map's shown: checks that one map is live,
+  // activates the new map's environment, commits its state, makes it current, binds gameplay and applies the
+  // state.
+  VuldoPersistentMapStateV01& SwapIn(NormalizedMapPrismGenerator& builder,
+                                     VuldoPopulationCompilerRuntimeV01& population,
+                                     const VuldoProductionMapLoadPlanV01& plan,
+                                     VuldoWorldRuntimeStateV01& world, const SwapOptions& options);
   // Never throws: a failure is returned.
   std::optional<std::string> TryRestorePriorRuntime(
       VuldoWorldRuntimeStateV01& world, const std::optional<VuldoWorldRuntimeStateV01>& snapshot,

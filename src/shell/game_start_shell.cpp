@@ -82,7 +82,10 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Quests = services_.Quests.get(),
       .Registry = [this]() -> const VuldoGlobalRpgRegistryV01* { return registry_ ? &*registry_ : nullptr; },
       .EnterClassicInputState = [this] { ownership_.EnterState(services_.Input->MouseHeld(0)); },
-      .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); }});
+      .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); },
+      .Commands = this,
+      .Pause = this,
+      .SaveLoad = this});
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
@@ -589,6 +592,20 @@ void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
   };
   request.Cancel = [this] { slots_->ResetDeleteSaveConfirmation(); };
   text_entry_.Begin(std::move(request));
+}
+
+std::string VuldoGameStartShellV01::DeleteEntry() const {
+  return text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : std::string();
+}
+
+void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
+  VuldoGameSettingsV01 settings = services_.Store->Settings();
+  settings.EffectsVolume = effects;
+  settings.MusicVolume = music;
+  const std::string failure = services_.Store->Apply(settings, session_.game.get());
+  if (!failure.empty()) session_.Status = failure;
+  services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,
+                              settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
 }
 
 bool VuldoGameStartShellV01::DrawPersistenceError() {

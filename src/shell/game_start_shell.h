@@ -45,6 +45,8 @@
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
 #include "shell/opening.h"
+#include "shell/panels/pause_panel.h"
+#include "shell/panels/save_load_panel.h"
 #include "shell/save_slots.h"
 #include "shell/script_state.h"
 #include "shell/session_interfaces.h"
@@ -82,7 +84,10 @@ struct ShellServices {
   std::optional<std::uint32_t> Seed;
 };
 
-class VuldoGameStartShellV01 final : public engine::Component, public ISessionCommands {
+class VuldoGameStartShellV01 final : public engine::Component,
+                                     public ISessionCommands,
+                                     public IPauseWorld,
+                                     public ISaveLoadWorld {
  public:
   // The main menu's buttons, in order: (80, 88 + 24 k, 160, 20).
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
@@ -128,6 +133,21 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   // recovers to the main menu. Errors pass on after the status line tells them.
   void LoadGame(std::int32_t slot);
   SaveSlots& Slots() { return *slots_; }
+
+  // --- The pause screen's volumes and quit, and the save screen's slots ---
+  float EffectsVolume() const override { return services_.Store->Settings().EffectsVolume; }
+  float MusicVolume() const override { return services_.Store->Settings().MusicVolume; }
+  void SetVolumes(float effects, float music) override;
+  void Quit() override { quit_requested_ = true; }
+  std::string SlotLabel(std::int32_t slot) override { return slots_->SourceSlotLabel(slot); }
+  bool SlotExists(std::int32_t slot) const override { return slots_->Exists(slot); }
+  // The typed confirmation of deleting a slot, through the one text field.
+  void BeginDeleteSave(std::int32_t slot) override;
+  bool DeletePending() const override { return slots_->DeleteConfirmationActive(); }
+  std::string DeleteEntry() const override;
+  bool ControllerProfile() const override {
+    return services_.Store->Settings().ControlProfile == VuldoControlProfileV01::Controller;
+  }
   // The start-up has run.
   bool Started() const { return started_; }
   // Why new games are refused: the failure of start-up, empty when there was none.
@@ -163,8 +183,6 @@ class VuldoGameStartShellV01 final : public engine::Component, public ISessionCo
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
   void DrawLoadList();
-  // The typed confirmation of deleting a slot, through the one text field.
-  void BeginDeleteSave(std::int32_t slot);
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
   void HandleSaveIntents();
   // The first-person water and lava frames of the renderer, from their presentation groups.

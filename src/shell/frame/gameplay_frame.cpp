@@ -24,6 +24,8 @@
 #include "shell/frame/gameplay_input.h"
 #include "shell/game_session.h"
 #include "shell/hud/gameplay_hud_layout.h"
+#include "shell/panels/pause_panel.h"
+#include "shell/panels/save_load_panel.h"
 
 namespace vuldo {
 namespace {
@@ -62,6 +64,13 @@ GameplayFrame::GameplayFrame(Services services)
     menu_input_ = std::make_unique<RouterPanelMenuInput>(*services_.Input, [] { return true; });
     panels_.Register(std::string(PanelId::Journal),
                      std::make_shared<JournalPanel>(journal_world_, *menu_input_));
+    if (services_.Commands != nullptr && services_.Pause != nullptr)
+      panels_.Register(std::string(PanelId::Pause),
+                       std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_));
+    if (services_.Commands != nullptr && services_.SaveLoad != nullptr)
+      panels_.Register(
+          std::string(PanelId::SaveLoad),
+          std::make_shared<SaveLoadPanel>(*services_.SaveLoad, *services_.Commands, *menu_input_));
   }
 }
 

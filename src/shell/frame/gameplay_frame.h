@@ -27,6 +27,9 @@ class Camera;
 }  // namespace engine
 class GameSession;
 class IQuestEvents;
+class ISessionCommands;
+class IPauseWorld;
+class ISaveLoadWorld;
 class InputRouter;
 class VuldoGlobalRpgRegistryV01;
 class VuldoGameplayPresentationGeometryV01;
@@ -51,6 +54,10 @@ class GameplayFrame final : public IPanelHostWorld {
     std::function<void()> EnterClassicInputState;
     // The overwrite question and the delete-save confirmation are dropped.
     std::function<void()> ResetSessionPrompts;
+    // The pause and save screens' commands, volumes and slots; without them those panels are not offered.
+    ISessionCommands* Commands = nullptr;
+    IPauseWorld* Pause = nullptr;
+    ISaveLoadWorld* SaveLoad = nullptr;
   };
 
   explicit GameplayFrame(Services services);

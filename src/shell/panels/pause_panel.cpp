@@ -1,0 +1,88 @@
+#include "shell/panels/pause_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/panel_screens.h"
+#include "shell/panels/panel_host.h"
+#include "shell/session_interfaces.h"
+
+namespace vuldo {
+
+const std::array<VuldoNativeRectV01, 10> PausePanel::KeyboardPauseTargets = {{
+    {257, 118, 63, 29},
+    VuldoClassicPanelScreensV01::PauseSettingsButtonRectangle,
+    {65, 118, 64, 29},
+    {129, 118, 64, 29},
+    {0, 118, 65, 29},
+    {193, 118, 64, 29},
+    {46, 79, 17, 10},
+    {46, 104, 17, 10},
+    {119, 79, 17, 10},
+    {119, 104, 17, 10},
+}};
+
+std::int32_t PausePanel::VolumePercent(float volume) {
+  // The default rounding mode takes halves to the even neighbour.
+  return static_cast<std::int32_t>(std::nearbyint(static_cast<double>(volume) * 100.0));
+}
+
+void PausePanel::Draw(PanelDrawContext& context) {
+  VuldoClassicGameStartRendererV01* renderer = context.Renderer;
+  if (renderer == nullptr) return;
+  // Each button is registered for the keyboard and the pad in its order, and asked for its press.
+  std::optional<Target> pressed;
+  for (std::size_t k = 0; k < KeyboardPauseTargets.size(); ++k)
+    if (renderer->Click(KeyboardPauseTargets[k]) && !pressed) pressed = static_cast<Target>(k);
+  if (menu_.ConsumeMenuBack()) {
+    context.Host.TogglePanel(PanelId::Pause);
+    return;
+  }
+  if (pressed) {
+    Press(*pressed, context.Host);
+    if (!context.Host.IsOpen(PanelId::Pause) || *pressed == Target::Settings) return;
+  }
+  VuldoClassicPanelScreensV01(renderer->Screens())
+      .ComposePause(VolumePercent(world_.EffectsVolume()), VolumePercent(world_.MusicVolume()));
+}
+
+void PausePanel::Press(Target target, PanelHost& host) {
+  const auto step = [](float volume, float by) { return std::clamp(volume + by, 0.0f, 1.0f); };
+  const float effects = world_.EffectsVolume();
+  const float music = world_.MusicVolume();
+  switch (target) {
+    case Target::SoundUp:
+      world_.SetVolumes(step(effects, VolumeStep), music);
+      break;
+    case Target::SoundDown:
+      world_.SetVolumes(step(effects, -VolumeStep), music);
+      break;
+    case Target::MusicUp:
+      world_.SetVolumes(effects, step(music, VolumeStep));
+      break;
+    case Target::MusicDown:
+      world_.SetVolumes(effects, step(music, -VolumeStep));
+      break;
+    case Target::Settings:
+      commands_.OpenInGameSettings();
+      break;
+    case Target::NewGame:
+      // The panel closes and the world resumes before the new game's reset.
+      host.CloseSourcePanel();
+      commands_.BeginNewGame();
+      break;
+    case Target::Save:
+    case Target::Load:
+      host.SwitchSourcePanel(PanelId::SaveLoad);
+      break;
+    case Target::Quit:
+      world_.Quit();
+      break;
+    case Target::Resume:
+      host.TogglePanel(PanelId::Pause);
+      break;
+  }
+}
+
+}  // namespace vuldo

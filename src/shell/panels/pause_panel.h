@@ -1,0 +1,64 @@
+// The PAUSE panel: the classic pause screen with the sound and music volume steps, the in-game settings, a
+// new game, save, load, quit and resume.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "base/geometry/native_rect.h"
+#include "shell/panels/panel.h"
+#include "shell/panels/panel_menu_input.h"
+
+namespace vuldo {
+
+class ISessionCommands;
+
+// What the pause screen changes outside the panels.
+class IPauseWorld {
+ public:
+  virtual ~IPauseWorld() = default;
+  virtual float EffectsVolume() const = 0;
+  virtual float MusicVolume() const = 0;
+  // Keeps both volumes, applies them to the sound and writes the settings file.
+  virtual void SetVolumes(float effects, float music) = 0;
+  virtual void Quit() = 0;
+};
+
+class PausePanel final : public IPanel {
+ public:
+  enum class Target : std::int32_t {
+    Resume = 0,
+    Settings = 1,
+    Save = 2,
+    Load = 3,
+    NewGame = 4,
+    Quit = 5,
+    SoundUp = 6,
+    SoundDown = 7,
+    MusicUp = 8,
+    MusicDown = 9,
+  };
+  static constexpr float VolumeStep = 0.1f;
+
+  // The buttons in their focus order; the settings button is the renderer's.
+  static const std::array<VuldoNativeRectV01, 10> KeyboardPauseTargets;
+
+  // All must outlive the panel.
+  PausePanel(IPauseWorld& world, ISessionCommands& commands, IPanelMenuInput& menu)
+      : world_(world), commands_(commands), menu_(menu) {}
+
+  void Draw(PanelDrawContext& context) override;
+  PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+
+  // The press of one button.
+  void Press(Target target, PanelHost& host);
+  // A volume as the screen shows it: whole percent, halves to the even neighbour.
+  static std::int32_t VolumePercent(float volume);
+
+ private:
+  IPauseWorld& world_;
+  ISessionCommands& commands_;
+  IPanelMenuInput& menu_;
+};
+
+}  // namespace vuldo

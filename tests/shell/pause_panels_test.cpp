@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classic_ui/screens/panel_screens.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/pause_panel.h"
+#include "shell/panels/save_load_panel.h"
+#include "shell/session_interfaces.h"
+
+namespace vuldo {
+namespace {
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMenuInput {
+  void SaveGame(std::int32_t slot) override { saved.push_back(slot); }
+  void RequestLoadGame(std::int32_t slot) override { loaded.push_back(slot); }
+  void BeginNewGame() override { ++new_games; }
+  void OpenMainMenu() override {}
+  void QueueLoadingOperation(std::string, std::function<void()>) override {}
+  void OpenInGameSettings() override { ++settings_opened; }
+
+  float EffectsVolume() const override { return effects; }
+  float MusicVolume() const override { return music; }
+  void SetVolumes(float e, float m) override {
+    effects = e;
+    music = m;
+    ++volume_writes;
+  }
+  void Quit() override { ++quits; }
+
+  std::string SlotLabel(std::int32_t slot) override { return used.contains(slot) ? "Used" : "Empty"; }
+  bool SlotExists(std::int32_t slot) const override { return used.contains(slot); }
+  void BeginDeleteSave(std::int32_t slot) override { deletes.push_back(slot); }
+  bool DeletePending() const override { return false; }
+  std::string DeleteEntry() const override { return {}; }
+  bool ControllerProfile() const override { return false; }
+
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
+  bool RawScreenPointerAllowed() const override { return true; }
+
+  float effects = 1.0f;
+  float music = 0.8f;
+  std::int32_t volume_writes = 0, settings_opened = 0, new_games = 0, quits = 0;
+  std::vector<std::int32_t> saved, loaded, deletes;
+  std::set<std::int32_t> used;
+  bool back = false, confirm = false;
+  std::int32_t vertical = 0, horizontal = 0;
+};
+
+class PausePanelsTest : public ::testing::Test {
+ protected:
+  PausePanelsTest()
+      : host(host_world),
+        pause(std::make_shared<PausePanel>(shell, shell, shell)),
+        save_load(std::make_shared<SaveLoadPanel>(shell, shell, shell)) {
+    host.Register(std::string(PanelId::Pause), pause);
+    host.Register(std::string(PanelId::SaveLoad), save_load);
+  }
+  void OpenSaveLoad() { host.TogglePanel(PanelId::SaveLoad); }
+  void Confirm() {
+    shell.confirm = true;
+    save_load->HandleInput(host, std::nullopt);
+  }
+  void Horizontal(std::int32_t step) {
+    shell.horizontal = step;
+    save_load->HandleInput(host, std::nullopt);
+  }
+  void Vertical(std::int32_t step) {
+    shell.vertical = step;
+    save_load->HandleInput(host, std::nullopt);
+  }
+  void PressAt(VuldoNativeRectV01 rect) {
+    save_load->HandleInput(host, VuldoClassicPointV01{rect.X + 1, rect.Y + 1});
+  }
+
+  HostWorld host_world;
+  FakeShell shell;
+  PanelHost host;
+  std::shared_ptr<PausePanel> pause;
+  std::shared_ptr<SaveLoadPanel> save_load;
+};
+
+TEST_F(PausePanelsTest, VolumeStepsStayWithinZeroAndOne) {
+  using T = PausePanel::Target;
+  struct Case {
+    float effects, music;
+    T target;
+    float want_effects, want_music;
+  } cases[] = {
+      {0.95f, 0.5f, T::SoundUp, 1.0f, 0.5f},   {1.0f, 0.5f, T::SoundUp, 1.0f, 0.5f},
+      {0.05f, 0.5f, T::SoundDown, 0.0f, 0.5f}, {0.5f, 0.0f, T::MusicDown, 0.5f, 0.0f},
+      {0.5f, 0.3f, T::MusicUp, 0.5f, 0.4f},    {0.5f, 0.3f, T::SoundDown, 0.4f, 0.3f},
+  };
+  for (const Case& c : cases) {
+    shell.effects = c.effects;
+    shell.music = c.music;
+    pause->Press(c.target, host);
+    EXPECT_NEAR(shell.effects, c.want_effects, 1e-6f) << static_cast<int>(c.target) << " from " << c.effects;
+    EXPECT_NEAR(shell.music, c.want_music, 1e-6f) << static_cast<int>(c.target) << " from " << c.music;
+  }
+  EXPECT_EQ(shell.volume_writes, 6);
+  EXPECT_EQ(PausePanel::VolumePercent(1.0f), 100);
+}
+
+TEST(PausePanelTest, VolumesShowAsWholePercentsWithHalvesToEven) {
+  // 0.125, 0.375 and 0.625 are exact in binary, so their percentages are exact halves.
+  const std::pair<float, std::int32_t> cases[] = {{0.125f, 12}, {0.375f, 38}, {0.625f, 62}, {0.0f, 0},
+                                                  {0.8f, 80},   {0.3f, 30},   {1.0f, 100}};
+  for (const auto& [volume, percent] : cases) EXPECT_EQ(PausePanel::VolumePercent(volume), percent) << volume;
+}
+
+TEST_F(PausePanelsTest, PauseButtonsLeadOutOfPlay) {
+  using T = PausePanel::Target;
+  host.TogglePanel(PanelId::Pause);
+  pause->Press(T::Save, host);
+  EXPECT_EQ(host.ActivePanel(), PanelId::SaveLoad);
+  host.SwitchSourcePanel(PanelId::Pause);
+  pause->Press(T::Load, host);
+  EXPECT_EQ(host.ActivePanel(), PanelId::SaveLoad);
+
+  host.SwitchSourcePanel(PanelId::Pause);
+  pause->Press(T::Settings, host);
+  EXPECT_EQ(shell.settings_opened, 1);
+  EXPECT_EQ(host.ActivePanel(), PanelId::Pause);
+
+  pause->Press(T::Resume, host);
+  EXPECT_FALSE(host.AnyOpen());
+
+  host.TogglePanel(PanelId::Pause);
+  ASSERT_TRUE(host_world.paused);
+  pause->Press(T::NewGame, host);
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(host_world.paused);
+  EXPECT_EQ(shell.new_games, 1);
+
+  pause->Press(T::Quit, host);
+  EXPECT_EQ(shell.quits, 1);
+}
+
+TEST_F(PausePanelsTest, TheFocusedActionWrapsOverTheFour) {
+  using A = SaveLoadPanel::Action;
+  OpenSaveLoad();
+  EXPECT_EQ(save_load->FocusedAction(), A::Save);
+  Horizontal(-1);
+  EXPECT_EQ(save_load->FocusedAction(), A::Exit);
+  Horizontal(+1);
+  EXPECT_EQ(save_load->FocusedAction(), A::Save);
+  Horizontal(+1);
+  Horizontal(+1);
+  EXPECT_EQ(save_load->FocusedAction(), A::Delete);
+}
+
+TEST_F(PausePanelsTest, SlotsMoveWithinTheTen) {
+  OpenSaveLoad();
+  Vertical(-1);
+  EXPECT_EQ(save_load->SelectedSlot(), 0);
+  for (int k = 0; k < 12; ++k) Vertical(+1);
+  EXPECT_EQ(save_load->SelectedSlot(), 9);
+  PressAt(VuldoClassicPanelScreensV01::SaveSlotRectangle(3));
+  EXPECT_EQ(save_load->SelectedSlot(), 3);
+}
+
+TEST_F(PausePanelsTest, AnEmptySlotSavesAtOnceAndAUsedOneAsksFirst) {
+  shell.used = {1};
+  OpenSaveLoad();
+  Confirm();
+  EXPECT_EQ(shell.saved, (std::vector<std::int32_t>{0}));
+  EXPECT_FALSE(save_load->OverwritePending());
+
+  Vertical(+1);
+  Confirm();
+  ASSERT_TRUE(save_load->OverwritePending());
+  EXPECT_TRUE(save_load->OverwriteYesSelected());
+  EXPECT_EQ(shell.saved.size(), 1u);
+  // While the question shows, a vertical step leaves the slot alone.
+  Vertical(+1);
+  EXPECT_EQ(save_load->SelectedSlot(), 1);
+  shell.vertical = 0;
+  // Back cancels only the question.
+  shell.back = true;
+  save_load->HandleInput(host, std::nullopt);
+  EXPECT_FALSE(save_load->OverwritePending());
+  EXPECT_TRUE(host.IsOpen(PanelId::SaveLoad));
+
+  Confirm();
+  Horizontal(+1);
+  EXPECT_FALSE(save_load->OverwriteYesSelected());
+  Confirm();
+  EXPECT_FALSE(save_load->OverwritePending());
+  EXPECT_EQ(shell.saved.size(), 1u);
+
+  PressAt(SaveLoadPanel::ActionRectangle(SaveLoadPanel::Action::Save));
+  ASSERT_TRUE(save_load->OverwritePending());
+  PressAt(VuldoClassicPanelScreensV01::SaveOverwriteYesRectangle);
+  EXPECT_EQ(shell.saved, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_FALSE(save_load->OverwritePending());
+}
+
+TEST_F(PausePanelsTest, LoadDeleteAndExitActOnTheSelectedSlot) {
+  using A = SaveLoadPanel::Action;
+  OpenSaveLoad();
+  PressAt(VuldoClassicPanelScreensV01::SaveSlotRectangle(4));
+  PressAt(SaveLoadPanel::ActionRectangle(A::Load));
+  Horizontal(+1);
+  Confirm();
+  PressAt(SaveLoadPanel::ActionRectangle(A::Delete));
+  EXPECT_EQ(shell.loaded, (std::vector<std::int32_t>{4, 4}));
+  EXPECT_EQ(shell.deletes, (std::vector<std::int32_t>{4}));
+  EXPECT_TRUE(host.IsOpen(PanelId::SaveLoad));
+  PressAt(SaveLoadPanel::ActionRectangle(A::Exit));
+  EXPECT_FALSE(host.AnyOpen());
+  OpenSaveLoad();
+  shell.back = true;
+  save_load->HandleInput(host, std::nullopt);
+  EXPECT_FALSE(host.AnyOpen());
+}
+
+}  // namespace
+}  // namespace vuldo

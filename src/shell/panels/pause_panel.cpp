@@ -31,6 +31,17 @@ std::int32_t PausePanel::VolumePercent(float volume) {
 void PausePanel::Draw(PanelDrawContext& context) {
   VuldoClassicGameStartRendererV01* renderer = context.Renderer;
   if (renderer == nullptr) return;
+  VuldoClassicPanelScreensV01 screens(renderer->Screens());
+  // The pause picture is read in over some frames; until it is ready only the way back works.
+  if (!screens.TryPrepareGameplayPanel(PanelId::Pause, nullptr)) {
+    if (context.Pass.IsRenderEvent()) {
+      renderer->ComposeBlack();
+      renderer->Screens().Canvas().DrawCenteredText(renderer->Screens().Font("VULDOFNT"), PreparingText, 160,
+                                                    96, VuldoClassicPanelScreensV01::SheetChoice, true);
+    }
+    if (menu_.ConsumeMenuBack()) context.Host.TogglePanel(PanelId::Pause);
+    return;
+  }
   // Each button is registered for the keyboard and the pad in its order, and asked for its press.
   std::optional<Target> pressed;
   for (std::size_t k = 0; k < KeyboardPauseTargets.size(); ++k)
@@ -43,8 +54,8 @@ void PausePanel::Draw(PanelDrawContext& context) {
     Press(*pressed, context.Host);
     if (!context.Host.IsOpen(PanelId::Pause) || *pressed == Target::Settings) return;
   }
-  VuldoClassicPanelScreensV01(renderer->Screens())
-      .ComposePause(VolumePercent(world_.EffectsVolume()), VolumePercent(world_.MusicVolume()));
+  if (context.Pass.IsRenderEvent())
+    screens.ComposePause(VolumePercent(world_.EffectsVolume()), VolumePercent(world_.MusicVolume()));
 }
 
 void PausePanel::Press(Target target, PanelHost& host) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/geometry/native_rect.h"
 #include "shell/panels/panel.h"
@@ -39,6 +40,7 @@ class PausePanel final : public IPanel {
     MusicDown = 9,
   };
   static constexpr float VolumeStep = 0.1f;
+  static constexpr std::string_view PreparingText = "Preparing...";
 
   // The buttons in their focus order; the settings button is the renderer's.
   static const std::array<VuldoNativeRectV01, 10> KeyboardPauseTargets;

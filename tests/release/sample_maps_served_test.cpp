@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -96,7 +97,14 @@ TEST(ReleaseSampleMaps, TheProviderServesEveryDungeonThePalaceAndAWindowWithAllT
   // none.
   for (std::int32_t province = 0; province < 8; ++province)
     for (std::int32_t slot = 32; slot < 34; ++slot)
-      if (require(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", province, slot))) ++story;
+      if (const auto product = require(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", province, slot))) {
+        ++story;
+        // Each has a way back to the world map.
+        EXPECT_TRUE(std::any_of(
+            product->Package.LevelTransitions().begin(), product->Package.LevelTransitions().end(),
+            [](const auto& t) { return t.DestinationId.find(":cell:") == std::string::npos; }))
+            << product->MapId;
+      }
   for (std::int32_t province = 0; province < 9; ++province)
     for (std::int32_t slot = 34; slot < 48; ++slot)
       if (const auto product = require(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", province, slot))) {

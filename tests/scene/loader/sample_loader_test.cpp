@@ -6,7 +6,10 @@
 
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "maps/model/map_ids.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "maps/wilderness/interior_compiler.h"
+#include "maps/wilderness/source_runtime.h"
 #include "population/plans/population_compiler.h"
 #include "scene/actors/hydrated_population_assets.h"
 #include "scene/builder/door_set.h"
@@ -327,6 +330,54 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
               << population.GeneratedContainerCount << " containers, " << result.GeneratedObjectCount
               << " objects\n";
   }
+}
+
+TEST_F(SampleLoaderTest, ADenBehindAWildernessEntranceLoadsWithAllItsBindingsAndItsPlannedPopulation) {
+  namespace Interiors = VuldoWildernessInteriorProductRuntimeV01;
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
+  const std::string location = "VULDO-LOCATION-P08-S00";
+  const auto entrance = Interiors::CreateEntrance(
+      VuldoWildernessProductRuntimeV01::BuildMapId(location, 31, 30), location, 31, 30, 10, 20, 31 * 64 + 10,
+      30 * 64 + 20, 8, Interiors::RandomDungeonKind, "DUNGEON", "MENU.IMG", "den");
+  const VuldoWildernessInteriorRuntimeMapV01 den =
+      Interiors::CompileInterior(*session, entrance, 1000, digests);
+  ASSERT_EQ(den.Manifest.MapFamily, "RANDOM_DUNGEON_INSTANCE");
+  const auto anchor = std::ranges::find(den.Package.PlayerStartAnchors, den.ArrivalAnchorId,
+                                        &VuldoNormalizedAnchor::AnchorId);
+  ASSERT_NE(anchor, den.Package.PlayerStartAnchors.end());
+
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+
+  VuldoProductionMapLoadRequestV01 request;
+  request.MapId = den.MapId;
+  request.LocationId = den.Manifest.LocationId;
+  request.LevelId = anchor->LevelId;
+  request.ArrivalAnchorId = den.ArrivalAnchorId;
+  request.PackageSha256 = den.PackageSha256;
+  request.GameSessionGenerationId = request.WorldGenerationId = 1;
+  request.MapGenerationId = 2;
+  request.PlacePlayerAtArrival = true;
+  const VuldoProductionMapLoadResultPrismV01 result =
+      loader->LoadPackage(den.Package, den.Manifest, den.PackageJson, world, request, true);
+  EXPECT_EQ(result.MapId, den.MapId);
+  EXPECT_EQ(result.BoundPhaseCount, 13);
+  EXPECT_TRUE(result.PlayerPlaced);
+  const VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
+  const VuldoPopulationCompilationPlanV01 plan =
+      VuldoPopulationCompilerV02::Compile(den.Package, anchor->LevelId);
+  EXPECT_EQ(population.GeneratedActorCount, static_cast<std::int32_t>(plan.Actors.size()));
+  EXPECT_EQ(population.GeneratedContainerCount, static_cast<std::int32_t>(plan.Containers.size()));
+  EXPECT_EQ(world.CurrentMapId, den.MapId);
+  EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
+  EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+  std::cerr << den.MapId << ": " << population.GeneratedActorCount << " actors, "
+            << population.GeneratedContainerCount << " containers, " << result.GeneratedObjectCount
+            << " objects\n";
 }
 
 TEST_F(SampleLoaderTest, ADoorIsAsItWasLeftAndRoundTripsLeaveTheSceneFlat) {

@@ -86,6 +86,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Commands = this,
       .Pause = this,
       .SaveLoad = this});
+  gameplay_->Gate().Bind(services_.World->Controller(), services_.World->Rig(), services_.System);
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
@@ -439,6 +440,8 @@ void VuldoGameStartShellV01::OnUpdate() {
     return;
   }
   if (launcherOpen || loading_.Pump()) return;
+  // The world is prepared a step a frame from start-up, so that a game rarely waits for it.
+  if (!world_prepared_) world_prepared_ = services_.World->PrepareStep(session_);
 
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   if (!in_world) {
@@ -495,8 +498,27 @@ void VuldoGameStartShellV01::OnUpdate() {
     gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.Delta, time.UnscaledTime,
                      RealTime(), time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
     if (!gameplay_->Panels().AnyOpen()) HandleSaveIntents();
-    if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, time.Delta);
+    if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, WorldInput(), time.Delta);
   }
+}
+
+WorldFrameInput VuldoGameStartShellV01::WorldInput() {
+  using Intent = VuldoInputIntentV01;
+  WorldFrameInput input;
+  input.Runs = !gameplay_->Panels().AnyOpen() &&
+               (session_.InputState == VuldoGameplayInputStateV03::GameplayLookCaptured ||
+                session_.InputState == VuldoGameplayInputStateV03::GameplayCursorZones);
+  if (!input.Runs) return input;
+  input.Strafe = input_->IntentStrength(Intent::StrafeRight) - input_->IntentStrength(Intent::StrafeLeft);
+  input.Forward = input_->IntentStrength(Intent::MoveForward) - input_->IntentStrength(Intent::MoveBackward);
+  input.Run = input_->IntentHeld(Intent::MaximumMovementSpeedOverride);
+  input.Jump = input_->IntentDown(Intent::Jump);
+  input.SpeedTier = services_.Store->Settings().SelectedMovementSpeedTier;
+  if (session_.InputState == VuldoGameplayInputStateV03::GameplayLookCaptured) {
+    input.LookX = input_->IntentAxis(Intent::LookX);
+    input.LookY = input_->IntentAxis(Intent::LookY);
+  }
+  return input;
 }
 
 void VuldoGameStartShellV01::HandleSaveIntents() {

@@ -185,6 +185,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void DrawLoadList();
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
   void HandleSaveIntents();
+  // The movement and look of the frame, nothing while a panel is open or the pointer is free.
+  WorldFrameInput WorldInput();
   // The first-person water and lava frames of the renderer, from their presentation groups.
   void LoadLiquidFrames();
   // The message of a failed save or load, with one button; true while it shows.
@@ -219,6 +221,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   VuldoGameStartScreenV01 drawn_state_ = VuldoGameStartScreenV01::Startup;
   std::int32_t drawn_page_ = -1;
   bool quit_requested_ = false;
+  bool world_prepared_ = false;
   bool started_ = false;
   bool load_list_visible_ = false;
   std::int32_t selected_slot_ = 0;

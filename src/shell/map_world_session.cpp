@@ -64,8 +64,24 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   auto& camera = eye.AddComponent<engine::Camera>();
   camera.SetFieldOfView(FieldOfView);
   camera.SetMain(true);
+  // The shell alone drives the rig: it reads no input of its own.
+  rig_ = &player.AddComponent<DevRoomOperatorController>();
+  rig_->SetExternalProductInput(true);
+  rig_->captureCursorOnStart = false;
+  rig_->Configure(&camera, {}, {});
   player.SetActive(false);
   player_ = engine::Handle<engine::Node>(player);
+
+  engine::Node& gameplay = scene.CreateNode("gameplay");
+  controller_ = &gameplay.AddComponent<VuldoStartingDungeonPlayableController>();
+  controller_->ReviewOnlyLoadoutEnabled = false;
+  controller_->ReviewPresentationEnabled = false;
+  controller_->ExternalProductInput = true;
+  controller_->PersistentDataFolder.clear();
+  controller_->PlayerCamera = engine::Handle<engine::Camera>(camera);
+  controller_->SetEnabled(false);
+  body_host_ = std::make_unique<VuldoControllerBodyHostV01>(*controller_);
+  MakeAdapter(-1, -1, nullptr);
 
   VuldoGameMapLoaderSetupV01 setup;
   setup.Shaders = &shaders_;
@@ -76,6 +92,7 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   setup.Services.Provider = source.RuntimeMapProvider();
   setup.Services.SourceSessionIdentity = source.SourceSessionIdentity();
   setup.PlayerRoot = &player;
+  setup.Gameplay = controller_;
   loader_ = &CreateGameMapLoader(scene, std::move(setup));
 }
 
@@ -96,6 +113,31 @@ void VuldoMapWorldSessionV01::FinishPreparation() {
   }
 }
 
+void VuldoMapWorldSessionV01::MakeAdapter(std::int32_t class_id, std::int32_t race_id,
+                                          VuldoTextStateMapV01* route_states) {
+  adapter_ = std::make_unique<VuldoGameStartGameplayAdapterV06>(rig_, body_host_.get(), class_id, race_id,
+                                                                route_states);
+}
+
+void VuldoMapWorldSessionV01::AdoptSceneRecord() {
+  const VuldoStartingDungeonStateV01& scene = controller_->GetSession().RequireState();
+  VuldoPlayerStateV01 player = std::move(game_->Dungeon.Player);
+  game_->Dungeon = scene;
+  player.Position = scene.Player.Position;
+  player.FacingHeading = scene.Player.FacingHeading;
+  game_->Dungeon.Player = std::move(player);
+}
+
+void VuldoMapWorldSessionV01::ShareDungeonRecord() {
+  Session& record = controller_->GetSession();
+  record.State = std::shared_ptr<VuldoStartingDungeonStateV01>(game_, &game_->Dungeon);
+  record.ReseedFromState();
+}
+
+void VuldoMapWorldSessionV01::FaceMapHeading() {
+  rig_->SetSourceHeading(game_->Universal.WorldRuntime.RequireCurrent().PlayerFacing);
+}
+
 void VuldoMapWorldSessionV01::MirrorPlayer(VuldoNewGameStateV01& game,
                                            const VuldoProductionMapLoadResultPrismV01& result) {
   const VuldoPersistentMapStateV01& state = game.Universal.WorldRuntime.RequireCurrent();
@@ -110,10 +152,16 @@ void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
   FinishPreparation();
   game_ = session.game;
   player_->SetActive(true);
+  controller_->ResetPlayableRuntimeWithoutMapProjection();
   VuldoWorldRuntimeStateV01& world = game_->Universal.WorldRuntime;
   const VuldoProductionMapLoadResultPrismV01 result =
       loader_->AdoptBootstrap(world, FirstGenerationId, FirstGenerationId, FirstGenerationId, false, true,
-                              true, std::nullopt, std::nullopt);
+                              false, std::nullopt, std::nullopt);
+  AdoptSceneRecord();
+  ShareDungeonRecord();
+  FaceMapHeading();
+  controller_->EnableBoundGameplayRuntime();
+  MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
   MirrorPlayer(*game_, result);
   session.loadedWorldMapId = result.MapId;
   session.ScreenState = VuldoGameStartScreenV01::Gameplay;
@@ -131,10 +179,17 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
   RequireOperation(saved_map.empty() || VuldoProductionMapLoaderV01::IsBootstrapMap(saved_map),
                    "WORLD_SESSION_SAVED_MAP_NOT_REACHABLE:{}", saved_map);
   const bool restore = world.Maps.contains(std::string(VuldoProductionMapLoaderV01::DirectBootstrapMapId));
+  controller_->ResetPlayableRuntimeWithoutMapProjection();
   const VuldoProductionMapLoadResultPrismV01 result =
       loader_->AdoptBootstrap(world, FirstGenerationId, FirstGenerationId, FirstGenerationId, restore,
-                              !restore, true, std::nullopt, std::nullopt);
+                              !restore, false, std::nullopt, std::nullopt);
   if (restore) loader_->RevalidateBootstrapArrivalSupport(world);
+  // The saved record is the controller's again; without one the scene's fresh record stands.
+  if (!restore) AdoptSceneRecord();
+  ShareDungeonRecord();
+  FaceMapHeading();
+  controller_->EnableBoundGameplayRuntime();
+  MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
   MirrorPlayer(*game_, result);
   session.loadedWorldMapId = result.MapId;
   session.ScreenState = VuldoGameStartScreenV01::Gameplay;
@@ -142,12 +197,25 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
 
 void VuldoMapWorldSessionV01::CaptureForSave(GameSession& session) {
   if (session.game == nullptr || session.game != game_) return;
+  // The live pose goes into the record first, so that a save in the frame of a step keeps it.
+  controller_->SynchronizePlayerTransformProjection();
   loader_->CaptureCurrentState(game_->Universal.WorldRuntime);
 }
 
+void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput& input,
+                                    double delta_seconds) {
+  if (game_ == nullptr || session.game != game_ || !input.Runs) return;
+  rig_->ApplyMouseLook(input.LookX, input.LookY);
+  adapter_->Move(input.Strafe, input.Forward, input.Run, static_cast<float>(delta_seconds), input.Jump,
+                 input.SpeedTier, input.Run);
+}
+
 void VuldoMapWorldSessionV01::Unload() {
+  adapter_->ResetForSessionBoundary();
   if (game_ != nullptr && loader_->CurrentGenerator() != nullptr)
     loader_->UnloadCurrent(game_->Universal.WorldRuntime, false);
+  controller_->ResetPlayableRuntimeWithoutMapProjection();
+  MakeAdapter(-1, -1, nullptr);
   game_.reset();
   if (engine::Node* player = player_.Get()) player->SetActive(false);
 }

@@ -4,7 +4,11 @@
 // A new game builds the starting dungeon when it is first needed (the build is kept for the session), adopts
 // it fresh and stands the player at its start; a loaded game restores the starting dungeon's saved state and
 // re-seats the player where the game was saved. The 3D view is the scene's main camera at the player's eye,
-// so gameplay draws nothing of its own. Main thread only.
+// so gameplay draws nothing of its own.
+//
+// At start-up it makes the player's rig (driven by the shell alone) and the gameplay controller, disabled,
+// and hands both to the map loader; the controller is enabled once a game has entered its map. Each frame of
+// play the movement adapter moves the body and the look turns the rig. Main thread only.
 #pragma once
 
 #include <memory>
@@ -12,6 +16,10 @@
 
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
+#include "gameplay/body/controller_body_host.h"
+#include "gameplay/body/movement_adapter.h"
+#include "gameplay/body/player_rig.h"
+#include "gameplay/controller/playable_controller.h"
 #include "scene/actors/hydrated_population_assets.h"
 #include "scene/loader/map_loader.h"
 #include "scene/presentation/presentation_assets.h"
@@ -37,12 +45,27 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void EnterLoadedGame(GameSession& session) override;
   void CaptureForSave(GameSession& session) override;
   void Unload() override;
+  // Moves and turns the player while the world runs.
+  void Frame(GameSession& session, const WorldFrameInput& input, double delta_seconds) override;
+  VuldoStartingDungeonPlayableController* Controller() override { return controller_; }
+  DevRoomOperatorController* Rig() override { return rig_; }
 
   VuldoProductionMapLoaderV01& Loader() { return *loader_; }
 
  private:
   // Steps the starting dungeon's build to its end.
   void FinishPreparation();
+  // A movement adapter for the character of the running game, or for none.
+  void MakeAdapter(std::int32_t class_id, std::int32_t race_id, VuldoTextStateMapV01* route_states);
+  // The record that the controller built from the bound scene (map, containers, items, creatures and doors)
+  // becomes the game's, with the game's own character standing where the scene puts the player.
+  void AdoptSceneRecord();
+  // The controller's record is the game's own `Dungeon`, so that what the controller does each frame is what
+  // the game saves and shows.
+  void ShareDungeonRecord();
+  // The placement moves the body only; the rig turns to the committed map state's heading (the arrival's, or
+  // the saved one).
+  void FaceMapHeading();
   // The player's place and the automap's map from the committed map state.
   static void MirrorPlayer(VuldoNewGameStateV01& game, const VuldoProductionMapLoadResultPrismV01& result);
 
@@ -51,6 +74,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   std::unique_ptr<VuldoHydratedMapAssetSessionV01> map_assets_;
   std::unique_ptr<VuldoHydratedPopulationAssetsV01> population_assets_;
   engine::Handle<engine::Node> player_;
+  DevRoomOperatorController* rig_ = nullptr;
+  VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  std::unique_ptr<VuldoControllerBodyHostV01> body_host_;
+  std::unique_ptr<VuldoGameStartGameplayAdapterV06> adapter_;
   VuldoProductionMapLoaderV01* loader_ = nullptr;
   std::optional<VuldoDirectBootstrapRunV01> preparation_;
   std::shared_ptr<VuldoNewGameStateV01> game_;

@@ -16,6 +16,9 @@
 
 namespace vuldo {
 
+class DevRoomOperatorController;
+class VuldoStartingDungeonPlayableController;
+
 class ISessionCommands {
  public:
   virtual ~ISessionCommands() = default;
@@ -34,6 +37,20 @@ class ISessionCommands {
 };
 
 // Entering, running and leaving the world.
+// What the player does with the body in one frame of play: strafe right and walk forward in -1..1, the run
+// and jump keys, the look motion (y up) and the selected speed tier, 1..8. `Runs` is false while the world is
+// frozen (a panel or a pause); the body then stands.
+struct WorldFrameInput {
+  bool Runs = false;
+  float Strafe = 0.0f;
+  float Forward = 0.0f;
+  bool Run = false;
+  bool Jump = false;
+  float LookX = 0.0f;
+  float LookY = 0.0f;
+  std::int32_t SpeedTier = 8;
+};
+
 class IWorldSession {
  public:
   virtual ~IWorldSession() = default;
@@ -55,11 +72,15 @@ class IWorldSession {
   // Stores the world's live state into the game before it is saved.
   virtual void CaptureForSave(GameSession& session) { (void)session; }
   virtual void Unload() {}
-  // A frame in screen state 36.
-  virtual void Frame(GameSession& session, double delta_seconds) {
+  // A frame in screen state 36; `input` holds the player's movement and look while the world runs.
+  virtual void Frame(GameSession& session, const WorldFrameInput& input, double delta_seconds) {
     (void)session;
+    (void)input;
     (void)delta_seconds;
   }
+  // The gameplay controller and the player's rig, each null while the session has none.
+  virtual VuldoStartingDungeonPlayableController* Controller() { return nullptr; }
+  virtual DevRoomOperatorController* Rig() { return nullptr; }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
 };

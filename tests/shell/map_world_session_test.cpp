@@ -1,0 +1,92 @@
+// The world session on the sample world's starting dungeon: the player walks with the move input only
+// while the world runs, turns with the look, and a saved pose comes back when the game is loaded.
+#include "shell/map_world_session.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/time/clock.h"
+#include "newgame/game_state.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+class MapWorldSessionTest : public ::testing::Test {
+ protected:
+  MapWorldSessionTest()
+      : scene(engine::SceneSetup{
+            &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {}
+
+  void TearDown() override {
+    for (const std::string& e : errors) ADD_FAILURE() << "unexpected error " << e;
+  }
+
+  // `frames` frames of 1/30 s with `input`, each the shell's step and then the scene's.
+  void Play(const WorldFrameInput& input, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      world->Frame(session, input, 1.0 / 30.0);
+      clock.Advance(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1.0 / 30.0)));
+      scene.RunFrame();
+    }
+  }
+
+  engine::Vec3 Feet() const { return world->Rig()->GetNode().Position(); }
+  const VuldoPlayerStateV01& Player() const { return session.game->Dungeon.Player; }
+
+  ManualMonotonicClock clock;
+  std::vector<std::string> errors;
+  engine::Scene scene;
+  testing::ActivatedSample sample;
+  std::unique_ptr<VuldoMapWorldSessionV01> world =
+      std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
+  GameSession session;
+};
+
+TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved) {
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  world->EnterNewGame(session);
+  ASSERT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
+  ASSERT_NE(world->Controller(), nullptr);
+  EXPECT_TRUE(world->Controller()->Enabled());
+  Play({}, 10);
+  const VuldoPoint2 start = Player().Position;
+  EXPECT_EQ(Player().FacingHeading, 0);
+
+  // Frozen, the move input leaves the body where it stands.
+  const engine::Vec3 standing = Feet();
+  Play({.Runs = false, .Forward = 1.0f}, 30);
+  EXPECT_NEAR(Feet().x, standing.x, 1e-4f);
+  EXPECT_NEAR(Feet().z, standing.z, 1e-4f);
+  EXPECT_EQ(Player().Position, start);
+
+  // Heading 0 faces south, where the cell rows grow: a second's walk goes down the column.
+  Play({.Runs = true, .Forward = 1.0f}, 30);
+  EXPECT_EQ(Player().Position.X, start.X);
+  EXPECT_GT(Player().Position.Y, start.Y);
+
+  // A look to the right turns the heading clockwise, toward the east (128).
+  Play({.Runs = true, .LookX = 20.0f}, 1);
+  const std::int32_t turned = Player().FacingHeading;
+  EXPECT_GT(turned, 0);
+  EXPECT_LT(turned, 256);
+
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  world->Unload();
+  EXPECT_FALSE(world->Controller()->Enabled());
+
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  Play({}, 2);
+  EXPECT_EQ(Player().Position, saved.Dungeon.Player.Position);
+  EXPECT_EQ(Player().FacingHeading, turned);
+}
+
+}  // namespace
+}  // namespace vuldo

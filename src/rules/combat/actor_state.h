@@ -41,6 +41,12 @@ VULDO_ENUM(VuldoAiState, DormantOrIdle, ActivationCheck, TargetAcquired, Pursue,
            AttackWindup, AttackImpact, AttackRecovery, Pain, Disengage, ReturnOrIdle, Dead, CorpseOrRemnant,
            Removed)
 
+// Winding up, striking or recovering from a blow.
+inline constexpr bool IsAttacking(VuldoAiState state) {
+  return state == VuldoAiState::AttackWindup || state == VuldoAiState::AttackImpact ||
+         state == VuldoAiState::AttackRecovery;
+}
+
 constexpr bool IsAliveState(VuldoAiState state) {
   return state != VuldoAiState::Dead && state != VuldoAiState::CorpseOrRemnant &&
          state != VuldoAiState::Removed;

@@ -24,11 +24,6 @@ void ZeroDisplacements(VuldoActorRuntimeStateV01& actor) {
   actor.LastAcceptedDisplacement = {};
 }
 
-bool IsAttacking(VuldoAiState state) {
-  return state == VuldoAiState::AttackWindup || state == VuldoAiState::AttackImpact ||
-         state == VuldoAiState::AttackRecovery;
-}
-
 // Blocked doors are asked to open; the AI never opens one itself.
 bool TryAcceptCandidate(VuldoPoint2 candidate, IVuldoRuntimeCollision& collision, bool& door_requested) {
   const bool blocked = collision.Blocks(candidate);

@@ -10,17 +10,12 @@ std::int32_t FramesSince(float animation_time) {
   return static_cast<std::int32_t>(std::floor(animation_time * FramesPerSecond));
 }
 
-bool IsAttack(VuldoAiState state) {
-  return state == VuldoAiState::AttackWindup || state == VuldoAiState::AttackImpact ||
-         state == VuldoAiState::AttackRecovery;
-}
-
 }  // namespace
 
 SpriteFrame ForCreature(VuldoAiState state, bool moved, float animation_time, std::int32_t attack_frame,
                         VuldoSpriteViewDirectionV01::Projection view, std::int32_t death_frames,
                         std::int32_t last_death_frame) {
-  if (IsAttack(state)) return {std::clamp(attack_frame, 8, 11), 1, false, false};
+  if (IsAttacking(state)) return {std::clamp(attack_frame, 8, 11), 1, false, false};
   if (state == VuldoAiState::Dead) {
     const std::int32_t count = std::max(1, death_frames);
     const std::int32_t elapsed = FramesSince(animation_time);

@@ -23,11 +23,6 @@ namespace Bridge = VuldoPrismCoordinateBridgeV01;
 namespace View = VuldoSpriteViewDirectionV01;
 namespace Animation = VuldoActorAnimationV01;
 
-bool IsAttack(VuldoAiState state) {
-  return state == VuldoAiState::AttackWindup || state == VuldoAiState::AttackImpact ||
-         state == VuldoAiState::AttackRecovery;
-}
-
 std::int32_t HeadingOf(engine::Quat rotation) {
   return VuldoActorSimulationV01::HeadingFromYawDegrees(engine::EulerAngles(rotation).y);
 }
@@ -225,7 +220,7 @@ void VuldoPopulationActorRuntime::Animate(float frame_seconds) {
   }
 
   const std::optional<engine::Vec3> right = CameraRight();
-  if (IsAttack(state.State)) {
+  if (IsAttacking(state.State)) {
     const std::int32_t frame = Animation::HumanoidAttackFrame(state.AttackFrame);
     sprite_.ShowHumanoidAttack(frame, right);
     CurrentHumanoidPresentationState = "ATTACK_" + HumanoidPresentation->SourceAttackAction;

@@ -390,6 +390,7 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
     if (Camera() == nullptr) return std::nullopt;
     return PlayerCollisionRoot().Position();
   };
+  hooks.ExpectedSelectorSha256 = ReleaseRandSelectorSha256;
   encounters_ = std::make_unique<Encounters>(session_, *map_, navigation_,
                                              static_cast<const PlayerView&>(*this), store_, std::move(hooks));
 }

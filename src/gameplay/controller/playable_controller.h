@@ -92,6 +92,10 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // unless replaced, and none leaves them unbound.
   ActorHost* Actors = nullptr;
 
+  // The release's digest of the encounter selector matrix, which the encounter tables must match; empty takes
+  // the registry's own declared digest. Read when a map is bound.
+  std::string ReleaseRandSelectorSha256;
+
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
   // The text last written or read by the review save, or handed over by the shell for a loaded game.
   std::string LastSave;

@@ -230,6 +230,77 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
                      "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED");
 }
 
+TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorForItselfAndStrikesThePlayerItWokeFor) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EnemyEffects& effects = controller->GetEnemyEffects();
+  Doors& doors = controller->GetDoors();
+  ASSERT_NE(doors.DoorSet(), nullptr);
+
+  // Every built door either opens for a creature or, locked, stays shut; an open door answers true again.
+  std::int32_t opened = 0;
+  std::int32_t held = 0;
+  const auto& built = doors.DoorSet()->Doors();
+  for (std::int32_t index = 0; index < static_cast<std::int32_t>(built.size()); ++index) {
+    const engine::BoxCollider* collider = built[static_cast<std::size_t>(index)].Collider.Get();
+    ASSERT_NE(collider, nullptr);
+    VuldoDoorStateV01& door = doors.RequireDoorState(index);
+    if (door.Open) continue;
+    const bool locked = door.Locked;
+    EXPECT_EQ(effects.OpenDoorForEnemy(*collider, {}), !locked) << door.StableDoorId;
+    EXPECT_EQ(door.Open, !locked) << door.StableDoorId;
+    if (locked) {
+      ++held;
+    } else {
+      ++opened;
+      EXPECT_TRUE(effects.OpenDoorForEnemy(*collider, {}));
+    }
+  }
+  EXPECT_GT(opened, 0);
+  std::cerr << "doors opened for a creature: " << opened << ", held by their locks: " << held << "\n";
+
+  // The player stands beside a living creature of the dungeon, and the creatures run.
+  VuldoPopulationActorRuntime* creature = nullptr;
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors())
+    if (actor->Simulation.SourceOriginalClassId < 0 && actor->FoundationState() != nullptr &&
+        actor->FoundationState()->HostileBehavior && actor->FoundationState()->Health > 0) {
+      creature = actor;
+      break;
+    }
+  ASSERT_NE(creature, nullptr);
+  EXPECT_TRUE(creature->HasPlayableControllerBinding());
+  const VuldoPoint2 at = creature->FoundationState()->Position;
+  // The player turns until the creature is in view: a creature wakes for the player it sees.
+  bool facing = false;
+  for (std::int32_t heading = 0; heading < 512 && !facing; heading += 32) {
+    controller->RestorePlayerTransform({at.X + 100, at.Y}, heading);
+    facing = controller->InView(creature->GetNode().Position() + engine::Vec3{0.0f, 0.2f, 0.0f});
+  }
+  ASSERT_TRUE(facing);
+  controller->SetSimulationFrozen(false);
+  VuldoStartingDungeonStateV01& state = State();
+  const std::int32_t before = state.Player.Health;
+  int frames = 0;
+  while (frames < 900 && state.Player.Health == before) {
+    clock.Advance(std::chrono::milliseconds(33));
+    scene.RunFrame();
+    ++frames;
+  }
+  std::cerr << "first blow after " << frames << " frames from " << effects.LastEnemyImpactActorTemplateId
+            << ": " << controller->Status() << "\n";
+  EXPECT_TRUE(creature->FoundationState()->TargetAcquired);
+  EXPECT_TRUE(controller->GetEncounters()->HoldsSlot(*creature));
+  EXPECT_LT(state.Player.Health, before);
+  EXPECT_EQ(controller->GetSession().Rpg, nullptr);
+  EXPECT_EQ(controller->Status(), "ENEMY IMPACT — " + std::to_string(before - state.Player.Health) +
+                                      " DAMAGE — HP " + std::to_string(state.Player.Health) + "/" +
+                                      std::to_string(state.Player.MaximumHealth));
+  EXPECT_EQ(effects.LastEnemyImpactActorTemplateId, creature->Simulation.ActorTemplateId);
+  EXPECT_LT(effects.LastEnemyImpactOriginalClassId, 0);
+}
+
 TEST_F(MapBindingTest, AForgottenActorLeavesNoRecordBehind) {
   AdoptStartingDungeon();
   VuldoPersistentMapStateV01& persistent = world.RequireCurrent();

@@ -48,6 +48,56 @@ const std::string& EmptyText() {
 
 VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
     : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}),
+      services_(session_, map_,
+                Services::Hooks{
+                    .PriceFactors = {},
+                    .SettlementInnRecord = {},
+                    .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+                }),
+      interactions_(
+          session_, map_, *this, services_, doors_,
+          Interactions::Hooks{
+              .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
+              .Conversation = {},
+              .InteractWithQuestNpc = {},
+              .InteractWithQuestActor =
+                  [this](VuldoPopulationActorRuntime& actor, VuldoQuestActorProductBindingV01& binding,
+                         bool damage_committed) {
+                    return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
+                  },
+              .HandleUniversalProductRoute =
+                  [this](VuldoUniversalProductRouteV02& route) {
+                    return product_routes_.HandleUniversalProductRoute(&route);
+                  },
+              .PlayerBody = [this]() -> const engine::Collider* {
+                return Camera() != nullptr ? Camera()->GetNode().GetComponentInParent<engine::Body>()
+                                           : nullptr;
+              },
+              .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+          }),
+      theft_(session_, map_, services_, *this,
+             Theft::Hooks{
+                 .Alarm = {},
+                 .Interact =
+                     [this](VuldoPopulationInteractionRuntime& interaction) {
+                       return interactions_.HandleInteraction(interaction);
+                     },
+                 .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+             }),
+      lockpicks_(session_, map_, theft_, doors_, [this] { SynchronizeProductProjection(); }),
+      rest_(session_, map_,
+            Rest::Hooks{
+                .Encounters = [this]() -> RestEncounterSource* { return rest_encounters_.get(); },
+                .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+                .SynchronizeMagicRecipients = {},
+            }),
+      quest_projection_(session_, map_, store_,
+                        QuestProjection::Hooks{
+                            .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
+                            .RefreshActiveActorBindings = [this] { RefreshActiveActorBindings(); },
+                        }),
+      product_routes_(session_, ProductRoutes::Hooks{.SynchronizeProductProjection =
+                                                         [this] { SynchronizeProductProjection(); }}),
       inventory_(session_, map_,
                  Inventory::Hooks{
                      .SurfaceElevation =
@@ -84,6 +134,8 @@ void VuldoStartingDungeonPlayableController::OnCreated() {
   if (!PlayerCamera) {
     if (engine::Camera* main = GetScene().MainCamera()) PlayerCamera = engine::Handle<engine::Camera>(*main);
   }
+  product_routes_.BindContacts(GetScene(),
+                               [this](const engine::Collider& collider) { return IsPlayer(collider); });
 }
 
 void VuldoStartingDungeonPlayableController::EnsureRootIndependentRuntimeInitialized() {
@@ -311,6 +363,66 @@ bool VuldoStartingDungeonPlayableController::IsPlayer(const engine::Collider& co
   return rig != nullptr && collider.GetNode().Parent() == rig;
 }
 
+// What aiming at the world does.
+
+bool VuldoStartingDungeonPlayableController::HandleUniversalProductRoute(
+    VuldoUniversalProductRouteV02& route) {
+  return product_routes_.HandleUniversalProductRoute(&route);
+}
+
+bool VuldoStartingDungeonPlayableController::HandleInteraction(
+    VuldoPopulationInteractionRuntime& interaction) {
+  return interactions_.HandleInteraction(interaction);
+}
+
+bool VuldoStartingDungeonPlayableController::HandleStealInteraction(
+    VuldoPopulationInteractionRuntime& interaction) {
+  return theft_.HandleStealInteraction(&interaction);
+}
+
+bool VuldoStartingDungeonPlayableController::InteractWithActor(VuldoPopulationActorRuntime& actor) {
+  return interactions_.InteractWithActor(actor);
+}
+
+bool VuldoStartingDungeonPlayableController::InteractWithCorpse(VuldoPopulationActorRuntime& actor) {
+  return interactions_.InteractWithCorpse(actor);
+}
+
+bool VuldoStartingDungeonPlayableController::TryOpenDoorFromReview(std::int32_t door_index,
+                                                                   engine::Vec3 origin) {
+  return doors_.TryOpenDoorFromReview(door_index, origin);
+}
+
+VuldoTheftTransactionReceiptV01 VuldoStartingDungeonPlayableController::TryLockpickDoorFromReview(
+    std::int32_t door_index, engine::Vec3 origin) {
+  return lockpicks_.TryLockpickDoorFromReview(door_index, origin);
+}
+
+bool VuldoStartingDungeonPlayableController::TryLockpickBuildingTransition(
+    VuldoMapTransitionRuntimeV01& transition) {
+  return lockpicks_.TryLockpickBuildingTransition(&transition).Committed;
+}
+
+std::optional<std::int64_t> VuldoStartingDungeonPlayableController::CurrentWorldMinute() const {
+  if (!session_.HasState()) return std::nullopt;
+  return session_.CanonicalWorldMinutes;
+}
+
+std::optional<std::string> VuldoStartingDungeonPlayableController::InspectDoorState(
+    std::string_view door_stable_id) {
+  if (!session_.HasState()) return std::nullopt;
+  for (const VuldoDoorStateV01& door : session_.State->Doors)
+    if (door.StableDoorId == door_stable_id) return doors_.InspectDoorState(&door);
+  return std::nullopt;
+}
+
+std::optional<std::string> VuldoStartingDungeonPlayableController::ItemSourceName(
+    std::string_view item_id) const {
+  const VuldoItemDefinitionV01* item = session_.ItemCatalog ? session_.ItemCatalog->Find(item_id) : nullptr;
+  if (item == nullptr || item->SourceName.empty()) return std::nullopt;
+  return item->SourceName;
+}
+
 // The map loader's controller.
 
 void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
@@ -326,6 +438,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   if (session_.Rpg != nullptr)
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
+  rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
   defeats_.reset();
@@ -376,11 +489,15 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
 }
 
 void VuldoStartingDungeonPlayableController::MakeEncounters() {
+  rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
   defeats_.reset();
   if (!map_) return;
-  defeats_ = std::make_unique<Defeats>(session_, *map_, Defeats::Hooks{});
+  defeats_ = std::make_unique<Defeats>(
+      session_, *map_, Defeats::Hooks{.GrantCreatureDefeatKey = [this](VuldoActorRuntimeStateV01& actor) {
+        interactions_.GrantCreatureDefeatKey(actor);
+      }});
   combat_ = std::make_unique<PlayerCombat>(
       session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, *defeats_,
       Viewmodel, PlayerCombat::Hooks{.RefreshActors = [this] { RefreshActiveActorBindings(); }});
@@ -393,9 +510,15 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
   hooks.ExpectedSelectorSha256 = ReleaseRandSelectorSha256;
   encounters_ = std::make_unique<Encounters>(session_, *map_, navigation_,
                                              static_cast<const PlayerView&>(*this), store_, std::move(hooks));
+  rest_encounters_ = std::make_unique<EncounterRestSource>(*encounters_);
 }
 
-void VuldoStartingDungeonPlayableController::ResetPerMapSession() { session_.ActiveContainerId.clear(); }
+// Whatever a collaborator holds open on one map: the container, the service, the last door's sound.
+void VuldoStartingDungeonPlayableController::ResetPerMapSession() {
+  interactions_.CloseActiveContainer();
+  services_.CloseActiveService();
+  doors_.ClearLastOpenedDoorSourceWord();
+}
 
 void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
   SetEnabled(false);
@@ -405,6 +528,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
       population->ClearDynamicActors();
     }
   }
+  rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
   defeats_.reset();
@@ -499,6 +623,9 @@ void VuldoStartingDungeonPlayableController::ResetPlayableRuntime(bool project_i
       if (!interaction->GetNode().Name().starts_with(PlayerDropPrefix)) interaction->ResetInteraction();
   }
   session_.GuardEventSequence = 0;
+  ResetPerMapSession();
+  theft_.Reset();
+  theft_.DropTheftRuntime();
   session_.State = std::make_shared<VuldoStartingDungeonStateV01>(BuildInitialState());
   session_.Rng = VuldoRuntimeRng{session_.State->RngState, 0};
   if (map_) {
@@ -674,6 +801,7 @@ void VuldoStartingDungeonPlayableController::BindUniversalProductState(
   if (engines == nullptr) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "engines");
   session_.Registry = registry;
   session_.Engines = engines;
+  theft_.DropTheftRuntime();
 }
 
 void VuldoStartingDungeonPlayableController::SynchronizeProductProjection() {

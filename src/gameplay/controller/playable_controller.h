@@ -34,6 +34,7 @@
 #include "engine/scene/handle.h"
 #include "gameplay/actors/encounters.h"
 #include "gameplay/actors/navigation.h"
+#include "gameplay/body/interaction_host.h"
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
 #include "gameplay/combat/player_combat.h"
@@ -42,7 +43,14 @@
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
+#include "gameplay/interactions/interactions.h"
+#include "gameplay/interactions/product_routes.h"
 #include "gameplay/items/inventory.h"
+#include "gameplay/quests/quest_projection.h"
+#include "gameplay/rest/rest.h"
+#include "gameplay/trade/lockpicks.h"
+#include "gameplay/trade/services.h"
+#include "gameplay/trade/theft.h"
 #include "rules/combat/attack_families.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_registry_loader.h"
@@ -55,7 +63,8 @@ class VuldoFirstPersonViewmodelRuntime;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
                                                public IVuldoMapLoaderGameplayControllerV01,
-                                               public PlayerView {
+                                               public PlayerView,
+                                               public IVuldoInteractionHostV01 {
  public:
   static constexpr std::string_view ReviewSaveFileName =
       "vuldo-starting-dungeon-playable-runtime-v01.review-save.json";
@@ -115,6 +124,13 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   PlayerCombat* GetCombat() { return combat_.get(); }
   EnemyEffects& GetEnemyEffects() { return enemy_effects_; }
   Doors& GetDoors() { return doors_; }
+  Services& GetServices() { return services_; }
+  Interactions& GetInteractions() { return interactions_; }
+  Theft& GetTheft() { return theft_; }
+  Lockpicks& GetLockpicks() { return lockpicks_; }
+  Rest& GetRest() { return rest_; }
+  QuestProjection& GetQuestProjection() { return quest_projection_; }
+  ProductRoutes& GetProductRoutes() { return product_routes_; }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
   const std::string& Status() const { return session_.Status; }
   const std::string& ActiveMapId() const;
@@ -163,6 +179,20 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::optional<engine::RayHit> AimSphere(float radius, float max_distance,
                                           bool include_triggers) const override;
   bool IsPlayer(const engine::Collider& collider) const override;
+
+  // What aiming at the world does, through the interactions, the theft and the lock-picks.
+  bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02& route) override;
+  bool HandleInteraction(VuldoPopulationInteractionRuntime& interaction) override;
+  bool HandleStealInteraction(VuldoPopulationInteractionRuntime& interaction) override;
+  bool InteractWithActor(VuldoPopulationActorRuntime& actor) override;
+  bool InteractWithCorpse(VuldoPopulationActorRuntime& actor) override;
+  bool TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) override;
+  VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t door_index,
+                                                            engine::Vec3 origin) override;
+  bool TryLockpickBuildingTransition(VuldoMapTransitionRuntimeV01& transition) override;
+  std::optional<std::int64_t> CurrentWorldMinute() const override;
+  std::optional<std::string> InspectDoorState(std::string_view door_stable_id) override;
+  std::optional<std::string> ItemSourceName(std::string_view item_id) const override;
 
   // Session start and the player's rig.
 
@@ -222,10 +252,19 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // Its cache is kept for a package and level across binds.
   Navigation navigation_;
   Doors doors_{session_, map_};
+  Services services_;
+  Interactions interactions_;
+  Theft theft_;
+  Lockpicks lockpicks_;
+  Rest rest_;
+  QuestProjection quest_projection_;
+  ProductRoutes product_routes_;
   EnemyEffects enemy_effects_{session_, map_, *this, navigation_, doors_};
   Inventory inventory_;
   // Made with the bound map and destroyed with it.
   std::unique_ptr<Encounters> encounters_;
+  // The encounters as a rest rolls them; made and dropped with them.
+  std::unique_ptr<EncounterRestSource> rest_encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;
   WeaponWear weapon_wear_;
   std::unique_ptr<Defeats> defeats_;

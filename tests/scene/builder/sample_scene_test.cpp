@@ -250,13 +250,15 @@ TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntrance) {
   ShootViews(built, "den");
 }
 
-TEST_F(SampleSceneTest, BuildsEveryStoryDungeonAndTheQuestPalaceWithTheirCeilings) {
-  // The main and the support dungeon of each of the eight provinces, then the main quest's palace.
+TEST_F(SampleSceneTest, BuildsEveryStoryDungeonAndBothPalacesWithTheirCeilings) {
+  // The main and the support dungeon of each of the eight provinces, then the main quest's palace and the
+  // capital's.
   std::vector<std::string> maps;
   for (int province = 0; province < 8; ++province)
     for (const int slot : {32, 33})
       maps.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
   maps.emplace_back(VuldoQuestPalaceMapCompilerV01::MapId);
+  maps.emplace_back(VuldoQuestPalaceMapCompilerV01::CastrelCityPalaceBuildingId);
   for (const std::string& map_id : maps) {
     SCOPED_TRACE(map_id);
     const Built built = BuildMap(map_id);

@@ -6,6 +6,7 @@
 
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "engine/render/texture.h"
 #include "maps/model/map_ids.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "maps/wilderness/interior_compiler.h"
@@ -405,20 +406,24 @@ TEST_F(SampleLoaderTest, ADoorIsAsItWasLeftAndRoundTripsLeaveTheSceneFlat) {
   EXPECT_TRUE(world.RequireCurrent().DoorOpenById.at(doors->Doors()[1].DoorId));
 
   std::vector<engine::SceneStats> after;
+  std::vector<std::size_t> textures;
   for (int trip = 0; trip < 4; ++trip) {
     load(Town, true, false);
     load(StartingDungeon, true, false);
     clock.Advance(std::chrono::milliseconds(33));
     scene.RunFrame();
     after.push_back(scene.Stats());
+    textures.push_back(engine::LiveTextures().Textures);
   }
-  for (const engine::SceneStats& stats : after) {
-    EXPECT_EQ(stats.Nodes, after.front().Nodes);
-    EXPECT_EQ(stats.Meshes, after.front().Meshes);
-    EXPECT_EQ(stats.Colliders, after.front().Colliders);
+  for (std::size_t trip = 0; trip < after.size(); ++trip) {
+    EXPECT_EQ(after[trip].Nodes, after.front().Nodes);
+    EXPECT_EQ(after[trip].Meshes, after.front().Meshes);
+    EXPECT_EQ(after[trip].Colliders, after.front().Colliders);
+    EXPECT_EQ(textures[trip], textures.front());
   }
   std::cerr << "after each round trip: " << after.front().Nodes << " nodes, " << after.front().Meshes
-            << " meshes, " << after.front().Colliders << " colliders\n";
+            << " meshes, " << after.front().Colliders << " colliders, " << textures.front()
+            << " live textures\n";
 }
 
 }  // namespace

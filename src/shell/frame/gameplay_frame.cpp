@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "base/text/strings.h"
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/hud/hud_projection.h"
 #include "classic_ui/hud/presentation_geometry.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/gameplay_destinations.h"
 #include "engine/input/input_state.h"
 #include "engine/interface/painter.h"
@@ -24,6 +26,7 @@
 #include "shell/frame/gameplay_input.h"
 #include "shell/game_session.h"
 #include "shell/hud/gameplay_hud_layout.h"
+#include "shell/panels/entry_notice_panel.h"
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
 
@@ -64,6 +67,17 @@ GameplayFrame::GameplayFrame(Services services)
     menu_input_ = std::make_unique<RouterPanelMenuInput>(*services_.Input, [] { return true; });
     panels_.Register(std::string(PanelId::Journal),
                      std::make_shared<JournalPanel>(journal_world_, *menu_input_));
+    EntryNoticePanel::Hooks notice{
+        .Pages =
+            [this](std::string_view text) {
+              if (services_.Renderer == nullptr) return std::vector<std::string>{std::string(text)};
+              return VuldoClassicDialogueScreensV01(services_.Renderer->Screens().Boxes())
+                  .SourceDialoguePages(text);
+            },
+        .EnterInputState = [this] { EnterClassicInputState(); },
+        .PauseWorld = [this] { ApplySimulationPause(true); }};
+    entry_notice_ = std::make_shared<EntryNoticePanel>(*menu_input_, std::move(notice));
+    panels_.Register(std::string(PanelId::EntryNotice), entry_notice_);
     if (services_.Commands != nullptr && services_.Pause != nullptr)
       panels_.Register(std::string(PanelId::Pause),
                        std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_));
@@ -72,6 +86,11 @@ GameplayFrame::GameplayFrame(Services services)
           std::string(PanelId::SaveLoad),
           std::make_shared<SaveLoadPanel>(*services_.SaveLoad, *services_.Commands, *menu_input_));
   }
+}
+
+void GameplayFrame::ShowSourceBuildingNotice(std::string_view text) {
+  RequireOperation(entry_notice_ != nullptr, "BUILDING_NOTICE_WITHOUT_INPUT");
+  entry_notice_->ShowSourceBuildingNotice(panels_, text);
 }
 
 void GameplayFrame::ResetForSession() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "shell/frame/simulation_gate.h"
 #include "shell/frame/world_clock_driver.h"
@@ -28,6 +29,7 @@ class Camera;
 class GameSession;
 class IQuestEvents;
 class ISessionCommands;
+class EntryNoticePanel;
 class IPauseWorld;
 class ISaveLoadWorld;
 class InputRouter;
@@ -67,6 +69,10 @@ class GameplayFrame final : public IPanelHostWorld {
   MessageLog& Messages() { return messages_; }
   SimulationGate& Gate() { return gate_; }
   WorldViewport& Viewport() { return viewport_; }
+
+  // Opens ENTRYNOTICE with a notice, page by page, over the paused world; an argument error for a blank
+  // text, which opens nothing.
+  void ShowSourceBuildingNotice(std::string_view text);
 
   // A new or loaded game: nothing open, no messages of the old game, the world running.
   void ResetForSession();
@@ -108,6 +114,7 @@ class GameplayFrame final : public IPanelHostWorld {
   // The panels' menu input; null without an input router.
   std::unique_ptr<RouterPanelMenuInput> menu_input_;
   SessionJournalWorld journal_world_;
+  std::shared_ptr<EntryNoticePanel> entry_notice_;
   MessageLog messages_;
   SimulationGate gate_;
   WorldViewport viewport_;

@@ -59,6 +59,7 @@ class PanelHost {
     unscaled_time_ = unscaled_time;
   }
 
+  std::int64_t Frame() const { return frame_; }
   const std::string& ActivePanel() const { return active_panel_; }
   bool AnyOpen() const { return !active_panel_.empty(); }
   bool IsOpen(std::string_view id) const { return active_panel_ == id; }

@@ -299,9 +299,14 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
     for (int slot = 34; slot < 48; ++slot)
       procedural.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
   }
-  const std::vector<std::string> maps = {std::string(Town), FirstServed(provider, interiors),
-                                         FirstServed(provider, procedural),
-                                         "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31"};
+  // A town, an inn, the capital's palace, a story dungeon, a random dungeon and a wilderness window.
+  const std::vector<std::string> maps = {
+      std::string(Town),
+      FirstServed(provider, interiors),
+      std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityPalaceBuildingId),
+      "VULDO-MAP-LOCATION-P00-S32",
+      FirstServed(provider, procedural),
+      "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31"};
 
   VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
   while (run.Step()) {

@@ -230,7 +230,7 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
                      "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED");
 }
 
-TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorForItselfAndStrikesThePlayerItWokeFor) {
+TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorStrikesThePlayerItWokeForAndDiesFightingThem) {
   AdoptStartingDungeon();
   controller->EnableBoundGameplayRuntime();
   clock.Advance(std::chrono::milliseconds(33));
@@ -298,6 +298,23 @@ TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorForItselfAndStrikesThePlayerI
                                       " DAMAGE — HP " + std::to_string(state.Player.Health) + "/" +
                                       std::to_string(state.Player.MaximumHealth));
   EXPECT_EQ(effects.LastEnemyImpactActorTemplateId, creature->Simulation.ActorTemplateId);
+  // The player fights back until the creature lies dead.
+  PlayerCombat& combat = *controller->GetCombat();
+  combat.ToggleReady();
+  int swings = 0;
+  for (int frame = 0; frame < 3000 && creature->FoundationState()->Alive(); ++frame) {
+    if (combat.BeginAttack()) ++swings;
+    clock.Advance(std::chrono::milliseconds(33));
+    scene.RunFrame();
+  }
+  std::cerr << "creature killed after " << swings << " swings: " << controller->Status() << "\n";
+  EXPECT_FALSE(creature->FoundationState()->Alive());
+  EXPECT_TRUE(state.Player.Alive);
+  const VuldoContainerInstanceV01* corpse =
+      state.ItemRuntime.FindContainer(creature->StableInstanceId() + ":corpse");
+  // Its corpse waits to be searched.
+  ASSERT_NE(corpse, nullptr);
+  EXPECT_FALSE(corpse->Looted);
   EXPECT_LT(effects.LastEnemyImpactOriginalClassId, 0);
 }
 

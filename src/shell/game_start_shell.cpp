@@ -86,7 +86,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Commands = this,
       .Pause = this,
       .SaveLoad = this});
-  gameplay_->Gate().Bind(services_.World->Controller(), services_.World->Rig(), services_.System);
+  gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
@@ -514,6 +514,7 @@ WorldFrameInput VuldoGameStartShellV01::WorldInput() {
   input.Run = input_->IntentHeld(Intent::MaximumMovementSpeedOverride);
   input.Jump = input_->IntentDown(Intent::Jump);
   input.SpeedTier = services_.Store->Settings().SelectedMovementSpeedTier;
+  input.ReadySheath = input_->IntentDown(Intent::ReadySheath);
   if (session_.InputState == VuldoGameplayInputStateV03::GameplayLookCaptured) {
     input.LookX = input_->IntentAxis(Intent::LookX);
     input.LookY = input_->IntentAxis(Intent::LookY);

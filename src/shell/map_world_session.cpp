@@ -206,6 +206,8 @@ void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput&
                                     double delta_seconds) {
   if (game_ == nullptr || session.game != game_ || !input.Runs) return;
   rig_->ApplyMouseLook(input.LookX, input.LookY);
+  if (input.ReadySheath)
+    if (PlayerCombat* combat = controller_->GetCombat()) combat->ToggleReady();
   adapter_->Move(input.Strafe, input.Forward, input.Run, static_cast<float>(delta_seconds), input.Jump,
                  input.SpeedTier, input.Run);
 }

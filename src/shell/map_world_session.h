@@ -45,7 +45,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void EnterLoadedGame(GameSession& session) override;
   void CaptureForSave(GameSession& session) override;
   void Unload() override;
-  // Moves and turns the player while the world runs.
+  // Draws or sheathes the weapon, and moves and turns the player, while the world runs.
   void Frame(GameSession& session, const WorldFrameInput& input, double delta_seconds) override;
   VuldoStartingDungeonPlayableController* Controller() override { return controller_; }
   DevRoomOperatorController* Rig() override { return rig_; }

@@ -49,6 +49,8 @@ struct WorldFrameInput {
   float LookX = 0.0f;
   float LookY = 0.0f;
   std::int32_t SpeedTier = 8;
+  // The ready-or-sheathe key went down.
+  bool ReadySheath = false;
 };
 
 class IWorldSession {

@@ -1,5 +1,6 @@
 // The world session on the sample world's starting dungeon: the player walks with the move input only
-// while the world runs, turns with the look, and a saved pose comes back when the game is loaded.
+// while the world runs, turns with the look, readies and sheathes, and a saved pose comes back when the
+// game is loaded.
 #include "shell/map_world_session.h"
 
 #include <chrono>
@@ -75,6 +76,14 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
   const std::int32_t turned = Player().FacingHeading;
   EXPECT_GT(turned, 0);
   EXPECT_LT(turned, 256);
+
+  // The ready key draws the bare hands, a second press sheathes them again.
+  Play({.Runs = true, .ReadySheath = true}, 1);
+  Play({.Runs = true}, 30);
+  EXPECT_EQ(world->Controller()->Status(), "UNARMED HANDS READY");
+  Play({.Runs = true, .ReadySheath = true}, 1);
+  Play({.Runs = true}, 30);
+  EXPECT_EQ(world->Controller()->Status(), "WEAPON SHEATHED");
 
   world->CaptureForSave(session);
   const VuldoNewGameStateV01 saved = *session.game;

@@ -18,6 +18,7 @@
 #include "engine/interface/painter.h"
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_router.h"
+#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
@@ -53,6 +54,9 @@ std::optional<VuldoClassicPointV01> HudPoint(const VuldoGameplayPresentationGeom
 
 // The modern minimal boxes' background.
 constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
+// A critical strike's line stays only briefly.
+constexpr std::string_view CriticalStrikeText = "Critical strike...";
+constexpr std::int64_t CriticalStrikeTicks = 15;
 
 }  // namespace
 
@@ -159,8 +163,29 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
+  FeedStatusMessage();
   messages_.Expire(real_time);
   clock_.AdvanceActiveGameplayClock(delta_seconds, panels_.AnyOpen());
+}
+
+void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
+                              DevRoomOperatorController* rig) {
+  controller_ = controller;
+  gate_.Bind(controller, rig, services_.System);
+}
+
+void GameplayFrame::FeedStatusMessage() {
+  if (controller_ == nullptr || services_.Session->game == nullptr || !controller_->Enabled() ||
+      !controller_->GetSession().HasState())
+    return;
+  const std::string& status = controller_->Status();
+  if (!messages_.ObserveStatus(status)) return;
+  const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, {});
+  if (!message) return;
+  const std::optional<std::int64_t> duration =
+      message->Text == CriticalStrikeText ? std::optional<std::int64_t>(CriticalStrikeTicks) : std::nullopt;
+  messages_.AddMessage(message->Text, message->Type, messages_.NextStatusTransaction(),
+                       message->SourceActorId, message->TargetActorId, duration);
 }
 
 void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,

@@ -68,6 +68,9 @@ class GameplayFrame final : public IPanelHostWorld {
   const PanelHost& Panels() const { return panels_; }
   MessageLog& Messages() { return messages_; }
   SimulationGate& Gate() { return gate_; }
+  // The world's gameplay runtime and player rig, each null while absent: the gate pauses them and the
+  // runtime's status texts become the player's messages.
+  void BindWorld(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig);
   WorldViewport& Viewport() { return viewport_; }
 
   // Opens ENTRYNOTICE with a notice, page by page, over the paused world; an argument error for a blank
@@ -98,6 +101,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void RestartDialogueReveal() override;
 
  private:
+  // A new status text of the running gameplay runtime, as the player's message when it yields one.
+  void FeedStatusMessage();
   bool AttackHeld() const;
   // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
   void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
@@ -117,6 +122,7 @@ class GameplayFrame final : public IPanelHostWorld {
   std::shared_ptr<EntryNoticePanel> entry_notice_;
   MessageLog messages_;
   SimulationGate gate_;
+  VuldoStartingDungeonPlayableController* controller_ = nullptr;
   WorldViewport viewport_;
   WorldClockDriver clock_;
   EnhancedQuickMenu quick_;

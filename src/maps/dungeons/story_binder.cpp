@@ -200,28 +200,16 @@ std::vector<VuldoNormalizedTransitionRule> StoryTransitionRules(
   });
   std::vector<VuldoNormalizedTransitionRule> rules;
   for (const auto& marker : markers) {
-    VuldoNormalizedTransitionRule rule;
-    if (marker.Disposition == VuldoFixedMapLevelTransitionCompilerV01::ValidDisposition) {
-      rule.Kind = marker.Kind == "LevelUp" ? "LEVEL_UP" : "LEVEL_DOWN";
-      rule.DestinationId = marker.DestinationId;
-      rule.Authority = marker.Authority;
-      rule.ReciprocityPolicy = marker.ReciprocityPolicy;
-    } else {
+    VuldoNormalizedTransitionRule rule = VuldoFixedMapLevelTransitionCompilerV01::LevelChangeRule(marker);
+    if (marker.Disposition != VuldoFixedMapLevelTransitionCompilerV01::ValidDisposition) {
       rule.Kind = "DUNGEON_EXIT";
       rule.DestinationId = FixedStoryWorldMapExitDestinationId(map_id);
       rule.Authority = marker.Authority + ";" + std::string(FixedStoryWorldMapExitAuthority);
       rule.ReciprocityPolicy = "SOURCE_VALID_ONE_WAY";
     }
-    rule.SourceAssetId = marker.SourceAssetId;
-    rule.LevelIndex = marker.LevelIndex;
-    rule.X = marker.X;
-    rule.Y = marker.Y;
-    rule.SourceApproachX = marker.SourceApproachX;
-    rule.SourceApproachY = marker.SourceApproachY;
-    rule.SourceApproachDirection = marker.SourceApproachDirection;
-    rule.AdditionalSourceApproaches = marker.AdditionalSourceApproaches;
+    // Every story stair is walked into from its approach and turns the player about.
     rule.ActivationPolicy = "FORWARD_COLLISION_SPECIAL_WALL";
-    rule.HeadingDelta512 = 256;
+    rule.HeadingDelta512 = VuldoFixedMapLevelTransitionCompilerV01::SourceHeadingDelta512;
     rules.push_back(std::move(rule));
   }
   return rules;

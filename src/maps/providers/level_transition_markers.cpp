@@ -84,6 +84,25 @@ std::vector<Cell> ApproachCells(const VuldoNormalizedMapPackage& cells, std::str
   return approaches;
 }
 
+VuldoNormalizedTransitionRule LevelChangeRule(const VuldoFixedMapLevelTransitionRuntimeMarkerV01& marker) {
+  VuldoNormalizedTransitionRule rule;
+  rule.SourceAssetId = marker.SourceAssetId;
+  rule.Kind = marker.Kind == "LevelUp" ? "LEVEL_UP" : "LEVEL_DOWN";
+  rule.DestinationId = marker.DestinationId;
+  rule.Authority = marker.Authority;
+  rule.LevelIndex = marker.LevelIndex;
+  rule.X = marker.X;
+  rule.Y = marker.Y;
+  rule.ActivationPolicy = marker.ActivationPolicy;
+  rule.SourceApproachX = marker.SourceApproachX;
+  rule.SourceApproachY = marker.SourceApproachY;
+  rule.SourceApproachDirection = marker.SourceApproachDirection;
+  rule.AdditionalSourceApproaches = marker.AdditionalSourceApproaches;
+  rule.HeadingDelta512 = marker.HeadingDelta512;
+  rule.ReciprocityPolicy = marker.ReciprocityPolicy;
+  return rule;
+}
+
 std::string CardinalDirection(std::int32_t delta_x, std::int32_t delta_y) {
   if (delta_x == 0 && delta_y == -1) return "N";
   if (delta_x == 1 && delta_y == 0) return "E";

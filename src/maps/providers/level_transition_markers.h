@@ -147,6 +147,10 @@ std::vector<VuldoFixedMapLevelTransitionRuntimeMarkerV01> BuildRuntimeMarkers(
     const SourceMarkerReading& reading, const VuldoNormalizedMapPackage& cells,
     std::string_view source_map_id, bool bind_boundary_as_world_exit);
 
+// A stair marker as an import rule: "LEVEL_UP" for a "LevelUp" marker, "LEVEL_DOWN" for any other, with the
+// marker's destination, authority, cell, approaches, activation, heading and reciprocity.
+VuldoNormalizedTransitionRule LevelChangeRule(const VuldoFixedMapLevelTransitionRuntimeMarkerV01& marker);
+
 // "N", "E", "S" or "W" for one cardinal step; invalid data "Transition approach is not one cardinal cell."
 // for anything else.
 std::string CardinalDirection(std::int32_t delta_x, std::int32_t delta_y);

@@ -63,21 +63,7 @@ VuldoWorldMapSourceRecordV01 VuldoSettlementSourceIndexV01::BuildInteriorDescrip
   bool stairs = false;
   for (const auto& marker : stair_markers) {
     if (marker.Disposition != VuldoFixedMapLevelTransitionCompilerV01::ValidDisposition) continue;
-    VuldoNormalizedTransitionRule rule;
-    rule.SourceAssetId = marker.SourceAssetId;
-    rule.Kind = marker.Kind == "LevelUp" ? "LEVEL_UP" : "LEVEL_DOWN";
-    rule.DestinationId = marker.DestinationId;
-    rule.Authority = marker.Authority;
-    rule.LevelIndex = marker.LevelIndex;
-    rule.X = marker.X;
-    rule.Y = marker.Y;
-    rule.ActivationPolicy = marker.ActivationPolicy;
-    rule.SourceApproachX = marker.SourceApproachX;
-    rule.SourceApproachY = marker.SourceApproachY;
-    rule.SourceApproachDirection = marker.SourceApproachDirection;
-    rule.AdditionalSourceApproaches = marker.AdditionalSourceApproaches;
-    rule.HeadingDelta512 = marker.HeadingDelta512;
-    rule.ReciprocityPolicy = marker.ReciprocityPolicy;
+    VuldoNormalizedTransitionRule rule = VuldoFixedMapLevelTransitionCompilerV01::LevelChangeRule(marker);
     if (std::ranges::find(record.RequiredTransitionKinds, rule.Kind) == record.RequiredTransitionKinds.end())
       record.RequiredTransitionKinds.push_back(rule.Kind);
     record.TransitionRules.push_back(std::move(rule));

@@ -272,21 +272,7 @@ VuldoWildernessInteriorRuntimeMapV01 CompilePrefab(const InteriorFiles& files,
   std::vector<VuldoNormalizedTransitionRule> stairs;
   for (const auto& marker : markers) {
     if (marker.Disposition != VuldoFixedMapLevelTransitionCompilerV01::ValidDisposition) continue;
-    VuldoNormalizedTransitionRule rule;
-    rule.SourceAssetId = marker.SourceAssetId;
-    rule.Kind = marker.Kind == "LevelUp" ? "LEVEL_UP" : "LEVEL_DOWN";
-    rule.DestinationId = marker.DestinationId;
-    rule.Authority = marker.Authority;
-    rule.LevelIndex = marker.LevelIndex;
-    rule.X = marker.X;
-    rule.Y = marker.Y;
-    rule.ActivationPolicy = marker.ActivationPolicy;
-    rule.SourceApproachX = marker.SourceApproachX;
-    rule.SourceApproachY = marker.SourceApproachY;
-    rule.SourceApproachDirection = marker.SourceApproachDirection;
-    rule.AdditionalSourceApproaches = marker.AdditionalSourceApproaches;
-    rule.HeadingDelta512 = marker.HeadingDelta512;
-    rule.ReciprocityPolicy = marker.ReciprocityPolicy;
+    VuldoNormalizedTransitionRule rule = VuldoFixedMapLevelTransitionCompilerV01::LevelChangeRule(marker);
     stairs.push_back(std::move(rule));
   }
   auto exits = BuildPrefabExitRules(entrance, parent, mif, structures, infos);

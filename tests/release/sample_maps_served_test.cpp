@@ -9,14 +9,18 @@
 #include <map>
 #include <set>
 
+#include "base/files/files.h"
 #include "content/context.h"
 #include "maps/dungeons/quest_palace.h"
 #include "maps/model/ids.h"
 #include "maps/model/map_ids.h"
 #include "maps/providers/runtime_map_product.h"
+#include "release/activation.h"
 #include "source/archive/source_session.h"
 #include "support/error_matchers.h"
+#include "support/release/sample_copy.h"
 #include "support/release/sample_release.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -125,6 +129,38 @@ TEST(ReleaseSampleMaps, TheProviderServesEveryDungeonThePalaceAndAWindowWithAllT
   const auto window = require(VuldoWildernessProductRuntimeV01::BuildMapId("VULDO-LOCATION-P08-S00", 31, 30));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->MapFamily, "WILDERNESS_COMPOSITION_BASE");
+}
+
+TEST(ReleaseSampleMaps, TheCapitalsTwoPalaceDoorsLeadToTheFinalPalace) {
+  const testing::ActivatedSample sample;
+  const auto capital = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
+      std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityMapId));
+  std::set<std::string> doors;
+  for (const auto& t : capital->Package.LevelTransitions()) {
+    if (!t.BuildingAccess) continue;
+    if (VuldoQuestPalaceMapCompilerV01::IsCastrelCityPalaceEntrance(
+            capital->MapId, t.TransitionId, t.DestinationId, t.SourceAssetId,
+            t.BuildingAccess->BuildingInstanceId, t.BuildingAccess->BuildingFamily))
+      doors.insert(t.TransitionId);
+  }
+  EXPECT_EQ(doors,
+            (std::set<std::string>{std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityPalaceEntranceA),
+                                   std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityPalaceEntranceB)}));
+}
+
+TEST(ReleaseSampleMaps, ACopyWithoutStoryBindingsRefusesOnlyItsStoryDungeons) {
+  testing::TempDirectory root;
+  testing::WriteSampleCopy(root / "copy");
+  RemoveFile(root / "copy" / "VULDO-RELEASE.JSON");
+  VuldoReleaseActivationRequest request = testing::SampleRequest(root / "user");
+  request.SourceRoot = root / "copy";
+  const auto bare = VuldoReleaseActivationV01::ActivateCopy(request);
+  const auto provider = bare->Context().SourceRuntime().RuntimeMapProvider();
+  EXPECT_VULDO_ERROR(provider->Require("VULDO-MAP-LOCATION-P00-S32"), ErrorKind::InvalidOperation,
+                     ::testing::HasSubstr("lacks its story bindings"));
+  EXPECT_EQ(provider->Require("VULDO-MAP-LOCATION-P00-S34")->MapId, "VULDO-MAP-LOCATION-P00-S34");
+  EXPECT_EQ(provider->Require(std::string(VuldoQuestPalaceMapCompilerV01::MapId))->Package.Levels.size(), 4u);
+  EXPECT_EQ(provider->Require("VULDO-MAP-LOCATION-P08-S00")->MapId, "VULDO-MAP-LOCATION-P08-S00");
 }
 
 TEST(ReleaseSampleMaps, ThePalaceOfAnotherCopyIsRefusedBeforeItsStairs) {

@@ -332,6 +332,12 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
     EXPECT_EQ(population.GeneratedFixedItemCount, static_cast<std::int32_t>(plan.FixedItems.size()));
     EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
     EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+    // The map from the player's eye where it arrived.
+    engine::Camera& eye = AddCamera(player->Position() + engine::Vec3{0.0f, 0.46875f, 0.0f}, 64.0f);
+    eye.GetNode().SetEulerAngles(player->EulerAngles());
+    eye.SetFieldOfView(60.0f);
+    Shot("loader-" + std::to_string(generation - 1));
+    scene.Destroy(eye.GetNode());
     std::cerr << map_id << ": " << population.GeneratedActorCount << " actors, "
               << population.GeneratedContainerCount << " containers, " << result.GeneratedObjectCount
               << " objects\n";

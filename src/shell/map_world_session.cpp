@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/hash/sha256.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
@@ -11,33 +10,13 @@
 #include "release/activation.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
-#include "source/archive/source_session.h"
-#include "source/world/city_data_decoder.h"
-#include "world/palaces/palace_registry.h"
+#include "shell/palace_rulers.h"
 
 namespace vuldo {
 namespace {
 
 // A new game's world and its first map carry the first ids of each kind.
 constexpr std::int64_t FirstGenerationId = 1;
-
-// The sex of a palace map's ruler, from the world's palaces; they are derived on the first palace asked
-// for and kept for the session.
-std::function<std::optional<VuldoHumanoidSexV01>(std::string_view)> PalaceRulerSex(
-    std::shared_ptr<const IVuldoSourceSession> session) {
-  auto palaces = std::make_shared<std::optional<VuldoPalaceRegistryV01>>();
-  return
-      [session = std::move(session), palaces](std::string_view map_id) -> std::optional<VuldoHumanoidSexV01> {
-        if (!*palaces) {
-          const VuldoFileBlob city_data = VuldoSourceSessionMapReadV01::OpenBlob(*session, "CITYDATA.65");
-          palaces->emplace(VuldoPalaceRegistryV01::Build(
-              VuldoCityData65DecoderV01::Decode(city_data.View(), Sha256HexLower(city_data.View()))));
-        }
-        const VuldoPalaceDefinitionV01* palace = (*palaces)->TryResolve(map_id);
-        if (palace == nullptr) return std::nullopt;
-        return palace->RulerIsMale ? VuldoHumanoidSexV01::Male : VuldoHumanoidSexV01::Female;
-      };
-}
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -5,6 +7,7 @@
 
 #include "audio/content/audio_provider.h"
 #include "audio/registry/creature_audio.h"
+#include "audio/runtime/clip_cache.h"
 #include "base/files/files.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
@@ -42,6 +45,29 @@ TEST(SampleAudioTest, TheSamplesSoundsPassTheStartupRegistryAndEachConverts) {
   ASSERT_FALSE(paths.empty());
   // A second request is answered from the finished task with the same file.
   EXPECT_EQ(Provider::TryGetDecodedAsset(first_key), paths.front());
+}
+
+TEST(SampleAudioTest, EveryPieceOfTheSampleRendersAudiblyForItsMeasuredLength) {
+  testing::ActivatedSample sample;
+  const auto registry = Provider::RequireStartupRegistry();
+  int pieces = 0;
+  for (const VuldoOriginalAudioAssetV01& asset : registry->Assets) {
+    if (asset.Channel != VuldoAudioChannelMusic) continue;
+    SCOPED_TRACE(asset.SourceName);
+    ++pieces;
+    const std::string path = Provider::RequestDecodedAsset(Provider::AssetKeyFor(asset.DecodedName)).Get();
+    const auto clip = DecodePcm16Wav(ReadFileBytes(path, 64u << 20), asset.ResourceName);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->Frequency(), 22050);
+    EXPECT_NEAR(clip->Length(), asset.DecodedDurationSeconds, 0.05);
+    int peak = 0;
+    for (const std::int16_t sample_value : clip->Samples())
+      peak = std::max(peak, std::abs(int{sample_value}));
+    // Loud enough that the player need not raise it, and never at full scale.
+    EXPECT_GT(peak, 0.15 * 32768);
+    EXPECT_LT(peak, 32767);
+  }
+  EXPECT_EQ(pieces, 23);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Doors and containers of the sample world's starting dungeon, bound by the game's map loader: a door
-// opens and closes with its own sound word, a locked one stays shut, and a chest makes its loot once.
+// opens and closes with its own sound word, a locked one stays shut, a chest makes its loot once, and what
+// the player did through the controller is as left after a trip to another map.
 #include <algorithm>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "gameplay/body/interaction_host.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/interactions/interactions.h"
 #include "scene/actors/hydrated_population_assets.h"
@@ -240,6 +242,121 @@ TEST_F(SampleInteractionsTest, ADroppedItemLiesAsDroppedEquipmentAndCanBePickedU
   // The item comes back as it went.
   EXPECT_NE(state.ItemRuntime.Inventory.Find("carried-sword"), nullptr);
   EXPECT_TRUE(world->Collected);
+}
+
+TEST_F(SampleInteractionsTest, WhatThePlayerDidThroughTheControllerIsAsLeftAfterATripToAnotherMap) {
+  const ItemRegistryBuilder items;
+  const LootProfileRegistryBuilder loot;
+  controller->ItemRegistrySource = [&](std::string_view id) -> std::optional<std::string> {
+    if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
+    if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
+    return std::nullopt;
+  };
+  controller->EnsureRootIndependentRuntimeInitialized();
+  AdoptStartingDungeon();
+  Session& session = controller->GetSession();
+  IVuldoInteractionHostV01& host = *controller;
+  Doors& doors = controller->GetDoors();
+
+  // Loot a chest and take its first item (the purse takes gold, the pack anything else).
+  VuldoPopulationInteractionRuntime* chest = nullptr;
+  for (VuldoPopulationInteractionRuntime* use : map->Interactions()) {
+    const VuldoContainerInstanceV01* container =
+        session.RequireState().ItemRuntime.FindContainer(use->StableInstanceId);
+    if (use->Kind == VuldoPopulationInteractionKind::Container && container != nullptr &&
+        !container->LootGenerated) {
+      chest = use;
+      break;
+    }
+  }
+  ASSERT_NE(chest, nullptr);
+  const std::string chest_id = chest->StableInstanceId;
+  ASSERT_TRUE(host.HandleInteraction(*chest));
+  const std::vector<VuldoItemInstanceV01> looted =
+      session.RequireState().ItemRuntime.FindContainer(chest_id)->Contents;
+  ASSERT_FALSE(looted.empty());
+  const std::int32_t gold = session.RequireState().ItemRuntime.Inventory.Gold;
+  ASSERT_TRUE(
+      controller->GetInteractions().TransferFromActiveContainer(looted.front().ItemInstanceId, 0).Committed);
+  const std::int32_t gold_after_loot = session.RequireState().ItemRuntime.Inventory.Gold;
+  const bool taken_as_gold = gold_after_loot > gold;
+
+  // Open the first plain shut door.
+  std::optional<std::int32_t> plain;
+  for (std::int32_t i = 0; i < doors.DoorCount() && !plain; ++i)
+    if (!doors.RequireDoorState(i).Locked && !doors.RequireDoorState(i).Open) plain = i;
+  ASSERT_TRUE(plain.has_value());
+  const std::string door_id = doors.DoorIdAt(*plain);
+  EXPECT_EQ(host.InspectDoorState(door_id), "It is unlocked.");
+  ASSERT_TRUE(host.TryOpenDoorFromReview(*plain, {}));
+  EXPECT_EQ(host.InspectDoorState(door_id), "It is open.");
+  EXPECT_EQ(host.InspectDoorState("NO-SUCH-DOOR"), std::nullopt);
+
+  // Drop a sword where the player stands.
+  const std::string sword = WeaponItemId(4);
+  const std::int32_t maximum = *session.ItemCatalog->Require(sword).ConditionMaximum;
+  session.RequireState().ItemRuntime.Inventory.Items.push_back({.ItemInstanceId = "carried-sword",
+                                                                .ItemDefinitionId = sword,
+                                                                .CurrentCondition = maximum,
+                                                                .MaximumCondition = maximum});
+  ASSERT_TRUE(controller->GetInventory()
+                  .ExecuteProductItemTransaction(VuldoItemTransactionKindV01::Drop, "carried-sword", 1)
+                  .Committed);
+
+  // Out to the wilderness and back.
+  ASSERT_EQ(loader
+                ->LoadRegisteredMap(world, "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31",
+                                    std::nullopt, std::nullopt, std::nullopt, 1, 1, 7, false, true, true,
+                                    std::nullopt, std::nullopt)
+                .Result,
+            "PASS");
+  EXPECT_EQ(session.ActiveContainerId, "");
+  ASSERT_EQ(loader
+                ->LoadRegisteredMap(world,
+                                    std::string(VuldoStartingDungeonPlayableController::StartingDungeonMapId),
+                                    std::nullopt, std::nullopt, std::nullopt, 1, 1, 8, true, true, true,
+                                    std::nullopt, std::nullopt)
+                .Result,
+            "PASS");
+  ASSERT_TRUE(controller->HasCompleteActiveMapBinding());
+  const BoundMap& back = *controller->Map();
+  VuldoStartingDungeonStateV01& state = session.RequireState();
+
+  // The taken item stays with the player; the chest keeps the rest of its loot and makes none again.
+  EXPECT_EQ(state.ItemRuntime.Inventory.Gold, gold_after_loot);
+  if (!taken_as_gold) {
+    EXPECT_NE(state.ItemRuntime.Inventory.Find(looted.front().ItemInstanceId), nullptr);
+  }
+  const VuldoContainerInstanceV01* kept = state.ItemRuntime.FindContainer(chest_id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->LootGenerated);
+  ASSERT_EQ(kept->Contents.size(), looted.size() - 1);
+  for (std::size_t i = 1; i < looted.size(); ++i)
+    EXPECT_EQ(kept->Contents[i - 1].ItemInstanceId, looted[i].ItemInstanceId);
+  VuldoPopulationInteractionRuntime* chest_again = nullptr;
+  for (VuldoPopulationInteractionRuntime* use : back.Interactions())
+    if (use->StableInstanceId == chest_id) chest_again = use;
+  ASSERT_NE(chest_again, nullptr);
+  const std::int32_t generations = state.RandomLootGenerationEvents;
+  ASSERT_TRUE(host.HandleInteraction(*chest_again));
+  EXPECT_EQ(state.RandomLootGenerationEvents, generations);
+  EXPECT_EQ(state.ItemRuntime.FindContainer(chest_id)->Contents.size(), looted.size() - 1);
+
+  // The door stands open, in the record and in the built map.
+  ASSERT_EQ(doors.DoorIdAt(*plain), door_id);
+  EXPECT_TRUE(doors.RequireDoorState(*plain).Open);
+  EXPECT_TRUE(doors.DoorSet()->IsDoorOpen(*plain));
+
+  // The sword lies where it was dropped, and the player picks it up.
+  VuldoPopulationInteractionRuntime* shown = nullptr;
+  for (VuldoPopulationInteractionRuntime* use : back.Interactions())
+    if (use->GetNode().Name().starts_with(VuldoStartingDungeonPlayableController::PlayerDropPrefix))
+      shown = use;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->GetNode().ActiveInHierarchy());
+  ASSERT_TRUE(host.HandleInteraction(*shown));
+  EXPECT_EQ(session.Status, "PICKED_UP:" + sword);
+  EXPECT_NE(state.ItemRuntime.Inventory.Find("carried-sword"), nullptr);
 }
 
 }  // namespace

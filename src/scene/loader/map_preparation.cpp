@@ -95,8 +95,10 @@ void VuldoMapPreparationV01::State::Begin() {
     staged.CopyConfigurationFrom(state.BootstrapGenerator.Get());
     Enter(Settlement::Phase05, Wilderness::Phase06);
     if (state.SourceActive() && state.Services.Assets != nullptr) {
-      const bool wilderness =
-          package->Identity.MapId.starts_with(WildernessPrefix) || manifest->MapFamily == WildernessFamily;
+      // Only a verified window is known to be complete from the source; an unverified one is presented
+      // lazily.
+      const bool wilderness = verified && (package->Identity.MapId.starts_with(WildernessPrefix) ||
+                                           manifest->MapFamily == WildernessFamily);
       StoreGeneratorBinding(staged.Options, VuldoMapPresentationBindingV01::BindGenerator(
                                                 *state.Services.Assets, staged.PresentationCompiler.Get(),
                                                 package.get(), wilderness));

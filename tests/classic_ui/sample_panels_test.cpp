@@ -2,6 +2,9 @@
 // activated release, as the game reads them.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
@@ -70,6 +73,34 @@ TEST(SamplePanels, ThePauseScreenLiesOverTheCanvasWithItsValuesAndButton) {
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->At(0, 0).A, 0);
   EXPECT_EQ(panels.Canvas().LogicalPixel(0, 0), (VuldoColor32{0, 0, 0, 255}));
+}
+
+TEST(SamplePanels, ThePauseScreenPaintsAButtonUnderEachOfThePanelsTargets) {
+  SamplePanels panels;
+  const VuldoClassicPicture options = panels.resources->First("OP");
+  ASSERT_NE(options, nullptr);
+  ASSERT_EQ(options->Width, 320);
+  ASSERT_EQ(options->Height, 200);
+  // The pause panel's targets other than the settings button, which the game draws itself: the five buttons
+  // along the foot and the four volume arrows.
+  const std::vector<VuldoNativeRectV01> buttons = {
+      {257, 118, 63, 29}, {65, 118, 64, 29}, {129, 118, 64, 29}, {0, 118, 65, 29},   {193, 118, 64, 29},
+      {46, 79, 17, 10},   {46, 104, 17, 10}, {119, 79, 17, 10},  {119, 104, 17, 10},
+  };
+  for (const VuldoNativeRectV01& rect : buttons) {
+    std::set<std::uint32_t> colours;
+    bool opaque = true;
+    for (int y = rect.Y; y < rect.YMax(); ++y) {
+      for (int x = rect.X; x < rect.XMax(); ++x) {
+        const VuldoColor32 pixel = options->At(x, y);
+        opaque = opaque && pixel.A == 255;
+        colours.insert(static_cast<std::uint32_t>(pixel.R | pixel.G << 8 | pixel.B << 16));
+      }
+    }
+    // A frame, a face and a label or arrow at the least.
+    EXPECT_TRUE(opaque) << rect.X << "," << rect.Y;
+    EXPECT_GE(colours.size(), 3u) << rect.X << "," << rect.Y;
+  }
 }
 
 TEST(SamplePanels, TheClassDialogOpensOnParchmentOverTheStartPicture) {

@@ -144,9 +144,8 @@ void AddScreens(CatalogBuilder& add) {
   SamplePictureEntry& newpop = add.Add("NEWPOP.IMG", Kind::Img, 200, 100, 1, 0);
   newpop.XOffset = 56;
   newpop.YOffset = 10;
-  SamplePictureEntry& options = add.Img("OP.IMG", 180, 140);
-  options.XOffset = 70;
-  options.YOffset = 30;
+  // The pause screen is laid over the whole view at (0, 0), where its buttons are.
+  add.Screen("OP.IMG").Painter = PaintScreens;
   add.Screen("EQUIP.IMG");
   add.Screen("CHARSTAT.IMG").Painter = PaintScreens;
   SamplePictureEntry& bonus = add.Img("BONUS.IMG", 96, 24);

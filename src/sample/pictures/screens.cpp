@@ -1,5 +1,5 @@
-// Screens and small interface pictures: the title, the main menu, the pointer, the portrait grounds of the
-// HUD and the two dither ramps of the sky and the opening of boxes.
+// Screens and small interface pictures: the title, the main menu, the pause screen, the pointer, the portrait
+// grounds of the HUD and the two dither ramps of the sky and the opening of boxes.
 
 #include <algorithm>
 #include <array>
@@ -213,6 +213,49 @@ IndexedPictureToWrite BonusLabel() {
   return canvas.Picture();
 }
 
+// The pause screen, laid over the paused view (index 0 lets it show): a slate band with the sound and music
+// steps, whose percentages the game writes between their arrows, the place of the settings button that the
+// game draws itself, and the row of five buttons along its foot.
+IndexedPictureToWrite PauseScreen() {
+  PictureCanvas canvas(320, 200);
+  canvas.ShadeRect(0, 62, 320, 85, SampleRamp::Slate, 40);
+  canvas.Bevel(0, 62, 320, 56, SampleRamp::Brass, 1);
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  const std::uint8_t shadow = RampIndex(SampleRamp::Ink, 1);
+  for (const auto& [label, x] : {std::pair<std::string_view, std::int32_t>{"Sound", 54},
+                                 std::pair<std::string_view, std::int32_t>{"Music", 127}}) {
+    DrawCentredFaceText(canvas, face, label, x, 68, fixed::LightText, shadow);
+    canvas.ShadeRect(x - 12, 90, 25, 14, SampleRamp::Ink, 40);
+    canvas.Bevel(x - 12, 90, 25, 14, SampleRamp::Slate, 1, true);
+    for (const auto& [y, up] : {std::pair{79, true}, std::pair{104, false}}) {
+      canvas.ShadeRect(x - 8, y, 17, 10, SampleRamp::Brass, 80);
+      canvas.Bevel(x - 8, y, 17, 10, SampleRamp::Brass, 1);
+      // A small triangle pointing up for louder, down for softer.
+      for (std::int32_t row = 0; row < 3; ++row) {
+        const std::int32_t ty = up ? y + 3 + row : y + 6 - row;
+        canvas.FillRect(x - row, ty, 2 * row + 1, 1, fixed::LightText);
+      }
+    }
+  }
+  DrawCentredFaceText(canvas, face, "Paused", 234, 70, RampIndex(SampleRamp::Brass, 14), shadow);
+  canvas.Bevel(161, 87, 147, 17, SampleRamp::Brass, 1);
+  constexpr std::array<std::tuple<std::string_view, std::int32_t, std::int32_t>, 5> Buttons = {{
+      {"New", 0, 65},
+      {"Save", 65, 64},
+      {"Load", 129, 64},
+      {"Quit", 193, 64},
+      {"Resume", 257, 63},
+  }};
+  const SampleFace& display = SampleFaceOf(SampleFaceKind::Display);
+  for (const auto& [label, x, width] : Buttons) {
+    canvas.ShadeRect(x, 118, width, 29, SampleRamp::Slate, 60);
+    canvas.Bevel(x, 118, width, 29, SampleRamp::Brass, 2);
+    DrawCentredFaceText(canvas, display, label, x + width / 2, 118 + (29 - display.Height) / 2 + 1,
+                        fixed::LightText, shadow);
+  }
+  return canvas.Picture();
+}
+
 }  // namespace
 
 SamplePainting PaintScreens(SamplePaintInput& input) {
@@ -232,6 +275,7 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
   if (name == "CHARSTAT.IMG") painting.Frames.push_back(CharacterSheet());
   if (name == "BONUS.IMG") painting.Frames.push_back(BonusLabel());
   if (name == "TITLE.IMG") painting.Frames.push_back(Title(input.Random));
+  if (name == "OP.IMG") painting.Frames.push_back(PauseScreen());
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;
 }

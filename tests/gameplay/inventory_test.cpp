@@ -87,6 +87,24 @@ TEST_F(InventoryTest, ACharactersItemBecomesAnInventoryItemByTheTableOfFields) {
                      ErrorKind::InvalidOperation, ::testing::HasSubstr("NO-SUCH-ITEM"));
 }
 
+TEST_F(InventoryTest, HydrationMakesTheMissingCatalogFirstAndFailsWithoutOne) {
+  const std::shared_ptr<const VuldoItemCatalogV01> catalog = session.ItemCatalog;
+  rpg.Items = {Item("first", testing::WeaponItemId(1))};
+  session.ItemCatalog = nullptr;
+  EXPECT_VULDO_ERROR(Make().HydrateCanonicalInventory(rpg, 11, 12), ErrorKind::InvalidOperation,
+                     "ITEM_CATALOG_REQUIRED");
+
+  int ensured = 0;
+  Inventory inventory(session, map, {.EnsureRootIndependentRuntime = [&] {
+                        ++ensured;
+                        if (session.ItemCatalog == nullptr) session.ItemCatalog = catalog;
+                      }});
+  inventory.HydrateCanonicalInventory(rpg, 11, 12);
+  EXPECT_EQ(ensured, 1);
+  ASSERT_EQ(session.State->ItemRuntime.Inventory.Items.size(), 1u);
+  EXPECT_EQ(session.State->ItemRuntime.Inventory.Items[0].ItemInstanceId, "first");
+}
+
 TEST_F(InventoryTest, HydrationRebuildsTheInventoryAndTheLaterItemOfASlotIsWorn) {
   VuldoRpgItemStateV01 first = Item("first", testing::WeaponItemId(1));
   first.Equipped = true;

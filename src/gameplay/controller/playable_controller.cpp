@@ -107,7 +107,8 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                                                      : 0.0f;
                          },
                      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-                     .CharacterRebound = {},
+                     .CharacterRebound = [this] { theft_.DropTheftRuntime(); },
+                     .EnsureRootIndependentRuntime = [this] { EnsureRootIndependentRuntimeInitialized(); },
                  }),
       weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
         if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);

@@ -75,6 +75,7 @@ void Inventory::BindCharacter(VuldoGlobalRpgStateV01& rpg, std::int64_t game_ses
 void Inventory::HydrateCanonicalInventory(VuldoGlobalRpgStateV01& rpg,
                                           std::int64_t game_session_generation_id,
                                           std::int64_t character_generation_id) {
+  if (hooks_.EnsureRootIndependentRuntime) hooks_.EnsureRootIndependentRuntime();
   RequireOperation(session_.ItemCatalog != nullptr, "ITEM_CATALOG_REQUIRED");
   BindCharacter(rpg, game_session_generation_id, character_generation_id);
   const VuldoItemCatalogV01& catalog = *session_.ItemCatalog;

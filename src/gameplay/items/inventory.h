@@ -41,6 +41,8 @@ class Inventory {
     std::function<void()> SynchronizeProductProjection;
     // The character was bound anew: runtimes built over the old one go.
     std::function<void()> CharacterRebound;
+    // Makes the map-independent services (the item catalog among them) where they are missing.
+    std::function<void()> EnsureRootIndependentRuntime;
   };
 
   Inventory(Session& session, const std::optional<BoundMap>& map, Hooks hooks);

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/strings.h"
 #include "base/time/clock.h"
 #include "base/time/ticks.h"
 #include "classic_ui/hydrated_assets.h"
@@ -48,6 +49,24 @@ std::string LastLoggedError() {
     if (event->Level == LogLevel::Error) return event->Message;
   return "an error escaped a frame";
 }
+
+// A node that throws `message` from its first update: the development build's `raise` script command, which
+// makes an error escape a frame as a fault in the game would, so that a script can check what follows.
+class ErrorRaiser final : public engine::Component {
+ public:
+  explicit ErrorRaiser(std::string message)
+      : Component(engine::ComponentSchedule{.Update = engine::UpdateBand::Driver}),
+        message_(std::move(message)) {}
+
+ protected:
+  void OnUpdate() override {
+    SetEnabled(false);
+    Throw(ErrorKind::InvalidOperation, message_);
+  }
+
+ private:
+  std::string message_;
+};
 
 // The set-up screen over the scene until a copy has activated; then it hands the activation on. A headless
 // run waits for the work in the frame that started it, so that a script meets the same frames everywhere.
@@ -155,6 +174,11 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   if (engine::InputScript* script = loop.Script()) {
     if (shell) RegisterSessionScriptCommands(*script, *shell);
     registered_state = true;
+    if (options.Development)
+      script->Register("raise", [&loop](std::string_view rest) {
+        loop.GetScene().CreateNode("raise").AddComponent<ErrorRaiser>(std::string(Trim(rest)));
+        return engine::ScriptCommandResult::Done;
+      });
     VuldoScriptStateRuntimeV01::Register(*script, [&] {
       if (shell) return shell->ScriptState(loop.ErrorCount());
       VuldoScriptStateV01 state;

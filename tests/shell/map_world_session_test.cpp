@@ -12,6 +12,8 @@
 
 #include "base/time/clock.h"
 #include "newgame/game_state.h"
+#include "shell/frame/player_actions.h"
+#include "shell/frame/simulation_gate.h"
 #include "support/release/sample_release.h"
 
 namespace vuldo {
@@ -95,6 +97,61 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
   Play({}, 2);
   EXPECT_EQ(Player().Position, saved.Dungeon.Player.Position);
   EXPECT_EQ(Player().FacingHeading, turned);
+}
+
+TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  world->EnterNewGame(session);
+  SimulationGate gate(session);
+  PlayerActions actions(gate, *world->Controller());
+  const auto edge = [&] { return gate.AttackEdge().Active(); };
+
+  // Sheathed, the runtime refuses the swing and the transaction is cancelled at once.
+  actions.BeginExplicitPlayerAttack(VuldoAttackFamilyV02::VerticalChop, 1);
+  ASSERT_TRUE(edge().has_value());
+  EXPECT_TRUE(edge()->Cancelled);
+
+  Play({.Runs = true, .ReadySheath = true}, 1);
+  Play({.Runs = true}, 30);
+  ASSERT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+
+  // The high-to-low key chops, ahead of the centre press of the same frame.
+  actions.TryBeginHybridAttack(0.0f, 0.0f, {.HighToLow = true, .CenterPressed = true, .CenterHeld = true},
+                               40);
+  ASSERT_TRUE(edge().has_value());
+  EXPECT_FALSE(edge()->Cancelled);
+  EXPECT_EQ(edge()->ReleaseTick, 40);
+  EXPECT_EQ(world->Controller()->PlayerAttack().AttackFamily, VuldoAttackFamilyV02::VerticalChop);
+  Play({.Runs = true}, 1);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::Attacking);
+  const std::int64_t chop = edge()->TransactionId;
+
+  // The chop's transaction completes once the swing has recovered.
+  for (std::int64_t frame = 41; frame < 120 && !edge()->Completed; ++frame) {
+    Play({.Runs = true}, 1);
+    actions.ObserveAttackEdge(false, frame);
+  }
+  EXPECT_TRUE(edge()->Completed);
+  EXPECT_FALSE(edge()->Cancelled);
+  EXPECT_EQ(edge()->TransactionId, chop);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+
+  // Forward movement held with the centre press thrusts; held, it stays the one transaction.
+  actions.TryBeginPlayerAttack(0.0f, 1.0f, {.CenterPressed = true, .CenterHeld = true}, 130);
+  ASSERT_TRUE(edge().has_value());
+  const std::int64_t thrust = edge()->TransactionId;
+  EXPECT_NE(thrust, chop);
+  EXPECT_FALSE(edge()->Cancelled);
+  EXPECT_EQ(world->Controller()->PlayerAttack().AttackFamily, VuldoAttackFamilyV02::ForwardThrust);
+  actions.ObserveAttackEdge(true, 131);
+  actions.TryBeginPlayerAttack(0.0f, 0.0f, {.CenterPressed = true, .CenterHeld = true}, 131);
+  EXPECT_EQ(edge()->TransactionId, thrust);
+
+  // Released, a new press during the running thrust is a transaction that the runtime refuses.
+  actions.ObserveAttackEdge(false, 132);
+  actions.TryBeginPlayerAttack(0.0f, 0.0f, {.CenterPressed = true, .CenterHeld = true}, 133);
+  EXPECT_NE(edge()->TransactionId, thrust);
+  EXPECT_TRUE(edge()->Cancelled);
 }
 
 }  // namespace

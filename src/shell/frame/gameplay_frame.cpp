@@ -1,5 +1,6 @@
 #include "shell/frame/gameplay_frame.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -101,6 +102,7 @@ void GameplayFrame::ResetForSession() {
   panels_.ResetForSession();
   messages_.ResetForSession(services_.Session->Transient.GameSessionGenerationId());
   gate_.ResetForSession();
+  if (actions_ != nullptr) actions_->ResetForSession();
   viewport_.ResetForSession();
 }
 
@@ -163,6 +165,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
+  DriveAttacks(settings, frame);
   FeedStatusMessage();
   messages_.Expire(real_time);
   clock_.AdvanceActiveGameplayClock(delta_seconds, panels_.AnyOpen());
@@ -172,12 +175,43 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
                               DevRoomOperatorController* rig) {
   controller_ = controller;
   gate_.Bind(controller, rig, services_.System);
+  actions_ = controller != nullptr ? std::make_unique<PlayerActions>(gate_, *controller) : nullptr;
+}
+
+bool GameplayFrame::RuntimeRunning() const {
+  return controller_ != nullptr && services_.Session->game != nullptr && controller_->Enabled() &&
+         controller_->GetSession().HasState();
+}
+
+void GameplayFrame::DriveAttacks(const VuldoGameSettingsV01& settings, std::int64_t frame) {
+  using Intent = VuldoInputIntentV01;
+  InputRouter* input = services_.Input;
+  if (actions_ == nullptr || input == nullptr || !RuntimeRunning()) return;
+  actions_->ObserveAttackEdge(input->IntentHeld(Intent::AttackCenterOrThrust), frame);
+  const VuldoGameplayInputStateV03 state = services_.Session->InputState;
+  if (panels_.AnyOpen() || (state != VuldoGameplayInputStateV03::GameplayLookCaptured &&
+                            state != VuldoGameplayInputStateV03::GameplayCursorZones))
+    return;
+  const AttackKeys keys{.LeftToRight = input->IntentDown(Intent::AttackLeftToRight),
+                        .RightToLeft = input->IntentDown(Intent::AttackRightToLeft),
+                        .HighToLow = input->IntentDown(Intent::AttackHighToLow),
+                        .LowToHigh = input->IntentDown(Intent::AttackLowToHigh),
+                        .CenterPressed = input->IntentDown(Intent::AttackCenterOrThrust),
+                        .CenterHeld = input->IntentHeld(Intent::AttackCenterOrThrust)};
+  if (settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo) {
+    // The classic profile's centre attack has no direction; its strokes come with the screen zones.
+    if (keys.CenterPressed) actions_->TryBeginPlayerAttack(0.0f, 0.0f, keys, frame);
+    return;
+  }
+  const float horizontal = std::clamp(
+      input->IntentStrength(Intent::StrafeRight) - input->IntentStrength(Intent::StrafeLeft), -1.0f, 1.0f);
+  const float vertical = std::clamp(
+      input->IntentStrength(Intent::MoveForward) - input->IntentStrength(Intent::MoveBackward), -1.0f, 1.0f);
+  actions_->TryBeginHybridAttack(horizontal, vertical, keys, frame);
 }
 
 void GameplayFrame::FeedStatusMessage() {
-  if (controller_ == nullptr || services_.Session->game == nullptr || !controller_->Enabled() ||
-      !controller_->GetSession().HasState())
-    return;
+  if (!RuntimeRunning()) return;
   const std::string& status = controller_->Status();
   if (!messages_.ObserveStatus(status)) return;
   const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, {});

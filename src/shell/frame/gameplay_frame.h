@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/frame/player_actions.h"
 #include "shell/frame/simulation_gate.h"
 #include "shell/frame/world_clock_driver.h"
 #include "shell/frame/world_viewport.h"
@@ -103,6 +104,10 @@ class GameplayFrame final : public IPanelHostWorld {
  private:
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
+  // Whether a game runs with the gameplay runtime enabled and holding its record.
+  bool RuntimeRunning() const;
+  // The attack keys of the frame, while the world runs.
+  void DriveAttacks(const VuldoGameSettingsV01& settings, std::int64_t frame);
   bool AttackHeld() const;
   // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
   void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
@@ -123,6 +128,7 @@ class GameplayFrame final : public IPanelHostWorld {
   MessageLog messages_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  std::unique_ptr<PlayerActions> actions_;
   WorldViewport viewport_;
   WorldClockDriver clock_;
   EnhancedQuickMenu quick_;

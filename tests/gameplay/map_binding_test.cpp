@@ -461,6 +461,36 @@ TEST_F(MapBindingTest, TheReviewKeysActOnlyInTheReviewScene) {
   }
 }
 
+TEST_F(MapBindingTest, TheReviewKeyEOpensTheDoorInFrontOfThePlayer) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  engine::InputState input;
+  controller->ReviewInput = &input;
+  controller->ExternalProductInput = false;
+  Doors& doors = controller->GetDoors();
+  std::optional<std::int32_t> plain;
+  for (std::int32_t i = 0; i < doors.DoorCount() && !plain; ++i)
+    if (!doors.RequireDoorState(i).Locked && !doors.RequireDoorState(i).Open &&
+        doors.DoorSet()->Doors()[i].Collider)
+      plain = i;
+  ASSERT_TRUE(plain.has_value());
+  // Stand a metre from the leaf on its thin axis, eye level with its middle, looking at it.
+  const engine::Bounds leaf = doors.DoorSet()->Doors()[*plain].Collider->WorldBounds();
+  const engine::Vec3 size = leaf.Size();
+  const engine::Vec3 normal =
+      size.x < size.z ? engine::Vec3{1.0f, 0.0f, 0.0f} : engine::Vec3{0.0f, 0.0f, 1.0f};
+  const engine::Vec3 eye = leaf.Center() - normal;
+  player->SetPosition(eye - engine::Vec3{0.0f, 0.46875f, 0.0f});
+  camera->GetNode().SetRotation(engine::LookRotation(normal));
+
+  input.BeginFrame();
+  input.OnKeyDown(engine::KeyFromName("E"), false);
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EXPECT_EQ(controller->Status(), "DOOR OPEN");
+  EXPECT_TRUE(doors.RequireDoorState(*plain).Open);
+}
+
 TEST_F(MapBindingTest, ARecordSavedInMidSwingLoadsWithAWorkingWeapon) {
   AdoptStartingDungeon();
   controller->EnableBoundGameplayRuntime();

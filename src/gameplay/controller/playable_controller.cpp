@@ -248,6 +248,7 @@ void VuldoStartingDungeonPlayableController::ApplyReviewInput() {
   if (ReviewPresentationEnabled && input.KeyWentDown("F11")) CombatTelemetryVisible = !CombatTelemetryVisible;
   if (ReviewPresentationEnabled && input.KeyWentDown("F2")) SaveReviewState();
   if (ReviewPresentationEnabled && input.KeyWentDown("F3")) LoadReviewState(true);
+  if (input.KeyWentDown("E")) interactions_.TryInteract();
   if (input.MouseWentDown(1) && combat_ != nullptr) combat_->BeginAttack(SelectedAttackFamily);
 }
 

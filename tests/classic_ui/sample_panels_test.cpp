@@ -123,6 +123,31 @@ TEST(SamplePanels, TheClassDialogOpensOnParchmentOverTheStartPicture) {
   EXPECT_LT(underneath, 180 * 120 * 3 / 4);
 }
 
+TEST(SamplePanels, TheParchmentAndTheClassListAreLightUnderTheirDarkText) {
+  SamplePanels panels;
+  panels.renderer->SetPixelationEnabled(false);
+  VuldoClassicQuestionnaireScreensV01 screens(panels.renderer->Screens());
+  // The mean of red, green and blue over a rectangle, from 0 to 255.
+  const auto brightness = [&](const VuldoNativeRectV01& rect) {
+    std::int64_t sum = 0;
+    for (int y = rect.Y; y < rect.YMax(); ++y) {
+      for (int x = rect.X; x < rect.XMax(); ++x) {
+        const VuldoColor32 pixel = panels.Canvas().LogicalPixel(x, y);
+        sum += pixel.R + pixel.G + pixel.B;
+      }
+    }
+    return sum / (3 * rect.Width * rect.Height);
+  };
+  // The dark red text is some 24 bright and the brown list some 50: paper of at least 150 sets them off.
+  screens.ComposeClassMethod(1.0f);
+  EXPECT_GE(brightness({89, 81, 140, 80}), 150);
+  const std::vector<std::string> classes = {"Mage", "Spellsword", "Battlemage", "Sorcerer", "Healer", "Bard"};
+  screens.ComposeDirectClass(classes, 0, -1, 1.0f);
+  EXPECT_GE(brightness({70, 45, 170, 66}), 150);
+  // The light grey title stands on a dark band.
+  EXPECT_LE(brightness({65, 20, 180, 24}), 100);
+}
+
 TEST(SamplePanels, TheSamplesSheetFontFitsEveryStatisticsField) {
   SamplePanels panels;
   const VuldoClassicBitmapFontV01& font = panels.renderer->Compositor().Font("CHARFNT");

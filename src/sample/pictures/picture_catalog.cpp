@@ -134,11 +134,11 @@ void AddScreens(CatalogBuilder& add) {
   add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0).Painter = PaintHud;
   add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4).Painter = PaintScreens;
   add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);
-  add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9);
+  add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9).Painter = PaintScreens;
   add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0);
   add.Screen("MENU.IMG").Painter = PaintScreens;
   add.Screen("STARTGAM.MNU").EmbeddedPalette = true;
-  add.Img("POPUP2.IMG", 200, 123);
+  add.Img("POPUP2.IMG", 200, 123).Painter = PaintScreens;
   add.Screen("LOADSAVE.IMG");
   add.Screen("LOGBOOK.IMG");
   SamplePictureEntry& newpop = add.Add("NEWPOP.IMG", Kind::Img, 200, 100, 1, 0);

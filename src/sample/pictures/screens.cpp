@@ -1,5 +1,6 @@
-// Screens and small interface pictures: the title, the main menu, the pause screen, the pointer, the portrait
-// grounds of the HUD and the two dither ramps of the sky and the opening of boxes.
+// Screens and small interface pictures: the title, the main menu, the pause screen, the parchment, the class
+// list, the pointer, the portrait grounds of the HUD and the two dither ramps of the sky and the opening of
+// boxes.
 
 #include <algorithm>
 #include <array>
@@ -256,6 +257,66 @@ IndexedPictureToWrite PauseScreen() {
   return canvas.Picture();
 }
 
+// A faint fibre in light paper, the same on every tile at the same place so that the tiles join.
+std::int32_t PaperFibre(std::int32_t x, std::int32_t y) {
+  const std::uint32_t h = static_cast<std::uint32_t>(x * 73 + y * 151) * 2654435761u;
+  return static_cast<std::int32_t>(h >> 28) - 8;
+}
+
+// The parchment of the dialogs, as nine 20 × 20 tiles (the corners, the edges and the middle, row by row)
+// that join: light paper, darker towards a brown rolled rim, the outermost corner pixels cut away.
+std::vector<IndexedPictureToWrite> ParchmentTiles() {
+  constexpr std::int32_t Size = 20;
+  std::vector<IndexedPictureToWrite> tiles;
+  for (std::int32_t tile = 0; tile < 9; ++tile) {
+    const std::int32_t column = tile % 3;
+    const std::int32_t row = tile / 3;
+    PictureCanvas canvas(Size, Size);
+    for (std::int32_t y = 0; y < Size; ++y) {
+      for (std::int32_t x = 0; x < Size; ++x) {
+        // The distance to the nearest outer edge of the whole sheet, from this tile's place in it.
+        std::int32_t edge = Size;
+        if (column == 0) edge = std::min(edge, x);
+        if (column == 2) edge = std::min(edge, Size - 1 - x);
+        if (row == 0) edge = std::min(edge, y);
+        if (row == 2) edge = std::min(edge, Size - 1 - y);
+        const bool corner = column != 1 && row != 1;
+        const std::int32_t dx = column == 0 ? x : Size - 1 - x;
+        const std::int32_t dy = row == 0 ? y : Size - 1 - y;
+        if (corner && dx + dy < 2) continue;
+        if (edge < 2) {
+          canvas.SetShade(x, y, SampleRamp::Umber, edge == 0 ? 90 : 130);
+        } else {
+          const std::int32_t level = 214 - std::max(0, 6 - edge) * 8 + PaperFibre(x, y);
+          canvas.SetShade(x, y, SampleRamp::Parchment, level);
+        }
+      }
+    }
+    tiles.push_back(canvas.Picture());
+  }
+  return tiles;
+}
+
+// The pop-up list of classes: a dark band under the light title at its top, over a light parchment list whose
+// names the game writes in dark brown, in a brass frame. The top-left pixel is the colour key, so the corners
+// are cut away in index 0.
+IndexedPictureToWrite ClassPopup() {
+  constexpr std::int32_t Width = 200;
+  constexpr std::int32_t Height = 123;
+  PictureCanvas canvas(Width, Height);
+  canvas.ShadeRect(1, 1, Width - 2, Height - 2, SampleRamp::Brass, 110);
+  for (std::int32_t y = 36; y < Height - 6; ++y)
+    for (std::int32_t x = 6; x < Width - 6; ++x)
+      canvas.SetShade(x, y, SampleRamp::Parchment, 214 + PaperFibre(x, y));
+  canvas.ShadeRect(6, 6, Width - 12, 30, SampleRamp::Slate, 40);
+  canvas.Bevel(0, 0, Width, Height, SampleRamp::Brass, 2);
+  canvas.Bevel(5, 5, Width - 10, Height - 10, SampleRamp::Brass, 1, true);
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{Width - 1, 0}, std::pair{0, Height - 1}, std::pair{Width - 1, Height - 1}})
+    canvas.Set(x, y, fixed::Black);
+  return canvas.Picture();
+}
+
 }  // namespace
 
 SamplePainting PaintScreens(SamplePaintInput& input) {
@@ -276,6 +337,8 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
   if (name == "BONUS.IMG") painting.Frames.push_back(BonusLabel());
   if (name == "TITLE.IMG") painting.Frames.push_back(Title(input.Random));
   if (name == "OP.IMG") painting.Frames.push_back(PauseScreen());
+  if (name == "PARCH.CIF") painting.Frames = ParchmentTiles();
+  if (name == "POPUP2.IMG") painting.Frames.push_back(ClassPopup());
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;
 }

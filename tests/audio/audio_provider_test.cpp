@@ -382,7 +382,8 @@ TEST(AudioProviderTest, TheBuildersDocumentsPassTheStartupRegistryAndEveryProduc
     Provider::SetAndroidSoundFontPath(*sound_font);
     const auto registry = Provider::RequireStartupRegistry();
     EXPECT_EQ(registry->ResourceForContext("COMBAT"), "VuldoOriginalAudio/PERCNTRO");
-    EXPECT_EQ(registry->MusicContexts.size(), described ? 2u : 24u);
+    // Its one piece plays in every context but the character sheet's, which needs SHEET.XMI.
+    EXPECT_EQ(registry->MusicContexts.size(), 24u);
     for (const VuldoOriginalAudioAssetV01& asset : registry->Assets) {
       SCOPED_TRACE(asset.SourceName);
       const std::string path = Wait(Provider::RequestDecodedAsset(Provider::AssetKeyFor(asset.DecodedName)));

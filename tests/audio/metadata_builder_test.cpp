@@ -98,8 +98,12 @@ TEST(AudioMetadataBuilderTest, TheDescriptionBindsContextsAndBadBindingsFail) {
                                     std::string(64, 'a'));
   const auto registry = Loaded(*bound);
   EXPECT_EQ(registry->ResourceForContext("COMBAT"), "VuldoOriginalAudio/TOWN");
-  // Contexts the description leaves out have no music.
-  EXPECT_EQ(registry->MusicContexts.size(), 3u);
+  // The contexts it leaves out are dealt the pieces outside the pregame, as without the section: every
+  // context has music.
+  EXPECT_EQ(registry->MusicContexts.size(), 25u);
+  // In id order NIGHT.XMI goes to the first, "DUNGEON_VARIANT_1", and TOWN.XMI to the sixteenth, "TAVERN".
+  EXPECT_EQ(registry->ResourceForContext("DUNGEON_VARIANT_1"), "VuldoOriginalAudio/NIGHT");
+  EXPECT_EQ(registry->ResourceForContext("TAVERN"), "VuldoOriginalAudio/TOWN");
   for (const char* section :
        {R"({"contexts": {"COMBAT": "EVLINTRO.XMI"}})", R"({"contexts": {"BATTLE": "TOWN.XMI"}})",
         R"({"contexts": {"COMBAT": "OPENDOOR.VOC"}})"}) {

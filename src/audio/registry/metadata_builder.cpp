@@ -96,7 +96,8 @@ Asset Measure(const VuldoAudioSourceFile& file) {
   return asset;
 }
 
-// Context id to piece, from the description or dealt round.
+// Context id to piece: what the description binds, and the contexts it leaves out (all of them, without its
+// section) dealt the pieces outside the pregame round, both in name order, so that every context has music.
 std::map<std::string_view, std::string> BindContexts(const std::vector<Asset>& assets,
                                                      const std::optional<json::Value>& music) {
   std::vector<std::string> pieces;
@@ -105,27 +106,29 @@ std::map<std::string_view, std::string> BindContexts(const std::vector<Asset>& a
       pieces.push_back(asset.SourceName);
   std::map<std::string_view, std::string> bound;
   const json::Value* contexts = music && music->IsObject() ? music->Find("contexts") : nullptr;
-  if (contexts == nullptr) {
-    std::vector<std::string> dealt;
-    for (const std::string& piece : pieces)
-      if (piece != Pregame::ParchmentSourceName && piece != Pregame::CharacterCreationSourceName)
-        dealt.push_back(piece);
-    if (dealt.empty()) dealt = pieces;
-    std::vector<std::string_view> ids(std::begin(Contexts), std::end(Contexts));
-    std::sort(ids.begin(), ids.end(), [](auto a, auto b) { return CompareOrdinal(a, b) < 0; });
-    for (std::size_t i = 0; i < ids.size() && !dealt.empty(); ++i) bound[ids[i]] = dealt[i % dealt.size()];
-    return bound;
+  if (contexts != nullptr) {
+    RequireData(contexts->IsObject(), "RELEASE_AUDIO_MUSIC_CONTEXT_INVALID:contexts");
+    for (const json::Member& member : contexts->Members()) {
+      const auto id = std::find(std::begin(Contexts), std::end(Contexts), member.Name);
+      RequireData(id != std::end(Contexts) && member.Value.IsString(),
+                  "RELEASE_AUDIO_MUSIC_CONTEXT_INVALID:{}", member.Name);
+      const std::string piece = ToUpper(member.Value.AsString());
+      RequireData(std::find(pieces.begin(), pieces.end(), piece) != pieces.end(),
+                  "RELEASE_AUDIO_MUSIC_CONTEXT_INVALID:{}", member.Name);
+      bound[*id] = piece;
+    }
   }
-  RequireData(contexts->IsObject(), "RELEASE_AUDIO_MUSIC_CONTEXT_INVALID:contexts");
-  for (const json::Member& member : contexts->Members()) {
-    const auto id = std::find(std::begin(Contexts), std::end(Contexts), member.Name);
-    RequireData(id != std::end(Contexts) && member.Value.IsString(), "RELEASE_AUDIO_MUSIC_CONTEXT_INVALID:{}",
-                member.Name);
-    const std::string piece = ToUpper(member.Value.AsString());
-    RequireData(std::find(pieces.begin(), pieces.end(), piece) != pieces.end(),
-                "RELEASE_AUDIO_MUSIC_CONTEXT_INVALID:{}", member.Name);
-    bound[*id] = piece;
-  }
+  std::vector<std::string> dealt;
+  for (const std::string& piece : pieces)
+    if (piece != Pregame::ParchmentSourceName && piece != Pregame::CharacterCreationSourceName)
+      dealt.push_back(piece);
+  if (dealt.empty()) dealt = pieces;
+  if (dealt.empty()) return bound;
+  std::vector<std::string_view> left_out;
+  for (std::string_view id : Contexts)
+    if (!bound.contains(id)) left_out.push_back(id);
+  std::sort(left_out.begin(), left_out.end(), [](auto a, auto b) { return CompareOrdinal(a, b) < 0; });
+  for (std::size_t i = 0; i < left_out.size(); ++i) bound[left_out[i]] = dealt[i % dealt.size()];
   return bound;
 }
 

@@ -271,6 +271,28 @@ const ScreenRow kScreens[] = {
        }
        w.Renderer().Maps().ComposeAutomap("The Lower Cells", "Cell 12, 7", "North", false, false);
      }},
+    {"world-map",
+     [](World& w) {
+       VuldoProvinceDefinitionV01 province;
+       province.ProvinceIndex = 0;
+       province.SourceName = "Corvath";
+       province.SourceMapAsset = "CORVATH.IMG";
+       VuldoWorldLocationDefinitionV02 town;
+       town.SourceName = "Ashford";
+       town.LocationClass = VuldoWorldLocationClassV02::Town;
+       town.WorldX = 150;
+       town.WorldY = 110;
+       VuldoClassicWorldMapViewV01 view;
+       view.State.State = VuldoWorldMapStateV01::LocationInformation;
+       view.Province = &province;
+       view.SelectedLocation = &town;
+       view.VisibleLocations = {&town};
+       view.InformationText = "A market town on the river.";
+       view.SelectedButton = VuldoSourceWorldMapButtonV01::Travel;
+       VuldoClassicMapScreensV01& maps = w.Renderer().Maps();
+       maps.ComposeWorldMap(view);
+       maps.EndWorldMapPresentation();
+     }},
     {"journal", [](World& w) { VuldoClassicPanelScreensV01(w.Context()).ComposeJournal(w.Journal(), 0); }},
     {"save-load",
      [](World& w) {

@@ -21,6 +21,7 @@
 #include "classic_ui/screens/questionnaire_screens.h"
 #include "classic_ui/screens/spell_screens.h"
 #include "content/ondemand/request_result.h"
+#include "newgame/character_creation.h"
 #include "release/activation.h"
 #include "tools/screens/screen_world.h"
 
@@ -172,6 +173,20 @@ const ScreenRow kScreens[] = {
        VuldoClassicCharacterSheetScreensV01(w.Context())
            .ComposeCharacterComposite(doll.Female, doll.RaceId, doll.PortraitIndex);
        VuldoClassicCreationSheetScreensV01(w.Context()).DrawAppearanceInstructions(1.0f);
+     }},
+    {"character-sheet",
+     [](World& w) {
+       // The bonus points screen of creation: the fixed character as the rolled candidate, arrows on
+       // Strength.
+       VuldoCharacterCreationDraftV01 draft;
+       draft.Choice.Name = w.CharacterName();
+       draft.Choice.RaceId = w.PaperDoll().RaceId;
+       draft.Choice.ClassId = w.Character().ClassId;
+       draft.Choice.SexVariant = w.PaperDoll().Female;
+       draft.Screen = VuldoGameStartScreenV01::BonusPointAllocation;
+       draft.CandidateRpgState = w.Character();
+       draft.AttributePool = 9;
+       VuldoClassicCreationSheetScreensV01(w.Context()).ComposeCharacterSheet(draft, w.Rules(), true, 0);
      }},
     {"service-menu",
      [](World& w) {

@@ -78,6 +78,34 @@ TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
   launcher.Compose(renderer);
   pass.Event = nullptr;
   EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Display);
+
+  // A notice wider than the menu is wrapped over several rows, and a click on its second row dismisses it.
+  launcher.Open(false);
+  const std::string notice =
+      "This copy's release description lacks what it needs for story dungeons, quests and classic save "
+      "import, so it plays without them.";
+  launcher.SetNotice(notice);
+  const auto home = launcher.Rows();
+  while (launcher.Rows()[static_cast<std::size_t>(launcher.Selected())] != notice) launcher.Move(1);
+  const auto wrapped =
+      VuldoClassicLogicalCanvasV01::WrappedLines(renderer.Compositor().Font("VULDOFNT"), notice, 232);
+  ASSERT_GE(wrapped.size(), 3U);
+  std::vector<std::string> shown(home.begin(), home.end() - 1);
+  shown.insert(shown.end(), wrapped.begin(), wrapped.end());
+  const auto notice_row = static_cast<std::int32_t>(home.size()) - 1;
+  const VuldoNativeRectV01 second =
+      menu.ServiceMenuChoiceRectangle(launcher.Title(), shown, notice_row + 1, notice_row);
+  ASSERT_GT(second.Width, 0) << "the notice's second row is on the page of its first";
+  launcher.Compose(renderer);
+  click = {.Kind = VuldoClassicEventKindV01::MouseDown,
+           .X = static_cast<float>(second.X + second.Width / 2),
+           .Y = static_cast<float>(second.Y + second.Height / 2)};
+  pass.Event = &click;
+  pass.MouseX = click.X;
+  pass.MouseY = click.Y;
+  launcher.Compose(renderer);
+  pass.Event = nullptr;
+  EXPECT_EQ(launcher.Notice(), "");
 }
 
 }  // namespace

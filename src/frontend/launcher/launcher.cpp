@@ -10,6 +10,7 @@
 #include "base/log/log.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "classic_ui/logical_canvas.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "engine/input/input_state.h"
@@ -36,6 +37,8 @@ struct Size {
   std::int32_t Height;
 };
 constexpr Size kSizes[] = {{320, 200}, {640, 400}, {960, 600}, {1280, 800}, {1600, 1000}, {1920, 1200}};
+// The widest text that a row of the menu holds: the menu is at most 300 pixels wide, with 34 on either side.
+constexpr std::int32_t kWidestRow = 232;
 
 // Confirm steps onward and wraps; an explicit step stops at the ends.
 std::int32_t StepIndex(std::int32_t index, std::int32_t count, std::int32_t step) {
@@ -467,8 +470,26 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   if (!open_) return;
   renderer.ComposeBlack();
   const std::string title = Title();
-  const std::vector<std::string> rows = Rows();
-  selected_ = std::clamp(selected_, 0, static_cast<std::int32_t>(rows.size()) - 1);
+  const std::vector<std::string> texts = Rows();
+  const auto count = static_cast<std::int32_t>(texts.size());
+  selected_ = std::clamp(selected_, 0, count - 1);
+  // The notice, the last row, is wrapped to the widest row that the menu holds and shown over as many rows;
+  // each of them stands for it. `row_of` is the launcher's row of each row shown.
+  std::vector<std::string> rows;
+  std::vector<std::int32_t> row_of;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const bool notice = !notice_.empty() && i == count - 1;
+    const std::vector<std::string> lines =
+        notice ? VuldoClassicLogicalCanvasV01::WrappedLines(renderer.Compositor().Font("VULDOFNT"),
+                                                            texts[static_cast<std::size_t>(i)], kWidestRow)
+               : std::vector<std::string>{texts[static_cast<std::size_t>(i)]};
+    for (const std::string& line : lines) {
+      rows.push_back(line);
+      row_of.push_back(i);
+    }
+  }
+  const auto shown_selected =
+      static_cast<std::int32_t>(std::find(row_of.begin(), row_of.end(), selected_) - row_of.begin());
   VuldoClassicDialogueScreensV01 menu(renderer.Screens().Boxes());
   // The launcher moves its own selection, page by page, with the keys and the pad; the mouse selects the
   // row it moves onto and activates the row it presses. No row is a target of the menu focus, which would
@@ -481,17 +502,17 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   if (over) last_mouse_ = mouse;
   const bool pressed = pass.Event != nullptr && pass.Event->IsMouseDown(0) && !pass.Event->Used;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(rows.size()); ++i) {
-    const VuldoNativeRectV01 rect = menu.ServiceMenuChoiceRectangle(title, rows, i, selected_);
+    const VuldoNativeRectV01 rect = menu.ServiceMenuChoiceRectangle(title, rows, i, shown_selected);
     if (rect.Width <= 0 || !over || !rect.Contains(mouse)) continue;
-    if (moved) selected_ = i;
+    if (moved) selected_ = row_of[static_cast<std::size_t>(i)];
     if (pressed) {
       pass.MarkUsed();
-      selected_ = i;
+      selected_ = row_of[static_cast<std::size_t>(i)];
       Activate(0);
       return;
     }
   }
-  menu.OverlayServiceMenu(title, rows, selected_, 1.0f);
+  menu.OverlayServiceMenu(title, rows, shown_selected, 1.0f);
 }
 
 }  // namespace vuldo

@@ -351,3 +351,39 @@ TEST(SampleWeapons, TheArmEndsOnTheViewsLastRowAndTheHandIsAllSkin) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleSky, TheMoonsWaxFromNothingToFullAndWaneAgain) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (std::string_view name : {"MOON01.DFA", "MOON02.DFA"}) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const std::vector<IndexedPictureToWrite> frames = entry.Painter(input).Frames;
+    ASSERT_EQ(frames.size(), 37u) << name;
+    // The lit pixels of a frame, and of its right and left halves: those off the dark ramp.
+    const auto lit = [&](std::size_t frame, std::int32_t from, std::int32_t to) {
+      const IndexedPictureToWrite& picture = frames[frame];
+      std::int32_t count = 0;
+      for (std::int32_t y = 0; y < picture.Height; ++y)
+        for (std::int32_t x = from; x < to; ++x) {
+          const std::uint8_t index = picture.Indices[y * picture.Width + x];
+          count += index != 0 && index >= SampleRampLength;
+        }
+      return count;
+    };
+    const std::int32_t w = entry.Width;
+    EXPECT_EQ(lit(0, 0, w), 0) << name;
+    // A quarter of the way round the right half is lit, three quarters the left, halfway all of the disc.
+    EXPECT_GT(lit(9, w / 2, w), 0) << name;
+    EXPECT_EQ(lit(9, 0, w / 2 - 1), 0) << name;
+    EXPECT_GT(lit(28, 0, w / 2), 0) << name;
+    EXPECT_EQ(lit(28, w / 2 + 1, w), 0) << name;
+    EXPECT_GT(lit(18, 0, w), lit(9, 0, w) * 3 / 2) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -27,5 +27,7 @@ SamplePainting PaintFilm(SamplePaintInput& input);
 SamplePainting PaintContinent(SamplePaintInput& input);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
+// The sun, the stars and the moons.
+SamplePainting PaintSky(SamplePaintInput& input);
 
 }  // namespace vuldo

@@ -280,11 +280,11 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   for (int i = 1; i <= 4; ++i) add.Img(fmt::format("DESERT{}.IMG", i), 160, 40);
   for (int i = 1; i <= 10; ++i) add.Img(fmt::format("TEMP{:02}.IMG", i), 160, 48);
   add.Add("VOLCANO2.DFA", Kind::Dfa, 160, 70, 7);
-  add.Img("SUN.IMG", 24, 24);
-  for (int i = 1; i <= 8; ++i) add.Img(fmt::format("STAR{}.IMG", i), 3, 3);
-  add.Add("STAR.CIF", Kind::Cif, 3, 3, 8, 4);
-  add.Add("MOON01.DFA", Kind::Dfa, 20, 20, 37);
-  add.Add("MOON02.DFA", Kind::Dfa, 14, 14, 37);
+  add.Img("SUN.IMG", 24, 24).Painter = PaintSky;
+  for (int i = 1; i <= 8; ++i) add.Img(fmt::format("STAR{}.IMG", i), 3, 3).Painter = PaintSky;
+  add.Add("STAR.CIF", Kind::Cif, 3, 3, 8, 4).Painter = PaintSky;
+  add.Add("MOON01.DFA", Kind::Dfa, 20, 20, 37).Painter = PaintSky;
+  add.Add("MOON02.DFA", Kind::Dfa, 14, 14, 37).Painter = PaintSky;
 }
 
 void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {

@@ -30,8 +30,6 @@ namespace {
 namespace Plans = VuldoSettlementLocationCompilerV01;
 using VuldoNormalizedMapImporterV02::SourceFiles;
 
-constexpr std::array<std::string_view, 3> RequiredLayerTags = {"FLOR", "MAP1", "MAP2"};
-
 struct SourceMif {
   VuldoFileBlob Blob;
   MifMetadata Metadata;
@@ -71,7 +69,7 @@ SourceMif ReadSourceMif(const SourceFiles& files, const std::string& name, std::
     bool plain = mif.Metadata.Levels[0].InfoReferences.empty();
     for (const auto& record : interactions) plain = plain && record.Locks.empty() && record.Triggers.empty();
     for (const auto& tag : mif.Metadata.Levels[0].Tags)
-      plain = plain && std::ranges::find(RequiredLayerTags, tag.Tag) != RequiredLayerTags.end();
+      plain = plain && std::ranges::find(MifParser::LayerTags, tag.Tag) != MifParser::LayerTags.end();
     RequireData(plain, "Settlement detail MIF contains unsupported non-layer semantics: {}.", name);
   }
   auto grids = MifLayerGridExtractor::Extract(bytes);
@@ -141,8 +139,8 @@ VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
               "Settlement macro grid exceeds the base logical extent: {}.", plan.MapId);
 
   std::array<std::vector<std::uint16_t>, 3> layers;
-  for (std::size_t t = 0; t < RequiredLayerTags.size(); ++t)
-    layers[t] = base.Grids.at(std::string(RequiredLayerTags[t])).Words;
+  for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t)
+    layers[t] = base.Grids.at(std::string(MifParser::LayerTags[t])).Words;
 
   SortedIgnoreCaseMap<SourceMif> templates;
   VuldoSettlementCompositeManifestV01 manifest;
@@ -164,8 +162,8 @@ VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
     const auto dest_x = plan.ExteriorOriginX + cell.MacroX * DetailExtent;
     const auto dest_y = plan.ExteriorOriginY + cell.MacroY * DetailExtent;
     std::int32_t remaps = 0;
-    for (std::size_t t = 0; t < RequiredLayerTags.size(); ++t) {
-      const auto& grid = block.Grids.at(std::string(RequiredLayerTags[t]));
+    for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t) {
+      const auto& grid = block.Grids.at(std::string(MifParser::LayerTags[t]));
       for (std::int32_t i = 0; i < DetailExtent; ++i) {
         for (std::int32_t j = 0; j < DetailExtent; ++j) {
           auto word = grid.Words[static_cast<std::size_t>(i) * grid.Width + j];
@@ -204,10 +202,10 @@ VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
   auto& prepared = result.PreparedImport;
   prepared.CompilerId = CompilerId;
   prepared.Authority = CompositeAuthority;
-  for (std::size_t t = 0; t < RequiredLayerTags.size(); ++t) {
+  for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t) {
     auto& grid = prepared.LayerGrids.emplace_back();
     grid.LevelIndex = 0;
-    grid.LayerTag = RequiredLayerTags[t];
+    grid.LayerTag = MifParser::LayerTags[t];
     grid.Width = width;
     grid.Height = height;
     grid.WordCount = static_cast<std::int32_t>(layers[t].size());

@@ -17,13 +17,13 @@
 #include "maps/wilderness/rmd_codec.h"
 #include "maps/wilderness/template_grid.h"
 #include "source/archive/source_session.h"
+#include "source/maps/mif_parser.h"
 
 namespace vuldo::VuldoWildernessMapCompositorV01 {
 namespace {
 
 constexpr std::int32_t Side = VuldoWildernessRmdCodecV01::PlaneWidth;
 constexpr std::int32_t WindowWords = WindowWidth * WindowHeight;
-constexpr std::array<std::string_view, 3> LayerTags = {"FLOR", "MAP1", "MAP2"};
 constexpr std::string_view ExecutableIdentity = "KVD.UNPACKED.EXE";
 constexpr std::string_view BaseIdentity = "GLOBAL.QDA#WILD.MIF";
 constexpr std::string_view CatalogIdentity = "GLOBAL.QDA#WILD001.RMD..WILD070.RMD";
@@ -110,7 +110,7 @@ VuldoWildernessCompositeResultV01 ComposeCore(
   for (std::size_t p = 0; p < 3; ++p) {
     MifLayerGridMetadata layer;
     layer.LevelIndex = 0;
-    layer.LayerTag = LayerTags[p];
+    layer.LayerTag = MifParser::LayerTags[p];
     layer.Width = WindowWidth;
     layer.Height = WindowHeight;
     layer.WordCount = WindowWords;

@@ -300,99 +300,6 @@ void VuldoGameStartShellV01::StartChampionGame() {
             false);
 }
 
-void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
-  try {
-    RequireOperation(session_.game != nullptr, "SAVE_REQUIRES_A_GAME");
-    services_.World->CaptureForSave(session_);
-    const auto play_seconds = static_cast<std::int64_t>(std::max(0.0, RealTime() - session_started_));
-    VuldoGameStartPersistenceV01::CaptureModEnvelope capture;
-    if (mods_.HasActiveMods())
-      capture = [this] { return mods_.CaptureSaveEnvelope().value_or(VuldoModSaveEnvelopeV01{}); };
-    const std::string text = VuldoGameStartPersistenceV01::Save(*session_.game, play_seconds,
-                                                                {services_.Clock->UtcNow(), 0}, capture);
-    // A state is proven by loading its text.
-    (void)VuldoGameStartPersistenceV01::Load(text);
-    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text);
-    slots_->Forget(slot);
-    session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", slot);
-  } catch (const Error& error) {
-    session_.Status = "SAVE FAILED: " + error.Message();
-    persistence_error_ = "The game could not be saved. " + error.Message();
-    LogError(session_.Status);
-    throw;
-  }
-}
-
-void VuldoGameStartShellV01::QueueLoadingOperation(std::string caption, std::function<void()> action) {
-  if (loading_.Queue(std::move(caption), std::move(action))) EnterState(Screen::Transition);
-}
-
-void VuldoGameStartShellV01::RequestLoadGame(std::int32_t slot) {
-  QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
-    try {
-      LoadGame(slot);
-    } catch (const Error&) {
-      // The status line tells it; the running game, or else the main menu, stays usable.
-      if (session_.game)
-        EnterState(Screen::Gameplay);
-      else
-        OpenMainMenu();
-    }
-  });
-}
-
-void VuldoGameStartShellV01::RecoverFailedLoad() {
-  services_.Audio->StopVoice();
-  services_.Quests->Unbind();
-  services_.World->Unload();
-  session_.game.reset();
-  OpenMainMenu();
-}
-
-void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
-  if (launcherOpen) BeginLauncherPlay();
-  std::optional<VuldoNewGameStateV01> loaded;
-  VuldoNativeFileReadV01 read;
-  try {
-    // Read and checked before the running game is touched.
-    read = VuldoNativeFileRecoveryV01::TryReadValidated(slots_->SlotPath(slot).string(),
-                                                        [&](std::string_view text) {
-                                                          loaded = VuldoGameStartPersistenceV01::Load(text);
-                                                          return true;
-                                                        });
-    RequireData(read.Loaded, "LOAD_FAILED:{}:{}", read.Disposition, read.ValidationFailure);
-  } catch (const Error& error) {
-    session_.Status = "LOAD FAILED: " + error.Message();
-    persistence_error_ = "The game could not be loaded. " + error.Message();
-    LogError(session_.Status);
-    throw;
-  }
-  // Mods never refuse a load: an envelope that does not fit is told, and restored all the same.
-  const VuldoModSaveCompatibilityReportV01 report = mods_.EvaluateSaveCompatibility(loaded->ModState);
-  std::string notice;
-  if (!report.SafeWithoutPrompt()) {
-    notice = "Mod compatibility notice: " + report.Summary;
-    LogWarning("MOD_SAVE_POLICY:" + std::string(EnumName(report.Kind)) + ":" + report.Summary);
-  }
-  mods_.RestoreSaveEnvelope(loaded->ModState, false);
-  try {
-    ResetTransientForNewSession();
-    // Told in the loaded game, whose messages begin with the reset.
-    if (!notice.empty()) gameplay_->Messages().AddMessage(notice);
-    auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));
-    // The device's settings, not the save's, are in force.
-    game->Settings = services_.Store->Settings();
-    EnterGame(std::move(game), true);
-    session_.Status = fmt::format("SLOT {:02} LOADED", slot);
-  } catch (const Error& error) {
-    RecoverFailedLoad();
-    session_.Status = "LOAD FAILED: " + error.Message();
-    persistence_error_ = "The game could not be loaded. " + error.Message();
-    LogError(session_.Status);
-    throw;
-  }
-}
-
 void VuldoGameStartShellV01::OpenInGameSettings() {
   if (!session_.game || launcherOpen) return;
   EnterState(Screen::Settings);
@@ -522,28 +429,6 @@ WorldFrameInput VuldoGameStartShellV01::WorldInput() {
   return input;
 }
 
-void VuldoGameStartShellV01::HandleSaveIntents() {
-  using Intent = VuldoInputIntentV01;
-  // Tested in this order in one frame; each saves into, or loads, the selected slot.
-  const bool save = input_->IntentDown(Intent::Save);
-  const bool load = input_->IntentDown(Intent::Load);
-  const bool quick_save = input_->IntentDown(Intent::QuickSave);
-  const bool quick_load = input_->IntentDown(Intent::QuickLoad);
-  if (save || quick_save) {
-    try {
-      SaveGame(selected_slot_);
-    } catch (const Error&) {
-      // The status line and the persistence dialog tell it; the game goes on.
-    }
-  }
-  if (load || quick_load) {
-    if (slots_->Exists(selected_slot_))
-      RequestLoadGame(selected_slot_);
-    else
-      session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", selected_slot_);
-  }
-}
-
 bool VuldoGameStartShellV01::ArrowsSelect() const {
   switch (session_.ScreenState) {
     case Screen::ClassPath:
@@ -568,59 +453,6 @@ std::string VuldoGameStartShellV01::MenuContextKey() const {
                      "", static_cast<std::int32_t>(state), panel, 0, 0, 0, 0, 0, 0);
 }
 
-void VuldoGameStartShellV01::DrawLoadList() {
-  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  VuldoClassicLoadMenuV01 menu;
-  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k)
-    menu.SlotLabels.push_back(slots_->SourceSlotLabel(k));
-  menu.SelectedSlot = selected_slot_;
-  menu.PrimaryLabel = "Load";
-  menu.SecondaryLabel = "Back";
-  menu.ShowDelete = slots_->Exists(selected_slot_);
-  menu.DeletePending = slots_->DeleteConfirmationActive();
-  menu.DeleteEntry = text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : "";
-  renderer.ComposeLoadMenu(menu);
-  if (menu.DeletePending) return;
-  if (menu.ShowDelete && renderer.Click(VuldoClassicBasicScreensV01::LoadMenuDeleteRectangle, &ownership_)) {
-    BeginDeleteSave(selected_slot_);
-    return;
-  }
-  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k) {
-    if (renderer.Click(LoadListSlotRectangle(k), &ownership_)) {
-      selected_slot_ = k;
-      return;
-    }
-  }
-  if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
-    if (slots_->Exists(selected_slot_)) {
-      load_list_visible_ = false;
-      RequestLoadGame(selected_slot_);
-    } else {
-      session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", selected_slot_);
-    }
-    return;
-  }
-  if (renderer.Click(LoadListBackRectangle, &ownership_)) load_list_visible_ = false;
-}
-
-void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
-  session_.Status = slots_->BeginDeleteSaveConfirmation(slot);
-  if (!slots_->DeleteConfirmationActive()) return;
-  VuldoTextEntryRequestV01 request;
-  request.Context = std::string(VuldoTextEntryContextV01::DeleteSave);
-  request.Prompt = "Type DELETE:";
-  request.MaxLength = SaveSlots::ConfirmationWord.size();
-  request.Submit = [this](const std::string& typed) {
-    session_.Status = slots_->HandleDeleteSaveConfirmationInput(typed);
-  };
-  request.Cancel = [this] { slots_->ResetDeleteSaveConfirmation(); };
-  text_entry_.Begin(std::move(request));
-}
-
-std::string VuldoGameStartShellV01::DeleteEntry() const {
-  return text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : std::string();
-}
-
 void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
   VuldoGameSettingsV01 settings = services_.Store->Settings();
   settings.EffectsVolume = effects;
@@ -629,21 +461,6 @@ void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
   if (!failure.empty()) session_.Status = failure;
   services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,
                               settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
-}
-
-bool VuldoGameStartShellV01::DrawPersistenceError() {
-  if (persistence_error_.empty()) return false;
-  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  VuldoClassicScreenContextV01& screens = renderer.Screens();
-  renderer.ComposeBlack();
-  screens.Boxes().DrawSourceDarkPattern(PersistenceErrorRectangle);
-  screens.Boxes().DrawBorder(PersistenceErrorRectangle, VuldoClassicDialogBoxesV01::SheetChoice);
-  const VuldoClassicBitmapFontV01& font = screens.Font("VULDOFNT");
-  screens.Canvas().DrawWrappedCentered(font, persistence_error_, {46, 66, 228, 44},
-                                       VuldoClassicDialogBoxesV01::SheetText, true);
-  screens.Canvas().DrawCenteredText(font, "OK", 160, 119, VuldoClassicDialogBoxesV01::SheetChoice, true);
-  if (renderer.Click(PersistenceErrorButton, &ownership_)) persistence_error_.clear();
-  return true;
 }
 
 void VuldoGameStartShellV01::DrawMainMenu() {
@@ -768,49 +585,6 @@ void VuldoGameStartShellV01::OnPauseChanged(bool paused) { opening_->SetPaused(p
 void VuldoGameStartShellV01::OnDestroyed() {
   for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(true);
   services_.Audio->StopVoice();
-}
-
-VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_errors) const {
-  VuldoScriptStateV01 state;
-  state.Screen = std::string(EnumName(session_.ScreenState));
-  state.Status = session_.Status;
-  state.EscapedErrors = escaped_errors;
-  if (const VuldoNewGameStateV01* game = session_.game.get()) {
-    state.Panel = gameplay_->Panels().ActivePanel();
-    const VuldoPlayerStateV01& player = game->Dungeon.Player;
-    state.MapId = game->Automap.MapId;
-    state.Level = game->Automap.Level;
-    state.CellX = player.Position.X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
-    state.CellY = player.Position.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
-    state.Heading = player.FacingHeading;
-    state.Health = game->Rpg.Health;
-    state.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
-  }
-  return state;
-}
-
-void RegisterSessionScriptCommands(engine::InputScript& script, VuldoGameStartShellV01& shell) {
-  using engine::ScriptCommandResult;
-  const auto slot_of = [](std::string_view rest) {
-    const auto slot = TryParseInteger<std::int32_t>(Trim(rest));
-    RequireData(slot.has_value(), "SCRIPT_SLOT_REQUIRED");
-    return *slot;
-  };
-  script.Register("new-game", [&shell](std::string_view) {
-    if (!shell.Started()) return ScriptCommandResult::CallAgain;
-    shell.StartChampionGame();
-    return ScriptCommandResult::Done;
-  });
-  script.Register("save", [&shell, slot_of](std::string_view rest) {
-    if (!shell.Started()) return ScriptCommandResult::CallAgain;
-    shell.SaveGame(slot_of(rest));
-    return ScriptCommandResult::Done;
-  });
-  script.Register("load", [&shell, slot_of](std::string_view rest) {
-    if (!shell.Started()) return ScriptCommandResult::CallAgain;
-    shell.LoadGame(slot_of(rest));
-    return ScriptCommandResult::Done;
-  });
 }
 
 }  // namespace vuldo

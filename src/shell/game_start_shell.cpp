@@ -422,6 +422,8 @@ WorldFrameInput VuldoGameStartShellV01::WorldInput() {
   input.Jump = input_->IntentDown(Intent::Jump);
   input.SpeedTier = services_.Store->Settings().SelectedMovementSpeedTier;
   input.ReadySheath = input_->IntentDown(Intent::ReadySheath);
+  input.Interact = input_->IntentDown(Intent::Interact);
+  input.Inspect = input_->IntentDown(Intent::Inspect);
   if (session_.InputState == VuldoGameplayInputStateV03::GameplayLookCaptured) {
     input.LookX = input_->IntentAxis(Intent::LookX);
     input.LookY = input_->IntentAxis(Intent::LookY);

@@ -94,8 +94,10 @@ void VuldoMapWorldSessionV01::FinishPreparation() {
 
 void VuldoMapWorldSessionV01::MakeAdapter(std::int32_t class_id, std::int32_t race_id,
                                           VuldoTextStateMapV01* route_states) {
+  aim_.reset();
   adapter_ = std::make_unique<VuldoGameStartGameplayAdapterV06>(rig_, body_host_.get(), class_id, race_id,
                                                                 route_states);
+  aim_ = std::make_unique<VuldoPlayerAimV01>(*adapter_, *controller_);
 }
 
 void VuldoMapWorldSessionV01::AdoptSceneRecord() {
@@ -187,6 +189,8 @@ void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput&
   rig_->ApplyMouseLook(input.LookX, input.LookY);
   if (input.ReadySheath)
     if (PlayerCombat* combat = controller_->GetCombat()) combat->ToggleReady();
+  if (input.Interact) aim_->TryInteract(false);
+  if (input.Inspect) aim_->TryInspect();
   adapter_->Move(input.Strafe, input.Forward, input.Run, static_cast<float>(delta_seconds), input.Jump,
                  input.SpeedTier, input.Run);
 }

@@ -16,6 +16,7 @@
 
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
+#include "gameplay/body/aim.h"
 #include "gameplay/body/controller_body_host.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/body/player_rig.h"
@@ -78,6 +79,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
   std::unique_ptr<VuldoControllerBodyHostV01> body_host_;
   std::unique_ptr<VuldoGameStartGameplayAdapterV06> adapter_;
+  // Aims through the adapter's camera and acts through the controller; made again with each adapter.
+  std::unique_ptr<VuldoPlayerAimV01> aim_;
   VuldoProductionMapLoaderV01* loader_ = nullptr;
   std::optional<VuldoDirectBootstrapRunV01> preparation_;
   std::shared_ptr<VuldoNewGameStateV01> game_;

@@ -51,6 +51,9 @@ struct WorldFrameInput {
   std::int32_t SpeedTier = 8;
   // The ready-or-sheathe key went down.
   bool ReadySheath = false;
+  // The interact and inspect keys went down: they act on what the player looks at.
+  bool Interact = false;
+  bool Inspect = false;
 };
 
 class IWorldSession {

@@ -5,13 +5,16 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/time/clock.h"
+#include "engine/collision/collider.h"
 #include "newgame/game_state.h"
+#include "scene/builder/door_set.h"
 #include "shell/frame/player_actions.h"
 #include "shell/frame/simulation_gate.h"
 #include "support/release/sample_release.h"
@@ -97,6 +100,34 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
   Play({}, 2);
   EXPECT_EQ(Player().Position, saved.Dungeon.Player.Position);
   EXPECT_EQ(Player().FacingHeading, turned);
+}
+
+TEST_F(MapWorldSessionTest, TheInteractKeyOpensTheDoorThePlayerLooksAt) {
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  world->EnterNewGame(session);
+  Play({}, 2);
+  Doors& doors = world->Controller()->GetDoors();
+  std::optional<std::int32_t> plain;
+  for (std::int32_t i = 0; i < doors.DoorCount() && !plain; ++i)
+    if (!doors.RequireDoorState(i).Locked && !doors.RequireDoorState(i).Open &&
+        doors.DoorSet()->Doors()[i].Collider)
+      plain = i;
+  ASSERT_TRUE(plain.has_value());
+  // Stand a metre from the leaf on its thin axis, looking at it: heading 128 faces +x, heading 0 faces +z.
+  const engine::Bounds leaf = doors.DoorSet()->Doors()[*plain].Collider->WorldBounds();
+  const bool across_x = leaf.Size().x < leaf.Size().z;
+  const engine::Vec3 normal = across_x ? engine::Vec3{1.0f, 0.0f, 0.0f} : engine::Vec3{0.0f, 0.0f, 1.0f};
+  world->Rig()->GetNode().SetPosition(leaf.Center() - normal -
+                                      engine::Vec3{0.0f, VuldoMapWorldSessionV01::EyeHeight, 0.0f});
+  world->Rig()->SetSourceHeading(across_x ? 128 : 0);
+  Play({.Runs = true}, 1);
+  ASSERT_FALSE(doors.RequireDoorState(*plain).Open);
+
+  // The inspect key reads the door and leaves it shut; the interact key opens it.
+  Play({.Runs = true, .Inspect = true}, 1);
+  EXPECT_FALSE(doors.RequireDoorState(*plain).Open);
+  Play({.Runs = true, .Interact = true}, 1);
+  EXPECT_TRUE(doors.RequireDoorState(*plain).Open);
 }
 
 TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {

@@ -387,3 +387,49 @@ TEST(SampleSky, TheMoonsWaxFromNothingToFullAndWaneAgain) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleDistantLands, EachClimateRisesInItsOwnRampAndItsCardsJoin) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const std::vector<std::pair<std::string_view, SampleRamp>> cards = {
+      {"MOUNT001.IMG", SampleRamp::Stone}, {"MOUNT011.IMG", SampleRamp::Stone},
+      {"DESERT1.IMG", SampleRamp::Sand},   {"DESERT4.IMG", SampleRamp::Sand},
+      {"TEMP01.IMG", SampleRamp::Leaf},    {"TEMP10.IMG", SampleRamp::Leaf},
+  };
+  for (const auto& [name, ramp] : cards) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite card = entry.Painter(input).Frames.front();
+    const auto at = [&](std::int32_t x, std::int32_t y) { return card.Indices[y * card.Width + x]; };
+    // The sky shows above the land, and the land fills the foot.
+    std::int32_t clear_top = 0;
+    for (std::int32_t x = 0; x < card.Width; ++x) {
+      clear_top += at(x, 0) == 0;
+      EXPECT_NE(at(x, card.Height - 1), 0) << name << " " << x;
+    }
+    EXPECT_EQ(clear_top, card.Width) << name;
+    // Most of the bottom row lies on the climate's ramp.
+    std::int32_t own = 0;
+    for (std::int32_t x = 0; x < card.Width; ++x)
+      own += at(x, card.Height - 1) / SampleRampLength == static_cast<int>(ramp);
+    EXPECT_GT(own, card.Width / 2) << name;
+    // Across the seam of two cards the skyline steps no further than between any two columns of one card,
+    // where the waves of whole turns make the last column lead into the first.
+    const auto skyline = [&](std::int32_t x) {
+      std::int32_t y = 0;
+      while (at(x, y) == 0) ++y;
+      return y;
+    };
+    std::int32_t steepest = 0;
+    for (std::int32_t x = 0; x + 1 < card.Width; ++x)
+      steepest = std::max(steepest, std::abs(skyline(x + 1) - skyline(x)));
+    EXPECT_LE(std::abs(skyline(0) - skyline(card.Width - 1)), steepest) << name;
+    EXPECT_LT(steepest, card.Height / 4) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

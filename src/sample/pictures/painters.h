@@ -29,5 +29,7 @@ SamplePainting PaintContinent(SamplePaintInput& input);
 SamplePainting PaintHud(SamplePaintInput& input);
 // The sun, the stars and the moons.
 SamplePainting PaintSky(SamplePaintInput& input);
+// The distant land cards of the three climates.
+SamplePainting PaintDistantLand(SamplePaintInput& input);
 
 }  // namespace vuldo

@@ -276,9 +276,9 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   add.Img("BOATQURT.IMG", 127, 22);
   add.Img("BOATSIDE.IMG", 127, 23);
   add.Img("BOATPROL.IMG", 320, 78);
-  for (int i = 1; i <= 11; ++i) add.Img(fmt::format("MOUNT{:03}.IMG", i), 160, 60);
-  for (int i = 1; i <= 4; ++i) add.Img(fmt::format("DESERT{}.IMG", i), 160, 40);
-  for (int i = 1; i <= 10; ++i) add.Img(fmt::format("TEMP{:02}.IMG", i), 160, 48);
+  for (int i = 1; i <= 11; ++i) add.Img(fmt::format("MOUNT{:03}.IMG", i), 160, 60).Painter = PaintDistantLand;
+  for (int i = 1; i <= 4; ++i) add.Img(fmt::format("DESERT{}.IMG", i), 160, 40).Painter = PaintDistantLand;
+  for (int i = 1; i <= 10; ++i) add.Img(fmt::format("TEMP{:02}.IMG", i), 160, 48).Painter = PaintDistantLand;
   add.Add("VOLCANO2.DFA", Kind::Dfa, 160, 70, 7);
   add.Img("SUN.IMG", 24, 24).Painter = PaintSky;
   for (int i = 1; i <= 8; ++i) add.Img(fmt::format("STAR{}.IMG", i), 3, 3).Painter = PaintSky;

@@ -1,0 +1,82 @@
+// The distant land cards along the horizon: snowy mountains, low dunes and green temperate hills, so that the
+// three climates are told apart from afar. Each card is clear (index 0) above its skyline, and its skyline
+// starts and ends at one height, so that cards side by side join.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "sample/pictures/kit.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+enum class Climate { Mountain, Desert, Temperate };
+
+struct Wave {
+  std::int32_t Turns;  // whole turns across the card
+  std::int32_t Phase;  // 128 to a full turn
+  std::int32_t Height;
+};
+
+IndexedPictureToWrite Land(SampleRandom& random, std::int32_t width, std::int32_t height, Climate climate) {
+  PictureCanvas canvas(width, height);
+  std::array<Wave, 3> waves{};
+  const std::array<std::int32_t, 3> turns =
+      climate == Climate::Desert ? std::array{1, 2, 3} : std::array{1, 3, 7};
+  for (std::size_t k = 0; k < waves.size(); ++k) {
+    const std::int32_t reach = climate == Climate::Mountain ? height / 3
+                               : climate == Climate::Desert ? height / 6
+                                                            : height / 5;
+    waves[k] = {turns[k], static_cast<std::int32_t>(random.Below(128)), reach >> k};
+  }
+  // The skyline's depth below the top; mountains take ridges (the magnitude of each wave) for sharp peaks.
+  const std::int32_t middle = climate == Climate::Mountain ? height * 2 / 5 : height / 2;
+  const std::int32_t snow = height * 3 / 5;
+  for (std::int32_t x = 0; x < width; ++x) {
+    std::int32_t rise = 0;
+    for (const Wave& wave : waves) {
+      const std::int32_t sine = KitSine(x * 128 * wave.Turns / width + wave.Phase);
+      rise += wave.Height * (climate == Climate::Mountain ? std::abs(sine) * 2 - 256 : sine) / 256;
+    }
+    const std::int32_t top = std::clamp(middle - rise, 1, height - 2);
+    for (std::int32_t y = top; y < height; ++y) {
+      const std::int32_t depth = y - top;
+      switch (climate) {
+        case Climate::Mountain: {
+          const bool capped = middle - rise < height - snow && depth < 3 + (x * 5 % 3);
+          if (capped)
+            canvas.SetShade(x, y, SampleRamp::Pale, 230 - depth * 6);
+          else
+            canvas.SetShade(x, y, SampleRamp::Stone, std::max(60, 170 - depth * 3));
+          break;
+        }
+        case Climate::Desert:
+          canvas.SetShade(x, y, SampleRamp::Sand, std::max(90, 210 - depth * 4));
+          break;
+        case Climate::Temperate:
+          canvas.SetShade(x, y, SampleRamp::Leaf,
+                          std::max(50, 150 - depth * 3 - ((x * 3 + y * 5) % 7 == 0 ? 30 : 0)));
+          break;
+      }
+    }
+  }
+  return canvas.Picture();
+}
+
+}  // namespace
+
+SamplePainting PaintDistantLand(SamplePaintInput& input) {
+  const SamplePictureEntry& entry = input.Entry;
+  const std::string_view name = entry.Name;
+  const Climate climate = name.starts_with("MOUNT")    ? Climate::Mountain
+                          : name.starts_with("DESERT") ? Climate::Desert
+                                                       : Climate::Temperate;
+  RequireArgument(climate != Climate::Temperate || name.starts_with("TEMP"), "entry");
+  SamplePainting painting;
+  painting.Frames.push_back(Land(input.Random, entry.Width, entry.Height, climate));
+  return painting;
+}
+
+}  // namespace vuldo

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sample/pictures/master_palette.h"
 #include "sample/pictures/picture_catalog.h"
 
 namespace vuldo {
@@ -34,7 +35,12 @@ SamplePainting PaintStandIn(SamplePaintInput& input) {
   for (std::int32_t i = 0; i < frames; ++i) {
     painting.Frames.push_back(Box(entry.Width, entry.Height, static_cast<std::uint8_t>(20 + i % 8), 30));
   }
-  if (entry.EmbeddedPalette) painting.SixBitPalette = GreyPalette(63);
+  // A picture that carries its own palette carries the master one, so that what the game draws through it
+  // (the creation pop-ups remapped onto it, the automap's title and cells) keeps its colours.
+  if (entry.EmbeddedPalette) {
+    const auto& master = SampleMasterPalette();
+    painting.SixBitPalette = std::vector<std::uint8_t>(master.begin(), master.end());
+  }
   if (entry.Kind == SamplePictureKind::Flc) {
     painting.FilmPalettes.resize(painting.Frames.size());
     painting.FilmPalettes.front() = GreyPalette(255);

@@ -433,3 +433,30 @@ TEST(SampleDistantLands, EachClimateRisesInItsOwnRampAndItsCardsJoin) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(SampleOutdoorGround, TheClimateAndTheWeatherShowInTheGround) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  // The ramp that most of a tile lies on.
+  const auto main_ramp = [&](std::string_view name) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite tile = entry.Painter(input).Frames.front();
+    std::array<std::int32_t, 16> counts{};
+    for (std::uint8_t index : tile.Indices) ++counts[index / SampleRampLength];
+    return static_cast<SampleRamp>(std::ranges::max_element(counts) - counts.begin());
+  };
+  const std::vector<std::pair<std::string_view, SampleRamp>> cases = {
+      {"NGRASS.IMG", SampleRamp::Leaf},   {"T_NGRASS.IMG", SampleRamp::Stone},
+      {"TZNGRASS.IMG", SampleRamp::Sand}, {"SGRASS.IMG", SampleRamp::Pale},
+      {"NBRIDGE.IMG", SampleRamp::Wood},  {"NHEDGE.IMG", SampleRamp::Leaf},
+      {"TZNROAD.IMG", SampleRamp::Sand},  {"T_NROAD.IMG", SampleRamp::Stone},
+  };
+  for (const auto& [name, ramp] : cases) EXPECT_EQ(main_ramp(name), ramp) << name;
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -31,5 +31,7 @@ SamplePainting PaintHud(SamplePaintInput& input);
 SamplePainting PaintSky(SamplePaintInput& input);
 // The distant land cards of the three climates.
 SamplePainting PaintDistantLand(SamplePaintInput& input);
+// The ground and hedges of settlements and wilderness, by climate and weather.
+SamplePainting PaintOutdoorGround(SamplePaintInput& input);
 
 }  // namespace vuldo

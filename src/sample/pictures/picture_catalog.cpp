@@ -235,7 +235,8 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
     add.Tile(name);
   }
   // The ground and hedges of the settlements and the wilderness, with their rain and snow faces.
-  for (std::string_view name : SampleSettlement::OutdoorPictureNames()) add.Tile(std::string(name));
+  for (std::string_view name : SampleSettlement::OutdoorPictureNames())
+    add.Tile(std::string(name)).Painter = PaintOutdoorGround;
   std::int32_t item = 20;
   for (const char* name : {"TEQ.IMG", "TTAV.IMG", "TMU.IMG", "TTEP.IMG"}) add.Flat(name, 48, 40, item++);
   for (int i = 1; i <= 4; ++i) add.Flat(fmt::format("TREE{}.IMG", i), 96, 180, item++, 0x40);

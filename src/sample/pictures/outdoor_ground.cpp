@@ -1,0 +1,91 @@
+// The ground and hedges of the settlements and the wilderness. The name tells the climate (no prefix
+// temperate, `T_` mountain, `TZ` desert), the weather (`N` fair, `R` rain, `S` snow) and the kind of
+// ground; every tile repeats seamlessly.
+
+#include <algorithm>
+#include <string_view>
+
+#include "sample/pictures/kit.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+enum class Ground { Grass, Road, Field, Grate, Bridge, Hedge, Walk };
+
+Ground GroundOf(std::string_view stem) {
+  if (stem.find("ROAD") != std::string_view::npos) return Ground::Road;
+  if (stem.find("FIELD") != std::string_view::npos) return Ground::Field;
+  if (stem.find("GRATE") != std::string_view::npos) return Ground::Grate;
+  if (stem.find("BRIDG") != std::string_view::npos) return Ground::Bridge;
+  if (stem.find("HEDGE") != std::string_view::npos) return Ground::Hedge;
+  if (stem.find("SDWLK") != std::string_view::npos) return Ground::Walk;
+  RequireArgument(stem.find("GRASS") != std::string_view::npos, "entry");
+  return Ground::Grass;
+}
+
+}  // namespace
+
+SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
+  const std::string_view name = input.Entry.Name;
+  const bool mountain = name.starts_with("T_");
+  const bool desert = name.starts_with("TZ");
+  const std::string_view stem = name.substr(mountain || desert ? 2 : 0);
+  const char weather = stem.front();
+  const Ground ground = GroundOf(stem);
+  const TilingTexture texture(input.Random, 64, 16);
+  // The living ground of the climate: green grass, stony upland turf, or sand.
+  const SampleRamp land = desert ? SampleRamp::Sand : mountain ? SampleRamp::Stone : SampleRamp::Leaf;
+  const std::int32_t wet = weather == 'R' ? -30 : 0;
+  PictureCanvas canvas(64, 64, 0, true);
+  for (std::int32_t y = 0; y < 64; ++y) {
+    for (std::int32_t x = 0; x < 64; ++x) {
+      const std::int32_t noise = texture.At(x, y);
+      SampleRamp ramp = land;
+      std::int32_t level = 90 + noise / 3 + wet;
+      switch (ground) {
+        case Ground::Grass:
+          if (mountain && noise > 190) ramp = SampleRamp::Leaf;
+          break;
+        case Ground::Field:
+          // Furrows across the tile.
+          ramp = desert ? SampleRamp::Sand : SampleRamp::Wood;
+          level = (y % 8 < 3 ? 70 : 120) + noise / 5 + wet;
+          break;
+        case Ground::Road:
+        case Ground::Walk: {
+          ramp = desert ? SampleRamp::Sand : SampleRamp::Stone;
+          // Set stones with dark joints, running bond; a road's are larger.
+          const std::int32_t size = ground == Ground::Road ? 16 : 8;
+          const std::int32_t shifted = x + (y / size % 2) * size / 2;
+          const bool joint = y % size == 0 || shifted % size == 0;
+          level = joint ? 50 : 130 + noise / 4 + wet;
+          break;
+        }
+        case Ground::Grate:
+          ramp = SampleRamp::Ink;
+          level = (x % 8 < 2 || y % 8 < 2) ? 170 : 20;
+          break;
+        case Ground::Bridge:
+          // Planks along the way, with dark gaps.
+          ramp = SampleRamp::Wood;
+          level = x % 16 == 0 ? 40 : 120 + noise / 4 + wet - (x % 16 == 15 ? 30 : 0);
+          break;
+        case Ground::Hedge:
+          ramp = SampleRamp::Leaf;
+          level = 40 + noise * 2 / 3 + wet;
+          break;
+      }
+      if (weather == 'S' && (ground == Ground::Hedge ? noise > 150 : noise > 80)) {
+        ramp = SampleRamp::Pale;
+        level = 190 + noise / 5;
+      }
+      canvas.SetShade(x, y, ramp, std::clamp(level, 0, 255));
+    }
+  }
+  SamplePainting painting;
+  painting.Frames.push_back(canvas.Picture());
+  return painting;
+}
+
+}  // namespace vuldo

@@ -1,13 +1,20 @@
 // The whole world's settlements of the sample copy at once: every settlement planned and composed, every
-// entrance given its interior, the totals measured, and the catalog refused once one total is changed.
+// entrance given its interior, the totals measured, and the catalog refused once one total is changed. The
+// activated copy's providers then serve every exterior, whose entrances all have one approach, and one
+// interior of each template in use, whose exits lead back to their settlement.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 
 #include "base/hash/sha256.h"
 #include "content/context.h"
+#include "maps/model/entrance_approach.h"
+#include "maps/providers/runtime_map_product.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
 #include "maps/settlements/location_catalog.h"
@@ -53,6 +60,57 @@ TEST(ReleaseSampleWholeWorld, EverySettlementComposesAndTheMeasuredTotalsHold) {
   profile.World.Entrances = *totals.Entrances + 1;
   EXPECT_VULDO_ERROR(Interiors::ValidateCatalog(measured, profile.World), ErrorKind::InvalidData,
                      "Settlement interior-instance catalog identity or denominator is invalid.");
+}
+
+TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseImports) {
+  const testing::ActivatedSample sample;
+  const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
+  ASSERT_NE(session, nullptr);
+  const auto profile = sample.Activation().Profile();
+  const std::filesystem::path root(session->RootPath());
+  const auto city_data = VuldoSourceSessionMapReadV01::OpenBlob(*session, "CITYDATA.65");
+  const auto registry = VuldoCityData65DecoderV01::Decode(city_data.View(), Sha256HexLower(city_data.View()));
+  const auto sources = VuldoWorldMapSourceCatalogBuilderV01::Build(*session);
+  const auto settlements = VuldoSettlementLocationCompilerV01::BuildCatalog(root, registry, sources, profile);
+  const auto catalog = Interiors::BuildCatalogUnchecked(root, settlements, sources, profile);
+  const auto provider = sample.Context().SourceRuntime().RuntimeMapProvider();
+
+  std::int32_t exteriors = 0, entrances = 0;
+  for (const auto& plan : settlements.Plans) {
+    const auto exterior = provider->Require(plan.MapId);
+    ++exteriors;
+    const auto approaches = VuldoBuildingEntranceApproachResolverV01::ResolveAll(exterior->Package);
+    for (const auto& transition : exterior->Package.LevelTransitions()) {
+      if (transition.Kind != "INTERIOR_ENTER") continue;
+      ++entrances;
+      const auto found = approaches.find(transition.TransitionId);
+      if (found == approaches.end()) {
+        ADD_FAILURE() << plan.MapId << ": " << transition.TransitionId << " has no approach";
+        continue;
+      }
+      EXPECT_EQ(found->second.SelectedApproaches.size(), 1u) << transition.TransitionId;
+    }
+  }
+  EXPECT_EQ(exteriors, 257);
+  EXPECT_EQ(entrances, catalog.InteriorEntranceCount);
+  RecordProperty("ResolvedEntrances", entrances);
+
+  // The first interior of each template that the world uses.
+  std::map<std::string, const VuldoSettlementInteriorInstanceV01*> by_template;
+  for (const auto& interior : catalog.InteriorInstances)
+    by_template.emplace(interior.SourceMifName, &interior);
+  ASSERT_GE(by_template.size(), 3u);
+  for (const auto& [mif, interior] : by_template) {
+    const auto product = provider->Require(interior->InteriorMapId);
+    EXPECT_EQ(product->MapId, interior->InteriorMapId) << mif;
+    EXPECT_FALSE(product->Package.Levels.empty()) << mif;
+    std::set<std::string> exits;
+    for (const auto& transition : product->Package.LevelTransitions())
+      if (transition.Kind == "INTERIOR_EXIT")
+        exits.insert(transition.DestinationId.substr(0, transition.DestinationId.find(':')));
+    EXPECT_EQ(exits, std::set<std::string>{interior->ParentMapId}) << mif;
+  }
+  RecordProperty("TemplatesImported", static_cast<int>(by_template.size()));
 }
 
 TEST(ReleaseSampleWholeWorld, TheBuilderMeasuresTheSettlementTotalsOnlyWhenAsked) {

@@ -100,6 +100,7 @@ TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseIm
   for (const auto& interior : catalog.InteriorInstances)
     by_template.emplace(interior.SourceMifName, &interior);
   ASSERT_GE(by_template.size(), 3u);
+  std::int32_t several_floors = 0;
   for (const auto& [mif, interior] : by_template) {
     const auto product = provider->Require(interior->InteriorMapId);
     EXPECT_EQ(product->MapId, interior->InteriorMapId) << mif;
@@ -109,7 +110,18 @@ TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseIm
       if (transition.Kind == "INTERIOR_EXIT")
         exits.insert(transition.DestinationId.substr(0, transition.DestinationId.find(':')));
     EXPECT_EQ(exits, std::set<std::string>{interior->ParentMapId}) << mif;
+    if (product->Package.Levels.size() < 2) continue;
+    // A building of several floors has stairs from each floor to another.
+    ++several_floors;
+    std::set<std::string> floors_with_stairs;
+    for (const auto& transition : product->Package.LevelTransitions())
+      if (transition.DestinationId.find(":cell:") != std::string::npos &&
+          !transition.DestinationId.starts_with(transition.LevelId + ":"))
+        floors_with_stairs.insert(transition.LevelId);
+    EXPECT_EQ(floors_with_stairs.size(), product->Package.Levels.size()) << mif;
   }
+  // Some of the sample's buildings have more than one floor.
+  EXPECT_GE(several_floors, 1);
   RecordProperty("TemplatesImported", static_cast<int>(by_template.size()));
 }
 

@@ -16,6 +16,7 @@
 #include "maps/presentation/weather_counterparts.h"
 #include "scene/presentation/asset_rules.h"
 #include "scene/presentation/source_texture_cache.h"
+#include "scene/presentation/texture_pair_set.h"
 #include "visuals/exact_groups.h"
 #include "visuals/fixed_visuals.h"
 
@@ -25,6 +26,7 @@ namespace {
 namespace assets = VuldoHydratedMapAssetsV01;
 namespace shaders = VuldoClassicShaderNamesV01;
 using Pair = VuldoPresentationTexturePairV01;
+using PairSet = VuldoPresentationTexturePairSetV01;
 using Entry = VuldoPresentationMaterialEntryV01;
 using engine::TextureWrap;
 
@@ -35,25 +37,6 @@ constexpr std::string_view Cutout = CutoutTransparencyMode;
 constexpr std::string_view TavernDoor = "TAV_DOOR.IMG#frame:0";
 constexpr std::string_view BoatQuarter = "BOATQURT.IMG#frame:0";
 constexpr std::string_view BoatSide = "BOATSIDE.IMG#frame:0";
-
-// A set of pairs in the order of first insertion.
-class PairSet {
- public:
-  bool Add(Pair pair) {
-    if (!members_.insert(pair).second) return false;
-    order_.push_back(std::move(pair));
-    return true;
-  }
-  bool Contains(const Pair& pair) const { return members_.contains(pair); }
-  // A copy, for the steps that add while they walk.
-  std::vector<Pair> Snapshot() const { return order_; }
-  bool Empty() const { return order_.empty(); }
-  const std::set<Pair>& Sorted() const { return members_; }
-
- private:
-  std::set<Pair> members_;
-  std::vector<Pair> order_;
-};
 
 struct ManifestEntry {
   Pair Key;
@@ -597,20 +580,6 @@ class Builder {
 };
 
 }  // namespace
-
-void RequireWildernessHeader(const VuldoWildernessPresentationRequirementsV02& requirements,
-                             const ReleaseProfilePresentation& release, std::string_view code,
-                             bool check_authority) {
-  const VuldoWildernessPresentationAuthorityV02 shape;
-  RequireData(!IsBlank(requirements.SchemaId), "LAZY_MAP_PRESENTATION_STRING_EMPTY:schema");
-  RequireData(!IsBlank(requirements.Result), "LAZY_MAP_PRESENTATION_STRING_EMPTY:result");
-  const bool valid =
-      requirements.SchemaId == VuldoWildernessPresentationRequirementsV02::Schema &&
-      requirements.Result == "PASS" && release.WildernessRequirementCount == requirements.RequirementCount &&
-      release.WildernessFixtureCount == requirements.FixtureCount && requirements.UnresolvedCount == 0 &&
-      (!check_authority || requirements.Authority == shape);
-  RequireData(valid, "{}", code);
-}
 
 std::shared_ptr<VuldoPresentationAssetCatalogV01> Build(const VuldoPresentationAssetToolsV01& tools,
                                                         const VuldoMapPresentationProfileV01& profile,

@@ -124,7 +124,8 @@ TEST_F(PausePanelsTest, VolumeStepsStayWithinZeroAndOne) {
 }
 
 TEST(PausePanelTest, VolumesShowAsWholePercentsWithHalvesToEven) {
-  // 0.125, 0.375 and 0.625 are exact in binary, so their percentages are exact halves.
+  // An eighth, three eighths and five eighths are exact in binary, so each of their percentages lies exactly
+  // halfway between two whole ones and goes to the even one.
   const std::pair<float, std::int32_t> cases[] = {{0.125f, 12}, {0.375f, 38}, {0.625f, 62}, {0.0f, 0},
                                                   {0.8f, 80},   {0.3f, 30},   {1.0f, 100}};
   for (const auto& [volume, percent] : cases) EXPECT_EQ(PausePanel::VolumePercent(volume), percent) << volume;

@@ -23,12 +23,15 @@
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
+#include "gameplay/controller/playable_controller.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "newgame/character_creation.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "newgame/portrait.h"
+#include "rules/items/item_registry_loader.h"
 #include "scene/presentation/texture_store.h"
+#include "shell/items/item_registry_source.h"
 #include "source/archive/file_provider.h"
 #include "source/coordinate_bridge.h"
 #include "source/maps/character_data_parser.h"
@@ -168,11 +171,17 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
       creation_data_.ProvinceNames.push_back(province.SourceName);
     RequireData(creation_data_.ProvinceNames.size() >= 9, "GAME_START_PROVINCES_MISSING");
     LoadLiquidFrames();
+    // The item catalog, which the gameplay runtime keeps once it is in its session.
+    item_catalog_ = std::make_shared<const VuldoItemCatalogV01>(
+        VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(content)));
+    if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
+      controller->GetSession().ItemCatalog = item_catalog_;
     startup_blocker_.clear();
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
     registry_.reset();
     loadouts_.reset();
+    item_catalog_.reset();
     creation_data_ = {};
     startup_blocker_ = error.Message();
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;

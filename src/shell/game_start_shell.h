@@ -153,6 +153,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // Why new games are refused: the failure of start-up, empty when there was none.
   const std::string& StartupBlocker() const { return startup_blocker_; }
   const std::optional<VuldoGlobalRpgRegistryV01>& Registry() const { return registry_; }
+  const VuldoItemCatalogV01* ItemCatalog() const { return item_catalog_.get(); }
   VuldoModRuntimeHostV01& Mods() { return mods_; }
   // Reads the mods folder and the selection again; a failure is a warning and the game goes on.
   void InitializeModRuntimeHost();
@@ -199,6 +200,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   VuldoModRuntimeHostV01 mods_;
   std::optional<VuldoGlobalRpgRegistryV01> registry_;
   std::optional<VuldoStartingLoadoutRegistryV01> loadouts_;
+  // The item catalog of start-up, which the gameplay runtime shares; null until it is read.
+  std::shared_ptr<const VuldoItemCatalogV01> item_catalog_;
   std::unique_ptr<SaveSlots> slots_;
   // Real time when the running game's session began, for its play time.
   double session_started_ = 0.0;

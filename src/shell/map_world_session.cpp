@@ -8,8 +8,11 @@
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
 #include "release/activation.h"
+#include "scene/actors/player/player_presentation_assets.h"
+#include "scene/actors/player/viewmodel.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
+#include "shell/items/item_registry_source.h"
 #include "shell/palace_rulers.h"
 
 namespace vuldo {
@@ -30,6 +33,8 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   VuldoHydratedPopulationAssetInputsV01 population_inputs =
       VuldoHydratedPopulationAssetInputsV01::FromActivation(activation);
   population_inputs.RulerSex = PalaceRulerSex(population_inputs.Session);
+  player_assets_ =
+      std::make_shared<VuldoHydratedPlayerPresentationAssetsV01>(population_inputs.Session, *map_assets_);
   population_assets_ = std::make_unique<VuldoHydratedPopulationAssetsV01>(*map_assets_, shaders_,
                                                                           std::move(population_inputs));
 
@@ -58,8 +63,14 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   controller_->ExternalProductInput = true;
   controller_->PersistentDataFolder.clear();
   controller_->PlayerCamera = engine::Handle<engine::Camera>(camera);
+  // The item catalog and the creature loot profiles come from the activated copy's content.
+  controller_->ItemRegistrySource = ContentItemRegistrySource(activation.Context());
   controller_->SetEnabled(false);
   body_host_ = std::make_unique<VuldoControllerBodyHostV01>(*controller_);
+  // The weapon view over the world: the controller readies, swings and sheathes it, the HUD draws it.
+  engine::Node& view = scene.CreateNode("weapon view");
+  controller_->Viewmodel = engine::Handle<VuldoFirstPersonViewmodelRuntime>(
+      view.AddComponent<VuldoFirstPersonViewmodelRuntime>(player_assets_));
   MakeAdapter(-1, -1, nullptr);
 
   VuldoGameMapLoaderSetupV01 setup;

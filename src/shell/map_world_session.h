@@ -29,6 +29,7 @@
 namespace vuldo {
 
 class VuldoReleaseActivation;
+class VuldoHydratedPlayerPresentationAssetsV01;
 
 class VuldoMapWorldSessionV01 final : public IWorldSession {
  public:
@@ -74,6 +75,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   engine::ShaderLibrary shaders_;
   std::unique_ptr<VuldoHydratedMapAssetSessionV01> map_assets_;
   std::unique_ptr<VuldoHydratedPopulationAssetsV01> population_assets_;
+  // The weapon view's pictures, shared with the view itself.
+  std::shared_ptr<VuldoHydratedPlayerPresentationAssetsV01> player_assets_;
   engine::Handle<engine::Node> player_;
   DevRoomOperatorController* rig_ = nullptr;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;

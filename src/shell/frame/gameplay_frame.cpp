@@ -23,6 +23,7 @@
 #include "newgame/game_state.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
+#include "scene/actors/player/viewmodel.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_input.h"
@@ -350,6 +351,17 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
     renderer.Presenter().PresentEnhancedHud(*painter, renderer.EnhancedHud(), geometry, stamped);
 }
 
+void GameplayFrame::DrawWeaponView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                                   engine::Painter* painter) {
+  VuldoFirstPersonViewmodelRuntime* view = controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
+  if (view == nullptr) return;
+  const VuldoNewGameStateV01& game = *services_.Session->game;
+  view->ConfigurePresentation(settings.HudProfile, settings.UiScale, panels_.AnyOpen());
+  view->ConfigureAppearance(game.SexVariant, game.Rpg.RaceId);
+  if (painter != nullptr && services_.System != nullptr)
+    view->DrawInHud(*painter, {std::max(1, pass.ScreenWidth), std::max(1, pass.ScreenHeight)});
+}
+
 void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
   GameSession& session = *services_.Session;
   if (session.game == nullptr || services_.Renderer == nullptr) return;
@@ -415,6 +427,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   }
 
   const float field_of_view = geometry.WorldVerticalFieldOfView(60.0f);
+  DrawWeaponView(settings, pass, painter);
   if (painter != nullptr && services_.System != nullptr) {
     if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
       renderer.Presenter().PresentModernMinimalHud(*painter, *services_.System, renderer.Hud(), geometry,

@@ -114,6 +114,9 @@ class GameplayFrame final : public IPanelHostWorld {
                        engine::Painter* painter);
   // The magic tab's entries: the known spells with their casting costs.
   std::vector<VuldoEnhancedHudEntryV01> SpellEntries() const;
+  // The weapon view over the world and under the HUD, hidden while a panel is open.
+  void DrawWeaponView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                      engine::Painter* painter);
   // The message box and the STATUS control of the modern minimal HUD.
   void DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
                               const VuldoGameplayPresentationGeometryV01& geometry, engine::Painter& painter);

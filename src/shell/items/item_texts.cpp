@@ -11,6 +11,7 @@
 #include "base/text/hex.h"
 #include "base/text/strings.h"
 #include "rules/items/item_presentation.h"
+#include "rules/rpg/equipment.h"
 #include "world/calendar/world_clock.h"
 
 namespace vuldo::ItemTexts {
@@ -60,7 +61,7 @@ VuldoColor32 ItemLineColor(const VuldoItemInstanceV01& item, const VuldoItemDefi
   if (equipped) return {190, 113, 0, 255};
   if (definition.IsEquippable())
     return may_equip ? VuldoColor32{85, 44, 20, 255} : VuldoColor32{190, 45, 35, 255};
-  return {199, 199, 199, 255};
+  return SheetTextColor;
 }
 
 VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& item,
@@ -98,6 +99,38 @@ std::string_view CanonicalItemCategory(const VuldoItemDefinitionV01& definition)
     default:
       return "Item";
   }
+}
+
+std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
+                                     const VuldoItemDefinitionV01& definition,
+                                     const VuldoRpgItemStateV01* rpg_item,
+                                     const VuldoGlobalRpgRegistryV01* registry) {
+  std::vector<std::string> lines;
+  const std::int32_t maximum_condition = item.MaximumCondition.value_or(0);
+  if (maximum_condition > 0)
+    lines.push_back(
+        rpg_item != nullptr
+            ? fmt::format("Condition: {}", VuldoEquipmentRuntimeV01::ConditionBand(*rpg_item))
+            : fmt::format("Condition: {}/{}", item.CurrentCondition.value_or(0), maximum_condition));
+  std::vector<std::string> parts;
+  if (definition.Family == Family::Weapon && definition.DamageMaximum.value_or(0) > 0) {
+    std::int32_t low = definition.DamageMinimum.value_or(0);
+    std::int32_t high = *definition.DamageMaximum;
+    if (rpg_item != nullptr && registry != nullptr)
+      std::tie(low, high) =
+          VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*registry, *rpg_item, low, high);
+    parts.push_back(fmt::format("Damage: {} - {}", low, std::max(low, high - 1)));
+  } else if (rpg_item != nullptr && rpg_item->ArmorContribution >= 1) {
+    parts.push_back(fmt::format("-{} to AR", rpg_item->ArmorContribution));
+  }
+  if (definition.WeightRaw) parts.push_back(fmt::format("Weight: {}", *definition.WeightRaw));
+  if (!parts.empty()) lines.push_back(Join(parts, "   "));
+  if (item.MaximumCharges.value_or(0) > 0) {
+    const std::int32_t charges = item.CurrentCharges.value_or(0);
+    lines.push_back(charges == 1 ? std::string("1 use left") : fmt::format("{} charge(s) left", charges));
+  }
+  if (lines.empty()) lines.emplace_back(CanonicalItemCategory(definition));
+  return Join(lines, "\n");
 }
 
 bool ShouldActivateMagicItemFromInventory(const VuldoItemDefinitionV01& definition,

@@ -12,7 +12,15 @@
 #include "classic_ui/screens/inventory_layout.h"
 #include "rules/items/item_state.h"
 
+namespace vuldo {
+struct VuldoGlobalRpgRegistryV01;
+struct VuldoRpgItemStateV01;
+}  // namespace vuldo
+
 namespace vuldo::ItemTexts {
+
+// The sheet's plain text, in which lines of items that no slot takes are drawn.
+inline constexpr VuldoColor32 SheetTextColor{199, 199, 199, 255};
 
 // "*" for an equipped item, else a blank; the name; " x5" for a stack; " 12/20" for condition; " Ch 3".
 std::string CanonicalItemLine(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
@@ -26,6 +34,13 @@ VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& it
 // "1 gold piece", "Bag of 40 gold pieces", "Arrow (5)", "Dagger".
 std::string SourceLootItemLine(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition);
 std::string_view CanonicalItemCategory(const VuldoItemDefinitionV01& definition);
+// Up to three lines: condition (its band when the character's item is known), damage or armour with the
+// weight, and charges; the category when none applies. `rpg_item` is the character's item of the same
+// instance id, null when there is none; the weapon's range follows the rules only with it and `registry`.
+std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
+                                     const VuldoItemDefinitionV01& definition,
+                                     const VuldoRpgItemStateV01* rpg_item,
+                                     const VuldoGlobalRpgRegistryV01* registry);
 
 // Used, not equipped, from the inventory: a potion, magic item, charged item or artifact that no slot
 // takes, or anything with charges left.

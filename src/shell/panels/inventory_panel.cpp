@@ -1,0 +1,349 @@
+#include "shell/panels/inventory_panel.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/inventory_layout.h"
+#include "classic_ui/screens/inventory_screens.h"
+#include "classic_ui/screens/panel_screens.h"
+#include "classic_ui/screens/stat_fields.h"
+#include "newgame/game_state.h"
+#include "rules/rpg/equipment.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/rule_math.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
+#include "shell/items/item_actions.h"
+#include "shell/items/item_texts.h"
+#include "shell/items/paper_doll_registry.h"
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+namespace {
+
+namespace Layout = VuldoClassicInventoryLayoutV01;
+
+constexpr std::array<std::string_view, 4> ModeOrder = {PanelId::Inventory, PanelId::UseItem, PanelId::Drop,
+                                                       PanelId::Spellbook};
+constexpr VuldoNativeRectV01 ListRectangle{8, 54, 154, 71};
+constexpr VuldoNativeRectV01 ScrollUpRectangle{139, 126, 24, 14};
+constexpr VuldoNativeRectV01 ScrollDownRectangle{7, 126, 24, 14};
+constexpr VuldoNativeRectV01 FavoriteRectangle{35, 127, 102, 12};
+constexpr VuldoNativeRectV01 ExitRectangle{0, 180, 57, 20};
+constexpr VuldoNativeRectV01 SpellsRectangle{57, 180, 57, 20};
+constexpr VuldoNativeRectV01 ThirdRectangle{114, 180, 57, 20};
+
+bool IsFKey(const VuldoClassicEventV01* event) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown &&
+         (event->Character == U'f' || event->Character == U'F');
+}
+
+std::string_view DefaultDetail(std::string_view mode) {
+  if (mode == PanelId::Spellbook) return "Right-click or Details: spell effects";
+  if (mode == PanelId::Drop) return "Choose an item to drop";
+  return "Choose a magic item to use";
+}
+
+// The pointer's logical point for a press of `button`; none for any other event.
+std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button) {
+  VuldoClassicEventV01* event = context.Pass.Event;
+  VuldoClassicPointV01 point;
+  if (event == nullptr || event->Used || !event->IsMouseDown(button) || !context.Renderer->TryPointer(point))
+    return std::nullopt;
+  event->Used = true;
+  return point;
+}
+
+}  // namespace
+
+std::string_view InventoryPanel::CycledMode(std::string_view mode, std::int32_t step) {
+  const auto found = std::find(ModeOrder.begin(), ModeOrder.end(), mode);
+  const std::int32_t index =
+      found == ModeOrder.end() ? 0 : static_cast<std::int32_t>(found - ModeOrder.begin());
+  return ModeOrder[static_cast<std::size_t>(ItemTexts::Wrap(index + step, 0, 3))];
+}
+
+std::vector<std::int32_t> InventoryPanel::RegionalRatings(std::int32_t agility_defence,
+                                                          const std::vector<std::int32_t>& contributions) {
+  std::vector<std::int32_t> ratings;
+  for (const std::int32_t contribution : contributions)
+    ratings.push_back(Layout::OriginalRegionalArmorRating(agility_defence, contribution));
+  return ratings;
+}
+
+void InventoryPanel::CollectRows(std::string_view mode, std::vector<Row>& rows,
+                                 std::vector<VuldoClassicInventoryLineV02>& lines) const {
+  if (mode == PanelId::Spellbook) {
+    const VuldoGlobalRpgRegistryV01* registry = world_.Registry();
+    const VuldoNewGameStateV01* game = world_.Game();
+    if (registry == nullptr || game == nullptr) return;
+    for (const VuldoSpellDefinitionV01& spell :
+         VuldoSpellmakerRuntimeV01::KnownSpells(*registry, game->Rpg)) {
+      rows.push_back({.SpellId = spell.OriginalId});
+      lines.emplace_back(
+          fmt::format("{}  {}", spell.OriginalName,
+                      VuldoGlobalRpgMathV01::CastingCost(spell.StoredPointCost, game->Rpg.StoredLevel)),
+          ItemTexts::SheetTextColor);
+    }
+    return;
+  }
+  const std::vector<VuldoItemInstanceV01> items =
+      mode == PanelId::UseItem ? actions_.UsableItems() : actions_.Inventory();
+  for (const VuldoItemInstanceV01& item : items) {
+    rows.push_back({.ItemInstanceId = item.ItemInstanceId});
+    lines.push_back(actions_.ItemPresentationLine(item));
+  }
+}
+
+bool InventoryPanel::Favorite(const Row& row) const {
+  const VuldoNewGameStateV01* game = world_.Game();
+  if (game == nullptr) return false;
+  if (row.SpellId) return game->Rpg.FavoriteSpellIds.contains(*row.SpellId);
+  return actions_.IsFavoriteItem(row.ItemInstanceId);
+}
+
+void InventoryPanel::ToggleFavorite(const Row& row) {
+  actions_.ToggleQuickFavorite(row.ItemInstanceId, row.SpellId);
+}
+
+void InventoryPanel::ActOnRow(std::string_view mode, const std::vector<Row>& rows, PanelHost& host) {
+  PanelSharedState& shared = host.Shared();
+  if (mode == PanelId::Inventory) {
+    actions_.UseOrEquipSelectedCanonicalItem();
+  } else if (mode == PanelId::UseItem) {
+    actions_.UseSelectedCanonicalItem(actions_.UsableItems());
+  } else if (mode == PanelId::Drop) {
+    actions_.DropSelectedCanonicalItem();
+  } else if (mode == PanelId::Spellbook && !rows.empty()) {
+    const Row& row = rows[static_cast<std::size_t>(
+        std::clamp(shared.SelectedInventoryRow, 0, static_cast<std::int32_t>(rows.size()) - 1))];
+    if (VuldoNewGameStateV01* game = world_.Game()) game->SelectedSpellId = row.SpellId;
+    if (hooks_.ReadySpell && row.SpellId) hooks_.ReadySpell(*row.SpellId);
+  }
+}
+
+void InventoryPanel::Draw(PanelDrawContext& context) {
+  VuldoClassicGameStartRendererV01* renderer = context.Renderer;
+  if (renderer == nullptr) return;
+  PanelHost& host = context.Host;
+  const std::string mode = host.ActivePanel();
+  PanelSharedState& shared = host.Shared();
+  VuldoNewGameStateV01* game = world_.Game();
+  const std::optional<VuldoPaperDollCompositionV01> doll = actions_.CurrentPaperDoll();
+
+  // The screen's pictures and the doll are read in over some frames; until then only the way back works.
+  try {
+    RequireOperation(game != nullptr, "SOURCE_INVENTORY_GAME_STATE_REQUIRED");
+    if (!paper_doll_validated_) {
+      VuldoPaperDollPresentationRegistryV01::Validate(renderer->Screens().Resources());
+      paper_doll_validated_ = true;
+    }
+    VuldoClassicPanelScreensV01 screens(renderer->Screens());
+    if (!screens.TryPrepareGameplayPanel(mode, doll ? &*doll : nullptr)) {
+      if (context.Pass.IsRenderEvent()) {
+        renderer->ComposeBlack();
+        renderer->Screens().Canvas().DrawCenteredText(renderer->Screens().Font("VULDOFNT"), PreparingText,
+                                                      160, 96, VuldoClassicPanelScreensV01::SheetChoice,
+                                                      true);
+      }
+      if (menu_.ConsumeMenuBack()) host.CloseSourcePanel();
+      return;
+    }
+  } catch (const Error& error) {
+    LogError("INVENTORY_PREPARATION_FAILED: " + error.Message());
+    host.CloseSourcePanel();
+    world_.AddMessage("Unable to prepare menu: " + error.Message());
+    return;
+  }
+
+  std::vector<Row> rows;
+  std::vector<VuldoClassicInventoryLineV02> lines;
+  CollectRows(mode, rows, lines);
+  const auto count = static_cast<std::int32_t>(rows.size());
+  shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
+  const Row* selected = count == 0 ? nullptr : &rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+
+  std::string detail;
+  if (selected != nullptr) {
+    if (mode == PanelId::Inventory) {
+      if (const VuldoItemRuntimeStateV01* items = world_.Items())
+        if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId))
+          detail = actions_.CanonicalItemInformation(*item);
+    } else {
+      detail = shared.SelectedItemInformation.find_first_not_of(" \t\r\n") != std::string::npos
+                   ? shared.SelectedItemInformation
+                   : std::string(DefaultDetail(mode));
+    }
+  }
+
+  std::vector<std::int32_t> ratings;
+  if (const VuldoGlobalRpgRegistryV01* registry = world_.Registry()) {
+    const auto agility = game->Rpg.AttributesEncoded.find(std::string("Agility"));
+    const std::int32_t defence = VuldoDerivedStatPresentationV05::ToDefend(
+        agility == game->Rpg.AttributesEncoded.end() ? 0 : agility->second);
+    const auto regions =
+        VuldoEquipmentRuntimeV01::CalculateRegionalArmor(*registry, game->Rpg.Items, nullptr, nullptr);
+    ratings = RegionalRatings(defence, std::vector<std::int32_t>(regions.begin(), regions.end()));
+  }
+
+  const bool listed_mode = mode == PanelId::Inventory || mode == PanelId::Spellbook;
+  const bool favorite_available = listed_mode && selected != nullptr;
+  if (context.Pass.IsRenderEvent()) {
+    VuldoClassicInventoryScreensV01 screens(renderer->Screens(), renderer->LootPopupIndices());
+    screens.ComposeInventory(lines, shared.SelectedInventoryRow, mode, detail, doll ? &*doll : nullptr,
+                             game->Rpg.DisplayLevel(), game->Rpg.Gold, game->CharacterName,
+                             ratings.empty() ? nullptr : &ratings);
+    if (listed_mode)
+      screens.ComposeInventoryFavoriteToggle(favorite_available && Favorite(*selected), favorite_available);
+  }
+
+  VuldoClassicEventV01* event = context.Pass.Event;
+  // 1. Back closes.
+  if (menu_.ConsumeMenuBack()) {
+    host.CloseSourcePanel();
+    return;
+  }
+  // 2. Up and down move the selection, and the pass goes on.
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && count > 0) {
+    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
+    selected = &rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+  }
+  const auto action = [this](std::string_view button) {
+    return hooks_.ConsumePanelAction && hooks_.ConsumePanelAction(button);
+  };
+  // 3. Left and right, or the shoulders, cycle the mode.
+  std::int32_t cycle = menu_.ConsumeMenuHorizontal();
+  if (cycle == 0 && action("LeftShoulder")) cycle = -1;
+  if (cycle == 0 && action("RightShoulder")) cycle = 1;
+  if (cycle != 0) {
+    host.SwitchSourcePanel(CycledMode(mode, cycle));
+    return;
+  }
+  // 4. West shows the selected item's information.
+  if (selected != nullptr && action("West")) {
+    if (mode != PanelId::Spellbook) {
+      if (const VuldoItemRuntimeStateV01* items = world_.Items())
+        if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId)) {
+          shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
+          world_.SetStatus(shared.SelectedItemInformation);
+        }
+    }
+    return;
+  }
+  // 5, 6. North and F toggle the favourite.
+  if (favorite_available && action("North")) {
+    ToggleFavorite(*selected);
+    return;
+  }
+  if (listed_mode && IsFKey(event) && !event->Used) {
+    event->Used = true;
+    if (favorite_available) {
+      ToggleFavorite(*selected);
+      return;
+    }
+  }
+  // 7. Confirm acts on the selected row.
+  if (count > 0 && menu_.ConsumeMenuConfirm()) {
+    ActOnRow(mode, rows, host);
+    return;
+  }
+  // 8. A right-click on the list shows a row's information.
+  if (const auto point = PressAt(context, 1)) {
+    if (ListRectangle.Contains(*point) && count > 0 && mode != PanelId::Spellbook) {
+      shared.SelectedInventoryRow =
+          ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
+      const Row& row = rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+      if (const VuldoItemRuntimeStateV01* items = world_.Items())
+        if (const VuldoItemInstanceV01* item = items->Inventory.Find(row.ItemInstanceId))
+          shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
+    }
+    return;
+  }
+  // 9. Left presses on the screen's controls.
+  const auto point = PressAt(context, 0);
+  if (!point) return;
+  if (favorite_available && FavoriteRectangle.Contains(*point)) {
+    ToggleFavorite(*selected);
+  } else if (ScrollUpRectangle.Contains(*point)) {
+    shared.SelectedInventoryRow = std::max(0, shared.SelectedInventoryRow - 1);
+  } else if (ScrollDownRectangle.Contains(*point)) {
+    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + 1, 0, std::max(0, count - 1));
+  } else if (ListRectangle.Contains(*point) && count > 0) {
+    shared.SelectedInventoryRow =
+        ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
+    shared.SelectedItemInformation.clear();
+    const Row& row = rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+    if (event->Shift && listed_mode)
+      ToggleFavorite(row);
+    else
+      ActOnRow(mode, rows, host);
+  } else if (ExitRectangle.Contains(*point)) {
+    host.CloseSourcePanel();
+  } else if (SpellsRectangle.Contains(*point)) {
+    host.SwitchSourcePanel(PanelId::Spellbook);
+  } else if (ThirdRectangle.Contains(*point) && mode != PanelId::Spellbook) {
+    host.SwitchSourcePanel(PanelId::Drop);
+  }
+}
+
+void ContainerPanel::Draw(PanelDrawContext& context) {
+  VuldoClassicGameStartRendererV01* renderer = context.Renderer;
+  PanelHost& host = context.Host;
+  const VuldoContainerInstanceV01* container = world_.ActiveContainer();
+  if (renderer == nullptr || world_.Items() == nullptr || container == nullptr) {
+    host.CloseSourcePanel();
+    return;
+  }
+  PanelSharedState& shared = host.Shared();
+  const auto count = static_cast<std::int32_t>(container->Contents.size());
+  shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
+  if (context.Pass.IsRenderEvent()) {
+    std::vector<VuldoClassicInventoryLineV02> lines;
+    for (const VuldoItemInstanceV01& item : container->Contents) {
+      const VuldoItemDefinitionV01* definition = actions_.Definition(item);
+      lines.emplace_back(
+          definition != nullptr ? ItemTexts::SourceLootItemLine(item, *definition) : item.ItemDefinitionId,
+          Layout::LootText);
+    }
+    VuldoClassicInventoryScreensV01(renderer->Screens(), renderer->LootPopupIndices())
+        .ComposeLootPopup(lines, shared.SelectedInventoryRow);
+  }
+  const auto take = [&] {
+    if (actions_.TransferSelectedContainerItem()) host.CloseSourcePanel();
+  };
+  if (menu_.ConsumeMenuBack()) {
+    host.CloseSourcePanel();
+    return;
+  }
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && count > 0)
+    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
+  if (count > 0 && menu_.ConsumeMenuConfirm()) {
+    take();
+    return;
+  }
+  if (PressAt(context, 1)) {
+    host.CloseSourcePanel();
+    return;
+  }
+  const auto point = PressAt(context, 0);
+  if (!point) return;
+  if (Layout::LootScrollUpRectangle.Contains(*point)) {
+    shared.SelectedInventoryRow = std::max(0, shared.SelectedInventoryRow - 1);
+  } else if (Layout::LootScrollDownRectangle.Contains(*point)) {
+    shared.SelectedInventoryRow = std::min(std::max(0, count - 1), shared.SelectedInventoryRow + 1);
+  } else if (Layout::LootListRectangle.Contains(*point)) {
+    if (count > 0) {
+      shared.SelectedInventoryRow =
+          ItemTexts::LootRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
+      take();
+    }
+  } else if (Layout::ShouldDismissLootPopup(*point)) {
+    host.CloseSourcePanel();
+  }
+}
+
+}  // namespace vuldo

@@ -1,0 +1,285 @@
+#include "shell/items/item_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "newgame/game_state.h"
+#include "rules/items/item_transactions.h"
+#include "shell/items/paper_doll_registry.h"
+#include "shell/panels/panel.h"
+#include "support/rules/item_registry_builder.h"
+
+namespace vuldo {
+namespace {
+
+using testing::ArmorItemId;
+using testing::ArtifactItemId;
+using testing::PotionItemId;
+using testing::TestItemCatalog;
+using testing::WeaponItemId;
+using Kind = VuldoItemTransactionKindV01;
+
+VuldoItemInstanceV01 Item(std::string id, std::string definition, std::int32_t quantity = 1) {
+  VuldoItemInstanceV01 item;
+  item.ItemInstanceId = std::move(id);
+  item.ItemDefinitionId = std::move(definition);
+  item.Quantity = quantity;
+  return item;
+}
+
+// The runtime's items over the real transactions; the character's class and race judge what is worn.
+class FakeWorld final : public IItemWorld {
+ public:
+  FakeWorld() {
+    items.GameSessionGenerationId = 1;
+    items.WorldGenerationId = 1;
+    items.MapGenerationId = 1;
+  }
+
+  VuldoNewGameStateV01* Game() override { return &game; }
+  const VuldoGlobalRpgRegistryV01* Registry() const override { return nullptr; }
+  const VuldoItemCatalogV01* Catalog() const override { return &TestItemCatalog(); }
+  const VuldoItemRuntimeStateV01* Items() const override { return &items; }
+  VuldoItemTransactionResultV01 Execute(Kind kind, std::string_view id, std::int32_t amount,
+                                        const IVuldoEquipmentPermissionAuthorityV01* permissions) override {
+    executed.push_back(kind);
+    VuldoDefinitionEquipmentPermissionAuthorityV01 own;
+    const VuldoInventoryTransactionRuntimeV01 runtime(TestItemCatalog(), permissions ? *permissions : own);
+    VuldoItemTransactionRequestV01 request;
+    request.TransactionId = "TEST:1:" + std::to_string(++sequence);
+    request.Kind = kind;
+    request.ItemInstanceId = std::string(id);
+    request.Amount = amount;
+    return runtime.Execute(items, request);
+  }
+  const VuldoContainerInstanceV01* ActiveContainer() const override {
+    return items.Containers.empty() ? nullptr : &items.Containers.front();
+  }
+  VuldoItemTransactionResultV01 TransferFromActiveContainer(std::string_view id,
+                                                            std::int32_t amount) override {
+    VuldoDefinitionEquipmentPermissionAuthorityV01 own;
+    const VuldoInventoryTransactionRuntimeV01 runtime(TestItemCatalog(), own);
+    VuldoItemTransactionRequestV01 request;
+    request.TransactionId = "CONTAINER:1:" + std::to_string(++sequence);
+    request.Kind = Kind::TransferFromContainer;
+    request.ItemInstanceId = std::string(id);
+    request.OwnerInstanceId = items.Containers.front().StableInstanceId;
+    request.Amount = amount;
+    return runtime.Execute(items, request);
+  }
+  VuldoMagicItemUseResultV01 UseMagicItem(std::string_view id) override {
+    used.emplace_back(id);
+    return use_result;
+  }
+  void AddMessage(std::string_view text) override { messages.emplace_back(text); }
+  void SetStatus(std::string_view text) override { status = text; }
+  void OpenUlmaraAllocation() override { ++ulmara_opened; }
+  void RefreshQuickMenu() override { ++refreshes; }
+
+  void Carry(VuldoItemInstanceV01 item) { items.Inventory.Items.push_back(std::move(item)); }
+  void Stow(std::vector<VuldoItemInstanceV01> contents) {
+    VuldoContainerInstanceV01 chest;
+    chest.StableInstanceId = "CHEST-1";
+    chest.WorldGenerationId = 1;
+    chest.MapGenerationId = 1;
+    chest.Opened = true;
+    chest.LootGenerated = true;
+    chest.Contents = std::move(contents);
+    items.Containers.push_back(std::move(chest));
+  }
+
+  VuldoNewGameStateV01 game;
+  VuldoItemRuntimeStateV01 items;
+  VuldoMagicItemUseResultV01 use_result;
+  std::vector<Kind> executed;
+  std::vector<std::string> used;
+  std::vector<std::string> messages;
+  std::string status;
+  std::int32_t ulmara_opened = 0;
+  std::int32_t refreshes = 0;
+  std::int32_t sequence = 0;
+};
+
+class ItemActionsTest : public ::testing::Test {
+ protected:
+  FakeWorld world;
+  PanelSharedState shared;
+  ItemActions actions{world, shared};
+};
+
+TEST_F(ItemActionsTest, ConfirmEquipsThenUnequipsWhileTheQuickMenuKeepsItWorn) {
+  world.Carry(Item("SWORD", WeaponItemId(3)));
+  const std::string name = TestItemCatalog().Require(WeaponItemId(3)).SourceName;
+
+  actions.UseOrEquipSelectedCanonicalItem();
+  EXPECT_TRUE(actions.IsEquipped("SWORD"));
+  EXPECT_EQ(world.messages.back(), name + " equipped.");
+
+  // The quick menu uses or equips, never unequips.
+  actions.UseOrEquipCanonicalItem(world.items.Inventory.Items.front(), false);
+  EXPECT_TRUE(actions.IsEquipped("SWORD"));
+  EXPECT_EQ(world.messages.size(), 1u);
+
+  actions.UseOrEquipSelectedCanonicalItem();
+  EXPECT_FALSE(actions.IsEquipped("SWORD"));
+  EXPECT_EQ(world.messages.back(), name + " unequipped.");
+}
+
+TEST_F(ItemActionsTest, APotionIsUsedNotEquipped) {
+  world.Carry(Item("POTION", PotionItemId(0)));
+  world.use_result.Used = true;
+  actions.UseOrEquipSelectedCanonicalItem();
+  EXPECT_EQ(world.used, std::vector<std::string>{"POTION"});
+  EXPECT_TRUE(world.executed.empty());
+  EXPECT_EQ(world.messages.back(), TestItemCatalog().Require(PotionItemId(0)).SourceName + " used.");
+}
+
+TEST_F(ItemActionsTest, ActivationWordsEachRefusal) {
+  world.Carry(Item("POTION", PotionItemId(1)));
+  const std::string name = TestItemCatalog().Require(PotionItemId(1)).SourceName;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"MAGIC_ITEM_TARGET_REQUIRED", "That magic item requires a target."},
+      {"DIRECT_CHARGE_FAMILY_EMPTY", "That magic item has no charges remaining."},
+      {"COFFER_ALREADY_USED_TODAY", "That artifact has already been used today."},
+      {"SKELETON_KEY_ALREADY_USED_TODAY", "That artifact has already been used today."},
+      {"COFFER_EXHAUSTED", name + " is exhausted."},
+      {"ATTRIBUTE_ALLOCATION_ALREADY_PENDING", "Finish the current attribute allocation first."},
+      {"SOMETHING_ELSE", "That item cannot be used."},
+  };
+  for (const auto& [telemetry, text] : cases) {
+    world.use_result.Telemetry = telemetry;
+    actions.UseOrEquipSelectedCanonicalItem();
+    EXPECT_EQ(world.messages.back(), text) << telemetry;
+  }
+
+  // The tome opens its sheet and says nothing.
+  const std::size_t said = world.messages.size();
+  shared.SelectedItemInformation = "old";
+  world.use_result.Telemetry = "ULMARA_ALLOCATION_REQUIRED";
+  actions.UseOrEquipSelectedCanonicalItem();
+  EXPECT_EQ(world.ulmara_opened, 1);
+  EXPECT_EQ(world.messages.size(), said);
+  EXPECT_TRUE(shared.SelectedItemInformation.empty());
+}
+
+TEST_F(ItemActionsTest, DroppingTheLastRowKeepsTheSelectionInTheList) {
+  world.Carry(Item("A", WeaponItemId(1)));
+  world.Carry(Item("B", WeaponItemId(2)));
+  shared.SelectedInventoryRow = 1;
+  actions.DropSelectedCanonicalItem();
+  ASSERT_EQ(world.executed, std::vector<Kind>{Kind::Drop});
+  EXPECT_EQ(world.messages.back(), TestItemCatalog().Require(WeaponItemId(2)).SourceName + " dropped.");
+  EXPECT_EQ(shared.SelectedInventoryRow, 0);
+  actions.DropSelectedCanonicalItem();
+  EXPECT_TRUE(world.items.Inventory.Items.empty());
+  EXPECT_EQ(shared.SelectedInventoryRow, 0);
+}
+
+TEST_F(ItemActionsTest, TakingTheOnlyItemEmptiesTheContainer) {
+  world.Stow({Item("LOOT-1", WeaponItemId(4)), Item("LOOT-2", ArmorItemId("plate", 2))});
+  shared.SelectedInventoryRow = 1;
+  shared.SelectedItemInformation = "old";
+  EXPECT_FALSE(actions.TransferSelectedContainerItem());
+  EXPECT_EQ(world.items.Inventory.Items.back().ItemInstanceId, "LOOT-2");
+  EXPECT_TRUE(shared.SelectedItemInformation.empty());
+  EXPECT_EQ(shared.SelectedInventoryRow, 0);
+  const VuldoItemDefinitionV01& sword = TestItemCatalog().Require(WeaponItemId(4));
+  EXPECT_TRUE(actions.TransferSelectedContainerItem());
+  EXPECT_EQ(world.messages.back(), sword.SourceName + " taken.");
+}
+
+TEST_F(ItemActionsTest, ARefusedTakeKeepsTheContainerOpen) {
+  world.Stow({Item("LOOT-1", WeaponItemId(4))});
+  for (int i = 0; i < VuldoInventoryStateV01::OriginalRecordCapacity; ++i)
+    world.Carry(Item("CARRIED-" + std::to_string(i), WeaponItemId(3)));
+  EXPECT_FALSE(actions.TransferSelectedContainerItem());
+  EXPECT_EQ(world.messages.back(), "Your inventory is full.");
+  EXPECT_EQ(world.items.Containers.front().Contents.size(), 1u);
+}
+
+TEST_F(ItemActionsTest, FavouritesToggleAndSaySo) {
+  world.Carry(Item("SWORD", WeaponItemId(3)));
+  actions.ToggleQuickFavorite("SWORD", std::nullopt);
+  EXPECT_TRUE(actions.IsFavoriteItem("SWORD"));
+  EXPECT_EQ(world.messages.back(),
+            actions.CanonicalItemLine(world.items.Inventory.Items.front()) + " added to favorites.");
+  actions.ToggleQuickFavorite("SWORD", std::nullopt);
+  EXPECT_FALSE(actions.IsFavoriteItem("SWORD"));
+  EXPECT_TRUE(world.messages.back().ends_with(" removed from favorites."));
+  // An item that is not carried changes nothing.
+  actions.ToggleQuickFavorite("GONE", std::nullopt);
+  EXPECT_EQ(world.messages.size(), 2u);
+  EXPECT_EQ(world.refreshes, 2);
+}
+
+TEST_F(ItemActionsTest, UseItemListsArtifactsByTheirRules) {
+  world.Carry(Item("RING", ArtifactItemId(0x80)));
+  world.items.Inventory.Items.back().ArtifactId = "0x80";
+  world.Carry(Item("TOME", ArtifactItemId(0x88)));
+  world.items.Inventory.Items.back().ArtifactId = "0x88";
+  world.Carry(Item("KEY", ArtifactItemId(0x8E)));
+  world.items.Inventory.Items.back().ArtifactId = "0x8E";
+  const auto ids = [this] {
+    std::vector<std::string> out;
+    for (const VuldoItemInstanceV01& item : actions.UsableItems()) out.push_back(item.ItemInstanceId);
+    return out;
+  };
+  EXPECT_EQ(ids(), std::vector<std::string>{"KEY"});
+  world.items.Equipment.EquippedInstanceBySlot[VuldoEquipmentSlotV01::RingLeft] = "RING";
+  EXPECT_EQ(ids(), (std::vector<std::string>{"RING", "KEY"}));
+}
+
+TEST_F(ItemActionsTest, PaperDollFollowsWhatIsWorn) {
+  // A race beyond 7 is kept as 7.
+  world.game.Rpg.RaceId = 9;
+  EXPECT_TRUE(actions.CurrentPaperDoll()->Layers.empty());
+  EXPECT_EQ(actions.CurrentPaperDoll()->RaceId, 7);
+  world.game.SexVariant = true;
+  world.game.Rpg.RaceId = 7;
+  world.game.PortraitId = "VULDO-PORTRAIT-R07-F-12-V01";
+  world.Carry(Item("SWORD", WeaponItemId(5)));
+  world.Carry(Item("HELM", ArmorItemId("plate", 5)));
+  world.items.Equipment.EquippedInstanceBySlot[VuldoEquipmentSlotV01::WeaponHand] = "SWORD";
+  world.items.Equipment.EquippedInstanceBySlot[VuldoEquipmentSlotV01::Head] = "HELM";
+  // Worn but not carried: no layer.
+  world.items.Equipment.EquippedInstanceBySlot[VuldoEquipmentSlotV01::Torso] = "LOST";
+  const VuldoPaperDollCompositionV01 doll = *actions.CurrentPaperDoll();
+  EXPECT_TRUE(doll.Female);
+  EXPECT_EQ(doll.RaceId, 7);
+  EXPECT_EQ(doll.PortraitIndex, 9);
+  ASSERT_EQ(doll.Layers.size(), 2u);
+  // Head before the weapon hand; race 7 wears its own helmet.
+  EXPECT_EQ(doll.Layers[0].SourceName, "1SLVHELM");
+  EXPECT_EQ(doll.Layers[1].SourceName, "1EQUIP");
+  EXPECT_EQ(doll.Layers[1].FrameIndex, 5);
+}
+
+TEST(PaperDollRegistry, FramesOfEachFamily) {
+  namespace Dolls = VuldoPaperDollPresentationRegistryV01;
+  const auto frame = [](std::int32_t race, const std::string& definition_id) {
+    std::string source;
+    std::int32_t index = 0;
+    const bool shown =
+        Dolls::TrySourceFrame(false, race, TestItemCatalog().Require(definition_id), source, index);
+    return shown ? source + ":" + std::to_string(index) : std::string("none");
+  };
+  EXPECT_EQ(frame(0, ArmorItemId("plate", 5)), "0EQUIP:23");
+  EXPECT_EQ(frame(0, ArmorItemId("chain", 0)), "0EQUIP:29");
+  EXPECT_EQ(frame(0, ArmorItemId("leather", 6)), "0EQUIP:42");
+  EXPECT_EQ(frame(7, ArmorItemId("leather", 5)), "0SLVHELM:0");
+  EXPECT_EQ(frame(0, ArmorItemId("plate", 7)), "0EQUIP:25");
+  EXPECT_EQ(frame(0, WeaponItemId(17)), "0EQUIP:17");
+  EXPECT_EQ(frame(0, PotionItemId(0)), "none");
+
+  // A shield of classic id 6 is outside the shield frames.
+  VuldoItemDefinitionV01 odd = TestItemCatalog().Require(ArmorItemId("plate", 7));
+  odd.OriginalItemId = 6;
+  std::string source;
+  std::int32_t index = 0;
+  EXPECT_FALSE(Dolls::TrySourceFrame(false, 0, odd, source, index));
+}
+
+}  // namespace
+}  // namespace vuldo

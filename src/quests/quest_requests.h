@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/containers/enum_names.h"
@@ -71,6 +72,15 @@ struct VuldoQuestDialogueContextSnapshotV01 {
   VuldoCitizenDialogueGenderV01 InitialDialogueGender = VuldoCitizenDialogueGenderV01::Neuter;
   OrderedMap<std::string, std::string> Values;
   OrderedMap<std::string, VuldoCitizenDialogueGenderV01> Genders;
+
+  // "QUEST_DIALOGUE_CONTEXT_SNAPSHOT_INVALID" for a blank player name, a key without "%" or a gender
+  // without a value. Empty values are allowed.
+  void Validate() const;
+
+  // The template with every token replaced through the citizen dialogue resolver, its random picks drawn
+  // from `quest_rng_state` (the caller's state is not moved). "%fq" drops the "%tq" title in front of it.
+  // "UNRESOLVED_RAW_QUEST_DIALOGUE_TOKEN" when a "%" survives; the resolver's own errors pass through.
+  std::string Resolve(std::string_view source, std::uint32_t quest_rng_state) const;
 
   bool operator==(const VuldoQuestDialogueContextSnapshotV01&) const = default;
 };

@@ -23,6 +23,8 @@
 
 namespace vuldo {
 
+class VuldoQuestRegistryV01;
+
 enum class VuldoMainQuestStagePhaseV01 : std::int32_t {
   Unavailable = 0,
   LeadAvailable = 1,
@@ -248,6 +250,12 @@ struct VuldoQuestRuntimeStateV01 {
   // Repairs a state read from a document: cinematic sequences and speech lists, dialogue token maps, and the
   // dungeon names kept in palace and artifact quests. Safe to call any number of times.
   void ReconcileAfterLoad();
+
+  // Reconciles; gives a campaign without stages the registry's eight (invalid data
+  // "MAIN_QUEST_RUNTIME_STAGE_STATE_INVALID" for any other list than eight distinct stages); reveals the
+  // dungeons of palace quests under way; and repairs the pending texts of artifact quests. The quest rules
+  // call it before every event.
+  void EnsureInitialized(const VuldoQuestRegistryV01& registry);
 
   // Reconciles, then fails with an invalid-data error naming the first broken invariant's code.
   void ValidatePersistenceShape();

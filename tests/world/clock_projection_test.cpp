@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_world.h"
+#include "support/world/test_world.h"
 
 namespace vuldo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/json/serialize.h"
 #include "rules/rpg/persistence.h"
-#include "test_world.h"
+#include "support/world/test_world.h"
 #include "world/calendar/world_clock.h"
 #include "world/clock_projection.h"
 #include "world/weather/weather.h"

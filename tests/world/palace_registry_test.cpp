@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/error_matchers.h"
-#include "test_world.h"
+#include "support/world/test_world.h"
 
 namespace vuldo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/error_matchers.h"
-#include "test_world.h"
+#include "support/world/test_world.h"
 #include "world/calendar/world_clock.h"
 #include "world/weather/weather.h"
 

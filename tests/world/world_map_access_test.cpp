@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/error_matchers.h"
-#include "test_world.h"
+#include "support/world/test_world.h"
 #include "world/travel/earlier_travel.h"
 
 namespace vuldo {

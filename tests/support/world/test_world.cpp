@@ -1,4 +1,4 @@
-#include "test_world.h"
+#include "support/world/test_world.h"
 
 #include <fmt/format.h>
 #include <array>

@@ -1,0 +1,234 @@
+#include "shell/wilderness/wilderness_window_cache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/log/log.h"
+#include "base/workers/worker_pool.h"
+#include "maps/model/map_ids.h"
+
+namespace vuldo {
+namespace {
+
+namespace wild = VuldoWildernessProductRuntimeV01;
+
+}  // namespace
+
+Error ToError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& caught) {
+    return caught;
+  } catch (const std::exception& caught) {
+    return Error(ErrorKind::InvalidOperation, caught.what());
+  } catch (...) {
+    return Error(ErrorKind::InvalidOperation, "UNKNOWN_ERROR");
+  }
+}
+
+VuldoWildernessRuntimeWindowRequestV01 WildernessWindowCompileAuthority::Request(std::int32_t block_x,
+                                                                                 std::int32_t block_y) const {
+  return {LocationId, GeneratorSeed, SettlementBaseMifContext, ClimateClass, block_x, block_y};
+}
+
+WildernessWindowCache::WildernessWindowCache(Services services) : services_(std::move(services)) {
+  RequireArgument(static_cast<bool>(services_.Compile), "compile");
+  RequireArgument(static_cast<bool>(services_.BuildAuthority), "buildAuthority");
+}
+
+bool WildernessWindowCache::TryQueue(std::string_view location_id, std::int32_t block_x, std::int32_t block_y,
+                                     bool priority) {
+  EnsureFailureIdentityCurrent();
+  const std::string map_id = wild::BuildMapId(location_id, block_x, block_y);
+  if (windows_.contains(map_id)) {
+    Touch(map_id);
+    return false;
+  }
+  if (failures_.contains(map_id)) return false;
+  if (active_ && active_->MapId == map_id) return false;
+  if (queued_ids_.contains(map_id)) {
+    if (priority) {
+      const auto found = std::find_if(queue_.begin(), queue_.end(),
+                                      [&map_id](const auto& request) { return request.MapId == map_id; });
+      WildernessWindowPrewarmRequest request = std::move(*found);
+      queue_.erase(found);
+      queue_.push_front(std::move(request));
+    }
+    return false;
+  }
+  WildernessWindowPrewarmRequest request{generation_, map_id, block_x, block_y,
+                                         ResolveAuthority(location_id)};
+  if (priority) {
+    while (queue_.size() > PrewarmQueueLimit - 1) {
+      queued_ids_.erase(queue_.back().MapId);
+      queue_.pop_back();
+    }
+    queue_.push_front(std::move(request));
+  } else {
+    if (queue_.size() > PrewarmQueueLimit - 1) return false;
+    queue_.push_back(std::move(request));
+  }
+  queued_ids_.insert(map_id);
+  return true;
+}
+
+void WildernessWindowCache::Advance() {
+  CompleteActive(false);
+  if (active_task_.IsValid()) return;
+  StartNext();
+}
+
+void WildernessWindowCache::StartNext() {
+  while (!queue_.empty()) {
+    WildernessWindowPrewarmRequest request = std::move(queue_.front());
+    queue_.pop_front();
+    queued_ids_.erase(request.MapId);
+    if (request.Generation != generation_ || windows_.contains(request.MapId) ||
+        failures_.contains(request.MapId))
+      continue;
+    WorkerPool& pool = services_.Pool != nullptr ? *services_.Pool : Workers();
+    active_ = request;
+    // The worker owns a copy of the request and of the compile function, and nothing else.
+    active_task_ =
+        pool.Run([compile = services_.Compile, owned = std::move(request)] { return compile(owned); });
+    return;
+  }
+}
+
+void WildernessWindowCache::CompleteActive(bool wait) {
+  if (!active_ || !active_task_.IsValid()) return;
+  if (!wait && !active_task_.IsDone()) return;
+  const WildernessWindowPrewarmRequest request = std::move(*active_);
+  const Task<VuldoWildernessRuntimeWindowV01> task = std::move(active_task_);
+  active_.reset();
+  active_task_ = {};
+  task.Wait();
+  if (request.Generation != generation_) return;
+  if (const std::exception_ptr error = task.Error()) {
+    RecordFailure(request.MapId, ToError(error));
+  } else if (task.Get().MapId != request.MapId) {
+    RecordFailure(request.MapId,
+                  Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_WINDOW_IDENTITY_MISMATCH"));
+  } else {
+    Store(std::make_shared<const VuldoWildernessRuntimeWindowV01>(task.Get()));
+    ++completed_count_;
+  }
+  StartNext();
+}
+
+WildernessWindowPtr WildernessWindowCache::Require(std::string_view location_id, std::int32_t block_x,
+                                                   std::int32_t block_y) {
+  const std::string map_id = wild::BuildMapId(location_id, block_x, block_y);
+  const auto failed = [&map_id](const WildernessFailure& failure) {
+    Error error(ErrorKind::InvalidOperation, "WILDERNESS_WINDOW_PREPARATION_FAILED:" + map_id);
+    error.CausedBy(*failure);
+    throw error;
+  };
+  if (WildernessWindowPtr window = TryGet(map_id)) return window;
+  EnsureFailureIdentityCurrent();
+  if (WildernessFailure failure = Failure(map_id)) failed(failure);
+  TryQueue(location_id, block_x, block_y, true);
+  while (true) {
+    if (WildernessWindowPtr window = TryGet(map_id)) return window;
+    Advance();
+    if (WildernessWindowPtr window = TryGet(map_id)) return window;
+    if (WildernessFailure failure = Failure(map_id)) failed(failure);
+    RequireOperation(active_task_.IsValid(), "WILDERNESS_WINDOW_PREPARATION_NOT_SCHEDULED:{}", map_id);
+    CompleteActive(true);
+  }
+}
+
+WildernessWindowPtr WildernessWindowCache::TryGet(std::string_view map_id) {
+  const auto found = windows_.find(map_id);
+  if (found == windows_.end()) return nullptr;
+  Touch(map_id);
+  return found->second;
+}
+
+void WildernessWindowCache::Touch(std::string_view map_id) {
+  const auto found = std::find(order_.begin(), order_.end(), map_id);
+  if (found != order_.end()) order_.erase(found);
+  order_.emplace_back(map_id);
+}
+
+void WildernessWindowCache::Store(WildernessWindowPtr window) {
+  RequireArgument(window != nullptr, "window");
+  const std::string map_id = window->MapId;
+  windows_[map_id] = std::move(window);
+  Touch(map_id);
+  const std::string current = services_.CurrentMapId ? services_.CurrentMapId() : std::string();
+  std::size_t spared = 0;
+  while (windows_.size() > WindowCacheLimit && spared < order_.size()) {
+    const std::string oldest = order_.front();
+    if (oldest == current) {
+      Touch(oldest);
+      ++spared;
+      continue;
+    }
+    order_.erase(order_.begin());
+    windows_.erase(oldest);
+    if (services_.WindowEvicted) services_.WindowEvicted(oldest);
+  }
+}
+
+std::shared_ptr<const WildernessWindowCompileAuthority> WildernessWindowCache::ResolveAuthority(
+    std::string_view location_id) {
+  if (!authority_ || authority_->LocationId != location_id) {
+    std::shared_ptr<const WildernessWindowCompileAuthority> built = services_.BuildAuthority(location_id);
+    RequireOperation(built != nullptr && built->LocationId == location_id,
+                     "WILDERNESS_RUNTIME_AUTHORITY_REQUIRED");
+    authority_ = std::move(built);
+  }
+  if (services_.AuthorityResolved) services_.AuthorityResolved(authority_);
+  return authority_;
+}
+
+void WildernessWindowCache::EnsureFailureIdentityCurrent() {
+  const std::string identity = services_.FailureIdentity ? services_.FailureIdentity() : std::string();
+  if (identity == failure_identity_) return;
+  failures_.clear();
+  failure_count_ = 0;
+  failure_identity_ = identity;
+}
+
+bool WildernessWindowCache::RecordFailure(std::string_view identity, const Error& error) {
+  EnsureFailureIdentityCurrent();
+  if (failures_.contains(identity)) return false;
+  failures_.emplace(std::string(identity), std::make_shared<const Error>(error));
+  ++failure_count_;
+  LogWarning("WILDERNESS_PREPARATION_FAILED:" + std::string(identity) + ":" + error.Message());
+  return true;
+}
+
+WildernessFailure WildernessWindowCache::Failure(std::string_view identity) const {
+  const auto found = failures_.find(identity);
+  return found == failures_.end() ? nullptr : found->second;
+}
+
+void WildernessWindowCache::AbandonActive() {
+  // A task keeps its own error and nothing waits on it: dropping the handle leaves the worker to finish.
+  active_task_ = {};
+  active_.reset();
+}
+
+void WildernessWindowCache::ResetForSession() {
+  ++generation_;
+  AbandonActive();
+  queue_.clear();
+  queued_ids_.clear();
+  failures_.clear();
+  failure_identity_.clear();
+  windows_.clear();
+  order_.clear();
+  authority_.reset();
+  completed_count_ = 0;
+  failure_count_ = 0;
+}
+
+std::vector<std::string> WildernessWindowCache::QueuedMapIds() const {
+  std::vector<std::string> ids;
+  for (const WildernessWindowPrewarmRequest& request : queue_) ids.push_back(request.MapId);
+  return ids;
+}
+
+}  // namespace vuldo

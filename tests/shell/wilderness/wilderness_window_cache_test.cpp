@@ -1,0 +1,149 @@
+#include "shell/wilderness/wilderness_window_cache.h"
+
+#include <atomic>
+#include <latch>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/workers/worker_pool.h"
+#include "maps/model/map_ids.h"
+#include "support/error_matchers.h"
+
+namespace vuldo {
+namespace {
+
+namespace wild = VuldoWildernessProductRuntimeV01;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr std::string_view Location = "VULDO-LOCATION-P01-S02";
+
+std::string Window(std::int32_t x, std::int32_t y) { return wild::BuildMapId(Location, x, y); }
+
+// A cache over a fake compiler: a window is compiled at once unless its block x is 13, which fails.
+struct WildernessWindowCacheTest : ::testing::Test {
+  WorkerPool pool{1};
+  std::string current;
+  std::string identity = "A";
+  std::vector<std::string> evicted;
+  std::int32_t authorities_built = 0;
+  std::int32_t authorities_resolved = 0;
+  std::atomic<bool> hold{false};
+  WildernessWindowCache cache{WildernessWindowCache::Services{
+      .Pool = &pool,
+      .Compile =
+          [this](const WildernessWindowPrewarmRequest& request) {
+            while (hold.load()) std::this_thread::yield();
+            RequireOperation(request.BlockX != 13, "TEST_WINDOW_REFUSED");
+            VuldoWildernessRuntimeWindowV01 window;
+            window.MapId = request.MapId;
+            window.LocationId = request.Authority->LocationId;
+            return window;
+          },
+      .BuildAuthority =
+          [this](std::string_view location) {
+            ++authorities_built;
+            auto authority = std::make_shared<WildernessWindowCompileAuthority>();
+            authority->LocationId = std::string(location);
+            return authority;
+          },
+      .FailureIdentity = [this] { return identity; },
+      .CurrentMapId = [this] { return current; },
+      .AuthorityResolved = [this](const auto&) { ++authorities_resolved; },
+      .WindowEvicted = [this](const std::string& id) { evicted.push_back(id); },
+  }};
+
+  void Drain() {
+    while (cache.CompileInFlight()) cache.CompleteActive(true);
+  }
+};
+
+TEST_F(WildernessWindowCacheTest, APriorityRequestGoesToTheFrontAndAFullQueueDropsItsBack) {
+  hold = true;
+  for (std::int32_t x = 0; x < 8; ++x) EXPECT_TRUE(cache.TryQueue(Location, x, 5, true));
+  EXPECT_FALSE(cache.TryQueue(Location, 3, 5, true));
+  EXPECT_EQ(cache.QueuedMapIds().front(), Window(3, 5));
+  EXPECT_EQ(cache.QueuedMapIds().size(), 8u);
+  EXPECT_TRUE(cache.TryQueue(Location, 20, 5, true));
+  EXPECT_EQ(cache.QueuedMapIds().size(), 8u);
+  EXPECT_EQ(cache.QueuedMapIds().front(), Window(20, 5));
+  EXPECT_EQ(cache.QueuedMapIds().back(), Window(1, 5));  // window 0, 5 fell off the back
+  EXPECT_FALSE(cache.TryQueue(Location, 30, 5, false));  // a full queue refuses a request without priority
+  EXPECT_EQ(authorities_built, 1);
+  EXPECT_EQ(authorities_resolved, 10);  // the refused request resolved its authority too
+  hold = false;
+  cache.Advance();
+  EXPECT_EQ(cache.ActiveMapId(), Window(20, 5));
+  Drain();
+  EXPECT_EQ(cache.WindowCount(), 6u);  // of the eight compiled, the six newest are kept
+  EXPECT_EQ(cache.CompletedCount(), 8);
+  EXPECT_TRUE(cache.QueuedMapIds().empty());
+}
+
+TEST_F(WildernessWindowCacheTest, TheLeastRecentlyUsedWindowIsEvictedButNeverTheOneThePlayerIsOn) {
+  for (std::int32_t x = 0; x < 6; ++x) {
+    auto window = std::make_shared<VuldoWildernessRuntimeWindowV01>();
+    window->MapId = Window(x, 0);
+    cache.Store(window);
+  }
+  current = Window(0, 0);
+  ASSERT_NE(cache.TryGet(Window(1, 0)), nullptr);  // used again
+  auto seventh = std::make_shared<VuldoWildernessRuntimeWindowV01>();
+  seventh->MapId = Window(6, 0);
+  cache.Store(seventh);
+  EXPECT_THAT(evicted, ElementsAre(Window(2, 0)));
+  EXPECT_TRUE(cache.Contains(Window(0, 0)));
+  EXPECT_EQ(cache.WindowCount(), 6u);
+}
+
+TEST_F(WildernessWindowCacheTest, AFailureIsRecordedOnceAndNotRetriedUntilTheIdentityChanges) {
+  EXPECT_TRUE(cache.TryQueue(Location, 13, 4, true));
+  cache.Advance();
+  Drain();
+  ASSERT_NE(cache.Failure(Window(13, 4)), nullptr);
+  EXPECT_EQ(cache.Failure(Window(13, 4))->Message(), "TEST_WINDOW_REFUSED");
+  EXPECT_EQ(cache.FailureCount(), 1);
+  EXPECT_FALSE(cache.TryQueue(Location, 13, 4, true));
+  EXPECT_FALSE(cache.RecordFailure(Window(13, 4), Error(ErrorKind::InvalidOperation, "OTHER")));
+  EXPECT_VULDO_ERROR(cache.Require(Location, 13, 4), ErrorKind::InvalidOperation,
+                     "WILDERNESS_WINDOW_PREPARATION_FAILED:" + Window(13, 4));
+  try {
+    cache.Require(Location, 13, 4);
+  } catch (const Error& error) {
+    ASSERT_NE(error.Inner(), nullptr);
+    EXPECT_EQ(error.Inner()->Message(), "TEST_WINDOW_REFUSED");
+  }
+  identity = "B";
+  EXPECT_TRUE(cache.TryQueue(Location, 13, 4, true));
+  EXPECT_EQ(cache.FailureCount(), 0);
+}
+
+TEST_F(WildernessWindowCacheTest, RequireWaitsForTheCompileInFlightAndThenItsOwn) {
+  cache.TryQueue(Location, 7, 7, true);
+  cache.Advance();
+  const WildernessWindowPtr window = cache.Require(Location, 8, 7);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->MapId, Window(8, 7));
+  EXPECT_TRUE(cache.Contains(Window(7, 7)));
+}
+
+TEST_F(WildernessWindowCacheTest, ACompileThatEndsAfterAResetIsNeitherCachedNorRecorded) {
+  hold = true;
+  cache.TryQueue(Location, 13, 1, true);
+  cache.TryQueue(Location, 9, 1, true);
+  cache.Advance();
+  ASSERT_TRUE(cache.CompileInFlight());
+  cache.ResetForSession();
+  hold = false;
+  pool.WaitIdle();
+  cache.Advance();
+  EXPECT_EQ(cache.WindowCount(), 0u);
+  EXPECT_EQ(cache.FailureCount(), 0);
+  EXPECT_FALSE(cache.CompileInFlight());
+  EXPECT_TRUE(cache.QueuedMapIds().empty());
+  EXPECT_EQ(cache.Authority(), nullptr);
+}
+
+}  // namespace
+}  // namespace vuldo

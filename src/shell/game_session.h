@@ -29,7 +29,8 @@ class GameSession {
   // The world map id of the map that the last completed load showed; empty before the first.
   std::string loadedWorldMapId;
 
-  // The generation of the next map load: 1 for the first of a session.
+  // The generation of the next map load: the session's map instance id (at least 1) for the first of a
+  // session, then one more each time.
   std::int64_t NextMapGenerationId();
   std::int64_t MapLoadGeneration() const { return map_load_generation_; }
 

@@ -90,6 +90,11 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Pause = this,
       .SaveLoad = this});
   gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
+  services_.World->AttachShell({.Session = &session_,
+                                .Frame = gameplay_.get(),
+                                .Quests = services_.Quests.get(),
+                                .Audio = services_.Audio.get(),
+                                .Development = services_.Development});
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));

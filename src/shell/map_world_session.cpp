@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/text/case.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
@@ -14,12 +15,21 @@
 #include "scene/presentation/classic_shaders.h"
 #include "shell/items/item_registry_source.h"
 #include "shell/palace_rulers.h"
+#include "shell/world/frame_flow_host.h"
+#include "shell/world/map_router.h"
+#include "shell/world/transition_director.h"
+#include "source/executable/kvd_module.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo {
 namespace {
 
-// A new game's world and its first map carry the first ids of each kind.
-constexpr std::int64_t FirstGenerationId = 1;
+// The world's locations as the player's copy lists them.
+VuldoWorldLocationRegistryV02 ReadLocations(const VuldoReleaseActivation& activation) {
+  const VuldoFileProvider& files = activation.Context().SourceRuntime().ValidatedSourceProvider();
+  return VuldoCityData65DecoderV01::Decode(*files.ReadAllBytes("CITYDATA.65").Bytes,
+                                           ToLower(files.Sha256Hex("CITYDATA.65")));
+}
 
 }  // namespace
 
@@ -35,6 +45,9 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   population_inputs.RulerSex = PalaceRulerSex(population_inputs.Session);
   player_assets_ =
       std::make_shared<VuldoHydratedPlayerPresentationAssetsV01>(population_inputs.Session, *map_assets_);
+  source_ = population_inputs.Session;
+  profile_ = &activation.Profile();
+  locations_ = ReadLocations(activation);
   population_assets_ = std::make_unique<VuldoHydratedPopulationAssetsV01>(*map_assets_, shaders_,
                                                                           std::move(population_inputs));
 
@@ -86,7 +99,46 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   loader_ = &CreateGameMapLoader(scene, std::move(setup));
 }
 
-VuldoMapWorldSessionV01::~VuldoMapWorldSessionV01() = default;
+VuldoMapWorldSessionV01::~VuldoMapWorldSessionV01() {
+  if (loader_ != nullptr && director_ != nullptr) loader_->SetTransitionActivationSink(nullptr);
+}
+
+void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
+  RequireArgument(links.Session != nullptr && links.Frame != nullptr, "links");
+  router_ = std::make_unique<MapRouter>(
+      MapRouter::Services{.Session = links.Session,
+                          .Loader = loader_,
+                          .Source = source_,
+                          .Digests = VuldoWildernessExpectedDigestsV01::FromProfile(*profile_),
+                          .Locations = &locations_});
+  flow_host_ = std::make_unique<FrameFlowHost>(FrameFlowHost::Services{.Session = links.Session,
+                                                                       .Frame = links.Frame,
+                                                                       .Quests = links.Quests,
+                                                                       .Audio = links.Audio,
+                                                                       .Loader = loader_,
+                                                                       .Controller = controller_,
+                                                                       .Locations = &locations_});
+  director_ = std::make_unique<TransitionDirector>(
+      TransitionDirector::Services{.Session = links.Session,
+                                   .Loader = loader_,
+                                   .Router = router_.get(),
+                                   .Controller = controller_,
+                                   .Rig = rig_,
+                                   .Host = flow_host_.get(),
+                                   .Locations = &locations_,
+                                   .PalaceClosedNotice = [this] { return PalaceClosedNotice(); },
+                                   .RoutineOwner = loader_,
+                                   .Development = links.Development});
+  loader_->SetTransitionActivationSink(director_.get());
+}
+
+const std::string& VuldoMapWorldSessionV01::PalaceClosedNotice() {
+  if (!palace_closed_notice_) {
+    const VuldoSharedBytes module = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);
+    palace_closed_notice_ = RequirePalaceClosedNotice(*source_, *module);
+  }
+  return *palace_closed_notice_;
+}
 
 bool VuldoMapWorldSessionV01::PrepareStep(GameSession& session) {
   (void)session;
@@ -146,9 +198,9 @@ void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
   player_->SetActive(true);
   controller_->ResetPlayableRuntimeWithoutMapProjection();
   VuldoWorldRuntimeStateV01& world = game_->Universal.WorldRuntime;
-  const VuldoProductionMapLoadResultPrismV01 result =
-      loader_->AdoptBootstrap(world, FirstGenerationId, FirstGenerationId, FirstGenerationId, false, true,
-                              false, std::nullopt, std::nullopt);
+  const VuldoProductionMapLoadResultPrismV01 result = loader_->AdoptBootstrap(
+      world, session.Transient.GameSessionGenerationId(), session.Transient.WorldInstanceGenerationId(),
+      session.NextMapGenerationId(), false, true, false, std::nullopt, std::nullopt);
   AdoptSceneRecord();
   ShareDungeonRecord();
   FaceMapHeading();
@@ -165,17 +217,31 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
   game_ = session.game;
   player_->SetActive(true);
   VuldoWorldRuntimeStateV01& world = game_->Universal.WorldRuntime;
-  const std::string saved_map =
-      VuldoProductionMapStateRuntimeV01::RebindLoadedSession(world, FirstGenerationId, FirstGenerationId);
-  // Only the starting dungeon is reached through this session yet; a game saved elsewhere is refused.
-  RequireOperation(saved_map.empty() || VuldoProductionMapLoaderV01::IsBootstrapMap(saved_map),
-                   "WORLD_SESSION_SAVED_MAP_NOT_REACHABLE:{}", saved_map);
-  const bool restore = world.Maps.contains(std::string(VuldoProductionMapLoaderV01::DirectBootstrapMapId));
+  const std::string saved_map = VuldoProductionMapStateRuntimeV01::RebindLoadedSession(
+      world, session.Transient.GameSessionGenerationId(), session.Transient.WorldInstanceGenerationId());
   controller_->ResetPlayableRuntimeWithoutMapProjection();
-  const VuldoProductionMapLoadResultPrismV01 result =
-      loader_->AdoptBootstrap(world, FirstGenerationId, FirstGenerationId, FirstGenerationId, restore,
-                              !restore, false, std::nullopt, std::nullopt);
-  if (restore) loader_->RevalidateBootstrapArrivalSupport(world);
+  // A game saved on the starting dungeon, or with no map, starts there; any other map loads through the
+  // router, restored where the player stood.
+  const bool bootstrap = saved_map.empty() || VuldoProductionMapLoaderV01::IsBootstrapMap(saved_map);
+  const bool restore = world.Maps.contains(
+      bootstrap ? std::string(VuldoProductionMapLoaderV01::DirectBootstrapMapId) : saved_map);
+  VuldoProductionMapLoadResultPrismV01 result;
+  if (bootstrap) {
+    result = loader_->AdoptBootstrap(
+        world, session.Transient.GameSessionGenerationId(), session.Transient.WorldInstanceGenerationId(),
+        session.NextMapGenerationId(), restore, !restore, false, std::nullopt, std::nullopt);
+    if (restore) loader_->RevalidateBootstrapArrivalSupport(world);
+  } else {
+    RequireOperation(router_ != nullptr && restore, "WORLD_SESSION_SAVED_MAP_NOT_REACHABLE:{}", saved_map);
+    MapLoadOrder order;
+    order.MapId = saved_map;
+    order.PlacePlayerAtArrival = false;
+    result = router_->Load(world, order);
+    if (loader_->NeedsSavedTerrainArrivalRevalidation(world))
+      loader_->RevalidateSavedTerrainArrivalSupport(world);
+    // The commit enabled the runtime; it is enabled below once it holds the game's record.
+    controller_->SetEnabled(false);
+  }
   // The saved record is the controller's again; without one the scene's fresh record stands.
   if (!restore) AdoptSceneRecord();
   ShareDungeonRecord();
@@ -207,6 +273,8 @@ void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput&
 }
 
 void VuldoMapWorldSessionV01::Unload() {
+  if (router_ != nullptr) router_->ResetForSession();
+  if (director_ != nullptr) director_->ResetForSession();
   adapter_->ResetForSessionBoundary();
   if (game_ != nullptr && loader_->CurrentGenerator() != nullptr)
     loader_->UnloadCurrent(game_->Universal.WorldRuntime, false);

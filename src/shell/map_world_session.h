@@ -25,11 +25,17 @@
 #include "scene/loader/map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "shell/session_interfaces.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 
+class FrameFlowHost;
+class IVuldoSourceSession;
+class MapRouter;
+class TransitionDirector;
 class VuldoReleaseActivation;
 class VuldoHydratedPlayerPresentationAssetsV01;
+struct ReleaseProfile;
 
 class VuldoMapWorldSessionV01 final : public IWorldSession {
  public:
@@ -42,6 +48,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoMapWorldSessionV01(engine::Scene& scene, const VuldoReleaseActivation& activation);
   ~VuldoMapWorldSessionV01() override;
 
+  // Builds the world flow over the shell's frame and registers the transition sink with the loader.
+  void AttachShell(const WorldShellLinks& links) override;
   bool PrepareStep(GameSession& session) override;
   void EnterNewGame(GameSession& session) override;
   void EnterLoadedGame(GameSession& session) override;
@@ -53,6 +61,9 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   DevRoomOperatorController* Rig() override { return rig_; }
 
   VuldoProductionMapLoaderV01& Loader() { return *loader_; }
+  // The world flow, null before `AttachShell`.
+  MapRouter* Router() { return router_.get(); }
+  TransitionDirector* Transitions() { return director_.get(); }
 
  private:
   // Steps the starting dungeon's build to its end.
@@ -68,6 +79,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The placement moves the body only; the rig turns to the committed map state's heading (the arrival's, or
   // the saved one).
   void FaceMapHeading();
+  // The classic notice of a palace closed for the night, read once.
+  const std::string& PalaceClosedNotice();
   // The player's place and the automap's map from the committed map state.
   static void MirrorPlayer(VuldoNewGameStateV01& game, const VuldoProductionMapLoadResultPrismV01& result);
 
@@ -87,6 +100,14 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoProductionMapLoaderV01* loader_ = nullptr;
   std::optional<VuldoDirectBootstrapRunV01> preparation_;
   std::shared_ptr<VuldoNewGameStateV01> game_;
+  // The world flow.
+  std::shared_ptr<const IVuldoSourceSession> source_;
+  const ReleaseProfile* profile_ = nullptr;
+  VuldoWorldLocationRegistryV02 locations_;
+  std::optional<std::string> palace_closed_notice_;
+  std::unique_ptr<MapRouter> router_;
+  std::unique_ptr<FrameFlowHost> flow_host_;
+  std::unique_ptr<TransitionDirector> director_;
 };
 
 }  // namespace vuldo

@@ -17,6 +17,9 @@
 namespace vuldo {
 
 class DevRoomOperatorController;
+class GameplayFrame;
+class IQuestEvents;
+class IShellAudio;
 class VuldoStartingDungeonPlayableController;
 
 class ISessionCommands {
@@ -56,9 +59,21 @@ struct WorldFrameInput {
   bool Inspect = false;
 };
 
+// What the shell lends the world session once it is built; every member outlives the session's use of it.
+struct WorldShellLinks {
+  GameSession* Session = nullptr;
+  GameplayFrame* Frame = nullptr;
+  IQuestEvents* Quests = nullptr;
+  IShellAudio* Audio = nullptr;
+  // The development build's extras are allowed.
+  bool Development = false;
+};
+
 class IWorldSession {
  public:
   virtual ~IWorldSession() = default;
+  // Called once by the shell, before any game: the world flow registers its panels and hooks here.
+  virtual void AttachShell(const WorldShellLinks& links) { (void)links; }
   // One step of preparing the world for the game in `session`; true once it is ready.
   virtual bool PrepareStep(GameSession& session) {
     (void)session;
@@ -102,6 +117,23 @@ class IQuestEvents {
     (void)event;
     (void)subject;
   }
+  // The player arrived on a map: a completed load of `map_id`'s level at `location_id`; `restoring` for a
+  // loaded game.
+  virtual void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
+                                       std::string_view level_id, bool restoring) {
+    (void)map_id;
+    (void)location_id;
+    (void)level_id;
+    (void)restoring;
+  }
+  // The citizens' dialogue follows the map and the hour the player is in now.
+  virtual void RefreshCitizenDialogueContext() {}
+  // The player asked to travel to a location; true when a story event takes the journey over (it is then
+  // run later by the quest presentations, with no second asking).
+  virtual bool InterceptTravel(std::string_view location_id) {
+    (void)location_id;
+    return false;
+  }
   // Runs the quest presentations of a frame; true when one took the frame.
   virtual bool Pump(GameSession& session) {
     (void)session;
@@ -135,6 +167,10 @@ class IShellAudio {
     (void)effects;
     (void)footsteps;
   }
+  // The departed map's transient sound effects stop.
+  virtual void ClearTransientSounds() {}
+  // A semantic sound event of the world, such as "DOOR_OPEN".
+  virtual void PlaySemanticSound(std::string_view event) { (void)event; }
   // The music output devices, by id.
   virtual std::vector<std::string> MidiDevices() const { return {}; }
 };

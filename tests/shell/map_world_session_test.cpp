@@ -26,7 +26,10 @@ class MapWorldSessionTest : public ::testing::Test {
  protected:
   MapWorldSessionTest()
       : scene(engine::SceneSetup{
-            &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {}
+            &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {
+    // A game is always entered in a session that a reset began.
+    session.ResetForSession();
+  }
 
   void TearDown() override {
     for (const std::string& e : errors) ADD_FAILURE() << "unexpected error " << e;

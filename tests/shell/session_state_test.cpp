@@ -60,6 +60,10 @@ TEST(GameSession, AResetBeginsASessionWithMapLoadsCountedFromOne) {
   EXPECT_FALSE(session.transitionInProgress);
   EXPECT_TRUE(session.loadedWorldMapId.empty());
   EXPECT_TRUE(session.Transient.IsCurrent(1, 1));
+  // A later session's map instance id is its first map load's.
+  session.ResetForSession();
+  EXPECT_EQ(session.NextMapGenerationId(), 2);
+  EXPECT_EQ(session.NextMapGenerationId(), 3);
 }
 
 }  // namespace

@@ -129,6 +129,21 @@ bool VuldoProductionMapLoaderV01::IsBootstrapMap(std::string_view map_id) {
   return !IsBlank(map_id) && map_id == DirectBootstrapMapId;
 }
 
+bool VuldoProductionMapLoaderV01::IsRegisteredMap(std::string_view map_id) const {
+  if (IsBootstrapMap(map_id)) return true;
+  return !IsBlank(map_id) && state_.Services.Provider != nullptr &&
+         state_.Services.Provider->CanProvide(map_id);
+}
+
+VuldoRuntimeMapProductPtr VuldoProductionMapLoaderV01::RequireRegisteredProduct(
+    std::string_view map_id, const VuldoWorldRuntimeStateV01& world) const {
+  state_.RequireReady();
+  RequireOperation(state_.Services.Provider != nullptr, "DIRECT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}",
+                   map_id);
+  return VuldoMapProductResolverV01::RequireDirectMapProduct(
+      *state_.Services.Provider, state_.Services.SourceSessionIdentity, map_id, &world, nullptr);
+}
+
 std::int32_t VuldoProductionMapLoaderV01::DevelopmentLifecycleGeneratedRootCount() const {
   return Roots::Count(GetNode()).GeneratedRoots;
 }

@@ -107,6 +107,11 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
 
   std::string_view BootstrapMapId() const;
   static bool IsBootstrapMap(std::string_view map_id);
+  // The starting dungeon, or a map in the map provider's range; never fails.
+  bool IsRegisteredMap(std::string_view map_id) const;
+  // The verified product of a registered map other than the starting dungeon; fails as a load would.
+  VuldoRuntimeMapProductPtr RequireRegisteredProduct(std::string_view map_id,
+                                                     const VuldoWorldRuntimeStateV01& world) const;
   bool DirectBootstrapReady() const { return bootstrap_.Ready(); }
 
   // Diagnostics, for tests and developer tools.

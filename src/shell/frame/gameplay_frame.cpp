@@ -151,7 +151,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
                                        .DamageMode = settings.DamageNotificationMode,
                                        .PanelOpen = panels_.AnyOpen(),
                                        .Time = unscaled_time},
-                                      false);
+                                      std::exchange(viewport_refit_, false));
   InputRouter* input = services_.Input;
   const engine::InputState* polled = services_.Polled;
   if (input != nullptr && polled != nullptr) {

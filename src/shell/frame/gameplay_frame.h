@@ -73,6 +73,8 @@ class GameplayFrame final : public IPanelHostWorld {
   // runtime's status texts become the player's messages.
   void BindWorld(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig);
   WorldViewport& Viewport() { return viewport_; }
+  // The next frame fits the camera again even when nothing it depends on changed (after a map load).
+  void RequestViewportRefit() { viewport_refit_ = true; }
 
   // Opens ENTRYNOTICE with a notice, page by page, over the paused world; an argument error for a blank
   // text, which opens nothing.
@@ -137,6 +139,7 @@ class GameplayFrame final : public IPanelHostWorld {
   EnhancedQuickMenu quick_;
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
+  bool viewport_refit_ = false;
 };
 
 }  // namespace vuldo

@@ -1,0 +1,177 @@
+// Two loads that no transition starts: the return from the final palace to the capital once the campaign is
+// complete, and the development review of any registered map.
+#include "base/containers/scope_guard.h"
+#include "base/error.h"
+#include "base/log/log.h"
+#include "gameplay/controller/playable_controller.h"
+#include "maps/model/map_ids.h"
+#include "maps/state/transition_traces.h"
+#include "newgame/game_state.h"
+#include "scene/loader/map_loader.h"
+#include "shell/game_session.h"
+#include "shell/panels/panel_host.h"
+#include "shell/world/map_router.h"
+#include "shell/world/transition_director.h"
+#include "shell/world/world_flow_host.h"
+
+namespace vuldo {
+namespace {
+
+namespace palace = VuldoQuestPalaceMapCompilerV01;
+
+}  // namespace
+
+bool TransitionDirector::MainQuestEndingReturnRequired() const {
+  const GameSession& session = *services_.Session;
+  if (session.game == nullptr || services_.Controller == nullptr) return false;
+  const VuldoNewGameStateV01& game = *session.game;
+  if (!game.QuestRuntime().MainCampaign.CampaignComplete) return false;
+  const VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  if (services_.Loader->CurrentMapId() != palace::MapId || world.CurrentMapId != palace::MapId) return false;
+  const auto state = world.Maps.find(std::string(palace::MapId));
+  return state != world.Maps.end() &&
+         !state->second.TransitionStateById.contains(std::string(EndingReturnMarker));
+}
+
+bool TransitionDirector::TryBeginMainQuestEndingReturn() {
+  GameSession& session = *services_.Session;
+  if (!MainQuestEndingReturnRequired() || failed_ending_return_game_ == GameSerial()) return false;
+  if (session.transitionInProgress) return true;
+  session.transitionInProgress = true;
+  services_.Host->ApplyProductSimulationPause(true);
+  session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
+  session.ScreenState = VuldoGameStartScreenV01::Transition;
+  session.Status = "RETURNING TO CASTREL CITY";
+  services_.RoutineOwner->StartRoutine(ReturnFromMainQuestEnding(GameSerial()));
+  return true;
+}
+
+engine::Routine TransitionDirector::ReturnFromMainQuestEnding(std::uint64_t expected_game) {
+  GameSession& session = *services_.Session;
+  co_await engine::NextFrame();
+  if (GameSerial() != expected_game) co_return;
+  const auto closing = [this, &session, expected_game] {
+    if (GameSerial() != expected_game) return;
+    session.transitionInProgress = false;
+    session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+    try {
+      services_.Host->Panels().CloseSourcePanel();
+      services_.Host->ApplyClassicWorldViewport(true);
+      services_.Host->ApplyProductSimulationPause(false);
+    } catch (const Error& error) {
+      LogError("MAIN_QUEST_ENDING_CLOSING_FAILED:" + error.Message());
+    }
+  };
+  const ScopeGuard guard(closing);
+  try {
+    RunEndingReturn();
+  } catch (const Error& error) {
+    failed_ending_return_game_ = expected_game;
+    LogError("MAIN_QUEST_ENDING_RETURN_FAILED:" + detail::ErrorChainText(error));
+    session.Status = "ENDING RETURN FAILED: " + error.Message();
+    services_.Host->AddSystemMessage(EndingReturnFailedMessage);
+  }
+}
+
+void TransitionDirector::RunEndingReturn() {
+  RequireOperation(MainQuestEndingReturnRequired(), "MAIN_QUEST_ENDING_RETURN_STATE_REQUIRED");
+  VuldoNewGameStateV01& game = Game();
+  VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  services_.Loader->CaptureCurrentState(world);
+  MapLoadOrder order;
+  order.MapId = palace::CastrelCityMapId;
+  const VuldoProductionMapLoadResultPrismV01 result = services_.Router->Load(world, order);
+  RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass &&
+                       result.MapId == palace::CastrelCityMapId && result.UnloadResidueCount == 0,
+                   "MAIN_QUEST_ENDING_CITY_LOAD_FAILED");
+  ClearTransientAudioAfterDestinationLoad();
+  game.Universal.WorldMap.CurrentLocationId = result.LocationId;
+  game.Universal.WorldMap.State = VuldoWorldMapStateV01::Closed;
+  services_.Session->loadedWorldMapId = result.MapId;
+  services_.Host->InvalidateAutomap();
+  ClearDepartedMapDescriptiveText();
+
+  world.ReturnContextByDestinationMapId.erase(std::string(palace::MapId));
+  VuldoPersistentMapStateV01& palace_state = world.Maps.at(std::string(palace::MapId));
+  palace_state.TransitionStateById.insert_or_assign(
+      std::string(EndingReturnMarker), "LAST_COMMITTED:" + std::string(palace::CastrelCityMapId));
+  ++palace_state.MutationSequence;
+  world.Validate();
+
+  services_.Host->RefreshCitizenDialogueContext();
+  services_.Controller->SynchronizePlayerTransformProjection();
+  services_.Host->SynchronizeCanonicalPlayerState();
+  services_.Host->CommitCurrentMapTransitionBoundary();
+  services_.Host->DispatchQuestLocationArrival(result);
+  services_.Session->Status = "RETURNED TO CASTREL CITY";
+  ++accepted_transition_sequence_;
+}
+
+// --- The development review ---
+
+void TransitionDirector::SetAtlasReviewInterfaceOpen(bool open) {
+  RequireOperation(services_.Development, "ATLAS_REVIEW_DEVELOPMENT_BUILD_REQUIRED");
+  GameSession& session = *services_.Session;
+  if (open)
+    RequireOperation(session.ScreenState == VuldoGameStartScreenV01::Gameplay && session.game != nullptr &&
+                         !session.transitionInProgress,
+                     "ATLAS_REVIEW_GAMEPLAY_STATE_REQUIRED");
+  atlas_review_open_ = open;
+  services_.Host->EnterAttackBoundary();
+  services_.Host->ApplyProductSimulationPause(open);
+  session.Status = open ? "DEVELOPMENT ATLAS REVIEW OPEN" : "DEVELOPMENT ATLAS REVIEW CLOSED";
+}
+
+bool TransitionDirector::TryLoadAtlasReviewMap(std::string_view map_id,
+                                               std::optional<std::string_view> level_id,
+                                               std::optional<std::string_view> arrival_id,
+                                               std::optional<VuldoMapPositionV01> explicit_point,
+                                               std::string& result_text) {
+  GameSession& session = *services_.Session;
+  if (!services_.Development) {
+    result_text = "ATLAS LOAD DENIED — DEVELOPMENT BUILD REQUIRED";
+    return false;
+  }
+  if (!atlas_review_open_ || session.game == nullptr ||
+      session.ScreenState != VuldoGameStartScreenV01::Gameplay || session.transitionInProgress) {
+    result_text = "ATLAS LOAD DENIED — REVIEW INTERFACE NOT ACTIVE";
+    return false;
+  }
+  try {
+    VuldoNewGameStateV01& game = Game();
+    VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+    services_.Loader->CaptureCurrentState(world);
+    MapLoadOrder order;
+    order.MapId = std::string(map_id);
+    if (level_id) order.LevelId = std::string(*level_id);
+    if (arrival_id) order.ArrivalId = std::string(*arrival_id);
+    order.ExplicitPoint = explicit_point;
+    const VuldoProductionMapLoadResultPrismV01 result = services_.Router->Load(world, order);
+    RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass && result.MapId == map_id &&
+                         result.UnloadResidueCount == 0,
+                     "ATLAS_REVIEW_PRODUCT_LOAD_POSTCONDITION_FAILED");
+    session.loadedWorldMapId = result.MapId;
+    game.Universal.WorldMap.CurrentLocationId = result.LocationId;
+    services_.Host->InvalidateAutomap();
+    services_.Host->RefreshCitizenDialogueContext();
+    if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
+    services_.Host->SynchronizeCanonicalPlayerState();
+    services_.Host->ApplyClassicWorldViewport(true);
+    result_text =
+        "ATLAS LOAD PASS — " + result.MapId + " / " + result.LevelId + " / " + result.ArrivalAnchorId;
+    session.Status = result_text;
+    return true;
+  } catch (const Error& error) {
+    result_text = "ATLAS LOAD FAILED — " + error.Message();
+    session.Status = result_text;
+    return false;
+  }
+}
+
+void TransitionDirector::ResetForSession() {
+  failed_ending_return_game_ = 0;
+  atlas_review_open_ = false;
+  accepted_transition_sequence_ = 0;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,154 @@
+#include "shell/world/map_router.h"
+
+#include <utility>
+
+#include "base/error.h"
+#include "maps/model/package.h"
+#include "maps/model/package_index.h"
+#include "maps/wilderness/window.h"
+#include "scene/loader/map_loader.h"
+#include "scene/loader/product_resolver.h"
+#include "shell/game_session.h"
+#include "source/coordinate_bridge.h"
+#include "source/world/world_locations.h"
+
+namespace vuldo {
+
+MapRouter::MapRouter(Services services)
+    : services_(std::move(services)), session_(*services_.Session), loader_(*services_.Loader) {}
+
+void MapRouter::AddRoute(std::shared_ptr<IMapRoute> route) {
+  RequireArgument(route != nullptr, "route");
+  routes_.push_back(std::move(route));
+}
+
+bool MapRouter::IsRegistered(std::string_view map_id) const { return loader_.IsRegisteredMap(map_id); }
+
+bool MapRouter::CanLoad(std::string_view map_id, const VuldoWorldRuntimeStateV01& world) const {
+  if (VuldoProductionMapLoaderV01::IsBootstrapMap(map_id)) return true;
+  for (const std::shared_ptr<IMapRoute>& route : routes_)
+    if (route->Owns(map_id, world)) return true;
+  return interiors_.contains(map_id) || IsRegistered(map_id);
+}
+
+MapLoadIds MapRouter::NextIds() {
+  return {session_.Transient.GameSessionGenerationId(), session_.Transient.WorldInstanceGenerationId(),
+          session_.NextMapGenerationId()};
+}
+
+VuldoProductionMapLoadResultPrismV01 MapRouter::Load(VuldoWorldRuntimeStateV01& world,
+                                                     const MapLoadOrder& order) {
+  const bool bootstrap = VuldoProductionMapLoaderV01::IsBootstrapMap(order.MapId);
+  if (!bootstrap) {
+    for (const std::shared_ptr<IMapRoute>& route : routes_)
+      if (route->Owns(order.MapId, world)) return route->Load(world, order, NextIds());
+    if (const VuldoWildernessInteriorRuntimeMapV01* interior = ResolveWildernessInterior(order.MapId, world))
+      return LoadWildernessInterior(world, *interior, order);
+  }
+  RequireOperation(bootstrap || IsRegistered(order.MapId), "MAP_ROUTE_NOT_FOUND:{}", order.MapId);
+  const MapLoadIds ids = NextIds();
+  const std::optional<std::string_view> level =
+      order.LevelId ? std::optional<std::string_view>(*order.LevelId) : std::nullopt;
+  const std::optional<std::string_view> arrival =
+      order.ArrivalId ? std::optional<std::string_view>(*order.ArrivalId) : std::nullopt;
+  const std::optional<std::string_view> suppress =
+      order.SuppressTransitionCellId ? std::optional<std::string_view>(*order.SuppressTransitionCellId)
+                                     : std::nullopt;
+  return loader_.LoadRegisteredMap(
+      world, order.MapId, level, arrival, order.ExplicitPoint, ids.GameSession, ids.World, ids.Map,
+      order.RestoreExistingState && world.Maps.contains(order.MapId), order.PlacePlayerAtArrival,
+      order.RequireCompleteBindings, suppress, std::nullopt);
+}
+
+const VuldoWildernessInteriorRuntimeMapV01* MapRouter::FindWildernessInterior(std::string_view map_id) const {
+  const auto found = interiors_.find(map_id);
+  return found == interiors_.end() ? nullptr : &found->second;
+}
+
+const VuldoWildernessInteriorRuntimeMapV01& MapRouter::CacheWildernessInterior(
+    VuldoWildernessInteriorRuntimeMapV01 interior) {
+  RequireArgument(!interior.MapId.empty(), "interior");
+  std::string map_id = interior.MapId;
+  return interiors_.insert_or_assign(std::move(map_id), std::move(interior)).first->second;
+}
+
+const VuldoWildernessInteriorRuntimeMapV01* MapRouter::ResolveWildernessInterior(
+    std::string_view map_id, const VuldoWorldRuntimeStateV01& world) {
+  if (const VuldoWildernessInteriorRuntimeMapV01* cached = FindWildernessInterior(map_id)) return cached;
+  if (!interior_source_) return nullptr;
+  std::optional<VuldoWildernessInteriorRuntimeMapV01> compiled = interior_source_(map_id, world);
+  if (!compiled) return nullptr;
+  return &CacheWildernessInterior(std::move(*compiled));
+}
+
+std::uint32_t MapRouter::ProvinceSeed(std::int32_t continental_x, std::int32_t continental_y,
+                                      std::int32_t province_index) {
+  const std::uint32_t corner = (static_cast<std::uint32_t>(continental_x) << 16) |
+                               (static_cast<std::uint32_t>(continental_y) & 0xFFFFu);
+  return corner * static_cast<std::uint32_t>(province_index);
+}
+
+const VuldoWildernessInteriorRuntimeMapV01& MapRouter::CompileWildernessInterior(
+    std::string_view window_map_id, std::string_view entrance_id, std::string_view interior_map_id) {
+  RequireOperation(windows_ != nullptr && services_.Source != nullptr && services_.Locations != nullptr,
+                   "WILDERNESS_WINDOWS_UNAVAILABLE");
+  const VuldoWildernessRuntimeWindowV01& window = windows_->RequireWildernessWindow(window_map_id);
+  const VuldoWildernessInteriorEntranceV01* entrance = nullptr;
+  for (const VuldoWildernessInteriorEntranceV01& candidate : window.InteriorEntrances)
+    if (candidate.EntranceId == entrance_id && candidate.DestinationMapId == interior_map_id)
+      entrance = &candidate;
+  RequireOperation(entrance != nullptr, "WILDERNESS_INTERIOR_ENTRANCE_NOT_FOUND");
+  const VuldoWorldLocationDefinitionV02& location = services_.Locations->Require(window.LocationId);
+  const VuldoProvinceDefinitionV01& province = services_.Locations->RequireProvince(location.ProvinceId);
+  const std::uint32_t seed =
+      ProvinceSeed(province.ContinentalX, province.ContinentalY, location.ProvinceIndex);
+  return CacheWildernessInterior(VuldoWildernessInteriorProductRuntimeV01::CompileInterior(
+      *services_.Source, *entrance, seed, services_.Digests));
+}
+
+void MapRouter::StartWildernessRuntimePreparation(std::string_view window_map_id) {
+  if (windows_ != nullptr) windows_->StartWildernessRuntimePreparation(window_map_id);
+}
+
+VuldoProductionMapLoadResultPrismV01 MapRouter::LoadWildernessInterior(
+    VuldoWorldRuntimeStateV01& world, const VuldoWildernessInteriorRuntimeMapV01& interior,
+    const MapLoadOrder& order) {
+  const MapLoadIds ids = NextIds();
+  VuldoProductionMapLoadRequestV01 request;
+  request.MapId = interior.MapId;
+  request.LocationId = interior.LocationId;
+  request.LevelId = order.LevelId
+                        ? *order.LevelId
+                        : VuldoMapProductResolverV01::RequireStartingLevel(interior.Package).LevelId;
+  request.ArrivalAnchorId = order.ArrivalId ? *order.ArrivalId : interior.ArrivalAnchorId;
+  request.PackageSha256 = interior.PackageSha256;
+  request.GameSessionGenerationId = ids.GameSession;
+  request.WorldGenerationId = ids.World;
+  request.MapGenerationId = ids.Map;
+  request.RestoreExistingState = order.RestoreExistingState && world.Maps.contains(interior.MapId);
+  request.PlacePlayerAtArrival = order.PlacePlayerAtArrival;
+  request.ExplicitArrivalPoint = order.ExplicitPoint;
+  request.SuppressTransitionCellId = order.SuppressTransitionCellId;
+  return loader_.LoadPackage(interior.Package, interior.Manifest, interior.PackageJson, world, request,
+                             order.RequireCompleteBindings);
+}
+
+std::string MapRouter::CellIdAt(const VuldoNormalizedMapPackage& package, std::string_view level_id,
+                                VuldoMapPositionV01 position, const VuldoPersistentMapStateV01* state) {
+  const VuldoNormalizedCell* cell =
+      package.Index().CellAt(level_id, VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.X),
+                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.Y));
+  RequireOperation(cell != nullptr, "WILDERNESS_ARRIVAL_CELL_NOT_FOUND");
+  if (state != nullptr)
+    RequireOperation(state->MapId == package.Identity.MapId, "ARRIVAL_MAP_STATE_IDENTITY_MISMATCH");
+  RequireOperation(VuldoMapTransitionDestinationRuntimeV01::IsWalkable(*cell),
+                   "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE");
+  return cell->CellId;
+}
+
+void MapRouter::ResetForSession() {
+  interiors_.clear();
+  for (const std::shared_ptr<IMapRoute>& route : routes_) route->ResetForSession();
+}
+
+}  // namespace vuldo

@@ -1,0 +1,273 @@
+#include "shell/world/transition_director.h"
+
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/containers/scope_guard.h"
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/numbers/rounding.h"
+#include "base/text/parse.h"
+#include "base/text/strings.h"
+#include "engine/scene/component.h"
+#include "gameplay/body/player_rig.h"
+#include "gameplay/controller/playable_controller.h"
+#include "maps/model/map_ids.h"
+#include "maps/model/transitions.h"
+#include "maps/state/shift_gate.h"
+#include "maps/state/transition_traces.h"
+#include "newgame/game_state.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_set.h"
+#include "scene/loader/map_loader.h"
+#include "shell/game_session.h"
+#include "shell/panels/panel.h"
+#include "shell/panels/panel_host.h"
+#include "shell/world/map_router.h"
+#include "shell/world/world_flow_host.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo {
+namespace {
+
+namespace Vocabulary = VuldoMapTransitionVocabularyV01;
+namespace gate_identity = VuldoStartingDungeonShiftGateIdentityV01;
+
+bool IsShiftGate(const VuldoMapTransitionTriggerBindingV01& binding) {
+  return binding.TransitionId == gate_identity::TransitionId &&
+         binding.DestinationId == gate_identity::DestinationAlgorithmId;
+}
+
+}  // namespace
+
+TransitionDirector::TransitionDirector(Services services) : services_(services) {
+  RequireArgument(services_.Session != nullptr, "session");
+  RequireArgument(services_.Loader != nullptr, "loader");
+  RequireArgument(services_.Router != nullptr, "router");
+  RequireArgument(services_.Host != nullptr, "host");
+  RequireArgument(services_.RoutineOwner != nullptr, "routine owner");
+  RequireArgument(static_cast<bool>(services_.PalaceClosedNotice), "palace closed notice");
+}
+
+VuldoNewGameStateV01& TransitionDirector::Game() const {
+  RequireOperation(services_.Session->game != nullptr, "WORLD_FLOW_GAME_REQUIRED");
+  return *services_.Session->game;
+}
+
+std::uint64_t TransitionDirector::GameSerial() const {
+  return services_.Session->game
+             ? static_cast<std::uint64_t>(services_.Session->Transient.GameSessionGenerationId())
+             : 0;
+}
+
+bool TransitionDirector::IsCurrent(std::int64_t session, std::int64_t character) const {
+  return services_.Session->Transient.IsCurrent(session, character);
+}
+
+// --- Shared operations ---
+
+std::string TransitionDirector::ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision) {
+  static constexpr std::pair<std::string_view, std::string_view> messages[] = {
+      {"CLOSED_BY_TIME_POLICY", "CLOSED"},
+      {"ORDINARY_LOCKED", "LOCKED"},
+      {"KEY_REQUIRED", "KEY REQUIRED"},
+      {"SPECIAL_ACCESS_RESTRICTED", "ENTRY RESTRICTED"},
+      {"NONENTERABLE_SOURCE_STRUCTURE", "That structure cannot be entered."},
+      {"UNRESOLVED_FAIL_CLOSED", "That passage cannot be entered."},
+  };
+  for (const auto& [outcome, message] : messages)
+    if (decision.Outcome == outcome) return std::string(message);
+  throw Error(ErrorKind::InvalidOperation, "BUILDING_ACCESS_MESSAGE_OUTCOME_INVALID:" + decision.Outcome);
+}
+
+std::string TransitionDirector::TransitionCellId(std::string_view level_id, std::int32_t x, std::int32_t y) {
+  RequireOperation(!IsBlank(level_id) && x >= 0 && y >= 0, "INTERIOR_TRANSITION_CELL_INVALID");
+  return fmt::format("{}:cell:{:02}:{:02}", level_id, x, y);
+}
+
+std::string TransitionDirector::TransitionCellId(std::string_view level_id, std::string_view transition_id) {
+  const std::vector<std::string_view> parts = Split(transition_id, ':');
+  RequireOperation(parts.size() >= 2, "INTERIOR_TRANSITION_CELL_INVALID");
+  const std::optional<std::int32_t> x = TryParseInteger<std::int32_t>(parts[parts.size() - 2]);
+  const std::optional<std::int32_t> y = TryParseInteger<std::int32_t>(parts.back());
+  RequireOperation(x && y, "INTERIOR_TRANSITION_CELL_INVALID");
+  return TransitionCellId(level_id, *x, *y);
+}
+
+std::string TransitionDirector::SourceCellId(std::string_view level_id, VuldoMapPositionV01 position) {
+  return TransitionCellId(level_id, VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.X),
+                          VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.Y));
+}
+
+std::int32_t TransitionDirector::HeadingOfYaw(float yaw_degrees) {
+  double yaw = static_cast<double>(yaw_degrees);
+  yaw -= 360.0 * std::floor(yaw / 360.0);
+  yaw = std::clamp(yaw, 0.0, 360.0);
+  return static_cast<std::int32_t>(RoundHalfToEven(yaw * 512.0 / 360.0)) & 511;
+}
+
+bool TransitionDirector::IsFinalCastrelPalaceEntrance(const VuldoMapTransitionRuntimeV01& transition) const {
+  const VuldoMapTransitionTriggerBindingV01& binding = transition.Binding();
+  if (!binding.BuildingAccess || services_.Session->game == nullptr) return false;
+  const VuldoMainCampaignRuntimeStateV01& campaign = Game().QuestRuntime().MainCampaign;
+  return VuldoQuestPalaceMapCompilerV01::IsCastrelCityPalaceEntrance(
+      services_.Loader->CurrentMapId(), binding.TransitionId, binding.DestinationId, binding.SourceAssetId,
+      binding.BuildingAccess->BuildingInstanceId, binding.BuildingAccess->BuildingFamily,
+      campaign.CastrelPalaceRevealed && !campaign.CampaignComplete);
+}
+
+void TransitionDirector::ClearTransientAudioAfterDestinationLoad() { services_.Host->ClearTransientAudio(); }
+
+void TransitionDirector::ClearDepartedMapDescriptiveText() {
+  // The descriptive texts of a map are queued by the quest presentations, which drop their queue on the
+  // arrival that follows.
+}
+
+bool TransitionDirector::IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const {
+  NormalizedMapPrismGenerator* generator = services_.Loader->CurrentGenerator();
+  if (generator == nullptr) return false;
+  const NormalizedMapTransitionSet* transitions = TransitionSetOf(*generator);
+  if (transitions == nullptr) return false;
+  for (const NormalizedMapTransitionRecord& record : transitions->Transitions())
+    if (record.Runtime.Get() == &transition) return true;
+  return false;
+}
+
+// --- The sink ---
+
+bool TransitionDirector::IsMapTransitionEntrant(const engine::Collider& collider) {
+  if (services_.Rig == nullptr) return false;
+  return VuldoMapTransitionRuntimeV01::IsOwnedByCanonicalPlayerHierarchy(&services_.Rig->GetNode(),
+                                                                         &collider);
+}
+
+bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& transition,
+                                                  const engine::Collider& collider) {
+  GameSession& session = *services_.Session;
+  VuldoProductionMapLoaderV01& loader = *services_.Loader;
+  if (session.transitionInProgress || session.game == nullptr) return false;
+  if (loader.CurrentGenerator() == nullptr || services_.Controller == nullptr || services_.Rig == nullptr)
+    return false;
+  if (session.ScreenState != VuldoGameStartScreenV01::Gameplay || services_.Host->Panels().AnyOpen())
+    return false;
+  if (!IsMapTransitionEntrant(collider) || !IsCurrentTransition(transition)) return false;
+  const VuldoMapTransitionTriggerBindingV01& binding = transition.Binding();
+  if (binding.LevelId != loader.CurrentLevelId()) return false;
+
+  VuldoNewGameStateV01& game = Game();
+  if (IsFinalCastrelPalaceEntrance(transition) && !game.QuestRuntime().MainCampaign.CastrelPalaceRevealed) {
+    session.Status = "CASTREL PALACE ENTRY RESTRICTED — MAIN CAMPAIGN GATE";
+    services_.Host->AddSystemMessage("ENTRY RESTRICTED");
+    return false;
+  }
+
+  bool lockpick_authorized = false;
+  if (binding.BuildingAccess) {
+    const std::int64_t minutes = game.Universal.WorldMap.WorldMinutes;
+    const VuldoBuildingAccessDecisionV01 decision = transition.EvaluateBuildingAccess(minutes);
+    const bool can_lockpick =
+        VuldoBuildingAccessPolicyRuntimeV01::CanAttemptLockpick(*binding.BuildingAccess, minutes);
+    if (can_lockpick) lockpick_authorized = transition.ConsumeOneShotBuildingLockpickAuthorization();
+    if (!decision.AllowsEntry() && !lockpick_authorized) {
+      if (can_lockpick) {
+        // The lock's difficulty is rolled for a character the runtime holds; the refusal stands either way.
+        try {
+          services_.Controller->GetLockpicks().ObserveOrdinaryLockedBuilding(&transition);
+        } catch (const Error& error) {
+          LogWarning("BUILDING_LOCK_OBSERVATION_SKIPPED:" + error.Message());
+        }
+      }
+      session.Status = decision.Outcome + " — " + binding.TransitionId;
+      if (decision.Outcome == "CLOSED_BY_TIME_POLICY" && binding.BuildingAccess->SourceTypeCode == 1)
+        services_.Host->ShowSourceBuildingNotice(services_.PalaceClosedNotice());
+      else
+        services_.Host->AddSystemMessage(ProjectBuildingAccessMessage(decision));
+      return false;
+    }
+  }
+
+  session.transitionInProgress = true;
+  services_.Host->ApplyProductSimulationPause(true);
+  session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
+  services_.Host->EnterAttackBoundary();
+  session.ScreenState = VuldoGameStartScreenV01::Transition;
+  session.Status = "MAP TRANSITION — " + binding.TransitionId;
+  services_.RoutineOwner->StartRoutine(ActivateMapTransition(
+      engine::Handle<VuldoMapTransitionRuntimeV01>(transition), session.Transient.GameSessionGenerationId(),
+      session.Transient.CharacterGenerationId(), lockpick_authorized));
+  return true;
+}
+
+engine::Routine TransitionDirector::ActivateMapTransition(
+    engine::Handle<VuldoMapTransitionRuntimeV01> transition, std::int64_t expected_session,
+    std::int64_t expected_character, bool lockpick_authorized) {
+  GameSession& session = *services_.Session;
+  VuldoMapTransitionTriggerBindingV01 binding;
+  if (VuldoMapTransitionRuntimeV01* live = transition.Get()) binding = live->Binding();
+  const std::string source_map_id = services_.Loader->CurrentMapId();
+  bool open_world_map = false;
+  const auto closing = [this, &session, &open_world_map, &transition, expected_session, expected_character] {
+    session.transitionInProgress = false;
+    if (!IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
+    try {
+      session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+      services_.Host->Panels().CloseSourcePanel();
+      services_.Host->RefreshCitizenDialogueContext();
+      services_.Host->ApplyClassicWorldViewport(true);
+      services_.Host->ApplyProductSimulationPause(false);
+      if (open_world_map) {
+        if (VuldoMapTransitionRuntimeV01* live = transition.Get()) live->RearmAfterFailedActivation();
+        services_.Host->Panels().TogglePanel(PanelId::WorldMap);
+      }
+    } catch (const Error& error) {
+      LogError("MAP_TRANSITION_CLOSING_FAILED:" + error.Message());
+    }
+  };
+  const ScopeGuard guard(closing);
+  co_await engine::NextFrame();
+
+  try {
+    if (!IsCurrent(expected_session, expected_character) || session.game == nullptr ||
+        services_.Controller == nullptr)
+      co_return;
+    VuldoMapTransitionRuntimeV01* live = transition.Get();
+    RequireOperation(live != nullptr, "MAP_TRANSITION_RUNTIME_LOST");
+    if (IsShiftGate(binding)) {
+      ActivateStartingDungeonShiftGate(binding.TransitionId);
+    } else if (binding.Kind == Vocabulary::LevelUp || binding.Kind == Vocabulary::LevelDown) {
+      ActivateLevelTransition(*live);
+    } else if (binding.Kind == Vocabulary::DungeonExit) {
+      ActivateFixedStoryDungeonExit(*live);
+      open_world_map = true;
+    } else if (binding.Kind == Vocabulary::InteriorEnter) {
+      if (IsFinalCastrelPalaceEntrance(*live))
+        ActivateFinalCastrelPalaceEnter(*live);
+      else
+        ActivateInteriorEnter(*live, lockpick_authorized);
+    } else if (binding.Kind == Vocabulary::InteriorExit) {
+      ActivateInteriorExit(*live);
+    } else {
+      throw Error(ErrorKind::InvalidOperation, "TRANSITION_KIND_PRODUCT_ROUTE_UNBOUND:" + binding.Kind);
+    }
+    ClearDepartedMapDescriptiveText();
+    ++accepted_transition_sequence_;
+    services_.Controller->SynchronizePlayerTransformProjection();
+    services_.Host->SynchronizeCanonicalPlayerState();
+    services_.Host->CommitCurrentMapTransitionBoundary();
+  } catch (const Error& error) {
+    open_world_map = false;
+    LogError("SHIFT_GATE_TRANSITION_FAILED:" + detail::ErrorChainText(error));
+    session.Status = "TRANSITION FAILED: " + error.Message();
+    services_.Host->AddSystemMessage(PassageRefused);
+    VuldoMapTransitionRuntimeV01* live = transition.Get();
+    if (live != nullptr && services_.Loader->CurrentGenerator() != nullptr && session.game != nullptr &&
+        services_.Loader->CurrentMapId() == source_map_id &&
+        session.game->Universal.WorldRuntime.CurrentMapId == source_map_id && IsCurrentTransition(*live))
+      live->RearmAfterFailedActivation();
+  }
+}
+
+}  // namespace vuldo

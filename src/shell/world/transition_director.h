@@ -1,0 +1,149 @@
+// The map transitions of the running game: doors into buildings and out of them, stairs between levels, a
+// story dungeon's exit to the world map, the starting dungeon's one gate to the home town, the main quest's
+// return from the final palace and the development review loads.
+//
+// The director is the map loader's transition sink. When the player touches a transition, it decides
+// whether the activation is taken (the player's own collider, the current map and level, no panel, the
+// building's opening hours and locks), locks input and runs the transition as a routine over two frames:
+// the first shows "Preparing game", the second loads and commits the destination through the map router and
+// gives gameplay back. A failure is told to the player ("That passage cannot be entered."), the transition
+// is armed again and the old map stays (the loader rolls its own phases back). The closing step runs as a
+// scope guard, also when the routine is stopped.
+//
+// Every handler copies what it reads of the transition before the load, which destroys it. A session change
+// between the two frames ends the routine without touching the new session. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/routine.h"
+#include "maps/state/destinations.h"
+#include "scene/builder/transition_runtime.h"
+#include "scene/loader/load_result.h"
+
+namespace vuldo {
+
+namespace engine {
+class Component;
+}
+class DevRoomOperatorController;
+class GameSession;
+class IWorldFlowHost;
+class MapRouter;
+class VuldoProductionMapLoaderV01;
+class VuldoStartingDungeonPlayableController;
+class VuldoWorldLocationRegistryV02;
+struct VuldoNewGameStateV01;
+
+// The development review of any registered map, for the atlas browser.
+class IAtlasReview {
+ public:
+  virtual ~IAtlasReview() = default;
+  // Opens or closes the review window; "ATLAS_REVIEW_DEVELOPMENT_BUILD_REQUIRED" outside the development
+  // build, "ATLAS_REVIEW_GAMEPLAY_STATE_REQUIRED" when opening out of play.
+  virtual void SetAtlasReviewInterfaceOpen(bool open) = 0;
+  virtual bool AtlasReviewInterfaceOpen() const = 0;
+  // Loads a map for review; false with the reason in `result`.
+  virtual bool TryLoadAtlasReviewMap(std::string_view map_id, std::optional<std::string_view> level_id,
+                                     std::optional<std::string_view> arrival_id,
+                                     std::optional<VuldoMapPositionV01> explicit_point,
+                                     std::string& result) = 0;
+};
+
+class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, public IAtlasReview {
+ public:
+  static constexpr std::string_view PassageRefused = "That passage cannot be entered.";
+  static constexpr std::string_view EndingReturnFailedMessage =
+      "Returning to Castrel City could not be completed. Please reload your save.";
+  static constexpr std::string_view EndingReturnMarker = "VULDO-MAIN-QUEST-ENDING-RETURN-V01";
+
+  // What the director reaches; every member outlives it.
+  struct Services {
+    GameSession* Session = nullptr;
+    VuldoProductionMapLoaderV01* Loader = nullptr;
+    MapRouter* Router = nullptr;
+    VuldoStartingDungeonPlayableController* Controller = nullptr;
+    DevRoomOperatorController* Rig = nullptr;
+    IWorldFlowHost* Host = nullptr;
+    // The world's locations, for the starting dungeon's gate.
+    const VuldoWorldLocationRegistryV02* Locations = nullptr;
+    // The classic notice of a palace closed for the night.
+    std::function<std::string()> PalaceClosedNotice;
+    // The component that runs the routines.
+    engine::Component* RoutineOwner = nullptr;
+    // The development build: the atlas review is allowed.
+    bool Development = false;
+  };
+
+  explicit TransitionDirector(Services services);
+
+  // --- The sink ---
+  bool IsMapTransitionEntrant(const engine::Collider& collider) override;
+  bool TryActivateMapTransition(VuldoMapTransitionRuntimeV01& transition,
+                                const engine::Collider& collider) override;
+
+  // --- Shared operations of the world flow ---
+  // "CLOSED", "LOCKED", "KEY REQUIRED", "ENTRY RESTRICTED" and the two refusals of an access outcome;
+  // "BUILDING_ACCESS_MESSAGE_OUTCOME_INVALID:" and the outcome for any other.
+  static std::string ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision);
+  // "{level}:cell:{x:02}:{y:02}"; "INTERIOR_TRANSITION_CELL_INVALID" for a blank level or a negative cell.
+  static std::string TransitionCellId(std::string_view level_id, std::int32_t x, std::int32_t y);
+  // The same from a transition id's last two fields, and from a position in classic units.
+  static std::string TransitionCellId(std::string_view level_id, std::string_view transition_id);
+  static std::string SourceCellId(std::string_view level_id, VuldoMapPositionV01 position);
+  // The heading in 512 steps of a yaw in degrees, rounded half to even and masked.
+  static std::int32_t HeadingOfYaw(float yaw_degrees);
+  // Whether the transition is one of the capital's doors into the final palace for this campaign.
+  bool IsFinalCastrelPalaceEntrance(const VuldoMapTransitionRuntimeV01& transition) const;
+
+  // --- The main quest's ending ---
+  bool MainQuestEndingReturnRequired() const;
+  // Polled each frame of play by the quest presentations; true when the frame belongs to the return.
+  bool TryBeginMainQuestEndingReturn();
+
+  // --- IAtlasReview ---
+  void SetAtlasReviewInterfaceOpen(bool open) override;
+  bool AtlasReviewInterfaceOpen() const override { return atlas_review_open_; }
+  bool TryLoadAtlasReviewMap(std::string_view map_id, std::optional<std::string_view> level_id,
+                             std::optional<std::string_view> arrival_id,
+                             std::optional<VuldoMapPositionV01> explicit_point, std::string& result) override;
+
+  // A new or loaded game: no return failure remembered, the review closed.
+  void ResetForSession();
+
+  // The handlers, each run inside the routine's second step; each throws an invalid-operation error and
+  // leaves the old map on failure.
+  void ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& transition, bool lockpick_authorized);
+  void ActivateFinalCastrelPalaceEnter(VuldoMapTransitionRuntimeV01& transition);
+  void ActivateInteriorExit(VuldoMapTransitionRuntimeV01& transition);
+  void FaceAwayFromLoadedInteriorExit();
+  void ActivateLevelTransition(VuldoMapTransitionRuntimeV01& transition);
+  void ActivateFixedStoryDungeonExit(VuldoMapTransitionRuntimeV01& transition);
+  void ActivateStartingDungeonShiftGate(std::string_view transition_id);
+
+ private:
+  engine::Routine ActivateMapTransition(engine::Handle<VuldoMapTransitionRuntimeV01> transition,
+                                        std::int64_t expected_session, std::int64_t expected_character,
+                                        bool lockpick_authorized);
+  engine::Routine ReturnFromMainQuestEnding(std::uint64_t expected_game);
+  void RunEndingReturn();
+  bool IsCurrent(std::int64_t session, std::int64_t character) const;
+  bool IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const;
+  void ClearTransientAudioAfterDestinationLoad();
+  void ClearDepartedMapDescriptiveText();
+  VuldoNewGameStateV01& Game() const;
+  // The world map state's serial of the running game, 0 without one.
+  std::uint64_t GameSerial() const;
+
+  Services services_;
+  // The game for which the ending return failed: it is not tried again for that game.
+  std::uint64_t failed_ending_return_game_ = 0;
+  bool atlas_review_open_ = false;
+  std::int64_t accepted_transition_sequence_ = 0;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,241 @@
+// The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
+// across a save and a load, a temple's opening hours, and the shared texts and numbers of the transitions.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/random/rpg_rng.h"
+#include "base/time/clock.h"
+#include "engine/collision/body.h"
+#include "maps/model/entrance_approach.h"
+#include "maps/model/transitions.h"
+#include "maps/state/shift_gate.h"
+#include "newgame/game_state.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_set.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/map_world_session.h"
+#include "shell/world/map_router.h"
+#include "shell/world/transition_director.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+namespace Vocabulary = VuldoMapTransitionVocabularyV01;
+// Noon of the first day of a new game, and six hours later.
+constexpr std::int64_t Noon = 346320;
+constexpr std::int64_t SixInTheEvening = Noon + 6 * 60;
+
+class WorldFlowTest : public ::testing::Test {
+ protected:
+  WorldFlowTest()
+      : scene(engine::SceneSetup{
+            &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {
+    world->AttachShell({.Session = &session, .Frame = &frame});
+  }
+
+  void TearDown() override {
+    for (const std::string& e : errors) ADD_FAILURE() << "unexpected error " << e;
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      clock.Advance(std::chrono::milliseconds(33));
+      scene.RunFrame();
+    }
+  }
+
+  void NewGame() {
+    session.ResetForSession();
+    auto game = std::make_shared<VuldoNewGameStateV01>();
+    VuldoRpgRngV01 rng(12345);
+    game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
+    game->Universal.WorldMap.WorldMinutes = Noon;
+    session.game = game;
+    world->EnterNewGame(session);
+    ASSERT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
+    Frames(2);
+  }
+
+  std::vector<VuldoMapTransitionRuntimeV01*> Transitions() {
+    std::vector<VuldoMapTransitionRuntimeV01*> found;
+    NormalizedMapPrismGenerator* generator = world->Loader().CurrentGenerator();
+    if (generator == nullptr) return found;
+    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*generator))
+      for (const NormalizedMapTransitionRecord& record : set->Transitions())
+        if (VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get()) found.push_back(runtime);
+    return found;
+  }
+
+  VuldoBuildingEntranceInteractionProxyV01* ProxyOf(std::string_view transition_id) {
+    std::vector<VuldoBuildingEntranceInteractionProxyV01*> proxies;
+    world->Loader().CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(proxies,
+                                                                                 engine::Inactive::Include);
+    for (VuldoBuildingEntranceInteractionProxyV01* proxy : proxies)
+      if (proxy->TransitionId == transition_id) return proxy;
+    return nullptr;
+  }
+
+  // The first entrance of the current map into a building of `family` that has an interaction proxy.
+  VuldoMapTransitionRuntimeV01* Entrance(std::string_view family) {
+    for (VuldoMapTransitionRuntimeV01* runtime : Transitions()) {
+      const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
+      if (binding.Kind == Vocabulary::InteriorEnter && binding.BuildingAccess &&
+          binding.BuildingAccess->BuildingFamily == family && ProxyOf(binding.TransitionId) != nullptr)
+        return runtime;
+    }
+    return nullptr;
+  }
+
+  const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
+
+  // Activates and runs the transition's two frames; whether it was taken.
+  bool Use(VuldoMapTransitionRuntimeV01& transition) {
+    const bool taken = world->Transitions()->TryActivateMapTransition(transition, Player());
+    Frames(3);
+    return taken;
+  }
+
+  ManualMonotonicClock clock;
+  std::vector<std::string> errors;
+  engine::Scene scene;
+  testing::ActivatedSample sample;
+  GameSession session;
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session}};
+  std::unique_ptr<VuldoMapWorldSessionV01> world =
+      std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
+};
+
+TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterALoad) {
+  NewGame();
+  VuldoMapTransitionRuntimeV01* gate = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+      gate = runtime;
+  ASSERT_NE(gate, nullptr);
+  const VuldoStartingDungeonShiftGateStateV01 preselected = session.game->Universal.ShiftGate;
+  ASSERT_TRUE(Use(*gate));
+  ASSERT_EQ(world->Loader().CurrentMapId(), preselected.DestinationMapId) << session.Status;
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
+  EXPECT_FALSE(session.transitionInProgress);
+  EXPECT_TRUE(session.game->Universal.ShiftGate.ActivationCommitted);
+  EXPECT_TRUE(session.game->Dungeon.ExitActivated);
+  EXPECT_EQ(session.game->Universal.WorldMap.CurrentLocationId, preselected.DestinationLocationId);
+  EXPECT_TRUE(session.Status.starts_with("SHIFT GATE ARRIVAL — ")) << session.Status;
+
+  // A shop at noon: the door chosen from outside leads in, and the player turns away from the way out.
+  VuldoMapTransitionRuntimeV01* shop = Entrance("EQUIP");
+  ASSERT_NE(shop, nullptr);
+  const std::string shop_entrance = shop->Binding().TransitionId;
+  const std::string town = world->Loader().CurrentMapId();
+  shop->SelectInteractionApproach(ProxyOf(shop_entrance));
+  const std::optional<VuldoBuildingReturnPlacementV01> outside = shop->TryResolveSelectedReciprocalReturn();
+  ASSERT_TRUE(outside.has_value());
+  ASSERT_TRUE(Use(*shop));
+  const std::string interior = world->Loader().CurrentMapId();
+  ASSERT_NE(interior, town) << session.Status;
+  const VuldoWorldRuntimeStateV01& inside = session.game->Universal.WorldRuntime;
+  ASSERT_TRUE(inside.ReturnContextByDestinationMapId.contains(interior));
+  EXPECT_EQ(inside.ReturnContextByDestinationMapId.at(interior).SourceFacing, outside->FacingHeading512);
+  EXPECT_EQ(inside.Maps.at(town).TransitionStateById.at(shop_entrance), "LAST_COMMITTED:" + interior);
+  // Where the player stood outside when going in.
+  const VuldoMapPositionV01 stood = inside.ReturnContextByDestinationMapId.at(interior).SourcePosition;
+
+  // Saved inside and loaded in a new session: still inside, and the exit leads back out.
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  world->Unload();
+  session.ResetForSession();
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  Frames(2);
+  ASSERT_EQ(world->Loader().CurrentMapId(), interior);
+  VuldoMapTransitionRuntimeV01* exit = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
+  ASSERT_NE(exit, nullptr);
+  ASSERT_TRUE(Use(*exit));
+  ASSERT_EQ(world->Loader().CurrentMapId(), town) << session.Status;
+  EXPECT_FALSE(session.game->Universal.WorldRuntime.ReturnContextByDestinationMapId.contains(interior));
+  EXPECT_EQ(session.game->Dungeon.Player.FacingHeading, outside->FacingHeading512);
+  EXPECT_NEAR(session.game->Dungeon.Player.Position.X, stood.X, 64);
+  EXPECT_NEAR(session.game->Dungeon.Player.Position.Y, stood.Y, 64);
+  EXPECT_EQ(session.Status, "RETURNED — " + town);
+}
+
+TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {
+  NewGame();
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions()) {
+    if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId) {
+      ASSERT_TRUE(Use(*runtime));
+      break;
+    }
+  }
+  VuldoMapTransitionRuntimeV01* temple = Entrance("TEMPLE");
+  ASSERT_NE(temple, nullptr);
+  temple->SelectInteractionApproach(ProxyOf(temple->Binding().TransitionId));
+  const std::string town = world->Loader().CurrentMapId();
+
+  session.game->Universal.WorldMap.WorldMinutes = SixInTheEvening;
+  EXPECT_FALSE(Use(*temple));
+  EXPECT_EQ(world->Loader().CurrentMapId(), town);
+  ASSERT_FALSE(frame.Messages().Messages().empty());
+  EXPECT_EQ(frame.Messages().Messages().back(), "CLOSED");
+
+  session.game->Universal.WorldMap.WorldMinutes = Noon;
+  EXPECT_TRUE(Use(*temple));
+  EXPECT_NE(world->Loader().CurrentMapId(), town) << session.Status;
+}
+
+TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {
+  EXPECT_EQ(TransitionDirector::TransitionCellId("L", 5, 48), "L:cell:05:48");
+  EXPECT_EQ(TransitionDirector::TransitionCellId("M:L000", "M:L000:transition:dungeon-exit:46:48"),
+            "M:L000:cell:46:48");
+  EXPECT_EQ(TransitionDirector::SourceCellId("L", {5 * 128 + 64, 48 * 128}), "L:cell:05:48");
+  for (const auto& [level, x] : {std::pair{"", 1}, std::pair{"L", -1}}) {
+    SCOPED_TRACE(x);
+    EXPECT_THROW((void)TransitionDirector::TransitionCellId(level, x, 0), Error);
+  }
+
+  const struct {
+    float Yaw;
+    std::int32_t Heading;
+  } headings[] = {{0.0f, 0}, {90.0f, 128}, {-90.0f, 384}, {359.9f, 0}, {720.0f + 180.0f, 256}};
+  for (const auto& [yaw, heading] : headings) {
+    SCOPED_TRACE(yaw);
+    EXPECT_EQ(TransitionDirector::HeadingOfYaw(yaw), heading);
+  }
+
+  const struct {
+    const char* Outcome;
+    const char* Message;
+  } messages[] = {
+      {"CLOSED_BY_TIME_POLICY", "CLOSED"},
+      {"ORDINARY_LOCKED", "LOCKED"},
+      {"KEY_REQUIRED", "KEY REQUIRED"},
+      {"SPECIAL_ACCESS_RESTRICTED", "ENTRY RESTRICTED"},
+      {"NONENTERABLE_SOURCE_STRUCTURE", "That structure cannot be entered."},
+      {"UNRESOLVED_FAIL_CLOSED", "That passage cannot be entered."},
+  };
+  for (const auto& [outcome, message] : messages) {
+    VuldoBuildingAccessDecisionV01 decision;
+    decision.Outcome = outcome;
+    EXPECT_EQ(TransitionDirector::ProjectBuildingAccessMessage(decision), message);
+  }
+  VuldoBuildingAccessDecisionV01 open;
+  open.Outcome = "OPEN_AND_ENTERABLE";
+  EXPECT_THROW((void)TransitionDirector::ProjectBuildingAccessMessage(open), Error);
+
+  // The den seed packs the continental corner: x in the high half, y's low 16 bits in the low half.
+  EXPECT_EQ(MapRouter::ProvinceSeed(2, 3, 4), ((2u << 16) | 3u) * 4u);
+  EXPECT_EQ(MapRouter::ProvinceSeed(1, -1, 1), (1u << 16) | 0xFFFFu);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -103,7 +103,20 @@ json::Value Stage(int n) {
   return s;
 }
 
+// The tokens a family's texts may use: those its quests always carry.
+std::string FamilyTokens(int type, bool palace) {
+  std::string tokens = " (%qt, %a gold, %ti days, by %da, to %nr)";
+  if (!palace && type <= 1) tokens += " [%omq]";
+  if (type == 3 || type == 5) tokens += " [%r]";
+  if (type == 4) tokens += " [%tt]";
+  if (palace) tokens += " [%mi]";
+  if (palace && type != 6) tokens += " [%tg, %o]";
+  if (palace && type >= 4) tokens += " [%tan, %mt]";
+  return tokens;
+}
+
 json::Value Family(const std::string& family_id, int type, bool active, bool palace) {
+  const std::string tokens = active ? FamilyTokens(type, palace) : std::string();
   json::Value f = json::Value::EmptyObject();
   f.Add("family_id", family_id);
   f.Add("offer_section_id", family_id + "-OFFER");
@@ -115,9 +128,10 @@ json::Value Family(const std::string& family_id, int type, bool active, bool pal
   f.Add("journal_section_id", family_id + "-JOURNAL");
   f.Add("journal_entries", Strings({"Work for %pcn."}));
   json::Value branches = json::Value::EmptyObject();
-  for (const char* key : {"OFFER", "ACCEPTED", "DECLINE", "COMPLETION", "FAILURE", "JOURNAL"})
-    branches.Add(key,
-                 Branch(family_id + "-" + key, Strings({fmt::format("{} of {} for %pcn.", key, family_id)})));
+  for (const char* key : {"OFFER", "ACCEPTED", "DECLINE", "COMPLETION", "FAILURE", "JOURNAL"}) {
+    const std::string text = fmt::format("{} of {} for %pcn{}.", key, family_id, tokens);
+    branches.Add(key, Branch(family_id + "-" + key, Strings({text, text + " Again."})));
+  }
   if (type == 1) branches.Add("ITEM_PICKUP", Branch(family_id + "-ITEM", Strings({"You pick it up."})));
   if (palace && type == 0) branches.Add("NO_OFFER", Branch(family_id + "-NONE", Strings({"No work today."})));
   f.Add("dialogue_branches", std::move(branches));

@@ -61,6 +61,9 @@ struct VuldoGeneratedQuestGenerationRequestV01 {
   std::optional<std::uint32_t> OriginalOriginNameSeed;
   // The classic citizen name chunks.
   std::vector<std::vector<std::string>> OriginalNameChunks;
+  // The eighteen character class names of the rules registry, by class code - 24: the criminal a capture
+  // quest names.
+  std::vector<std::string> OriginalClassNames;
   // Names a creature species by its classic entity id.
   std::function<std::string(std::int32_t)> OriginalCreatureSpeciesName;
 };

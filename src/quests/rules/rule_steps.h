@@ -104,6 +104,11 @@ Result& ChooseGeneratedDialogue(const Registry& registry, State& state, Journal&
 Result& AcceptQuest(const Registry& registry, State& state, Journal& journal, const Event& event,
                     VuldoQuestInstanceRuntimeStateV01& quest, Result& result);
 
+Result& RefreshGeneratedQuestStock(const Registry& registry, State& state, const Event& event,
+                                   Result& result);
+Result& InteractGeneratedQuestGiver(const Registry& registry, State& state, Journal& journal,
+                                    const Event& event, Result& result);
+
 // Generated quests: objectives and turn-in.
 bool TryHandleGeneratedQuestTargetArrival(State& state, const Event& event, Result& result);
 bool TryHandleGeneratedQuestContact(const Registry& registry, State& state, Journal& journal,

@@ -151,8 +151,9 @@ Result Route(const Registry& registry, State& state, Journal& journal, const Eve
     case Kind::PlayerRequestedArtifactRumor:
       return AttemptArtifactRumor(registry, state, event, result);
     case Kind::PlayerInteractedWithGeneratedQuestGiver:
+      return InteractGeneratedQuestGiver(registry, state, journal, event, result);
     case Kind::GeneratedQuestStockRefresh:
-      Throw(ErrorKind::InvalidOperation, fmt::format("QUEST_RULES_NOT_BUILT:{}", EnumName(event.Kind)));
+      return RefreshGeneratedQuestStock(registry, state, event, result);
     default:
       return Reject(result, "QUEST_EVENT_NO_MATCHING_TRANSITION");
   }

@@ -10,6 +10,7 @@
 #include "newgame/game_state.h"
 #include "release/activation.h"
 #include "scene/actors/player/player_presentation_assets.h"
+#include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
@@ -78,6 +79,11 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   controller_->PlayerCamera = engine::Handle<engine::Camera>(camera);
   // The item catalog and the creature loot profiles come from the activated copy's content.
   controller_->ItemRegistrySource = ContentItemRegistrySource(activation.Context());
+  controller_->ReleaseRandSelectorSha256 = activation.Profile().Compilers.RandSelectorSha256.value_or("");
+  // The casting hand, missiles, arrows and blood; they share the weapon view's pictures.
+  engine::Node& effects = scene.CreateNode("spell effects");
+  controller_->SpellVfx =
+      engine::Handle<VuldoSpellVfxRuntime>(effects.AddComponent<VuldoSpellVfxRuntime>(player_assets_));
   controller_->SetEnabled(false);
   body_host_ = std::make_unique<VuldoControllerBodyHostV01>(*controller_);
   // The weapon view over the world: the controller readies, swings and sheathes it, the HUD draws it.

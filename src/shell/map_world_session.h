@@ -22,6 +22,7 @@
 #include "gameplay/body/player_rig.h"
 #include "gameplay/controller/playable_controller.h"
 #include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/player/player_presentation_assets.h"
 #include "scene/loader/map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "shell/session_interfaces.h"
@@ -88,7 +89,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   engine::ShaderLibrary shaders_;
   std::unique_ptr<VuldoHydratedMapAssetSessionV01> map_assets_;
   std::unique_ptr<VuldoHydratedPopulationAssetsV01> population_assets_;
-  // The weapon view's pictures, shared with the view itself.
+  // The pictures of the weapon view and the spell effects, shared by both.
   std::shared_ptr<VuldoHydratedPlayerPresentationAssetsV01> player_assets_;
   engine::Handle<engine::Node> player_;
   DevRoomOperatorController* rig_ = nullptr;

@@ -7,6 +7,7 @@
 #include "newgame/universal_state.h"
 #include "rules/rpg/rule_state.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/player/spell_effects.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
 #include "scene/scene_fixture.h"
@@ -58,7 +59,9 @@ class EnemyEffectsTest : public SceneTest {
   StillView view;
   Navigation navigation;
   Doors doors{session, map};
-  EnemyEffects effects{session, map, view, navigation, doors};
+  ActorMagic magic{session, map, {}};
+  engine::Handle<VuldoSpellVfxRuntime> vfx;
+  EnemyEffects effects{session, map, view, navigation, doors, magic, vfx, {}};
   std::vector<std::string> sounds;
 };
 

@@ -5,6 +5,7 @@
 #include "rules/items/item_definition.h"
 #include "rules/rpg/rule_state.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
@@ -69,6 +70,7 @@ class PlayerCombatTest : public SceneTest {
   OpenView view;
   VuldoPlayerAttackRuntimeV01 attack;
   engine::Handle<VuldoFirstPersonViewmodelRuntime> viewmodel;
+  engine::Handle<VuldoSpellVfxRuntime> vfx;
   WeaponWear wear{session, attack, {}};
   Defeats defeats{session, map, {}};
   std::vector<std::string> sounds;
@@ -80,6 +82,7 @@ class PlayerCombatTest : public SceneTest {
                       wear,
                       defeats,
                       viewmodel,
+                      vfx,
                       {.BashSourceLockedDoorAtImpact =
                            [this] {
                              bashes.push_back("door");

@@ -51,6 +51,18 @@ VuldoQuestActorProductInteractionV01 Defeats::QuestActorInteraction(
   return interaction;
 }
 
+bool Defeats::TryCaptureQuestActorAfterDamage(const VuldoActorRuntimeStateV01& target) {
+  VuldoPopulationActorRuntime* actor = FindActor(target.StableInstanceId);
+  if (actor == nullptr || !hooks_.InteractWithQuestActor) return false;
+  auto* binding = actor->GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
+  if (binding == nullptr || binding->ObjectiveCommitted ||
+      binding->ObjectiveKind != VuldoGeneratedQuestObjectiveKindV01::CaptureTargetActor)
+    return false;
+  if (actor->Simulation.SourceOriginalClassId < 0) return false;
+  if (target.MaximumHealth <= 0 || target.Health >= target.MaximumHealth / 2) return false;
+  return hooks_.InteractWithQuestActor(*actor, *binding, true);
+}
+
 void Defeats::AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated) {
   if (hooks_.GrantCreatureDefeatKey) hooks_.GrantCreatureDefeatKey(defeated);
 

@@ -22,6 +22,10 @@ class Defeats {
   struct Hooks {
     // Hands the player the door key that a dead creature carries, once.
     std::function<void(VuldoActorRuntimeStateV01&)> GrantCreatureDefeatKey;
+    // A capture or rescue told to the quest flow; true when it took the actor.
+    std::function<bool(VuldoPopulationActorRuntime&, VuldoQuestActorProductBindingV01&,
+                       bool damage_committed)>
+        InteractWithQuestActor;
   };
 
   Defeats(Session& session, BoundMap& map, Hooks hooks);
@@ -31,6 +35,9 @@ class Defeats {
   // The key, the quest's defeat objective, and the experience: "LEVEL ADVANCED — LEVEL {0}" when the level
   // rose, else "EXPERIENCE GAINED — {0}". A creature that rises again earns it once per defeat.
   void AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated);
+  // A humanoid quest target to capture that a blow or a spell left below half its maximum health is
+  // captured: true when the quest flow took it.
+  bool TryCaptureQuestActorAfterDamage(const VuldoActorRuntimeStateV01& target);
 
   // What the quest flow is told of a quest actor.
   static VuldoQuestActorProductInteractionV01 QuestActorInteraction(

@@ -27,8 +27,16 @@ constexpr std::size_t RegionCount = 7;
 }  // namespace
 
 EnemyEffects::EnemyEffects(Session& session, const std::optional<BoundMap>& map, const PlayerView& view,
-                           Navigation& navigation, Doors& doors)
-    : session_(session), map_(map), view_(view), navigation_(navigation), doors_(doors) {}
+                           Navigation& navigation, Doors& doors, ActorMagic& magic,
+                           const engine::Handle<VuldoSpellVfxRuntime>& vfx, PlayerBody player_body)
+    : session_(session),
+      map_(map),
+      view_(view),
+      navigation_(navigation),
+      doors_(doors),
+      magic_(magic),
+      vfx_(vfx),
+      player_body_(std::move(player_body)) {}
 
 bool EnemyEffects::PlayerHasWeaponOrArmorEquipped() const {
   if (!session_.HasState()) return false;
@@ -136,8 +144,6 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
     session_.Status = fmt::format("ENEMY IMPACT — {} DAMAGE — HP {}/{}", damage, state.Player.Health,
                                   state.Player.MaximumHealth);
 }
-
-void EnemyEffects::ReceiveEnemySpell(VuldoPopulationActorRuntime&, std::int32_t) { ++EnemySpellRequests; }
 
 std::optional<std::string> EnemyEffects::IsActorDestinationLiquid(VuldoPoint2 point) const {
   return navigation_.IsActorDestinationLiquid(point);

@@ -4,38 +4,52 @@
 // disease or paralysis, the blow's sound and the status line), doors that creatures open, and the map's own
 // answers for movement (liquid cells, other actors, generated doors, the player's colliders).
 //
+// Creature spells: a creature pays nothing and casts with its own character record (`ActorMagic`), at once
+// or as a missile from its body towards the player's, which resolves when it lands unless the caster died or
+// the map, its generation or the player's character changed meanwhile.
+//
 // The controller owns one, starts each of its frames with `BeginFrame` and binds it to every actor it
-// drives. Creature spells are not cast yet: `ReceiveEnemySpell` counts the request and changes nothing.
-// Main thread only.
+// drives. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/collision/body.h"
+#include "engine/scene/handle.h"
 #include "gameplay/actors/navigation.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/interactions/doors.h"
+#include "gameplay/magic/actor_magic.h"
 #include "rules/play/universal/progression.h"
 #include "scene/actors/actor_host.h"
 
 namespace vuldo {
 
+class VuldoSpellVfxRuntime;
+struct VuldoSpellVfxImpactV01;
+
 class EnemyEffects final : public ActorHost {
  public:
+  // The player's body, which creature missiles aim at; null without one.
+  using PlayerBody = std::function<const engine::Body*()>;
+
+  // The magic and the spell effects are the controller's; the effects handle is read at each call.
   EnemyEffects(Session& session, const std::optional<BoundMap>& map, const PlayerView& view,
-               Navigation& navigation, Doors& doors);
+               Navigation& navigation, Doors& doors, ActorMagic& magic,
+               const engine::Handle<VuldoSpellVfxRuntime>& vfx, PlayerBody player_body);
 
   // Who hit the player last: the creature's template id and source class id (negative for creatures), and
   // whether the blow sounded as weapon on armour.
   std::string LastEnemyImpactActorTemplateId;
   std::int32_t LastEnemyImpactOriginalClassId = 0;
   bool LastEnemyImpactUsesWeaponOrArmorSound = false;
-  // Creature spell requests received; none is cast yet.
-  std::int32_t EnemySpellRequests = 0;
 
   // A new rendered frame: the defence is built again when next asked.
   void BeginFrame() { ++frame_; }
@@ -56,7 +70,10 @@ class EnemyEffects final : public ActorHost {
   std::int32_t EffectiveActorAttribute(const VuldoPopulationActorRuntime& actor, std::string_view attribute,
                                        std::int32_t raw_value) const override;
   void ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::int32_t raw_damage) override;
-  void ReceiveEnemySpell(VuldoPopulationActorRuntime& actor, std::int32_t spell_id) override;
+  // Refused without a living actor that has found the player, a living player with a character, a spell id
+  // 0..63 of a spell with a target, the engines, or an actor free to act and not silenced; a touch needs the
+  // player within 170 classic units, a missile the spell effects, a camera and room for one more effect.
+  bool ReceiveEnemySpell(VuldoPopulationActorRuntime& actor, std::int32_t spell_id) override;
 
   std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 point) const override;
   // The other living, active actor whose exclusion circle (both collision radii) holds the point.
@@ -73,12 +90,23 @@ class EnemyEffects final : public ActorHost {
 
  private:
   void EmitCombatAudio(std::string_view event_id) const;
+  void EmitSpellAudio(std::string_view event_id) const;
+  // A creature missile landed; `engines` and `character` are those it was cast in.
+  void ResolveEnemySpellImpact(const engine::Handle<VuldoPopulationActorRuntime>& actor,
+                               const VuldoUniversalEngineStateV01* engines,
+                               const VuldoGlobalRpgStateV01* character, const std::string& map_id,
+                               std::int64_t generation, const VuldoSpellDefinitionV01& spell,
+                               const VuldoPreparedCastV01& prepared, const VuldoSpellVfxImpactV01& impact);
 
   Session& session_;
   const std::optional<BoundMap>& map_;
   const PlayerView& view_;
   Navigation& navigation_;
   Doors& doors_;
+  ActorMagic& magic_;
+  const engine::Handle<VuldoSpellVfxRuntime>& vfx_;
+  PlayerBody player_body_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::uint64_t frame_ = 0;
   mutable std::optional<VuldoEnemyAttackDefenseV01> defense_;
   mutable std::uint64_t defense_frame_ = 0;

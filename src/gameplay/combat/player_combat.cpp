@@ -21,6 +21,7 @@
 #include "rules/rpg/rule_state.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
+#include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
 
 namespace vuldo {
@@ -43,7 +44,8 @@ const VuldoRpgItemStateV01* UsableRpgItem(const VuldoGlobalRpgStateV01& rpg, std
 
 PlayerCombat::PlayerCombat(Session& session, BoundMap& map, const PlayerView& view,
                            VuldoPlayerAttackRuntimeV01& attack, WeaponWear& wear, Defeats& defeats,
-                           const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel, Hooks hooks)
+                           const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
+                           const engine::Handle<VuldoSpellVfxRuntime>& vfx, Hooks hooks)
     : session_(session),
       map_(map),
       view_(view),
@@ -51,6 +53,7 @@ PlayerCombat::PlayerCombat(Session& session, BoundMap& map, const PlayerView& vi
       wear_(wear),
       defeats_(defeats),
       viewmodel_(viewmodel),
+      vfx_(vfx),
       hooks_(std::move(hooks)) {}
 
 void PlayerCombat::PlayCombatSound(std::string_view event) const {
@@ -110,12 +113,21 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
   std::int32_t maximum = 3;
   if (definition == nullptr && rpg != nullptr)
     std::tie(minimum, maximum) = VuldoEquipmentRuntimeV01::CalculateUnarmedDamageRange(rpg->Items);
+  bool bow = false;
   if (definition != nullptr) {
     minimum = definition->DamageMinimum.value_or(minimum);
     maximum = definition->DamageMaximum.value_or(maximum);
-    if (VuldoFirstPersonEquipmentResolverV01::Resolve(definition->ItemDefinitionId) ==
-        VuldoFirstPersonFamilyV01::Bow)
-      return false;
+    bow = VuldoFirstPersonEquipmentResolverV01::Resolve(definition->ItemDefinitionId) ==
+          VuldoFirstPersonFamilyV01::Bow;
+  }
+  VuldoSpellVfxRuntime* vfx = vfx_.Get();
+  const std::optional<engine::Ray> eye = view_.EyeRay();
+  double recovery = 0;
+  if (bow) {
+    if (vfx == nullptr || !eye || !vfx->CanLaunchProjectile()) return false;
+    recovery = VuldoPlayerAttackRuntimeV01::BowRecoverySeconds(
+        static_cast<std::uint8_t>(std::clamp(session_.CurrentSpeedEncoded(), 0, 255)));
+    request.RecoverySeconds = recovery;
   }
 
   if (rpg != nullptr && session_.Registry != nullptr) {
@@ -125,8 +137,9 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
 
   const auto& slots = state.ItemRuntime.Equipment.EquippedInstanceBySlot;
   const auto hand = slots.find(VuldoEquipmentSlotV01::WeaponHand);
+  const std::string hand_instance = hand != slots.end() ? hand->second : std::string();
   if (rpg != nullptr && definition != nullptr && hand != slots.end()) {
-    if (const VuldoRpgItemStateV01* item = UsableRpgItem(*rpg, hand->second, definition->ItemDefinitionId)) {
+    if (const VuldoRpgItemStateV01* item = UsableRpgItem(*rpg, hand_instance, definition->ItemDefinitionId)) {
       if (session_.Registry != nullptr)
         std::tie(minimum, maximum) =
             VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*session_.Registry, *item, minimum, maximum);
@@ -134,10 +147,13 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
           VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(*item, 1);
       request.EquippedMaterialIndex = WeaponWear::ResolveEquippedWeaponMaterialIndex(*item, definition);
       if (request.OriginalArtifactDamageMultiplier != 1) {
-        const std::string artifact = hand->second;
+        const std::string artifact = hand_instance;
         const std::string definition_id = definition->ItemDefinitionId;
-        request.ArtifactAvailabilityCheck = [this, artifact, definition_id](std::int32_t damage) {
-          wear_.CommitEquippedWeaponConditionLoss(damage);
+        request.ArtifactAvailabilityCheck = [this, artifact, definition_id, bow](std::int32_t damage) {
+          if (bow)
+            wear_.CommitWeaponConditionLoss(artifact, damage);
+          else
+            wear_.CommitEquippedWeaponConditionLoss(damage);
           if (!session_.HasState() || session_.Rpg == nullptr) return false;
           const auto& now = session_.State->ItemRuntime.Equipment.EquippedInstanceBySlot;
           const auto held = now.find(VuldoEquipmentSlotV01::WeaponHand);
@@ -157,7 +173,7 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
   request.WeaponDefinitionId = definition != nullptr ? definition->ItemDefinitionId : "UNARMED";
   request.DamageMinimumInclusive = minimum;
   request.DamageMaximumExclusive = maximum;
-  request.MaximumRangeStored = MeleeRangeStored;
+  request.MaximumRangeStored = bow ? BowRangeStored : MeleeRangeStored;
   if (definition != nullptr) request.EquippedOriginalWeaponId = definition->OriginalItemId;
   if (!attack_.Request(player, request)) return false;
 
@@ -166,10 +182,30 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
   player.Fatigue = VuldoFatigueActionRuntimeV01::Apply(player.Fatigue, VuldoFatigueActionV01::Attack,
                                                        CurrentEncumbrance(), capacity);
   if (rpg != nullptr) rpg->FatigueStored = player.Fatigue;
-  ActiveAttackIsRanged = false;
+  ActiveAttackIsRanged = bow;
   ResetPlayerStrikeTelemetry();
   session_.Status = std::string(GameplayStatus::AttackPrefix) + ToUpper(EnumName(family));
-  PlayCombatSound("PLAYER_WEAPON_SWING");
+  PlayCombatSound(bow ? "PLAYER_ARROW_RELEASE" : "PLAYER_WEAPON_SWING");
+  if (bow) {
+    if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())
+      view->PlayBowRelease(static_cast<float>(recovery));
+    auto shot = std::make_shared<VuldoPlayerAttackRuntimeV01>(attack_.CreateProjectileSnapshot());
+    const std::weak_ptr<VuldoStartingDungeonStateV01> record = session_.State;
+    const std::weak_ptr<bool> alive = alive_;
+    engine::Node* ignored = hooks_.PlayerCollisionRoot ? hooks_.PlayerCollisionRoot() : nullptr;
+    vfx->LaunchArrow(
+        eye->Origin, eye->Direction, ignored,
+        [this, alive, shot, record, hand_instance](const VuldoSpellVfxImpactV01& impact) {
+          const std::shared_ptr<VuldoStartingDungeonStateV01> now = record.lock();
+          if (alive.expired() || now == nullptr || now != session_.State || !now->Player.Alive) return;
+          ResolvePlayerArrowImpact(*shot, hand_instance, impact);
+        },
+        [this, alive] {
+          if (alive.expired()) return false;
+          return session_.SimulationFrozen || !session_.HasState() || !session_.State->Player.Alive;
+        });
+    return true;
+  }
   if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())
     view->PlayAttack(player.EquippedWeaponId, family);
   return true;
@@ -342,16 +378,63 @@ void PlayerCombat::AdvanceAttack(double delta_seconds) {
 }
 
 void PlayerCombat::PresentCombatBlood(const std::vector<VuldoPlayerAttackImpactV01>& impacts) const {
-  if (session_.SimulationFrozen || !hooks_.PlayCombatBlood) return;
+  VuldoSpellVfxRuntime* vfx = vfx_.Get();
+  if (session_.SimulationFrozen || vfx == nullptr) return;
   for (const auto& impact : impacts) {
     if (impact.Damage <= 0) continue;
     for (const auto& handle : map_.Actors) {
       const VuldoPopulationActorRuntime* actor = handle.Get();
       if (actor == nullptr || actor->StableInstanceId() != impact.Target->StableInstanceId) continue;
-      hooks_.PlayCombatBlood(MeleeSight::MeleeTargetPoint(*actor));
+      vfx->PlayCombatBlood(MeleeSight::MeleeTargetPoint(*actor));
       break;
     }
   }
+}
+
+void PlayerCombat::ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot,
+                                            std::string_view weapon_instance_id,
+                                            const VuldoSpellVfxImpactV01& impact) {
+  engine::Collider* collider = impact.Collider;
+  if (collider == nullptr) return;
+  VuldoPopulationActorRuntime* actor =
+      collider->GetNode().GetComponentInParent<VuldoPopulationActorRuntime>();
+  if (actor != nullptr && ActiveAndEnabled(*actor) && actor->FoundationState() != nullptr &&
+      actor->FoundationState()->Alive()) {
+    VuldoStartingDungeonStateV01& state = session_.RequireState();
+    const VuldoActorRuntimeStatePtr target = actor->FoundationState();
+    VuldoRuntimeRng rng = session_.DrawCopy();
+    const std::vector<VuldoPlayerAttackImpactV01> impacts =
+        shot.ResolveProjectileCollision(state.Player, target, rng);
+    session_.Commit(rng);
+    if (impacts.empty()) return;
+    const VuldoPlayerAttackImpactV01& first = impacts.front();
+    const bool hits = first.HitRollPassed && !first.PhysicalMaterialBlocked;
+    LastPlayerStrikeRecipientIds = {first.Target->StableInstanceId};
+    LastPlayerStrikeRecipientCount = 1;
+    LastPlayerCriticalStrikeCount = first.CriticalStrike ? 1 : 0;
+    LastPlayerStrikeHitCount = hits ? 1 : 0;
+    LastPlayerImpactWasRanged = hits;
+    if (hits) defeats_.SynchronizePhysicalRecipientHealth(*first.Target);
+    if (hits && session_.Rpg != nullptr)
+      VuldoVisibilityRuntimeV01::RecordSuccessfulPhysicalHit(*session_.Rpg);
+    PresentCombatBlood(impacts);
+    if (hits) {
+      if (!first.WeaponWearCommitted)
+        wear_.CommitWeaponConditionLoss(weapon_instance_id,
+                                        first.WeaponWearDamage >= 0 ? first.WeaponWearDamage : first.Damage);
+      PlayCombatSound("ARROW_IMPACT");
+      session_.Status = first.CriticalStrike ? std::string(GameplayStatus::CriticalStrike)
+                                             : fmt::format("PLAYER IMPACT - {} DAMAGE - {}", first.Damage,
+                                                           first.Target->StableInstanceId);
+    }
+    const bool captured = first.Damage >= 1 && hooks_.TryCaptureQuestActorAfterDamage &&
+                          hooks_.TryCaptureQuestActorAfterDamage(*first.Target);
+    if (!captured && first.TargetDefeated) defeats_.AwardDefeatExperience(*first.Target);
+    return;
+  }
+  VuldoCitizenRuntimeV01* citizen = collider->GetNode().GetComponentInParent<VuldoCitizenRuntimeV01>();
+  if (citizen != nullptr && citizen->IsAlive() && hooks_.ApplyLethalCitizenHits)
+    hooks_.ApplyLethalCitizenHits({citizen});
 }
 
 void PlayerCombat::ResetPlayerStrikeTelemetry() {

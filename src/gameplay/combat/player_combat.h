@@ -1,6 +1,8 @@
 // The player's side of a fight: drawing and sheathing the weapon, starting a swing of one of the six attack
-// families with a weapon or bare hands, and finding who a swing reaches: the creatures and street citizens
-// in front of the eye, within reach and on a clear line, nearest first.
+// families with a weapon, a bow or bare hands, and finding who a swing reaches: the creatures and street
+// citizens in front of the eye, within reach and on a clear line, nearest first. A bow's arrow flies through
+// the spell effects and strikes with the attack as it was when loosed, once, and only while the record it
+// left from is still the game's and the player lives.
 //
 // An attack costs fatigue by the load the player carries, in whole weight units against the character's
 // capacity. The attack rules themselves (timing, hit rolls, damage) are the attack runtime's.
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@ namespace vuldo {
 
 class VuldoFirstPersonViewmodelRuntime;
 class VuldoCitizenRuntimeV01;
+class VuldoSpellVfxRuntime;
+struct VuldoSpellVfxImpactV01;
 
 class PlayerCombat {
  public:
@@ -47,14 +52,15 @@ class PlayerCombat {
     std::function<void(const std::vector<VuldoPlayerAttackImpactV01>&)> ApplyThrumvaldSecondaryConsequences;
     // Whether a damaged quest target was captured.
     std::function<bool(VuldoActorRuntimeStateV01&)> TryCaptureQuestActorAfterDamage;
-    // A blood splash at a creature's aim point.
-    std::function<void(engine::Vec3 world)> PlayCombatBlood;
+    // The node of the player's body, which arrows pass through; null without one.
+    std::function<engine::Node*()> PlayerCollisionRoot;
   };
 
-  // The viewmodel handle is the controller's, read at each call.
+  // The weapon view and spell effects handles are the controller's, read at each call.
   PlayerCombat(Session& session, BoundMap& map, const PlayerView& view, VuldoPlayerAttackRuntimeV01& attack,
                WeaponWear& wear, Defeats& defeats,
-               const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel, Hooks hooks);
+               const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
+               const engine::Handle<VuldoSpellVfxRuntime>& vfx, Hooks hooks);
 
   // The family of the last accepted attack.
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
@@ -62,15 +68,19 @@ class PlayerCombat {
   // Ready to sheathed and back, through the weapon view's animation when there is one.
   void ToggleReady();
   bool BeginAttack() { return BeginAttack(SelectedAttackFamily); }
-  // Refusals: "YOU ARE PARALYZED", in water (no status), "TOO EXHAUSTED TO ATTACK", and the attack rules'
-  // own (not ready, an attack running, dead). A bow is not drawn here: its shot needs the arrow's flight
-  // and impact, and it is refused without a status.
+  // Refusals: "YOU ARE PARALYZED", in water (no status), "TOO EXHAUSTED TO ATTACK", a bow that cannot loose
+  // (no camera, no spell effects or 12 effects flying; no status), and the attack rules' own (not ready, an
+  // attack running, dead).
   bool BeginAttack(VuldoAttackFamilyV02 family);
+  // An arrow landed: a living creature struck resolves against the attack as it was loosed (`shot`); a
+  // citizen dies as from a melee hit.
+  void ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot, std::string_view weapon_instance_id,
+                                const VuldoSpellVfxImpactV01& impact);
 
   // The step of a frame while a swing runs (also while frozen): who it reaches, its impact through the
   // attack rules, and what the impact did, once a swing: wear, sound, status, health, quest and experience.
   void AdvanceAttack(double delta_seconds);
-  // Blood at every creature that an impact with damage struck.
+  // Blood at every creature that an impact with damage struck; none while frozen or without spell effects.
   void PresentCombatBlood(const std::vector<VuldoPlayerAttackImpactV01>& impacts) const;
 
   // Whole weight units carried.
@@ -106,7 +116,10 @@ class PlayerCombat {
   WeaponWear& wear_;
   Defeats& defeats_;
   const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel_;
+  const engine::Handle<VuldoSpellVfxRuntime>& vfx_;
   Hooks hooks_;
+  // Arrows in flight hold it weakly: one that lands after this object is gone does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vuldo

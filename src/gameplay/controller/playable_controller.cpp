@@ -22,6 +22,7 @@
 #include "rules/play/map_persistence.h"
 #include "rules/rpg/magic/visibility.h"
 #include "rules/rpg/rule_state.h"
+#include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/door_set.h"
@@ -110,6 +111,39 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                      .CharacterRebound = [this] { theft_.DropTheftRuntime(); },
                      .EnsureRootIndependentRuntime = [this] { EnsureRootIndependentRuntimeInitialized(); },
                  }),
+      actor_magic_(session_, map_,
+                   ActorMagic::Hooks{
+                       .TryCaptureQuestActorAfterDamage =
+                           [this](VuldoActorRuntimeStateV01& target) {
+                             return defeats_ != nullptr && defeats_->TryCaptureQuestActorAfterDamage(target);
+                           },
+                       .AwardDefeatExperience =
+                           [this](VuldoActorRuntimeStateV01& defeated) {
+                             if (defeats_ != nullptr) defeats_->AwardDefeatExperience(defeated);
+                           },
+                   }),
+      spellcasting_(session_, map_, *this, actor_magic_, Viewmodel, SpellVfx,
+                    Spellcasting::Hooks{
+                        .CancelWeaponAction = [this] { CancelWeaponActionForSpell(); },
+                        .ToggleReady =
+                            [this] {
+                              if (combat_ != nullptr) combat_->ToggleReady();
+                            },
+                        .PlayerCollisionRoot = [this]() -> engine::Node* {
+                          return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
+                        },
+                        .ScreenRay = [this](engine::Vec2 screen) -> std::optional<engine::Ray> {
+                          if (Camera() == nullptr) return std::nullopt;
+                          return Camera()->ScreenPointToRay(screen);
+                        },
+                        .FeetPosition = [this]() -> std::optional<engine::Vec3> {
+                          if (Camera() == nullptr) return std::nullopt;
+                          if (engine::Body* body = Camera()->GetNode().GetComponentInParent<engine::Body>())
+                            return body->GetNode().Position();
+                          return Camera()->GetNode().Position();
+                        },
+                        .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+                    }),
       weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
         if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);
       }) {
@@ -487,6 +521,8 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   }
   session_.ReseedFromState();
   inventory_.RebuildDroppedWorldPresentation();
+  if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get(); vfx != nullptr && map_->CoordinateRoot() != nullptr)
+    vfx->CoordinateMapRoot = engine::Handle<engine::Node>(*map_->CoordinateRoot());
   if (enable_controller_after_bind) SetEnabled(true);
 }
 
@@ -497,12 +533,29 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
   defeats_.reset();
   if (!map_) return;
   defeats_ = std::make_unique<Defeats>(
-      session_, *map_, Defeats::Hooks{.GrantCreatureDefeatKey = [this](VuldoActorRuntimeStateV01& actor) {
-        interactions_.GrantCreatureDefeatKey(actor);
-      }});
+      session_, *map_,
+      Defeats::Hooks{
+          .GrantCreatureDefeatKey =
+              [this](VuldoActorRuntimeStateV01& actor) { interactions_.GrantCreatureDefeatKey(actor); },
+          .InteractWithQuestActor =
+              [this](VuldoPopulationActorRuntime& actor, VuldoQuestActorProductBindingV01& binding,
+                     bool damage_committed) {
+                return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
+              },
+      });
   combat_ = std::make_unique<PlayerCombat>(
       session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, *defeats_,
-      Viewmodel, PlayerCombat::Hooks{.RefreshActors = [this] { RefreshActiveActorBindings(); }});
+      Viewmodel, SpellVfx,
+      PlayerCombat::Hooks{
+          .RefreshActors = [this] { RefreshActiveActorBindings(); },
+          .TryCaptureQuestActorAfterDamage =
+              [this](VuldoActorRuntimeStateV01& target) {
+                return defeats_ != nullptr && defeats_->TryCaptureQuestActorAfterDamage(target);
+              },
+          .PlayerCollisionRoot = [this]() -> engine::Node* {
+            return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
+          },
+      });
   Encounters::Hooks hooks;
   hooks.RefreshActors = [this] { RefreshActiveActorBindings(); };
   hooks.PlayerBodyPosition = [this]() -> std::optional<engine::Vec3> {
@@ -515,11 +568,23 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
   rest_encounters_ = std::make_unique<EncounterRestSource>(*encounters_);
 }
 
-// Whatever a collaborator holds open on one map: the container, the service, the last door's sound.
+// Whatever a collaborator holds open on one map: the container, the service, the last door's sound, a
+// terrain spell waiting for its surfaces, and the effects in flight.
 void VuldoStartingDungeonPlayableController::ResetPerMapSession() {
   interactions_.CloseActiveContainer();
   services_.CloseActiveService();
   doors_.ClearLastOpenedDoorSourceWord();
+  spellcasting_.DropPendingTerrainMagic();
+  if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get()) vfx->ResetPresentation();
+}
+
+void VuldoStartingDungeonPlayableController::CancelWeaponActionForSpell() {
+  player_attack_ = VuldoPlayerAttackRuntimeV01{};
+  if (combat_ != nullptr) {
+    combat_->ActiveAttackIsRanged = false;
+    combat_->ResetPlayerStrikeTelemetry();
+  }
+  if (session_.HasState()) session_.State->Player.WeaponState = VuldoWeaponState::Sheathed;
 }
 
 void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {

@@ -46,6 +46,8 @@
 #include "gameplay/interactions/interactions.h"
 #include "gameplay/interactions/product_routes.h"
 #include "gameplay/items/inventory.h"
+#include "gameplay/magic/actor_magic.h"
+#include "gameplay/magic/spellcasting.h"
 #include "gameplay/quests/quest_projection.h"
 #include "gameplay/rest/rest.h"
 #include "gameplay/trade/lockpicks.h"
@@ -60,6 +62,7 @@ namespace vuldo {
 
 class ActorHost;
 class VuldoFirstPersonViewmodelRuntime;
+class VuldoSpellVfxRuntime;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
                                                public IVuldoMapLoaderGameplayControllerV01,
@@ -92,6 +95,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   engine::Handle<engine::Camera> PlayerCamera;
   // The first-person weapon view; none in a scene without one.
   engine::Handle<VuldoFirstPersonViewmodelRuntime> Viewmodel;
+  // The spell effects of the world: hands, missiles, arrows and blood; none in a scene without them.
+  engine::Handle<VuldoSpellVfxRuntime> SpellVfx;
   // Where the item registry and the creature loot profiles are read, by resource id; the catalogs the shell
   // puts into the session are kept.
   VuldoItemPrismAdapterV01::RegistrySource ItemRegistrySource;
@@ -131,6 +136,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Rest& GetRest() { return rest_; }
   QuestProjection& GetQuestProjection() { return quest_projection_; }
   ProductRoutes& GetProductRoutes() { return product_routes_; }
+  ActorMagic& GetActorMagic() { return actor_magic_; }
+  Spellcasting& GetSpellcasting() { return spellcasting_; }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
   const std::string& Status() const { return session_.Status; }
   const std::string& ActiveMapId() const;
@@ -216,6 +223,22 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void BindUniversalProductState(const VuldoGlobalRpgRegistryV01* registry,
                                  VuldoUniversalEngineStateV01* engines);
 
+  // The player's magic (see `Spellcasting`): a spell of the spellbook, an inventory item put to use, the
+  // spell readied and put away, a terrain spell's surface picked at a screen position, and the cancels.
+  VuldoProductSpellCastOutcomeV02 CastProductSpell(std::int32_t spell_id) {
+    return spellcasting_.CastProductSpell(spell_id);
+  }
+  VuldoMagicItemUseResultV01 UseProductMagicItem(std::string_view item_instance_id) {
+    return spellcasting_.UseProductMagicItem(item_instance_id);
+  }
+  void EnterSpellReadyPresentation() { spellcasting_.EnterSpellReadyPresentation(); }
+  void ExitSpellPresentationAndReadyWeapon() { spellcasting_.ExitSpellPresentationAndReadyWeapon(); }
+  bool TryApplyPendingTerrainMagic(engine::Vec2 screen_position, std::string& message) {
+    return spellcasting_.TryApplyPendingTerrainMagic(screen_position, message);
+  }
+  bool CancelPendingDoorSpell() { return spellcasting_.CancelPendingDoorSpell(); }
+  bool CancelPendingWorldSpell() { return spellcasting_.CancelPendingWorldSpell(); }
+
   // The session's product projection; a weapon that changed hides the weapon view.
   void SynchronizeProductProjection();
 
@@ -243,6 +266,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   engine::Node& RequireCoordinateMapRoot() const;
   void RefreshActiveActorBindings();
   void ResetPerMapSession();
+  // A fresh attack with no targets or telemetry, and the weapon sheathed: the hand takes the view.
+  void CancelWeaponActionForSpell();
   // New slots, encounters and combat for the bound map.
   void MakeEncounters();
 
@@ -259,8 +284,13 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Rest rest_;
   QuestProjection quest_projection_;
   ProductRoutes product_routes_;
-  EnemyEffects enemy_effects_{session_, map_, *this, navigation_, doors_};
   Inventory inventory_;
+  ActorMagic actor_magic_;
+  Spellcasting spellcasting_;
+  EnemyEffects enemy_effects_{
+      session_, map_, *this, navigation_, doors_, actor_magic_, SpellVfx, [this]() -> const engine::Body* {
+        return Camera() != nullptr ? Camera()->GetNode().GetComponentInParent<engine::Body>() : nullptr;
+      }};
   // Made with the bound map and destroyed with it.
   std::unique_ptr<Encounters> encounters_;
   // The encounters as a rest rolls them; made and dropped with them.

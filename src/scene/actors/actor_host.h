@@ -39,7 +39,8 @@ class ActorHost {
   virtual std::int32_t EffectiveActorAttribute(const VuldoPopulationActorRuntime& actor,
                                                std::string_view attribute, std::int32_t raw_value) const = 0;
   virtual void ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::int32_t raw_damage) = 0;
-  virtual void ReceiveEnemySpell(VuldoPopulationActorRuntime& actor, std::int32_t spell_id) = 0;
+  // A spell the actor casts at the player; whether it was cast.
+  virtual bool ReceiveEnemySpell(VuldoPopulationActorRuntime& actor, std::int32_t spell_id) = 0;
 
   // The id of the liquid surface at a classic point, or none.
   virtual std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 point) const = 0;

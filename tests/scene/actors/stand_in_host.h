@@ -43,8 +43,9 @@ class StandInHost final : public ActorHost {
   void ReceiveEnemyImpact(VuldoPopulationActorRuntime&, std::int32_t raw_damage) override {
     Impacts.push_back(raw_damage);
   }
-  void ReceiveEnemySpell(VuldoPopulationActorRuntime&, std::int32_t spell_id) override {
+  bool ReceiveEnemySpell(VuldoPopulationActorRuntime&, std::int32_t spell_id) override {
     Spells.push_back(spell_id);
+    return true;
   }
   std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 point) const override {
     if (Water.contains({point.X, point.Y})) return std::string("WATER-1");

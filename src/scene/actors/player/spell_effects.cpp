@@ -308,6 +308,11 @@ void VuldoSpellVfxRuntime::PlayCombatBlood(const VuldoSpriteFrames& frames, engi
   effects_.push_back(CreateEffect(frames, position, "COMBAT_BLOOD__SOURCE_BLOODEXP_CFA"));
 }
 
+void VuldoSpellVfxRuntime::PlayCombatBlood(engine::Vec3 position) {
+  if (BloodFrames.empty() && assets_) BloodFrames = assets_->LoadCombatBloodFrames();
+  PlayCombatBlood(BloodFrames, position);
+}
+
 void VuldoSpellVfxRuntime::ResetPresentation() {
   overlay_.Reset();
   const std::vector<EffectPtr> ending = std::exchange(effects_, {});

@@ -64,6 +64,8 @@ class VuldoSpellVfxRuntime : public engine::Component {
 
   // The six world arrow frames; loaded from the assets on the first arrow when empty.
   VuldoSpriteFrames ArrowFrames;
+  // The five blood frames; loaded from the assets on the first splash when empty.
+  VuldoSpriteFrames BloodFrames;
   std::shared_ptr<engine::Material> WorldMaterialTemplate;
   // The map's root: bursts snap to its cells. Without one, to the world's.
   engine::Handle<engine::Node> CoordinateMapRoot;
@@ -91,6 +93,8 @@ class VuldoSpellVfxRuntime : public engine::Component {
   // Five frames of 51 × 44, else invalid operation "COMBAT_BLOOD_FRAME_FAMILY_INVALID". Not counted
   // against the limit of 12.
   void PlayCombatBlood(const VuldoSpriteFrames& frames, engine::Vec3 position);
+  // The same with `BloodFrames`.
+  void PlayCombatBlood(engine::Vec3 position);
   // Hides the hand and ends every world effect.
   void ResetPresentation();
   // Checks a fully bound set at once: invalid operation "SPELL_VFX_WORLD_MATERIAL_REQUIRED",

@@ -208,6 +208,9 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   state.Screen = std::string(EnumName(session_.ScreenState));
   state.Status = session_.Status;
   state.EscapedErrors = escaped_errors;
+  state.Music = services_.Audio->PlayingMusic();
+  state.Sound = services_.Audio->LastSound();
+  state.Sounds = services_.Audio->SoundCount();
   if (const VuldoNewGameStateV01* game = session_.game.get()) {
     state.Panel = gameplay_->Panels().ActivePanel();
     const VuldoPlayerStateV01& player = game->Dungeon.Player;

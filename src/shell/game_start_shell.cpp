@@ -1,4 +1,5 @@
 #include "shell/game_start_shell.h"
+#include "shell/audio/audio_driver.h"
 #include "shell/mod_overlays.h"
 
 #include <fmt/format.h>
@@ -29,6 +30,7 @@
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "newgame/portrait.h"
+#include "quests/player_tokens.h"
 #include "rules/items/item_registry_loader.h"
 #include "scene/presentation/texture_store.h"
 #include "shell/items/item_registry_source.h"
@@ -66,6 +68,7 @@ VuldoNativeRectV01 VuldoGameStartShellV01::MainMenuButtonRectangle(MainMenuButto
 VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
     : Component(engine::ComponentSchedule{.FirstUpdate = true,
                                           .Update = engine::UpdateBand::Driver,
+                                          .AfterUpdate = engine::AfterUpdateBand::Followers,
                                           .InterfacePass = true,
                                           .Application = true}),
       services_(std::move(services)) {
@@ -95,9 +98,11 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
                                 .Quests = services_.Quests.get(),
                                 .Audio = services_.Audio.get(),
                                 .Development = services_.Development});
+  ConnectControllerAudio(*services_.Audio, *services_.World, session_);
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
-    services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent));
+    services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent), session_.ScreenState,
+                                   static_cast<std::int64_t>(GetScene().Time().Frame));
   });
   SettingsStore& store = *services_.Store;
   VuldoLauncherServicesV01 launcher;
@@ -117,6 +122,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
     if (session_.ScreenState == Screen::Settings) EnterState(Screen::Gameplay);
   };
   launcher.SetStatus = [this](std::string status) { session_.Status = std::move(status); };
+  launcher.AudioChanged = [this] { ApplyAudioSettings(); };
   launcher_ = std::make_unique<VuldoLauncherV01>(std::move(launcher));
   if (!services_.Clock) services_.Clock = std::make_shared<SystemWallClock>();
   slots_ = std::make_unique<SaveSlots>(services_.UserFolder, [](std::string_view text) {
@@ -181,6 +187,10 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
         VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(content)));
     if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
       controller->GetSession().ItemCatalog = item_catalog_;
+    services_.Audio->LoadAuthority();
+    const VuldoGameSettingsV01& settings = services_.Store->Settings();
+    services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,
+                                settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
     startup_blocker_.clear();
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
@@ -218,6 +228,7 @@ void VuldoGameStartShellV01::OnFirstUpdate() {
   EnterState(Screen::Startup);
   InitializeModRuntimeHost();
   TryLoadAuthority();
+  ApplyAudioSettings();
   // The launcher shows activation's line about missing features once.
   launcher_->Open(false);
   launcher_->SetNotice(services_.MissingFeatures);
@@ -245,7 +256,7 @@ void VuldoGameStartShellV01::BeginLauncherPlay() {
 
 void VuldoGameStartShellV01::ResetTransientForNewSession() {
   for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(false);
-  services_.Audio->StopVoice();
+  services_.Audio->ResetForSession();
   loading_.ResetForSession();
   opening_->ResetForSession();
   vision_->ResetForSession();
@@ -334,7 +345,8 @@ void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft
       VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings()));
   session_started_ = RealTime();
   services_.Quests->Bind(session_);
-  vision_->Begin(RealTime());
+  vision_->Begin(RealTime(),
+                 ResolvePlayerTokens(services_.Quests->OpeningVisionText(), session_.game->CharacterName));
 }
 
 std::uint32_t VuldoGameStartShellV01::NewCharacterSeed() const {
@@ -360,6 +372,8 @@ void VuldoGameStartShellV01::OnUpdate() {
     if (services_.Quit) services_.Quit();
     return;
   }
+  services_.Audio->PumpVoice();
+  services_.Audio->Update();
   if (launcherOpen || loading_.Pump()) return;
   // The world is prepared a step a frame from start-up, so that a game rarely waits for it.
   if (!world_prepared_) world_prepared_ = services_.World->PrepareStep(session_);
@@ -420,8 +434,19 @@ void VuldoGameStartShellV01::OnUpdate() {
                      RealTime(), time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
     if (!gameplay_->Panels().AnyOpen()) HandleSaveIntents();
     if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, WorldInput(), time.Delta);
+    services_.Audio->ProjectWorld(session_, *services_.World, gameplay_->Panels().ActivePanel());
   }
+  if (persistence_error_.empty()) services_.Audio->PlayPregameCue(session_.ScreenState);
 }
+
+void VuldoGameStartShellV01::ApplyAudioSettings() {
+  const VuldoGameSettingsV01& settings = services_.Store->Settings();
+  services_.Audio->ConfigureMusicOutput(settings.MusicOutputMode, settings.MidiOutputDeviceId);
+  services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,
+                              settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
+}
+
+void VuldoGameStartShellV01::OnAfterUpdate() { services_.Audio->LateUpdate(); }
 
 WorldFrameInput VuldoGameStartShellV01::WorldInput() {
   using Intent = VuldoInputIntentV01;
@@ -475,8 +500,7 @@ void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
   settings.MusicVolume = music;
   const std::string failure = services_.Store->Apply(settings, session_.game.get());
   if (!failure.empty()) session_.Status = failure;
-  services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,
-                              settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
+  ApplyAudioSettings();
 }
 
 void VuldoGameStartShellV01::DrawMainMenu() {
@@ -532,9 +556,9 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   }
   if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
     if (painter)
-      presentation::DrawPrisonVision(renderer.Presenter(), screens.Resources(),
-                                     static_cast<float>(vision_->ElapsedSeconds(now)), screens.Pass(),
-                                     *painter);
+      presentation::DrawPrisonVision(renderer.Presenter(), renderer.Screens(), screens.Resources(),
+                                     static_cast<float>(vision_->ElapsedSeconds(now)), vision_->Subtitle(now),
+                                     screens.Pass(), *painter, *services_.System);
     return;
   }
   if (DrawPersistenceError()) {
@@ -596,11 +620,16 @@ void VuldoGameStartShellV01::OnInterfacePass() {
   renderer.Presenter().EndCall();
 }
 
-void VuldoGameStartShellV01::OnPauseChanged(bool paused) { opening_->SetPaused(paused, RealTime()); }
+void VuldoGameStartShellV01::OnPauseChanged(bool paused) {
+  opening_->SetPaused(paused, RealTime());
+  services_.Audio->SetApplicationPaused(paused);
+}
+
+void VuldoGameStartShellV01::OnFocusChanged(bool focused) { services_.Audio->SetApplicationFocus(focused); }
 
 void VuldoGameStartShellV01::OnDestroyed() {
   for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(true);
-  services_.Audio->StopVoice();
+  services_.Audio->Shutdown();
 }
 
 }  // namespace vuldo

@@ -168,13 +168,17 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void OnFirstUpdate() override;
   void OnUpdate() override;
   void OnInterfacePass() override;
+  void OnAfterUpdate() override;
   void OnPauseChanged(bool paused) override;
+  void OnFocusChanged(bool focused) override;
   void OnDestroyed() override;
 
  private:
   void EnterState(VuldoGameStartScreenV01 state);
   void ResetTransientForNewSession();
   void TryLoadAuthority();
+  // The music output and the gains of the settings in force, to the audio.
+  void ApplyAudioSettings();
   void RecoverFailedLoad();
   void EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded);
   // Commits the confirmed character and begins the vision, after which the game is entered.

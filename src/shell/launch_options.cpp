@@ -48,6 +48,7 @@ engine::LoopOptions LoopOptionsFor(const VuldoLaunchOptionsV01& options) {
   if (options.Size) loop.Size = *options.Size;
   loop.Headless = options.Headless;
   loop.Script = options.Script;
+  loop.WavFile = options.Wav;
   loop.Development = options.Development;
   loop.CountUndrawnFrames = !options.Stats.empty();
   return loop;

@@ -9,6 +9,7 @@
 //   --headless            offscreen, fixed 1/60 s frames, offline audio
 //   --script FILE         the engine's input script
 //   --stats FILE          a JSON array at exit, one object a frame; the draw list is built on every frame
+//   --wav FILE            the offline mix as a WAV file at exit, when no sound device plays
 //
 // `vuldo-dev` sets the development flag, which also turns the production profile off.
 #pragma once
@@ -34,6 +35,7 @@ struct VuldoLaunchOptionsV01 {
   bool Headless = false;
   std::filesystem::path Script;
   std::filesystem::path Stats;
+  std::filesystem::path Wav;
   bool Development = false;
 };
 

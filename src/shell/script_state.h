@@ -32,13 +32,18 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> Health;
   std::optional<std::int64_t> WorldMinutes;
   std::string Status;
+  // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
+  // and how many sounds and creature voices have played.
+  std::string Music;
+  std::string Sound;
+  std::int32_t Sounds = 0;
   // Errors that escaped a frame so far.
   std::uint64_t EscapedErrors = 0;
 
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, WorldMinutes,
-             Status, EscapedErrors)
+             Status, Music, Sound, Sounds, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

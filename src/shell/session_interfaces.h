@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/game_settings.h"
 #include "settings/start_screen.h"
 #include "shell/game_session.h"
 
@@ -139,40 +140,91 @@ class IQuestEvents {
     (void)session;
     return false;
   }
-  // The vision's subtitle at a time of its voice, empty for none.
-  virtual std::string VisionSubtitle(double elapsed_seconds) const {
-    (void)elapsed_seconds;
-    return {};
-  }
+  // The text of the vision after character creation, with the player's tokens unresolved; empty without
+  // the story's texts.
+  virtual std::string OpeningVisionText() const { return {}; }
 };
 
-// Sound and music of the pregame, the voice of the vision, gains and music devices.
+// Sound and music: the pregame screens, play, the spoken voice of cinematics, gains and music devices.
+//
+// The shell calls it in its frame's order: the voice pump before anything can end the frame; the pregame
+// music after the pregame screens moved on; in play, the status sounds and the projection of the world; and
+// `Update` last. The gameplay controller's audio callbacks reach `PlaySemanticSound` and `ProjectStatus`.
 class IShellAudio {
  public:
   virtual ~IShellAudio() = default;
-  // The music and sound of a pregame screen state, when it is entered.
+  // Binds the audio registry, at start-up and again when the mods change; a failure passes on, and the shell
+  // makes it the start-up blocker.
+  virtual void LoadAuthority() {}
+  // The music of the screen state shown; a repeat of what plays changes nothing.
   virtual void PlayPregameCue(VuldoGameStartScreenV01 state) { (void)state; }
-  // The sound of a menu intent that went down, by the intent's number.
-  virtual void PlayMenuSound(std::int32_t intent) { (void)intent; }
-  // Schedules the vision's voice; false when none was scheduled.
-  virtual bool StartVisionVoice() { return false; }
+  // The sound of a menu intent that went down, by the intent's number, in a frame of the screen `state`.
+  virtual void PlayMenuSound(std::int32_t intent, VuldoGameStartScreenV01 state, std::int64_t frame) {
+    (void)intent;
+    (void)state;
+    (void)frame;
+  }
+  // Schedules the vision's voice; false when none was scheduled. `first_scheduled` runs once its first clip
+  // is on the mixer's clock.
+  virtual bool StartVisionVoice(std::function<void()> first_scheduled) {
+    (void)first_scheduled;
+    return false;
+  }
   virtual void StopVoice() {}
   virtual bool VoiceFailed() const { return false; }
   // Seconds of the voice presented so far, and its whole length; both 0 without a voice.
   virtual double VoiceElapsedSeconds() const { return 0.0; }
   virtual double VoiceSequenceSeconds() const { return 0.0; }
+  // The vision's subtitle cues in seconds, one a page, fitted to `pages` pages; empty without a voice.
+  virtual std::vector<double> VisionCueDurations(std::int32_t pages) {
+    (void)pages;
+    return {};
+  }
   // Music (master × music), effects (master × effects) and footsteps gains, 0..1.
   virtual void ApplyGains(float music, float effects, float footsteps) {
     (void)music;
     (void)effects;
     (void)footsteps;
   }
-  // The departed map's transient sound effects stop.
-  virtual void ClearTransientSounds() {}
-  // A semantic sound event of the world, such as "DOOR_OPEN".
-  virtual void PlaySemanticSound(std::string_view event) { (void)event; }
+  virtual void ConfigureMusicOutput(VuldoMusicOutputModeV01 mode, const std::string& device_id) {
+    (void)mode;
+    (void)device_id;
+  }
   // The music output devices, by id.
   virtual std::vector<std::string> MidiDevices() const { return {}; }
+  // What plays, for scripts: the music's resource, empty for silence; the last sound's event and the count of
+  // sounds played.
+  virtual std::string PlayingMusic() const { return {}; }
+  virtual std::string LastSound() const { return {}; }
+  virtual std::int32_t SoundCount() const { return 0; }
+
+  // The frame's steps.
+  virtual void PumpVoice() {}
+  // A frame of play: the world's music, cell sounds, steps and creature voices. `panel` is the open panel,
+  // empty for none.
+  virtual void ProjectWorld(GameSession& session, IWorldSession& world, std::string_view panel) {
+    (void)session;
+    (void)world;
+    (void)panel;
+  }
+  // The sound of a status text of the gameplay controller, or of a door.
+  virtual void ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world) {
+    (void)status;
+    (void)session;
+    (void)world;
+  }
+  // A semantic sound event of the world, such as "DOOR_OPEN".
+  virtual void PlaySemanticSound(std::string_view event) { (void)event; }
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+
+  // A new session; the departed map's transient sound effects stop; the application's pause; the end of the
+  // run.
+  virtual void ResetForSession() {}
+  virtual void ClearTransientSounds() {}
+  virtual void SetApplicationPaused(bool paused) { (void)paused; }
+  virtual void SetApplicationFocus(bool has_focus) { (void)has_focus; }
+  virtual void Shutdown() {}
 };
 
 // Told at every session reset and at shutdown.

@@ -2,13 +2,31 @@
 
 #include <algorithm>
 
+#include "audio/speech/speech_registry.h"
+#include "base/error.h"
+#include "base/log/log.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
+
 namespace vuldo {
 
-void Vision::Begin(double now) {
+void Vision::Begin(double now, std::string_view text) {
   phase_ = Phase::WaitingForVoice;
   last_elapsed_ = 0.0;
   last_reading_ = now;
-  voice_scheduled_ = audio_.StartVisionVoice();
+  first_voice_scheduled_ = false;
+  voice_scheduled_ = audio_.StartVisionVoice([this] { first_voice_scheduled_ = true; });
+  pages_.clear();
+  cues_.clear();
+  try {
+    pages_ = VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages(text);
+  } catch (const Error& failure) {
+    LogError("VISION_SUBTITLES_FAILED:" + failure.Message());
+  }
+  if (!pages_.empty()) {
+    const auto count = static_cast<std::int32_t>(pages_.size());
+    if (voice_scheduled_) cues_ = audio_.VisionCueDurations(count);
+    if (cues_.size() != pages_.size()) cues_.assign(pages_.size(), EmptySequenceSeconds / count);
+  }
   if (!VoiceCarriesTime()) Show(now);
 }
 
@@ -39,6 +57,12 @@ double Vision::ElapsedSeconds(double now) const {
   return last_elapsed_ + std::max(0.0, now - last_reading_);
 }
 
+std::string Vision::Subtitle(double now) const {
+  if (phase_ != Phase::Showing || pages_.empty()) return {};
+  const std::size_t index = VuldoOriginalSpeechSectionDefinitionV01::CueIndexAt(cues_, ElapsedSeconds(now));
+  return pages_[std::min(index, pages_.size() - 1)];
+}
+
 bool Vision::Frame(double now, bool skip_pressed) {
   switch (phase_) {
     case Phase::Idle:
@@ -46,7 +70,7 @@ bool Vision::Frame(double now, bool skip_pressed) {
     case Phase::WaitingForVoice:
       if (skip_pressed) {
         Fade(now);
-      } else if (!VoiceCarriesTime()) {
+      } else if (!VoiceCarriesTime() || first_voice_scheduled_) {
         Show(now);
       }
       return false;
@@ -75,6 +99,8 @@ void Vision::ResetForSession() {
   phase_ = Phase::Idle;
   voice_scheduled_ = false;
   last_elapsed_ = 0.0;
+  pages_.clear();
+  cues_.clear();
 }
 
 }  // namespace vuldo

@@ -40,7 +40,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
   EXPECT_EQ(ReadFileText(folder / "state.json", 1 << 16),
             "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
             "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
-            "  \"world_minutes\": null,\n  \"status\": \"READY\",\n  \"escaped_errors\": 2\n}\n");
+            "  \"world_minutes\": null,\n  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
+            "  \"sounds\": 0,\n  \"escaped_errors\": 2\n}\n");
 }
 
 TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {

@@ -9,8 +9,9 @@ using Screen = VuldoGameStartScreenV01;
 
 class FakeVoice final : public IShellAudio {
  public:
-  bool StartVisionVoice() override {
+  bool StartVisionVoice(std::function<void()> first_scheduled) override {
     ++starts;
+    first = std::move(first_scheduled);
     return scheduled;
   }
   void StopVoice() override { ++stops; }
@@ -24,6 +25,7 @@ class FakeVoice final : public IShellAudio {
   double length = 20.0;
   int starts = 0;
   int stops = 0;
+  std::function<void()> first;
 };
 
 // Runs frames 0.5 s apart from `from` until the vision is over; the time at which it was.
@@ -41,7 +43,10 @@ TEST(Vision, WaitsForTheFirstClipAndEndsWithTheVoice) {
   vision.Begin(100.0);
   EXPECT_FALSE(vision.Frame(100.5, false));
   EXPECT_EQ(session.ScreenState, Screen::Confirmation);
-  vision.OnFirstVoiceScheduled(101.0);
+  // The voice's callback: the next frame shows the vision.
+  ASSERT_TRUE(voice.first);
+  voice.first();
+  EXPECT_FALSE(vision.Frame(101.0, false));
   EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
   EXPECT_EQ(session.Status, "ILVRA VELLAMOR'S VISION");
   voice.elapsed = 19.9;

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/node.h"
 #include "frontend/setup/setup_screen.h"
 #include "release/activation.h"
+#include "shell/audio/audio_driver.h"
 #include "shell/crash_diagnostics.h"
 #include "shell/frame_stats.h"
 #include "shell/game_start_shell.h"
@@ -105,6 +107,23 @@ class DataSetupHost final : public engine::Component {
   std::function<void(std::unique_ptr<VuldoReleaseActivation>)> activated_;
 };
 
+// The game's audio over the loop's mixer: the copy's audio registry, the scene's clocks, and the creatures'
+// vocal draws seeded by the run's seed or the wall clock.
+std::shared_ptr<AudioDriver> MakeAudio(engine::Loop& loop, const VuldoLaunchOptionsV01& options,
+                                       std::function<void(const std::string&)> status) {
+  AudioDriverServices audio;
+  audio.Mixer = &loop.GetMixer();
+  audio.Clocks.Unscaled = [&loop] { return loop.GetScene().Time().UnscaledTime; };
+  audio.Clocks.Real = [&loop] { return loop.GetScene().RealTime(); };
+  audio.Registry = [] { return VuldoRuntimeAudioContentProviderV01::RequireStartupRegistry(); };
+  audio.Status = std::move(status);
+  const auto seed = options.Seed ? static_cast<std::uint32_t>(*options.Seed)
+                                 : static_cast<std::uint32_t>(SystemWallClock().UtcNow());
+  // An odd state never falls into the generator's fixed point.
+  audio.Draws = VuldoRpgRngV01(seed * 2u + 1u);
+  return std::make_shared<AudioDriver>(std::move(audio));
+}
+
 int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   const VuldoEnvironmentReaderV01 environment = ReadProcessEnvironment;
   const std::filesystem::path user =
@@ -158,6 +177,9 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.World = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), *activation);
     services.Seed =
         options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
+    services.Audio = MakeAudio(loop, options, [&shell](const std::string& message) {
+      if (shell) shell->Session().Status = message;
+    });
     if (options.Seed)
       services.Clock = std::make_shared<FixedWallClock>(
           UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);
@@ -230,6 +252,7 @@ int RunGame(int argc, char** argv, bool development) {
   app.add_flag("--headless", options.Headless, "Offscreen, fixed 1/60 s frames, offline audio");
   app.add_option("--script", options.Script, "The input script");
   app.add_option("--stats", options.Stats, "Writes each frame's statistics as JSON at exit");
+  app.add_option("--wav", options.Wav, "Writes the offline mix as WAV at exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -85,4 +85,16 @@ void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
   DrawCinematicTexture(presenter, PrisonVisionPictureAt(resources, elapsed), pass, painter);
 }
 
+void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
+                      VuldoClassicUiResourcesV01& resources, float elapsed, std::string_view subtitle,
+                      const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system) {
+  const VuldoClassicPicture picture = PrisonVisionPictureAt(resources, elapsed);
+  if (subtitle.empty() || !picture) {
+    DrawCinematicTexture(presenter, picture, pass, painter);
+    return;
+  }
+  VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(picture, subtitle);
+  PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
+}
+
 }  // namespace vuldo::VuldoClassicCinematicPresentationV01

@@ -6,9 +6,12 @@
 // pure and kept apart from the drawing so that it can be checked without a screen. Main thread only.
 #pragma once
 
+#include <string_view>
+
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/logical_canvas.h"
 #include "classic_ui/presenter.h"
+#include "classic_ui/screen_context.h"
 
 namespace vuldo::VuldoClassicCinematicPresentationV01 {
 
@@ -42,5 +45,10 @@ void DrawNewGameStory(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
 void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
+// The same with a subtitle page under the picture, composed on the logical screen of `screens`; an empty page
+// draws the picture alone.
+void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
+                      VuldoClassicUiResourcesV01& resources, float elapsed, std::string_view subtitle,
+                      const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system);
 
 }  // namespace vuldo::VuldoClassicCinematicPresentationV01

@@ -126,6 +126,7 @@ void VuldoLauncherV01::Changed(bool control_setting) {
   VuldoNewGameStateV01* game = services_.Game ? services_.Game() : nullptr;
   std::string status = ApplyAudioSettingsToRuntime(*services_.Settings, *services_.Preferences, game,
                                                    *services_.Files, *services_.DataPath);
+  if (services_.AudioChanged) services_.AudioChanged();
   if (control_setting && status.empty())
     status = services_.Files->SavePersistentControlSettings(*services_.Settings);
   if (!status.empty()) {

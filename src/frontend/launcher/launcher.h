@@ -84,6 +84,8 @@ struct VuldoLauncherServicesV01 {
   // Closing the settings opened from the pause menu.
   std::function<void()> Close;
   std::function<void(std::string status)> SetStatus;
+  // A setting changed: the audio takes the music output and the gains.
+  std::function<void()> AudioChanged;
 };
 
 class VuldoLauncherV01 {

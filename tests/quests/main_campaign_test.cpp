@@ -131,7 +131,7 @@ TEST_F(MainCampaign, TakesAllEightPiecesMeetsTheVillainAndReachesTheEnding) {
   ASSERT_EQ(start.Code, "FIRST_CAMPAIGN_TRIGGER_COMMITTED");
   EXPECT_EQ(start.TextRequests.size(), 2u);
   ASSERT_EQ(start.CinematicRequests.size(), 1u);
-  EXPECT_EQ(start.CinematicRequests[0].SpeechSectionIds, (std::vector<std::string>{"", "ILVRA1"}));
+  EXPECT_EQ(start.CinematicRequests[0].SpeechSectionIds, (std::vector<std::string>{"", "1294"}));
   EXPECT_EQ(start.AudioEventIds, std::vector<std::string>{"VULDO-AUDIO-QUEST-VISION"});
   ASSERT_EQ(journal_.Entries.size(), 1u);
   // The first vision's subtitles stand for its text; the opening text waits for the viewport.

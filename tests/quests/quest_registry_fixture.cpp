@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+
 #include "base/json/serialize.h"
 
 namespace vuldo::test {
@@ -76,13 +78,16 @@ json::Value Stage(int n) {
     s.Add(std::string(key) + "_section_id", fmt::format("{}{}", section, n));
     s.Add(std::string(key) + "_text", value);
   };
-  text("ilvra", "ILVRA", fmt::format("Ilvra speaks of stage {} to %pcn.", n));
+  // Ilvra's visions and Kessok's taunts are spoken: their sections are speech sections.
+  s.Add("ilvra_section_id", std::to_string(1293 + n));
+  s.Add("ilvra_text", fmt::format("Ilvra speaks of stage {} to %pcn.", n));
   text("lead_item", "LEAD", fmt::format("You found the lead of stage {}, %pcf.", n));
   text("staff_piece", "PIECE", fmt::format("Piece {} of the staff is yours.", n));
   text("main_reveal", "MREV", fmt::format("The vault of stage {} is revealed.", n));
   text("support_reveal", "SREV", fmt::format("The crypt of stage {} is revealed.", n));
   s.Add("arrival_text", fmt::format("You arrive at vault {}.", n));
-  text("kessok", "KESSOK", fmt::format("Kessok mocks %pcn at piece {}.", n));
+  s.Add("kessok_section_id", std::to_string(1391 + n));
+  s.Add("kessok_text", fmt::format("Kessok mocks %pcn at piece {}.", n));
   s.Add("lead_dialogue_section_ids", Strings({"L1", "L2", "L3", "L4", "L5", "L6"}));
   s.Add("lead_offer_entries", Strings({fmt::format("Will you seek lead {}, %pcn?", n)}));
   json::Value branches = json::Value::EmptyObject();
@@ -199,10 +204,10 @@ json::Value Artifact(int i) {
   return a;
 }
 
-json::Value Cinematic(const std::string& id, const std::string& family, int frames) {
+json::Value Cinematic(const std::string& id, const std::string& stem, const std::string& family, int frames) {
   json::Value c = json::Value::EmptyObject();
   c.Add("cinematic_id", id);
-  c.Add("source_name", id.substr(16) + ".FLC");
+  c.Add("source_name", stem + ".FLC");
   c.Add("source_sha256", std::string(64, 'b'));
   c.Add("source_bytes", 4096);
   c.Add("source_declared_frame_count", frames - 1);
@@ -270,9 +275,17 @@ json::Value QuestRegistryDocument() {
   root.Add("compiler_id", VuldoQuestRegistryV01::Compiler);
   json::Value campaign = json::Value::EmptyObject();
   campaign.Add("quest_id", "VULDO-MAIN-QUEST-STAFF-OF-UMBRIX-V01");
+  // The texts that cinematics speak are speech sections.
+  const std::map<std::string, std::string> spoken = {{"final_palace_kessok", "1400"},
+                                                     {"final_ilvra", "1402"},
+                                                     {"emperor_thanks", "1403"},
+                                                     {"champion", "1404"},
+                                                     {"jewel_warning", "1405"}};
   for (const char* key : {"opening_ilvra", "first_campaign", "final_ilvra", "final_palace_kessok",
                           "jewel_warning", "emperor_thanks", "champion", "ending_reflection"}) {
-    campaign.Add(std::string(key) + "_section_id", fmt::format("SECTION-{}", key));
+    const auto section = spoken.find(key);
+    campaign.Add(std::string(key) + "_section_id",
+                 section != spoken.end() ? section->second : fmt::format("SECTION-{}", key));
     campaign.Add(std::string(key) + "_text", fmt::format("The {} text for %pcn.", key));
   }
   json::Value stages = json::Value::EmptyArray();
@@ -305,10 +318,11 @@ json::Value QuestRegistryDocument() {
   for (int i = 0; i < 16; ++i) artifacts.Append(Artifact(i));
   root.Add("artifact_quests", std::move(artifacts));
   json::Value cinematics = json::Value::EmptyArray();
-  cinematics.Append(Cinematic("VULDO-CINEMATIC-VISION-V01", "ILVRA_VISION", 30));
-  cinematics.Append(Cinematic("VULDO-CINEMATIC-KESSOK-V01", "KESSOK_TAUNT", 20));
+  cinematics.Append(Cinematic("VULDO-CINEMATIC-VISION-V01", "VISION", "ILVRA_VISION", 30));
+  cinematics.Append(Cinematic("VULDO-CINEMATIC-KESSOK-V01", "KESSOK", "KESSOK_TAUNT", 20));
   for (int i = 0; i < 15; ++i)
-    cinematics.Append(Cinematic(fmt::format("VULDO-CINEMATIC-FILM{:02}-V01", i), "STORY", 10 + i));
+    cinematics.Append(Cinematic(fmt::format("VULDO-CINEMATIC-FILM{:02}-V01", i), fmt::format("FILM{:02}", i),
+                                "STORY", 10 + i));
   root.Add("cinematics", std::move(cinematics));
   json::Value sequences = json::Value::EmptyArray();
   sequences.Append(Sequence("VULDO-CINEMATIC-SEQUENCE-ILVRA-FIRST-CONTACT-V01",
@@ -319,8 +333,7 @@ json::Value QuestRegistryDocument() {
                             Strings({"", "$TEXT_SECTION"}), "VULDO-AUDIO-QUEST-EVIL"));
   sequences.Append(Sequence("VULDO-CINEMATIC-SEQUENCE-ENDING-V01",
                             Strings({"VULDO-CINEMATIC-FILM02-V01", "VULDO-CINEMATIC-FILM03-V01"}),
-                            Strings({"SECTION-emperor_thanks", "SECTION-champion"}),
-                            "VULDO-AUDIO-QUEST-WINGAME"));
+                            Strings({"1403", "1404"}), "VULDO-AUDIO-QUEST-WINGAME"));
   sequences.Append(Sequence("VULDO-CINEMATIC-SEQUENCE-CREDITS-V01", Strings({"VULDO-CINEMATIC-FILM04-V01"}),
                             Strings({""}), "VULDO-AUDIO-QUEST-CREDITS"));
   root.Add("cinematic_sequences", std::move(sequences));
@@ -333,6 +346,45 @@ json::Value QuestRegistryDocument() {
 }
 
 std::string QuestRegistryText(const json::Value& document) { return json::Write(document, json::Canonical); }
+
+std::unique_ptr<VuldoOriginalSpeechRegistryV01> FixtureSpeechRegistry() {
+  VuldoOriginalSpeechRegistryDocumentV01 document;
+  document.SchemaId = "VULDO_ORIGINAL_SPEECH_REGISTRY_V01";
+  document.Result = "PASS";
+  document.CompilerId = "VULDO_ORIGINAL_SPEECH_COMPILER_V01";
+  document.SourceProgramSha256 = std::string(64, 'e');
+  document.TemplateDatSha256 = std::string(64, 'f');
+  document.SectionCount = 25;
+  document.ClipCount = 173;
+  for (const auto& required : VuldoOriginalSpeechRegistryV01::RequiredClipCounts()) {
+    const int id = std::stoi(std::string(required.SectionId));
+    VuldoOriginalSpeechSectionDefinitionV01 section;
+    section.SectionId = required.SectionId;
+    section.Speaker = id >= 1392 && id <= 1400 ? "KESSOK_MORVEK" : "ILVRA_VELLAMOR";
+    section.FilmSourceName = id <= 1302 || id == 1402 ? "VISION"
+                             : id <= 1400             ? "KESSOK"
+                             : id == 1403             ? "FILM02"
+                             : id == 1404             ? "FILM03"
+                                                      : "FILM04";
+    section.MusicSourceName = "VISION.XMI";
+    for (int i = 0; i < required.Clips; ++i) {
+      VuldoOriginalSpeechClipDefinitionV01 clip;
+      clip.ClipName = fmt::format("{}_{:02}{}", section.SectionId, i / 2, i % 2 == 0 ? "A" : "B");
+      clip.SourceName = clip.ClipName + ".VOC";
+      clip.SourceSha256 = std::string(64, 'a');
+      clip.DecodedSha256 = std::string(64, 'b');
+      clip.ResourceName = "VuldoClassicAudio/" + clip.ClipName;
+      clip.DecodedSampleCount = 11025;
+      clip.DecodedSampleRate = 11025;
+      clip.DecodedChannels = 1;
+      clip.DecodedDurationSeconds = 1.0;
+      clip.SourceDurationSeconds = 1.0;
+      section.Clips.push_back(std::move(clip));
+    }
+    document.Sections.push_back(std::move(section));
+  }
+  return VuldoOriginalSpeechRegistryV01::Load(json::Write(document, json::Canonical));
+}
 
 VuldoQuestRegistryV01 LoadFixtureQuestRegistry() {
   return VuldoQuestRegistryLoaderV01::Load(QuestRegistryText(QuestRegistryDocument()));

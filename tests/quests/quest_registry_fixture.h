@@ -3,8 +3,10 @@
 // the 54 token contracts. Every text is a short made-up line whose tokens the tests supply.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "audio/speech/speech_registry.h"
 #include "base/json/value.h"
 #include "quests/registry/quest_registry.h"
 
@@ -13,6 +15,8 @@ namespace vuldo::test {
 json::Value QuestRegistryDocument();
 std::string QuestRegistryText(const json::Value& document);
 VuldoQuestRegistryV01 LoadFixtureQuestRegistry();
+// The 25 speech sections, one second a clip, each bound to the film that speaks it in the fixture.
+std::unique_ptr<VuldoOriginalSpeechRegistryV01> FixtureSpeechRegistry();
 
 // The fixture's ids.
 std::string FixtureStageId(int stage_number);

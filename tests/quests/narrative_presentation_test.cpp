@@ -1,0 +1,215 @@
+// The quest narrative of a running game on a made-up clock: the whole main campaign through `Dispatch`, with
+// every cinematic played step by step by the presentation, and the state saved and loaded on the way.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <numeric>
+
+#include "base/error.h"
+#include "base/json/serialize.h"
+#include "quest_registry_fixture.h"
+#include "quests/presentation/narrative_product_runtime.h"
+
+namespace vuldo {
+namespace {
+
+using Runtime = VuldoQuestNarrativeProductRuntimeV01;
+using Kind = VuldoQuestEventKindV01;
+
+class NarrativePresentation : public ::testing::Test {
+ protected:
+  NarrativePresentation() : runtime_(test::LoadFixtureQuestRegistry(), test::FixtureSpeechRegistry()) {
+    runtime_.ConfigureSpeechPlaybackClock([this] {
+      const auto clips = runtime_.ActiveSpeechClipDurations();
+      const double length = std::accumulate(clips.begin(), clips.end(), 0.0);
+      const double elapsed = now_ - voice_started_;
+      return std::pair{elapsed, elapsed >= length};
+    });
+    Bind();
+  }
+
+  void Bind() { runtime_.Bind({&quests_, &journal_, &world_map_, "Aldra Venn"}); }
+
+  VuldoQuestTransactionResultV01 Send(Kind kind, const std::function<void(VuldoQuestEventV01&)>& fill = {}) {
+    VuldoQuestEventV01 event;
+    event.Kind = kind;
+    event.WorldMinutes = minutes_ += 30;
+    event.DisplayLevel = 2;
+    if (fill) fill(event);
+    return runtime_.Dispatch(event);
+  }
+
+  // Runs the presentation until nothing is queued, as the shell's pump does once a frame, and returns the
+  // codes of the committed completions.
+  std::vector<std::string> Pump() {
+    std::vector<std::string> completions;
+    for (int frame = 0; frame < 100000; ++frame) {
+      now_ += 0.05;
+      if (runtime_.CinematicActive()) {
+        const std::int32_t step = runtime_.ActiveSequenceIndex();
+        const double started = step_started_;
+        std::optional<VuldoQuestTransactionResultV01> result;
+        if (runtime_.TryCompleteActiveCinematic(now_, false, minutes_, 2, result)) {
+          // The last step lasted as long as its film or its speech, whichever is longer.
+          EXPECT_GE(now_ - started + 1e-9, last_duration_);
+          completions.push_back(result->Code);
+        } else if (runtime_.ActiveSequenceIndex() != step) {
+          step_started_ = voice_started_ = now_;
+          last_duration_ = runtime_.ActiveDurationSeconds();
+        }
+        continue;
+      }
+      std::optional<VuldoQuestAudioRequestV01> audio;
+      if (runtime_.TryBeginNextCinematic(now_, audio)) {
+        step_started_ = voice_started_ = now_;
+        last_duration_ = runtime_.ActiveDurationSeconds();
+        if (!runtime_.ActiveSpeechSectionId().empty()) {
+          EXPECT_NE(runtime_.ActiveSubtitleAt(now_).find("Aldra"), std::string::npos);
+        }
+        continue;
+      }
+      std::optional<VuldoQuestTextRequestV01> text;
+      if (runtime_.TryTakeViewportText(text)) {
+        EXPECT_EQ(text->Text.find('%'), std::string::npos);
+        shown_.push_back(text->EventId);
+        continue;
+      }
+      if (runtime_.TryTakeStandaloneAudio(audio)) {
+        music_.push_back(Runtime::OriginalAudioSourceFor(audio->AudioEventId));
+        continue;
+      }
+      break;
+    }
+    return completions;
+  }
+
+  void SaveAndLoad() {
+    const json::ReadOptions save{.Names = json::KeyCase::Camel};
+    quests_ = json::Read<VuldoQuestRuntimeStateV01>(json::Write(quests_, json::Save), save);
+    journal_ = json::Read<VuldoJournalStateV01>(json::Write(journal_, json::Save), save);
+    Bind();
+  }
+
+  std::string GiverRole(int n) {
+    const auto& stage = runtime_.Registry().Stage(n);
+    return "VULDO-QUEST-ROLE-" + stage.GiverRole + "-" +
+           (n == 7 ? std::string("OSSMIRE") : fmt::format("TOWN{}", n));
+  }
+
+  Runtime runtime_;
+  VuldoQuestRuntimeStateV01 quests_;
+  VuldoJournalStateV01 journal_;
+  VuldoWorldMapRuntimeStateV01 world_map_;
+  std::int64_t minutes_ = 346320;
+  double now_ = 0;
+  double voice_started_ = 0;
+  double step_started_ = 0;
+  double last_duration_ = 0;
+  std::vector<std::string> shown_;
+  std::vector<std::string> music_;
+};
+
+TEST_F(NarrativePresentation, TheCampaignRunsToItsEndWithEveryCinematicPlayedOnTheClock) {
+  ASSERT_EQ(Send(Kind::PlayerRested).Code, "FIRST_CAMPAIGN_TRIGGER_COMMITTED");
+  EXPECT_EQ(Pump(), std::vector<std::string>{"CINEMATIC_COMPLETION_COMMITTED"});
+  EXPECT_EQ(shown_, std::vector<std::string>{"VULDO-TEXT-MAIN-QUEST-START-V01"});
+  EXPECT_TRUE(quests_.Cinematics.SeenCinematicIds.contains("VULDO-CINEMATIC-FILM00-V01"));
+
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    const auto& stage = runtime_.Registry().Stage(n);
+    VuldoQuestDialogueContextSnapshotV01 player;
+    player.PlayerFullName = "Aldra Venn";
+    ASSERT_EQ(Send(Kind::PlayerInteractedWithRole,
+                   [&](auto& e) {
+                     e.RoleId = GiverRole(n);
+                     e.DialogueContext = player;
+                   })
+                  .Code,
+              "MAIN_QUEST_LEAD_OFFERED");
+    ASSERT_EQ(Send(Kind::QuestDialogueChoice,
+                   [&](auto& e) {
+                     e.QuestId = runtime_.Registry().MainQuestId;
+                     e.DialogueChoice = VuldoQuestDialogueChoiceV01::Accept;
+                   })
+                  .Code,
+              "MAIN_QUEST_LEAD_ACCEPTED");
+    ASSERT_EQ(Send(Kind::PlayerAcquiredItem,
+                   [&](auto& e) {
+                     e.LocationId = stage.SupportLocationId;
+                     e.ItemId = stage.LeadItemId;
+                   })
+                  .Code,
+              "MAIN_QUEST_LEAD_ITEM_ACQUIRED");
+    SaveAndLoad();
+    EXPECT_TRUE(world_map_.RevealedLocationIds.contains(stage.SupportLocationId));
+    EXPECT_FALSE(world_map_.RevealedLocationIds.contains(stage.MainLocationId));
+    ASSERT_EQ(Send(Kind::PlayerInteractedWithRole, [&](auto& e) { e.RoleId = GiverRole(n); }).Code,
+              "MAIN_QUEST_DUNGEON_REVEALED");
+    ASSERT_EQ(Send(Kind::PlayerAcquiredItem,
+                   [&](auto& e) {
+                     e.LocationId = stage.MainLocationId;
+                     e.ItemId = stage.StaffPieceItemId;
+                   })
+                  .Code,
+              "STAFF_PIECE_ACQUIRED_STAGE_COMMITTED");
+    EXPECT_EQ(Pump(), std::vector<std::string>{"CINEMATIC_COMPLETION_COMMITTED"});
+    const auto travel = Send(Kind::PlayerRequestedTravel, [&](auto& e) {
+      e.LocationId = n < 8 ? runtime_.Registry().Stage(n + 1).MainLocationId : stage.MainLocationId;
+    });
+    // Travel forces the villain only towards the active stage's vault; a roll of 1 always meets him.
+    if (!Runtime::IsForcedKessokTravelQueued(&travel)) {
+      ASSERT_EQ(Send(Kind::RandomEncounterCheck, [](auto& e) { e.IntegerValue = 1; }).Code,
+                "KESSOK_ENCOUNTER_RANDOM_PLAYBACK_QUEUED");
+    }
+    EXPECT_EQ(Pump(), std::vector<std::string>{"KESSOK_ENCOUNTER_COMMITTED_AFTER_PLAYBACK"});
+    EXPECT_EQ(quests_.MainCampaign.KessokEncounterCompletedThroughPiece, n);
+  }
+  SaveAndLoad();
+  EXPECT_TRUE(world_map_.RevealedLocationIds.contains("VULDO-LOCATION-CASTREL-PALACE"));
+
+  const auto at_palace = [](auto& e) { e.LocationId = "VULDO-LOCATION-CASTREL-PALACE"; };
+  ASSERT_EQ(Send(Kind::PlayerEnteredLocation, at_palace).Code, "FINAL_PALACE_KESSOK_PLAYBACK_QUEUED");
+  EXPECT_EQ(Pump(), std::vector<std::string>{"CINEMATIC_COMPLETION_COMMITTED"});
+  ASSERT_EQ(Send(Kind::PlayerActivatedCinderStone, at_palace).Code, "MAIN_CAMPAIGN_ENDING_PLAYBACK_QUEUED");
+  EXPECT_EQ(Pump(), std::vector<std::string>{"MAIN_CAMPAIGN_TERMINAL_STATE_COMMITTED_AFTER_PLAYBACK"});
+  EXPECT_TRUE(quests_.MainCampaign.CampaignComplete);
+  EXPECT_EQ(runtime_.PendingCinematicCount(), 0u);
+  EXPECT_EQ(runtime_.PendingTextCount(), 0u);
+  EXPECT_EQ(runtime_.PendingAudioCount(), 0u);
+  SaveAndLoad();
+  EXPECT_TRUE(quests_.MainCampaign.CampaignComplete);
+}
+
+TEST_F(NarrativePresentation, ASkipEndsTheWholeSequenceAtOnce) {
+  Send(Kind::PlayerRested);
+  std::optional<VuldoQuestAudioRequestV01> audio;
+  ASSERT_TRUE(runtime_.TryBeginNextCinematic(now_, audio));
+  ASSERT_TRUE(audio.has_value());
+  EXPECT_EQ(audio->AudioEventId, "VULDO-AUDIO-QUEST-VISION");
+  std::optional<VuldoQuestTransactionResultV01> result;
+  EXPECT_FALSE(runtime_.TryCompleteActiveCinematic(now_ + 0.1, false, minutes_, 2, result));
+  EXPECT_TRUE(runtime_.TryCompleteActiveCinematic(now_ + 0.1, true, minutes_, 2, result));
+  EXPECT_TRUE(quests_.Cinematics.SeenCinematicIds.contains("VULDO-CINEMATIC-VISION-V01"));
+  EXPECT_FALSE(runtime_.CinematicActive());
+  EXPECT_TRUE(quests_.PendingAudioRequests.empty());
+}
+
+TEST(NarrativeText, PagesHoldWholeWordsAndMusicHasItsFiles) {
+  const std::string word(30, 'w');
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += (i ? " " : "") + word;
+  EXPECT_EQ(Runtime::Paginate(ten, 64).size(), 5u);
+  EXPECT_THROW(Runtime::Paginate(ten, 31), Error);
+  EXPECT_EQ(Runtime::Paginate(std::string(300, 'x'), 64), std::vector<std::string>{std::string(300, 'x')});
+  EXPECT_TRUE(Runtime::Paginate("  \n ", 64).empty());
+  EXPECT_EQ(Runtime::OriginalAudioSourceFor("VULDO-AUDIO-QUEST-EVIL-INTRO"), "EVLINTRO.XMI");
+  EXPECT_THROW(Runtime::OriginalAudioSourceFor("VULDO-AUDIO-QUEST-UNKNOWN"), Error);
+  EXPECT_TRUE(Runtime::IsForbiddenPackagedSavePath("Data\\vuldogamestartsavesv01\\a.json"));
+  EXPECT_TRUE(Runtime::IsForbiddenPackagedSavePath("/x/GAME.SAVE"));
+  EXPECT_FALSE(Runtime::IsForbiddenPackagedSavePath("x/notes.json"));
+}
+
+}  // namespace
+}  // namespace vuldo

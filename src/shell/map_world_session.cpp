@@ -4,27 +4,26 @@
 
 #include "base/log/log.h"
 #include "base/text/case.h"
+#include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
-#include "frontend/input/input_router.h"
+#include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
 #include "release/activation.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
-#include "scene/builder/prism_generator.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
-#include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_registry_source.h"
 #include "shell/palace_rulers.h"
+#include "shell/wilderness/wilderness_director.h"
+#include "shell/world/artifact_dungeons.h"
 #include "shell/world/frame_flow_host.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
-#include "shell/world/world_map_panel.h"
-#include "shell/world/world_travel.h"
 #include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
@@ -39,14 +38,14 @@ VuldoWorldLocationRegistryV02 ReadLocations(const VuldoReleaseActivation& activa
                                            ToLower(files.Sha256Hex("CITYDATA.65")));
 }
 
-// The continental terrain that journeys are measured over; none, with a warning, when the copy's is unusable.
+// The travel terrain of the player's copy; none, with a warning, when it is missing or not the release's.
 std::unique_ptr<VuldoOriginalTravelTerrainV01> ReadTerrain(const VuldoReleaseActivation& activation) {
   try {
     const VuldoFileProvider& files = activation.Context().SourceRuntime().ValidatedSourceProvider();
     return std::make_unique<VuldoOriginalTravelTerrainV01>(VuldoOriginalTravelTerrainV01::LoadCanonical(
         *files.ReadAllBytes("TERRAIN.IMG").Bytes, activation.Profile().Files.TerrainImgSha256));
   } catch (const Error& error) {
-    LogWarning("WORLD_TRAVEL_TERRAIN_UNAVAILABLE:" + error.Message());
+    LogWarning("TRAVEL_TERRAIN_UNAVAILABLE:" + error.Message());
     return nullptr;
   }
 }
@@ -69,6 +68,9 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   profile_ = &activation.Profile();
   locations_ = ReadLocations(activation);
   terrain_ = ReadTerrain(activation);
+  if (activation.WildernessRequirements())
+    wilderness_requirements_digest_ =
+        VuldoCanonicalJsonHashV01::ComputeSha256(*activation.WildernessRequirements());
   population_assets_ = std::make_unique<VuldoHydratedPopulationAssetsV01>(*map_assets_, shaders_,
                                                                           std::move(population_inputs));
 
@@ -118,7 +120,8 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   setup.PopulationAssets = population_assets_.get();
   const VuldoSourceRuntime& source = activation.Context().SourceRuntime();
   setup.Services.SourceActive = [&source] { return source.Active(); };
-  setup.Services.Provider = source.RuntimeMapProvider();
+  provider_ = source.RuntimeMapProvider();
+  setup.Services.Provider = provider_;
   setup.Services.SourceSessionIdentity = source.SourceSessionIdentity();
   setup.PlayerRoot = &player;
   setup.Gameplay = controller_;
@@ -156,72 +159,39 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
                                    .RoutineOwner = loader_,
                                    .Development = links.Development});
   loader_->SetTransitionActivationSink(director_.get());
-
-  travel_ = std::make_unique<WorldTravel>(WorldTravel::Services{
+  wilderness_ = std::make_unique<WildernessDirector>(WildernessDirector::Services{
       .Session = links.Session,
       .Loader = loader_,
       .Router = router_.get(),
       .Controller = controller_,
+      .Rig = rig_,
       .Host = flow_host_.get(),
       .Locations = &locations_,
       .Terrain = terrain_.get(),
-      .Arrival =
-          [this](std::string_view destination, std::string_view date, std::int32_t days) {
-            return RequireTravelArrivalNotice(*source_, *KvdModule(), destination, date, days);
-          },
-      .InterceptTravel =
-          [quests = links.Quests](std::string_view location_id) {
-            return quests != nullptr && quests->InterceptTravel(location_id);
-          }});
-  IPanelMenuInput* menu = links.Frame->MenuInput();
-  if (menu == nullptr) return;
-  InputRouter* input = links.Frame->Input();
-  ISessionCommands* commands = links.Commands;
-  world_map_ = std::make_shared<WorldMapPanel>(WorldMapPanel::Services{
+      .Assets = map_assets_.get(),
+      .RoutineOwner = loader_,
+      .Source = source_,
+      .Digests = std::make_shared<const VuldoWildernessExpectedDigestsV01>(
+          VuldoWildernessExpectedDigestsV01::FromProfile(*profile_)),
+      .Provider = provider_,
+      .RequirementsDigest = wilderness_requirements_digest_,
+      .Pool = &Workers(),
+  });
+  router_->AddRoute(std::make_shared<ArtifactDungeonRoute>(ArtifactDungeonRoute::Services{
       .Session = links.Session,
+      .Loader = loader_,
       .Locations = &locations_,
-      .Terrain = terrain_.get(),
-      .Host = flow_host_.get(),
-      .Menu = menu,
-      .Travel = travel_.get(),
-      .Access = [this] { return WorldMapAccess(); },
-      .QueueLoadingOperation =
-          [commands](std::string caption, std::function<void()> action) {
-            if (commands != nullptr)
-              commands->QueueLoadingOperation(std::move(caption), std::move(action));
-            else
-              action();
-          },
-      .IntentDown = [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
-      .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }});
-  links.Frame->Panels().Register(std::string(PanelId::WorldMap), world_map_);
-  links.Frame->SetTryOpenWorldMap([panel = world_map_.get()] { panel->TryOpenWorldMap(); });
-}
-
-const VuldoSharedBytes& VuldoMapWorldSessionV01::KvdModule() {
-  if (!kvd_module_) kvd_module_ = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);
-  return *kvd_module_;
-}
-
-VuldoWorldMapAccessContextV02 VuldoMapWorldSessionV01::WorldMapAccess() const {
-  VuldoWorldMapAccessContextV02 context;
-  const NormalizedMapPrismGenerator* generator = loader_->CurrentGenerator();
-  const std::string family = generator != nullptr && generator->LoadedPackage()
-                                 ? generator->LoadedPackage()->Identity.MapFamily
-                                 : "";
-  context.SourceLocationPermitsTravel = VuldoWorldMapAccessRuntimeV02::SourceMapFamilyPermitsTravel(family);
-  context.HostileNearby = controller_->GetRest().HasHostileNearPlayer();
-  context.PlayerInWater = adapter_->WetBodyApplied();
-  if (game_ != nullptr) {
-    const auto& routes = game_->Universal.Engines.ProductRouteStates;
-    const auto boat = routes.find("PLAYER_ON_BOAT");
-    context.OnBoat = boat != routes.end() && EqualsIgnoreCase(boat->second, "TRUE");
-  }
-  return context;
+      .Source = source_,
+      .CityDataSha256 = profile_->Files.CityDataSha256.value_or(""),
+      .ExecutableSha256 = VuldoWildernessExpectedDigestsV01::FromProfile(*profile_).UnpackedExecutableSha256,
+  }));
 }
 
 const std::string& VuldoMapWorldSessionV01::PalaceClosedNotice() {
-  if (!palace_closed_notice_) palace_closed_notice_ = RequirePalaceClosedNotice(*source_, *KvdModule());
+  if (!palace_closed_notice_) {
+    const VuldoSharedBytes module = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);
+    palace_closed_notice_ = RequirePalaceClosedNotice(*source_, *module);
+  }
   return *palace_closed_notice_;
 }
 
@@ -347,7 +317,10 @@ void VuldoMapWorldSessionV01::CaptureForSave(GameSession& session) {
 
 void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput& input,
                                     double delta_seconds) {
-  if (game_ == nullptr || session.game != game_ || !input.Runs) return;
+  if (game_ == nullptr || session.game != game_) return;
+  // The wilderness around the player is compiled, prepared and streamed whether or not a panel is open.
+  if (wilderness_ != nullptr) wilderness_->FrameBeforeInput();
+  if (!input.Runs) return;
   rig_->ApplyMouseLook(input.LookX, input.LookY);
   if (input.ReadySheath)
     if (PlayerCombat* combat = controller_->GetCombat()) combat->ToggleReady();
@@ -355,12 +328,13 @@ void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput&
   if (input.Inspect) aim_->TryInspect();
   adapter_->Move(input.Strafe, input.Forward, input.Run, static_cast<float>(delta_seconds), input.Jump,
                  input.SpeedTier, input.Run);
+  if (wilderness_ != nullptr) wilderness_->TryBeginWildernessWindowShift();
 }
 
 void VuldoMapWorldSessionV01::Unload() {
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();
-  if (travel_ != nullptr) travel_->ResetForSession();
+  if (wilderness_ != nullptr) wilderness_->ResetForSession();
   adapter_->ResetForSessionBoundary();
   if (game_ != nullptr && loader_->CurrentGenerator() != nullptr)
     loader_->UnloadCurrent(game_->Universal.WorldRuntime, false);

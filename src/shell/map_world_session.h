@@ -26,19 +26,17 @@
 #include "scene/loader/map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "shell/session_interfaces.h"
-#include "source/archive/source_file.h"
 #include "source/world/world_locations.h"
-#include "world/travel/world_map_access.h"
 
 namespace vuldo {
 
 class FrameFlowHost;
+class IVuldoRuntimeMapProviderV01;
 class IVuldoSourceSession;
 class MapRouter;
 class TransitionDirector;
 class VuldoOriginalTravelTerrainV01;
-class WorldMapPanel;
-class WorldTravel;
+class WildernessDirector;
 class VuldoReleaseActivation;
 class VuldoHydratedPlayerPresentationAssetsV01;
 struct ReleaseProfile;
@@ -70,10 +68,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The world flow, null before `AttachShell`.
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }
-  WorldTravel* Travel() { return travel_.get(); }
-  // The world's locations as the player's copy lists them.
-  const VuldoWorldLocationRegistryV02& Locations() const { return locations_; }
-  WorldMapPanel* WorldMap() { return world_map_.get(); }
+  WildernessDirector* Wilderness() { return wilderness_.get(); }
 
  private:
   // Steps the starting dungeon's build to its end.
@@ -91,10 +86,6 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void FaceMapHeading();
   // The classic notice of a palace closed for the night, read once.
   const std::string& PalaceClosedNotice();
-  // The classic tables of the executable, read once.
-  const VuldoSharedBytes& KvdModule();
-  // The world map's four facts of whether the player may travel from here.
-  VuldoWorldMapAccessContextV02 WorldMapAccess() const;
   // The player's place and the automap's map from the committed map state.
   static void MirrorPlayer(VuldoNewGameStateV01& game, const VuldoProductionMapLoadResultPrismV01& result);
 
@@ -119,14 +110,15 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   const ReleaseProfile* profile_ = nullptr;
   VuldoWorldLocationRegistryV02 locations_;
   std::optional<std::string> palace_closed_notice_;
-  std::optional<VuldoSharedBytes> kvd_module_;
-  // None when the copy's travel terrain cannot be read: journeys then fail with their own error.
-  std::unique_ptr<VuldoOriginalTravelTerrainV01> terrain_;
   std::unique_ptr<MapRouter> router_;
   std::unique_ptr<FrameFlowHost> flow_host_;
   std::unique_ptr<TransitionDirector> director_;
-  std::unique_ptr<WorldTravel> travel_;
-  std::shared_ptr<WorldMapPanel> world_map_;
+  // The travel terrain, none for a copy whose TERRAIN.IMG is not the release's.
+  std::unique_ptr<VuldoOriginalTravelTerrainV01> terrain_;
+  std::string wilderness_requirements_digest_;
+  // The registered maps, as the loader reads them.
+  std::shared_ptr<const IVuldoRuntimeMapProviderV01> provider_;
+  std::unique_ptr<WildernessDirector> wilderness_;
 };
 
 }  // namespace vuldo

@@ -1,0 +1,265 @@
+// The wilderness on the sample world: a city gate out of the home town, two window shifts with no load in
+// between, the way back by the gate to where the player left, and the edge of the grid.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/random/rpg_rng.h"
+#include "base/time/clock.h"
+#include "engine/collision/body.h"
+#include "maps/model/map_ids.h"
+#include "maps/state/shift_gate.h"
+#include "maps/wilderness/gate_geometry.h"
+#include "newgame/game_state.h"
+#include "quests/quest_runtime_state.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/builder/standard_pieces.h"
+#include "scene/builder/transition_set.h"
+#include "scene/builder/wilderness_gate.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/map_world_session.h"
+#include "shell/wilderness/wilderness_director.h"
+#include "shell/world/map_router.h"
+#include "shell/world/transition_director.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo {
+namespace {
+
+namespace wild = VuldoWildernessProductRuntimeV01;
+constexpr std::int64_t Noon = 346320;
+
+class WildernessFlowTest : public ::testing::Test {
+ protected:
+  WildernessFlowTest()
+      : scene(engine::SceneSetup{
+            &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {
+    world->AttachShell({.Session = &session, .Frame = &frame});
+  }
+
+  void TearDown() override {
+    for (const std::string& e : errors) ADD_FAILURE() << "unexpected error " << e;
+  }
+
+  // Frames of play with the player standing still.
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      clock.Advance(std::chrono::milliseconds(33));
+      if (session.ScreenState == VuldoGameStartScreenV01::Gameplay)
+        world->Frame(session, WorldFrameInput{.Runs = true}, 0.033);
+      scene.RunFrame();
+    }
+  }
+
+  // Frames until `done`, with the workers given real time; false after a minute.
+  template <typename F>
+  bool FramesUntil(F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  bool FramesUntilMap(std::string_view map_id) {
+    return FramesUntil(
+        [&] { return world->Loader().CurrentMapId() == map_id && !session.transitionInProgress; });
+  }
+
+  void NewGameInHomeTown() {
+    session.ResetForSession();
+    auto game = std::make_shared<VuldoNewGameStateV01>();
+    VuldoRpgRngV01 rng(12345);
+    game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
+    game->Universal.WorldMap.WorldMinutes = Noon;
+    session.game = game;
+    world->EnterNewGame(session);
+    Frames(2);
+    VuldoMapTransitionRuntimeV01* gate = nullptr;
+    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader().CurrentGenerator()))
+      for (const NormalizedMapTransitionRecord& record : set->Transitions())
+        if (record.Runtime.Get() != nullptr &&
+            record.Runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+          gate = record.Runtime.Get();
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(world->Transitions()->TryActivateMapTransition(*gate, Player()));
+    Frames(3);
+    ASSERT_EQ(world->Loader().CurrentMapId(), game->Universal.ShiftGate.DestinationMapId) << session.Status;
+  }
+
+  std::vector<VuldoWildernessGateRuntimeV01*> Gates(VuldoWildernessGateDirectionV01 direction) {
+    std::vector<VuldoWildernessGateRuntimeV01*> found;
+    std::vector<VuldoWildernessGateRuntimeV01*> gates;
+    world->Loader().CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(gates,
+                                                                                 engine::Inactive::Include);
+    for (VuldoWildernessGateRuntimeV01* gate : gates)
+      if (gate->Direction == direction) found.push_back(gate);
+    return found;
+  }
+
+  // Stands the player on the cell inside the gate, facing it.
+  VuldoPoint2 StandAt(const VuldoWildernessGateRuntimeV01& gate) {
+    const std::string side = wild::ResolveBoundarySide(*world->Loader().CurrentGenerator()->LoadedPackage(),
+                                                       gate.LevelId, gate.SourceX, gate.SourceY);
+    std::int32_t x = gate.SourceX;
+    std::int32_t y = gate.SourceY;
+    std::int32_t heading = 0;
+    if (side == "N") ++y;
+    if (side == "E") --x, heading = 128;
+    if (side == "S") --y, heading = 256;
+    if (side == "W") ++x, heading = 384;
+    return Stand({x * 128 + 64, y * 128 + 64}, heading);
+  }
+
+  VuldoPoint2 Stand(VuldoPoint2 point, std::int32_t heading) {
+    session.game->Dungeon.Player.Position = point;
+    world->Controller()->RestorePlayerTransform(point, heading);
+    return point;
+  }
+
+  const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
+  VuldoPoint2 PlayerPoint() { return world->Controller()->PlayerPoint(); }
+
+  ManualMonotonicClock clock;
+  std::vector<std::string> errors;
+  engine::Scene scene;
+  testing::ActivatedSample sample;
+  GameSession session;
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session}};
+  std::unique_ptr<VuldoMapWorldSessionV01> world =
+      std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
+};
+
+TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePointOfDeparture) {
+  NewGameInHomeTown();
+  const std::string town = world->Loader().CurrentMapId();
+  const std::string town_level = world->Loader().CurrentLevelId();
+  const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+  ASSERT_FALSE(gates.empty());
+  const VuldoPoint2 departure = StandAt(*gates.front());
+  Frames(1);
+
+  // The window behind the gate is compiled and prepared first; staying at the gate, the player goes out.
+  WildernessDirector& wilderness = *world->Wilderness();
+  ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
+  EXPECT_EQ(session.Status, WildernessDirector::Preparing);
+  const std::string window = wilderness.PendingGateDestination();
+  ASSERT_TRUE(wild::TryParseMapId(window).has_value()) << session.Status;
+  ASSERT_TRUE(FramesUntilMap(window))
+      << session.Status << " cached " << wilderness.Windows().WindowCount() << " prepared "
+      << wilderness.Scenes().PreparedCount() << " preparing " << wilderness.Scenes().ActiveMapId()
+      << " pending " << wilderness.PendingGateDestination() << " failures "
+      << wilderness.Windows().FailureCount() << " window " << window;
+  EXPECT_TRUE(session.Status.starts_with("WILDERNESS ENTRY — ")) << session.Status;
+  const VuldoWorldRuntimeStateV01& world_state = session.game->Universal.WorldRuntime;
+  ASSERT_TRUE(world_state.ReturnContextByDestinationMapId.contains(window));
+  EXPECT_EQ(world_state.ReturnContextByDestinationMapId.at(window).SourceMapId, town);
+
+  // Two shifts eastwards, each committed within the frame that crosses the line.
+  auto at = wild::TryParseMapId(window);
+  std::string current = window;
+  for (int shift = 1; shift <= 2; ++shift) {
+    Stand({12000, 8192}, 128);
+    const std::string east = wild::BuildMapId(at->LocationId, at->BlockX + 1, at->BlockY);
+    // Near the line the eastern neighbour is the one prepared.
+    ASSERT_TRUE(FramesUntil([&] { return wilderness.Scenes().Holds(east); })) << session.Status;
+    const std::int32_t loads = world->Loader().CompletedLoads();
+    Stand({12300, 8192}, 128);
+    Frames(1);
+    ASSERT_EQ(world->Loader().CurrentMapId(), east) << session.Status;
+    EXPECT_EQ(world->Loader().CompletedLoads(), loads + 1);
+    EXPECT_EQ(session.Status, fmt::format("WILDERNESS WINDOW {:02},{:02}", at->BlockX + 1, at->BlockY));
+    EXPECT_GE(PlayerPoint().X, 4160 - 64);
+    EXPECT_TRUE(world_state.ReturnContextByDestinationMapId.contains(east));
+    current = east;
+    at = wild::TryParseMapId(east);
+  }
+
+  // And back west twice to the window of the gate, the heading turned by a step west.
+  for (int shift = 1; shift <= 2; ++shift) {
+    Stand({4800, 8192}, 384);
+    Frames(1);
+    Stand({4400, 8192}, 384);
+    const std::string west = wild::BuildMapId(at->LocationId, at->BlockX - 1, at->BlockY);
+    ASSERT_TRUE(FramesUntil([&] { return wilderness.Scenes().Holds(west); })) << session.Status;
+    Stand({4000, 8192}, 384);
+    Frames(1);
+    ASSERT_EQ(world->Loader().CurrentMapId(), west) << session.Status;
+    at = wild::TryParseMapId(west);
+  }
+  ASSERT_EQ(world->Loader().CurrentMapId(), window);
+
+  // The return gate leads to where the player left the town.
+  const auto returns = Gates(VuldoWildernessGateDirectionV01::WildernessToSettlement);
+  ASSERT_FALSE(returns.empty());
+  ASSERT_TRUE(wilderness.TryActivateWildernessGate(*returns.front(), Player())) << session.Status;
+  ASSERT_TRUE(FramesUntilMap(town)) << session.Status;
+  EXPECT_EQ(world->Loader().CurrentLevelId(), town_level);
+  EXPECT_TRUE(session.Status.starts_with("SETTLEMENT RETURN — ")) << session.Status;
+  EXPECT_NEAR(PlayerPoint().X, departure.X, 64);
+  EXPECT_NEAR(PlayerPoint().Y, departure.Y, 64);
+}
+
+TEST_F(WildernessFlowTest, AtTheEdgeOfTheGridThePlayerIsHeldInsideTheWindowAndNoErrorEscapes) {
+  NewGameInHomeTown();
+  const std::string location = session.game->Universal.WorldMap.CurrentLocationId;
+  const std::string edge = wild::BuildMapId(location, 0, 31);
+  MapLoadOrder order;
+  order.MapId = edge;
+  order.RestoreExistingState = false;
+  const VuldoProductionMapLoadResultPrismV01 result =
+      world->Router()->Load(session.game->Universal.WorldRuntime, order);
+  ASSERT_EQ(result.Result, "PASS");
+  Stand({30, 8192}, 384);
+  Frames(3);
+  EXPECT_EQ(world->Loader().CurrentMapId(), edge);
+  EXPECT_GE(PlayerPoint().X, 60);
+  EXPECT_FALSE(session.transitionInProgress);
+  EXPECT_EQ(WildernessDirector::HoldInsideGrid(wild::BuildMapId(location, 62, 62), {16380, 16380}),
+            (VuldoMapPositionV01{16320, 16320}));
+  EXPECT_EQ(WildernessDirector::HoldInsideGrid(wild::BuildMapId(location, 31, 0), {30, 5}),
+            (VuldoMapPositionV01{30, 64}));
+}
+
+TEST_F(WildernessFlowTest, AnArtifactQuestsDungeonIsBuiltWithFourLevelsAndLoadsThroughTheRouter) {
+  NewGameInHomeTown();
+  const std::string dungeon = "VULDO-MAP-LOCATION-P02-S40";
+  VuldoWorldRuntimeStateV01& world_state = session.game->Universal.WorldRuntime;
+  VuldoQuestInstanceRuntimeStateV01 quest;
+  quest.QuestInstanceId = "ARTIFACT-1";
+  quest.Family = VuldoQuestFamilyV01::Artifact;
+  quest.Lifecycle = VuldoQuestLifecycleV01::Completed;
+  quest.SecondaryTargetMapId = dungeon;
+  session.game->QuestRuntime().QuestInstances.insert_or_assign(quest.QuestInstanceId, quest);
+  MapLoadOrder order;
+  order.MapId = dungeon;
+  order.RestoreExistingState = false;
+  const VuldoProductionMapLoadResultPrismV01 first = world->Router()->Load(world_state, order);
+  ASSERT_EQ(first.Result, "PASS");
+  ASSERT_EQ(world->Loader().CurrentGenerator()->LoadedPackage()->Levels.size(), 4u);
+  // A second visit builds nothing again: the same package, restored.
+  order.RestoreExistingState = true;
+  const VuldoProductionMapLoadResultPrismV01 again = world->Router()->Load(world_state, order);
+  EXPECT_EQ(again.PackageSha256, first.PackageSha256);
+}
+
+TEST(WildernessShiftArrival, TheArrivalLiesAtLeastSixtyFourUnitsPastEachCrossedLine) {
+  VuldoWildernessWindowShiftV01 shift;
+  shift.SourceBlockX = 31;
+  shift.SourceBlockY = 31;
+  shift.DestinationBlockX = 32;
+  shift.DestinationBlockY = 30;
+  shift.WrappedPosition = {4100, 12250};
+  EXPECT_EQ(WildernessDirector::CollisionSafeWildernessArrival(shift), (VuldoMapPositionV01{4160, 12224}));
+  shift.DestinationBlockY = 31;
+  EXPECT_EQ(WildernessDirector::CollisionSafeWildernessArrival(shift), (VuldoMapPositionV01{4160, 12250}));
+}
+
+}  // namespace
+}  // namespace vuldo

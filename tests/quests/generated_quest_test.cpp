@@ -231,6 +231,37 @@ TEST_F(GeneratedQuest, AStockRefreshAsksForEachTemplateInTurn) {
   state_.ValidatePersistenceShape();
 }
 
+TEST_F(GeneratedQuest, AnAcceptedClassicPalaceQuestIsBuiltAgainWithoutADraw) {
+  // A capture quest in a local dungeon, as a classic save's palace record gives it.
+  std::optional<VuldoGeneratedQuestFactoryV01> factory;
+  for (std::uint32_t seed = 1; !factory && seed < 400; ++seed) {
+    auto request = Request(Family::Palace, "VULDO-DOS-PALACE-STOCK-0001");
+    request.QuestRngState = seed;
+    auto prepared = Generator::PrepareFactory(registry_, request);
+    if (prepared.SourceTypeIndex == 4) factory = prepared;
+  }
+  ASSERT_TRUE(factory.has_value());
+  factory->OriginalDosRecordSha256 = std::string(64, 'A');
+  factory->SelectorRngConsumptionCount = 0;
+  factory->ConstructorRngConsumptionCount = 0;
+  const auto request = Request(Family::Palace, "VULDO-DOS-PALACE-STOCK-0001");
+  const auto offer =
+      Generator::RestoreCommittedPalaceFactory(registry_, request, *factory, 5, std::string("Crypt of Old"));
+  EXPECT_EQ(offer.OfferEntryOrdinal, 0);
+  EXPECT_EQ(offer.QuestRngConsumptionCount, 0u);
+  EXPECT_EQ(offer.QuestRngPrestate, factory->QuestRngState);
+  EXPECT_EQ(offer.QuestRngState, factory->QuestRngState);
+  EXPECT_EQ(offer.SourceDestinationSlot, 37);
+  EXPECT_EQ(offer.DialogueContext->Values.at("%tan"), "Crypt of Old");
+  EXPECT_EQ(offer.DeadlineWorldMinutes, factory->DeadlineWorldMinutes);
+  try {
+    Generator::RestoreCommittedPalaceFactory(registry_, request, *factory, 16, std::string("Crypt of Old"));
+    ADD_FAILURE();
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "DOS_PALACE_ACCEPTED_LOCAL_SOURCE_REQUIRED");
+  }
+}
+
 TEST(GeneratedQuestRules, ExperienceAndTargetsFollowTheClassicTables) {
   const struct {
     Family F;

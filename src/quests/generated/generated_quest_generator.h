@@ -38,6 +38,15 @@ VuldoGeneratedQuestOfferV01 PreviewPreparedFactory(const VuldoQuestRegistryV01& 
                                                    const VuldoGeneratedQuestFactoryV01& factory,
                                                    std::optional<std::uint32_t> preview_state);
 
+// The offer of a palace quest already accepted in a classic save, built again without a draw: a local one in
+// its committed dungeon (index and name), a remote one at the city its record names. Invalid data
+// "DOS_PALACE_ACCEPTED_LOCAL_SOURCE_REQUIRED" or "DOS_PALACE_ACCEPTED_REMOTE_SOURCE_REQUIRED" for a factory
+// of another kind.
+VuldoGeneratedQuestOfferV01 RestoreCommittedPalaceFactory(
+    const VuldoQuestRegistryV01& registry, const VuldoGeneratedQuestGenerationRequestV01& request,
+    const VuldoGeneratedQuestFactoryV01& factory, std::optional<std::int32_t> committed_local_index,
+    const std::optional<std::string>& committed_local_name);
+
 // The candidate that a classic remote palace factory names by its destination code and target dword.
 VuldoGeneratedQuestCandidateV01 ResolveOriginalRemoteCandidate(
     const VuldoGeneratedQuestGenerationRequestV01& request, const VuldoGeneratedQuestFactoryV01& factory,

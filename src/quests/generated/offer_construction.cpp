@@ -248,8 +248,15 @@ Candidate ResolveOriginalRemoteCandidate(const Request& request, const Factory& 
 
 namespace {
 
+// A committed local dungeon of a restored palace quest.
+struct CommittedLocal {
+  std::int32_t Index = 0;
+  std::string Name;
+};
+
 VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, const Request& request,
-                                      const Factory& factory, std::optional<std::uint32_t> preview_state) {
+                                      const Factory& factory, std::optional<std::uint32_t> preview_state,
+                                      bool restoring, const std::optional<CommittedLocal>& committed) {
   factory.Validate();
   RequireData(factory.QuestInstanceId == request.QuestInstanceId && factory.Family == request.Family &&
                   factory.OriginLocationId == request.OriginLocationId &&
@@ -264,7 +271,10 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
   const bool local = factory.Family == VuldoQuestFamilyV01::Palace && factory.SourceCandidatePoolIndex == 7;
   Candidate candidate;
   std::int64_t deadline = factory.DeadlineWorldMinutes;
-  if (local) {
+  if (local && committed) {
+    candidate = LocalCandidate(request, committed->Index);
+    candidate.AssignedLocalDungeonName = committed->Name;
+  } else if (local) {
     const std::vector<std::int32_t> reserved(request.ReservedLocalDungeonIndices.begin(),
                                              request.ReservedLocalDungeonIndices.end());
     candidate = LocalCandidate(request, VuldoQuestLocalDungeonAllocationV01::Select(rng, reserved));
@@ -297,8 +307,10 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
   SetDialogueValue(context, "%da", VuldoOriginalWorldClockRuntimeV01::FormatDateTime(deadline));
 
   const auto& entries = family.DialogueBranches.at("OFFER").Entries;
-  const std::int32_t ordinal = rng.NextOriginalRangeExclusive(0, static_cast<std::int32_t>(entries.size()));
-  context.Resolve(entries[static_cast<std::size_t>(ordinal)], rng.State);
+  // A restored quest was offered long ago: its text is the first, and nothing is drawn.
+  const std::int32_t ordinal =
+      restoring ? 0 : rng.NextOriginalRangeExclusive(0, static_cast<std::int32_t>(entries.size()));
+  if (!restoring) context.Resolve(entries[static_cast<std::size_t>(ordinal)], rng.State);
 
   VuldoGeneratedQuestOfferV01 offer;
   offer.QuestInstanceId = request.QuestInstanceId;
@@ -352,14 +364,37 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
 }  // namespace
 
 VuldoGeneratedQuestOfferV01 Generate(const VuldoQuestRegistryV01& registry, const Request& request) {
-  return Construct(registry, request, PrepareFactory(registry, request), std::nullopt);
+  return Construct(registry, request, PrepareFactory(registry, request), std::nullopt, false, std::nullopt);
 }
 
 VuldoGeneratedQuestOfferV01 PreviewPreparedFactory(const VuldoQuestRegistryV01& registry,
                                                    const Request& request, const Factory& factory,
                                                    std::optional<std::uint32_t> preview_state) {
   ValidateGenerationRequest(registry, request);
-  return Construct(registry, request, factory, preview_state);
+  return Construct(registry, request, factory, preview_state, false, std::nullopt);
+}
+
+VuldoGeneratedQuestOfferV01 RestoreCommittedPalaceFactory(
+    const VuldoQuestRegistryV01& registry, const Request& request, const Factory& factory,
+    std::optional<std::int32_t> committed_local_index,
+    const std::optional<std::string>& committed_local_name) {
+  const bool classic_palace = factory.Family == VuldoQuestFamilyV01::Palace &&
+                              factory.OriginalDosRecordSha256 &&
+                              factory.OriginalDosRecordSha256->size() == 64;
+  if (committed_local_index) {
+    RequireData(classic_palace && factory.SourceTypeIndex >= 4 && factory.SourceTypeIndex <= 6 &&
+                    factory.SourceCandidatePoolIndex == 7 && committed_local_name.has_value() &&
+                    *committed_local_index >= 2 && *committed_local_index <= 15,
+                "DOS_PALACE_ACCEPTED_LOCAL_SOURCE_REQUIRED");
+  } else {
+    RequireData(classic_palace && (factory.SourceTypeIndex <= 1 || factory.SourceTypeIndex == 3) &&
+                    factory.OriginalRemoteDestinationCode.has_value(),
+                "DOS_PALACE_ACCEPTED_REMOTE_SOURCE_REQUIRED");
+  }
+  ValidateGenerationRequest(registry, request);
+  std::optional<CommittedLocal> committed;
+  if (committed_local_index) committed = CommittedLocal{*committed_local_index, *committed_local_name};
+  return Construct(registry, request, factory, factory.QuestRngState, true, committed);
 }
 
 std::uint32_t OriginalCriminalNameSeed(std::uint32_t source_seed, std::int64_t start, std::uint32_t auxiliary,

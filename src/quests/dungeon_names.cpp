@@ -1,11 +1,16 @@
 #include "quests/dungeon_names.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
+#include <map>
+#include <optional>
+#include <ranges>
 
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "quests/quest_rng.h"
+#include "quests/registry/quest_registry.h"
 
 namespace vuldo::VuldoQuestDungeonNameRuntimeV01 {
 
@@ -103,6 +108,124 @@ void ProjectAssignedNames(VuldoWorldLocationRegistryV02& world, const VuldoQuest
     const auto name = state.OriginalLocalDungeonNames.find(location.LocationId);
     if (name != state.OriginalLocalDungeonNames.end() && !IsMissing(name->second, location))
       location.QuestDisplayName = name->second;
+  }
+}
+
+namespace {
+
+struct Binding {
+  VuldoQuestInstanceRuntimeStateV01* Quest;
+  std::string Token;
+  VuldoWorldLocationDefinitionV02* Location;
+};
+
+std::vector<std::pair<std::string, const std::string*>> BoundTokens(
+    const VuldoQuestInstanceRuntimeStateV01& quest) {
+  if (quest.Family == VuldoQuestFamilyV01::Palace && quest.SourceCandidatePoolIndex == 7)
+    return {{"%tan", &quest.DestinationLocationId},
+            {"%tl", &quest.DestinationLocationId},
+            {"%tc", &quest.DestinationLocationId}};
+  if (quest.Family == VuldoQuestFamilyV01::Artifact)
+    return {{"%amn", &quest.DestinationLocationId}, {"%adn", &quest.SecondaryDestinationLocationId}};
+  return {};
+}
+
+std::optional<std::string> TokenValue(const VuldoQuestInstanceRuntimeStateV01& quest,
+                                      const std::string& token) {
+  if (!quest.DialogueContext) return std::nullopt;
+  const auto found = quest.DialogueContext->Values.find(token);
+  if (found == quest.DialogueContext->Values.end()) return std::nullopt;
+  return found->second;
+}
+
+bool BelongsTo(const VuldoJournalEntryV01& entry, const std::string& quest_id) {
+  return entry.StableId == "VULDO-JOURNAL-" + quest_id ||
+         std::ranges::find(entry.SemanticReferences, quest_id) != entry.SemanticReferences.end();
+}
+
+std::optional<std::string> JournalText(const VuldoQuestRegistryV01& registry,
+                                       const VuldoQuestInstanceRuntimeStateV01& quest) {
+  if (quest.Family == VuldoQuestFamilyV01::Artifact)
+    return registry.Artifact(quest.DefinitionId).ArtifactMapHintText;
+  for (const auto& family : registry.GeneratedFamilies) {
+    if (family.FamilyId != quest.DefinitionId) continue;
+    const auto branch = family.DialogueBranches.find(std::string("JOURNAL"));
+    if (branch == family.DialogueBranches.end() || branch->second.Entries.empty()) return std::nullopt;
+    return branch->second.Entries.front();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Bind(VuldoWorldLocationRegistryV02& world, VuldoQuestRuntimeStateV01& state,
+          VuldoJournalStateV01& journal, NameChunks chunks, const VuldoQuestRegistryV01* registry) {
+  RequireChunks(chunks);
+  std::map<std::string, VuldoWorldLocationDefinitionV02*> procedural;
+  for (auto& location : world.Locations)
+    if (IsProcedural(location))
+      RequireOperation(procedural.emplace(location.LocationId, &location).second,
+                       "WORLD_LOCATION_NOT_UNIQUE:{}", location.LocationId);
+  state.ReconcileAfterLoad();
+  std::vector<VuldoQuestInstanceRuntimeStateV01*> quests;
+  for (auto& [id, quest] : state.QuestInstances) quests.push_back(&quest);
+  std::ranges::sort(quests, {}, &VuldoQuestInstanceRuntimeStateV01::QuestInstanceId);
+  std::vector<Binding> bindings;
+  for (auto* quest : quests)
+    for (const auto& [token, location_id] : BoundTokens(*quest))
+      if (const auto found = procedural.find(*location_id); found != procedural.end())
+        bindings.push_back({quest, token, found->second});
+
+  Clear(world);
+  ProjectAssignedNames(world, state);
+  for (const auto& b : bindings) {
+    const auto value = TokenValue(*b.Quest, b.Token);
+    if (b.Location->QuestDisplayName.empty() && value && !IsMissing(*value, *b.Location))
+      b.Location->QuestDisplayName = *value;
+  }
+  for (auto* location : procedural | std::views::values)
+    if (location->QuestDisplayName.empty())
+      location->QuestDisplayName = GenerateName(location->SourceSeed(), chunks);
+
+  std::vector<VuldoQuestInstanceRuntimeStateV01*> remembered;
+  for (const auto& b : bindings) {
+    const auto old = TokenValue(*b.Quest, b.Token);
+    const bool artifact = b.Quest->Family == VuldoQuestFamilyV01::Artifact;
+    const bool stale = !old || IsMissing(*old, *b.Location) ||
+                       (artifact && !state.RevealedLocationIds.contains(b.Location->LocationId) &&
+                        state.OriginalLocalDungeonNames.contains(b.Location->LocationId));
+    if (!stale || (registry == nullptr && (!old || IsBlank(*old)))) continue;
+    const std::string name = b.Location->DisplayName();
+    b.Quest->DialogueContext->Values[b.Token] = name;
+    b.Quest->DialogueContext->Genders.erase(b.Token);
+    if (!old || IsBlank(*old)) {
+      if (std::ranges::find(remembered, b.Quest) == remembered.end()) remembered.push_back(b.Quest);
+      continue;
+    }
+    const std::string& id = b.Quest->QuestInstanceId;
+    if (b.Token != "%adn")
+      for (auto& entry : journal.Entries)
+        if (BelongsTo(entry, id)) entry.Text = ReplaceNumberedName(entry.Text, *old, name);
+    for (auto& text : state.PendingTextRequests) {
+      const bool own = artifact ? b.Token == "%adn" && text.EventId == "VULDO-TEXT-ARTIFACT-MAP-HINT-" + id
+                                : text.EventId.ends_with("-" + id);
+      if (own) text.Text = ReplaceNumberedName(text.Text, *old, name);
+    }
+  }
+  for (const auto& b : bindings) {
+    const auto value = TokenValue(*b.Quest, b.Token);
+    const bool kept = b.Quest->Family == VuldoQuestFamilyV01::Palace ||
+                      state.RevealedLocationIds.contains(b.Location->LocationId);
+    if (kept && value && !IsMissing(*value, *b.Location))
+      state.OriginalLocalDungeonNames.try_emplace(b.Location->LocationId, *value);
+  }
+  if (registry == nullptr) return;
+  for (auto* quest : remembered) {
+    const auto text = JournalText(*registry, *quest);
+    if (!text) continue;
+    for (auto& entry : journal.Entries)
+      if (BelongsTo(entry, quest->QuestInstanceId))
+        entry.Text = quest->DialogueContext->Resolve(*text, quest->QuestRngState);
   }
 }
 

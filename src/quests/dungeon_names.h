@@ -46,6 +46,13 @@ void Clear(VuldoWorldLocationRegistryV02& world);
 // Copies the quest state's names onto the procedural locations.
 void ProjectAssignedNames(VuldoWorldLocationRegistryV02& world, const VuldoQuestRuntimeStateV01& state);
 
+// Names every procedural dungeon of the world: the name the quest state keeps, else the one a quest's token
+// gives, else one from its coordinates; then rewrites the quest tokens, journal entries and pending texts
+// that still hold a placeholder, and keeps the names in use. Without a registry a token that has no value
+// stays without one; with it, such a quest's journal entries are written again from its journal text.
+void Bind(VuldoWorldLocationRegistryV02& world, VuldoQuestRuntimeStateV01& state,
+          VuldoJournalStateV01& journal, NameChunks chunks, const VuldoQuestRegistryV01* registry);
+
 // Every whole-word occurrence of `old_name` replaced by `new_name`, both taken literally.
 std::string ReplaceNumberedName(std::string_view text, std::string_view old_name, std::string_view new_name);
 

@@ -266,5 +266,44 @@ TEST(DungeonNames, AreCutTo19CharactersAndReplaceOnlyWholeWords) {
                Error);
 }
 
+TEST(DungeonNames, BindNamesEveryDungeonAndRewritesPlaceholdersInQuestTexts) {
+  auto world = testing::TestWorldLocations();
+  const auto chunks = NameChunks();
+  const std::string target = testing::TestLocationId(1, 36);
+  const std::string kept = testing::TestLocationId(2, 40);
+  VuldoQuestRuntimeStateV01 state;
+  VuldoQuestInstanceRuntimeStateV01 palace;
+  palace.QuestInstanceId = "P";
+  palace.Family = VuldoQuestFamilyV01::Palace;
+  palace.SourceCandidatePoolIndex = 7;
+  palace.DestinationLocationId = target;
+  palace.DialogueContext->PlayerFullName = "Aldra Venn";
+  palace.DialogueContext->Values = {{"%tan", "Dungeon 36"}};
+  state.QuestInstances.insert({"P", palace});
+  state.OriginalLocalDungeonNames.insert({kept, "Hole of Old"});
+  VuldoJournalStateV01 journal;
+  journal.Entries.push_back(
+      {"VULDO-JOURNAL-P", VuldoJournalStatusV01::Active, "Go to Dungeon 36, not Dungeon 360.", 0, {"P"}});
+  journal.Entries.push_back(
+      {"VULDO-JOURNAL-X", VuldoJournalStatusV01::Active, "Dungeon 36 elsewhere.", 0, {"X"}});
+
+  VuldoQuestDungeonNameRuntimeV01::Bind(world, state, journal, chunks, nullptr);
+  const auto& location = world.Require(target);
+  const std::string name = VuldoQuestDungeonNameRuntimeV01::GenerateName(location.SourceSeed(), chunks);
+  EXPECT_EQ(location.QuestDisplayName, name);
+  EXPECT_EQ(world.Require(kept).QuestDisplayName, "Hole of Old");
+  EXPECT_EQ(state.QuestInstances.at("P").DialogueContext->Values.at("%tan"), name);
+  EXPECT_EQ(journal.Entries[0].Text, "Go to " + name + ", not Dungeon 360.");
+  EXPECT_EQ(journal.Entries[1].Text, "Dungeon 36 elsewhere.");
+  EXPECT_EQ(state.OriginalLocalDungeonNames.at(target), name);
+  std::size_t named = 0;
+  for (const auto& place : world.Locations) {
+    if (!VuldoQuestDungeonNameRuntimeV01::IsProcedural(place)) continue;
+    EXPECT_FALSE(place.QuestDisplayName.empty());
+    ++named;
+  }
+  EXPECT_EQ(named, 9u * 14u);  // slots 34 to 47 of every province
+}
+
 }  // namespace
 }  // namespace vuldo

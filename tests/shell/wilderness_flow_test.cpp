@@ -1,5 +1,6 @@
 // The wilderness on the sample world: a city gate out of the home town, two window shifts with no load in
-// between, the way back by the gate to where the player left, and the edge of the grid.
+// between, the way back by the gate to where the player left, the edge of the grid, saves in a window and in
+// a den behind it, and an artifact quest's dungeon.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -121,6 +122,33 @@ class WildernessFlowTest : public ::testing::Test {
     session.game->Dungeon.Player.Position = point;
     world->Controller()->RestorePlayerTransform(point, heading);
     return point;
+  }
+
+  std::vector<VuldoMapTransitionRuntimeV01*> Transitions(std::string_view kind) {
+    std::vector<VuldoMapTransitionRuntimeV01*> found;
+    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader().CurrentGenerator()))
+      for (const NormalizedMapTransitionRecord& record : set->Transitions())
+        if (record.Runtime.Get() != nullptr && record.Runtime->Binding().Kind == kind)
+          found.push_back(record.Runtime.Get());
+    return found;
+  }
+
+  // Activates a transition and runs its frames; whether it was taken.
+  bool Use(VuldoMapTransitionRuntimeV01& transition) {
+    const bool taken = world->Transitions()->TryActivateMapTransition(transition, Player());
+    Frames(3);
+    return taken;
+  }
+
+  // Saves, ends the session and loads the save in a new one.
+  void SaveAndLoad() {
+    world->CaptureForSave(session);
+    const VuldoNewGameStateV01 saved = *session.game;
+    world->Unload();
+    session.ResetForSession();
+    session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+    world->EnterLoadedGame(session);
+    Frames(2);
   }
 
   const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
@@ -247,6 +275,69 @@ TEST_F(WildernessFlowTest, AnArtifactQuestsDungeonIsBuiltWithFourLevelsAndLoadsT
   order.RestoreExistingState = true;
   const VuldoProductionMapLoadResultPrismV01 again = world->Router()->Load(world_state, order);
   EXPECT_EQ(again.PackageSha256, first.PackageSha256);
+}
+
+TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndExitWork) {
+  NewGameInHomeTown();
+  const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+  ASSERT_FALSE(gates.empty());
+  StandAt(*gates.front());
+  Frames(1);
+  ASSERT_FALSE(world->Wilderness()->TryActivateWildernessGate(*gates.front(), Player()));
+  const std::string window = world->Wilderness()->PendingGateDestination();
+  ASSERT_TRUE(FramesUntilMap(window)) << session.Status;
+
+  // A save in the window loads in the window, where the player stood.
+  Stand({8000, 8100}, 0);
+  Frames(1);
+  SaveAndLoad();
+  ASSERT_EQ(world->Loader().CurrentMapId(), window) << session.Status;
+  EXPECT_NEAR(PlayerPoint().X, 8000, 64);
+  EXPECT_NEAR(PlayerPoint().Y, 8100, 64);
+
+  // A den behind one of the windows round the town.
+  const auto parsed = wild::TryParseMapId(window);
+  VuldoMapTransitionRuntimeV01* den = nullptr;
+  std::string den_window;
+  for (std::int32_t by = 30; by <= 32 && den == nullptr; ++by)
+    for (std::int32_t bx = 30; bx <= 32 && den == nullptr; ++bx) {
+      const std::string id = wild::BuildMapId(parsed->LocationId, bx, by);
+      MapLoadOrder order;
+      order.MapId = id;
+      if (world->Loader().CurrentMapId() != id)
+        world->Router()->Load(session.game->Universal.WorldRuntime, order);
+      Frames(1);
+      for (const auto& entrance : world->Wilderness()->RequireWildernessWindow(id).InteriorEntrances)
+        if (entrance.InteriorKind == VuldoWildernessInteriorProductRuntimeV01::RandomDungeonKind)
+          for (VuldoMapTransitionRuntimeV01* transition : Transitions("INTERIOR_ENTER"))
+            if (transition->Binding().TransitionId == entrance.EntranceId) den = transition, den_window = id;
+    }
+  ASSERT_NE(den, nullptr) << "no den round the town";
+  const VuldoPoint2 outside = PlayerPoint();
+  ASSERT_TRUE(Use(*den)) << session.Status;
+  const std::string inside = world->Loader().CurrentMapId();
+  ASSERT_NE(inside, den_window) << session.Status;
+
+  // Saved in the den and loaded: the den is compiled again from the way back, its stairs and exit work.
+  SaveAndLoad();
+  ASSERT_EQ(world->Loader().CurrentMapId(), inside) << session.Status;
+  const auto down = Transitions("LEVEL_DOWN");
+  ASSERT_FALSE(down.empty());
+  {
+    const std::string level = world->Loader().CurrentLevelId();
+    ASSERT_TRUE(Use(*down.front())) << session.Status;
+    EXPECT_NE(world->Loader().CurrentLevelId(), level) << session.Status;
+    const auto up = Transitions("LEVEL_UP");
+    ASSERT_FALSE(up.empty());
+    ASSERT_TRUE(Use(*up.front())) << session.Status;
+    EXPECT_EQ(world->Loader().CurrentLevelId(), level) << session.Status;
+  }
+  const auto exits = Transitions("INTERIOR_EXIT");
+  ASSERT_FALSE(exits.empty());
+  ASSERT_TRUE(Use(*exits.front())) << session.Status;
+  ASSERT_EQ(world->Loader().CurrentMapId(), den_window) << session.Status;
+  EXPECT_NEAR(PlayerPoint().X, outside.X, 192);
+  EXPECT_NEAR(PlayerPoint().Y, outside.Y, 192);
 }
 
 TEST(WildernessShiftArrival, TheArrivalLiesAtLeastSixtyFourUnitsPastEachCrossedLine) {

@@ -11,6 +11,8 @@
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
 #include "engine/collision/body.h"
+#include "engine/input/input_state.h"
+#include "frontend/input/input_router.h"
 #include "maps/model/entrance_approach.h"
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
@@ -22,7 +24,11 @@
 #include "shell/map_world_session.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
+#include "shell/world/world_map_panel.h"
+#include "shell/world/world_travel.h"
 #include "support/release/sample_release.h"
+#include "world/calendar/world_clock.h"
+#include "world/weather/weather.h"
 
 namespace vuldo {
 namespace {
@@ -57,6 +63,7 @@ class WorldFlowTest : public ::testing::Test {
     VuldoRpgRngV01 rng(12345);
     game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
     game->Universal.WorldMap.WorldMinutes = Noon;
+    VuldoOriginalWeatherRuntimeV01::Initialize(game->Universal.WorldMap, game->Rpg);
     session.game = game;
     world->EnterNewGame(session);
     ASSERT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
@@ -102,12 +109,24 @@ class WorldFlowTest : public ::testing::Test {
     return taken;
   }
 
+  void LeaveTheStartingDungeon() {
+    for (VuldoMapTransitionRuntimeV01* runtime : Transitions()) {
+      if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId) {
+        ASSERT_TRUE(Use(*runtime));
+        return;
+      }
+    }
+    FAIL() << "no gate";
+  }
+
   ManualMonotonicClock clock;
   std::vector<std::string> errors;
   engine::Scene scene;
   testing::ActivatedSample sample;
   GameSession session;
-  GameplayFrame frame{GameplayFrame::Services{.Session = &session}};
+  engine::InputState input;
+  InputRouter router{input};
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .Input = &router, .Polled = &input}};
   std::unique_ptr<VuldoMapWorldSessionV01> world =
       std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
 };
@@ -191,6 +210,151 @@ TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {
   session.game->Universal.WorldMap.WorldMinutes = Noon;
   EXPECT_TRUE(Use(*temple));
   EXPECT_NE(world->Loader().CurrentMapId(), town) << session.Status;
+}
+
+TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesAtTheQuotedDate) {
+  NewGame();
+  WorldMapPanel& map_panel = *world->WorldMap();
+  map_panel.TryOpenWorldMap();
+  EXPECT_FALSE(frame.Panels().AnyOpen());
+  ASSERT_FALSE(frame.Messages().Messages().empty());
+  EXPECT_EQ(frame.Messages().Messages().back(), "You cannot travel from here.");
+
+  LeaveTheStartingDungeon();
+  map_panel.TryOpenWorldMap();
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap));
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  EXPECT_EQ(map.State, VuldoWorldMapStateV01::ContinentalMap);
+
+  // The home province, and a search for another of its revealed places by the first letters of its name.
+  const VuldoWorldLocationDefinitionV02& home = world->Locations().Require(map.CurrentLocationId);
+  map.SelectedProvinceId = home.ProvinceId;
+  map.State = VuldoWorldMapStateV01::ProvinceMap;
+  map_panel.BeginWorldMapSearch(map, 1);
+  const std::vector<const VuldoWorldLocationDefinitionV02*> all =
+      world->Locations().Search(home.ProvinceId, "", &map.RevealedLocationIds);
+  const VuldoWorldLocationDefinitionV02* target = nullptr;
+  for (const VuldoWorldLocationDefinitionV02* location : all)
+    if (location->LocationId != home.LocationId &&
+        location->LocationClass != VuldoWorldLocationClassV02::DungeonOrSpecial)
+      target = location;
+  ASSERT_NE(target, nullptr);
+  const std::string query = target->DisplayName().substr(0, 4);
+  for (const char letter : query) {
+    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown,
+                             .Character = static_cast<char32_t>(letter)};
+    EXPECT_TRUE(map_panel.ApplyWorldMapSearchKey(map, all, key, 2));
+  }
+  EXPECT_EQ(map.SearchText, query);
+  const std::vector<const VuldoWorldLocationDefinitionV02*> found =
+      world->Locations().Search(home.ProvinceId, map.SearchText, &map.RevealedLocationIds);
+  std::size_t index = 0;
+  while (index < found.size() && found[index] != target) ++index;
+  ASSERT_LT(index, found.size());
+  map.SearchResultIndex = static_cast<std::int32_t>(index);
+  ASSERT_TRUE(map_panel.SelectWorldMapSearchResult(map, found));
+  EXPECT_EQ(map.SelectedLocationId, target->LocationId);
+
+  // The quoted arrival, then the journey.
+  map.State = VuldoWorldMapStateV01::TravelConfirmation;
+  const std::string quoted = map_panel.WorldMapTravelInformation(target);
+  const std::size_t arrive = quoted.find("Arrive ");
+  ASSERT_NE(arrive, std::string::npos) << quoted;
+  const std::int64_t before = map.WorldMinutes;
+  ASSERT_TRUE(map_panel.DispatchWorldMapTravelConfirmation(map, target));
+  EXPECT_EQ(world->Loader().CurrentMapId(), target->DestinationMapId) << session.Status;
+  EXPECT_EQ(map.CurrentLocationId, target->LocationId);
+  EXPECT_GT(map.WorldMinutes, before);
+  EXPECT_NE(quoted.find(VuldoOriginalWorldClockRuntimeV01::FormatDateTime(map.WorldMinutes)),
+            std::string::npos)
+      << quoted;
+  // The arrival notice is shown over the new place, and its lines are the player's messages.
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::EntryNotice));
+  EXPECT_FALSE(world->Travel()->PendingArrivalMessages().has_value());
+  EXPECT_EQ(session.Status, "WORLD TRAVEL ARRIVAL — " + target->DisplayName());
+}
+
+TEST_F(WorldFlowTest, TheSearchTakesSixtyFourPrintableCharactersAndOneEnterConfirmsOnce) {
+  NewGame();
+  WorldMapPanel& panel = *world->WorldMap();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  panel.BeginWorldMapSearch(map, 1);
+  for (int i = 0; i < 65; ++i) {
+    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U'a'};
+    panel.ApplyWorldMapSearchKey(map, {}, key, 2);
+  }
+  EXPECT_EQ(map.SearchText, std::string(64, 'a'));
+  VuldoClassicEventV01 control{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U'\t'};
+  EXPECT_FALSE(panel.ApplyWorldMapSearchKey(map, {}, control, 2));
+  VuldoClassicEventV01 enter{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return};
+  EXPECT_TRUE(panel.ApplyWorldMapSearchKey(map, {}, enter, 3));
+  EXPECT_EQ(map.State, VuldoWorldMapStateV01::LocationSearch);
+
+  VuldoClassicEventV01 again{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return};
+  EXPECT_TRUE(panel.ConsumeWorldMapConfirm(&again, false, 4));
+  EXPECT_FALSE(panel.ConsumeWorldMapConfirm(&again, true, 4));
+  EXPECT_TRUE(panel.ConsumeWorldMapConfirm(nullptr, true, 5));
+}
+
+TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsExitOpensTheWorldMap) {
+  NewGame();
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations().Locations)
+    if (location.RequiresQuestDiscovery() && location.Active() && dungeon == nullptr) dungeon = &location;
+  ASSERT_NE(dungeon, nullptr);
+  VuldoWorldRuntimeStateV01& state = session.game->Universal.WorldRuntime;
+  world->Loader().CaptureCurrentState(state);
+  MapLoadOrder order;
+  order.MapId = dungeon->DestinationMapId;
+  ASSERT_EQ(world->Router()->Load(state, order).Result, "PASS");
+  Frames(2);
+
+  // The exit of the first level: the player is set back before it and the world map opens.
+  VuldoMapTransitionRuntimeV01* exit = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().Kind == Vocabulary::DungeonExit) exit = runtime;
+  ASSERT_NE(exit, nullptr);
+  ASSERT_TRUE(Use(*exit));
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap)) << session.Status;
+  EXPECT_EQ(session.game->Universal.WorldMap.State, VuldoWorldMapStateV01::ContinentalMap);
+  EXPECT_EQ(session.Status, "DUNGEON EXIT — WORLD MAP");
+  EXPECT_EQ(world->Loader().CurrentMapId(), dungeon->DestinationMapId);
+  frame.Panels().CloseSourcePanel();
+
+  VuldoMapTransitionRuntimeV01* stairs = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().Kind == Vocabulary::LevelDown || runtime->Binding().Kind == Vocabulary::LevelUp)
+      stairs = runtime;
+  ASSERT_NE(stairs, nullptr);
+  const VuldoMapTransitionTriggerBindingV01 used = stairs->Binding();
+  const std::string to = VuldoMapTransitionDestinationRuntimeV01::ParseCell(used.DestinationId).LevelId;
+  ASSERT_NE(world->Loader().CurrentLevelId(), to);
+  ASSERT_TRUE(Use(*stairs));
+  EXPECT_EQ(world->Loader().CurrentLevelId(), to) << session.Status;
+  EXPECT_EQ(session.Status, used.Kind + " — " + to);
+  EXPECT_EQ(state.Maps.at(dungeon->DestinationMapId).TransitionStateById.at(used.TransitionId),
+            "COMMITTED:" + used.DestinationId);
+  // Standing on the arrival's own stairs does not send the player back.
+  Frames(30);
+  EXPECT_EQ(world->Loader().CurrentLevelId(), to);
+  EXPECT_FALSE(session.transitionInProgress);
+}
+
+TEST(WorldMapPanelHits, TheNearestBoxWinsThenTheLowerSlotAndTheRightEdgeIsOutside) {
+  VuldoWorldLocationDefinitionV02 a;
+  a.WorldX = 100;
+  a.WorldY = 50;
+  a.SourceSlot = 3;
+  VuldoWorldLocationDefinitionV02 b = a;
+  b.SourceSlot = 1;
+  VuldoWorldLocationDefinitionV02 c = a;
+  c.WorldX = 104;
+  c.SourceSlot = 0;
+  EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a, &b}, {100, 50}), &b);
+  EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a, &c}, {101, 50}), &a);
+  EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a}, {109, 50}), nullptr);
+  EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a}, {91, 43}), &a);
+  EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a}, {100, 56}), nullptr);
 }
 
 TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {

@@ -97,6 +97,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
                                 .Frame = gameplay_.get(),
                                 .Quests = services_.Quests.get(),
                                 .Audio = services_.Audio.get(),
+                                .Commands = this,
                                 .Development = services_.Development});
   ConnectControllerAudio(*services_.Audio, *services_.World, session_);
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());

@@ -8,6 +8,7 @@
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
+#include "frontend/input/input_router.h"
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
@@ -15,8 +16,10 @@
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
+#include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_registry_source.h"
 #include "shell/palace_rulers.h"
 #include "shell/wilderness/wilderness_director.h"
@@ -24,6 +27,8 @@
 #include "shell/world/frame_flow_host.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
+#include "shell/world/world_map_panel.h"
+#include "shell/world/world_travel.h"
 #include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
@@ -185,13 +190,75 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
       .CityDataSha256 = profile_->Files.CityDataSha256.value_or(""),
       .ExecutableSha256 = VuldoWildernessExpectedDigestsV01::FromProfile(*profile_).UnpackedExecutableSha256,
   }));
+  AttachWorldMap(links);
+}
+
+void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
+  travel_ = std::make_unique<WorldTravel>(WorldTravel::Services{
+      .Session = links.Session,
+      .Loader = loader_,
+      .Router = router_.get(),
+      .Controller = controller_,
+      .Host = flow_host_.get(),
+      .Locations = &locations_,
+      .Terrain = terrain_.get(),
+      .Arrival =
+          [this](std::string_view destination, std::string_view date, std::int32_t days) {
+            return RequireTravelArrivalNotice(*source_, *KvdModule(), destination, date, days);
+          },
+      .InterceptTravel =
+          [quests = links.Quests](std::string_view location_id) {
+            return quests != nullptr && quests->InterceptTravel(location_id);
+          }});
+  IPanelMenuInput* menu = links.Frame->MenuInput();
+  if (menu == nullptr) return;
+  InputRouter* input = links.Frame->Input();
+  ISessionCommands* commands = links.Commands;
+  world_map_ = std::make_shared<WorldMapPanel>(WorldMapPanel::Services{
+      .Session = links.Session,
+      .Locations = &locations_,
+      .Terrain = terrain_.get(),
+      .Host = flow_host_.get(),
+      .Menu = menu,
+      .Travel = travel_.get(),
+      .Access = [this] { return WorldMapAccess(); },
+      .QueueLoadingOperation =
+          [commands](std::string caption, std::function<void()> action) {
+            if (commands != nullptr)
+              commands->QueueLoadingOperation(std::move(caption), std::move(action));
+            else
+              action();
+          },
+      .IntentDown = [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
+      .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }});
+  links.Frame->Panels().Register(std::string(PanelId::WorldMap), world_map_);
+  links.Frame->SetTryOpenWorldMap([panel = world_map_.get()] { panel->TryOpenWorldMap(); });
+}
+
+const VuldoSharedBytes& VuldoMapWorldSessionV01::KvdModule() {
+  if (!kvd_module_) kvd_module_ = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);
+  return *kvd_module_;
+}
+
+VuldoWorldMapAccessContextV02 VuldoMapWorldSessionV01::WorldMapAccess() const {
+  VuldoWorldMapAccessContextV02 context;
+  const NormalizedMapPrismGenerator* generator = loader_->CurrentGenerator();
+  const std::string family = generator != nullptr && generator->LoadedPackage()
+                                 ? generator->LoadedPackage()->Identity.MapFamily
+                                 : "";
+  context.SourceLocationPermitsTravel = VuldoWorldMapAccessRuntimeV02::SourceMapFamilyPermitsTravel(family);
+  context.HostileNearby = controller_->GetRest().HasHostileNearPlayer();
+  context.PlayerInWater = adapter_->WetBodyApplied();
+  if (game_ != nullptr) {
+    const auto& routes = game_->Universal.Engines.ProductRouteStates;
+    const auto boat = routes.find("PLAYER_ON_BOAT");
+    context.OnBoat = boat != routes.end() && EqualsIgnoreCase(boat->second, "TRUE");
+  }
+  return context;
 }
 
 const std::string& VuldoMapWorldSessionV01::PalaceClosedNotice() {
-  if (!palace_closed_notice_) {
-    const VuldoSharedBytes module = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);
-    palace_closed_notice_ = RequirePalaceClosedNotice(*source_, *module);
-  }
+  if (!palace_closed_notice_) palace_closed_notice_ = RequirePalaceClosedNotice(*source_, *KvdModule());
   return *palace_closed_notice_;
 }
 
@@ -335,6 +402,7 @@ void VuldoMapWorldSessionV01::Unload() {
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();
   if (wilderness_ != nullptr) wilderness_->ResetForSession();
+  if (travel_ != nullptr) travel_->ResetForSession();
   adapter_->ResetForSessionBoundary();
   if (game_ != nullptr && loader_->CurrentGenerator() != nullptr)
     loader_->UnloadCurrent(game_->Universal.WorldRuntime, false);

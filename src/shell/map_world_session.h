@@ -26,7 +26,9 @@
 #include "scene/loader/map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "shell/session_interfaces.h"
+#include "source/archive/source_file.h"
 #include "source/world/world_locations.h"
+#include "world/travel/world_map_access.h"
 
 namespace vuldo {
 
@@ -37,6 +39,8 @@ class MapRouter;
 class TransitionDirector;
 class VuldoOriginalTravelTerrainV01;
 class WildernessDirector;
+class WorldMapPanel;
+class WorldTravel;
 class VuldoReleaseActivation;
 class VuldoHydratedPlayerPresentationAssetsV01;
 struct ReleaseProfile;
@@ -69,6 +73,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }
   WildernessDirector* Wilderness() { return wilderness_.get(); }
+  WorldTravel* Travel() { return travel_.get(); }
+  WorldMapPanel* WorldMap() { return world_map_.get(); }
+  // The world's locations as the player's copy lists them.
+  const VuldoWorldLocationRegistryV02& Locations() const { return locations_; }
 
  private:
   // Steps the starting dungeon's build to its end.
@@ -86,6 +94,12 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void FaceMapHeading();
   // The classic notice of a palace closed for the night, read once.
   const std::string& PalaceClosedNotice();
+  // The journeys and the world map panel over the shell's frame.
+  void AttachWorldMap(const WorldShellLinks& links);
+  // The classic tables of the executable, read once.
+  const VuldoSharedBytes& KvdModule();
+  // The world map's four facts of whether the player may travel from here.
+  VuldoWorldMapAccessContextV02 WorldMapAccess() const;
   // The player's place and the automap's map from the committed map state.
   static void MirrorPlayer(VuldoNewGameStateV01& game, const VuldoProductionMapLoadResultPrismV01& result);
 
@@ -110,6 +124,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   const ReleaseProfile* profile_ = nullptr;
   VuldoWorldLocationRegistryV02 locations_;
   std::optional<std::string> palace_closed_notice_;
+  std::optional<VuldoSharedBytes> kvd_module_;
   std::unique_ptr<MapRouter> router_;
   std::unique_ptr<FrameFlowHost> flow_host_;
   std::unique_ptr<TransitionDirector> director_;
@@ -119,6 +134,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The registered maps, as the loader reads them.
   std::shared_ptr<const IVuldoRuntimeMapProviderV01> provider_;
   std::unique_ptr<WildernessDirector> wilderness_;
+  std::unique_ptr<WorldTravel> travel_;
+  std::shared_ptr<WorldMapPanel> world_map_;
 };
 
 }  // namespace vuldo

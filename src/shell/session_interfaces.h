@@ -66,6 +66,8 @@ struct WorldShellLinks {
   GameplayFrame* Frame = nullptr;
   IQuestEvents* Quests = nullptr;
   IShellAudio* Audio = nullptr;
+  // Saving, loading and the loading operations.
+  ISessionCommands* Commands = nullptr;
   // The development build's extras are allowed.
   bool Development = false;
 };

@@ -161,8 +161,9 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     if (!confirm_held) panels_.ClearWaitForConfirmRelease();
     panels_.SyncPanelOpenedFrame();
     const bool escape = polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause);
-    HandlePanelShortcuts(panels_, escape, frame,
-                         [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); }, {});
+    HandlePanelShortcuts(
+        panels_, escape, frame, [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
+        try_open_world_map_);
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }

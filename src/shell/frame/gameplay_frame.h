@@ -73,6 +73,12 @@ class GameplayFrame final : public IPanelHostWorld {
   // runtime's status texts become the player's messages.
   void BindWorld(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig);
   WorldViewport& Viewport() { return viewport_; }
+  // The frame's input router, null without one.
+  InputRouter* Input() { return services_.Input; }
+  // The panels' menu input; null without an input router.
+  IPanelMenuInput* MenuInput() { return menu_input_.get(); }
+  // What the world map shortcut does with no panel open; nothing until set.
+  void SetTryOpenWorldMap(std::function<void()> open) { try_open_world_map_ = std::move(open); }
   // The next frame fits the camera again even when nothing it depends on changed (after a map load).
   void RequestViewportRefit() { viewport_refit_ = true; }
 
@@ -140,6 +146,7 @@ class GameplayFrame final : public IPanelHostWorld {
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;
+  std::function<void()> try_open_world_map_;
 };
 
 }  // namespace vuldo

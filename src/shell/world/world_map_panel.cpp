@@ -1,0 +1,502 @@
+#include "shell/world/world_map_panel.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/containers/enum_names.h"
+#include "base/error.h"
+#include "classic_ui/renderer.h"
+#include "newgame/game_state.h"
+#include "shell/game_session.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/panel_menu_input.h"
+#include "shell/world/world_flow_host.h"
+#include "shell/world/world_travel.h"
+#include "source/world/travel_terrain.h"
+#include "world/calendar/world_clock.h"
+#include "world/travel/travel_runtime.h"
+
+namespace vuldo {
+namespace {
+
+using State = VuldoWorldMapStateV01;
+using Button = VuldoSourceWorldMapButtonV01;
+namespace layout = VuldoClassicMapLayoutV01;
+
+constexpr std::string_view ChooseBeforeTravelling = "Choose a location before traveling.";
+constexpr std::string_view ChooseBeforeTravellingStatus = "WORLD MAP — CHOOSE A LOCATION BEFORE TRAVELING";
+
+bool IsKey(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
+}
+
+std::string_view ClassName(VuldoWorldLocationClassV02 value) {
+  switch (value) {
+    case VuldoWorldLocationClassV02::CityState:
+      return "CityState";
+    case VuldoWorldLocationClassV02::Town:
+      return "Town";
+    case VuldoWorldLocationClassV02::Village:
+      return "Village";
+    case VuldoWorldLocationClassV02::DungeonOrSpecial:
+      return "DungeonOrSpecial";
+  }
+  return "DungeonOrSpecial";
+}
+
+// The next index of a list of `count` in registry order, one step forward or back; -1 counts as before the
+// first.
+std::int32_t Step(std::int32_t index, std::int32_t count, std::int32_t step) {
+  return (index + count + (step < 0 ? -1 : 1)) % count;
+}
+
+}  // namespace
+
+WorldMapPanel::WorldMapPanel(Services services) : services_(std::move(services)) {
+  RequireArgument(services_.Session != nullptr && services_.Locations != nullptr &&
+                      services_.Host != nullptr && services_.Menu != nullptr && services_.Travel != nullptr,
+                  "services");
+}
+
+void WorldMapPanel::TryOpenWorldMap() {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr) return;
+  const VuldoWorldMapAccessResultV02 access = VuldoWorldMapAccessRuntimeV02::Evaluate(
+      services_.Access ? services_.Access() : VuldoWorldMapAccessContextV02{});
+  if (!access.Allowed()) {
+    services_.Host->AddSystemMessage(access.SourceMessage);
+    return;
+  }
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  map.SelectedProvinceId.clear();
+  map.SelectedLocationId.clear();
+  map.SearchText.clear();
+  map.State = State::ContinentalMap;
+  map.SearchResultIndex = 0;
+  PanelHost& panels = services_.Host->Panels();
+  if (panels.AnyOpen())
+    panels.SwitchSourcePanel(PanelId::WorldMap);
+  else
+    panels.TogglePanel(PanelId::WorldMap);
+}
+
+void WorldMapPanel::OnClosed() {
+  selected_button_ = Button::None;
+  if (screens_ != nullptr) screens_->EndWorldMapPresentation();
+}
+
+bool WorldMapPanel::OwnsEscape() const {
+  const GameSession& session = *services_.Session;
+  return session.game != nullptr && session.game->Universal.WorldMap.State == State::LocationSearch;
+}
+
+const VuldoWorldLocationDefinitionV02* WorldMapPanel::SelectVisibleWorldLocationAt(
+    const std::vector<const VuldoWorldLocationDefinitionV02*>& visible, VuldoClassicPointV01 point) {
+  const VuldoWorldLocationDefinitionV02* best = nullptr;
+  std::int64_t best_distance = std::numeric_limits<std::int64_t>::max();
+  for (const VuldoWorldLocationDefinitionV02* location : visible) {
+    const std::int32_t left = location->WorldX - 9;
+    const std::int32_t top = location->WorldY - 7;
+    if (point.X < left || point.X >= left + 18 || point.Y < top || point.Y >= top + 13) continue;
+    const std::int64_t dx = point.X - location->WorldX;
+    const std::int64_t dy = point.Y - location->WorldY;
+    const std::int64_t distance = dx * dx + dy * dy;
+    if (distance < best_distance || (distance == best_distance && location->SourceSlot < best->SourceSlot)) {
+      best = location;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::string WorldMapPanel::WorldMapTravelInformation(const VuldoWorldLocationDefinitionV02* location) {
+  GameSession& session = *services_.Session;
+  if (location == nullptr || session.game == nullptr || services_.Terrain == nullptr)
+    return "Choose a location, then select the horse to travel.";
+  const VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  if (location->LocationId == map.CurrentLocationId)
+    return "You are here. The sextant searches; Exit returns to Velmarra.";
+  const bool confirmation = map.State == State::TravelConfirmation;
+  if (plan_cache_ && plan_cache_->LocationId == location->LocationId &&
+      plan_cache_->Origin == map.CurrentLocationId && plan_cache_->WorldMinutes == map.WorldMinutes &&
+      plan_cache_->TravelSequence == map.TravelTransactionSequence &&
+      plan_cache_->Confirmation == confirmation)
+    return plan_cache_->Text;
+  std::string text;
+  try {
+    // The plan is only read: it is made on a copy of the character.
+    VuldoGlobalRpgStateV01 rpg = session.game->Rpg;
+    const VuldoOriginalTravelPlanV03 plan = VuldoOriginalTravelRuntimeV03::Plan(
+        map, rpg, *services_.Locations, *services_.Terrain, location->LocationId);
+    text =
+        fmt::format("{}; {} km. Arrive {}. {}", ClassName(location->LocationClass), plan.DistanceKilometers,
+                    VuldoOriginalWorldClockRuntimeV01::FormatDateTime(plan.ProjectedWorldMinutes),
+                    confirmation ? "Enter to Confirm travel." : "Select the horse to travel.");
+  } catch (const Error& error) {
+    if (error.Kind() != ErrorKind::InvalidOperation) throw;
+    text = "This location is not currently available for travel.";
+  }
+  plan_cache_ = PlanCache{location->LocationId,          map.CurrentLocationId, map.WorldMinutes,
+                          map.TravelTransactionSequence, confirmation,          text};
+  return text;
+}
+
+std::string WorldMapPanel::InformationLine(const VuldoWorldMapRuntimeStateV01& map,
+                                           const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                                           const VuldoWorldLocationDefinitionV02* selected) {
+  switch (map.State) {
+    case State::ContinentalMap:
+      return "Choose a province. Click or use movement and Confirm.";
+    case State::ProvinceMap:
+      return "Choose a location. The scroll button opens Search.";
+    case State::LocationSelection:
+    case State::LocationInformation:
+    case State::TravelConfirmation:
+      return WorldMapTravelInformation(selected);
+    case State::TravelExecution:
+      return "Preparing the source destination map...";
+    case State::Arrival:
+      return "Travel complete. Confirm returns to gameplay.";
+    case State::LocationSearch:
+      return results.empty() ? "No matching revealed location."
+                             : fmt::format("{} match(es). Up/Down select, Enter to Confirm.", results.size());
+    default:
+      return "World map";
+  }
+}
+
+bool WorldMapPanel::ConsumeWorldMapConfirm(VuldoClassicEventV01* event, bool bound_confirm_pressed,
+                                           std::int64_t frame) {
+  const bool key = IsKey(event, VuldoClassicKeyV01::Return) || IsKey(event, VuldoClassicKeyV01::KeypadEnter);
+  if (!(key || bound_confirm_pressed) || frame == confirm_frame_) return false;
+  confirm_frame_ = frame;
+  if (key) event->Used = true;
+  return true;
+}
+
+void WorldMapPanel::BeginWorldMapSearch(VuldoWorldMapRuntimeStateV01& map, std::int64_t frame) {
+  map.SearchText.clear();
+  map.SearchResultIndex = 0;
+  map.State = State::LocationSearch;
+  search_opened_frame_ = frame;
+}
+
+bool WorldMapPanel::SelectWorldMapSearchResult(
+    VuldoWorldMapRuntimeStateV01& map, const std::vector<const VuldoWorldLocationDefinitionV02*>& results) {
+  if (results.empty()) return false;
+  map.SearchResultIndex =
+      std::clamp<std::int32_t>(map.SearchResultIndex, 0, static_cast<std::int32_t>(results.size()) - 1);
+  map.SelectedLocationId = results[static_cast<std::size_t>(map.SearchResultIndex)]->LocationId;
+  map.State = State::LocationSelection;
+  selected_button_ = Button::None;
+  return true;
+}
+
+bool WorldMapPanel::ApplyWorldMapSearchKey(VuldoWorldMapRuntimeStateV01& map,
+                                           const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                                           VuldoClassicEventV01& event, std::int64_t frame) {
+  if (event.Kind != VuldoClassicEventKindV01::KeyDown) return false;
+  bool confirm = false;
+  if (event.Key == VuldoClassicKeyV01::Backspace) {
+    if (!map.SearchText.empty()) map.SearchText.pop_back();
+  } else if (event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter) {
+    confirm = true;
+    confirm_frame_ = frame;
+    SelectWorldMapSearchResult(map, results);
+  } else if (event.Key == VuldoClassicKeyV01::Escape) {
+    map.SearchText.clear();
+    map.State = State::ProvinceMap;
+  } else if (event.Character >= 32 && event.Character <= 126) {
+    if (map.SearchText.size() < MaximumSearchText)
+      map.SearchText.push_back(static_cast<char>(event.Character));
+  } else {
+    return false;
+  }
+  if (!confirm) map.SearchResultIndex = 0;
+  event.Used = true;
+  if (map.State == State::LocationSelection) selected_button_ = Button::None;
+  return true;
+}
+
+void WorldMapPanel::HandleWorldMapSearchEntry(
+    VuldoWorldMapRuntimeStateV01& map, const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+    VuldoClassicEventV01* event, std::int64_t frame) {
+  // The key that opened the search does not type into it.
+  if (frame == search_opened_frame_) {
+    if (event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown) event->Used = true;
+    return;
+  }
+  if (services_.Menu->ConsumeMenuBack()) {
+    map.SearchText.clear();
+    map.State = State::ProvinceMap;
+    map.SearchResultIndex = 0;
+    selected_button_ = Button::None;
+    return;
+  }
+  if (const std::int32_t step = services_.Menu->ConsumeMenuNavigation(); step != 0 && !results.empty()) {
+    const auto count = static_cast<std::int32_t>(results.size());
+    map.SearchResultIndex = ((map.SearchResultIndex + step) % count + count) % count;
+    return;
+  }
+  if (services_.Menu->ConsumeMenuConfirm() && frame != confirm_frame_) {
+    confirm_frame_ = frame;
+    SelectWorldMapSearchResult(map, results);
+    return;
+  }
+  if (event != nullptr) ApplyWorldMapSearchKey(map, results, *event, frame);
+}
+
+bool WorldMapPanel::DispatchWorldMapTravelConfirmation(VuldoWorldMapRuntimeStateV01& map,
+                                                       const VuldoWorldLocationDefinitionV02* destination) {
+  if (destination == nullptr || map.State != State::TravelConfirmation ||
+      map.SelectedLocationId != destination->LocationId)
+    return false;
+  map.State = State::TravelExecution;
+  WorldTravel* travel = services_.Travel;
+  const std::string location_id = destination->LocationId;
+  const VuldoWorldLocationRegistryV02* locations = services_.Locations;
+  std::function<void()> action = [travel, locations, location_id] {
+    travel->ExecuteWorldTravel(locations->Require(location_id), true);
+  };
+  if (services_.QueueLoadingOperation)
+    services_.QueueLoadingOperation(std::string(TravellingCaption), std::move(action));
+  else
+    action();
+  return true;
+}
+
+void WorldMapPanel::RequireTravelChoice(std::string_view status) {
+  services_.Session->Status = std::string(status);
+  services_.Host->AddSystemMessage(status == ChooseBeforeTravellingStatus
+                                       ? ChooseBeforeTravelling
+                                       : "Select the horse to begin your journey.");
+}
+
+void WorldMapPanel::Draw(PanelDrawContext& context) {
+  GameSession& session = *services_.Session;
+  if (context.Renderer == nullptr || session.game == nullptr) return;
+  VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
+  screens_ = &renderer.Maps();
+  screens_->BeginWorldMapPresentation();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationRegistryV02& registry = *services_.Locations;
+  const std::int64_t frame = context.Pass.Frame;
+  VuldoClassicEventV01* event = context.Pass.Event;
+
+  const VuldoProvinceDefinitionV01* province = nullptr;
+  for (const VuldoProvinceDefinitionV01& candidate : registry.Provinces)
+    if (!map.SelectedProvinceId.empty() && candidate.ProvinceId == map.SelectedProvinceId)
+      province = &candidate;
+  std::vector<const VuldoWorldLocationDefinitionV02*> visible;
+  std::vector<const VuldoWorldLocationDefinitionV02*> results;
+  if (province != nullptr) {
+    visible = registry.Search(province->ProvinceId, "", &map.RevealedLocationIds);
+    results = registry.Search(province->ProvinceId, map.SearchText, &map.RevealedLocationIds);
+  }
+  const VuldoWorldLocationDefinitionV02* selected = nullptr;
+  if (map.State == State::LocationSearch) {
+    if (!results.empty())
+      selected = results[static_cast<std::size_t>(
+          std::clamp<std::int32_t>(map.SearchResultIndex, 0, static_cast<std::int32_t>(results.size()) - 1))];
+  } else {
+    for (const VuldoWorldLocationDefinitionV02& location : registry.Locations)
+      if (!map.SelectedLocationId.empty() && location.LocationId == map.SelectedLocationId)
+        selected = &location;
+  }
+
+  VuldoClassicWorldMapViewV01 view;
+  VuldoClassicPointV01 pointer;
+  const bool has_pointer = renderer.TryPointer(pointer);
+  if (has_pointer) {
+    view.LocalTabHovered = layout::MapLocalTabRectangle.Contains(pointer);
+    view.WorldTabHovered = layout::MapWorldTabRectangle.Contains(pointer);
+    if (map.State == State::ContinentalMap)
+      view.HoveredProvinceIndex = renderer.Compositor().RaceMap().ProvinceAt(pointer.X, pointer.Y);
+    if (province != nullptr) view.HoveredButton = VuldoClassicMapScreensV01::SourceWorldMapButtonAt(pointer);
+  }
+  view.State = map;
+  view.Province = province;
+  view.SelectedLocation = selected;
+  view.VisibleLocations = visible;
+  view.InformationText = InformationLine(map, results, selected);
+  view.SelectedButton = selected_button_;
+  screens_->ComposeWorldMap(view);
+
+  const bool pressed = event != nullptr && event->IsMouseDown(0) && has_pointer;
+  if (pressed && view.LocalTabHovered) {
+    event->Used = true;
+    selected_button_ = Button::None;
+    context.Host.SwitchSourcePanel(PanelId::Automap);
+    return;
+  }
+  if (pressed && view.WorldTabHovered) {
+    event->Used = true;
+    return;
+  }
+
+  if (map.State == State::TravelConfirmation &&
+      ConsumeWorldMapConfirm(event, services_.Menu->ConsumeMenuConfirm(), frame)) {
+    if (selected != nullptr)
+      DispatchWorldMapTravelConfirmation(map, selected);
+    else
+      RequireTravelChoice(ChooseBeforeTravellingStatus);
+    return;
+  }
+  if (map.State == State::LocationSearch) {
+    HandleWorldMapSearchEntry(map, results, event, frame);
+    return;
+  }
+
+  if (pressed && province != nullptr && view.HoveredButton != Button::None) {
+    event->Used = true;
+    selected_button_ = view.HoveredButton;
+    switch (view.HoveredButton) {
+      case Button::Exit:
+        map.State = State::ContinentalMap;
+        map.SelectedProvinceId.clear();
+        map.SelectedLocationId.clear();
+        selected_button_ = Button::None;
+        break;
+      case Button::Search:
+        BeginWorldMapSearch(map, frame);
+        break;
+      case Button::Travel:
+        if (selected != nullptr) {
+          map.SelectedLocationId = selected->LocationId;
+          map.State = State::TravelConfirmation;
+          session.Status = "WORLD MAP — ENTER TO CONFIRM TRAVEL";
+        } else {
+          RequireTravelChoice(ChooseBeforeTravellingStatus);
+        }
+        break;
+      case Button::None:
+        break;
+    }
+    return;
+  }
+
+  if (services_.Menu->ConsumeMenuBack()) {
+    switch (map.State) {
+      case State::ContinentalMap:
+      case State::Arrival:
+        context.Host.CloseSourcePanel();
+        break;
+      case State::ProvinceMap:
+        map.State = State::ContinentalMap;
+        map.SelectedProvinceId.clear();
+        map.SelectedLocationId.clear();
+        break;
+      case State::LocationSelection:
+        map.State = State::ProvinceMap;
+        map.SelectedLocationId.clear();
+        break;
+      case State::LocationInformation:
+        map.State = State::LocationSelection;
+        break;
+      case State::TravelConfirmation:
+      case State::TravelExecution:
+        map.State = State::LocationInformation;
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+
+  if (pressed) {
+    selected_button_ = Button::None;
+    if (map.State == State::ContinentalMap) {
+      const std::int32_t index = renderer.Compositor().RaceMap().ProvinceAt(pointer.X, pointer.Y);
+      for (const VuldoProvinceDefinitionV01& candidate : registry.Provinces) {
+        if (index < 0 || candidate.ProvinceIndex != index) continue;
+        event->Used = true;
+        map.SelectedProvinceId = candidate.ProvinceId;
+        map.SelectedLocationId.clear();
+        map.State = State::ProvinceMap;
+        return;
+      }
+    } else if (map.State == State::ProvinceMap || map.State == State::LocationSelection ||
+               map.State == State::LocationInformation || map.State == State::TravelConfirmation) {
+      if (const VuldoWorldLocationDefinitionV02* hit = SelectVisibleWorldLocationAt(visible, pointer)) {
+        event->Used = true;
+        map.SelectedLocationId = hit->LocationId;
+        map.State = State::LocationSelection;
+        return;
+      }
+    }
+  }
+  HandleNavigation(map, province, visible, selected, event, frame);
+}
+
+void WorldMapPanel::HandleNavigation(VuldoWorldMapRuntimeStateV01& map,
+                                     const VuldoProvinceDefinitionV01* province,
+                                     const std::vector<const VuldoWorldLocationDefinitionV02*>& visible,
+                                     const VuldoWorldLocationDefinitionV02* selected,
+                                     VuldoClassicEventV01* event, std::int64_t frame) {
+  const VuldoWorldLocationRegistryV02& registry = *services_.Locations;
+  const std::int32_t vertical = services_.Menu->ConsumeMenuNavigation();
+  const std::int32_t horizontal = services_.Menu->ConsumeMenuHorizontal();
+  const std::int32_t step = vertical != 0 ? vertical : horizontal;
+  const auto button = [this](std::string_view binding) {
+    return services_.ButtonDown && services_.ButtonDown(binding);
+  };
+  if (map.State == State::ContinentalMap && step != 0 && !registry.Provinces.empty()) {
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i < registry.Provinces.size(); ++i)
+      if (province == &registry.Provinces[i]) index = static_cast<std::int32_t>(i);
+    const auto count = static_cast<std::int32_t>(registry.Provinces.size());
+    map.SelectedProvinceId =
+        registry.Provinces[static_cast<std::size_t>(Step(index, count, step))].ProvinceId;
+    return;
+  }
+  if ((map.State == State::ProvinceMap || map.State == State::LocationSelection ||
+       map.State == State::LocationInformation) &&
+      ((services_.IntentDown && services_.IntentDown(VuldoInputIntentV01::Interact)) || button("West"))) {
+    BeginWorldMapSearch(map, frame);
+    return;
+  }
+  if (map.State == State::LocationSelection && step != 0 && !visible.empty()) {
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i < visible.size(); ++i)
+      if (visible[i] == selected) index = static_cast<std::int32_t>(i);
+    const auto count = static_cast<std::int32_t>(visible.size());
+    map.SelectedLocationId = visible[static_cast<std::size_t>(Step(index, count, step))]->LocationId;
+    return;
+  }
+
+  const bool confirmed = (map.State == State::LocationInformation && button("North")) ||
+                         ConsumeWorldMapConfirm(event, services_.Menu->ConsumeMenuConfirm(), frame);
+  if (!confirmed) return;
+  switch (map.State) {
+    case State::ContinentalMap:
+      if (province != nullptr) map.State = State::ProvinceMap;
+      break;
+    case State::ProvinceMap:
+      if (!visible.empty()) {
+        map.SelectedLocationId = visible.front()->LocationId;
+        map.State = State::LocationSelection;
+      }
+      break;
+    case State::LocationSelection:
+      map.State = State::LocationInformation;
+      break;
+    case State::LocationInformation:
+      if (selected != nullptr) {
+        map.State = State::TravelConfirmation;
+        services_.Session->Status = "WORLD MAP — PRESS A / ENTER TO CONFIRM TRAVEL";
+      } else {
+        RequireTravelChoice("WORLD MAP — SELECT THE HORSE TO TRAVEL");
+      }
+      break;
+    case State::Arrival:
+      services_.Host->Panels().CloseSourcePanel();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vuldo

@@ -1,0 +1,116 @@
+// The WORLDMAP panel: the continent with its provinces, a province's revealed locations, a search by name,
+// the travel information line, and the horse that starts a journey.
+//
+// It opens only where travel is allowed (a settlement or the wilderness, no monsters near, not in water, not
+// on a boat), always on the continent. Pointer, keyboard and pad all drive it: a click or a step selects,
+// Confirm goes one screen deeper, Back one screen up. Confirming the journey queues it as the loading
+// operation "Travelling". One press of Enter confirms once, however often the panel looks at it in a frame.
+// While a search is typed the panel takes Escape itself. The travel plan of the information line is made
+// again only when its inputs change. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classic_ui/screens/map_screens.h"
+#include "frontend/input/intents.h"
+#include "shell/panels/panel.h"
+#include "world/travel/world_map_access.h"
+
+namespace vuldo {
+
+class GameSession;
+class IPanelMenuInput;
+class IWorldFlowHost;
+class VuldoOriginalTravelTerrainV01;
+class WorldTravel;
+struct VuldoGlobalRpgStateV01;
+
+class WorldMapPanel final : public IPanel {
+ public:
+  static constexpr std::size_t MaximumSearchText = 64;
+  static constexpr std::string_view TravellingCaption = "Travelling";
+
+  // What the panel reaches; every member outlives it.
+  struct Services {
+    GameSession* Session = nullptr;
+    const VuldoWorldLocationRegistryV02* Locations = nullptr;
+    const VuldoOriginalTravelTerrainV01* Terrain = nullptr;
+    IWorldFlowHost* Host = nullptr;
+    IPanelMenuInput* Menu = nullptr;
+    WorldTravel* Travel = nullptr;
+    // The four facts of the access check, gathered where the player stands.
+    std::function<VuldoWorldMapAccessContextV02()> Access;
+    // Shows its caption, then runs the action once it is painted; ignored while one is pending.
+    std::function<void(std::string caption, std::function<void()> action)> QueueLoadingOperation;
+    // An intent, or a pad button by its binding text ("West", "North"), went down this frame.
+    std::function<bool(VuldoInputIntentV01 intent)> IntentDown;
+    std::function<bool(std::string_view binding)> ButtonDown;
+  };
+
+  explicit WorldMapPanel(Services services);
+
+  // Opens the panel on the continent when travel is allowed here; otherwise tells the player why.
+  void TryOpenWorldMap();
+
+  void Draw(PanelDrawContext& context) override;
+  PanelPresentation Presentation() const override { return PanelPresentation::WorldMap; }
+  void OnClosed() override;
+  bool OwnsEscape() const override;
+
+  // --- The parts of a pass, also for tests ---
+  // The location whose 18 by 13 box holds the point: the nearest centre, then the lower slot.
+  static const VuldoWorldLocationDefinitionV02* SelectVisibleWorldLocationAt(
+      const std::vector<const VuldoWorldLocationDefinitionV02*>& visible, VuldoClassicPointV01 point);
+  // The line under the map for a location; the plan is made again only when its inputs changed.
+  std::string WorldMapTravelInformation(const VuldoWorldLocationDefinitionV02* location);
+  // True once a frame for Return, keypad Enter or the bound confirm.
+  bool ConsumeWorldMapConfirm(VuldoClassicEventV01* event, bool bound_confirm_pressed, std::int64_t frame);
+  void BeginWorldMapSearch(VuldoWorldMapRuntimeStateV01& map, std::int64_t frame);
+  // Whether the key event was taken.
+  bool ApplyWorldMapSearchKey(VuldoWorldMapRuntimeStateV01& map,
+                              const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                              VuldoClassicEventV01& event, std::int64_t frame);
+  bool SelectWorldMapSearchResult(VuldoWorldMapRuntimeStateV01& map,
+                                  const std::vector<const VuldoWorldLocationDefinitionV02*>& results);
+  // Starts the journey when the destination is the one being confirmed.
+  bool DispatchWorldMapTravelConfirmation(VuldoWorldMapRuntimeStateV01& map,
+                                          const VuldoWorldLocationDefinitionV02* destination);
+  VuldoSourceWorldMapButtonV01 SelectedButton() const { return selected_button_; }
+
+ private:
+  void HandleWorldMapSearchEntry(VuldoWorldMapRuntimeStateV01& map,
+                                 const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                                 VuldoClassicEventV01* event, std::int64_t frame);
+  std::string InformationLine(const VuldoWorldMapRuntimeStateV01& map,
+                              const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                              const VuldoWorldLocationDefinitionV02* selected);
+  // Keyboard, pad and confirm of steps 12 and 13; whether something was done.
+  void HandleNavigation(VuldoWorldMapRuntimeStateV01& map, const VuldoProvinceDefinitionV01* province,
+                        const std::vector<const VuldoWorldLocationDefinitionV02*>& visible,
+                        const VuldoWorldLocationDefinitionV02* selected, VuldoClassicEventV01* event,
+                        std::int64_t frame);
+  void RequireTravelChoice(std::string_view status);
+
+  Services services_;
+  VuldoClassicMapScreensV01* screens_ = nullptr;
+  VuldoSourceWorldMapButtonV01 selected_button_ = VuldoSourceWorldMapButtonV01::None;
+  std::int64_t confirm_frame_ = -1;
+  std::int64_t search_opened_frame_ = -1;
+  // The last information line and what it was made from.
+  struct PlanCache {
+    std::string LocationId;
+    std::string Origin;
+    std::int64_t WorldMinutes = -1;
+    std::int64_t TravelSequence = -1;
+    bool Confirmation = false;
+    std::string Text;
+  };
+  std::optional<PlanCache> plan_cache_;
+};
+
+}  // namespace vuldo

@@ -107,6 +107,9 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   // The item catalog and the creature loot profiles come from the activated copy's content.
   controller_->ItemRegistrySource = ContentItemRegistrySource(activation.Context());
   controller_->ReleaseRandSelectorSha256 = activation.Profile().Compilers.RandSelectorSha256.value_or("");
+  controller_->SettlementSourceIndex = [&source = activation.Context().SourceRuntime()] {
+    return source.Active() ? source.SettlementSourceIndex() : nullptr;
+  };
   // The casting hand, missiles, arrows and blood; they share the weapon view's pictures.
   engine::Node& effects = scene.CreateNode("spell effects");
   controller_->SpellVfx =

@@ -14,6 +14,8 @@
 #include "engine/interface/painter.h"
 #include "engine/scene/scene.h"
 #include "maps/model/map_ids.h"
+#include "maps/settlements/citizen_building_names.h"
+#include "maps/settlements/exact_source_index.h"
 #include "population/citizens/citizen_movement.h"
 #include "rules/items/door_keys.h"
 #include "rules/items/item_definition.h"
@@ -49,12 +51,13 @@ const std::string& EmptyText() {
 
 VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
     : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}),
-      services_(session_, map_,
-                Services::Hooks{
-                    .PriceFactors = {},
-                    .SettlementInnRecord = {},
-                    .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-                }),
+      services_(
+          session_, map_,
+          Services::Hooks{
+              .PriceFactors = {},
+              .SettlementInnRecord = [this](std::string_view map_id) { return SettlementInnRecord(map_id); },
+              .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+          }),
       interactions_(
           session_, map_, *this, services_, doors_,
           Interactions::Hooks{
@@ -576,6 +579,19 @@ void VuldoStartingDungeonPlayableController::ResetPerMapSession() {
   doors_.ClearLastOpenedDoorSourceWord();
   spellcasting_.DropPendingTerrainMagic();
   if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get()) vfx->ResetPresentation();
+}
+
+SettlementBuildingRecord VuldoStartingDungeonPlayableController::SettlementInnRecord(
+    std::string_view map_id) const {
+  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
+      SettlementSourceIndex ? SettlementSourceIndex() : nullptr;
+  if (index == nullptr || !index->CanProvideInterior(map_id)) return {};
+  const VuldoSettlementInteriorInstanceV01 interior = index->RequireInterior(map_id);
+  const VuldoCitizenBuildingNamesV01 names = ResolveCitizenBuildingNames(index.get(), interior.ParentMapId);
+  SettlementBuildingRecord record{.SettlementInterior = true};
+  if (const auto found = names.find(map_id); found != names.end() && found->second.BuildingFamily == "TAVERN")
+    record.TavernRecord = VuldoSettlementBuildingNameAuthorityV01::SourceBuildingRecordDword(found->second);
+  return record;
 }
 
 void VuldoStartingDungeonPlayableController::CancelWeaponActionForSpell() {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,6 +64,7 @@ namespace vuldo {
 class ActorHost;
 class VuldoFirstPersonViewmodelRuntime;
 class VuldoSpellVfxRuntime;
+class VuldoSettlementExactSourceIndexV01;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
                                                public IVuldoMapLoaderGameplayControllerV01,
@@ -109,6 +111,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The release's digest of the encounter selector matrix, which the encounter tables must match; empty takes
   // the registry's own declared digest. Read when a map is bound.
   std::string ReleaseRandSelectorSha256;
+  // The active copy's settlement index, which tells an inn inside a settlement its building's classic
+  // record; unset or empty leaves every inn a derived seed.
+  std::function<std::shared_ptr<const VuldoSettlementExactSourceIndexV01>()> SettlementSourceIndex;
 
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
   // The text last written or read by the review save, or handed over by the shell for a loaded game.
@@ -238,6 +243,10 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   }
   bool CancelPendingDoorSpell() { return spellcasting_.CancelPendingDoorSpell(); }
   bool CancelPendingWorldSpell() { return spellcasting_.CancelPendingWorldSpell(); }
+
+  // What the settlement index says of the building that `map_id` is the interior of: whether it is one, and
+  // a tavern's classic record word.
+  SettlementBuildingRecord SettlementInnRecord(std::string_view map_id) const;
 
   // The session's product projection; a weapon that changed hides the weapon view.
   void SynchronizeProductProjection();

@@ -1,0 +1,49 @@
+// An inn inside one of the sample's settlements takes its drinks' seed from its building's classic record.
+#include <gtest/gtest.h>
+
+#include "content/context.h"
+#include "gameplay/controller/playable_controller.h"
+#include "maps/settlements/citizen_building_names.h"
+#include "maps/settlements/exact_source_index.h"
+#include "scene/scene_fixture.h"
+#include "support/release/sample_release.h"
+
+namespace vuldo::testing {
+namespace {
+
+class SettlementInnRecordTest : public SceneTest {
+ protected:
+  ActivatedSample sample;
+  VuldoStartingDungeonPlayableController& controller =
+      scene.CreateNode("gameplay").AddComponent<VuldoStartingDungeonPlayableController>();
+};
+
+TEST_F(SettlementInnRecordTest, ATavernInteriorGivesItsBuildingsRecordAndOtherMapsNone) {
+  const std::string town = "VULDO-MAP-LOCATION-P00-S00";
+  const auto index = sample.Context().SourceRuntime().SettlementSourceIndex();
+  ASSERT_NE(index, nullptr);
+  const VuldoCitizenBuildingNamesV01 names = ResolveCitizenBuildingNames(index.get(), town);
+  const auto tavern = std::find_if(names.begin(), names.end(),
+                                   [](const auto& entry) { return entry.second.BuildingFamily == "TAVERN"; });
+  ASSERT_NE(tavern, names.end());
+  const auto shop = std::find_if(names.begin(), names.end(),
+                                 [](const auto& entry) { return entry.second.BuildingFamily != "TAVERN"; });
+
+  // Without the index every map is left to the derived seed.
+  EXPECT_FALSE(controller.SettlementInnRecord(tavern->first).SettlementInterior);
+  controller.SettlementSourceIndex = [&] { return index; };
+  const SettlementBuildingRecord record = controller.SettlementInnRecord(tavern->first);
+  EXPECT_TRUE(record.SettlementInterior);
+  EXPECT_EQ(record.TavernRecord,
+            VuldoSettlementBuildingNameAuthorityV01::SourceBuildingRecordDword(tavern->second));
+  if (shop != names.end()) {
+    const SettlementBuildingRecord other = controller.SettlementInnRecord(shop->first);
+    EXPECT_TRUE(other.SettlementInterior);
+    EXPECT_FALSE(other.TavernRecord.has_value());
+  }
+  EXPECT_FALSE(controller.SettlementInnRecord(town).SettlementInterior);
+  EXPECT_FALSE(controller.SettlementInnRecord("VULDO-MAP-STARTING-DUNGEON-0001").SettlementInterior);
+}
+
+}  // namespace
+}  // namespace vuldo::testing

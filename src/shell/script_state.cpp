@@ -59,6 +59,9 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "health") return TextOf(state.Health);
   if (name == "world_minutes") return TextOf(state.WorldMinutes);
   if (name == "status") return state.Status;
+  if (name == "music") return state.Music;
+  if (name == "sound") return state.Sound;
+  if (name == "sounds") return fmt::format("{}", state.Sounds);
   if (name == "escaped_errors") return fmt::format("{}", state.EscapedErrors);
   Throw(ErrorKind::InvalidData, "SCRIPT_STATE_MEMBER_UNKNOWN:" + std::string(name));
 }

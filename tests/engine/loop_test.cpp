@@ -1,13 +1,16 @@
 #include "engine/platform/loop.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/files/files.h"
+#include "base/workers/lazy_scheduler.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/interface/painter.h"
 #include "engine/render/texture.h"
@@ -144,6 +147,31 @@ TEST(Loop, AScriptedRunInWhichAnErrorEscapedEndsNonZero) {
     EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("PROBE_FAILED"));
     EXPECT_EQ(loop.ErrorCount(), 1u);
   }
+}
+
+// Starts slow media work in its first frame and notes, in each frame after, whether it had ended.
+class MediaWork final : public Component {
+ public:
+  MediaWork() : Component(ComponentSchedule{.FirstUpdate = true, .Update = UpdateBand::Logic}) {}
+  void OnFirstUpdate() override {
+    task = vuldo::VuldoLazyAudioMaterializationSchedulerV01::Schedule([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return 1;
+    });
+  }
+  void OnUpdate() override {
+    if (GetScene().Time().Frame > 1) ended.push_back(task.IsDone());
+  }
+  vuldo::Task<int> task;
+  std::vector<bool> ended;
+};
+
+TEST(Loop, AHeadlessFrameWaitsForTheMediaWorkOfTheFrameBefore) {
+  Loop loop(Headless());
+  MediaWork& work = loop.GetScene().CreateNode("media").AddComponent<MediaWork>();
+  loop.SetScript(InputScript::FromText("wait 3\n"));
+  EXPECT_EQ(loop.Run(), 0);
+  EXPECT_EQ(work.ended, (std::vector<bool>{true, true}));
 }
 
 TEST(Loop, AShotThatCannotBeWrittenFailsAtItsLine) {

@@ -93,6 +93,11 @@ TEST(ScriptState, NamesAnUnknownMember) {
   state.WorldMinutes = 480;
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "world_minutes"), "480");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "heading"), "null");
+  state.Music = "VuldoOriginalAudio/FIGHT";
+  state.Sounds = 3;
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "music"), "VuldoOriginalAudio/FIGHT");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "sound"), "");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "sounds"), "3");
 }
 
 }  // namespace

@@ -28,4 +28,6 @@ WorkerPool& Pool() { return TheGate().Pool; }
 std::counting_semaphore<MaximumConcurrency>& Slots() { return TheGate().Slots; }
 }  // namespace detail
 
+void WaitIdle() { detail::Pool().WaitIdle(); }
+
 }  // namespace vuldo::VuldoLazyAudioMaterializationSchedulerV01

@@ -23,6 +23,10 @@ inline constexpr int MaximumConcurrency = 2;
 // Cancelled once the process begins to exit.
 CancellationToken ShutdownToken();
 
+// Waits until the gate has nothing queued or running: a headless frame starts so, that media work ends at the
+// same frame on every machine.
+void WaitIdle();
+
 namespace detail {
 WorkerPool& Pool();
 std::counting_semaphore<MaximumConcurrency>& Slots();

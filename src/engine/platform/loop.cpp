@@ -10,6 +10,7 @@
 #include "base/files/files.h"
 #include "base/log/log.h"
 #include "base/png/png_writer.h"
+#include "base/workers/lazy_scheduler.h"
 #include "base/workers/worker_pool.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/render/texture.h"
@@ -127,7 +128,10 @@ bool Loop::Step() {
     return !ended_;
   }
 
-  if (options_.Headless && options_.WaitForWorkers) Workers().WaitIdle();
+  if (options_.Headless && options_.WaitForWorkers) {
+    VuldoLazyAudioMaterializationSchedulerV01::WaitIdle();
+    Workers().WaitIdle();
+  }
   const double frame_start = SteadySeconds();
   input_.BeginFrame();
   shot_.reset();

@@ -11,8 +11,9 @@
 // A headless run (`LoopOptions::Headless`) has no display and no sound device. It runs on a fixed clock,
 // never sleeps and always has focus. It draws only the frames that a screenshot asks for, and makes its GL
 // context at the first of them, so a run with no `shot` makes none. Before each frame it waits until the
-// workers of `base` are idle, so that a script meets the same state on every machine, unless the options turn
-// that off. At the end of its script it quits; a windowed run goes on with real input.
+// workers of `base` and its media gate are idle, so that a script meets the same state on every machine,
+// unless the options turn that off. At the end of its script it quits; a windowed run goes on with real
+// input.
 //
 // Focus and pause. Losing focus releases all held input and tells the components; a minimized window is the
 // application's pause: the components are told, and then no frame runs and the mixer and its clock stand

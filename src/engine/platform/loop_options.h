@@ -33,8 +33,8 @@ struct LoopOptions {
   bool VerticalSync = true;
   // Frames a second at most, or unset for no cap.
   std::optional<double> FrameRateCap;
-  // Before each headless frame, wait until the workers of `base` are idle, so that a script meets the same
-  // state on every machine. Benchmarks turn this off.
+  // Before each headless frame, wait until the workers of `base` and its media gate are idle, so that a
+  // script meets the same state on every machine. Benchmarks turn this off.
   bool WaitForWorkers = true;
   // Build the draw list on frames that are not drawn, so that a headless run counts draw calls and
   // triangles without a GL context.

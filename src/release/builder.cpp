@@ -12,7 +12,6 @@ std::string SourceValidationManifestPath() {
 
 std::vector<VuldoReleaseStep> Steps() {
   namespace steps = VuldoReleaseBuilderSteps;
-  // The quests' step (the narrative documents) goes after the audio's, before the indexes.
   return {
       {"source", steps::MeasureFiles},
       {"inf key", steps::RecoverInfKey},
@@ -24,6 +23,7 @@ std::vector<VuldoReleaseStep> Steps() {
       {"documents", steps::BuildDocuments},
       {"validation manifest", steps::WriteValidationManifest},
       {"audio", steps::BuildAudio},
+      {"narrative", steps::BuildNarrative},
       {"indexes", steps::WriteIndexes},
       {"whole world", steps::MeasureWholeWorld},
   };

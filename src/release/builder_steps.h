@@ -26,6 +26,9 @@ void WriteValidationManifest(VuldoReleaseDraft& draft, const VuldoReleaseStepCon
 // The lazy audio metadata of the copy's sounds and music, its digest and count in the profile, and the audio
 // routes for the main index.
 void BuildAudio(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The narrative documents (the route index and its three blueprints), their digests and counts in the
+// profile. Without a narrative section only the starting dungeon's texts are routed.
+void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The main index, then the visual index, which cites the main one's digest.
 void WriteIndexes(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 

@@ -4,7 +4,7 @@
 
 #include "base/text/utf.h"
 
-namespace vuldo::VuldoInProcessNarrativeRuntimeV01 {
+namespace vuldo {
 namespace {
 
 constexpr std::array<char16_t, 128> kUpperHalf = {
@@ -35,4 +35,4 @@ std::string DecodeCp437(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-}  // namespace vuldo::VuldoInProcessNarrativeRuntimeV01
+}  // namespace vuldo

@@ -258,6 +258,32 @@ struct ReleaseProfileAudio {
 };
 VULDO_FIELDS(ReleaseProfileAudio, AssetCount, LazyMetadataSha256)
 
+// The narrative documents of the release pack (the route index and its three blueprints) and what was
+// measured while they were made. The runtime is built only from documents of these digests, and checks the
+// counts against what it reads. A copy whose description has no narrative section has only the descriptive
+// routes: no quest core, 0 speech sections and 0 logical records.
+struct ReleaseProfileNarrative {
+  std::optional<std::string> IndexSha256;
+  std::optional<std::string> DescriptiveBlueprintSha256;
+  std::optional<std::string> QuestBlueprintSha256;
+  std::optional<std::string> SpeechTimingSha256;
+  // Routes in all, and of each kind.
+  std::optional<std::int32_t> RouteCount;
+  std::optional<std::int32_t> DescriptiveMapCount;
+  std::optional<std::int32_t> SpeechSectionCount;
+  std::optional<std::int32_t> LogicalRecordCount;
+  // TEMPLATE.DAT's numbered sections.
+  std::optional<std::int32_t> TemplateSectionCount;
+  // The descriptive texts: the map packages they were bound against, and their entries in all.
+  std::optional<std::int32_t> DescriptivePackageCount;
+  std::optional<std::int32_t> DescriptiveEntryCount;
+
+  bool operator==(const ReleaseProfileNarrative&) const = default;
+};
+VULDO_FIELDS(ReleaseProfileNarrative, IndexSha256, DescriptiveBlueprintSha256, QuestBlueprintSha256,
+             SpeechTimingSha256, RouteCount, DescriptiveMapCount, SpeechSectionCount, LogicalRecordCount,
+             TemplateSectionCount, DescriptivePackageCount, DescriptiveEntryCount)
+
 struct ReleaseProfile {
   ReleaseProfileFiles Files;
   ReleaseProfileExecutable Executable;
@@ -269,11 +295,12 @@ struct ReleaseProfile {
   ReleaseProfileStory Story;
   ReleaseProfileWorld World;
   ReleaseProfileAudio Audio;
+  ReleaseProfileNarrative Narrative;
 
   bool operator==(const ReleaseProfile&) const = default;
 };
 VULDO_FIELDS(ReleaseProfile, Files, Executable, Inf, Content, Compilers, Cinematics, Presentation, Story,
-             World, Audio)
+             World, Audio, Narrative)
 
 // The canonical JSON text: indented, snake-case names, absent members as null.
 std::string WriteReleaseProfile(const ReleaseProfile& profile);

@@ -123,7 +123,7 @@ TEST(PalaceVariant, ShiftsByTheFlagsTopBits) {
 
 TEST(Cp437, DecodesBothHalves) {
   const std::uint8_t bytes[] = {0x41, 0x0A, 0x80, 0xE1, 0xB0, 0xFF};
-  EXPECT_EQ(VuldoInProcessNarrativeRuntimeV01::DecodeCp437(bytes),
+  EXPECT_EQ(DecodeCp437(bytes),
             "A\n\xC3\x87\xC3\x9F\xE2\x96\x91\xC2\xA0");  // U+00C7, U+00DF, U+2591, U+00A0
 }
 

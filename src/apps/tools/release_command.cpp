@@ -63,9 +63,9 @@ ToolRun SetUp(CLI::App& command) {
     const VuldoReleaseToolV01::VerifyReport report =
         VuldoReleaseToolV01::Verify(options->Data, description, options->Out, Workers());
     for (const std::string& failure : report.Failures) std::printf("%s\n", failure.c_str());
-    std::printf("%lld keys, %lld groups, %d films, %d audio products; %zu failures\n",
+    std::printf("%lld keys, %lld groups, %d films, %d audio products, %d narrative products; %zu failures\n",
                 static_cast<long long>(report.Keys), static_cast<long long>(report.Groups), report.Films,
-                report.AudioProducts, report.Failures.size());
+                report.AudioProducts, report.NarrativeProducts, report.Failures.size());
     RequireData(report.Failures.empty(), "RELEASE_VERIFY_FAILED:{}", report.Failures.size());
   };
 }

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/speech/speech_clip_product.h"
 #include "audio/speech/speech_registry.h"
 #include "base/error.h"
 #include "base/workers/cancellation.h"
@@ -35,20 +36,6 @@
 #include "engine/mixer/mixer.h"
 
 namespace vuldo {
-
-// One speech clip decoded from the player's copy by the narrative content provider.
-struct VuldoNarrativeSpeechClipProductV01 {
-  std::string ClipName;
-  std::string RouteSha256;
-  std::string SourceSessionIdentity;
-  std::int32_t SampleRate = 0;
-  // Mono.
-  std::vector<std::int16_t> Samples;
-  std::string WavPath;
-  std::string SourceSha256;
-  std::string AcceptedDecodedSha256;
-  std::string MaterializedSha256;
-};
 
 // What the queue needs of the game.
 struct VuldoSourceVoiceHooksV01 {

@@ -110,8 +110,7 @@ std::vector<std::vector<std::string>> ParseNameChunks(std::span<const std::uint8
       std::size_t zero = position;
       while (zero < end && bytes[zero] != 0) ++zero;
       RequireData(zero < end, "CITIZEN_DIALOGUE_UNTERMINATED_NAME_STRING:{}", index);
-      strings.push_back(
-          VuldoInProcessNarrativeRuntimeV01::DecodeCp437(bytes.subspan(position, zero - position)));
+      strings.push_back(DecodeCp437(bytes.subspan(position, zero - position)));
       position = zero + 1;
     }
     RequireData(position == end, "CITIZEN_DIALOGUE_NAME_RECORD_RESIDUE:{}", index);

@@ -111,7 +111,7 @@ VuldoTemplateSections ParseTemplateSections(std::string_view text, VuldoTemplate
 
 VuldoTemplateSections ParseTemplateFile(std::span<const std::uint8_t> bytes,
                                         VuldoTemplateMarkerDigits digits) {
-  return ParseTemplateSections(VuldoInProcessNarrativeRuntimeV01::DecodeCp437(bytes), digits);
+  return ParseTemplateSections(DecodeCp437(bytes), digits);
 }
 
 }  // namespace vuldo

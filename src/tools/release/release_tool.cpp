@@ -13,6 +13,7 @@
 #include "content/ondemand/routing_index.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "quests/narrative/narrative_provider.h"
 #include "release/activation.h"
 #include "release/builder.h"
 #include "visuals/active_provider.h"
@@ -105,6 +106,35 @@ void VerifyAudio(VerifyReport& report, std::mutex& sync,
   }
 }
 
+// Every narrative route and every speech clip, decoded from an empty cache.
+void VerifyNarrative(VerifyReport& report, std::vector<std::pair<std::string, std::string>>& failures) {
+  namespace narrative = VuldoNarrativeContentProviderV01;
+  std::mutex sync;
+  std::shared_ptr<const VuldoInProcessNarrativeRuntimeV01> runtime;
+  try {
+    runtime = narrative::Runtime();
+  } catch (const Error& error) {
+    Record(sync, failures, "narrative", error);
+    return;
+  }
+  for (const auto& [key, route] : runtime->Routes()) {
+    const std::string what = route.Kind + ":" + route.Key;
+    try {
+      if (route.Kind == NarrativeKindDescriptiveMap) runtime->RequireDescriptiveMap(route.Key);
+      if (route.Kind == NarrativeKindSpeechSection) runtime->RequireSpeechSection(route.Key);
+      if (route.Kind == NarrativeKindQuestCore) runtime->RequireQuestCore();
+      if (route.Kind == NarrativeKindQuestLogical) runtime->RequireQuestRecord(route.Key);
+      ++report.NarrativeProducts;
+      for (const VuldoNarrativeSpeechClipRouteV01& clip : route.Clips) {
+        runtime->RequireSpeechClip(clip.ClipName);
+        ++report.NarrativeProducts;
+      }
+    } catch (const Error& error) {
+      Record(sync, failures, what, error);
+    }
+  }
+}
+
 }  // namespace
 
 VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& description, const fs::path& pack,
@@ -182,6 +212,7 @@ VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& descrip
     Record(sync, failures, "films", error);
   }
   VerifyAudio(report, sync, failures);
+  VerifyNarrative(report, failures);
   for (auto& [what, message] : failures) report.Failures.push_back(what + ": " + message);
   return report;
 }

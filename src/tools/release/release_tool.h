@@ -40,7 +40,10 @@ struct VerifyReport {
   std::int32_t Films = 0;
   // Decoded sounds and music, and the MIDI files of the music.
   std::int32_t AudioProducts = 0;
-  // "<key or group or film>: <message>", in the order of the keys, then the groups, the films and the audio.
+  // Narrative routes decoded, and speech clips.
+  std::int32_t NarrativeProducts = 0;
+  // "<key or group or film>: <message>", in the order of the keys, then the groups, the films, the audio and
+  // the narrative.
   std::vector<std::string> Failures;
 };
 

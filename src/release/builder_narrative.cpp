@@ -1,7 +1,9 @@
 // The quests' step: the narrative documents (the route index and its three blueprints) from the copy and the
 // description's narrative section, and their digests and counts in the profile.
 #include <algorithm>
+#include <filesystem>
 
+#include "base/files/files.h"
 #include "base/text/case.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/package.h"
@@ -14,23 +16,37 @@
 namespace vuldo::VuldoReleaseBuilderSteps {
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t NestedFileMaxBytes = std::uint64_t{64} << 20;
+
+// A top-level file or archive member through the session; a file of a sub-folder from the copy's folder, as
+// the runtime reads it.
 std::optional<std::vector<std::uint8_t>> ReadMember(const VuldoSourceSession& session,
                                                     std::string_view name) {
+  if (name.find('/') != std::string_view::npos) {
+    const fs::path path = fs::path(session.RootPath()) / fs::path(std::string(name));
+    if (!fs::is_regular_file(fs::symlink_status(path))) return std::nullopt;
+    return ReadFileBytes(path, NestedFileMaxBytes);
+  }
   const std::optional<VuldoSourceSlice> slice = session.TryOpen(name);
   if (!slice) return std::nullopt;
   return std::vector<std::uint8_t>(slice->Memory.begin(), slice->Memory.end());
 }
 
+// The plain files of the copy's sub-folder of that name in any letter case, as "FOLDER/NAME" spelled as on
+// disk.
 std::vector<std::string> ListFolder(const VuldoSourceSession& session, std::string_view folder) {
-  const std::string prefix = std::string(folder) + "/";
   std::vector<std::string> files;
-  for (const VuldoSourceIndexEntry& entry : session.Index().Entries()) {
-    if (StartsWithIgnoreCase(entry.RelativePath, prefix) &&
-        entry.RelativePath.find('/', prefix.size()) == std::string::npos)
-      files.push_back(entry.RelativePath);
+  for (const FolderEntry& sub : vuldo::ListFolder(session.RootPath())) {
+    if (!sub.IsFolder || !EqualsIgnoreCase(sub.Name, folder)) continue;
+    const fs::path path = fs::path(session.RootPath()) / sub.Name;
+    if (fs::is_symlink(fs::symlink_status(path))) continue;
+    for (const FolderEntry& file : vuldo::ListFolder(path))
+      if (!file.IsFolder && fs::is_regular_file(fs::symlink_status(path / file.Name)))
+        files.push_back(sub.Name + "/" + file.Name);
   }
   std::ranges::sort(files);
-  files.erase(std::unique(files.begin(), files.end()), files.end());
   return files;
 }
 

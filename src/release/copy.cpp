@@ -8,6 +8,7 @@
 #include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "quests/narrative/narrative_build.h"
 
 namespace vuldo::VuldoReleaseCopyV01 {
 namespace {
@@ -62,12 +63,18 @@ VuldoReleaseCopy Open(const fs::path& source_root, const std::optional<fs::path>
 
 std::string MissingFeatures(const std::optional<ReleaseDescription>& description) {
   if (!description)
-    return "This copy has no release description, so it plays without story dungeons, quests and classic "
-           "save "
-           "import.";
+    return "This copy has no release description, so it plays without story dungeons, quests, speech and "
+           "classic save import.";
   std::vector<std::string> missing;
   if (!description->StoryDungeons) missing.emplace_back("story dungeons");
-  if (!description->Narrative) missing.emplace_back("quests");
+  const json::Value* narrative =
+      description->Narrative && description->Narrative->IsObject() ? &*description->Narrative : nullptr;
+  const auto has = [&](std::string_view key) {
+    const json::Value* member = narrative ? narrative->Find(key) : nullptr;
+    return member != nullptr && member->IsObject();
+  };
+  if (!has(NarrativeQuestCoreSectionKey)) missing.emplace_back("quests");
+  if (!has(NarrativeSpeechSectionKey)) missing.emplace_back("speech");
   if (!description->SaveKeyStream) missing.emplace_back("classic save import");
   if (missing.empty()) return {};
   std::string list = missing.front();

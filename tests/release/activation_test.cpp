@@ -94,8 +94,8 @@ TEST(ReleaseActivation, ACopyWithoutDescriptionActivatesWithItsRecoveredKeyAndSa
   const auto bare = activation::ActivateCopy(request);
   EXPECT_EQ(
       bare->MissingFeatures(),
-      "This copy has no release description, so it plays without story dungeons, quests and classic save "
-      "import.");
+      "This copy has no release description, so it plays without story dungeons, quests, speech and classic "
+      "save import.");
   EXPECT_EQ(bare->Profile().Inf.Key, testing::SampleInfKey());
   EXPECT_FALSE(bare->Profile().Story.StoryDungeons.has_value());
   EXPECT_EQ(bare->PackRoot().filename().string().substr(13, 4), "none");

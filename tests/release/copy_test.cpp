@@ -4,6 +4,7 @@
 
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
+#include "base/json/reader.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
 #include "support/temp_dir.h"
@@ -59,7 +60,7 @@ TEST(ReleaseCopy, RefusesACopyWhoseRequiredFilesDifferFromTheDescription) {
 TEST(ReleaseCopy, TheMissingFeaturesLineNamesOnlyWhatTheDescriptionLacks) {
   ReleaseDescription full;
   full.StoryDungeons.emplace();
-  full.Narrative.emplace();
+  full.Narrative = json::Parse(R"({"quest_core_blueprint": {}, "speech": {}})");
   full.SaveKeyStream.emplace();
   ReleaseDescription without_quests = full;
   without_quests.Narrative.reset();
@@ -70,15 +71,15 @@ TEST(ReleaseCopy, TheMissingFeaturesLineNamesOnlyWhatTheDescriptionLacks) {
     std::string Line;
   } cases[] = {
       {std::nullopt,
-       "This copy has no release description, so it plays without story dungeons, quests and classic save "
-       "import."},
+       "This copy has no release description, so it plays without story dungeons, quests, speech and classic "
+       "save import."},
       {full, ""},
       {without_quests,
-       "This copy's release description lacks what it needs for quests, so it plays without them."},
+       "This copy's release description lacks what it needs for quests and speech, so it plays without "
+       "them."},
       {only_files,
-       "This copy's release description lacks what it needs for story dungeons, quests and classic save "
-       "import, "
-       "so it plays without them."},
+       "This copy's release description lacks what it needs for story dungeons, quests, speech and classic "
+       "save import, so it plays without them."},
   };
   for (const auto& c : cases) EXPECT_EQ(VuldoReleaseCopyV01::MissingFeatures(c.Description), c.Line);
 }

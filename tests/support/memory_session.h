@@ -19,6 +19,9 @@ class MemorySession final : public IVuldoSourceSession {
     members_[member] = std::make_shared<const VuldoBytes>(std::move(bytes));
   }
 
+  // The folder that loose files nested below it are read from.
+  void SetRoot(std::string root) { root_ = std::move(root); }
+
   const std::string& RootPath() const override { return root_; }
   const std::string& Identity() const override { return identity_; }
   const std::string& GlobalQdaSha256() const override { return qda_; }

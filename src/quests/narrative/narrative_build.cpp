@@ -1,5 +1,6 @@
 #include "quests/narrative/narrative_build.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -229,6 +230,12 @@ SpeechBuild BuildSpeech(const VuldoNarrativeBuildInputsV01& inputs, const json::
   if (rows != nullptr) {
     RequireData(rows->IsObject(), "NARRATIVE_SECTION_INVALID:speech");
     const std::string folder = SectionString(*rows, "folder");
+    // One plain folder name: the description is outside input and must not lead anywhere else.
+    const bool plain = std::all_of(folder.begin(), folder.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+             c == '-';
+    });
+    RequireData(plain, "NARRATIVE_SECTION_INVALID:speech.folder");
     const json::Value& list = SectionMember(*rows, "sections");
     RequireData(list.IsArray(), "NARRATIVE_SECTION_INVALID:speech.sections");
     const std::vector<std::string> files = inputs.ListFolder(folder);

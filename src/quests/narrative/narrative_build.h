@@ -36,10 +36,12 @@ inline constexpr std::int32_t NarrativeSpeechSectionCount = 25;
 struct VuldoNarrativeBuildInputsV01 {
   // The description's narrative section; none without one.
   std::optional<json::Value> Section;
-  // A file of the copy by name, as the session opens it (an archive member or a loose file); none when the
-  // copy lacks it.
+  // A file of the copy by name, as the session opens it (an archive member or a loose file), or a file of a
+  // sub-folder ("SPEECH/NAME.VOC") as the runtime reads it from the copy's folder; none when the copy lacks
+  // it.
   std::function<std::optional<std::vector<std::uint8_t>>(std::string_view name)> ReadMember;
-  // The copy's files below a folder ("SPEECH"), as "SPEECH/NAME.VOC", sorted.
+  // The copy's files in a sub-folder ("SPEECH", in any letter case), as "SPEECH/NAME.VOC" spelled as on disk,
+  // sorted.
   std::function<std::vector<std::string>(std::string_view folder)> ListFolder;
   // The maps whose trigger texts are bound.
   std::vector<std::shared_ptr<const VuldoNormalizedMapPackage>> DescriptiveMaps;

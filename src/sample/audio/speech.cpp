@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "base/json/value.h"
 #include "base/text/strings.h"
 #include "encoders/voc_writer.h"
 #include "sample/sample_context.h"
@@ -34,7 +35,22 @@ constexpr double Harmonics[] = {1.0, 0.55, 0.3, 0.15};
 struct SectionSpeaker {
   int Section;
   SampleSpeaker Speaker;
+  // The film that the section is spoken over, and the piece under it.
+  std::string_view Film = "KESSOK";
+  std::string_view Music = "EVIL.XMI";
 };
+
+std::string_view SpeakerId(SampleSpeaker speaker) {
+  switch (speaker) {
+    case SampleSpeaker::Ilvra:
+      return "ILVRA_VELLAMOR";
+    case SampleSpeaker::Kessok:
+      return "KESSOK_MORVEK";
+    case SampleSpeaker::Dromar:
+      return "DROMAR_VARNHOLT";
+  }
+  return "";
+}
 
 struct Voice {
   double Pitch;
@@ -185,22 +201,44 @@ std::vector<SampleSpeechClip> MakeSampleSpeechSection(int section, SampleSpeaker
 void AddSampleSpeech(SampleContext& context) {
   const SampleMainQuest quest = MakeSampleMainQuest(context.World);
   const SectionSpeaker speakers[] = {
-      {1392, SampleSpeaker::Kessok}, {1393, SampleSpeaker::Kessok}, {1394, SampleSpeaker::Kessok},
-      {1395, SampleSpeaker::Kessok}, {1396, SampleSpeaker::Kessok}, {1397, SampleSpeaker::Kessok},
-      {1398, SampleSpeaker::Kessok}, {1399, SampleSpeaker::Kessok}, {1447, SampleSpeaker::Kessok},
-      {1403, SampleSpeaker::Kessok}, {1404, SampleSpeaker::Kessok}, {1407, SampleSpeaker::Dromar},
-      {1405, SampleSpeaker::Dromar},
+      {1392, SampleSpeaker::Kessok},
+      {1393, SampleSpeaker::Kessok},
+      {1394, SampleSpeaker::Kessok},
+      {1395, SampleSpeaker::Kessok},
+      {1396, SampleSpeaker::Kessok},
+      {1397, SampleSpeaker::Kessok},
+      {1398, SampleSpeaker::Kessok},
+      {1399, SampleSpeaker::Kessok},
+      {1447, SampleSpeaker::Kessok},
+      {1403, SampleSpeaker::Kessok},
+      {1404, SampleSpeaker::Kessok, "KSOKSHLD", "WINGAME.XMI"},
+      {1407, SampleSpeaker::Dromar, "KING", "WINGAME.XMI"},
+      {1405, SampleSpeaker::Dromar, "NUKING", "WINGAME.XMI"},
   };
+  // The narrative section's speech rows: which speaker, film and music each spoken section has.
+  json::Value rows = json::Value::EmptyArray();
   for (const SampleQuestText& text : quest.Texts) {
     if (text.SpeechClips == 0) continue;
-    SampleSpeaker speaker = SampleSpeaker::Ilvra;
+    SectionSpeaker found{text.Section, SampleSpeaker::Ilvra, "VISION", "VISION.XMI"};
     for (const SectionSpeaker& row : speakers)
-      if (row.Section == text.Section) speaker = row.Speaker;
+      if (row.Section == text.Section) found = row;
+    const SampleSpeaker speaker = found.Speaker;
+    json::Value row = json::Value::EmptyObject();
+    row.Add("section_id", fmt::format("{:04d}", text.Section));
+    row.Add("speaker", SpeakerId(speaker));
+    row.Add("film", found.Film);
+    row.Add("music", found.Music);
+    rows.Append(std::move(row));
     for (const SampleSpeechClip& clip :
          MakeSampleSpeechSection(text.Section, speaker, text.SpeechClips, text.Entries.at(0)))
       context.Files.Add("SPEECH/" + clip.Name, WriteVoc(SampleSpeechTimeConstant, clip.Samples),
                         SampleFilePlace::Loose);
   }
+  json::Value speech = json::Value::EmptyObject();
+  speech.Add("folder", "SPEECH");
+  speech.Add("sections", std::move(rows));
+  if (!context.Description.Narrative) context.Description.Narrative = json::Value::EmptyObject();
+  context.Description.Narrative->Set("speech", std::move(speech));
 }
 
 }  // namespace vuldo

@@ -1,0 +1,187 @@
+#include "quests/narrative/narrative_runtime.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/files/files.h"
+#include "base/json/reader.h"
+#include "content/service/content_service.h"
+#include "quests/narrative/narrative_build.h"
+#include "support/error_matchers.h"
+#include "support/memory_session.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// One sound block of four samples at time constant 166, then the terminator.
+std::vector<std::uint8_t> Voc() {
+  std::vector<std::uint8_t> bytes = Bytes("Creative Voice File\x1A");
+  bytes.insert(bytes.end(), {26, 0, 0x0A, 0x01, 0x29, 0x11, 1, 6, 0, 0, 166, 0, 0, 64, 128, 255, 0});
+  return bytes;
+}
+
+std::string Dungeons() {
+  std::string text;
+  for (int i = 0; i < 8; ++i)
+    text += (i ? "#\n" : "") + std::string("Hall ") + char('A' + i) + "\nOld stone.\n";
+  return text;
+}
+
+constexpr std::string_view Section = R"({
+  "quest_core_blueprint": {
+    "main_campaign": {"stages": [{"stage_number": 1,
+      "text": {"$vuldo_source_text": {"kind": "TEMPLATE", "section": "2000", "ordinal": 1, "projection": "QUEST_ENTRY"}},
+      "arrival": {"$vuldo_source_text": {"kind": "DUNGEON_DESCRIPTION", "name": "Hall C"}}}]},
+    "ending": {"$vuldo_source_text": {"kind": "KSKTEMP"}},
+    "artifact_quests": [{"offer": {"$vuldo_source_text": {"kind": "ARTFACT2", "ordinal": 0}}}]
+  },
+  "speech": {"folder": "SPEECH", "sections": [
+    {"section_id": "1402", "speaker": "ILVRA_VELLAMOR", "film": "VISION", "music": "VISION.XMI"}]}
+})";
+
+// A copy of a few files, its narrative documents and a runtime over them.
+class NarrativeCopy {
+ public:
+  NarrativeCopy() {
+    files_["TEMPLATE.DAT"] = Bytes("#2000\nThe first text.&#2000a Go to Hall C.\n#2001\nSecond.\n");
+    files_["KSKTEMP.DAT"] = Bytes("The end,\r\nat last.");
+    files_["DUNGEON.TXT"] = Bytes(Dungeons());
+    files_["ARTFACT1.DAT"] = Bytes(std::string("offer\0", 6));
+    files_["ARTFACT2.DAT"] = Bytes(std::string("again\0", 6));
+    files_["SPEECH/1402_00A.VOC"] = Voc();
+    CreateFolders(folder_ / "copy" / "SPEECH");
+    WriteFile(folder_ / "copy" / "SPEECH" / "1402_00A.VOC", Voc());
+
+    VuldoNarrativeBuildInputsV01 inputs;
+    inputs.Section = json::Parse(Section);
+    inputs.ReadMember = [this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+      const auto found = files_.find(std::string(name));
+      if (found == files_.end()) return std::nullopt;
+      return found->second;
+    };
+    inputs.ListFolder = [](std::string_view) { return std::vector<std::string>{"SPEECH/1402_00A.VOC"}; };
+    inputs.TemplateSectionCount = 2;
+    build_ = VuldoNarrativeBuilderV01::Build(inputs);
+    paths_ = {Write("index.json", build_.Index), Write("descriptive.json", build_.DescriptiveBlueprint),
+              Write("quest.json", build_.QuestBlueprint), Write("timing.json", build_.SpeechTiming)};
+  }
+
+  const VuldoNarrativeBuildV01& Built() const { return build_; }
+  std::string Path(std::string_view name) const { return (folder_ / name).string(); }
+
+  // The runtime over the copy with `changed` files in place of its own.
+  std::shared_ptr<VuldoInProcessNarrativeRuntimeV01> Runtime(
+      const std::map<std::string, std::vector<std::uint8_t>>& changed = {}) const {
+    auto session = std::make_shared<testing::MemorySession>();
+    session->SetRoot((folder_ / "copy").string());
+    for (const auto& [name, bytes] : files_)
+      session->Add(name, changed.contains(name) ? changed.at(name) : bytes);
+    const ReleaseProfileNarrative& measured = build_.Profile;
+    VuldoNarrativePinsV01 pins{
+        .IndexSha256 = *measured.IndexSha256,
+        .DescriptiveBlueprintSha256 = *measured.DescriptiveBlueprintSha256,
+        .QuestBlueprintSha256 = *measured.QuestBlueprintSha256,
+        .SpeechTimingSha256 = *measured.SpeechTimingSha256,
+        .RouteCount = *measured.RouteCount,
+        .DescriptiveMapCount = *measured.DescriptiveMapCount,
+        .SpeechSectionCount = *measured.SpeechSectionCount,
+        .LogicalRecordCount = *measured.LogicalRecordCount,
+        .TemplateSectionCount = *measured.TemplateSectionCount,
+        .SourceProgramSha256 = std::string(64, 'e'),
+        .TemplateDatSha256 = std::string(64, 'f'),
+    };
+    return std::make_shared<VuldoInProcessNarrativeRuntimeV01>(
+        std::make_shared<VuldoRuntimeContentService>(session), Path("cache"), paths_,
+        [](std::string_view) -> VuldoNarrativeMapAuthorityV01 {
+          Throw(ErrorKind::InvalidOperation, "NO_MAPS");
+        },
+        pins);
+  }
+
+ private:
+  std::string Write(std::string_view name, const std::string& text) {
+    WriteFile(folder_ / name, text);
+    return Path(name);
+  }
+
+  testing::TempDirectory folder_;
+  std::map<std::string, std::vector<std::uint8_t>> files_;
+  VuldoNarrativeBuildV01 build_;
+  VuldoNarrativeDocumentPathsV01 paths_;
+};
+
+TEST(NarrativeRuntime, DecodesEveryRouteOnceAndWritesItsArtifact) {
+  const NarrativeCopy copy;
+  EXPECT_EQ(copy.Built().Profile.RouteCount, 4);  // the core, the stage, the artifact quest and one section
+  EXPECT_EQ(copy.Built().Profile.LogicalRecordCount, 2);
+  const auto runtime = copy.Runtime();
+  EXPECT_TRUE(runtime->HasQuestCore());
+
+  const VuldoNarrativeArtifactProductV01 core = runtime->RequireQuestCore();
+  EXPECT_EQ(runtime->RequireQuestCore(), core);
+  EXPECT_EQ(runtime->QuestCoreDecodeCount(), 1);
+  EXPECT_EQ(ReadFileText(core.ArtifactPath, 1 << 20), core.CanonicalJson);
+  const json::Value document = json::Parse(core.CanonicalJson);
+  const json::Value& stage = document.Find("main_campaign")->Find("stages")->Items()[0];
+  EXPECT_EQ(stage.Find("text")->AsString(), "Go to Hall C.");
+  EXPECT_EQ(stage.Find("arrival")->AsString(), "Old stone.");
+  EXPECT_EQ(document.Find("ending")->AsString(), "The end, at last.");
+  EXPECT_EQ(document.Find("sources")->Items().size(), 5u);
+
+  const VuldoNarrativeArtifactProductV01 record = runtime->RequireQuestRecord(" artifact_quests:0 ");
+  EXPECT_EQ(json::Parse(record.CanonicalJson).Find("record")->Find("offer")->AsString(), "again");
+
+  const json::Value shard = json::Parse(runtime->RequireSpeechSection("1402").CanonicalJson);
+  EXPECT_EQ(
+      shard.Find("sections")->Items()[0].Find("clips")->Items()[0].Find("decoded_sample_count")->AsInt64(),
+      4);  // four samples at 11,111 Hz are 3.97 samples at 11,025 Hz
+  const auto clip = runtime->RequireSpeechClip("1402_00a");
+  EXPECT_EQ(clip->SampleRate, 11111);
+  EXPECT_EQ(clip->Samples, (std::vector<std::int16_t>{-32768, -16384, 0, 32512}));
+  EXPECT_EQ(FileSize(clip->WavPath), 52u);
+  EXPECT_EQ(runtime->SpeechClipDecodeCount(), 1);
+
+  EXPECT_FALSE(runtime->HasDescriptiveMap("START"));
+  EXPECT_VULDO_ERROR(runtime->RequireDescriptiveMap("START"), ErrorKind::InvalidData,
+                     "NARRATIVE_CONTENT_ROUTE_UNOWNED:DESCRIPTIVE_MAP:START");
+  EXPECT_VULDO_ERROR(runtime->RequireSpeechClip("1403_00A"), ErrorKind::InvalidData,
+                     "NARRATIVE_SPEECH_CLIP_UNOWNED:1403_00A");
+}
+
+TEST(NarrativeRuntime, AChangedTemplateByteBlocksTheQuestCore) {
+  const NarrativeCopy copy;
+  std::vector<std::uint8_t> changed = Bytes("#2000\nThe first text.&#2000a Go to Hall D.\n#2001\nSecond.\n");
+  const auto runtime = copy.Runtime({{"TEMPLATE.DAT", changed}});
+  EXPECT_VULDO_ERROR(runtime->RequireQuestCore(), ErrorKind::InvalidData,
+                     StartsWith("NARRATIVE_SOURCE_MEMBER_HASH_CHANGED:TEMPLATE.DAT:"));
+  EXPECT_EQ(runtime->QuestCoreDecodeCount(), 0);
+}
+
+TEST(NarrativeRuntime, RefusesAChangedDocumentBeforeReadingIt) {
+  const NarrativeCopy copy;
+  std::string text = ReadFileText(copy.Path("quest.json"), 1 << 20);
+  text[text.size() / 2] ^= 1;
+  WriteFile(copy.Path("quest.json"), text);
+  EXPECT_VULDO_ERROR(copy.Runtime(), ErrorKind::InvalidData, "QUEST_BLUEPRINT_IDENTITY_MISMATCH");
+}
+
+TEST(NarrativeRuntime, BuildsTheSameDocumentsTwice) {
+  const NarrativeCopy first;
+  const NarrativeCopy second;
+  EXPECT_EQ(first.Built().Index, second.Built().Index);
+  EXPECT_EQ(first.Built().QuestBlueprint, second.Built().QuestBlueprint);
+  EXPECT_EQ(first.Built().SpeechTiming, second.Built().SpeechTiming);
+  EXPECT_THAT(first.Built().QuestBlueprint, HasSubstr("\"record_pointer\": \"/main_campaign/stages/0\""));
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/files/files.h"
+#include "base/json/reader.h"
+#include "content/context.h"
+#include "maps/providers/starting_dungeon_provider.h"
+#include "quests/narrative/narrative_provider.h"
+#include "release/activation.h"
+#include "release/builder.h"
+#include "release/builder_steps.h"
+#include "rules/play/descriptive_texts.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_copy.h"
+#include "support/release/sample_release.h"
+#include "support/temp_dir.h"
+
+namespace vuldo {
+namespace {
+
+namespace narrative = VuldoNarrativeContentProviderV01;
+namespace fs = std::filesystem;
+using testing::TempDirectory;
+
+constexpr std::string_view Start = VuldoRuntimeMapProviderV01::StartingDungeonMapId;
+
+// The starting dungeon's texts as the shell's registry loads them; a riddle among them.
+void ExpectStartingDungeonTexts() {
+  ASSERT_TRUE(narrative::HasDescriptiveMap(Start));
+  const std::string text = ReadFileText(narrative::RequireDescriptiveMap(Start), 1 << 24);
+  const VuldoDescriptiveTextRegistryV01 registry = VuldoDescriptiveTextRegistryV01::Load(text);
+  const std::vector<VuldoDescriptiveTextEntryV01> entries = registry.Entries();
+  ASSERT_FALSE(entries.empty());
+  const auto riddle =
+      std::find_if(entries.begin(), entries.end(), [](const VuldoDescriptiveTextEntryV01& entry) {
+        return entry.TriggerKind == "RIDDLE_MODAL_UNTIL_CORRECT";
+      });
+  ASSERT_NE(riddle, entries.end());
+  EXPECT_FALSE(riddle->AcceptedAnswers.empty());
+  EXPECT_FALSE(riddle->CorrectDoorIds.empty() && riddle->CorrectOriginalNoOpCellIds.empty());
+}
+
+TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
+  const testing::ActivatedSample sample;
+  const ReleaseProfileNarrative& profile = sample.Activation().Profile().Narrative;
+  EXPECT_EQ(profile.SpeechSectionCount, 25);
+  EXPECT_EQ(profile.DescriptiveMapCount, 1);
+  const auto runtime = narrative::Runtime();
+  EXPECT_EQ(narrative::Runtime(), runtime);
+  EXPECT_FALSE(narrative::HasQuestCore());
+
+  ExpectStartingDungeonTexts();
+  CancellationSource cancelled;
+  cancelled.Cancel();
+  EXPECT_VULDO_ERROR(narrative::RequireSpeechClipAsync("1400_00A", cancelled.Token()).Get(),
+                     ErrorKind::Cancelled, ::testing::_);
+  EXPECT_EQ(runtime->SpeechClipDecodeCount(), 0);
+  std::int32_t clips = 0;
+  for (const auto& [key, route] : runtime->Routes()) {
+    SCOPED_TRACE(route.Key);
+    if (route.Kind != NarrativeKindSpeechSection) continue;
+    const json::Value shard = json::Parse(ReadFileText(narrative::RequireSpeechSection(route.Key), 1 << 24));
+    EXPECT_EQ(shard.Find("clip_count")->AsInt64(), static_cast<std::int64_t>(route.Clips.size()));
+    for (const VuldoNarrativeSpeechClipRouteV01& clip : route.Clips) {
+      const auto product = narrative::RequireSpeechClipAsync(clip.ClipName, {}).Get();
+      EXPECT_EQ(product->SampleRate, 4000);
+      EXPECT_EQ(FileSize(product->WavPath), 44 + 2 * product->Samples.size());
+      ++clips;
+    }
+  }
+  EXPECT_EQ(clips, 173);
+  EXPECT_EQ(runtime->SpeechClipDecodeCount(), 173);
+  EXPECT_EQ(runtime->DescriptiveDecodeCount(), 1);
+}
+
+TEST(ReleaseNarrative, NothingIsServedBeforeACopyIsActive) {
+  { const testing::ActivatedSample sample; }
+  EXPECT_VULDO_ERROR(narrative::HasQuestCore(), ErrorKind::InvalidOperation,
+                     "NARRATIVE_CONTENT_SOURCE_SESSION_NOT_ACTIVE");
+  EXPECT_VULDO_ERROR(narrative::RequireSpeechClipAsync("1400_00A", {}).Get(), ErrorKind::InvalidOperation,
+                     "NARRATIVE_CONTENT_SOURCE_SESSION_NOT_ACTIVE");
+}
+
+TEST(ReleaseNarrative, TheStepWritesTheSameDocumentsTwice) {
+  const VuldoReleaseCopy copy = VuldoReleaseCopyV01::Open(testing::SampleFolder());
+  VuldoReleaseDraft draft = VuldoReleaseBuilderV01::NewDraft(copy, {});
+  const VuldoReleaseStepContext context;
+  for (const VuldoReleaseStep& step : VuldoReleaseBuilderV01::Steps()) {
+    if (step.Name == "recipe") break;
+    step.Run(draft, context);
+  }
+  VuldoReleaseDraft again = draft;
+  VuldoReleaseBuilderSteps::BuildNarrative(draft, context);
+  VuldoReleaseBuilderSteps::BuildNarrative(again, context);
+  EXPECT_EQ(draft.Files, again.Files);
+  EXPECT_EQ(draft.Profile.Narrative, again.Profile.Narrative);
+  EXPECT_EQ(draft.Files.size(), 4u);
+}
+
+TEST(ReleaseNarrative, ADescriptionWithoutTheSectionKeepsTheStartingDungeonsTexts) {
+  TempDirectory root;
+  testing::WriteSampleCopy(root / "copy");
+  ReleaseDescription description =
+      ReadReleaseDescription(ReadFileText(root / "copy" / "VULDO-RELEASE.JSON", ReleaseDescriptionMaxBytes));
+  description.Narrative.reset();
+  WriteFile(root / "copy" / "VULDO-RELEASE.JSON", WriteReleaseDescription(description));
+  VuldoReleaseActivationRequest request = testing::SampleRequest(root / "user");
+  request.SourceRoot = root / "copy";
+  const auto activation = VuldoReleaseActivationV01::ActivateCopy(request);
+  EXPECT_EQ(activation->Profile().Narrative.SpeechSectionCount, 0);
+  EXPECT_EQ(activation->Profile().Narrative.LogicalRecordCount, 0);
+  EXPECT_FALSE(narrative::HasQuestCore());
+  ExpectStartingDungeonTexts();
+}
+
+}  // namespace
+}  // namespace vuldo

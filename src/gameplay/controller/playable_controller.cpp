@@ -480,6 +480,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
+  strikes_.reset();
   defeats_.reset();
   map_ = std::move(bound);
   ResetPerMapSession();
@@ -533,6 +534,7 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
+  strikes_.reset();
   defeats_.reset();
   if (!map_) return;
   defeats_ = std::make_unique<Defeats>(
@@ -546,11 +548,24 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
                 return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
               },
       });
+  strikes_ = std::make_unique<StrikeConsequences>(session_, *map_, static_cast<const PlayerView&>(*this),
+                                                  doors_, weapon_wear_, player_attack_, Viewmodel,
+                                                  StrikeConsequences::Hooks{});
   combat_ = std::make_unique<PlayerCombat>(
       session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, *defeats_,
       Viewmodel, SpellVfx,
       PlayerCombat::Hooks{
           .RefreshActors = [this] { RefreshActiveActorBindings(); },
+          .BashSourceLockedDoorAtImpact = [this] { return strikes_->TryBashSourceLockedDoorAtImpact(); },
+          .BashClosedSourceChestAtImpact = [this] { return strikes_->TryBashClosedSourceChestAtImpact(); },
+          .ApplyLethalCitizenHits =
+              [this](const std::vector<VuldoCitizenRuntimeV01*>& citizens) {
+                strikes_->ApplyLethalCitizenHits(citizens);
+              },
+          .ApplyThrumvaldSecondaryConsequences =
+              [this](const std::vector<VuldoPlayerAttackImpactV01>& impacts) {
+                strikes_->ApplyThrumvaldSecondaryConsequences(impacts);
+              },
           .TryCaptureQuestActorAfterDamage =
               [this](VuldoActorRuntimeStateV01& target) {
                 return defeats_ != nullptr && defeats_->TryCaptureQuestActorAfterDamage(target);
@@ -614,6 +629,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
+  strikes_.reset();
   defeats_.reset();
   map_.reset();
   ResetPerMapSession();

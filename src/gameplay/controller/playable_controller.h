@@ -39,6 +39,7 @@
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
 #include "gameplay/combat/player_combat.h"
+#include "gameplay/combat/strike_consequences.h"
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/map_state_store.h"
@@ -132,6 +133,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Encounters* GetEncounters() { return encounters_.get(); }
   // The player's blows on the bound map, or null.
   PlayerCombat* GetCombat() { return combat_.get(); }
+  // What the player's strikes do to doors, chests, citizens and the hammer's targets on the bound map, or
+  // null.
+  StrikeConsequences* GetStrikeConsequences() { return strikes_.get(); }
   EnemyEffects& GetEnemyEffects() { return enemy_effects_; }
   Doors& GetDoors() { return doors_; }
   Services& GetServices() { return services_; }
@@ -307,6 +311,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   VuldoPlayerAttackRuntimeV01 player_attack_;
   WeaponWear weapon_wear_;
   std::unique_ptr<Defeats> defeats_;
+  std::unique_ptr<StrikeConsequences> strikes_;
   std::unique_ptr<PlayerCombat> combat_;
   VuldoPoint2 initial_player_point_;
   std::int32_t initial_player_heading_ = 0;

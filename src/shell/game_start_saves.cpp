@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/log/log.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
@@ -23,6 +24,7 @@ using Screen = VuldoGameStartScreenV01;
 void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
   try {
     RequireOperation(session_.game != nullptr, "SAVE_REQUIRES_A_GAME");
+    gameplay_->SynchronizeCanonicalPlayerState();
     services_.World->CaptureForSave(session_);
     const auto play_seconds = static_cast<std::int64_t>(std::max(0.0, RealTime() - session_started_));
     VuldoGameStartPersistenceV01::CaptureModEnvelope capture;
@@ -247,6 +249,36 @@ void RegisterSessionScriptCommands(engine::InputScript& script, VuldoGameStartSh
     shell.LoadGame(slot_of(rest));
     return ScriptCommandResult::Done;
   });
+}
+
+}  // namespace vuldo
+
+namespace vuldo {
+
+void VuldoGameStartShellV01::EndGame() {
+  ResetTransientForNewSession();
+  session_.game.reset();
+  OpenMainMenu();
+}
+
+std::optional<std::int32_t> VuldoGameStartShellV01::NewestCompatibleSlot() const {
+  std::optional<std::int32_t> newest;
+  std::int64_t newest_ticks = 0;
+  for (std::int32_t slot = 0; slot < SaveSlots::SlotCount; ++slot) {
+    if (!slots_->Exists(slot)) continue;
+    try {
+      const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(
+          ReadFileText(slots_->SlotPath(slot), SaveSlots::MaximumSlotBytes));
+      if (summary.CompatibilityStatus != VuldoGameStartSavePayloadV01::Compatible) continue;
+      if (!newest || summary.TimestampUtc.UtcTicks > newest_ticks) {
+        newest = slot;
+        newest_ticks = summary.TimestampUtc.UtcTicks;
+      }
+    } catch (const Error&) {
+      // A damaged slot is no save to return to.
+    }
+  }
+  return newest;
 }
 
 }  // namespace vuldo

@@ -91,7 +91,20 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); },
       .Commands = this,
       .Pause = this,
-      .SaveLoad = this});
+      .SaveLoad = this,
+      .World = services_.World.get(),
+      .Ownership = &ownership_,
+      .Audio = services_.Audio.get(),
+      .Locations = [this]() -> const VuldoWorldLocationRegistryV02* {
+        return travel_locations_ ? &*travel_locations_ : nullptr;
+      },
+      .SetSpeedTier =
+          [this](std::int32_t tier) {
+            VuldoGameSettingsV01 settings = services_.Store->Settings();
+            settings.SelectedMovementSpeedTier = tier;
+            const std::string failure = services_.Store->Apply(settings, session_.game.get());
+            if (!failure.empty()) session_.Status = failure;
+          }});
   gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
   services_.World->AttachShell({.Session = &session_,
                                 .Frame = gameplay_.get(),
@@ -176,10 +189,10 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     creation_data_.Questions = character_data::ParseQuestionBytes(*files.ReadAllBytes("QUESTION.TXT").Bytes);
     creation_data_.ClassVectors =
         character_data::ParseClassVectorBytes(*files.ReadAllBytes("CLASSES.DAT").Bytes);
-    const VuldoWorldLocationRegistryV02 world = VuldoCityData65DecoderV01::Decode(
-        *files.ReadAllBytes("CITYDATA.65").Bytes, ToLower(files.Sha256Hex("CITYDATA.65")));
+    travel_locations_ = VuldoCityData65DecoderV01::Decode(*files.ReadAllBytes("CITYDATA.65").Bytes,
+                                                          ToLower(files.Sha256Hex("CITYDATA.65")));
     creation_data_.ProvinceNames.clear();
-    for (const VuldoProvinceDefinitionV01& province : world.Provinces)
+    for (const VuldoProvinceDefinitionV01& province : travel_locations_->Provinces)
       creation_data_.ProvinceNames.push_back(province.SourceName);
     RequireData(creation_data_.ProvinceNames.size() >= 9, "GAME_START_PROVINCES_MISSING");
     LoadLiquidFrames();
@@ -198,6 +211,7 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     registry_.reset();
     loadouts_.reset();
     item_catalog_.reset();
+    travel_locations_.reset();
     creation_data_ = {};
     startup_blocker_ = error.Message();
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;
@@ -433,8 +447,7 @@ void VuldoGameStartShellV01::OnUpdate() {
     const engine::ScreenSize screen = GetScene().Screen();
     gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.Delta, time.UnscaledTime,
                      RealTime(), time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
-    if (!gameplay_->Panels().AnyOpen()) HandleSaveIntents();
-    if (session_.ScreenState == Screen::Gameplay) services_.World->Frame(session_, WorldInput(), time.Delta);
+    if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning()) HandleSaveIntents();
     services_.Audio->ProjectWorld(session_, *services_.World, gameplay_->Panels().ActivePanel());
   }
   if (persistence_error_.empty()) services_.Audio->PlayPregameCue(session_.ScreenState);
@@ -448,28 +461,6 @@ void VuldoGameStartShellV01::ApplyAudioSettings() {
 }
 
 void VuldoGameStartShellV01::OnAfterUpdate() { services_.Audio->LateUpdate(); }
-
-WorldFrameInput VuldoGameStartShellV01::WorldInput() {
-  using Intent = VuldoInputIntentV01;
-  WorldFrameInput input;
-  input.Runs = !gameplay_->Panels().AnyOpen() &&
-               (session_.InputState == VuldoGameplayInputStateV03::GameplayLookCaptured ||
-                session_.InputState == VuldoGameplayInputStateV03::GameplayCursorZones);
-  if (!input.Runs) return input;
-  input.Strafe = input_->IntentStrength(Intent::StrafeRight) - input_->IntentStrength(Intent::StrafeLeft);
-  input.Forward = input_->IntentStrength(Intent::MoveForward) - input_->IntentStrength(Intent::MoveBackward);
-  input.Run = input_->IntentHeld(Intent::MaximumMovementSpeedOverride);
-  input.Jump = input_->IntentDown(Intent::Jump);
-  input.SpeedTier = services_.Store->Settings().SelectedMovementSpeedTier;
-  input.ReadySheath = input_->IntentDown(Intent::ReadySheath);
-  input.Interact = input_->IntentDown(Intent::Interact);
-  input.Inspect = input_->IntentDown(Intent::Inspect);
-  if (session_.InputState == VuldoGameplayInputStateV03::GameplayLookCaptured) {
-    input.LookX = input_->IntentAxis(Intent::LookX);
-    input.LookY = input_->IntentAxis(Intent::LookY);
-  }
-  return input;
-}
 
 bool VuldoGameStartShellV01::ArrowsSelect() const {
   switch (session_.ScreenState) {

@@ -52,6 +52,7 @@
 #include "shell/session_interfaces.h"
 #include "shell/settings_store.h"
 #include "shell/vision.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 
@@ -126,6 +127,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // The launcher over the running game, as screen state 12; closing it returns to play, where the pause
   // screen that asked for it is still open. Nothing happens without a game.
   void OpenInGameSettings() override;
+  // After a death: the session is reset, the game dropped and the main menu shown.
+  void EndGame() override;
+  std::optional<std::int32_t> NewestCompatibleSlot() const override;
   // A new game without story, creation screens or vision: "Champion", class 0, race 0, male, portrait 0,
   // the bonus points dealt round the attributes. Refused while the start-up is blocked.
   void StartChampionGame();
@@ -190,8 +194,6 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void DrawLoadList();
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
   void HandleSaveIntents();
-  // The movement and look of the frame, nothing while a panel is open or the pointer is free.
-  WorldFrameInput WorldInput();
   // The first-person water and lava frames of the renderer, from their presentation groups.
   void LoadLiquidFrames();
   // The message of a failed save or load, with one button; true while it shows.
@@ -206,6 +208,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::optional<VuldoStartingLoadoutRegistryV01> loadouts_;
   // The item catalog of start-up, which the gameplay runtime shares; null until it is read.
   std::shared_ptr<const VuldoItemCatalogV01> item_catalog_;
+  // The world's provinces and locations, read with the rules data.
+  std::optional<VuldoWorldLocationRegistryV02> travel_locations_;
   std::unique_ptr<SaveSlots> slots_;
   // Real time when the running game's session began, for its play time.
   double session_started_ = 0.0;

@@ -385,20 +385,15 @@ void VuldoMapWorldSessionV01::CaptureForSave(GameSession& session) {
   loader_->CaptureCurrentState(game_->Universal.WorldRuntime);
 }
 
-void VuldoMapWorldSessionV01::Frame(GameSession& session, const WorldFrameInput& input,
-                                    double delta_seconds) {
+void VuldoMapWorldSessionV01::BeforeGameplayInput(GameSession& session) {
   if (game_ == nullptr || session.game != game_) return;
   // The wilderness around the player is compiled, prepared and streamed whether or not a panel is open.
   if (wilderness_ != nullptr) wilderness_->FrameBeforeInput();
-  if (!input.Runs) return;
-  rig_->ApplyMouseLook(input.LookX, input.LookY);
-  if (input.ReadySheath)
-    if (PlayerCombat* combat = controller_->GetCombat()) combat->ToggleReady();
-  if (input.Interact) aim_->TryInteract(false);
-  if (input.Inspect) aim_->TryInspect();
-  adapter_->Move(input.Strafe, input.Forward, input.Run, static_cast<float>(delta_seconds), input.Jump,
-                 input.SpeedTier, input.Run);
-  if (wilderness_ != nullptr) wilderness_->TryBeginWildernessWindowShift();
+}
+
+bool VuldoMapWorldSessionV01::AfterGameplayInput(GameSession& session) {
+  if (game_ == nullptr || session.game != game_ || wilderness_ == nullptr) return false;
+  return wilderness_->TryBeginWildernessWindowShift();
 }
 
 void VuldoMapWorldSessionV01::Unload() {

@@ -7,8 +7,8 @@
 // so gameplay draws nothing of its own.
 //
 // At start-up it makes the player's rig (driven by the shell alone) and the gameplay controller, disabled,
-// and hands both to the map loader; the controller is enabled once a game has entered its map. Each frame of
-// play the movement adapter moves the body and the look turns the rig. Main thread only.
+// and hands both to the map loader; the controller is enabled once a game has entered its map. The shell's
+// gameplay input moves the body through the adapter and turns the rig. Main thread only.
 #pragma once
 
 #include <memory>
@@ -62,13 +62,15 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void EnterNewGame(GameSession& session) override;
   void EnterLoadedGame(GameSession& session) override;
   void CaptureForSave(GameSession& session) override;
+  // The wilderness work, and the window shift after the input.
+  void BeforeGameplayInput(GameSession& session) override;
+  bool AfterGameplayInput(GameSession& session) override;
   void Unload() override;
-  // Draws or sheathes the weapon, and moves and turns the player, while the world runs.
-  void Frame(GameSession& session, const WorldFrameInput& input, double delta_seconds) override;
   VuldoStartingDungeonPlayableController* Controller() override { return controller_; }
   DevRoomOperatorController* Rig() override { return rig_; }
-
-  VuldoProductionMapLoaderV01& Loader() { return *loader_; }
+  VuldoGameStartGameplayAdapterV06* Adapter() override { return adapter_.get(); }
+  VuldoPlayerAimV01* Aim() override { return aim_.get(); }
+  VuldoProductionMapLoaderV01* Loader() override { return loader_; }
   // The world flow, null before `AttachShell`.
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ class DevRoomOperatorController;
 class GameplayFrame;
 class IQuestEvents;
 class IShellAudio;
+struct VuldoOriginalSpeechSectionDefinitionV01;
+class VuldoGameStartGameplayAdapterV06;
+class VuldoPlayerAimV01;
+class VuldoProductionMapLoaderV01;
 class VuldoStartingDungeonPlayableController;
 
 class ISessionCommands {
@@ -38,28 +43,19 @@ class ISessionCommands {
   virtual void QueueLoadingOperation(std::string caption, std::function<void()> action) = 0;
   // Opens the launcher's settings pages from the pause screen.
   virtual void OpenInGameSettings() = 0;
+  // The game ends: the gameplay runtime stops, the game is dropped and the main menu opens.
+  virtual void EndGame() = 0;
+  // The slot of the newest save that this build can load; none without one.
+  virtual std::optional<std::int32_t> NewestCompatibleSlot() const = 0;
+};
+
+// A cinematic's timing: the delay between frames and the number of frames.
+struct DeathFilm {
+  std::int32_t FrameDelayMilliseconds = 0;
+  std::int32_t FrameCount = 0;
 };
 
 // Entering, running and leaving the world.
-// What the player does with the body in one frame of play: strafe right and walk forward in -1..1, the run
-// and jump keys, the look motion (y up) and the selected speed tier, 1..8. `Runs` is false while the world is
-// frozen (a panel or a pause); the body then stands.
-struct WorldFrameInput {
-  bool Runs = false;
-  float Strafe = 0.0f;
-  float Forward = 0.0f;
-  bool Run = false;
-  bool Jump = false;
-  float LookX = 0.0f;
-  float LookY = 0.0f;
-  std::int32_t SpeedTier = 8;
-  // The ready-or-sheathe key went down.
-  bool ReadySheath = false;
-  // The interact and inspect keys went down: they act on what the player looks at.
-  bool Interact = false;
-  bool Inspect = false;
-};
-
 // What the shell lends the world session once it is built; every member outlives the session's use of it.
 struct WorldShellLinks {
   GameSession* Session = nullptr;
@@ -94,16 +90,25 @@ class IWorldSession {
   }
   // Stores the world's live state into the game before it is saved.
   virtual void CaptureForSave(GameSession& session) { (void)session; }
-  virtual void Unload() {}
-  // A frame in screen state 36; `input` holds the player's movement and look while the world runs.
-  virtual void Frame(GameSession& session, const WorldFrameInput& input, double delta_seconds) {
+  // Each frame of play, before the panel shortcuts and the player's input: the world's own work, which goes
+  // on under a panel too.
+  virtual void BeforeGameplayInput(GameSession& session) { (void)session; }
+  // After the player's input of a frame with no panel open; true when the world then moved the player to
+  // another window of the map, whose synchronisation follows later.
+  virtual bool AfterGameplayInput(GameSession& session) {
     (void)session;
-    (void)input;
-    (void)delta_seconds;
+    return false;
   }
+  virtual void Unload() {}
   // The gameplay controller and the player's rig, each null while the session has none.
   virtual VuldoStartingDungeonPlayableController* Controller() { return nullptr; }
   virtual DevRoomOperatorController* Rig() { return nullptr; }
+  // The movement adapter of the running game's character and the aim through it, each null while the
+  // session has none; both are made again for each game.
+  virtual VuldoGameStartGameplayAdapterV06* Adapter() { return nullptr; }
+  virtual VuldoPlayerAimV01* Aim() { return nullptr; }
+  // The map loader, null while the session has none.
+  virtual VuldoProductionMapLoaderV01* Loader() { return nullptr; }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
 };
@@ -145,6 +150,22 @@ class IQuestEvents {
   // The text of the vision after character creation, with the player's tokens unresolved; empty without
   // the story's texts.
   virtual std::string OpeningVisionText() const { return {}; }
+  // The quest narrative's speech section; null while the narrative is unavailable or lacks the section.
+  virtual const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) {
+    (void)section_id;
+    return nullptr;
+  }
+  // The timing of the one cinematic with this source name; none when there is none or more than one.
+  virtual std::optional<DeathFilm> FindFilm(std::string_view source_name) {
+    (void)source_name;
+    return std::nullopt;
+  }
+  // Schedules a speech section's voice, with its cinematic music under `music_event_id`.
+  virtual void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                           std::string_view music_event_id) {
+    (void)section;
+    (void)music_event_id;
+  }
 };
 
 // Sound and music: the pregame screens, play, the spoken voice of cinematics, gains and music devices.

@@ -1,6 +1,6 @@
-// The world session on the sample world's starting dungeon: the player walks with the move input only
-// while the world runs, turns with the look, readies and sheathes, and a saved pose comes back when the
-// game is loaded.
+// The world session on the sample world's starting dungeon: its adapter walks the player, its rig turns
+// with the look, the weapon readies and sheathes, its aim acts on what the player looks at, and a saved pose
+// comes back when the game is loaded.
 #include "shell/map_world_session.h"
 
 #include <chrono>
@@ -13,6 +13,7 @@
 
 #include "base/time/clock.h"
 #include "engine/collision/collider.h"
+#include "gameplay/body/aim.h"
 #include "newgame/game_state.h"
 #include "scene/builder/door_set.h"
 #include "shell/frame/player_actions.h"
@@ -35,10 +36,26 @@ class MapWorldSessionTest : public ::testing::Test {
     for (const std::string& e : errors) ADD_FAILURE() << "unexpected error " << e;
   }
 
+  // What the gameplay input hands the world in one frame.
+  struct Input {
+    bool Runs = false;
+    float Forward = 0.0f;
+    float LookX = 0.0f;
+    bool ReadySheath = false;
+    bool Interact = false;
+    bool Inspect = false;
+  };
+
   // `frames` frames of 1/30 s with `input`, each the shell's step and then the scene's.
-  void Play(const WorldFrameInput& input, int frames) {
+  void Play(const Input& input, int frames) {
     for (int i = 0; i < frames; ++i) {
-      world->Frame(session, input, 1.0 / 30.0);
+      if (input.Runs) {
+        world->Rig()->ApplyMouseLook(input.LookX, 0.0f);
+        if (input.ReadySheath) world->Controller()->GetCombat()->ToggleReady();
+        if (input.Interact) world->Aim()->TryInteract(false);
+        if (input.Inspect) world->Aim()->TryInspect();
+        world->Adapter()->Move(0.0f, input.Forward, false, 1.0f / 30.0f, false, 8, false);
+      }
       clock.Advance(
           std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1.0 / 30.0)));
       scene.RunFrame();

@@ -211,9 +211,11 @@ TEST_F(PanelHostTest, DrawingPresentsFullScreensAndOverlaysOnlyWhileStillOpen) {
   EXPECT_EQ(host.DrawPanel(context), std::nullopt);
   EXPECT_EQ(host.ActivePanel(), "");
   host.TogglePanel(PanelId::Inventory);
-  panels["INVENTORY"]->close_while_drawing = true;
   EXPECT_EQ(host.DrawPanel(context), PanelPresentation::FullScreen);
-  EXPECT_EQ(panels["INVENTORY"]->draws, 1);
+  // A full screen that closed itself while drawing shows nothing of its own over the world.
+  panels["INVENTORY"]->close_while_drawing = true;
+  EXPECT_EQ(host.DrawPanel(context), std::nullopt);
+  EXPECT_EQ(panels["INVENTORY"]->draws, 2);
 }
 
 TEST_F(PanelHostTest, AnUnknownIdentifierIsDroppedAtTheNextDrawAndTheWorldResumes) {

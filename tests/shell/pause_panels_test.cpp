@@ -36,6 +36,8 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   void OpenMainMenu() override {}
   void QueueLoadingOperation(std::string, std::function<void()>) override {}
   void OpenInGameSettings() override { ++settings_opened; }
+  void EndGame() override {}
+  std::optional<std::int32_t> NewestCompatibleSlot() const override { return std::nullopt; }
 
   float EffectsVolume() const override { return effects; }
   float MusicVolume() const override { return music; }

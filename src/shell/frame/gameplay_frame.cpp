@@ -19,19 +19,24 @@
 #include "engine/interface/painter.h"
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_router.h"
+#include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "scene/actors/player/viewmodel.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/loader/map_loader.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 #include "settings/game_settings.h"
+#include "shell/frame/canonical_player_state.h"
 #include "shell/frame/gameplay_input.h"
 #include "shell/game_session.h"
 #include "shell/hud/gameplay_hud_layout.h"
 #include "shell/panels/entry_notice_panel.h"
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
+#include "shell/session_interfaces.h"
 
 namespace vuldo {
 namespace {
@@ -68,6 +73,51 @@ GameplayFrame::GameplayFrame(Services services)
       gate_(*services_.Session),
       clock_(*services_.Session, services_.Quests) {
   gate_.Bind(nullptr, nullptr, services_.System);
+  worlds_ = std::make_unique<GameplayPanelWorlds>(GameplayPanelWorlds::Links{
+      .Session = services_.Session,
+      .Messages = &messages_,
+      .Quests = services_.Quests,
+      .Audio = services_.Audio,
+      .Commands = services_.Commands,
+      .World = services_.World,
+      .Registry = services_.Registry,
+      .Locations = services_.Locations,
+      .Pause = [this](bool paused) { ApplySimulationPause(paused); },
+      .InputBoundary =
+          [this] {
+            EnterClassicInputState();
+            EnterAttackBoundary();
+          },
+      .ControlsAtRest =
+          [this] {
+            if (services_.World != nullptr)
+              if (VuldoGameStartGameplayAdapterV06* adapter = services_.World->Adapter())
+                adapter->ResetForSessionBoundary();
+            if (actions_ != nullptr) actions_->ResetForSession();
+            gate_.AttackEdge().EnterBoundary(false);
+          },
+      .ReleaseCursor =
+          [this] {
+            if (services_.System != nullptr) {
+              services_.System->SetCursorCaptured(false);
+              services_.System->SetCursorVisible(false);
+            }
+          },
+      .PlayLevelUpSound = nullptr});
+  level_up_ = std::make_unique<LevelUpFlow>(*worlds_, panels_);
+  input_step_ = std::make_unique<GameplayInput>(
+      GameplayInput::Links{.Session = services_.Session,
+                           .Input = services_.Input,
+                           .Polled = services_.Polled,
+                           .Gate = &gate_,
+                           .World = services_.World,
+                           .Actions = [this] { return actions_.get(); },
+                           .PointerOverHud = [this](engine::Vec2 pointer) { return PointerOverHud(pointer); },
+                           .SetSpeedTier = services_.SetSpeedTier,
+                           .ResumeWorld = [this] { ApplySimulationPause(false); },
+                           .EnterClassicInputState = [this] { EnterClassicInputState(); }});
+  death_ = std::make_shared<DeathPanel>(*worlds_);
+  panels_.Register(std::string(PanelId::Death), death_);
   if (services_.Input != nullptr) {
     // Without the touch overlay every raw press reaches the classic screens.
     menu_input_ = std::make_unique<RouterPanelMenuInput>(*services_.Input, [] { return true; });
@@ -84,6 +134,28 @@ GameplayFrame::GameplayFrame(Services services)
         .PauseWorld = [this] { ApplySimulationPause(true); }};
     entry_notice_ = std::make_shared<EntryNoticePanel>(*menu_input_, std::move(notice));
     panels_.Register(std::string(PanelId::EntryNotice), entry_notice_);
+    StoryIntroPanel::Hooks intro{.PlayerName =
+                                     [this] {
+                                       const VuldoNewGameStateV01* game = services_.Session->game.get();
+                                       return game != nullptr ? game->CharacterName : std::string();
+                                     },
+                                 .IntroDismissed =
+                                     [this] {
+                                       // Taken first: the callback may open the next introduction.
+                                       std::function<void()> dismissed = std::move(intro_dismissed_);
+                                       intro_dismissed_ = nullptr;
+                                       if (dismissed) dismissed();
+                                     }};
+    rest_ = std::make_shared<RestPanel>(*worlds_, *menu_input_);
+    panels_.Register(std::string(PanelId::Rest), rest_);
+    panels_.Register(std::string(PanelId::LevelUpNotice),
+                     std::make_shared<LevelUpNoticePanel>(*level_up_, *menu_input_));
+    panels_.Register(std::string(PanelId::LevelUp),
+                     std::make_shared<LevelUpPanel>(*worlds_, *level_up_, *menu_input_));
+    panels_.Register(std::string(PanelId::Ulmara),
+                     std::make_shared<UlmaraPanel>(*worlds_, *level_up_, *menu_input_));
+    story_intro_ = std::make_shared<StoryIntroPanel>(*menu_input_, std::move(intro));
+    panels_.Register(std::string(PanelId::StoryIntro), story_intro_);
     if (services_.Commands != nullptr && services_.Pause != nullptr)
       panels_.Register(std::string(PanelId::Pause),
                        std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_));
@@ -99,11 +171,34 @@ void GameplayFrame::ShowSourceBuildingNotice(std::string_view text) {
   entry_notice_->ShowSourceBuildingNotice(panels_, text);
 }
 
+void GameplayFrame::ShowStoryLocationIntro(StoryLocationIntro intro, std::function<void()> dismissed) {
+  if (story_intro_ == nullptr) {
+    if (dismissed) dismissed();
+    return;
+  }
+  intro_dismissed_ = std::move(dismissed);
+  story_intro_->ShowStoryLocationIntro(panels_, std::move(intro));
+}
+
+void GameplayFrame::SynchronizeCanonicalPlayerState() {
+  VuldoNewGameStateV01* game = services_.Session->game.get();
+  if (game == nullptr || !RuntimeRunning()) return;
+  vuldo::SynchronizeCanonicalPlayerState(*game, *controller_);
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  if (loader == nullptr || loader->CurrentGenerator() == nullptr) return;
+  automap_.SynchronizeAutomapState(
+      *game, {.Package = loader->CurrentGenerator()->LoadedPackage(), .LevelId = loader->CurrentLevelId()});
+}
+
 void GameplayFrame::ResetForSession() {
+  automap_.ResetForSession();
+  worlds_->ResetForSession();
+  intro_dismissed_ = nullptr;
   panels_.ResetForSession();
   messages_.ResetForSession(services_.Session->Transient.GameSessionGenerationId());
   gate_.ResetForSession();
   if (actions_ != nullptr) actions_->ResetForSession();
+  input_step_->ResetForSession();
   viewport_.ResetForSession();
 }
 
@@ -142,8 +237,26 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   settings_ = &settings;
   smoothed_frame_seconds_ = smoothed_frame_seconds;
   real_time_ = real_time;
+  const double unscaled_delta = std::max(0.0, unscaled_time - last_unscaled_time_);
+  last_unscaled_time_ = unscaled_time;
+  screen_width_ = std::max(1, screen_width);
+  screen_height_ = std::max(1, screen_height);
   panels_.BeginFrame(frame, unscaled_time);
   messages_.BeginFrame(frame, real_time);
+  InputRouter* input = services_.Input;
+  const engine::InputState* polled = services_.Polled;
+  if (input != nullptr && polled != nullptr) {
+    const bool confirm_held = input->BindingHeld("South") || input->BindingHeld("South.Menu") ||
+                              input->BindingHeld("South.Gameplay") || polled->KeyHeld("Return") ||
+                              polled->KeyHeld("Keypad Enter") || polled->KeyHeld("Space");
+    if (!confirm_held) panels_.ClearWaitForConfirmRelease();
+  }
+  // A running rest takes the whole frame.
+  if (rest_ != nullptr) {
+    if (rest_->UpdateSequence(real_time)) return;
+    rest_->UpdateElapsedMessage(real_time);
+  }
+  level_up_->TryPlayPendingFanfare(real_time);
   viewport_.ApplyClassicWorldViewport(camera,
                                       {.ScreenWidth = screen_width,
                                        .ScreenHeight = screen_height,
@@ -152,13 +265,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
                                        .PanelOpen = panels_.AnyOpen(),
                                        .Time = unscaled_time},
                                       std::exchange(viewport_refit_, false));
-  InputRouter* input = services_.Input;
-  const engine::InputState* polled = services_.Polled;
+  if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);
   if (input != nullptr && polled != nullptr) {
-    const bool confirm_held = input->BindingHeld("South") || input->BindingHeld("South.Menu") ||
-                              input->BindingHeld("South.Gameplay") || polled->KeyHeld("Return") ||
-                              polled->KeyHeld("Keypad Enter") || polled->KeyHeld("Space");
-    if (!confirm_held) panels_.ClearWaitForConfirmRelease();
     panels_.SyncPanelOpenedFrame();
     const bool escape = polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause);
     HandlePanelShortcuts(
@@ -167,17 +275,61 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
-  DriveAttacks(settings, frame);
+  ObserveAttacks(frame);
+  SynchronizeCanonicalPlayerState();
   FeedStatusMessage();
+  WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);
-  clock_.AdvanceActiveGameplayClock(delta_seconds, panels_.AnyOpen());
+  if (panels_.AnyOpen()) return;
+  const std::optional<VuldoOriginalWorldClockStepV01> step =
+      clock_.AdvanceActiveGameplayClock(delta_seconds, false);
+  if (step && step->MinuteAdvanced) {
+    level_up_->TryOpenPendingLevelUp(true, real_time);
+    if (panels_.AnyOpen()) {
+      SynchronizeCanonicalPlayerState();
+      return;
+    }
+  }
+  input_step_->DriveGameplayInput(settings, {.Number = frame,
+                                             .DeltaSeconds = delta_seconds,
+                                             .UnscaledDeltaSeconds = unscaled_delta,
+                                             .ScreenWidth = screen_width_,
+                                             .ScreenHeight = screen_height_});
+  // A window shift that began synchronises the player once it is done.
+  if (services_.World != nullptr && services_.World->AfterGameplayInput(*services_.Session)) return;
+  SynchronizeCanonicalPlayerState();
+}
+
+bool GameplayFrame::PointerOverHud(engine::Vec2 pointer) const {
+  if (settings_ == nullptr) return false;
+  const VuldoGameplayPresentationGeometryV01 geometry(screen_width_, screen_height_, settings_->HudProfile);
+  return GameplayHud::PointerOverGameplayHud(geometry, pointer.x, pointer.y, settings_->UiScale,
+                                             settings_->ModernTextScale);
+}
+
+void GameplayFrame::WatchLevelUpAndDeath(double now) {
+  if (!RuntimeRunning()) return;
+  const VuldoNewGameStateV01& game = *services_.Session->game;
+  if (game.Dungeon.Player.Alive || panels_.IsOpen(PanelId::Death))
+    level_up_->TryOpenPendingLevelUp(false, now);
+  else
+    death_->Begin(panels_, now);
 }
 
 void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
                               DevRoomOperatorController* rig) {
   controller_ = controller;
   gate_.Bind(controller, rig, services_.System);
-  actions_ = controller != nullptr ? std::make_unique<PlayerActions>(gate_, *controller) : nullptr;
+  PlayerActions::World world{
+      .Session = services_.Session,
+      .Messages = &messages_,
+      .Panels = &panels_,
+      .Aim = [this] { return services_.World != nullptr ? services_.World->Aim() : nullptr; },
+      .Adapter = [this] { return services_.World != nullptr ? services_.World->Adapter() : nullptr; },
+      .Registry = services_.Registry,
+      .CastThroughRuntime = nullptr};
+  actions_ =
+      controller != nullptr ? std::make_unique<PlayerActions>(gate_, *controller, std::move(world)) : nullptr;
 }
 
 bool GameplayFrame::RuntimeRunning() const {
@@ -185,31 +337,9 @@ bool GameplayFrame::RuntimeRunning() const {
          controller_->GetSession().HasState();
 }
 
-void GameplayFrame::DriveAttacks(const VuldoGameSettingsV01& settings, std::int64_t frame) {
-  using Intent = VuldoInputIntentV01;
-  InputRouter* input = services_.Input;
-  if (actions_ == nullptr || input == nullptr || !RuntimeRunning()) return;
-  actions_->ObserveAttackEdge(input->IntentHeld(Intent::AttackCenterOrThrust), frame);
-  const VuldoGameplayInputStateV03 state = services_.Session->InputState;
-  if (panels_.AnyOpen() || (state != VuldoGameplayInputStateV03::GameplayLookCaptured &&
-                            state != VuldoGameplayInputStateV03::GameplayCursorZones))
-    return;
-  const AttackKeys keys{.LeftToRight = input->IntentDown(Intent::AttackLeftToRight),
-                        .RightToLeft = input->IntentDown(Intent::AttackRightToLeft),
-                        .HighToLow = input->IntentDown(Intent::AttackHighToLow),
-                        .LowToHigh = input->IntentDown(Intent::AttackLowToHigh),
-                        .CenterPressed = input->IntentDown(Intent::AttackCenterOrThrust),
-                        .CenterHeld = input->IntentHeld(Intent::AttackCenterOrThrust)};
-  if (settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo) {
-    // The classic profile's centre attack has no direction; its strokes come with the screen zones.
-    if (keys.CenterPressed) actions_->TryBeginPlayerAttack(0.0f, 0.0f, keys, frame);
-    return;
-  }
-  const float horizontal = std::clamp(
-      input->IntentStrength(Intent::StrafeRight) - input->IntentStrength(Intent::StrafeLeft), -1.0f, 1.0f);
-  const float vertical = std::clamp(
-      input->IntentStrength(Intent::MoveForward) - input->IntentStrength(Intent::MoveBackward), -1.0f, 1.0f);
-  actions_->TryBeginHybridAttack(horizontal, vertical, keys, frame);
+void GameplayFrame::ObserveAttacks(std::int64_t frame) {
+  if (actions_ == nullptr || services_.Input == nullptr || !RuntimeRunning()) return;
+  actions_->ObserveAttackEdge(AttackHeld(), frame);
 }
 
 void GameplayFrame::FeedStatusMessage() {
@@ -382,7 +512,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, pass.ScreenWidth),
                                                       std::max(1, pass.ScreenHeight), settings.HudProfile);
   const bool interactive = VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
-      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), false,
+      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
       VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
 
   const VuldoHudProjectionV01 values =
@@ -402,6 +532,10 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   hud.Messages = values.Messages;
   hud.MessageScrollOffset = messages_.ScrollOffset();
   hud.CompassVisible = settings.CompassVisible;
+  hud.StealModeActive = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
+  hud.DescriptiveViewportText =
+      panels_.IsOpen(PanelId::LevelUpNotice) ? std::string() : worlds_->Descriptive();
+  hud.RestElapsedText = rest_ != nullptr ? rest_->ElapsedMessage() : std::string();
   if (interactive)
     if (const auto point = HudPoint(geometry, pass.MouseX, pass.MouseY);
         point && geometry.ContainsClassicHud(pass.MouseX, pass.MouseY))
@@ -422,7 +556,15 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
       const VuldoClassicHudActionV01 action = VuldoClassicHudV01::HudActionAt(*point);
       if (action != VuldoClassicHudActionV01::None) {
         event->Used = true;
-        GameplayHud::HandleHudAction(action, panels_, messages_, {});
+        GameplayHud::HandleHudAction(action, panels_, messages_,
+                                     {.ToggleReadyOrDismissSpell =
+                                          [this] {
+                                            if (actions_ != nullptr) actions_->ToggleReadyOrDismissSpell();
+                                          },
+                                      .ToggleStealMode =
+                                          [this] {
+                                            if (actions_ != nullptr) actions_->ToggleStealMode();
+                                          }});
       }
     }
   }
@@ -451,7 +593,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     DrawEnhancedHud(geometry, interactive, services_.System != nullptr ? painter : nullptr);
 
   if (!panels_.AnyOpen()) return;
-  PanelDrawContext context{&renderer, pass, panels_};
+  PanelDrawContext context{&renderer, pass, panels_, services_.Ownership};
   const std::optional<PanelPresentation> presentation = panels_.DrawPanel(context);
   if (painter == nullptr || services_.System == nullptr || !presentation) return;
   if (*presentation == PanelPresentation::FullScreen)

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/frame/automap_tracker.h"
+#include "shell/frame/gameplay_input.h"
+#include "shell/frame/panel_worlds.h"
 #include "shell/frame/player_actions.h"
 #include "shell/frame/simulation_gate.h"
 #include "shell/frame/world_clock_driver.h"
@@ -19,6 +22,7 @@
 #include "shell/panels/journal_panel.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
+#include "shell/panels/story_intro_panel.h"
 
 namespace vuldo {
 
@@ -29,7 +33,11 @@ class Camera;
 }  // namespace engine
 class GameSession;
 class IQuestEvents;
+class IShellAudio;
 class ISessionCommands;
+class IWorldSession;
+class VuldoWorldLocationRegistryV02;
+class VuldoClassicInputOwnershipV01;
 class EntryNoticePanel;
 class IPauseWorld;
 class ISaveLoadWorld;
@@ -61,6 +69,16 @@ class GameplayFrame final : public IPanelHostWorld {
     ISessionCommands* Commands = nullptr;
     IPauseWorld* Pause = nullptr;
     ISaveLoadWorld* SaveLoad = nullptr;
+    // The world the game is played in, with its loader; may be null.
+    IWorldSession* World = nullptr;
+    // Grants each pointer press of the classic screens to one control.
+    VuldoClassicInputOwnershipV01* Ownership = nullptr;
+    // The voice and sounds; may be null.
+    IShellAudio* Audio = nullptr;
+    // The world's locations, null until they are read.
+    std::function<const VuldoWorldLocationRegistryV02*()> Locations;
+    // Keeps the selected movement speed tier and saves the control settings.
+    std::function<void(std::int32_t tier)> SetSpeedTier;
   };
 
   explicit GameplayFrame(Services services);
@@ -85,6 +103,21 @@ class GameplayFrame final : public IPanelHostWorld {
   // Opens ENTRYNOTICE with a notice, page by page, over the paused world; an argument error for a blank
   // text, which opens nothing.
   void ShowSourceBuildingNotice(std::string_view text);
+  // Opens STORYINTRO with a story location's introduction over the paused world; `dismissed` runs once it
+  // is dismissed, or at once when it cannot be shown.
+  void ShowStoryLocationIntro(StoryLocationIntro intro, std::function<void()> dismissed);
+
+  // The level-up's announcement and sheets; the tome opens its allocation here.
+  LevelUpFlow& LevelUp() { return *level_up_; }
+  // The rest panel with the rest that may be running; null without input.
+  const RestPanel* Rest() const { return rest_.get(); }
+
+  // The automap kept in step with the player, and the compiled automap of the loaded map.
+  AutomapTracker& Automap() { return automap_; }
+  const AutomapTracker& Automap() const { return automap_; }
+  // The canonical game takes the gameplay runtime's player, and the automap follows the player; nothing
+  // without a game or a running runtime.
+  void SynchronizeCanonicalPlayerState();
 
   // A new or loaded game: nothing open, no messages of the old game, the world running.
   void ResetForSession();
@@ -106,17 +139,22 @@ class GameplayFrame final : public IPanelHostWorld {
   void ResetSessionPrompts() override;
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override;
-  bool RestRunning() const override { return false; }
+  bool RestRunning() const override { return rest_ != nullptr && rest_->Running(); }
   void RestartDialogueReveal() override;
 
  private:
+  // The per-minute level-up check and the death, once a frame while the runtime runs.
+  void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
   // Whether a game runs with the gameplay runtime enabled and holding its record.
   bool RuntimeRunning() const;
-  // The attack keys of the frame, while the world runs.
-  void DriveAttacks(const VuldoGameSettingsV01& settings, std::int64_t frame);
+  // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released
+  // swing that left its attack and recovery is completed.
+  void ObserveAttacks(std::int64_t frame);
   bool AttackHeld() const;
+  // Whether the pointer (client pixels, top left) is over the HUD of the current profile.
+  bool PointerOverHud(engine::Vec2 pointer) const;
   // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
   void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
                        engine::Painter* painter);
@@ -136,10 +174,21 @@ class GameplayFrame final : public IPanelHostWorld {
   std::unique_ptr<RouterPanelMenuInput> menu_input_;
   SessionJournalWorld journal_world_;
   std::shared_ptr<EntryNoticePanel> entry_notice_;
+  std::shared_ptr<StoryIntroPanel> story_intro_;
+  std::unique_ptr<GameplayPanelWorlds> worlds_;
+  std::shared_ptr<RestPanel> rest_;
+  std::unique_ptr<LevelUpFlow> level_up_;
+  std::shared_ptr<DeathPanel> death_;
+  std::function<void()> intro_dismissed_;
+  AutomapTracker automap_;
   MessageLog messages_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
   std::unique_ptr<PlayerActions> actions_;
+  std::unique_ptr<GameplayInput> input_step_;
+  double last_unscaled_time_ = 0.0;
+  std::int32_t screen_width_ = 1;
+  std::int32_t screen_height_ = 1;
   WorldViewport viewport_;
   WorldClockDriver clock_;
   EnhancedQuickMenu quick_;

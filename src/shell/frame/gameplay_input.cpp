@@ -1,8 +1,27 @@
 #include "shell/frame/gameplay_input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
+
+#include "base/text/case.h"
+#include "engine/input/input_state.h"
+#include "frontend/input/attack_input.h"
+#include "frontend/input/control_rules.h"
+#include "frontend/input/input_policy.h"
+#include "frontend/input/input_router.h"
+#include "frontend/input/pointer_zones.h"
+#include "gameplay/body/movement_adapter.h"
+#include "gameplay/body/player_rig.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "rules/movement/movement.h"
+#include "shell/frame/player_actions.h"
+#include "shell/frame/simulation_gate.h"
+#include "shell/game_session.h"
+#include "shell/session_interfaces.h"
 
 namespace vuldo {
 
@@ -28,6 +47,212 @@ void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t 
   }};
   for (const auto& [intent, panel] : Shortcuts)
     if (intent_down(intent)) panels.TogglePanel(panel);
+}
+
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+using Intent = VuldoInputIntentV01;
+
+// The number of the classic profile's mouse attack button: the first "Mouse0".."Mouse6" binding of the
+// centre attack, else the right button.
+std::int32_t ClassicAttackButton(const VuldoGameSettingsV01& settings, InputRouter& input) {
+  (void)settings;
+  return VuldoInputIntentRuntimeV01::ClassicAttackMouseButton(
+      input.BindingTexts(Intent::AttackCenterOrThrust));
+}
+
+float Press(InputRouter& input, Intent intent) { return input.IntentHeld(intent) ? 1.0f : 0.0f; }
+
+}  // namespace
+
+void GameplayInput::ResetForSession() {
+  arrow_frame_ = -1;
+  gesture_active_ = false;
+  gesture_last_ = engine::Vec2{0.0f};
+}
+
+void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, const Frame& frame) {
+  GameSession& session = *links_.Session;
+  InputRouter* input = links_.Input;
+  IWorldSession* world = links_.World;
+  PlayerActions* actions = links_.Actions ? links_.Actions() : nullptr;
+  VuldoStartingDungeonPlayableController* controller = world != nullptr ? world->Controller() : nullptr;
+  DevRoomOperatorController* rig = world != nullptr ? world->Rig() : nullptr;
+  VuldoGameStartGameplayAdapterV06* adapter = world != nullptr ? world->Adapter() : nullptr;
+  if (input == nullptr || links_.Polled == nullptr || actions == nullptr || controller == nullptr ||
+      rig == nullptr || adapter == nullptr || session.game == nullptr || !controller->Enabled())
+    return;
+  const VuldoGameplayInputPolicyV03 policy = VuldoGameplayInputStateMachineV03::Policy(session.InputState);
+  if (!policy.CameraInput || !policy.WorldInteractionInput) return;
+  const VuldoControlProfileV01 profile = settings.ControlProfile;
+  const bool classic = profile == VuldoControlProfileV01::ClassicVuldo;
+
+  // The interaction cursor's switch takes the frame.
+  if (!classic && input->IntentDown(Intent::ToggleInteractionCursor)) {
+    arrow_frame_ = -1;
+    links_.Gate->SetInteractionCursor(!links_.Gate->InteractionCursorEnabled());
+    if (links_.ResumeWorld) links_.ResumeWorld();
+    if (links_.EnterClassicInputState) links_.EnterClassicInputState();
+    return;
+  }
+  if (!classic) arrow_frame_ = -1;
+  const bool cursor = !classic && links_.Gate->InteractionCursorEnabled();
+
+  const VuldoNewGameStateV01& game = *session.game;
+  const bool wet = adapter->WetBodyApplied();
+  const float analog_turn = VuldoWaterPlayerAuthorityV01::AnalogTurnMultiplier(wet, game.Rpg.RaceId);
+  const float classic_turn = VuldoWaterPlayerAuthorityV01::ClassicTurnMultiplier(wet, game.Rpg.RaceId);
+
+  const engine::Vec2 bottom_left = links_.Polled->PointerPosition();
+  const engine::Vec2 pointer{bottom_left.x, static_cast<float>(frame.ScreenHeight) - bottom_left.y};
+  const bool hud_usable = cursor || VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
+                                        settings.HudProfile, profile, false, false, policy, cursor);
+  const bool over_hud = hud_usable && links_.PointerOverHud && links_.PointerOverHud(pointer);
+
+  // The speed tier moves one step a press and is saved at once.
+  const bool faster = input->IntentDown(Intent::IncreaseMovementSpeed);
+  const bool slower = input->IntentDown(Intent::DecreaseMovementSpeed);
+  if (faster != slower && links_.SetSpeedTier) {
+    const std::int32_t step = (faster ? 1 : -1) * (settings.InvertMovementSpeedWheel ? -1 : 1);
+    const std::int32_t tier = std::clamp(settings.SelectedMovementSpeedTier + step, 1, 8);
+    if (tier != settings.SelectedMovementSpeedTier) links_.SetSpeedTier(tier);
+  }
+  if (input->IntentDown(Intent::ToggleStealMode)) actions->ToggleStealMode();
+  const bool maximum = input->IntentHeld(Intent::MaximumMovementSpeedOverride);
+
+  const engine::Vec2 movement = classic ? DriveClassic(settings, frame, over_hud, classic_turn, *actions)
+                                        : DriveModern(settings, frame, over_hud, analog_turn, *actions);
+  // A verb may have opened a panel or left the game; the body then stands.
+  if (session.game == nullptr || !controller->Enabled()) return;
+  adapter->Move(movement.x, movement.y, false, static_cast<float>(frame.DeltaSeconds),
+                input->IntentDown(Intent::Jump), settings.SelectedMovementSpeedTier, maximum);
+}
+
+engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, const Frame& frame,
+                                         bool over_hud, float classic_turn, PlayerActions& actions) {
+  InputRouter& input = *links_.Input;
+  const engine::InputState& polled = *links_.Polled;
+  VuldoStartingDungeonPlayableController& controller = *links_.World->Controller();
+  DevRoomOperatorController& rig = *links_.World->Rig();
+  const Session& record = controller.GetSession();
+  const bool drawn =
+      !record.HasState() || record.RequireState().Player.WeaponState != VuldoWeaponState::Sheathed;
+  const std::int32_t button = ClassicAttackButton(settings, input);
+  const bool button_down = polled.MouseWentDown(button);
+  const bool button_held = polled.MouseHeld(button);
+
+  // The zone under the pointer in the 320 x 147 world view; mouse button 0 walks only while the weapon is
+  // away or the attack is bound to another button.
+  const engine::Vec2 bottom_left = polled.PointerPosition();
+  const float x = bottom_left.x / static_cast<float>(std::max(1, frame.ScreenWidth)) * 320.0f;
+  const float y = (static_cast<float>(frame.ScreenHeight) - bottom_left.y) /
+                  static_cast<float>(std::max(1, frame.ScreenHeight)) * 200.0f;
+  const bool walk_held = polled.MouseHeld(0) && (!drawn || button != 0);
+  const VuldoClassicDirectionalInputV01 zones =
+      VuldoClassicDirectionalInputRuntimeV01::Resolve(x, y, walk_held && !over_hud);
+  arrow_frame_ = zones.ArrowFrame;
+  if (!over_hud && arrow_frame_ == 4 && polled.MouseWentDown(0)) actions.TryProductInteraction(bottom_left);
+
+  float horizontal = 0.0f;
+  float vertical = 0.0f;
+  float turn = 0.0f;
+  if (zones.PointerHasPriority()) {
+    horizontal = zones.Horizontal;
+    vertical = zones.Vertical;
+    turn = zones.Turn;
+  } else {
+    vertical = Press(input, Intent::MoveForward) - Press(input, Intent::MoveBackward);
+    const bool strafe = polled.KeyHeld("Left Alt") || polled.KeyHeld("Right Alt") ||
+                        input.IntentHeld(Intent::StrafeLeft) || input.IntentHeld(Intent::StrafeRight);
+    if (strafe)
+      horizontal = Press(input, Intent::StrafeRight) - Press(input, Intent::StrafeLeft);
+    else
+      turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
+  }
+  if (std::abs(turn) > 0.0001f) {
+    const float scale = std::clamp(static_cast<float>(frame.UnscaledDeltaSeconds) * 60.0f, 0.0f, 3.0f);
+    const float degrees = classic_turn * turn * 1.5f * scale;
+    rig.ApplyMouseLook(degrees / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
+  }
+
+  // A stroke of the attack button with the weapon drawn swings the way it went.
+  if (!over_hud && drawn && button_down) {
+    gesture_active_ = true;
+    gesture_last_ = bottom_left;
+  }
+  if (button_held && gesture_active_) {
+    const engine::Vec2 delta = bottom_left - gesture_last_;
+    gesture_last_ = bottom_left;
+    if (const std::optional<VuldoAttackFamilyV02> family =
+            VuldoInputIntentRuntimeV01::TryClassicAttackFamilyFromFrameDelta(
+                delta.x, delta.y, frame.ScreenWidth, frame.ScreenHeight))
+      actions.BeginExplicitPlayerAttack(*family, frame.Number);
+  }
+  if (!over_hud && !button_down && input.IntentDown(Intent::AttackCenterOrThrust))
+    actions.TryBeginPlayerAttack(
+        0.0f, 0.0f, {.CenterPressed = true, .CenterHeld = input.IntentHeld(Intent::AttackCenterOrThrust)},
+        frame.Number);
+  if (!button_held) gesture_active_ = false;
+  if (input.IntentDown(Intent::Inspect) && !drawn) actions.TryProductInspection();
+  if (input.IntentDown(Intent::Interact)) actions.TryProductInteraction();
+  if (input.IntentDown(Intent::ReadySheath)) actions.ToggleReadyOrDismissSpell();
+  if (input.IntentDown(Intent::CastSpell)) actions.CastSelectedSpell();
+  return {horizontal, vertical};
+}
+
+engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, const Frame& frame,
+                                        bool over_hud, float analog_turn, PlayerActions& actions) {
+  InputRouter& input = *links_.Input;
+  const engine::InputState& polled = *links_.Polled;
+  DevRoomOperatorController& rig = *links_.World->Rig();
+  const bool cursor = links_.Gate->InteractionCursorEnabled();
+  const float right = input.IntentStrength(Intent::StrafeRight);
+  const float left = input.IntentStrength(Intent::StrafeLeft);
+  const float forward = input.IntentStrength(Intent::MoveForward);
+  const float back = input.IntentStrength(Intent::MoveBackward);
+  if (!cursor && !over_hud)
+    rig.ApplyMouseLook(analog_turn * input.IntentAxis(Intent::LookX),
+                       analog_turn * input.IntentAxis(Intent::LookY));
+  const float vertical = std::clamp(forward - back, -1.0f, 1.0f);
+  const float horizontal = std::clamp(right - left, -1.0f, 1.0f);
+
+  if (cursor) {
+    const engine::Vec2 at = polled.PointerPosition();
+    bool interacted = false;
+    bool inspect = false;
+    if (!over_hud) {
+      if (polled.MouseWentDown(0) || input.IntentDown(Intent::Interact)) {
+        interacted = true;
+        actions.TryProductInteraction(at);
+      } else if (polled.MouseWentDown(1)) {
+        inspect = true;
+      }
+      if ((inspect || input.IntentDown(Intent::Inspect)) && !interacted) actions.TryProductInspection(at);
+    }
+  } else {
+    bool skip = false;
+    if (over_hud)
+      for (const std::string& binding : input.BindingTexts(Intent::AttackCenterOrThrust))
+        if (ToLower(binding).starts_with("mouse") && input.BindingHeld(binding)) skip = true;
+    if (!skip) {
+      const AttackKeys keys{.LeftToRight = input.IntentDown(Intent::AttackLeftToRight),
+                            .RightToLeft = input.IntentDown(Intent::AttackRightToLeft),
+                            .HighToLow = input.IntentDown(Intent::AttackHighToLow),
+                            .LowToHigh = input.IntentDown(Intent::AttackLowToHigh),
+                            .CenterPressed = input.IntentDown(Intent::AttackCenterOrThrust),
+                            .CenterHeld = input.IntentHeld(Intent::AttackCenterOrThrust)};
+      actions.TryBeginHybridAttack(horizontal, vertical, keys, frame.Number);
+    }
+    if (input.IntentDown(Intent::CastSpell)) actions.CastSelectedSpell();
+    if (input.IntentDown(Intent::Interact)) actions.TryProductInteraction();
+    if (input.IntentDown(Intent::Inspect)) actions.TryProductInspection();
+  }
+  if (input.IntentDown(Intent::ReadySheath)) actions.ToggleReadyOrDismissSpell();
+  (void)settings;
+  return {horizontal, vertical};
 }
 
 }  // namespace vuldo

@@ -1,13 +1,30 @@
-// The gameplay shortcuts: Escape and Pause, then the intents that open panels, once per frame in play.
+// Gameplay input: the panel shortcuts, and once a frame with no panel open the player's own input turned
+// into movement, turning, looking, attacks, spells, interaction, inspection, steal mode and speed changes.
+//
+// Two control styles exist. The classic mouse profile walks by the screen zone under the held pointer,
+// swings by mouse strokes with the weapon drawn, and turns with the keys. The modern and controller profiles
+// move with analog strength, look with the mouse or the right stick, swing with the attack keys, and may
+// switch to an interaction cursor that points at what to use.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "engine/scene/math.h"
 #include "frontend/input/intents.h"
+#include "settings/game_settings.h"
 #include "shell/panels/panel_host.h"
 
 namespace vuldo {
+
+namespace engine {
+class InputState;
+}
+class GameSession;
+class InputRouter;
+class IWorldSession;
+class PlayerActions;
+class SimulationGate;
 
 // Nothing while the open panel refuses Escape (the death, the level-up notice, the attribute sheets).
 // Escape or Pause goes to the host's Escape first; with no panel open, WorldMap tries the world map and
@@ -16,5 +33,62 @@ namespace vuldo {
 void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t frame,
                           const std::function<bool(VuldoInputIntentV01)>& intent_down,
                           const std::function<void()>& try_open_world_map);
+
+class GameplayInput {
+ public:
+  // The pointer's stroke that swings, as a share of the screen's smaller side.
+  static constexpr float StrokeShare = 0.06f;
+
+  struct Links {
+    GameSession* Session = nullptr;
+    InputRouter* Input = nullptr;
+    const engine::InputState* Polled = nullptr;
+    SimulationGate* Gate = nullptr;
+    IWorldSession* World = nullptr;
+    // The verbs; null while the world has no gameplay runtime.
+    std::function<PlayerActions*()> Actions;
+    // Whether the pointer (client pixels, top left) lies over the HUD of the current profile.
+    std::function<bool(engine::Vec2 pointer)> PointerOverHud;
+    // The selected speed tier is kept, and the control settings saved.
+    std::function<void(std::int32_t tier)> SetSpeedTier;
+    // The simulation pause applied again after the interaction cursor switched.
+    std::function<void()> ResumeWorld;
+    // The classic input ownership enters a new state.
+    std::function<void()> EnterClassicInputState;
+  };
+
+  // One frame's timing and screen.
+  struct Frame {
+    std::int64_t Number = 0;
+    double DeltaSeconds = 0.0;
+    double UnscaledDeltaSeconds = 0.0;
+    std::int32_t ScreenWidth = 1;
+    std::int32_t ScreenHeight = 1;
+  };
+
+  explicit GameplayInput(Links links) : links_(std::move(links)) {}
+
+  // The per-frame input step; nothing unless the runtime, rig, adapter and game are there, the runtime is
+  // enabled and the input state allows camera input and world interaction.
+  void DriveGameplayInput(const VuldoGameSettingsV01& settings, const Frame& frame);
+
+  // The movement zone under the pointer in the classic profile, 0..8, -1 for none.
+  std::int32_t ClassicDirectionalArrowFrame() const { return arrow_frame_; }
+  bool ClassicGestureActive() const { return gesture_active_; }
+  void ResetForSession();
+
+ private:
+  // The classic profile's zones, strokes and keys; returns the movement (strafe, forward).
+  engine::Vec2 DriveClassic(const VuldoGameSettingsV01& settings, const Frame& frame, bool over_hud,
+                            float classic_turn, PlayerActions& actions);
+  // The modern and controller profiles; returns the movement (strafe, forward).
+  engine::Vec2 DriveModern(const VuldoGameSettingsV01& settings, const Frame& frame, bool over_hud,
+                           float analog_turn, PlayerActions& actions);
+
+  Links links_;
+  std::int32_t arrow_frame_ = -1;
+  bool gesture_active_ = false;
+  engine::Vec2 gesture_last_{0.0f};
+};
 
 }  // namespace vuldo

@@ -1,7 +1,15 @@
 #include "shell/frame/player_actions.h"
 
+#include "gameplay/body/aim.h"
 #include "gameplay/controller/playable_controller.h"
+#include "maps/model/package.h"
+#include "newgame/game_state.h"
+#include "rules/play/first_person.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
 #include "shell/frame/simulation_gate.h"
+#include "shell/game_session.h"
+#include "shell/hud/message_log.h"
+#include "shell/panels/panel_host.h"
 
 namespace vuldo {
 
@@ -65,6 +73,109 @@ void PlayerActions::ObserveAttackEdge(bool center_held, std::int64_t frame) {
 void PlayerActions::ResetForSession() {
   selection_.Reset();
   selection_weapon_id_.clear();
+}
+
+}  // namespace vuldo
+
+namespace vuldo {
+
+void PlayerActions::Tell(std::string_view text) const {
+  if (world_.Messages != nullptr) world_.Messages->AddMessage(text);
+}
+
+bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen) {
+  VuldoPlayerAimV01* aim = world_.Aim ? world_.Aim() : nullptr;
+  if (aim == nullptr || world_.Session == nullptr || world_.Session->game == nullptr) return false;
+  const VuldoNewGameStateV01& game = *world_.Session->game;
+  controller_.GetInteractions().CloseActiveContainer();
+  controller_.GetServices().CloseActiveService();
+  const std::int64_t transaction = aim->InteractionTransactionCount();
+  const bool steal = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
+  if (aim->TryInteract(steal, screen)) {
+    if (world_.Panels != nullptr) {
+      if (controller_.GetInteractions().ActiveContainer() != nullptr)
+        world_.Panels->TogglePanel(PanelId::Container);
+      else if (controller_.GetServices().ActiveService() != nullptr)
+        world_.Panels->TogglePanel(PanelId::Service);
+    }
+    if (aim->LastInteractionTargetKind() == "BOAT") Tell(BoatExitHint);
+    return true;
+  }
+  const BoundMap* map = controller_.Map();
+  if (aim->InteractionTransactionCount() == transaction && map != nullptr && map->Package != nullptr &&
+      map->Package->Identity.MapFamily.starts_with("WILDERNESS")) {
+    world_.Session->Status = "NO INTERACTION TARGET IN REACH";
+    Tell(NothingInReach);
+  }
+  return false;
+}
+
+void PlayerActions::TryProductInspection(std::optional<engine::Vec2> screen) {
+  VuldoPlayerAimV01* aim = world_.Aim ? world_.Aim() : nullptr;
+  if (aim == nullptr || !aim->TryInspect(screen)) return;
+  if (world_.Session != nullptr) world_.Session->Status = aim->LastInspectionMessage();
+  Tell(aim->LastInspectionMessage());
+}
+
+void PlayerActions::ToggleStealMode() {
+  if (world_.Session == nullptr || world_.Session->game == nullptr) return;
+  const bool steal = world_.Session->game->Universal.Engines.InteractionMode.ToggleSteal();
+  world_.Session->Status = steal ? "STEAL MODE ACTIVE" : "STEAL MODE INACTIVE";
+}
+
+void PlayerActions::ToggleReadyOrDismissSpell() {
+  if (world_.Session == nullptr || world_.Session->game == nullptr) return;
+  PlayerCombat* combat = controller_.GetCombat();
+  VuldoFirstPersonSessionStateV01& hands = world_.Session->game->Universal.FirstPerson;
+  const bool spell_in_hand = hands.Action == VuldoFirstPersonActionV01::SpellReady ||
+                             hands.Action == VuldoFirstPersonActionV01::SpellCast;
+  if (!spell_in_hand) {
+    if (combat != nullptr) combat->ToggleReady();
+    return;
+  }
+  // The spell goes away and the weapon comes up.
+  if (combat != nullptr && controller_.GetSession().HasState() &&
+      controller_.GetSession().RequireState().Player.WeaponState == VuldoWeaponState::Sheathed)
+    combat->ToggleReady();
+  hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedWeaponId());
+  hands.Action = VuldoFirstPersonActionV01::Ready;
+  gate_.AttackEdge().EnterBoundary(false);
+}
+
+void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_frame) {
+  (void)play_ready_frame;
+  if (world_.Session == nullptr || world_.Session->game == nullptr) return;
+  VuldoNewGameStateV01& game = *world_.Session->game;
+  game.SelectedSpellId = spell_id;
+  VuldoFirstPersonSessionStateV01& hands = game.Universal.FirstPerson;
+  hands.SelectedSpellId = spell_id;
+  hands.Family = VuldoFirstPersonFamilyV01::Spell;
+  hands.Action = VuldoFirstPersonActionV01::SpellReady;
+  gate_.AttackEdge().EnterBoundary(false);
+}
+
+void PlayerActions::CastSelectedSpell() {
+  if (world_.Session == nullptr) return;
+  VuldoNewGameStateV01* game = world_.Session->game.get();
+  const VuldoGlobalRpgRegistryV01* registry = world_.Registry ? world_.Registry() : nullptr;
+  const std::vector<VuldoSpellDefinitionV01> known =
+      game != nullptr && registry != nullptr ? VuldoSpellmakerRuntimeV01::KnownSpells(*registry, game->Rpg)
+                                             : std::vector<VuldoSpellDefinitionV01>{};
+  if (known.empty()) {
+    Tell(NoKnownSpells);
+    return;
+  }
+  const VuldoSpellDefinitionV01* spell = &known.front();
+  if (game->SelectedSpellId)
+    for (const VuldoSpellDefinitionV01& candidate : known)
+      if (candidate.OriginalId == *game->SelectedSpellId) spell = &candidate;
+  const bool offensive =
+      spell->Target != VuldoSpellTargetV01::Caster && spell->Target != VuldoSpellTargetV01::DestroySentinel;
+  if (offensive && game->Dungeon.Player.Wet) return;
+  const auto id = static_cast<std::uint8_t>(spell->OriginalId);
+  ReadySelectedSpell(id, false);
+  game->Universal.FirstPerson.Action = VuldoFirstPersonActionV01::SpellCast;
+  if (world_.CastThroughRuntime) world_.CastThroughRuntime(id);
 }
 
 }  // namespace vuldo

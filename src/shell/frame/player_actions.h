@@ -1,18 +1,32 @@
-// The player's attacks in play: an explicit swing of one direction, a swing chosen from the held movement,
-// and the hybrid step that picks between them from the attack keys. Each attack is one transaction of the
-// attack button's edge tracker, so that a press held across a pause or a panel never swings.
+// The player's verbs in play: the attacks (an explicit swing of one direction, a swing chosen from the held
+// movement, and the hybrid step that picks between them from the attack keys), interaction and inspection of
+// what the player aims at, steal mode, readying and casting spells, and drawing or sheathing the weapon.
+//
+// Each attack is one transaction of the attack button's edge tracker, so that a press held across a pause or
+// a panel never swings. Every sentence for the player goes to the messages as an item message from the
+// system to the player.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "engine/scene/math.h"
 
 #include "frontend/input/attack_input.h"
 #include "rules/combat/attack_families.h"
 
 namespace vuldo {
 
+class GameSession;
+class MessageLog;
+class PanelHost;
 class SimulationGate;
+class VuldoGameStartGameplayAdapterV06;
+class VuldoPlayerAimV01;
 class VuldoStartingDungeonPlayableController;
+struct VuldoGlobalRpgRegistryV01;
 
 // The attack keys of one frame: the four direction keys and the centre attack's press and hold.
 struct AttackKeys {
@@ -26,9 +40,44 @@ struct AttackKeys {
 
 class PlayerActions {
  public:
+  static constexpr std::string_view NoKnownSpells = "You know no spells.";
+  static constexpr std::string_view BoatExitHint = "Press Jump to exit the boat.";
+  static constexpr std::string_view NothingInReach = "No entrance or object is within reach.";
+
+  // What the verbs beyond the attacks reach; any may be absent, and then those verbs do nothing.
+  struct World {
+    GameSession* Session = nullptr;
+    MessageLog* Messages = nullptr;
+    PanelHost* Panels = nullptr;
+    std::function<VuldoPlayerAimV01*()> Aim;
+    std::function<VuldoGameStartGameplayAdapterV06*()> Adapter;
+    std::function<const VuldoGlobalRpgRegistryV01*()> Registry;
+    // The spell's cast through the gameplay runtime, once the world's magic offers one; null leaves a
+    // readied spell in hand.
+    std::function<void(std::uint8_t spell_id)> CastThroughRuntime;
+  };
+
   // Both outlive the actions.
   PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller)
       : gate_(gate), controller_(controller) {}
+  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller, World world)
+      : gate_(gate), controller_(controller), world_(std::move(world)) {}
+
+  // Interacts with what the ray through `screen` (pixels, bottom-left origin), or the view's centre, meets:
+  // a container opens CONTAINER, a venue SERVICE; a boat tells how to leave it; a miss in the wilderness is
+  // told. Whether a target was met.
+  bool TryProductInteraction(std::optional<engine::Vec2> screen = std::nullopt);
+  // The sentence about the first thing on the ray becomes the status line and a message.
+  void TryProductInspection(std::optional<engine::Vec2> screen = std::nullopt);
+  // Normal and steal interaction; the status line tells which.
+  void ToggleStealMode();
+  // Draws or sheathes the weapon, or puts a readied spell away and readies the weapon.
+  void ToggleReadyOrDismissSpell();
+  // The spell in hand becomes `spell_id`, in the game and in the first-person record.
+  void ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_frame);
+  // Readies the selected known spell (the first known when the selection is no longer known) and casts it;
+  // "You know no spells." without one; nothing for an offensive spell while wet.
+  void CastSelectedSpell();
 
   // A press and release in one frame: a new edge boundary, a transaction for the equipped weapon, cancelled
   // when the runtime refuses the swing.
@@ -47,8 +96,11 @@ class PlayerActions {
   std::string EquippedWeaponId() const;
   bool BeginAttack(VuldoAttackFamilyV02 family);
 
+  void Tell(std::string_view text) const;
+
   SimulationGate& gate_;
   VuldoStartingDungeonPlayableController& controller_;
+  World world_;
   VuldoModernAttackSelectionRuntimeV01 selection_;
   std::string selection_weapon_id_;
 };

@@ -20,6 +20,7 @@
 #include "base/geometry/native_rect.h"
 #include "classic_ui/color.h"
 #include "shell/panels/panel.h"
+#include "shell/session_interfaces.h"
 
 namespace vuldo {
 
@@ -58,12 +59,6 @@ std::size_t DeathSubtitlePage(double elapsed, const std::vector<double>& cue_dur
 float DeathFadeToBlack(double elapsed, double media_duration);
 
 struct VuldoOriginalSpeechSectionDefinitionV01;
-
-// A death film's timing.
-struct DeathFilm {
-  std::int32_t FrameDelayMilliseconds = 0;
-  std::int32_t FrameCount = 0;
-};
 
 // What the death needs of the running game.
 class IDeathWorld {

@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry/native_rect.h"
 #include "classic_ui/interface_input.h"
 
 namespace vuldo {
 
 class PanelHost;
 class VuldoClassicGameStartRendererV01;
+class VuldoClassicInputOwnershipV01;
 class VuldoTextEntryV01;
 
 // The identifiers of the in-game panels, compared as exact strings.
@@ -90,7 +92,15 @@ struct PanelDrawContext {
   VuldoClassicGameStartRendererV01* Renderer = nullptr;
   const VuldoClassicPassV01& Pass;
   PanelHost& Host;
+  // Grants each pointer press to one control; null where no press may act.
+  VuldoClassicInputOwnershipV01* Ownership = nullptr;
 };
+
+// The classic screen's primary pointer press of this call (the virtual pointer's press or a left mouse-down
+// granted by the ownership), at its logical point; (-1, -1) and false without one or without a renderer.
+bool TryConsumeSourcePointer(PanelDrawContext& context, VuldoClassicPointV01& point);
+// The same, taken only when the point lies in `region` (left and top edges inside, right and bottom outside).
+bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV01& region);
 
 class IPanel {
  public:

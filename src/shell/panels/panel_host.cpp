@@ -146,9 +146,9 @@ std::optional<PanelPresentation> PanelHost::DrawPanel(PanelDrawContext& context)
     case PanelPresentation::Itself:
       return std::nullopt;
     case PanelPresentation::FullScreen:
-      return presentation;
     case PanelPresentation::GameplayOverlay:
     case PanelPresentation::WorldMap:
+      // A panel that closed itself, or was replaced, leaves nothing of its own to show.
       if (active_panel_ != drawn) return std::nullopt;
       return presentation;
   }

@@ -97,7 +97,8 @@ class PanelHost {
   bool ActiveOwnsEscape() const;
 
   // Draws the open panel; returns the presentation still to be made, none when the panel made its own or
-  // closed itself in an overlay. An identifier that no panel answers is dropped and the world resumes.
+  // closed itself or was replaced while drawing. An identifier that no panel answers is dropped and the world
+  // resumes.
   std::optional<PanelPresentation> DrawPanel(PanelDrawContext& context);
 
   // The game starts, or a load failed: nothing is open and nothing is remembered.

@@ -1,0 +1,60 @@
+// The automap kept in step with the player: each time the player state is synchronised, the game's automap
+// state takes the player's map, level, place and facing, the level visit is recorded, and the cells around
+// the player are revealed once the player stands in a new cell.
+//
+// The tracker holds the compiled automap of the loaded map, made again whenever another map is loaded, and
+// whether the automap panel's projection is stale. The panel and the minimap read both. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "world/automap/automap_package.h"
+
+namespace vuldo {
+
+struct VuldoNewGameStateV01;
+struct VuldoNormalizedMapPackage;
+
+class AutomapTracker {
+ public:
+  // The loaded map as the loader holds it: its package and its current level id (blank for the package's
+  // one starting level).
+  struct LoadedMap {
+    std::shared_ptr<const VuldoNormalizedMapPackage> Package;
+    std::string_view LevelId;
+  };
+
+  // Nothing without a loaded package, or unless the game's world runtime is active. A package without a
+  // current level and without exactly one starting level is an invalid-data error
+  // "AUTOMAP_STARTING_LEVEL_AMBIGUOUS".
+  void SynchronizeAutomapState(VuldoNewGameStateV01& game, const LoadedMap& map);
+
+  // The compiled automap of the loaded map, null before the first synchronisation or after a reset.
+  const VuldoAutomapPackageV02* CurrentPackage() const { return package_ ? &*package_ : nullptr; }
+  const std::string& CurrentPackageMapId() const { return package_map_id_; }
+  // Set whenever a reveal may have changed what the automap shows; the panel clears it once it projected.
+  bool ProjectionDirty() const { return projection_dirty_; }
+  void MarkProjectionDirty() { projection_dirty_ = true; }
+  void ClearProjectionDirty() { projection_dirty_ = false; }
+
+  // A session reset: the compiled automap and the last reveal are dropped.
+  void ResetForSession();
+
+ private:
+  static constexpr std::int32_t Unset = std::numeric_limits<std::int32_t>::min();
+
+  std::optional<VuldoAutomapPackageV02> package_;
+  std::string package_map_id_;
+  bool projection_dirty_ = true;
+  std::string last_reveal_map_id_;
+  std::string last_reveal_level_id_;
+  std::int32_t last_reveal_cell_x_ = Unset;
+  std::int32_t last_reveal_cell_y_ = Unset;
+};
+
+}  // namespace vuldo

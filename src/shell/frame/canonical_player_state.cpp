@@ -1,0 +1,51 @@
+#include "shell/frame/canonical_player_state.h"
+
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "rules/play/first_person.h"
+#include "scene/actors/player/viewmodel.h"
+
+namespace vuldo {
+namespace {
+
+VuldoFirstPersonActionV01 ActionOf(VuldoWeaponState state) {
+  switch (state) {
+    case VuldoWeaponState::Sheathed:
+      return VuldoFirstPersonActionV01::Sheathed;
+    case VuldoWeaponState::Attacking:
+    case VuldoWeaponState::Recovery:
+      return VuldoFirstPersonActionV01::Attack;
+    default:
+      return VuldoFirstPersonActionV01::Ready;
+  }
+}
+
+}  // namespace
+
+void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
+                                     const VuldoStartingDungeonPlayableController& controller) {
+  if (!controller.Enabled() || !controller.GetSession().HasState()) return;
+  const VuldoStartingDungeonStateV01& record = controller.GetSession().RequireState();
+  // The runtime works on the game's own record; one it made afresh becomes the game's.
+  if (&record != &game.Dungeon) game.Dungeon = record;
+  const VuldoPlayerStateV01& player = game.Dungeon.Player;
+  game.Rpg.Health = player.Health;
+  game.Rpg.Magicka = player.Magicka;
+  game.Rpg.FatigueStored = player.Fatigue;
+  VuldoFirstPersonSessionStateV01& hands = game.Universal.FirstPerson;
+  hands.EquippedItemDefinitionId = player.EquippedWeaponId;
+  hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(player.EquippedWeaponId);
+  hands.Action = ActionOf(player.WeaponState);
+  const VuldoFirstPersonViewmodelRuntime* view = controller.Viewmodel.Get();
+  hands.Frame = view != nullptr ? view->CurrentFrame : -1;
+  game.MirrorWorldTimeToRestCamp();
+}
+
+void RefreshCanonicalVitalsFromRpg(VuldoNewGameStateV01& game) {
+  VuldoPlayerStateV01& player = game.Dungeon.Player;
+  player.Health = game.Rpg.Health;
+  player.Magicka = game.Rpg.Magicka;
+  player.Fatigue = game.Rpg.FatigueStored;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,19 @@
+#include "classic_ui/menu_focus.h"
+#include "classic_ui/renderer.h"
+#include "shell/panels/panel.h"
+
+namespace vuldo {
+
+bool TryConsumeSourcePointer(PanelDrawContext& context, VuldoClassicPointV01& point) {
+  point = {-1, -1};
+  if (context.Renderer == nullptr || context.Ownership == nullptr) return false;
+  return context.Renderer->TryConsumePointerDown(0, *context.Ownership, point);
+}
+
+bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV01& region) {
+  if (context.Renderer == nullptr || context.Ownership == nullptr) return false;
+  // Taken only when it lands in the region, so that another control may still have it.
+  return context.Renderer->Click(region, context.Ownership);
+}
+
+}  // namespace vuldo

@@ -205,9 +205,11 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     const VuldoGameSettingsV01& settings = services_.Store->Settings();
     services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,
                                 settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
+    services_.World->BindRules(&*registry_);
     startup_blocker_.clear();
     session_.Status = "SOURCE-BACKED GAME-START AUTHORITY READY";
   } catch (const Error& error) {
+    services_.World->BindRules(nullptr);
     registry_.reset();
     loadouts_.reset();
     item_catalog_.reset();
@@ -300,6 +302,10 @@ void VuldoGameStartShellV01::EnterGame(std::shared_ptr<VuldoNewGameStateV01> gam
   session_.game = std::move(game);
   session_started_ = RealTime();
   services_.Quests->Bind(session_);
+  EnterWorld(loaded);
+}
+
+void VuldoGameStartShellV01::EnterWorld(bool loaded) {
   session_.transitionInProgress = true;
   EnterState(Screen::Transition);
   if (loaded)
@@ -307,8 +313,12 @@ void VuldoGameStartShellV01::EnterGame(std::shared_ptr<VuldoNewGameStateV01> gam
   else
     services_.World->EnterNewGame(session_);
   session_.transitionInProgress = false;
+  if (session_.ScreenState != Screen::Gameplay) return;
+  const engine::ScreenSize screen = GetScene().Screen();
+  gameplay_->EnterWorld(services_.Store->Settings(), loaded, GetScene().MainCamera(), screen.Width,
+                        screen.Height);
   // The world runs: the input that the reset locked follows the control profile.
-  if (session_.ScreenState == Screen::Gameplay) gameplay_->ApplySimulationPause(false);
+  gameplay_->ApplySimulationPause(false);
 }
 
 void VuldoGameStartShellV01::StartChampionGame() {
@@ -433,13 +443,7 @@ void VuldoGameStartShellV01::OnUpdate() {
   } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
     const bool skip = input_->ConsumeSourceMenuBack() || input_->ConsumeSourceMenuConfirm() ||
                       services_.Input->MouseWentDown(0);
-    if (vision_->Frame(now, skip)) {
-      session_.transitionInProgress = true;
-      EnterState(Screen::Transition);
-      services_.World->EnterNewGame(session_);
-      session_.transitionInProgress = false;
-      if (session_.ScreenState == Screen::Gameplay) gameplay_->ApplySimulationPause(false);
-    }
+    if (vision_->Frame(now, skip)) EnterWorld(false);
   } else if (state == Screen::Gameplay) {
     if (services_.System)
       InputRouter::ApplyPolicy(VuldoGameplayInputStateMachineV03::Policy(session_.InputState),

@@ -185,6 +185,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void ApplyAudioSettings();
   void RecoverFailedLoad();
   void EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded);
+  // The session's game enters its world, which then runs.
+  void EnterWorld(bool loaded);
   // Commits the confirmed character and begins the vision, after which the game is entered.
   void FinishCreation(VuldoCharacterCreationDraftV01 draft);
   // The seed of a new character: the run's, else the wall clock's.

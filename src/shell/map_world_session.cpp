@@ -21,6 +21,7 @@
 #include "scene/presentation/classic_shaders.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_registry_source.h"
+#include "shell/frame/canonical_player_state.h"
 #include "shell/palace_rulers.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/world/artifact_dungeons.h"
@@ -280,12 +281,25 @@ void VuldoMapWorldSessionV01::FinishPreparation() {
   }
 }
 
+void VuldoMapWorldSessionV01::BindRules(const VuldoGlobalRpgRegistryV01* registry) {
+  registry_ = registry;
+  if (aim_ != nullptr && registry_ != nullptr) aim_->BindInspectionRegistry(registry_);
+}
+
 void VuldoMapWorldSessionV01::MakeAdapter(std::int32_t class_id, std::int32_t race_id,
                                           VuldoTextStateMapV01* route_states) {
   aim_.reset();
   adapter_ = std::make_unique<VuldoGameStartGameplayAdapterV06>(rig_, body_host_.get(), class_id, race_id,
                                                                 route_states);
   aim_ = std::make_unique<VuldoPlayerAimV01>(*adapter_, *controller_);
+  if (registry_ != nullptr) aim_->BindInspectionRegistry(registry_);
+}
+
+void VuldoMapWorldSessionV01::BindGameState() {
+  // The character's vitals are the player's from the first frame on.
+  RefreshCanonicalVitalsFromRpg(*game_);
+  if (registry_ != nullptr) controller_->BindUniversalProductState(registry_, &game_->Universal.Engines);
+  game_->ReconstructUniversal();
 }
 
 void VuldoMapWorldSessionV01::AdoptSceneRecord() {
@@ -328,6 +342,7 @@ void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
       session.NextMapGenerationId(), false, true, false, std::nullopt, std::nullopt);
   AdoptSceneRecord();
   ShareDungeonRecord();
+  BindGameState();
   FaceMapHeading();
   controller_->EnableBoundGameplayRuntime();
   MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
@@ -370,6 +385,7 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
   // The saved record is the controller's again; without one the scene's fresh record stands.
   if (!restore) AdoptSceneRecord();
   ShareDungeonRecord();
+  BindGameState();
   FaceMapHeading();
   controller_->EnableBoundGameplayRuntime();
   MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);

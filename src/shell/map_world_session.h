@@ -58,6 +58,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
 
   // Builds the world flow over the shell's frame and registers the transition sink with the loader.
   void AttachShell(const WorldShellLinks& links) override;
+  void BindRules(const VuldoGlobalRpgRegistryV01* registry) override;
   bool PrepareStep(GameSession& session) override;
   void EnterNewGame(GameSession& session) override;
   void EnterLoadedGame(GameSession& session) override;
@@ -83,6 +84,9 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
  private:
   // Steps the starting dungeon's build to its end.
   void FinishPreparation();
+  // The game's rules and first-person hands bound to the runtime: the commerce and theft over the game's
+  // engines, and the hands rebuilt from the items.
+  void BindGameState();
   // A movement adapter for the character of the running game, or for none.
   void MakeAdapter(std::int32_t class_id, std::int32_t race_id, VuldoTextStateMapV01* route_states);
   // The record that the controller built from the bound scene (map, containers, items, creatures and doors)
@@ -138,6 +142,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   std::unique_ptr<WildernessDirector> wilderness_;
   std::unique_ptr<WorldTravel> travel_;
   std::shared_ptr<WorldMapPanel> world_map_;
+  const VuldoGlobalRpgRegistryV01* registry_ = nullptr;
 };
 
 }  // namespace vuldo

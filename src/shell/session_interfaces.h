@@ -22,6 +22,7 @@ class DevRoomOperatorController;
 class GameplayFrame;
 class IQuestEvents;
 class IShellAudio;
+struct VuldoGlobalRpgRegistryV01;
 struct VuldoOriginalSpeechSectionDefinitionV01;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
@@ -73,6 +74,8 @@ class IWorldSession {
   virtual ~IWorldSession() = default;
   // Called once by the shell, before any game: the world flow registers its panels and hooks here.
   virtual void AttachShell(const WorldShellLinks& links) { (void)links; }
+  // The rules data that entering a game binds to the gameplay runtime; null until they are read.
+  virtual void BindRules(const VuldoGlobalRpgRegistryV01* registry) { (void)registry; }
   // One step of preparing the world for the game in `session`; true once it is ready.
   virtual bool PrepareStep(GameSession& session) {
     (void)session;
@@ -120,6 +123,10 @@ class IQuestEvents {
   // Binds the quest runtime to the session's game, after a new game or a load.
   virtual void Bind(GameSession& session) { (void)session; }
   virtual void Unbind() {}
+  // The citizens' dialogue follows the place and time the game entered.
+  virtual void RefreshCitizenDialogueContext() {}
+  // The quests hear of the arrival at the current location; `restoring` for a loaded game.
+  virtual void DispatchQuestLocationArrivalCore(bool restoring) { (void)restoring; }
   // Raises a named event of the game, with its subject.
   virtual void Dispatch(std::string_view event, std::string_view subject) {
     (void)event;

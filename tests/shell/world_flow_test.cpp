@@ -72,7 +72,7 @@ class WorldFlowTest : public ::testing::Test {
 
   std::vector<VuldoMapTransitionRuntimeV01*> Transitions() {
     std::vector<VuldoMapTransitionRuntimeV01*> found;
-    NormalizedMapPrismGenerator* generator = world->Loader().CurrentGenerator();
+    NormalizedMapPrismGenerator* generator = world->Loader()->CurrentGenerator();
     if (generator == nullptr) return found;
     if (const NormalizedMapTransitionSet* set = TransitionSetOf(*generator))
       for (const NormalizedMapTransitionRecord& record : set->Transitions())
@@ -82,7 +82,7 @@ class WorldFlowTest : public ::testing::Test {
 
   VuldoBuildingEntranceInteractionProxyV01* ProxyOf(std::string_view transition_id) {
     std::vector<VuldoBuildingEntranceInteractionProxyV01*> proxies;
-    world->Loader().CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(proxies,
+    world->Loader()->CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(proxies,
                                                                                  engine::Inactive::Include);
     for (VuldoBuildingEntranceInteractionProxyV01* proxy : proxies)
       if (proxy->TransitionId == transition_id) return proxy;
@@ -140,7 +140,7 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   ASSERT_NE(gate, nullptr);
   const VuldoStartingDungeonShiftGateStateV01 preselected = session.game->Universal.ShiftGate;
   ASSERT_TRUE(Use(*gate));
-  ASSERT_EQ(world->Loader().CurrentMapId(), preselected.DestinationMapId) << session.Status;
+  ASSERT_EQ(world->Loader()->CurrentMapId(), preselected.DestinationMapId) << session.Status;
   EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
   EXPECT_FALSE(session.transitionInProgress);
   EXPECT_TRUE(session.game->Universal.ShiftGate.ActivationCommitted);
@@ -152,12 +152,12 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   VuldoMapTransitionRuntimeV01* shop = Entrance("EQUIP");
   ASSERT_NE(shop, nullptr);
   const std::string shop_entrance = shop->Binding().TransitionId;
-  const std::string town = world->Loader().CurrentMapId();
+  const std::string town = world->Loader()->CurrentMapId();
   shop->SelectInteractionApproach(ProxyOf(shop_entrance));
   const std::optional<VuldoBuildingReturnPlacementV01> outside = shop->TryResolveSelectedReciprocalReturn();
   ASSERT_TRUE(outside.has_value());
   ASSERT_TRUE(Use(*shop));
-  const std::string interior = world->Loader().CurrentMapId();
+  const std::string interior = world->Loader()->CurrentMapId();
   ASSERT_NE(interior, town) << session.Status;
   const VuldoWorldRuntimeStateV01& inside = session.game->Universal.WorldRuntime;
   ASSERT_TRUE(inside.ReturnContextByDestinationMapId.contains(interior));
@@ -174,13 +174,13 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   session.game = std::make_shared<VuldoNewGameStateV01>(saved);
   world->EnterLoadedGame(session);
   Frames(2);
-  ASSERT_EQ(world->Loader().CurrentMapId(), interior);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), interior);
   VuldoMapTransitionRuntimeV01* exit = nullptr;
   for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
     if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
   ASSERT_NE(exit, nullptr);
   ASSERT_TRUE(Use(*exit));
-  ASSERT_EQ(world->Loader().CurrentMapId(), town) << session.Status;
+  ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
   EXPECT_FALSE(session.game->Universal.WorldRuntime.ReturnContextByDestinationMapId.contains(interior));
   EXPECT_EQ(session.game->Dungeon.Player.FacingHeading, outside->FacingHeading512);
   EXPECT_NEAR(session.game->Dungeon.Player.Position.X, stood.X, 64);
@@ -199,17 +199,17 @@ TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {
   VuldoMapTransitionRuntimeV01* temple = Entrance("TEMPLE");
   ASSERT_NE(temple, nullptr);
   temple->SelectInteractionApproach(ProxyOf(temple->Binding().TransitionId));
-  const std::string town = world->Loader().CurrentMapId();
+  const std::string town = world->Loader()->CurrentMapId();
 
   session.game->Universal.WorldMap.WorldMinutes = SixInTheEvening;
   EXPECT_FALSE(Use(*temple));
-  EXPECT_EQ(world->Loader().CurrentMapId(), town);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), town);
   ASSERT_FALSE(frame.Messages().Messages().empty());
   EXPECT_EQ(frame.Messages().Messages().back(), "CLOSED");
 
   session.game->Universal.WorldMap.WorldMinutes = Noon;
   EXPECT_TRUE(Use(*temple));
-  EXPECT_NE(world->Loader().CurrentMapId(), town) << session.Status;
+  EXPECT_NE(world->Loader()->CurrentMapId(), town) << session.Status;
 }
 
 TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesAtTheQuotedDate) {

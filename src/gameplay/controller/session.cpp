@@ -38,16 +38,19 @@ std::int64_t Session::NextGuardEventId(const std::function<bool(std::int64_t)>& 
   return next;
 }
 
+void ProjectCanonicalVitals(const VuldoGlobalRpgStateV01& rpg, VuldoPlayerStateV01& player) {
+  player.MaximumHealth = rpg.Derived.MaximumHealth;
+  player.Health = rpg.Health;
+  player.MaximumMagicka = rpg.Derived.MaximumMagicka;
+  player.Magicka = rpg.Magicka;
+  player.MaximumFatigue = rpg.Derived.MaximumFatigueStored;
+  player.Fatigue = rpg.FatigueStored;
+  player.Alive = rpg.Health > 0;
+}
+
 void Session::ProjectCanonicalVitalsToPlayable() {
   if (Rpg == nullptr || State == nullptr) return;
-  VuldoPlayerStateV01& player = State->Player;
-  player.MaximumHealth = Rpg->Derived.MaximumHealth;
-  player.Health = Rpg->Health;
-  player.MaximumMagicka = Rpg->Derived.MaximumMagicka;
-  player.Magicka = Rpg->Magicka;
-  player.MaximumFatigue = Rpg->Derived.MaximumFatigueStored;
-  player.Fatigue = Rpg->FatigueStored;
-  player.Alive = Rpg->Health > 0;
+  ProjectCanonicalVitals(*Rpg, State->Player);
 }
 
 void Session::SynchronizeCanonicalVitals() {

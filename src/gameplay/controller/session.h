@@ -36,6 +36,9 @@ struct VuldoCreatureLootProfileRegistryV01;
 // A semantic sound event leaving the game: "ENEMY_HIT", "DOOR_OPEN" and the like.
 using GameplayAudioEventHandler = std::function<void(std::string_view event_id)>;
 
+// The character's vitals and their maxima onto the map's player, who lives while health remains.
+void ProjectCanonicalVitals(const VuldoGlobalRpgStateV01& rpg, VuldoPlayerStateV01& player);
+
 struct Session {
   // The seed of a fresh generator and of a fresh item runtime.
   static constexpr std::uint32_t InitialRngState = 0x13579BDF;

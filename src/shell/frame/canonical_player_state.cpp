@@ -42,10 +42,7 @@ void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
 }
 
 void RefreshCanonicalVitalsFromRpg(VuldoNewGameStateV01& game) {
-  VuldoPlayerStateV01& player = game.Dungeon.Player;
-  player.Health = game.Rpg.Health;
-  player.Magicka = game.Rpg.Magicka;
-  player.Fatigue = game.Rpg.FatigueStored;
+  ProjectCanonicalVitals(game.Rpg, game.Dungeon.Player);
 }
 
 }  // namespace vuldo

@@ -17,7 +17,7 @@ class VuldoStartingDungeonPlayableController;
 void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
                                      const VuldoStartingDungeonPlayableController& controller);
 
-// The runtime player's health, magicka and fatigue take the character's.
+// The runtime player's health, magicka and fatigue, with their maxima, take the character's.
 void RefreshCanonicalVitalsFromRpg(VuldoNewGameStateV01& game);
 
 }  // namespace vuldo

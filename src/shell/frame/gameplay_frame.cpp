@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/numbers/checked.h"
 #include "base/text/strings.h"
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/hud/hud_projection.h"
@@ -37,6 +38,7 @@
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
 #include "shell/session_interfaces.h"
+#include "world/weather/weather.h"
 
 namespace vuldo {
 namespace {
@@ -105,6 +107,7 @@ GameplayFrame::GameplayFrame(Services services)
           },
       .PlayLevelUpSound = nullptr});
   level_up_ = std::make_unique<LevelUpFlow>(*worlds_, panels_);
+  clock_.SetMinuteWork([this](const VuldoOriginalWorldClockStepV01& step) { AdvanceWorldMinute(step); });
   input_step_ = std::make_unique<GameplayInput>(
       GameplayInput::Links{.Session = services_.Session,
                            .Input = services_.Input,
@@ -298,6 +301,58 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   // A window shift that began synchronises the player once it is done.
   if (services_.World != nullptr && services_.World->AfterGameplayInput(*services_.Session)) return;
   SynchronizeCanonicalPlayerState();
+}
+
+void GameplayFrame::AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step) {
+  VuldoNewGameStateV01& game = *services_.Session->game;
+  const std::int64_t start = step.StartingWorldMinutes;
+  const std::int64_t end = step.EndingWorldMinutes;
+  if (controller_ != nullptr) {
+    vuldo::Rest& rest = controller_->GetRest();
+    rest.AdvanceClassDayEffects(start, end);
+    rest.AdvanceActorSpellEffects(CheckedNarrow<std::int32_t>(end - start));
+    RefreshCanonicalVitalsFromRpg(game);
+  }
+  if (step.DayChanged)
+    VuldoOriginalWeatherRuntimeV01::AdvanceAcrossTime(game.Universal.WorldMap, game.Rpg, start, end);
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
+  if (loader != nullptr && locations != nullptr)
+    loader->ApplyWorldClockPresentation(game.ProjectClock(*locations));
+  Encounters* encounters = controller_ != nullptr ? controller_->GetEncounters() : nullptr;
+  if (encounters == nullptr || !encounters->CanDispatchSourceEncounter()) return;
+  if (step.HourChanged)
+    encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, end, false);
+  encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, end, false);
+}
+
+void GameplayFrame::ApplyCurrentWorldClockPresentation() {
+  VuldoNewGameStateV01* game = services_.Session->game.get();
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
+  if (game == nullptr || loader == nullptr || locations == nullptr) return;
+  audio_clock_projection_ = game->ProjectClock(*locations);
+  loader->ApplyWorldClockPresentation(*audio_clock_projection_);
+  audio_clock_location_id_ = game->Universal.WorldMap.CurrentLocationId;
+  audio_clock_world_minutes_ = game->Universal.WorldMap.WorldMinutes;
+}
+
+void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,
+                               std::int32_t screen_width, std::int32_t screen_height) {
+  settings_ = &settings;
+  ApplyCurrentWorldClockPresentation();
+  if (services_.Quests != nullptr) {
+    services_.Quests->RefreshCitizenDialogueContext();
+    services_.Quests->DispatchQuestLocationArrivalCore(restoring);
+  }
+  viewport_.ApplyClassicWorldViewport(camera,
+                                      {.ScreenWidth = std::max(1, screen_width),
+                                       .ScreenHeight = std::max(1, screen_height),
+                                       .HudProfile = settings.HudProfile,
+                                       .DamageMode = settings.DamageNotificationMode,
+                                       .PanelOpen = panels_.AnyOpen(),
+                                       .Time = last_unscaled_time_},
+                                      true);
 }
 
 bool GameplayFrame::PointerOverHud(engine::Vec2 pointer) const {

@@ -23,6 +23,7 @@
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
 #include "shell/panels/story_intro_panel.h"
+#include "world/clock_projection_records.h"
 
 namespace vuldo {
 
@@ -115,6 +116,19 @@ class GameplayFrame final : public IPanelHostWorld {
   // The automap kept in step with the player, and the compiled automap of the loaded map.
   AutomapTracker& Automap() { return automap_; }
   const AutomapTracker& Automap() const { return automap_; }
+  // A game entered its world: the clock's look on the map, the quests told of the arrival (`restoring` for
+  // a loaded game), and the world view fitted at once.
+  void EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,
+                  std::int32_t screen_width, std::int32_t screen_height);
+  // Projects the world clock onto the loaded map and remembers it for the sounds of the place.
+  void ApplyCurrentWorldClockPresentation();
+  // The clock projection last applied at a map boundary, with its location and world minutes.
+  const std::optional<VuldoWorldClockProjectionV02>& OriginalAudioClockProjection() const {
+    return audio_clock_projection_;
+  }
+  const std::string& OriginalAudioClockLocationId() const { return audio_clock_location_id_; }
+  std::int64_t OriginalAudioClockWorldMinutes() const { return audio_clock_world_minutes_; }
+
   // The canonical game takes the gameplay runtime's player, and the automap follows the player; nothing
   // without a game or a running runtime.
   void SynchronizeCanonicalPlayerState();
@@ -143,6 +157,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void RestartDialogueReveal() override;
 
  private:
+  // The world's work of one advanced minute of the clock.
+  void AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step);
   // The per-minute level-up check and the death, once a frame while the runtime runs.
   void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
@@ -187,6 +203,9 @@ class GameplayFrame final : public IPanelHostWorld {
   std::unique_ptr<PlayerActions> actions_;
   std::unique_ptr<GameplayInput> input_step_;
   double last_unscaled_time_ = 0.0;
+  std::optional<VuldoWorldClockProjectionV02> audio_clock_projection_;
+  std::string audio_clock_location_id_;
+  std::int64_t audio_clock_world_minutes_ = 0;
   std::int32_t screen_width_ = 1;
   std::int32_t screen_height_ = 1;
   WorldViewport viewport_;

@@ -15,6 +15,7 @@ std::optional<VuldoOriginalWorldClockStepV01> WorldClockDriver::AdvanceActiveGam
   VuldoOriginalWorldClockStepV01 step = VuldoOriginalWorldClockRuntimeV01::AdvanceActiveGameplay(
       game->Universal.WorldMap, game->Rpg, elapsed_seconds);
   if (!step.MinuteAdvanced) return step;
+  if (minute_work_) minute_work_(step);
   game->MirrorWorldTimeToRestCamp();
   if (quests_ != nullptr) quests_->Dispatch(WorldTimeAdvanced, "");
   return step;

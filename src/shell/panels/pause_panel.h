@@ -50,7 +50,8 @@ class PausePanel final : public IPanel {
       : world_(world), commands_(commands), menu_(menu) {}
 
   void Draw(PanelDrawContext& context) override;
-  PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+  // The options band is shown over the play view and the HUD.
+  PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
 
   // The press of one button.
   void Press(Target target, PanelHost& host);

@@ -95,9 +95,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .World = services_.World.get(),
       .Ownership = &ownership_,
       .Audio = services_.Audio.get(),
-      .Locations = [this]() -> const VuldoWorldLocationRegistryV02* {
-        return travel_locations_ ? &*travel_locations_ : nullptr;
-      },
+      .Locations = [this] { return services_.World->Locations(); },
       .SetSpeedTier =
           [this](std::int32_t tier) {
             VuldoGameSettingsV01 settings = services_.Store->Settings();
@@ -189,10 +187,10 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     creation_data_.Questions = character_data::ParseQuestionBytes(*files.ReadAllBytes("QUESTION.TXT").Bytes);
     creation_data_.ClassVectors =
         character_data::ParseClassVectorBytes(*files.ReadAllBytes("CLASSES.DAT").Bytes);
-    travel_locations_ = VuldoCityData65DecoderV01::Decode(*files.ReadAllBytes("CITYDATA.65").Bytes,
-                                                          ToLower(files.Sha256Hex("CITYDATA.65")));
+    const VuldoWorldLocationRegistryV02 world = VuldoCityData65DecoderV01::Decode(
+        *files.ReadAllBytes("CITYDATA.65").Bytes, ToLower(files.Sha256Hex("CITYDATA.65")));
     creation_data_.ProvinceNames.clear();
-    for (const VuldoProvinceDefinitionV01& province : travel_locations_->Provinces)
+    for (const VuldoProvinceDefinitionV01& province : world.Provinces)
       creation_data_.ProvinceNames.push_back(province.SourceName);
     RequireData(creation_data_.ProvinceNames.size() >= 9, "GAME_START_PROVINCES_MISSING");
     LoadLiquidFrames();
@@ -213,7 +211,6 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     registry_.reset();
     loadouts_.reset();
     item_catalog_.reset();
-    travel_locations_.reset();
     creation_data_ = {};
     startup_blocker_ = error.Message();
     session_.Status = "GAME-START AUTHORITY BLOCKED: " + startup_blocker_;

@@ -52,7 +52,6 @@
 #include "shell/session_interfaces.h"
 #include "shell/settings_store.h"
 #include "shell/vision.h"
-#include "source/world/world_locations.h"
 
 namespace vuldo {
 
@@ -210,8 +209,6 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::optional<VuldoStartingLoadoutRegistryV01> loadouts_;
   // The item catalog of start-up, which the gameplay runtime shares; null until it is read.
   std::shared_ptr<const VuldoItemCatalogV01> item_catalog_;
-  // The world's provinces and locations, read with the rules data.
-  std::optional<VuldoWorldLocationRegistryV02> travel_locations_;
   std::unique_ptr<SaveSlots> slots_;
   // Real time when the running game's session began, for its play time.
   double session_started_ = 0.0;

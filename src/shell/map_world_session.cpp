@@ -22,6 +22,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_registry_source.h"
 #include "shell/frame/canonical_player_state.h"
+#include "shell/items/item_registry_source.h"
 #include "shell/palace_rulers.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/world/artifact_dungeons.h"

@@ -72,6 +72,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoGameStartGameplayAdapterV06* Adapter() override { return adapter_.get(); }
   VuldoPlayerAimV01* Aim() override { return aim_.get(); }
   VuldoProductionMapLoaderV01* Loader() override { return loader_; }
+  const VuldoWorldLocationRegistryV02* Locations() const override { return &locations_; }
   // The world flow, null before `AttachShell`.
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }

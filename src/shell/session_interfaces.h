@@ -27,6 +27,7 @@ struct VuldoOriginalSpeechSectionDefinitionV01;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
+class VuldoWorldLocationRegistryV02;
 class VuldoStartingDungeonPlayableController;
 
 class ISessionCommands {
@@ -112,6 +113,8 @@ class IWorldSession {
   virtual VuldoPlayerAimV01* Aim() { return nullptr; }
   // The map loader, null while the session has none.
   virtual VuldoProductionMapLoaderV01* Loader() { return nullptr; }
+  // The world's provinces and locations; null while the session has none.
+  virtual const VuldoWorldLocationRegistryV02* Locations() const { return nullptr; }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
 };
@@ -123,10 +126,6 @@ class IQuestEvents {
   // Binds the quest runtime to the session's game, after a new game or a load.
   virtual void Bind(GameSession& session) { (void)session; }
   virtual void Unbind() {}
-  // The citizens' dialogue follows the place and time the game entered.
-  virtual void RefreshCitizenDialogueContext() {}
-  // The quests hear of the arrival at the current location; `restoring` for a loaded game.
-  virtual void DispatchQuestLocationArrivalCore(bool restoring) { (void)restoring; }
   // Raises a named event of the game, with its subject.
   virtual void Dispatch(std::string_view event, std::string_view subject) {
     (void)event;

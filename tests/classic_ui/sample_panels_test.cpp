@@ -58,7 +58,7 @@ TEST(SamplePanels, TheLogbookWritesItsLinesInTheJournalColoursOverItsPicture) {
   EXPECT_TRUE(panels.ShowsPicture(logbook, {0, 46 + height, 320, 200 - 46 - height}));
 }
 
-TEST(SamplePanels, ThePauseScreenLiesOverTheCanvasWithItsValuesAndButton) {
+TEST(SamplePanels, ThePauseScreenLiesOverThePlayViewWithItsValuesAndButton) {
   SamplePanels panels;
   VuldoClassicPanelScreensV01 screens(panels.renderer->Screens());
   panels.Canvas().Clear({0, 0, 0, 255});
@@ -68,11 +68,11 @@ TEST(SamplePanels, ThePauseScreenLiesOverTheCanvasWithItsValuesAndButton) {
   EXPECT_TRUE(panels.Shows(VuldoClassicPanelScreensV01::PauseMusicValueRectangle, choice));
   EXPECT_TRUE(panels.Shows({162, 88, 145, 15}, choice));
   EXPECT_EQ(panels.Canvas().LogicalPixel(162, 95), VuldoClassicDialogBoxesV01::DarkModalBottom);
-  // Where OP is transparent the black canvas stays.
+  // Where OP is transparent the canvas is too, so that the world shows through.
   const VuldoClassicPicture options = panels.resources->First("OP");
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->At(0, 0).A, 0);
-  EXPECT_EQ(panels.Canvas().LogicalPixel(0, 0), (VuldoColor32{0, 0, 0, 255}));
+  EXPECT_EQ(panels.Canvas().LogicalPixel(0, 0).A, 0);
 }
 
 TEST(SamplePanels, ThePauseScreenPaintsAButtonUnderEachOfThePanelsTargets) {

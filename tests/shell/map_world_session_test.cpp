@@ -62,6 +62,16 @@ class MapWorldSessionTest : public ::testing::Test {
     }
   }
 
+  // A game whose character is alive: entering the world gives the player the character's vitals.
+  static std::shared_ptr<VuldoNewGameStateV01> LivingCharacter() {
+    auto game = std::make_shared<VuldoNewGameStateV01>();
+    game->Rpg.Derived.MaximumHealth = 30;
+    game->Rpg.Health = 30;
+    game->Rpg.Derived.MaximumFatigueStored = 40;
+    game->Rpg.FatigueStored = 40;
+    return game;
+  }
+
   engine::Vec3 Feet() const { return world->Rig()->GetNode().Position(); }
   const VuldoPlayerStateV01& Player() const { return session.game->Dungeon.Player; }
 
@@ -75,7 +85,7 @@ class MapWorldSessionTest : public ::testing::Test {
 };
 
 TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved) {
-  session.game = std::make_shared<VuldoNewGameStateV01>();
+  session.game = LivingCharacter();
   world->EnterNewGame(session);
   ASSERT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
   ASSERT_NE(world->Controller(), nullptr);
@@ -123,7 +133,7 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
 }
 
 TEST_F(MapWorldSessionTest, TheInteractKeyOpensTheDoorThePlayerLooksAt) {
-  session.game = std::make_shared<VuldoNewGameStateV01>();
+  session.game = LivingCharacter();
   world->EnterNewGame(session);
   Play({}, 2);
   Doors& doors = world->Controller()->GetDoors();
@@ -151,7 +161,7 @@ TEST_F(MapWorldSessionTest, TheInteractKeyOpensTheDoorThePlayerLooksAt) {
 }
 
 TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {
-  session.game = std::make_shared<VuldoNewGameStateV01>();
+  session.game = LivingCharacter();
   world->EnterNewGame(session);
   SimulationGate gate(session);
   PlayerActions actions(gate, *world->Controller());

@@ -83,7 +83,7 @@ class WorldFlowTest : public ::testing::Test {
   VuldoBuildingEntranceInteractionProxyV01* ProxyOf(std::string_view transition_id) {
     std::vector<VuldoBuildingEntranceInteractionProxyV01*> proxies;
     world->Loader()->CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(proxies,
-                                                                                 engine::Inactive::Include);
+                                                                                  engine::Inactive::Include);
     for (VuldoBuildingEntranceInteractionProxyV01* proxy : proxies)
       if (proxy->TransitionId == transition_id) return proxy;
     return nullptr;

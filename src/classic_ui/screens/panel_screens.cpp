@@ -129,9 +129,9 @@ void Screens::ComposeRestDurationEntry(std::string_view entered_hours) {
 
 void Screens::ComposePause(std::int32_t sound_value, std::int32_t music_value) {
   VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
-  // The options band over the play view: the picture's empty rows let the world show through.
+  // The options band over the play view: where the picture is empty the world shows through.
   canvas.Clear(VuldoClassicScreenContextV01::Transparent);
-  if (const VuldoClassicPicture options = context_.Resources().First("OP")) canvas.Blit(options, 0, 0, true);
+  if (const VuldoClassicPicture options = context_.Resources().First("OP")) canvas.Blit(options, 0, 0, false);
   const VuldoClassicBitmapFontV01& font = context_.Font("VULDOFNT");
   const auto draw_value = [&](std::int32_t value, const VuldoNativeRectV01& rect) {
     const std::string text = std::to_string(std::clamp(value, 0, 100));

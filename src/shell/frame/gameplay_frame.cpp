@@ -341,9 +341,14 @@ void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restor
                                std::int32_t screen_width, std::int32_t screen_height) {
   settings_ = &settings;
   ApplyCurrentWorldClockPresentation();
-  if (services_.Quests != nullptr) {
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  const VuldoNewGameStateV01* game = services_.Session->game.get();
+  if (services_.Quests != nullptr && game != nullptr) {
     services_.Quests->RefreshCitizenDialogueContext();
-    services_.Quests->DispatchQuestLocationArrivalCore(restoring);
+    if (loader != nullptr)
+      services_.Quests->DispatchLocationArrival(loader->CurrentMapId(),
+                                                game->Universal.WorldMap.CurrentLocationId,
+                                                loader->CurrentLevelId(), restoring);
   }
   viewport_.ApplyClassicWorldViewport(camera,
                                       {.ScreenWidth = std::max(1, screen_width),

@@ -37,12 +37,7 @@ void FrameFlowHost::ApplyClassicWorldViewport(bool force) {
   if (force) services_.Frame->RequestViewportRefit();
 }
 
-void FrameFlowHost::SynchronizeCanonicalPlayerState() {
-  GameSession& session = *services_.Session;
-  if (session.game == nullptr || services_.Controller == nullptr || !services_.Controller->Enabled()) return;
-  session.game->MirrorWorldTimeToRestCamp();
-  if (services_.SynchronizeAutomap) services_.SynchronizeAutomap();
-}
+void FrameFlowHost::SynchronizeCanonicalPlayerState() { services_.Frame->SynchronizeCanonicalPlayerState(); }
 
 void FrameFlowHost::CommitCurrentMapTransitionBoundary() {
   GameSession& session = *services_.Session;
@@ -52,14 +47,10 @@ void FrameFlowHost::CommitCurrentMapTransitionBoundary() {
 }
 
 void FrameFlowHost::ApplyCurrentWorldClockPresentation() {
-  GameSession& session = *services_.Session;
-  if (session.game == nullptr || services_.Locations == nullptr) return;
-  services_.Loader->ApplyWorldClockPresentation(session.game->ProjectClock(*services_.Locations));
+  services_.Frame->ApplyCurrentWorldClockPresentation();
 }
 
-void FrameFlowHost::InvalidateAutomap() {
-  if (services_.InvalidateAutomap) services_.InvalidateAutomap();
-}
+void FrameFlowHost::InvalidateAutomap() { services_.Frame->Automap().ResetForSession(); }
 
 void FrameFlowHost::DispatchQuestLocationArrival(const VuldoProductionMapLoadResultPrismV01& result) {
   if (services_.Quests != nullptr)

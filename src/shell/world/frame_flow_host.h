@@ -28,10 +28,6 @@ class FrameFlowHost final : public IWorldFlowHost {
     VuldoProductionMapLoaderV01* Loader = nullptr;
     VuldoStartingDungeonPlayableController* Controller = nullptr;
     const VuldoWorldLocationRegistryV02* Locations = nullptr;
-    // The automap's caches are dropped; nothing when empty.
-    std::function<void()> InvalidateAutomap;
-    // The automap follows the player; nothing when empty.
-    std::function<void()> SynchronizeAutomap;
   };
 
   explicit FrameFlowHost(Services services);

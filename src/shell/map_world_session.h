@@ -79,8 +79,6 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   WildernessDirector* Wilderness() { return wilderness_.get(); }
   WorldTravel* Travel() { return travel_.get(); }
   WorldMapPanel* WorldMap() { return world_map_.get(); }
-  // The world's locations as the player's copy lists them.
-  const VuldoWorldLocationRegistryV02& Locations() const { return locations_; }
 
  private:
   // Steps the starting dungeon's build to its end.

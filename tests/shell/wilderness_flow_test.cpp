@@ -51,8 +51,10 @@ class WildernessFlowTest : public ::testing::Test {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       clock.Advance(std::chrono::milliseconds(33));
-      if (session.ScreenState == VuldoGameStartScreenV01::Gameplay)
-        world->Frame(session, WorldFrameInput{.Runs = true}, 0.033);
+      if (session.ScreenState == VuldoGameStartScreenV01::Gameplay) {
+        world->BeforeGameplayInput(session);
+        world->AfterGameplayInput(session);
+      }
       scene.RunFrame();
     }
   }
@@ -70,7 +72,7 @@ class WildernessFlowTest : public ::testing::Test {
   }
   bool FramesUntilMap(std::string_view map_id) {
     return FramesUntil(
-        [&] { return world->Loader().CurrentMapId() == map_id && !session.transitionInProgress; });
+        [&] { return world->Loader()->CurrentMapId() == map_id && !session.transitionInProgress; });
   }
 
   void NewGameInHomeTown() {
@@ -83,7 +85,7 @@ class WildernessFlowTest : public ::testing::Test {
     world->EnterNewGame(session);
     Frames(2);
     VuldoMapTransitionRuntimeV01* gate = nullptr;
-    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader().CurrentGenerator()))
+    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader()->CurrentGenerator()))
       for (const NormalizedMapTransitionRecord& record : set->Transitions())
         if (record.Runtime.Get() != nullptr &&
             record.Runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
@@ -91,14 +93,14 @@ class WildernessFlowTest : public ::testing::Test {
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(world->Transitions()->TryActivateMapTransition(*gate, Player()));
     Frames(3);
-    ASSERT_EQ(world->Loader().CurrentMapId(), game->Universal.ShiftGate.DestinationMapId) << session.Status;
+    ASSERT_EQ(world->Loader()->CurrentMapId(), game->Universal.ShiftGate.DestinationMapId) << session.Status;
   }
 
   std::vector<VuldoWildernessGateRuntimeV01*> Gates(VuldoWildernessGateDirectionV01 direction) {
     std::vector<VuldoWildernessGateRuntimeV01*> found;
     std::vector<VuldoWildernessGateRuntimeV01*> gates;
-    world->Loader().CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(gates,
-                                                                                 engine::Inactive::Include);
+    world->Loader()->CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(gates,
+                                                                                  engine::Inactive::Include);
     for (VuldoWildernessGateRuntimeV01* gate : gates)
       if (gate->Direction == direction) found.push_back(gate);
     return found;
@@ -106,7 +108,7 @@ class WildernessFlowTest : public ::testing::Test {
 
   // Stands the player on the cell inside the gate, facing it.
   VuldoPoint2 StandAt(const VuldoWildernessGateRuntimeV01& gate) {
-    const std::string side = wild::ResolveBoundarySide(*world->Loader().CurrentGenerator()->LoadedPackage(),
+    const std::string side = wild::ResolveBoundarySide(*world->Loader()->CurrentGenerator()->LoadedPackage(),
                                                        gate.LevelId, gate.SourceX, gate.SourceY);
     std::int32_t x = gate.SourceX;
     std::int32_t y = gate.SourceY;
@@ -126,7 +128,7 @@ class WildernessFlowTest : public ::testing::Test {
 
   std::vector<VuldoMapTransitionRuntimeV01*> Transitions(std::string_view kind) {
     std::vector<VuldoMapTransitionRuntimeV01*> found;
-    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader().CurrentGenerator()))
+    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader()->CurrentGenerator()))
       for (const NormalizedMapTransitionRecord& record : set->Transitions())
         if (record.Runtime.Get() != nullptr && record.Runtime->Binding().Kind == kind)
           found.push_back(record.Runtime.Get());
@@ -166,8 +168,8 @@ class WildernessFlowTest : public ::testing::Test {
 
 TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePointOfDeparture) {
   NewGameInHomeTown();
-  const std::string town = world->Loader().CurrentMapId();
-  const std::string town_level = world->Loader().CurrentLevelId();
+  const std::string town = world->Loader()->CurrentMapId();
+  const std::string town_level = world->Loader()->CurrentLevelId();
   const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
   ASSERT_FALSE(gates.empty());
   const VuldoPoint2 departure = StandAt(*gates.front());
@@ -197,11 +199,11 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
     const std::string east = wild::BuildMapId(at->LocationId, at->BlockX + 1, at->BlockY);
     // Near the line the eastern neighbour is the one prepared.
     ASSERT_TRUE(FramesUntil([&] { return wilderness.Scenes().Holds(east); })) << session.Status;
-    const std::int32_t loads = world->Loader().CompletedLoads();
+    const std::int32_t loads = world->Loader()->CompletedLoads();
     Stand({12300, 8192}, 128);
     Frames(1);
-    ASSERT_EQ(world->Loader().CurrentMapId(), east) << session.Status;
-    EXPECT_EQ(world->Loader().CompletedLoads(), loads + 1);
+    ASSERT_EQ(world->Loader()->CurrentMapId(), east) << session.Status;
+    EXPECT_EQ(world->Loader()->CompletedLoads(), loads + 1);
     EXPECT_EQ(session.Status, fmt::format("WILDERNESS WINDOW {:02},{:02}", at->BlockX + 1, at->BlockY));
     EXPECT_GE(PlayerPoint().X, 4160 - 64);
     EXPECT_TRUE(world_state.ReturnContextByDestinationMapId.contains(east));
@@ -218,17 +220,17 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
     ASSERT_TRUE(FramesUntil([&] { return wilderness.Scenes().Holds(west); })) << session.Status;
     Stand({4000, 8192}, 384);
     Frames(1);
-    ASSERT_EQ(world->Loader().CurrentMapId(), west) << session.Status;
+    ASSERT_EQ(world->Loader()->CurrentMapId(), west) << session.Status;
     at = wild::TryParseMapId(west);
   }
-  ASSERT_EQ(world->Loader().CurrentMapId(), window);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), window);
 
   // The return gate leads to where the player left the town.
   const auto returns = Gates(VuldoWildernessGateDirectionV01::WildernessToSettlement);
   ASSERT_FALSE(returns.empty());
   ASSERT_TRUE(wilderness.TryActivateWildernessGate(*returns.front(), Player())) << session.Status;
   ASSERT_TRUE(FramesUntilMap(town)) << session.Status;
-  EXPECT_EQ(world->Loader().CurrentLevelId(), town_level);
+  EXPECT_EQ(world->Loader()->CurrentLevelId(), town_level);
   EXPECT_TRUE(session.Status.starts_with("SETTLEMENT RETURN — ")) << session.Status;
   EXPECT_NEAR(PlayerPoint().X, departure.X, 64);
   EXPECT_NEAR(PlayerPoint().Y, departure.Y, 64);
@@ -246,7 +248,7 @@ TEST_F(WildernessFlowTest, AtTheEdgeOfTheGridThePlayerIsHeldInsideTheWindowAndNo
   ASSERT_EQ(result.Result, "PASS");
   Stand({30, 8192}, 384);
   Frames(3);
-  EXPECT_EQ(world->Loader().CurrentMapId(), edge);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), edge);
   EXPECT_GE(PlayerPoint().X, 60);
   EXPECT_FALSE(session.transitionInProgress);
   EXPECT_EQ(WildernessDirector::HoldInsideGrid(wild::BuildMapId(location, 62, 62), {16380, 16380}),
@@ -270,7 +272,7 @@ TEST_F(WildernessFlowTest, AnArtifactQuestsDungeonIsBuiltWithFourLevelsAndLoadsT
   order.RestoreExistingState = false;
   const VuldoProductionMapLoadResultPrismV01 first = world->Router()->Load(world_state, order);
   ASSERT_EQ(first.Result, "PASS");
-  ASSERT_EQ(world->Loader().CurrentGenerator()->LoadedPackage()->Levels.size(), 4u);
+  ASSERT_EQ(world->Loader()->CurrentGenerator()->LoadedPackage()->Levels.size(), 4u);
   // A second visit builds nothing again: the same package, restored.
   order.RestoreExistingState = true;
   const VuldoProductionMapLoadResultPrismV01 again = world->Router()->Load(world_state, order);
@@ -291,7 +293,7 @@ TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndEx
   Stand({8000, 8100}, 0);
   Frames(1);
   SaveAndLoad();
-  ASSERT_EQ(world->Loader().CurrentMapId(), window) << session.Status;
+  ASSERT_EQ(world->Loader()->CurrentMapId(), window) << session.Status;
   EXPECT_NEAR(PlayerPoint().X, 8000, 64);
   EXPECT_NEAR(PlayerPoint().Y, 8100, 64);
 
@@ -304,7 +306,7 @@ TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndEx
       const std::string id = wild::BuildMapId(parsed->LocationId, bx, by);
       MapLoadOrder order;
       order.MapId = id;
-      if (world->Loader().CurrentMapId() != id)
+      if (world->Loader()->CurrentMapId() != id)
         world->Router()->Load(session.game->Universal.WorldRuntime, order);
       Frames(1);
       for (const auto& entrance : world->Wilderness()->RequireWildernessWindow(id).InteriorEntrances)
@@ -315,27 +317,27 @@ TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndEx
   ASSERT_NE(den, nullptr) << "no den round the town";
   const VuldoPoint2 outside = PlayerPoint();
   ASSERT_TRUE(Use(*den)) << session.Status;
-  const std::string inside = world->Loader().CurrentMapId();
+  const std::string inside = world->Loader()->CurrentMapId();
   ASSERT_NE(inside, den_window) << session.Status;
 
   // Saved in the den and loaded: the den is compiled again from the way back, its stairs and exit work.
   SaveAndLoad();
-  ASSERT_EQ(world->Loader().CurrentMapId(), inside) << session.Status;
+  ASSERT_EQ(world->Loader()->CurrentMapId(), inside) << session.Status;
   const auto down = Transitions("LEVEL_DOWN");
   ASSERT_FALSE(down.empty());
   {
-    const std::string level = world->Loader().CurrentLevelId();
+    const std::string level = world->Loader()->CurrentLevelId();
     ASSERT_TRUE(Use(*down.front())) << session.Status;
-    EXPECT_NE(world->Loader().CurrentLevelId(), level) << session.Status;
+    EXPECT_NE(world->Loader()->CurrentLevelId(), level) << session.Status;
     const auto up = Transitions("LEVEL_UP");
     ASSERT_FALSE(up.empty());
     ASSERT_TRUE(Use(*up.front())) << session.Status;
-    EXPECT_EQ(world->Loader().CurrentLevelId(), level) << session.Status;
+    EXPECT_EQ(world->Loader()->CurrentLevelId(), level) << session.Status;
   }
   const auto exits = Transitions("INTERIOR_EXIT");
   ASSERT_FALSE(exits.empty());
   ASSERT_TRUE(Use(*exits.front())) << session.Status;
-  ASSERT_EQ(world->Loader().CurrentMapId(), den_window) << session.Status;
+  ASSERT_EQ(world->Loader()->CurrentMapId(), den_window) << session.Status;
   EXPECT_NEAR(PlayerPoint().X, outside.X, 192);
   EXPECT_NEAR(PlayerPoint().Y, outside.Y, 192);
 }

@@ -227,12 +227,12 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   EXPECT_EQ(map.State, VuldoWorldMapStateV01::ContinentalMap);
 
   // The home province, and a search for another of its revealed places by the first letters of its name.
-  const VuldoWorldLocationDefinitionV02& home = world->Locations().Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
   map.SelectedProvinceId = home.ProvinceId;
   map.State = VuldoWorldMapStateV01::ProvinceMap;
   map_panel.BeginWorldMapSearch(map, 1);
   const std::vector<const VuldoWorldLocationDefinitionV02*> all =
-      world->Locations().Search(home.ProvinceId, "", &map.RevealedLocationIds);
+      world->Locations()->Search(home.ProvinceId, "", &map.RevealedLocationIds);
   const VuldoWorldLocationDefinitionV02* target = nullptr;
   for (const VuldoWorldLocationDefinitionV02* location : all)
     if (location->LocationId != home.LocationId &&
@@ -247,7 +247,7 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   }
   EXPECT_EQ(map.SearchText, query);
   const std::vector<const VuldoWorldLocationDefinitionV02*> found =
-      world->Locations().Search(home.ProvinceId, map.SearchText, &map.RevealedLocationIds);
+      world->Locations()->Search(home.ProvinceId, map.SearchText, &map.RevealedLocationIds);
   std::size_t index = 0;
   while (index < found.size() && found[index] != target) ++index;
   ASSERT_LT(index, found.size());
@@ -262,7 +262,7 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   ASSERT_NE(arrive, std::string::npos) << quoted;
   const std::int64_t before = map.WorldMinutes;
   ASSERT_TRUE(map_panel.DispatchWorldMapTravelConfirmation(map, target));
-  EXPECT_EQ(world->Loader().CurrentMapId(), target->DestinationMapId) << session.Status;
+  EXPECT_EQ(world->Loader()->CurrentMapId(), target->DestinationMapId) << session.Status;
   EXPECT_EQ(map.CurrentLocationId, target->LocationId);
   EXPECT_GT(map.WorldMinutes, before);
   EXPECT_NE(quoted.find(VuldoOriginalWorldClockRuntimeV01::FormatDateTime(map.WorldMinutes)),
@@ -299,11 +299,11 @@ TEST_F(WorldFlowTest, TheSearchTakesSixtyFourPrintableCharactersAndOneEnterConfi
 TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsExitOpensTheWorldMap) {
   NewGame();
   const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
-  for (const VuldoWorldLocationDefinitionV02& location : world->Locations().Locations)
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations)
     if (location.RequiresQuestDiscovery() && location.Active() && dungeon == nullptr) dungeon = &location;
   ASSERT_NE(dungeon, nullptr);
   VuldoWorldRuntimeStateV01& state = session.game->Universal.WorldRuntime;
-  world->Loader().CaptureCurrentState(state);
+  world->Loader()->CaptureCurrentState(state);
   MapLoadOrder order;
   order.MapId = dungeon->DestinationMapId;
   ASSERT_EQ(world->Router()->Load(state, order).Result, "PASS");
@@ -318,7 +318,7 @@ TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsEx
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap)) << session.Status;
   EXPECT_EQ(session.game->Universal.WorldMap.State, VuldoWorldMapStateV01::ContinentalMap);
   EXPECT_EQ(session.Status, "DUNGEON EXIT — WORLD MAP");
-  EXPECT_EQ(world->Loader().CurrentMapId(), dungeon->DestinationMapId);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId);
   frame.Panels().CloseSourcePanel();
 
   VuldoMapTransitionRuntimeV01* stairs = nullptr;
@@ -328,15 +328,15 @@ TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsEx
   ASSERT_NE(stairs, nullptr);
   const VuldoMapTransitionTriggerBindingV01 used = stairs->Binding();
   const std::string to = VuldoMapTransitionDestinationRuntimeV01::ParseCell(used.DestinationId).LevelId;
-  ASSERT_NE(world->Loader().CurrentLevelId(), to);
+  ASSERT_NE(world->Loader()->CurrentLevelId(), to);
   ASSERT_TRUE(Use(*stairs));
-  EXPECT_EQ(world->Loader().CurrentLevelId(), to) << session.Status;
+  EXPECT_EQ(world->Loader()->CurrentLevelId(), to) << session.Status;
   EXPECT_EQ(session.Status, used.Kind + " — " + to);
   EXPECT_EQ(state.Maps.at(dungeon->DestinationMapId).TransitionStateById.at(used.TransitionId),
             "COMMITTED:" + used.DestinationId);
   // Standing on the arrival's own stairs does not send the player back.
   Frames(30);
-  EXPECT_EQ(world->Loader().CurrentLevelId(), to);
+  EXPECT_EQ(world->Loader()->CurrentLevelId(), to);
   EXPECT_FALSE(session.transitionInProgress);
 }
 

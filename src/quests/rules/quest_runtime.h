@@ -4,7 +4,8 @@
 // The main campaign, palace and tavern work quests and artifact quests share the one state. `Handle` works on
 // copies and publishes them only when the result commits; a rejected event, an event that needs more input
 // and a failure all leave the live state and journal as they were (the registry initialisation of the state
-// excepted). The rules never touch items, gold, actors or maps: the result lists what the shell must do.
+// excepted). The rules never touch items, gold, actors or maps: the result lists what the shell must do. The
+// registry is the loader's, which validated it; every world minute is an event, so it is not checked again.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ inline constexpr std::string_view QuestItemAnchorRuntimeAction = "QUEST_ITEM_ANC
 // A palace giver stays bound to a failed palace quest for 100 days.
 inline constexpr std::int64_t OriginalPalaceFailureRetryMinutes = 144000;
 
-// Validates the registry and the event, initialises the state from the registry, refuses a replayed
+// Validates the event, initialises the state from the registry, refuses a replayed
 // transaction id, and applies the event to copies that replace the live state and journal when it commits.
 VuldoQuestTransactionResultV01 Handle(const VuldoQuestRegistryV01& registry, VuldoQuestRuntimeStateV01& state,
                                       VuldoJournalStateV01& journal, const VuldoQuestEventV01& event);

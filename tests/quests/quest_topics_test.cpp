@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "quest_registry_fixture.h"
+#include "quests/story_intros.h"
 
 namespace vuldo {
 namespace {
@@ -70,6 +73,16 @@ TEST_F(QuestTopics, TheClueSectionDependsOnWhereThePlayerAsks) {
   EXPECT_EQ(Topics::ClueSection(stage, 0, "Town3"), "1305");
   EXPECT_EQ(Topics::ClueSection(stage, 2, "Town1"), "1306");
   EXPECT_EQ(Topics::ClueSection(stage, 2, "TOWN3"), "1309");
+}
+
+TEST(StoryIntros, BelongToTheMainDungeonsOfTheEightOuterProvinces) {
+  const auto& all = VuldoStoryLocationIntroRuntimeV01::Definitions();
+  ASSERT_EQ(all.size(), 8u);
+  EXPECT_EQ(all.front().LocationId, "VULDO-LOCATION-P00-S32");
+  EXPECT_TRUE(std::ranges::is_sorted(all, {}, &VuldoStoryLocationIntroDefinitionV01::LocationId));
+  EXPECT_EQ(VuldoStoryLocationIntroRuntimeV01::TryResolve("VULDO-LOCATION-P05-S32")->SourceName, "STORY5");
+  for (const char* none : {"VULDO-LOCATION-P08-S32", "VULDO-LOCATION-P03-S33", ""})
+    EXPECT_FALSE(VuldoStoryLocationIntroRuntimeV01::TryResolve(none).has_value()) << none;
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/files/files.h"
 #include "quest_registry_fixture.h"
 #include "quests/story_intros.h"
+#include "source/archive/file_provider.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -83,6 +89,18 @@ TEST(StoryIntros, BelongToTheMainDungeonsOfTheEightOuterProvinces) {
   EXPECT_EQ(VuldoStoryLocationIntroRuntimeV01::TryResolve("VULDO-LOCATION-P05-S32")->SourceName, "STORY5");
   for (const char* none : {"VULDO-LOCATION-P08-S32", "VULDO-LOCATION-P03-S33", ""})
     EXPECT_FALSE(VuldoStoryLocationIntroRuntimeV01::TryResolve(none).has_value()) << none;
+}
+
+TEST(StoryIntros, ReadTheLoreOfANamedDungeonFromTheCopy) {
+  const testing::TempDirectory folder;
+  std::string text;
+  for (int i = 1; i <= 8; ++i)
+    text += fmt::format("Vault {}\r\n  Deep below the hills,\r\n\r\nthe vault {} waits.\r\n#\r\n", i, i);
+  WriteFile(folder.Path() / "DUNGEON.TXT", text);
+  const auto files = VuldoFileProvider::Open(folder.Path());
+  EXPECT_EQ(VuldoStoryLocationIntroRuntimeV01::ReadOriginalLore(*files, "Vault 3"),
+            "Deep below the hills,\nthe vault 3 waits.");
+  EXPECT_THROW(VuldoStoryLocationIntroRuntimeV01::ReadOriginalLore(*files, "Vault 9"), Error);
 }
 
 }  // namespace

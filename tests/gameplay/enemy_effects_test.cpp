@@ -174,3 +174,32 @@ TEST_F(EnemyEffectsTest, SpellsOnACreatureReachItsAttributesAndHoldItBack) {
 
 }  // namespace
 }  // namespace vuldo::testing
+
+namespace vuldo::testing {
+namespace {
+
+TEST_F(EnemyEffectsTest, ACreatureCastsOnlyWhatItCanReach) {
+  VuldoPopulationActorRuntime& rat = Rat("crypt:L000:rat");
+  VuldoActorRuntimeStateV01& state = *rat.FoundationState();
+  session.State->Player.Position = {1000, 1000};
+  state.Position = {1000, 1000 + 171};
+  // Not yet after the player.
+  state.TargetAcquired = false;
+  EXPECT_FALSE(effects.ReceiveEnemySpell(rat, 0));
+  state.TargetAcquired = true;
+  // Spell 1 touches, 2 flies, 0 is cast on the caster itself (test registry: target = id mod 5).
+  EXPECT_FALSE(effects.ReceiveEnemySpell(rat, 64));
+  EXPECT_FALSE(effects.ReceiveEnemySpell(rat, -1));
+  EXPECT_FALSE(effects.ReceiveEnemySpell(rat, 1));
+  EXPECT_FALSE(effects.ReceiveEnemySpell(rat, 2));
+  EXPECT_TRUE(engines.ActorRpgStates.empty());
+  EXPECT_TRUE(effects.ReceiveEnemySpell(rat, 0));
+  ASSERT_TRUE(engines.ActorRpgStates.contains("crypt:L000:rat"));
+  state.Position = {1000, 1000 + 170};
+  EXPECT_TRUE(effects.ReceiveEnemySpell(rat, 1));
+  engines.ActorRpgStates.at("crypt:L000:rat").Silenced = true;
+  EXPECT_FALSE(effects.ReceiveEnemySpell(rat, 1));
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -9,6 +9,7 @@
 #include "scene/actors/player/viewmodel.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
+#include "scene/presentation/classic_shaders.h"
 #include "scene/scene_fixture.h"
 
 namespace vuldo::testing {
@@ -232,6 +233,77 @@ TEST_F(PlayerCombatTest, ASwingStrikesTheCreatureInReachAndReportsIt) {
   } else {
     EXPECT_EQ(session.Status, "ATTACK FORWARDTHRUST");
   }
+}
+
+// An arrow flies through the world's colliders, so the eye stands on the column of cells x = 0.
+class BowTest : public PlayerCombatTest {
+ protected:
+  BowTest() {
+    view.Player = {0, 64};
+    Player().Position = view.Player;
+    session.ItemCatalog =
+        std::make_shared<VuldoItemCatalogV01>(std::vector<VuldoItemDefinitionV01>{VuldoItemDefinitionV01{
+            .ItemDefinitionId = "VULDO-ITEM-WEAPON-LONG-BOW-V01", .DamageMinimum = 4, .DamageMaximum = 5}});
+    Player().EquippedWeaponId = "VULDO-ITEM-WEAPON-LONG-BOW-V01";
+    effects.BindLazyHydratedAssetProviders(
+        [](std::int32_t) { return std::optional<VuldoSpellVfxFamilyBindingV01>(); },
+        [](VuldoSpellElementV01) { return std::optional<VuldoSpellOverlayBindingV01>(); },
+        [this](const std::shared_ptr<engine::Texture>& seed) {
+          auto material =
+              std::make_shared<engine::Material>(shaders.Require(VuldoClassicShaderNamesV01::Cutout));
+          material->SetTexture(VuldoClassicShaderNamesV01::MainTexture, seed);
+          return material;
+        });
+    for (int i = 0; i < VuldoSpellVfxRuntime::ArrowFrameCount; ++i)
+      effects.ArrowFrames.push_back(std::make_shared<engine::Texture>(8, 8));
+    for (int i = 0; i < VuldoSpellVfxRuntime::BloodFrameCount; ++i)
+      effects.BloodFrames.push_back(std::make_shared<engine::Texture>(VuldoSpellVfxRuntime::BloodWidth,
+                                                                      VuldoSpellVfxRuntime::BloodHeight));
+    vfx = engine::Handle<VuldoSpellVfxRuntime>(effects);
+  }
+
+  engine::ShaderLibrary shaders = [] {
+    engine::ShaderLibrary library;
+    VuldoClassicShadersV01::Register(library);
+    return library;
+  }();
+  VuldoSpellVfxRuntime& effects = scene.CreateNode("effects").AddComponent<VuldoSpellVfxRuntime>();
+};
+
+TEST_F(BowTest, AnArrowFliesAndStrikesTheCreatureItMeets) {
+  VuldoPopulationActorRuntime& rat = Rat("crypt:L000:rat", 900);
+  rat.GetNode().SetPosition({0, 0, 7.5f});
+  ASSERT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  EXPECT_TRUE(combat.ActiveAttackIsRanged);
+  EXPECT_EQ(attack.MaximumRangeStored, PlayerCombat::BowRangeStored);
+  EXPECT_EQ(sounds, std::vector<std::string>{"PLAYER_ARROW_RELEASE"});
+  EXPECT_EQ(effects.ActiveProjectileCount(), 1);
+  for (int i = 0; i < 60 && effects.ActiveProjectileCount() > 0; ++i) effects.Step(1.0 / 12.0);
+  EXPECT_EQ(effects.ActiveProjectileCount(), 0);
+  // The arrow reached the rat, whether or not it hit.
+  EXPECT_EQ(combat.LastPlayerStrikeRecipientIds, std::vector<std::string>{"crypt:L000:rat"});
+  EXPECT_EQ(combat.LastPlayerStrikeRecipientCount, 1);
+  EXPECT_EQ(session.State->RngConsumptionCount, session.Rng.ConsumptionCount);
+  if (combat.LastPlayerStrikeHitCount == 1) {
+    EXPECT_TRUE(combat.LastPlayerImpactWasRanged);
+    EXPECT_EQ(sounds.back(), "ARROW_IMPACT");
+    EXPECT_LT(rat.FoundationState()->Health, rat.FoundationState()->MaximumHealth);
+  }
+}
+
+TEST_F(BowTest, ABowCannotLooseWithTwelveEffectsInTheWorldOrAfterTheMapsRecordChanged) {
+  Rat("crypt:L000:rat", 900).GetNode().SetPosition({0, 0, 7.5f});
+  for (std::size_t i = 0; i < VuldoSpellVfxRuntime::MaxActiveEffects; ++i)
+    effects.LaunchArrow({0, 5, 0}, engine::kUp, nullptr, {}, {});
+  EXPECT_FALSE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  EXPECT_EQ(Player().Fatigue, 100);
+  effects.ResetPresentation();
+
+  ASSERT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  // A new record (another game) before the arrow lands: it lands on nothing.
+  session.State = std::make_shared<VuldoStartingDungeonStateV01>(*session.State);
+  for (int i = 0; i < 60 && effects.ActiveProjectileCount() > 0; ++i) effects.Step(1.0 / 12.0);
+  EXPECT_TRUE(combat.LastPlayerStrikeRecipientIds.empty());
 }
 
 }  // namespace

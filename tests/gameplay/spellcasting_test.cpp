@@ -273,5 +273,40 @@ TEST_F(SpellcastingTest, APotionOfHealingHealsAndLeavesTheRestOfItsStack) {
   EXPECT_EQ(casting.UseProductMagicItem("p").Telemetry, "ITEM_NOT_FOUND");
 }
 
+TEST_F(SpellcastingTest, AWandPaysWithItsChargesAndATouchWandWithNoOneInReachKeepsThem) {
+  session.ItemCatalog =
+      std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
+  const std::string wand = MagicItemId('A', 0);
+  session.State->ItemRuntime.GameSessionGenerationId = 1;
+  const auto give = [&](std::string id, int spell) {
+    session.State->ItemRuntime.Inventory.Items.push_back(VuldoItemInstanceV01{.ItemInstanceId = id,
+                                                                              .ItemDefinitionId = wand,
+                                                                              .CurrentCondition = 100,
+                                                                              .MaximumCondition = 100,
+                                                                              .CurrentCharges = 3,
+                                                                              .MaximumCharges = 10});
+    rpg.Items.push_back(VuldoRpgItemStateV01{.StableInstanceId = id,
+                                             .ItemId = wand,
+                                             .CurrentCondition = 100,
+                                             .ExplicitMagicEffectId = spell,
+                                             .Charges = 3});
+  };
+  give("healing", Heal);
+  give("touch", Touch);
+
+  const VuldoMagicItemUseResultV01 healed = casting.UseProductMagicItem("healing");
+  EXPECT_TRUE(healed.Used) << healed.Telemetry;
+  EXPECT_EQ(healed.RemainingCharges, 2);
+  EXPECT_EQ(rpg.Health, 30);
+  EXPECT_EQ(rpg.Magicka, 100);
+  EXPECT_EQ(session.State->ItemRuntime.Inventory.Find("healing")->CurrentCharges, 2);
+
+  const VuldoMagicItemUseResultV01 refused = casting.UseProductMagicItem("touch");
+  EXPECT_FALSE(refused.Used);
+  EXPECT_EQ(refused.Telemetry, "MAGIC_ITEM_TARGET_REQUIRED");
+  EXPECT_EQ(refused.RemainingCharges, 3);
+  EXPECT_EQ(session.State->ItemRuntime.Inventory.Find("touch")->CurrentCharges, 3);
+}
+
 }  // namespace
 }  // namespace vuldo::testing

@@ -93,7 +93,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
             Rest::Hooks{
                 .Encounters = [this]() -> RestEncounterSource* { return rest_encounters_.get(); },
                 .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-                .SynchronizeMagicRecipients = {},
+                .SynchronizeMagicRecipients = [this] { actor_magic_.SynchronizeMagicRecipients(); },
             }),
       quest_projection_(session_, map_, store_,
                         QuestProjection::Hooks{

@@ -280,6 +280,26 @@ TEST(GeneratedQuestRules, ExperienceAndTargetsFollowTheClassicTables) {
   EXPECT_EQ(Generator::SelectPalaceLevelTargetEntity(9, 0x100), 14);
   EXPECT_EQ(Generator::SelectPalaceLevelTargetEntity(8, 0x01), 14);
   EXPECT_EQ(Generator::SelectPalaceLevelTargetEntity(25, 0x01), 23);
+  // Marking an objective by hand: only an active quest within its deadline.
+  VuldoQuestRuntimeStateV01 state;
+  VuldoQuestInstanceRuntimeStateV01 quest;
+  quest.QuestInstanceId = "Q";
+  quest.Family = Family::TavernWork;
+  quest.Lifecycle = VuldoQuestLifecycleV01::Active;
+  quest.DeadlineWorldMinutes = 100;
+  state.QuestInstances.insert({"Q", quest});
+  VuldoQuestEventV01 event;
+  event.QuestId = "Q";
+  event.WorldMinutes = 101;
+  VuldoQuestTransactionResultV01 late;
+  EXPECT_EQ(Rules::CompleteGeneratedObjective(state, event, late).Code, "GENERATED_QUEST_DEADLINE_REACHED");
+  event.WorldMinutes = 100;
+  VuldoQuestTransactionResultV01 done;
+  EXPECT_EQ(Rules::CompleteGeneratedObjective(state, event, done).Code,
+            "GENERATED_QUEST_OBJECTIVE_COMMITTED");
+  VuldoQuestTransactionResultV01 again;
+  EXPECT_EQ(Rules::CompleteGeneratedObjective(state, event, again).Code,
+            "GENERATED_QUEST_OBJECTIVE_PRECONDITION_FAILED");
   // A city of two words and a trailing period names the giver's role without a trailing underscore.
   EXPECT_EQ(Rules::Slug("Port Anvel."), "PORT_ANVEL");
 }

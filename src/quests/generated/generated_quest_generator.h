@@ -54,6 +54,16 @@ VuldoGeneratedQuestCandidateV01 ResolveOriginalRemoteCandidate(
 
 // The first index whose entry is at least a draw from 0 to the last entry.
 std::int32_t SelectThresholdBand(VuldoQuestRngV01& rng, std::span<const std::int32_t> thresholds);
+// Noon of the minute's day + (route days, doubled when asked, + level) days.
+std::int64_t PalaceDeadline(std::int64_t world_minutes, std::int32_t level, std::int32_t route_days,
+                            bool doubled);
+// Level × coefficient × (route days, doubled when asked, + level).
+std::int64_t PalaceDurationReward(const VuldoGeneratedQuestGenerationRequestV01& request,
+                                  const VuldoGeneratedQuestCandidateV01& candidate, bool doubled,
+                                  std::int32_t context_coefficient);
+// One draw: the family's level band value of the level in column (value mod 3).
+std::int32_t SelectLevelBandValue(VuldoQuestRngV01& rng, const VuldoGeneratedQuestFamilyDefinitionV01& family,
+                                  std::int32_t level);
 // Noon of the day of a world minute.
 std::int64_t OriginalQuestStartNoon(std::int64_t world_minutes);
 std::int32_t ClassBucket(std::int32_t class_code);

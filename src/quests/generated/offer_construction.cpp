@@ -74,7 +74,7 @@ const VuldoGeneratedQuestFamilyDefinitionV01& FamilyOf(const VuldoQuestRegistryV
   return *found;
 }
 
-std::string OppositionName(std::int32_t code, const Candidate& candidate) {
+std::string OriginalOppositionName(std::int32_t code, const Candidate& candidate) {
   if (code >= 0 && code <= 6) return OriginalOppositionNames[static_cast<std::size_t>(code)];
   if (code == 7) {
     const auto qf = candidate.DialogueValues.find(std::string("%qf"));
@@ -202,9 +202,10 @@ void SetOriginalGeneratedDialogueValues(const Request& request, const Factory& f
                                 ? factory.OriginalRewardBandIndex
                                 : (band < 0 ? 0 : band % 5);
   SetDialogueValue(context, "%mi", OriginalPalaceMissionItems[static_cast<std::size_t>(item)]);
-  if (band >= 0 && band <= 7) SetDialogueValue(context, "%tg", OppositionName(band, candidate));
+  if (band >= 0 && band <= 7) SetDialogueValue(context, "%tg", OriginalOppositionName(band, candidate));
   const std::int32_t opponent = factory.OriginalOpponentCode < 0 ? band : factory.OriginalOpponentCode;
-  if (opponent >= 0 && opponent <= 7) SetDialogueValue(context, "%o", OppositionName(opponent, candidate));
+  if (opponent >= 0 && opponent <= 7)
+    SetDialogueValue(context, "%o", OriginalOppositionName(opponent, candidate));
 }
 
 }  // namespace
@@ -278,11 +279,8 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
     const std::vector<std::int32_t> reserved(request.ReservedLocalDungeonIndices.begin(),
                                              request.ReservedLocalDungeonIndices.end());
     candidate = LocalCandidate(request, VuldoQuestLocalDungeonAllocationV01::Select(rng, reserved));
-    const std::int64_t days =
-        CheckedAdd(CheckedMultiply(std::int64_t{candidate.RouteDays}, factory.SourceTypeIndex == 6 ? 1 : 2),
-                   std::int64_t{request.DisplayLevel});
-    deadline =
-        CheckedAdd(OriginalQuestStartNoon(factory.WorldMinutes), CheckedMultiply(days, std::int64_t{1440}));
+    deadline = PalaceDeadline(factory.WorldMinutes, request.DisplayLevel, candidate.RouteDays,
+                              factory.SourceTypeIndex != 6);
   } else if (factory.OriginalRemoteDestinationCode) {
     candidate = ResolveOriginalRemoteCandidate(request, factory, family);
   } else {

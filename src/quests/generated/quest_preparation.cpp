@@ -179,18 +179,11 @@ void SelectPalaceRelationContext(VuldoQuestRngV01& rng, const Family& family, st
   c.Relation = c.GenderFlag + 2 * (3 * band + column);
 }
 
-std::int64_t DaysDeadline(std::int64_t world_minutes, std::int32_t level, std::int32_t route_days,
-                          bool doubled) {
-  const std::int64_t days =
-      CheckedAdd(CheckedMultiply(std::int64_t{route_days}, doubled ? 2 : 1), std::int64_t{level});
-  return CheckedAdd(OriginalQuestStartNoon(world_minutes), CheckedMultiply(days, std::int64_t{1440}));
-}
-
 std::int64_t OriginalLocalFactoryDeadline(const Request& request, bool doubled) {
   RequireData(request.LocalRescueInitialRouteDays >= 1 && request.LocalRescueInitialRouteDays <= 2000,
               "PALACE_LOCAL_FACTORY_INITIAL_ROUTE_REQUIRED");
-  return DaysDeadline(request.WorldMinutes, request.DisplayLevel, request.LocalRescueInitialRouteDays,
-                      doubled);
+  return PalaceDeadline(request.WorldMinutes, request.DisplayLevel, request.LocalRescueInitialRouteDays,
+                        doubled);
 }
 
 void SelectPalaceLocalConstruction(VuldoQuestRngV01& rng, bool random_variant, Construction& c) {
@@ -238,7 +231,7 @@ void ConstructPalace(VuldoQuestRngV01& rng, const Family& family, const Request&
       c.ConstructorBand = band();
       c.Chosen = SelectPalaceRemoteCandidate(rng, family, request, c.Pool, c.Eligible);
       c.RewardBand = SelectThresholdBand(rng, family.RewardBandThresholds);
-      c.Deadline = DaysDeadline(request.WorldMinutes, level, c.Chosen->RouteDays, family.DoubleRouteDays);
+      c.Deadline = PalaceDeadline(request.WorldMinutes, level, c.Chosen->RouteDays, family.DoubleRouteDays);
       c.Opponent = SelectPalaceOpponentCode(rng, c.ConstructorBand, c.Pool);
       c.Reward = RewardFromBand(rng, family, c.RewardBand, level, request.RewardContextIndex);
       return;
@@ -246,13 +239,9 @@ void ConstructPalace(VuldoQuestRngV01& rng, const Family& family, const Request&
       SelectPalaceRelationContext(rng, family, level, c);
       c.ConstructorBand = band();
       c.Chosen = SelectPalaceRemoteCandidate(rng, family, request, c.Pool, c.Eligible);
-      c.Deadline = DaysDeadline(request.WorldMinutes, level, c.Chosen->RouteDays, family.DoubleRouteDays);
+      c.Deadline = PalaceDeadline(request.WorldMinutes, level, c.Chosen->RouteDays, family.DoubleRouteDays);
       c.Opponent = SelectPalaceOpponentCode(rng, c.ConstructorBand, c.Pool);
-      const std::int64_t days =
-          CheckedAdd(CheckedMultiply(std::int64_t{c.Chosen->RouteDays}, family.DoubleRouteDays ? 2 : 1),
-                     std::int64_t{level});
-      c.Reward =
-          CheckedMultiply(CheckedMultiply(std::int64_t{level}, std::int64_t{c.ContextCoefficient}), days);
+      c.Reward = PalaceDurationReward(request, *c.Chosen, family.DoubleRouteDays, c.ContextCoefficient);
       return;
     }
     case 4:
@@ -301,6 +290,31 @@ std::int32_t SelectType(VuldoQuestRngV01& rng, VuldoQuestFamilyV01 family) {
 }
 
 }  // namespace
+
+std::int64_t PalaceDeadline(std::int64_t world_minutes, std::int32_t level, std::int32_t route_days,
+                            bool doubled) {
+  const std::int64_t days =
+      CheckedAdd(CheckedMultiply(std::int64_t{route_days}, doubled ? 2 : 1), std::int64_t{level});
+  return CheckedAdd(OriginalQuestStartNoon(world_minutes), CheckedMultiply(days, std::int64_t{1440}));
+}
+
+std::int64_t PalaceDurationReward(const VuldoGeneratedQuestGenerationRequestV01& request,
+                                  const VuldoGeneratedQuestCandidateV01& candidate, bool doubled,
+                                  std::int32_t context_coefficient) {
+  const std::int64_t days = CheckedAdd(CheckedMultiply(std::int64_t{candidate.RouteDays}, doubled ? 2 : 1),
+                                       std::int64_t{request.DisplayLevel});
+  return CheckedMultiply(
+      CheckedMultiply(std::int64_t{request.DisplayLevel}, std::int64_t{context_coefficient}), days);
+}
+
+std::int32_t SelectLevelBandValue(VuldoQuestRngV01& rng, const VuldoGeneratedQuestFamilyDefinitionV01& family,
+                                  std::int32_t level) {
+  const auto band = static_cast<std::size_t>(LevelBand(level));
+  const auto column = static_cast<std::size_t>(Mod(rng.NextUInt16(), 3));
+  RequireData(band < family.LevelBandValues.size() && column < family.LevelBandValues[band].size(),
+              "PALACE_QUEST_STATIC_TABLES_INVALID:{}", family.FamilyId);
+  return family.LevelBandValues[band][column];
+}
 
 VuldoGeneratedQuestObjectiveKindV01 ObjectiveKindFor(std::int32_t source_type) {
   using enum VuldoGeneratedQuestObjectiveKindV01;

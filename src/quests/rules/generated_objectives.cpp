@@ -208,6 +208,19 @@ Result& TurnInGeneratedQuest(const Registry& registry, State& state, Journal& jo
   return Commit(result, "GENERATED_QUEST_REWARD_COMMITTED");
 }
 
+Result& CompleteGeneratedObjective(State& state, const Event& event, Result& result) {
+  const auto found = state.QuestInstances.find(event.QuestId);
+  if (found == state.QuestInstances.end() || found->second.Lifecycle != Active ||
+      found->second.ObjectiveComplete)
+    return Reject(result, "GENERATED_QUEST_OBJECTIVE_PRECONDITION_FAILED");
+  Quest& quest = found->second;
+  if (HasDeadlinePassed(quest, event.WorldMinutes)) return Reject(result, "GENERATED_QUEST_DEADLINE_REACHED");
+  quest.ObjectiveComplete = true;
+  quest.ObjectivePhase = Phase::ReturnToOrigin;
+  result.QuestId = quest.QuestInstanceId;
+  return Commit(result, "GENERATED_QUEST_OBJECTIVE_COMMITTED");
+}
+
 std::uint32_t OriginalGeneratedQuestExperience(VuldoQuestFamilyV01 family, std::int32_t display_level) {
   if (family != VuldoQuestFamilyV01::Palace && family != VuldoQuestFamilyV01::TavernWork) return 0;
   RequireInRange(display_level >= 1 && display_level <= 256, "displayLevel");

@@ -117,6 +117,8 @@ bool TryCompleteGeneratedActorObjective(State& state, const Event& event, Result
                                         std::initializer_list<VuldoGeneratedQuestObjectiveKindV01> allowed);
 Result& TurnInGeneratedQuest(const Registry& registry, State& state, Journal& journal, const Event& event,
                              Result& result);
+// Marks the objective of the active quest the event names complete; no event kind routes here.
+Result& CompleteGeneratedObjective(State& state, const Event& event, Result& result);
 std::uint32_t OriginalGeneratedQuestExperience(VuldoQuestFamilyV01 family, std::int32_t display_level);
 
 // Artifact quests.

@@ -1,5 +1,7 @@
 # The development build of the game: an error that escapes a frame ends the script's run with a failure and
-# leaves a diagnostics file in the user folder, with the home folder's path and a secret's value redacted.
+# leaves a diagnostics file in the user folder, with the home folder's path and a secret's value redacted; and
+# the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
+# save in the window loaded there, back westwards and through the gate to the point of departure.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -9,7 +11,69 @@ set(work ${bin}/../vuldo-dev-test-${token})
 file(MAKE_DIRECTORY ${work})
 
 function(fail message)
-  file(REMOVE_RECURSE ${work})
+  # The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
+file(WRITE ${work}/wilderness.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+place 192 6848 384
+wait 5
+key E
+until status WILDERNESS ENTRY — Miros 3000
+place 11900 6848 128
+wait 240
+down W
+until status WILDERNESS WINDOW 31,31 600
+up W
+place 11900 6848 128
+wait 240
+down W
+until status WILDERNESS WINDOW 32,31 600
+up W
+save 3
+load 3
+until screen Gameplay 1200
+wait 5
+state ${work}/loaded.json
+place 4900 6848 384
+wait 240
+down W
+until status WILDERNESS WINDOW 31,31 1200
+up W
+place 4900 6848 384
+wait 240
+down W
+until status WILDERNESS WINDOW 30,31 1200
+up W
+place 8128 6848 128
+wait 5
+key E
+until status SETTLEMENT RETURN — Miros 600
+wait 5
+state ${work}/returned.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/wild --headless --seed 7
+                        --script ${work}/wilderness.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev wilderness: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/loaded.json loaded)
+file(READ ${work}/returned.json returned)
+foreach(pattern "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")
+  if(NOT loaded MATCHES "${pattern}")
+    fail("the game loaded in the window does not match \"${pattern}\":\n${loaded}")
+  endif()
+endforeach()
+foreach(pattern "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
+  if(NOT returned MATCHES "${pattern}")
+    fail("the return to the town does not match \"${pattern}\":\n${returned}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -42,6 +106,68 @@ foreach(secret "hunter2" "$ENV{HOME}")
   string(FIND "${text}" "${secret}" at)
   if(NOT at EQUAL -1)
     fail("${files} holds \"${secret}\":\n${text}")
+  endif()
+endforeach()
+# The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
+file(WRITE ${work}/wilderness.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+place 192 6848 384
+wait 5
+key E
+until status WILDERNESS ENTRY — Miros 3000
+place 11900 6848 128
+wait 240
+down W
+until status WILDERNESS WINDOW 31,31 600
+up W
+place 11900 6848 128
+wait 240
+down W
+until status WILDERNESS WINDOW 32,31 600
+up W
+save 3
+load 3
+until screen Gameplay 1200
+wait 5
+state ${work}/loaded.json
+place 4900 6848 384
+wait 240
+down W
+until status WILDERNESS WINDOW 31,31 1200
+up W
+place 4900 6848 384
+wait 240
+down W
+until status WILDERNESS WINDOW 30,31 1200
+up W
+place 8128 6848 128
+wait 5
+key E
+until status SETTLEMENT RETURN — Miros 600
+wait 5
+state ${work}/returned.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/wild --headless --seed 7
+                        --script ${work}/wilderness.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev wilderness: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/loaded.json loaded)
+file(READ ${work}/returned.json returned)
+foreach(pattern "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")
+  if(NOT loaded MATCHES "${pattern}")
+    fail("the game loaded in the window does not match \"${pattern}\":\n${loaded}")
+  endif()
+endforeach()
+foreach(pattern "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
+  if(NOT returned MATCHES "${pattern}")
+    fail("the return to the town does not match \"${pattern}\":\n${returned}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${work})

@@ -11,6 +11,7 @@
 #include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "base/time/clock.h"
 #include "base/time/ticks.h"
@@ -21,6 +22,8 @@
 #include "engine/platform/loop.h"
 #include "engine/scene/node.h"
 #include "frontend/setup/setup_screen.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
 #include "release/activation.h"
 #include "shell/audio/audio_driver.h"
 #include "shell/crash_diagnostics.h"
@@ -152,6 +155,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
 
   std::unique_ptr<VuldoReleaseActivation> activation;
   VuldoGameStartShellV01* shell = nullptr;
+  std::shared_ptr<VuldoMapWorldSessionV01> world;
   // The shell made after the set-up screen registers its commands on the running script.
   bool registered_state = false;
   const auto start_game = [&](std::unique_ptr<VuldoReleaseActivation> activated) {
@@ -174,7 +178,8 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.Development = options.Development;
     services.MissingFeatures = activation->MissingFeatures();
     services.Quit = [&loop] { loop.Quit(); };
-    services.World = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), *activation);
+    world = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), *activation);
+    services.World = world;
     services.Seed =
         options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
     services.Audio = MakeAudio(loop, options, [&shell](const std::string& message) {
@@ -199,6 +204,25 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     if (options.Development)
       script->Register("raise", [&loop](std::string_view rest) {
         loop.GetScene().CreateNode("raise").AddComponent<ErrorRaiser>(std::string(Trim(rest)));
+        return engine::ScriptCommandResult::Done;
+      });
+    // `place X Y HEADING`: the development build stands the player at a point of the current map, in classic
+    // units, facing a heading of 0 to 511, so that a script can begin a walk anywhere.
+    if (options.Development)
+      script->Register("place", [&world, &shell](std::string_view rest) {
+        const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
+        std::optional<std::int32_t> x, y, heading;
+        if (words.size() == 3) {
+          x = TryParseInteger<std::int32_t>(words[0]);
+          y = TryParseInteger<std::int32_t>(words[1]);
+          heading = TryParseInteger<std::int32_t>(words[2]);
+        }
+        RequireData(x && y && heading, "SCRIPT_USAGE:place X Y HEADING");
+        RequireOperation(world != nullptr && shell != nullptr && shell->Session().game != nullptr &&
+                             world->Controller() != nullptr,
+                         "SCRIPT_PLACE_GAME_REQUIRED");
+        shell->Session().game->Dungeon.Player.Position = {*x, *y};
+        world->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
         return engine::ScriptCommandResult::Done;
       });
     VuldoScriptStateRuntimeV01::Register(*script, [&] {

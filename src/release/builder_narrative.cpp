@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/core.h>
+
 #include "base/files/files.h"
 #include "base/text/case.h"
+#include "maps/dungeons/quest_palace.h"
+#include "maps/dungeons/story_binder.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/package.h"
 #include "quests/narrative/narrative_build.h"
@@ -61,6 +65,34 @@ std::int32_t TemplateSections(const VuldoSourceSession& session) {
   return static_cast<std::int32_t>(std::unique(labels.begin(), labels.end()) - labels.begin());
 }
 
+// The maps whose trigger texts the game shows: the starting dungeon, the story dungeons that the description
+// binds, and the final palace, each compiled as its provider compiles it in play.
+std::vector<std::shared_ptr<const VuldoNormalizedMapPackage>> DescriptiveMaps(
+    const VuldoReleaseDraft& draft) {
+  std::vector<std::shared_ptr<const VuldoNormalizedMapPackage>> maps;
+  if (!draft.StartingDungeonPackageJson.empty()) {
+    maps.push_back(std::make_shared<const VuldoNormalizedMapPackage>(
+        VuldoNormalizedMapImporterV02::ReadPackage(draft.StartingDungeonPackageJson)));
+  }
+  if (draft.Profile.Story.StoryDungeons && !draft.Profile.Story.StoryDungeons->empty()) {
+    for (const auto& row : VuldoWorldDungeonLocationCompilerV01::ExpectedBindings(draft.Profile)) {
+      const std::string map_id =
+          fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", row.ProvinceIndex, row.SourceSlot);
+      maps.push_back(std::make_shared<const VuldoNormalizedMapPackage>(
+          VuldoWorldDungeonLocationCompilerV01::CompileFixedStoryDungeon(*draft.Session, map_id,
+                                                                         draft.Profile)
+              .Package));
+    }
+  }
+  if (draft.Profile.Files.CasPalMifSha256) {
+    maps.push_back(std::make_shared<const VuldoNormalizedMapPackage>(
+        VuldoQuestPalaceMapCompilerV01::CompileCastrelPalace(*draft.Session,
+                                                             *draft.Profile.Files.CasPalMifSha256)
+            .Package));
+  }
+  return maps;
+}
+
 }  // namespace
 
 void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
@@ -69,10 +101,7 @@ void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   if (draft.Description) inputs.Section = draft.Description->Narrative;
   inputs.ReadMember = [&session](std::string_view name) { return ReadMember(session, name); };
   inputs.ListFolder = [&session](std::string_view folder) { return ListFolder(session, folder); };
-  if (!draft.StartingDungeonPackageJson.empty()) {
-    inputs.DescriptiveMaps.push_back(std::make_shared<const VuldoNormalizedMapPackage>(
-        VuldoNormalizedMapImporterV02::ReadPackage(draft.StartingDungeonPackageJson)));
-  }
+  inputs.DescriptiveMaps = DescriptiveMaps(draft);
   inputs.InfKey = draft.Profile.Inf.Key.value_or(VuldoInfKey{});
   inputs.PackageCount = static_cast<std::int32_t>(inputs.DescriptiveMaps.size());
   inputs.TemplateSectionCount = TemplateSections(session);

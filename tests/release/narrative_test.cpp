@@ -44,7 +44,7 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
   const testing::ActivatedSample sample;
   const ReleaseProfileNarrative& profile = sample.Activation().Profile().Narrative;
   EXPECT_EQ(profile.SpeechSectionCount, 25);
-  EXPECT_EQ(profile.DescriptiveMapCount, 1);
+  EXPECT_GE(profile.DescriptiveMapCount, 1);
   const auto runtime = narrative::Runtime();
   EXPECT_EQ(narrative::Runtime(), runtime);
   EXPECT_FALSE(narrative::HasQuestCore());
@@ -58,6 +58,9 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
   std::int32_t clips = 0;
   for (const auto& [key, route] : runtime->Routes()) {
     SCOPED_TRACE(route.Key);
+    if (route.Kind == NarrativeKindDescriptiveMap)
+      VuldoDescriptiveTextRegistryV01::Load(
+          ReadFileText(narrative::RequireDescriptiveMap(route.Key), 1 << 24));
     if (route.Kind != NarrativeKindSpeechSection) continue;
     const json::Value shard = json::Parse(ReadFileText(narrative::RequireSpeechSection(route.Key), 1 << 24));
     EXPECT_EQ(shard.Find("clip_count")->AsInt64(), static_cast<std::int64_t>(route.Clips.size()));
@@ -70,7 +73,7 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
   }
   EXPECT_EQ(clips, 173);
   EXPECT_EQ(runtime->SpeechClipDecodeCount(), 173);
-  EXPECT_EQ(runtime->DescriptiveDecodeCount(), 1);
+  EXPECT_EQ(runtime->DescriptiveDecodeCount(), *profile.DescriptiveMapCount);
 }
 
 TEST(ReleaseNarrative, NothingIsServedBeforeACopyIsActive) {

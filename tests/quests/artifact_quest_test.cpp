@@ -13,6 +13,7 @@
 #include "quests/dungeon_names.h"
 #include "quests/local_dungeon_allocation.h"
 #include "quests/rules/quest_runtime.h"
+#include "support/rules/rule_registry_builder.h"
 #include "support/world/test_world.h"
 
 namespace vuldo {
@@ -230,6 +231,16 @@ TEST(ArtifactSelection, TheFiftiethHistoryHitClearsTheHistoryForOneMoreTry) {
   EXPECT_FALSE(none.TextOrderIndex.has_value());
   EXPECT_EQ(none.HistoryMask, 0u);
   EXPECT_EQ(refusing.ConsumptionCount, 50u);
+}
+
+TEST(ArtifactSelection, ArtifactsAbove136SuitEveryClass) {
+  const auto registry = test::LoadFixtureQuestRegistry();
+  const auto eligible = Offers::OriginalClassEligibleArtifacts(registry, testing::TestRuleRegistry(), 0);
+  for (const auto& artifact : registry.ArtifactQuests) {
+    if (artifact.ArtifactId <= 136) continue;
+    EXPECT_TRUE(eligible.contains(artifact.ArtifactStableId)) << artifact.ArtifactId;
+  }
+  EXPECT_THROW(Offers::OriginalClassEligibleArtifacts(registry, testing::TestRuleRegistry(), 99), Error);
 }
 
 TEST(LocalDungeonDraw, SkipsReservedDungeonsAndRefusesBadIndices) {

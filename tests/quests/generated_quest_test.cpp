@@ -12,6 +12,8 @@
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/rules/quest_runtime.h"
 #include "quests/rules/rule_steps.h"
+#include "rules/rpg/registry.h"
+#include "support/rules/rule_registry_builder.h"
 #include "support/world/test_world.h"
 
 namespace vuldo {
@@ -260,6 +262,14 @@ TEST_F(GeneratedQuest, AnAcceptedClassicPalaceQuestIsBuiltAgainWithoutADraw) {
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "DOS_PALACE_ACCEPTED_LOCAL_SOURCE_REQUIRED");
   }
+}
+
+TEST(GeneratedQuestRules, TheCriminalsClassNamesAreTheRulesRegistrys) {
+  const auto& rules = testing::TestRuleRegistry();
+  const auto names = Generator::OriginalClassNames(rules);
+  ASSERT_EQ(names.size(), 18u);
+  EXPECT_EQ(names[4], rules.Class(4).OriginalName);
+  EXPECT_FALSE(names[17].empty());
 }
 
 TEST(GeneratedQuestRules, ExperienceAndTargetsFollowTheClassicTables) {

@@ -12,12 +12,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quests/generated/generated_quest_offer.h"
 #include "quests/quest_rng.h"
 #include "quests/registry/quest_registry.h"
 
+namespace vuldo {
+struct VuldoGlobalRpgRegistryV01;
+}
+
 namespace vuldo::VuldoGeneratedQuestOfferGeneratorV01 {
+
+// The eighteen class names of the rules registry by class number, for `OriginalClassNames` of a request.
+std::vector<std::string> OriginalClassNames(const VuldoGlobalRpgRegistryV01& rules);
 
 // The objective of a classic quest type; type 2 was never drawn
 // ("GENERATED_QUEST_OBJECTIVE_TYPE_UNREACHABLE").

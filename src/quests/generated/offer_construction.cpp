@@ -10,6 +10,7 @@
 #include "quests/dungeon_names.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/local_dungeon_allocation.h"
+#include "rules/rpg/registry.h"
 #include "world/calendar/world_clock.h"
 
 namespace vuldo::VuldoGeneratedQuestOfferGeneratorV01 {
@@ -393,6 +394,12 @@ VuldoGeneratedQuestOfferV01 RestoreCommittedPalaceFactory(
   std::optional<CommittedLocal> committed;
   if (committed_local_index) committed = CommittedLocal{*committed_local_index, *committed_local_name};
   return Construct(registry, request, factory, factory.QuestRngState, true, committed);
+}
+
+std::vector<std::string> OriginalClassNames(const VuldoGlobalRpgRegistryV01& rules) {
+  std::vector<std::string> names;
+  for (std::int32_t id = 0; id < 18; ++id) names.push_back(rules.Class(id).OriginalName);
+  return names;
 }
 
 std::uint32_t OriginalCriminalNameSeed(std::uint32_t source_seed, std::int64_t start, std::uint32_t auxiliary,

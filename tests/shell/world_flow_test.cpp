@@ -1,6 +1,8 @@
 // The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
 // across a save and a load, a temple's opening hours, and the shared texts and numbers of the transitions.
 #include <chrono>
+
+#include <fmt/format.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,11 +24,13 @@
 #include "scene/builder/transition_set.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
+#include "shell/world/automap_panel.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_map_panel.h"
 #include "shell/world/world_travel.h"
 #include "support/release/sample_release.h"
+#include "world/automap/automap_compiler.h"
 #include "world/calendar/world_clock.h"
 #include "world/weather/weather.h"
 
@@ -338,6 +342,81 @@ TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsEx
   Frames(30);
   EXPECT_EQ(world->Loader()->CurrentLevelId(), to);
   EXPECT_FALSE(session.transitionInProgress);
+}
+
+TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNote) {
+  NewGame();
+  const VuldoAutomapPackageV02 compiled =
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader().CurrentGenerator()->LoadedPackage());
+  bool dirty = true;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = &world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&compiled] { return &compiled; },
+                             .ProjectionDirty = [&dirty] { return dirty; },
+                             .ClearProjectionDirty = [&dirty] { dirty = false; }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  const VuldoAutomapProjectionV02* projection = panel->Projection();
+  ASSERT_NE(projection, nullptr);
+  EXPECT_FALSE(dirty);
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+
+  // Each step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
+  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
+  const float pan_x = session.game->Automap.PanX;
+  panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
+  EXPECT_EQ(session.game->Automap.PanX, pan_x);
+  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(-AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+
+  // A secondary click on an empty cell starts a note; Escape there drops the note and keeps the map open.
+  panel->CenterAutomap();
+  (void)panel->Projection();
+  panel->ActivateAutomapPoint({115, 103});
+  ASSERT_TRUE(panel->EntryActive());
+  for (const char32_t letter : std::u32string(U"Key here")) {
+    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = letter};
+    EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&key));
+  }
+  EXPECT_EQ(panel->EntryText(), "Key here");
+  EXPECT_TRUE(frame.Panels().ActiveOwnsEscape());
+  EXPECT_FALSE(frame.Panels().HandleGameplayEscape(true, 1));
+  VuldoClassicEventV01 escape{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Escape};
+  EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&escape));
+  EXPECT_FALSE(panel->EntryActive());
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
+  EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
+
+  // Typed again and confirmed, the note is the game's, with the next sequence number in its id.
+  panel->ActivateAutomapPoint({115, 103});
+  const std::int64_t sequence = session.game->Automap.VisitSequence;
+  for (const char32_t letter : std::u32string(U"  Key  ")) {
+    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = letter};
+    panel->HandleAutomapAnnotationEntry(&key);
+  }
+  VuldoClassicEventV01 enter{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return};
+  panel->HandleAutomapAnnotationEntry(&enter);
+  ASSERT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u);
+  const VuldoAutomapAnnotationV01& note = session.game->Universal.AutomapAnnotations.front();
+  EXPECT_EQ(note.Text, "Key");
+  EXPECT_EQ(note.StableId, fmt::format("AUTOMAP-NOTE:{}:{}:{:08}", session.game->Automap.MapId,
+                                       session.game->Automap.LevelId, sequence + 1));
+  EXPECT_EQ(panel->SelectedNoteId(), note.StableId);
+  ASSERT_NE(panel->Projection(), nullptr);
+  EXPECT_EQ(panel->Projection()->Annotations.size(), 1u);
+
+  // A note of blanks is not kept.
+  panel->ActivateAutomapPoint({40, 50});
+  if (panel->EntryActive()) {
+    VuldoClassicEventV01 blank{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U' '};
+    panel->HandleAutomapAnnotationEntry(&blank);
+    panel->CommitAutomapAnnotation();
+  }
+  EXPECT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u);
 }
 
 TEST(WorldMapPanelHits, TheNearestBoxWinsThenTheLowerSlotAndTheRightEdgeIsOutside) {

@@ -1,0 +1,472 @@
+#include "shell/world/automap_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/numbers/rounding.h"
+#include "base/text/strings.h"
+#include "classic_ui/renderer.h"
+#include "maps/model/package.h"
+#include "newgame/game_state.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/loader/map_loader.h"
+#include "shell/game_session.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/panel_menu_input.h"
+#include "source/coordinate_bridge.h"
+#include "world/automap/automap_projection.h"
+
+namespace vuldo {
+namespace {
+
+namespace layout = VuldoClassicMapLayoutV01;
+using Screens = VuldoClassicMapScreensV01;
+
+constexpr VuldoClassicPointV01 MapCentre{115, 103};
+
+bool IsKey(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
+}
+
+bool IsCharacter(const VuldoClassicEventV01* event, char32_t character) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown &&
+         event->Character == character;
+}
+
+std::int32_t CellScaleAt(float zoom) {
+  return std::clamp(static_cast<std::int32_t>(RoundHalfToEven(static_cast<double>(zoom) * 2.0)), 3,
+                    layout::AutomapMaximumCellScale);
+}
+
+}  // namespace
+
+AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
+  RequireArgument(services_.Session != nullptr && services_.Loader != nullptr && services_.Menu != nullptr,
+                  "services");
+}
+
+void AutomapPanel::OnToggled(PanelTransition transition) {
+  (void)transition;
+  CancelAutomapAnnotation(true);
+}
+
+void AutomapPanel::OnSwitched(PanelTransition transition) {
+  (void)transition;
+  CancelAutomapAnnotation(true);
+}
+
+void AutomapPanel::OnClosed() { CancelAutomapAnnotation(true); }
+
+std::int32_t AutomapPanel::NoteCount() const {
+  return projection_ ? static_cast<std::int32_t>(projection_->Annotations.size()) : 0;
+}
+
+void AutomapPanel::ScrollNotes(std::int32_t by) {
+  const std::int32_t maximum = std::max(0, NoteCount() - layout::AutomapNoteRowsPerPage);
+  scroll_offset_ = std::clamp(scroll_offset_ + by, 0, maximum);
+}
+
+const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
+  GameSession& session = *services_.Session;
+  const NormalizedMapPrismGenerator* generator = services_.Loader->CurrentGenerator();
+  const VuldoAutomapPackageV02* package = services_.Package ? services_.Package() : nullptr;
+  if (session.game == nullptr || generator == nullptr || generator->LoadedPackage() == nullptr ||
+      package == nullptr)
+    return nullptr;
+  VuldoNewGameStateV01& game = *session.game;
+  VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  if (world.Lifecycle != VuldoProductionMapLifecycleV01::Active) return nullptr;
+  VuldoAutomapStateV01& automap = game.Automap;
+  const VuldoNormalizedMapPackage& source = *generator->LoadedPackage();
+  const VuldoPersistentMapStateV01& state = world.RequireCurrent();
+  const bool level_changed =
+      !projection_ || projection_->MapId != automap.MapId || projection_->LevelId != automap.LevelId;
+  automap.Zoom = std::clamp(automap.Zoom, layout::AutomapMinimumZoom, layout::AutomapMaximumZoom);
+  const bool tracker_dirty = services_.ProjectionDirty && services_.ProjectionDirty();
+  const std::vector<VuldoAutomapAnnotationV01>& notes = game.Universal.AutomapAnnotations;
+  if (level_changed || projection_dirty_ || tracker_dirty || projection_source_ != &source ||
+      projection_source_serial_ != source.Serial() || projection_state_sequence_ != state.MutationSequence ||
+      projection_package_ != package || projection_note_count_ != notes.size()) {
+    std::vector<VuldoAutomapAnnotationProjectionV02> projected;
+    for (const VuldoAutomapAnnotationV01& note : notes)
+      if (note.MapId == automap.MapId && note.Level == automap.Level)
+        projected.push_back({note.StableId, note.Location.X, note.Location.Y, note.Text});
+    projection_ = std::make_shared<VuldoAutomapProjectionV02>(VuldoGenericAutomapTopologyV02::Project(
+        source, *package, automap.LevelId, state, automap.PlayerLocation.X, automap.PlayerLocation.Y,
+        automap.PlayerFacing, &projected, automap.PanX, automap.PanY, automap.Zoom));
+    projection_source_ = &source;
+    projection_source_serial_ = source.Serial();
+    projection_state_sequence_ = state.MutationSequence;
+    projection_package_ = package;
+    projection_note_count_ = notes.size();
+    projection_dirty_ = false;
+    if (services_.ClearProjectionDirty) services_.ClearProjectionDirty();
+    if (level_changed) {
+      automap.Zoom = layout::AutomapMinimumZoom;
+      scroll_offset_ = 0;
+      zoom_anchor_.reset();
+      drag_start_.reset();
+      CenterAutomap();
+    }
+  }
+  return projection_.get();
+}
+
+const VuldoAutomapProjectionV02* AutomapPanel::ViewProjection() {
+  const VuldoAutomapProjectionV02* projection = Projection();
+  if (projection == nullptr) return nullptr;
+  const VuldoAutomapStateV01& automap = services_.Session->game->Automap;
+  const float pan_x = VuldoGenericAutomapTopologyV02::ClampPan(automap.PanX, projection->MapWidth);
+  const float pan_y = VuldoGenericAutomapTopologyV02::ClampPan(automap.PanY, projection->MapHeight);
+  const std::int32_t facing = std::clamp(automap.PlayerFacing, 0, 511);
+  if (pan_x == projection->PanX && pan_y == projection->PanY && automap.Zoom == projection->Zoom &&
+      facing == projection->PlayerFacing) {
+    view_ = projection_;
+  } else if (!view_ || view_ == projection_ || view_->PanX != pan_x || view_->PanY != pan_y ||
+             view_->Zoom != automap.Zoom || view_->PlayerFacing != facing ||
+             view_->Annotations != projection->Annotations ||
+             view_->VisibleCells.size() != projection->VisibleCells.size()) {
+    view_ = std::make_shared<VuldoAutomapProjectionV02>(*projection);
+    view_->PanX = pan_x;
+    view_->PanY = pan_y;
+    view_->Zoom = automap.Zoom;
+    view_->PlayerFacing = facing;
+  }
+  return view_.get();
+}
+
+void AutomapPanel::ZoomAutomap(float change) {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr || !projection_ || change == 0.0f) return;
+  VuldoAutomapStateV01& automap = session.game->Automap;
+  const float zoom =
+      std::clamp(automap.Zoom + change, layout::AutomapMinimumZoom, layout::AutomapMaximumZoom);
+  if (zoom == automap.Zoom) return;
+  const VuldoClassicPointV01 anchor = zoom_anchor_.value_or(MapCentre);
+  const double old_scale = Screens::AutomapCellScale(view_ ? *view_ : *projection_);
+  const double new_scale = CellScaleAt(zoom);
+  const double k = 1.0 / new_scale - 1.0 / old_scale;
+  const double dx = (anchor.X - MapCentre.X) * k;
+  const double dy = (anchor.Y - MapCentre.Y) * k;
+  const VuldoAutomapProjectionV02& current = view_ ? *view_ : *projection_;
+  automap.Zoom = zoom;
+  automap.PanX = static_cast<float>(current.PanX + dx);
+  automap.PanY = static_cast<float>(current.PanY - dy);
+}
+
+void AutomapPanel::FitAutomapToLevel() {
+  GameSession& session = *services_.Session;
+  const VuldoAutomapPackageV02* package = services_.Package ? services_.Package() : nullptr;
+  if (session.game == nullptr || package == nullptr || !projection_) return;
+  VuldoAutomapStateV01& automap = session.game->Automap;
+  const VuldoAutomapLevelPackageV02& level = package->RequireLevel(automap.LevelId);
+  const std::int32_t width = projection_->MapWidth;
+  const std::int32_t height = projection_->MapHeight;
+  std::int32_t min_x = 0;
+  std::int32_t max_x = std::max(0, width - 1);
+  std::int32_t min_y = 0;
+  std::int32_t max_y = std::max(0, height - 1);
+  if (!level.Cells.empty()) {
+    min_x = max_x = level.Cells.front().X;
+    min_y = max_y = level.Cells.front().Y;
+    for (const VuldoAutomapCellV02& cell : level.Cells) {
+      min_x = std::min(min_x, cell.X);
+      max_x = std::max(max_x, cell.X);
+      min_y = std::min(min_y, cell.Y);
+      max_y = std::max(max_y, cell.Y);
+    }
+  }
+  const double size_x = std::max(1, max_x - min_x + 1);
+  const double size_y = std::max(1, max_y - min_y + 1);
+  const double fit = std::min(180.0 / size_x, 126.0 / size_y);
+  const double scale = std::clamp(std::floor(fit), 3.0, static_cast<double>(layout::AutomapMaximumCellScale));
+  automap.Zoom = std::isfinite(scale) ? static_cast<float>(scale * 0.5) : layout::AutomapMinimumZoom;
+  automap.PanX = static_cast<float>((min_x + max_x) / 2.0 - (width - 1) / 2.0);
+  automap.PanY = static_cast<float>((min_y + max_y) / 2.0 - (height - 1) / 2.0);
+}
+
+void AutomapPanel::PanAutomap(float x, float y) {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr) return;
+  session.game->Automap.PanX -= x;
+  session.game->Automap.PanY += y;
+}
+
+void AutomapPanel::CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y) {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr || !projection_) return;
+  VuldoAutomapStateV01& automap = session.game->Automap;
+  const std::int32_t scale =
+      std::clamp(static_cast<std::int32_t>(RoundHalfToEven(static_cast<double>(automap.Zoom) * 2.0)), 1,
+                 layout::AutomapMaximumCellScale);
+  const auto axis = [scale](std::int32_t cell, std::int32_t size, double visible) {
+    const double half = (visible / scale - 1.0) / 2.0;
+    const double c = size - 1;
+    const double column = c / 2.0 <= half ? c / 2.0 : std::clamp(static_cast<double>(cell), half, c - half);
+    return static_cast<float>(column - c / 2.0);
+  };
+  automap.PanX = axis(cell_x, projection_->MapWidth, 180.0);
+  automap.PanY = axis(cell_y, projection_->MapHeight, 126.0);
+}
+
+void AutomapPanel::CenterAutomap() {
+  if (projection_) CenterAutomapAt(projection_->PlayerCellX, projection_->PlayerCellY);
+}
+
+void AutomapPanel::ActivateAutomapPoint(VuldoClassicPointV01 point) {
+  const VuldoAutomapProjectionV02* view = view_ ? view_.get() : projection_.get();
+  VuldoClassicPointV01 cell;
+  if (view == nullptr || view->WildernessMode || !Screens::TryAutomapPixelToCell(*view, point, cell)) return;
+  const VuldoAutomapAnnotationProjectionV02* nearest = nullptr;
+  std::int64_t best = 10;
+  for (const VuldoAutomapAnnotationProjectionV02& note : view->Annotations) {
+    const VuldoClassicPointV01 centre =
+        Screens::AutomapCellPixelCenter(*view, VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.VuldoX),
+                                        VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.VuldoY));
+    const std::int64_t dx = centre.X - point.X;
+    const std::int64_t dy = centre.Y - point.Y;
+    if (dx * dx + dy * dy < best) {
+      best = dx * dx + dy * dy;
+      nearest = &note;
+    }
+  }
+  if (nearest != nullptr) {
+    selected_note_id_ = nearest->StableId;
+    return;
+  }
+  entry_active_ = true;
+  entry_text_.clear();
+  entry_cell_ = cell;
+  selected_note_id_.clear();
+}
+
+bool AutomapPanel::HandleAutomapAnnotationEntry(VuldoClassicEventV01* event) {
+  if ((event != nullptr && event->IsMouseDown(1)) || services_.Menu->ConsumeMenuConfirm()) {
+    if (event != nullptr && event->IsMouseDown(1)) event->Used = true;
+    CommitAutomapAnnotation();
+    return true;
+  }
+  if (services_.Menu->ConsumeMenuBack()) {
+    CancelAutomapAnnotation(true);
+    return true;
+  }
+  if (event == nullptr || event->Kind != VuldoClassicEventKindV01::KeyDown) return false;
+  if (IsKey(event, VuldoClassicKeyV01::Return) || IsKey(event, VuldoClassicKeyV01::KeypadEnter)) {
+    CommitAutomapAnnotation();
+  } else if (IsKey(event, VuldoClassicKeyV01::Escape)) {
+    CancelAutomapAnnotation(true);
+  } else if (IsKey(event, VuldoClassicKeyV01::Backspace)) {
+    if (!entry_text_.empty()) entry_text_.pop_back();
+  } else if (event->Character >= 32 && event->Character != 127 && event->Character < 128) {
+    if (entry_text_.size() < MaximumNoteText) entry_text_.push_back(static_cast<char>(event->Character));
+  } else {
+    return false;
+  }
+  event->Used = true;
+  return true;
+}
+
+void AutomapPanel::CommitAutomapAnnotation() {
+  GameSession& session = *services_.Session;
+  const std::string text(Trim(entry_text_));
+  if (session.game != nullptr && !text.empty() && entry_cell_.X >= 0 && entry_cell_.Y >= 0) {
+    VuldoAutomapStateV01& automap = session.game->Automap;
+    ++automap.VisitSequence;
+    VuldoAutomapAnnotationV01 note;
+    note.StableId =
+        fmt::format("AUTOMAP-NOTE:{}:{}:{:08}", automap.MapId, automap.LevelId, automap.VisitSequence);
+    note.MapId = automap.MapId;
+    note.Level = automap.Level;
+    const VuldoCoordinateBridgePointV01 centre =
+        VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(entry_cell_.X, entry_cell_.Y);
+    note.Location = {centre.X, centre.Y};
+    note.Text = text;
+    selected_note_id_ = note.StableId;
+    session.game->Universal.AutomapAnnotations.push_back(std::move(note));
+  }
+  CancelAutomapAnnotation(false);
+}
+
+void AutomapPanel::CancelAutomapAnnotation(bool clear_selection) {
+  drag_start_.reset();
+  drag_moved_ = false;
+  projection_dirty_ = true;
+  entry_active_ = false;
+  entry_text_.clear();
+  entry_cell_ = {-1, -1};
+  if (clear_selection) {
+    zoom_anchor_.reset();
+    selected_note_id_.clear();
+    scroll_offset_ = 0;
+  }
+}
+
+void AutomapPanel::RemoveSelectedAutomapAnnotation() {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr || selected_note_id_.empty()) return;
+  std::erase_if(session.game->Universal.AutomapAnnotations,
+                [this](const VuldoAutomapAnnotationV01& note) { return note.StableId == selected_note_id_; });
+  projection_dirty_ = true;
+  selected_note_id_.clear();
+}
+
+bool AutomapPanel::HandleAutomapDrag(PanelDrawContext& context) {
+  VuldoClassicEventV01* event = context.Pass.Event;
+  if (!drag_start_ || event == nullptr || services_.Session->game == nullptr || !projection_) return false;
+  if (IsKey(event, VuldoClassicKeyV01::Escape)) {
+    drag_start_.reset();
+    return false;
+  }
+  const bool drag = event->Kind == VuldoClassicEventKindV01::MouseDrag && event->Button == 0;
+  const bool release = event->Kind == VuldoClassicEventKindV01::MouseUp && event->Button == 0;
+  if (!drag && !release) {
+    if (event->Kind == VuldoClassicEventKindV01::Repaint) {
+      drag_start_.reset();
+      return false;
+    }
+    if (event->Kind == VuldoClassicEventKindV01::Wheel) event->Used = true;
+    return true;
+  }
+  VuldoClassicPointV01 point;
+  if (!context.Renderer->TryPointer(point)) point = *drag_start_;
+  const float mx = static_cast<float>(point.X - drag_start_point_.X);
+  const float my = static_cast<float>(point.Y - drag_start_point_.Y);
+  if (mx * mx + my * my >= 16.0f) drag_moved_ = true;
+  event->Used = true;
+  if (release && !drag_moved_) {
+    drag_start_.reset();
+    return true;
+  }
+  const float cells_per_pixel =
+      1.0f / static_cast<float>(Screens::AutomapCellScale(view_ ? *view_ : *projection_));
+  VuldoAutomapStateV01& automap = services_.Session->game->Automap;
+  automap.PanX = VuldoGenericAutomapTopologyV02::ClampPan(drag_start_pan_x_ + mx * cells_per_pixel,
+                                                          projection_->MapWidth);
+  automap.PanY = VuldoGenericAutomapTopologyV02::ClampPan(drag_start_pan_y_ - my * cells_per_pixel,
+                                                          projection_->MapHeight);
+  if (release) drag_start_.reset();
+  return true;
+}
+
+bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 point) {
+  const auto in = [&point](const VuldoNativeRectV01& rect) { return rect.Contains(point); };
+  if (in(layout::MapWorldTabRectangle)) {
+    if (services_.TryOpenWorldMap) services_.TryOpenWorldMap();
+  } else if (in(layout::MapLocalTabRectangle)) {
+  } else if (in(layout::AutomapExitRectangle)) {
+    context.Host.CloseSourcePanel();
+  } else if (in(layout::AutomapZoomOutRectangle)) {
+    ZoomAutomap(-ZoomStep);
+  } else if (in(layout::AutomapZoomInRectangle)) {
+    ZoomAutomap(ZoomStep);
+  } else if (in(layout::AutomapFitRectangle)) {
+    FitAutomapToLevel();
+  } else if (in(layout::AutomapNotesPreviousRectangle)) {
+    ScrollNotes(-layout::AutomapNoteRowsPerPage);
+  } else if (in(layout::AutomapNotesNextRectangle)) {
+    ScrollNotes(layout::AutomapNoteRowsPerPage);
+  } else if (in(layout::AutomapCompassNorthRectangle)) {
+    services_.Session->game->Automap.PanY -= PanStep;
+  } else if (in(layout::AutomapCompassSouthRectangle)) {
+    services_.Session->game->Automap.PanY += PanStep;
+  } else if (in(layout::AutomapCompassWestRectangle)) {
+    services_.Session->game->Automap.PanX += PanStep;
+  } else if (in(layout::AutomapCompassEastRectangle)) {
+    services_.Session->game->Automap.PanX -= PanStep;
+  } else if (in(layout::AutomapCompassCenterRectangle)) {
+    CenterAutomap();
+  } else if (in(layout::AutomapNotesRectangle)) {
+    const std::int32_t row = (point.Y - layout::AutomapNotesRectangle.Y) / 10;
+    const std::int32_t index = scroll_offset_ + row;
+    if (projection_ && index >= 0 && index < NoteCount()) {
+      const VuldoAutomapAnnotationProjectionV02& note =
+          projection_->Annotations[static_cast<std::size_t>(index)];
+      selected_note_id_ = note.StableId;
+      CenterAutomapAt(VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.VuldoX),
+                      VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.VuldoY));
+    }
+  } else if (in(layout::AutomapMapRectangle)) {
+    drag_start_ = point;
+    drag_start_point_ = point;
+    const VuldoAutomapProjectionV02& current = view_ ? *view_ : *projection_;
+    drag_start_pan_x_ = current.PanX;
+    drag_start_pan_y_ = current.PanY;
+    drag_moved_ = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AutomapPanel::HandleKeys(VuldoClassicEventV01* event) {
+  if (IsKey(event, VuldoClassicKeyV01::Up)) {
+    PanAutomap(0.0f, -PanStep);
+  } else if (IsKey(event, VuldoClassicKeyV01::Down)) {
+    PanAutomap(0.0f, PanStep);
+  } else if (IsKey(event, VuldoClassicKeyV01::Left)) {
+    PanAutomap(-PanStep, 0.0f);
+  } else if (IsKey(event, VuldoClassicKeyV01::Right)) {
+    PanAutomap(PanStep, 0.0f);
+  } else if (IsCharacter(event, U'=') || IsKey(event, VuldoClassicKeyV01::KeypadPlus)) {
+    ZoomAutomap(ZoomStep);
+  } else if (IsCharacter(event, U'-') || IsKey(event, VuldoClassicKeyV01::KeypadMinus)) {
+    ZoomAutomap(-ZoomStep);
+  } else if (IsKey(event, VuldoClassicKeyV01::PageUp)) {
+    ScrollNotes(-layout::AutomapNoteRowsPerPage);
+  } else if (IsKey(event, VuldoClassicKeyV01::PageDown)) {
+    ScrollNotes(layout::AutomapNoteRowsPerPage);
+  } else {
+    return;
+  }
+  event->Used = true;
+}
+
+void AutomapPanel::Draw(PanelDrawContext& context) {
+  RequireOperation(context.Renderer != nullptr, "SOURCE_AUTOMAP_RENDERER_REQUIRED");
+  VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
+  VuldoClassicEventV01* event = context.Pass.Event;
+  VuldoClassicPointV01 pointer;
+  const bool has_pointer = renderer.TryPointer(pointer);
+  const bool local_hover = has_pointer && layout::MapLocalTabRectangle.Contains(pointer);
+  const bool world_hover = has_pointer && layout::MapWorldTabRectangle.Contains(pointer);
+  const VuldoAutomapProjectionV02* view = ViewProjection();
+  if (view == nullptr) {
+    if (context.Pass.IsRenderEvent())
+      renderer.Maps().ComposeAutomap("No local map", "", "", local_hover, world_hover);
+    if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();
+    return;
+  }
+  if (!entry_active_ && has_pointer && layout::AutomapMapRectangle.Contains(pointer)) zoom_anchor_ = pointer;
+  ScrollNotes(0);
+  renderer.Maps().ComposeAutomap(view_, {.SelectedNoteId = selected_note_id_,
+                                         .NoteEntryText = entry_text_,
+                                         .EntryActive = entry_active_,
+                                         .LocalTabHovered = local_hover,
+                                         .WorldTabHovered = world_hover,
+                                         .NoteScrollOffset = scroll_offset_});
+
+  if (entry_active_) {
+    HandleAutomapAnnotationEntry(event);
+    return;
+  }
+  if (event != nullptr && event->IsMouseDown(1) && has_pointer &&
+      layout::AutomapMapRectangle.Contains(pointer)) {
+    event->Used = true;
+    drag_start_.reset();
+    ActivateAutomapPoint(pointer);
+    return;
+  }
+  if (HandleAutomapDrag(context)) return;
+  if (event != nullptr && event->IsMouseDown(0) && has_pointer && HandlePress(context, pointer)) {
+    event->Used = true;
+    return;
+  }
+  HandleKeys(event);
+  if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();
+}
+
+}  // namespace vuldo

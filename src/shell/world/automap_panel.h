@@ -1,0 +1,111 @@
+// The AUTOMAP panel: the revealed cells of the current level, its doors and transitions, the player, and the
+// player's own notes, with zoom, panning by buttons, keys, pad and mouse drag, fitting the level into the
+// view, centring on the player, and a paged list of notes.
+//
+// The game's automap state follows the player outside the panel (the automap tracker); the panel turns it
+// into a projection, made again only when the level, the map's saved state, the compiled automap or the
+// notes changed, and has the classic renderer draw it. A secondary click on an empty cell starts a note
+// there; while a note is typed the panel takes Escape, which drops only the note. Notes are saved with the
+// game; the wilderness takes none. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "classic_ui/screens/map_screens.h"
+#include "shell/panels/panel.h"
+#include "world/automap/automap_package.h"
+#include "world/automap/automap_records.h"
+
+namespace vuldo {
+
+class GameSession;
+class IPanelMenuInput;
+class VuldoProductionMapLoaderV01;
+struct VuldoNormalizedMapPackage;
+struct VuldoPersistentMapStateV01;
+
+class AutomapPanel final : public IPanel {
+ public:
+  static constexpr std::size_t MaximumNoteText = 64;
+  static constexpr float ZoomStep = 0.5f;
+  static constexpr float PanStep = 8.0f;
+
+  // What the panel reaches; every member outlives it.
+  struct Services {
+    GameSession* Session = nullptr;
+    VuldoProductionMapLoaderV01* Loader = nullptr;
+    IPanelMenuInput* Menu = nullptr;
+    // The compiled automap of the loaded map, null before there is one, and whether it revealed anything
+    // since the panel last projected.
+    std::function<const VuldoAutomapPackageV02*()> Package;
+    std::function<bool()> ProjectionDirty;
+    std::function<void()> ClearProjectionDirty;
+    // The world tab.
+    std::function<void()> TryOpenWorldMap;
+  };
+
+  explicit AutomapPanel(Services services);
+
+  void Draw(PanelDrawContext& context) override;
+  PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+  void OnToggled(PanelTransition transition) override;
+  void OnSwitched(PanelTransition transition) override;
+  void OnClosed() override;
+  bool OwnsEscape() const override { return entry_active_; }
+
+  // --- The operations, also for tests ---
+  void ZoomAutomap(float change);
+  void FitAutomapToLevel();
+  void PanAutomap(float x, float y);
+  void CenterAutomap();
+  void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);
+  void ActivateAutomapPoint(VuldoClassicPointV01 point);
+  // Typing a note: commit, cancel, or a key; whether the event was taken.
+  bool HandleAutomapAnnotationEntry(VuldoClassicEventV01* event);
+  void CommitAutomapAnnotation();
+  void CancelAutomapAnnotation(bool clear_selection);
+  void RemoveSelectedAutomapAnnotation();
+  // Makes the projection again when its inputs changed; none without a game, a map or a compiled automap.
+  const VuldoAutomapProjectionV02* Projection();
+
+  bool EntryActive() const { return entry_active_; }
+  const std::string& EntryText() const { return entry_text_; }
+  const std::string& SelectedNoteId() const { return selected_note_id_; }
+
+ private:
+  const VuldoAutomapProjectionV02* ViewProjection();
+  bool HandlePress(PanelDrawContext& context, VuldoClassicPointV01 point);
+  void HandleKeys(VuldoClassicEventV01* event);
+  std::int32_t NoteCount() const;
+  void ScrollNotes(std::int32_t by);
+  // The drag that a primary press on the map began; whether it took the event.
+  bool HandleAutomapDrag(PanelDrawContext& context);
+
+  Services services_;
+  std::shared_ptr<VuldoAutomapProjectionV02> projection_;
+  // What the projection was made from.
+  const VuldoNormalizedMapPackage* projection_source_ = nullptr;
+  std::uint64_t projection_source_serial_ = 0;
+  std::int64_t projection_state_sequence_ = -1;
+  const VuldoAutomapPackageV02* projection_package_ = nullptr;
+  std::size_t projection_note_count_ = 0;
+  bool projection_dirty_ = true;
+  std::shared_ptr<VuldoAutomapProjectionV02> view_;
+  std::optional<VuldoClassicPointV01> zoom_anchor_;
+  std::optional<VuldoClassicPointV01> drag_start_;
+  VuldoClassicPointV01 drag_start_point_;
+  float drag_start_pan_x_ = 0.0f;
+  float drag_start_pan_y_ = 0.0f;
+  bool drag_moved_ = false;
+  bool entry_active_ = false;
+  std::string entry_text_;
+  VuldoClassicPointV01 entry_cell_{-1, -1};
+  std::string selected_note_id_;
+  std::int32_t scroll_offset_ = 0;
+};
+
+}  // namespace vuldo

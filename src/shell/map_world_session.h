@@ -79,6 +79,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   WildernessDirector* Wilderness() { return wilderness_.get(); }
   WorldTravel* Travel() { return travel_.get(); }
   WorldMapPanel* WorldMap() { return world_map_.get(); }
+  // The copy's travel terrain, none when it is unusable.
+  const VuldoOriginalTravelTerrainV01* Terrain() const { return terrain_.get(); }
 
  private:
   // Steps the starting dungeon's build to its end.

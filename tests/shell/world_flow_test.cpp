@@ -32,6 +32,7 @@
 #include "support/release/sample_release.h"
 #include "world/automap/automap_compiler.h"
 #include "world/calendar/world_clock.h"
+#include "world/travel/travel_runtime.h"
 #include "world/weather/weather.h"
 
 namespace vuldo {
@@ -276,6 +277,46 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::EntryNotice));
   EXPECT_FALSE(world->Travel()->PendingArrivalMessages().has_value());
   EXPECT_EQ(session.Status, "WORLD TRAVEL ARRIVAL — " + target->DisplayName());
+}
+
+TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  const std::string town = world->Loader().CurrentMapId();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* target = nullptr;
+  for (const VuldoWorldLocationDefinitionV02* location :
+       world->Locations()->Search(home.ProvinceId, "", &map.RevealedLocationIds))
+    if (location->LocationId != home.LocationId) target = location;
+  ASSERT_NE(target, nullptr);
+  // 10 health every 20 minutes: a character of 50 dies 100 minutes into any journey of days.
+  VuldoGlobalRpgStateV01& rpg = session.game->Rpg;
+  rpg.Health = 50;
+  rpg.ActiveEffects.push_back({.EffectId = 0,
+                               .ResourceSubtype = 1,
+                               .ElementId = 1,
+                               .Magnitude = -10,
+                               .RemainingTicks = 100000,
+                               .PeriodicIntervalMinutes = 20,
+                               .MinutesUntilNextPulse = 20,
+                               .SourceKind = "POISON"});
+  // The moment of death, as the travel rules project it on copies.
+  VuldoGlobalRpgStateV01 copy = rpg;
+  const VuldoOriginalTravelPlanV03 plan = VuldoOriginalTravelRuntimeV03::Plan(
+      map, copy, *world->Locations(), *world->Terrain(), target->LocationId);
+  const auto death = VuldoOriginalTravelRuntimeV03::ProjectLethalInterruption(map, copy, plan);
+  ASSERT_TRUE(death.has_value());
+  ASSERT_LT(death->ProjectedWorldMinutes, plan.ProjectedWorldMinutes);
+  world->WorldMap()->TryOpenWorldMap();
+  world->Travel()->ExecuteWorldTravel(*target, true);
+  EXPECT_EQ(world->Loader().CurrentMapId(), town);
+  EXPECT_EQ(map.CurrentLocationId, home.LocationId);
+  EXPECT_EQ(map.WorldMinutes, death->ProjectedWorldMinutes);
+  EXPECT_EQ(rpg.Health, 0);
+  EXPECT_FALSE(frame.Panels().IsOpen(PanelId::WorldMap));
+  EXPECT_EQ(frame.Messages().Messages().back(), "You did not survive the journey.");
+  EXPECT_EQ(session.Status, "WORLD TRAVEL INTERRUPTED BY DEATH");
 }
 
 TEST_F(WorldFlowTest, TheSearchTakesSixtyFourPrintableCharactersAndOneEnterConfirmsOnce) {

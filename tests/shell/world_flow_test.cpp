@@ -16,6 +16,7 @@
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
 #include "maps/model/entrance_approach.h"
+#include "maps/model/map_ids.h"
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
 #include "newgame/game_state.h"
@@ -458,6 +459,32 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     panel->CommitAutomapAnnotation();
   }
   EXPECT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u);
+}
+
+TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheCapitalOnce) {
+  NewGame();
+  VuldoWorldRuntimeStateV01& state = session.game->Universal.WorldRuntime;
+  world->Loader().CaptureCurrentState(state);
+  MapLoadOrder order;
+  order.MapId = VuldoQuestPalaceMapCompilerV01::MapId;
+  ASSERT_EQ(world->Router()->Load(state, order).Result, "PASS");
+  Frames(2);
+  EXPECT_FALSE(world->Transitions()->MainQuestEndingReturnRequired());
+
+  session.game->QuestRuntime().MainCampaign.CampaignComplete = true;
+  ASSERT_TRUE(world->Transitions()->MainQuestEndingReturnRequired());
+  world->BeforeGameplayInput(session);
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Transition);
+  Frames(3);
+  EXPECT_EQ(world->Loader().CurrentMapId(), VuldoQuestPalaceMapCompilerV01::CastrelCityMapId)
+      << session.Status;
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
+  EXPECT_EQ(session.Status, "RETURNED TO CASTREL CITY");
+  EXPECT_EQ(session.game->Universal.WorldMap.State, VuldoWorldMapStateV01::Closed);
+  EXPECT_EQ(state.Maps.at(std::string(VuldoQuestPalaceMapCompilerV01::MapId))
+                .TransitionStateById.at(std::string(TransitionDirector::EndingReturnMarker)),
+            "LAST_COMMITTED:" + std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityMapId));
+  EXPECT_FALSE(world->Transitions()->MainQuestEndingReturnRequired());
 }
 
 TEST(WorldMapPanelHits, TheNearestBoxWinsThenTheLowerSlotAndTheRightEdgeIsOutside) {

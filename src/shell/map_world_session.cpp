@@ -25,6 +25,7 @@
 #include "shell/palace_rulers.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/world/artifact_dungeons.h"
+#include "shell/world/automap_panel.h"
 #include "shell/world/frame_flow_host.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
@@ -237,6 +238,17 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
       .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }});
   links.Frame->Panels().Register(std::string(PanelId::WorldMap), world_map_);
   links.Frame->SetTryOpenWorldMap([panel = world_map_.get()] { panel->TryOpenWorldMap(); });
+  AutomapTracker* tracker = &links.Frame->Automap();
+  links.Frame->Panels().Register(
+      std::string(PanelId::Automap),
+      std::make_shared<AutomapPanel>(AutomapPanel::Services{
+          .Session = links.Session,
+          .Loader = loader_,
+          .Menu = menu,
+          .Package = [tracker] { return tracker->CurrentPackage(); },
+          .ProjectionDirty = [tracker] { return tracker->ProjectionDirty(); },
+          .ClearProjectionDirty = [tracker] { tracker->ClearProjectionDirty(); },
+          .TryOpenWorldMap = [panel = world_map_.get()] { panel->TryOpenWorldMap(); }}));
 }
 
 const VuldoSharedBytes& VuldoMapWorldSessionV01::KvdModule() {

@@ -283,7 +283,7 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
 TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {
   NewGame();
   LeaveTheStartingDungeon();
-  const std::string town = world->Loader().CurrentMapId();
+  const std::string town = world->Loader()->CurrentMapId();
   VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
   const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
   const VuldoWorldLocationDefinitionV02* target = nullptr;
@@ -311,7 +311,7 @@ TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {
   ASSERT_LT(death->ProjectedWorldMinutes, plan.ProjectedWorldMinutes);
   world->WorldMap()->TryOpenWorldMap();
   world->Travel()->ExecuteWorldTravel(*target, true);
-  EXPECT_EQ(world->Loader().CurrentMapId(), town);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), town);
   EXPECT_EQ(map.CurrentLocationId, home.LocationId);
   EXPECT_EQ(map.WorldMinutes, death->ProjectedWorldMinutes);
   EXPECT_EQ(rpg.Health, 0);
@@ -389,11 +389,11 @@ TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsEx
 TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNote) {
   NewGame();
   const VuldoAutomapPackageV02 compiled =
-      VuldoGenericAutomapTopologyV02::Compile(*world->Loader().CurrentGenerator()->LoadedPackage());
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
   bool dirty = true;
   auto panel = std::make_shared<AutomapPanel>(
       AutomapPanel::Services{.Session = &session,
-                             .Loader = &world->Loader(),
+                             .Loader = world->Loader(),
                              .Menu = frame.MenuInput(),
                              .Package = [&compiled] { return &compiled; },
                              .ProjectionDirty = [&dirty] { return dirty; },
@@ -464,7 +464,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
 TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheCapitalOnce) {
   NewGame();
   VuldoWorldRuntimeStateV01& state = session.game->Universal.WorldRuntime;
-  world->Loader().CaptureCurrentState(state);
+  world->Loader()->CaptureCurrentState(state);
   MapLoadOrder order;
   order.MapId = VuldoQuestPalaceMapCompilerV01::MapId;
   ASSERT_EQ(world->Router()->Load(state, order).Result, "PASS");
@@ -476,7 +476,7 @@ TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheC
   world->BeforeGameplayInput(session);
   EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Transition);
   Frames(3);
-  EXPECT_EQ(world->Loader().CurrentMapId(), VuldoQuestPalaceMapCompilerV01::CastrelCityMapId)
+  EXPECT_EQ(world->Loader()->CurrentMapId(), VuldoQuestPalaceMapCompilerV01::CastrelCityMapId)
       << session.Status;
   EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
   EXPECT_EQ(session.Status, "RETURNED TO CASTREL CITY");

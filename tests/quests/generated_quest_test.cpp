@@ -135,6 +135,7 @@ TEST_F(GeneratedQuest, EveryActiveFamilyGivesAnOfferWhoseTextsAllResolve) {
       const auto accepted = Choose(id, VuldoQuestDialogueChoiceV01::Accept);
       ASSERT_EQ(accepted.Code, "QUEST_ACCEPTED");
       EXPECT_EQ(journal_.Entries.back().Text.find('%'), std::string::npos);
+      state_.ValidatePersistenceShape();
     }
     EXPECT_EQ(seen.size(), family == Family::Palace ? 6u : 3u) << EnumName(family);
   }

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/files/files.h"
+#include "mods/host/host.h"
 #include "quest_registry_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -200,6 +203,26 @@ TEST(QuestRegistryLoader, ReadsTheFailureKeysOfEitherNameAndTheOptionalTables) {
 
   std::erase_if(tavern.Members(), [](const json::Member& m) { return m.Name == "failure_or_event_entries"; });
   EXPECT_THAT(LoadError(document), ::testing::StartsWith("JSON_MEMBER_MISSING:failure_or_event_entries"));
+}
+
+TEST(QuestRegistryLoader, AppliesTheQuestPatchesOfActiveMods) {
+  const testing::TempDirectory temp;
+  const auto mod = temp / "mods" / "story";
+  CreateFolders(mod / "data");
+  WriteFile(mod / "mod.json",
+            std::string_view(R"({"id": "story", "name": "story", "capabilities": ["DataPatch"]})"));
+  WriteFile(mod / "data" / "quests.json",
+            std::string_view(R"({"domain": "Quests", "patches": [{"targetId": "QUEST_CORE", "payload":
+              {"main_campaign": {"first_campaign_text": "A patched beginning."}}}]})"));
+  VuldoModRuntimeHostV01 mods;
+  mods.InitializeFromDirectories((temp / "mods").string(), (temp / "mods-config.json").string(), false);
+  ASSERT_TRUE(mods.ToggleModEnabled("story"));
+  ASSERT_TRUE(mods.HasActiveMods());
+  const std::string text = QuestRegistryText(QuestRegistryDocument());
+  const auto patched = VuldoQuestRegistryLoaderV01::Load(text, &mods);
+  const auto plain = VuldoQuestRegistryLoaderV01::Load(text);
+  EXPECT_EQ(patched.FirstCampaignText, "A patched beginning.");
+  EXPECT_NE(patched.SourceRegistrySha256, plain.SourceRegistrySha256);
 }
 
 TEST(QuestRegistry, ResolvesAnchorsByMapAndCell) {

@@ -307,7 +307,15 @@ void VuldoMapWorldSessionV01::MakeAdapter(std::int32_t class_id, std::int32_t ra
   if (registry_ != nullptr) aim_->BindInspectionRegistry(registry_);
 }
 
-void VuldoMapWorldSessionV01::BindGameState() {
+void VuldoMapWorldSessionV01::BindGameState(GameSession& session, bool loaded) {
+  const std::int64_t game_session = session.Transient.GameSessionGenerationId();
+  const std::int64_t character = session.Transient.CharacterGenerationId();
+  // The item runtime is made from the character's items, or kept as a save carried it.
+  Inventory& inventory = controller_->GetInventory();
+  if (loaded)
+    inventory.BindLoadedProductInventory(game_->Rpg, game_session, character);
+  else
+    inventory.HydrateCanonicalInventory(game_->Rpg, game_session, character);
   // The character's vitals are the player's from the first frame on.
   RefreshCanonicalVitalsFromRpg(*game_);
   if (registry_ != nullptr) controller_->BindUniversalProductState(registry_, &game_->Universal.Engines);
@@ -354,7 +362,7 @@ void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
       session.NextMapGenerationId(), false, true, false, std::nullopt, std::nullopt);
   AdoptSceneRecord();
   ShareDungeonRecord();
-  BindGameState();
+  BindGameState(session, false);
   FaceMapHeading();
   controller_->EnableBoundGameplayRuntime();
   MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
@@ -397,7 +405,7 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
   // The saved record is the controller's again; without one the scene's fresh record stands.
   if (!restore) AdoptSceneRecord();
   ShareDungeonRecord();
-  BindGameState();
+  BindGameState(session, restore);
   FaceMapHeading();
   controller_->EnableBoundGameplayRuntime();
   MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);

@@ -85,9 +85,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
  private:
   // Steps the starting dungeon's build to its end.
   void FinishPreparation();
-  // The game's rules and first-person hands bound to the runtime: the commerce and theft over the game's
+  // The game's items, vitals, rules and first-person hands bound to the runtime: the inventory made from
+  // the character's items (`loaded`: kept as the save carried it), the commerce and theft over the game's
   // engines, and the hands rebuilt from the items.
-  void BindGameState();
+  void BindGameState(GameSession& session, bool loaded);
   // A movement adapter for the character of the running game, or for none.
   void MakeAdapter(std::int32_t class_id, std::int32_t race_id, VuldoTextStateMapV01* route_states);
   // The record that the controller built from the bound scene (map, containers, items, creatures and doors)

@@ -195,6 +195,7 @@ void GameplayFrame::SynchronizeCanonicalPlayerState() {
 
 void GameplayFrame::ResetForSession() {
   automap_.ResetForSession();
+  minimap_.Clear();
   worlds_->ResetForSession();
   intro_dismissed_ = nullptr;
   panels_.ResetForSession();
@@ -531,11 +532,25 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
         break;
     }
   }
+  // The minimap follows the player, made again in repaints only.
+  if (pass.IsRenderEvent()) {
+    VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+    NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
+    minimap_.Refresh(*session.game, {.Package = generator != nullptr ? generator->LoadedPackage() : nullptr,
+                                     .Automap = automap_.CurrentPackage(),
+                                     .PanelColumns = VuldoClassicEnhancedHudV01::EnhancedPanelColumns(
+                                         geometry, geometry.EnhancedMapRect()),
+                                     .UnscaledTime = pass.UnscaledTime});
+  }
   VuldoEnhancedHudViewV01 view;
   view.Entries = quick_.Entries();
   view.Tab = quick_.Tab();
   view.Selected = quick_.Selection();
-  view.Facing = session.game->Dungeon.Player.FacingHeading;
+  view.Map = minimap_.Map();
+  const VuldoAutomapStateV01& automap = session.game->Automap;
+  view.PlayerCellX = static_cast<float>(automap.PlayerLocation.X / minimap_.UnitsPerCell());
+  view.PlayerCellY = static_cast<float>(automap.PlayerLocation.Y / minimap_.UnitsPerCell());
+  view.Facing = automap.PlayerFacing;
   view.CursorVisible = interactive && !panels_.AnyOpen() && !gate_.InteractionCursorEnabled();
   const bool stamped = renderer.EnhancedHud().ComposeEnhancedPanels(geometry, view);
   if (painter != nullptr)

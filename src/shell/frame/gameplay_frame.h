@@ -17,6 +17,7 @@
 #include "shell/frame/simulation_gate.h"
 #include "shell/frame/world_clock_driver.h"
 #include "shell/frame/world_viewport.h"
+#include "shell/hud/enhanced_minimap.h"
 #include "shell/hud/enhanced_quick_menu.h"
 #include "shell/hud/message_log.h"
 #include "shell/panels/journal_panel.h"
@@ -211,6 +212,7 @@ class GameplayFrame final : public IPanelHostWorld {
   WorldViewport viewport_;
   WorldClockDriver clock_;
   EnhancedQuickMenu quick_;
+  EnhancedMinimap minimap_;
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;

@@ -7,9 +7,11 @@
 #include <numeric>
 
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/json/serialize.h"
 #include "quest_registry_fixture.h"
 #include "quests/presentation/narrative_product_runtime.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -194,6 +196,47 @@ TEST_F(NarrativePresentation, ASkipEndsTheWholeSequenceAtOnce) {
   EXPECT_TRUE(quests_.Cinematics.SeenCinematicIds.contains("VULDO-CINEMATIC-VISION-V01"));
   EXPECT_FALSE(runtime_.CinematicActive());
   EXPECT_TRUE(quests_.PendingAudioRequests.empty());
+}
+
+TEST(NarrativeRuntime, LoadsFromTheContentFolderOrOnFirstUse) {
+  const testing::TempDirectory folder;
+  CreateFolders(folder / "VuldoQuestNarrativeV01");
+  CreateFolders(folder / "VuldoOriginalSpeechV01");
+  WriteFile(folder / "VuldoQuestNarrativeV01" / "VULDO_ORIGINAL_QUEST_NARRATIVE_REGISTRY_V01.json",
+            test::QuestRegistryText(test::QuestRegistryDocument()));
+  WriteFile(folder / "VuldoOriginalSpeechV01" / "VULDO_ORIGINAL_SPEECH_REGISTRY_V01.json",
+            json::Write(test::FixtureSpeechRegistry()->Document(), json::Canonical));
+  const auto canonical = Runtime::LoadCanonical(folder.Path().string());
+  EXPECT_EQ(canonical->Registry().MainStages.size(), 8u);
+  EXPECT_EQ(canonical->SpeechRegistry().Section("1400").Speaker, "KESSOK_MORVEK");
+
+  const auto lazy = Runtime::LoadOnDemand([] { return std::optional<std::string>(); },
+                                          [](const std::string&) { return std::string(); },
+                                          std::string(64, 'e'), std::string(64, 'f'));
+  try {
+    lazy->Registry();
+    ADD_FAILURE();
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "QUEST_NARRATIVE_LAZY_RESOLVER_MISSING");
+  }
+  try {
+    lazy->Dispatch({});
+    ADD_FAILURE();
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "QUEST_PRODUCT_RUNTIME_GAME_STATE_REQUIRED");
+  }
+}
+
+TEST_F(NarrativePresentation, BindingShowsStoryPlacesOnlyWhileTheQuestsRevealThem) {
+  const std::string crypt = runtime_.Registry().Stage(2).SupportLocationId;
+  world_map_.RevealedLocationIds.insert(crypt);
+  quests_.RevealedLocationIds.insert("VULDO-LOCATION-P04-S10");
+  EXPECT_EQ(Runtime::ProjectDurableWorldMapReveals(quests_, world_map_, &runtime_.Registry()), 1u);
+  EXPECT_FALSE(world_map_.RevealedLocationIds.contains(crypt));
+  EXPECT_TRUE(world_map_.RevealedLocationIds.contains("VULDO-LOCATION-P04-S10"));
+  // A blank event id and transaction id get the kind's defaults.
+  const auto result = Send(Kind::PlayerExitedStartingDungeon);
+  EXPECT_EQ(result.TransactionId, "VULDO-QUEST-TX-00000001-PlayerExitedStartingDungeon");
 }
 
 TEST(NarrativeText, PagesHoldWholeWordsAndMusicHasItsFiles) {

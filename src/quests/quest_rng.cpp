@@ -1,8 +1,7 @@
 #include "quests/quest_rng.h"
 
-#include <limits>
-
 #include "base/error.h"
+#include "base/numbers/checked.h"
 
 namespace vuldo {
 
@@ -15,8 +14,7 @@ std::int32_t VuldoQuestRngV01::NextOriginalRangeExclusive(std::int32_t minimum_i
 }
 
 std::uint64_t AddQuestRngConsumption(std::uint64_t saved, std::uint64_t draws) {
-  RequireData(draws <= std::numeric_limits<std::uint64_t>::max() - saved, "QUEST_RNG_CONSUMPTION_OVERFLOW");
-  return saved + draws;
+  return CheckedAdd(saved, draws);
 }
 
 }  // namespace vuldo

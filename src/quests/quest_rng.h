@@ -30,7 +30,7 @@ class VuldoQuestRngV01 {
   std::uint64_t ConsumptionCount;
 };
 
-// The saved count plus an instance's draws; an overflow is an invalid-data error, not a wrap.
+// The saved count plus an instance's draws; an overflow is an overflow error, not a wrap.
 std::uint64_t AddQuestRngConsumption(std::uint64_t saved, std::uint64_t draws);
 
 }  // namespace vuldo

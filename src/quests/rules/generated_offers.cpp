@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/error.h"
+#include "base/numbers/checked.h"
 #include "base/text/strings.h"
 #include "quests/rules/rule_steps.h"
 
@@ -46,10 +47,7 @@ bool IsCurrentGeneratedGiverQuest(const VuldoQuestInstanceRuntimeStateV01& quest
   if (quest.GiverRetryWorldMinutes) return world_minutes < *quest.GiverRetryWorldMinutes;
   if (quest.ObjectivePhase == VuldoGeneratedQuestObjectivePhaseV01::None || !quest.DeadlineWorldMinutes)
     return false;
-  RequireOperation(*quest.DeadlineWorldMinutes <=
-                       std::numeric_limits<std::int64_t>::max() - OriginalPalaceFailureRetryMinutes,
-                   "QUEST_GIVER_RETRY_MINUTES_OVERFLOW");
-  return world_minutes < *quest.DeadlineWorldMinutes + OriginalPalaceFailureRetryMinutes;
+  return world_minutes < CheckedAdd(*quest.DeadlineWorldMinutes, OriginalPalaceFailureRetryMinutes);
 }
 
 bool OccupiesGeneratedQuestSlot(const VuldoQuestInstanceRuntimeStateV01& quest, std::int64_t world_minutes) {

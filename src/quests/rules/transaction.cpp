@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/error.h"
+#include "base/numbers/checked.h"
 #include "quests/rules/rule_steps.h"
 
 namespace vuldo::VuldoQuestRuntimeV01 {
@@ -23,10 +24,7 @@ void Expire(const Registry& registry, VuldoQuestInstanceRuntimeStateV01& quest, 
   if (quest.Family == VuldoQuestFamilyV01::Palace) {
     std::int64_t retry = world_minutes;
     if (quest.Lifecycle == Active) {
-      RequireOperation(
-          world_minutes <= std::numeric_limits<std::int64_t>::max() - OriginalPalaceFailureRetryMinutes,
-          "QUEST_GIVER_RETRY_MINUTES_OVERFLOW");
-      retry += OriginalPalaceFailureRetryMinutes;
+      retry = CheckedAdd(retry, OriginalPalaceFailureRetryMinutes);
     }
     quest.GiverRetryWorldMinutes = retry;
   }

@@ -72,6 +72,14 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
     }
   }
   EXPECT_EQ(clips, 173);
+  // The shards pass the speech registry's own checks of ids, clip counts, names and durations.
+  const std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech = narrative::SpeechRegistry();
+  for (const VuldoSpeechSectionClipCount& required : VuldoOriginalSpeechRegistryV01::RequiredClipCounts()) {
+    SCOPED_TRACE(required.SectionId);
+    EXPECT_EQ(speech->Section(required.SectionId).SectionId, required.SectionId);
+  }
+  EXPECT_EQ(narrative::RequestVoiceClip("1402_00A", {})->Get().ClipName, "1402_00A");
+  EXPECT_EQ(narrative::QuestRegistryDocument(), std::nullopt);
   EXPECT_EQ(runtime->SpeechClipDecodeCount(), 173);
   EXPECT_EQ(runtime->DescriptiveDecodeCount(), *profile.DescriptiveMapCount);
 }

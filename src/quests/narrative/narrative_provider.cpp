@@ -104,4 +104,33 @@ Task<std::shared_ptr<const VuldoNarrativeSpeechClipProductV01>> RequireSpeechCli
       std::move(token));
 }
 
+std::optional<std::string> QuestRegistryDocument() {
+  const std::shared_ptr<const VuldoInProcessNarrativeRuntimeV01> runtime = Runtime();
+  if (!runtime->HasQuestCore()) return std::nullopt;
+  return runtime->RequireQuestCore().CanonicalJson;
+}
+
+std::string SpeechSectionDocument(const std::string& section_id) {
+  return Runtime()->RequireSpeechSection(section_id).CanonicalJson;
+}
+
+std::unique_ptr<VuldoOriginalSpeechRegistryV01> SpeechRegistry() {
+  const VuldoNarrativePinsV01 pins = NarrativePins(VuldoContentContext::Current().Profile());
+  return VuldoOriginalSpeechRegistryV01::CreateOnDemand(&SpeechSectionDocument, pins.SourceProgramSha256,
+                                                        pins.TemplateDatSha256);
+}
+
+std::optional<Task<VuldoNarrativeSpeechClipProductV01>> RequestVoiceClip(const std::string& clip_name,
+                                                                         const CancellationToken& token) {
+  if (!VuldoContentContext::Current().SourceRuntime().Active()) return std::nullopt;
+  return VuldoLazyAudioMaterializationSchedulerV01::Schedule(
+      [clip_name](const CancellationToken& cancel) {
+        cancel.ThrowIfCancellationRequested();
+        VuldoNarrativeSpeechClipProductV01 product = *RequireSpeechClip(clip_name);
+        cancel.ThrowIfCancellationRequested();
+        return product;
+      },
+      token);
+}
+
 }  // namespace vuldo::VuldoNarrativeContentProviderV01

@@ -13,9 +13,11 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "audio/speech/speech_registry.h"
 #include "base/workers/cancellation.h"
 #include "base/workers/task.h"
 #include "quests/narrative/narrative_runtime.h"
@@ -42,6 +44,17 @@ std::shared_ptr<const VuldoNarrativeSpeechClipProductV01> RequireSpeechClip(std:
 // cancellation error.
 Task<std::shared_ptr<const VuldoNarrativeSpeechClipProductV01>> RequireSpeechClipAsync(
     std::string clip_name, CancellationToken token);
+
+// The texts themselves, for the registries that load them, without reading the artifacts back: the quest
+// registry document (nothing when the copy has none), and a speech section's shard.
+std::optional<std::string> QuestRegistryDocument();
+std::string SpeechSectionDocument(const std::string& section_id);
+// The speech registry of the active copy, its sections decoded as they are asked for.
+std::unique_ptr<VuldoOriginalSpeechRegistryV01> SpeechRegistry();
+// A clip for the voice queue, decoded on the lazy audio gate; nothing when no copy is active, so that the
+// shipped clips serve.
+std::optional<Task<VuldoNarrativeSpeechClipProductV01>> RequestVoiceClip(const std::string& clip_name,
+                                                                         const CancellationToken& token);
 
 // The runtime for the active session, built when there is none or the identity changed. A failed build keeps
 // the runtime before it and passes the failure on.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/containers/enum_names.h"
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "classic_ui/renderer.h"
 #include "newgame/game_state.h"
@@ -258,7 +259,14 @@ bool WorldMapPanel::DispatchWorldMapTravelConfirmation(VuldoWorldMapRuntimeState
   WorldTravel* travel = services_.Travel;
   const std::string location_id = destination->LocationId;
   const VuldoWorldLocationRegistryV02* locations = services_.Locations;
-  std::function<void()> action = [travel, locations, location_id] {
+  GameSession* session = services_.Session;
+  std::function<void()> action = [travel, locations, location_id, session] {
+    // The loading operation showed its caption over the transition screen: play resumes after the journey,
+    // whatever its end, unless the game itself went away.
+    const ScopeGuard resume([session] {
+      if (session->game != nullptr && session->ScreenState == VuldoGameStartScreenV01::Transition)
+        session->ScreenState = VuldoGameStartScreenV01::Gameplay;
+    });
     travel->ExecuteWorldTravel(locations->Require(location_id), true);
   };
   if (services_.QueueLoadingOperation)

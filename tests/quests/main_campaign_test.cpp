@@ -210,6 +210,13 @@ TEST_F(MainCampaign, ItemsOutsideTheirDungeonAndEventsWithoutRulesChangeNothing)
   EXPECT_EQ(Send(Kind::PlayerLevelAdvanced).Code, "FIRST_CAMPAIGN_TRIGGER_ALREADY_COMMITTED");
   EXPECT_EQ(Send(Kind::CinematicCompleted, [](auto& e) { e.StageId = "NEVER-REQUESTED"; }).Code,
             "CINEMATIC_COMPLETION_PRECONDITION_FAILED");
+  // A giver talked to without the player's tokens fails, and the failure leaves everything as it was.
+  try {
+    Send(Kind::PlayerInteractedWithRole, [&](auto& e) { e.RoleId = GiverRole(1); });
+    ADD_FAILURE();
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "MAIN_QUEST_GIVER_DIALOGUE_CONTEXT_REQUIRED");
+  }
   EXPECT_EQ(state_, before);
 }
 

@@ -203,6 +203,24 @@ TEST_F(GeneratedQuest, ADeliveryPaysOnceAnIgnoredQuestExpiresAndARefusalChangesN
   EXPECT_EQ(expired.TextRequests[0].EventId, "VULDO-TEXT-GENERATED-FAILURE-" + ignored);
 }
 
+TEST_F(GeneratedQuest, AGiverReopensADeclinedOfferAndARulerWithoutWorkSaysSo) {
+  const auto first = Offer(Family::TavernWork, 7, "W");
+  ASSERT_EQ(first.Code, "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED");
+  EXPECT_EQ(Choose("W", VuldoQuestDialogueChoiceV01::Decline).Code,
+            "QUEST_DECLINED_REOFFERABLE_WITH_FROZEN_CONTEXT");
+  const auto again = Offer(Family::TavernWork, 99, "W2");
+  ASSERT_EQ(again.Code, "GENERATED_QUEST_EXISTING_OFFER_REOPENED_WITH_FROZEN_CONTEXT");
+  EXPECT_EQ(again.QuestId, "W");
+  EXPECT_EQ(again.DialogueRequests.at(0).Text, first.DialogueRequests.at(0).Text);
+  EXPECT_FALSE(state_.QuestInstances.contains("W2"));
+
+  level_ = 1;
+  const auto none = Offer(Family::Palace, 7, "R");
+  EXPECT_EQ(none.Code, "GENERATED_QUEST_SOURCE_NO_OFFER_PRESENTED");
+  EXPECT_TRUE(none.Committed);
+  EXPECT_EQ(none.DialogueRequests.at(0).SourceSectionId, "VULDO-PALACE-TYPE-0-NONE");
+}
+
 TEST_F(GeneratedQuest, AStockRefreshAsksForEachTemplateInTurn) {
   VuldoGeneratedQuestStockRefreshRequestV01 refresh;
   refresh.OriginLocationId = testing::TestLocationId(Province, Slot);

@@ -22,6 +22,7 @@
 #include "content/runtime/direct_source_runtime.h"
 #include "content/runtime/file_recovery.h"
 #include "engine/interface/interface_pass.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
 #include "gameplay/controller/playable_controller.h"
@@ -367,8 +368,8 @@ void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft
       VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings()));
   session_started_ = RealTime();
   services_.Quests->Bind(session_);
-  vision_->Begin(RealTime(),
-                 ResolvePlayerTokens(services_.Quests->OpeningVisionText(), session_.game->CharacterName));
+  const std::string text = services_.VisionText ? services_.VisionText() : std::string();
+  vision_->Begin(RealTime(), ResolvePlayerTokens(text, session_.game->CharacterName));
 }
 
 std::uint32_t VuldoGameStartShellV01::NewCharacterSeed() const {
@@ -461,7 +462,13 @@ void VuldoGameStartShellV01::ApplyAudioSettings() {
                               settings.MasterVolume * settings.EffectsVolume, settings.FootstepsVolume);
 }
 
-void VuldoGameStartShellV01::OnAfterUpdate() { services_.Audio->LateUpdate(); }
+void VuldoGameStartShellV01::OnAfterUpdate() {
+  if (const engine::Camera* camera = GetScene().MainCamera()) {
+    const engine::Node& eye = camera->GetNode();
+    services_.Audio->ProjectListener(eye.Position(), eye.Rotation());
+  }
+  services_.Audio->LateUpdate();
+}
 
 bool VuldoGameStartShellV01::ArrowsSelect() const {
   switch (session_.ScreenState) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/math.h"
 #include "settings/game_settings.h"
 #include "settings/start_screen.h"
 #include "shell/game_session.h"
@@ -153,9 +154,6 @@ class IQuestEvents {
     (void)session;
     return false;
   }
-  // The text of the vision after character creation, with the player's tokens unresolved; empty without
-  // the story's texts.
-  virtual std::string OpeningVisionText() const { return {}; }
   // The quest narrative's speech section; null while the narrative is unavailable or lacks the section.
   virtual const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) {
     (void)section_id;
@@ -245,7 +243,13 @@ class IShellAudio {
   // A semantic sound event of the world, such as "DOOR_OPEN".
   virtual void PlaySemanticSound(std::string_view event) { (void)event; }
   virtual void Update() {}
+  // After the scene moved: the creatures' voices follow them. The listener, which voices pan by, stands at
+  // the world camera.
   virtual void LateUpdate() {}
+  virtual void ProjectListener(engine::Vec3 position, engine::Quat rotation) {
+    (void)position;
+    (void)rotation;
+  }
 
   // A new session; the departed map's transient sound effects stop; the application's pause; the end of the
   // run.

@@ -13,8 +13,8 @@ void Vision::Begin(double now, std::string_view text) {
   phase_ = Phase::WaitingForVoice;
   last_elapsed_ = 0.0;
   last_reading_ = now;
-  first_voice_scheduled_ = false;
-  voice_scheduled_ = audio_.StartVisionVoice([this] { first_voice_scheduled_ = true; });
+  // The voice's first clip enters 33 at once; real time would run on from the vision's start.
+  voice_scheduled_ = audio_.StartVisionVoice([this] { OnFirstVoiceScheduled(last_reading_); });
   pages_.clear();
   cues_.clear();
   try {
@@ -70,7 +70,7 @@ bool Vision::Frame(double now, bool skip_pressed) {
     case Phase::WaitingForVoice:
       if (skip_pressed) {
         Fade(now);
-      } else if (!VoiceCarriesTime() || first_voice_scheduled_) {
+      } else if (!VoiceCarriesTime()) {
         Show(now);
       }
       return false;

@@ -1,8 +1,8 @@
 // The vision after character creation: screen states 33 and 34, timed by the voice that speaks it.
 //
 // `Begin` runs once the vision's first picture is resident: it asks for the voice and waits, in the screen
-// state the shell is on, for the voice's first clip to be scheduled (`OnFirstVoiceScheduled`, or the next
-// frame after the voice's own callback), which enters 33. When no voice was scheduled, or the voice failed
+// state the shell is on, for the voice's first clip to be scheduled (`OnFirstVoiceScheduled`, which the
+// voice's own callback calls), which enters 33. When no voice was scheduled, or the voice failed
 // before or during the vision, the vision goes on by itself: it enters 33 at once and runs on in real time
 // from the voice's last elapsed value. It ends when the skip is pressed or the elapsed time reaches the
 // voice's whole length (133.2746124267578 s without one), and fades to black in 34 for one second; `Frame`
@@ -56,8 +56,6 @@ class Vision {
   // Seconds of each page.
   std::vector<double> cues_;
   bool voice_scheduled_ = false;
-  // The voice's first clip is on the mixer's clock.
-  bool first_voice_scheduled_ = false;
   // The elapsed value and the real time at which the voice last gave it; real time runs on from there.
   double last_elapsed_ = 0.0;
   double last_reading_ = 0.0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vuldo {
 namespace {
 
@@ -18,6 +22,10 @@ class FakeVoice final : public IShellAudio {
   bool VoiceFailed() const override { return failed; }
   double VoiceElapsedSeconds() const override { return elapsed; }
   double VoiceSequenceSeconds() const override { return length; }
+  std::vector<double> VisionCueDurations(std::int32_t pages) override {
+    asked_pages = pages;
+    return cues;
+  }
 
   bool scheduled = true;
   bool failed = false;
@@ -26,6 +34,8 @@ class FakeVoice final : public IShellAudio {
   int starts = 0;
   int stops = 0;
   std::function<void()> first;
+  std::vector<double> cues;
+  std::int32_t asked_pages = 0;
 };
 
 // Runs frames 0.5 s apart from `from` until the vision is over; the time at which it was.
@@ -43,10 +53,9 @@ TEST(Vision, WaitsForTheFirstClipAndEndsWithTheVoice) {
   vision.Begin(100.0);
   EXPECT_FALSE(vision.Frame(100.5, false));
   EXPECT_EQ(session.ScreenState, Screen::Confirmation);
-  // The voice's callback: the next frame shows the vision.
+  // The voice's callback shows the vision.
   ASSERT_TRUE(voice.first);
   voice.first();
-  EXPECT_FALSE(vision.Frame(101.0, false));
   EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
   EXPECT_EQ(session.Status, "ILVRA VELLAMOR'S VISION");
   voice.elapsed = 19.9;
@@ -120,6 +129,42 @@ TEST(Vision, SkipFadesFromWaitingAndFromShowing) {
     EXPECT_EQ(voice.stops, 1);
     EXPECT_TRUE(vision.Frame(1.5, false));
   }
+}
+
+// Two pages of three lines and of two: each shows for its cue of the voice.
+TEST(Vision, SubtitlesTurnOnTheVoicesCues) {
+  const std::string line(55, 'a');
+  const std::string text = line + " " + line + " " + line + " Welcome, Champion. " + line;
+  GameSession session;
+  FakeVoice voice;
+  voice.cues = {4.0, 6.0};
+  Vision vision(session, voice);
+  vision.Begin(0.0, text);
+  EXPECT_EQ(vision.Subtitle(0.0), "");
+  voice.first();
+  EXPECT_EQ(voice.asked_pages, 2);
+  voice.elapsed = 3.9;
+  EXPECT_EQ(vision.Subtitle(4.0), line + "\n" + line + "\n" + line);
+  voice.elapsed = 4.0;
+  EXPECT_EQ(vision.Subtitle(4.1), "Welcome, Champion.\n" + line);
+  voice.elapsed = 9.9;
+  EXPECT_EQ(vision.Subtitle(10.0), "Welcome, Champion.\n" + line);
+}
+
+// Without a voice the pages share the vision's length; without a text there are none.
+TEST(Vision, SubtitlesWithoutAVoiceShareTheVisionsLength) {
+  const std::string line(55, 'b');
+  GameSession session;
+  FakeVoice voice;
+  voice.scheduled = false;
+  Vision vision(session, voice);
+  vision.Begin(0.0, line + " " + line + " " + line + " " + line);
+  const double half = Vision::EmptySequenceSeconds / 2;
+  EXPECT_EQ(vision.Subtitle(half - 0.5), line + "\n" + line + "\n" + line);
+  EXPECT_EQ(vision.Subtitle(half + 0.5), line);
+  Vision silent(session, voice);
+  silent.Begin(0.0, "");
+  EXPECT_EQ(silent.Subtitle(1.0), "");
 }
 
 }  // namespace

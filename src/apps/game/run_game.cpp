@@ -26,6 +26,7 @@
 #include "newgame/game_state.h"
 #include "release/activation.h"
 #include "shell/audio/audio_driver.h"
+#include "shell/audio/game_speech.h"
 #include "shell/crash_diagnostics.h"
 #include "shell/frame_stats.h"
 #include "shell/game_start_shell.h"
@@ -113,8 +114,10 @@ class DataSetupHost final : public engine::Component {
 // The game's audio over the loop's mixer: the copy's audio registry, the scene's clocks, and the creatures'
 // vocal draws seeded by the run's seed or the wall clock.
 std::shared_ptr<AudioDriver> MakeAudio(engine::Loop& loop, const VuldoLaunchOptionsV01& options,
+                                       const GameSpeech& speech,
                                        std::function<void(const std::string&)> status) {
   AudioDriverServices audio;
+  audio.Voice = speech.Hooks;
   audio.Mixer = &loop.GetMixer();
   audio.Clocks.Unscaled = [&loop] { return loop.GetScene().Time().UnscaledTime; };
   audio.Clocks.Real = [&loop] { return loop.GetScene().RealTime(); };
@@ -182,7 +185,15 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.World = world;
     services.Seed =
         options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
-    services.Audio = MakeAudio(loop, options, [&shell](const std::string& message) {
+    // A copy without the story's texts has no speech either; the launcher has said so.
+    GameSpeech speech;
+    try {
+      speech = MakeGameSpeech(activation->Profile());
+    } catch (const Error& failure) {
+      LogInformation("SPEECH_UNAVAILABLE:" + failure.Message());
+    }
+    services.VisionText = speech.VisionText;
+    services.Audio = MakeAudio(loop, options, speech, [&shell](const std::string& message) {
       if (shell) shell->Session().Status = message;
     });
     if (options.Seed)

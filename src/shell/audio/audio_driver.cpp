@@ -165,6 +165,10 @@ void AudioDriver::Update() {
 
 void AudioDriver::LateUpdate() { runtime_.LateUpdate(); }
 
+void AudioDriver::ProjectListener(engine::Vec3 position, engine::Quat rotation) {
+  runtime_.ProjectListenerCamera(position, rotation);
+}
+
 void AudioDriver::ResetForSession() {
   voice_->StopIlvraVoice();
   runtime_.ResetTransient();

@@ -77,6 +77,7 @@ class AudioDriver final : public IShellAudio {
   void PlaySemanticSound(std::string_view event) override;
   void Update() override;
   void LateUpdate() override;
+  void ProjectListener(engine::Vec3 position, engine::Quat rotation) override;
 
   void ResetForSession() override;
   void ClearTransientSounds() override;

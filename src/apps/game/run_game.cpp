@@ -236,6 +236,29 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
         world->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
         return engine::ScriptCommandResult::Done;
       });
+    // `experience N` and `wound N`: the development build gives the character experience, or takes health
+    // from the player in play, so that a script can reach a level-up or a death.
+    if (options.Development) {
+      const auto amount = [](std::string_view rest, std::string_view usage) {
+        const std::optional<std::int32_t> value = TryParseInteger<std::int32_t>(Trim(rest));
+        RequireData(value && *value > 0, "SCRIPT_USAGE:{} N", usage);
+        return *value;
+      };
+      script->Register("experience", [&shell, amount](std::string_view rest) {
+        const std::int32_t points = amount(rest, "experience");
+        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+        shell->Session().game->Rpg.Experience += static_cast<std::uint32_t>(points);
+        return engine::ScriptCommandResult::Done;
+      });
+      script->Register("wound", [&shell, amount](std::string_view rest) {
+        const std::int32_t points = amount(rest, "wound");
+        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+        VuldoPlayerStateV01& player = shell->Session().game->Dungeon.Player;
+        player.Health = std::max(0, player.Health - points);
+        if (player.Health == 0) player.Alive = false;
+        return engine::ScriptCommandResult::Done;
+      });
+    }
     VuldoScriptStateRuntimeV01::Register(*script, [&] {
       if (shell) return shell->ScriptState(loop.ErrorCount());
       VuldoScriptStateV01 state;

@@ -183,7 +183,7 @@ TEST_F(InventoryScreensTest, TheLootPopupNeedsItsPicture) {
   EXPECT_VULDO_ERROR(screens.ComposeLootPopup(Lines(1), 0), ErrorKind::ArgumentNull, ::testing::_);
 }
 
-TEST_F(InventoryScreensTest, TheFavouriteToggleIsATargetOnlyWhenAvailable) {
+TEST_F(InventoryScreensTest, TheFavouriteToggleIsDimmedWhenNotAvailable) {
   Build();
   Screens screens(*Context);
   screens.ComposeInventoryFavoriteToggle(false, false);

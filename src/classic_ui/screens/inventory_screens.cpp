@@ -140,8 +140,8 @@ void Screens::DrawRightAligned(const VuldoClassicBitmapFontV01& font, std::strin
 }
 
 void Screens::ComposeInventoryFavoriteToggle(bool favorite, bool available) {
+  // No keyboard target: the toggle's key is F, and a confirm belongs to the list's selected row.
   const VuldoNativeRectV01& button = layout::InventoryFavoriteButtonRectangle;
-  if (available) RegisterKeyboardMenuTarget(button);
   VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
   canvas.FillRect(button, layout::EnhancedPanelBorder);
   canvas.FillRect({button.X + 1, button.Y + 1, button.Width - 2, button.Height - 2},

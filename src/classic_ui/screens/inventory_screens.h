@@ -49,7 +49,7 @@ class VuldoClassicInventoryScreensV01 {
   void DrawServiceDetail(std::string_view detail);
   void DrawRightAligned(const VuldoClassicBitmapFontV01& font, std::string_view text,
                         const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow);
-  // Registered as a focus target only when available; dimmed when not.
+  // Dimmed when not available. It is no keyboard target, so that a confirm reaches the selected row.
   void ComposeInventoryFavoriteToggle(bool favorite, bool available);
   void RegisterKeyboardMenuTarget(const VuldoNativeRectV01& rect) {
     context_.RegisterKeyboardMenuTarget(rect);

@@ -146,7 +146,7 @@ void AddScreens(CatalogBuilder& add) {
   newpop.YOffset = 10;
   // The pause screen is laid over the whole view at (0, 0), where its buttons are.
   add.Screen("OP.IMG").Painter = PaintScreens;
-  add.Screen("EQUIP.IMG");
+  add.Screen("EQUIP.IMG").Painter = PaintScreens;
   add.Screen("CHARSTAT.IMG").Painter = PaintScreens;
   SamplePictureEntry& bonus = add.Img("BONUS.IMG", 96, 24);
   bonus.Painter = PaintScreens;

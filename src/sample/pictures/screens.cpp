@@ -1,6 +1,6 @@
-// Screens and small interface pictures: the title, the main menu, the pause screen, the parchment, the class
-// list, the pointer, the portrait grounds of the HUD and the two dither ramps of the sky and the opening of
-// boxes.
+// Screens and small interface pictures: the title, the main menu, the pause screen, the equipment screen, the
+// parchment, the class list, the pointer, the portrait grounds of the HUD and the two dither ramps of the sky
+// and the opening of boxes.
 
 #include <algorithm>
 #include <array>
@@ -207,6 +207,41 @@ IndexedPictureToWrite CharacterSheet() {
   return canvas.Picture();
 }
 
+std::int32_t PaperFibre(std::int32_t x, std::int32_t y);
+
+// The equipment screen: a slate panel on the left with the sunken list, the detail box, the two scroll
+// arrows and the three buttons along its foot; the right is index 0, where the paper doll shows through.
+IndexedPictureToWrite EquipmentScreen() {
+  PictureCanvas canvas(320, 200);
+  canvas.ShadeRect(0, 0, 171, 200, SampleRamp::Slate, 40);
+  canvas.Bevel(0, 0, 171, 180, SampleRamp::Slate, 2);
+  // The list is parchment, as the game writes its lines in the parchment's dark ink.
+  for (std::int32_t y = 54; y < 125; ++y)
+    for (std::int32_t x = 8; x < 162; ++x)
+      canvas.SetShade(x, y, SampleRamp::Parchment, 214 + PaperFibre(x, y));
+  canvas.Bevel(7, 53, 156, 73, SampleRamp::Slate, 1, true);
+  canvas.ShadeRect(8, 145, 154, 30, SampleRamp::Ink, 30);
+  canvas.Bevel(7, 144, 156, 32, SampleRamp::Slate, 1, true);
+  for (const auto& [x, up] : {std::pair{139, true}, std::pair{7, false}}) {
+    canvas.ShadeRect(x, 126, 24, 14, SampleRamp::Brass, 80);
+    canvas.Bevel(x, 126, 24, 14, SampleRamp::Brass, 1);
+    for (std::int32_t row = 0; row < 4; ++row) {
+      const std::int32_t ty = up ? 130 + row : 136 - row;
+      canvas.FillRect(x + 12 - row, ty, 2 * row + 1, 1, fixed::LightText);
+    }
+  }
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  const std::uint8_t shadow = RampIndex(SampleRamp::Ink, 1);
+  constexpr std::array<std::pair<std::string_view, std::int32_t>, 3> Buttons = {
+      {{"Exit", 0}, {"Spells", 57}, {"Drop", 114}}};
+  for (const auto& [label, x] : Buttons) {
+    canvas.ShadeRect(x, 180, 57, 20, SampleRamp::Brass, 90);
+    canvas.Bevel(x, 180, 57, 20, SampleRamp::Brass, 1);
+    DrawCentredFaceText(canvas, face, label, x + 28, 186, fixed::LightText, shadow);
+  }
+  return canvas.Picture();
+}
+
 // The label of the bonus points, whose count the game writes after it; on the colour key.
 IndexedPictureToWrite BonusLabel() {
   PictureCanvas canvas(96, 24);
@@ -334,6 +369,7 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
   }
   if (name == "MENU.IMG") painting.Frames.push_back(Menu(input.Random));
   if (name == "CHARSTAT.IMG") painting.Frames.push_back(CharacterSheet());
+  if (name == "EQUIP.IMG") painting.Frames.push_back(EquipmentScreen());
   if (name == "BONUS.IMG") painting.Frames.push_back(BonusLabel());
   if (name == "TITLE.IMG") painting.Frames.push_back(Title(input.Random));
   if (name == "OP.IMG") painting.Frames.push_back(PauseScreen());

@@ -75,6 +75,12 @@ GameplayFrame::GameplayFrame(Services services)
       gate_(*services_.Session),
       clock_(*services_.Session, services_.Quests) {
   gate_.Bind(nullptr, nullptr, services_.System);
+  item_world_ = std::make_unique<RuntimeItemWorld>(
+      *services_.Session, messages_,
+      RuntimeItemWorld::Hooks{.Registry = services_.Registry,
+                              .OpenUlmaraAllocation = [this] { level_up_->OpenUlmaraAllocation(); },
+                              .RefreshQuickMenu = [this] { quick_.ForceRefresh(); }});
+  item_actions_ = std::make_unique<ItemActions>(*item_world_, panels_.Shared());
   worlds_ = std::make_unique<GameplayPanelWorlds>(GameplayPanelWorlds::Links{
       .Session = services_.Session,
       .Messages = &messages_,
@@ -105,7 +111,8 @@ GameplayFrame::GameplayFrame(Services services)
               services_.System->SetCursorVisible(false);
             }
           },
-      .PlayLevelUpSound = nullptr});
+      .PlayLevelUpSound = nullptr,
+      .PaperDoll = [this] { return item_actions_->CurrentPaperDoll(); }});
   level_up_ = std::make_unique<LevelUpFlow>(*worlds_, panels_);
   clock_.SetMinuteWork([this](const VuldoOriginalWorldClockStepV01& step) { AdvanceWorldMinute(step); });
   input_step_ = std::make_unique<GameplayInput>(
@@ -159,6 +166,7 @@ GameplayFrame::GameplayFrame(Services services)
                      std::make_shared<UlmaraPanel>(*worlds_, *level_up_, *menu_input_));
     story_intro_ = std::make_shared<StoryIntroPanel>(*menu_input_, std::move(intro));
     panels_.Register(std::string(PanelId::StoryIntro), story_intro_);
+    RegisterItemPanels();
     if (services_.Commands != nullptr && services_.Pause != nullptr)
       panels_.Register(std::string(PanelId::Pause),
                        std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_));
@@ -380,6 +388,7 @@ void GameplayFrame::WatchLevelUpAndDeath(double now) {
 void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
                               DevRoomOperatorController* rig) {
   controller_ = controller;
+  item_world_->Bind(controller);
   gate_.Bind(controller, rig, services_.System);
   PlayerActions::World world{
       .Session = services_.Session,
@@ -465,7 +474,7 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
   const VuldoClassicPassV01& pass = renderer.Input().Pass();
   quick_.ObserveGame(session.Transient.GameSessionGenerationId());
   // The items come from the gameplay runtime's inventory; without one the items tab is empty.
-  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild({}, SpellEntries(), pass.UnscaledTime);
+  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
   const VuldoGameplayInputPolicyV03 policy = VuldoGameplayInputStateMachineV03::Policy(session.InputState);
   const bool keys = !panels_.AnyOpen() && policy.WorldInteractionInput && policy.CameraInput;
   if (VuldoClassicEventV01* event = pass.Event;
@@ -486,6 +495,14 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
       case VuldoClassicKeyV01::Left:
         quick_.SelectTab(quick_.Tab() + 2);
         event->Used = true;
+        break;
+      case VuldoClassicKeyV01::Return:
+      case VuldoClassicKeyV01::KeypadEnter:
+        event->Used = true;
+        if (services_.Polled != nullptr &&
+            (services_.Polled->KeyWentDown("Return") || services_.Polled->KeyWentDown("Keypad Enter")) &&
+            quick_.TakeConfirmFrame(pass.Frame))
+          ActivateQuickSelection();
         break;
       default:
         break;
@@ -510,6 +527,10 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
       case Action::NextSpells:
         quick_.MoveSelection(+3);
         break;
+      case Action::Favorite:
+        if (const VuldoEnhancedHudEntryV01* entry = quick_.SelectedEntry())
+          item_actions_->ToggleQuickFavorite(entry->ItemInstanceId, entry->SpellId);
+        break;
       case Action::ItemsTab:
         quick_.SelectTab(EnhancedQuickMenu::ItemsTab);
         break;
@@ -525,7 +546,10 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
       case Action::Spell3: {
         const std::int32_t index =
             quick_.RowIndex(static_cast<std::int32_t>(action) - static_cast<std::int32_t>(Action::Spell0));
-        if (index < static_cast<std::int32_t>(quick_.Entries().size())) quick_.Select(index);
+        if (index < static_cast<std::int32_t>(quick_.Entries().size())) {
+          quick_.Select(index);
+          ActivateQuickSelection();
+        }
         break;
       }
       default:
@@ -542,6 +566,8 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
                                          geometry, geometry.EnhancedMapRect()),
                                      .UnscaledTime = pass.UnscaledTime});
   }
+  // An activation shows at once.
+  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
   VuldoEnhancedHudViewV01 view;
   view.Entries = quick_.Entries();
   view.Tab = quick_.Tab();

@@ -20,6 +20,8 @@
 #include "shell/hud/enhanced_minimap.h"
 #include "shell/hud/enhanced_quick_menu.h"
 #include "shell/hud/message_log.h"
+#include "shell/items/item_actions.h"
+#include "shell/items/runtime_item_world.h"
 #include "shell/panels/journal_panel.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
@@ -93,6 +95,8 @@ class GameplayFrame final : public IPanelHostWorld {
   // runtime's status texts become the player's messages.
   void BindWorld(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig);
   WorldViewport& Viewport() { return viewport_; }
+  // Use, equip, drop, take and the favourites, for the panels and the quick menu.
+  ItemActions& Items() { return *item_actions_; }
   // The frame's input router, null without one.
   InputRouter* Input() { return services_.Input; }
   // The panels' menu input; null without an input router.
@@ -175,6 +179,12 @@ class GameplayFrame final : public IPanelHostWorld {
   // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
   void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
                        engine::Painter* painter);
+  // The equipment screen in its four modes, the loot pop-up, the character sheet and the status pop-up.
+  void RegisterItemPanels();
+  // The items tab's entries: the runtime's inventory in order.
+  std::vector<VuldoEnhancedHudEntryV01> ItemEntries() const;
+  // Readies the selected spell, or uses or equips the selected item without taking it off.
+  void ActivateQuickSelection();
   // The magic tab's entries: the known spells with their casting costs.
   std::vector<VuldoEnhancedHudEntryV01> SpellEntries() const;
   // The weapon view over the world and under the HUD, hidden while a panel is open.
@@ -199,6 +209,8 @@ class GameplayFrame final : public IPanelHostWorld {
   std::function<void()> intro_dismissed_;
   AutomapTracker automap_;
   MessageLog messages_;
+  std::unique_ptr<RuntimeItemWorld> item_world_;
+  std::unique_ptr<ItemActions> item_actions_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
   std::unique_ptr<PlayerActions> actions_;

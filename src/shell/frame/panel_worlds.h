@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "classic_ui/screens/paper_doll.h"
 #include "rules/play/rest_camp.h"
 #include "shell/panels/death_panel.h"
 #include "shell/panels/level_up_panels.h"
@@ -50,6 +51,8 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
     std::function<void()> ReleaseCursor;
     // The "LEVEL_UP" sound; false when it did not play. Null: never plays.
     std::function<bool()> PlayLevelUpSound;
+    // The doll of the running game, none without a game or runtime.
+    std::function<std::optional<VuldoPaperDollCompositionV01>()> PaperDoll;
   };
 
   explicit GameplayPanelWorlds(Links links) : links_(std::move(links)) {}
@@ -74,7 +77,10 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
   VuldoGlobalRpgStateV01* Rpg() override;
   const VuldoGlobalRpgRegistryV01& Registry() const override;
   VuldoCharacterCreationChoiceV01 SheetChoice() const override;
-  const VuldoPaperDollCompositionV01* PaperDoll() override { return nullptr; }
+  const VuldoPaperDollCompositionV01* PaperDoll() override {
+    paper_doll_ = links_.PaperDoll ? links_.PaperDoll() : std::nullopt;
+    return paper_doll_ ? &*paper_doll_ : nullptr;
+  }
   bool MayLevelUp() const override;
   void RefreshVitalsFromRpg() override;
   void EnterInputBoundary() override;
@@ -110,6 +116,8 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
   void ApplyClockPresentation();
 
   Links links_;
+  // The doll last asked for, kept while a sheet draws it.
+  std::optional<VuldoPaperDollCompositionV01> paper_doll_;
   std::optional<VuldoRestCampSequenceV01> rest_;
   std::string descriptive_text_;
 };

@@ -1,0 +1,87 @@
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/input/input_router.h"
+#include "gameplay/controller/playable_controller.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/items/item_texts.h"
+#include "shell/panels/character_panels.h"
+#include "shell/panels/inventory_panel.h"
+#include "source/world/world_locations.h"
+
+namespace vuldo {
+
+void GameplayFrame::RegisterItemPanels() {
+  // The equipment screen answers all four of its modes.
+  InventoryPanelHooks inventory_hooks{.ConsumePanelAction =
+                                          [input = services_.Input](std::string_view button) {
+                                            return input->ConsumeControllerPanelAction(button);
+                                          },
+                                      .ReadySpell =
+                                          [this](std::uint8_t spell_id) {
+                                            if (actions_ != nullptr)
+                                              actions_->ReadySelectedSpell(spell_id, true);
+                                          }};
+  const auto inventory = std::make_shared<InventoryPanel>(*item_world_, *item_actions_, *menu_input_,
+                                                          std::move(inventory_hooks));
+  for (const std::string_view id : {PanelId::Inventory, PanelId::UseItem, PanelId::Drop, PanelId::Spellbook})
+    panels_.Register(std::string(id), inventory);
+  panels_.Register(std::string(PanelId::Container),
+                   std::make_shared<ContainerPanel>(*item_world_, *item_actions_, *menu_input_));
+  panels_.Register(std::string(PanelId::Character),
+                   std::make_shared<CharacterPanel>(*item_world_, *item_actions_, *menu_input_));
+  StatusPanelHooks status_hooks{
+      .LocationName = [this](std::string_view id) -> std::optional<std::string> {
+        const VuldoWorldLocationRegistryV02* locations =
+            services_.Locations ? services_.Locations() : nullptr;
+        if (locations == nullptr) return std::nullopt;
+        for (const VuldoWorldLocationDefinitionV02& location : locations->Locations)
+          if (location.LocationId == id) return location.DisplayName();
+        return std::nullopt;
+      },
+      .GameplayStatus = [this]() -> std::optional<VuldoGameplayStatusProjectionV02> {
+        if (!RuntimeRunning() || controller_->GetSession().Rpg == nullptr) return std::nullopt;
+        return controller_->GetSession().CurrentGameplayStatus();
+      }};
+  panels_.Register(std::string(PanelId::Status),
+                   std::make_shared<StatusPanel>(*item_world_, *menu_input_, std::move(status_hooks)));
+}
+
+std::vector<VuldoEnhancedHudEntryV01> GameplayFrame::ItemEntries() const {
+  std::vector<VuldoEnhancedHudEntryV01> entries;
+  for (const VuldoItemInstanceV01& item : item_actions_->Inventory()) {
+    const VuldoItemDefinitionV01* definition = item_actions_->Definition(item);
+    const bool equipped = item_actions_->IsEquipped(item.ItemInstanceId);
+    entries.push_back({.ItemInstanceId = item.ItemInstanceId,
+                       .Label = item_actions_->CanonicalItemLine(item),
+                       .Status = equipped ? "E" : "",
+                       .Favorite = item_actions_->IsFavoriteItem(item.ItemInstanceId),
+                       .Active = equipped,
+                       .Available = definition != nullptr &&
+                                    (definition->IsEquippable() ||
+                                     ItemTexts::ShouldActivateMagicItemFromInventory(*definition, item))});
+  }
+  return entries;
+}
+
+void GameplayFrame::ActivateQuickSelection() {
+  const VuldoEnhancedHudEntryV01* entry = quick_.SelectedEntry();
+  if (entry == nullptr || services_.Session->game == nullptr || !RuntimeRunning()) return;
+  if (entry->SpellId) {
+    // Only a spell that is still known is readied.
+    for (const VuldoEnhancedHudEntryV01& spell : SpellEntries())
+      if (spell.SpellId == entry->SpellId && actions_ != nullptr)
+        actions_->ReadySelectedSpell(*entry->SpellId, true);
+  } else {
+    for (const VuldoItemInstanceV01& item : item_actions_->Inventory())
+      if (item.ItemInstanceId == entry->ItemInstanceId) {
+        item_actions_->UseOrEquipCanonicalItem(item, false);
+        break;
+      }
+  }
+  quick_.ForceRefresh();
+}
+
+}  // namespace vuldo

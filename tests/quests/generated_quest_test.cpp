@@ -283,6 +283,41 @@ TEST_F(GeneratedQuest, AnAcceptedClassicPalaceQuestIsBuiltAgainWithoutADraw) {
   }
 }
 
+TEST(GeneratedQuestRules, DeadlinesPassByFamilyAndARescueGetsADaysGrace) {
+  const auto registry = test::LoadFixtureQuestRegistry();
+  VuldoQuestInstanceRuntimeStateV01 rescue;
+  rescue.QuestInstanceId = "R";
+  rescue.Family = Family::Palace;
+  rescue.Lifecycle = VuldoQuestLifecycleV01::Active;
+  rescue.SourceTypeIndex = 4;
+  rescue.DeadlineWorldMinutes = 10000;
+  EXPECT_FALSE(Rules::HasDeadlinePassed(rescue, 11439));
+  EXPECT_TRUE(Rules::HasDeadlinePassed(rescue, 11440));
+  EXPECT_FALSE(Rules::HasDeadlinePassed(Family::TavernWork, 10000, 10000));
+  EXPECT_TRUE(Rules::HasDeadlinePassed(Family::TavernWork, 10000, 10001));
+  EXPECT_TRUE(Rules::HasDeadlinePassed(Family::Palace, 10000, 10000));
+  EXPECT_FALSE(Rules::HasDeadlinePassed(Family::Palace, std::nullopt, 1 << 30));
+
+  VuldoQuestRuntimeStateV01 state;
+  state.QuestInstances.insert({"R", rescue});
+  auto artifact = rescue;
+  artifact.QuestInstanceId = "A";
+  artifact.Family = Family::Artifact;
+  state.QuestInstances.insert({"A", artifact});
+  VuldoJournalStateV01 journal;
+  journal.Entries.push_back({"VULDO-JOURNAL-R", VuldoJournalStatusV01::Active, "Rescue.", 0, {"R"}});
+  VuldoQuestTransactionResultV01 result;
+  EXPECT_TRUE(Rules::ExpireGeneratedQuests(registry, state, journal, 11440, result));
+  EXPECT_EQ(state.QuestInstances.at("R").Lifecycle, VuldoQuestLifecycleV01::Expired);
+  EXPECT_EQ(state.QuestInstances.at("R").GiverRetryWorldMinutes, 11440 + 144000);
+  EXPECT_EQ(state.QuestInstances.at("A").Lifecycle, VuldoQuestLifecycleV01::Active);
+  EXPECT_EQ(journal.Entries[0].Status, VuldoJournalStatusV01::Failed);
+  ASSERT_EQ(result.JournalMutations.size(), 1u);
+  // The giver stays bound to the failed rescue until then.
+  EXPECT_TRUE(Rules::IsCurrentGeneratedGiverQuest(state.QuestInstances.at("R"), 11440 + 143999));
+  EXPECT_FALSE(Rules::IsCurrentGeneratedGiverQuest(state.QuestInstances.at("R"), 11440 + 144000));
+}
+
 TEST(GeneratedQuestRules, TheCriminalsClassNamesAreTheRulesRegistrys) {
   const auto& rules = testing::TestRuleRegistry();
   const auto names = Generator::OriginalClassNames(rules);

@@ -19,6 +19,8 @@ bool HasCreaturePlan(std::string_view name);
 SamplePainting PaintScreens(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
 SamplePainting PaintHeads(SamplePaintInput& input);
+// The paper doll's equipment layers, the 43 frames of each sex.
+SamplePainting PaintEquipmentLayers(SamplePaintInput& input);
 // The first-person weapons and the bare hand.
 SamplePainting PaintWeapons(SamplePaintInput& input);
 // The seventeen films.

@@ -204,8 +204,8 @@ void AddHeadsAndDolls(CatalogBuilder& add) {
     entry.XOffset = piece.X;
     entry.YOffset = piece.Y;
   }
-  add.Add("0EQUIP.CIF", Kind::Cif, 148, 200, 43, 4);
-  add.Add("1EQUIP.CIF", Kind::Cif, 148, 200, 43, 4);
+  add.Add("0EQUIP.CIF", Kind::Cif, 148, 200, 43, 4).Painter = PaintEquipmentLayers;
+  add.Add("1EQUIP.CIF", Kind::Cif, 148, 200, 43, 4).Painter = PaintEquipmentLayers;
 }
 
 void AddTexturesAndScenery(CatalogBuilder& add) {

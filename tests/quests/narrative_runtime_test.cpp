@@ -185,3 +185,39 @@ TEST(NarrativeRuntime, BuildsTheSameDocumentsTwice) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+TEST(NarrativeBuild, RefusesFamiliesAndSequencesThatTheRulesCannotPlay) {
+  const auto family = [](std::string_view array, int type, std::string_view branches) {
+    return std::string(R"({"quest_core_blueprint": {")") + std::string(array) +
+           R"(": [{"family_id": "F", "active_original_family": true, "source_type_index": )" +
+           std::to_string(type) + R"(, "dialogue_branches": {)" + std::string(branches) + "}}]}}";
+  };
+  const std::string sequence = R"({"speech": {"folder": "SPEECH", "sections": [{"section_id": "1500",
+      "speaker": "ILVRA_VELLAMOR", "film": "VISION", "music": "VISION.XMI"}]},
+    "quest_core_blueprint": {"cinematics": [{"cinematic_id": "C-MORPH", "source_name": "MORPH.FLC"}],
+      "cinematic_sequences": [{"cinematic_ids": ["C-MORPH"], "speech_section_ids": ["1500"]}]}})";
+  const struct {
+    std::string Section;
+    std::string Code;
+  } cases[] = {
+      {family("palace_quest_families", 3, R"("OFFER": {})"), "NARRATIVE_FAMILY_BRANCH_MISSING:F:DECLINE"},
+      {family("tavern_work_quest_families", 1, R"("DECLINE": {})"),
+       "NARRATIVE_FAMILY_BRANCH_MISSING:F:ITEM_PICKUP"},
+      {family("palace_quest_families", 0, R"("DECLINE": {})"), "NARRATIVE_FAMILY_BRANCH_MISSING:F:NO_OFFER"},
+      {sequence, "NARRATIVE_SPEECH_FILM_MISMATCH:1500:VISION:MORPH.FLC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    VuldoNarrativeBuildInputsV01 inputs;
+    inputs.Section = json::Parse(c.Section);
+    inputs.ReadMember = [](std::string_view) -> std::optional<std::vector<std::uint8_t>> { return Voc(); };
+    inputs.ListFolder = [](std::string_view) { return std::vector<std::string>{"SPEECH/1500_00A.VOC"}; };
+    EXPECT_VULDO_ERROR(VuldoNarrativeBuilderV01::Build(inputs), ErrorKind::InvalidData, c.Code);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

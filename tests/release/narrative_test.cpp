@@ -38,6 +38,13 @@ void ExpectStartingDungeonTexts() {
   ASSERT_NE(riddle, entries.end());
   EXPECT_FALSE(riddle->AcceptedAnswers.empty());
   EXPECT_FALSE(riddle->CorrectDoorIds.empty() && riddle->CorrectOriginalNoOpCellIds.empty());
+
+  // The registry of the running game finds the riddle on its cell.
+  const VuldoDescriptiveTextRegistryV01 game = narrative::DescriptiveTextRegistry();
+  const auto riddles = game.RiddlesAt(Start, riddle->LevelId, riddle->X, riddle->Y);
+  ASSERT_EQ(riddles.size(), 1u);
+  EXPECT_EQ(riddles[0].EventId, riddle->EventId);
+  EXPECT_TRUE(game.At("VULDO-MAP-NOWHERE", riddle->LevelId, 0, 0).empty());
 }
 
 TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {

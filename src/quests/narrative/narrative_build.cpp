@@ -315,8 +315,58 @@ struct QuestBuild {
   std::int32_t LogicalRecords = 0;
 };
 
+const std::vector<json::Value>& ArrayAt(const json::Value& object, std::string_view name) {
+  static const std::vector<json::Value> none;
+  const json::Value* member = object.IsObject() ? object.Find(name) : nullptr;
+  return member != nullptr && member->IsArray() ? member->Items() : none;
+}
+
+bool HasBranch(const json::Value& family, std::string_view branch) {
+  const json::Value* branches = family.Find("dialogue_branches");
+  return branches != nullptr && branches->IsObject() && branches->Find(branch) != nullptr;
+}
+
+// What the quest rules need of the families and the spoken cinematics and the registry's own checks miss.
+void RefuseWhatTheRulesCannotPlay(const json::Value& core, const json::Value* speech) {
+  for (const std::string_view array : {"palace_quest_families", "tavern_work_quest_families"}) {
+    const bool palace = array == "palace_quest_families";
+    for (const json::Value& family : ArrayAt(core, array)) {
+      const json::Value* active = family.Find("active_original_family");
+      if (active == nullptr || !active->IsBool() || !active->AsBool()) continue;
+      const std::string id = njson::OptionalString(family, "family_id");
+      const json::Value* type = family.Find("source_type_index");
+      const std::int64_t type_index = type != nullptr && type->IsInteger() ? type->AsInt64() : -1;
+      RequireData(HasBranch(family, "DECLINE"), "NARRATIVE_FAMILY_BRANCH_MISSING:{}:DECLINE", id);
+      RequireData(type_index != 1 || HasBranch(family, "ITEM_PICKUP"),
+                  "NARRATIVE_FAMILY_BRANCH_MISSING:{}:ITEM_PICKUP", id);
+      RequireData(!palace || type_index != 0 || HasBranch(family, "NO_OFFER") || HasBranch(family, "PREFACE"),
+                  "NARRATIVE_FAMILY_BRANCH_MISSING:{}:NO_OFFER", id);
+    }
+  }
+  if (speech == nullptr) return;
+  std::map<std::string, std::string, IgnoreCaseLess> films;
+  for (const json::Value& row : ArrayAt(*speech, "sections"))
+    films[njson::OptionalString(row, "section_id")] = njson::OptionalString(row, "film");
+  std::map<std::string, std::string> sources;
+  for (const json::Value& film : ArrayAt(core, "cinematics"))
+    sources[njson::OptionalString(film, "cinematic_id")] = njson::OptionalString(film, "source_name");
+  for (const json::Value& sequence : ArrayAt(core, "cinematic_sequences")) {
+    const std::vector<json::Value>& ids = ArrayAt(sequence, "cinematic_ids");
+    const std::vector<json::Value>& sections = ArrayAt(sequence, "speech_section_ids");
+    for (std::size_t i = 0; i < std::min(ids.size(), sections.size()); ++i) {
+      const std::string section = sections[i].IsString() ? sections[i].AsString() : std::string();
+      const auto film = films.find(section);
+      if (film == films.end()) continue;
+      const auto source = ids[i].IsString() ? sources.find(ids[i].AsString()) : sources.end();
+      const std::string name = source == sources.end() ? std::string() : source->second;
+      RequireData(EqualsIgnoreCase(name.substr(0, name.find('.')), film->second),
+                  "NARRATIVE_SPEECH_FILM_MISMATCH:{}:{}:{}", section, film->second, name);
+    }
+  }
+}
+
 QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Value* core,
-                      json::Value& routes) {
+                      const json::Value* speech, json::Value& routes) {
   QuestBuild build;
   json::Value logical = json::Value::EmptyArray();
   if (core == nullptr) {
@@ -325,6 +375,7 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
     return build;
   }
   RequireData(core->IsObject(), "NARRATIVE_SECTION_INVALID:quest_core_blueprint");
+  RefuseWhatTheRulesCannotPlay(*core, speech);
   json::Value blueprint = *core;
   json::Value sources = json::Value::EmptyArray();
   for (const std::string_view name : QuestSourceNames) {
@@ -426,7 +477,8 @@ VuldoNarrativeBuildV01 Build(const VuldoNarrativeBuildInputsV01& inputs) {
   const SpeechBuild speech_build =
       BuildSpeech(inputs, section ? section->Find(NarrativeSpeechSectionKey) : nullptr, routes);
   const QuestBuild quest_build =
-      BuildQuest(inputs, section ? section->Find(NarrativeQuestCoreSectionKey) : nullptr, routes);
+      BuildQuest(inputs, section ? section->Find(NarrativeQuestCoreSectionKey) : nullptr,
+                 section ? section->Find(NarrativeSpeechSectionKey) : nullptr, routes);
 
   json::Value index = json::Value::EmptyObject();
   index.Add("schema_id", NarrativeIndexSchema);

@@ -64,7 +64,12 @@ struct VuldoNarrativeBuildV01 {
 namespace VuldoNarrativeBuilderV01 {
 
 // Invalid data "NARRATIVE_SECTION_INVALID:<detail>" for a section of the wrong shape,
-// "NARRATIVE_SPEECH_CLIPS_MISSING:<section>" for a speech row without clips, and every decoder's error.
+// "NARRATIVE_SPEECH_CLIPS_MISSING:<section>" for a speech row without clips, and every decoder's error. What
+// the quest rules could not play is refused too, though the registry's checks pass it:
+// "NARRATIVE_FAMILY_BRANCH_MISSING:<family>:<branch>" for an active family without "DECLINE", an active type
+// 1 without "ITEM_PICKUP" or an active palace type 0 with neither "NO_OFFER" nor "PREFACE", and
+// "NARRATIVE_SPEECH_FILM_MISMATCH:<section>:<film>:<source>" for a spoken step of a sequence whose film is
+// not the one its speech row names.
 VuldoNarrativeBuildV01 Build(const VuldoNarrativeBuildInputsV01& inputs);
 
 // The hash by which the index names a route: the canonical hash of the route's members other than

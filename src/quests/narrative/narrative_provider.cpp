@@ -114,6 +114,18 @@ std::string SpeechSectionDocument(const std::string& section_id) {
   return Runtime()->RequireSpeechSection(section_id).CanonicalJson;
 }
 
+VuldoDescriptiveTextRegistryV01 DescriptiveTextRegistry() {
+  const ReleaseProfileNarrative& measured = VuldoContentContext::Current().Profile().Narrative;
+  RequireOperation(measured.DescriptivePackageCount && measured.DescriptiveEntryCount,
+                   "NARRATIVE_PROFILE_MISSING:descriptive_entry_count");
+  return VuldoDescriptiveTextRegistryV01::CreateOnDemand(
+      [](std::string_view map_id) -> std::optional<std::string> {
+        if (!HasDescriptiveMap(map_id)) return std::nullopt;
+        return Runtime()->RequireDescriptiveMap(map_id).CanonicalJson;
+      },
+      *measured.DescriptivePackageCount, *measured.DescriptiveEntryCount);
+}
+
 std::unique_ptr<VuldoOriginalSpeechRegistryV01> SpeechRegistry() {
   const VuldoNarrativePinsV01 pins = NarrativePins(VuldoContentContext::Current().Profile());
   return VuldoOriginalSpeechRegistryV01::CreateOnDemand(&SpeechSectionDocument, pins.SourceProgramSha256,

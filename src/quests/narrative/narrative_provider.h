@@ -21,6 +21,7 @@
 #include "base/workers/cancellation.h"
 #include "base/workers/task.h"
 #include "quests/narrative/narrative_runtime.h"
+#include "rules/play/descriptive_texts.h"
 
 namespace vuldo {
 
@@ -49,6 +50,9 @@ Task<std::shared_ptr<const VuldoNarrativeSpeechClipProductV01>> RequireSpeechCli
 // registry document (nothing when the copy has none), and a speech section's shard.
 std::optional<std::string> QuestRegistryDocument();
 std::string SpeechSectionDocument(const std::string& section_id);
+// The descriptive texts and riddles of the active copy, each map's entries decoded the first time it is asked
+// for; a map without texts has none.
+VuldoDescriptiveTextRegistryV01 DescriptiveTextRegistry();
 // The speech registry of the active copy, its sections decoded as they are asked for.
 std::unique_ptr<VuldoOriginalSpeechRegistryV01> SpeechRegistry();
 // A clip for the voice queue, decoded on the lazy audio gate; nothing when no copy is active, so that the

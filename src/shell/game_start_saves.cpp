@@ -223,6 +223,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Heading = player.FacingHeading;
     state.Health = game->Rpg.Health;
     state.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
+    state.Wilderness = services_.World->Wilderness();
   }
   return state;
 }

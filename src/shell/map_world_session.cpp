@@ -434,6 +434,22 @@ bool VuldoMapWorldSessionV01::AfterGameplayInput(GameSession& session) {
   return wilderness_->TryBeginWildernessWindowShift();
 }
 
+WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {
+  if (wilderness_ == nullptr) return {};
+  WildernessDirector& flow = *wilderness_;
+  WildernessDiagnostics diagnostics;
+  diagnostics.CachedWindowCount = static_cast<std::int32_t>(flow.Windows().WindowCount());
+  diagnostics.PrewarmCompletedCount = flow.Windows().CompletedCount();
+  diagnostics.PrewarmFailureCount = flow.Windows().FailureCount();
+  diagnostics.PrewarmActiveMapId = flow.Windows().ActiveMapId();
+  diagnostics.RuntimePreparedCount = static_cast<std::int32_t>(flow.Scenes().PreparedCount());
+  diagnostics.RuntimePreparationMapId = flow.Scenes().ActiveMapId();
+  diagnostics.ContinuousStreamingResult = flow.Streamer().State();
+  diagnostics.ContinuousVisibleBlockCount = flow.Streamer().VisibleBlockCount();
+  diagnostics.ContinuousCollisionProxyCount = flow.Streamer().CollisionProxyCount();
+  return diagnostics;
+}
+
 void VuldoMapWorldSessionV01::Unload() {
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();

@@ -76,7 +76,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The world flow, null before `AttachShell`.
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }
-  WildernessDirector* Wilderness() { return wilderness_.get(); }
+  WildernessDirector* WildernessFlow() { return wilderness_.get(); }
+  WildernessDiagnostics Wilderness() const override;
   WorldTravel* Travel() { return travel_.get(); }
   WorldMapPanel* WorldMap() { return world_map_.get(); }
   // The copy's travel terrain, none when it is unusable.

@@ -16,6 +16,7 @@
 
 #include "base/json/fields.h"
 #include "engine/platform/input_script.h"
+#include "shell/session_interfaces.h"
 
 namespace vuldo {
 
@@ -37,13 +38,15 @@ struct VuldoScriptStateV01 {
   std::string Music;
   std::string Sound;
   std::int32_t Sounds = 0;
+  // The wilderness around the player, in a game.
+  std::optional<WildernessDiagnostics> Wilderness;
   // Errors that escaped a frame so far.
   std::uint64_t EscapedErrors = 0;
 
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, WorldMinutes,
-             Status, Music, Sound, Sounds, EscapedErrors)
+             Status, Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

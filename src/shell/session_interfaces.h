@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/fields.h"
 #include "engine/scene/math.h"
 #include "settings/game_settings.h"
 #include "settings/start_screen.h"
@@ -71,6 +72,26 @@ struct WorldShellLinks {
   bool Development = false;
 };
 
+// What the wilderness of the running game is doing: the compiled windows and their compile, the prepared
+// scene and the far streaming ("COMPILING_SOURCE", "FAILED:" and the failure, "NOT_CONFIGURED", or the
+// streaming runtime's own result).
+struct WildernessDiagnostics {
+  std::int32_t CachedWindowCount = 0;
+  std::int32_t PrewarmCompletedCount = 0;
+  std::int32_t PrewarmFailureCount = 0;
+  std::string PrewarmActiveMapId;
+  std::int32_t RuntimePreparedCount = 0;
+  std::string RuntimePreparationMapId;
+  std::string ContinuousStreamingResult = "NOT_CONFIGURED";
+  std::int32_t ContinuousVisibleBlockCount = 0;
+  std::int32_t ContinuousCollisionProxyCount = 0;
+
+  bool operator==(const WildernessDiagnostics&) const = default;
+};
+VULDO_FIELDS(WildernessDiagnostics, CachedWindowCount, PrewarmCompletedCount, PrewarmFailureCount,
+             PrewarmActiveMapId, RuntimePreparedCount, RuntimePreparationMapId, ContinuousStreamingResult,
+             ContinuousVisibleBlockCount, ContinuousCollisionProxyCount)
+
 class IWorldSession {
  public:
   virtual ~IWorldSession() = default;
@@ -118,6 +139,8 @@ class IWorldSession {
   virtual const VuldoWorldLocationRegistryV02* Locations() const { return nullptr; }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
+  // The wilderness's state, for development overlays and scripts.
+  virtual WildernessDiagnostics Wilderness() const { return {}; }
 };
 
 // The quests' side of a session.

@@ -41,7 +41,7 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
             "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
             "  \"world_minutes\": null,\n  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
-            "  \"sounds\": 0,\n  \"escaped_errors\": 2\n}\n");
+            "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
 
 TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {

@@ -176,7 +176,7 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
   Frames(1);
 
   // The window behind the gate is compiled and prepared first; staying at the gate, the player goes out.
-  WildernessDirector& wilderness = *world->Wilderness();
+  WildernessDirector& wilderness = *world->WildernessFlow();
   ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
   EXPECT_EQ(session.Status, WildernessDirector::Preparing);
   const std::string window = wilderness.PendingGateDestination();
@@ -285,8 +285,8 @@ TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndEx
   ASSERT_FALSE(gates.empty());
   StandAt(*gates.front());
   Frames(1);
-  ASSERT_FALSE(world->Wilderness()->TryActivateWildernessGate(*gates.front(), Player()));
-  const std::string window = world->Wilderness()->PendingGateDestination();
+  ASSERT_FALSE(world->WildernessFlow()->TryActivateWildernessGate(*gates.front(), Player()));
+  const std::string window = world->WildernessFlow()->PendingGateDestination();
   ASSERT_TRUE(FramesUntilMap(window)) << session.Status;
 
   // A save in the window loads in the window, where the player stood.
@@ -309,7 +309,7 @@ TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndEx
       if (world->Loader()->CurrentMapId() != id)
         world->Router()->Load(session.game->Universal.WorldRuntime, order);
       Frames(1);
-      for (const auto& entrance : world->Wilderness()->RequireWildernessWindow(id).InteriorEntrances)
+      for (const auto& entrance : world->WildernessFlow()->RequireWildernessWindow(id).InteriorEntrances)
         if (entrance.InteriorKind == VuldoWildernessInteriorProductRuntimeV01::RandomDungeonKind)
           for (VuldoMapTransitionRuntimeV01* transition : Transitions("INTERIOR_ENTER"))
             if (transition->Binding().TransitionId == entrance.EntranceId) den = transition, den_window = id;

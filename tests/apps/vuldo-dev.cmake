@@ -1,7 +1,8 @@
 # The development build of the game: an error that escapes a frame ends the script's run with a failure and
 # leaves a diagnostics file in the user folder, with the home folder's path and a secret's value redacted; and
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
-# save in the window loaded there, back westwards and through the gate to the point of departure.
+# save in the window loaded there, back westwards and through the gate to the point of departure; and a
+# journey across the world map.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -168,6 +169,62 @@ endforeach()
 foreach(pattern "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
   if(NOT returned MATCHES "${pattern}")
     fail("the return to the town does not match \"${pattern}\":\n${returned}")
+  endif()
+endforeach()
+
+# The world map: refused in the starting dungeon; in the home town, the first province, a search for "a",
+# and a journey confirmed with Enter that ends in Athbran at the quoted date, with the arrival notice.
+file(WRITE ${work}/journey.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+key M
+wait 5
+state ${work}/refused.json
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+wait 10
+key M
+wait 5
+key Right
+wait 5
+key Return
+wait 5
+key E
+wait 5
+type a
+wait 5
+key Return
+wait 5
+key Return
+wait 5
+key Return
+wait 5
+key Return
+until status WORLD TRAVEL ARRIVAL — Athbran 600
+wait 5
+state ${work}/arrived.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/journey --headless --seed 7
+                        --script ${work}/journey.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev journey: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/refused.json refused)
+file(READ ${work}/arrived.json arrived)
+foreach(pattern "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
+  if(NOT refused MATCHES "${pattern}")
+    fail("the world map in the starting dungeon does not match \"${pattern}\":\n${refused}")
+  endif()
+endforeach()
+# Noon of the first day and 8 days and 8 hours on the road: 8:00 in the evening of the 9th.
+foreach(pattern "\"screen\": \"Gameplay\"" "\"panel\": \"ENTRYNOTICE\"" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S26\""
+                "\"world_minutes\": 358320" "\"escaped_errors\": 0")
+  if(NOT arrived MATCHES "${pattern}")
+    fail("the journey's arrival does not match \"${pattern}\":\n${arrived}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${work})

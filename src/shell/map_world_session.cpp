@@ -397,8 +397,8 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
     order.MapId = saved_map;
     order.PlacePlayerAtArrival = false;
     result = router_->Load(world, order);
-    if (loader_->NeedsSavedTerrainArrivalRevalidation(world))
-      loader_->RevalidateSavedTerrainArrivalSupport(world);
+    // The restoring load leaves the body where it was: it is seated at the saved place and heading.
+    loader_->RevalidateSavedTerrainArrivalSupport(world);
     // The commit enabled the runtime; it is enabled below once it holds the game's record.
     controller_->SetEnabled(false);
   }

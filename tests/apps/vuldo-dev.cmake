@@ -2,7 +2,7 @@
 # leaves a diagnostics file in the user folder, with the home folder's path and a secret's value redacted; and
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
-# journey across the world map.
+# journey across the world map; and a shop left after a save and a new run.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -225,6 +225,58 @@ foreach(pattern "\"screen\": \"Gameplay\"" "\"panel\": \"ENTRYNOTICE\"" "\"map_i
                 "\"world_minutes\": 358320" "\"escaped_errors\": 0")
   if(NOT arrived MATCHES "${pattern}")
     fail("the journey's arrival does not match \"${pattern}\":\n${arrived}")
+  endif()
+endforeach()
+
+# A shop of the home town: entered from before its door at noon, saved inside, loaded by a new run, and left
+# by its exit, which stands the player on the cell before the door, facing away from it.
+file(WRITE ${work}/shop-in.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+wait 10
+place 1472 960 0
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008 600
+wait 5
+save 1
+")
+file(WRITE ${work}/shop-out.txt "wait 1
+load 1
+until screen Gameplay 1200
+wait 10
+state ${work}/shop-loaded.json
+look 900 0
+wait 3
+key E
+until status RETURNED — VULDO-MAP-LOCATION-P00-S14 600
+wait 5
+state ${work}/shop-left.json
+")
+foreach(run shop-in shop-out)
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/shop --headless --seed 7
+                          --script ${work}/${run}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("vuldo-dev ${run}: exit status ${status}, not 0\n${err}")
+  endif()
+endforeach()
+file(READ ${work}/shop-loaded.json loaded)
+file(READ ${work}/shop-left.json left)
+foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"cell_x\": 9," "\"cell_y\": 12,"
+                "\"escaped_errors\": 0")
+  if(NOT loaded MATCHES "${pattern}")
+    fail("the game loaded in the shop does not match \"${pattern}\":\n${loaded}")
+  endif()
+endforeach()
+foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"cell_x\": 11," "\"cell_y\": 7," "\"heading\": 256,"
+                "\"escaped_errors\": 0")
+  if(NOT left MATCHES "${pattern}")
+    fail("the way out of the shop does not match \"${pattern}\":\n${left}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${work})

@@ -178,9 +178,14 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   world->Unload();
   session.ResetForSession();
   session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  // As in a new run, the body stands at the scene's origin before the load.
+  world->Rig()->GetNode().SetPosition({0.0f, 0.0f, 0.0f});
   world->EnterLoadedGame(session);
   Frames(2);
   ASSERT_EQ(world->Loader()->CurrentMapId(), interior);
+  // Where the game was saved, facing as it was.
+  EXPECT_EQ(session.game->Dungeon.Player.Position, saved.Dungeon.Player.Position);
+  EXPECT_EQ(session.game->Dungeon.Player.FacingHeading, saved.Dungeon.Player.FacingHeading);
   VuldoMapTransitionRuntimeV01* exit = nullptr;
   for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
     if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;

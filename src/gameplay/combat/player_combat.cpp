@@ -274,6 +274,20 @@ std::vector<VuldoCitizenRuntimeV01*> PlayerCombat::AcquireMeleeCitizenRecipients
   return recipients;
 }
 
+VuldoActorRuntimeStateV01* PlayerCombat::AcquireTarget(float range) const {
+  const std::optional<engine::RayHit> hit = view_.AimSphere(0.12f, range, false);
+  if (!hit || hit->Collider == nullptr) return nullptr;
+  const auto* actor = hit->Collider->GetNode().GetComponentInParent<VuldoPopulationActorRuntime>();
+  return actor != nullptr ? actor->FoundationState().get() : nullptr;
+}
+
+VuldoCitizenRuntimeV01* PlayerCombat::AcquireCitizenTarget(float range) const {
+  const std::optional<engine::RayHit> hit = view_.AimSphere(0.12f, range, false);
+  if (!hit || hit->Collider == nullptr) return nullptr;
+  auto* citizen = hit->Collider->GetNode().GetComponentInParent<VuldoCitizenRuntimeV01>();
+  return citizen != nullptr && citizen->IsAlive() ? citizen : nullptr;
+}
+
 bool PlayerCombat::ActorHasWeaponOrArmor(const VuldoPopulationActorRuntime& actor) {
   const auto& items = actor.Simulation.SourceGeneratedEquipment;
   return std::any_of(items.begin(), items.end(), [](const VuldoGeneratedHumanoidItemV01& item) {

@@ -92,6 +92,10 @@ class PlayerCombat {
   // The same for living street citizens, by distance, then citizen id.
   std::vector<VuldoCitizenRuntimeV01*> AcquireMeleeCitizenRecipients(std::int32_t maximum_range_stored) const;
 
+  // The one creature, or living citizen, that a small sphere from the eye meets first within `range`.
+  VuldoActorRuntimeStateV01* AcquireTarget(float range) const;
+  VuldoCitizenRuntimeV01* AcquireCitizenTarget(float range) const;
+
   // Some item that the creature was generated with is a weapon, armour or shield.
   static bool ActorHasWeaponOrArmor(const VuldoPopulationActorRuntime& actor);
   bool ActorHasWeaponOrArmor(std::string_view stable_instance_id) const;

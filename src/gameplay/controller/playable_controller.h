@@ -246,6 +246,10 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
     return spellcasting_.TryApplyPendingTerrainMagic(screen_position, message);
   }
   bool CancelPendingDoorSpell() { return spellcasting_.CancelPendingDoorSpell(); }
+  // The character's abilities; "UNIVERSAL_PRODUCT_STATE_NOT_BOUND" without a registry and a character.
+  VuldoCharacterAbilityProjectionV02 CurrentCharacterAbilities() const {
+    return actor_magic_.CurrentCharacterAbilities();
+  }
   bool CancelPendingWorldSpell() { return spellcasting_.CancelPendingWorldSpell(); }
 
   // What the settlement index says of the building that `map_id` is the interior of: whether it is one, and

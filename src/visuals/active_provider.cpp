@@ -23,7 +23,8 @@ struct ActiveState {
   bool ResetInProgress = false;
 };
 
-ActiveState& State() { return VuldoContentContext::Current().Slot<ActiveState>(); }
+ActiveState& State(VuldoContentContext& context) { return context.Slot<ActiveState>(); }
+ActiveState& State() { return State(VuldoContentContext::Current()); }
 
 std::string Pin(const std::optional<std::string>& digest) {
   return digest ? ToLower(*digest) : std::string();
@@ -148,8 +149,10 @@ std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider() {
   return AcquireActiveProvider(ProductionRequest());
 }
 
-void ReleaseActiveProvider() {
-  ActiveState& state = State();
+void ReleaseActiveProvider() { ReleaseActiveProvider(VuldoContentContext::Current()); }
+
+void ReleaseActiveProvider(VuldoContentContext& context) {
+  ActiveState& state = State(context);
   const std::lock_guard lock(state.Gate);
   RequireOperation(state.LeaseCount >= 1, "VISUAL_ACTIVE_PROVIDER_LEASE_UNDERFLOW");
   --state.LeaseCount;
@@ -187,6 +190,18 @@ void RequireStillActive(const VuldoRuntimeVisualContentProviderV01& provider) {
 }
 
 }  // namespace VuldoActiveVisualProviderV01
+
+VuldoVisualProviderLease::VuldoVisualProviderLease()
+    : context_(VuldoContentContext::CurrentShared()),
+      provider_(VuldoActiveVisualProviderV01::AcquireActiveProvider()) {}
+
+VuldoVisualProviderLease::VuldoVisualProviderLease(const ActiveProviderRequest& request)
+    : context_(VuldoContentContext::CurrentShared()),
+      provider_(VuldoActiveVisualProviderV01::AcquireActiveProvider(request)) {}
+
+VuldoVisualProviderLease::~VuldoVisualProviderLease() {
+  VuldoActiveVisualProviderV01::ReleaseActiveProvider(*context_);
+}
 
 void VuldoVisualMaterializerV01::RequireActiveAsset(std::string_view asset_key) {
   VuldoRuntimeVisualContentProviderV01::RequireActiveAsset(asset_key);

@@ -51,8 +51,11 @@ bool PathsEqual(std::string_view left, std::string_view right);
 std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider(
     const ActiveProviderRequest& request);
 std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider();
-// Invalid operation "VISUAL_ACTIVE_PROVIDER_LEASE_UNDERFLOW" without a lease.
+// Invalid operation "VISUAL_ACTIVE_PROVIDER_LEASE_UNDERFLOW" without a lease. A lease is given back to the
+// context that it was taken from, which may no longer be the current one: a new activation can replace the
+// context while a cinematic or a request still holds its lease.
 void ReleaseActiveProvider();
+void ReleaseActiveProvider(VuldoContentContext& context);
 std::int32_t LeaseCount();
 // Forgets the provider and has the content side read its routing indexes again. Invalid operation
 // "VISUAL_ACTIVE_PROVIDER_RESET_BUSY" while a lease is held.
@@ -66,10 +69,9 @@ void RequireStillActive(const VuldoRuntimeVisualContentProviderV01& provider);
 // A lease for the length of a scope, on the production request unless one is given.
 class VuldoVisualProviderLease {
  public:
-  VuldoVisualProviderLease() : provider_(VuldoActiveVisualProviderV01::AcquireActiveProvider()) {}
-  explicit VuldoVisualProviderLease(const ActiveProviderRequest& request)
-      : provider_(VuldoActiveVisualProviderV01::AcquireActiveProvider(request)) {}
-  ~VuldoVisualProviderLease() { VuldoActiveVisualProviderV01::ReleaseActiveProvider(); }
+  VuldoVisualProviderLease();
+  explicit VuldoVisualProviderLease(const ActiveProviderRequest& request);
+  ~VuldoVisualProviderLease();
   VuldoVisualProviderLease(const VuldoVisualProviderLease&) = delete;
   VuldoVisualProviderLease& operator=(const VuldoVisualProviderLease&) = delete;
 
@@ -78,6 +80,7 @@ class VuldoVisualProviderLease {
   const std::shared_ptr<VuldoRuntimeVisualContentProviderV01>& Shared() const { return provider_; }
 
  private:
+  std::shared_ptr<VuldoContentContext> context_;
   std::shared_ptr<VuldoRuntimeVisualContentProviderV01> provider_;
 };
 

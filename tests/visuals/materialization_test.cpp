@@ -2,6 +2,7 @@
 
 #include "base/files/files.h"
 #include "base/png/png_reader.h"
+#include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "encoders/still_writers.h"
 #include "support/error_matchers.h"
@@ -135,6 +136,19 @@ TEST(ActiveVisualProvider, CountsLeasesAndRefusesAResetWhileOneIsHeld) {
   VuldoActiveVisualProviderV01::Reset();
   EXPECT_NE(VuldoActiveVisualProviderV01::AcquireActiveProvider(request), first);
   VuldoActiveVisualProviderV01::ReleaseActiveProvider();
+}
+
+TEST(ActiveVisualProvider, GivesALeaseBackToTheContextItWasTakenFromAfterANewActivation) {
+  testing::VisualCopy copy;
+  const std::shared_ptr<VuldoContentContext> leased_from = VuldoContentContext::CurrentShared();
+  auto lease = std::make_unique<VuldoVisualProviderLease>();
+  EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 1);
+
+  VuldoContentContext::Install(std::make_shared<VuldoContentContext>());
+  EXPECT_NO_THROW(lease.reset());
+  VuldoContentContext::Install(leased_from);
+  EXPECT_EQ(VuldoActiveVisualProviderV01::LeaseCount(), 0);
+  EXPECT_NO_THROW(VuldoActiveVisualProviderV01::Reset());
 }
 
 TEST(ActiveVisualProvider, RefusesAFirstAcquisitionWhoseIndexIsMissing) {

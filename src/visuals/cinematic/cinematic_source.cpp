@@ -333,6 +333,7 @@ std::unique_ptr<VuldoDirectCinematicFamilyProductV07> DecodeDirectCinematicFamil
 }
 
 std::shared_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProviderV07() {
+  std::shared_ptr<VuldoContentContext> leased_from = VuldoContentContext::CurrentShared();
   auto provider = VuldoActiveVisualProviderV01::AcquireActiveProvider();
   try {
     VuldoContentContext& context = VuldoContentContext::Current();
@@ -350,9 +351,9 @@ std::shared_ptr<VuldoDirectCinematicProviderLeaseV07> AcquireDirectCinematicProv
           DecodeDirectCinematicFamilyV07(*provider, family, manifest, token));
     };
     return std::make_unique<VuldoDirectCinematicProviderLeaseV07>(
-        probe, decode, [] { VuldoActiveVisualProviderV01::ReleaseActiveProvider(); });
+        probe, decode, [leased_from] { VuldoActiveVisualProviderV01::ReleaseActiveProvider(*leased_from); });
   } catch (...) {
-    VuldoActiveVisualProviderV01::ReleaseActiveProvider();
+    VuldoActiveVisualProviderV01::ReleaseActiveProvider(*leased_from);
     throw;
   }
 }

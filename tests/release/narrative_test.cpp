@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "audio/speech/speech_registry.h"
 #include "base/files/files.h"
 #include "base/json/reader.h"
 #include "content/context.h"
@@ -80,12 +81,14 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
   }
   EXPECT_EQ(clips, 173);
   // The shards pass the speech registry's own checks of ids, clip counts, names and durations.
-  const std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech = narrative::SpeechRegistry();
+  const VuldoNarrativePinsV01 pins = NarrativePins(sample.Activation().Profile());
+  const std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech =
+      VuldoOriginalSpeechRegistryV01::CreateOnDemand(&narrative::SpeechSectionDocument,
+                                                     pins.SourceProgramSha256, pins.TemplateDatSha256);
   for (const VuldoSpeechSectionClipCount& required : VuldoOriginalSpeechRegistryV01::RequiredClipCounts()) {
     SCOPED_TRACE(required.SectionId);
     EXPECT_EQ(speech->Section(required.SectionId).SectionId, required.SectionId);
   }
-  EXPECT_EQ(narrative::RequestVoiceClip("1402_00A", {})->Get().ClipName, "1402_00A");
   EXPECT_EQ(narrative::QuestRegistryDocument(), std::nullopt);
   EXPECT_EQ(runtime->SpeechClipDecodeCount(), 173);
   EXPECT_EQ(runtime->DescriptiveDecodeCount(), *profile.DescriptiveMapCount);

@@ -126,23 +126,4 @@ VuldoDescriptiveTextRegistryV01 DescriptiveTextRegistry() {
       *measured.DescriptivePackageCount, *measured.DescriptiveEntryCount);
 }
 
-std::unique_ptr<VuldoOriginalSpeechRegistryV01> SpeechRegistry() {
-  const VuldoNarrativePinsV01 pins = NarrativePins(VuldoContentContext::Current().Profile());
-  return VuldoOriginalSpeechRegistryV01::CreateOnDemand(&SpeechSectionDocument, pins.SourceProgramSha256,
-                                                        pins.TemplateDatSha256);
-}
-
-std::optional<Task<VuldoNarrativeSpeechClipProductV01>> RequestVoiceClip(const std::string& clip_name,
-                                                                         const CancellationToken& token) {
-  if (!VuldoContentContext::Current().SourceRuntime().Active()) return std::nullopt;
-  return VuldoLazyAudioMaterializationSchedulerV01::Schedule(
-      [clip_name](const CancellationToken& cancel) {
-        cancel.ThrowIfCancellationRequested();
-        VuldoNarrativeSpeechClipProductV01 product = *RequireSpeechClip(clip_name);
-        cancel.ThrowIfCancellationRequested();
-        return product;
-      },
-      token);
-}
-
 }  // namespace vuldo::VuldoNarrativeContentProviderV01

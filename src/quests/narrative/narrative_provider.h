@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "audio/speech/speech_registry.h"
 #include "base/workers/cancellation.h"
 #include "base/workers/task.h"
 #include "quests/narrative/narrative_runtime.h"
@@ -53,13 +52,6 @@ std::string SpeechSectionDocument(const std::string& section_id);
 // The descriptive texts and riddles of the active copy, each map's entries decoded the first time it is asked
 // for; a map without texts has none.
 VuldoDescriptiveTextRegistryV01 DescriptiveTextRegistry();
-// The speech registry of the active copy, its sections decoded as they are asked for.
-std::unique_ptr<VuldoOriginalSpeechRegistryV01> SpeechRegistry();
-// A clip for the voice queue, decoded on the lazy audio gate; nothing when no copy is active, so that the
-// shipped clips serve.
-std::optional<Task<VuldoNarrativeSpeechClipProductV01>> RequestVoiceClip(const std::string& clip_name,
-                                                                         const CancellationToken& token);
-
 // The runtime for the active session, built when there is none or the identity changed. A failed build keeps
 // the runtime before it and passes the failure on.
 std::shared_ptr<const VuldoInProcessNarrativeRuntimeV01> Runtime();

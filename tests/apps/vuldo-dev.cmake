@@ -2,7 +2,7 @@
 # leaves a diagnostics file in the user folder, with the home folder's path and a secret's value redacted; and
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
-# journey across the world map; and a shop left after a save and a new run.
+# journey across the world map; a shop left after a save and a new run; and an automap note.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -277,6 +277,63 @@ foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"cell_x\": 11," "
                 "\"escaped_errors\": 0")
   if(NOT left MATCHES "${pattern}")
     fail("the way out of the shop does not match \"${pattern}\":\n${left}")
+  endif()
+endforeach()
+
+# The automap: a note begun with a right click on the map, dropped by Escape while the map stays open, then
+# typed again and confirmed; it is in the save, and the automap of a new run that loads the save shows it.
+file(WRITE ${work}/note.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 10
+key Tab
+wait 10
+click 490 412 1
+wait 5
+type Key
+wait 5
+key Escape
+wait 5
+state ${work}/note-escaped.json
+click 490 412 1
+wait 5
+type Key here
+wait 5
+key Return
+wait 5
+key Tab
+wait 5
+save 2
+")
+file(WRITE ${work}/note-load.txt "wait 1
+load 2
+until screen Gameplay 1200
+wait 10
+key Tab
+wait 10
+state ${work}/note-loaded.json
+")
+foreach(run note note-load)
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/note --headless --seed 7
+                          --script ${work}/${run}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("vuldo-dev ${run}: exit status ${status}, not 0\n${err}")
+  endif()
+endforeach()
+file(READ ${work}/note-escaped.json escaped)
+if(NOT escaped MATCHES "\"panel\": \"AUTOMAP\"")
+  fail("Escape in the note closed the automap:\n${escaped}")
+endif()
+file(GLOB saves ${work}/note/VuldoGameStartSavesV01/*slot-02*.json)
+file(READ ${saves} saved)
+string(REGEX MATCHALL "\"text\": \"Key[^\"]*\"" notes "${saved}")
+if(NOT notes STREQUAL "\"text\": \"Key here\"")
+  fail("the save holds the notes \"${notes}\", not the one typed")
+endif()
+file(READ ${work}/note-loaded.json loaded)
+foreach(pattern "\"panel\": \"AUTOMAP\"" "\"escaped_errors\": 0")
+  if(NOT loaded MATCHES "${pattern}")
+    fail("the loaded game's automap does not match \"${pattern}\":\n${loaded}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${work})

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/log/log.h"
 #include "engine/collision/collider.h"
@@ -30,19 +31,6 @@ namespace {
 namespace wild = VuldoWildernessProductRuntimeV01;
 using Trace = VuldoWildernessTransitionTraceV01;
 using Direction = VuldoWildernessGateDirectionV01;
-
-// The closing step of a routine: runs when the routine ends, fails or is stopped.
-template <typename F>
-class ScopeGuard {
- public:
-  explicit ScopeGuard(F f) : f_(std::move(f)) {}
-  ScopeGuard(const ScopeGuard&) = delete;
-  ScopeGuard& operator=(const ScopeGuard&) = delete;
-  ~ScopeGuard() { f_(); }
-
- private:
-  F f_;
-};
 
 bool IsBelow(const engine::Node& node, const engine::Node* root) {
   for (const engine::Node* at = &node; at != nullptr; at = at->Parent())
@@ -237,6 +225,7 @@ void WildernessDirector::AdvancePendingSettlementGateActivation() {
 engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::int64_t expected_session,
                                                            std::int64_t expected_character) {
   GameSession& session = *services_.Session;
+  // The closing step, also when the routine is stopped while it waits.
   const auto closing = [this, expected_session, expected_character] {
     HandBackGameplay(expected_session, expected_character);
   };

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/log/log.h"
 #include "engine/scene/node.h"
@@ -103,6 +104,8 @@ WildernessDirector::WildernessDirector(Services services) : services_(std::move(
           },
       .AuthorityResolved = [this](const auto& authority) { streamer_->Ensure(*authority); },
       .WindowEvicted = [this](const std::string& map_id) { scenes_->Release(map_id); },
+      .FailureRecorded = [](const std::string& identity,
+                            const Error& error) { Trace::Current().Fail(error, false, true, identity); },
   });
   scenes_ = std::make_unique<WildernessScenePreparer>(WildernessScenePreparer::Services{
       .Loader = services_.Loader,
@@ -249,10 +252,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     return IsCurrent(expected_session, expected_character) && session.game != nullptr &&
            services_.Controller != nullptr && services_.Rig != nullptr;
   };
-  struct Guard {
-    decltype(closing)& Close;
-    ~Guard() { Close(); }
-  } guard{closing};
+  const ScopeGuard guard(closing);
   if (!live()) return;
   std::optional<VuldoPoint2> departure;
   try {
@@ -362,7 +362,7 @@ void WildernessDirector::QueueWildernessPrewarmCandidates() {
     }
   } catch (const Error& error) {
     const std::string identity = std::string(WildernessWindowCache::AuthorityFailurePrefix) + location_id;
-    if (windows_->RecordFailure(identity, error)) Trace::Current().Fail(error, false, true, identity);
+    windows_->RecordFailure(identity, error);
   }
 }
 

@@ -197,6 +197,7 @@ bool WildernessWindowCache::RecordFailure(std::string_view identity, const Error
   failures_.emplace(std::string(identity), std::make_shared<const Error>(error));
   ++failure_count_;
   LogWarning("WILDERNESS_PREPARATION_FAILED:" + std::string(identity) + ":" + error.Message());
+  if (services_.FailureRecorded) services_.FailureRecorded(std::string(identity), error);
   return true;
 }
 

@@ -82,6 +82,8 @@ class WildernessWindowCache {
     std::function<void(const std::shared_ptr<const WildernessWindowCompileAuthority>&)> AuthorityResolved;
     // Raised after a window left the cache.
     std::function<void(const std::string& map_id)> WindowEvicted;
+    // Raised once for each failure recorded, after it was logged.
+    std::function<void(const std::string& identity, const Error& error)> FailureRecorded;
   };
 
   explicit WildernessWindowCache(Services services);

@@ -14,6 +14,7 @@
 
 #include "base/json/fields.h"
 #include "engine/scene/math.h"
+#include "quests/quest_requests.h"
 #include "settings/game_settings.h"
 #include "settings/start_screen.h"
 #include "shell/game_session.h"
@@ -176,6 +177,15 @@ class IQuestEvents {
   virtual bool Pump(GameSession& session) {
     (void)session;
     return false;
+  }
+  // The player's answer to a quest dialogue of `quest_id`'s stage `stage_id`, as a dialogue choice event;
+  // the result's code, empty when nothing answered.
+  virtual std::string DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
+                                                  VuldoQuestDialogueChoiceV01 choice) {
+    (void)quest_id;
+    (void)stage_id;
+    (void)choice;
+    return {};
   }
   // The quest narrative's speech section; null while the narrative is unavailable or lacks the section.
   virtual const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) {

@@ -128,67 +128,7 @@ GameplayFrame::GameplayFrame(Services services)
                            .EnterClassicInputState = [this] { EnterClassicInputState(); }});
   death_ = std::make_shared<DeathPanel>(*worlds_);
   panels_.Register(std::string(PanelId::Death), death_);
-  if (services_.Input != nullptr) {
-    // Without the touch overlay every raw press reaches the classic screens.
-    menu_input_ = std::make_unique<RouterPanelMenuInput>(*services_.Input, [] { return true; });
-    panels_.Register(std::string(PanelId::Journal),
-                     std::make_shared<JournalPanel>(journal_world_, *menu_input_));
-    EntryNoticePanel::Hooks notice{
-        .Pages =
-            [this](std::string_view text) {
-              if (services_.Renderer == nullptr) return std::vector<std::string>{std::string(text)};
-              return VuldoClassicDialogueScreensV01(services_.Renderer->Screens().Boxes())
-                  .SourceDialoguePages(text);
-            },
-        .EnterInputState = [this] { EnterClassicInputState(); },
-        .PauseWorld = [this] { ApplySimulationPause(true); }};
-    entry_notice_ = std::make_shared<EntryNoticePanel>(*menu_input_, std::move(notice));
-    panels_.Register(std::string(PanelId::EntryNotice), entry_notice_);
-    StoryIntroPanel::Hooks intro{.PlayerName =
-                                     [this] {
-                                       const VuldoNewGameStateV01* game = services_.Session->game.get();
-                                       return game != nullptr ? game->CharacterName : std::string();
-                                     },
-                                 .IntroDismissed =
-                                     [this] {
-                                       // Taken first: the callback may open the next introduction.
-                                       std::function<void()> dismissed = std::move(intro_dismissed_);
-                                       intro_dismissed_ = nullptr;
-                                       if (dismissed) dismissed();
-                                     }};
-    rest_ = std::make_shared<RestPanel>(*worlds_, *menu_input_);
-    panels_.Register(std::string(PanelId::Rest), rest_);
-    panels_.Register(std::string(PanelId::LevelUpNotice),
-                     std::make_shared<LevelUpNoticePanel>(*level_up_, *menu_input_));
-    panels_.Register(std::string(PanelId::LevelUp),
-                     std::make_shared<LevelUpPanel>(*worlds_, *level_up_, *menu_input_));
-    panels_.Register(std::string(PanelId::Ulmara),
-                     std::make_shared<UlmaraPanel>(*worlds_, *level_up_, *menu_input_));
-    story_intro_ = std::make_shared<StoryIntroPanel>(*menu_input_, std::move(intro));
-    panels_.Register(std::string(PanelId::StoryIntro), story_intro_);
-    RegisterItemPanels();
-    if (services_.Commands != nullptr && services_.Pause != nullptr)
-      panels_.Register(std::string(PanelId::Pause),
-                       std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_));
-    if (services_.Commands != nullptr && services_.SaveLoad != nullptr)
-      panels_.Register(
-          std::string(PanelId::SaveLoad),
-          std::make_shared<SaveLoadPanel>(*services_.SaveLoad, *services_.Commands, *menu_input_));
-  }
-}
-
-void GameplayFrame::ShowSourceBuildingNotice(std::string_view text) {
-  RequireOperation(entry_notice_ != nullptr, "BUILDING_NOTICE_WITHOUT_INPUT");
-  entry_notice_->ShowSourceBuildingNotice(panels_, text);
-}
-
-void GameplayFrame::ShowStoryLocationIntro(StoryLocationIntro intro, std::function<void()> dismissed) {
-  if (story_intro_ == nullptr) {
-    if (dismissed) dismissed();
-    return;
-  }
-  intro_dismissed_ = std::move(dismissed);
-  story_intro_->ShowStoryLocationIntro(panels_, std::move(intro));
+  RegisterPanels();
 }
 
 void GameplayFrame::SynchronizeCanonicalPlayerState() {
@@ -310,63 +250,6 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   // A window shift that began synchronises the player once it is done.
   if (services_.World != nullptr && services_.World->AfterGameplayInput(*services_.Session)) return;
   SynchronizeCanonicalPlayerState();
-}
-
-void GameplayFrame::AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step) {
-  VuldoNewGameStateV01& game = *services_.Session->game;
-  const std::int64_t start = step.StartingWorldMinutes;
-  const std::int64_t end = step.EndingWorldMinutes;
-  if (controller_ != nullptr) {
-    vuldo::Rest& rest = controller_->GetRest();
-    rest.AdvanceClassDayEffects(start, end);
-    rest.AdvanceActorSpellEffects(CheckedNarrow<std::int32_t>(end - start));
-    RefreshCanonicalVitalsFromRpg(game);
-  }
-  if (step.DayChanged)
-    VuldoOriginalWeatherRuntimeV01::AdvanceAcrossTime(game.Universal.WorldMap, game.Rpg, start, end);
-  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
-  const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
-  if (loader != nullptr && locations != nullptr)
-    loader->ApplyWorldClockPresentation(game.ProjectClock(*locations));
-  Encounters* encounters = controller_ != nullptr ? controller_->GetEncounters() : nullptr;
-  if (encounters == nullptr || !encounters->CanDispatchSourceEncounter()) return;
-  if (step.HourChanged)
-    encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, end, false);
-  encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, end, false);
-}
-
-void GameplayFrame::ApplyCurrentWorldClockPresentation() {
-  VuldoNewGameStateV01* game = services_.Session->game.get();
-  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
-  const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
-  if (game == nullptr || loader == nullptr || locations == nullptr) return;
-  audio_clock_projection_ = game->ProjectClock(*locations);
-  loader->ApplyWorldClockPresentation(*audio_clock_projection_);
-  audio_clock_location_id_ = game->Universal.WorldMap.CurrentLocationId;
-  audio_clock_world_minutes_ = game->Universal.WorldMap.WorldMinutes;
-}
-
-void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,
-                               std::int32_t screen_width, std::int32_t screen_height) {
-  settings_ = &settings;
-  ApplyCurrentWorldClockPresentation();
-  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
-  const VuldoNewGameStateV01* game = services_.Session->game.get();
-  if (services_.Quests != nullptr && game != nullptr) {
-    services_.Quests->RefreshCitizenDialogueContext();
-    if (loader != nullptr)
-      services_.Quests->DispatchLocationArrival(loader->CurrentMapId(),
-                                                game->Universal.WorldMap.CurrentLocationId,
-                                                loader->CurrentLevelId(), restoring);
-  }
-  viewport_.ApplyClassicWorldViewport(camera,
-                                      {.ScreenWidth = std::max(1, screen_width),
-                                       .ScreenHeight = std::max(1, screen_height),
-                                       .HudProfile = settings.HudProfile,
-                                       .DamageMode = settings.DamageNotificationMode,
-                                       .PanelOpen = panels_.AnyOpen(),
-                                       .Time = last_unscaled_time_},
-                                      true);
 }
 
 bool GameplayFrame::PointerOverHud(engine::Vec2 pointer) const {

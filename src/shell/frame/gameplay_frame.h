@@ -25,6 +25,7 @@
 #include "shell/panels/journal_panel.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
+#include "shell/panels/quest_dialogue_panel.h"
 #include "shell/panels/story_intro_panel.h"
 #include "world/clock_projection_records.h"
 
@@ -118,6 +119,9 @@ class GameplayFrame final : public IPanelHostWorld {
   // The rest panel with the rest that may be running; null without input.
   const RestPanel* Rest() const { return rest_.get(); }
 
+  // Opens QUESTDIALOGUE with a quest dialogue request over the paused world.
+  void ShowQuestDialogue(VuldoQuestDialogueRequestV01 request);
+
   // The automap kept in step with the player, and the compiled automap of the loaded map.
   AutomapTracker& Automap() { return automap_; }
   const AutomapTracker& Automap() const { return automap_; }
@@ -162,6 +166,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void RestartDialogueReveal() override;
 
  private:
+  // The journal, notices, introduction, quest dialogue, rest, level-up and the pause and save screens.
+  void RegisterPanels();
   // The world's work of one advanced minute of the clock.
   void AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step);
   // The per-minute level-up check and the death, once a frame while the runtime runs.
@@ -202,6 +208,7 @@ class GameplayFrame final : public IPanelHostWorld {
   SessionJournalWorld journal_world_;
   std::shared_ptr<EntryNoticePanel> entry_notice_;
   std::shared_ptr<StoryIntroPanel> story_intro_;
+  std::shared_ptr<QuestDialoguePanel> quest_dialogue_;
   std::unique_ptr<GameplayPanelWorlds> worlds_;
   std::shared_ptr<RestPanel> rest_;
   std::unique_ptr<LevelUpFlow> level_up_;

@@ -1,0 +1,75 @@
+// The frame's side of the world: a game entering it, the clock's look on the map, and the world's work of
+// each minute of the clock.
+#include <algorithm>
+
+#include "base/numbers/checked.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "scene/loader/map_loader.h"
+#include "settings/game_settings.h"
+#include "shell/frame/canonical_player_state.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/game_session.h"
+#include "shell/session_interfaces.h"
+#include "world/weather/weather.h"
+
+namespace vuldo {
+
+void GameplayFrame::AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step) {
+  VuldoNewGameStateV01& game = *services_.Session->game;
+  const std::int64_t start = step.StartingWorldMinutes;
+  const std::int64_t end = step.EndingWorldMinutes;
+  if (controller_ != nullptr) {
+    vuldo::Rest& rest = controller_->GetRest();
+    rest.AdvanceClassDayEffects(start, end);
+    rest.AdvanceActorSpellEffects(CheckedNarrow<std::int32_t>(end - start));
+    RefreshCanonicalVitalsFromRpg(game);
+  }
+  if (step.DayChanged)
+    VuldoOriginalWeatherRuntimeV01::AdvanceAcrossTime(game.Universal.WorldMap, game.Rpg, start, end);
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
+  if (loader != nullptr && locations != nullptr)
+    loader->ApplyWorldClockPresentation(game.ProjectClock(*locations));
+  Encounters* encounters = controller_ != nullptr ? controller_->GetEncounters() : nullptr;
+  if (encounters == nullptr || !encounters->CanDispatchSourceEncounter()) return;
+  if (step.HourChanged)
+    encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, end, false);
+  encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, end, false);
+}
+
+void GameplayFrame::ApplyCurrentWorldClockPresentation() {
+  VuldoNewGameStateV01* game = services_.Session->game.get();
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
+  if (game == nullptr || loader == nullptr || locations == nullptr) return;
+  audio_clock_projection_ = game->ProjectClock(*locations);
+  loader->ApplyWorldClockPresentation(*audio_clock_projection_);
+  audio_clock_location_id_ = game->Universal.WorldMap.CurrentLocationId;
+  audio_clock_world_minutes_ = game->Universal.WorldMap.WorldMinutes;
+}
+
+void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,
+                               std::int32_t screen_width, std::int32_t screen_height) {
+  settings_ = &settings;
+  ApplyCurrentWorldClockPresentation();
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  const VuldoNewGameStateV01* game = services_.Session->game.get();
+  if (services_.Quests != nullptr && game != nullptr) {
+    services_.Quests->RefreshCitizenDialogueContext();
+    if (loader != nullptr)
+      services_.Quests->DispatchLocationArrival(loader->CurrentMapId(),
+                                                game->Universal.WorldMap.CurrentLocationId,
+                                                loader->CurrentLevelId(), restoring);
+  }
+  viewport_.ApplyClassicWorldViewport(camera,
+                                      {.ScreenWidth = std::max(1, screen_width),
+                                       .ScreenHeight = std::max(1, screen_height),
+                                       .HudProfile = settings.HudProfile,
+                                       .DamageMode = settings.DamageNotificationMode,
+                                       .PanelOpen = panels_.AnyOpen(),
+                                       .Time = last_unscaled_time_},
+                                      true);
+}
+
+}  // namespace vuldo

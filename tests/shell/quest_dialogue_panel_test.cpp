@@ -1,0 +1,139 @@
+#include "shell/panels/quest_dialogue_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+namespace {
+
+using Choice = VuldoQuestDialogueChoiceV01;
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct Menu final : IPanelMenuInput {
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(step, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return 0; }
+  bool RawScreenPointerAllowed() const override { return true; }
+  bool back = false, confirm = false;
+  std::int32_t step = 0;
+};
+
+VuldoQuestDialogueRequestV01 Request(std::vector<Choice> values) {
+  VuldoQuestDialogueRequestV01 request{.EventId = "E1",
+                                       .SpeakerName = "Ovenna",
+                                       .QuestId = "Q1",
+                                       .StageId = "S1",
+                                       .Text = "Bring the ring back."};
+  for (Choice value : values) {
+    request.Choices.push_back(std::string(EnumName(value)));
+    request.ChoiceValues.push_back(value);
+  }
+  return request;
+}
+
+class QuestDialoguePanelTest : public ::testing::Test {
+ protected:
+  QuestDialoguePanelTest() : host(world) {
+    panel = std::make_shared<QuestDialoguePanel>(
+        menu,
+        QuestDialoguePanel::Hooks{.CommitChoice =
+                                      [this](const VuldoQuestDialogueRequestV01& request, Choice choice) {
+                                        committed.emplace_back(request.QuestId, choice);
+                                        return std::string("ACCEPTED");
+                                      },
+                                  .SetStatus = [this](std::string_view s) { status = s; }});
+    host.Register(std::string(PanelId::QuestDialogue), panel);
+  }
+  void Step(std::int32_t pages, std::int32_t pointer = -1, bool pressed = false) {
+    const VuldoClassicPassV01 pass{.Frame = ++frame};
+    panel->HandleInput(pass, host, pages, pointer, pressed);
+  }
+
+  HostWorld world;
+  Menu menu;
+  PanelHost host;
+  std::shared_ptr<QuestDialoguePanel> panel;
+  std::vector<std::pair<std::string, Choice>> committed;
+  std::string status;
+  std::int64_t frame = 0;
+};
+
+TEST_F(QuestDialoguePanelTest, TheBackChoiceIsDeclineThenExitThenContinueElseNone) {
+  namespace binding = VuldoGeneratedQuestProductBindingV01;
+  EXPECT_EQ(binding::BackChoice(Request({Choice::Accept, Choice::Decline, Choice::Exit})), Choice::Decline);
+  EXPECT_EQ(binding::BackChoice(Request({Choice::Continue, Choice::Exit})), Choice::Exit);
+  EXPECT_EQ(binding::BackChoice(Request({Choice::Continue})), Choice::Continue);
+  EXPECT_EQ(binding::BackChoice(Request({Choice::Accept})), Choice::None);
+  EXPECT_EQ(binding::ChoiceAt(Request({Choice::Accept, Choice::Decline}), 1), Choice::Decline);
+  EXPECT_EQ(binding::ChoiceAt(Request({Choice::Accept}), 3), Choice::None);
+}
+
+TEST_F(QuestDialoguePanelTest, PagesThenChoicesAndTheChosenValueGoesToTheQuests) {
+  panel->ShowQuestDialogue(host, Request({Choice::Accept, Choice::Decline}));
+  EXPECT_TRUE(host.IsOpen(PanelId::QuestDialogue));
+  EXPECT_TRUE(world.paused);
+  menu.confirm = true;
+  Step(2);
+  EXPECT_EQ(host.Shared().SourceDialoguePage, 1);
+  EXPECT_FALSE(host.Shared().SourceQuestDialogueChoicesVisible);
+  menu.confirm = true;
+  Step(2);
+  EXPECT_TRUE(host.Shared().SourceQuestDialogueChoicesVisible);
+  menu.step = 1;
+  Step(2);
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 1);
+  menu.confirm = true;
+  Step(2);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(committed[0], (std::pair<std::string, Choice>{"Q1", Choice::Decline}));
+  EXPECT_EQ(status, "QUEST DIALOGUE — ACCEPTED");
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(world.paused);
+}
+
+TEST_F(QuestDialoguePanelTest, OneChoiceIsTakenAfterTheLastPageAndBackWithoutABackChoiceOnlyCloses) {
+  panel->ShowQuestDialogue(host, Request({Choice::Continue}));
+  Step(1, -1, true);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(committed[0].second, Choice::Continue);
+  EXPECT_FALSE(host.AnyOpen());
+
+  panel->ShowQuestDialogue(host, Request({Choice::Accept}));
+  menu.back = true;
+  Step(1);
+  EXPECT_EQ(committed.size(), 1u);
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(panel->Request().has_value());
+}
+
+TEST_F(QuestDialoguePanelTest, TheOpeningAnimationRunsOnlyWithPixelationAndRestartsForNewContent) {
+  PanelSharedState shared;
+  EXPECT_FLOAT_EQ(SourceDialogueOpenProgress(shared, "A", 10.0, false), 1.0f);
+  EXPECT_FLOAT_EQ(SourceDialogueOpenProgress(shared, "A", 10.0, true), 0.0f);
+  EXPECT_NEAR(SourceDialogueOpenProgress(shared, "A", 10.325, true), 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(SourceDialogueOpenProgress(shared, "A", 11.0, true), 1.0f);
+  EXPECT_FLOAT_EQ(SourceDialogueOpenProgress(shared, "B", 11.0, true), 0.0f);
+}
+
+}  // namespace
+}  // namespace vuldo

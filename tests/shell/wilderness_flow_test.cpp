@@ -1,6 +1,7 @@
 // The wilderness on the sample world: a city gate out of the home town, two window shifts with no load in
 // between, the way back by the gate to where the player left, the edge of the grid, saves in a window and in
 // a den behind it, and an artifact quest's dungeon.
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -234,6 +235,45 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
   EXPECT_TRUE(session.Status.starts_with("SETTLEMENT RETURN — ")) << session.Status;
   EXPECT_NEAR(PlayerPoint().X, departure.X, 64);
   EXPECT_NEAR(PlayerPoint().Y, departure.Y, 64);
+}
+
+TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) {
+  NewGameInHomeTown();
+  const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+  ASSERT_FALSE(gates.empty());
+  StandAt(*gates.front());
+  Frames(1);
+  WildernessDirector& wilderness = *world->WildernessFlow();
+  ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
+  const std::string window = wilderness.PendingGateDestination();
+  wilderness.Windows().RecordFailure(window, Error(ErrorKind::InvalidData, "TEST_WINDOW_BROKEN"));
+  const auto refused = [&] {
+    return std::count(frame.Messages().Messages().begin(), frame.Messages().Messages().end(),
+                      std::string(WildernessDirector::RouteRefused));
+  };
+  const auto before = refused();
+  EXPECT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
+  EXPECT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
+  Frames(2);
+  EXPECT_EQ(session.Status, "WILDERNESS PREPARATION FAILED: WILDERNESS_WINDOW_PREPARATION_FAILED:" + window);
+  EXPECT_EQ(refused() - before, 1);  // once for the same failure, not at every try
+  EXPECT_NE(world->Loader()->CurrentMapId(), window);
+
+  // In a window, a neighbour that failed is not shifted into, and the status says why.
+  const auto parsed = wild::TryParseMapId(window);
+  const std::string east = wild::BuildMapId(parsed->LocationId, parsed->BlockX + 1, parsed->BlockY);
+  const std::string from = wild::BuildMapId(parsed->LocationId, parsed->BlockX, parsed->BlockY + 1);
+  MapLoadOrder order;
+  order.MapId = from;
+  order.RestoreExistingState = false;
+  ASSERT_EQ(world->Router()->Load(session.game->Universal.WorldRuntime, order).Result, "PASS");
+  const std::string beyond = wild::BuildMapId(parsed->LocationId, parsed->BlockX + 1, parsed->BlockY + 1);
+  wilderness.Windows().RecordFailure(beyond, Error(ErrorKind::InvalidData, "TEST_WINDOW_BROKEN"));
+  Stand({12300, 8192}, 128);
+  Frames(3);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), from);
+  EXPECT_EQ(session.Status, "WILDERNESS PREPARATION FAILED: TEST_WINDOW_BROKEN");
+  EXPECT_FALSE(session.transitionInProgress);
 }
 
 TEST_F(WildernessFlowTest, AtTheEdgeOfTheGridThePlayerIsHeldInsideTheWindowAndNoErrorEscapes) {

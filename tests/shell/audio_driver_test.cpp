@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/content/audio_provider.h"
+#include "audio/registry/music_context.h"
 #include "audio/registry/pregame_audio.h"
 #include "base/workers/worker_pool.h"
 #include "engine/mixer/offline_mix.h"
@@ -101,6 +102,31 @@ TEST(AudioDriver, PregameMusicFollowsTheScreensAndHoldsThroughCreation) {
   EXPECT_EQ(driver.PregameCueIdentity(), "");
   driver.PlayPregameCue(Screen::ClassPath);
   EXPECT_EQ(driver.PregameCueIdentity(), "PREGAME:CHARACTER_AND_INVENTORY_SHEET");
+}
+
+// What the world projection hands the runtime on arrival in a town at noon: its jingle once, then the
+// day's weather music, which loops.
+TEST(AudioDriver, ATownPlaysItsJingleOnceThenTheWeathersMusic) {
+  DriverRig rig;
+  AudioDriver& driver = *rig.Driver;
+  VuldoOriginalAudioContextV01 town;
+  town.MapId = "VULDO-MAP-TOWN-TEST";
+  town.MapFamily = "SETTLEMENT_TOWN";
+  town.DisplayName = "Test Town";
+  town.LocationId = "VULDO-LOCATION-P02-S05";
+  town.WorldMinutes = 720;
+  town.WeatherVisual = VuldoOriginalWeatherVisualV01::Clear;
+  driver.Runtime().Music().ProjectContext(town);
+  const std::string jingle = DriverRig::Resource("SETTLEMENT_TOWN");
+  const std::string weather = DriverRig::Resource("WEATHER_CLEAR_DAY");
+  ASSERT_NE(jingle, weather);
+  ASSERT_TRUE(rig.FramesUntil([&] { return driver.PlayingMusic() == jingle; }));
+  // The jingle ends into the weather's music; a later projection of the same town changes nothing.
+  ASSERT_TRUE(rig.FramesUntil([&] { return driver.PlayingMusic() == weather; }));
+  town.WorldMinutes = 721;
+  driver.Runtime().Music().ProjectContext(town);
+  rig.Frames(120);
+  EXPECT_EQ(driver.PlayingMusic(), weather);
 }
 
 TEST(AudioDriver, GainsReachTheRuntimeAndBothBuses) {

@@ -438,7 +438,8 @@ void VuldoGameStartShellV01::OnUpdate() {
     } else if (std::optional<VuldoCharacterCreationDraftV01> draft = creation_->TakeConfirmed()) {
       FinishCreation(std::move(*draft));
     }
-  } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
+  } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack || vision_->Active()) {
+    // A vision that waits for its voice's first clip, on the screen it began from, may be skipped too.
     const bool skip = input_->ConsumeSourceMenuBack() || input_->ConsumeSourceMenuConfirm() ||
                       services_.Input->MouseWentDown(0);
     if (vision_->Frame(now, skip)) EnterWorld(false);

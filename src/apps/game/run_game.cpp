@@ -15,6 +15,8 @@
 #include "base/text/strings.h"
 #include "base/time/clock.h"
 #include "base/time/ticks.h"
+#include "base/workers/lazy_scheduler.h"
+#include "base/workers/worker_pool.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
@@ -72,6 +74,17 @@ class ErrorRaiser final : public engine::Component {
 
  private:
   std::string message_;
+};
+
+// Waits, when it goes, until the workers and the media gate have nothing left to run.
+struct WorkDrain {
+  WorkDrain() = default;
+  WorkDrain(const WorkDrain&) = delete;
+  WorkDrain& operator=(const WorkDrain&) = delete;
+  ~WorkDrain() {
+    VuldoLazyAudioMaterializationSchedulerV01::WaitIdle();
+    Workers().WaitIdle();
+  }
 };
 
 // The set-up screen over the scene until a copy has activated; then it hands the activation on. A headless
@@ -154,9 +167,12 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
 
   engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
   if (!options.Size) loop_options.Size = {store->Settings().Width, store->Settings().Height};
+  // The activation outlives the loop, and the work that the scene left running ends before it goes: a task
+  // that still reads the copy's content would find its content context gone.
+  std::unique_ptr<VuldoReleaseActivation> activation;
+  const WorkDrain drain;
   engine::Loop loop(loop_options);
 
-  std::unique_ptr<VuldoReleaseActivation> activation;
   VuldoGameStartShellV01* shell = nullptr;
   std::shared_ptr<VuldoMapWorldSessionV01> world;
   // The shell made after the set-up screen registers its commands on the running script.

@@ -32,9 +32,12 @@ void RequireHash(std::span<const std::uint8_t> bytes, std::string_view expected,
   RequireData(EqualsIgnoreCase(actual, expected), "{}:{}", label, actual);
 }
 
-json::Value ReadPinnedDocument(const std::string& path, std::string_view pin, std::string_view label) {
-  const bool present = IsFile(path);
-  RequireData(present && Sha256FileHexLower(path) == pin, "{}_IDENTITY_MISMATCH", label);
+// Every document's digest is checked before any of them is read.
+void RequirePinned(const std::string& path, std::string_view pin, std::string_view label) {
+  RequireData(IsFile(path) && Sha256FileHexLower(path) == pin, "{}_IDENTITY_MISMATCH", label);
+}
+
+json::Value ReadDocument(const std::string& path) {
   return json::Parse(ReadFileText(path, DocumentMaxBytes));
 }
 
@@ -142,13 +145,14 @@ VuldoInProcessNarrativeRuntimeV01::VuldoInProcessNarrativeRuntimeV01(
   cache_root_ = FullPathText(cache_root);
   CreateFolders(cache_root_);
 
-  const json::Value index = ReadPinnedDocument(documents.Index, pins_.IndexSha256, "NARRATIVE_INDEX");
-  descriptive_blueprint_ = ReadPinnedDocument(documents.DescriptiveBlueprint,
-                                              pins_.DescriptiveBlueprintSha256, "DESCRIPTIVE_BLUEPRINT");
-  quest_blueprint_ =
-      ReadPinnedDocument(documents.QuestBlueprint, pins_.QuestBlueprintSha256, "QUEST_BLUEPRINT");
-  speech_timing_ = ReadPinnedDocument(documents.SpeechTiming, pins_.SpeechTimingSha256, "SPEECH_TIMING");
-  routes_ = routes::ReadRouteTable(index, pins_.RouteCount);
+  RequirePinned(documents.Index, pins_.IndexSha256, "NARRATIVE_INDEX");
+  RequirePinned(documents.DescriptiveBlueprint, pins_.DescriptiveBlueprintSha256, "DESCRIPTIVE_BLUEPRINT");
+  RequirePinned(documents.QuestBlueprint, pins_.QuestBlueprintSha256, "QUEST_BLUEPRINT");
+  RequirePinned(documents.SpeechTiming, pins_.SpeechTimingSha256, "SPEECH_TIMING");
+  routes_ = routes::ReadRouteTable(ReadDocument(documents.Index), pins_.RouteCount);
+  descriptive_blueprint_ = ReadDocument(documents.DescriptiveBlueprint);
+  quest_blueprint_ = ReadDocument(documents.QuestBlueprint);
+  speech_timing_ = ReadDocument(documents.SpeechTiming);
 
   const bool counts =
       ArraySize(descriptive_blueprint_, "maps") == pins_.DescriptiveMapCount &&

@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/panel_screens.h"
 #include "newgame/game_state.h"
 #include "rules/items/item_transactions.h"
 #include "shell/items/paper_doll_registry.h"
+#include "shell/panels/inventory_panel.h"
 #include "shell/panels/panel.h"
+#include "shell/panels/panel_host.h"
+#include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
 
 namespace vuldo {
@@ -279,6 +289,124 @@ TEST(PaperDollRegistry, FramesOfEachFamily) {
   std::string source;
   std::int32_t index = 0;
   EXPECT_FALSE(Dolls::TrySourceFrame(false, 0, odd, source, index));
+}
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct FakeMenu final : IPanelMenuInput {
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
+  bool RawScreenPointerAllowed() const override { return true; }
+  bool back = false, confirm = false;
+  std::int32_t vertical = 0, horizontal = 0;
+};
+
+// The item panels over the sample's own pictures, driven by a menu that holds one press at a time.
+class ItemPanelsTest : public ::testing::Test {
+ protected:
+  ItemPanelsTest() : host(host_world), actions(world, host.Shared()) {
+    resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
+    inventory = std::make_shared<InventoryPanel>(world, actions, menu, InventoryPanelHooks{});
+    for (const std::string_view id :
+         {PanelId::Inventory, PanelId::UseItem, PanelId::Drop, PanelId::Spellbook})
+      host.Register(std::string(id), inventory);
+    host.Register(std::string(PanelId::Container), std::make_shared<ContainerPanel>(world, actions, menu));
+  }
+  // One interface call of the open panel, outside any event.
+  void Draw() {
+    VuldoClassicPassV01 pass;
+    PanelDrawContext context{renderer.get(), pass, host};
+    host.DrawPanel(context);
+  }
+  // Draws until the equipment screen's pictures are read in.
+  void Prepare() {
+    // The first call checks the doll's pictures; then the preparation runs until it is done.
+    Draw();
+    const std::optional<VuldoPaperDollCompositionV01> doll = actions.CurrentPaperDoll();
+    for (int i = 0; i < 400; ++i) {
+      if (VuldoClassicPanelScreensV01(renderer->Screens())
+              .TryPrepareGameplayPanel(host.ActivePanel(), doll ? &*doll : nullptr))
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FAIL() << "the equipment screen's pictures were not prepared";
+  }
+
+  testing::ActivatedSample sample;
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+  FakeWorld world;
+  HostWorld host_world;
+  PanelHost host;
+  // Over the host's own shared record, as in the game.
+  ItemActions actions;
+  FakeMenu menu;
+  std::shared_ptr<InventoryPanel> inventory;
+};
+
+TEST_F(ItemPanelsTest, TheEquipmentScreenEquipsCyclesAndCloses) {
+  world.Carry(Item("POTION", PotionItemId(0)));
+  world.Carry(Item("SWORD", WeaponItemId(3)));
+  host.TogglePanel(PanelId::Inventory);
+  Prepare();
+  // Down to the sword, and a confirm equips it.
+  menu.vertical = 1;
+  Draw();
+
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 1);
+  menu.confirm = true;
+  Draw();
+  EXPECT_TRUE(actions.IsEquipped("SWORD"));
+  // The sword's layer of the doll is read in before the screen takes input again.
+  menu.horizontal = -1;
+  Draw();
+  EXPECT_EQ(menu.horizontal, -1);
+  Prepare();
+  // Left goes round to the spellbook, keeping the world paused and the selection cleared.
+  menu.horizontal = -1;
+  Draw();
+  EXPECT_EQ(host.ActivePanel(), PanelId::Spellbook);
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 0);
+  EXPECT_TRUE(host_world.paused);
+  // Back closes and the world runs.
+  menu.back = true;
+  Draw();
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(host_world.paused);
+}
+
+TEST_F(ItemPanelsTest, TheLootPopUpClosesWithItsLastItem) {
+  world.Stow({Item("LOOT-1", WeaponItemId(4)), Item("LOOT-2", WeaponItemId(5))});
+  host.TogglePanel(PanelId::Container);
+  menu.confirm = true;
+  Draw();
+  EXPECT_EQ(host.ActivePanel(), PanelId::Container);
+  menu.confirm = true;
+  Draw();
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_EQ(world.items.Inventory.Items.size(), 2u);
+  // Without an open container the pop-up closes at once.
+  host.TogglePanel(PanelId::Container);
+  world.items.Containers.clear();
+  Draw();
+  EXPECT_FALSE(host.AnyOpen());
 }
 
 }  // namespace

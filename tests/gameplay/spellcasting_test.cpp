@@ -7,6 +7,7 @@
 #include "engine/collision/collision_world.h"
 #include "newgame/universal_state.h"
 #include "rules/items/item_definition.h"
+#include "rules/items/item_projection.h"
 #include "rules/items/loot_tables.h"
 #include "rules/play/map_state.h"
 #include "rules/rpg/magic/presentation.h"
@@ -306,6 +307,31 @@ TEST_F(SpellcastingTest, AWandPaysWithItsChargesAndATouchWandWithNoOneInReachKee
   EXPECT_EQ(refused.Telemetry, "MAGIC_ITEM_TARGET_REQUIRED");
   EXPECT_EQ(refused.RemainingCharges, 3);
   EXPECT_EQ(session.State->ItemRuntime.Inventory.Find("touch")->CurrentCharges, 3);
+}
+
+TEST_F(SpellcastingTest, TheCofferPaysOnceAClassicDayCountedInTheYear) {
+  session.ItemCatalog =
+      std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
+  VuldoItemRuntimeStateV01& items = session.State->ItemRuntime;
+  items.GameSessionGenerationId = 1;
+  items.Inventory.Gold = 100;
+  rpg.Gold = 100;
+  VuldoItemInstanceV01 coffer{.ItemInstanceId = "coffer",
+                              .ItemDefinitionId = ArtifactItemId(141),
+                              .CurrentCondition = 10000,
+                              .ArtifactId = "0x8D"};
+  items.Inventory.Items.push_back(coffer);
+  items.ArtifactIdentities.insert(coffer.ArtifactId);
+  VuldoItemRpgProjectionV01::Project(items, TestItemCatalog(), rpg);
+
+  // A year and a day on: the rules see the year's second day.
+  session.CanonicalWorldMinutes = 518400 + 1440;
+  const VuldoMagicItemUseResultV01 paid = casting.UseProductMagicItem("coffer");
+  EXPECT_TRUE(paid.Used) << paid.Telemetry;
+  EXPECT_GT(rpg.Gold, 100);
+  EXPECT_EQ(session.Status, paid.Telemetry);
+  session.CanonicalWorldMinutes += 600;
+  EXPECT_EQ(casting.UseProductMagicItem("coffer").Telemetry, "COFFER_ALREADY_USED_TODAY");
 }
 
 }  // namespace

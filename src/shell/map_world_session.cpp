@@ -12,6 +12,7 @@
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
+#include "quests/story_intros.h"
 #include "release/activation.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
@@ -23,6 +24,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_registry_source.h"
 #include "shell/palace_rulers.h"
+#include "shell/panels/story_intro_panel.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/world/artifact_dungeons.h"
 #include "shell/world/automap_panel.h"
@@ -75,6 +77,7 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   profile_ = &activation.Profile();
   locations_ = ReadLocations(activation);
   terrain_ = ReadTerrain(activation);
+  files_ = &activation.Context().SourceRuntime().ValidatedSourceProvider();
   if (activation.WildernessRequirements())
     wilderness_requirements_digest_ =
         VuldoCanonicalJsonHashV01::ComputeSha256(*activation.WildernessRequirements());
@@ -214,6 +217,10 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
       .InterceptTravel =
           [quests = links.Quests](std::string_view location_id) {
             return quests != nullptr && quests->InterceptTravel(location_id);
+          },
+      .BeginStoryLocationIntro =
+          [this, frame = links.Frame](std::string_view location_id) {
+            BeginStoryLocationIntro(*frame, location_id);
           }});
   IPanelMenuInput* menu = links.Frame->MenuInput();
   if (menu == nullptr) return;
@@ -249,6 +256,24 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           .ProjectionDirty = [tracker] { return tracker->ProjectionDirty(); },
           .ClearProjectionDirty = [tracker] { tracker->ClearProjectionDirty(); },
           .TryOpenWorldMap = [panel = world_map_.get()] { panel->TryOpenWorldMap(); }}));
+}
+
+void VuldoMapWorldSessionV01::BeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id) {
+  const std::optional<VuldoStoryLocationIntroDefinitionV01> intro =
+      VuldoStoryLocationIntroRuntimeV01::TryResolve(location_id);
+  if (!intro || files_ == nullptr) return;
+  StoryLocationIntro shown;
+  try {
+    const VuldoWorldLocationDefinitionV02& location = locations_.Require(location_id);
+    shown = {location.DisplayName(), intro->SourceName,
+             VuldoStoryLocationIntroRuntimeV01::ReadOriginalLore(*files_, location.DisplayName())};
+  } catch (const Error& error) {
+    // A copy without the dungeon's lore arrives without the introduction.
+    LogWarning("STORY_LOCATION_INTRO_UNAVAILABLE:" + error.Message());
+    return;
+  }
+  frame.ShowStoryLocationIntro(std::move(shown),
+                               [travel = travel_.get()] { travel->PresentTravelArrivalMessages(); });
 }
 
 const VuldoSharedBytes& VuldoMapWorldSessionV01::KvdModule() {

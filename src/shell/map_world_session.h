@@ -33,6 +33,8 @@
 namespace vuldo {
 
 class FrameFlowHost;
+class GameplayFrame;
+class VuldoFileProvider;
 class IVuldoRuntimeMapProviderV01;
 class IVuldoSourceSession;
 class MapRouter;
@@ -105,6 +107,9 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   const std::string& PalaceClosedNotice();
   // The journeys and the world map panel over the shell's frame.
   void AttachWorldMap(const WorldShellLinks& links);
+  // The introduction of a story location that a journey arrived at, when it has one; the arrival notice
+  // follows its dismissal.
+  void BeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id);
   // The classic tables of the executable, read once.
   const VuldoSharedBytes& KvdModule();
   // The world map's four facts of whether the player may travel from here.
@@ -134,6 +139,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoWorldLocationRegistryV02 locations_;
   std::optional<std::string> palace_closed_notice_;
   std::optional<VuldoSharedBytes> kvd_module_;
+  // The player's validated files, for the story locations' lore.
+  const VuldoFileProvider* files_ = nullptr;
   std::unique_ptr<MapRouter> router_;
   std::unique_ptr<FrameFlowHost> flow_host_;
   std::unique_ptr<TransitionDirector> director_;

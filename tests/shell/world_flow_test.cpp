@@ -325,6 +325,22 @@ TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {
   EXPECT_EQ(session.Status, "WORLD TRAVEL INTERRUPTED BY DEATH");
 }
 
+TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArrivalNotice) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations)
+    if (location.SourceSlot == 32 && location.ProvinceIndex == home.ProvinceIndex) dungeon = &location;
+  ASSERT_NE(dungeon, nullptr);
+  map.RevealedLocationIds.insert(dungeon->LocationId);
+  world->Travel()->ExecuteWorldTravel(*dungeon, true);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::StoryIntro));
+  EXPECT_TRUE(world->Travel()->PendingArrivalMessages().has_value());
+}
+
 TEST_F(WorldFlowTest, TheSearchTakesSixtyFourPrintableCharactersAndOneEnterConfirmsOnce) {
   NewGame();
   WorldMapPanel& panel = *world->WorldMap();

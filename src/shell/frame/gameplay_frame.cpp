@@ -280,7 +280,11 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
       .Aim = [this] { return services_.World != nullptr ? services_.World->Aim() : nullptr; },
       .Adapter = [this] { return services_.World != nullptr ? services_.World->Adapter() : nullptr; },
       .Registry = services_.Registry,
-      .CastThroughRuntime = nullptr};
+      // The spell leaves the hand in the world: target, magicka, missile and its impact.
+      .CastThroughRuntime =
+          [controller](std::uint8_t spell_id) {
+            if (controller != nullptr) controller->CastProductSpell(spell_id);
+          }};
   actions_ =
       controller != nullptr ? std::make_unique<PlayerActions>(gate_, *controller, std::move(world)) : nullptr;
 }

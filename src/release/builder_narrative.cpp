@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "maps/dungeons/quest_palace.h"
 #include "maps/dungeons/story_binder.h"
@@ -15,6 +16,7 @@
 #include "quests/narrative/narrative_runtime.h"
 #include "release/builder_steps.h"
 #include "source/archive/source_session.h"
+#include "source/world/city_data_decoder.h"
 #include "source/world/template_sections.h"
 
 namespace vuldo::VuldoReleaseBuilderSteps {
@@ -93,6 +95,18 @@ std::vector<std::shared_ptr<const VuldoNormalizedMapPackage>> DescriptiveMaps(
   return maps;
 }
 
+// The names of the settlements, slots 0 to 31 of every province, as the city data of the copy gives them.
+std::vector<std::string> SettlementNames(const VuldoSourceSession& session) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadMember(session, "CITYDATA.65");
+  if (!bytes) return {};
+  std::vector<std::string> names;
+  for (const VuldoWorldLocationDefinitionV02& location :
+       VuldoCityData65DecoderV01::Decode(*bytes, Sha256HexLower(*bytes)).Locations)
+    if (location.Active() && location.SourceSlot < 32 && !location.SourceName.empty())
+      names.push_back(location.SourceName);
+  return names;
+}
+
 }  // namespace
 
 void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
@@ -105,6 +119,9 @@ void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   inputs.InfKey = draft.Profile.Inf.Key.value_or(VuldoInfKey{});
   inputs.PackageCount = static_cast<std::int32_t>(inputs.DescriptiveMaps.size());
   inputs.TemplateSectionCount = TemplateSections(session);
+  if (inputs.Section && inputs.Section->IsObject() &&
+      inputs.Section->Find(NarrativeQuestCoreSectionKey) != nullptr)
+    inputs.SettlementNames = SettlementNames(session);
 
   const VuldoNarrativeBuildV01 build = VuldoNarrativeBuilderV01::Build(inputs);
   const std::string folder = std::string(NarrativeDocumentsFolder) + "/";

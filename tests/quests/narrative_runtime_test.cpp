@@ -38,7 +38,7 @@ std::string Dungeons() {
 
 constexpr std::string_view Section = R"({
   "quest_core_blueprint": {
-    "main_campaign": {"stages": [{"stage_number": 1,
+    "main_campaign": {"stages": [{"stage_number": 1, "giver_city": "Ossk",
       "text": {"$vuldo_source_text": {"kind": "TEMPLATE", "section": "2000", "ordinal": 1, "projection": "QUEST_ENTRY"}},
       "arrival": {"$vuldo_source_text": {"kind": "DUNGEON_DESCRIPTION", "name": "Hall C"}}}]},
     "ending": {"$vuldo_source_text": {"kind": "KSKTEMP"}},
@@ -70,6 +70,7 @@ class NarrativeCopy {
     };
     inputs.ListFolder = [](std::string_view) { return std::vector<std::string>{"SPEECH/1402_00A.VOC"}; };
     inputs.TemplateSectionCount = 2;
+    inputs.SettlementNames = {"Ossk"};
     build_ = VuldoNarrativeBuilderV01::Build(inputs);
     paths_ = {Write("index.json", build_.Index), Write("descriptive.json", build_.DescriptiveBlueprint),
               Write("quest.json", build_.QuestBlueprint), Write("timing.json", build_.SpeechTiming)};
@@ -208,6 +209,10 @@ TEST(NarrativeBuild, RefusesFamiliesAndSequencesThatTheRulesCannotPlay) {
        "NARRATIVE_FAMILY_BRANCH_MISSING:F:ITEM_PICKUP"},
       {family("palace_quest_families", 0, R"("DECLINE": {})"), "NARRATIVE_FAMILY_BRANCH_MISSING:F:NO_OFFER"},
       {sequence, "NARRATIVE_SPEECH_FILM_MISMATCH:1500:VISION:MORPH.FLC"},
+      {R"({"quest_core_blueprint": {"main_campaign": {"stages": [{"stage_number": 2, "giver_city": "Nowhere"}]}}})",
+       "NARRATIVE_GIVER_CITY_INVALID:2:Nowhere"},
+      {R"({"quest_core_blueprint": {"main_campaign": {"stages": [{"stage_number": 3, "giver_city": "Ossk."}]}}})",
+       "NARRATIVE_GIVER_CITY_INVALID:3:Ossk."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Code);
@@ -215,6 +220,7 @@ TEST(NarrativeBuild, RefusesFamiliesAndSequencesThatTheRulesCannotPlay) {
     inputs.Section = json::Parse(c.Section);
     inputs.ReadMember = [](std::string_view) -> std::optional<std::vector<std::uint8_t>> { return Voc(); };
     inputs.ListFolder = [](std::string_view) { return std::vector<std::string>{"SPEECH/1500_00A.VOC"}; };
+    inputs.SettlementNames = {"Ossk."};
     EXPECT_VULDO_ERROR(VuldoNarrativeBuilderV01::Build(inputs), ErrorKind::InvalidData, c.Code);
   }
 }

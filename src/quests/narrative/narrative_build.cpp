@@ -327,7 +327,22 @@ bool HasBranch(const json::Value& family, std::string_view branch) {
 }
 
 // What the quest rules need of the families and the spoken cinematics and the registry's own checks miss.
-void RefuseWhatTheRulesCannotPlay(const json::Value& core, const json::Value* speech) {
+bool IsAsciiAlphanumeric(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+void RefuseWhatTheRulesCannotPlay(const json::Value& core, const json::Value* speech,
+                                  const std::vector<std::string>& settlements) {
+  static const json::Value none;
+  const json::Value* campaign = core.Find("main_campaign");
+  for (const json::Value& stage : ArrayAt(campaign != nullptr ? *campaign : none, "stages")) {
+    const std::string city = njson::OptionalString(stage, "giver_city");
+    const bool named = std::find(settlements.begin(), settlements.end(), city) != settlements.end();
+    const bool clean = !city.empty() && IsAsciiAlphanumeric(city.front()) && IsAsciiAlphanumeric(city.back());
+    const json::Value* number = stage.Find("stage_number");
+    RequireData(named && clean, "NARRATIVE_GIVER_CITY_INVALID:{}:{}",
+                number != nullptr && number->IsNumber() ? number->NumberText() : std::string_view("?"), city);
+  }
   for (const std::string_view array : {"palace_quest_families", "tavern_work_quest_families"}) {
     const bool palace = array == "palace_quest_families";
     for (const json::Value& family : ArrayAt(core, array)) {
@@ -375,7 +390,7 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
     return build;
   }
   RequireData(core->IsObject(), "NARRATIVE_SECTION_INVALID:quest_core_blueprint");
-  RefuseWhatTheRulesCannotPlay(*core, speech);
+  RefuseWhatTheRulesCannotPlay(*core, speech, inputs.SettlementNames);
   json::Value blueprint = *core;
   json::Value sources = json::Value::EmptyArray();
   for (const std::string_view name : QuestSourceNames) {

@@ -48,6 +48,8 @@ struct VuldoNarrativeBuildInputsV01 {
   VuldoInfKey InfKey{};
   // The number of map packages the descriptive texts count as bound against.
   std::int32_t PackageCount = 0;
+  // The names of the copy's settlements, which the main campaign's givers must live in.
+  std::vector<std::string> SettlementNames;
   // TEMPLATE.DAT's numbered sections, which the quest core's check counts.
   std::int32_t TemplateSectionCount = 0;
 };

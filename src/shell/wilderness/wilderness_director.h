@@ -130,7 +130,8 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // IWildernessWindows, for the interiors behind wilderness entrances.
   const VuldoWildernessRuntimeWindowV01& RequireWildernessWindow(std::string_view map_id) override;
   void StartWildernessRuntimePreparation(std::string_view map_id) override;
-  // Loads a compiled window through the loader: the map router's route for window map ids.
+  // Loads a compiled window through the loader, committing its scene when one was prepared for it: the map
+  // router's route for window map ids.
   VuldoProductionMapLoadResultPrismV01 LoadWindow(const VuldoWildernessRuntimeWindowV01& window,
                                                   VuldoWorldRuntimeStateV01& world,
                                                   const VuldoProductionMapLoadRequestV01& request,

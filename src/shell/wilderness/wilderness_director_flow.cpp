@@ -516,6 +516,13 @@ void WildernessDirector::StartWildernessRuntimePreparation(const WildernessWindo
 VuldoProductionMapLoadResultPrismV01 WildernessDirector::LoadWindow(
     const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_bindings) {
+  // A scene prepared in the background for the window (the way back out of an interior) is committed as it
+  // stands; otherwise the window is built within the call.
+  if (const std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared = scenes_->Take(window.MapId)) {
+    if (prepared->LevelId() == request.LevelId)
+      return services_.Loader->CommitPreparedPackage(*prepared, world, request);
+    services_.Loader->ReleasePreparedPackage(*prepared);
+  }
   return services_.Loader->LoadVerifiedWildernessPackage(window, world, request, require_complete_bindings);
 }
 

@@ -7,6 +7,9 @@
 #include "rules/items/item_definition.h"
 #include "rules/rpg/item_use.h"
 #include "sample_dungeon.h"
+#include "scene/actors/citizen_runtime.h"
+#include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_billboard.h"
 #include "scene/builder/door_set.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
@@ -114,6 +117,62 @@ TEST_F(StrikeConsequencesTest, TheHammersLastEightHundredBreakItAndPutItAway) {
   EXPECT_EQ(session.Status, "WEAPON BROKEN");
   // Not in hand any more: nothing to lose.
   EXPECT_FALSE(strikes.CommitThrumvaldSpecialConditionLoss("h"));
+}
+
+// A street citizen standing in the dungeon, with a corpse to show.
+VuldoCitizenRuntimeV01& Citizen(engine::Scene& scene, engine::Node& root, std::string id) {
+  static const auto shader =
+      std::make_shared<const engine::Shader>(engine::ShaderDescription{"plain", "v", "f"});
+  const auto family = [](std::string name) {
+    auto visual = std::make_shared<VuldoPopulationVisualBindingV01>();
+    visual->StableVisualId = std::move(name);
+    visual->BaseMaterial = std::make_shared<engine::Material>(shader, "citizen");
+    for (int d = 1; d <= 5; ++d) visual->Direction(d).push_back(std::make_shared<engine::Texture>(8, 16));
+    return visual;
+  };
+  auto state = std::make_shared<VuldoCitizenStateV01>();
+  auto identity = std::make_shared<VuldoCitizenIdentityV01>();
+  identity->StableCitizenId = id;
+  state->Identity = identity;
+  engine::Node& node = scene.CreateNode("CITIZEN__" + id, &root);
+  node.SetActive(false);
+  engine::Node& sprite = scene.CreateNode("VISUAL__" + id, &node);
+  sprite.AddComponent<engine::Renderer>();
+  sprite.AddComponent<VuldoPopulationBillboardRuntime>();
+  node.AddComponent<engine::Body>();
+  node.AddComponent<VuldoPopulationInteractionRuntime>();
+  auto& citizen = node.AddComponent<VuldoCitizenRuntimeV01>();
+  citizen.CoordinateMapRoot = engine::Handle<engine::Node>(root);
+  citizen.State = state;
+  citizen.LivingVisual = family("WALKER");
+  citizen.CorpseVisual = family("DEADBODY");
+  citizen.InitializeProjection();
+  node.SetActive(true);
+  return citizen;
+}
+
+TEST_F(StrikeConsequencesTest, KilledCitizensLeaveTheirGoldAndNoGuardComesOutsideATown) {
+  AdoptStartingDungeon();
+  Session& session = controller->GetSession();
+  engine::Node& root = scene.CreateNode("street");
+  VuldoCitizenRuntimeV01& first = Citizen(scene, root, "DUNGEON:L000:citizen-1");
+  VuldoCitizenRuntimeV01& second = Citizen(scene, root, "DUNGEON:L000:citizen-2");
+  const std::uint64_t draws = session.Rng.ConsumptionCount;
+
+  controller->GetStrikeConsequences()->ApplyLethalCitizenHits({&second, &first, &second});
+  EXPECT_FALSE(first.IsAlive());
+  EXPECT_FALSE(second.IsAlive());
+  const std::int32_t gold = first.State->CorpseGold + second.State->CorpseGold;
+  EXPECT_GE(gold, 2);
+  EXPECT_LE(gold, 8);
+  EXPECT_EQ(session.Status, "CITIZEN DEFEATED — " + std::to_string(gold) + " GOLD — NO GUARD APPEARED");
+  // One draw for each corpse's gold; outside a town no guard is rolled.
+  EXPECT_EQ(session.Rng.ConsumptionCount, draws + 2);
+
+  // The dead are not killed again.
+  session.Status = "QUIET";
+  controller->GetStrikeConsequences()->ApplyLethalCitizenHits({&first});
+  EXPECT_EQ(session.Status, "QUIET");
 }
 
 }  // namespace

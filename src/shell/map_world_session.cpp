@@ -255,7 +255,13 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           .Package = [tracker] { return tracker->CurrentPackage(); },
           .ProjectionDirty = [tracker] { return tracker->ProjectionDirty(); },
           .ClearProjectionDirty = [tracker] { tracker->ClearProjectionDirty(); },
-          .TryOpenWorldMap = [panel = world_map_.get()] { panel->TryOpenWorldMap(); }}));
+          .TryOpenWorldMap = [panel = world_map_.get()] { panel->TryOpenWorldMap(); },
+          .ControllerProfile =
+              [session = links.Session] {
+                return session->game != nullptr &&
+                       session->game->Settings.ControlProfile == VuldoControlProfileV01::Controller;
+              },
+          .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }}));
 }
 
 void VuldoMapWorldSessionV01::BeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id) {

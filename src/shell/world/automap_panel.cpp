@@ -425,6 +425,27 @@ void AutomapPanel::HandleKeys(VuldoClassicEventV01* event) {
   event->Used = true;
 }
 
+bool AutomapPanel::HandlePad() {
+  GameSession& session = *services_.Session;
+  const auto button = [this](std::string_view binding) {
+    return services_.ButtonDown && services_.ButtonDown(binding);
+  };
+  const std::int32_t vertical = services_.Menu->ConsumeMenuNavigation();
+  const std::int32_t horizontal = services_.Menu->ConsumeMenuHorizontal();
+  if (session.game != nullptr) {
+    session.game->Automap.PanY += PanStep * static_cast<float>(vertical);
+    session.game->Automap.PanX -= PanStep * static_cast<float>(horizontal);
+  }
+  if (button("LeftShoulder")) ZoomAutomap(-ZoomStep);
+  if (button("RightShoulder")) ZoomAutomap(ZoomStep);
+  if (button("North")) FitAutomapToLevel();
+  if (button("West") && services_.TryOpenWorldMap) {
+    services_.TryOpenWorldMap();
+    return true;
+  }
+  return false;
+}
+
 void AutomapPanel::Draw(PanelDrawContext& context) {
   RequireOperation(context.Renderer != nullptr, "SOURCE_AUTOMAP_RENDERER_REQUIRED");
   VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
@@ -465,7 +486,11 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     event->Used = true;
     return;
   }
-  HandleKeys(event);
+  const bool controller = services_.ControllerProfile && services_.ControllerProfile();
+  if (!controller)
+    HandleKeys(event);
+  else if (HandlePad())
+    return;
   if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();
 }
 

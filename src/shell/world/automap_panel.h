@@ -46,6 +46,10 @@ class AutomapPanel final : public IPanel {
     std::function<void()> ClearProjectionDirty;
     // The world tab.
     std::function<void()> TryOpenWorldMap;
+    // Whether the controller profile is in force, and whether a pad button ("North", "West",
+    // "LeftShoulder", "RightShoulder") went down this frame; both answer false when empty.
+    std::function<bool()> ControllerProfile;
+    std::function<bool(std::string_view binding)> ButtonDown;
   };
 
   explicit AutomapPanel(Services services);
@@ -80,6 +84,8 @@ class AutomapPanel final : public IPanel {
   const VuldoAutomapProjectionV02* ViewProjection();
   bool HandlePress(PanelDrawContext& context, VuldoClassicPointV01 point);
   void HandleKeys(VuldoClassicEventV01* event);
+  // The controller profile's steps, shoulders and buttons; whether the world map was opened.
+  bool HandlePad();
   std::int32_t NoteCount() const;
   void ScrollNotes(std::int32_t by);
   // The drag that a primary press on the map began; whether it took the event.

@@ -355,11 +355,26 @@ void VuldoMapWorldSessionV01::BindGameState(GameSession& session, bool loaded) {
 
 void VuldoMapWorldSessionV01::AdoptSceneRecord() {
   const VuldoStartingDungeonStateV01& scene = controller_->GetSession().RequireState();
-  VuldoPlayerStateV01 player = std::move(game_->Dungeon.Player);
-  game_->Dungeon = scene;
+  VuldoStartingDungeonStateV01& dungeon = game_->Dungeon;
+  VuldoPlayerStateV01 player = std::move(dungeon.Player);
+  // The generators that the game's start drew keep their states: the scene's fresh record starts from the
+  // initial ones, and every game would meet the same creatures and find the same loot.
+  const std::uint32_t rng_state = dungeon.RngState;
+  const std::uint64_t rng_draws = dungeon.RngConsumptionCount;
+  const std::uint64_t item_rng_state = dungeon.ItemRuntime.RngState;
+  const std::uint64_t item_rng_draws = dungeon.ItemRuntime.RngConsumptionCount;
+  dungeon = scene;
+  dungeon.RngState = rng_state;
+  dungeon.RngConsumptionCount = rng_draws;
+  dungeon.ItemRuntime.RngState = item_rng_state;
+  dungeon.ItemRuntime.RngConsumptionCount = item_rng_draws;
+  // The scene's containers took their loot seeds from the fresh record; unlooted ones take the game's.
+  for (VuldoContainerInstanceV01& container : dungeon.ItemRuntime.Containers)
+    if (!container.LootGenerated)
+      container.LootSeed = StableSeed(container.StableInstanceId, container.MapGenerationId, item_rng_state);
   player.Position = scene.Player.Position;
   player.FacingHeading = scene.Player.FacingHeading;
-  game_->Dungeon.Player = std::move(player);
+  dungeon.Player = std::move(player);
 }
 
 void VuldoMapWorldSessionV01::ShareDungeonRecord() {

@@ -132,6 +132,22 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
   EXPECT_EQ(Player().FacingHeading, turned);
 }
 
+TEST_F(MapWorldSessionTest, ANewGameKeepsTheGeneratorsItsStartDrewAndSeedsTheLootFromThem) {
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  session.game->Dungeon.RngState = 0x2468ACE0u;
+  session.game->Dungeon.ItemRuntime.RngState = 0x1234567u;
+  world->EnterNewGame(session);
+  const VuldoStartingDungeonStateV01& dungeon = session.game->Dungeon;
+  EXPECT_EQ(dungeon.RngState, 0x2468ACE0u);
+  EXPECT_EQ(dungeon.ItemRuntime.RngState, 0x1234567u);
+  ASSERT_FALSE(dungeon.ItemRuntime.Containers.empty());
+  for (const VuldoContainerInstanceV01& container : dungeon.ItemRuntime.Containers) {
+    if (container.LootGenerated) continue;
+    EXPECT_EQ(container.LootSeed,
+              StableSeed(container.StableInstanceId, container.MapGenerationId, 0x1234567u));
+  }
+}
+
 TEST_F(MapWorldSessionTest, TheInteractKeyOpensTheDoorThePlayerLooksAt) {
   session.game = LivingCharacter();
   world->EnterNewGame(session);

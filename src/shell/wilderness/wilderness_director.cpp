@@ -245,14 +245,11 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
     }
     if (!failure) {
       // An error of the nested routine is thrown out of the wait.
-      bool failed = false;
       try {
         co_await entry;
       } catch (const Error& error) {
         failure = error;
-        failed = true;
       }
-      (void)failed;
     }
   } else {
     try {

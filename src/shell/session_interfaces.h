@@ -275,6 +275,8 @@ class IShellAudio {
   }
   // A semantic sound event of the world, such as "DOOR_OPEN".
   virtual void PlaySemanticSound(std::string_view event) { (void)event; }
+  // The level-up fanfare; false when it could not start, to be asked again.
+  virtual bool PlayLevelUpFanfare() { return false; }
   virtual void Update() {}
   // After the scene moved: the creatures' voices follow them. The listener, which voices pan by, stands at
   // the world camera.

@@ -208,6 +208,16 @@ TEST(AudioDriver, StatusTextsChooseTheirSounds) {
   EXPECT_EQ(driver.Runtime().Sounds().PendingSoundCount(), 0u);
 }
 
+TEST(AudioDriver, TheLevelUpFanfareSaysWhetherItStarted) {
+  DriverRig rig;
+  AudioDriver& driver = *rig.Driver;
+  EXPECT_TRUE(driver.PlayLevelUpFanfare());
+  ASSERT_TRUE(rig.FramesUntil([&] { return driver.LastSound() == "LEVEL_UP"; }));
+  // Without a registry nothing can start, and the caller asks again later.
+  driver.Shutdown();
+  EXPECT_FALSE(driver.PlayLevelUpFanfare());
+}
+
 TEST(AudioDriver, AnEventFailureIsLoggedOncePerSession) {
   DriverRig rig;
   testing::LogCapture log;

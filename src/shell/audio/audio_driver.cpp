@@ -158,6 +158,12 @@ void AudioDriver::PlaySemanticSound(std::string_view event) {
   NoteWhatPlays();
 }
 
+bool AudioDriver::PlayLevelUpFanfare() {
+  const bool started = world_->PlayEvent("LEVEL_UP");
+  NoteWhatPlays();
+  return started;
+}
+
 void AudioDriver::Update() {
   runtime_.Update();
   NoteWhatPlays();

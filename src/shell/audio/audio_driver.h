@@ -75,6 +75,7 @@ class AudioDriver final : public IShellAudio {
   void ProjectWorld(GameSession& session, IWorldSession& world, std::string_view panel) override;
   void ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world) override;
   void PlaySemanticSound(std::string_view event) override;
+  bool PlayLevelUpFanfare() override;
   void Update() override;
   void LateUpdate() override;
   void ProjectListener(engine::Vec3 position, engine::Quat rotation) override;

@@ -325,12 +325,13 @@ void WorldAudio::ProjectStatus(std::string_view status, GameSession& session, IW
   if (!event.empty()) PlayEvent(event);
 }
 
-void WorldAudio::PlayEvent(const std::string& event_id) {
-  if (!runtime_.RegistryBound()) return;
+bool WorldAudio::PlayEvent(const std::string& event_id) {
+  if (!runtime_.RegistryBound()) return false;
   try {
-    runtime_.Sounds().PlaySemanticEvent(event_id);
+    return runtime_.Sounds().PlaySemanticEvent(event_id);
   } catch (const Error& failure) {
     latch_(true, event_id + ":" + failure.Message());
+    return false;
   }
 }
 

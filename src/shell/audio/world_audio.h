@@ -53,7 +53,8 @@ class WorldAudio {
   void ProjectCreatures(GameSession& session, IWorldSession& world, std::string_view panel,
                         const std::string& map_id, const std::string& level_id);
   void ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world);
-  void PlayEvent(const std::string& event_id);
+  // True when the event's sound plays or waits for its clip; a failure is latched.
+  bool PlayEvent(const std::string& event_id);
 
   // Every field back to its first value.
   void ResetForSession();

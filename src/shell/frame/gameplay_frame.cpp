@@ -111,7 +111,8 @@ GameplayFrame::GameplayFrame(Services services)
               services_.System->SetCursorVisible(false);
             }
           },
-      .PlayLevelUpSound = nullptr,
+      .PlayLevelUpSound =
+          [this] { return services_.Audio != nullptr && services_.Audio->PlayLevelUpFanfare(); },
       .PaperDoll = [this] { return item_actions_->CurrentPaperDoll(); }});
   level_up_ = std::make_unique<LevelUpFlow>(*worlds_, panels_);
   clock_.SetMinuteWork([this](const VuldoOriginalWorldClockStepV01& step) { AdvanceWorldMinute(step); });

@@ -9,6 +9,7 @@
 #include "base/files/files.h"
 #include "base/json/reader.h"
 #include "content/service/content_service.h"
+#include "encoders/flic_writer.h"
 #include "quests/narrative/narrative_build.h"
 #include "support/error_matchers.h"
 #include "support/memory_session.h"
@@ -29,6 +30,15 @@ std::vector<std::uint8_t> Voc() {
   return bytes;
 }
 
+// Two frames of 4 x 2 pixels.
+std::vector<std::uint8_t> Film() {
+  FlicFilmToWrite film{.Width = 4, .Height = 2};
+  film.Frames.push_back(
+      {.Indices = std::vector<std::uint8_t>(8, 1), .Palette = std::vector<std::uint8_t>(768, 9)});
+  film.Frames.push_back({.Indices = std::vector<std::uint8_t>(8, 2)});
+  return WriteFlic(film);
+}
+
 std::string Dungeons() {
   std::string text;
   for (int i = 0; i < 8; ++i)
@@ -42,7 +52,8 @@ constexpr std::string_view Section = R"({
       "text": {"$vuldo_source_text": {"kind": "TEMPLATE", "section": "2000", "ordinal": 1, "projection": "QUEST_ENTRY"}},
       "arrival": {"$vuldo_source_text": {"kind": "DUNGEON_DESCRIPTION", "name": "Hall C"}}}]},
     "ending": {"$vuldo_source_text": {"kind": "KSKTEMP"}},
-    "artifact_quests": [{"offer": {"$vuldo_source_text": {"kind": "ARTFACT2", "ordinal": 0}}}]
+    "artifact_quests": [{"offer": {"$vuldo_source_text": {"kind": "ARTFACT2", "ordinal": 0}}}],
+    "cinematics": [{"cinematic_id": "C-FILM", "source_name": "F.FLC"}]
   },
   "speech": {"folder": "SPEECH", "sections": [
     {"section_id": "1402", "speaker": "ILVRA_VELLAMOR", "film": "VISION", "music": "VISION.XMI"}]}
@@ -58,6 +69,7 @@ class NarrativeCopy {
     files_["ARTFACT1.DAT"] = Bytes(std::string("offer\0", 6));
     files_["ARTFACT2.DAT"] = Bytes(std::string("again\0", 6));
     files_["SPEECH/1402_00A.VOC"] = Voc();
+    files_["F.FLC"] = Film();
     CreateFolders(folder_ / "copy" / "SPEECH");
     WriteFile(folder_ / "copy" / "SPEECH" / "1402_00A.VOC", Voc());
 
@@ -122,8 +134,9 @@ class NarrativeCopy {
 
 TEST(NarrativeRuntime, DecodesEveryRouteOnceAndWritesItsArtifact) {
   const NarrativeCopy copy;
-  EXPECT_EQ(copy.Built().Profile.RouteCount, 4);  // the core, the stage, the artifact quest and one section
-  EXPECT_EQ(copy.Built().Profile.LogicalRecordCount, 2);
+  // The core, the stage, the artifact quest, the cinematic and one section.
+  EXPECT_EQ(copy.Built().Profile.RouteCount, 5);
+  EXPECT_EQ(copy.Built().Profile.LogicalRecordCount, 3);
   const auto runtime = copy.Runtime();
   EXPECT_TRUE(runtime->HasQuestCore());
 
@@ -137,6 +150,12 @@ TEST(NarrativeRuntime, DecodesEveryRouteOnceAndWritesItsArtifact) {
   EXPECT_EQ(stage.Find("arrival")->AsString(), "Old stone.");
   EXPECT_EQ(document.Find("ending")->AsString(), "The end, at last.");
   EXPECT_EQ(document.Find("sources")->Items().size(), 5u);
+  const json::Value& film = document.Find("cinematics")->Items()[0];
+  EXPECT_EQ(film.Find("source_bytes")->AsInt64(), static_cast<std::int64_t>(Film().size()));
+  EXPECT_EQ(film.Find("source_declared_frame_count")->AsInt64(), 2);
+  EXPECT_EQ(film.Find("decoded_frame_count")->AsInt64(), 2);
+  EXPECT_EQ(film.Find("width")->AsInt64(), 4);
+  EXPECT_EQ(film.Find("height")->AsInt64(), 2);
 
   const VuldoNarrativeArtifactProductV01 record = runtime->RequireQuestRecord(" artifact_quests:0 ");
   EXPECT_EQ(json::Parse(record.CanonicalJson).Find("record")->Find("offer")->AsString(), "again");
@@ -189,6 +208,16 @@ TEST(NarrativeRuntime, BuildsTheSameDocumentsTwice) {
 
 namespace vuldo {
 namespace {
+
+TEST(NarrativeBuild, RefusesACinematicWhoseFilmIsMissing) {
+  VuldoNarrativeBuildInputsV01 inputs;
+  inputs.Section = json::Parse(R"({"quest_core_blueprint": {"cinematics": [{"source_name": "G.FLC"}]}})");
+  inputs.ReadMember = [](std::string_view) -> std::optional<std::vector<std::uint8_t>> {
+    return std::nullopt;
+  };
+  EXPECT_VULDO_ERROR(VuldoNarrativeBuilderV01::Build(inputs), ErrorKind::InvalidData,
+                     "NARRATIVE_FILM_MISSING:G.FLC");
+}
 
 TEST(NarrativeBuild, RefusesFamiliesAndSequencesThatTheRulesCannotPlay) {
   const auto family = [](std::string_view array, int type, std::string_view branches) {

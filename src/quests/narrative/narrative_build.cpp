@@ -16,6 +16,8 @@
 #include "quests/narrative/quest_source_text.h"
 #include "quests/narrative/speech_sections.h"
 #include "rules/play/descriptive_texts.h"
+#include "source/codecs/flic_format.h"
+#include "source/codecs/flic_indexed.h"
 
 namespace vuldo::VuldoNarrativeBuilderV01 {
 namespace {
@@ -380,6 +382,38 @@ void RefuseWhatTheRulesCannotPlay(const json::Value& core, const json::Value* sp
   }
 }
 
+std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+// The cinematics' measurements, from their films in the copy: digest, length, frames declared and decoded,
+// size, colour depth and frame delay.
+void MeasureFilms(json::Value& blueprint, const VuldoNarrativeBuildInputsV01& inputs) {
+  json::Value* films = blueprint.Find("cinematics");
+  if (films == nullptr || !films->IsArray()) return;
+  for (json::Value& film : films->Items()) {
+    const std::string name = njson::OptionalString(film, "source_name");
+    if (name.empty()) continue;
+    const std::optional<std::vector<std::uint8_t>> bytes = inputs.ReadMember(name);
+    RequireData(bytes.has_value(), "NARRATIVE_FILM_MISSING:{}", name);
+    const std::size_t decoded = VuldoRuntimeVisualCodecsV01::DecodeFlic(*bytes).size();
+    const bool fli = LittleEndian(*bytes, 4, 2) == flic::MagicFli;
+    // A FLI film counts its delay in seventieths of a second, a FLC film in milliseconds.
+    const std::uint32_t speed = fli ? LittleEndian(*bytes, 16, 2) : LittleEndian(*bytes, 16, 4);
+    film.Set("source_sha256", Sha256HexLower(*bytes));
+    film.Set("source_bytes", static_cast<std::int64_t>(bytes->size()));
+    film.Set("source_declared_frame_count", static_cast<std::int64_t>(LittleEndian(*bytes, 6, 2)));
+    film.Set("decoded_frame_count", static_cast<std::int64_t>(decoded));
+    film.Set("width", static_cast<std::int64_t>(LittleEndian(*bytes, 8, 2)));
+    film.Set("height", static_cast<std::int64_t>(LittleEndian(*bytes, 10, 2)));
+    film.Set("color_depth", static_cast<std::int64_t>(LittleEndian(*bytes, 12, 2)));
+    film.Set("source_frame_delay_milliseconds",
+             static_cast<std::int64_t>(fli ? (speed * 1000 + 35) / 70 : speed));
+  }
+}
+
 QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Value* core,
                       const json::Value* speech, json::Value& routes) {
   QuestBuild build;
@@ -392,6 +426,7 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
   RequireData(core->IsObject(), "NARRATIVE_SECTION_INVALID:quest_core_blueprint");
   RefuseWhatTheRulesCannotPlay(*core, speech, inputs.SettlementNames);
   json::Value blueprint = *core;
+  MeasureFilms(blueprint, inputs);
   json::Value sources = json::Value::EmptyArray();
   for (const std::string_view name : QuestSourceNames) {
     const std::optional<std::vector<std::uint8_t>> bytes = inputs.ReadMember(name);

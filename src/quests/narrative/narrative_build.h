@@ -5,7 +5,8 @@
 // records that the descriptive text registry would refuse (empty ones, and control records that carry text)
 // are left out, and a map without entries gets no route. The speech timing and the speech routes come from
 // the section's `speech` rows and the VOC files of its folder. The quest blueprint is the section's
-// `quest_core_blueprint` with the `sources` that the copy has, and one logical route for each stage, family,
+// `quest_core_blueprint` with the `sources` that the copy has, its cinematics measured from their films, and
+// one logical route for each stage, family,
 // artifact quest, cinematic and clue section. Every expected hash is made by running the same pure decoder
 // that the runtime runs. Without a narrative section only the descriptive routes are written.
 //
@@ -66,12 +67,12 @@ struct VuldoNarrativeBuildV01 {
 namespace VuldoNarrativeBuilderV01 {
 
 // Invalid data "NARRATIVE_SECTION_INVALID:<detail>" for a section of the wrong shape,
-// "NARRATIVE_SPEECH_CLIPS_MISSING:<section>" for a speech row without clips, and every decoder's error. What
-// the quest rules could not play is refused too, though the registry's checks pass it:
-// "NARRATIVE_FAMILY_BRANCH_MISSING:<family>:<branch>" for an active family without "DECLINE", an active type
-// 1 without "ITEM_PICKUP" or an active palace type 0 with neither "NO_OFFER" nor "PREFACE", and
-// "NARRATIVE_SPEECH_FILM_MISMATCH:<section>:<film>:<source>" for a spoken step of a sequence whose film is
-// not the one its speech row names.
+// "NARRATIVE_SPEECH_CLIPS_MISSING:<section>" for a speech row without clips, "NARRATIVE_FILM_MISSING:<name>"
+// for a cinematic whose film the copy lacks, and every decoder's error. What the quest rules could not play
+// is refused too, though the registry's checks pass it: "NARRATIVE_FAMILY_BRANCH_MISSING:<family>:<branch>"
+// for an active family without "DECLINE", an active type 1 without "ITEM_PICKUP" or an active palace type 0
+// with neither "NO_OFFER" nor "PREFACE", and "NARRATIVE_SPEECH_FILM_MISMATCH:<section>:<film>:<source>" for a
+// spoken step of a sequence whose film is not the one its speech row names.
 VuldoNarrativeBuildV01 Build(const VuldoNarrativeBuildInputsV01& inputs);
 
 // The hash by which the index names a route: the canonical hash of the route's members other than

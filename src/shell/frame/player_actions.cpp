@@ -133,10 +133,8 @@ void PlayerActions::ToggleReadyOrDismissSpell() {
     if (combat != nullptr) combat->ToggleReady();
     return;
   }
-  // The spell goes away and the weapon comes up.
-  if (combat != nullptr && controller_.GetSession().HasState() &&
-      controller_.GetSession().RequireState().Player.WeaponState == VuldoWeaponState::Sheathed)
-    combat->ToggleReady();
+  // The spell goes away (the casting hand with it) and the weapon comes up.
+  if (controller_.GetSession().HasState()) controller_.ExitSpellPresentationAndReadyWeapon();
   hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedWeaponId());
   hands.Action = VuldoFirstPersonActionV01::Ready;
   gate_.AttackEdge().EnterBoundary(false);
@@ -151,6 +149,8 @@ void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_fr
   hands.SelectedSpellId = spell_id;
   hands.Family = VuldoFirstPersonFamilyV01::Spell;
   hands.Action = VuldoFirstPersonActionV01::SpellReady;
+  // The weapon is put away for the hand.
+  if (controller_.GetSession().HasState()) controller_.EnterSpellReadyPresentation();
   gate_.AttackEdge().EnterBoundary(false);
 }
 

@@ -304,6 +304,19 @@ void VuldoGameStartShellV01::EnterGame(std::shared_ptr<VuldoNewGameStateV01> gam
 }
 
 void VuldoGameStartShellV01::EnterWorld(bool loaded) {
+  // A new game that comes before the starting dungeon's build is done waits for it under the caption; a
+  // load already runs under it.
+  if (!loaded && !world_prepared_) {
+    QueueLoadingOperation(std::string(PreparingGameCaption), [this] {
+      world_prepared_ = true;
+      EnterWorldNow(false);
+    });
+    return;
+  }
+  EnterWorldNow(loaded);
+}
+
+void VuldoGameStartShellV01::EnterWorldNow(bool loaded) {
   session_.transitionInProgress = true;
   EnterState(Screen::Transition);
   if (loaded)

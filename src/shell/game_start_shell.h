@@ -189,6 +189,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded);
   // The session's game enters its world, which then runs.
   void EnterWorld(bool loaded);
+  void EnterWorldNow(bool loaded);
   // Commits the confirmed character and begins the vision, after which the game is entered.
   void FinishCreation(VuldoCharacterCreationDraftV01 draft);
   // The seed of a new character: the run's, else the wall clock's.

@@ -26,6 +26,7 @@
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
 #include "shell/panels/quest_dialogue_panel.h"
+#include "shell/panels/riddle_panel.h"
 #include "shell/panels/story_intro_panel.h"
 #include "world/clock_projection_records.h"
 
@@ -121,6 +122,13 @@ class GameplayFrame final : public IPanelHostWorld {
 
   // Opens QUESTDIALOGUE with a quest dialogue request over the paused world.
   void ShowQuestDialogue(VuldoQuestDialogueRequestV01 request);
+  // Opens RIDDLE with a riddle of the player's cell over the paused world.
+  void ShowDescriptiveRiddle(VuldoDescriptiveTextEntryV01 riddle);
+  // The riddle rules take the answer against the current map state, and the doors that the result names
+  // open in the scene, the map state and the gameplay runtime; none without a game or a map. A door of the
+  // riddle that the scene lacks is "DESCRIPTIVE_RIDDLE_DOOR_BINDING_MISSING:" and its id, before any change.
+  std::optional<VuldoDescriptiveRiddleResultV02> CommitRiddleAnswer(
+      const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer);
 
   // The automap kept in step with the player, and the compiled automap of the loaded map.
   AutomapTracker& Automap() { return automap_; }
@@ -209,6 +217,7 @@ class GameplayFrame final : public IPanelHostWorld {
   std::shared_ptr<EntryNoticePanel> entry_notice_;
   std::shared_ptr<StoryIntroPanel> story_intro_;
   std::shared_ptr<QuestDialoguePanel> quest_dialogue_;
+  std::shared_ptr<RiddlePanel> riddle_;
   std::unique_ptr<GameplayPanelWorlds> worlds_;
   std::shared_ptr<RestPanel> rest_;
   std::unique_ptr<LevelUpFlow> level_up_;

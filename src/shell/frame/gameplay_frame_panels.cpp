@@ -67,6 +67,13 @@ void GameplayFrame::RegisterPanels() {
         .SetStatus = [this](std::string_view status) { services_.Session->Status = status; }};
     quest_dialogue_ = std::make_shared<QuestDialoguePanel>(*menu_input_, std::move(dialogue));
     panels_.Register(std::string(PanelId::QuestDialogue), quest_dialogue_);
+    riddle_ = std::make_shared<RiddlePanel>(
+        *menu_input_,
+        RiddlePanel::Hooks{
+            .Pixelation = [this] { return settings_ != nullptr && settings_->PixelationEnabled; },
+            .CommitAnswer = [this](const VuldoDescriptiveTextEntryV01& riddle,
+                                   std::string_view answer) { return CommitRiddleAnswer(riddle, answer); }});
+    panels_.Register(std::string(PanelId::Riddle), riddle_);
     story_intro_ = std::make_shared<StoryIntroPanel>(*menu_input_, std::move(intro));
     panels_.Register(std::string(PanelId::StoryIntro), story_intro_);
     RegisterItemPanels();
@@ -97,6 +104,11 @@ void GameplayFrame::ShowStoryLocationIntro(StoryLocationIntro intro, std::functi
 void GameplayFrame::ShowQuestDialogue(VuldoQuestDialogueRequestV01 request) {
   RequireOperation(quest_dialogue_ != nullptr, "QUEST_DIALOGUE_WITHOUT_INPUT");
   quest_dialogue_->ShowQuestDialogue(panels_, std::move(request));
+}
+
+void GameplayFrame::ShowDescriptiveRiddle(VuldoDescriptiveTextEntryV01 riddle) {
+  RequireOperation(riddle_ != nullptr, "RIDDLE_WITHOUT_INPUT");
+  riddle_->ShowDescriptiveRiddle(panels_, std::move(riddle));
 }
 
 }  // namespace vuldo

@@ -5,6 +5,7 @@
 #include "base/numbers/checked.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
+#include "scene/builder/door_set.h"
 #include "scene/loader/map_loader.h"
 #include "settings/game_settings.h"
 #include "shell/frame/canonical_player_state.h"
@@ -70,6 +71,34 @@ void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restor
                                        .PanelOpen = panels_.AnyOpen(),
                                        .Time = last_unscaled_time_},
                                       true);
+}
+
+std::optional<VuldoDescriptiveRiddleResultV02> GameplayFrame::CommitRiddleAnswer(
+    const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer) {
+  VuldoNewGameStateV01* game = services_.Session->game.get();
+  NormalizedMapDoorSet* scene = controller_ != nullptr ? controller_->GetDoors().DoorSet() : nullptr;
+  if (game == nullptr || scene == nullptr) return std::nullopt;
+  const bool correct = VuldoDescriptiveTextRuntimeV01::AnswerIsCorrect(riddle, answer);
+  for (const std::string& door : correct ? riddle.CorrectDoorIds : riddle.WrongDoorIds)
+    RequireOperation(scene->IndexOfDoor(door) >= 0, "DESCRIPTIVE_RIDDLE_DOOR_BINDING_MISSING:{}", door);
+  VuldoPersistentMapStateV01& state = game->Universal.WorldRuntime.RequireCurrent();
+  const VuldoDescriptiveRiddleResultV02 result = VuldoDescriptiveTextRuntimeV01::CommitRiddleAnswer(
+      riddle, {state.MapId, state.ConsumedDescriptiveEventIds}, answer);
+  bool opened = false;
+  for (const std::string& door : result.DoorIds) {
+    const std::int32_t index = scene->IndexOfDoor(door);
+    RequireOperation(index >= 0, "DESCRIPTIVE_RIDDLE_DOOR_BINDING_MISSING:{}", door);
+    opened = opened || !scene->IsDoorOpen(index);
+    scene->SetDoorOpen(index, true);
+    state.DoorOpenById.insert_or_assign(door, true);
+    if (index < controller_->GetDoors().DoorCount()) {
+      VuldoDoorStateV01& runtime = controller_->GetDoors().RequireDoorState(index);
+      runtime.Open = true;
+      runtime.Locked = false;
+    }
+  }
+  if (result.FirstCorrectCommit || opened) ++state.MutationSequence;
+  return result;
 }
 
 }  // namespace vuldo

@@ -1,0 +1,183 @@
+#include "shell/panels/riddle_panel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/text/strings.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/quest_dialogue_panel.h"
+
+namespace vuldo {
+namespace {
+
+bool IsKeyDown(const VuldoClassicEventV01* event) {
+  return event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown;
+}
+
+bool IsEnter(const VuldoClassicEventV01& event) {
+  return event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter;
+}
+
+// The typed character as UTF-8.
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+void RestartReveal(PanelSharedState& shared, double now) {
+  shared.SourceDialoguePresentationKey.clear();
+  shared.SourceDialoguePresentationStarted = now;
+}
+
+}  // namespace
+
+void RiddlePanel::Reset() {
+  riddle_.reset();
+  answer_.clear();
+  response_.clear();
+  correct_ = false;
+  riddle_pages_ = 1;
+}
+
+std::size_t RiddlePanel::CharacterCount() const {
+  return static_cast<std::size_t>(std::count_if(answer_.begin(), answer_.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+void RiddlePanel::Close(PanelHost& host) {
+  Reset();
+  host.CloseSourcePanel();
+}
+
+void RiddlePanel::ShowDescriptiveRiddle(PanelHost& host, VuldoDescriptiveTextEntryV01 riddle) {
+  Reset();
+  riddle_ = std::move(riddle);
+  host.Shared().SourceDialoguePage = 0;
+  host.Shared().SourceDialoguePresentationKey.clear();
+  host.SetPanelDirect(PanelId::Riddle);
+}
+
+const std::string& RiddlePanel::ShownText() const {
+  static const std::string none;
+  if (!response_.empty()) return response_;
+  return riddle_ ? riddle_->Text : none;
+}
+
+bool RiddlePanel::OnAnswerLine(const PanelSharedState& shared, std::int32_t page_count) const {
+  return riddle_ && response_.empty() && shared.SourceDialoguePage == page_count - 1;
+}
+
+void RiddlePanel::CommitSourceRiddleAnswer(PanelHost& host, double now) {
+  if (!riddle_ || !hooks_.CommitAnswer) return;
+  const std::optional<VuldoDescriptiveRiddleResultV02> result = hooks_.CommitAnswer(*riddle_, answer_);
+  if (!result) return;
+  correct_ = result->Correct;
+  response_ = result->Response;
+  host.Shared().SourceDialoguePage = 0;
+  RestartReveal(host.Shared(), now);
+}
+
+void RiddlePanel::Draw(PanelDrawContext& context) {
+  VuldoClassicGameStartRendererV01* renderer = context.Renderer;
+  PanelHost& host = context.Host;
+  if (!riddle_ || renderer == nullptr) {
+    Close(host);
+    return;
+  }
+  PanelSharedState& shared = host.Shared();
+  VuldoClassicDialogueScreensV01 screens(renderer->Screens().Boxes());
+  const std::string& shown = ShownText();
+  std::vector<std::string> pages =
+      IsBlank(shown) ? std::vector<std::string>{std::string()} : screens.SourceDialoguePages(shown);
+  if (pages.empty()) pages.emplace_back();
+  const auto page_count = static_cast<std::int32_t>(pages.size());
+  if (response_.empty()) riddle_pages_ = page_count;
+  shared.SourceDialoguePage = std::clamp(shared.SourceDialoguePage, 0, page_count - 1);
+  if (context.Pass.IsRenderEvent()) {
+    std::string page = pages[static_cast<std::size_t>(shared.SourceDialoguePage)];
+    if (OnAnswerLine(shared, page_count)) page += "\n\n> " + answer_ + "_";
+    const std::string key =
+        fmt::format("RIDDLE|{}|{}|{}|{}", riddle_->EventId, response_.empty() ? "False" : "True",
+                    shared.SourceDialoguePage, shown);
+    const float progress = SourceDialogueOpenProgress(shared, key, context.Pass.RealTime,
+                                                      hooks_.Pixelation && hooks_.Pixelation());
+    const std::vector<std::string> choices{std::string(ContinueChoice)};
+    screens.ComposeQuestDialogue(Speaker, page, choices, 0, false, progress);
+  }
+  VuldoClassicPointV01 point;
+  const bool pressed = !OnAnswerLine(shared, page_count) && TryConsumeSourcePointer(context, point);
+  HandleInput(context.Pass, host, page_count, pressed);
+}
+
+void RiddlePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t page_count,
+                              bool pressed) {
+  if (!riddle_) return;
+  PanelSharedState& shared = host.Shared();
+  VuldoClassicEventV01* event = pass.Event;
+  if (IsKeyDown(event) && event->Key == VuldoClassicKeyV01::Escape) {
+    event->Used = true;
+    Close(host);
+    return;
+  }
+  const bool key_confirm = IsKeyDown(event) && IsEnter(*event);
+  const bool confirm = key_confirm || menu_.ConsumeMenuConfirm();
+  if (!OnAnswerLine(shared, page_count)) {
+    if (!confirm && !pressed) return;
+    if (key_confirm) event->Used = true;
+    if (shared.SourceDialoguePage + 1 < page_count) {
+      ++shared.SourceDialoguePage;
+    } else if (!response_.empty()) {
+      if (correct_) {
+        Close(host);
+        return;
+      }
+      answer_.clear();
+      response_.clear();
+      shared.SourceDialoguePage = riddle_pages_ - 1;
+    }
+    RestartReveal(shared, pass.RealTime);
+    return;
+  }
+  if (confirm) {
+    if (key_confirm) event->Used = true;
+    CommitSourceRiddleAnswer(host, pass.RealTime);
+    return;
+  }
+  if (!IsKeyDown(event)) return;
+  if (event->Key == VuldoClassicKeyV01::Backspace) {
+    event->Used = true;
+    if (!answer_.empty()) {
+      // Whole characters go: continuation bytes with their lead.
+      while (!answer_.empty() && (static_cast<unsigned char>(answer_.back()) & 0xC0) == 0x80)
+        answer_.pop_back();
+      if (!answer_.empty()) answer_.pop_back();
+    }
+    return;
+  }
+  const char32_t c = event->Character;
+  if (c == 0 || c < 0x20 || c == 0x7F) return;
+  event->Used = true;
+  if (CharacterCount() < MaximumAnswerLength) answer_ += Utf8(c);
+}
+
+}  // namespace vuldo

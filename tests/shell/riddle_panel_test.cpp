@@ -1,0 +1,113 @@
+#include "shell/panels/riddle_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+namespace {
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct Menu final : IPanelMenuInput {
+  bool ConsumeMenuBack() override { return false; }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return 0; }
+  std::int32_t ConsumeMenuHorizontal() override { return 0; }
+  bool RawScreenPointerAllowed() const override { return true; }
+  bool confirm = false;
+};
+
+VuldoClassicEventV01 Key(VuldoClassicKeyV01 key, char32_t character = 0) {
+  return {.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key, .Character = character};
+}
+
+class RiddlePanelTest : public ::testing::Test {
+ protected:
+  RiddlePanelTest() : host(world) {
+    panel = std::make_shared<RiddlePanel>(
+        menu,
+        RiddlePanel::Hooks{.CommitAnswer = [this](const VuldoDescriptiveTextEntryV01&, std::string_view a) {
+          answers.emplace_back(a);
+          const bool right = a == "wind";
+          return std::optional<VuldoDescriptiveRiddleResultV02>(
+              VuldoDescriptiveRiddleResultV02{.Correct = right, .Response = right ? "Pass." : "No."});
+        }});
+    host.Register(std::string(PanelId::Riddle), panel);
+    panel->ShowDescriptiveRiddle(host, {.EventId = "R1", .Text = "What has no body?"});
+  }
+  // One call with one page of text (the answer line) or of the response.
+  void Send(std::optional<VuldoClassicEventV01> event) {
+    VuldoClassicPassV01 pass{.Event = event ? &*event : nullptr, .Frame = ++frame};
+    panel->HandleInput(pass, host, 1, false);
+  }
+  void Type(std::string_view text) {
+    for (char c : text) Send(Key(VuldoClassicKeyV01::Other, static_cast<char32_t>(c)));
+  }
+
+  HostWorld world;
+  Menu menu;
+  PanelHost host;
+  std::shared_ptr<RiddlePanel> panel;
+  std::vector<std::string> answers;
+  std::int64_t frame = 0;
+};
+
+TEST_F(RiddlePanelTest, AWrongAnswerReturnsToAnEmptyAnswerLineAndARightOneCloses) {
+  EXPECT_TRUE(host.IsOpen(PanelId::Riddle));
+  EXPECT_TRUE(world.paused);
+  EXPECT_TRUE(panel->OwnsEscape());
+  Type("rock");
+  EXPECT_EQ(panel->Answer(), "rock");
+  Send(Key(VuldoClassicKeyV01::Return));
+  EXPECT_EQ(panel->Response(), "No.");
+  // The response's last page continues back to the answer line, emptied.
+  Send(Key(VuldoClassicKeyV01::Return));
+  EXPECT_EQ(panel->Response(), "");
+  EXPECT_EQ(panel->Answer(), "");
+  EXPECT_TRUE(host.IsOpen(PanelId::Riddle));
+  Type("winds");
+  Send(Key(VuldoClassicKeyV01::Backspace));
+  menu.confirm = true;
+  Send(std::nullopt);
+  EXPECT_EQ(answers, (std::vector<std::string>{"rock", "wind"}));
+  EXPECT_EQ(panel->Response(), "Pass.");
+  // A key that is no confirm leaves the response standing.
+  Send(Key(VuldoClassicKeyV01::Space, U' '));
+  EXPECT_TRUE(host.IsOpen(PanelId::Riddle));
+  Send(Key(VuldoClassicKeyV01::Return));
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(world.paused);
+}
+
+TEST_F(RiddlePanelTest, TheAnswerHoldsEightyCharactersAndEscapeLeavesUnanswered) {
+  Type(std::string(85, 'a'));
+  EXPECT_EQ(panel->Answer().size(), RiddlePanel::MaximumAnswerLength);
+  Send(Key(VuldoClassicKeyV01::Other, U'\t'));
+  EXPECT_EQ(panel->Answer().size(), RiddlePanel::MaximumAnswerLength);
+  VuldoClassicEventV01 escape = Key(VuldoClassicKeyV01::Escape);
+  Send(escape);
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_TRUE(answers.empty());
+  EXPECT_FALSE(panel->Riddle().has_value());
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -218,9 +218,9 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           [quests = links.Quests](std::string_view location_id) {
             return quests != nullptr && quests->InterceptTravel(location_id);
           },
-      .BeginStoryLocationIntro =
+      .TryBeginStoryLocationIntro =
           [this, frame = links.Frame](std::string_view location_id) {
-            BeginStoryLocationIntro(*frame, location_id);
+            TryBeginStoryLocationIntro(*frame, location_id);
           }});
   IPanelMenuInput* menu = links.Frame->MenuInput();
   if (menu == nullptr) return;
@@ -264,7 +264,7 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }}));
 }
 
-void VuldoMapWorldSessionV01::BeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id) {
+void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id) {
   const std::optional<VuldoStoryLocationIntroDefinitionV01> intro =
       VuldoStoryLocationIntroRuntimeV01::TryResolve(location_id);
   if (!intro || files_ == nullptr) return;

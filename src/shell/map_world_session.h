@@ -109,7 +109,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void AttachWorldMap(const WorldShellLinks& links);
   // The introduction of a story location that a journey arrived at, when it has one; the arrival notice
   // follows its dismissal.
-  void BeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id);
+  void TryBeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id);
   // The classic tables of the executable, read once.
   const VuldoSharedBytes& KvdModule();
   // The world map's four facts of whether the player may travel from here.

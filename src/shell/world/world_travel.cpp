@@ -134,7 +134,7 @@ void WorldTravel::Journey(const VuldoWorldLocationDefinitionV02& destination) {
   pending_arrival_ = std::move(arrival);
   services_.Host->DispatchQuestEvent("PlayerTraveled", result.LocationId);
   services_.Host->DispatchQuestLocationArrival(result);
-  if (services_.BeginStoryLocationIntro) services_.BeginStoryLocationIntro(result.LocationId);
+  if (services_.TryBeginStoryLocationIntro) services_.TryBeginStoryLocationIntro(result.LocationId);
   PresentTravelArrivalMessages();
   session.Status = "WORLD TRAVEL ARRIVAL — " + destination.DisplayName();
 }

@@ -54,7 +54,7 @@ class WorldTravel {
     // the event has played).
     std::function<bool(std::string_view location_id)> InterceptTravel;
     // Opens the story intro of a main-quest location when it has one; empty until the quests are wired.
-    std::function<void(std::string_view location_id)> BeginStoryLocationIntro;
+    std::function<void(std::string_view location_id)> TryBeginStoryLocationIntro;
   };
 
   explicit WorldTravel(Services services);

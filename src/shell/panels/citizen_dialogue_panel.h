@@ -1,0 +1,68 @@
+// The DIALOGUE panel: a conversation with a citizen. The conversation itself (its stages, texts, choices and
+// what each choice does) belongs to the gameplay runtime; the panel shows it, pages long answers, and passes
+// the player's choices and "back" to it. It closes when the conversation ends, when back leaves its top
+// level, or when the conversation is gone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "population/dialogue/dialogue_records.h"
+#include "shell/panels/panel.h"
+#include "shell/panels/panel_menu_input.h"
+
+namespace vuldo {
+
+// The running conversation as the runtime shows it.
+struct CitizenConversationView {
+  std::string Text;
+  std::string CitizenName;
+  std::vector<std::string> Choices;
+  VuldoCitizenConversationStageV01 Stage = VuldoCitizenConversationStageV01::None;
+};
+
+// What the panel asks of the gameplay runtime's conversation.
+class ICitizenDialogueWorld {
+ public:
+  virtual ~ICitizenDialogueWorld() = default;
+  // The conversation; none without a runtime or a conversation.
+  virtual std::optional<CitizenConversationView> Conversation() const = 0;
+  // One level back; false when there was no level to go back to.
+  virtual bool BackCitizenDialogue() = 0;
+  virtual void SelectCitizenDialogueChoice(std::int32_t index) = 0;
+  // Whether the classic screen's pixelation is on.
+  virtual bool Pixelation() const = 0;
+};
+
+// The panel is DIALOGUE and the choice ended the conversation.
+bool ShouldCloseCitizenPanelAfterSelection(std::string_view panel, VuldoCitizenConversationStageV01 stage);
+
+class CitizenDialoguePanel final : public IPanel {
+ public:
+  // The paging row moves the selection by this many choices.
+  static constexpr std::int32_t PageStep = 6;
+
+  // Both must outlive the panel.
+  CitizenDialoguePanel(ICitizenDialogueWorld& world, IPanelMenuInput& menu) : world_(world), menu_(menu) {}
+
+  void Draw(PanelDrawContext& context) override;
+  PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
+
+  // The input of one interface call over the conversation's `page_count` pages; `pointer_choice` is the
+  // choice under a primary press (-1 for none), `paging` -1 or +1 for a press on the paging row's left or
+  // right half (0 for none), `pressed` whether a primary press happened.
+  void HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, const CitizenConversationView& view,
+                   std::int32_t page_count, std::int32_t pointer_choice, std::int32_t paging, bool pressed);
+
+ private:
+  void ResetPresentation(PanelHost& host, double now);
+  void AfterSelection(PanelHost& host, double now);
+
+  ICitizenDialogueWorld& world_;
+  IPanelMenuInput& menu_;
+};
+
+}  // namespace vuldo

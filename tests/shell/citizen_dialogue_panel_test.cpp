@@ -1,0 +1,116 @@
+#include "shell/panels/citizen_dialogue_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/panels/panel_host.h"
+
+namespace vuldo {
+namespace {
+
+using Stage = VuldoCitizenConversationStageV01;
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool value) override { paused = value; }
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+  bool paused = false;
+};
+
+struct Menu final : IPanelMenuInput {
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return 0; }
+  std::int32_t ConsumeMenuHorizontal() override { return 0; }
+  bool RawScreenPointerAllowed() const override { return true; }
+  bool back = false, confirm = false;
+};
+
+// A conversation whose choices end it unless they lead to an answer.
+struct Talk final : ICitizenDialogueWorld {
+  std::optional<CitizenConversationView> Conversation() const override { return view; }
+  bool BackCitizenDialogue() override { return std::exchange(levels, std::max(0, levels - 1)) > 0; }
+  void SelectCitizenDialogueChoice(std::int32_t index) override {
+    selected.push_back(index);
+    view.Stage = next;
+  }
+  bool Pixelation() const override { return false; }
+  CitizenConversationView view{
+      .Text = "What do you want?", .CitizenName = "Brannoc", .Stage = Stage::AskAbout};
+  Stage next = Stage::None;
+  std::int32_t levels = 0;
+  std::vector<std::int32_t> selected;
+};
+
+class CitizenDialoguePanelTest : public ::testing::Test {
+ protected:
+  CitizenDialoguePanelTest() : host(world) {
+    panel = std::make_shared<CitizenDialoguePanel>(talk, menu);
+    host.Register(std::string(PanelId::Dialogue), panel);
+    for (int k = 0; k < 14; ++k) talk.view.Choices.push_back("Topic " + std::to_string(k));
+    host.TogglePanel(PanelId::Dialogue);
+  }
+  void Step(std::int32_t pages, std::int32_t pointer = -1, std::int32_t paging = 0, bool pressed = false) {
+    const VuldoClassicPassV01 pass{.Frame = ++frame};
+    panel->HandleInput(pass, host, talk.view, pages, pointer, paging, pressed);
+  }
+
+  HostWorld world;
+  Menu menu;
+  Talk talk;
+  PanelHost host;
+  std::shared_ptr<CitizenDialoguePanel> panel;
+  std::int64_t frame = 0;
+};
+
+TEST_F(CitizenDialoguePanelTest, ThePagingRowStepsSixChoicesFromTheFirstVisibleOne) {
+  Step(1, -1, +1, true);
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 6);
+  Step(1, -1, +1, true);
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 12);
+  Step(1, -1, -1, true);
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 6);
+  EXPECT_TRUE(talk.selected.empty());
+}
+
+TEST_F(CitizenDialoguePanelTest, AChoiceThatEndsTheTalkClosesAndBackAtTheTopLevelCloses) {
+  talk.next = Stage::Response;
+  Step(1, 3, 0, true);
+  EXPECT_EQ(talk.selected, std::vector<std::int32_t>{3});
+  EXPECT_TRUE(host.IsOpen(PanelId::Dialogue));
+  // A long answer pages with confirm; the last page continues with choice 0, which ends the talk here.
+  talk.next = Stage::None;
+  menu.confirm = true;
+  Step(2);
+  EXPECT_EQ(host.Shared().SourceDialoguePage, 1);
+  menu.confirm = true;
+  Step(2);
+  EXPECT_EQ(talk.selected, (std::vector<std::int32_t>{3, 0}));
+  EXPECT_FALSE(host.AnyOpen());
+
+  host.TogglePanel(PanelId::Dialogue);
+  talk.view.Stage = Stage::AskAbout;
+  talk.levels = 1;
+  menu.back = true;
+  Step(1);
+  EXPECT_TRUE(host.IsOpen(PanelId::Dialogue));
+  menu.back = true;
+  Step(1);
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_TRUE(ShouldCloseCitizenPanelAfterSelection(PanelId::Dialogue, Stage::None));
+  EXPECT_FALSE(ShouldCloseCitizenPanelAfterSelection(PanelId::Service, Stage::None));
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -119,6 +119,8 @@ void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   inputs.InfKey = draft.Profile.Inf.Key.value_or(VuldoInfKey{});
   inputs.PackageCount = static_cast<std::int32_t>(inputs.DescriptiveMaps.size());
   inputs.TemplateSectionCount = TemplateSections(session);
+  inputs.StoryDungeons =
+      draft.Profile.Story.StoryDungeons.value_or(std::vector<ReleaseDescriptionStoryDungeon>{});
   if (inputs.Section && inputs.Section->IsObject() &&
       inputs.Section->Find(NarrativeQuestCoreSectionKey) != nullptr)
     inputs.SettlementNames = SettlementNames(session);

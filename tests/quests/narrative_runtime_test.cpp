@@ -48,7 +48,7 @@ std::string Dungeons() {
 
 constexpr std::string_view Section = R"({
   "quest_core_blueprint": {
-    "main_campaign": {"stages": [{"stage_number": 1, "giver_city": "Ossk",
+    "main_campaign": {"stages": [{"stage_number": 1, "giver_city": "Ossk", "province_index": 0,
       "text": {"$vuldo_source_text": {"kind": "TEMPLATE", "section": "2000", "ordinal": 1, "projection": "QUEST_ENTRY"}},
       "arrival": {"$vuldo_source_text": {"kind": "DUNGEON_DESCRIPTION", "name": "Hall C"}}}]},
     "ending": {"$vuldo_source_text": {"kind": "KSKTEMP"}},
@@ -83,6 +83,7 @@ class NarrativeCopy {
     inputs.ListFolder = [](std::string_view) { return std::vector<std::string>{"SPEECH/1402_00A.VOC"}; };
     inputs.TemplateSectionCount = 2;
     inputs.SettlementNames = {"Ossk"};
+    inputs.StoryDungeons = {{0, 32, "hollow", "Ulthren Hollow"}, {0, 33, "cellar", "Dim Cellar"}};
     build_ = VuldoNarrativeBuilderV01::Build(inputs);
     paths_ = {Write("index.json", build_.Index), Write("descriptive.json", build_.DescriptiveBlueprint),
               Write("quest.json", build_.QuestBlueprint), Write("timing.json", build_.SpeechTiming)};
@@ -148,6 +149,10 @@ TEST(NarrativeRuntime, DecodesEveryRouteOnceAndWritesItsArtifact) {
   const json::Value& stage = document.Find("main_campaign")->Find("stages")->Items()[0];
   EXPECT_EQ(stage.Find("text")->AsString(), "Go to Hall C.");
   EXPECT_EQ(stage.Find("arrival")->AsString(), "Old stone.");
+  EXPECT_EQ(stage.Find("main_location_name")->AsString(), "Ulthren Hollow");
+  EXPECT_EQ(stage.Find("main_location_id")->AsString(), "VULDO-LOCATION-P00-S32");
+  EXPECT_EQ(stage.Find("support_map_id")->AsString(), "VULDO-MAP-LOCATION-P00-S33");
+  EXPECT_EQ(stage.Find("support_source_map_id")->AsString(), "CELLAR.MIF");
   EXPECT_EQ(document.Find("ending")->AsString(), "The end, at last.");
   EXPECT_EQ(document.Find("sources")->Items().size(), 5u);
   const json::Value& film = document.Find("cinematics")->Items()[0];

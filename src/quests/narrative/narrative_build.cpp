@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include <fmt/core.h>
+
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/json/reader.h"
@@ -414,6 +416,30 @@ void MeasureFilms(json::Value& blueprint, const VuldoNarrativeBuildInputsV01& in
   }
 }
 
+// Each stage's main and support dungeons: their names, location and map ids, and the classic maps they come
+// from, all from the story bindings of its province.
+void FillStageLocations(json::Value& blueprint, const std::vector<ReleaseDescriptionStoryDungeon>& dungeons) {
+  json::Value* campaign = blueprint.Find("main_campaign");
+  json::Value* stages = campaign != nullptr && campaign->IsObject() ? campaign->Find("stages") : nullptr;
+  if (stages == nullptr || !stages->IsArray()) return;
+  for (json::Value& stage : stages->Items()) {
+    const json::Value* province = stage.Find("province_index");
+    if (province == nullptr || !province->IsInteger()) continue;
+    const std::int64_t p = province->AsInt64();
+    for (const auto& [prefix, slot] : {std::pair{"main", 32}, std::pair{"support", 33}}) {
+      const auto row = std::find_if(
+          dungeons.begin(), dungeons.end(),
+          [&](const ReleaseDescriptionStoryDungeon& d) { return d.Province == p && d.Slot == slot; });
+      RequireData(row != dungeons.end(), "NARRATIVE_STORY_DUNGEON_MISSING:{}:{}", p, slot);
+      const std::string key = prefix;
+      stage.Set(key + "_location_name", row->Name);
+      stage.Set(key + "_location_id", fmt::format("VULDO-LOCATION-P{:02}-S{:02}", p, slot));
+      stage.Set(key + "_map_id", fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", p, slot));
+      stage.Set(key + "_source_map_id", ToUpper(row->Alias) + ".MIF");
+    }
+  }
+}
+
 QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Value* core,
                       const json::Value* speech, json::Value& routes) {
   QuestBuild build;
@@ -426,6 +452,7 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
   RequireData(core->IsObject(), "NARRATIVE_SECTION_INVALID:quest_core_blueprint");
   RefuseWhatTheRulesCannotPlay(*core, speech, inputs.SettlementNames);
   json::Value blueprint = *core;
+  FillStageLocations(blueprint, inputs.StoryDungeons);
   MeasureFilms(blueprint, inputs);
   json::Value sources = json::Value::EmptyArray();
   for (const std::string_view name : QuestSourceNames) {

@@ -5,10 +5,10 @@
 // records that the descriptive text registry would refuse (empty ones, and control records that carry text)
 // are left out, and a map without entries gets no route. The speech timing and the speech routes come from
 // the section's `speech` rows and the VOC files of its folder. The quest blueprint is the section's
-// `quest_core_blueprint` with the `sources` that the copy has, its cinematics measured from their films, and
-// one logical route for each stage, family,
-// artifact quest, cinematic and clue section. Every expected hash is made by running the same pure decoder
-// that the runtime runs. Without a narrative section only the descriptive routes are written.
+// `quest_core_blueprint` with the `sources` that the copy has, its stages' dungeons from the story bindings,
+// its cinematics measured from their films, and one logical route for each stage, family, artifact quest,
+// cinematic and clue section. Every expected hash is made by running the same pure decoder that the runtime
+// runs. Without a narrative section only the descriptive routes are written.
 //
 // Pure: files come in through the readers, and the same inputs give the same bytes.
 #pragma once
@@ -49,6 +49,9 @@ struct VuldoNarrativeBuildInputsV01 {
   VuldoInfKey InfKey{};
   // The number of map packages the descriptive texts count as bound against.
   std::int32_t PackageCount = 0;
+  // The story dungeons that the description binds, where the stages' main (slot 32) and support (slot 33)
+  // dungeons lie.
+  std::vector<ReleaseDescriptionStoryDungeon> StoryDungeons;
   // The names of the copy's settlements, which the main campaign's givers must live in.
   std::vector<std::string> SettlementNames;
   // TEMPLATE.DAT's numbered sections, which the quest core's check counts.

@@ -16,6 +16,7 @@
 #include "classic_ui/cinematics/cinematic_presentation.h"
 #include "classic_ui/screens/basic_screens.h"
 #include "classic_ui/screens/dialog_boxes.h"
+#include "classic_ui/screens/panel_screens.h"
 #include "compilers/game_start/game_start_compiler.h"
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
@@ -105,12 +106,15 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
             if (!failure.empty()) session_.Status = failure;
           }});
   gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
-  services_.World->AttachShell({.Session = &session_,
-                                .Frame = gameplay_.get(),
-                                .Quests = services_.Quests.get(),
-                                .Audio = services_.Audio.get(),
-                                .Commands = this,
-                                .Development = services_.Development});
+  const WorldShellLinks links{.Session = &session_,
+                              .Frame = gameplay_.get(),
+                              .Quests = services_.Quests.get(),
+                              .Audio = services_.Audio.get(),
+                              .Commands = this,
+                              .Development = services_.Development,
+                              .World = services_.World.get()};
+  services_.World->AttachShell(links);
+  services_.Quests->AttachShell(links);
   ConnectControllerAudio(*services_.Audio, *services_.World, session_);
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
@@ -579,6 +583,17 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   } else if (state == Screen::MainMenu) {
     DrawMainMenu();
   } else if (state == Screen::Gameplay) {
+    // A quest cinematic is drawn in place of play.
+    if (const std::optional<QuestCinematicFrame> film = services_.Quests->CinematicFrame()) {
+      const VuldoColor32 color{film->SubtitleColor[0], film->SubtitleColor[1], film->SubtitleColor[2],
+                               film->SubtitleColor[3]};
+      VuldoClassicPanelScreensV01(renderer.Screens())
+          .ComposeQuestCinematic(film->SourceName, film->Frame, film->Subtitle, color);
+      if (painter)
+        presentation::PresentCinematic(renderer.Presenter(), renderer.Screens().Canvas(), screens.Pass(),
+                                       *painter, *services_.System);
+      return;
+    }
     services_.World->Draw(session_);
     gameplay_->DrawGameplay(services_.Store->Settings(), painter);
     return;

@@ -480,6 +480,10 @@ bool VuldoMapWorldSessionV01::AfterGameplayInput(GameSession& session) {
   return wilderness_->TryBeginWildernessWindowShift();
 }
 
+bool VuldoMapWorldSessionV01::RunDeferredQuestTravel() {
+  return travel_ && travel_->RunDeferredQuestTravel();
+}
+
 WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {
   if (wilderness_ == nullptr) return {};
   WildernessDirector& flow = *wilderness_;

@@ -80,6 +80,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   TransitionDirector* Transitions() { return director_.get(); }
   WildernessDirector* WildernessFlow() { return wilderness_.get(); }
   WildernessDiagnostics Wilderness() const override;
+  bool RunDeferredQuestTravel() override;
   WorldTravel* Travel() { return travel_.get(); }
   WorldMapPanel* WorldMap() { return world_map_.get(); }
   // The copy's travel terrain, none when it is unusable.

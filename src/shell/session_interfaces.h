@@ -5,6 +5,7 @@
 // own them; until then their defaults do nothing, and a new or loaded game goes straight to play.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@ class DevRoomOperatorController;
 class GameplayFrame;
 class IQuestEvents;
 class IShellAudio;
+class IWorldSession;
 struct VuldoGlobalRpgRegistryV01;
 struct VuldoOriginalSpeechSectionDefinitionV01;
 class VuldoGameStartGameplayAdapterV06;
@@ -71,6 +73,8 @@ struct WorldShellLinks {
   ISessionCommands* Commands = nullptr;
   // The development build's extras are allowed.
   bool Development = false;
+  // The world the game is played in; set for the quests, which the world session itself does not need.
+  IWorldSession* World = nullptr;
 };
 
 // What the wilderness of the running game is doing: the compiled windows and their compile, the prepared
@@ -140,14 +144,26 @@ class IWorldSession {
   virtual const VuldoWorldLocationRegistryV02* Locations() const { return nullptr; }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
+  // Runs the journey that a story event held back, with no second asking; false when none was held back.
+  virtual bool RunDeferredQuestTravel() { return false; }
   // The wilderness's state, for development overlays and scripts.
   virtual WildernessDiagnostics Wilderness() const { return {}; }
+};
+
+// One frame of a quest cinematic: the film, its frame, the subtitle and its colour (red, green, blue, alpha).
+struct QuestCinematicFrame {
+  std::string SourceName;
+  std::int32_t Frame = 0;
+  std::string Subtitle;
+  std::array<std::uint8_t, 4> SubtitleColor{};
 };
 
 // The quests' side of a session.
 class IQuestEvents {
  public:
   virtual ~IQuestEvents() = default;
+  // Called once by the shell, before any game.
+  virtual void AttachShell(const WorldShellLinks& links) { (void)links; }
   // Binds the quest runtime to the session's game, after a new game or a load.
   virtual void Bind(GameSession& session) { (void)session; }
   virtual void Unbind() {}
@@ -187,6 +203,10 @@ class IQuestEvents {
     (void)choice;
     return {};
   }
+  // The quest text shown over the game view; empty for none.
+  virtual std::string ViewportText() const { return {}; }
+  // The frame of the quest cinematic that plays, drawn in place of play; none while none plays.
+  virtual std::optional<QuestCinematicFrame> CinematicFrame() { return std::nullopt; }
   // The quest narrative's speech section; null while the narrative is unavailable or lacks the section.
   virtual const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) {
     (void)section_id;

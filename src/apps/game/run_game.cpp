@@ -17,6 +17,7 @@
 #include "base/time/ticks.h"
 #include "base/workers/lazy_scheduler.h"
 #include "base/workers/worker_pool.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
@@ -34,6 +35,7 @@
 #include "shell/game_start_shell.h"
 #include "shell/launch_options.h"
 #include "shell/map_world_session.h"
+#include "shell/quests/quest_flow.h"
 #include "shell/script_state.h"
 #include "shell/settings_store.h"
 
@@ -209,9 +211,16 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
       LogInformation("SPEECH_UNAVAILABLE:" + failure.Message());
     }
     services.VisionText = speech.VisionText;
-    services.Audio = MakeAudio(loop, options, speech, [&shell](const std::string& message) {
-      if (shell) shell->Session().Status = message;
-    });
+    std::shared_ptr<AudioDriver> audio =
+        MakeAudio(loop, options, speech, [&shell](const std::string& message) {
+          if (shell) shell->Session().Status = message;
+        });
+    services.Audio = audio;
+    services.Quests = std::make_shared<QuestFlow>(QuestFlowServices{
+        .MakeNarrative = [profile = activation->Profile()] { return MakeReleaseNarrative(profile); },
+        .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
+        .Audio = audio.get(),
+        .RealTime = [&loop] { return loop.GetScene().RealTime(); }});
     if (options.Seed)
       services.Clock = std::make_shared<FixedWallClock>(
           UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);

@@ -209,6 +209,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     if (rest_->UpdateSequence(real_time)) return;
     rest_->UpdateElapsedMessage(real_time);
   }
+  // A quest cinematic that plays, or begins, takes the frame.
+  if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
   level_up_->TryPlayPendingFanfare(real_time);
   viewport_.ApplyClassicWorldViewport(camera,
                                       {.ScreenWidth = screen_width,
@@ -522,8 +524,10 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   hud.MessageScrollOffset = messages_.ScrollOffset();
   hud.CompassVisible = settings.CompassVisible;
   hud.StealModeActive = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
-  hud.DescriptiveViewportText =
-      panels_.IsOpen(PanelId::LevelUpNotice) ? std::string() : worlds_->Descriptive();
+  hud.DescriptiveViewportText = panels_.IsOpen(PanelId::LevelUpNotice) ? std::string()
+                                : !worlds_->Descriptive().empty() || services_.Quests == nullptr
+                                    ? worlds_->Descriptive()
+                                    : services_.Quests->ViewportText();
   hud.RestElapsedText = rest_ != nullptr ? rest_->ElapsedMessage() : std::string();
   if (interactive)
     if (const auto point = HudPoint(geometry, pass.MouseX, pass.MouseY);

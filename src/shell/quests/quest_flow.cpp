@@ -1,0 +1,460 @@
+#include "shell/quests/quest_flow.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/text/strings.h"
+#include "frontend/input/input_router.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "quests/narrative/narrative_provider.h"
+#include "rules/items/artifact_acquisition.h"
+#include "rules/items/item_transactions.h"
+#include "rules/rpg/character_runtime.h"
+#include "shell/audio/audio_driver.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/game_session.h"
+
+namespace vuldo {
+namespace {
+
+using Kind = VuldoQuestEventKindV01;
+using Phase = VuldoSourceVoiceQueueV01::SourceVoicePhase;
+
+// The kinds that the shell's other families raise by name.
+std::optional<Kind> KindNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Kind> Named[] = {
+      {"PlayerExitedStartingDungeon", Kind::PlayerExitedStartingDungeon},
+      {"PlayerRested", Kind::PlayerRested},
+      {"PlayerTraveled", Kind::PlayerTraveled},
+      {"WorldTimeAdvanced", Kind::WorldTimeAdvanced},
+      {"PlayerRequestedTravel", Kind::PlayerRequestedTravel},
+  };
+  for (const auto& [text, kind] : Named)
+    if (text == name) return kind;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(const ReleaseProfile& profile) {
+  namespace narrative = VuldoNarrativeContentProviderV01;
+  if (!narrative::HasQuestCore()) return nullptr;
+  const VuldoNarrativePinsV01 pins = NarrativePins(profile);
+  return VuldoQuestNarrativeProductRuntimeV01::LoadOnDemand(
+      [] { return narrative::QuestRegistryDocument(); },
+      [](const std::string& section_id) { return narrative::SpeechSectionDocument(section_id); },
+      pins.SourceProgramSha256, pins.TemplateDatSha256);
+}
+
+QuestFlow::QuestFlow(QuestFlowServices services) : services_(std::move(services)) {}
+
+QuestFlow::~QuestFlow() = default;
+
+VuldoStartingDungeonPlayableController* QuestFlow::Controller() const {
+  return links_.World != nullptr ? links_.World->Controller() : nullptr;
+}
+
+void QuestFlow::SetStatus(std::string status) {
+  if (session_ != nullptr) session_->Status = std::move(status);
+}
+
+// --- The narrative ---
+
+bool QuestFlow::TryEnsureQuestNarrative() {
+  if (narrative_) return true;
+  if (!blocker_.empty()) return false;
+  try {
+    std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative =
+        services_.MakeNarrative ? services_.MakeNarrative() : nullptr;
+    if (!narrative) {
+      // The release has no narrative; its activation has said so once already.
+      blocker_ = std::string(NoNarrativeBlocker);
+      return false;
+    }
+    if (services_.SubtitlePages) narrative->ConfigureSubtitlePaginator(services_.SubtitlePages);
+    // The spoken step follows the voice's clock. A voice that failed stands still, so it counts as done and
+    // the step runs on in real time.
+    narrative->ConfigureSpeechPlaybackClock([audio = services_.Audio]() -> std::pair<double, bool> {
+      if (audio == nullptr) return {0.0, true};
+      const VuldoSourceVoiceQueueV01& voice = audio->Voice();
+      const Phase phase = voice.Phase();
+      const bool finished = phase == Phase::Failed || (phase == Phase::Idle && voice.SequenceSeconds() > 0.0);
+      return {voice.IlvraPresentationElapsedSeconds(), finished};
+    });
+    if (session_ != nullptr && session_->game) {
+      VuldoNewGameStateV01& game = *session_->game;
+      narrative->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+    }
+    narrative_ = std::move(narrative);
+    return true;
+  } catch (const Error& failure) {
+    blocker_ = failure.Message();
+    const std::string text = std::string(BlockedPrefix) + blocker_;
+    SetStatus(text);
+    LogError(text + "\n" + failure.what());
+    return false;
+  }
+}
+
+void QuestFlow::Bind(GameSession& session) {
+  session_ = &session;
+  active_speech_sequence_ = -1;
+  viewport_text_.clear();
+  viewport_text_expires_at_ = 0.0;
+  sections_.clear();
+  if (!session.game) return;
+  if (!narrative_) {
+    // Created on the first need; a game that has narrative work pending needs it now.
+    if (!TryEnsureQuestNarrative()) return;
+    return;
+  }
+  VuldoNewGameStateV01& game = *session.game;
+  try {
+    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+  } catch (const Error& failure) {
+    SetStatus(std::string(BlockedPrefix) + failure.Message());
+    LogError(std::string(BlockedPrefix) + failure.Message());
+  }
+}
+
+void QuestFlow::Unbind() {
+  StopVoice();
+  active_speech_sequence_ = -1;
+  viewport_text_.clear();
+  if (narrative_) {
+    narrative_->Unbind();
+    narrative_->ResetTransientPresentation();
+  }
+}
+
+// --- Dispatching ---
+
+std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
+    Kind kind, const std::function<void(VuldoQuestEventV01&)>& configure) {
+  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative() || !narrative_->Bound())
+    return std::nullopt;
+  VuldoNewGameStateV01& game = *session_->game;
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  const bool has_items = controller != nullptr && controller->GetSession().HasState();
+
+  VuldoQuestEventV01 event;
+  event.Kind = kind;
+  event.WorldMinutes = std::max<std::int64_t>(0, game.Universal.WorldMap.WorldMinutes);
+  event.DisplayLevel = std::max(0, game.Rpg.DisplayLevel());
+  if (configure) configure(event);
+  if (kind == Kind::QuestDialogueChoice) {
+    const std::int64_t gold = has_items ? controller->GetSession().RequireState().ItemRuntime.Inventory.Gold
+                                        : static_cast<std::int64_t>(game.Rpg.Gold);
+    event.IntegerValue = static_cast<std::int32_t>(std::clamp<std::int64_t>(gold, 0, 2147483647));
+  }
+
+  // The pre-images, by value: a dispatch is one transaction over quests, journal and items.
+  VuldoQuestRuntimeStateV01 quests_before = game.QuestRuntime();
+  VuldoJournalStateV01 journal_before = game.Journal;
+  std::optional<VuldoItemRuntimeStateV01> items_before;
+  VuldoQuestTransactionResultV01 result;
+  std::string failure;
+  bool applied = true;
+  try {
+    result = narrative_->Dispatch(std::move(event));
+    const bool has_products =
+        result.GoldDelta != 0 || result.ExperienceDelta != 0 || !result.GrantedArtifactIds.empty();
+    // Only a result that changes the items needs their copy.
+    if (result.Committed && has_products && has_items)
+      items_before = controller->GetSession().RequireState().ItemRuntime;
+    if (result.Committed) applied = TryApplyQuestProductMutations(result, failure);
+  } catch (const Error& thrown) {
+    if (!result.Committed) {
+      game.QuestRuntime() = std::move(quests_before);
+      game.Journal = std::move(journal_before);
+      narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+      throw;
+    }
+    applied = false;
+    failure = thrown.Message();
+  }
+  if (!applied) {
+    game.QuestRuntime() = std::move(quests_before);
+    game.Journal = std::move(journal_before);
+    if (items_before && controller != nullptr && controller->GetSession().HasState()) {
+      controller->GetSession().RequireState().ItemRuntime = std::move(*items_before);
+      controller->GetSession().SynchronizeProductProjection();
+    }
+    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+    result.Committed = false;
+    result.Code = std::string(RolledBackPrefix) + failure;
+  }
+  if (result.Committed) {
+    VuldoQuestNarrativeProductRuntimeV01::ProjectDurableWorldMapReveals(
+        game.QuestRuntime(), game.Universal.WorldMap, &narrative_->Registry());
+    SetStatus("QUEST EVENT — " + result.Code);
+  }
+  return result;
+}
+
+bool QuestFlow::TryApplyQuestProductMutations(const VuldoQuestTransactionResultV01& result,
+                                              std::string& failure) {
+  failure.clear();
+  if (result.GoldDelta == 0 && result.ExperienceDelta == 0 && result.GrantedArtifactIds.empty()) return true;
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  if (session_ == nullptr || !session_->game || controller == nullptr ||
+      !controller->GetSession().HasState() || controller->GetSession().ItemCatalog == nullptr ||
+      controller->GetSession().Registry == nullptr) {
+    failure = std::string(ItemRuntimeUnavailable);
+    return false;
+  }
+  VuldoNewGameStateV01& game = *session_->game;
+  Session& runtime = controller->GetSession();
+  const VuldoItemCatalogV01& catalog = *runtime.ItemCatalog;
+  const VuldoGlobalRpgRegistryV01& registry = *runtime.Registry;
+  const VuldoAcceptedRpgEquipmentPermissionAuthorityV01 permissions(registry, game.Rpg);
+  const VuldoInventoryTransactionRuntimeV01 transactions(catalog, permissions);
+  VuldoItemRuntimeStateV01& items = runtime.RequireState().ItemRuntime;
+
+  if (result.GoldDelta != 0) {
+    VuldoItemTransactionRequestV01 request;
+    request.TransactionId = result.TransactionId + ":QUEST_GOLD";
+    request.Kind =
+        result.GoldDelta > 0 ? VuldoItemTransactionKindV01::GainGold : VuldoItemTransactionKindV01::SpendGold;
+    request.Amount = static_cast<std::int32_t>(
+        std::min<std::int64_t>(2147483647, std::abs(static_cast<std::int64_t>(result.GoldDelta))));
+    const VuldoItemTransactionResultV01 gold = transactions.Execute(items, request);
+    if (!gold.Committed) {
+      failure = gold.Code;
+      return false;
+    }
+  }
+  for (const std::string& artifact_id : result.GrantedArtifactIds) {
+    const VuldoArtifactDefinitionV01* artifact = nullptr;
+    std::int32_t artifacts = 0;
+    for (const VuldoArtifactDefinitionV01& candidate : registry.Artifacts)
+      if (candidate.StableId == artifact_id) {
+        artifact = &candidate;
+        ++artifacts;
+      }
+    const VuldoItemDefinitionV01* definition = nullptr;
+    std::int32_t definitions = 0;
+    if (artifact != nullptr)
+      for (const VuldoItemDefinitionV01& candidate : catalog.Definitions())
+        if (candidate.Family == VuldoItemFamilyV01::Artifact &&
+            candidate.OriginalItemId == artifact->ArtifactId) {
+          definition = &candidate;
+          ++definitions;
+        }
+    if (artifacts != 1 || definitions != 1) {
+      failure = "QUEST_ARTIFACT_DEFINITION_UNRESOLVED:" + artifact_id;
+      return false;
+    }
+    const std::string hex = fmt::format("{:02X}", artifact->ArtifactId);
+    VuldoItemTransactionRequestV01 request;
+    request.TransactionId = result.TransactionId + ":QUEST_ARTIFACT:" + hex;
+    request.Kind = VuldoItemTransactionKindV01::Add;
+    request.Item = VuldoArtifactAcquisitionRuntimeV01::CreateCanonicalItem(
+        artifact, definition, result.TransactionId + ":ARTIFACT:" + hex);
+    const VuldoItemTransactionResultV01 added = transactions.Execute(items, request);
+    if (!added.Committed) {
+      failure = added.Code;
+      return false;
+    }
+  }
+  runtime.SynchronizeProductProjection();
+  // Experience comes last, so that a failing transaction never adds any.
+  if (result.ExperienceDelta != 0) VuldoCharacterRuntimeV01::AddExperience(game.Rpg, result.ExperienceDelta);
+  return true;
+}
+
+void QuestFlow::Dispatch(std::string_view event, std::string_view subject) {
+  const std::optional<Kind> kind = KindNamed(event);
+  RequireArgument(kind.has_value(), "event", "QUEST_EVENT_KIND_UNKNOWN:" + std::string(event));
+  (void)DispatchQuestEvent(*kind, [&](VuldoQuestEventV01& raised) {
+    if (!subject.empty()) raised.LocationId = std::string(subject);
+  });
+}
+
+void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
+                                        std::string_view level_id, bool restoring) {
+  (void)restoring;
+  (void)DispatchQuestEvent(Kind::PlayerEnteredLocation, [&](VuldoQuestEventV01& event) {
+    event.LocationId = std::string(location_id);
+    event.MapId = std::string(map_id);
+    event.LevelId = std::string(level_id);
+  });
+}
+
+bool QuestFlow::InterceptTravel(std::string_view location_id) {
+  const std::optional<VuldoQuestTransactionResultV01> result =
+      DispatchQuestEvent(Kind::PlayerRequestedTravel,
+                         [&](VuldoQuestEventV01& event) { event.LocationId = std::string(location_id); });
+  return result && VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelQueued(&*result);
+}
+
+// --- The presentation ---
+
+double QuestFlow::TextDisplaySeconds(std::size_t characters, double minimum, double maximum) {
+  return std::clamp(5.0 + 0.045 * static_cast<double>(characters), minimum, maximum);
+}
+
+std::array<std::uint8_t, 4> QuestFlow::SubtitleColor(std::string_view family) {
+  if (family.find("ILVRA") != std::string_view::npos) return {105, 174, 207, 255};
+  if (family.find("KESSOK") != std::string_view::npos) return {207, 105, 105, 255};
+  return {223, 176, 73, 255};
+}
+
+void QuestFlow::StopVoice() {
+  if (services_.Audio != nullptr) services_.Audio->StopVoice();
+}
+
+bool QuestFlow::Pump(GameSession& session) {
+  session_ = &session;
+  if (!session.game) return false;
+  const double now = services_.RealTime ? services_.RealTime() : 0.0;
+  if (!viewport_text_.empty() && now >= viewport_text_expires_at_) {
+    viewport_text_.clear();
+    viewport_text_expires_at_ = 0.0;
+  }
+  if (!narrative_) {
+    const VuldoQuestRuntimeStateV01& quests = session.game->QuestRuntime();
+    if (quests.Cinematics.Pending.empty() && quests.PendingTextRequests.empty() &&
+        quests.PendingAudioRequests.empty())
+      return false;
+    if (!TryEnsureQuestNarrative()) return false;
+  }
+  if (!narrative_->Bound()) return false;
+  GameplayFrame* frame = links_.Frame;
+  VuldoNewGameStateV01& game = *session.game;
+  if (narrative_->CinematicActive()) {
+    InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
+    const bool skip =
+        input != nullptr && (input->ConsumeSourceMenuBack() || input->ConsumeSourceMenuConfirm());
+    std::optional<VuldoQuestTransactionResultV01> completion;
+    if (!narrative_->TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
+                                                game.Rpg.DisplayLevel(), completion)) {
+      ProjectActiveCinematicMedia();
+      return true;
+    }
+    StopVoice();
+    active_speech_sequence_ = -1;
+    if (frame != nullptr) frame->ApplySimulationPause(false);
+    SetStatus("QUEST CINEMATIC COMPLETE");
+    // The end of the villain's film lets the journey it held back go on.
+    if (VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelCompleted(completion ? &*completion
+                                                                                       : nullptr) &&
+        links_.World != nullptr)
+      (void)links_.World->RunDeferredQuestTravel();
+    return true;
+  }
+  if (frame != nullptr && frame->Panels().AnyOpen()) return false;
+  std::optional<VuldoQuestAudioRequestV01> audio;
+  if (narrative_->TryBeginNextCinematic(now, audio)) {
+    if (frame != nullptr) frame->ApplySimulationPause(true);
+    active_speech_sequence_ = -1;
+    ProjectActiveCinematicMedia();
+    SetStatus("QUEST CINEMATIC — " + narrative_->ActiveSourceName());
+    return true;
+  }
+  std::optional<VuldoQuestTextRequestV01> text;
+  if (viewport_text_.empty() && narrative_->TryTakeViewportText(text)) {
+    viewport_text_ = text->Text;
+    viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
+  }
+  if (narrative_->TryTakeStandaloneAudio(audio) && services_.Audio != nullptr) {
+    try {
+      services_.Audio->Runtime().Music().PlayCinematicMusic(
+          audio->EventId, VuldoQuestNarrativeProductRuntimeV01::OriginalAudioSourceFor(audio->AudioEventId));
+    } catch (const Error& failure) {
+      LogError("QUEST_AUDIO_FAILED:" + failure.Message());
+    }
+  }
+  return false;
+}
+
+void QuestFlow::ProjectActiveCinematicMedia() {
+  if (!narrative_ || !narrative_->CinematicActive()) return;
+  const std::int32_t sequence = narrative_->ActiveSequenceIndex();
+  if (sequence == active_speech_sequence_) return;
+  active_speech_sequence_ = sequence;
+  StopVoice();
+  if (services_.Audio == nullptr) return;
+  const std::vector<std::string> clips = narrative_->ActiveSpeechClipNames();
+  if (clips.empty()) {
+    services_.Audio->Runtime().Music().StopStateOwnedMusic();
+    return;
+  }
+  try {
+    services_.Audio->Voice().ScheduleSourceVoice(clips, narrative_->ActiveSpeechClipDurations(),
+                                                 "QUEST SPEECH " + narrative_->ActiveSpeechSectionId());
+  } catch (const Error& failure) {
+    // The step then runs on the film's time alone.
+    LogError("QUEST_SPEECH_FAILED:" + failure.Message());
+  }
+  try {
+    services_.Audio->Runtime().Music().PlayCinematicMusic(
+        narrative_->ActiveCinematic()->EventId + ":" + std::to_string(sequence),
+        narrative_->ActiveSpeechMusicSourceName());
+  } catch (const Error& failure) {
+    LogError("QUEST_CINEMATIC_AUDIO_FAILED:" + failure.Message());
+  }
+}
+
+std::optional<QuestCinematicFrame> QuestFlow::CinematicFrame() {
+  if (!narrative_ || !narrative_->CinematicActive() || narrative_->ActiveDefinition() == nullptr)
+    return std::nullopt;
+  const double now = services_.RealTime ? services_.RealTime() : 0.0;
+  return QuestCinematicFrame{.SourceName = narrative_->ActiveSourceName(),
+                             .Frame = narrative_->ActiveFrameAt(now),
+                             .Subtitle = narrative_->ActiveSubtitleAt(now),
+                             .SubtitleColor = SubtitleColor(narrative_->ActiveDefinition()->Family)};
+}
+
+// --- The death's film and speech ---
+
+const VuldoOriginalSpeechSectionDefinitionV01* QuestFlow::SpeechSection(std::string_view section_id) {
+  if (const auto found = sections_.find(section_id); found != sections_.end()) return &found->second;
+  if (!TryEnsureQuestNarrative()) return nullptr;
+  try {
+    std::optional<VuldoOriginalSpeechSectionDefinitionV01> section =
+        narrative_->SpeechRegistry().TrySection(section_id);
+    if (!section) return nullptr;
+    return &sections_.emplace(std::string(section_id), std::move(*section)).first->second;
+  } catch (const Error& failure) {
+    LogError("SPEECH_SECTION_UNAVAILABLE:" + std::string(section_id) + ":" + failure.Message());
+    return nullptr;
+  }
+}
+
+std::optional<DeathFilm> QuestFlow::FindFilm(std::string_view source_name) {
+  if (!TryEnsureQuestNarrative()) return std::nullopt;
+  const VuldoCinematicDefinitionV01* film = nullptr;
+  for (const VuldoCinematicDefinitionV01& cinematic : narrative_->Registry().Cinematics) {
+    if (cinematic.SourceName != source_name) continue;
+    if (film != nullptr) return std::nullopt;
+    film = &cinematic;
+  }
+  if (film == nullptr) return std::nullopt;
+  return DeathFilm{.FrameDelayMilliseconds = film->SourceFrameDelayMilliseconds,
+                   .FrameCount = film->DecodedFrameCount};
+}
+
+void QuestFlow::StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                            std::string_view music_event_id) {
+  if (services_.Audio == nullptr) return;
+  try {
+    services_.Audio->Voice().ScheduleSpeechSection(section, "QUEST SPEECH " + section.SectionId);
+  } catch (const Error& failure) {
+    LogError("QUEST_SPEECH_FAILED:" + failure.Message());
+  }
+  try {
+    services_.Audio->Runtime().Music().PlayCinematicMusic(std::string(music_event_id),
+                                                          section.MusicSourceName);
+  } catch (const Error& failure) {
+    LogError("QUEST_CINEMATIC_AUDIO_FAILED:" + failure.Message());
+  }
+}
+
+}  // namespace vuldo

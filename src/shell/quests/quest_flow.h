@@ -1,0 +1,107 @@
+// The quests of a running game: every quest event of the shell goes through here to the quest narrative,
+// whose committed products (gold, experience, artifacts) reach the character and the inventory as one
+// transaction with the quest state and the journal; the cinematics, texts and music that the quests queue
+// are presented from here, frame by frame.
+//
+// The narrative is created on the first quest need and kept for the life of the shell. A copy whose release
+// has no narrative has no quests: the blocker is set without a message, since the launcher has said so once,
+// and every dispatch gives nothing. A narrative that fails to load blocks the quests for the shell's life and
+// says so once on the status line. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quests/presentation/narrative_product_runtime.h"
+#include "shell/session_interfaces.h"
+
+namespace vuldo {
+
+class AudioDriver;
+struct ReleaseProfile;
+class VuldoStartingDungeonPlayableController;
+
+struct QuestFlowServices {
+  // Makes the narrative runtime; a failure passes on and blocks the quests. Null, or a maker that gives
+  // nothing, means the release has no narrative.
+  std::function<std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01>()> MakeNarrative;
+  // Pages a subtitle for the classic screen.
+  std::function<std::vector<std::string>(std::string_view text)> SubtitlePages;
+  // The voice queue and the music; may be null, and the cinematics then run silent in real time.
+  AudioDriver* Audio = nullptr;
+  // Real time since start-up, in seconds; it runs while the world is paused.
+  std::function<double()> RealTime;
+};
+
+// The narrative of the activated copy, its quest registry read on first use and its speech sections as they
+// are asked for; null when the copy's release has no narrative.
+std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(const ReleaseProfile& profile);
+
+class QuestFlow final : public IQuestEvents {
+ public:
+  static constexpr std::string_view BlockedPrefix = "QUEST NARRATIVE AUTHORITY BLOCKED: ";
+  static constexpr std::string_view RolledBackPrefix = "QUEST_PRODUCT_TRANSACTION_ROLLED_BACK:";
+  static constexpr std::string_view ItemRuntimeUnavailable = "CANONICAL_ITEM_RUNTIME_UNAVAILABLE";
+  static constexpr std::string_view NoNarrativeBlocker = "QUEST_NARRATIVE_NOT_IN_RELEASE";
+
+  explicit QuestFlow(QuestFlowServices services);
+  ~QuestFlow() override;
+
+  // IQuestEvents.
+  void Bind(GameSession& session) override;
+  void Unbind() override;
+  void Dispatch(std::string_view event, std::string_view subject) override;
+  void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
+                               std::string_view level_id, bool restoring) override;
+  bool InterceptTravel(std::string_view location_id) override;
+  bool Pump(GameSession& session) override;
+  void AttachShell(const WorldShellLinks& links) override { links_ = links; }
+  std::optional<QuestCinematicFrame> CinematicFrame() override;
+  std::string ViewportText() const override { return viewport_text_; }
+  const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) override;
+  std::optional<DeathFilm> FindFilm(std::string_view source_name) override;
+  void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                   std::string_view music_event_id) override;
+
+  // True when the narrative exists or was created now.
+  bool TryEnsureQuestNarrative();
+  // One quest event of `kind`; `configure` fills its own fields. None without a game or a bound narrative.
+  std::optional<VuldoQuestTransactionResultV01> DispatchQuestEvent(
+      VuldoQuestEventKindV01 kind, const std::function<void(VuldoQuestEventV01&)>& configure = {});
+  // The gold, artifacts and experience of a committed result; false with `failure` set when one cannot be
+  // applied (what was applied before is then undone by the dispatch's rollback).
+  bool TryApplyQuestProductMutations(const VuldoQuestTransactionResultV01& result, std::string& failure);
+
+  // The narrative, null before it is created.
+  VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }
+  const std::string& Blocker() const { return blocker_; }
+
+  // The subtitle colour of a cinematic family.
+  static std::array<std::uint8_t, 4> SubtitleColor(std::string_view family);
+  // Seconds a viewport text stays: 5 plus 0.045 a character, within `minimum` to `maximum`.
+  static double TextDisplaySeconds(std::size_t characters, double minimum, double maximum);
+
+ private:
+  VuldoStartingDungeonPlayableController* Controller() const;
+  void ProjectActiveCinematicMedia();
+  void StopVoice();
+  void SetStatus(std::string status);
+
+  QuestFlowServices services_;
+  WorldShellLinks links_;
+  GameSession* session_ = nullptr;
+  std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative_;
+  std::string blocker_;
+  std::int32_t active_speech_sequence_ = -1;
+  std::string viewport_text_;
+  double viewport_text_expires_at_ = 0.0;
+  std::map<std::string, VuldoOriginalSpeechSectionDefinitionV01, std::less<>> sections_;
+};
+
+}  // namespace vuldo

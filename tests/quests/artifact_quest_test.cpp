@@ -8,11 +8,11 @@
 
 #include "base/error.h"
 #include "base/json/serialize.h"
-#include "quest_registry_fixture.h"
 #include "quests/artifacts/artifact_offer_generator.h"
 #include "quests/dungeon_names.h"
 #include "quests/local_dungeon_allocation.h"
 #include "quests/rules/quest_runtime.h"
+#include "support/quests/quest_registry_fixture.h"
 #include "support/rules/rule_registry_builder.h"
 #include "support/world/test_world.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/error.h"
-#include "quest_registry_fixture.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/rules/quest_runtime.h"
 #include "quests/rules/rule_steps.h"
 #include "rules/rpg/registry.h"
+#include "support/quests/quest_registry_fixture.h"
 #include "support/rules/rule_registry_builder.h"
 #include "support/world/test_world.h"
 

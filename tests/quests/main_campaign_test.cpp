@@ -7,8 +7,8 @@
 
 #include "base/error.h"
 #include "base/json/serialize.h"
-#include "quest_registry_fixture.h"
 #include "quests/rules/quest_runtime.h"
+#include "support/quests/quest_registry_fixture.h"
 
 namespace vuldo {
 namespace {

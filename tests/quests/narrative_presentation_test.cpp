@@ -9,8 +9,8 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/json/serialize.h"
-#include "quest_registry_fixture.h"
 #include "quests/presentation/narrative_product_runtime.h"
+#include "support/quests/quest_registry_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vuldo {

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "mods/host/host.h"
-#include "quest_registry_fixture.h"
+#include "support/quests/quest_registry_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vuldo {

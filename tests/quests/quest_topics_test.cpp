@@ -8,9 +8,9 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
-#include "quest_registry_fixture.h"
 #include "quests/story_intros.h"
 #include "source/archive/file_provider.h"
+#include "support/quests/quest_registry_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vuldo {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
-#include "quest_registry_fixture.h"
 #include "quests/rules/rule_steps.h"
+#include "support/quests/quest_registry_fixture.h"
 
 namespace vuldo {
 namespace {

@@ -195,6 +195,9 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
         game.QuestRuntime(), game.Universal.WorldMap, &narrative_->Registry());
     SetStatus("QUEST EVENT — " + result.Code);
   }
+  // Only the first dialogue of a result is shown, committed or not.
+  if (!result.DialogueRequests.empty() && links_.Frame != nullptr)
+    links_.Frame->ShowQuestDialogue(result.DialogueRequests.front());
   return result;
 }
 
@@ -285,6 +288,17 @@ void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_vie
     event.MapId = std::string(map_id);
     event.LevelId = std::string(level_id);
   });
+}
+
+std::string QuestFlow::DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
+                                                   VuldoQuestDialogueChoiceV01 choice) {
+  const std::optional<VuldoQuestTransactionResultV01> result =
+      DispatchQuestEvent(Kind::QuestDialogueChoice, [&](VuldoQuestEventV01& event) {
+        event.QuestId = std::string(quest_id);
+        event.StageId = std::string(stage_id);
+        event.DialogueChoice = choice;
+      });
+  return result ? result->Code : std::string();
 }
 
 bool QuestFlow::InterceptTravel(std::string_view location_id) {

@@ -60,6 +60,8 @@ class QuestFlow final : public IQuestEvents {
   void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                std::string_view level_id, bool restoring) override;
   bool InterceptTravel(std::string_view location_id) override;
+  std::string DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
+                                          VuldoQuestDialogueChoiceV01 choice) override;
   bool Pump(GameSession& session) override;
   void AttachShell(const WorldShellLinks& links) override { links_ = links; }
   std::optional<QuestCinematicFrame> CinematicFrame() override;

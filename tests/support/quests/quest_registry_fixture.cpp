@@ -1,4 +1,4 @@
-#include "quest_registry_fixture.h"
+#include "support/quests/quest_registry_fixture.h"
 
 #include <fmt/format.h>
 

@@ -1,0 +1,134 @@
+// The quest flow of a running game over the test quest registry: a rest at level 2 plays the vision to its
+// end on the real-time clock and leaves the opening text for the view; a release without a narrative plays on
+// without quests, and a narrative that fails to load is reported once.
+#include "shell/quests/quest_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/error.h"
+#include "newgame/game_state.h"
+#include "quests/player_tokens.h"
+#include "shell/game_session.h"
+#include "support/log_capture.h"
+#include "support/quests/quest_registry_fixture.h"
+
+namespace vuldo {
+namespace {
+
+class QuestFlowTest : public ::testing::Test {
+ protected:
+  QuestFlowTest() {
+    session_.game = std::make_shared<VuldoNewGameStateV01>();
+    session_.game->CharacterName = "Aldra Venn";
+    session_.game->Universal.WorldMap.WorldMinutes = 346320;
+  }
+
+  std::unique_ptr<QuestFlow> Flow(
+      std::function<std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01>()> make) {
+    auto flow = std::make_unique<QuestFlow>(QuestFlowServices{
+        .MakeNarrative = std::move(make), .SubtitlePages = {}, .Audio = nullptr, .RealTime = [this] {
+          return now_;
+        }});
+    flow->Bind(session_);
+    return flow;
+  }
+  static std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> Fixture() {
+    return std::make_unique<VuldoQuestNarrativeProductRuntimeV01>(test::LoadFixtureQuestRegistry(),
+                                                                  test::FixtureSpeechRegistry());
+  }
+
+  GameSession session_;
+  double now_ = 100.0;
+};
+
+TEST_F(QuestFlowTest, ARestAtLevelTwoPlaysTheVisionToItsEndAndShowsTheOpeningText) {
+  std::unique_ptr<QuestFlow> flow = Flow(Fixture);
+  flow->Dispatch("PlayerRested", "");
+  // A refusal of the rules says nothing.
+  EXPECT_EQ(session_.Status, "");
+  EXPECT_TRUE(session_.game->Journal.Entries.empty());
+
+  session_.game->Rpg.StoredLevel = 1;
+  flow->Dispatch("PlayerRested", "");
+  EXPECT_EQ(session_.Status, "QUEST EVENT — FIRST_CAMPAIGN_TRIGGER_COMMITTED");
+  ASSERT_EQ(session_.game->Journal.Entries.size(), 1u);
+  // The journal names the player as it shows the entry.
+  EXPECT_NE(ResolvePlayerTokens(session_.game->Journal.Entries[0].Text, "Aldra Venn").find("Aldra Venn"),
+            std::string::npos);
+
+  ASSERT_TRUE(flow->Pump(session_));
+  EXPECT_TRUE(session_.Status.starts_with("QUEST CINEMATIC — ")) << session_.Status;
+  ASSERT_TRUE(flow->CinematicFrame().has_value());
+  // With no voice the spoken steps run in real time; the vision ends by itself.
+  int frames = 0;
+  while (flow->CinematicFrame() && frames < 100000) {
+    now_ += 0.05;
+    EXPECT_TRUE(flow->Pump(session_));
+    ++frames;
+  }
+  EXPECT_FALSE(flow->CinematicFrame().has_value());
+  EXPECT_EQ(session_.Status, "QUEST CINEMATIC COMPLETE");
+  EXPECT_FALSE(flow->Pump(session_));
+  EXPECT_FALSE(flow->ViewportText().empty());
+  now_ += 24.0;
+  EXPECT_FALSE(flow->Pump(session_));
+  EXPECT_TRUE(flow->ViewportText().empty());
+}
+
+TEST_F(QuestFlowTest, AReleaseWithoutNarrativeHasNoQuestsAndSaysNothing) {
+  int made = 0;
+  std::unique_ptr<QuestFlow> flow = Flow([&made]() -> std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> {
+    ++made;
+    return nullptr;
+  });
+  session_.game->Rpg.StoredLevel = 1;
+  session_.Status = "READY";
+  flow->Dispatch("PlayerRested", "");
+  EXPECT_FALSE(flow->DispatchQuestEvent(VuldoQuestEventKindV01::WorldTimeAdvanced).has_value());
+  EXPECT_FALSE(flow->Pump(session_));
+  EXPECT_EQ(flow->FindFilm("DEATH"), std::nullopt);
+  EXPECT_EQ(session_.Status, "READY");
+  EXPECT_TRUE(session_.game->Journal.Entries.empty());
+  EXPECT_EQ(made, 1);
+}
+
+TEST_F(QuestFlowTest, ANarrativeThatFailsToLoadIsReportedOnceAndNeverTriedAgain) {
+  testing::LogCapture log;
+  int made = 0;
+  std::unique_ptr<QuestFlow> flow = Flow([&made]() -> std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> {
+    ++made;
+    Throw(ErrorKind::InvalidData, "QUEST_REGISTRY_BROKEN");
+  });
+  EXPECT_EQ(session_.Status, "QUEST NARRATIVE AUTHORITY BLOCKED: QUEST_REGISTRY_BROKEN");
+  session_.Status.clear();
+  flow->Dispatch("PlayerRested", "");
+  EXPECT_EQ(session_.Status, "");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST_F(QuestFlowTest, AProductEffectWithoutTheItemRuntimeCannotBeApplied) {
+  std::unique_ptr<QuestFlow> flow = Flow(Fixture);
+  std::string failure;
+  EXPECT_TRUE(flow->TryApplyQuestProductMutations({.Committed = true}, failure));
+  EXPECT_FALSE(flow->TryApplyQuestProductMutations({.Committed = true, .GoldDelta = 10}, failure));
+  EXPECT_EQ(failure, QuestFlow::ItemRuntimeUnavailable);
+  EXPECT_EQ(session_.game->Rpg.Experience, 0u);
+}
+
+TEST(QuestFlowPresentation, SubtitleColoursAndTextTimesFollowTheFamilyAndTheLength) {
+  using Color = std::array<std::uint8_t, 4>;
+  EXPECT_EQ(QuestFlow::SubtitleColor("VISION_ILVRA"), (Color{105, 174, 207, 255}));
+  EXPECT_EQ(QuestFlow::SubtitleColor("KESSOK_ILVRA"), (Color{105, 174, 207, 255}));
+  EXPECT_EQ(QuestFlow::SubtitleColor("KESSOK"), (Color{207, 105, 105, 255}));
+  EXPECT_EQ(QuestFlow::SubtitleColor("ENDING"), (Color{223, 176, 73, 255}));
+  EXPECT_DOUBLE_EQ(QuestFlow::TextDisplaySeconds(40, 8, 24), 8.0);
+  EXPECT_DOUBLE_EQ(QuestFlow::TextDisplaySeconds(200, 8, 18), 14.0);
+  EXPECT_DOUBLE_EQ(QuestFlow::TextDisplaySeconds(500, 8, 24), 24.0);
+}
+
+}  // namespace
+}  // namespace vuldo

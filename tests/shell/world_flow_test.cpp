@@ -17,8 +17,10 @@
 #include "frontend/input/input_router.h"
 #include "maps/model/entrance_approach.h"
 #include "maps/model/map_ids.h"
+#include "maps/model/package.h"
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
+#include "maps/state/terrain_mutations.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
@@ -506,6 +508,34 @@ TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheC
                 .TransitionStateById.at(std::string(TransitionDirector::EndingReturnMarker)),
             "LAST_COMMITTED:" + std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityMapId));
   EXPECT_FALSE(world->Transitions()->MainQuestEndingReturnRequired());
+}
+
+TEST_F(WorldFlowTest, TheArrivalCellIsTheWalkableCellUnderThePointOrOneThatMagicOpened) {
+  NewGame();
+  const VuldoNormalizedMapPackage& package = *world->Loader()->CurrentGenerator()->LoadedPackage();
+  const VuldoNormalizedCell* open = nullptr;
+  const VuldoNormalizedCell* solid = nullptr;
+  for (const VuldoNormalizedCell& cell : package.CellRegistry()) {
+    if (open == nullptr && VuldoMapTransitionDestinationRuntimeV01::IsWalkable(cell)) open = &cell;
+    if (solid == nullptr && cell.Solid) solid = &cell;
+  }
+  ASSERT_TRUE(open != nullptr && solid != nullptr);
+  const auto centre = [](const VuldoNormalizedCell& cell) {
+    return VuldoMapPositionV01{cell.X * 128 + 64, cell.Y * 128 + 64};
+  };
+  EXPECT_EQ(MapRouter::CellIdAt(package, open->LevelId, centre(*open), nullptr), open->CellId);
+  EXPECT_THROW((void)MapRouter::CellIdAt(package, solid->LevelId, centre(*solid), nullptr), Error);
+  EXPECT_THROW((void)MapRouter::CellIdAt(package, open->LevelId, {-200, 64}, nullptr), Error);
+
+  VuldoPersistentMapStateV01 state;
+  state.MapId = "ANOTHER-MAP";
+  EXPECT_THROW((void)MapRouter::CellIdAt(package, open->LevelId, centre(*open), &state), Error);
+  state.MapId = package.Identity.MapId;
+  EXPECT_THROW((void)MapRouter::CellIdAt(package, solid->LevelId, centre(*solid), &state), Error);
+  // A wall that magic took away can be stood in.
+  state.TerrainMutationByKey.insert_or_assign(
+      VuldoTerrainMagicRuntimeV01::MutationKey(solid->LevelId, solid->X, solid->Y, "WALL"), "ABSENT");
+  EXPECT_EQ(MapRouter::CellIdAt(package, solid->LevelId, centre(*solid), &state), solid->CellId);
 }
 
 TEST(WorldMapPanelHits, TheNearestBoxWinsThenTheLowerSlotAndTheRightEdgeIsOutside) {

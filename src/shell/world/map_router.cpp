@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "maps/model/package.h"
 #include "maps/model/package_index.h"
+#include "maps/state/load_planner.h"
+#include "maps/state/terrain_projection.h"
 #include "maps/wilderness/window.h"
 #include "scene/loader/map_loader.h"
 #include "scene/loader/product_resolver.h"
@@ -139,10 +141,20 @@ std::string MapRouter::CellIdAt(const VuldoNormalizedMapPackage& package, std::s
       package.Index().CellAt(level_id, VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.X),
                              VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.Y));
   RequireOperation(cell != nullptr, "WILDERNESS_ARRIVAL_CELL_NOT_FOUND");
-  if (state != nullptr)
-    RequireOperation(state->MapId == package.Identity.MapId, "ARRIVAL_MAP_STATE_IDENTITY_MISMATCH");
-  RequireOperation(VuldoMapTransitionDestinationRuntimeV01::IsWalkable(*cell),
-                   "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE");
+  const bool walkable = VuldoMapTransitionDestinationRuntimeV01::IsWalkable(*cell);
+  if (state == nullptr) {
+    RequireOperation(walkable, "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE");
+    return cell->CellId;
+  }
+  RequireOperation(state->MapId == package.Identity.MapId, "ARRIVAL_MAP_STATE_IDENTITY_MISMATCH");
+  // Magic may have opened a wall, made a floor or left the player in a chasm or on a raised block.
+  namespace arrivals = VuldoProductionMapLoaderRuntimeV01;
+  const bool chasm = arrivals::IsSavedChasmArrivalCell(package, *cell, position, *state);
+  const bool source =
+      walkable || chasm || arrivals::SavedRaisedArrivalSupport(package, *cell, position, *state) != nullptr;
+  RequireOperation(
+      VuldoTerrainMagicRuntimeV01::ResolveTraversability(*state, level_id, cell->X, cell->Y, source) || chasm,
+      "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE");
   return cell->CellId;
 }
 

@@ -136,7 +136,7 @@ class MapRouter {
   // The cell of `package`'s level `level_id` that `position` (classic units) stands on, when the player may
   // stand there: "WILDERNESS_ARRIVAL_CELL_NOT_FOUND" or "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE" otherwise, and
   // "ARRIVAL_MAP_STATE_IDENTITY_MISMATCH" for a saved state of another map. With a saved state the terrain
-  // that magic changed counts.
+  // that magic changed counts, and so do a saved place in a chasm the player may occupy or on a raised block.
   static std::string CellIdAt(const VuldoNormalizedMapPackage& package, std::string_view level_id,
                               VuldoMapPositionV01 position, const VuldoPersistentMapStateV01* state);
 

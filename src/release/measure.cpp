@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <fmt/format.h>
+
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/png/png_writer.h"
@@ -84,14 +86,17 @@ std::string PictureNormalizationRule(std::int32_t width, std::int32_t height) {
 
 std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
     const IVuldoSourceSession& session, const VuldoReleasePictureFile& file,
-    VuldoColPaletteCacheV01& palettes) {
+    VuldoColPaletteCacheV01& palettes, std::string* skipped) {
   const VuldoSourceSlice slice = session.Open(file.Member);
   VuldoDecodedVisualSourceV01 decoded;
   try {
     decoded = codecs::Decode(file.Member, slice.Memory);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidData) throw;
-    if (!file.Named) return std::nullopt;
+    if (!file.Named) {
+      if (skipped != nullptr) *skipped = "does not decode";
+      return std::nullopt;
+    }
     RequireData(false, "RELEASE_PICTURE_UNDECODABLE:{}:{}", file.Member, error.Message());
   }
   const std::vector<VuldoIndexedVisualFrameV01>& frames = *decoded.Frames;
@@ -102,8 +107,12 @@ std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
   }
   if (file.CompareDecoders) CompareFilmDecoders(file, slice.Memory, frames);
   if (!file.Named && file.FoundWidth > 0 &&
-      (frames[0].Width != file.FoundWidth || frames[0].Height != file.FoundHeight))
+      (frames[0].Width != file.FoundWidth || frames[0].Height != file.FoundHeight)) {
+    if (skipped != nullptr)
+      *skipped = fmt::format("is {} × {}, not a {} × {} screen", frames[0].Width, frames[0].Height,
+                             file.FoundWidth, file.FoundHeight);
     return std::nullopt;
+  }
 
   std::vector<VuldoReleaseMeasuredPicture> pictures;
   for (const VuldoReleasePictureUse& use : file.Uses) {
@@ -156,9 +165,10 @@ VuldoReleaseMeasurements MeasurePictures(const IVuldoSourceSession& session,
   const auto total = static_cast<std::int64_t>(expansion.Pictures.size());
   using Result = std::optional<std::vector<VuldoReleaseMeasuredPicture>>;
   std::vector<Result> results(expansion.Pictures.size());
+  std::vector<std::string> reasons(expansion.Pictures.size());
   auto measure = [&](std::size_t i) {
     cancellation.ThrowIfCancellationRequested();
-    return MeasurePictureFile(session, expansion.Pictures[i], palettes);
+    return MeasurePictureFile(session, expansion.Pictures[i], palettes, &reasons[i]);
   };
   if (workers != nullptr) {
     std::vector<Task<Result>> tasks;
@@ -187,8 +197,7 @@ VuldoReleaseMeasurements MeasurePictures(const IVuldoSourceSession& session,
   std::map<std::string, std::size_t, std::less<>> folded;
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i]) {
-      measurements.Skipped.push_back(expansion.Pictures[i].Member +
-                                     ": does not decode to a picture of its size");
+      measurements.Skipped.push_back(expansion.Pictures[i].Member + ": " + reasons[i]);
       continue;
     }
     for (VuldoReleaseMeasuredPicture& picture : *results[i]) {

@@ -64,7 +64,7 @@ struct VuldoReleaseMeasurements {
 std::string PictureNormalizationRule(std::int32_t width, std::int32_t height);
 
 // The frames of one file, decoded once. Null for a found file that does not decode, or whose first frame is
-// not of the size its row asks for. Invalid data:
+// not of the size its row asks for; then `skipped`, when given, says which. Invalid data:
 // "RELEASE_PICTURE_UNDECODABLE:<member>:<reason>" for a named file that does not decode,
 // "RELEASE_PICTURE_FRAMES_MISSING:<member>:<wanted>:<has>" for too few frames,
 // "RELEASE_FILM_FRAME_COUNT_MISMATCH:<member>:<required>:<has>" for a signed film of another length,
@@ -74,10 +74,12 @@ std::string PictureNormalizationRule(std::int32_t width, std::int32_t height);
 // composition's own errors for a frame that does not fit its canvas.
 std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
     const IVuldoSourceSession& session, const VuldoReleasePictureFile& file,
-    VuldoColPaletteCacheV01& palettes);
+    VuldoColPaletteCacheV01& palettes, std::string* skipped = nullptr);
 
 // Every picture of the expansion, one task a file on `workers` (on this thread without), in the expansion's
-// order whatever the order the tasks finish in. `progress` hears the files done and their total.
+// order whatever the order the tasks finish in. `progress` hears the files done and their total. A found file
+// left out is listed in `Skipped` with its reason: "does not decode", or "is <w> × <h>, not a <w> × <h>
+// screen" for a smaller picture that the found rows do not take, since its own reader opens it directly.
 // Invalid data "RELEASE_PICTURE_KEY_REPEATED:<key>" when two frames have one key, ignoring case.
 VuldoReleaseMeasurements MeasurePictures(
     const IVuldoSourceSession& session, const VuldoReleaseRecipeExpansion& expansion, WorkerPool* workers,

@@ -177,17 +177,25 @@ TEST(MeasurePictures, KeepsTheExpansionOrderOnWorkersAndGroupsFramesInOrder) {
   broken.Named = false;
   expansion.Pictures.push_back(broken);
   expansion.Pictures.push_back(File("SMALL.IMG", {"UI/SMALL.png", {}, 0, 0, false, 0, 0, false, "", "UI"}));
+  // A found screen row takes only pictures of its canvas; a smaller one is left to its own reader.
+  VuldoReleasePictureFile small_found =
+      File("SMALL.IMG", {"UI/SMALL_FOUND.png", {}, 0, 0, false, 320, 200, false, "", "UI"});
+  small_found.Named = false;
+  small_found.FoundWidth = 320;
+  small_found.FoundHeight = 200;
+  expansion.Pictures.push_back(small_found);
   WorkerPool pool(3);
   std::vector<std::int64_t> done;
   const VuldoReleaseMeasurements measurements =
       MeasurePictures(session, expansion, &pool, {}, [&](std::int64_t d, std::int64_t total) {
-        EXPECT_EQ(total, 3);
+        EXPECT_EQ(total, 4);
         done.push_back(d);
       });
   ASSERT_EQ(measurements.Pictures.size(), 4u);
   EXPECT_EQ(measurements.Pictures[3].Key, "UI/SMALL.png");
-  EXPECT_THAT(done, ElementsAre(1, 2, 3));
-  EXPECT_THAT(measurements.Skipped, ElementsAre("BROKEN.IMG: does not decode to a picture of its size"));
+  EXPECT_THAT(done, ElementsAre(1, 2, 3, 4));
+  EXPECT_THAT(measurements.Skipped,
+              ElementsAre("BROKEN.IMG: does not decode", "SMALL.IMG: is 2 × 1, not a 320 × 200 screen"));
   ASSERT_NE(measurements.Find("T/WALLS__frame_002.png"), nullptr);
   EXPECT_EQ(measurements.Find("T/WALLS__frame_002.png")->FrameIndex, 2);
 

@@ -212,6 +212,11 @@ IndexedPictureToWrite CutToFarCorner(const IndexedPictureToWrite& box, std::int3
 
 }  // namespace
 
+SampleSkin PeopleSkin(int race) {
+  const People& people = Peoples[static_cast<std::size_t>(std::clamp(race, 0, 7))];
+  return {people.Skin, people.SkinLevel};
+}
+
 SamplePainting PaintHeads(SamplePaintInput& input) {
   const SamplePictureEntry& entry = input.Entry;
   const std::string_view name = entry.Name;

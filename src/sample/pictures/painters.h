@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "sample/pictures/master_palette.h"
 #include "sample/pictures/picture_catalog.h"
 
 namespace vuldo {
@@ -19,6 +20,14 @@ bool HasCreaturePlan(std::string_view name);
 SamplePainting PaintScreens(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
 SamplePainting PaintHeads(SamplePaintInput& input);
+// The skin of each of the eight peoples, as their heads show it.
+struct SampleSkin {
+  SampleRamp Ramp;
+  std::int32_t Level;
+};
+SampleSkin PeopleSkin(int race);
+// The paper doll's bodies before their homelands, and the garments laid over them.
+SamplePainting PaintDollBodies(SamplePaintInput& input);
 // The paper doll's equipment layers, the 43 frames of each sex.
 SamplePainting PaintEquipmentLayers(SamplePaintInput& input);
 // The first-person weapons and the bare hand.

@@ -180,8 +180,11 @@ void AddHeadsAndDolls(CatalogBuilder& add) {
     add.Add(fmt::format("FACESF0{}.CIF", race), Kind::Cif, 40, 29, 10, 4).Painter = PaintHeads;
   }
   for (int race = 0; race < 8; ++race) {
-    add.Screen(fmt::format("CHARBK0{}.IMG", race)).EmbeddedPalette = race == 1;
-    add.Screen(fmt::format("CHRBKF0{}.IMG", race)).EmbeddedPalette = race == 1;
+    for (const char* stem : {"CHARBK0", "CHRBKF0"}) {
+      SamplePictureEntry& body = add.Screen(fmt::format("{}{}.IMG", stem, race));
+      body.EmbeddedPalette = race == 1;
+      body.Painter = PaintDollBodies;
+    }
   }
   struct Piece {
     const char* Name;
@@ -203,6 +206,7 @@ void AddHeadsAndDolls(CatalogBuilder& add) {
     SamplePictureEntry& entry = add.Img(piece.Name, piece.Size.Width, piece.Size.Height);
     entry.XOffset = piece.X;
     entry.YOffset = piece.Y;
+    entry.Painter = PaintDollBodies;
   }
   add.Add("0EQUIP.CIF", Kind::Cif, 148, 200, 43, 4).Painter = PaintEquipmentLayers;
   add.Add("1EQUIP.CIF", Kind::Cif, 148, 200, 43, 4).Painter = PaintEquipmentLayers;

@@ -21,6 +21,7 @@
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
 #include "maps/state/terrain_mutations.h"
+#include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
@@ -155,6 +156,15 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   EXPECT_TRUE(session.game->Dungeon.ExitActivated);
   EXPECT_EQ(session.game->Universal.WorldMap.CurrentLocationId, preselected.DestinationLocationId);
   EXPECT_TRUE(session.Status.starts_with("SHIFT GATE ARRIVAL — ")) << session.Status;
+  // The gate's trace went through every phase of its own and ended with no failure.
+  using Trace = VuldoSettlementTransitionTraceV01;
+  const Trace& trace = Trace::Current();
+  EXPECT_FALSE(trace.Active());
+  EXPECT_EQ(trace.FirstFailure(), "");
+  EXPECT_EQ(trace.DestinationMapId(), preselected.DestinationMapId);
+  for (const std::string_view phase :
+       {Trace::Phase01, Trace::Phase02, Trace::Phase03, Trace::Phase16, Trace::Phase17})
+    EXPECT_TRUE(trace.PassedPhases().contains(std::string(phase))) << phase;
 
   // A shop at noon: the door chosen from outside leads in, and the player turns away from the way out.
   VuldoMapTransitionRuntimeV01* shop = Entrance("EQUIP");

@@ -9,6 +9,7 @@
 #include "maps/model/package.h"
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
+#include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace dungeons = VuldoWorldDungeonLocationCompilerV01;
 namespace shift_gate = VuldoStartingDungeonShiftGateRuntimeV01;
+using Trace = VuldoSettlementTransitionTraceV01;
 
 constexpr std::string_view Committed = "COMMITTED:";
 constexpr std::string_view FixedStoryDungeonFamily = "FIXED_STORY_DUNGEON";
@@ -128,8 +130,11 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
   VuldoNewGameStateV01& game = Game();
   VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
   VuldoStartingDungeonShiftGateStateV01& gate = game.Universal.ShiftGate;
+  Trace& trace = Trace::Current();
+  trace.Enter(Trace::Phase02);
   const VuldoStartingDungeonShiftGatePlanV01 plan =
       shift_gate::ResolvePlan(gate, *services_.Locations, transition_id);
+  trace.BindDestination(plan.DestinationMapId);
 
   const std::size_t level_mark = transition_id.find(":L");
   RequireOperation(level_mark != std::string_view::npos && level_mark > 0,
@@ -144,8 +149,11 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
 
   const VuldoWorldLocationDefinitionV02& destination =
       services_.Locations->Require(plan.DestinationLocationId);
+  trace.Pass(Trace::Phase02);
+  trace.Enter(Trace::Phase03);
   RequireOperation(services_.Router->IsRegistered(plan.DestinationMapId),
                    "SHIFT_GATE_DESTINATION_NOT_REGISTERED");
+  trace.Pass(Trace::Phase03);
 
   MapLoadOrder order;
   order.MapId = plan.DestinationMapId;
@@ -154,6 +162,7 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
   RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass,
                    "SHIFT_GATE_DESTINATION_LOAD_FAILED");
 
+  trace.Enter(Trace::Phase16);
   ClearTransientAudioAfterDestinationLoad();
   const VuldoStartingDungeonShiftGateResultV01 committed = shift_gate::Commit(gate, plan, true);
   const bool exit_activated = game.Dungeon.ActivateExit(plan.DestinationAlgorithmId);
@@ -168,11 +177,7 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
   map.State = VuldoWorldMapStateV01::Closed;
   services_.Host->DispatchQuestEvent("PlayerExitedStartingDungeon", "");
   services_.Host->DispatchQuestLocationArrival(result);
-
-  // The destination must own the game on every side once the commit is done.
-  RequireOperation(services_.Loader->CurrentMapId() == plan.DestinationMapId &&
-                       world.CurrentMapId == plan.DestinationMapId,
-                   "SHIFT_GATE_POST_COMMIT_DESTINATION_OWNERSHIP_LOST");
+  trace.Pass(Trace::Phase16);
   services_.Session->Status = "SHIFT GATE ARRIVAL — " + plan.DestinationSourceName;
 }
 

@@ -34,6 +34,7 @@ namespace vuldo {
 namespace {
 
 namespace Vocabulary = VuldoMapTransitionVocabularyV01;
+using Trace = VuldoSettlementTransitionTraceV01;
 namespace gate_identity = VuldoStartingDungeonShiftGateIdentityV01;
 
 bool IsShiftGate(const VuldoMapTransitionTriggerBindingV01& binding) {
@@ -189,6 +190,12 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
     }
   }
 
+  if (IsShiftGate(binding)) {
+    Trace& trace = Trace::Current();
+    trace.Begin(loader.CurrentMapId());
+    trace.Enter(Trace::Phase01);
+    trace.Pass(Trace::Phase01);
+  }
   session.transitionInProgress = true;
   services_.Host->ApplyProductSimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
@@ -257,8 +264,19 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     services_.Controller->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();
     services_.Host->CommitCurrentMapTransitionBoundary();
+    if (Trace& trace = Trace::Current(); trace.Active()) {
+      trace.Enter(Trace::Phase17);
+      const std::string destination = trace.DestinationMapId();
+      RequireOperation(session.game != nullptr && services_.Loader->CurrentMapId() == destination &&
+                           session.game->Universal.WorldRuntime.CurrentMapId == destination &&
+                           services_.Controller->ActiveMapId() == destination,
+                       "SHIFT_GATE_POST_COMMIT_DESTINATION_OWNERSHIP_LOST");
+      trace.Pass(Trace::Phase17);
+      trace.Complete();
+    }
   } catch (const Error& error) {
     open_world_map = false;
+    Trace::Current().Fail(error, false);
     LogError("SHIFT_GATE_TRANSITION_FAILED:" + detail::ErrorChainText(error));
     session.Status = "TRANSITION FAILED: " + error.Message();
     services_.Host->AddSystemMessage(PassageRefused);

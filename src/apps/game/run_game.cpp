@@ -21,12 +21,14 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/platform/loop.h"
 #include "engine/scene/node.h"
 #include "frontend/setup/setup_screen.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
+#include "quests/narrative/narrative_provider.h"
 #include "release/activation.h"
 #include "shell/audio/audio_driver.h"
 #include "shell/audio/game_speech.h"
@@ -220,7 +222,13 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
         .MakeNarrative = [profile = activation->Profile()] { return MakeReleaseNarrative(profile); },
         .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
         .Audio = audio.get(),
-        .RealTime = [&loop] { return loop.GetScene().RealTime(); }});
+        .RealTime = [&loop] { return loop.GetScene().RealTime(); },
+        .MakeDescriptiveTexts = [] { return VuldoNarrativeContentProviderV01::DescriptiveTextRegistry(); },
+        .DescriptivePages =
+            [renderer = services.Renderer](std::string_view text) {
+              return VuldoClassicDialogueScreensV01(renderer->Screens().Boxes())
+                  .SourceDescriptiveTextPages(text);
+            }});
     if (options.Seed)
       services.Clock = std::make_shared<FixedWallClock>(
           UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);

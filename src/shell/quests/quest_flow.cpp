@@ -16,9 +16,11 @@
 #include "rules/items/artifact_acquisition.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/character_runtime.h"
+#include "scene/loader/map_loader.h"
 #include "shell/audio/audio_driver.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -52,7 +54,11 @@ std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(const
       pins.SourceProgramSha256, pins.TemplateDatSha256);
 }
 
-QuestFlow::QuestFlow(QuestFlowServices services) : services_(std::move(services)) {}
+QuestFlow::QuestFlow(QuestFlowServices services)
+    : services_(std::move(services)),
+      descriptive_({.MakeRegistry = services_.MakeDescriptiveTexts,
+                    .Pages = services_.DescriptivePages,
+                    .SetStatus = [this](std::string status) { SetStatus(std::move(status)); }}) {}
 
 QuestFlow::~QuestFlow() = default;
 
@@ -104,6 +110,7 @@ bool QuestFlow::TryEnsureQuestNarrative() {
 
 void QuestFlow::Bind(GameSession& session) {
   session_ = &session;
+  descriptive_.Reset();
   active_speech_sequence_ = -1;
   viewport_text_.clear();
   viewport_text_expires_at_ = 0.0;
@@ -125,6 +132,7 @@ void QuestFlow::Bind(GameSession& session) {
 
 void QuestFlow::Unbind() {
   StopVoice();
+  descriptive_.Reset();
   active_speech_sequence_ = -1;
   viewport_text_.clear();
   if (narrative_) {
@@ -332,6 +340,7 @@ bool QuestFlow::Pump(GameSession& session) {
     viewport_text_.clear();
     viewport_text_expires_at_ = 0.0;
   }
+  UpdateDescriptiveTexts(now);
   if (!narrative_) {
     const VuldoQuestRuntimeStateV01& quests = session.game->QuestRuntime();
     if (quests.Cinematics.Pending.empty() && quests.PendingTextRequests.empty() &&
@@ -373,7 +382,7 @@ bool QuestFlow::Pump(GameSession& session) {
     return true;
   }
   std::optional<VuldoQuestTextRequestV01> text;
-  if (viewport_text_.empty() && narrative_->TryTakeViewportText(text)) {
+  if (viewport_text_.empty() && descriptive_.Page().empty() && narrative_->TryTakeViewportText(text)) {
     viewport_text_ = text->Text;
     viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
   }
@@ -386,6 +395,28 @@ bool QuestFlow::Pump(GameSession& session) {
     }
   }
   return false;
+}
+
+void QuestFlow::UpdateDescriptiveTexts(double now) {
+  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  if (session_ == nullptr || !session_->game || loader == nullptr) {
+    descriptive_.Expire(now);
+    return;
+  }
+  VuldoNewGameStateV01& game = *session_->game;
+  VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  if (loader->CurrentMapId().empty() || world.CurrentMapId != loader->CurrentMapId() ||
+      !world.Maps.contains(world.CurrentMapId)) {
+    descriptive_.Expire(now);
+    return;
+  }
+  const bool blocked = !viewport_text_.empty() || (narrative_ && narrative_->CinematicActive()) ||
+                       (links_.Frame != nullptr && links_.Frame->Panels().AnyOpen());
+  const VuldoCoordinateBridgePointV01 position{game.Dungeon.Player.Position.X,
+                                               game.Dungeon.Player.Position.Y};
+  const VuldoCoordinateBridgeCellV01 cell = VuldoCoordinateBridgeV01::VuldoUnitsToCell(position);
+  descriptive_.Update(loader->CurrentMapId(), loader->CurrentLevelId(), cell.X, cell.Y,
+                      world.RequireCurrent(), now, blocked);
 }
 
 void QuestFlow::ProjectActiveCinematicMedia() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quests/presentation/narrative_product_runtime.h"
+#include "shell/quests/descriptive_texts.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
@@ -37,6 +38,9 @@ struct QuestFlowServices {
   AudioDriver* Audio = nullptr;
   // Real time since start-up, in seconds; it runs while the world is paused.
   std::function<double()> RealTime;
+  // The registry of the maps' descriptive texts, and the pages of such a text in the classic view.
+  std::function<VuldoDescriptiveTextRegistryV01()> MakeDescriptiveTexts;
+  std::function<std::vector<std::string>(std::string_view text)> DescriptivePages;
 };
 
 // The narrative of the activated copy, its quest registry read on first use and its speech sections as they
@@ -65,7 +69,9 @@ class QuestFlow final : public IQuestEvents {
   bool Pump(GameSession& session) override;
   void AttachShell(const WorldShellLinks& links) override { links_ = links; }
   std::optional<QuestCinematicFrame> CinematicFrame() override;
-  std::string ViewportText() const override { return viewport_text_; }
+  std::string ViewportText() const override {
+    return viewport_text_.empty() ? descriptive_.Page() : viewport_text_;
+  }
   const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) override;
   std::optional<DeathFilm> FindFilm(std::string_view source_name) override;
   void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
@@ -94,6 +100,8 @@ class QuestFlow final : public IQuestEvents {
   void ProjectActiveCinematicMedia();
   void StopVoice();
   void SetStatus(std::string status);
+  // The descriptive texts of the player's cell, once a frame of play.
+  void UpdateDescriptiveTexts(double now);
 
   QuestFlowServices services_;
   WorldShellLinks links_;
@@ -101,6 +109,7 @@ class QuestFlow final : public IQuestEvents {
   std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative_;
   std::string blocker_;
   std::int32_t active_speech_sequence_ = -1;
+  DescriptiveTextPresenter descriptive_;
   std::string viewport_text_;
   double viewport_text_expires_at_ = 0.0;
   std::map<std::string, VuldoOriginalSpeechSectionDefinitionV01, std::less<>> sections_;

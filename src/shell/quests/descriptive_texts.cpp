@@ -1,0 +1,89 @@
+#include "shell/quests/descriptive_texts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "maps/state/world_state.h"
+
+namespace vuldo {
+
+double DescriptiveTextPresenter::DisplaySeconds(std::size_t characters) {
+  return std::clamp(5.0 + 0.045 * static_cast<double>(characters), 8.0, 18.0);
+}
+
+bool DescriptiveTextPresenter::TryEnsureRegistry() {
+  if (registry_) return true;
+  if (!blocker_.empty()) return false;
+  try {
+    RequireOperation(static_cast<bool>(services_.MakeRegistry), "DESCRIPTIVE_TEXT_REGISTRY_UNAVAILABLE");
+    registry_.emplace(services_.MakeRegistry());
+    return true;
+  } catch (const Error& failure) {
+    blocker_ = failure.Message();
+    const std::string text = std::string(BlockedPrefix) + blocker_;
+    if (services_.SetStatus) services_.SetStatus(text);
+    LogError(text + "\n" + failure.what());
+    return false;
+  }
+}
+
+void DescriptiveTextPresenter::Reset() {
+  queue_.clear();
+  pages_.clear();
+  block_.clear();
+  page_.clear();
+  expires_at_ = 0.0;
+  last_cell_.clear();
+  last_map_id_.clear();
+}
+
+void DescriptiveTextPresenter::Expire(double now) {
+  if (page_.empty() || now < expires_at_) return;
+  page_.clear();
+  expires_at_ = 0.0;
+  if (pages_.empty()) block_.clear();
+}
+
+void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view level_id, std::int32_t cell_x,
+                                      std::int32_t cell_y, VuldoPersistentMapStateV01& memory, double now,
+                                      bool blocked) {
+  Expire(now);
+  if (map_id.empty() || level_id.empty()) return;
+  // Texts of the map left behind never show on the new one.
+  if (map_id != last_map_id_) {
+    Reset();
+    last_map_id_ = std::string(map_id);
+  }
+  const std::string cell = fmt::format("{}|{}|{}|{}", map_id, level_id, cell_x, cell_y);
+  if (cell != last_cell_ && TryEnsureRegistry()) {
+    last_cell_ = cell;
+    const std::vector<VuldoDescriptiveTextEntryV01> entries = VuldoDescriptiveTextRuntimeV01::CommitCellEntry(
+        *registry_, {memory.MapId, memory.ConsumedDescriptiveEventIds}, map_id, level_id, cell_x, cell_y);
+    bool persisted = false;
+    for (const VuldoDescriptiveTextEntryV01& entry : entries) {
+      persisted = persisted || VuldoDescriptiveTextRuntimeV01::PersistsOnEntry(entry);
+      const bool queued =
+          std::any_of(queue_.begin(), queue_.end(),
+                      [&](const VuldoDescriptiveTextEntryV01& held) { return held.Text == entry.Text; });
+      if (entry.Text != block_ && !queued) queue_.push_back(entry);
+    }
+    if (persisted) ++memory.MutationSequence;
+  }
+  if (blocked || !page_.empty()) return;
+  while (pages_.empty()) {
+    if (queue_.empty()) return;
+    const VuldoDescriptiveTextEntryV01 entry = std::move(queue_.front());
+    queue_.pop_front();
+    block_ = entry.Text;
+    if (services_.Pages && !entry.Text.empty())
+      for (std::string& page : services_.Pages(entry.Text)) pages_.push_back(std::move(page));
+  }
+  page_ = std::move(pages_.front());
+  pages_.pop_front();
+  expires_at_ = now + DisplaySeconds(page_.size());
+}
+
+}  // namespace vuldo

@@ -1,0 +1,67 @@
+// The texts that classic maps bind to cells: as the player steps on such a cell, its texts are queued, paged
+// for the classic view and shown one page at a time, each for a time that grows with its length. A once-only
+// text is recorded in the map's memory as it fires, so a saved game never shows it again.
+//
+// The registry is made on first need; a failure blocks the texts for the life of the shell and says so once.
+// Leaving a map drops what it queued. The clock is real time, which runs while the world is paused.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/play/descriptive_texts.h"
+
+namespace vuldo {
+
+struct VuldoPersistentMapStateV01;
+
+class DescriptiveTextPresenter {
+ public:
+  static constexpr std::string_view BlockedPrefix = "DESCRIPTIVE TEXT AUTHORITY BLOCKED: ";
+
+  struct Services {
+    // Makes the registry; a failure passes on.
+    std::function<VuldoDescriptiveTextRegistryV01()> MakeRegistry;
+    // The pages of a text in the classic view.
+    std::function<std::vector<std::string>(std::string_view text)> Pages;
+    // The status line.
+    std::function<void(std::string status)> SetStatus;
+  };
+
+  explicit DescriptiveTextPresenter(Services services) : services_(std::move(services)) {}
+
+  // Seconds a descriptive page stays: 5 plus 0.045 a character, within 8 to 18.
+  static double DisplaySeconds(std::size_t characters);
+
+  // Once a frame of play: the page due to leave goes, the player's cell is evaluated when it changed, and the
+  // next page shows when none does. `memory` is the current map's; `blocked` holds the next page back (a
+  // panel or a quest text on screen).
+  void Update(std::string_view map_id, std::string_view level_id, std::int32_t cell_x, std::int32_t cell_y,
+              VuldoPersistentMapStateV01& memory, double now, bool blocked);
+  void Expire(double now);
+  // Drops the queues, the page and the cell (a new map or session).
+  void Reset();
+
+  const std::string& Page() const { return page_; }
+
+ private:
+  bool TryEnsureRegistry();
+
+  Services services_;
+  std::optional<VuldoDescriptiveTextRegistryV01> registry_;
+  std::string blocker_;
+  std::string last_map_id_;
+  std::string last_cell_;
+  std::deque<VuldoDescriptiveTextEntryV01> queue_;
+  std::deque<std::string> pages_;
+  std::string block_;
+  std::string page_;
+  double expires_at_ = 0.0;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,127 @@
+// The descriptive texts of the player's cell: queued once, paged, shown for a time by their length, a
+// once-only text recorded in the map's memory and never shown again after that memory is saved and loaded,
+// and a registry that cannot be made reported once.
+#include "shell/quests/descriptive_texts.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "base/json/serialize.h"
+#include "maps/state/world_state.h"
+#include "support/log_capture.h"
+
+namespace vuldo {
+namespace {
+
+VuldoDescriptiveTextEntryV01 Entry(std::string event_id, std::string text, bool once) {
+  VuldoDescriptiveTextEntryV01 entry;
+  entry.EventId = std::move(event_id);
+  entry.MapId = "MAP-A";
+  entry.LevelId = "L000";
+  entry.X = 3;
+  entry.Y = 4;
+  entry.SourceAnchorId = "ANCHOR";
+  entry.SourceInf = "START.INF";
+  entry.SourceInfSha256 = std::string(64, 'a');
+  entry.Text = std::move(text);
+  if (once) {
+    entry.TriggerKind = "TILDE_DISPLAY_ONCE";
+    entry.OncePolicy = "ONCE_AFTER_SOURCE_TRIGGER_COMMIT";
+  }
+  return entry;
+}
+
+VuldoDescriptiveTextRegistryV01 Registry() {
+  const std::vector<VuldoDescriptiveTextEntryV01> entries = {
+      Entry("E1", "A cold draught rises from below.", true), Entry("E2", "Water drips.", false)};
+  return VuldoDescriptiveTextRegistryV01::Load(
+      fmt::format(R"({{"SCHEMA": "VULDO_TRIGGER_TEXT_REGISTRY_V02", "result": "PASS", "compiler_id": )"
+                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 2, )"
+                  R"("quest_owned_deferred_count": 0, "unresolved_nonquest_count": 0, "entries": {}}})",
+                  json::Write(entries, json::Lines)));
+}
+
+class DescriptiveTextsTest : public ::testing::Test {
+ protected:
+  DescriptiveTextsTest() { memory_.MapId = "MAP-A"; }
+
+  DescriptiveTextPresenter Presenter() {
+    return DescriptiveTextPresenter(
+        {.MakeRegistry =
+             [this] {
+               ++made_;
+               return Registry();
+             },
+         .Pages = [](std::string_view text) { return std::vector<std::string>{std::string(text)}; },
+         .SetStatus = [this](std::string status) { status_ = std::move(status); }});
+  }
+
+  VuldoPersistentMapStateV01 memory_;
+  std::string status_;
+  int made_ = 0;
+};
+
+TEST_F(DescriptiveTextsTest, ACellShowsItsTextsInTurnAndAOnceOnlyTextStaysGoneAfterALoad) {
+  DescriptiveTextPresenter texts = Presenter();
+  texts.Update("MAP-A", "L000", 2, 4, memory_, 0.0, false);
+  EXPECT_EQ(texts.Page(), "");
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 1.0, false);
+  EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  EXPECT_EQ(memory_.MutationSequence, 1);
+  // Standing on the cell evaluates it once; the page stays its 8 seconds, then the next text shows.
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 8.9, false);
+  EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 9.0, false);
+  EXPECT_EQ(texts.Page(), "Water drips.");
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 17.0, false);
+  EXPECT_EQ(texts.Page(), "");
+
+  // The map's memory saved and loaded: stepping back shows only the repeating text.
+  VuldoPersistentMapStateV01 loaded =
+      json::Read<VuldoPersistentMapStateV01>(json::Write(memory_, json::Lines));
+  DescriptiveTextPresenter after_load = Presenter();
+  after_load.Update("MAP-A", "L000", 3, 4, loaded, 20.0, false);
+  EXPECT_EQ(after_load.Page(), "Water drips.");
+  after_load.Update("MAP-A", "L000", 3, 4, loaded, 28.0, false);
+  EXPECT_EQ(after_load.Page(), "");
+  EXPECT_EQ(status_, "");
+}
+
+TEST_F(DescriptiveTextsTest, AnOpenPanelHoldsTheTextBackAndLeavingTheMapDropsIt) {
+  DescriptiveTextPresenter texts = Presenter();
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 0.0, true);
+  EXPECT_EQ(texts.Page(), "");
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 1.0, false);
+  EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  VuldoPersistentMapStateV01 other;
+  other.MapId = "MAP-B";
+  texts.Update("MAP-B", "L000", 3, 4, other, 2.0, false);
+  EXPECT_EQ(texts.Page(), "");
+  EXPECT_EQ(made_, 1);
+}
+
+TEST_F(DescriptiveTextsTest, ARegistryThatCannotBeMadeIsReportedOnce) {
+  ::vuldo::testing::LogCapture log;
+  int tried = 0;
+  DescriptiveTextPresenter texts({.MakeRegistry = [&tried]() -> VuldoDescriptiveTextRegistryV01 {
+                                    ++tried;
+                                    Throw(ErrorKind::InvalidData, "DESCRIPTIVE_SHARD_BROKEN");
+                                  },
+                                  .Pages = {},
+                                  .SetStatus = [this](std::string status) { status_ = std::move(status); }});
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 0.0, false);
+  EXPECT_EQ(status_, "DESCRIPTIVE TEXT AUTHORITY BLOCKED: DESCRIPTIVE_SHARD_BROKEN");
+  texts.Update("MAP-A", "L000", 4, 4, memory_, 1.0, false);
+  EXPECT_EQ(tried, 1);
+  EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST(DescriptiveTextTimes, APageStaysByItsLength) {
+  EXPECT_DOUBLE_EQ(DescriptiveTextPresenter::DisplaySeconds(40), 8.0);
+  EXPECT_DOUBLE_EQ(DescriptiveTextPresenter::DisplaySeconds(200), 14.0);
+  EXPECT_DOUBLE_EQ(DescriptiveTextPresenter::DisplaySeconds(400), 18.0);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -23,7 +23,7 @@ VuldoFirstPersonActionV01 ActionOf(VuldoWeaponState state) {
 }  // namespace
 
 void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
-                                     const VuldoStartingDungeonPlayableController& controller) {
+                                     VuldoStartingDungeonPlayableController& controller) {
   if (!controller.Enabled() || !controller.GetSession().HasState()) return;
   const VuldoStartingDungeonStateV01& record = controller.GetSession().RequireState();
   // The runtime works on the game's own record; one it made afresh becomes the game's.
@@ -34,8 +34,15 @@ void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
   game.Rpg.FatigueStored = player.Fatigue;
   VuldoFirstPersonSessionStateV01& hands = game.Universal.FirstPerson;
   hands.EquippedItemDefinitionId = player.EquippedWeaponId;
-  hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(player.EquippedWeaponId);
-  hands.Action = ActionOf(player.WeaponState);
+  if (controller.GetSpellcasting().SpellPresentationActive()) {
+    // A cast keeps its action while its presentation lasts; a spell in hand is ready.
+    hands.Family = VuldoFirstPersonFamilyV01::Spell;
+    if (hands.Action != VuldoFirstPersonActionV01::SpellCast)
+      hands.Action = VuldoFirstPersonActionV01::SpellReady;
+  } else {
+    hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(player.EquippedWeaponId);
+    hands.Action = ActionOf(player.WeaponState);
+  }
   const VuldoFirstPersonViewmodelRuntime* view = controller.Viewmodel.Get();
   hands.Frame = view != nullptr ? view->CurrentFrame : -1;
   game.MirrorWorldTimeToRestCamp();

@@ -15,7 +15,7 @@ class VuldoStartingDungeonPlayableController;
 // equipped weapon, its family and action from the weapon state, and the weapon view's frame (-1 without
 // one); the world minutes are mirrored into the rest camp.
 void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
-                                     const VuldoStartingDungeonPlayableController& controller);
+                                     VuldoStartingDungeonPlayableController& controller);
 
 // The runtime player's health, magicka and fatigue, with their maxima, take the character's.
 void RefreshCanonicalVitalsFromRpg(VuldoNewGameStateV01& game);

@@ -283,13 +283,17 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
       .Aim = [this] { return services_.World != nullptr ? services_.World->Aim() : nullptr; },
       .Adapter = [this] { return services_.World != nullptr ? services_.World->Adapter() : nullptr; },
       .Registry = services_.Registry,
-      // The spell leaves the hand in the world: target, magicka, missile and its impact.
-      .CastThroughRuntime =
-          [controller](std::uint8_t spell_id) {
-            if (controller != nullptr) controller->CastProductSpell(spell_id);
-          }};
+      .MousePosition =
+          [this] {
+            return services_.Polled != nullptr ? services_.Polled->PointerPosition() : engine::Vec2{0.0f};
+          },
+      .AttackHeld = [this] { return AttackHeld(); }};
   actions_ =
       controller != nullptr ? std::make_unique<PlayerActions>(gate_, *controller, std::move(world)) : nullptr;
+}
+
+bool GameplayFrame::CancelPendingDoorSpell() {
+  return controller_ != nullptr && controller_->CancelPendingDoorSpell();
 }
 
 bool GameplayFrame::RuntimeRunning() const {

@@ -168,7 +168,7 @@ class GameplayFrame final : public IPanelHostWorld {
   void DisableInteractionCursor() override { gate_.DisableInteractionCursor(); }
   void CloseRuntimeInteractions() override {}
   void ResetSessionPrompts() override;
-  bool CancelPendingDoorSpell() override { return false; }
+  bool CancelPendingDoorSpell() override;
   bool InGameplay() const override;
   bool RestRunning() const override { return rest_ != nullptr && rest_->Running(); }
   void RestartDialogueReveal() override;

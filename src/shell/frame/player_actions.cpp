@@ -1,5 +1,10 @@
 #include "shell/frame/player_actions.h"
 
+#include <fmt/format.h>
+
+#include "base/containers/enum_names.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/controller/playable_controller.h"
 #include "maps/model/package.h"
@@ -87,6 +92,15 @@ bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen) {
   VuldoPlayerAimV01* aim = world_.Aim ? world_.Aim() : nullptr;
   if (aim == nullptr || world_.Session == nullptr || world_.Session->game == nullptr) return false;
   const VuldoNewGameStateV01& game = *world_.Session->game;
+  // A terrain spell waiting for its surface is aimed here instead.
+  if (controller_.GetSpellcasting().PendingTerrainMagic()) {
+    std::string message;
+    const engine::Vec2 at =
+        screen ? *screen : (world_.MousePosition ? world_.MousePosition() : engine::Vec2{0.0f});
+    controller_.TryApplyPendingTerrainMagic(at, message);
+    if (!IsBlank(message)) Tell(message);
+    return false;
+  }
   controller_.GetInteractions().CloseActiveContainer();
   controller_.GetServices().CloseActiveService();
   const std::int64_t transaction = aim->InteractionTransactionCount();
@@ -125,23 +139,23 @@ void PlayerActions::ToggleStealMode() {
 
 void PlayerActions::ToggleReadyOrDismissSpell() {
   if (world_.Session == nullptr || world_.Session->game == nullptr) return;
-  PlayerCombat* combat = controller_.GetCombat();
   VuldoFirstPersonSessionStateV01& hands = world_.Session->game->Universal.FirstPerson;
-  const bool spell_in_hand = hands.Action == VuldoFirstPersonActionV01::SpellReady ||
+  const bool spell_in_hand = controller_.GetSpellcasting().SpellPresentationActive() ||
+                             hands.Action == VuldoFirstPersonActionV01::SpellReady ||
                              hands.Action == VuldoFirstPersonActionV01::SpellCast;
   if (!spell_in_hand) {
-    if (combat != nullptr) combat->ToggleReady();
+    if (PlayerCombat* combat = controller_.GetCombat()) combat->ToggleReady();
     return;
   }
-  // The spell goes away (the casting hand with it) and the weapon comes up.
-  if (controller_.GetSession().HasState()) controller_.ExitSpellPresentationAndReadyWeapon();
+  // The spell goes away and the weapon comes up.
+  controller_.CancelPendingWorldSpell();
+  controller_.ExitSpellPresentationAndReadyWeapon();
   hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedWeaponId());
   hands.Action = VuldoFirstPersonActionV01::Ready;
-  gate_.AttackEdge().EnterBoundary(false);
+  gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
 }
 
 void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_frame) {
-  (void)play_ready_frame;
   if (world_.Session == nullptr || world_.Session->game == nullptr) return;
   VuldoNewGameStateV01& game = *world_.Session->game;
   game.SelectedSpellId = spell_id;
@@ -149,9 +163,9 @@ void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_fr
   hands.SelectedSpellId = spell_id;
   hands.Family = VuldoFirstPersonFamilyV01::Spell;
   hands.Action = VuldoFirstPersonActionV01::SpellReady;
-  // The weapon is put away for the hand.
-  if (controller_.GetSession().HasState()) controller_.EnterSpellReadyPresentation();
-  gate_.AttackEdge().EnterBoundary(false);
+  gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
+  // Readied from the spellbook or the quick menu, the weapon is put away for the hand; a cast shows its own.
+  if (play_ready_frame && controller_.GetSession().HasState()) controller_.EnterSpellReadyPresentation();
 }
 
 void PlayerActions::CastSelectedSpell() {
@@ -174,8 +188,24 @@ void PlayerActions::CastSelectedSpell() {
   if (offensive && game->Dungeon.Player.Wet) return;
   const auto id = static_cast<std::uint8_t>(spell->OriginalId);
   ReadySelectedSpell(id, false);
-  game->Universal.FirstPerson.Action = VuldoFirstPersonActionV01::SpellCast;
-  if (world_.CastThroughRuntime) world_.CastThroughRuntime(id);
+  VuldoFirstPersonSessionStateV01& hands = game->Universal.FirstPerson;
+  hands.Action = VuldoFirstPersonActionV01::SpellCast;
+  const VuldoProductSpellCastOutcomeV02 outcome = controller_.CastProductSpell(spell->OriginalId);
+  if (!outcome.Accepted()) hands.Action = VuldoFirstPersonActionV01::SpellReady;
+  // The cast changed the character's vitals; the runtime's player follows.
+  game->Dungeon.Player.Health = game->Rpg.Health;
+  game->Dungeon.Player.Magicka = game->Rpg.Magicka;
+  const std::string feedback = SpellCastPlayerFeedback(spell->OriginalName, outcome.Resolution);
+  Tell(feedback);
+  world_.Session->Status =
+      outcome.Resolution == VuldoEffectResolutionV01::RejectedNoMagicka
+          ? feedback
+          : fmt::format("SPELL {} — {}", ToUpper(spell->OriginalName), EnumName(outcome.Resolution));
+}
+
+std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution) {
+  if (resolution == VuldoEffectResolutionV01::RejectedNoMagicka) return "Not enough spell points...";
+  return fmt::format("{}: {}.", spell_name, EnumName(resolution));
 }
 
 }  // namespace vuldo

@@ -16,6 +16,7 @@
 
 #include "frontend/input/attack_input.h"
 #include "rules/combat/attack_families.h"
+#include "rules/rpg/results.h"
 
 namespace vuldo {
 
@@ -38,6 +39,9 @@ struct AttackKeys {
   bool CenterHeld = false;
 };
 
+// "Not enough spell points..." for a cast without the magicka, else "{spell}: {resolution}.".
+std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution);
+
 class PlayerActions {
  public:
   static constexpr std::string_view NoKnownSpells = "You know no spells.";
@@ -52,9 +56,10 @@ class PlayerActions {
     std::function<VuldoPlayerAimV01*()> Aim;
     std::function<VuldoGameStartGameplayAdapterV06*()> Adapter;
     std::function<const VuldoGlobalRpgRegistryV01*()> Registry;
-    // The spell's cast through the gameplay runtime, once the world's magic offers one; null leaves a
-    // readied spell in hand.
-    std::function<void(std::uint8_t spell_id)> CastThroughRuntime;
+    // The mouse in pixels, bottom-left origin, where a waiting terrain spell is aimed without a position.
+    std::function<engine::Vec2()> MousePosition;
+    // Whether the centre attack is held now, for the attack edge's new boundary.
+    std::function<bool()> AttackHeld;
   };
 
   // Both outlive the actions.

@@ -81,7 +81,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
           }),
       theft_(session_, map_, services_, *this,
              Theft::Hooks{
-                 .Alarm = {},
+                 .Alarm = [this]() -> GuardAlarm* { return street_.get(); },
                  .Interact =
                      [this](VuldoPopulationInteractionRuntime& interaction) {
                        return interactions_.HandleInteraction(interaction);
@@ -248,6 +248,7 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   state.Player.FacingHeading = CameraHeading();
   if (encounters_ != nullptr && encounters_->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
     encounters_->RefreshDungeonCreatureSlots(state.Player.Position);
+  if (street_ != nullptr) street_->AdvanceCitizenRuntime(GetScene().Time().Delta);
   if (!ExternalProductInput) ApplyReviewInput();
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
     VuldoPlayerStateV01& player = state.Player;
@@ -468,7 +469,6 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     NormalizedMapPrismGenerator& builder, VuldoPopulationCompilerRuntimeV01& population,
     VuldoPersistentMapStateV01& persistent, bool restore_existing_state, bool enable_controller_after_bind,
     const std::vector<VuldoCitizenStateV01>* citizen_handoff) {
-  (void)citizen_handoff;  // the street takes it when it materializes its citizens
   VuldoStartingDungeonStateV01& state = session_.RequireState();
   BoundMap bound = BoundMap::Make(&builder, &population, &persistent);
 
@@ -477,6 +477,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   if (session_.Rpg != nullptr)
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
+  street_.reset();
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
@@ -524,6 +525,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     persistent.RngConsumptionCount = state.RngConsumptionCount;
   }
   session_.ReseedFromState();
+  street_->MaterializeTransientCitizens(PlayerPoint(), citizen_handoff);
   inventory_.RebuildDroppedWorldPresentation();
   if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get(); vfx != nullptr && map_->CoordinateRoot() != nullptr)
     vfx->CoordinateMapRoot = engine::Handle<engine::Node>(*map_->CoordinateRoot());
@@ -531,6 +533,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
 }
 
 void VuldoStartingDungeonPlayableController::MakeEncounters() {
+  street_.reset();
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
@@ -548,9 +551,12 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
                 return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
               },
       });
-  strikes_ = std::make_unique<StrikeConsequences>(session_, *map_, static_cast<const PlayerView&>(*this),
-                                                  doors_, weapon_wear_, player_attack_, Viewmodel,
-                                                  StrikeConsequences::Hooks{});
+  strikes_ = std::make_unique<StrikeConsequences>(
+      session_, *map_, static_cast<const PlayerView&>(*this), doors_, weapon_wear_, player_attack_, Viewmodel,
+      StrikeConsequences::Hooks{
+          .Alarm = [this]() -> GuardAlarm* { return street_.get(); },
+          .CommitCitizenCorpseGold = {},
+      });
   combat_ = std::make_unique<PlayerCombat>(
       session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, *defeats_,
       Viewmodel, SpellVfx,
@@ -584,6 +590,14 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
   encounters_ = std::make_unique<Encounters>(session_, *map_, navigation_,
                                              static_cast<const PlayerView&>(*this), store_, std::move(hooks));
   rest_encounters_ = std::make_unique<EncounterRestSource>(*encounters_);
+  street_ = std::make_unique<Street>(
+      session_, *map_, navigation_, static_cast<const PlayerView&>(*this), store_,
+      Street::Hooks{
+          .RefreshActors = [this] { RefreshActiveActorBindings(); },
+          .LiveDynamicEncounterActorCount =
+              [this] { return encounters_ != nullptr ? encounters_->LiveDynamicEncounterActorCount() : 0; },
+          .TheftGuardFamily = {},
+      });
 }
 
 // Whatever a collaborator holds open on one map: the container, the service, the last door's sound, a
@@ -626,6 +640,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
       population->ClearDynamicActors();
     }
   }
+  street_.reset();
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
@@ -668,7 +683,13 @@ VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
 
 void VuldoStartingDungeonPlayableController::ApplyWorldClockProjection(
     const VuldoWorldClockProjectionV02& projection) {
+  if (street_ != nullptr) {
+    street_->ApplyWorldClockProjection(projection);
+    return;
+  }
+  RequireInRange(projection.WorldMinutes >= 0, "worldMinutes");
   session_.CanonicalWorldMinutes = projection.WorldMinutes;
+  session_.CitizenWeatherDisplayCode = projection.WeatherPresentation.DisplayCode;
 }
 
 std::optional<VuldoLoaderPlayerPoseV01> VuldoStartingDungeonPlayableController::PlayerPose() const {

@@ -50,6 +50,7 @@
 #include "gameplay/items/inventory.h"
 #include "gameplay/magic/actor_magic.h"
 #include "gameplay/magic/spellcasting.h"
+#include "gameplay/people/street.h"
 #include "gameplay/quests/quest_projection.h"
 #include "gameplay/rest/rest.h"
 #include "gameplay/trade/lockpicks.h"
@@ -131,6 +132,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Inventory& GetInventory() { return inventory_; }
   // The creature slots and encounters of the bound map, or null.
   Encounters* GetEncounters() { return encounters_.get(); }
+  // The street of the bound map: citizens and guards; null unbound.
+  Street* GetStreet() { return street_.get(); }
   // The player's blows on the bound map, or null.
   PlayerCombat* GetCombat() { return combat_.get(); }
   // What the player's strikes do to doors, chests, citizens and the hammer's targets on the bound map, or
@@ -310,6 +313,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
       }};
   // Made with the bound map and destroyed with it.
   std::unique_ptr<Encounters> encounters_;
+  // Made with the encounters and dropped with them.
+  std::unique_ptr<Street> street_;
   // The encounters as a rest rolls them; made and dropped with them.
   std::unique_ptr<EncounterRestSource> rest_encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;

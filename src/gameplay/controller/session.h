@@ -51,6 +51,8 @@ struct Session {
   std::string Status = std::string(GameplayStatus::Initializing);
   bool SimulationFrozen = false;
   std::int64_t CanonicalWorldMinutes = InitialWorldMinutes;
+  // The weather display code of the last clock step; the citizens' garments follow it.
+  std::int32_t CitizenWeatherDisplayCode = 0;
   std::string ActiveContainerId;
 
   // The universal product binding; the shell owns all three.

@@ -1,0 +1,421 @@
+#include "gameplay/people/street.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "maps/model/package.h"
+#include "population/citizens/citizen_authority.h"
+#include "population/citizens/citizen_movement.h"
+#include "population/citizens/citizen_pool.h"
+#include "population/citizens/guard_response.h"
+#include "rules/rpg/magic/visibility.h"
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/citizen_runtime.h"
+#include "scene/actors/population_runtime.h"
+#include "world/clock_projection_records.h"
+
+namespace vuldo {
+namespace {
+
+namespace Citizens = VuldoCitizenAuthorityV01;
+namespace Guards = VuldoGuardResponseAuthorityV01;
+
+bool ById(const VuldoCitizenRuntimeV01* a, const VuldoCitizenRuntimeV01* b) {
+  return a->StableCitizenId() < b->StableCitizenId();
+}
+
+bool Present(const engine::Component& component) { return component.GetNode().ActiveInHierarchy(); }
+
+// Map id + ":L" + level in three digits + ":citizen-guard:" + event sequence in eight.
+std::string TransientGuardId(std::string_view map_id, std::int32_t level_index, std::int64_t sequence) {
+  return fmt::format("{}:L{:03}:citizen-guard:{:08}", map_id, level_index, sequence);
+}
+
+bool Alive(const VuldoPopulationActorRuntime& actor) {
+  const auto& state = actor.FoundationState();
+  return state != nullptr && state->Alive();
+}
+
+}  // namespace
+
+Street::Street(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view,
+               const MapStateStore& store, Hooks hooks)
+    : session_(session),
+      map_(map),
+      navigation_(navigation),
+      view_(view),
+      store_(store),
+      hooks_(std::move(hooks)) {}
+
+std::vector<VuldoCitizenRuntimeV01*> Street::Citizens() const {
+  std::vector<VuldoCitizenRuntimeV01*> citizens;
+  if (const engine::Node* root = map_.PopulationRoot.Get()) root->GetComponentsInChildren(citizens);
+  std::erase_if(citizens, [](const VuldoCitizenRuntimeV01* c) { return c->State == nullptr; });
+  std::sort(citizens.begin(), citizens.end(), ById);
+  return citizens;
+}
+
+VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player) {
+  const VuldoNormalizedMapPackage& package = *map_.Package;
+  const auto level = std::find_if(package.Levels.begin(), package.Levels.end(),
+                                  [&](const VuldoNormalizedLevel& l) { return l.LevelId == map_.LevelId; });
+  RequireOperation(level != package.Levels.end(), "Sequence contains no matching element");
+  VuldoCitizenPoolRequestV01 request;
+  request.MapId = map_.MapId;
+  request.LevelIndex = level->LevelIndex;
+  request.Mode = mode;
+  request.PlayerX = player.X;
+  request.PlayerY = player.Y;
+  request.MapWidthCells = level->Width;
+  request.MapHeightCells = level->Height;
+  request.ClimateFamily = package.Identity.DistantLandProfile
+                              ? package.Identity.DistantLandProfile->ClimateFamily
+                              : std::string("TEMPERATE");
+  request.WeatherDisplayCode = session_.CitizenWeatherDisplayCode & 0xFF;
+  request.CellAcceptsCitizen = [this, &package](std::int32_t x, std::int32_t y) {
+    return navigation_.CitizenCellAcceptsActor(package, x, y);
+  };
+  request.SurfaceElevation = [this, &package](std::int32_t x, std::int32_t y) {
+    return navigation_.EncounterSurfaceElevation(package, x, y);
+  };
+  return request;
+}
+
+void Street::WriteGenerator(const VuldoCitizenRngV01& rng) {
+  session_.Commit(rng);
+  if (map_.Persistent != nullptr) {
+    map_.Persistent->RngState = rng.State;
+    map_.Persistent->RngConsumptionCount = rng.ConsumptionCount;
+  }
+}
+
+void Street::MaterializeTransientCitizens(VuldoPoint2 player,
+                                          const std::vector<VuldoCitizenStateV01>* handoff) {
+  if (map_.Package == nullptr) return;
+  const VuldoCitizenTimeProjectionV01 time =
+      Citizens::ProjectTimeBand(map_.Package->Identity.MapFamily, session_.CanonicalWorldMinutes);
+  time_band_ = time.TimeBand;
+  VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
+  if (time.GenerationMode == VuldoCitizenGenerationModeV01::Suppressed || population == nullptr) return;
+
+  VuldoCitizenRngV01 rng = session_.DrawCopy();
+  VuldoCitizenMaterializationV01 made;
+  try {
+    made = Citizens::Generate(PoolRequest(time.GenerationMode, player), rng);
+  } catch (const std::exception& error) {
+    // The draws of a failed street are not taken: the next binding tries the same stream.
+    LogWarning(fmt::format("CITIZEN_STREET_UNAVAILABLE: {}: {}", map_.MapId, error.what()));
+    return;
+  }
+
+  if (time.GenerationMode == VuldoCitizenGenerationModeV01::WildernessStaticBranch && handoff != nullptr &&
+      !handoff->empty()) {
+    std::map<std::int32_t, const VuldoCitizenStateV01*> by_ordinal;
+    for (const VuldoCitizenStateV01& state : *handoff) {
+      RequireOperation(
+          state.Identity != nullptr && by_ordinal.emplace(state.Identity->PoolOrdinal, &state).second,
+          "Sequence contains more than one matching element");
+    }
+    const VuldoCitizenPoolRequestV01 request = PoolRequest(time.GenerationMode, player);
+    std::vector<VuldoPoint2> taken;
+    for (const VuldoCitizenStateV01& citizen : made.Citizens) taken.push_back({citizen.X, citizen.Y});
+    for (std::size_t i = 0; i < made.Citizens.size(); ++i) {
+      const auto found = by_ordinal.find(made.Citizens[i].Identity->PoolOrdinal);
+      if (found == by_ordinal.end()) continue;
+      const VuldoCitizenStateV01& carried = *found->second;
+      const std::int32_t cell_x = carried.X >> 7;
+      const std::int32_t cell_y = carried.Y >> 7;
+      if (carried.X < 0 || carried.Y < 0 || carried.X >= request.MapWidthCells * Citizens::CellSize ||
+          carried.Y >= request.MapHeightCells * Citizens::CellSize)
+        continue;
+      if (Citizens::ApproximateDistance(carried.X, carried.Y, player.X, player.Y) > 3071) continue;
+      if (!request.CellAcceptsCitizen(cell_x, cell_y)) continue;
+      const VuldoPoint2 own{made.Citizens[i].X, made.Citizens[i].Y};
+      const VuldoPoint2 wanted{carried.X, carried.Y};
+      taken.erase(std::find(taken.begin(), taken.end(), own));
+      if (std::find(taken.begin(), taken.end(), wanted) != taken.end()) {
+        taken.push_back(own);
+        continue;
+      }
+      taken.push_back(wanted);
+      made.Citizens[i] = carried;
+      made.Elevations[i] = request.SurfaceElevation(cell_x, cell_y);
+    }
+  }
+
+  std::vector<VuldoCitizenRuntimeV01*> created = population->CreateTransientCitizens(made);
+  for (VuldoCitizenRuntimeV01* citizen : created) citizen->SetFrozen(session_.SimulationFrozen);
+  WriteGenerator(rng);
+  if (!made.Citizens.empty() && map_.Persistent != nullptr) ++map_.Persistent->MutationSequence;
+}
+
+void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
+  if (session_.SimulationFrozen || map_.Package == nullptr) return;
+  std::vector<VuldoCitizenRuntimeV01*> citizens = Citizens();
+  if (citizens.empty() && guard_queue_.UpdatesRemaining == 0 && !owns_street_) return;
+  accumulator_ += static_cast<float>(std::max(0.0, elapsed_seconds));
+  if (accumulator_ < CitizenSimulationTickSeconds) return;
+
+  VuldoCitizenRngV01 rng = session_.DrawCopy();
+  const VuldoPoint2 player = view_.PlayerPoint();
+  while (accumulator_ >= CitizenSimulationTickSeconds) {
+    accumulator_ -= CitizenSimulationTickSeconds;
+    RestoreStreetPopulationAfterGuardBatchIfComplete(player, rng);
+    if (!owns_street_) RematerializeOutOfRangeCitizens(player, rng);
+    VuldoCitizenControlV01 control;
+    control.InteractionCursorActive = true;
+    control.PlayerWeaponDrawn =
+        session_.HasState() && session_.State->Player.WeaponState != VuldoWeaponState::Sheathed;
+    control.PlayerInvisible = VuldoVisibilityRuntimeV01::IsInvisible(session_.Rpg);
+    for (VuldoCitizenRuntimeV01* citizen : Citizens())
+      if (Present(*citizen) && citizen->Enabled() && citizen->IsAlive())
+        MoveCitizen(*citizen, player, control, rng);
+    AdvanceGuardResponse(rng);
+  }
+  WriteGenerator(rng);
+}
+
+void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, VuldoPoint2 player,
+                         const VuldoCitizenControlV01& control, VuldoCitizenRngV01& rng) {
+  const VuldoCitizenStateV01& state = *citizen.State;
+  const VuldoCitizenMovementDecisionV01 preview =
+      Citizens::Move(state, player.X, player.Y, control, false, 0);
+  const bool window = CitizenCollisionTurnWindow(state);
+  bool collision = false;
+  std::uint16_t draw = 0;
+  if (window) {
+    collision = CitizenDestinationBlocked(state, CitizenForwardCollisionProbe(state, preview));
+    if (collision) draw = rng.NextUInt16();
+  } else {
+    collision = CitizenDestinationBlocked(state, {preview.X, preview.Y});
+  }
+  VuldoCitizenMovementDecisionV01 decision =
+      Citizens::Move(state, player.X, player.Y, control, collision, draw);
+  const bool walked = !decision.IsIdling && !decision.TurnedForObstacle;
+  if (!window && collision && walked) {
+    // It waits until the way clears.
+    decision.X = state.X;
+    decision.Y = state.Y;
+    decision.Frame = state.Frame;
+  } else if (walked && (decision.X != state.X || decision.Y != state.Y)) {
+    decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
+  }
+  citizen.ApplyMovement(
+      decision, navigation_.EncounterSurfaceElevation(*map_.Package, decision.X >> 7, decision.Y >> 7));
+}
+
+bool Street::CitizenCollisionTurnWindow(const VuldoCitizenStateV01& citizen) {
+  const std::int32_t along = (citizen.Angle & 0x80) != 0 ? citizen.X : citizen.Y;
+  const std::int32_t within = ((along % Citizens::CellSize) + Citizens::CellSize) % Citizens::CellSize;
+  return within >= Citizens::CollisionWindowMinimum && within <= Citizens::CollisionWindowMaximum;
+}
+
+VuldoPoint2 Street::CitizenForwardCollisionProbe(const VuldoCitizenStateV01& citizen,
+                                                 const VuldoCitizenMovementDecisionV01& preview) {
+  const std::int32_t x = Citizens::CenterOnCell(citizen.X);
+  const std::int32_t y = Citizens::CenterOnCell(citizen.Y);
+  switch (citizen.Angle) {
+    case 0:
+      return {preview.X, y + Citizens::CellSize};
+    case 128:
+      return {x + Citizens::CellSize, preview.Y};
+    case 256:
+      return {preview.X, y - Citizens::CellSize};
+    case 384:
+      return {x - Citizens::CellSize, preview.Y};
+    default:
+      Citizens::ValidateCardinal(citizen.Angle);
+      return {};
+  }
+}
+
+bool Street::CitizenDestinationBlocked(const VuldoCitizenStateV01& citizen, VuldoPoint2 point) {
+  const VuldoNormalizedMapPackage& package = *map_.Package;
+  const std::int32_t x = point.X >> 7;
+  const std::int32_t y = point.Y >> 7;
+  return !navigation_.CitizenCellAcceptsActor(package, x, y) ||
+         !navigation_.CitizenCanTraverse(package, citizen.X >> 7, citizen.Y >> 7, x, y);
+}
+
+void Street::RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRngV01& rng) {
+  VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
+  if (population == nullptr || map_.Persistent == nullptr || map_.Package == nullptr) return;
+  const std::vector<VuldoCitizenRuntimeV01*> citizens = Citizens();
+  if (citizens.empty()) return;
+  const VuldoCitizenTimeProjectionV01 time =
+      Citizens::ProjectTimeBand(map_.Package->Identity.MapFamily, session_.CanonicalWorldMinutes);
+  if (time.GenerationMode == VuldoCitizenGenerationModeV01::Suppressed) return;
+  scratch_.clear();
+  for (const VuldoCitizenRuntimeV01* citizen : citizens)
+    if (Present(*citizen)) scratch_.push_back(*citizen->State);
+  VuldoCitizenRngV01 drawn = rng;
+  VuldoCitizenRematerializationV01 replaced;
+  try {
+    replaced = Citizens::RematerializeOutOfRange(PoolRequest(time.GenerationMode, player), scratch_, drawn);
+  } catch (const std::exception& error) {
+    scratch_.clear();
+    LogWarning(fmt::format("CITIZEN_REPLACEMENT_UNAVAILABLE: {}: {}", map_.MapId, error.what()));
+    return;
+  }
+  scratch_.clear();
+  rng = drawn;
+  if (replaced.Replacements.empty()) return;
+  for (std::size_t i = 0; i < replaced.Replacements.size(); ++i) {
+    VuldoCitizenRuntimeV01& fresh = population->ReplaceTransientCitizen(
+        std::make_shared<VuldoCitizenStateV01>(replaced.Replacements[i]), replaced.Elevations[i]);
+    fresh.SetFrozen(session_.SimulationFrozen);
+  }
+  ++map_.Persistent->MutationSequence;
+}
+
+void Street::ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) {
+  RequireInRange(projection.WorldMinutes >= 0, "worldMinutes");
+  session_.CanonicalWorldMinutes = projection.WorldMinutes;
+  session_.CitizenWeatherDisplayCode = projection.WeatherPresentation.DisplayCode;
+  VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
+  if (map_.Package == nullptr || population == nullptr || map_.Persistent == nullptr) return;
+  const VuldoCitizenTimeBandV01 band =
+      Citizens::ProjectTimeBand(map_.Package->Identity.MapFamily, projection.WorldMinutes).TimeBand;
+  if (band == time_band_) return;
+  time_band_ = band;
+  population->ClearTransientCitizens();
+  if (!owns_street_) MaterializeTransientCitizens(view_.PlayerPoint(), nullptr);
+}
+
+void Street::SetSimulationFrozen(bool frozen) {
+  for (VuldoCitizenRuntimeV01* citizen : Citizens()) citizen->SetFrozen(frozen);
+}
+
+// The guard response.
+
+std::int32_t Street::ActiveTransientGuardCount() const {
+  std::int32_t count = 0;
+  for (const auto& handle : map_.Actors)
+    if (const VuldoPopulationActorRuntime* actor = handle.Get();
+        actor != nullptr && guard_ids_.contains(actor->StableInstanceId()) && Present(*actor) &&
+        Alive(*actor))
+      ++count;
+  return count;
+}
+
+std::int32_t Street::SourceActiveGuardResponseActorCount() const {
+  const std::int32_t encounters =
+      hooks_.LiveDynamicEncounterActorCount ? hooks_.LiveDynamicEncounterActorCount() : 0;
+  return encounters + ActiveTransientGuardCount();
+}
+
+void Street::ArmGuardResponse(GuardResponseCallbackKindV01 kind, std::int32_t origin_cell_x,
+                              std::int32_t origin_cell_y) {
+  guard_queue_ = Guards::ArmQueue();
+  callback_kind_ = kind;
+  origin_cell_x_ = origin_cell_x;
+  origin_cell_y_ = origin_cell_y;
+}
+
+void Street::AdvanceGuardResponse(VuldoCitizenRngV01& rng) {
+  if (guard_queue_.UpdatesRemaining == 0 || map_.Package == nullptr) return;
+  std::string family = map_.Package->Identity.MapFamily;
+  if (callback_kind_ == GuardResponseCallbackKindV01::NoticedTheft && hooks_.TheftGuardFamily)
+    if (std::string parent = hooks_.TheftGuardFamily(); !parent.empty()) family = std::move(parent);
+  if (!SupportsSourceGuardResponse(family)) {
+    guard_queue_ = {};
+    callback_kind_ = GuardResponseCallbackKindV01::None;
+    return;
+  }
+  const VuldoGuardQueueTickV01 tick = Guards::AdvanceQueue(guard_queue_);
+  guard_queue_ = tick.State;
+  if (!tick.InvokeCallback) return;
+  EmitGuardResponseAudioEvent();
+  ClearSourceStreetAndActorSlotsForGuardBatch();
+  PlaceGuardBatch(family, rng);
+}
+
+void Street::EmitGuardResponseAudioEvent() {
+  const bool lethal = callback_kind_ == GuardResponseCallbackKindV01::LethalCitizenViolence;
+  callback_kind_ = GuardResponseCallbackKindV01::None;
+  if (lethal && session_.GuardResponseAudioEventHandler)
+    session_.GuardResponseAudioEventHandler(GuardResponseAudioEvent);
+}
+
+void Street::ClearSourceStreetAndActorSlotsForGuardBatch() {
+  VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
+  RequireOperation(population != nullptr && map_.Persistent != nullptr,
+                   "GUARD_RESPONSE_COMPLETE_MAP_BINDING_REQUIRED");
+  std::vector<std::string> removed;
+  for (const auto& [id, blueprint] : population->DynamicActorBlueprints()) removed.push_back(id);
+  for (const std::string& id : removed) store_.ForgetActor(map_, id);
+  for (const std::string& id : guard_ids_) store_.ForgetActor(map_, id);
+  population->ClearDynamicActors();
+  population->ClearTransientRuntimeObjects();
+  guard_ids_ = {};
+  owns_street_ = true;
+  if (hooks_.RefreshActors) hooks_.RefreshActors();
+}
+
+void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
+  const VuldoNormalizedMapPackage& package = *map_.Package;
+  const VuldoGuardBatchPlanV01 plan = Guards::CreateBatchPlan(SourceCityTypeIndex(family), rng);
+  std::vector<std::pair<std::int32_t, std::int32_t>> reserved;
+  std::vector<VuldoActorInstance> guards;
+  for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
+    const VuldoGuardPlacementResultV01 placement =
+        Guards::SelectPlacement(origin_cell_x_, origin_cell_y_, [&](std::int32_t x, std::int32_t y) {
+          return navigation_.CitizenCellAcceptsActor(package, x, y) &&
+                 std::find(reserved.begin(), reserved.end(), std::pair{x, y}) == reserved.end();
+        });
+    if (!placement.Placed) break;
+    reserved.emplace_back(placement.CellX, placement.CellY);
+    const std::int64_t sequence = session_.NextGuardEventId([&](std::int64_t candidate) {
+      const std::string id = TransientGuardId(map_.MapId, map_.LevelIndex, candidate);
+      return session_.HasState() && std::any_of(session_.State->Actors.begin(), session_.State->Actors.end(),
+                                                [&](const auto& actor) {
+                                                  return actor != nullptr && actor->StableInstanceId == id;
+                                                });
+    });
+    guards.push_back(Guards::CreateTransientGuard(
+        map_.MapId, map_.LevelIndex, sequence, placement, plan, rng,
+        navigation_.EncounterSurfaceElevation(package, placement.CellX, placement.CellY)));
+  }
+  if (guards.empty()) {
+    RestoreStreetPopulationAfterGuardBatchIfComplete(view_.PlayerPoint(), rng);
+    session_.Status = std::string(PlacementUnavailableStatus);
+    return;
+  }
+  map_.RequirePopulation().CreateTransientActors(guards);
+  if (hooks_.RefreshActors) hooks_.RefreshActors();
+  for (const VuldoActorInstance& guard : guards) guard_ids_.insert(guard.StableInstanceId);
+  for (VuldoPopulationActorRuntime* actor : map_.LiveActors()) {
+    if (!guard_ids_.contains(actor->StableInstanceId())) continue;
+    actor->SetFrozen(session_.SimulationFrozen);
+    store_.AdmitActor(map_, *actor);
+  }
+  session_.Status = "CITIZEN GUARD RESPONSE — " + std::to_string(guards.size()) + "/" +
+                    std::to_string(plan.RequestedGuardCount) + " HOSTILE GUARDS ADMITTED";
+}
+
+void Street::RestoreStreetPopulationAfterGuardBatchIfComplete(VuldoPoint2 player, VuldoCitizenRngV01& rng) {
+  if (!owns_street_ || ActiveTransientGuardCount() > 0) return;
+  owns_street_ = false;
+  if (map_.Population.Get() == nullptr || map_.Persistent == nullptr) return;
+  session_.Commit(rng);
+  MaterializeTransientCitizens(player, nullptr);
+  rng = session_.DrawCopy();
+  session_.Status = std::string(StreetRestoredStatus);
+}
+
+bool Street::IsTransientGuard(const VuldoPopulationActorRuntime& actor) const {
+  return guard_ids_.contains(actor.StableInstanceId());
+}
+
+bool Street::IsTransientGuardContainer(std::string_view container_id) const {
+  constexpr std::string_view Suffix = ":corpse";
+  if (!container_id.ends_with(Suffix)) return false;
+  return guard_ids_.contains(std::string(container_id.substr(0, container_id.size() - Suffix.size())));
+}
+
+}  // namespace vuldo

@@ -1,0 +1,128 @@
+// The street of the bound map: its wandering citizens and the town guard that a crime calls.
+//
+// Cities and towns have citizens by day, villages at any hour, wilderness windows always; the street is made
+// when a map is bound and again when the world clock crosses into another time band, and is never saved: it
+// is drawn again from the map's one generator every time. Citizens walk on a fixed step of 1/14 s, turn at
+// walls inside their cell's turn window, and are replaced once they wander out of range of the player.
+//
+// The street answers the guard alarm: an armed queue counts down 15 citizen steps, then clears the street and
+// places up to three hostile guards around the crime; once none of them is alive and present, the street
+// comes back around the player. Placement can run out in ordinary play (a tight map, a player far off the
+// map): that is logged and the street stays empty rather than failing the frame. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/containers/ordered_set.h"
+#include "gameplay/actors/navigation.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/map_state_store.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/people/guard_alarm.h"
+#include "population/citizens/citizen_records.h"
+#include "population/citizens/guard_records.h"
+
+namespace vuldo {
+
+struct VuldoWorldClockProjectionV02;
+class VuldoPopulationActorRuntime;
+
+class Street : public GuardAlarm {
+ public:
+  static constexpr float CitizenSimulationTickSeconds = 1.0f / 14.0f;
+  static constexpr std::string_view GuardResponseAudioEvent = "CITIZEN_GUARD_RESPONSE";
+  static constexpr std::string_view PlacementUnavailableStatus =
+      "CITIZEN GUARD RESPONSE — SOURCE PLACEMENT UNAVAILABLE";
+  static constexpr std::string_view StreetRestoredStatus =
+      "CITIZEN GUARD RESPONSE COMPLETE — STREET POPULATION RESTORED";
+
+  struct Hooks {
+    // Rebuilds the roster and binds new actors to the game, after actors were made or removed.
+    std::function<void()> RefreshActors;
+    // Living encounter creatures of the bound map.
+    std::function<std::int32_t()> LiveDynamicEncounterActorCount;
+    // The map family whose guards answer a noticed theft: the parent settlement's inside one of its
+    // buildings; empty takes the bound package's own.
+    std::function<std::string()> TheftGuardFamily;
+  };
+
+  Street(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view,
+         const MapStateStore& store, Hooks hooks);
+
+  // Generates the street of the active level around `player`; a wilderness hand-off keeps the citizens of
+  // the window the player came from where they fit.
+  void MaterializeTransientCitizens(VuldoPoint2 player, const std::vector<VuldoCitizenStateV01>* handoff);
+  // The citizen steps of a frame, the guard response among them.
+  void AdvanceCitizenRuntime(double elapsed_seconds);
+  // One replacement pass of the citizens out of range of `player`, drawing from `rng`.
+  void RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRngV01& rng);
+  // The clock and weather of the world; a new time band makes the street anew. Argument out of range for a
+  // negative minute.
+  void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection);
+  void SetSimulationFrozen(bool frozen);
+
+  // The coordinate along the heading lies 50 to 78 units into its cell.
+  static bool CitizenCollisionTurnWindow(const VuldoCitizenStateV01& citizen);
+  // The point one cell ahead of the centre of the citizen's cell along its heading, the other axis the
+  // preview's. Argument out of range ("angle") for a heading that is not cardinal.
+  static VuldoPoint2 CitizenForwardCollisionProbe(const VuldoCitizenStateV01& citizen,
+                                                  const VuldoCitizenMovementDecisionV01& preview);
+  // The point's cell refuses citizens, or the step into it from the citizen's cell cannot be made.
+  bool CitizenDestinationBlocked(const VuldoCitizenStateV01& citizen, VuldoPoint2 point);
+
+  // The guard alarm.
+  std::int32_t SourceActiveGuardResponseActorCount() const override;
+  void ArmGuardResponse(GuardResponseCallbackKindV01 kind, std::int32_t origin_cell_x,
+                        std::int32_t origin_cell_y) override;
+  // One guard step: counts the queue down, and at its end clears the street and places the guards.
+  void AdvanceGuardResponse(VuldoCitizenRngV01& rng);
+  // Brings the street back once the batch's guards are all gone.
+  void RestoreStreetPopulationAfterGuardBatchIfComplete(VuldoPoint2 player, VuldoCitizenRngV01& rng);
+  // Removes encounter creatures, guards and citizens, and hands the street to the guard response.
+  // "GUARD_RESPONSE_COMPLETE_MAP_BINDING_REQUIRED" without a population or persistent state.
+  void ClearSourceStreetAndActorSlotsForGuardBatch();
+  bool IsTransientGuard(const VuldoPopulationActorRuntime& actor) const;
+  bool IsTransientGuardContainer(std::string_view container_id) const;
+
+  // The live citizens, ordered by stable id.
+  std::vector<VuldoCitizenRuntimeV01*> Citizens() const;
+  std::int32_t CitizenCount() const { return static_cast<std::int32_t>(Citizens().size()); }
+  VuldoCitizenTimeBandV01 TimeBand() const { return time_band_; }
+  const VuldoGuardQueueStateV01& GuardQueue() const { return guard_queue_; }
+  bool GuardResponseOwnsStreetPopulation() const { return owns_street_; }
+  const OrderedSet<std::string>& TransientGuardIds() const { return guard_ids_; }
+  float Accumulator() const { return accumulator_; }
+
+ private:
+  VuldoCitizenPoolRequestV01 PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player);
+  void MoveCitizen(VuldoCitizenRuntimeV01& citizen, VuldoPoint2 player, const VuldoCitizenControlV01& control,
+                   VuldoCitizenRngV01& rng);
+  void EmitGuardResponseAudioEvent();
+  void PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng);
+  std::int32_t ActiveTransientGuardCount() const;
+  void WriteGenerator(const VuldoCitizenRngV01& rng);
+
+  Session& session_;
+  BoundMap& map_;
+  Navigation& navigation_;
+  const PlayerView& view_;
+  const MapStateStore& store_;
+  Hooks hooks_;
+
+  VuldoCitizenTimeBandV01 time_band_ = VuldoCitizenTimeBandV01::NotApplicable;
+  float accumulator_ = 0;
+  std::vector<VuldoCitizenStateV01> scratch_;
+  VuldoGuardQueueStateV01 guard_queue_;
+  GuardResponseCallbackKindV01 callback_kind_ = GuardResponseCallbackKindV01::None;
+  std::int32_t origin_cell_x_ = 0;
+  std::int32_t origin_cell_y_ = 0;
+  bool owns_street_ = false;
+  OrderedSet<std::string> guard_ids_;
+};
+
+}  // namespace vuldo

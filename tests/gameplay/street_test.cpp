@@ -1,0 +1,219 @@
+// The street of a sample town bound by the game's map loader: its citizens by day and night, their steps,
+// and the guards that a crime calls.
+#include "gameplay/people/street.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "content/context.h"
+#include "engine/collision/body.h"
+#include "gameplay/controller/playable_controller.h"
+#include "population/citizens/citizen_authority.h"
+#include "rules/play/map_persistence.h"
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/citizen_runtime.h"
+#include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/loader/game_map_loader.h"
+#include "scene/presentation/presentation_assets.h"
+#include "scene/render_fixture.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_release.h"
+#include "world/clock_projection_records.h"
+
+namespace vuldo::testing {
+namespace {
+
+constexpr std::string_view Town = "VULDO-MAP-LOCATION-P03-S14";
+constexpr std::string_view StartingDungeon = "VULDO-MAP-STARTING-DUNGEON-0001";
+constexpr float PlayerRadius = 0.2f;
+constexpr float PlayerHeight = 0.4765625f;
+
+class StreetTest : public RenderTest {
+ protected:
+  StreetTest() : RenderTest(320, 200) {
+    player = &scene.CreateNode("player");
+    player->SetPosition({0.0f, 40.0f, 0.0f});
+    auto& body = player->AddComponent<engine::Body>();
+    body.SetRadius(PlayerRadius);
+    body.SetHeight(PlayerHeight);
+    body.SetCenter({0.0f, PlayerHeight / 2.0f, 0.0f});
+    engine::Node& eye = scene.CreateNode("eye");
+    eye.SetParent(player);
+    eye.SetLocalPosition({0.0f, 0.46875f, 0.0f});
+    camera = &eye.AddComponent<engine::Camera>();
+
+    engine::Node& gameplay_node = scene.CreateNode("gameplay");
+    controller = &gameplay_node.AddComponent<VuldoStartingDungeonPlayableController>();
+    controller->PlayerCamera = engine::Handle<engine::Camera>(*camera);
+    controller->ReviewOnlyLoadoutEnabled = false;
+    controller->ReviewPresentationEnabled = false;
+    controller->ExternalProductInput = true;
+    controller->SetEnabled(false);
+
+    VuldoGameMapLoaderSetupV01 setup;
+    setup.Shaders = &shaders;
+    setup.MapAssets = &map_assets;
+    setup.PopulationAssets = &population_assets;
+    setup.Services.SourceActive = [] { return true; };
+    setup.Services.RequireSourceReady = [] {};
+    setup.Services.Provider = sample.Context().SourceRuntime().RuntimeMapProvider();
+    setup.Services.SourceSessionIdentity = sample.Context().SourceRuntime().SourceSessionIdentity();
+    setup.PlayerRoot = player;
+    setup.Gameplay = controller;
+    loader = &CreateGameMapLoader(scene, std::move(setup));
+  }
+
+  void AdoptStartingDungeon() {
+    controller->ResetPlayableRuntimeWithoutMapProjection();
+    VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+    while (run.Step()) {
+    }
+    const VuldoProductionMapLoadResultPrismV01 result =
+        loader->AdoptBootstrap(world, 1, 1, 1, false, true, false, std::nullopt, std::nullopt);
+    ASSERT_EQ(result.Result, "PASS");
+  }
+
+  void Load(std::string_view map_id, bool restore, std::int64_t map_generation) {
+    const VuldoProductionMapLoadResultPrismV01 result =
+        loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt, std::nullopt, 1, 1,
+                                  map_generation, restore, true, true, std::nullopt, std::nullopt);
+    ASSERT_EQ(result.MapId, map_id);
+  }
+
+  VuldoStartingDungeonStateV01& State() { return controller->GetSession().RequireState(); }
+
+  ActivatedSample sample;
+  VuldoHydratedMapAssetSessionV01 map_assets{
+      shaders,
+      {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
+       sample.Activation().Profile().Presentation}};
+  VuldoHydratedPopulationAssetsV01 population_assets{
+      map_assets, shaders, VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation())};
+  engine::Node* player = nullptr;
+  engine::Camera* camera = nullptr;
+  VuldoStartingDungeonPlayableController* controller = nullptr;
+  VuldoProductionMapLoaderV01* loader = nullptr;
+  VuldoWorldRuntimeStateV01 world;
+};
+
+VuldoWorldClockProjectionV02 At(std::int64_t minutes) {
+  VuldoWorldClockProjectionV02 projection;
+  projection.WorldMinutes = minutes;
+  return projection;
+}
+
+TEST_F(StreetTest, ATownHasFifteenCitizensByDayAndNoneFromSevenInTheEvening) {
+  AdoptStartingDungeon();
+  const std::int64_t day = 240 * 1440;
+  controller->ApplyWorldClockProjection(At(day + 1139));
+  Load(Town, false, 2);
+  Street* street = controller->GetStreet();
+  ASSERT_NE(street, nullptr);
+  EXPECT_TRUE(controller->Map()->Package->Identity.MapFamily.starts_with("SETTLEMENT_"));
+  const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();
+  ASSERT_EQ(citizens.size(), 15u);
+  EXPECT_EQ(street->TimeBand(), VuldoCitizenTimeBandV01::DaytimeStreet);
+  EXPECT_EQ(citizens.front()->StableCitizenId(), std::string(Town) + ":L000:citizen:00");
+  EXPECT_EQ(citizens.back()->StableCitizenId(), std::string(Town) + ":L000:citizen:14");
+  // The street's draws are the map's: the record and the persistent state both moved on.
+  EXPECT_EQ(world.RequireCurrent().RngState, State().RngState);
+
+  controller->ApplyWorldClockProjection(At(day + 1140));
+  EXPECT_EQ(street->CitizenCount(), 0);
+  EXPECT_EQ(street->TimeBand(), VuldoCitizenTimeBandV01::SuppressedNight);
+  controller->ApplyWorldClockProjection(At(day + 1440 + 359));
+  EXPECT_EQ(street->CitizenCount(), 0);
+  controller->ApplyWorldClockProjection(At(day + 1440 + 360));
+  EXPECT_EQ(street->CitizenCount(), 15);
+  EXPECT_VULDO_ERROR(controller->ApplyWorldClockProjection(At(-1)), ErrorKind::ArgumentOutOfRange,
+                     "ARGUMENT_OUT_OF_RANGE");
+}
+
+TEST_F(StreetTest, CitizensWalkOnAFixedStepAndAFrozenWorldHoldsThem) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  ASSERT_EQ(street.CitizenCount(), 15);
+  std::vector<std::pair<std::int32_t, std::int32_t>> before;
+  for (const VuldoCitizenRuntimeV01* citizen : street.Citizens())
+    before.emplace_back(citizen->State->X, citizen->State->Y);
+
+  controller->SetSimulationFrozen(true);
+  street.AdvanceCitizenRuntime(1.0);
+  EXPECT_EQ(street.Accumulator(), 0.0f);
+  controller->SetSimulationFrozen(false);
+
+  // A frame of 0.3 s runs four steps of 1/14 s and keeps the rest.
+  street.AdvanceCitizenRuntime(0.3);
+  EXPECT_NEAR(street.Accumulator(), 0.3 - 4.0 / 14.0, 1e-5);
+  std::int32_t moved = 0;
+  const std::vector<VuldoCitizenRuntimeV01*> after = street.Citizens();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const std::int32_t dx = std::abs(after[i]->State->X - before[i].first);
+    const std::int32_t dy = std::abs(after[i]->State->Y - before[i].second);
+    // Four steps of 16 units at most, along one axis; a replaced citizen stands anywhere.
+    if (after[i]->State.get() != nullptr && dx + dy > 0 && dx + dy <= 64) ++moved;
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_EQ(world.RequireCurrent().RngState, State().RngState);
+}
+
+TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  ASSERT_EQ(street.CitizenCount(), 15);
+  const VuldoPoint2 player = controller->PlayerPoint();
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
+  EXPECT_EQ(street.GuardQueue().UpdatesRemaining, 15);
+
+  // Fourteen steps count down; the fifteenth clears the street and places the guards.
+  street.AdvanceCitizenRuntime(14.0 / 14.0 + 0.001);
+  EXPECT_EQ(street.GuardQueue().UpdatesRemaining, 1);
+  EXPECT_EQ(street.CitizenCount(), 15);
+  street.AdvanceCitizenRuntime(1.0 / 14.0);
+  EXPECT_EQ(street.CitizenCount(), 0);
+  EXPECT_TRUE(street.GuardResponseOwnsStreetPopulation());
+  ASSERT_FALSE(street.TransientGuardIds().empty());
+  EXPECT_TRUE(controller->Status().starts_with("CITIZEN GUARD RESPONSE — ")) << controller->Status();
+  EXPECT_TRUE(controller->Status().ends_with(" HOSTILE GUARDS ADMITTED")) << controller->Status();
+  EXPECT_GT(street.SourceActiveGuardResponseActorCount(), 0);
+  const std::string first = *street.TransientGuardIds().begin();
+  EXPECT_TRUE(first.starts_with(std::string(Town) + ":L000:citizen-guard:")) << first;
+  EXPECT_TRUE(street.IsTransientGuardContainer(first + ":corpse"));
+  EXPECT_FALSE(street.IsTransientGuardContainer(first));
+  // The guards joined the record, each with a corpse container.
+  for (const std::string& id : street.TransientGuardIds()) {
+    EXPECT_TRUE(std::any_of(State().Actors.begin(), State().Actors.end(),
+                            [&](const auto& actor) { return actor->StableInstanceId == id; }));
+    EXPECT_NE(State().ItemRuntime.FindContainer(id + ":corpse"), nullptr);
+  }
+
+  // While one guard lives the street stays empty; once all are dead it comes back at the next step.
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors())
+    if (street.IsTransientGuard(*actor)) actor->FoundationState()->State = VuldoAiState::Dead;
+  street.AdvanceCitizenRuntime(1.0 / 14.0);
+  EXPECT_FALSE(street.GuardResponseOwnsStreetPopulation());
+  EXPECT_EQ(street.CitizenCount(), 15);
+  EXPECT_EQ(controller->Status(), Street::StreetRestoredStatus);
+}
+
+TEST_F(StreetTest, AThiefInADungeonArmsAQueueThatTheFirstStepDisarms) {
+  AdoptStartingDungeon();
+  Street& street = *controller->GetStreet();
+  EXPECT_EQ(street.CitizenCount(), 0);
+  EXPECT_EQ(street.TimeBand(), VuldoCitizenTimeBandV01::NotApplicable);
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, 1, 1);
+  street.AdvanceCitizenRuntime(1.0 / 14.0);
+  EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});
+  EXPECT_TRUE(street.TransientGuardIds().empty());
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -193,12 +193,12 @@ void AddHeadsAndDolls(CatalogBuilder& add) {
     std::int32_t Y;
   };
   constexpr std::array<Piece, 8> Pieces = {{
-      {"MSSHIRT.IMG", {64, 60}, 226, 42},
-      {"MRSHIRT.IMG", {64, 64}, 226, 42},
-      {"MPANTS.IMG", {48, 80}, 234, 100},
-      {"FSSHIRT.IMG", {60, 58}, 220, 40},
-      {"FRSHIRT.IMG", {60, 62}, 220, 40},
-      {"FPANTS.IMG", {46, 82}, 227, 96},
+      {"MSSHIRT.IMG", {78, 62}, 216, 42},
+      {"MRSHIRT.IMG", {78, 76}, 216, 42},
+      {"MPANTS.IMG", {54, 84}, 228, 96},
+      {"FSSHIRT.IMG", {78, 60}, 210, 40},
+      {"FRSHIRT.IMG", {78, 76}, 210, 40},
+      {"FPANTS.IMG", {56, 86}, 221, 94},
       {"0SLVHELM.IMG", {34, 26}, 241, 8},
       {"1SLVHELM.IMG", {34, 26}, 232, 5},
   }};
@@ -236,7 +236,7 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   }
   for (const char* name : {"DLGT.IMG", "DRGT.IMG", "T_DLGT.IMG", "T_DRGT.IMG", "DLGTD.IMG", "DRGTD.IMG",
                            "TZDLGT.IMG", "TZDRGT.IMG", "MGATE.IMG", "BK01PAL.IMG", "BK02PAL.IMG"}) {
-    add.Tile(name);
+    add.Tile(name).Painter = PaintGates;
   }
   // The ground and hedges of the settlements and the wilderness, with their rain and snow faces.
   for (std::string_view name : SampleSettlement::OutdoorPictureNames())

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "base/error.h"
+#include "engine/mixer/offline_mix.h"
 #include "newgame/game_state.h"
 #include "quests/player_tokens.h"
+#include "shell/audio/audio_driver.h"
 #include "shell/game_session.h"
 #include "support/log_capture.h"
 #include "support/quests/quest_registry_fixture.h"
@@ -76,6 +78,38 @@ TEST_F(QuestFlowTest, ARestAtLevelTwoPlaysTheVisionToItsEndAndShowsTheOpeningTex
   now_ += 24.0;
   EXPECT_FALSE(flow->Pump(session_));
   EXPECT_TRUE(flow->ViewportText().empty());
+}
+
+// A speech clip that cannot be had leaves the voice failed; its step then runs on in real time, so that the
+// vision still ends by itself and play goes on.
+TEST_F(QuestFlowTest, AVisionWhoseSpeechFailsEndsInRealTime) {
+  ::vuldo::testing::LogCapture log;
+  engine::Mixer mixer;
+  engine::OfflineMix mix{mixer, false};
+  AudioDriverServices audio;
+  audio.Mixer = &mixer;
+  audio.Clocks = {[this] { return now_; }, [this] { return now_; }};
+  AudioDriver driver(std::move(audio));
+  auto flow = std::make_unique<QuestFlow>(QuestFlowServices{
+      .MakeNarrative = Fixture, .SubtitlePages = {}, .Audio = &driver, .RealTime = [this] { return now_; }});
+  flow->Bind(session_);
+  session_.game->Rpg.StoredLevel = 1;
+  flow->Dispatch("PlayerRested", "");
+  ASSERT_TRUE(flow->Pump(session_));
+  bool failed = false;
+  int frames = 0;
+  while (flow->CinematicFrame() && frames < 20000) {
+    now_ += 0.05;
+    driver.PumpVoice();
+    driver.Update();
+    mix.Advance(0.05);
+    failed = failed || driver.VoiceFailed();
+    flow->Pump(session_);
+    ++frames;
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(flow->CinematicFrame().has_value());
+  EXPECT_EQ(session_.Status, "QUEST CINEMATIC COMPLETE");
 }
 
 TEST_F(QuestFlowTest, AReleaseWithoutNarrativeHasNoQuestsAndSaysNothing) {

@@ -5,10 +5,12 @@
 
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/playable_controller.h"
+#include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_texts.h"
 #include "shell/panels/character_panels.h"
 #include "shell/panels/inventory_panel.h"
+#include "shell/panels/service_panel.h"
 #include "source/world/world_locations.h"
 
 namespace vuldo {
@@ -32,6 +34,22 @@ void GameplayFrame::RegisterItemPanels() {
                    std::make_shared<ContainerPanel>(*item_world_, *item_actions_, *menu_input_));
   panels_.Register(std::string(PanelId::Character),
                    std::make_shared<CharacterPanel>(*item_world_, *item_actions_, *menu_input_));
+  ServicePanelHooks service_hooks{
+      .Controller = [this]() -> VuldoStartingDungeonPlayableController* {
+        return RuntimeRunning() ? controller_ : nullptr;
+      },
+      .OpenRumors = nullptr,
+      .BeginSpellmaker = nullptr,
+      .EnterInputState = [this] { EnterClassicInputState(); },
+      .ConsumeBargain =
+          [input = services_.Input] {
+            return input->IntentDown(VuldoInputIntentV01::Bargain) ||
+                   input->ConsumeControllerPanelAction("West");
+          },
+      .Pixelation = [this] { return settings_ != nullptr && settings_->PixelationEnabled; }};
+  panels_.Register(
+      std::string(PanelId::Service),
+      std::make_shared<ServicePanel>(*item_world_, *item_actions_, *menu_input_, std::move(service_hooks)));
   StatusPanelHooks status_hooks{
       .LocationName = [this](std::string_view id) -> std::optional<std::string> {
         const VuldoWorldLocationRegistryV02* locations =

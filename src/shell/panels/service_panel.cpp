@@ -1,0 +1,431 @@
+#include "shell/panels/service_panel.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
+#include "classic_ui/screens/inventory_layout.h"
+#include "classic_ui/screens/inventory_screens.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "shell/items/item_actions.h"
+#include "shell/items/item_texts.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/quest_dialogue_panel.h"
+
+namespace vuldo {
+namespace {
+
+using Family = VuldoServiceFamilyV01;
+using Kind = VuldoCommerceTransactionKindV01;
+using Stage = VuldoSourceServiceMenuStageV01;
+namespace Layout = VuldoClassicInventoryLayoutV01;
+namespace Texts = VuldoSourceServiceMenuAuthorityV01;
+
+// The logical corner that goes back, below the list.
+constexpr VuldoNativeRectV01 BackRectangle{0, 180, 57, 20};
+
+bool IsMenuStage(Stage stage) {
+  return stage == Stage::Root || stage == Stage::EquipmentBuyKind || stage == Stage::MagesGuildBuyKind ||
+         stage == Stage::InnSneak;
+}
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+}  // namespace
+
+namespace VuldoSourceServiceMenuAuthorityV01 {
+const std::vector<std::string>& EquipmentRootChoices() {
+  static const std::vector<std::string> choices{"Buy", "Sell", "Repair", "Steal", "Exit"};
+  return choices;
+}
+const std::vector<std::string>& EquipmentBuyChoices() {
+  static const std::vector<std::string> choices{"Weapon", "Armor", "Exit"};
+  return choices;
+}
+const std::vector<std::string>& MagesGuildRootChoices() {
+  static const std::vector<std::string> choices{"Buy", "Detect Magic", "Spellmaker", "Steal", "Exit"};
+  return choices;
+}
+const std::vector<std::string>& MagesGuildBuyChoices() {
+  static const std::vector<std::string> choices{"Potions", "Magic items", "Spells", "Exit"};
+  return choices;
+}
+const std::vector<std::string>& InnRootChoices() {
+  static const std::vector<std::string> choices{"Buy Drinks", "Get a Room", "Sneak into a Room", "Rumors",
+                                                "Exit"};
+  return choices;
+}
+const std::vector<std::string>& InnOccupiedRootChoices() {
+  static const std::vector<std::string> choices{"Buy Drinks", "Rumors", "Exit"};
+  return choices;
+}
+const std::vector<std::string>& InnRoomNames() {
+  static const std::vector<std::string> names{"Single", "Double", "Suite", "King's Suite", "Emperor's Suite"};
+  return names;
+}
+const std::vector<std::string>& NegotiationChoices() {
+  static const std::vector<std::string> choices{"ACCEPT", "COUNTER", "REJECT"};
+  return choices;
+}
+}  // namespace VuldoSourceServiceMenuAuthorityV01
+
+std::string_view SourceServiceListTitle(VuldoServiceFamilyV01 family, VuldoSourceServiceMenuStageV01 stage) {
+  switch (stage) {
+    case Stage::EquipmentBuyWeapon:
+      return "Buy weapons";
+    case Stage::EquipmentBuyArmor:
+      return "Buy armor";
+    case Stage::EquipmentSell:
+      return "Sell equipment";
+    case Stage::EquipmentRepair:
+      return "Repairs";
+    case Stage::EquipmentSteal:
+      return "Steal equipment";
+    case Stage::MagesGuildBuyPotions:
+      return "Buy potions";
+    case Stage::MagesGuildBuyMagicItems:
+      return "Buy magic items";
+    case Stage::MagesGuildBuySpells:
+      return "Buy spells";
+    case Stage::MagesGuildDetectMagic:
+      return "Detect magic";
+    case Stage::MagesGuildSteal:
+      return "Steal magic items";
+    case Stage::InnDrinks:
+      return "Drinks";
+    case Stage::InnRooms:
+      return "Rooms";
+    default:
+      break;
+  }
+  switch (family) {
+    case Family::EquipmentStore:
+      return "Equipment store";
+    case Family::Inn:
+      return "Inn services";
+    case Family::Temple:
+      return "Temple services";
+    case Family::MagesGuild:
+      return "Mages Guild";
+    default:
+      return "Services";
+  }
+}
+
+std::optional<VuldoSourceServiceMenuStageV01> SourceServiceBackStage(VuldoSourceServiceMenuStageV01 stage) {
+  switch (stage) {
+    case Stage::LegacyAll:
+    case Stage::Root:
+      return std::nullopt;
+    case Stage::EquipmentBuyWeapon:
+    case Stage::EquipmentBuyArmor:
+      return Stage::EquipmentBuyKind;
+    case Stage::MagesGuildBuyPotions:
+    case Stage::MagesGuildBuyMagicItems:
+    case Stage::MagesGuildBuySpells:
+      return Stage::MagesGuildBuyKind;
+    default:
+      return Stage::Root;
+  }
+}
+
+std::string SourceInnRoomLabel(std::int32_t room_index, std::uint16_t days) {
+  const auto& names = Texts::InnRoomNames();
+  const std::string name = room_index >= 0 && room_index < static_cast<std::int32_t>(names.size())
+                               ? names[static_cast<std::size_t>(room_index)]
+                               : std::string("Room");
+  return fmt::format("{} - {} DAY{}", name, days, days == 1 ? "" : "S");
+}
+
+const VuldoServiceInstanceStateV01* ServicePanel::ActiveService() const {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  return controller != nullptr ? controller->GetServices().ActiveService() : nullptr;
+}
+
+bool ServicePanel::OwnsEscape() const {
+  return pending_duration_entry_.has_value() || (negotiation_.has_value() && !negotiation_choice_open_);
+}
+
+void ServicePanel::OnToggled(PanelTransition transition) {
+  if (transition == PanelTransition::Opened) ResetMenu();
+}
+
+void ServicePanel::OnClosed() {
+  ResetPurchaseConfirmation(true);
+  ResetNegotiation();
+  ResetMenu();
+}
+
+void ServicePanel::ResetMenu() {
+  const VuldoServiceInstanceStateV01* service = ActiveService();
+  const bool menus =
+      service != nullptr && (service->Family == Family::EquipmentStore || service->Family == Family::Inn ||
+                             service->Family == Family::MagesGuild);
+  stage_ = menus ? Stage::Root : Stage::LegacyAll;
+  overlay_ = false;
+}
+
+void ServicePanel::SetStage(PanelHost& host, Stage stage) {
+  stage_ = stage;
+  PanelSharedState& shared = host.Shared();
+  shared.SelectedInventoryRow = 0;
+  shared.SelectedItemInformation.clear();
+  shared.SourceDialoguePage = 0;
+  shared.SourceQuestDialogueChoicesVisible = false;
+  shared.SourceDialoguePresentationKey.clear();
+  EnterInputState();
+}
+
+void ServicePanel::Back(PanelHost& host) {
+  const std::optional<Stage> back = SourceServiceBackStage(stage_);
+  if (back)
+    SetStage(host, *back);
+  else
+    host.CloseSourcePanel();
+}
+
+bool ServicePanel::TryConsumeAction(std::int64_t frame) {
+  if (action_frame_ == frame) return false;
+  action_frame_ = frame;
+  return true;
+}
+
+bool ServicePanel::ConsumeConfirm(std::int64_t frame) {
+  return action_frame_ != frame && menu_.ConsumeMenuConfirm() && TryConsumeAction(frame);
+}
+
+void ServicePanel::Tell(PanelHost& host, const std::string& text) {
+  host.Shared().SelectedItemInformation = text;
+  world_.AddMessage(text);
+}
+
+void ServicePanel::Draw(PanelDrawContext& context) {
+  overlay_ = false;
+  PanelHost& host = context.Host;
+  const VuldoServiceInstanceStateV01* service = ActiveService();
+  if (service == nullptr || world_.Game() == nullptr || context.Renderer == nullptr) {
+    host.CloseSourcePanel();
+    return;
+  }
+  if (stage_ == Stage::LegacyAll && (service->Family == Family::EquipmentStore ||
+                                     service->Family == Family::Inn || service->Family == Family::MagesGuild))
+    ResetMenu();
+  if (IsMenuStage(stage_)) {
+    DrawMenu(context, *service);
+    return;
+  }
+  if (stage_ == Stage::InnRumors) {
+    // The innkeeper's dialogue draws itself; its close brings the stage back.
+    overlay_ = true;
+    return;
+  }
+  PanelSharedState& shared = host.Shared();
+  const std::vector<Entry> entries = BuildEntries();
+  const auto count = static_cast<std::int32_t>(entries.size());
+  shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
+  std::vector<VuldoClassicInventoryLineV02> lines;
+  for (const Entry& entry : entries) {
+    const bool hide_price = entry.Price == 0 || entry.StealStock || entry.SneakRoom;
+    lines.emplace_back(entry.Label, Layout::SheetText,
+                       hide_price ? std::string() : std::to_string(entry.Price));
+  }
+  if (pending_duration_entry_) {
+    if (context.Pass.IsRenderEvent()) {
+      DrawList(context, lines, "");
+      VuldoClassicDialogueScreensV01(context.Renderer->Screens().Boxes())
+          .OverlayServiceCounterOffer("HOW MANY DAYS ARE YOU STAYING?", pending_duration_text_);
+    }
+    HandleInnDurationInput(context);
+    return;
+  }
+  if (negotiation_) {
+    DrawNegotiation(context, lines);
+    return;
+  }
+  if (pending_purchase_) {
+    DrawPurchaseConfirmation(context, lines);
+    return;
+  }
+  std::string detail = shared.SelectedItemInformation;
+  if (IsBlank(detail)) {
+    detail = std::string(SourceServiceListTitle(service->Family, stage_));
+    if (count > 0 && IsBargainable(entries[static_cast<std::size_t>(shared.SelectedInventoryRow)]))
+      detail += "\nBargaining available.";
+  }
+  if (context.Pass.IsRenderEvent()) DrawList(context, lines, detail);
+
+  const std::int64_t frame = context.Pass.Frame;
+  if (menu_.ConsumeMenuBack()) {
+    Back(host);
+    return;
+  }
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && count > 0)
+    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
+  const auto selected = [&]() -> const Entry& {
+    return entries[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+  };
+  if (count > 0 && hooks_.ConsumeBargain && action_frame_ != frame && IsBargainable(selected()) &&
+      hooks_.ConsumeBargain() && TryConsumeAction(frame)) {
+    BeginNegotiation(host, selected());
+    return;
+  }
+  if (count > 0 && ConsumeConfirm(frame)) {
+    SelectEntry(host, selected());
+    return;
+  }
+  if (action_frame_ == frame) return;
+  VuldoClassicPointV01 point;
+  if (!TryConsumeSourcePointer(context, point)) return;
+  action_frame_ = frame;
+  if (Layout::InventoryScrollUpRectangle.Contains(point)) {
+    shared.SelectedInventoryRow = std::max(0, shared.SelectedInventoryRow - 1);
+  } else if (Layout::InventoryScrollDownRectangle.Contains(point)) {
+    shared.SelectedInventoryRow = std::min(std::max(0, count - 1), shared.SelectedInventoryRow + 1);
+  } else if (Layout::InventoryListRectangle.Contains(point)) {
+    if (count > 0) {
+      shared.SelectedInventoryRow =
+          ItemTexts::InventoryRowAt(static_cast<float>(point.Y), count, shared.SelectedInventoryRow);
+      SelectEntry(host, selected());
+    }
+  } else if (BackRectangle.Contains(point)) {
+    Back(host);
+  }
+}
+
+void ServicePanel::DrawList(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
+                            std::string_view detail) {
+  const VuldoNewGameStateV01* game = world_.Game();
+  VuldoClassicInventoryScreensV01(context.Renderer->Screens())
+      .ComposeServiceInventory(lines, context.Host.Shared().SelectedInventoryRow, detail, game->Rpg.Gold,
+                               game->Rpg.DisplayLevel());
+}
+
+void ServicePanel::DrawMenu(PanelDrawContext& context, const VuldoServiceInstanceStateV01& service) {
+  PanelHost& host = context.Host;
+  std::string_view title = Texts::MenuTitle;
+  std::vector<std::string> choices;
+  const bool occupied_inn = stage_ == Stage::Root && service.Family == Family::Inn &&
+                            Controller()->GetServices().HasActiveInnRoom();
+  if (stage_ == Stage::Root && service.Family == Family::MagesGuild)
+    choices = Texts::MagesGuildRootChoices();
+  else if (stage_ == Stage::Root && service.Family == Family::Inn)
+    choices = occupied_inn ? Texts::InnOccupiedRootChoices() : Texts::InnRootChoices();
+  else if (stage_ == Stage::Root && service.Family == Family::EquipmentStore)
+    choices = Texts::EquipmentRootChoices();
+  else if (stage_ == Stage::EquipmentBuyKind)
+    title = Texts::BuyTitle, choices = Texts::EquipmentBuyChoices();
+  else if (stage_ == Stage::MagesGuildBuyKind)
+    title = Texts::PickItemTitle, choices = Texts::MagesGuildBuyChoices();
+  else if (stage_ == Stage::InnSneak)
+    title = "Are you trying to sneak into a room?", choices = {"Yes", "No"};
+  else
+    Throw(ErrorKind::InvalidOperation, "SOURCE_SERVICE_MODAL_STAGE_INVALID");
+  PanelSharedState& shared = host.Shared();
+  const auto count = static_cast<std::int32_t>(choices.size());
+  shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow, 0, count - 1);
+  overlay_ = true;
+  VuldoClassicDialogueScreensV01 screens(context.Renderer->Screens().Boxes());
+  if (context.Pass.IsRenderEvent()) {
+    const std::string key = fmt::format("SERVICE|{}|{}", service.ServiceStableId, EnumName(stage_));
+    const float progress = SourceDialogueOpenProgress(shared, key, context.Pass.RealTime,
+                                                      hooks_.Pixelation && hooks_.Pixelation());
+    screens.ComposeServiceMenu(title, choices, shared.SelectedInventoryRow, progress);
+  }
+  // At an inn with a room held, the three choices are the full menu's first and last two.
+  const auto full_choice = [&](std::int32_t choice) {
+    if (!occupied_inn) return choice;
+    return choice == 0 ? 0 : choice + 2;
+  };
+  const std::int64_t frame = context.Pass.Frame;
+  if (menu_.ConsumeMenuBack()) {
+    Back(host);
+    return;
+  }
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
+    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
+  if (ConsumeConfirm(frame)) {
+    SelectMenuChoice(host, service, full_choice(shared.SelectedInventoryRow));
+    return;
+  }
+  if (action_frame_ == frame) return;
+  VuldoClassicPointV01 point;
+  if (!TryConsumeSourcePointer(context, point)) return;
+  action_frame_ = frame;
+  for (std::int32_t index = 0; index < count; ++index) {
+    if (screens.ServiceMenuChoiceRectangle(title, choices, index, shared.SelectedInventoryRow)
+            .Contains(point)) {
+      shared.SelectedInventoryRow = index;
+      SelectMenuChoice(host, service, full_choice(index));
+      return;
+    }
+  }
+}
+
+void ServicePanel::SelectMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service,
+                                    std::int32_t choice) {
+  if (stage_ == Stage::Root && service.Family == Family::EquipmentStore) {
+    constexpr std::array<Stage, 4> next{Stage::EquipmentBuyKind, Stage::EquipmentSell, Stage::EquipmentRepair,
+                                        Stage::EquipmentSteal};
+    if (choice >= 0 && choice < 4)
+      SetStage(host, next[static_cast<std::size_t>(choice)]);
+    else
+      host.CloseSourcePanel();
+  } else if (stage_ == Stage::Root && service.Family == Family::MagesGuild) {
+    if (choice == 0)
+      SetStage(host, Stage::MagesGuildBuyKind);
+    else if (choice == 1)
+      SetStage(host, Stage::MagesGuildDetectMagic);
+    else if (choice == 2) {
+      if (hooks_.BeginSpellmaker) hooks_.BeginSpellmaker(host);
+    } else if (choice == 3)
+      SetStage(host, Stage::MagesGuildSteal);
+    else
+      host.CloseSourcePanel();
+  } else if (stage_ == Stage::Root && service.Family == Family::Inn) {
+    if (choice == 0)
+      SetStage(host, Stage::InnDrinks);
+    else if (choice == 1)
+      SetStage(host, Stage::InnRooms);
+    else if (choice == 2)
+      SetStage(host, Stage::InnSneak);
+    else if (choice == 3) {
+      if (hooks_.OpenRumors && hooks_.OpenRumors())
+        SetStage(host, Stage::InnRumors);
+      else
+        world_.AddMessage("Rumors are not available here.");
+    } else {
+      host.CloseSourcePanel();
+    }
+  } else if (stage_ == Stage::EquipmentBuyKind) {
+    SetStage(host, choice == 0   ? Stage::EquipmentBuyWeapon
+                   : choice == 1 ? Stage::EquipmentBuyArmor
+                                 : Stage::Root);
+  } else if (stage_ == Stage::MagesGuildBuyKind) {
+    SetStage(host, choice == 0   ? Stage::MagesGuildBuyPotions
+                   : choice == 1 ? Stage::MagesGuildBuyMagicItems
+                   : choice == 2 ? Stage::MagesGuildBuySpells
+                                 : Stage::Root);
+  } else if (stage_ == Stage::InnSneak) {
+    if (choice == 0) {
+      Entry sneak;
+      sneak.Kind = Kind::InnRoom;
+      sneak.SneakRoom = true;
+      sneak.ChooseSneakRoomOnSuccess = true;
+      ExecuteEntry(host, sneak, "", std::nullopt, false);
+    } else {
+      SetStage(host, Stage::Root);
+    }
+  } else {
+    Throw(ErrorKind::InvalidOperation, "SOURCE_SERVICE_MENU_CHOICE_STAGE_INVALID");
+  }
+}
+
+}  // namespace vuldo

@@ -1,0 +1,196 @@
+// The SERVICE panel: what the player does after speaking to a merchant, an innkeeper, a temple or the mages
+// guild. The classic menus lead to lists of goods and services with their prices; a chosen row is haggled
+// over, asks its stay length or the yes/no question, and is carried out through the controller's services.
+//
+// Every price and every refusal comes from the commerce rules behind the controller; the lists are rebuilt
+// from them each frame, so they always show the current stock, gold and prices. The panel keeps its stage,
+// the haggle, the stay length and the pending question; the highlighted row and the detail line are the
+// host's shared record.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/containers/enum_names.h"
+#include "classic_ui/screens/inventory_layout.h"
+#include "rules/commerce/commerce_state.h"
+#include "shell/panels/panel.h"
+#include "shell/panels/panel_menu_input.h"
+
+namespace vuldo {
+
+class Error;
+class IItemWorld;
+class ItemActions;
+class VuldoStartingDungeonPlayableController;
+
+// The panel's stage.
+enum class VuldoSourceServiceMenuStageV01 : std::int32_t {
+  LegacyAll = 0,
+  Root = 1,
+  EquipmentBuyKind = 2,
+  EquipmentBuyWeapon = 3,
+  EquipmentBuyArmor = 4,
+  EquipmentSell = 5,
+  EquipmentRepair = 6,
+  EquipmentSteal = 7,
+  MagesGuildBuyKind = 8,
+  MagesGuildBuyPotions = 9,
+  MagesGuildBuyMagicItems = 10,
+  MagesGuildBuySpells = 11,
+  MagesGuildDetectMagic = 12,
+  MagesGuildSteal = 13,
+  InnDrinks = 14,
+  InnRooms = 15,
+  InnSneak = 16,
+  InnRumors = 17,
+};
+VULDO_ENUM(VuldoSourceServiceMenuStageV01, LegacyAll, Root, EquipmentBuyKind, EquipmentBuyWeapon,
+           EquipmentBuyArmor, EquipmentSell, EquipmentRepair, EquipmentSteal, MagesGuildBuyKind,
+           MagesGuildBuyPotions, MagesGuildBuyMagicItems, MagesGuildBuySpells, MagesGuildDetectMagic,
+           MagesGuildSteal, InnDrinks, InnRooms, InnSneak, InnRumors)
+
+// One row of a service list.
+struct VuldoServiceMenuEntryV01 {
+  std::string Label;
+  VuldoCommerceTransactionKindV01 Kind = VuldoCommerceTransactionKindV01::Buy;
+  std::uint32_t Price = 0;
+  std::string StockEntryId;
+  // The item sold, repaired or identified; for a repair to collect, the repair job id.
+  std::string ItemInstanceId;
+  std::int32_t RoomIndex = 0;
+  std::uint16_t DurationDays = 1;
+  bool InnDurationSelected = false;
+  std::uint8_t CureMask = 0;
+  std::uint8_t SpellId = 0;
+  std::uint8_t DrinkOriginalId = 0;
+  bool StealStock = false;
+  // Made only by the inn's sneak question.
+  bool SneakRoom = false;
+  bool ChooseSneakRoomOnSuccess = false;
+};
+
+// The classic menu texts.
+namespace VuldoSourceServiceMenuAuthorityV01 {
+inline constexpr std::string_view MenuTitle = "MENU  OPTIONS";
+inline constexpr std::string_view BuyTitle = "BUY  OPTIONS";
+inline constexpr std::string_view PickItemTitle = "PICK  ITEM";
+inline constexpr std::string_view CounterOfferPrompt = "Enter counter offer :";
+const std::vector<std::string>& EquipmentRootChoices();
+const std::vector<std::string>& EquipmentBuyChoices();
+const std::vector<std::string>& MagesGuildRootChoices();
+const std::vector<std::string>& MagesGuildBuyChoices();
+const std::vector<std::string>& InnRootChoices();
+const std::vector<std::string>& InnOccupiedRootChoices();
+const std::vector<std::string>& InnRoomNames();
+const std::vector<std::string>& NegotiationChoices();
+}  // namespace VuldoSourceServiceMenuAuthorityV01
+
+// The list title of a stage, else of the venue's family.
+std::string_view SourceServiceListTitle(VuldoServiceFamilyV01 family, VuldoSourceServiceMenuStageV01 stage);
+// Where a stage goes back to; empty where going back closes the panel.
+std::optional<VuldoSourceServiceMenuStageV01> SourceServiceBackStage(VuldoSourceServiceMenuStageV01 stage);
+// "Single - 1 DAY", "Suite - 3 DAYS".
+std::string SourceInnRoomLabel(std::int32_t room_index, std::uint16_t days);
+
+struct ServicePanelHooks {
+  // The gameplay controller while a game runs, else null.
+  std::function<VuldoStartingDungeonPlayableController*()> Controller;
+  // Opens the innkeeper's rumours; false where there are none.
+  std::function<bool()> OpenRumors;
+  // Opens the spellmaker over the panel; false when it refused (and said why in the detail line).
+  std::function<bool(PanelHost&)> BeginSpellmaker;
+  // A new input-ownership state: a press still held does not act on the next screen.
+  std::function<void()> EnterInputState;
+  // The Bargain intent or the pad's West button, taken once.
+  std::function<bool()> ConsumeBargain;
+  // The dialogue boxes open with their animation.
+  std::function<bool()> Pixelation;
+};
+
+class ServicePanel final : public IPanel {
+ public:
+  using Stage = VuldoSourceServiceMenuStageV01;
+  using Entry = VuldoServiceMenuEntryV01;
+
+  // Both must outlive the panel.
+  ServicePanel(IItemWorld& world, ItemActions& actions, IPanelMenuInput& menu, ServicePanelHooks hooks)
+      : world_(world), actions_(actions), menu_(menu), hooks_(std::move(hooks)) {}
+
+  void Draw(PanelDrawContext& context) override;
+  PanelPresentation Presentation() const override {
+    return overlay_ ? PanelPresentation::GameplayOverlay : PanelPresentation::FullScreen;
+  }
+  void OnToggled(PanelTransition transition) override;
+  void OnClosed() override;
+  // The stay length and the counter offer are typed in the panel, and Escape leaves only the field.
+  bool OwnsEscape() const override;
+
+  Stage CurrentStage() const { return stage_; }
+  // The rows of the open venue at the current stage; empty without a game.
+  std::vector<Entry> BuildEntries() const;
+  bool IsBargainable(const Entry& entry) const;
+
+ private:
+  VuldoStartingDungeonPlayableController* Controller() const { return hooks_.Controller(); }
+  const VuldoServiceInstanceStateV01* ActiveService() const;
+  void ResetMenu();
+  void SetStage(PanelHost& host, Stage stage);
+  void Back(PanelHost& host);
+  void DrawMenu(PanelDrawContext& context, const VuldoServiceInstanceStateV01& service);
+  void SelectMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service, std::int32_t choice);
+  void DrawList(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
+                std::string_view detail);
+  bool TryConsumeAction(std::int64_t frame);
+  bool ConsumeConfirm(std::int64_t frame);
+  void EnterInputState() const {
+    if (hooks_.EnterInputState) hooks_.EnterInputState();
+  }
+  void Tell(PanelHost& host, const std::string& text);
+
+  // Haggling, stay length, the yes/no question and carrying a row out.
+  void SelectEntry(PanelHost& host, const Entry& entry);
+  void BeginNegotiation(PanelHost& host, Entry entry);
+  void HandleInnDurationInput(PanelDrawContext& context);
+  void DrawNegotiation(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines);
+  void ResolveNegotiationChoice(PanelHost& host, std::int32_t choice);
+  void ResetNegotiation();
+  void BeginEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
+                  std::optional<std::uint32_t> negotiated_price);
+  void DrawPurchaseConfirmation(PanelDrawContext& context,
+                                std::span<const VuldoClassicInventoryLineV02> lines);
+  bool ResolvePurchaseConfirmation(PanelHost& host, bool accept);
+  void ResetPurchaseConfirmation(bool abandon);
+  bool ExecuteEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
+                    std::optional<std::uint32_t> negotiated_price, bool equipped_sale_confirmed);
+  void ShowFailure(PanelHost& host, const Error& error);
+  std::string ItemName(const Entry& entry) const;
+  bool ItemEquipped(const Entry& entry) const;
+
+  IItemWorld& world_;
+  ItemActions& actions_;
+  IPanelMenuInput& menu_;
+  ServicePanelHooks hooks_;
+  Stage stage_ = Stage::LegacyAll;
+  bool overlay_ = false;
+  std::int64_t action_frame_ = -1;
+
+  std::optional<Entry> pending_duration_entry_;
+  std::string pending_duration_text_;
+  std::optional<VuldoCommerceNegotiationSessionV01> negotiation_;
+  std::optional<Entry> negotiation_entry_;
+  std::string negotiation_offer_;
+  bool negotiation_choice_open_ = false;
+  std::int32_t negotiation_choice_ = 0;
+  std::optional<Entry> pending_purchase_;
+  std::string pending_purchase_negotiation_id_;
+  std::optional<std::uint32_t> pending_purchase_price_;
+  bool pending_purchase_accept_ = true;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,441 @@
+// What the service panel does once a row is chosen: the stay length, the haggle, the yes/no question, and
+// carrying the row out through the controller's services.
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "rules/commerce/service_prices.h"
+#include "shell/items/item_actions.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/service_panel.h"
+#include "shell/panels/shop_purchase_flow.h"
+
+namespace vuldo {
+namespace {
+
+using Kind = VuldoCommerceTransactionKindV01;
+using Stage = VuldoSourceServiceMenuStageV01;
+using Flow = VuldoSourceShopPurchaseFlowV01;
+using Disposition = VuldoP27NegotiationDisposition;
+namespace Texts = VuldoSourceServiceMenuAuthorityV01;
+using Screens = VuldoClassicDialogueScreensV01;
+
+constexpr std::int32_t Accept = 0;
+constexpr std::int32_t Counter = 1;
+constexpr std::int32_t Reject = 2;
+
+// The key-down event of this call that nobody took yet, or null.
+VuldoClassicEventV01* KeyDown(PanelDrawContext& context) {
+  VuldoClassicEventV01* event = context.Pass.Event;
+  if (event == nullptr || event->Used || event->Kind != VuldoClassicEventKindV01::KeyDown) return nullptr;
+  return event;
+}
+
+bool IsEnter(const VuldoClassicEventV01& event) {
+  return event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter;
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+}  // namespace
+
+void ServicePanel::SelectEntry(PanelHost& host, const Entry& entry) {
+  if (IsBargainable(entry))
+    BeginNegotiation(host, entry);
+  else
+    BeginEntry(host, entry, "", std::nullopt);
+}
+
+void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  if (controller == nullptr) return;
+  Services& services = controller->GetServices();
+  if (entry.Kind == Kind::InnRoom) {
+    if (services.IsActiveInnComplimentaryDay()) {
+      entry.DurationDays = 1;
+      entry.InnDurationSelected = true;
+      entry.Price = 0;
+      ExecuteEntry(host, entry, "", std::nullopt, false);
+      return;
+    }
+    if (!entry.InnDurationSelected) {
+      pending_duration_entry_ = std::move(entry);
+      pending_duration_text_.clear();
+      host.Shared().SelectedItemInformation.clear();
+      EnterInputState();
+      return;
+    }
+  }
+  try {
+    negotiation_ = services.BeginActiveServiceNegotiation(entry.Kind, entry.Price, entry.StockEntryId);
+  } catch (const Error& error) {
+    if (error.Kind() != ErrorKind::InvalidOperation) throw;
+    ShowFailure(host, error);
+    ResetNegotiation();
+    return;
+  }
+  negotiation_entry_ = std::move(entry);
+  negotiation_offer_.clear();
+  negotiation_choice_open_ = true;
+  negotiation_choice_ = Accept;
+  host.Shared().SelectedItemInformation.clear();
+  EnterInputState();
+}
+
+void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
+  VuldoClassicEventV01* event = KeyDown(context);
+  if (event == nullptr || !pending_duration_entry_) return;
+  if (event->Key == VuldoClassicKeyV01::Escape) {
+    pending_duration_entry_.reset();
+    pending_duration_text_.clear();
+    // The same press is the menu's back intent: it must not also leave the list.
+    menu_.ConsumeMenuBack();
+  } else if (event->Key == VuldoClassicKeyV01::Backspace) {
+    if (!pending_duration_text_.empty()) pending_duration_text_.pop_back();
+  } else if (IsEnter(*event)) {
+    menu_.ConsumeMenuConfirm();
+    if (TryConsumeAction(context.Pass.Frame)) {
+      Entry entry = std::move(*pending_duration_entry_);
+      const std::string text = std::move(pending_duration_text_);
+      pending_duration_entry_.reset();
+      pending_duration_text_.clear();
+      std::uint16_t days = 0;
+      if (VuldoP27ServiceAuthorityV01::TryParseInnDurationDays(text, days)) {
+        entry.InnDurationSelected = true;
+        entry.DurationDays = days;
+        entry.Price = Controller()->GetServices().QuoteActiveInnRoom(entry.RoomIndex, days);
+        entry.Label = SourceInnRoomLabel(entry.RoomIndex, days);
+        BeginNegotiation(context.Host, std::move(entry));
+      }
+    }
+  } else if (IsDigit(event->Character)) {
+    if (pending_duration_text_.size() < 2) pending_duration_text_ += static_cast<char>(event->Character);
+  } else {
+    return;
+  }
+  event->Used = true;
+}
+
+void ServicePanel::DrawNegotiation(PanelDrawContext& context,
+                                   std::span<const VuldoClassicInventoryLineV02> lines) {
+  PanelHost& host = context.Host;
+  PanelSharedState& shared = host.Shared();
+  const VuldoP27NegotiationState& state = negotiation_->State;
+  std::string detail = shared.SelectedItemInformation;
+  if (detail.find_first_not_of(" \t\r\n") == std::string::npos)
+    detail =
+        fmt::format("Offer: {} gold.\nOffers remaining: {}.", state.CurrentOffer, state.RemainingAttempts);
+  Screens screens(context.Renderer->Screens().Boxes());
+  const std::int64_t frame = context.Pass.Frame;
+  if (negotiation_choice_open_) {
+    const std::string title = fmt::format("OFFER {} GOLD", state.CurrentOffer);
+    const std::vector<std::string>& choices = Texts::NegotiationChoices();
+    if (context.Pass.IsRenderEvent()) {
+      DrawList(context, lines, detail);
+      screens.OverlayServiceMenu(title, choices, negotiation_choice_, 1.0f);
+    }
+    std::optional<std::int32_t> chosen;
+    if (menu_.ConsumeMenuBack()) {
+      chosen = Reject;
+    } else {
+      if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
+        negotiation_choice_ = std::clamp(negotiation_choice_ + step, 0, 2);
+      if (ConsumeConfirm(frame)) {
+        chosen = negotiation_choice_;
+      } else if (action_frame_ != frame) {
+        VuldoClassicPointV01 point;
+        if (TryConsumeSourcePointer(context, point)) {
+          action_frame_ = frame;
+          for (std::int32_t index = 0; index < 3 && !chosen; ++index)
+            if (screens.ServiceMenuChoiceRectangle(title, choices, index, negotiation_choice_)
+                    .Contains(point))
+              chosen = index;
+        }
+      }
+    }
+    if (chosen) ResolveNegotiationChoice(host, *chosen);
+    return;
+  }
+  if (context.Pass.IsRenderEvent()) {
+    DrawList(context, lines, detail);
+    screens.OverlayServiceCounterOffer(Texts::CounterOfferPrompt, negotiation_offer_);
+  }
+  VuldoClassicEventV01* event = KeyDown(context);
+  if (event == nullptr) return;
+  if (event->Key == VuldoClassicKeyV01::Escape) {
+    negotiation_choice_open_ = true;
+    negotiation_choice_ = Counter;
+    negotiation_offer_.clear();
+    // The same press is the menu's back intent, which would reject the offer.
+    menu_.ConsumeMenuBack();
+  } else if (event->Key == VuldoClassicKeyV01::Backspace) {
+    if (!negotiation_offer_.empty()) negotiation_offer_.pop_back();
+  } else if (IsEnter(*event)) {
+    menu_.ConsumeMenuConfirm();
+    if (TryConsumeAction(frame)) {
+      std::uint16_t offer = 0;
+      const char* begin = negotiation_offer_.data();
+      const char* end = begin + negotiation_offer_.size();
+      const auto [stop, failure] = std::from_chars(begin, end, offer);
+      if (negotiation_offer_.empty() || failure != std::errc() || stop != end) {
+        shared.SelectedItemInformation = "Enter an offer from 0 to 65535.";
+      } else {
+        const std::string id = negotiation_->NegotiationId;
+        VuldoP27NegotiationOutcome outcome;
+        try {
+          outcome = Controller()->GetServices().SubmitActiveServiceNegotiation(id, offer);
+        } catch (const Error& error) {
+          if (error.Kind() != ErrorKind::InvalidOperation) throw;
+          Controller()->GetServices().AbandonActiveServiceNegotiation(id);
+          ShowFailure(host, error);
+          ResetNegotiation();
+          event->Used = true;
+          return;
+        }
+        if (outcome.Disposition == Disposition::Accepted) {
+          const Entry entry = *negotiation_entry_;
+          ResetNegotiation();
+          ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
+        } else if (outcome.Disposition == Disposition::Counteroffered) {
+          negotiation_->State.CurrentOffer = outcome.DisplayedPrice;
+          negotiation_->State.RemainingAttempts = outcome.RemainingAttempts;
+          shared.SelectedItemInformation = fmt::format("Offer: {} gold.\nOffers remaining: {}.",
+                                                       outcome.DisplayedPrice, outcome.RemainingAttempts);
+          negotiation_offer_.clear();
+          negotiation_choice_open_ = true;
+          negotiation_choice_ = Accept;
+        } else {
+          shared.SelectedItemInformation = "Your offer was refused.";
+          ResetNegotiation();
+        }
+      }
+    }
+  } else if (IsDigit(event->Character)) {
+    if (negotiation_offer_.size() < 5) {
+      if (negotiation_offer_ == "0") negotiation_offer_.clear();
+      negotiation_offer_ += static_cast<char>(event->Character);
+    }
+  } else {
+    return;
+  }
+  event->Used = true;
+}
+
+void ServicePanel::ResolveNegotiationChoice(PanelHost& host, std::int32_t choice) {
+  if (!negotiation_) Throw(ErrorKind::InvalidOperation, "SOURCE_SERVICE_NEGOTIATION_MISSING");
+  Services& services = Controller()->GetServices();
+  const std::string id = negotiation_->NegotiationId;
+  if (choice == Counter) {
+    negotiation_choice_open_ = false;
+    negotiation_offer_.clear();
+    host.Shared().SelectedItemInformation.clear();
+    EnterInputState();
+  } else if (choice == Reject) {
+    try {
+      services.CancelActiveServiceNegotiation(id);
+    } catch (const Error& error) {
+      if (error.Kind() != ErrorKind::InvalidOperation) throw;
+      services.AbandonActiveServiceNegotiation(id);
+    }
+    host.Shared().SelectedItemInformation = "Bargaining cancelled.";
+    ResetNegotiation();
+  } else {
+    const VuldoP27NegotiationOutcome outcome =
+        services.SubmitActiveServiceNegotiation(id, negotiation_->State.CurrentOffer);
+    if (outcome.Disposition != Disposition::Accepted)
+      Throw(ErrorKind::InvalidOperation, "SOURCE_CURRENT_OFFER_ACCEPTANCE_FAILED");
+    const Entry entry = *negotiation_entry_;
+    ResetNegotiation();
+    ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
+  }
+}
+
+void ServicePanel::ResetNegotiation() {
+  pending_duration_entry_.reset();
+  pending_duration_text_.clear();
+  negotiation_.reset();
+  negotiation_entry_.reset();
+  negotiation_offer_.clear();
+  negotiation_choice_open_ = false;
+  negotiation_choice_ = Accept;
+}
+
+void ServicePanel::BeginEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
+                              std::optional<std::uint32_t> negotiated_price) {
+  const std::vector<VuldoItemInstanceV01> inventory = actions_.Inventory();
+  const auto item =
+      std::find_if(inventory.begin(), inventory.end(), [&](const VuldoItemInstanceV01& candidate) {
+        return !entry.ItemInstanceId.empty() && candidate.ItemInstanceId == entry.ItemInstanceId;
+      });
+  if (entry.Kind == Kind::GuildIdentify && item != inventory.end() && item->Identified) {
+    Tell(host, Flow::PlayerVisibleServiceResult("ITEM_NOT_UNIDENTIFIED", "", "", 0));
+    return;
+  }
+  if (entry.Kind == Kind::BeginRepair && item != inventory.end() &&
+      !VuldoCommerceRuntimeV01::NeedsRepair(*item)) {
+    Tell(host, fmt::format("Your {} does not need any repairing.", ItemName(entry)));
+    return;
+  }
+  // A theft asks no price question.
+  if (entry.StealStock || !Flow::RequiresConfirmation(entry.Kind, ItemEquipped(entry))) {
+    ExecuteEntry(host, entry, negotiation_id, negotiated_price, false);
+    return;
+  }
+  if (pending_purchase_)
+    Throw(ErrorKind::InvalidOperation, "SOURCE_SHOP_PURCHASE_CONFIRMATION_ALREADY_ACTIVE");
+  pending_purchase_ = entry;
+  pending_purchase_negotiation_id_ = negotiation_id;
+  pending_purchase_price_ = negotiated_price;
+  pending_purchase_accept_ = true;
+  host.Shared().SelectedItemInformation.clear();
+  EnterInputState();
+}
+
+void ServicePanel::DrawPurchaseConfirmation(PanelDrawContext& context,
+                                            std::span<const VuldoClassicInventoryLineV02> lines) {
+  if (!pending_purchase_) Throw(ErrorKind::InvalidOperation, "SOURCE_SHOP_PURCHASE_CONFIRMATION_MISSING");
+  PanelHost& host = context.Host;
+  const Entry& entry = *pending_purchase_;
+  const std::uint32_t price = pending_purchase_price_.value_or(entry.Price);
+  if (context.Pass.IsRenderEvent()) {
+    DrawList(context, lines, "");
+    const std::string prompt = entry.Kind == Kind::Sell
+                                   ? Flow::EquippedSalePrompt(ItemName(entry))
+                                   : Flow::ConfirmationPrompt(entry.Kind, price, entry.DurationDays);
+    Screens(context.Renderer->Screens().Boxes())
+        .OverlayServicePurchaseConfirmation(prompt, pending_purchase_accept_);
+  }
+  const std::int64_t frame = context.Pass.Frame;
+  if (VuldoClassicEventV01* event = KeyDown(context)) {
+    const char32_t c = event->Character;
+    if ((c == U'y' || c == U'Y' || c == U'n' || c == U'N') && TryConsumeAction(frame)) {
+      event->Used = true;
+      ResolvePurchaseConfirmation(host, c == U'y' || c == U'Y');
+      return;
+    }
+  }
+  if (menu_.ConsumeMenuBack()) {
+    ResolvePurchaseConfirmation(host, false);
+    return;
+  }
+  if (menu_.ConsumeMenuNavigation() != 0 || menu_.ConsumeMenuHorizontal() != 0)
+    pending_purchase_accept_ = !pending_purchase_accept_;
+  if (ConsumeConfirm(frame)) {
+    ResolvePurchaseConfirmation(host, pending_purchase_accept_);
+    return;
+  }
+  if (action_frame_ == frame) return;
+  VuldoClassicPointV01 point;
+  if (!TryConsumeSourcePointer(context, point)) return;
+  action_frame_ = frame;
+  if (Screens::ServicePurchaseYesRectangle.Contains(point))
+    ResolvePurchaseConfirmation(host, true);
+  else if (Screens::ServicePurchaseNoRectangle.Contains(point))
+    ResolvePurchaseConfirmation(host, false);
+}
+
+bool ServicePanel::ResolvePurchaseConfirmation(PanelHost& host, bool accept) {
+  const Entry entry = *pending_purchase_;
+  const std::string id = pending_purchase_negotiation_id_;
+  const std::optional<std::uint32_t> price = pending_purchase_price_;
+  ResetPurchaseConfirmation(!accept);
+  if (!accept) {
+    host.Shared().SelectedItemInformation.clear();
+    return false;
+  }
+  return ExecuteEntry(host, entry, id, price, entry.Kind == Kind::Sell);
+}
+
+void ServicePanel::ResetPurchaseConfirmation(bool abandon) {
+  if (abandon && !pending_purchase_negotiation_id_.empty())
+    if (VuldoStartingDungeonPlayableController* controller = Controller())
+      controller->GetServices().AbandonActiveServiceNegotiation(pending_purchase_negotiation_id_);
+  pending_purchase_.reset();
+  pending_purchase_negotiation_id_.clear();
+  pending_purchase_price_.reset();
+  pending_purchase_accept_ = true;
+}
+
+bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
+                                std::optional<std::uint32_t> negotiated_price, bool equipped_sale_confirmed) {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  if (controller == nullptr) return false;
+  if (entry.Kind == Kind::Sell && !equipped_sale_confirmed && ItemEquipped(entry)) {
+    BeginEntry(host, entry, negotiation_id, negotiated_price);
+    return false;
+  }
+  if (entry.Kind == Kind::GuildCreateSpell) {
+    if (hooks_.BeginSpellmaker) hooks_.BeginSpellmaker(host);
+    return false;
+  }
+  const std::string item_name = ItemName(entry);
+  const VuldoNewGameStateV01* game = world_.Game();
+  const std::string player_name = game != nullptr ? game->CharacterName : std::string();
+  if (entry.SneakRoom || entry.StealStock) {
+    Theft& theft = controller->GetTheft();
+    const VuldoTheftTransactionReceiptV01 receipt =
+        entry.SneakRoom ? theft.AttemptActiveInnRoomSneak(entry.RoomIndex, entry.DurationDays,
+                                                          entry.ChooseSneakRoomOnSuccess)
+                        : theft.AttemptActiveServiceStockTheft(entry.StockEntryId);
+    Tell(host, Flow::PlayerVisibleTheftResult(receipt.ResultCode, item_name));
+    if (receipt.Noticed)
+      host.CloseSourcePanel();
+    else if (entry.SneakRoom)
+      SetStage(host, Stage::Root);
+    return receipt.Committed;
+  }
+  Services& services = controller->GetServices();
+  try {
+    VuldoCommerceTransactionRequestV01 request = services.CreateActiveServiceRequest(entry.Kind);
+    request.QuotedPrice = negotiated_price.value_or(entry.Price);
+    request.NegotiationId = negotiation_id;
+    request.EquippedSaleConfirmed = equipped_sale_confirmed;
+    request.StockEntryId = entry.StockEntryId;
+    request.ItemInstanceId = entry.ItemInstanceId;
+    request.RoomIndex = entry.RoomIndex;
+    request.DurationDays = entry.DurationDays;
+    request.CureMask = entry.CureMask;
+    request.SpellId = entry.SpellId;
+    request.DrinkOriginalId = entry.DrinkOriginalId;
+    const VuldoCommerceTransactionPreviewV01 preview = services.PreviewActiveService(request);
+    if (!preview.WouldCommit) {
+      Tell(host, Flow::PlayerVisibleFailure(entry.Kind, preview.ResultCode, player_name, item_name,
+                                            entry.CureMask));
+      if (!negotiation_id.empty()) services.AbandonActiveServiceNegotiation(negotiation_id);
+      return false;
+    }
+    const VuldoCommerceTransactionReceiptV01 receipt = services.CommitActiveService(request);
+    if (!receipt.Committed || (entry.Kind != Kind::Buy && entry.Kind != Kind::BeginRepair))
+      Tell(host, Flow::PlayerVisibleFailure(entry.Kind, receipt.ResultCode, player_name, item_name,
+                                            entry.CureMask));
+    else
+      host.Shared().SelectedItemInformation.clear();
+    if (!receipt.Committed) {
+      if (!negotiation_id.empty()) services.AbandonActiveServiceNegotiation(negotiation_id);
+      return false;
+    }
+    if (entry.Kind == Kind::InnRoom) SetStage(host, Stage::Root);
+    return true;
+  } catch (const Error& error) {
+    // A request the rules refuse as malformed (a blessing on a day whose donation factor is 0) changes
+    // nothing; the player is told the service could not be completed.
+    if (!error.IsArgument()) throw;
+    LogWarning("Service request refused: " + error.Message());
+    Tell(host, std::string(Flow::ServiceNotCompleted));
+    return false;
+  }
+}
+
+void ServicePanel::ShowFailure(PanelHost& host, const Error& error) {
+  LogWarning("Service negotiation failed: " + error.Message());
+  Tell(host, Flow::PlayerVisibleServiceResult(error.Message(), "", "", 0));
+}
+
+}  // namespace vuldo

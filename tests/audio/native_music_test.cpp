@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "audio/music/native_music.h"
@@ -11,6 +12,7 @@
 #include "base/files/files.h"
 #include "encoders/xmi_writer.h"
 #include "support/error_matchers.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace vuldo {
@@ -130,6 +132,27 @@ TEST(NativeMusicTest, RendersTheLoopOnceAudiblyWithoutClipping) {
   EXPECT_GT(peak, 0.15 * 32768);
   EXPECT_LT(peak, 32767);
   EXPECT_GT(first_half_second_peak, 0);
+}
+
+TEST(NativeMusicTest, InstallsTheSoundFontOnceAndSaysWhatToInstallWithoutOne) {
+  testing::TempDirectory folder;
+  const std::filesystem::path target = folder / "user/Runtime/gm.sf2";
+  {
+    testing::LogCapture log;
+    EXPECT_EQ(InstallSoundFont(folder / "user", std::nullopt), target.string());
+    EXPECT_FALSE(IsFile(target));
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre(::testing::AllOf(
+                                    ::testing::StartsWith("ANDROID_SOUNDFONT_EXTRACT_FAILED: "),
+                                    ::testing::HasSubstr("timgm6mb-soundfont"),
+                                    ::testing::EndsWith("the game plays without music"))));
+  }
+  // A file under 1 MiB is no whole SoundFont and is replaced; a whole one stays.
+  const std::pair<std::size_t, std::uint8_t> sources[] = {{16, 1}, {(1u << 20) + 4, 2}, {(1u << 20) + 8, 3}};
+  for (const auto& [size, fill] : sources) {
+    WriteFile(folder / "system.sf2", Bytes(size, fill));
+    EXPECT_EQ(InstallSoundFont(folder / "user", (folder / "system.sf2").string()), target.string());
+  }
+  EXPECT_EQ(ReadFileBytes(target, 4u << 20), Bytes((1u << 20) + 4, 2));
 }
 
 }  // namespace

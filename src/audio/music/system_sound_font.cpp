@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/ids/guid.h"
@@ -12,31 +14,38 @@ namespace {
 
 constexpr std::uint64_t WholeSoundFontBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t LargestSoundFontBytes = std::uint64_t{1} << 30;
+constexpr std::string_view SilentMusic = ": the game plays without music";
+constexpr std::string_view SystemSoundFonts[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+};
 
 }  // namespace
 
 std::optional<std::string> FindSystemSoundFont() {
-  constexpr std::string_view candidates[] = {
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",
-      "/usr/share/sounds/sf2/default-GM.sf2",
-  };
-  for (std::string_view candidate : candidates)
+  for (std::string_view candidate : SystemSoundFonts)
     if (IsFile(std::string(candidate))) return std::string(candidate);
   return std::nullopt;
 }
 
-std::string InstallSoundFont(const std::filesystem::path& user_data_root) {
+std::string InstallSoundFont(const std::filesystem::path& user_data_root,
+                             const std::optional<std::string>& sound_font) {
   const std::filesystem::path target = user_data_root / "Runtime" / "gm.sf2";
   if (IsFile(target) && FileSize(target) >= WholeSoundFontBytes) return target.string();
-  const std::optional<std::string> system = FindSystemSoundFont();
+  if (!sound_font) {
+    LogWarning(
+        fmt::format("ANDROID_SOUNDFONT_EXTRACT_FAILED: no General MIDI SoundFont at {} (the "
+                    "timgm6mb-soundfont package installs one){}",
+                    SystemSoundFonts[0], SilentMusic));
+    return target.string();
+  }
   try {
-    RequireOperation(system.has_value(), "SOUNDFONT_NOT_INSTALLED");
     CreateFolders(target.parent_path());
     const std::filesystem::path temporary = target.string() + "." + RandomIdSource().NewId().ToHex() + ".tmp";
-    WriteFile(temporary, ReadFileBytes(*system, LargestSoundFontBytes));
+    WriteFile(temporary, ReadFileBytes(*sound_font, LargestSoundFontBytes));
     RenameReplacing(temporary, target);
   } catch (const Error& error) {
-    LogWarning("ANDROID_SOUNDFONT_EXTRACT_FAILED: " + error.Message());
+    LogWarning(fmt::format("ANDROID_SOUNDFONT_EXTRACT_FAILED: {}{}", error.Message(), SilentMusic));
   }
   return target.string();
 }

@@ -7,15 +7,13 @@
 
 #include "sample/pictures/figure.h"
 #include "sample/pictures/painters.h"
+#include "sample/pictures/upright.h"
 #include "sample/world_lists.h"
 
 namespace vuldo {
 namespace {
 
-enum class Action : std::uint8_t { Walk, Look, Attack, Death };
-
-constexpr int WalkFrames = 6;
-constexpr int LookFrames = 2;
+using Action = FigureAction;
 
 // Turns the pose about the z axis (rolling onto its side) by `angle` (128 a turn), then sets it on the
 // ground.
@@ -28,21 +26,6 @@ void Roll(FigurePose& pose, std::int32_t angle) {
     const std::int32_t y = (p.X * s + p.Y * c) / 256;
     p.X = x;
     p.Y = y;
-    lowest = std::min(lowest, y);
-  }
-  for (FigurePoint& p : pose.Joints) p.Y -= lowest;
-}
-
-// Tips the pose over backwards about the x axis by `angle`, then sets it on the ground.
-void TipBack(FigurePose& pose, std::int32_t angle) {
-  const std::int32_t c = KitCosine(angle);
-  const std::int32_t s = KitSine(angle);
-  std::int32_t lowest = 1 << 20;
-  for (FigurePoint& p : pose.Joints) {
-    const std::int32_t y = (p.Y * c - p.Z * s) / 256;
-    const std::int32_t z = (p.Y * s + p.Z * c) / 256;
-    p.Y = y;
-    p.Z = z;
     lowest = std::min(lowest, y);
   }
   for (FigurePoint& p : pose.Joints) p.Y -= lowest;
@@ -173,202 +156,6 @@ FigurePose Pose(const Build& b, Action action, int frame) {
 }
 
 }  // namespace four_legged
-
-// The upright body plan: legs, a torso, arms and a head, with what sets each creature apart: size and
-// girth, skin and dress, ears, horns, a tail, wings, a robe in place of legs, and what it holds. Sizes are
-// in 256ths of the goblin's, the plan's first creature: short and stooped, with long pointed ears, a big
-// nose, yellow eyes, a ragged tunic and a club.
-namespace upright {
-
-enum class Held : std::uint8_t { None, Club, Blade, Staff };
-
-struct Build {
-  std::int32_t Scale = 256;
-  std::int32_t Girth = 256;
-  SampleRamp Skin = SampleRamp::Leaf;
-  std::int32_t SkinLevel = 9;
-  SampleRamp Cloth = SampleRamp::Umber;
-  std::int32_t ClothLevel = 11;
-  SampleRamp Eyes = SampleRamp::Flame;
-  bool Ears = true;
-  bool Nose = true;
-  bool Horns = false;
-  bool Tail = false;
-  bool Wings = false;
-  // A robe or a trailing shade in place of legs.
-  bool Robe = false;
-  Held Holds = Held::Club;
-};
-
-enum Joint : int {
-  Pelvis,
-  Chest,
-  Neck,
-  Head,
-  LeftHip,
-  LeftKnee,
-  LeftFoot,
-  RightHip,
-  RightKnee,
-  RightFoot,
-  LeftShoulder,
-  LeftElbow,
-  LeftHand,
-  RightShoulder,
-  RightElbow,
-  RightHand,
-  LeftEarTip,
-  RightEarTip,
-  HeldEnd,
-  Nose,
-  LeftEye,
-  RightEye,
-  LeftToe,
-  RightToe,
-  LeftHorn,
-  RightHorn,
-  TailTip,
-  LeftWing,
-  RightWing,
-  Hem,
-  HeldBack,
-  JointCount
-};
-
-FigureDrawing Drawing(const Build& b) {
-  FigureDrawing d;
-  const auto r = [&b](std::int32_t radius) {
-    return std::max<std::int32_t>(radius == 0 ? 0 : 1, radius * b.Scale / 256 * b.Girth / 256);
-  };
-  const auto limb = [&](int from, int to, std::int32_t r0, std::int32_t r1, SampleRamp ramp,
-                        std::int32_t level) {
-    d.Limbs.push_back({from, to, r(r0), r(r1), ramp, level});
-  };
-  if (b.Wings) {
-    limb(Chest, LeftWing, 2, 1, b.Cloth, b.ClothLevel - 2);
-    limb(Chest, RightWing, 2, 1, b.Cloth, b.ClothLevel - 2);
-    limb(LeftShoulder, LeftWing, 5, 1, b.Cloth, b.ClothLevel - 4);
-    limb(RightShoulder, RightWing, 5, 1, b.Cloth, b.ClothLevel - 4);
-  }
-  if (b.Tail) limb(Pelvis, TailTip, 3, 1, b.Skin, b.SkinLevel);
-  if (b.Robe) {
-    limb(Pelvis, Hem, 8, 10, b.Cloth, b.ClothLevel);
-  } else {
-    limb(LeftHip, LeftKnee, 3, 3, b.Skin, b.SkinLevel - 1);
-    limb(LeftKnee, LeftFoot, 3, 2, b.Skin, b.SkinLevel - 1);
-    limb(RightHip, RightKnee, 3, 3, b.Skin, b.SkinLevel - 1);
-    limb(RightKnee, RightFoot, 3, 2, b.Skin, b.SkinLevel - 1);
-    limb(LeftFoot, LeftToe, 2, 2, SampleRamp::Umber, 8);
-    limb(RightFoot, RightToe, 2, 2, SampleRamp::Umber, 8);
-  }
-  limb(Pelvis, Chest, 8, 9, b.Cloth, b.ClothLevel);
-  limb(LeftShoulder, LeftElbow, 2, 2, b.Skin, b.SkinLevel);
-  limb(LeftElbow, LeftHand, 2, 3, b.Skin, b.SkinLevel);
-  limb(RightShoulder, RightElbow, 2, 2, b.Skin, b.SkinLevel);
-  limb(RightElbow, RightHand, 2, 3, b.Skin, b.SkinLevel);
-  switch (b.Holds) {
-    case Held::None:
-      break;
-    case Held::Club:
-      limb(RightHand, HeldEnd, 2, 4, SampleRamp::Wood, 10);
-      break;
-    case Held::Blade:
-      limb(RightHand, HeldEnd, 1, 1, SampleRamp::Pale, 14);
-      break;
-    case Held::Staff:
-      limb(HeldBack, HeldEnd, 1, 1, SampleRamp::Wood, 10);
-      limb(HeldEnd, HeldEnd, 3, 3, SampleRamp::Sky, 14);
-      break;
-  }
-  limb(Chest, Neck, 3, 3, b.Skin, b.SkinLevel);
-  limb(Head, Head, 6, 6, b.Skin, b.SkinLevel + 1);
-  if (b.Ears) {
-    limb(Head, LeftEarTip, 3, 0, b.Skin, b.SkinLevel + 2);
-    limb(Head, RightEarTip, 3, 0, b.Skin, b.SkinLevel + 2);
-  }
-  if (b.Horns) {
-    limb(Head, LeftHorn, 2, 1, SampleRamp::Parchment, 13);
-    limb(Head, RightHorn, 2, 1, SampleRamp::Parchment, 13);
-  }
-  if (b.Nose) limb(Head, Nose, 2, 2, b.Skin, b.SkinLevel + 2);
-  limb(LeftEye, LeftEye, 0, 0, b.Eyes, 15);
-  limb(RightEye, RightEye, 0, 0, b.Eyes, 15);
-  return d;
-}
-
-FigurePose Pose(const Build& b, Action action, int frame) {
-  FigurePose pose;
-  pose.Joints.resize(JointCount);
-  auto& j = pose.Joints;
-  const std::int32_t phase = action == Action::Walk ? frame * 128 / WalkFrames : 0;
-  const std::int32_t bob = action == Action::Walk ? std::abs(KitSine(phase)) / 128 : 0;
-  j[Pelvis] = {0, 24 + bob, 0};
-  j[Chest] = {0, 36 + bob, 3};
-  j[Neck] = {0, 42 + bob, 5};
-  j[Head] = {0, 47 + bob, 6};
-  j[Nose] = {0, 46 + bob, 12};
-  j[LeftEye] = {2, 49 + bob, 11};
-  j[RightEye] = {-2, 49 + bob, 11};
-  j[LeftEarTip] = {14, 53 + bob, 3};
-  j[RightEarTip] = {-14, 53 + bob, 3};
-  j[LeftHorn] = {7, 58 + bob, 2};
-  j[RightHorn] = {-7, 58 + bob, 2};
-  j[TailTip] = {0, 8, -16};
-  const std::int32_t flap = action == Action::Walk ? 3 * KitSine(phase * 2) / 256 : 0;
-  j[LeftWing] = {22, 58 + bob + flap, -10};
-  j[RightWing] = {-22, 58 + bob + flap, -10};
-  // A robe sways from side to side as it glides.
-  j[Hem] = {action == Action::Walk ? 3 * KitCosine(phase) / 256 : 0, 4 + bob, 1};
-  const auto leg = [&](Joint hip, Joint knee, Joint foot, Joint toe, std::int32_t x, std::int32_t offset) {
-    const std::int32_t swing = 6 * KitSine(phase + offset) / 256;
-    const std::int32_t lift = std::max<std::int32_t>(0, 4 * KitCosine(phase + offset) / 256);
-    j[hip] = {x, 23 + bob, 0};
-    j[knee] = {x, 12 + lift, 2 + swing / 2};
-    j[foot] = {x, 2 + lift, swing};
-    j[toe] = {x, 2 + lift, swing + 4};
-  };
-  leg(LeftHip, LeftKnee, LeftFoot, LeftToe, 4, 0);
-  leg(RightHip, RightKnee, RightFoot, RightToe, -4, 64);
-  const std::int32_t arm_swing = 4 * KitSine(phase + 64) / 256;
-  j[LeftShoulder] = {9, 38 + bob, 3};
-  j[LeftElbow] = {11, 30 + bob, 3 - arm_swing};
-  j[LeftHand] = {11, 22 + bob, 5 - arm_swing};
-  j[RightShoulder] = {-9, 38 + bob, 3};
-  j[RightElbow] = {-11, 30 + bob, 4 + arm_swing};
-  j[RightHand] = {-11, 23 + bob, 7 + arm_swing};
-  j[HeldEnd] =
-      b.Holds == Held::Staff ? FigurePoint{-12, 54 + bob, 8} : FigurePoint{-12, 34 + bob, 16 + arm_swing};
-  j[HeldBack] = {-11, 2 + bob, 6};
-  if (b.Holds == Held::None && action != Action::Attack) {
-    // Empty hands reach forward.
-    j[LeftHand] = {9, 30 + bob, 14 - arm_swing};
-    j[RightHand] = {-9, 30 + bob, 14 + arm_swing};
-  }
-  if (action == Action::Look) {
-    const std::int32_t turn = frame == 0 ? 3 : -3;
-    for (Joint part : {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn, RightHorn})
-      j[part].X += turn;
-  }
-  if (action == Action::Attack) {
-    // Raised behind the head, brought over, struck down in front on the third frame, drawn back.
-    constexpr std::array<FigurePoint, 4> Hand = {{{-10, 44, -2}, {-9, 50, 4}, {-6, 28, 14}, {-10, 30, 9}}};
-    constexpr std::array<FigurePoint, 4> End = {{{-10, 52, -12}, {-8, 53, 10}, {-4, 10, 22}, {-11, 38, 18}}};
-    j[RightElbow] = {-12, 40, 2};
-    j[RightHand] = Hand[frame];
-    j[HeldEnd] = End[frame];
-    j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
-    j[Chest].Z += frame == 2 ? 4 : 0;
-    j[Head].Z += frame == 2 ? 4 : 0;
-  }
-  if (action == Action::Death) {
-    constexpr std::array<std::int32_t, 3> Angle = {8, 20, 32};
-    TipBack(pose, Angle[frame]);
-  }
-  for (FigurePoint& p : pose.Joints) p = {p.X * b.Scale / 256, p.Y * b.Scale / 256, p.Z * b.Scale / 256};
-  return pose;
-}
-
-}  // namespace upright
 
 // The spider: a round abdomen, a small head with a cluster of red eyes, and eight legs that arch above the
 // body, stepping in two sets of four.

@@ -20,6 +20,8 @@ bool HasCreaturePlan(std::string_view name);
 SamplePainting PaintScreens(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
 SamplePainting PaintHeads(SamplePaintInput& input);
+// The humanoid foes and their overlays, the citizens, the guards, the keepers at work and the royals.
+SamplePainting PaintPeople(SamplePaintInput& input);
 // The gates in two halves of the towns and cities, and the palace's gate and front.
 SamplePainting PaintGates(SamplePaintInput& input);
 // The skin of each of the eight peoples, as their heads show it.

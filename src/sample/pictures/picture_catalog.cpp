@@ -315,6 +315,7 @@ void AddCreatures(CatalogBuilder& add, const SampleWorldLists& world) {
 }
 
 void AddPeople(CatalogBuilder& add) {
+  const std::size_t entries_before = add.Count();
   constexpr std::array<const char*, 33> Tokens = {
       "AXE",    "BARATT", "BARWLK", "BAXE",   "BMACE",  "BSWORD", "CHNATT", "CHNBOW", "CHNWLK",
       "LTRATT", "LTRBOW", "LTRWLK", "MACE",   "MAGATT", "MAGSPL", "MAGSTF", "MAGSWD", "MAGWLK",
@@ -379,6 +380,7 @@ void AddPeople(CatalogBuilder& add) {
                            "GUARD3M.IMG", "KING.IMG", "QUEEN.IMG", "PRINCE.IMG", "PRINCESS.IMG"}) {
     add.Img(name, 56, 90);
   }
+  for (std::size_t i = entries_before; i < add.Count(); ++i) add.At(i).Painter = PaintPeople;
 }
 
 void AddWeaponsAndSpells(CatalogBuilder& add) {

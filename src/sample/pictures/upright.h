@@ -1,0 +1,45 @@
+// The upright body plan of the jointed figures: legs, a torso, arms and a head, with what sets each figure
+// apart: size and girth, skin and dress, ears, horns, a tail, wings, a robe in place of legs, and what it
+// holds. Sizes are in 256ths of the goblin's, the plan's first creature: short and stooped, with long
+// pointed ears, a big nose, yellow eyes, a ragged tunic and a club. Creatures and people share it.
+#pragma once
+
+#include "sample/pictures/figure.h"
+
+namespace vuldo {
+
+enum class FigureAction : std::uint8_t { Walk, Look, Attack, Death };
+
+inline constexpr int WalkFrames = 6;
+inline constexpr int LookFrames = 2;
+
+// Tips the pose over backwards about the x axis by `angle` (128 a turn), then sets it on the ground.
+void TipBack(FigurePose& pose, std::int32_t angle);
+
+namespace upright {
+
+enum class Held : std::uint8_t { None, Club, Blade, Staff };
+
+struct Build {
+  std::int32_t Scale = 256;
+  std::int32_t Girth = 256;
+  SampleRamp Skin = SampleRamp::Leaf;
+  std::int32_t SkinLevel = 9;
+  SampleRamp Cloth = SampleRamp::Umber;
+  std::int32_t ClothLevel = 11;
+  SampleRamp Eyes = SampleRamp::Flame;
+  bool Ears = true;
+  bool Nose = true;
+  bool Horns = false;
+  bool Tail = false;
+  bool Wings = false;
+  // A robe or a trailing shade in place of legs.
+  bool Robe = false;
+  Held Holds = Held::Club;
+};
+
+FigureDrawing Drawing(const Build& b);
+FigurePose Pose(const Build& b, FigureAction action, int frame);
+
+}  // namespace upright
+}  // namespace vuldo

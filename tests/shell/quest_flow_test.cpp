@@ -153,6 +153,27 @@ TEST_F(QuestFlowTest, AProductEffectWithoutTheItemRuntimeCannotBeApplied) {
   EXPECT_EQ(session_.game->Rpg.Experience, 0u);
 }
 
+TEST_F(QuestFlowTest, AQuestAnchorIsTakenOnceAndAnUnknownOneIsReported) {
+  std::unique_ptr<QuestFlow> flow = Flow(Fixture);
+  const VuldoQuestAnchorDefinitionV01 anchor =
+      test::LoadFixtureQuestRegistry().MainStages.at(0).SupportQuestAnchors.at(0);
+  VuldoQuestAnchorProductInteractionV01 touched{.MapId = anchor.MapId,
+                                                .LevelId = "L000",
+                                                .LevelIndex = anchor.LevelIndex,
+                                                .CellX = anchor.X,
+                                                .CellY = anchor.Y,
+                                                .SourceItemId = anchor.SourceItemId};
+  session_.game->QuestRuntime().QuestItems[anchor.SemanticItemId] = {};
+  const std::size_t journal = session_.game->Journal.Entries.size();
+  EXPECT_TRUE(flow->HandleQuestItemAnchorInteraction(touched));
+  EXPECT_EQ(session_.game->Journal.Entries.size(), journal);
+  EXPECT_EQ(session_.Status, "");
+
+  touched.CellX += 1;
+  EXPECT_FALSE(flow->HandleQuestItemAnchorInteraction(touched));
+  EXPECT_EQ(session_.Status, "QUEST ANCHOR AUTHORITY MISMATCH");
+}
+
 TEST(QuestFlowPresentation, SubtitleColoursAndTextTimesFollowTheFamilyAndTheLength) {
   using Color = std::array<std::uint8_t, 4>;
   EXPECT_EQ(QuestFlow::SubtitleColor("VISION_ILVRA"), (Color{105, 174, 207, 255}));

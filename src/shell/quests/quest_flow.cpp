@@ -340,6 +340,7 @@ bool QuestFlow::Pump(GameSession& session) {
     viewport_text_.clear();
     viewport_text_expires_at_ = 0.0;
   }
+  InstallControllerHandlers();
   UpdateDescriptiveTexts(now);
   if (!narrative_) {
     const VuldoQuestRuntimeStateV01& quests = session.game->QuestRuntime();

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gameplay/quests/quest_interactions.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/quests/descriptive_texts.h"
 #include "shell/session_interfaces.h"
@@ -86,6 +87,10 @@ class QuestFlow final : public IQuestEvents {
   // applied (what was applied before is then undone by the dispatch's rollback).
   bool TryApplyQuestProductMutations(const VuldoQuestTransactionResultV01& result, std::string& failure);
 
+  // What the player touched or fought, handed in by the gameplay controller; true when the quests took it.
+  bool HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction);
+  bool HandleQuestActorInteraction(const VuldoQuestActorProductInteractionV01& interaction);
+
   // The narrative, null before it is created.
   VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }
   const std::string& Blocker() const { return blocker_; }
@@ -100,6 +105,10 @@ class QuestFlow final : public IQuestEvents {
   void ProjectActiveCinematicMedia();
   void StopVoice();
   void SetStatus(std::string status);
+  // Gives the gameplay controller the quest handlers, once for each controller.
+  void InstallControllerHandlers();
+  // The location the player is at; empty without a loader.
+  std::string CurrentLocationId() const;
   // The descriptive texts of the player's cell, once a frame of play.
   void UpdateDescriptiveTexts(double now);
 
@@ -110,6 +119,7 @@ class QuestFlow final : public IQuestEvents {
   std::string blocker_;
   std::int32_t active_speech_sequence_ = -1;
   DescriptiveTextPresenter descriptive_;
+  VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;
   std::string viewport_text_;
   double viewport_text_expires_at_ = 0.0;
   std::map<std::string, VuldoOriginalSpeechSectionDefinitionV01, std::less<>> sections_;

@@ -162,6 +162,8 @@ void ServicePanel::OnClosed() {
   ResetPurchaseConfirmation(true);
   ResetNegotiation();
   ResetMenu();
+  rows_key_.reset();
+  rows_.clear();
 }
 
 void ServicePanel::ResetMenu() {

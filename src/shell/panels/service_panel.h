@@ -132,7 +132,8 @@ class ServicePanel final : public IPanel {
   bool OwnsEscape() const override;
 
   Stage CurrentStage() const { return stage_; }
-  // The rows of the open venue at the current stage; empty without a game.
+  // The rows of the open venue at the current stage; empty without a game. Quoting is costly, so the rows
+  // are kept until the stage, the venue's state, the clock, the gold or the inventory change.
   std::vector<Entry> BuildEntries() const;
   bool IsBargainable(const Entry& entry) const;
 
@@ -172,8 +173,27 @@ class ServicePanel final : public IPanel {
   std::string ItemName(const Entry& entry) const;
   bool ItemEquipped(const Entry& entry) const;
 
+  std::vector<Entry> QuoteEntries() const;
+
+  // What the kept rows were quoted against.
+  struct RowsKey {
+    Stage RowStage = Stage::LegacyAll;
+    std::string ServiceId;
+    std::int64_t ServiceVersion = -1;
+    std::optional<std::uint32_t> Minute;
+    std::uint32_t Gold = 0;
+    std::int32_t Health = 0;
+    std::size_t ActiveEffects = 0;
+    std::vector<VuldoItemInstanceV01> Inventory;
+    std::uint16_t RoomDays = 0;
+
+    bool operator==(const RowsKey&) const = default;
+  };
+
   IItemWorld& world_;
   ItemActions& actions_;
+  mutable std::optional<RowsKey> rows_key_;
+  mutable std::vector<Entry> rows_;
   IPanelMenuInput& menu_;
   ServicePanelHooks hooks_;
   Stage stage_ = Stage::LegacyAll;

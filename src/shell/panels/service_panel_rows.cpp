@@ -25,11 +25,36 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> Ailments{
 }  // namespace
 
 std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildEntries() const {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  const VuldoNewGameStateV01* game = world_.Game();
+  const VuldoServiceInstanceStateV01* service = ActiveService();
+  if (controller == nullptr || game == nullptr || service == nullptr) {
+    rows_key_.reset();
+    return {};
+  }
+  RowsKey key{.RowStage = stage_,
+              .ServiceId = service->ServiceStableId,
+              .ServiceVersion = service->Version,
+              .Minute = controller->GetServices().CommerceMinute(),
+              .Gold = game->Rpg.Gold,
+              .Health = game->Rpg.Health,
+              .ActiveEffects = game->Rpg.ActiveEffects.size(),
+              .Inventory = actions_.Inventory(),
+              .RoomDays = negotiation_entry_ && negotiation_entry_->InnDurationSelected
+                              ? negotiation_entry_->DurationDays
+                              : std::uint16_t{0}};
+  if (rows_key_ != key) {
+    rows_ = QuoteEntries();
+    rows_key_ = std::move(key);
+  }
+  return rows_;
+}
+
+std::vector<VuldoServiceMenuEntryV01> ServicePanel::QuoteEntries() const {
   std::vector<Entry> entries;
   VuldoStartingDungeonPlayableController* controller = Controller();
   const VuldoNewGameStateV01* game = world_.Game();
   const VuldoServiceInstanceStateV01* service = ActiveService();
-  if (controller == nullptr || game == nullptr || service == nullptr) return entries;
   Services& services = controller->GetServices();
   const Family family = service->Family;
   const bool store = family == Family::EquipmentStore;

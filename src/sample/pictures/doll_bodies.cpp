@@ -173,8 +173,15 @@ SamplePainting PaintDollBodies(SamplePaintInput& input) {
         if (body.At(x, y) != 0) canvas.Set(x, y, body.At(x, y));
     painting.Frames.push_back(canvas.Picture());
     if (entry.EmbeddedPalette) {
+      // The Sarrak's own palette carries their skin at 144-159, where the first-person hands find it (an
+      // index 224-239 of a hand takes the entry 80 below): the skin ramp three steps darker.
       const auto& master = SampleMasterPalette();
-      painting.SixBitPalette = std::vector<std::uint8_t>(master.begin(), master.end());
+      std::vector<std::uint8_t> palette(master.begin(), master.end());
+      for (std::size_t i = 0; i < SampleRampLength; ++i) {
+        const std::size_t from = RampIndex(SampleRamp::Skin, 0) + (i < 3 ? 0 : i - 3);
+        for (std::size_t c = 0; c < 3; ++c) palette[(144 + i) * 3 + c] = master[from * 3 + c];
+      }
+      painting.SixBitPalette = std::move(palette);
     }
     return painting;
   }

@@ -140,7 +140,7 @@ void AddScreens(CatalogBuilder& add) {
   add.Screen("STARTGAM.MNU").EmbeddedPalette = true;
   add.Img("POPUP2.IMG", 200, 123).Painter = PaintScreens;
   add.Screen("LOADSAVE.IMG");
-  add.Screen("LOGBOOK.IMG");
+  add.Screen("LOGBOOK.IMG").Painter = PaintScreens;
   SamplePictureEntry& newpop = add.Add("NEWPOP.IMG", Kind::Img, 200, 100, 1, 0);
   newpop.XOffset = 56;
   newpop.YOffset = 10;

@@ -352,6 +352,31 @@ IndexedPictureToWrite ClassPopup() {
   return canvas.Picture();
 }
 
+// The logbook: one light page on a dark desk, ruled faintly where the journal's lines fall (from y 30,
+// every 8 pixels, across the whole 260 pixels of text), with a turned corner where "More..." shows.
+IndexedPictureToWrite Logbook(SampleRandom& random) {
+  PictureCanvas canvas(320, 200);
+  const TilingTexture grain(random, 64, 16);
+  for (std::int32_t y = 0; y < 200; ++y) {
+    for (std::int32_t x = 0; x < 320; ++x) {
+      const bool page = x >= 14 && x < 306 && y >= 14 && y < 190;
+      if (!page) {
+        canvas.SetShade(x, y, SampleRamp::Wood, 60 + (grain.At(x * 3, y) - 128) / 4);
+        continue;
+      }
+      std::int32_t level = 225 + (grain.At(x, y) - 128) / 10;
+      if (y >= 38 && y < 166 && (y - 38) % 8 == 0 && x >= 28 && x < 292) level -= 22;
+      canvas.SetShade(x, y, SampleRamp::Parchment, level);
+    }
+  }
+  canvas.Bevel(14, 14, 292, 176, SampleRamp::Parchment, 1);
+  // The turned corner at the lower right.
+  for (std::int32_t i = 0; i < 18; ++i)
+    for (std::int32_t j = 0; j < 18 - i; ++j)
+      canvas.SetShade(305 - i, 189 - j, SampleRamp::Parchment, 170 - j * 2);
+  return canvas.Picture();
+}
+
 }  // namespace
 
 SamplePainting PaintScreens(SamplePaintInput& input) {
@@ -375,6 +400,7 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
   if (name == "OP.IMG") painting.Frames.push_back(PauseScreen());
   if (name == "PARCH.CIF") painting.Frames = ParchmentTiles();
   if (name == "POPUP2.IMG") painting.Frames.push_back(ClassPopup());
+  if (name == "LOGBOOK.IMG") painting.Frames.push_back(Logbook(input.Random));
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;
 }

@@ -1,19 +1,23 @@
 // The street of a sample town bound by the game's map loader: its citizens by day and night, their steps,
-// and the guards that a crime calls.
+// the guards that a crime calls, and what a citizen says when asked.
 #include "gameplay/people/street.h"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "gameplay/controller/playable_controller.h"
+#include "gameplay/people/where_is.h"
 #include "population/citizens/citizen_authority.h"
+#include "population/dialogue/dialogue_catalog.h"
 #include "rules/play/map_persistence.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/game_map_loader.h"
@@ -213,6 +217,123 @@ TEST_F(StreetTest, AThiefInADungeonArmsAQueueThatTheFirstStepDisarms) {
   street.AdvanceCitizenRuntime(1.0 / 14.0);
   EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});
   EXPECT_TRUE(street.TransientGuardIds().empty());
+}
+
+Conversation::WorldFacts TownFacts(std::string map_id) {
+  return Conversation::WorldFacts{.PlayerFullName = "Aldo Venn",
+                                  .PlayerRaceName = "Breton",
+                                  .CityName = "Sample Town",
+                                  .CityType = "town",
+                                  .ProvinceName = "Sample Province",
+                                  .CitySeed = 1234,
+                                  .WeatherByQuarter = std::vector<std::uint8_t>(36, 0),
+                                  .SourceMapId = std::move(map_id),
+                                  .HomeCityName = "Sample Town",
+                                  .RulerTitle = "Lord",
+                                  .RulerName = "Ormond"};
+}
+
+VuldoPopulationInteractionRuntime* FirstStreetCitizen(const BoundMap& map) {
+  std::vector<VuldoPopulationInteractionRuntime*> interactions = map.Interactions();
+  for (VuldoPopulationInteractionRuntime* interaction : interactions)
+    if (interaction->Kind == VuldoPopulationInteractionKind::CitizenNpc &&
+        interaction->StableInstanceId.find(":citizen:") != std::string::npos)
+      return interaction;
+  return nullptr;
+}
+
+std::int32_t IndexOf(const std::vector<std::string>& choices, std::string_view choice) {
+  const auto found = std::find(choices.begin(), choices.end(), choice);
+  return found == choices.end() ? -1 : static_cast<std::int32_t>(found - choices.begin());
+}
+
+TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Conversation& talk = controller->GetConversation();
+  VuldoPopulationInteractionRuntime* citizen = FirstStreetCitizen(*controller->Map());
+  ASSERT_NE(citizen, nullptr);
+  // Without the settlement's facts nobody talks.
+  EXPECT_FALSE(talk.OpenCitizenDialogue(*citizen));
+  EXPECT_EQ(controller->Status(), Conversation::AuthorityRequired);
+
+  VuldoContentContext& content = sample.Context();
+  talk.SetContentSources(
+      [&content] {
+        const VuldoBytes bytes = VuldoInProcessCitizenDialogueCompilerV01::RequireCanonicalAsset(
+            content, VuldoInProcessCitizenDialogueCompilerV01::AssetKey);
+        return std::make_shared<const VuldoCitizenDialogueCatalogV01>(
+            VuldoCitizenDialogueCatalogV01::LoadCanonical(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+      },
+      [&content](std::int32_t section) {
+        return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(content, section);
+      });
+  Conversation::WorldFacts bad = TownFacts(std::string(Town));
+  bad.WeatherByQuarter.pop_back();
+  EXPECT_VULDO_ERROR(talk.BindCitizenDialogueWorldContext(bad), ErrorKind::Argument,
+                     "Canonical original weather context is required.");
+  EXPECT_FALSE(talk.WorldContext().has_value());
+  talk.BindCitizenDialogueWorldContext(TownFacts(std::string(Town)));
+  std::vector<VuldoAutomapAnnotationV01> notes;
+  talk.BindAutomapAnnotations(&notes);
+
+  ASSERT_TRUE(talk.OpenCitizenDialogue(*citizen));
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::AskAbout);
+  EXPECT_EQ(talk.ActiveCitizenDialogueChoices(),
+            (std::vector<std::string>{"Who are you?", "Where is...", "Rumors...", "Exit"}));
+  EXPECT_FALSE(talk.ActiveCitizenDialogueName().empty());
+  EXPECT_EQ(
+      controller->Status(), "ASK ABOUT — " + [&] {
+        std::string upper = talk.ActiveCitizenDialogueName();
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return upper;
+      }());
+  EXPECT_FALSE(talk.SelectCitizenDialogueChoice(4));
+
+  // The nearest inn: the player steps to its door, and asks again there.
+  const auto nearest = std::find_if(talk.WhereIsMenuOptions().begin(), talk.WhereIsMenuOptions().end(),
+                                    [](const auto& option) { return option.Label == "Nearest Inn"; });
+  ASSERT_NE(nearest, talk.WhereIsMenuOptions().end());
+  ASSERT_TRUE(nearest->DirectTarget && nearest->DirectTarget->Resolved());
+  const VuldoCitizenWhereIsTargetV01 inn = *nearest->DirectTarget;
+  controller->RestorePlayerTransform({inn.TargetCellX * 128 + 64, inn.TargetCellY * 128 + 64}, 0);
+  talk.CloseCitizenDialogue();
+  ASSERT_TRUE(talk.OpenCitizenDialogue(*citizen));
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
+  EXPECT_EQ(talk.ActiveCitizenDialogue(), "WHERE IS...");
+  EXPECT_EQ(talk.ActiveCitizenDialogueChoices().back(), "Back");
+  const std::int32_t index = IndexOf(talk.ActiveCitizenDialogueChoices(), "Nearest Inn");
+  ASSERT_GE(index, 0);
+  VuldoPersistentMapStateV01& persistent = world.RequireCurrent();
+  const std::int64_t mutations = persistent.MutationSequence;
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(index));
+  EXPECT_EQ(controller->Status(), "CITIZEN_WHERE_IS_MAP_INSCRIBED");
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Response);
+  EXPECT_FALSE(talk.ActiveCitizenDialogue().empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].StableId,
+            std::string(CitizenWhereIs::DirectionMarkPrefix) + std::string(Town) + ":" + inn.StableTargetId);
+  EXPECT_EQ(notes[0].Location, (VuldoPoint2{inn.TargetCellX * 128 + 64, inn.TargetCellY * 128 + 64}));
+  EXPECT_TRUE(persistent.ExploredCellIds.contains(inn.TargetCellId));
+  EXPECT_EQ(persistent.MutationSequence, mutations + 1);
+  // The citizen remembers being spoken to.
+  const std::vector<VuldoCitizenRuntimeV01*> people = controller->GetStreet()->Citizens();
+  EXPECT_TRUE(std::any_of(people.begin(), people.end(), [&](const auto* c) {
+    return c->StableCitizenId() == citizen->StableInstanceId && c->State->HasInteracted;
+  }));
+
+  // Asked again, no second mark; "Back" leads to the menu, and out.
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::AskAbout);
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(index));
+  EXPECT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(talk.BackCitizenDialogue());
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::AskAbout);
+  EXPECT_FALSE(talk.BackCitizenDialogue());
+  EXPECT_FALSE(talk.IsOpen());
 }
 
 }  // namespace

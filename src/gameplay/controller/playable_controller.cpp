@@ -58,11 +58,31 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
               .SettlementInnRecord = [this](std::string_view map_id) { return SettlementInnRecord(map_id); },
               .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
           }),
+      conversation_(session_, map_, *this,
+                    Conversation::Hooks{
+                        .Catalog = {},
+                        .WhereIsSections = {},
+                        .StreetCitizens =
+                            [this] {
+                              return street_ != nullptr ? street_->Citizens()
+                                                        : std::vector<VuldoCitizenRuntimeV01*>{};
+                            },
+                        .BuildingNames =
+                            [this](std::string_view map_id) {
+                              const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
+                                  SettlementSourceIndex ? SettlementSourceIndex() : nullptr;
+                              return ResolveCitizenBuildingNames(index.get(), map_id);
+                            },
+                        .SecondsSinceStart = [this] { return GetScene().RealTime(); },
+                        .CloseService = [this] { services_.CloseActiveService(); },
+                        .QuestTopicProvider = {},
+                        .QuestTopicResponseHandler = {},
+                    }),
       interactions_(
           session_, map_, *this, services_, doors_,
           Interactions::Hooks{
               .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
-              .Conversation = {},
+              .Conversation = [this]() -> CitizenTalk* { return &conversation_; },
               .InteractWithQuestNpc = {},
               .InteractWithQuestActor =
                   [this](VuldoPopulationActorRuntime& actor, VuldoQuestActorProductBindingV01& binding,
@@ -603,6 +623,8 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
 // Whatever a collaborator holds open on one map: the container, the service, the last door's sound, a
 // terrain spell waiting for its surfaces, and the effects in flight.
 void VuldoStartingDungeonPlayableController::ResetPerMapSession() {
+  conversation_.CloseCitizenDialogue();
+  conversation_.ForgetFixedCitizens();
   interactions_.CloseActiveContainer();
   services_.CloseActiveService();
   doors_.ClearLastOpenedDoorSourceWord();

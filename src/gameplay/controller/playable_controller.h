@@ -50,6 +50,7 @@
 #include "gameplay/items/inventory.h"
 #include "gameplay/magic/actor_magic.h"
 #include "gameplay/magic/spellcasting.h"
+#include "gameplay/people/conversation.h"
 #include "gameplay/people/street.h"
 #include "gameplay/quests/quest_projection.h"
 #include "gameplay/rest/rest.h"
@@ -142,6 +143,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   EnemyEffects& GetEnemyEffects() { return enemy_effects_; }
   Doors& GetDoors() { return doors_; }
   Services& GetServices() { return services_; }
+  // The citizen conversation; the shell binds its world context and automap notes.
+  Conversation& GetConversation() { return conversation_; }
   Interactions& GetInteractions() { return interactions_; }
   Theft& GetTheft() { return theft_; }
   Lockpicks& GetLockpicks() { return lockpicks_; }
@@ -298,6 +301,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Navigation navigation_;
   Doors doors_{session_, map_};
   Services services_;
+  Conversation conversation_;
   Interactions interactions_;
   Theft theft_;
   Lockpicks lockpicks_;

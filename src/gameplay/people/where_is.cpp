@@ -110,6 +110,23 @@ bool CitizenWhereIsFamilyAvailable(std::string_view family) {
          family == "PALACE" || family == "TOWNPAL" || family == "VILPAL";
 }
 
+std::string OwnedBuildingName(const VuldoSettlementBuildingNameBindingV01& binding,
+                              const BuildingNaming& naming) {
+  const std::string& name_template = binding.DisplayNameTemplate;
+  if (name_template.find('%') == std::string::npos) return name_template;
+  RequireOperation(naming.Catalog != nullptr && naming.Context != nullptr,
+                   "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED");
+  const std::uint32_t seed = naming.Context->CitySeed + static_cast<std::uint32_t>(binding.SourceRowIndex);
+  const auto pool = static_cast<std::uint32_t>(
+      VuldoSettlementBuildingNameAuthorityV01::SourcePoolForFamily(binding.BuildingFamily));
+  const auto gender =
+      (seed & 1) == 0 ? VuldoCitizenDialogueGenderV01::Male : VuldoCitizenDialogueGenderV01::Female;
+  const std::string owner = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+      naming.LocalRaceId, gender, seed + pool * 16777216u, naming.Catalog->NameChunks);
+  return VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(name_template, owner,
+                                                                     naming.Context->CityType);
+}
+
 std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transition,
                                        const VuldoCitizenBuildingNamesV01& names,
                                        const BuildingNaming& naming) {
@@ -118,20 +135,7 @@ std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transiti
   const auto binding =
       transition.BuildingAccess ? names.find(transition.BuildingAccess->BuildingInstanceId) : names.end();
   if (binding == names.end()) return FamilyWord(family);
-  const std::string& name_template = binding->second.DisplayNameTemplate;
-  if (name_template.find('%') == std::string::npos) return name_template;
-  RequireOperation(naming.Catalog != nullptr && naming.Context != nullptr,
-                   "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED");
-  const std::uint32_t seed =
-      naming.Context->CitySeed + static_cast<std::uint32_t>(binding->second.SourceRowIndex);
-  const auto pool = static_cast<std::uint32_t>(
-      VuldoSettlementBuildingNameAuthorityV01::SourcePoolForFamily(binding->second.BuildingFamily));
-  const auto gender =
-      (seed & 1) == 0 ? VuldoCitizenDialogueGenderV01::Male : VuldoCitizenDialogueGenderV01::Female;
-  const std::string owner = VuldoCitizenNameRuntimeV01::GenerateHumanName(
-      naming.LocalRaceId, gender, seed + pool * 16777216u, naming.Catalog->NameChunks);
-  return VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(name_template, owner,
-                                                                     naming.Context->CityType);
+  return OwnedBuildingName(binding->second, naming);
 }
 
 VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,

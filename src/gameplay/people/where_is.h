@@ -43,6 +43,11 @@ struct BuildingNaming {
 // "TAVERN", "TEMPLE", "EQUIP", "MAGE", "PALACE", "TOWNPAL" and "VILPAL".
 bool CitizenWhereIsFamilyAvailable(std::string_view building_family);
 
+// A name binding's template with its owner's first name and the city type filled in; a template without "%"
+// as it stands. "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED" for one with "%" and no catalog or context.
+std::string OwnedBuildingName(const VuldoSettlementBuildingNameBindingV01& binding,
+                              const BuildingNaming& naming);
+
 // The building's name binding with its owner's first name and the city type filled in, or a word for its
 // family without a binding. "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED" for a template with "%" and no catalog
 // or context.

@@ -258,6 +258,7 @@ void VuldoGameStartShellV01::BeginLauncherPlay() {
   // A selection changed on the Mods page since the registries were read: read them again, and keep the
   // launcher open when the patched registries fail.
   if (mods_.SelectionGeneration() != authority_generation_) {
+    services_.Quests->ResetNarrative();
     TryLoadAuthority();
     if (!startup_blocker_.empty() && mods_.HasActiveMods()) {
       std::string names;

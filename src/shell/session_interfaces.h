@@ -167,6 +167,9 @@ class IQuestEvents {
   // Binds the quest runtime to the session's game, after a new game or a load.
   virtual void Bind(GameSession& session) { (void)session; }
   virtual void Unbind() {}
+  // The mods' selection changed: the quest narrative is made again on its next need, with the quest patches
+  // of the mods now active.
+  virtual void ResetNarrative() {}
   // Raises a named event of the game, with its subject.
   virtual void Dispatch(std::string_view event, std::string_view subject) {
     (void)event;

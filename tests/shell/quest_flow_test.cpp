@@ -142,6 +142,10 @@ TEST_F(QuestFlowTest, ANarrativeThatFailsToLoadIsReportedOnceAndNeverTriedAgain)
   EXPECT_EQ(session_.Status, "");
   EXPECT_EQ(made, 1);
   EXPECT_EQ(log.Messages().size(), 1u);
+  // A change of the mods' selection lets the narrative be made again.
+  flow->ResetNarrative();
+  flow->Dispatch("PlayerRested", "");
+  EXPECT_EQ(made, 2);
 }
 
 TEST_F(QuestFlowTest, AProductEffectWithoutTheItemRuntimeCannotBeApplied) {

@@ -141,6 +141,17 @@ void QuestFlow::Unbind() {
   }
 }
 
+void QuestFlow::ResetNarrative() {
+  if (narrative_) {
+    StopVoice();
+    narrative_->Unbind();
+  }
+  narrative_.reset();
+  blocker_.clear();
+  sections_.clear();
+  active_speech_sequence_ = -1;
+}
+
 // --- Dispatching ---
 
 std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(

@@ -61,6 +61,7 @@ class QuestFlow final : public IQuestEvents {
   // IQuestEvents.
   void Bind(GameSession& session) override;
   void Unbind() override;
+  void ResetNarrative() override;
   void Dispatch(std::string_view event, std::string_view subject) override;
   void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                std::string_view level_id, bool restoring) override;

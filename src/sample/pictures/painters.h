@@ -22,6 +22,8 @@ SamplePainting PaintScreens(SamplePaintInput& input);
 SamplePainting PaintHeads(SamplePaintInput& input);
 // The humanoid foes and their overlays, the citizens, the guards, the keepers at work and the royals.
 SamplePainting PaintPeople(SamplePaintInput& input);
+// The spells' missiles and bursts of the twelve families, and the five elements' casting hands.
+SamplePainting PaintSpells(SamplePaintInput& input);
 // The gates in two halves of the towns and cities, and the palace's gate and front.
 SamplePainting PaintGates(SamplePaintInput& input);
 // The skin of each of the eight peoples, as their heads show it.

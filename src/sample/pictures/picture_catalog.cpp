@@ -413,8 +413,10 @@ void AddWeaponsAndSpells(CatalogBuilder& add) {
       {"MD", 9, 12},
   }};
   for (const Family& family : Families) {
-    add.Add(fmt::format("FX_{}.CFA", family.Code), Kind::Cfa, 32, 32, family.Projectile, 4);
-    add.Add(fmt::format("EXP_{}.CFA", family.Code), Kind::Cfa, 64, 64, family.Explosion, 4);
+    add.Add(fmt::format("FX_{}.CFA", family.Code), Kind::Cfa, 32, 32, family.Projectile, 8).Painter =
+        PaintSpells;
+    add.Add(fmt::format("EXP_{}.CFA", family.Code), Kind::Cfa, 64, 64, family.Explosion, 8).Painter =
+        PaintSpells;
   }
   struct Overlay {
     const char* Name;
@@ -435,6 +437,7 @@ void AddWeaponsAndSpells(CatalogBuilder& add) {
         add.Add(overlay.Name, Kind::Cfa, overlay.Size.Width, overlay.Size.Height, overlay.Frames, 8);
     entry.XOffset = overlay.X;
     entry.YOffset = overlay.Y;
+    entry.Painter = PaintSpells;
   }
 }
 

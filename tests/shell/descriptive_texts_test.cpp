@@ -32,12 +32,27 @@ VuldoDescriptiveTextEntryV01 Entry(std::string event_id, std::string text, bool 
   return entry;
 }
 
+VuldoDescriptiveTextEntryV01 Riddle() {
+  VuldoDescriptiveTextEntryV01 entry = Entry("R1", "What walks on no legs?", false);
+  entry.X = 5;
+  entry.TriggerKind = "RIDDLE_MODAL_UNTIL_CORRECT";
+  entry.OncePolicy = "ONCE_AFTER_CORRECT_RIDDLE";
+  entry.Presentation = "SOURCE_RIDDLE_INPUT_DIALOG";
+  entry.AcceptedAnswers = {"the wind"};
+  entry.CorrectActionId = 1;
+  entry.WrongActionId = 2;
+  entry.CorrectResponse = "The door grinds open.";
+  entry.WrongResponse = "Nothing happens.";
+  entry.CorrectDoorIds = {"DOOR-1"};
+  return entry;
+}
+
 VuldoDescriptiveTextRegistryV01 Registry() {
   const std::vector<VuldoDescriptiveTextEntryV01> entries = {
-      Entry("E1", "A cold draught rises from below.", true), Entry("E2", "Water drips.", false)};
+      Entry("E1", "A cold draught rises from below.", true), Entry("E2", "Water drips.", false), Riddle()};
   return VuldoDescriptiveTextRegistryV01::Load(
       fmt::format(R"({{"SCHEMA": "VULDO_TRIGGER_TEXT_REGISTRY_V02", "result": "PASS", "compiler_id": )"
-                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 2, )"
+                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 3, )"
                   R"("quest_owned_deferred_count": 0, "unresolved_nonquest_count": 0, "entries": {}}})",
                   json::Write(entries, json::Lines)));
 }
@@ -54,10 +69,18 @@ class DescriptiveTextsTest : public ::testing::Test {
                return Registry();
              },
          .Pages = [](std::string_view text) { return std::vector<std::string>{std::string(text)}; },
-         .SetStatus = [this](std::string status) { status_ = std::move(status); }});
+         .SetStatus = [this](std::string status) { status_ = std::move(status); },
+         .OpenRiddle =
+             [this](VuldoDescriptiveTextEntryV01 riddle) {
+               if (panel_open_) return false;
+               riddles_.push_back(riddle.EventId);
+               return true;
+             }});
   }
 
   VuldoPersistentMapStateV01 memory_;
+  bool panel_open_ = false;
+  std::vector<std::string> riddles_;
   std::string status_;
   int made_ = 0;
 };
@@ -115,6 +138,36 @@ TEST_F(DescriptiveTextsTest, ARegistryThatCannotBeMadeIsReportedOnce) {
   texts.Update("MAP-A", "L000", 4, 4, memory_, 1.0, false);
   EXPECT_EQ(tried, 1);
   EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST_F(DescriptiveTextsTest, ARiddleOpensOnItsCellUntilItIsSolved) {
+  DescriptiveTextPresenter texts = Presenter();
+  // A panel already open: the riddle waits, and standing on the cell does not ask again.
+  panel_open_ = true;
+  texts.Update("MAP-A", "L000", 5, 4, memory_, 0.0, true);
+  panel_open_ = false;
+  texts.Update("MAP-A", "L000", 5, 4, memory_, 1.0, false);
+  EXPECT_TRUE(riddles_.empty());
+  // Coming back to the cell poses it.
+  texts.Update("MAP-A", "L000", 6, 4, memory_, 2.0, false);
+  texts.Update("MAP-A", "L000", 5, 4, memory_, 3.0, false);
+  EXPECT_EQ(riddles_, std::vector<std::string>{"R1"});
+  EXPECT_EQ(texts.Page(), "");
+  // A wrong answer leaves it pending; the right one opens its door and it is never posed again.
+  const VuldoDescriptiveTextEntryV01 riddle = Riddle();
+  const VuldoDescriptiveRiddleResultV02 wrong = VuldoDescriptiveTextRuntimeV01::CommitRiddleAnswer(
+      riddle, {memory_.MapId, memory_.ConsumedDescriptiveEventIds}, "a snake");
+  EXPECT_FALSE(wrong.Correct);
+  texts.Update("MAP-A", "L000", 6, 4, memory_, 4.0, false);
+  texts.Update("MAP-A", "L000", 5, 4, memory_, 5.0, false);
+  EXPECT_EQ(riddles_.size(), 2u);
+  const VuldoDescriptiveRiddleResultV02 right = VuldoDescriptiveTextRuntimeV01::CommitRiddleAnswer(
+      riddle, {memory_.MapId, memory_.ConsumedDescriptiveEventIds}, "  The   Wind ");
+  EXPECT_TRUE(right.FirstCorrectCommit);
+  EXPECT_EQ(right.DoorIds, std::vector<std::string>{"DOOR-1"});
+  texts.Update("MAP-A", "L000", 6, 4, memory_, 6.0, false);
+  texts.Update("MAP-A", "L000", 5, 4, memory_, 7.0, false);
+  EXPECT_EQ(riddles_.size(), 2u);
 }
 
 TEST(DescriptiveTextTimes, APageStaysByItsLength) {

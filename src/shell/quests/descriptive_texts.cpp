@@ -71,6 +71,10 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
       if (entry.Text != block_ && !queued) queue_.push_back(entry);
     }
     if (persisted) ++memory.MutationSequence;
+    const std::optional<VuldoDescriptiveTextEntryV01> riddle = VuldoDescriptiveTextRuntimeV01::PendingRiddle(
+        *registry_, {memory.MapId, memory.ConsumedDescriptiveEventIds}, map_id, level_id, cell_x, cell_y);
+    // The riddle's panel holds the texts back while it is open.
+    if (riddle && services_.OpenRiddle && services_.OpenRiddle(*riddle)) return;
   }
   if (blocked || !page_.empty()) return;
   while (pages_.empty()) {

@@ -31,6 +31,9 @@ class DescriptiveTextPresenter {
     std::function<std::vector<std::string>(std::string_view text)> Pages;
     // The status line.
     std::function<void(std::string status)> SetStatus;
+    // Opens the RIDDLE panel with a riddle of the player's cell; false when a panel is open, and the riddle
+    // then waits until the player comes back to its cell.
+    std::function<bool(VuldoDescriptiveTextEntryV01 riddle)> OpenRiddle;
   };
 
   explicit DescriptiveTextPresenter(Services services) : services_(std::move(services)) {}
@@ -38,9 +41,9 @@ class DescriptiveTextPresenter {
   // Seconds a descriptive page stays: 5 plus 0.045 a character, within 8 to 18.
   static double DisplaySeconds(std::size_t characters);
 
-  // Once a frame of play: the page due to leave goes, the player's cell is evaluated when it changed, and the
-  // next page shows when none does. `memory` is the current map's; `blocked` holds the next page back (a
-  // panel or a quest text on screen).
+  // Once a frame of play: the page due to leave goes, the player's cell is evaluated when it changed (its
+  // riddle, still unsolved, opens over the world), and the next page shows when none does. `memory` is the
+  // current map's; `blocked` holds the next page back (a panel or a quest text on screen).
   void Update(std::string_view map_id, std::string_view level_id, std::int32_t cell_x, std::int32_t cell_y,
               VuldoPersistentMapStateV01& memory, double now, bool blocked);
   void Expire(double now);

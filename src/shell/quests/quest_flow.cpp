@@ -58,7 +58,15 @@ QuestFlow::QuestFlow(QuestFlowServices services)
     : services_(std::move(services)),
       descriptive_({.MakeRegistry = services_.MakeDescriptiveTexts,
                     .Pages = services_.DescriptivePages,
-                    .SetStatus = [this](std::string status) { SetStatus(std::move(status)); }}) {}
+                    .SetStatus = [this](std::string status) { SetStatus(std::move(status)); },
+                    .OpenRiddle =
+                        [this](VuldoDescriptiveTextEntryV01 riddle) {
+                          GameplayFrame* frame = links_.Frame;
+                          if (frame == nullptr || frame->Input() == nullptr || frame->Panels().AnyOpen())
+                            return false;
+                          frame->ShowDescriptiveRiddle(std::move(riddle));
+                          return true;
+                        }}) {}
 
 QuestFlow::~QuestFlow() = default;
 

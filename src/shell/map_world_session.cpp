@@ -5,6 +5,7 @@
 #include "base/log/log.h"
 #include "base/text/case.h"
 #include "base/workers/worker_pool.h"
+#include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
@@ -12,6 +13,7 @@
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
+#include "population/dialogue/dialogue_catalog.h"
 #include "quests/story_intros.h"
 #include "release/activation.h"
 #include "scene/actors/player/player_presentation_assets.h"
@@ -115,6 +117,18 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   controller_->SettlementSourceIndex = [&source = activation.Context().SourceRuntime()] {
     return source.Active() ? source.SettlementSourceIndex() : nullptr;
   };
+  // The citizens' dialogue catalog and Where-is phrases come from the activated copy's content.
+  controller_->GetConversation().SetContentSources(
+      [&content = activation.Context()] {
+        const VuldoBytes bytes = VuldoInProcessCitizenDialogueCompilerV01::RequireCanonicalAsset(
+            content, VuldoInProcessCitizenDialogueCompilerV01::AssetKey);
+        return std::make_shared<const VuldoCitizenDialogueCatalogV01>(
+            VuldoCitizenDialogueCatalogV01::LoadCanonical(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+      },
+      [&content = activation.Context()](std::int32_t section) {
+        return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(content, section);
+      });
   // The casting hand, missiles, arrows and blood; they share the weapon view's pictures.
   engine::Node& effects = scene.CreateNode("spell effects");
   controller_->SpellVfx =

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "shell/frame/automap_tracker.h"
+#include "shell/frame/citizen_dialogue_world.h"
 #include "shell/frame/gameplay_input.h"
 #include "shell/frame/panel_worlds.h"
 #include "shell/frame/player_actions.h"
@@ -227,6 +228,7 @@ class GameplayFrame final : public IPanelHostWorld {
   MessageLog messages_;
   std::unique_ptr<RuntimeItemWorld> item_world_;
   std::unique_ptr<ItemActions> item_actions_;
+  std::unique_ptr<CitizenDialogueWorld> citizen_dialogue_world_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
   std::unique_ptr<PlayerActions> actions_;

@@ -50,6 +50,13 @@ void GameplayFrame::RegisterItemPanels() {
   panels_.Register(
       std::string(PanelId::Service),
       std::make_shared<ServicePanel>(*item_world_, *item_actions_, *menu_input_, std::move(service_hooks)));
+  citizen_dialogue_world_ = std::make_unique<CitizenDialogueWorld>(
+      [this]() -> VuldoStartingDungeonPlayableController* {
+        return RuntimeRunning() ? controller_ : nullptr;
+      },
+      [this] { return settings_ != nullptr && settings_->PixelationEnabled; });
+  panels_.Register(std::string(PanelId::Dialogue),
+                   std::make_shared<CitizenDialoguePanel>(*citizen_dialogue_world_, *menu_input_));
   StatusPanelHooks status_hooks{
       .LocationName = [this](std::string_view id) -> std::optional<std::string> {
         const VuldoWorldLocationRegistryV02* locations =

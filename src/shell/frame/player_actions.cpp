@@ -111,6 +111,8 @@ bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen) {
         world_.Panels->TogglePanel(PanelId::Container);
       else if (controller_.GetServices().ActiveService() != nullptr)
         world_.Panels->TogglePanel(PanelId::Service);
+      else if (controller_.GetConversation().IsOpen())
+        world_.Panels->TogglePanel(PanelId::Dialogue);
     }
     if (aim->LastInteractionTargetKind() == "BOAT") Tell(BoatExitHint);
     return true;

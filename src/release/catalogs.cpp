@@ -10,6 +10,7 @@
 #include "base/text/number_format.h"
 #include "base/text/strings.h"
 #include "compilers/population/population_graph.h"
+#include "content/ondemand/routes.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "maps/presentation/weather_counterparts.h"
 #include "source/archive/source_session.h"
@@ -327,7 +328,7 @@ std::vector<VuldoPopulationFrameRowV01> WriteFrameCatalog(
   // The measured frames of each (file, group), in frame order.
   std::map<std::pair<std::string, std::string>, std::vector<const VuldoReleaseMeasuredPicture*>> frames;
   for (const VuldoReleaseMeasuredPicture& picture : measurements.Pictures)
-    if (picture.Group.starts_with("POPULATION_FOLDER/"))
+    if (picture.Group.starts_with(VuldoDirectContentRequestV01::PopulationGroupPrefix))
       frames[{picture.Member, picture.Group}].push_back(&picture);
   std::vector<VuldoPopulationFrameRowV01> rows;
   for (const VuldoReleasePopulationSource& source : sources) {

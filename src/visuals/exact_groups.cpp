@@ -10,6 +10,7 @@
 #include "base/text/strings.h"
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
+#include "content/ondemand/routes.h"
 
 namespace vuldo::VuldoExactVisualContentProviderV01 {
 namespace {
@@ -68,7 +69,7 @@ std::string UiSourceGroupId(std::string_view source_name) {
   const std::string upper = ToUpper(Trim(name));
   RequireArgument(!upper.empty() && std::all_of(upper.begin(), upper.end(), IsTokenCharacter), "sourceName",
                   "EXACT_UI_SOURCE_NAME_INVALID");
-  return "UI_SOURCE/" + upper;
+  return std::string(request::InterfaceGroupPrefix) + upper;
 }
 
 std::string RequireGroupToken(std::string_view value, std::string_view owner) {
@@ -89,7 +90,7 @@ std::string PopulationFolderGroupId(std::string_view relative_folder) {
   folder = first == std::string::npos ? std::string() : folder.substr(first, last - first + 1);
   RequireArgument(StartsWithIgnoreCase(folder, PopulationTextureRoot), "relativeFolder",
                   "EXACT_POPULATION_FOLDER_OUTSIDE_TEXTURE_ROOT");
-  return "POPULATION_FOLDER/" +
+  return std::string(request::PopulationGroupPrefix) +
          RequireGroupToken(std::string_view(folder).substr(PopulationTextureRoot.size()),
                            "POPULATION_FOLDER");
 }

@@ -2,6 +2,7 @@
 
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "content/ondemand/routes.h"
 
 namespace vuldo {
 namespace {
@@ -51,7 +52,8 @@ bool IsVisualAssetRoute(std::string_view asset_key, std::string_view route_kind,
 bool IsVisualGroup(std::string_view group_id) {
   const std::string id = ToUpper(ReplaceAll(Trim(group_id), "\\", "/"));
   for (const std::string_view prefix :
-       {"UI_SOURCE/", "PRESENTATION/", "MAP_RUNTIME/", "POPULATION_FOLDER/"}) {
+       {VuldoDirectContentRequestV01::InterfaceGroupPrefix, std::string_view("PRESENTATION/"),
+        std::string_view("MAP_RUNTIME/"), VuldoDirectContentRequestV01::PopulationGroupPrefix}) {
     if (std::string_view(id).starts_with(prefix)) return true;
   }
   return id == "GAME_START/AUTHORITY" || id == "PLAYABLE_RUNTIME/VIEWMODELS" || id == "MAGIC/RUNTIME";

@@ -53,6 +53,7 @@ bool VuldoPopulationGenerationSteps::Step() {
   VuldoPopulationCompilerRuntimeV01* owner = owner_.Get();
   RequireOperation(owner != nullptr, "Population compiler was destroyed during generation.");
   if (!started_) {
+    if (owner->RequireSourceReady) owner->RequireSourceReady();
     RequireOperation(owner->AssetCatalog != nullptr, "{}", CatalogRequired);
     RequireInRange(work_batch_size_ >= 1, "workBatchSize");
     RequireArgument(package_ != nullptr, "package");
@@ -158,6 +159,7 @@ void Runtime::RecomputeActorCounts() {
 
 void Runtime::GenerateFromNormalizedMap(const VuldoNormalizedMapPackage& package,
                                         std::string_view active_level_id) {
+  if (RequireSourceReady) RequireSourceReady();
   RequireOperation(AssetCatalog != nullptr, "{}", CatalogRequired);
   GeneratedLevelId = std::string(active_level_id);
   last_plan_ = VuldoPopulationCompilerV02::Compile(package, active_level_id);

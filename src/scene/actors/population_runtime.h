@@ -4,14 +4,16 @@
 // plays: dynamic actors and captive NPCs (saved with the map as blueprints), crime guards and street
 // citizens (never saved), and dropped equipment.
 //
-// The map loader adds it to the map's staging object, sets `AssetCatalog`, `CoordinateMapRoot` and the
-// starting frozen flag, and generates: at once, or in batches over frames while the plan compiles on a
-// worker. Every batch creation checks the whole batch first and removes what it made when a later creation
-// fails, so a failing call leaves maps and counts as they were. A removed object is gone at once, so that a
-// search under the root in the same frame misses it. Main thread only, the plan compilation aside.
+// The map loader adds it to the map's staging object, sets `AssetCatalog`, `CoordinateMapRoot`, the
+// starting frozen flag and the readiness check of the player's data, and generates: at once, or in batches
+// over frames while the plan compiles on a worker. Every batch creation checks the whole batch first and
+// removes what it made when a later creation fails, so a failing call leaves maps and counts as they were. A
+// removed object is gone at once, so that a search under the root in the same frame misses it. Main thread
+// only, the plan compilation aside.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +77,9 @@ class VuldoPopulationCompilerRuntimeV01 : public engine::Component {
 
   std::shared_ptr<VuldoPopulationAssetCatalogV01> AssetCatalog;
   engine::Handle<engine::Node> CoordinateMapRoot;
+  // Throws when the player's data is not ready; checked before anything else of a generation. The map
+  // loader sets its boot guard here.
+  std::function<void()> RequireSourceReady;
   engine::Handle<engine::Node> GeneratedRoot;
   std::string Result = std::string(NotRun);
   std::int32_t GeneratedActorCount = 0;

@@ -144,6 +144,7 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
         state.Services.PopulationCatalogFor ? state.Services.PopulationCatalogFor(product) : nullptr;
     RequireOperation(catalog != nullptr, "DIRECT_RUNTIME_MAP_POPULATION_CATALOG_REQUIRED");
     staged.AssetCatalog = std::move(catalog);
+    staged.RequireSourceReady = state.Services.RequireSourceReady;
     VuldoHydratedPopulationAssetsV01::PrewarmTransientCitizenVisuals(*package, *staged.AssetCatalog);
     Settlement::Current().Pass(Settlement::Phase06);
     staged.SimulationStartsFrozen = template_population->SimulationStartsFrozen;

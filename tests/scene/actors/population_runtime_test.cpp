@@ -166,6 +166,17 @@ TEST_F(PopulationRuntimeTest, RefusesABadBatchSizeBeforeCompilingAndNeedsACatalo
                      "Population asset catalog is required.");
 }
 
+TEST_F(PopulationRuntimeTest, DataThatIsNotReadyStopsGenerationBeforeItStarts) {
+  auto package = std::make_shared<const VuldoNormalizedMapPackage>(CryptPackage());
+  population->RequireSourceReady = [] { Throw(ErrorKind::InvalidOperation, "DATA_NOT_READY"); };
+  VuldoPopulationGenerationSteps steps = population->GenerateFromNormalizedMapIncrementally(package, "L0", 8);
+  EXPECT_VULDO_ERROR(steps.Step(), ErrorKind::InvalidOperation, "DATA_NOT_READY");
+  EXPECT_VULDO_ERROR(population->GenerateFromNormalizedMap(*package, "L0"), ErrorKind::InvalidOperation,
+                     "DATA_NOT_READY");
+  EXPECT_EQ(population->GeneratedLevelId, "");
+  EXPECT_EQ(population->GeneratedRoot.Get(), nullptr);
+}
+
 TEST_F(PopulationRuntimeTest, AnEntityThatMustBeSeenFailsWithoutAVisual) {
   struct Case {
     std::string Action;

@@ -12,69 +12,7 @@ set(work ${bin}/../vuldo-dev-test-${token})
 file(MAKE_DIRECTORY ${work})
 
 function(fail message)
-  # The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
-file(WRITE ${work}/wilderness.txt "wait 1
-new-game
-until screen Gameplay 600
-place 5952 6080 0
-down W
-wait 20
-up W
-until status SHIFT GATE ARRIVAL — Miros 600
-place 192 6848 384
-wait 5
-key E
-until status WILDERNESS ENTRY — Miros 3000
-place 11900 6848 128
-wait 240
-down W
-until status WILDERNESS WINDOW 31,31 600
-up W
-place 11900 6848 128
-wait 240
-down W
-until status WILDERNESS WINDOW 32,31 600
-up W
-save 3
-load 3
-until screen Gameplay 1200
-wait 5
-state ${work}/loaded.json
-place 4900 6848 384
-wait 240
-down W
-until status WILDERNESS WINDOW 31,31 1200
-up W
-place 4900 6848 384
-wait 240
-down W
-until status WILDERNESS WINDOW 30,31 1200
-up W
-place 8128 6848 128
-wait 5
-key E
-until status SETTLEMENT RETURN — Miros 600
-wait 5
-state ${work}/returned.json
-")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/wild --headless --seed 7
-                        --script ${work}/wilderness.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev wilderness: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/loaded.json loaded)
-file(READ ${work}/returned.json returned)
-foreach(pattern "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")
-  if(NOT loaded MATCHES "${pattern}")
-    fail("the game loaded in the window does not match \"${pattern}\":\n${loaded}")
-  endif()
-endforeach()
-foreach(pattern "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
-  if(NOT returned MATCHES "${pattern}")
-    fail("the return to the town does not match \"${pattern}\":\n${returned}")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${work})
+  file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -110,6 +48,7 @@ foreach(secret "hunter2" "$ENV{HOME}")
   endif()
 endforeach()
 # The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
+# The weapon is drawn for the last walk west: a wayfarer who meets the player unarmed stops before them.
 file(WRITE ${work}/wilderness.txt "wait 1
 new-game
 until screen Gameplay 600
@@ -144,6 +83,8 @@ until status WILDERNESS WINDOW 31,31 1200
 up W
 place 4900 6848 384
 wait 240
+key Q
+wait 60
 down W
 until status WILDERNESS WINDOW 30,31 1200
 up W

@@ -37,6 +37,7 @@ enum class VuldoClassicKeyV01 : std::uint8_t {
   KeypadMinus,
   PageUp,
   PageDown,
+  Delete,
 };
 
 struct VuldoClassicEventV01 {

@@ -64,6 +64,7 @@ VuldoClassicKeyV01 VuldoClassicPresenterV01::KeyOf(engine::KeyCode key) {
       {engine::KeyFromName("Keypad -"), VuldoClassicKeyV01::KeypadMinus},
       {engine::KeyFromName("PageUp"), VuldoClassicKeyV01::PageUp},
       {engine::KeyFromName("PageDown"), VuldoClassicKeyV01::PageDown},
+      {engine::KeyFromName("Delete"), VuldoClassicKeyV01::Delete},
   };
   for (const auto& [code, classic] : keys)
     if (key != 0 && key == code) return classic;

@@ -28,6 +28,7 @@
 #include "shell/panels/panel_menu_input.h"
 #include "shell/panels/quest_dialogue_panel.h"
 #include "shell/panels/riddle_panel.h"
+#include "shell/panels/spellbook_modal.h"
 #include "shell/panels/story_intro_panel.h"
 #include "world/clock_projection_records.h"
 
@@ -229,6 +230,8 @@ class GameplayFrame final : public IPanelHostWorld {
   std::unique_ptr<RuntimeItemWorld> item_world_;
   std::unique_ptr<ItemActions> item_actions_;
   std::unique_ptr<CitizenDialogueWorld> citizen_dialogue_world_;
+  // The spell sheet, deletion and replacement layer of the spellbook list and the spellmaker.
+  std::unique_ptr<SpellbookModal> spellbook_modal_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
   std::unique_ptr<PlayerActions> actions_;

@@ -16,16 +16,24 @@
 namespace vuldo {
 
 void GameplayFrame::RegisterItemPanels() {
+  const auto consume_panel_action = [input = services_.Input](std::string_view button) {
+    return input->ConsumeControllerPanelAction(button);
+  };
+  const auto ready_spell = [this](std::uint8_t spell_id) {
+    if (actions_ != nullptr) actions_->ReadySelectedSpell(spell_id, true);
+  };
+  spellbook_modal_ = std::make_unique<SpellbookModal>(
+      *item_world_, *menu_input_,
+      SpellbookModalHooks{.ConsumePanelAction = consume_panel_action,
+                          .ReadySpell = ready_spell,
+                          .PutAwaySpell =
+                              [this] {
+                                if (actions_ != nullptr && RuntimeRunning()) actions_->PutAwaySpell();
+                              },
+                          .EnterInputState = [this] { EnterClassicInputState(); }});
   // The equipment screen answers all four of its modes.
-  InventoryPanelHooks inventory_hooks{.ConsumePanelAction =
-                                          [input = services_.Input](std::string_view button) {
-                                            return input->ConsumeControllerPanelAction(button);
-                                          },
-                                      .ReadySpell =
-                                          [this](std::uint8_t spell_id) {
-                                            if (actions_ != nullptr)
-                                              actions_->ReadySelectedSpell(spell_id, true);
-                                          }};
+  InventoryPanelHooks inventory_hooks{
+      .ConsumePanelAction = consume_panel_action, .ReadySpell = ready_spell, .Modal = spellbook_modal_.get()};
   const auto inventory = std::make_shared<InventoryPanel>(*item_world_, *item_actions_, *menu_input_,
                                                           std::move(inventory_hooks));
   for (const std::string_view id : {PanelId::Inventory, PanelId::UseItem, PanelId::Drop, PanelId::Spellbook})

@@ -150,11 +150,17 @@ void PlayerActions::ToggleReadyOrDismissSpell() {
     return;
   }
   // The spell goes away and the weapon comes up.
+  PutAwaySpell();
+  gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
+}
+
+void PlayerActions::PutAwaySpell() {
+  if (world_.Session == nullptr || world_.Session->game == nullptr) return;
+  VuldoFirstPersonSessionStateV01& hands = world_.Session->game->Universal.FirstPerson;
   controller_.CancelPendingWorldSpell();
   controller_.ExitSpellPresentationAndReadyWeapon();
   hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedWeaponId());
   hands.Action = VuldoFirstPersonActionV01::Ready;
-  gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
 }
 
 void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_frame) {

@@ -80,6 +80,8 @@ class PlayerActions {
   void ToggleReadyOrDismissSpell();
   // The spell in hand becomes `spell_id`, in the game and in the first-person record.
   void ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_frame);
+  // A prepared terrain or door spell is cancelled and the hand gives way to the equipped weapon, ready.
+  void PutAwaySpell();
   // Readies the selected known spell (the first known when the selection is no longer known) and casts it;
   // "You know no spells." without one; nothing for an offensive spell while wet.
   void CastSelectedSpell();

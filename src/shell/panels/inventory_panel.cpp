@@ -11,6 +11,7 @@
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/inventory_screens.h"
 #include "classic_ui/screens/panel_screens.h"
+#include "classic_ui/screens/spell_screens.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/equipment.h"
@@ -21,6 +22,7 @@
 #include "shell/items/item_texts.h"
 #include "shell/items/paper_doll_registry.h"
 #include "shell/panels/panel_host.h"
+#include "shell/panels/spellbook_modal.h"
 
 namespace vuldo {
 namespace {
@@ -126,11 +128,27 @@ void InventoryPanel::ActOnRow(std::string_view mode, const std::vector<Row>& row
   }
 }
 
+void InventoryPanel::OnSwitched(PanelTransition transition) {
+  (void)transition;
+  if (hooks_.Modal != nullptr) hooks_.Modal->ResetSourceSpellbookModal();
+}
+
+void InventoryPanel::OnClosed() {
+  if (hooks_.Modal != nullptr) hooks_.Modal->ResetSourceSpellbookModal();
+}
+
+void InventoryPanel::InspectSpell(const Row& row, PanelSharedState& shared) {
+  if (hooks_.Modal != nullptr && row.SpellId) hooks_.Modal->OpenSourceSpellEffectSheet(*row.SpellId, shared);
+}
+
 void InventoryPanel::Draw(PanelDrawContext& context) {
   VuldoClassicGameStartRendererV01* renderer = context.Renderer;
   if (renderer == nullptr) return;
   PanelHost& host = context.Host;
   const std::string mode = host.ActivePanel();
+  if (mode == PanelId::Spellbook && hooks_.Modal != nullptr &&
+      hooks_.Modal->DrawSourceSpellbookModal(context))
+    return;
   PanelSharedState& shared = host.Shared();
   VuldoNewGameStateV01* game = world_.Game();
   const std::optional<VuldoPaperDollCompositionV01> doll = actions_.CurrentPaperDoll();
@@ -199,9 +217,24 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
                              ratings.empty() ? nullptr : &ratings);
     if (listed_mode)
       screens.ComposeInventoryFavoriteToggle(favorite_available && Favorite(*selected), favorite_available);
+    if (mode == PanelId::Spellbook)
+      VuldoClassicSpellScreensV01(renderer->Screens()).ComposeSpellbookDetailsButton();
   }
 
   VuldoClassicEventV01* event = context.Pass.Event;
+  // Delete and V act on the selected spell.
+  if (mode == PanelId::Spellbook && event != nullptr && !event->Used &&
+      event->Kind == VuldoClassicEventKindV01::KeyDown &&
+      (event->Key == VuldoClassicKeyV01::Delete || event->Character == U'v' || event->Character == U'V')) {
+    event->Used = true;
+    if (selected != nullptr && hooks_.Modal != nullptr && selected->SpellId) {
+      if (event->Key == VuldoClassicKeyV01::Delete)
+        hooks_.Modal->BeginSourceSpellDeletion(*selected->SpellId, false);
+      else
+        InspectSpell(*selected, shared);
+    }
+    return;
+  }
   // 1. Back closes.
   if (menu_.ConsumeMenuBack()) {
     host.CloseSourcePanel();
@@ -225,7 +258,9 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
   }
   // 4. West shows the selected item's information.
   if (selected != nullptr && action("West")) {
-    if (mode != PanelId::Spellbook) {
+    if (mode == PanelId::Spellbook) {
+      InspectSpell(*selected, shared);
+    } else {
       if (const VuldoItemRuntimeStateV01* items = world_.Items())
         if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId)) {
           shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
@@ -253,7 +288,11 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
   }
   // 8. A right-click on the list shows a row's information.
   if (const auto point = PressAt(context, 1)) {
-    if (ListRectangle.Contains(*point) && count > 0 && mode != PanelId::Spellbook) {
+    if (ListRectangle.Contains(*point) && count > 0 && mode == PanelId::Spellbook) {
+      shared.SelectedInventoryRow =
+          ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
+      InspectSpell(rows[static_cast<std::size_t>(shared.SelectedInventoryRow)], shared);
+    } else if (ListRectangle.Contains(*point) && count > 0) {
       shared.SelectedInventoryRow =
           ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
       const Row& row = rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
@@ -285,7 +324,9 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
     host.CloseSourcePanel();
   } else if (SpellsRectangle.Contains(*point)) {
     host.SwitchSourcePanel(PanelId::Spellbook);
-  } else if (ThirdRectangle.Contains(*point) && mode != PanelId::Spellbook) {
+  } else if (ThirdRectangle.Contains(*point) && mode == PanelId::Spellbook) {
+    if (selected != nullptr) InspectSpell(*selected, shared);
+  } else if (ThirdRectangle.Contains(*point)) {
     host.SwitchSourcePanel(PanelId::Drop);
   }
 }

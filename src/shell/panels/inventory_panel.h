@@ -23,6 +23,7 @@ namespace vuldo {
 
 class IItemWorld;
 class ItemActions;
+class SpellbookModal;
 
 // What the equipment screen needs besides the items.
 struct InventoryPanelHooks {
@@ -30,6 +31,8 @@ struct InventoryPanelHooks {
   std::function<bool(std::string_view button)> ConsumePanelAction;
   // Readies a known spell of the spellbook with its hand; null leaves only the selection.
   std::function<void(std::uint8_t spell_id)> ReadySpell;
+  // The spell sheet, deletion and replacement layer in front of the spellbook list; null shows no sheet.
+  SpellbookModal* Modal = nullptr;
 };
 
 class InventoryPanel final : public IPanel {
@@ -42,6 +45,8 @@ class InventoryPanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+  void OnSwitched(PanelTransition transition) override;
+  void OnClosed() override;
 
   // The mode after `mode` going `step` (+1 right, -1 left) through INVENTORY, USEITEM, DROP, SPELLBOOK,
   // wrapping; an unlisted mode counts as INVENTORY.
@@ -61,6 +66,8 @@ class InventoryPanel final : public IPanel {
   void CollectRows(std::string_view mode, std::vector<Row>& rows,
                    std::vector<VuldoClassicInventoryLineV02>& lines) const;
   void ActOnRow(std::string_view mode, const std::vector<Row>& rows, PanelHost& host);
+  // The spell sheet of a spellbook row.
+  void InspectSpell(const Row& row, PanelSharedState& shared);
   void ToggleFavorite(const Row& row);
   bool Favorite(const Row& row) const;
 

@@ -1,0 +1,250 @@
+#include "shell/panels/spellbook_modal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text/base64.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/renderer.h"
+#include "newgame/game_state.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
+#include "shell/items/item_actions.h"
+#include "shell/panels/inventory_panel.h"
+#include "shell/panels/panel_host.h"
+#include "support/release/sample_release.h"
+#include "support/rules/rule_registry_builder.h"
+
+namespace vuldo {
+namespace {
+
+namespace spellmaker = VuldoSpellmakerRuntimeV01;
+
+// A game over the test rules with no runtime behind it.
+class SpellWorld final : public IItemWorld {
+ public:
+  VuldoNewGameStateV01* Game() override { return game ? &*game : nullptr; }
+  const VuldoGlobalRpgRegistryV01* Registry() const override { return &testing::TestRuleRegistry(); }
+  const VuldoItemCatalogV01* Catalog() const override { return nullptr; }
+  const VuldoItemRuntimeStateV01* Items() const override { return nullptr; }
+  VuldoItemTransactionResultV01 Execute(VuldoItemTransactionKindV01, std::string_view, std::int32_t,
+                                        const IVuldoEquipmentPermissionAuthorityV01*) override {
+    return {};
+  }
+  const VuldoContainerInstanceV01* ActiveContainer() const override { return nullptr; }
+  VuldoItemTransactionResultV01 TransferFromActiveContainer(std::string_view, std::int32_t) override {
+    return {};
+  }
+  VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
+  void AddMessage(std::string_view) override {}
+  void SetStatus(std::string_view) override {}
+  void OpenUlmaraAllocation() override {}
+  void RefreshQuickMenu() override {}
+
+  std::optional<VuldoNewGameStateV01> game = VuldoNewGameStateV01{};
+};
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool) override {}
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+};
+
+struct FakeMenu final : IPanelMenuInput {
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
+  bool RawScreenPointerAllowed() const override { return true; }
+  bool back = false, confirm = false;
+  std::int32_t vertical = 0, horizontal = 0;
+};
+
+// A created spell of the test rules with `effects` of its effects in use.
+std::string CreatedSpellRecord(std::string name, std::int32_t effects) {
+  const auto& registry = testing::TestRuleRegistry();
+  VuldoCustomSpellSpecificationV01 specification;
+  specification.Name = std::move(name);
+  specification.Element = VuldoSpellElementV01::None;
+  const std::uint8_t ids[] = {12, 0, 1};
+  for (std::int32_t i = 0; i < effects; ++i)
+    specification.Effects.push_back(spellmaker::CreateDefaultEffectSlot(registry, i, ids[i], i == 0 ? 1 : 0));
+  const auto canonical = spellmaker::CreateCanonicalCustomSpell(registry, 0, specification);
+  return ToBase64(spellmaker::SerializeCustomSpell(registry, canonical));
+}
+
+class SpellbookModalTest : public ::testing::Test {
+ protected:
+  SpellbookModalTest() : host(host_world) {
+    resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
+    modal = std::make_unique<SpellbookModal>(
+        world, menu,
+        SpellbookModalHooks{.ReadySpell = [this](std::uint8_t id) { readied.push_back(id); },
+                            .PutAwaySpell = [this] { ++put_away; }});
+    VuldoGlobalRpgStateV01& rpg = world.game->Rpg;
+    rpg.ClassId = 0;
+    rpg.Spellbook = {3};
+    rpg.CustomSpellRecordsBase64 = {CreatedSpellRecord("Lantern Ward", 1), CreatedSpellRecord("Triple", 3)};
+  }
+  // One interface call carrying `event`, or a repaint without one.
+  bool Draw(VuldoClassicEventV01* event = nullptr) {
+    VuldoClassicPassV01 pass{.Event = event};
+    PanelDrawContext context{renderer.get(), pass, host};
+    return modal->DrawSourceSpellbookModal(context);
+  }
+  bool Step() {
+    VuldoClassicEventV01 event;
+    event.Kind = VuldoClassicEventKindV01::KeyDown;
+    return Draw(&event);
+  }
+
+  testing::ActivatedSample sample;
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+  SpellWorld world;
+  HostWorld host_world;
+  PanelHost host;
+  FakeMenu menu;
+  std::unique_ptr<SpellbookModal> modal;
+  std::vector<std::uint8_t> readied;
+  std::int32_t put_away = 0;
+};
+
+TEST_F(SpellbookModalTest, TheSheetPagesBrowsesWrappingAndReadies) {
+  EXPECT_FALSE(Step());
+  modal->OpenSourceSpellEffectSheet(0x81, host.Shared());
+  // Known spells: the spellbook's 3, then the created 0x80 and 0x81.
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 2);
+  EXPECT_TRUE(Draw());
+  // Three effects: four pages that wrap both ways.
+  menu.horizontal = -1;
+  EXPECT_TRUE(Step());
+  EXPECT_EQ(modal->InspectedSpellPage(), 3);
+  menu.horizontal = 1;
+  Step();
+  EXPECT_EQ(modal->InspectedSpellPage(), 0);
+  // Browsing past the last spell wraps to the first, on its first page.
+  menu.vertical = 1;
+  Step();
+  EXPECT_EQ(modal->InspectedSpellId(), std::optional<std::uint8_t>(3));
+  menu.vertical = -1;
+  Step();
+  menu.vertical = -1;
+  Step();
+  // One effect: one page, and horizontal steps do nothing.
+  EXPECT_EQ(modal->InspectedSpellId(), std::optional<std::uint8_t>(0x80));
+  menu.horizontal = 1;
+  Step();
+  EXPECT_EQ(modal->InspectedSpellPage(), 0);
+  // Confirm closes the sheet and readies the spell.
+  menu.confirm = true;
+  Step();
+  EXPECT_FALSE(modal->InspectedSpellId());
+  EXPECT_EQ(readied, std::vector<std::uint8_t>{0x80});
+  EXPECT_THROW(modal->OpenSourceSpellEffectSheet(0x85, host.Shared()), Error);
+}
+
+TEST_F(SpellbookModalTest, DeletingTheReadiedSpellReturnsTheHandToTheWeapon) {
+  VuldoNewGameStateV01& game = *world.game;
+  game.SelectedSpellId = 0x80;
+  game.Universal.FirstPerson.SelectedSpellId = 0x80;
+  game.Universal.FirstPerson.Action = VuldoFirstPersonActionV01::SpellReady;
+  // A spell of the rules is never offered for deletion.
+  modal->BeginSourceSpellDeletion(3, false);
+  EXPECT_FALSE(modal->PendingSpellDeleteId());
+
+  modal->OpenSourceSpellEffectSheet(0x80, host.Shared());
+  VuldoClassicEventV01 del;
+  del.Kind = VuldoClassicEventKindV01::KeyDown;
+  del.Key = VuldoClassicKeyV01::Delete;
+  EXPECT_TRUE(Draw(&del));
+  EXPECT_TRUE(del.Used);
+  ASSERT_EQ(modal->PendingSpellDeleteId(), std::optional<std::uint8_t>(0x80));
+  EXPECT_FALSE(modal->SpellDeleteAccepted());
+  EXPECT_TRUE(Draw());
+  // No returns to the sheet, and nothing is deleted.
+  menu.back = true;
+  Step();
+  EXPECT_EQ(modal->InspectedSpellId(), std::optional<std::uint8_t>(0x80));
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), game.Rpg).size(), 3u);
+  // Yes deletes, forgets the readied spell in both places and closes the sheet.
+  modal->BeginSourceSpellDeletion(0x80, false);
+  menu.vertical = 1;
+  Step();
+  EXPECT_TRUE(modal->SpellDeleteAccepted());
+  host.Shared().SelectedInventoryRow = 2;
+  menu.confirm = true;
+  Step();
+  EXPECT_FALSE(modal->PendingSpellDeleteId());
+  EXPECT_FALSE(modal->InspectedSpellId());
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), game.Rpg).size(), 2u);
+  EXPECT_FALSE(game.SelectedSpellId);
+  EXPECT_FALSE(game.Universal.FirstPerson.SelectedSpellId);
+  EXPECT_EQ(game.Universal.FirstPerson.Action, VuldoFirstPersonActionV01::Ready);
+  EXPECT_EQ(put_away, 1);
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 1);
+}
+
+TEST_F(SpellbookModalTest, ARecordChangedBeforeTheAnswerIsNotDeleted) {
+  modal->BeginSourceSpellDeletion(0x81, false);
+  world.game->Rpg.CustomSpellRecordsBase64[1] = CreatedSpellRecord("Other", 2);
+  modal->ConfirmSourceSpellDeletion(true, host.Shared());
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game->Rpg).size(), 3u);
+  EXPECT_FALSE(modal->PendingSpellDeleteId());
+}
+
+TEST_F(SpellbookModalTest, TheReplacementChooserBuysIntoTheChosenPlaceOnlyOnYes) {
+  std::vector<std::optional<std::uint8_t>> purchases;
+  modal->SetCommitPurchase([&] { purchases.push_back(modal->AcceptedReplacementId()); });
+  modal->BeginSpellReplacement();
+  EXPECT_TRUE(Draw());
+  menu.vertical = 1;
+  Step();
+  EXPECT_EQ(modal->SelectedSpellReplacement(), 1);
+  menu.confirm = true;
+  Step();
+  ASSERT_EQ(modal->PendingSpellDeleteId(), std::optional<std::uint8_t>(0x81));
+  EXPECT_TRUE(modal->ChoosingSpellReplacement());
+  // No buys nothing and closes both.
+  menu.back = true;
+  Step();
+  EXPECT_FALSE(modal->ChoosingSpellReplacement());
+  EXPECT_TRUE(purchases.empty());
+  // Yes buys in place of the chosen spell; nothing is deleted directly.
+  modal->BeginSpellReplacement();
+  menu.confirm = true;
+  Step();
+  modal->ConfirmSourceSpellDeletion(true, host.Shared());
+  EXPECT_EQ(purchases, (std::vector<std::optional<std::uint8_t>>{0x80}));
+  EXPECT_FALSE(modal->AcceptedReplacementId());
+  EXPECT_FALSE(modal->ChoosingSpellReplacement());
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game->Rpg).size(), 3u);
+}
+
+TEST(SpellbookModal, TheChooserShowsSevenRowsAroundTheSelection) {
+  EXPECT_EQ(SpellbookModal::ChooserFirstVisible(0, 9), 0);
+  EXPECT_EQ(SpellbookModal::ChooserFirstVisible(3, 9), 0);
+  EXPECT_EQ(SpellbookModal::ChooserFirstVisible(4, 9), 1);
+  EXPECT_EQ(SpellbookModal::ChooserFirstVisible(5, 9), 2);
+  EXPECT_EQ(SpellbookModal::ChooserFirstVisible(8, 9), 2);
+  EXPECT_EQ(SpellbookModal::ChooserFirstVisible(4, 3), 0);
+  EXPECT_EQ(SpellbookModal::SheetPageCount(0), 1);
+  EXPECT_EQ(SpellbookModal::SheetPageCount(1), 1);
+  EXPECT_EQ(SpellbookModal::SheetPageCount(2), 3);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -318,6 +318,8 @@ std::vector<std::uint8_t> WriteFlic(const FlicFilmToWrite& film) {
   out.WriteU16(static_cast<std::uint16_t>(film.Width));
   out.WriteU16(static_cast<std::uint16_t>(film.Height));
   out.WriteU16(8);
+  out.WriteU16(0);
+  out.WriteU32(film.Speed);
   while (out.Size() < static_cast<std::size_t>(flic::HeaderLength)) out.WriteU8(0);
   out.WriteBytes(chunks.Bytes());
   return std::move(out).Take();

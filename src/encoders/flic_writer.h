@@ -41,6 +41,8 @@ struct FlicFilmToWrite {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::uint16_t Magic = 0xAF12;
+  // The delay between frames: milliseconds in a FLC film, seventieths of a second in a FLI film.
+  std::uint32_t Speed = 0;
   // A prefix chunk before the first frame.
   bool PrefixChunk = false;
   // Appends the ring frame, which turns the last frame back into the first; the header counts the frames

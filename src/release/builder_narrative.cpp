@@ -16,6 +16,7 @@
 #include "quests/narrative/narrative_runtime.h"
 #include "release/builder_steps.h"
 #include "source/archive/source_session.h"
+#include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/template_sections.h"
 
@@ -122,8 +123,12 @@ void BuildNarrative(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
   inputs.StoryDungeons =
       draft.Profile.Story.StoryDungeons.value_or(std::vector<ReleaseDescriptionStoryDungeon>{});
   if (inputs.Section && inputs.Section->IsObject() &&
-      inputs.Section->Find(NarrativeQuestCoreSectionKey) != nullptr)
+      inputs.Section->Find(NarrativeQuestCoreSectionKey) != nullptr) {
     inputs.SettlementNames = SettlementNames(session);
+    if (draft.UnpackedExecutable)
+      inputs.ArtifactNames =
+          VuldoKvdModule::ReadCStrings(*draft.UnpackedExecutable, KvdArtifactNamesOffset, KvdArtifactCount);
+  }
 
   const VuldoNarrativeBuildV01 build = VuldoNarrativeBuilderV01::Build(inputs);
   const std::string folder = std::string(NarrativeDocumentsFolder) + "/";

@@ -27,6 +27,7 @@ std::span<const SampleStep> SampleSteps() {
       {"sounds", AddSampleSounds},
       {"music", AddSampleMusic},
       {"speech", AddSampleSpeech},
+      {"quest core", AddQuestCore},
       {"template file", AddTemplateFile},
   };
   return steps;

@@ -41,6 +41,7 @@ void AddMainQuestTexts(SampleContext& context);
 void AddSampleSounds(SampleContext& context);
 void AddSampleMusic(SampleContext& context);
 void AddSampleSpeech(SampleContext& context);
+void AddQuestCore(SampleContext& context);
 // Writes the sections that the steps before it gathered: keep it last.
 void AddTemplateFile(SampleContext& context);
 

@@ -320,7 +320,8 @@ std::string_view ArtifactSlot(std::uint8_t type) {
 }
 
 void AddArtifacts(Value& records, const VuldoBytes& module, const Value& authority) {
-  const std::vector<std::string> names = VuldoKvdModule::ReadCStrings(module, 0x3EFF0, 16);
+  const std::vector<std::string> names =
+      VuldoKvdModule::ReadCStrings(module, KvdArtifactNamesOffset, KvdArtifactCount);
   const std::vector<std::uint8_t> types = VuldoKvdModule::Slice(module, 0x3F0DD, 16);
   for (std::int32_t i = 0; i < 16; ++i) {
     const auto at = static_cast<std::size_t>(i);

@@ -6,6 +6,7 @@
 
 #include "base/text/strings.h"
 #include "compilers/rpg/rpg_tables.h"
+#include "source/executable/kvd_module.h"
 #include "source/executable/weapon_tables.h"
 
 namespace vuldo::VuldoGlobalRpgTablesV01 {
@@ -38,7 +39,7 @@ constexpr std::int64_t kMaterialThresholds = 0x3E080;
 constexpr std::int64_t kMaterialMultipliers = 0x3E282;
 constexpr std::int64_t kWeaponMagic[] = {0x3DDDB, 0x3DDE9, 0x3DDF7};
 constexpr std::int64_t kAlternateMagic[] = {0x3E007, 0x3E015, 0x3E023};
-constexpr std::int64_t kArtifactNames = 0x3EFF0;
+constexpr std::int64_t kArtifactNames = KvdArtifactNamesOffset;
 constexpr std::int64_t kArtifactTypes = 0x3F0DD;
 constexpr int kWeapons = VuldoWeaponTables::Count;
 constexpr int kMagicRows = 14;

@@ -15,8 +15,10 @@
 #include "quests/narrative/descriptive_texts.h"
 #include "quests/narrative/narrative_json.h"
 #include "quests/narrative/narrative_routes.h"
+#include "quests/narrative/quest_anchors.h"
 #include "quests/narrative/quest_source_text.h"
 #include "quests/narrative/speech_sections.h"
+#include "quests/registry/quest_registry.h"
 #include "rules/play/descriptive_texts.h"
 #include "source/codecs/flic_format.h"
 #include "source/codecs/flic_indexed.h"
@@ -435,8 +437,22 @@ void FillStageLocations(json::Value& blueprint, const std::vector<ReleaseDescrip
       stage.Set(key + "_location_name", row->Name);
       stage.Set(key + "_location_id", fmt::format("VULDO-LOCATION-P{:02}-S{:02}", p, slot));
       stage.Set(key + "_map_id", fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", p, slot));
-      stage.Set(key + "_source_map_id", ToUpper(row->Alias) + ".MIF");
+      const std::string alias = ToUpper(row->Alias);
+      stage.Set(key + "_source_map_id", EndsWithIgnoreCase(alias, ".MIF") ? alias : alias + ".MIF");
     }
+  }
+}
+
+// Each artifact quest's artifact name, from the copy's table of artifacts 128 to 143.
+void FillArtifactNames(json::Value& blueprint, const std::vector<std::string>& names) {
+  json::Value* artifacts = blueprint.Find("artifact_quests");
+  if (artifacts == nullptr || !artifacts->IsArray()) return;
+  for (json::Value& artifact : artifacts->Items()) {
+    const json::Value* id = artifact.Find("artifact_id");
+    const std::int64_t index = id != nullptr && id->IsInteger() ? id->AsInt64() - 128 : -1;
+    RequireData(index >= 0 && static_cast<std::size_t>(index) < names.size(),
+                "NARRATIVE_ARTIFACT_NAME_MISSING:{}", njson::OptionalString(artifact, "quest_id"));
+    artifact.Set("artifact_name", names[static_cast<std::size_t>(index)]);
   }
 }
 
@@ -453,6 +469,8 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
   RefuseWhatTheRulesCannotPlay(*core, speech, inputs.SettlementNames);
   json::Value blueprint = *core;
   FillStageLocations(blueprint, inputs.StoryDungeons);
+  VuldoQuestAnchorBuilderV01::FillStageAnchors(blueprint, inputs.DescriptiveMaps);
+  FillArtifactNames(blueprint, inputs.ArtifactNames);
   MeasureFilms(blueprint, inputs);
   json::Value sources = json::Value::EmptyArray();
   for (const std::string_view name : QuestSourceNames) {
@@ -474,6 +492,8 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
   const VuldoQuestSourceTextV01 text = quest::Load(blueprint, read, inputs.TemplateSectionCount);
   json::Value expanded = blueprint;
   quest::Expand(expanded, text);
+  // The registry's own checks: a quest core that the game would refuse must not ship.
+  VuldoQuestRegistryLoaderV01::Load(njson::Pretty(expanded));
 
   json::Value core_route = Route(NarrativeKindQuestCore, NarrativeQuestCoreKey, "quests/r50.json");
   core_route.Add("expected_registry_normalized_sha256", njson::CanonicalSha256(expanded));

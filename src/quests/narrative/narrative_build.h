@@ -54,6 +54,8 @@ struct VuldoNarrativeBuildInputsV01 {
   std::vector<ReleaseDescriptionStoryDungeon> StoryDungeons;
   // The names of the copy's settlements, which the main campaign's givers must live in.
   std::vector<std::string> SettlementNames;
+  // The names of artifacts 128 to 143, from the copy's executable, in that order.
+  std::vector<std::string> ArtifactNames;
   // TEMPLATE.DAT's numbered sections, which the quest core's check counts.
   std::int32_t TemplateSectionCount = 0;
 };

@@ -33,7 +33,8 @@ void CheckFrames(const SamplePictureEntry& entry, const SamplePainting& painting
 std::vector<std::uint8_t> EncodeFilm(const SamplePictureEntry& entry, const SamplePainting& painting) {
   RequirePainting(entry, painting.FilmPalettes.size() == painting.Frames.size() &&
                              !painting.FilmPalettes.empty() && painting.FilmPalettes.front().has_value());
-  FlicFilmToWrite film{.Width = entry.Width, .Height = entry.Height, .RingFrame = true};
+  // Fifteen frames a second, the pace of the quest films.
+  FlicFilmToWrite film{.Width = entry.Width, .Height = entry.Height, .Speed = 66, .RingFrame = true};
   for (std::size_t i = 0; i < painting.Frames.size(); ++i) {
     FlicFrameToWrite& frame = film.Frames.emplace_back();
     frame.Indices = painting.Frames[i].Indices;

@@ -42,6 +42,10 @@ void CheckItem(const SampleTemplateSection& section, std::size_t index) {
 
 }  // namespace
 
+void CheckSampleTemplateItems(const SampleTemplateSection& section) {
+  for (std::size_t i = 0; i < section.Items.size(); ++i) CheckItem(section, i);
+}
+
 std::string WriteTemplateFile(std::span<const SampleTemplateSection> sections) {
   std::set<std::string> labels;
   std::vector<TemplateSectionToWrite> written;
@@ -52,7 +56,7 @@ std::string WriteTemplateFile(std::span<const SampleTemplateSection> sections) {
     RequireData(labels.insert(section.Label).second, "SAMPLE_TEMPLATE_INVALID:{}: given twice",
                 section.Label);
     RequireData(!section.Items.empty(), "SAMPLE_TEMPLATE_INVALID:{}: no items", section.Label);
-    for (std::size_t i = 0; i < section.Items.size(); ++i) CheckItem(section, i);
+    CheckSampleTemplateItems(section);
     written.push_back({section.Label, section.Items});
   }
   return WriteTemplateDat(written);

@@ -17,4 +17,7 @@ namespace vuldo {
 // for the first fault, the item counted from 0.
 std::string WriteTemplateFile(std::span<const SampleTemplateSection> sections);
 
+// The same checks of one section's items, for texts written to other files by the same rules.
+void CheckSampleTemplateItems(const SampleTemplateSection& section);
+
 }  // namespace vuldo

@@ -27,6 +27,10 @@ namespace vuldo {
 
 class IVuldoSourceSession;
 
+// The sixteen artifacts' names (items 128 to 143), one packed string run.
+inline constexpr std::int64_t KvdArtifactNamesOffset = 0x3EFF0;
+inline constexpr std::int32_t KvdArtifactCount = 16;
+
 namespace VuldoKvdModule {
 
 // Shape of the supported executable.

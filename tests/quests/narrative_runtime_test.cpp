@@ -10,6 +10,7 @@
 #include "base/json/reader.h"
 #include "content/service/content_service.h"
 #include "encoders/flic_writer.h"
+#include "maps/model/package.h"
 #include "quests/narrative/narrative_build.h"
 #include "support/error_matchers.h"
 #include "support/memory_session.h"
@@ -49,15 +50,36 @@ std::string Dungeons() {
 constexpr std::string_view Section = R"({
   "quest_core_blueprint": {
     "main_campaign": {"stages": [{"stage_number": 1, "giver_city": "Ossk", "province_index": 0,
+      "staff_piece_item_id": "PIECE-1",
       "text": {"$vuldo_source_text": {"kind": "TEMPLATE", "section": "2000", "ordinal": 1, "projection": "QUEST_ENTRY"}},
       "arrival": {"$vuldo_source_text": {"kind": "DUNGEON_DESCRIPTION", "name": "Hall C"}}}]},
     "ending": {"$vuldo_source_text": {"kind": "KSKTEMP"}},
-    "artifact_quests": [{"offer": {"$vuldo_source_text": {"kind": "ARTFACT2", "ordinal": 0}}}],
+    "artifact_quests": [{"artifact_id": 129, "offer": {"$vuldo_source_text": {"kind": "ARTFACT2", "ordinal": 0}}}],
     "cinematics": [{"cinematic_id": "C-FILM", "source_name": "F.FLC"}]
   },
   "speech": {"folder": "SPEECH", "sections": [
     {"section_id": "1402", "speaker": "ILVRA_VELLAMOR", "film": "VISION", "music": "VISION.XMI"}]}
 })";
+
+// A story map with one flat of the quest item id on its first level.
+std::shared_ptr<const VuldoNormalizedMapPackage> QuestMap(std::string map_id, std::int32_t x) {
+  VuldoNormalizedMapPackage package;
+  package.Identity.MapId = map_id;
+  package.Provenance.PrimarySha256 = std::string(64, 'c');
+  package.Levels.push_back({.LevelId = map_id + ":L1", .LevelIndex = 0});
+  package.TileGrid.push_back({.LevelId = map_id + ":L1", .X = x, .Y = 2, .MapWord = "0x800A"});
+  VuldoNormalizedAnchor anchor;
+  anchor.AnchorId = map_id + ":L1:anchor:quest:x:map1:flat:10";
+  anchor.LevelId = map_id + ":L1";
+  anchor.X = x;
+  anchor.Y = 2;
+  anchor.SourceRecordId = "TABLET.IMG#flat:10";
+  anchor.OriginalEntityIndex = 13;
+  package.ItemAnchors.push_back(anchor);
+  anchor.OriginalEntityIndex = 12;
+  package.ItemAnchors.push_back(anchor);
+  return std::make_shared<const VuldoNormalizedMapPackage>(std::move(package));
+}
 
 // A copy of a few files, its narrative documents and a runtime over them.
 class NarrativeCopy {
@@ -83,7 +105,10 @@ class NarrativeCopy {
     inputs.ListFolder = [](std::string_view) { return std::vector<std::string>{"SPEECH/1402_00A.VOC"}; };
     inputs.TemplateSectionCount = 2;
     inputs.SettlementNames = {"Ossk"};
+    inputs.ArtifactNames = {"Ring of Dust", "Ring of Ash"};
     inputs.StoryDungeons = {{0, 32, "hollow", "Ulthren Hollow"}, {0, 33, "cellar", "Dim Cellar"}};
+    inputs.DescriptiveMaps = {QuestMap("VULDO-MAP-LOCATION-P00-S32", 5),
+                              QuestMap("VULDO-MAP-LOCATION-P00-S33", 7)};
     build_ = VuldoNarrativeBuilderV01::Build(inputs);
     paths_ = {Write("index.json", build_.Index), Write("descriptive.json", build_.DescriptiveBlueprint),
               Write("quest.json", build_.QuestBlueprint), Write("timing.json", build_.SpeechTiming)};
@@ -153,6 +178,20 @@ TEST(NarrativeRuntime, DecodesEveryRouteOnceAndWritesItsArtifact) {
   EXPECT_EQ(stage.Find("main_location_id")->AsString(), "VULDO-LOCATION-P00-S32");
   EXPECT_EQ(stage.Find("support_map_id")->AsString(), "VULDO-MAP-LOCATION-P00-S33");
   EXPECT_EQ(stage.Find("support_source_map_id")->AsString(), "CELLAR.MIF");
+  // One anchor on each map, for its flat of the quest item id alone.
+  const json::Value& lead = stage.Find("support_quest_anchors")->Items().at(0);
+  EXPECT_EQ(stage.Find("support_quest_anchors")->Items().size(), 1u);
+  EXPECT_EQ(lead.Find("semantic_item_id")->AsString(), "VULDO-QUEST-ITEM-STAFF-LEAD-01-V01");
+  EXPECT_EQ(lead.Find("mif_name")->AsString(), "CELLAR.MIF");
+  EXPECT_EQ(lead.Find("x")->AsInt64(), 7);
+  EXPECT_EQ(lead.Find("layer")->AsString(), "MAP1");
+  EXPECT_EQ(lead.Find("source_word")->AsInt64(), 0x800A);
+  EXPECT_EQ(lead.Find("flat_index")->AsInt64(), 10);
+  EXPECT_EQ(lead.Find("asset")->AsString(), "TABLET.IMG");
+  const json::Value& piece = stage.Find("main_quest_anchors")->Items().at(0);
+  EXPECT_EQ(piece.Find("semantic_item_id")->AsString(), "PIECE-1");
+  EXPECT_EQ(piece.Find("x")->AsInt64(), 5);
+  EXPECT_EQ(document.Find("artifact_quests")->Items()[0].Find("artifact_name")->AsString(), "Ring of Ash");
   EXPECT_EQ(document.Find("ending")->AsString(), "The end, at last.");
   EXPECT_EQ(document.Find("sources")->Items().size(), 5u);
   const json::Value& film = document.Find("cinematics")->Items()[0];

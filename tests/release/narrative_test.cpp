@@ -4,9 +4,11 @@
 #include "audio/speech/speech_registry.h"
 #include "base/files/files.h"
 #include "base/json/reader.h"
+#include "base/text/strings.h"
 #include "content/context.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "quests/narrative/narrative_provider.h"
+#include "quests/registry/quest_registry.h"
 #include "release/activation.h"
 #include "release/builder.h"
 #include "release/builder_steps.h"
@@ -21,6 +23,8 @@ namespace {
 
 namespace narrative = VuldoNarrativeContentProviderV01;
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::TempDirectory;
 
 constexpr std::string_view Start = VuldoRuntimeMapProviderV01::StartingDungeonMapId;
@@ -55,7 +59,7 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
   EXPECT_GE(profile.DescriptiveMapCount, 1);
   const auto runtime = narrative::Runtime();
   EXPECT_EQ(narrative::Runtime(), runtime);
-  EXPECT_FALSE(narrative::HasQuestCore());
+  EXPECT_TRUE(narrative::HasQuestCore());
 
   ExpectStartingDungeonTexts();
   CancellationSource cancelled;
@@ -89,7 +93,19 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
     SCOPED_TRACE(required.SectionId);
     EXPECT_EQ(speech->Section(required.SectionId).SectionId, required.SectionId);
   }
-  EXPECT_EQ(narrative::QuestRegistryDocument(), std::nullopt);
+  // The quest core loads as the game's registry, with every placeholder filled by a text.
+  const std::optional<std::string> quests = narrative::QuestRegistryDocument();
+  ASSERT_TRUE(quests.has_value());
+  EXPECT_THAT(*quests, Not(HasSubstr("$vuldo_source_text")));
+  const VuldoQuestRegistryV01 registry = VuldoQuestRegistryLoaderV01::Load(*quests);
+  EXPECT_EQ(registry.MainStages.size(), 8u);
+  EXPECT_EQ(registry.GeneratedFamilies.size(), 11u);
+  EXPECT_EQ(registry.ArtifactQuests.size(), 16u);
+  EXPECT_EQ(registry.Cinematics.size(), 17u);
+  EXPECT_EQ(registry.CinematicSequences.size(), 4u);
+  for (const VuldoArtifactQuestDefinitionV01& artifact : registry.ArtifactQuests)
+    for (const std::string& entry : artifact.InitialOfferSourceEntries) EXPECT_FALSE(IsBlank(entry));
+  EXPECT_EQ(profile.LogicalRecordCount, std::optional<std::int32_t>(62));
   EXPECT_EQ(runtime->SpeechClipDecodeCount(), 173);
   EXPECT_EQ(runtime->DescriptiveDecodeCount(), *profile.DescriptiveMapCount);
 }

@@ -18,7 +18,6 @@
 #include "quests/narrative/quest_anchors.h"
 #include "quests/narrative/quest_source_text.h"
 #include "quests/narrative/speech_sections.h"
-#include "quests/registry/quest_registry.h"
 #include "rules/play/descriptive_texts.h"
 #include "source/codecs/flic_format.h"
 #include "source/codecs/flic_indexed.h"
@@ -492,8 +491,6 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
   const VuldoQuestSourceTextV01 text = quest::Load(blueprint, read, inputs.TemplateSectionCount);
   json::Value expanded = blueprint;
   quest::Expand(expanded, text);
-  // The registry's own checks: a quest core that the game would refuse must not ship.
-  VuldoQuestRegistryLoaderV01::Load(njson::Pretty(expanded));
 
   json::Value core_route = Route(NarrativeKindQuestCore, NarrativeQuestCoreKey, "quests/r50.json");
   core_route.Add("expected_registry_normalized_sha256", njson::CanonicalSha256(expanded));

@@ -13,6 +13,7 @@
 #include "gameplay/people/where_is.h"
 #include "population/citizens/citizen_authority.h"
 #include "population/dialogue/dialogue_catalog.h"
+#include "rules/items/item_transactions.h"
 #include "rules/play/map_persistence.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
@@ -25,6 +26,7 @@
 #include "scene/render_fixture.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
+#include "support/rules/item_registry_builder.h"
 #include "world/clock_projection_records.h"
 
 namespace vuldo::testing {
@@ -334,6 +336,21 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::AskAbout);
   EXPECT_FALSE(talk.BackCitizenDialogue());
   EXPECT_FALSE(talk.IsOpen());
+}
+
+TEST_F(StreetTest, AKilledCitizensGoldGoesToThePlayer) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  controller->GetSession().ItemCatalog =
+      std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
+  VuldoItemRuntimeStateV01& items = State().ItemRuntime;
+  const auto before = items.Inventory.Gold;
+  street.CommitCitizenCorpseGold("citizen-a", 0);
+  EXPECT_EQ(items.Inventory.Gold, before);
+  street.CommitCitizenCorpseGold("citizen-a", 3);
+  EXPECT_EQ(items.Inventory.Gold, before + 3);
 }
 
 }  // namespace

@@ -617,6 +617,7 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
           .LiveDynamicEncounterActorCount =
               [this] { return encounters_ != nullptr ? encounters_->LiveDynamicEncounterActorCount() : 0; },
           .TheftGuardFamily = {},
+          .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
       });
 }
 

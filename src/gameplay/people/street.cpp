@@ -13,6 +13,7 @@
 #include "population/citizens/citizen_movement.h"
 #include "population/citizens/citizen_pool.h"
 #include "population/citizens/guard_response.h"
+#include "rules/items/item_transactions.h"
 #include "rules/rpg/magic/visibility.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
@@ -289,6 +290,21 @@ void Street::ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& proje
 
 void Street::SetSimulationFrozen(bool frozen) {
   for (VuldoCitizenRuntimeV01* citizen : Citizens()) citizen->SetFrozen(frozen);
+}
+
+void Street::CommitCitizenCorpseGold(std::string_view citizen_id, std::int32_t amount) {
+  if (amount < 1) return;
+  RequireOperation(session_.ItemCatalog != nullptr, "ITEM_CATALOG_REQUIRED");
+  VuldoItemRuntimeStateV01& items = session_.RequireState().ItemRuntime;
+  VuldoItemTransactionRequestV01 request;
+  request.TransactionId = fmt::format("CITIZEN_CORPSE_GOLD:{}:{}", items.GameSessionGenerationId, citizen_id);
+  request.Kind = VuldoItemTransactionKindV01::GainGold;
+  request.Amount = amount;
+  const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
+  const VuldoInventoryTransactionRuntimeV01 runtime(*session_.ItemCatalog, permissions);
+  const VuldoItemTransactionResultV01 result = runtime.Execute(items, request);
+  RequireOperation(result.Committed, "CITIZEN_CORPSE_GOLD_TRANSACTION_FAILED:{}", result.Code);
+  if (hooks_.SynchronizeProductProjection) hooks_.SynchronizeProductProjection();
 }
 
 // The guard response.

@@ -49,6 +49,8 @@ class Street : public GuardAlarm {
     // The map family whose guards answer a noticed theft: the parent settlement's inside one of its
     // buildings; empty takes the bound package's own.
     std::function<std::string()> TheftGuardFamily;
+    // After the player's gold changed.
+    std::function<void()> SynchronizeProductProjection;
   };
 
   Street(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view,
@@ -65,6 +67,9 @@ class Street : public GuardAlarm {
   // negative minute.
   void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection);
   void SetSimulationFrozen(bool frozen);
+  // The gold of a killed citizen's corpse goes to the player; below 1 nothing. "ITEM_CATALOG_REQUIRED"
+  // without a catalog, "CITIZEN_CORPSE_GOLD_TRANSACTION_FAILED:" and the code when the gold is refused.
+  void CommitCitizenCorpseGold(std::string_view citizen_id, std::int32_t amount);
 
   // The coordinate along the heading lies 50 to 78 units into its cell.
   static bool CitizenCollisionTurnWindow(const VuldoCitizenStateV01& citizen);

@@ -70,5 +70,25 @@ TEST(Sha256, FileIsHashedAsItsBytesAndAMissingOneNamesItsPath) {
                      ::testing::StartsWith("FILE_OPEN_FAILED:" + (temp / "none.bin").native()));
 }
 
+TEST(Sha256, DigestTextsAreSixtyFourHexDigits) {
+  const std::string lower = Sha256HexLower(std::string_view("abc"));
+  struct Case {
+    std::string Text;
+    bool Lower;
+    bool Either;
+  };
+  const Case cases[] = {
+      {lower, true, true},
+      {Sha256Hex(std::string_view("abc")), false, true},
+      {lower.substr(1), false, false},
+      {lower.substr(1) + "g", false, false},
+      {" " + lower.substr(1), false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsLowerHexSha256(c.Text), c.Lower) << c.Text;
+    EXPECT_EQ(IsHexSha256(c.Text), c.Either) << c.Text;
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

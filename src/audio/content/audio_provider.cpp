@@ -141,7 +141,7 @@ bool TryValidateReceipt(const std::string& receipt_path, const std::string& arti
       receipt.SchemaId == ReceiptSchema && receipt.Result == "PASS" && receipt.Command == ToUpper(command) &&
       receipt.RequestKey == key && receipt.SourceSessionIdentity == session &&
       receipt.RoutingIndexSha256 == PinnedRoutingIndexSha256() && receipt.RouteSha256 == route.RouteSha256 &&
-      receipt.HelperSha256 == PinnedHelperSha256 && IsSha256Identity(receipt.NormalizedSha256) &&
+      receipt.HelperSha256 == PinnedHelperSha256 && IsHexSha256(receipt.NormalizedSha256) &&
       receipt.PermanentlyDeleted == 0 && SamePath(receipt.ArtifactPath, artifact_path) &&
       ValidateArtifact(artifact_path, std::nullopt, receipt.NormalizedSha256, midi, &content) &&
       receipt.ContentSha256 == content;
@@ -189,7 +189,7 @@ std::string RequireMaterialized(std::string_view command, const std::string& key
   VuldoRuntimeContentRootV01::RequireAddressedArtifactParent(CacheRoot(), artifact);
   const MaterializerResult result =
       RunAndroidInProcessMaterializer(*resolved.Authority, command, key, artifact, session);
-  RequireData(SamePath(result.ArtifactPath, artifact) && IsSha256Identity(result.NormalizedSha256),
+  RequireData(SamePath(result.ArtifactPath, artifact) && IsHexSha256(result.NormalizedSha256),
               "LAZY_AUDIO_MATERIALIZER_RESULT_INVALID:{}", key);
   std::string content;
   RequireData(ValidateArtifact(artifact, std::nullopt, result.NormalizedSha256, midi, &content) &&
@@ -246,14 +246,8 @@ std::string AudioAddressIdentity(std::string_view command, std::string_view key,
   return fmt::format("AUDIO\n{}\n{}\n{}\n{}", command, key, session, route_sha256);
 }
 
-bool IsSha256Identity(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
-
 bool Sha256IdentitiesEqual(std::string_view a, std::string_view b) {
-  return IsSha256Identity(a) && IsSha256Identity(b) && EqualsIgnoreCase(a, b);
+  return IsHexSha256(a) && IsHexSha256(b) && EqualsIgnoreCase(a, b);
 }
 
 bool ValidateArtifact(const std::string& path, std::optional<std::int64_t> expected_bytes,

@@ -50,7 +50,6 @@ std::string RequireAssetKey(std::string_view request_key);
 // "AUDIO" LF command LF key LF session LF route digest.
 std::string AudioAddressIdentity(std::string_view command, std::string_view key, std::string_view session,
                                  std::string_view route_sha256);
-bool IsSha256Identity(std::string_view text);
 bool Sha256IdentitiesEqual(std::string_view a, std::string_view b);
 
 // Whether the file has the expected length (when one is given) and digest; a MIDI file also starts "MThd"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/io/byte_writer.h"
 
 namespace vuldo {
@@ -14,15 +15,11 @@ constexpr std::uint32_t LowestRate = 4000;
 constexpr std::uint32_t HighestRate = 48000;
 
 std::uint32_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8);
+  return LoadLittleEndian<std::uint16_t>(b, at);
 }
 
 std::uint32_t U24(std::span<const std::uint8_t> b, std::size_t at) {
   return U16(b, at) | (static_cast<std::uint32_t>(b[at + 2]) << 16);
-}
-
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return U16(b, at) | (U16(b, at + 2) << 16);
 }
 
 struct Format {
@@ -70,7 +67,7 @@ std::vector<std::uint8_t> DecodeVocToWavBytes(std::span<const std::uint8_t> voc)
       format.OfferRate(256000000ULL / std::max<std::uint64_t>(1, static_cast<std::uint64_t>(format.Channels) *
                                                                      (65536U - U16(voc, body))));
     } else if (type == 9 && present >= 12) {
-      format.OfferRate(U32(voc, body));
+      format.OfferRate(LoadLittleEndian<std::uint32_t>(voc, body));
       format.Bits = voc[body + 4];
       format.Channels = std::max<std::uint16_t>(1, voc[body + 5]);
       take(body + 12, end);

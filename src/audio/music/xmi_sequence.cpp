@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/io/byte_order.h"
 #include "base/io/byte_writer.h"
 
 namespace vuldo {
@@ -20,18 +21,13 @@ struct Chunk {
   Bytes Body;
 };
 
-std::uint32_t BigEndian32(Bytes b, std::size_t at) {
-  return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 8) | b[at + 3];
-}
-
 // The chunks of an IFF body, each bounded by the body.
 std::vector<Chunk> Chunks(Bytes body) {
   std::vector<Chunk> chunks;
   std::size_t at = 0;
   while (at + 8 <= body.size()) {
     const std::string_view id(reinterpret_cast<const char*>(body.data() + at), 4);
-    const std::uint32_t length = BigEndian32(body, at + 4);
+    const std::uint32_t length = LoadBigEndian<std::uint32_t>(body, at + 4);
     if (length > body.size() - at - 8) Invalid("CHUNK_PAST_END");
     chunks.push_back({id, body.subspan(at + 8, length)});
     at += 8 + length + (length & 1);

@@ -1,13 +1,13 @@
 #include "audio/speech/voice_queue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numeric>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "base/hash/sha256.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
 
@@ -22,13 +22,6 @@ using Product = VuldoNarrativeSpeechClipProductV01;
 // A successor this close to its start is promoted; a stopped source counts as done this long after its end.
 constexpr double PromoteWithinSeconds = 0.002;
 constexpr double StoppedGraceSeconds = 0.1;
-
-bool IsSourceVoiceSha256(const std::string& digest) {
-  return digest.size() == 64 && std::all_of(digest.begin(), digest.end(), [](char c) {
-           return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f') ||
-                  (c >= 'A' && c <= 'F');
-         });
-}
 
 // The failure's kind, ":" and its message.
 std::string SourceVoiceError(const Error& failure) {
@@ -55,8 +48,8 @@ void ValidateSourceVoiceProduct(const Product& product, const std::string& clip_
   const bool authentic =
       product.ClipName == clip_name && product.SampleRate > 0 && !product.Samples.empty() &&
       (expected_identity.empty() || product.SourceSessionIdentity == expected_identity) &&
-      IsSourceVoiceSha256(product.RouteSha256) && IsSourceVoiceSha256(product.SourceSha256) &&
-      IsSourceVoiceSha256(product.AcceptedDecodedSha256) && IsSourceVoiceSha256(product.MaterializedSha256);
+      IsHexSha256(product.RouteSha256) && IsHexSha256(product.SourceSha256) &&
+      IsHexSha256(product.AcceptedDecodedSha256) && IsHexSha256(product.MaterializedSha256);
   RequireData(authentic, "SOURCE_AUDIO_AUTHENTICATED_PRODUCT_INVALID:{}", clip_name);
   const double duration = static_cast<double>(product.Samples.size()) / product.SampleRate;
   RequireData(std::abs(duration - expected) <= Queue::SourceVoiceDurationToleranceSeconds,

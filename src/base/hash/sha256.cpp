@@ -100,4 +100,12 @@ bool IsLowerHexSha256(std::string_view text) {
   return true;
 }
 
+bool IsHexSha256(std::string_view text) {
+  if (text.size() != 64) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
 }  // namespace vuldo

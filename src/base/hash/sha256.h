@@ -55,5 +55,7 @@ std::string Sha256FileHexLower(const std::filesystem::path& path);
 
 // Whether the text is a digest as written here: exactly 64 of 0-9 and a-f, untrimmed.
 bool IsLowerHexSha256(std::string_view text);
+// The same in either case: exactly 64 of 0-9, a-f and A-F.
+bool IsHexSha256(std::string_view text);
 
 }  // namespace vuldo

@@ -7,7 +7,6 @@
 
 #include "base/error.h"
 #include "base/text/case.h"
-#include "engine/collision/collision_world.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/mesh.h"
@@ -55,18 +54,15 @@ struct VuldoSpellVfxRuntime::ActiveWorldVfx {
   std::shared_ptr<engine::Material> Material;
   VuldoSpriteFrames Frames;
   ImpactHandler OnImpact;
-  engine::Handle<engine::Node> IgnoredRoot;
-  engine::Vec3 Direction{0, 0, 0};
-  float RemainingDistance = 0;
+  // Set while it flies.
+  std::optional<VuldoMissileFlightV01> Flight;
   double AnimationElapsed = 0;
-  double MotionElapsed = 0;
   std::int32_t FrameIndex = -1;
   std::int32_t FamilyIndex = -1;
   bool IsProjectile = false;
   bool IsWanderlight = false;
   bool IsArrow = false;
   PausedCallback Paused;
-  std::int32_t RemainingSourceTicks = 0;
   float WanderlightRadius = 0;
   double FramesPerSecond = 12;
   bool Ended = false;
@@ -244,9 +240,7 @@ bool VuldoSpellVfxRuntime::LaunchProjectile(std::int32_t family_index, engine::V
   EffectPtr effect = CreateEffect(family.ProjectileFrames, origin, "SPELL_VFX__SOURCE_CFA");
   effect->FamilyIndex = family_index;
   effect->IsProjectile = true;
-  effect->Direction = glm::normalize(direction);
-  effect->RemainingDistance = maximum_distance;
-  if (ignored_root) effect->IgnoredRoot = engine::Handle<engine::Node>(*ignored_root);
+  effect->Flight.emplace(direction, maximum_distance, 0, ignored_root);
   effect->OnImpact = std::move(on_impact);
   effects_.push_back(effect);
   last_family_index_ = family_index;
@@ -262,17 +256,13 @@ bool VuldoSpellVfxRuntime::LaunchArrow(engine::Vec3 origin, engine::Vec3 directi
   RequireOperation(std::ssize(ArrowFrames) == ArrowFrameCount && NoMissingFrame(ArrowFrames),
                    "ARROW_PROJECTILE_FRAMES_INVALID");
   RequireWorldMaterial(ArrowFrames.front());
-  const float length = glm::length(direction);
   EffectPtr effect = CreateEffect(ArrowFrames, origin, "ARROW_PROJECTILE__SOURCE_1B");
   effect->IsArrow = true;
   effect->IsProjectile = true;
   effect->FamilyIndex = VuldoSpellVfxImpactV01::ArrowFamilyIndex;
-  effect->Direction = length <= 0.00001f ? engine::Vec3(0) : direction / length;
-  if (ignored_root) effect->IgnoredRoot = engine::Handle<engine::Node>(*ignored_root);
+  effect->Flight.emplace(direction, std::numeric_limits<float>::max(), SourceTicks, ignored_root);
   effect->OnImpact = std::move(on_impact);
   effect->Paused = std::move(paused);
-  effect->RemainingSourceTicks = SourceTicks;
-  effect->RemainingDistance = std::numeric_limits<float>::max();
   effects_.push_back(effect);
   Substep(effect, SpawnOffset);
   return true;
@@ -287,10 +277,7 @@ bool VuldoSpellVfxRuntime::LaunchWanderlight(std::uint16_t radius, engine::Vec3 
   effect->IsProjectile = true;
   effect->IsWanderlight = true;
   effect->FamilyIndex = WanderlightFamilyIndex;
-  effect->Direction = glm::normalize(direction);
-  if (ignored_root) effect->IgnoredRoot = engine::Handle<engine::Node>(*ignored_root);
-  effect->RemainingSourceTicks = SourceTicks;
-  effect->RemainingDistance = WanderlightDistance;
+  effect->Flight.emplace(direction, WanderlightDistance, SourceTicks, ignored_root);
   effect->WanderlightRadius = float(radius) / 128.0f;
   effects_.push_back(effect);
   last_family_index_ = WanderlightFamilyIndex;
@@ -343,15 +330,12 @@ void VuldoSpellVfxRuntime::StepEffect(const EffectPtr& effect, double frame_seco
     return;
   }
   effect->ShowFrame(static_cast<std::int32_t>(f % count));
-  effect->MotionElapsed += frame_seconds;
-  while (effect->IsProjectile && !effect->Ended && effect->MotionElapsed >= SourceFrameSeconds) {
-    effect->MotionElapsed -= SourceFrameSeconds;
-    if (effect->IsWanderlight || effect->IsArrow) {
-      if (--effect->RemainingSourceTicks <= 0) {
-        effect->IsProjectile = false;
-        Destroy(effect);
-        return;
-      }
+  effect->Flight->Elapse(frame_seconds);
+  while (effect->IsProjectile && !effect->Ended && effect->Flight->TakeTick()) {
+    if (effect->Flight->SpendTickLimit()) {
+      effect->IsProjectile = false;
+      Destroy(effect);
+      return;
     }
     for (std::int32_t i = 0; i < Magic::ProjectileSubstepsPerTick && effect->IsProjectile; ++i)
       Substep(effect, SubstepLength);
@@ -360,27 +344,9 @@ void VuldoSpellVfxRuntime::StepEffect(const EffectPtr& effect, double frame_seco
 
 void VuldoSpellVfxRuntime::Substep(const EffectPtr& effect, float length) {
   engine::Node* node = effect->Owner.Get();
-  if (node == nullptr) return;
-  const float step = std::min(effect->RemainingDistance, length);
-  const engine::Vec3 from = node->Position();
-  if (step <= 0) {
-    Impact(effect, from, nullptr);
-    return;
-  }
-  std::vector<engine::RayHit> hits;
-  engine::CollisionWorld::Of(GetScene())
-      .RaycastAll({from, effect->Direction}, step, engine::Triggers::Ignore, hits);
-  std::ranges::stable_sort(hits, {}, &engine::RayHit::Distance);
-  const engine::Node* ignored = effect->IgnoredRoot.Get();
-  for (const engine::RayHit& hit : hits) {
-    const engine::Node& struck = hit.Collider->GetNode();
-    if (ignored != nullptr && (&struck == ignored || struck.IsDescendantOf(*ignored))) continue;
-    Impact(effect, hit.Point, hit.Collider);
-    return;
-  }
-  node->SetPosition(from + effect->Direction * step);
-  effect->RemainingDistance -= step;
-  if (effect->RemainingDistance <= 0.00001f) Impact(effect, node->Position(), nullptr);
+  if (node == nullptr || !effect->Flight) return;
+  if (std::optional<VuldoMissileHitV01> hit = effect->Flight->Step(GetScene(), *node, length))
+    Impact(effect, hit->Point, hit->Collider);
 }
 
 void VuldoSpellVfxRuntime::Impact(const EffectPtr& effect, engine::Vec3 point, engine::Collider* collider) {
@@ -401,7 +367,7 @@ void VuldoSpellVfxRuntime::Impact(const EffectPtr& effect, engine::Vec3 point, e
   }
   effect->Frames = RequireFamilyBinding(effect->FamilyIndex).ExplosionFrames;
   effect->AnimationElapsed = 0;
-  effect->MotionElapsed = 0;
+  effect->Flight.reset();
   const engine::Vec3 snapped = SnapExplosion(point);
   if (engine::Node* node = effect->Owner.Get()) node->SetPosition(snapped);
   effect->FrameIndex = -1;

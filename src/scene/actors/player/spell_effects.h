@@ -3,10 +3,10 @@
 //
 // The game launches effects for attacks, spells, magic items and hits, hands every missile an impact
 // handler, and resets them all when a map is bound or play is reset. World effects are camera-facing sprites
-// under this component's node; at most 12 fly or burst at once, blood aside. Missiles move in ticks of 1/12
-// s, two steps of 50 classic units each, after a first step of 200 units at launch; a ray along each step
-// finds what they hit, passing through the colliders under the missile's ignored root (the caster's own
-// body).
+// under this component's node; at most 12 fly or burst at once, blood aside. How a missile moves and what
+// it hits is its flight (missile_flight.h); the hand over the view is its own overlay
+// (spell_hand_overlay.h); this component draws the sprites, swaps a missile's frames for its burst and
+// runs the handlers.
 //
 // Frames come from three lazy providers that the player presentation assets install: a spell family by its
 // index, a hand by its element, and the world material made from a seed frame. Each answer is checked and
@@ -28,6 +28,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/node.h"
+#include "scene/actors/player/missile_flight.h"
 #include "scene/actors/player/spell_effect_records.h"
 #include "scene/actors/player/spell_hand_overlay.h"
 
@@ -47,9 +48,9 @@ class VuldoSpellVfxRuntime : public engine::Component {
       std::function<std::shared_ptr<engine::Material>(const std::shared_ptr<engine::Texture>& seed)>;
 
   static constexpr std::size_t MaxActiveEffects = 12;
-  static constexpr double SourceFrameSeconds = 1.0 / 12.0;
-  static constexpr float SubstepLength = 0.390625f;
-  static constexpr float SpawnOffset = 1.5625f;
+  static constexpr double SourceFrameSeconds = VuldoMissileFlightV01::TickSeconds;
+  static constexpr float SubstepLength = VuldoMissileFlightV01::StepLength;
+  static constexpr float SpawnOffset = VuldoMissileFlightV01::LaunchStepLength;
   static constexpr std::int32_t SourceTicks = 30;
   static constexpr std::int32_t WanderlightFamilyIndex = 10;
   static constexpr std::int32_t ArrowFrameCount = 6;

@@ -100,6 +100,19 @@ VisualCopy::VisualCopy(VisualCopyExtras extras)
   // A film carries its own palette, here the same colours as PAL.COL. Its keys count frames from 1.
   film.Frames.front().Palette = palette;
   add("GameStart/Ui/SPIN_frame_2__OPAQUE.png", "SPIN.FLC", Drawn(4, 2, 150), WriteFlic(film));
+  // A CEL, here with the older signature 0xAF11, reads as a film and also counts its key's frames from 1.
+  FlicFilmToWrite cel = film;
+  cel.Magic = 0xAF11;
+  cel.Frames[1].Indices = Drawn(4, 2, 170).Indices;
+  add("GameStart/Ui/TURN_frame_2__OPAQUE.png", "TURN.CEL", Drawn(4, 2, 170), WriteFlic(cel));
+  const IndexedPictureToWrite scroll = Drawn(4, 2, 180);
+  add("GameStart/Ui/SCROLL__OPAQUE.png", "SCROLL.MNU", scroll, WriteImg(scroll, 4));
+  const std::vector<IndexedPictureToWrite> screens = {Drawn(320, 100, 3), Drawn(320, 100, 7)};
+  add("GameStart/Ui/SCREENS_frame_1__OPAQUE.png", "SCREENS.RCI", screens[1], WriteRci(screens));
+  // A still whose hash takes PAL.COL's 6-bit values as stored, not expanded.
+  const IndexedPictureToWrite dark = Drawn(3, 3, 200);
+  pictures_.push_back({"GameStart/Ui/DARK__OPAQUE.png", "DARK.IMG", 3, 3, Opaque(dark, SixBitPalette())});
+  members_.emplace_back("DARK.IMG", WriteImg(dark, 0));
   // A cut-out on a logical canvas: the 2 × 1 frame sits at (1, 1) of a 4 × 3 canvas, its index 0 and the
   // rest of the canvas all zero.
   IndexedPictureToWrite hand = Drawn(2, 1, 0);

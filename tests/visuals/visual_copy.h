@@ -1,8 +1,9 @@
 // A small written copy of the classic data with one picture of each format, its own routing indexes, and the
 // visual materializer wired in, for tests of the whole road from a key to a proved PNG in the cache.
 //
-// Every picture is drawn with the palette file PAL.COL, whose 6-bit values the decoder must expand. Each
-// route's hash is worked from the drawn indices and that palette, never from a decode.
+// Every picture is drawn with the palette file PAL.COL, whose 6-bit values the decoder must expand, except
+// one that takes them as stored. Each route's hash is worked from the drawn indices and that palette, never
+// from a decode.
 #pragma once
 
 #include <filesystem>

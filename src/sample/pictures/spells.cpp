@@ -131,16 +131,17 @@ IndexedPictureToWrite Missile(Element element, bool dart, std::int32_t frame, st
   return canvas.Picture();
 }
 
-// A burst: the shape grows from small to the whole frame, dimming as it spreads, with bits thrown out.
+// A burst: a flash that fills the frame at the moment of impact and dims as it spreads, with bits thrown
+// out further each frame.
 IndexedPictureToWrite Burst(Element element, std::int32_t frame, std::int32_t frames, std::int32_t width,
                             std::int32_t height) {
   PictureCanvas canvas(width, height);
-  const std::int32_t size = 10 + (width - 14) * (frame + 1) / frames;
+  const std::int32_t size = width - 4;
   const std::int32_t level = 220 - 120 * frame / frames;
   Shape(canvas, element, width / 2, height / 2, size, frame, level);
   for (std::int32_t bit = 0; bit < 8; ++bit) {
     const std::int32_t angle = bit * 16 + 5;
-    const std::int32_t reach = size / 2 + 2 + frame * 2;
+    const std::int32_t reach = width / 4 + frame * (width / 4 - 2) / std::max(1, frames - 1);
     const std::int32_t x = width / 2 + KitCosine(angle) * reach / 256;
     const std::int32_t y = height / 2 + KitSine(angle) * reach / 256;
     canvas.ShadeEllipse(x - 1, y - 1, 3, 3, RampOf(element), level);

@@ -92,11 +92,7 @@ void ValidateTransitionRule(const VuldoNormalizedTransitionRule& rule) {
   }
 }
 
-bool IsSha256(std::string_view value) {
-  return value.size() == 64 && std::all_of(value.begin(), value.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
+bool IsSha256(std::string_view value) { return IsHexSha256(value); }
 
 std::string Sha256FileLower(const std::filesystem::path& path) { return Sha256FileHexLower(path); }
 

@@ -277,4 +277,41 @@ foreach(pattern "\"panel\": \"AUTOMAP\"" "\"escaped_errors\": 0")
     fail("the loaded game's automap does not match \"${pattern}\":\n${loaded}")
   endif()
 endforeach()
+# The starting dungeon's riddle: posed on its cell; the right answer closes it and opens the stone door, and
+# coming back to the cell poses it no more.
+file(WRITE ${work}/riddle.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+place 4288 5184 0
+wait 60
+state ${work}/riddle-posed.json
+key Return
+wait 30
+type shadow
+wait 2
+key Return
+wait 30
+state ${work}/riddle-solved.json
+place 4416 5184 0
+wait 5
+place 4288 5184 0
+wait 30
+state ${work}/riddle-again.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/riddle --headless --seed 7
+                        --script ${work}/riddle.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev riddle: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/riddle-posed.json posed)
+if(NOT posed MATCHES "\"panel\": \"RIDDLE\"")
+  fail("the riddle's cell did not pose it:\n${posed}")
+endif()
+foreach(name solved again)
+  file(READ ${work}/riddle-${name}.json state)
+  if(NOT state MATCHES "\"panel\": \"\"")
+    fail("the riddle ${name}: a panel is still open:\n${state}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${work})

@@ -47,7 +47,7 @@ bool IsBlankBase(const MifMetadata& mif, const std::vector<MifLayerGridMetadata>
     tags.push_back(grid.LayerTag);
   }
   std::sort(tags.begin(), tags.end());
-  return tags == std::vector<std::string>{"FLOR", "MAP1", "MAP2"};
+  return std::ranges::equal(tags, MifParser::LayerTags);
 }
 
 std::string CacheKey(const std::filesystem::path& folder, std::string_view base_mif_name,

@@ -257,7 +257,8 @@ VuldoWildernessStreamingCompositionSourceV02 PrepareStreamingSource(
     catalog_whole = streaming.Templates[i].TemplateId == static_cast<std::int32_t>(i) + 1;
   RequireData(catalog_whole, "WILDERNESS_STREAMING_TEMPLATE_CATALOG_INVALID");
   for (const auto& entry : streaming.Templates) {
-    bool planes_whole = entry.Planes.size() == 3;
+    bool planes_whole =
+        entry.Planes.size() == static_cast<std::size_t>(VuldoWildernessRmdCodecV01::PlaneCount);
     for (const auto& plane : entry.Planes)
       planes_whole =
           planes_whole && plane.Width == Side && plane.Height == Side &&

@@ -13,6 +13,7 @@
 #include "scene/builder/level_rules.h"
 #include "scene/builder/streaming_builders.h"
 #include "source/maps/layer_reference_resolver.h"
+#include "source/maps/mif_parser.h"
 
 namespace vuldo::VuldoWildernessStreamingGeometryV02 {
 namespace {
@@ -20,7 +21,6 @@ namespace {
 namespace Importer = VuldoNormalizedMapImporterV02;
 
 constexpr std::int32_t kCellCount = TemplateCells * TemplateCells;
-constexpr std::string_view kPlaneTags[] = {"FLOR", "MAP1", "MAP2"};
 
 using References = std::map<std::int32_t, LayerReferenceMetadata>;
 
@@ -205,13 +205,15 @@ void AddMap2Geometry(TemplateBuild& build, const LayerReferenceMetadata& referen
   }
 }
 
-// Planes 0, 1 and 2 in that order.
-std::array<const VuldoWildernessRmdPlaneV01*, 3> RequirePlanes(
-    const VuldoWildernessStreamingTemplateSourceV02& source) {
-  RequireOperation(source.Planes.size() == 3, "WILDERNESS_STREAMING_TEMPLATE_PLANE_COUNT_INVALID");
-  std::array<const VuldoWildernessRmdPlaneV01*, 3> planes{};
+// The planes in the order of the map layers: FLOR, MAP1, MAP2.
+using OrderedPlanes = std::array<const VuldoWildernessRmdPlaneV01*, MifParser::LayerTags.size()>;
+
+OrderedPlanes RequirePlanes(const VuldoWildernessStreamingTemplateSourceV02& source) {
+  OrderedPlanes planes{};
+  RequireOperation(source.Planes.size() == planes.size(),
+                   "WILDERNESS_STREAMING_TEMPLATE_PLANE_COUNT_INVALID");
   for (const VuldoWildernessRmdPlaneV01& plane : source.Planes) {
-    const bool known = plane.PlaneIndex >= 0 && plane.PlaneIndex < 3;
+    const bool known = plane.PlaneIndex >= 0 && static_cast<std::size_t>(plane.PlaneIndex) < planes.size();
     RequireOperation(known && planes[static_cast<std::size_t>(plane.PlaneIndex)] == nullptr,
                      "WILDERNESS_STREAMING_TEMPLATE_PLANE_INDEX_INVALID:{}", source.TemplateId);
     RequireData(plane.Words.size() == static_cast<std::size_t>(kCellCount),
@@ -285,9 +287,10 @@ std::pair<std::int32_t, std::int32_t> GrowRectangle(std::span<const FloorCell> c
 TemplateGeometryPlan CompileTemplate(const VuldoWildernessStreamingTemplateSourceV02& source,
                                      const InfMetadata& climate_info, const PresentationSnapshot& snapshot,
                                      float ceiling_height) {
-  const std::array<const VuldoWildernessRmdPlaneV01*, 3> planes = RequirePlanes(source);
+  const OrderedPlanes planes = RequirePlanes(source);
   std::array<References, 3> references;
-  for (std::size_t i = 0; i < 3; ++i) references[i] = ResolvePlane(*planes[i], kPlaneTags[i], climate_info);
+  for (std::size_t i = 0; i < planes.size(); ++i)
+    references[i] = ResolvePlane(*planes[i], MifParser::LayerTags[i], climate_info);
 
   TemplateBuild build{{}, {}, snapshot, ceiling_height};
   const std::vector<FloorCell> floors = FloorCells(*planes[0], references[0], snapshot.VerticalUnit);

@@ -63,6 +63,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "sound") return state.Sound;
   if (name == "sounds") return fmt::format("{}", state.Sounds);
   if (name == "escaped_errors") return fmt::format("{}", state.EscapedErrors);
+  if (name == "streaming") return state.Wilderness ? state.Wilderness->ContinuousStreamingResult : "";
   Throw(ErrorKind::InvalidData, "SCRIPT_STATE_MEMBER_UNKNOWN:" + std::string(name));
 }
 

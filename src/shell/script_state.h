@@ -5,7 +5,8 @@
 //                                frames (3600 when left out). VALUE may hold blanks; a last word that is a
 //                                number, after at least two others, is FRAMES.
 //
-// The members of the game are null without a game, and read as "null" for `until`.
+// The members of the game are null without a game, and read as "null" for `until`. `until` also reads
+// "streaming", the result of the wilderness's far ground (empty without a wilderness).
 #pragma once
 
 #include <cstdint>

@@ -71,6 +71,8 @@ wait 240
 down W
 until status WILDERNESS WINDOW 32,31 600
 up W
+until streaming PASS 3000
+state ${work}/streamed.json
 save 3
 load 3
 until screen Gameplay 1200
@@ -100,6 +102,12 @@ execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/wild --he
 if(NOT status STREQUAL "0")
   fail("vuldo-dev wilderness: exit status ${status}, not 0\n${err}")
 endif()
+file(READ ${work}/streamed.json streamed)
+foreach(pattern "\"continuous_streaming_result\": \"PASS\"" "\"continuous_collision_proxy_count\": 21")
+  if(NOT streamed MATCHES "${pattern}")
+    fail("the streamed wilderness does not match \"${pattern}\":\n${streamed}")
+  endif()
+endforeach()
 file(READ ${work}/loaded.json loaded)
 file(READ ${work}/returned.json returned)
 foreach(pattern "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")

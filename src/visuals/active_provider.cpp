@@ -133,12 +133,25 @@ std::shared_ptr<VuldoRuntimeVisualContentProviderV01> AcquireActiveProvider(
   }
   RequireVerifiedRoutingIndex(request.MainRoutingIndexPath, request.MainRoutingIndexSha256, "MAIN");
   RequireVerifiedRoutingIndex(request.VisualRoutingIndexPath, request.VisualRoutingIndexSha256, "VISUAL");
-  const ReleaseProfile& profile = VuldoContentContext::Current().Profile();
-  auto provider = std::make_shared<VuldoRuntimeVisualContentProviderV01>(
-      request.ContentService, FullPath(request.MainRoutingIndexPath).string(),
-      FullPath(request.VisualRoutingIndexPath).string(), request.OutputAssetsRoot,
-      request.RequireProductionIndexHashes, Pin(profile.Content.RoutingIndexSha256),
-      Pin(profile.Content.VisualRoutingIndexSha256));
+  VuldoContentContext& context = VuldoContentContext::Current();
+  const ReleaseProfile& profile = context.Profile();
+  VuldoRoutingIndexes& indexes = context.RoutingIndexes();
+  std::shared_ptr<VuldoRuntimeVisualContentProviderV01> provider;
+  if (request.RequireProductionIndexHashes && PathsEqual(request.MainRoutingIndexPath, indexes.MainPath()) &&
+      PathsEqual(request.VisualRoutingIndexPath, indexes.VisualPath())) {
+    // The release's own indexes, which content has already checked against the same digests and parsed.
+    provider = std::make_shared<VuldoRuntimeVisualContentProviderV01>(
+        request.ContentService,
+        VisualRouteCatalog::FromDocuments(*indexes.MainDocument(), *indexes.VisualDocument(),
+                                          Pin(profile.Content.RoutingIndexSha256)),
+        request.OutputAssetsRoot);
+  } else {
+    provider = std::make_shared<VuldoRuntimeVisualContentProviderV01>(
+        request.ContentService, FullPath(request.MainRoutingIndexPath).string(),
+        FullPath(request.VisualRoutingIndexPath).string(), request.OutputAssetsRoot,
+        request.RequireProductionIndexHashes, Pin(profile.Content.RoutingIndexSha256),
+        Pin(profile.Content.VisualRoutingIndexSha256));
+  }
   state.Provider = std::move(provider);
   state.Identity = std::move(requested);
   state.LeaseCount = 1;

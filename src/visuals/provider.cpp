@@ -34,14 +34,21 @@ VuldoRuntimeVisualContentProviderV01::VuldoRuntimeVisualContentProviderV01(
     const std::string& visual_routing_index_path, const std::string& output_assets_root,
     bool require_production_index_hashes, std::string_view pinned_main_sha256,
     std::string_view pinned_visual_sha256)
-    : content_service_(std::move(content_service)) {
+    : VuldoRuntimeVisualContentProviderV01(
+          std::move(content_service),
+          VisualRouteCatalog::Load(FullPath(main_routing_index_path).string(),
+                                   FullPath(visual_routing_index_path).string(),
+                                   require_production_index_hashes, pinned_main_sha256, pinned_visual_sha256),
+          output_assets_root) {}
+
+VuldoRuntimeVisualContentProviderV01::VuldoRuntimeVisualContentProviderV01(
+    std::shared_ptr<IVuldoRuntimeContentService> content_service, VisualRouteCatalog catalog,
+    const std::string& output_assets_root)
+    : content_service_(std::move(content_service)), catalog_(std::move(catalog)) {
   if (!content_service_) Throw(ErrorKind::ArgumentNull, "contentService", "contentService");
   RequireArgument(!IsBlank(output_assets_root), "outputAssetsRoot", "Visual output assets root is required.");
   output_assets_root_ = FullPath(output_assets_root).string();
   CreateFolders(output_assets_root_);
-  catalog_ = VisualRouteCatalog::Load(
-      FullPath(main_routing_index_path).string(), FullPath(visual_routing_index_path).string(),
-      require_production_index_hashes, pinned_main_sha256, pinned_visual_sha256);
 }
 
 void VuldoRuntimeVisualContentProviderV01::RecordSourceDecode(std::int64_t elapsed_ticks) {

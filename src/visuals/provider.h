@@ -48,6 +48,9 @@ class VuldoRuntimeVisualContentProviderV01 {
                                        bool require_production_index_hashes,
                                        std::string_view pinned_main_sha256,
                                        std::string_view pinned_visual_sha256);
+  // The same over a catalog already loaded, such as one made from the documents that content parsed.
+  VuldoRuntimeVisualContentProviderV01(std::shared_ptr<IVuldoRuntimeContentService> content_service,
+                                       VisualRouteCatalog catalog, const std::string& output_assets_root);
 
   // --- Entry points: each holds one lease on the active provider of the current context for its run. ---
 

@@ -64,6 +64,8 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "sounds") return fmt::format("{}", state.Sounds);
   if (name == "escaped_errors") return fmt::format("{}", state.EscapedErrors);
   if (name == "streaming") return state.Wilderness ? state.Wilderness->ContinuousStreamingResult : "";
+  if (name == "colliders")
+    return state.Wilderness ? fmt::format("{}", state.Wilderness->ContinuousCollisionProxyCount) : "";
   Throw(ErrorKind::InvalidData, "SCRIPT_STATE_MEMBER_UNKNOWN:" + std::string(name));
 }
 

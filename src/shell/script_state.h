@@ -6,7 +6,8 @@
 //                                number, after at least two others, is FRAMES.
 //
 // The members of the game are null without a game, and read as "null" for `until`. `until` also reads
-// "streaming", the result of the wilderness's far ground (empty without a wilderness).
+// "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision proxies
+// (both empty without a wilderness).
 #pragma once
 
 #include <cstdint>

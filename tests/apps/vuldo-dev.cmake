@@ -49,6 +49,7 @@ foreach(secret "hunter2" "$ENV{HOME}")
 endforeach()
 # The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
 # The weapon is drawn for the last walk west: a wayfarer who meets the player unarmed stops before them.
+# The far ground's colliders follow some frames after its streaming reports PASS.
 file(WRITE ${work}/wilderness.txt "wait 1
 new-game
 until screen Gameplay 600
@@ -72,6 +73,7 @@ down W
 until status WILDERNESS WINDOW 32,31 600
 up W
 until streaming PASS 3000
+until colliders 21 600
 state ${work}/streamed.json
 save 3
 load 3

@@ -38,6 +38,7 @@
 #include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
+#include "world/holidays/holidays.h"
 
 namespace vuldo {
 namespace {
@@ -118,14 +119,9 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
     return source.Active() ? source.SettlementSourceIndex() : nullptr;
   };
   // The citizens' dialogue catalog and Where-is phrases come from the activated copy's content.
+  content_ = &activation.Context();
   controller_->GetConversation().SetContentSources(
-      [&content = activation.Context()] {
-        const VuldoBytes bytes = VuldoInProcessCitizenDialogueCompilerV01::RequireCanonicalAsset(
-            content, VuldoInProcessCitizenDialogueCompilerV01::AssetKey);
-        return std::make_shared<const VuldoCitizenDialogueCatalogV01>(
-            VuldoCitizenDialogueCatalogV01::LoadCanonical(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-      },
+      [this] { return CitizenDialogueCatalog(); },
       [&content = activation.Context()](std::int32_t section) {
         return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(content, section);
       });
@@ -316,6 +312,31 @@ VuldoWorldMapAccessContextV02 VuldoMapWorldSessionV01::WorldMapAccess() const {
     context.OnBoat = boat != routes.end() && EqualsIgnoreCase(boat->second, "TRUE");
   }
   return context;
+}
+
+const VuldoPalaceRegistryV01* VuldoMapWorldSessionV01::Palaces() {
+  if (!palaces_) palaces_.emplace(VuldoPalaceRegistryV01::Build(locations_));
+  return &*palaces_;
+}
+
+std::shared_ptr<const VuldoCitizenDialogueCatalogV01> VuldoMapWorldSessionV01::CitizenDialogueCatalog() {
+  if (!citizen_catalog_) {
+    const VuldoBytes bytes = VuldoInProcessCitizenDialogueCompilerV01::RequireCanonicalAsset(
+        *content_, VuldoInProcessCitizenDialogueCompilerV01::AssetKey);
+    citizen_catalog_ =
+        std::make_shared<const VuldoCitizenDialogueCatalogV01>(VuldoCitizenDialogueCatalogV01::LoadCanonical(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  }
+  return citizen_catalog_;
+}
+
+const std::vector<VuldoOriginalHolidayDefinitionV01>* VuldoMapWorldSessionV01::Holidays() {
+  if (!holidays_) holidays_ = VuldoOriginalHolidayRuntimeV01::RequireDefinitions(*KvdModule());
+  return &*holidays_;
+}
+
+std::string VuldoMapWorldSessionV01::HolidayNoticeTemplate(std::int32_t source_index) {
+  return VuldoInProcessCitizenDialogueCompilerV01::RequireHolidayNotice(*content_, source_index);
 }
 
 const std::string& VuldoMapWorldSessionV01::PalaceClosedNotice() {

@@ -28,6 +28,8 @@
 #include "shell/session_interfaces.h"
 #include "source/archive/source_file.h"
 #include "source/world/world_locations.h"
+#include "world/holidays/holiday_definition.h"
+#include "world/palaces/palace_registry.h"
 #include "world/travel/world_map_access.h"
 
 namespace vuldo {
@@ -44,6 +46,7 @@ class WildernessDirector;
 class WorldMapPanel;
 class WorldTravel;
 class VuldoReleaseActivation;
+class VuldoContentContext;
 class VuldoHydratedPlayerPresentationAssetsV01;
 struct ReleaseProfile;
 
@@ -75,6 +78,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoPlayerAimV01* Aim() override { return aim_.get(); }
   VuldoProductionMapLoaderV01* Loader() override { return loader_; }
   const VuldoWorldLocationRegistryV02* Locations() const override { return &locations_; }
+  const VuldoPalaceRegistryV01* Palaces() override;
+  std::shared_ptr<const VuldoCitizenDialogueCatalogV01> CitizenDialogueCatalog() override;
+  const std::vector<VuldoOriginalHolidayDefinitionV01>* Holidays() override;
+  std::string HolidayNoticeTemplate(std::int32_t source_index) override;
   // The world flow, null before `AttachShell`.
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }
@@ -139,6 +146,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   const ReleaseProfile* profile_ = nullptr;
   VuldoWorldLocationRegistryV02 locations_;
   std::optional<std::string> palace_closed_notice_;
+  VuldoContentContext* content_ = nullptr;
+  std::optional<VuldoPalaceRegistryV01> palaces_;
+  std::shared_ptr<const VuldoCitizenDialogueCatalogV01> citizen_catalog_;
+  std::optional<std::vector<VuldoOriginalHolidayDefinitionV01>> holidays_;
   std::optional<VuldoSharedBytes> kvd_module_;
   // The player's validated files, for the story locations' lore.
   const VuldoFileProvider* files_ = nullptr;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class IShellAudio;
 class IWorldSession;
 struct VuldoGlobalRpgRegistryV01;
 struct VuldoOriginalSpeechSectionDefinitionV01;
+struct VuldoCitizenDialogueCatalogV01;
+struct VuldoOriginalHolidayDefinitionV01;
+class VuldoPalaceRegistryV01;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
@@ -142,6 +146,18 @@ class IWorldSession {
   virtual VuldoProductionMapLoaderV01* Loader() { return nullptr; }
   // The world's provinces and locations; null while the session has none.
   virtual const VuldoWorldLocationRegistryV02* Locations() const { return nullptr; }
+  // The palaces of those locations, built on the first question and kept; null without locations.
+  virtual const VuldoPalaceRegistryV01* Palaces() { return nullptr; }
+  // The citizens' dialogue catalog of the copy, read once; null without one.
+  virtual std::shared_ptr<const VuldoCitizenDialogueCatalogV01> CitizenDialogueCatalog() { return nullptr; }
+  // The fifteen holidays of the copy's year, read once; null without them. A copy whose table cannot be
+  // read passes its failure on.
+  virtual const std::vector<VuldoOriginalHolidayDefinitionV01>* Holidays() { return nullptr; }
+  // The classic template of a holiday's notice, 0..14; empty without one.
+  virtual std::string HolidayNoticeTemplate(std::int32_t source_index) {
+    (void)source_index;
+    return {};
+  }
   // The interface pass in screen state 36.
   virtual void Draw(GameSession& session) { (void)session; }
   // Runs the journey that a story event held back, with no second asking; false when none was held back.

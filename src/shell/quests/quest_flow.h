@@ -27,6 +27,8 @@ namespace vuldo {
 
 class AudioDriver;
 struct ReleaseProfile;
+struct VuldoCitizenDialogueCatalogV01;
+struct VuldoPalaceDefinitionV01;
 class VuldoStartingDungeonPlayableController;
 
 struct QuestFlowServices {
@@ -91,6 +93,16 @@ class QuestFlow final : public IQuestEvents {
   // What the player touched or fought, handed in by the gameplay controller; true when the quests took it.
   bool HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction);
   bool HandleQuestActorInteraction(const VuldoQuestActorProductInteractionV01& interaction);
+
+  // The quest id form of a name: upper case, every character but a letter or a digit an underscore, with
+  // nothing trimmed ("Harrow-ford 2" is "HARROW_FORD_2").
+  static std::string QuestSlug(std::string_view value);
+  // How a palace's ruler is named as a speaker: the title and the ruler's name, generated from the palace's
+  // seed, or the fixed one of the central province.
+  std::string ResolvePalaceRulerSpeaker(const VuldoPalaceDefinitionV01& palace);
+  // The citizens' dialogue catalog of the copy, for generated names and oaths; invalid operation
+  // "GENERATED_QUEST_NAME_AUTHORITY_REQUIRED" without one.
+  std::shared_ptr<const VuldoCitizenDialogueCatalogV01> LoadGeneratedQuestCitizenDialogueCatalog();
 
   // The narrative, null before it is created.
   VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }

@@ -8,6 +8,7 @@
 #include "base/random/rpg_rng.h"
 #include "base/text/strings.h"
 #include "content/runtime/file_recovery.h"
+#include "newgame/classic/dos_save_converter.h"
 #include "newgame/portrait.h"
 #include "rules/play/first_person.h"
 #include "rules/play/map_persistence.h"
@@ -111,6 +112,8 @@ void ValidateProduction(const VuldoNewGameStateV01& state) {
   VuldoOriginalWeatherRuntimeV01::Validate(universal.WorldMap);
   universal.ShiftGate.Validate();
   universal.DosImportResume.Validate();
+  VuldoDosSaveConverterV01::ValidatePendingInteriorWorld(
+      universal.DosImportResume, universal.DosLegacy ? &*universal.DosLegacy : nullptr);
   universal.WorldRuntime.Validate();
   // The quest check reconciles first; the state's own copy is left as it stands.
   auto quests = universal.Engines.QuestRuntime;

@@ -1,0 +1,55 @@
+// The one-time migrations that turn the classic quest records kept with an imported game into the game's own
+// quest state.
+//
+// Each owns one version field of the game's classic legacy record: 0 not yet migrated, 1 done. A game without
+// a legacy record (not imported) is left alone; any other version is refused. A failure leaves the version at
+// 0, so that the next load tries again.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "newgame/game_state.h"
+#include "quests/registry/quest_registry.h"
+
+namespace vuldo {
+
+namespace VuldoDosMigrationsV01 {
+
+inline constexpr std::int32_t CurrentVersion = 1;
+
+// True when the migration must run: a legacy record whose version is 0. Invalid data `unsupported` for a
+// version other than 0 and 1.
+bool NeedsMigration(const std::optional<VuldoDosLegacyStateV01>& legacy, std::int32_t version,
+                    std::string_view unsupported);
+// The bytes of a kept record: empty text gives none; invalid data `code` for text that is not base64 or
+// bytes of another length than `length`.
+std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code);
+
+}  // namespace VuldoDosMigrationsV01
+
+namespace VuldoDosMainCampaignMigrationV01 {
+
+inline constexpr std::string_view CastrelPalaceLocationId = "VULDO-LOCATION-CASTREL-PALACE";
+
+// The main campaign's progress from the 10-byte main quest record; true when a non-empty record was
+// migrated now. Invalid data "DOS_SAVE_MAIN_QUEST_MIGRATION_VERSION_UNSUPPORTED" or
+// "DOS_SAVE_MAIN_QUEST_RECORD_INVALID".
+bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry);
+// Adds the quest item, owned and not consumed, unless the quest state has an entry for it already.
+void RetainItem(VuldoQuestRuntimeStateV01& quests, const std::string& quest_id, const std::string& stage_id,
+                const std::string& item_id);
+
+}  // namespace VuldoDosMainCampaignMigrationV01
+
+namespace VuldoDosArtifactSelectionHistoryMigrationV01 {
+
+// Which artifact quests the classic game had offered; true when it set the history now. Invalid data
+// "DOS_SAVE_ARTIFACT_HISTORY_MIGRATION_VERSION_UNSUPPORTED" or "DOS_SAVE_ARTIFACT_HISTORY_RECORD_INVALID".
+bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry);
+
+}  // namespace VuldoDosArtifactSelectionHistoryMigrationV01
+}  // namespace vuldo

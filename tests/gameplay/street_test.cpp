@@ -11,6 +11,7 @@
 #include "engine/collision/body.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/where_is.h"
+#include "newgame/universal_state.h"
 #include "population/citizens/citizen_authority.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "rules/items/item_transactions.h"
@@ -27,6 +28,7 @@
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
+#include "support/rules/rule_registry_builder.h"
 #include "world/clock_projection_records.h"
 
 namespace vuldo::testing {
@@ -90,6 +92,21 @@ class StreetTest : public RenderTest {
   }
 
   VuldoStartingDungeonStateV01& State() { return controller->GetSession().RequireState(); }
+
+  void SetDialogueContent() {
+    VuldoContentContext& content = sample.Context();
+    controller->GetConversation().SetContentSources(
+        [&content] {
+          const VuldoBytes bytes = VuldoInProcessCitizenDialogueCompilerV01::RequireCanonicalAsset(
+              content, VuldoInProcessCitizenDialogueCompilerV01::AssetKey);
+          return std::make_shared<const VuldoCitizenDialogueCatalogV01>(
+              VuldoCitizenDialogueCatalogV01::LoadCanonical(
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        },
+        [&content](std::int32_t section) {
+          return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(content, section);
+        });
+  }
 
   ActivatedSample sample;
   VuldoHydratedMapAssetSessionV01 map_assets{
@@ -260,18 +277,7 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   EXPECT_FALSE(talk.OpenCitizenDialogue(*citizen));
   EXPECT_EQ(controller->Status(), Conversation::AuthorityRequired);
 
-  VuldoContentContext& content = sample.Context();
-  talk.SetContentSources(
-      [&content] {
-        const VuldoBytes bytes = VuldoInProcessCitizenDialogueCompilerV01::RequireCanonicalAsset(
-            content, VuldoInProcessCitizenDialogueCompilerV01::AssetKey);
-        return std::make_shared<const VuldoCitizenDialogueCatalogV01>(
-            VuldoCitizenDialogueCatalogV01::LoadCanonical(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-      },
-      [&content](std::int32_t section) {
-        return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(content, section);
-      });
+  SetDialogueContent();
   Conversation::WorldFacts bad = TownFacts(std::string(Town));
   bad.WeatherByQuarter.pop_back();
   EXPECT_VULDO_ERROR(talk.BindCitizenDialogueWorldContext(bad), ErrorKind::Argument,
@@ -351,6 +357,203 @@ TEST_F(StreetTest, AKilledCitizensGoldGoesToThePlayer) {
   EXPECT_EQ(items.Inventory.Gold, before);
   street.CommitCitizenCorpseGold("citizen-a", 3);
   EXPECT_EQ(items.Inventory.Gold, before + 3);
+}
+
+VuldoWorldClockProjectionV02 InWeather(std::int64_t minutes, std::int32_t display_code) {
+  VuldoWorldClockProjectionV02 projection = At(minutes);
+  projection.WeatherPresentation.DisplayCode = display_code;
+  return projection;
+}
+
+TEST_F(StreetTest, SnowDressesTheWomenForTheColdWithoutMakingTheStreetAnewAndRainDoesNot) {
+  AdoptStartingDungeon();
+  const std::int64_t noon = 240 * 1440 + 720;
+  controller->ApplyWorldClockProjection(At(noon));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  // Who stands in the street and which sprite file each shows.
+  const auto dress = [&] {
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (VuldoCitizenRuntimeV01* citizen : street.Citizens())
+      seen.emplace_back(citizen->StableCitizenId(),
+                        citizen->GetNode().GetComponent<VuldoPopulationInteractionRuntime>()->SourceRecordId);
+    return seen;
+  };
+  const auto before = dress();
+  ASSERT_EQ(before.size(), 15u);
+  const auto women = std::count_if(before.begin(), before.end(),
+                                   [](const auto& citizen) { return citizen.second.starts_with("FMGEN"); });
+  ASSERT_GT(women, 0);
+
+  controller->ApplyWorldClockProjection(InWeather(noon + 1, 129));
+  EXPECT_EQ(dress(), before);
+  controller->ApplyWorldClockProjection(InWeather(noon + 2, 130));
+  const auto snow = dress();
+  ASSERT_EQ(snow.size(), before.size());
+  for (std::size_t i = 0; i < snow.size(); ++i) {
+    SCOPED_TRACE(before[i].first);
+    EXPECT_EQ(snow[i].first, before[i].first);
+    const bool woman = before[i].second.starts_with("FMGEN");
+    EXPECT_EQ(snow[i].second, woman ? "FMGENW01.CFA" : before[i].second);
+    if (woman) {
+      EXPECT_EQ(street.Citizens()[i]->State->Identity->PresentationSourceAssetId, "FMGENW01.CFA");
+    }
+  }
+  controller->ApplyWorldClockProjection(InWeather(noon + 3, 1));
+  EXPECT_EQ(dress(), before);
+}
+
+// The innkeeper of one of the town's taverns, loaded with its settlement's building names.
+class InnTest : public StreetTest {
+ protected:
+  void EnterTavern() {
+    const auto index = sample.Context().SourceRuntime().SettlementSourceIndex();
+    ASSERT_NE(index, nullptr);
+    controller->SettlementSourceIndex = [index] { return index; };
+    AdoptStartingDungeon();
+    controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+    Load(Town, false, 2);
+    town = controller->Map()->Package;
+    town_state = &world.RequireCurrent();
+    const VuldoCitizenBuildingNamesV01 names = ResolveCitizenBuildingNames(index.get(), Town);
+    const auto tavern = std::find_if(names.begin(), names.end(), [](const auto& entry) {
+      return entry.second.BuildingFamily == "TAVERN";
+    });
+    ASSERT_NE(tavern, names.end());
+    tavern_id = tavern->first;
+    Load(tavern_id, false, 3);
+    town_state = &world.Maps.at(std::string(Town));
+    for (VuldoPopulationInteractionRuntime* interaction : controller->Map()->Interactions())
+      if (interaction->Kind == VuldoPopulationInteractionKind::ServiceNpc &&
+          interaction->ServiceFamily == VuldoServiceFamilyV01::Inn)
+        keeper = interaction;
+    ASSERT_NE(keeper, nullptr);
+    SetDialogueContent();
+    controller->GetConversation().BindCitizenDialogueWorldContext(TownFacts(std::string(Town)));
+    for (const auto& name : TestRuleRegistry().Attributes) rpg.AttributesEncoded.insert({name, 128});
+    controller->GetSession().Rpg = &rpg;
+    controller->GetSession().ItemCatalog =
+        std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
+    controller->BindUniversalProductState(&TestRuleRegistry(), &engines);
+  }
+
+  VuldoGlobalRpgStateV01 rpg;
+  VuldoUniversalEngineStateV01 engines;
+
+  std::shared_ptr<const VuldoNormalizedMapPackage> town;
+  VuldoPersistentMapStateV01* town_state = nullptr;
+  std::string tavern_id;
+  VuldoPopulationInteractionRuntime* keeper = nullptr;
+};
+
+TEST_F(InnTest, TheInnkeepersRumorsOpenOnlyAtAnOpenInnAndBackLeavesThemWithTheServiceOpen) {
+  EnterTavern();
+  Conversation& talk = controller->GetConversation();
+  EXPECT_FALSE(talk.OpenActiveInnRumors());
+  EXPECT_EQ(controller->Status(), "INN RUMOR AUTHORITY REQUIRED");
+
+  ASSERT_TRUE(controller->HandleInteraction(*keeper)) << controller->Status();
+  ASSERT_NE(controller->GetServices().ActiveService(), nullptr);
+  ASSERT_TRUE(talk.OpenActiveInnRumors());
+  EXPECT_EQ(controller->Status(), "INN RUMORS READY");
+  EXPECT_TRUE(talk.IsInnRumor());
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
+  EXPECT_EQ(talk.ActiveCitizenDialogueChoices(), (std::vector<std::string>{"General", "Work", "Back"}));
+  EXPECT_FALSE(talk.ActiveCitizenDialogueName().empty());
+  EXPECT_TRUE(talk.WhereIsMenuOptions().empty());
+
+  // A rumor, then back to the rumors, then out; the inn stays open throughout.
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Response);
+  EXPECT_FALSE(talk.ActiveCitizenDialogue().empty());
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
+  EXPECT_EQ(controller->Status(), "NO_SOURCE_BACKED_WORK_AVAILABLE");
+  EXPECT_TRUE(talk.BackCitizenDialogue());
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(2));
+  EXPECT_FALSE(talk.IsOpen());
+  EXPECT_FALSE(talk.IsInnRumor());
+  EXPECT_NE(controller->GetServices().ActiveService(), nullptr);
+}
+
+TEST_F(InnTest, InsideTheTavernDirectionsDescribeTheTownFromItsDoor) {
+  EnterTavern();
+  Conversation& talk = controller->GetConversation();
+  EXPECT_VULDO_ERROR(
+      talk.BindCitizenDirectionsParentContext(tavern_id, controller->Map()->Package, std::nullopt, nullptr),
+      ErrorKind::InvalidOperation, "CITIZEN_DIRECTIONS_PARENT_CONTEXT_MISMATCH");
+  EXPECT_VULDO_ERROR(talk.BindCitizenDirectionsParentContext(Town, town, std::nullopt, nullptr),
+                     ErrorKind::InvalidOperation, "CITIZEN_DIRECTIONS_PARENT_CONTEXT_MISMATCH");
+  EXPECT_FALSE(talk.UsesCitizenDirectionsParent());
+
+  // A patron of the tavern to ask.
+  auto& patron = scene.CreateNode("patron").AddComponent<VuldoPopulationInteractionRuntime>();
+  patron.Kind = VuldoPopulationInteractionKind::CitizenNpc;
+  patron.RuntimeAction = std::string(VuldoCitizenDialogueBridgeV01::RuntimeAction);
+  patron.StableInstanceId = tavern_id + ":L000:patron";
+  patron.SourceRecordId = "MAN#1";
+  const auto ask_nearest_inn = [&]() -> std::optional<VuldoCitizenWhereIsTargetV01> {
+    talk.CloseCitizenDialogue();
+    if (!talk.OpenCitizenDialogue(patron) || !talk.SelectCitizenDialogueChoice(1)) return std::nullopt;
+    const std::int32_t index = IndexOf(talk.ActiveCitizenDialogueChoices(), "Nearest Inn");
+    const auto option = std::find_if(talk.WhereIsMenuOptions().begin(), talk.WhereIsMenuOptions().end(),
+                                     [](const auto& o) { return o.Label == "Nearest Inn"; });
+    if (index < 0 || option == talk.WhereIsMenuOptions().end() || !option->DirectTarget) return std::nullopt;
+    if (!talk.SelectCitizenDialogueChoice(index)) return std::nullopt;
+    return option->DirectTarget;
+  };
+
+  // Without the street outside, every place is for someone outside to name.
+  talk.BindCitizenDirectionsParentContext(tavern_id, town, std::nullopt, town_state);
+  EXPECT_TRUE(talk.UsesCitizenDirectionsParent());
+  EXPECT_EQ(talk.CitizenDirectionsParentFamily(), town->Identity.MapFamily);
+  std::vector<VuldoAutomapAnnotationV01> notes;
+  talk.BindAutomapAnnotations(&notes);
+  ASSERT_TRUE(ask_nearest_inn().has_value());
+  EXPECT_EQ(controller->Status(), "CITIZEN_WHERE_IS_SOURCE_FALLBACK");
+  EXPECT_EQ(talk.ActiveCitizenDialogue(), CitizenWhereIs::AskOutside);
+  EXPECT_TRUE(notes.empty());
+
+  // From the tavern's own door the nearest inn is this one, and it is marked on the town's map.
+  std::optional<VuldoPoint2> door;
+  for (const VuldoNormalizedTransition& transition : town->EntrancesAndExits)
+    if (transition.BuildingAccess && transition.BuildingAccess->BuildingInstanceId == tavern_id)
+      door = VuldoPoint2{transition.X * 128 + 64, transition.Y * 128 + 64};
+  ASSERT_TRUE(door.has_value());
+  talk.BindCitizenDirectionsParentContext(tavern_id, town, door, town_state);
+  const std::int64_t mutations = town_state->MutationSequence;
+  const std::optional<VuldoCitizenWhereIsTargetV01> inn = ask_nearest_inn();
+  ASSERT_TRUE(inn.has_value());
+  EXPECT_EQ(inn->StableTargetId, tavern_id);
+  EXPECT_EQ(controller->Status(), "CITIZEN_WHERE_IS_MAP_INSCRIBED");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].MapId, Town);
+  EXPECT_EQ(notes[0].StableId,
+            std::string(CitizenWhereIs::DirectionMarkPrefix) + std::string(Town) + ":" + tavern_id);
+  EXPECT_TRUE(town_state->ExploredCellIds.contains(inn->TargetCellId));
+  EXPECT_EQ(town_state->MutationSequence, mutations + 1);
+
+  // Forgetting the dialogue context forgets the parent too.
+  talk.ClearCitizenDialogueWorldContext();
+  EXPECT_FALSE(talk.UsesCitizenDirectionsParent());
+  EXPECT_TRUE(talk.CitizenDirectionsParentFamily().empty());
+}
+
+TEST_F(InnTest, ATheftNoticedInsideTheTavernBringsTheTownsGuardsOnlyWithTheTownBound) {
+  EnterTavern();
+  Street& street = *controller->GetStreet();
+  const VuldoPoint2 player = controller->PlayerPoint();
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
+  street.AdvanceCitizenRuntime(1.0 / 14.0);
+  EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});
+
+  controller->GetConversation().BindCitizenDirectionsParentContext(tavern_id, town, std::nullopt, town_state);
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
+  street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
+  EXPECT_FALSE(street.TransientGuardIds().empty()) << controller->Status();
+  EXPECT_TRUE(street.GuardResponseOwnsStreetPopulation());
 }
 
 }  // namespace

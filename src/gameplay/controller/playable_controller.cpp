@@ -75,6 +75,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                             },
                         .SecondsSinceStart = [this] { return GetScene().RealTime(); },
                         .CloseService = [this] { services_.CloseActiveService(); },
+                        .ActiveService = [this] { return services_.ActiveService(); },
                         .QuestTopicProvider = {},
                         .QuestTopicResponseHandler = {},
                     }),
@@ -616,16 +617,19 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
           .RefreshActors = [this] { RefreshActiveActorBindings(); },
           .LiveDynamicEncounterActorCount =
               [this] { return encounters_ != nullptr ? encounters_->LiveDynamicEncounterActorCount() : 0; },
-          .TheftGuardFamily = {},
+          .TheftGuardFamily = [this] { return conversation_.CitizenDirectionsParentFamily(); },
           .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
       });
 }
 
-// Whatever a collaborator holds open on one map: the container, the service, the last door's sound, a
-// terrain spell waiting for its surfaces, and the effects in flight.
+// Whatever a collaborator holds open on one map: the conversation and its directions, the container, the
+// service, the last door's sound, a terrain spell waiting for its surfaces, and the effects in flight.
 void VuldoStartingDungeonPlayableController::ResetPerMapSession() {
   conversation_.CloseCitizenDialogue();
   conversation_.ForgetFixedCitizens();
+  // The shell binds the parent settlement again once the new map is in place; the old binding's state may
+  // not outlive the map states that the load added.
+  conversation_.ClearCitizenDirectionsParentContext();
   interactions_.CloseActiveContainer();
   services_.CloseActiveService();
   doors_.ClearLastOpenedDoorSourceWord();

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "gameplay/people/where_is.h"
+#include "maps/model/map_ids.h"
 #include "maps/model/package.h"
 #include "population/citizens/citizen_records.h"
 #include "population/dialogue/citizen_names.h"
@@ -100,9 +101,35 @@ void Conversation::BindCitizenDialogueWorldContext(const WorldFacts& facts) {
 }
 
 void Conversation::ClearCitizenDialogueWorldContext() {
+  ClearCitizenDirectionsParentContext();
   CloseCitizenDialogue();
   context_.reset();
   local_race_id_ = 0;
+}
+
+void Conversation::BindCitizenDirectionsParentContext(
+    std::string_view interior_map_id, std::shared_ptr<const VuldoNormalizedMapPackage> parent_package,
+    std::optional<VuldoPoint2> exterior_origin, VuldoPersistentMapStateV01* parent_state) {
+  RequireArgument(parent_package != nullptr, "parentPackage", "ARGUMENT_NULL");
+  const bool loaded = map_ && map_->Package != nullptr && map_->Package->Identity.MapId == interior_map_id;
+  const bool settlement = parent_package->Identity.MapFamily.starts_with("SETTLEMENT_");
+  const bool state_matches = parent_state == nullptr || parent_state->MapId == parent_package->Identity.MapId;
+  RequireOperation(loaded && settlement && state_matches, "CITIZEN_DIRECTIONS_PARENT_CONTEXT_MISMATCH");
+  parent_ = DirectionsParent{.InteriorMapId = std::string(interior_map_id),
+                             .Package = std::move(parent_package),
+                             .State = parent_state,
+                             .ExteriorOrigin = exterior_origin};
+}
+
+void Conversation::ClearCitizenDirectionsParentContext() { parent_.reset(); }
+
+bool Conversation::UsesCitizenDirectionsParent() const {
+  return parent_ && map_ && map_->Package != nullptr &&
+         map_->Package->Identity.MapId == parent_->InteriorMapId;
+}
+
+std::string Conversation::CitizenDirectionsParentFamily() const {
+  return UsesCitizenDirectionsParent() ? parent_->Package->Identity.MapFamily : std::string();
 }
 
 void Conversation::BindAutomapAnnotations(std::vector<VuldoAutomapAnnotationV01>* notes) {
@@ -157,6 +184,25 @@ bool Conversation::OpenCitizenDialogue(VuldoPopulationInteractionRuntime& citize
     return false;
   }
   const Identity identity = ResolveCitizenIdentity(citizen);
+  request_ = VuldoCitizenDialogueRequestV01{.StableCitizenId = citizen.StableInstanceId,
+                                            .RepeatInteraction = identity.Repeat,
+                                            .Context = ContextFor(citizen, identity)};
+  street_citizen_ = identity.Street != nullptr ? engine::Handle<VuldoCitizenRuntimeV01>(*identity.Street)
+                                               : engine::Handle<VuldoCitizenRuntimeV01>();
+  ordinary_ = true;
+  inn_rumor_ = false;
+  name_ = identity.Name;
+  session_.ActiveContainerId.clear();
+  if (hooks_.CloseService) hooks_.CloseService();
+  where_is_ = BuildCitizenWhereIsMenuOptions();
+  submenu_.clear();
+  ShowCitizenAskAboutMenu();
+  session_.Status = "ASK ABOUT — " + Upper(name_);
+  return true;
+}
+
+VuldoCitizenDialogueWorldContextV01 Conversation::ContextFor(const VuldoPopulationInteractionRuntime& citizen,
+                                                             const Identity& identity) const {
   VuldoCitizenDialogueWorldContextV01 context = *context_;
   context.CitizenName = identity.Name;
   context.SemanticRole = citizen.SemanticRole;
@@ -167,19 +213,40 @@ bool Conversation::OpenCitizenDialogue(VuldoPopulationInteractionRuntime& citize
   const double seconds = hooks_.SecondsSinceStart ? hooks_.SecondsSinceStart() : 0.0;
   context.SourcePitTickCounter = static_cast<std::uint16_t>(
       static_cast<std::uint64_t>(std::floor(seconds * 18.206512451171875)) & 0xFFFF);
+  return context;
+}
 
-  request_ = VuldoCitizenDialogueRequestV01{
-      .StableCitizenId = citizen.StableInstanceId, .RepeatInteraction = identity.Repeat, .Context = context};
+bool Conversation::OpenActiveInnRumors() {
+  const VuldoServiceInstanceStateV01* service = hooks_.ActiveService ? hooks_.ActiveService() : nullptr;
+  if (service == nullptr || service->Family != VuldoServiceFamilyV01::Inn || bridge_ == nullptr ||
+      !context_) {
+    session_.Status = "INN RUMOR AUTHORITY REQUIRED";
+    return false;
+  }
+  VuldoPopulationInteractionRuntime* keeper = nullptr;
+  if (map_)
+    for (VuldoPopulationInteractionRuntime* interaction : map_->Interactions())
+      if (interaction->Kind == VuldoPopulationInteractionKind::ServiceNpc &&
+          interaction->StableInstanceId == service->ServiceNpcStableId) {
+        keeper = interaction;
+        break;
+      }
+  if (keeper == nullptr) {
+    session_.Status = "ACTIVE INNKEEPER REQUIRED";
+    return false;
+  }
+  const Identity identity = ResolveCitizenIdentity(*keeper);
+  VuldoCitizenDialogueWorldContextV01 context = ContextFor(*keeper, identity);
+  CloseCitizenDialogue();
+  request_ = VuldoCitizenDialogueRequestV01{.StableCitizenId = keeper->StableInstanceId,
+                                            .RepeatInteraction = identity.Repeat,
+                                            .Context = std::move(context)};
   street_citizen_ = identity.Street != nullptr ? engine::Handle<VuldoCitizenRuntimeV01>(*identity.Street)
                                                : engine::Handle<VuldoCitizenRuntimeV01>();
-  ordinary_ = true;
+  inn_rumor_ = true;
   name_ = identity.Name;
-  session_.ActiveContainerId.clear();
-  if (hooks_.CloseService) hooks_.CloseService();
-  where_is_ = BuildCitizenWhereIsMenuOptions();
-  submenu_.clear();
-  ShowCitizenAskAboutMenu();
-  session_.Status = "ASK ABOUT — " + Upper(name_);
+  ShowCitizenRumorsMenu();
+  session_.Status = "INN RUMORS READY";
   return true;
 }
 
@@ -191,6 +258,7 @@ void Conversation::CloseCitizenDialogue() {
   request_.reset();
   street_citizen_ = {};
   ordinary_ = false;
+  inn_rumor_ = false;
   where_is_.clear();
   submenu_.clear();
   topics_.clear();
@@ -259,7 +327,10 @@ bool Conversation::SelectCitizenDialogueChoice(std::int32_t index) {
       return SelectWhereIs(index);
     case VuldoCitizenConversationStageV01::Rumors: {
       if (index == 2) {
-        ShowCitizenAskAboutMenu();
+        if (inn_rumor_)
+          CloseCitizenDialogue();
+        else
+          ShowCitizenAskAboutMenu();
         return true;
       }
       const bool work = index == 1;
@@ -273,7 +344,9 @@ bool Conversation::SelectCitizenDialogueChoice(std::int32_t index) {
       return true;
     }
     case VuldoCitizenConversationStageV01::Response:
-      if (ordinary_)
+      if (inn_rumor_)
+        ShowCitizenRumorsMenu();
+      else if (ordinary_)
         ShowCitizenAskAboutMenu();
       else
         CloseCitizenDialogue();
@@ -295,6 +368,10 @@ bool Conversation::BackCitizenDialogue() {
       ShowCitizenAskAboutMenu();
       return true;
     }
+  }
+  if (request_ && inn_rumor_ && stage_ == VuldoCitizenConversationStageV01::Response) {
+    ShowCitizenRumorsMenu();
+    return true;
   }
   CloseCitizenDialogue();
   return false;
@@ -373,9 +450,11 @@ void Conversation::MarkActiveCitizenInteracted() {
 
 std::vector<CitizenWhereIsMenuOptionV01> Conversation::BuildCitizenWhereIsMenuOptions() {
   if (!map_ || map_->Package == nullptr) return {};
-  const VuldoNormalizedMapPackage& package = *map_->Package;
-  const VuldoPoint2 origin = view_.PlayerPoint();
-  if (package.Identity.MapFamily.starts_with("WILDERNESS"))
+  const bool parent = UsesCitizenDirectionsParent();
+  const VuldoNormalizedMapPackage& package = parent ? *parent_->Package : *map_->Package;
+  const VuldoPoint2 origin =
+      parent && parent_->ExteriorOrigin ? *parent_->ExteriorOrigin : view_.PlayerPoint();
+  if (VuldoWildernessProductRuntimeV01::TryParseMapId(package.Identity.MapId))
     return CitizenWhereIs::BuildWildernessCitizenWhereIsMenuOptions(package, origin);
   const VuldoCitizenBuildingNamesV01 names =
       hooks_.BuildingNames ? hooks_.BuildingNames(package.Identity.MapId) : VuldoCitizenBuildingNamesV01{};
@@ -424,7 +503,8 @@ bool Conversation::ResolveCitizenWhereIsTarget(const VuldoCitizenWhereIsTargetV0
 
 std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
     const VuldoCitizenWhereIsTargetV01& target) {
-  if (!target.ResponseOverride.empty() || !target.Resolved()) {
+  const bool parent = UsesCitizenDirectionsParent();
+  if (!target.ResponseOverride.empty() || !target.Resolved() || (parent && !parent_->ExteriorOrigin)) {
     session_.Status = "CITIZEN_WHERE_IS_SOURCE_FALLBACK";
     return target.ResponseOverride.empty() ? std::string(CitizenWhereIs::AskOutside)
                                            : target.ResponseOverride;
@@ -436,11 +516,15 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
   CommitGenerator(rng);
 
   const bool near = Talk::WhereIsUsesMapInscription(target.ApproximateDistanceCells);
-  if (near && map_ && map_->Persistent != nullptr) {
-    VuldoPersistentMapStateV01& persistent = *map_->Persistent;
-    const std::string map_id = !persistent.MapId.empty() ? persistent.MapId : map_->MapId;
-    const bool explored =
-        !target.TargetCellId.empty() && persistent.ExploredCellIds.insert(target.TargetCellId).second;
+  // Inside a building the marks go onto the settlement outside.
+  VuldoPersistentMapStateV01* persistent = parent ? parent_->State : map_ ? map_->Persistent : nullptr;
+  const std::string map_id = parent ? parent_->Package->Identity.MapId
+                             : persistent != nullptr && !persistent->MapId.empty() ? persistent->MapId
+                             : map_                                                ? map_->MapId
+                                                                                   : std::string();
+  if (near) {
+    const bool explored = persistent != nullptr && !target.TargetCellId.empty() &&
+                          persistent->ExploredCellIds.insert(target.TargetCellId).second;
     bool noted = false;
     if (notes_ != nullptr && target.TargetCellX >= 0 && !Blank(map_id)) {
       const std::string id =
@@ -456,7 +540,7 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
         noted = true;
       }
     }
-    if (noted || explored) ++persistent.MutationSequence;
+    if ((noted || explored) && persistent != nullptr) ++persistent->MutationSequence;
   }
   session_.Status = near ? "CITIZEN_WHERE_IS_MAP_INSCRIBED" : "CITIZEN_WHERE_IS_DIRECTION_GIVEN";
   return answer.Text;

@@ -3,9 +3,11 @@
 // The shell binds the facts of the settlement the player is in (`BindCitizenDialogueWorldContext`); with
 // them a citizen that is used opens a conversation of four choices, "Who are you?", "Where is...",
 // "Rumors..." and "Exit". The dialogue panel draws the text and choices and feeds back
-// `SelectCitizenDialogueChoice` and `BackCitizenDialogue`. Answers come from the classic templates and draw
-// from the map's one generator; a near place that a citizen names is marked on the automap. Quest topics,
-// artifact rumors and tavern work go to the quest flow first. Main thread only.
+// `SelectCitizenDialogueChoice` and `BackCitizenDialogue`. In an inn the innkeeper's service offers the
+// rumor menu directly (`OpenActiveInnRumors`). Answers come from the classic templates and draw from the
+// map's one generator; a near place that a citizen names is marked on the automap. Inside a settlement's
+// building, directions describe the settlement outside once the shell binds it as the parent context.
+// Quest topics, artifact rumors and tavern work go to the quest flow first. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "population/dialogue/dialogue_catalog.h"
 #include "population/dialogue/dialogue_records.h"
 #include "quests/quest_topics.h"
+#include "rules/commerce/commerce_state.h"
 #include "world/automap/automap_records.h"
 
 namespace vuldo {
@@ -51,6 +54,8 @@ class Conversation : public CitizenTalk {
     std::function<double()> SecondsSinceStart;
     // Closes whatever service is open.
     std::function<void()> CloseService;
+    // The service open now, or null.
+    std::function<const VuldoServiceInstanceStateV01*()> ActiveService;
     // The quest topics of the moment; none gives none.
     std::function<std::optional<std::vector<VuldoQuestCitizenTopicV01>>()> QuestTopicProvider;
     // The quest flow's answer to a topic; a blank one returns to the menu.
@@ -98,10 +103,28 @@ class Conversation : public CitizenTalk {
   // The player's automap notes, which direction marks join; also reveals this map's marks again.
   void BindAutomapAnnotations(std::vector<VuldoAutomapAnnotationV01>* notes);
 
+  // Directions from inside a settlement's building: the menu describes the parent settlement, measured
+  // from `exterior_origin` (the street outside the door, source units) when given, else from the player, and
+  // near answers mark the parent's map. Argument null without a package;
+  // "CITIZEN_DIRECTIONS_PARENT_CONTEXT_MISMATCH" unless the interior is the loaded map, the parent is a
+  // settlement and a given state is the parent's. The state is owned by the world state.
+  void BindCitizenDirectionsParentContext(std::string_view interior_map_id,
+                                          std::shared_ptr<const VuldoNormalizedMapPackage> parent_package,
+                                          std::optional<VuldoPoint2> exterior_origin,
+                                          VuldoPersistentMapStateV01* parent_state);
+  void ClearCitizenDirectionsParentContext();
+  // A parent is bound and its interior is the loaded map.
+  bool UsesCitizenDirectionsParent() const;
+  // The parent settlement's map family while it is used; empty otherwise.
+  std::string CitizenDirectionsParentFamily() const;
+
   // The citizen talk of interactions.
   std::optional<std::string> WorldContextCityName() const override;
   std::string ResolveCitizenName(const VuldoPopulationInteractionRuntime& citizen) override;
   bool OpenCitizenDialogue(VuldoPopulationInteractionRuntime& citizen) override;
+  // The rumor menu of the open inn's keeper, with the service left open: "INN RUMORS READY", or false with
+  // "INN RUMOR AUTHORITY REQUIRED" (no inn open, no dialogue context) or "ACTIVE INNKEEPER REQUIRED".
+  bool OpenActiveInnRumors();
 
   // The panel's input: whether the choice was taken, and whether the conversation is still open.
   bool SelectCitizenDialogueChoice(std::int32_t index);
@@ -111,6 +134,8 @@ class Conversation : public CitizenTalk {
   void ForgetFixedCitizens() { fixed_repeats_ = {}; }
 
   bool IsOpen() const { return request_.has_value(); }
+  // The open conversation came from an inn's rumor service.
+  bool IsInnRumor() const { return inn_rumor_; }
   const std::string& ActiveCitizenDialogue() const { return text_; }
   const std::string& ActiveCitizenDialogueName() const { return name_; }
   VuldoCitizenConversationStageV01 ActiveCitizenConversationStage() const { return stage_; }
@@ -125,6 +150,9 @@ class Conversation : public CitizenTalk {
     bool Repeat = false;
   };
   Identity ResolveCitizenIdentity(const VuldoPopulationInteractionRuntime& citizen);
+  // The world context with the person spoken to.
+  VuldoCitizenDialogueWorldContextV01 ContextFor(const VuldoPopulationInteractionRuntime& citizen,
+                                                 const Identity& identity) const;
   std::vector<CitizenWhereIsMenuOptionV01> BuildCitizenWhereIsMenuOptions();
   void ShowCitizenAskAboutMenu();
   void ShowCitizenRumorsMenu();
@@ -153,6 +181,7 @@ class Conversation : public CitizenTalk {
   std::optional<VuldoCitizenDialogueRequestV01> request_;
   engine::Handle<VuldoCitizenRuntimeV01> street_citizen_;
   bool ordinary_ = false;
+  bool inn_rumor_ = false;
   std::string text_;
   std::string name_;
   VuldoCitizenConversationStageV01 stage_ = VuldoCitizenConversationStageV01::None;
@@ -161,6 +190,14 @@ class Conversation : public CitizenTalk {
   std::vector<CitizenWhereIsMenuOptionV01> where_is_;
   std::vector<VuldoCitizenWhereIsTargetV01> submenu_;
   OrderedSet<std::string> fixed_repeats_;
+
+  struct DirectionsParent {
+    std::string InteriorMapId;
+    std::shared_ptr<const VuldoNormalizedMapPackage> Package;
+    VuldoPersistentMapStateV01* State = nullptr;
+    std::optional<VuldoPoint2> ExteriorOrigin;
+  };
+  std::optional<DirectionsParent> parent_;
 };
 
 }  // namespace vuldo

@@ -17,6 +17,8 @@
 #include "rules/rpg/magic/visibility.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
+#include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_asset_catalog.h"
 #include "scene/actors/population_runtime.h"
 #include "world/clock_projection_records.h"
 
@@ -276,16 +278,40 @@ void Street::RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRng
 
 void Street::ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) {
   RequireInRange(projection.WorldMinutes >= 0, "worldMinutes");
+  const std::int32_t previous_weather = session_.CitizenWeatherDisplayCode;
   session_.CanonicalWorldMinutes = projection.WorldMinutes;
   session_.CitizenWeatherDisplayCode = projection.WeatherPresentation.DisplayCode;
   VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
   if (map_.Package == nullptr || population == nullptr || map_.Persistent == nullptr) return;
   const VuldoCitizenTimeBandV01 band =
       Citizens::ProjectTimeBand(map_.Package->Identity.MapFamily, projection.WorldMinutes).TimeBand;
-  if (band == time_band_) return;
-  time_band_ = band;
-  population->ClearTransientCitizens();
-  if (!owns_street_) MaterializeTransientCitizens(view_.PlayerPoint(), nullptr);
+  if (band != time_band_) {
+    time_band_ = band;
+    population->ClearTransientCitizens();
+    if (!owns_street_) MaterializeTransientCitizens(view_.PlayerPoint(), nullptr);
+    return;
+  }
+  const auto snowy = [](std::int32_t code) { return (code & 0x7F) == 2; };
+  if (snowy(previous_weather) != snowy(session_.CitizenWeatherDisplayCode))
+    RebindCitizenPresentationFamilies();
+}
+
+void Street::RebindCitizenPresentationFamilies() {
+  VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
+  if (population == nullptr || population->AssetCatalog == nullptr || map_.Package == nullptr) return;
+  const std::optional<std::string> climate = map_.Package->Identity.DistantLandProfile
+                                                 ? map_.Package->Identity.DistantLandProfile->ClimateFamily
+                                                 : std::string("TEMPERATE");
+  for (VuldoCitizenRuntimeV01* citizen : Citizens()) {
+    if (citizen->State->Identity == nullptr) continue;
+    auto identity = std::make_shared<VuldoCitizenIdentityV01>(*citizen->State->Identity);
+    identity->PresentationSourceAssetId = Citizens::ResolvePresentationSource(
+        identity->Gender, climate, session_.CitizenWeatherDisplayCode & 0xFF);
+    citizen->RebindLivingVisual(population->AssetCatalog->Resolve(identity->PresentationSourceAssetId));
+    if (auto* interaction = citizen->GetNode().GetComponent<VuldoPopulationInteractionRuntime>())
+      interaction->SourceRecordId = identity->PresentationSourceAssetId;
+    citizen->State->Identity = std::move(identity);
+  }
 }
 
 void Street::SetSimulationFrozen(bool frozen) {
@@ -376,7 +402,12 @@ void Street::ClearSourceStreetAndActorSlotsForGuardBatch() {
 void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
   const VuldoNormalizedMapPackage& package = *map_.Package;
   const VuldoGuardBatchPlanV01 plan = Guards::CreateBatchPlan(SourceCityTypeIndex(family), rng);
+  // Guards never stand in a cell that a living actor holds, nor two in one cell.
   std::vector<std::pair<std::int32_t, std::int32_t>> reserved;
+  for (const VuldoPopulationActorRuntime* actor : map_.LiveActors())
+    if (Alive(*actor))
+      reserved.emplace_back(actor->FoundationState()->Position.X >> 7,
+                            actor->FoundationState()->Position.Y >> 7);
   std::vector<VuldoActorInstance> guards;
   for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
     const VuldoGuardPlacementResultV01 placement =

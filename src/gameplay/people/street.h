@@ -63,9 +63,12 @@ class Street : public GuardAlarm {
   void AdvanceCitizenRuntime(double elapsed_seconds);
   // One replacement pass of the citizens out of range of `player`, drawing from `rng`.
   void RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRngV01& rng);
-  // The clock and weather of the world; a new time band makes the street anew. Argument out of range for a
-  // negative minute.
+  // The clock and weather of the world; a new time band makes the street anew, and snow that begins or
+  // ends within a band dresses the citizens again. Argument out of range for a negative minute.
   void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection);
+  // Each citizen's living sprite family for its sex, the map's climate and the weather now: snow dresses
+  // women for the cold. Nothing without a population and its catalog.
+  void RebindCitizenPresentationFamilies();
   void SetSimulationFrozen(bool frozen);
   // The gold of a killed citizen's corpse goes to the player; below 1 nothing. "ITEM_CATALOG_REQUIRED"
   // without a catalog, "CITIZEN_CORPSE_GOLD_TRANSACTION_FAILED:" and the code when the gold is refused.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "sample/generator.h"
+#include "sample/pictures/opening.h"
+#include "sample/pictures/picture_catalog.h"
 #include "source/codecs/cinematic_family.h"
 #include "source/codecs/visual_codecs.h"
 
@@ -52,6 +55,43 @@ TEST(SampleFilms, EveryFilmGivesTheSamePixelsByBothPaths) {
     }
   }
   EXPECT_GT(films, 0);
+}
+
+// The scroll film ends on the blank open page, and the pages of history and the story's slides are written
+// on that page: each differs from the film's last frame only on the paper between its margins.
+TEST(SampleFilms, TheScrollOpensOntoThePageThatTheHistoryAndTheStoryAreWrittenOn) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const auto paint = [&](std::string_view name) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+    EXPECT_NE(entry, nullptr) << name;
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    return entry->Painter(input);
+  };
+  const SamplePainting film = paint("SCROLL.FLC");
+  ASSERT_EQ(film.Frames.size(), 50u);
+  const IndexedPictureToWrite& open = film.Frames.back();
+  const std::int32_t left = ScrollTextLeft - 6;
+  const std::int32_t right = ScrollTextRight + 6;
+  std::vector<std::string> pages = {"SCROLL01.IMG", "SCROLL02.IMG", "SCROLL03.IMG"};
+  for (int slide = 1; slide <= 9; ++slide) pages.push_back("INTRO0" + std::to_string(slide) + ".IMG");
+  for (const std::string& name : pages) {
+    SCOPED_TRACE(name);
+    const IndexedPictureToWrite page = paint(name).Frames.at(0);
+    ASSERT_EQ(page.Indices.size(), open.Indices.size());
+    std::size_t written = 0;
+    std::size_t astray = 0;
+    for (std::int32_t y = 0; y < 200; ++y) {
+      for (std::int32_t x = 0; x < 320; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * 320 + x);
+        if (page.Indices[i] == open.Indices[i]) continue;
+        const bool on_paper = x >= left && x < right && y >= ScrollSheetTop && y < ScrollSheetBottom;
+        ++(on_paper ? written : astray);
+      }
+    }
+    EXPECT_GT(written, 500u);
+    EXPECT_EQ(astray, 0u);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "sample/pictures/kit.h"
 #include "sample/pictures/master_palette.h"
+#include "sample/pictures/opening.h"
 #include "sample/pictures/painters.h"
 
 namespace vuldo {
@@ -104,16 +105,6 @@ PictureCanvas Face(const FilmLook& look, SampleRandom& random, std::int32_t mout
   return canvas;
 }
 
-PictureCanvas Scroll(std::int32_t opened) {
-  PictureCanvas canvas(Width, Height, RampIndex(SampleRamp::Ink, 2));
-  const std::int32_t half = 10 + 130 * opened / 256;
-  canvas.ShadeRect(160 - half, 20, 2 * half, 140, SampleRamp::Parchment, 200);
-  for (const std::int32_t side : {160 - half - 8, 160 + half - 2})
-    canvas.ShadeEllipse(side, 14, 10, 152, SampleRamp::Wood, 150);
-  SubtitleBand(canvas);
-  return canvas;
-}
-
 std::vector<std::uint8_t> Palette(std::int32_t glow) {
   std::vector<std::uint8_t> palette = SampleMasterPaletteEightBit();
   // The flame ramp breathes.
@@ -173,7 +164,7 @@ SamplePainting PaintFilm(SamplePaintInput& input) {
       }
       case SceneKind::Scroll: {
         // Fully open by frame 49.
-        painting.Frames.push_back(Scroll(std::min(256, frame * 256 / 49)).Picture());
+        painting.Frames.push_back(DrawScroll(std::min(256, frame * 256 / 49)).Picture());
         break;
       }
     }

@@ -23,6 +23,15 @@ constexpr std::array<std::int32_t, 33> QuarterSine = {0,   13,  25,  38,  50,  6
 
 }  // namespace
 
+std::int32_t KitDither(std::int32_t x, std::int32_t y) { return Bayer[(y & 3) * 4 + (x & 3)]; }
+
+std::int32_t KitHash(std::int32_t x, std::int32_t y, std::uint32_t salt) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    salt * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<std::int32_t>((h ^ (h >> 16)) & 255u);
+}
+
 std::int32_t KitSine(std::int32_t angle) {
   angle = Wrap(angle, 128);
   if (angle < 32) return QuarterSine[angle];
@@ -165,6 +174,15 @@ void PictureCanvas::Outline(std::uint8_t index) {
     for (std::int32_t x = 0; x < width_; ++x) {
       if (drawn(x, y)) continue;
       if (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1)) Set(x, y, index);
+    }
+  }
+}
+
+void PictureCanvas::Stamp(const IndexedPictureToWrite& picture, std::int32_t x, std::int32_t y) {
+  for (std::int32_t row = 0; row < picture.Height; ++row) {
+    for (std::int32_t column = 0; column < picture.Width; ++column) {
+      const std::uint8_t index = picture.Indices[static_cast<std::size_t>(row * picture.Width + column)];
+      if (index != 0) Set(x + column, y + row, index);
     }
   }
 }

@@ -18,6 +18,10 @@ namespace vuldo {
 
 // Sine and cosine of `angle`, 128 to a full turn, scaled to 256.
 std::int32_t KitSine(std::int32_t angle);
+// The threshold of the 4 × 4 ordered dither at (x, y), 0 to 15.
+std::int32_t KitDither(std::int32_t x, std::int32_t y);
+// A hash of a point and a salt, 0 to 255: grain that needs no random stream, the same in every picture.
+std::int32_t KitHash(std::int32_t x, std::int32_t y, std::uint32_t salt);
 std::int32_t KitCosine(std::int32_t angle);
 
 class PictureCanvas {
@@ -49,6 +53,8 @@ class PictureCanvas {
                     std::int32_t level);
   // Draws `index` round every drawn pixel (not 0) that touches an empty one: the outline of a sprite.
   void Outline(std::uint8_t index);
+  // Draws the picture's pixels that are not 0 with its top-left corner at (x, y).
+  void Stamp(const IndexedPictureToWrite& picture, std::int32_t x, std::int32_t y);
 
   IndexedPictureToWrite Picture() const;
 

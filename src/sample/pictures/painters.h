@@ -38,6 +38,8 @@ SamplePainting PaintDollBodies(SamplePaintInput& input);
 SamplePainting PaintEquipmentLayers(SamplePaintInput& input);
 // The first-person weapons and the bare hand.
 SamplePainting PaintWeapons(SamplePaintInput& input);
+// The quotation, the pages of history, the story's slides and the archive's small scroll.
+SamplePainting PaintOpening(SamplePaintInput& input);
 // The seventeen films.
 SamplePainting PaintFilm(SamplePaintInput& input);
 // The continental map, with its province masks after the picture.

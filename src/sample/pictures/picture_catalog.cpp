@@ -135,7 +135,7 @@ void AddScreens(CatalogBuilder& add) {
   add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4).Painter = PaintScreens;
   add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);
   add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9).Painter = PaintScreens;
-  add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0);
+  add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0).Painter = PaintOpening;
   add.Screen("MENU.IMG").Painter = PaintScreens;
   add.Screen("STARTGAM.MNU").EmbeddedPalette = true;
   add.Img("POPUP2.IMG", 200, 123).Painter = PaintScreens;
@@ -166,9 +166,13 @@ void AddScreens(CatalogBuilder& add) {
   add.Add("MAPBLINK.CIF", Kind::Cif, 16, 11, 4, 2);
   add.Add("OUTPROV.CIF", Kind::Cif, 72, 12, 9, 2);
   add.Screen("TITLE.IMG").Painter = PaintScreens;
-  add.Screen("QUOTE.IMG");
-  for (int i = 1; i <= 3; ++i) add.Screen(fmt::format("SCROLL0{}.IMG", i)).EmbeddedPalette = i == 3;
-  for (int i = 1; i <= 9; ++i) add.Screen(fmt::format("INTRO0{}.IMG", i));
+  add.Screen("QUOTE.IMG").Painter = PaintOpening;
+  for (int i = 1; i <= 3; ++i) {
+    SamplePictureEntry& page = add.Screen(fmt::format("SCROLL0{}.IMG", i));
+    page.EmbeddedPalette = i == 3;
+    page.Painter = PaintOpening;
+  }
+  for (int i = 1; i <= 9; ++i) add.Screen(fmt::format("INTRO0{}.IMG", i)).Painter = PaintOpening;
   for (int i = 0; i <= 7; ++i) add.Screen(fmt::format("STORY{}.IMG", i));
 }
 

@@ -112,5 +112,15 @@ TEST_F(CitizenDialoguePanelTest, AChoiceThatEndsTheTalkClosesAndBackAtTheTopLeve
   EXPECT_FALSE(ShouldCloseCitizenPanelAfterSelection(PanelId::Service, Stage::None));
 }
 
+TEST_F(CitizenDialoguePanelTest, APanelThatDrawsTheTalkInsideItsOwnTakesItBackInsteadOfClosing) {
+  std::int32_t ended = 0;
+  CitizenDialoguePanel rumors(talk, menu, [&](PanelHost&) { ++ended; });
+  menu.back = true;
+  const VuldoClassicPassV01 pass{.Frame = ++frame};
+  rumors.HandleInput(pass, host, talk.view, 1, -1, 0, false);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(host.IsOpen(PanelId::Dialogue));
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -230,6 +230,7 @@ class GameplayFrame final : public IPanelHostWorld {
   std::unique_ptr<RuntimeItemWorld> item_world_;
   std::unique_ptr<ItemActions> item_actions_;
   std::unique_ptr<CitizenDialogueWorld> citizen_dialogue_world_;
+  std::unique_ptr<CitizenDialoguePanel> inn_rumors_;
   // The spell sheet, deletion and replacement layer of the spellbook list and the spellmaker.
   std::unique_ptr<SpellbookModal> spellbook_modal_;
   SimulationGate gate_;

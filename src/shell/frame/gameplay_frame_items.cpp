@@ -46,7 +46,15 @@ void GameplayFrame::RegisterItemPanels() {
       .Controller = [this]() -> VuldoStartingDungeonPlayableController* {
         return RuntimeRunning() ? controller_ : nullptr;
       },
-      .OpenRumors = nullptr,
+      .OpenRumors =
+          [this] { return RuntimeRunning() && controller_->GetConversation().OpenActiveInnRumors(); },
+      .DrawRumors =
+          [this](PanelDrawContext& context) {
+            if (!RuntimeRunning() || !controller_->GetConversation().IsInnRumor() || inn_rumors_ == nullptr)
+              return false;
+            inn_rumors_->Draw(context);
+            return true;
+          },
       .BeginSpellmaker = nullptr,
       .EnterInputState = [this] { EnterClassicInputState(); },
       .ConsumeBargain =
@@ -65,6 +73,9 @@ void GameplayFrame::RegisterItemPanels() {
       [this] { return settings_ != nullptr && settings_->PixelationEnabled; });
   panels_.Register(std::string(PanelId::Dialogue),
                    std::make_shared<CitizenDialoguePanel>(*citizen_dialogue_world_, *menu_input_));
+  // The inn's panel draws its keeper's rumours and takes its menu back when they end.
+  inn_rumors_ =
+      std::make_unique<CitizenDialoguePanel>(*citizen_dialogue_world_, *menu_input_, [](PanelHost&) {});
   StatusPanelHooks status_hooks{
       .LocationName = [this](std::string_view id) -> std::optional<std::string> {
         const VuldoWorldLocationRegistryV02* locations =

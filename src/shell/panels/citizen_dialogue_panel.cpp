@@ -34,12 +34,19 @@ void CitizenDialoguePanel::AfterSelection(PanelHost& host, double now) {
   if (ShouldCloseCitizenPanelAfterSelection(host.ActivePanel(), stage)) host.CloseSourcePanel();
 }
 
+void CitizenDialoguePanel::End(PanelHost& host) {
+  if (ended_)
+    ended_(host);
+  else
+    host.CloseSourcePanel();
+}
+
 void CitizenDialoguePanel::Draw(PanelDrawContext& context) {
   PanelHost& host = context.Host;
   const std::optional<CitizenConversationView> view = world_.Conversation();
   VuldoClassicGameStartRendererV01* renderer = context.Renderer;
   if (!view || IsBlank(view->Text) || IsBlank(view->CitizenName) || renderer == nullptr) {
-    host.CloseSourcePanel();
+    End(host);
     return;
   }
   PanelSharedState& shared = host.Shared();
@@ -89,7 +96,7 @@ void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHos
     if (secondary) event->Used = true;
     const bool went_back = world_.BackCitizenDialogue();
     ResetPresentation(host, pass.RealTime);
-    if (!went_back) host.CloseSourcePanel();
+    if (!went_back) End(host);
     return;
   }
   const auto choice_count = static_cast<std::int32_t>(view.Choices.size());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,11 @@ class CitizenDialoguePanel final : public IPanel {
   // The paging row moves the selection by this many choices.
   static constexpr std::int32_t PageStep = 6;
 
-  // Both must outlive the panel.
-  CitizenDialoguePanel(ICitizenDialogueWorld& world, IPanelMenuInput& menu) : world_(world), menu_(menu) {}
+  // Both must outlive the panel. `ended` is what the end of the conversation does; closing the panel unless
+  // given (a panel that draws the conversation inside its own takes it back).
+  CitizenDialoguePanel(ICitizenDialogueWorld& world, IPanelMenuInput& menu,
+                       std::function<void(PanelHost&)> ended = nullptr)
+      : world_(world), menu_(menu), ended_(std::move(ended)) {}
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
@@ -60,9 +64,11 @@ class CitizenDialoguePanel final : public IPanel {
  private:
   void ResetPresentation(PanelHost& host, double now);
   void AfterSelection(PanelHost& host, double now);
+  void End(PanelHost& host);
 
   ICitizenDialogueWorld& world_;
   IPanelMenuInput& menu_;
+  std::function<void(PanelHost&)> ended_;
 };
 
 }  // namespace vuldo

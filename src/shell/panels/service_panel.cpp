@@ -159,6 +159,10 @@ void ServicePanel::OnToggled(PanelTransition transition) {
 }
 
 void ServicePanel::OnClosed() {
+  // Rumours still open end with the inn's panel.
+  if (VuldoStartingDungeonPlayableController* controller = Controller();
+      controller != nullptr && controller->GetConversation().IsInnRumor())
+    controller->GetConversation().CloseCitizenDialogue();
   ResetPurchaseConfirmation(true);
   ResetNegotiation();
   ResetMenu();
@@ -225,8 +229,11 @@ void ServicePanel::Draw(PanelDrawContext& context) {
     return;
   }
   if (stage_ == Stage::InnRumors) {
-    // The innkeeper's dialogue draws itself; its close brings the stage back.
-    overlay_ = true;
+    // The innkeeper's rumours draw over the world until they are over; then the inn's menu comes back.
+    if (hooks_.DrawRumors && hooks_.DrawRumors(context))
+      overlay_ = true;
+    else
+      SetStage(host, Stage::Root);
     return;
   }
   PanelSharedState& shared = host.Shared();

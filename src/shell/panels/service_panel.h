@@ -103,6 +103,8 @@ struct ServicePanelHooks {
   std::function<VuldoStartingDungeonPlayableController*()> Controller;
   // Opens the innkeeper's rumours; false where there are none.
   std::function<bool()> OpenRumors;
+  // Draws the open rumours over the panel and takes their input; false once they are over.
+  std::function<bool(PanelDrawContext&)> DrawRumors;
   // Opens the spellmaker over the panel; false when it refused (and said why in the detail line).
   std::function<bool(PanelHost&)> BeginSpellmaker;
   // A new input-ownership state: a press still held does not act on the next screen.

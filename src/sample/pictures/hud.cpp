@@ -1,9 +1,10 @@
 // The HUD: the bar at the foot of the screen (P1), the compass bezel and the compass strip that slides
-// behind it.
+// behind it, and the nine arrows that the pointer shows over the view.
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 #include "sample/pictures/faces.h"
@@ -238,12 +239,81 @@ IndexedPictureToWrite PaintSlider() {
 
 }  // namespace
 
+namespace {
+
+// The pointer's arrows over the view, as text art: '#' the dark edge, 'o' the gold, '.' clear. Each is drawn
+// once and turned about for the other sides.
+constexpr std::array<std::string_view, 13> UpArrow = {
+    "....#....", "...#o#...", "..#ooo#..", ".#ooooo#.", "#ooooooo#", "###ooo###", "..#ooo#..",
+    "..#ooo#..", "..#ooo#..", "..#ooo#..", "..#ooo#..", "..#ooo#..", "..#####.."};
+constexpr std::array<std::string_view, 9> UpLeftArrow = {"#######......", "#ooooo#......", "#oooo#.......",
+                                                         "#ooooo#......", "#oo#ooo#.....", "#o#..#ooo#...",
+                                                         "##....#ooo#..", "#......#ooo#.", "........####."};
+// The turns, hung from their lower corners, and the steps to the side, hung from the middle of theirs.
+constexpr std::array<std::string_view, 8> TurnLeftArrow = {
+    "...##.........", "..#o#.........", ".#oo#########.", "#oooooooooooo#",
+    "#oooooooooooo#", ".#oo#########.", "..#o#.........", "...##........."};
+constexpr std::array<std::string_view, 9> LeftArrow = {"....#........", "...##........", "..#o#########",
+                                                       ".#oooooooooo#", "#ooooooooooo#", ".#oooooooooo#",
+                                                       "..#o#########", "...##........", "....#........"};
+// Standing still: a ring round a dot.
+constexpr std::array<std::string_view, 12> StillMark = {
+    "....####....", "..##oooo##..", ".#oo####oo#.", ".#o#....#o#.", "#o#..##..#o#", "#o#.#oo#.#o#",
+    "#o#.#oo#.#o#", "#o#..##..#o#", ".#o#....#o#.", ".#oo####oo#.", "..##oooo##..", "....####...."};
+
+struct CursorArrow {
+  std::span<const std::string_view> Art;
+  bool MirrorX;
+  bool MirrorY;
+  // The frame's place on the cursor sheet, which the game cuts it from.
+  std::int32_t X;
+  std::int32_t Y;
+};
+
+// In the game's order: up-left, up, up-right, turn left, still, turn right, left, down, right.
+const std::array<CursorArrow, 9> CursorArrows = {{
+    {UpLeftArrow, false, false, 146, 44},
+    {UpArrow, false, false, 196, 46},
+    {UpLeftArrow, true, false, 235, 43},
+    {TurnLeftArrow, false, false, 150, 72},
+    {StillMark, false, false, 194, 73},
+    {TurnLeftArrow, true, false, 230, 71},
+    {LeftArrow, false, false, 151, 96},
+    {UpArrow, false, true, 197, 97},
+    {LeftArrow, true, false, 230, 95},
+}};
+
+IndexedPictureToWrite PaintCursorArrow(const CursorArrow& arrow) {
+  const auto height = static_cast<std::int32_t>(arrow.Art.size());
+  const auto width = static_cast<std::int32_t>(arrow.Art[0].size());
+  IndexedPictureToWrite frame{.Width = width, .Height = height, .XOffset = arrow.X, .YOffset = arrow.Y};
+  frame.Indices.assign(static_cast<std::size_t>(width * height), fixed::Black);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::string_view row = arrow.Art[static_cast<std::size_t>(arrow.MirrorY ? height - 1 - y : y)];
+    RequireArgument(static_cast<std::int32_t>(row.size()) == width, "art");
+    for (std::int32_t x = 0; x < width; ++x) {
+      const char c = row[static_cast<std::size_t>(arrow.MirrorX ? width - 1 - x : x)];
+      // Gold lit from above: lighter in the upper half.
+      std::uint8_t index = fixed::Black;
+      if (c == '#') index = RampIndex(SampleRamp::Ink, 1);
+      if (c == 'o') index = RampIndex(SampleRamp::Brass, y * 2 < height ? 14 : 11);
+      frame.Indices[static_cast<std::size_t>(y * width + x)] = index;
+    }
+  }
+  return frame;
+}
+
+}  // namespace
+
 SamplePainting PaintHud(SamplePaintInput& input) {
   const std::string_view name = input.Entry.Name;
   SamplePainting painting;
   if (name == "P1.IMG") painting.Frames.push_back(PaintBar(input.Random));
   if (name == "COMPASS.IMG") painting.Frames.push_back(PaintCompass(input.Random));
   if (name == "SLIDER.IMG") painting.Frames.push_back(PaintSlider());
+  if (name == "ARROWS.CIF") {
+    for (const CursorArrow& arrow : CursorArrows) painting.Frames.push_back(PaintCursorArrow(arrow));
+  }
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;
 }

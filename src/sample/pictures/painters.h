@@ -36,8 +36,10 @@ SampleSkin PeopleSkin(int race);
 SamplePainting PaintDollBodies(SamplePaintInput& input);
 // The paper doll's equipment layers, the 43 frames of each sex.
 SamplePainting PaintEquipmentLayers(SamplePaintInput& input);
-// The first-person weapons and the bare hand.
+// The first-person weapons, the bare hand and the bow.
 SamplePainting PaintWeapons(SamplePaintInput& input);
+// The arrow in flight and the blood of a hit.
+SamplePainting PaintCombatEffects(SamplePaintInput& input);
 // The quotation, the pages of history, the story's slides and the archive's small scroll.
 SamplePainting PaintOpening(SamplePaintInput& input);
 // The seventeen films.

@@ -133,7 +133,7 @@ void AddScreens(CatalogBuilder& add) {
   for (const char* name : {"CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) add.RawMember(name);
   add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0).Painter = PaintHud;
   add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4).Painter = PaintScreens;
-  add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4);
+  add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4).Painter = PaintHud;
   add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9).Painter = PaintScreens;
   add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0).Painter = PaintOpening;
   add.Screen("MENU.IMG").Painter = PaintScreens;
@@ -395,8 +395,9 @@ void AddWeaponsAndSpells(CatalogBuilder& add) {
   SamplePictureEntry& bow = add.Add("ARROWHLF.CFA", Kind::Cfa, 120, 90, 2, 8);
   bow.XOffset = 100;
   bow.YOffset = 57;
-  add.Add("ARROW02.CFA", Kind::Cfa, 32, 32, 6, 4);
-  add.Add("BLOODEXP.CFA", Kind::Cfa, 51, 44, 5, 4);
+  bow.Painter = PaintWeapons;
+  add.Add("ARROW02.CFA", Kind::Cfa, 32, 32, 6, 4).Painter = PaintCombatEffects;
+  add.Add("BLOODEXP.CFA", Kind::Cfa, 51, 44, 5, 4).Painter = PaintCombatEffects;
   struct Family {
     const char* Code;
     std::int32_t Projectile;

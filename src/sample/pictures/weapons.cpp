@@ -1,7 +1,7 @@
 // The first-person weapons: the arm and what it holds, in six swings of five frames (chop, down-left,
-// left, right, down-right, thrust; the third strikes) and three frames of drawing it, the last at rest; and
-// the bare hand's two punches. Each frame is cut to what it shows and placed so that the arm ends on the
-// bottom row of the view, row 146. The arm alone uses the skin ramp.
+// left, right, down-right, thrust; the third strikes) and three frames of drawing it, the last at rest; the
+// bare hand's two punches; and the bow, drawn and loosed. Each frame is cut to what it shows and placed so
+// that the arm ends on the bottom row of the view, row 146. The arm alone uses the skin ramp.
 
 #include <algorithm>
 #include <array>
@@ -180,6 +180,56 @@ IndexedPictureToWrite DrawFrame(Weapon weapon, const Grip& grip, bool left_arm) 
   return frame;
 }
 
+// The bow held upright in the left hand before the view, drawn with an arrow nocked (`drawn`) or just
+// loosed, the string straight and the right hand gone. The entry's rectangle of the view is cut out.
+IndexedPictureToWrite DrawBow(const SamplePictureEntry& entry, bool drawn) {
+  PictureCanvas canvas(ViewWidth, ViewBottom + 1);
+  constexpr Grip Hold = {150, 104, 32};
+  constexpr std::int32_t TopY = 60;
+  constexpr std::int32_t Reach = ViewBottom - Hold.Y + 8;
+  // The limbs bend away from the archer: their tips lie to the right of the grip.
+  const auto limb_x = [&](std::int32_t y) {
+    const std::int32_t t = std::abs(y - Hold.Y) * 256 / (Hold.Y - TopY);
+    return Hold.X + t * t * 18 / 65536;
+  };
+  const std::int32_t tip_top_x = limb_x(TopY);
+  const std::int32_t tip_bottom_y = Hold.Y + Reach;
+  const std::int32_t tip_bottom_x = limb_x(tip_bottom_y);
+  const Grip nock = drawn ? Grip{204, 136, 0} : Grip{(tip_top_x + tip_bottom_x) / 2, Hold.Y, 0};
+  canvas.Line(tip_top_x, TopY, nock.X, nock.Y, RampIndex(SampleRamp::Pale, 12));
+  canvas.Line(nock.X, nock.Y, tip_bottom_x, tip_bottom_y, RampIndex(SampleRamp::Pale, 10));
+  for (std::int32_t y = TopY; y <= tip_bottom_y; ++y) {
+    const std::int32_t x = limb_x(y);
+    const std::int32_t half = std::abs(y - Hold.Y) < 40 ? 2 : 1;
+    for (std::int32_t dx = -half; dx <= half; ++dx)
+      canvas.SetShade(x + dx, y, SampleRamp::Wood, 150 + (dx < 0 ? 50 : dx > 0 ? -40 : 0));
+  }
+  canvas.ShadeEllipse(tip_top_x - 2, TopY - 2, 5, 5, SampleRamp::Pale, 190);
+  DrawArm(canvas, Hold, true);
+  if (drawn) {
+    // The arrow from the nock to its head past the grip, its fletching by the right hand.
+    Bar(canvas, nock.X, nock.Y, Hold.X + 10, Hold.Y - 10, 0, SampleRamp::Wood, 190);
+    // The head, a barb pointing up and away past the bow.
+    for (std::int32_t i = 0; i < 7; ++i) {
+      canvas.Line(Hold.X + 3 + i, Hold.Y - 18, Hold.X + 3, Hold.Y - 18 + i,
+                  RampIndex(SampleRamp::Stone, i < 3 ? 14 : 10));
+    }
+    for (std::int32_t i = 0; i < 10; ++i) {
+      canvas.Set(nock.X - 8 - i, nock.Y - 12 - i, RampIndex(SampleRamp::Blood, 10));
+      canvas.Set(nock.X - 4 - i, nock.Y - 13 - i, RampIndex(SampleRamp::Blood, 12));
+    }
+    DrawArm(canvas, nock, false);
+  }
+  canvas.Outline(RampIndex(SampleRamp::Ink, 1));
+  IndexedPictureToWrite frame{.Width = entry.Width, .Height = entry.Height};
+  RequireArgument(entry.YOffset + entry.Height == ViewBottom + 1, "entry");
+  for (std::int32_t y = 0; y < entry.Height; ++y) {
+    for (std::int32_t x = 0; x < entry.Width; ++x)
+      frame.Indices.push_back(canvas.At(entry.XOffset + x, entry.YOffset + y));
+  }
+  return frame;
+}
+
 Weapon WeaponOf(std::string_view name) {
   if (name == "SWORD.CIF") return Weapon::Sword;
   if (name == "STAFF.CIF") return Weapon::Staff;
@@ -193,8 +243,12 @@ Weapon WeaponOf(std::string_view name) {
 }  // namespace
 
 SamplePainting PaintWeapons(SamplePaintInput& input) {
-  const Weapon weapon = WeaponOf(input.Entry.Name);
   SamplePainting painting;
+  if (input.Entry.Name == "ARROWHLF.CFA") {
+    for (const bool drawn : {true, false}) painting.Frames.push_back(DrawBow(input.Entry, drawn));
+    return painting;
+  }
+  const Weapon weapon = WeaponOf(input.Entry.Name);
   const auto five = [&](const Grip& start, const Grip& strike, const Grip& end, bool left_arm) {
     for (const Grip& grip : {start, Between(start, strike), strike, Between(strike, end), end}) {
       painting.Frames.push_back(DrawFrame(weapon, grip, left_arm));

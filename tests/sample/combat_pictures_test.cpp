@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "sample/pictures/picture_catalog.h"
+
+namespace vuldo {
+namespace {
+
+SamplePainting Paint(std::string_view name) {
+  static const SampleWorldLists world;
+  static const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+  EXPECT_NE(entry, nullptr) << name;
+  SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+  return entry->Painter(input);
+}
+
+std::size_t Drawn(const IndexedPictureToWrite& frame) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(frame.Indices, [](std::uint8_t i) { return i != 0; }));
+}
+
+// The pointer's sheet is cut by a fixed table of rectangles, so each arrow must lie exactly on its own.
+TEST(SampleCombatPictures, TheCursorArrowsLieOnTheRectanglesThatThePointerCuts) {
+  struct Rectangle {
+    std::int32_t X, Y, Width, Height;
+  };
+  constexpr std::array<Rectangle, 9> Table = {{{146, 44, 13, 9},
+                                               {196, 46, 9, 13},
+                                               {235, 43, 13, 9},
+                                               {150, 72, 14, 8},
+                                               {194, 73, 12, 12},
+                                               {230, 71, 14, 8},
+                                               {151, 96, 13, 9},
+                                               {197, 97, 9, 13},
+                                               {230, 95, 13, 9}}};
+  const SamplePainting arrows = Paint("ARROWS.CIF");
+  ASSERT_EQ(arrows.Frames.size(), Table.size());
+  for (std::size_t i = 0; i < Table.size(); ++i) {
+    SCOPED_TRACE(i);
+    const IndexedPictureToWrite& frame = arrows.Frames[i];
+    EXPECT_EQ(frame.XOffset, Table[i].X);
+    EXPECT_EQ(frame.YOffset, Table[i].Y);
+    EXPECT_EQ(frame.Width, Table[i].Width);
+    EXPECT_EQ(frame.Height, Table[i].Height);
+    EXPECT_GT(Drawn(frame), frame.Indices.size() / 3);
+  }
+}
+
+// Drawn, the bow holds an arrow and the right hand on the string; loosed, both are gone. Either way the
+// arm reaches the bottom row of the view, where the frame ends.
+TEST(SampleCombatPictures, TheBowIsDrawnThenLoosedWithTheArmOnTheViewsLastRow) {
+  const SamplePainting bow = Paint("ARROWHLF.CFA");
+  ASSERT_EQ(bow.Frames.size(), 2u);
+  // Skin right of the bow's grip, which lies 50 pixels into the frame.
+  const auto drawing_hand = [](const IndexedPictureToWrite& frame) {
+    std::int32_t skin = 0;
+    for (std::int32_t y = 0; y < frame.Height; ++y) {
+      for (std::int32_t x = 80; x < frame.Width; ++x) {
+        const std::uint8_t i = frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
+        skin += i >= 224 && i <= 239 ? 1 : 0;
+      }
+    }
+    return skin;
+  };
+  for (const IndexedPictureToWrite& frame : bow.Frames) {
+    const auto last_row = frame.Indices.end() - frame.Width;
+    EXPECT_TRUE(
+        std::any_of(last_row, frame.Indices.end(), [](std::uint8_t i) { return i >= 224 && i <= 239; }));
+  }
+  EXPECT_GT(drawing_hand(bow.Frames[0]), 300);
+  EXPECT_EQ(drawing_hand(bow.Frames[1]), 0);
+}
+
+// The splash swells and throws its drops out, then its middle shrinks and darkens as they fall.
+TEST(SampleCombatPictures, TheBloodSplashesOutwardsAndFades) {
+  const SamplePainting blood = Paint("BLOODEXP.CFA");
+  ASSERT_EQ(blood.Frames.size(), 5u);
+  const auto spread = [](const IndexedPictureToWrite& frame) {
+    std::int32_t left = frame.Width;
+    std::int32_t right = -1;
+    for (std::int32_t y = 0; y < frame.Height; ++y) {
+      for (std::int32_t x = 0; x < frame.Width; ++x) {
+        if (frame.Indices[static_cast<std::size_t>(y * frame.Width + x)] == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    return right - left;
+  };
+  const auto bright = [](const IndexedPictureToWrite& frame) {
+    return std::ranges::count_if(frame.Indices, [](std::uint8_t i) { return i >= 144 + 11 && i < 160; });
+  };
+  EXPECT_LT(spread(blood.Frames[0]), spread(blood.Frames[2]));
+  EXPECT_LT(bright(blood.Frames[4]), bright(blood.Frames[1]));
+  for (const IndexedPictureToWrite& frame : blood.Frames) {
+    EXPECT_EQ(frame.Width, 51);
+    EXPECT_EQ(frame.Height, 44);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -115,6 +115,9 @@ TEST(ClassicHud, ShowsTheNewestMessagesThatFitAndScrollsBack) {
   EXPECT_EQ(hud.hud->SelectHudMessageHistory({"m0", long_word}, 0), long_word);
   EXPECT_EQ(hud.hud->SelectHudMessageHistory({long_word.substr(0, 100), "m1", "m2", "m3"}, 0), "m1\nm2\nm3");
   EXPECT_EQ(hud.hud->SelectHudMessageHistory({}, 0), "");
+  // A classic line break inside a message reads as a space; the box wraps the message itself.
+  EXPECT_EQ(hud.hud->SelectHudMessageHistory({"m0", "inscribed\rin your book.\r", "x\r\ny"}, 0),
+            "m0\ninscribed in your book.\nx y");
 }
 
 TEST(ClassicHud, AnswersEachButtonWhereItIsDrawn) {

@@ -250,10 +250,14 @@ std::string VuldoClassicHudV01::SelectHudMessageHistory(const std::vector<std::s
   std::vector<std::string> included;
   std::int32_t total = 0;
   for (std::int32_t i = last - 1; i >= 0; --i) {
-    const std::int32_t lines = std::max(
-        1, VuldoClassicLogicalCanvasV01::WrappedLineCount(font, messages[static_cast<std::size_t>(i)], 92));
+    // A classic line break inside a message ("inscribed\rin your spellbook.\r") would join its words in
+    // the narrow box; it reads as a space there, and the box wraps the message itself.
+    std::string message = ReplaceAll(messages[static_cast<std::size_t>(i)], "\r\n", " ");
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    message.erase(message.find_last_not_of(' ') + 1);
+    const std::int32_t lines = std::max(1, VuldoClassicLogicalCanvasV01::WrappedLineCount(font, message, 92));
     if (!included.empty() && total + lines > max_lines) break;
-    included.insert(included.begin(), messages[static_cast<std::size_t>(i)]);
+    included.insert(included.begin(), std::move(message));
     total += lines;
     if (total >= max_lines) break;
   }

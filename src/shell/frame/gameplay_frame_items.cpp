@@ -11,6 +11,7 @@
 #include "shell/panels/character_panels.h"
 #include "shell/panels/inventory_panel.h"
 #include "shell/panels/service_panel.h"
+#include "shell/panels/spellmaker_panel.h"
 #include "source/world/world_locations.h"
 
 namespace vuldo {
@@ -42,6 +43,15 @@ void GameplayFrame::RegisterItemPanels() {
                    std::make_shared<ContainerPanel>(*item_world_, *item_actions_, *menu_input_));
   panels_.Register(std::string(PanelId::Character),
                    std::make_shared<CharacterPanel>(*item_world_, *item_actions_, *menu_input_));
+  // The guild's spellmaker, opened from its service menu and leaving back to it.
+  const auto spellmaker = std::make_shared<SpellmakerPanel>(
+      *item_world_, *menu_input_,
+      SpellmakerPanelHooks{.OpenServices = [this]() -> vuldo::Services* {
+                             return RuntimeRunning() ? &controller_->GetServices() : nullptr;
+                           },
+                           .EnterInputState = [this] { EnterClassicInputState(); },
+                           .Modal = spellbook_modal_.get()});
+  panels_.Register(std::string(PanelId::Spellmaker), spellmaker);
   ServicePanelHooks service_hooks{
       .Controller = [this]() -> VuldoStartingDungeonPlayableController* {
         return RuntimeRunning() ? controller_ : nullptr;
@@ -55,7 +65,8 @@ void GameplayFrame::RegisterItemPanels() {
             inn_rumors_->Draw(context);
             return true;
           },
-      .BeginSpellmaker = nullptr,
+      .BeginSpellmaker =
+          [panel = spellmaker.get()](PanelHost& host) { return panel->BeginSourceSpellmaker(host); },
       .EnterInputState = [this] { EnterClassicInputState(); },
       .ConsumeBargain =
           [input = services_.Input] {

@@ -1,0 +1,490 @@
+// The spellmaker at a mages guild, driven through the panel host and its menu input and keys: naming,
+// editing effects, buying, the refusals, a full spellbook, and the editor's rules.
+#include "shell/panels/spellmaker_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/base64.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/renderer.h"
+#include "gameplay/trade/services.h"
+#include "newgame/game_state.h"
+#include "newgame/universal_state.h"
+#include "rules/rpg/rule_math.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
+#include "shell/items/item_actions.h"
+#include "shell/panels/panel_host.h"
+#include "shell/panels/spellbook_modal.h"
+#include "shell/panels/spellmaker_authority.h"
+#include "support/release/sample_release.h"
+#include "support/rules/item_registry_builder.h"
+#include "support/rules/rule_registry_builder.h"
+
+namespace vuldo {
+namespace {
+
+namespace spellmaker = VuldoSpellmakerRuntimeV01;
+namespace Rows = VuldoSpellmakerRowsV01;
+using Kind = VuldoSpellmakerRowKindV01;
+using Key = VuldoClassicKeyV01;
+
+const VuldoGlobalRpgRegistryV01& Registry() { return testing::TestRuleRegistry(); }
+
+class GuildWorld final : public IItemWorld {
+ public:
+  VuldoNewGameStateV01* Game() override { return &game; }
+  const VuldoGlobalRpgRegistryV01* Registry() const override { return &testing::TestRuleRegistry(); }
+  const VuldoItemCatalogV01* Catalog() const override { return nullptr; }
+  const VuldoItemRuntimeStateV01* Items() const override { return nullptr; }
+  VuldoItemTransactionResultV01 Execute(VuldoItemTransactionKindV01, std::string_view, std::int32_t,
+                                        const IVuldoEquipmentPermissionAuthorityV01*) override {
+    return {};
+  }
+  const VuldoContainerInstanceV01* ActiveContainer() const override { return nullptr; }
+  VuldoItemTransactionResultV01 TransferFromActiveContainer(std::string_view, std::int32_t) override {
+    return {};
+  }
+  VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
+  void AddMessage(std::string_view text) override { messages.emplace_back(text); }
+  void SetStatus(std::string_view) override {}
+  void OpenUlmaraAllocation() override {}
+  void RefreshQuickMenu() override {}
+
+  VuldoNewGameStateV01 game;
+  std::vector<std::string> messages;
+};
+
+struct HostWorld final : IPanelHostWorld {
+  void ApplySimulationPause(bool) override {}
+  void EnterClassicInputState() override {}
+  void EnterAttackBoundary() override {}
+  void DisableInteractionCursor() override {}
+  void CloseRuntimeInteractions() override {}
+  void ResetSessionPrompts() override {}
+  bool CancelPendingDoorSpell() override { return false; }
+  bool InGameplay() const override { return true; }
+  bool RestRunning() const override { return false; }
+  void RestartDialogueReveal() override {}
+};
+
+struct FakeMenu final : IPanelMenuInput {
+  bool ConsumeMenuBack() override { return std::exchange(back, false); }
+  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
+  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
+  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
+  bool RawScreenPointerAllowed() const override { return true; }
+  bool back = false, confirm = false;
+  std::int32_t vertical = 0, horizontal = 0;
+};
+
+// A panel that stands for the service panel the spellmaker leaves to.
+struct NoPanel final : IPanel {
+  void Draw(PanelDrawContext&) override {}
+  PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+};
+
+class SpellmakerPanelTest : public ::testing::Test {
+ protected:
+  SpellmakerPanelTest() : host(host_world) {
+    VuldoGlobalRpgStateV01& rpg = world.game.Rpg;
+    for (const auto& name : Registry().Attributes) rpg.AttributesEncoded.insert({name, 128});
+    rpg.ClassId = 0;
+    rpg.Gold = 3000;
+    session.State = std::make_shared<VuldoStartingDungeonStateV01>();
+    session.State->RestCamp.WorldMinutes = 100000;
+    session.State->ItemRuntime.GameSessionGenerationId = 7;
+    session.State->ItemRuntime.Inventory.Gold = 3000;
+    session.Rpg = &rpg;
+    session.Registry = &Registry();
+    session.Engines = &engines;
+    session.ItemCatalog =
+        std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &testing::TestItemCatalog());
+    map.emplace();
+    map->MapId = "MAP-1";
+    map->LevelId = "MAP-1:L000";
+    services = std::make_unique<Services>(session, map, Services::Hooks{});
+    keeper.StableInstanceId = "mage";
+    keeper.Kind = VuldoPopulationInteractionKind::ServiceNpc;
+    keeper.RuntimeAction = "SERVICE_INTERACTION_FOUNDATION_V01";
+    keeper.SemanticRole = "MAGE_SERVICE_NPC_ANCHOR";
+    keeper.ServiceFamily = VuldoServiceFamilyV01::MagesGuild;
+    keeper.ServiceProfileId = "VULDO-SERVICE-MAGES-GUILD-V01";
+    // The test items hold no magic items for a guild's stock, so the guild is one of low value that
+    // stocks none: the first seed of the character's dice that makes one.
+    for (std::uint32_t seed = 1; seed < 200 && services->ActiveService() == nullptr; ++seed) {
+      rpg.RngState = seed;
+      try {
+        services->OpenService(&keeper);
+      } catch (const Error&) {
+      }
+    }
+    EXPECT_NE(services->ActiveService(), nullptr);
+
+    resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
+    modal = std::make_unique<SpellbookModal>(world, menu, SpellbookModalHooks{});
+    panel = std::make_shared<SpellmakerPanel>(
+        world, menu,
+        SpellmakerPanelHooks{.OpenServices = [this] { return guild_open ? services.get() : nullptr; },
+                             .Modal = modal.get()});
+    host.Register(std::string(PanelId::Spellmaker), panel);
+    host.Register(std::string(PanelId::Service), std::make_shared<NoPanel>());
+    host.TogglePanel(PanelId::Service);
+  }
+
+  // One interface call in a new frame, carrying `event` or a repaint.
+  void Pass(VuldoClassicEventV01 event = {.Kind = VuldoClassicEventKindV01::Repaint}) {
+    ++frame;
+    host.BeginFrame(frame, static_cast<double>(frame));
+    VuldoClassicPassV01 pass{.Event = &event, .Frame = frame};
+    PanelDrawContext context{renderer.get(), pass, host};
+    host.DrawPanel(context);
+  }
+  void Press(Key key) {
+    // Escape reaches the panel only when the gameplay Escape leaves it alone.
+    if (key == Key::Escape && host.HandleGameplayEscape(true, frame + 1)) return;
+    if (key == Key::Escape) menu.back = true;
+    if (key == Key::Return) menu.confirm = true;
+    Pass({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key});
+  }
+  void Type(std::string_view text) {
+    for (const char c : text)
+      Pass({.Kind = VuldoClassicEventKindV01::KeyDown, .Character = static_cast<char32_t>(c)});
+  }
+  void Confirm() {
+    menu.confirm = true;
+    Pass();
+  }
+  void Step(std::int32_t vertical, std::int32_t horizontal = 0) {
+    menu.vertical = vertical;
+    menu.horizontal = horizontal;
+    Pass();
+  }
+  // The spellmaker opened from the guild's menu.
+  void Open() {
+    ASSERT_TRUE(panel->BeginSourceSpellmaker(host));
+    ASSERT_TRUE(host.IsOpen(PanelId::Spellmaker));
+    Pass();
+  }
+  std::vector<VuldoSpellDefinitionV01> Known() { return spellmaker::KnownSpells(Registry(), world.game.Rpg); }
+
+  testing::ActivatedSample sample;
+  GuildWorld world;
+  Session session;
+  std::optional<BoundMap> map;
+  VuldoUniversalEngineStateV01 engines;
+  std::unique_ptr<Services> services;
+  VuldoPopulationInteractionRuntime keeper;
+  bool guild_open = true;
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+  HostWorld host_world;
+  PanelHost host;
+  FakeMenu menu;
+  std::unique_ptr<SpellbookModal> modal;
+  std::shared_ptr<SpellmakerPanel> panel;
+  std::int64_t frame = 0;
+};
+
+TEST_F(SpellmakerPanelTest, ANamedAndEditedSpellIsBoughtForItsPriceIntoTheSpellbook) {
+  Open();
+  EXPECT_EQ(panel->Status(), SpellmakerPanel::OpeningStatus);
+  // Control 0 types the name; Escape leaves only the field, keeping what was typed.
+  Confirm();
+  ASSERT_TRUE(panel->NameEntryActive());
+  EXPECT_TRUE(panel->OwnsEscape());
+  Type(" Frost");
+  Press(Key::Escape);
+  EXPECT_TRUE(host.IsOpen(PanelId::Spellmaker));
+  EXPECT_FALSE(panel->NameEntryActive());
+  EXPECT_EQ(panel->Status(), "NAME ENTRY CANCELLED");
+  Confirm();
+  Press(Key::Backspace);
+  Type("t Ward ");
+  Press(Key::Return);
+  EXPECT_FALSE(panel->NameEntryActive());
+  EXPECT_EQ(panel->Draft()->Name, "Frost Ward");
+  EXPECT_EQ(panel->Status(), "NAME ACCEPTED");
+
+  // Control 3 opens the editor on "ADD EFFECT"; Escape closes only the editor.
+  Step(3);
+  Confirm();
+  ASSERT_TRUE(panel->EditorOpen());
+  Confirm();
+  ASSERT_EQ(panel->Draft()->Effects.size(), 1u);
+  EXPECT_EQ(panel->Draft()->Effects[0].EffectId, 0);
+  EXPECT_EQ(panel->Status(), SpellmakerPanel::UpdatedStatus);
+  // The effect row steps to the next effect, which needs an element: None turns to Magic at once.
+  Step(0, 1);
+  EXPECT_EQ(panel->Draft()->Effects[0].EffectId, 1);
+  EXPECT_EQ(panel->Draft()->Element, VuldoSpellElementV01::Magic);
+  Press(Key::Escape);
+  EXPECT_FALSE(panel->EditorOpen());
+  EXPECT_TRUE(host.IsOpen(PanelId::Spellmaker));
+
+  // The guild's quote of the canonical spell is what buying takes.
+  const VuldoCustomSpellSpecificationV01 canonical = panel->SpellmakerPreviewSpecification(*panel->Draft());
+  const std::uint32_t price =
+      services->QuoteMagesGuildCustomSpell(services->SerializeMagesGuildCustomSpell(canonical));
+  ASSERT_GT(price, 0u);
+  EXPECT_EQ(panel->SpellmakerPreviewDetail(*panel->Draft()),
+            "Price: " + std::to_string(price) + "   Spell points: " +
+                std::to_string(VuldoGlobalRpgMathV01::CastingCost(canonical.StoredPointCost, 0)) +
+                "   Gold: 3000");
+  const std::size_t known = Known().size();
+  Step(2);
+  EXPECT_EQ(panel->SelectedControl(), 5);
+  Confirm();
+  EXPECT_EQ(world.game.Rpg.Gold, 3000 - price);
+  ASSERT_EQ(Known().size(), known + 1);
+  EXPECT_EQ(Known().back().OriginalName, "Frost Ward");
+  EXPECT_EQ(world.messages, std::vector<std::string>{std::string(SpellmakerPanel::InscribedStatus)});
+  // A new blank spell follows.
+  EXPECT_EQ(panel->Draft(), VuldoSourceSpellmakerAuthorityV01::CreateBlankDraft());
+  EXPECT_EQ(panel->Status(), SpellmakerPanel::InscribedStatus);
+  // The exit control goes back to the guild's menu.
+  Step(6);
+  Confirm();
+  EXPECT_TRUE(host.IsOpen(PanelId::Service));
+  EXPECT_FALSE(panel->Draft());
+}
+
+TEST_F(SpellmakerPanelTest, BuyingNamesTheFirstThingMissingAndLeavesTheDraft) {
+  Open();
+  // The name comes first, then an effect, then the gold.
+  Step(5);
+  Confirm();
+  EXPECT_EQ(panel->Status(), "You must name this spell!\r");
+  Step(-5);
+  Confirm();
+  Type("Spark");
+  Press(Key::Return);
+  Step(5);
+  Confirm();
+  EXPECT_EQ(panel->Status(), "You must choose an effect first!\r");
+  world.game.Rpg.Gold = 1;
+  session.State->ItemRuntime.Inventory.Gold = 1;
+  panel->ActivateSpellmakerControl(host, 3, 1);
+  Confirm();
+  Press(Key::Escape);
+  EXPECT_EQ(panel->SelectedControl(), 5);
+  Confirm();
+  EXPECT_EQ(panel->Status(), "You do not have enough money\rto purchase this spell\r");
+  EXPECT_EQ(world.game.Rpg.Gold, 1u);
+  EXPECT_EQ(panel->Draft()->Name, "Spark");
+  EXPECT_EQ(panel->Draft()->Effects.size(), 1u);
+  EXPECT_EQ(world.messages.size(), 3u);
+}
+
+TEST_F(SpellmakerPanelTest, NamesHoldThirtyOneCharactersAndABlankNameIsRefused) {
+  Open();
+  Confirm();
+  Press(Key::Backspace);
+  EXPECT_EQ(panel->Draft()->Name, "");
+  Press(Key::Return);
+  EXPECT_TRUE(panel->NameEntryActive());
+  EXPECT_EQ(panel->Status(), "You must name this spell!\r");
+  Type(std::string(40, 'a'));
+  EXPECT_EQ(panel->Draft()->Name, std::string(31, 'a'));
+}
+
+TEST_F(SpellmakerPanelTest, NewSpellAsksFirstAndYesDiscardsTheDraft) {
+  Open();
+  panel->ActivateSpellmakerControl(host, 3, 1);
+  Confirm();
+  Press(Key::Escape);
+  Step(4);
+  Confirm();
+  ASSERT_TRUE(panel->ResetRequested());
+  EXPECT_TRUE(panel->OwnsEscape());
+  // No keeps the draft; Yes starts a blank one.
+  Confirm();
+  EXPECT_FALSE(panel->ResetRequested());
+  EXPECT_EQ(panel->Draft()->Effects.size(), 1u);
+  Confirm();
+  Step(1);
+  Confirm();
+  EXPECT_TRUE(panel->Draft()->Effects.empty());
+  EXPECT_EQ(panel->Status(), "Choose Effects to add an effect.");
+}
+
+TEST_F(SpellmakerPanelTest, AFullSpellbookAsksWhichCreatedSpellToReplace) {
+  VuldoCustomSpellSpecificationV01 old;
+  old.Name = "Old";
+  old.Element = VuldoSpellElementV01::None;
+  old.Effects.push_back(spellmaker::CreateDefaultEffectSlot(Registry(), 0, 0, 0));
+  const std::string record = ToBase64(spellmaker::SerializeCustomSpell(
+      Registry(), spellmaker::CreateCanonicalCustomSpell(Registry(), 0, old)));
+  world.game.Rpg.CustomSpellRecordsBase64.assign(32, record);
+  Open();
+  Confirm();
+  Type("New");
+  Press(Key::Return);
+  panel->ActivateSpellmakerControl(host, 3, 1);
+  Confirm();
+  Press(Key::Escape);
+  panel->CommitSourceSpellmaker();
+  ASSERT_TRUE(modal->ChoosingSpellReplacement());
+  EXPECT_EQ(world.game.Rpg.Gold, 3000u);
+  // Cancelling buys nothing.
+  Press(Key::Escape);
+  EXPECT_FALSE(modal->ChoosingSpellReplacement());
+  EXPECT_TRUE(host.IsOpen(PanelId::Spellmaker));
+  EXPECT_EQ(world.game.Rpg.Gold, 3000u);
+  // The second created spell, confirmed, is replaced by the new one.
+  panel->CommitSourceSpellmaker();
+  Step(1);
+  Confirm();
+  ASSERT_EQ(modal->PendingSpellDeleteId(), std::optional<std::uint8_t>(0x81));
+  Step(1);
+  Confirm();
+  EXPECT_LT(world.game.Rpg.Gold, 3000u);
+  EXPECT_EQ(spellmaker::ResolveKnownSpell(Registry(), world.game.Rpg, 0x81).OriginalName, "New");
+  EXPECT_EQ(panel->Status(), SpellmakerPanel::InscribedStatus);
+}
+
+TEST_F(SpellmakerPanelTest, OnlyASpellCapableClassAtAMagesGuildMayOpenIt) {
+  world.game.Rpg.ClassId = 16;
+  EXPECT_FALSE(panel->BeginSourceSpellmaker(host));
+  EXPECT_EQ(host.Shared().SelectedItemInformation, "Your class cannot create spells.");
+  guild_open = false;
+  EXPECT_FALSE(panel->BeginSourceSpellmaker(host));
+  EXPECT_EQ(host.Shared().SelectedItemInformation, "Visit a Mages Guild to create a spell.");
+  EXPECT_TRUE(host.IsOpen(PanelId::Service));
+  // A guild that closes under the open panel sends it back to the service panel.
+  guild_open = true;
+  world.game.Rpg.ClassId = 0;
+  Open();
+  guild_open = false;
+  Pass();
+  EXPECT_TRUE(host.IsOpen(PanelId::Service));
+  EXPECT_FALSE(panel->Draft());
+}
+
+// The editor's rules over drafts of the test rules, where every effect may join every other.
+VuldoCustomSpellSpecificationV01 Draft(std::initializer_list<std::pair<int, int>> effects) {
+  VuldoCustomSpellSpecificationV01 draft = VuldoSourceSpellmakerAuthorityV01::CreateBlankDraft();
+  for (const auto& [effect, subtype] : effects)
+    draft.Effects.push_back(spellmaker::CreateDefaultEffectSlot(
+        Registry(), static_cast<std::int32_t>(draft.Effects.size()), static_cast<std::uint8_t>(effect),
+        static_cast<std::uint8_t>(subtype)));
+  return draft;
+}
+
+std::vector<Kind> KindsOf(const std::vector<VuldoSpellmakerRowV01>& rows) {
+  std::vector<Kind> kinds;
+  for (const auto& row : rows) kinds.push_back(row.Kind);
+  return kinds;
+}
+
+TEST(SpellmakerRows, RowsOfferAddingWhileAnEffectFitsAndRemovingWhileOneIsThere) {
+  EXPECT_EQ(KindsOf(Rows::BuildSourceSpellmakerRows(Registry(), Draft({}))),
+            (std::vector<Kind>{Kind::AddEffect, Kind::Return}));
+  const auto one = Rows::BuildSourceSpellmakerRows(Registry(), Draft({{3, 2}}));
+  EXPECT_EQ(one.front().Label, "EFFECT 1: Effect 3");
+  EXPECT_EQ(one[1].Label, "  SUBTYPE: Subject 3.2");
+  EXPECT_EQ(one.back().Kind, Kind::Return);
+  EXPECT_EQ(one[one.size() - 2].Kind, Kind::RemoveEffect);
+  EXPECT_EQ(one[one.size() - 3].Kind, Kind::AddEffect);
+  const VuldoSpellmakerFormulaProfileV01& profile =
+      spellmaker::FormulaProfile(spellmaker::Subtype(Registry(), 3, 2).FormulaId);
+  const std::vector<Kind> kinds = KindsOf(one);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::Parameter),
+            static_cast<std::ptrdiff_t>(profile.Parameters.size()));
+  const auto three = KindsOf(Rows::BuildSourceSpellmakerRows(Registry(), Draft({{0, 0}, {1, 0}, {2, 0}})));
+  EXPECT_EQ(std::count(three.begin(), three.end(), Kind::AddEffect), 0);
+  EXPECT_EQ(std::count(three.begin(), three.end(), Kind::Effect), 3);
+  // The effects already in the spell are not offered again; the replaced one is.
+  const auto draft = Draft({{0, 0}, {2, 0}});
+  const auto fresh = Rows::CompatibleSpellmakerEffectIds(Registry(), draft, -1);
+  EXPECT_EQ(fresh.front(), 1);
+  EXPECT_EQ(std::count(fresh.begin(), fresh.end(), 2), 0);
+  EXPECT_EQ(Rows::CompatibleSpellmakerEffectIds(Registry(), draft, 1).front(), 1);
+  EXPECT_EQ(Rows::CompatibleSpellmakerEffectIds(Registry(), draft, 0).front(), 0);
+}
+
+TEST(SpellmakerRows, TargetsCycleAboveTheEffectsMinimum) {
+  struct Case {
+    std::initializer_list<std::pair<int, int>> effects;
+    VuldoSpellTargetV01 from;
+    std::int32_t direction;
+    VuldoSpellTargetV01 to;
+  };
+  using T = VuldoSpellTargetV01;
+  // Subtype j of the test rules needs at least target j; subtype 5 needs none.
+  const Case cases[] = {
+      {{{0, 5}}, T::AreaRanged, 1, T::Caster},     {{{0, 5}}, T::Caster, -1, T::AreaRanged},
+      {{{0, 2}}, T::AreaRanged, 1, T::Ranged},     {{{0, 2}, {1, 1}}, T::Ranged, -1, T::AreaRanged},
+      {{{0, 4}}, T::AreaRanged, 1, T::AreaRanged}, {{}, T::Touch, 1, T::Ranged},
+  };
+  for (const Case& c : cases) {
+    VuldoCustomSpellSpecificationV01 draft = Draft(c.effects);
+    draft.Target = c.from;
+    EXPECT_EQ(Rows::CycledTarget(Registry(), draft, c.direction), c.to) << EnumName(c.from);
+  }
+}
+
+TEST(SpellmakerRows, ParametersStepWithinTheirRuleAndKeepTheirOrder) {
+  // An effect of the test rules whose formula keeps P0 at most P1.
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> ordered;
+  for (const VuldoEffectDefinitionV01& effect : Registry().Effects)
+    for (const auto& subtype : effect.Subtypes)
+      if (!ordered && spellmaker::FormulaProfile(subtype.FormulaId).EnforceP0AtMostP1)
+        ordered = {effect.OriginalId, subtype.OriginalId};
+  ASSERT_TRUE(ordered);
+  VuldoCustomSpellSpecificationV01 draft = Draft({{ordered->first, ordered->second}});
+  const auto& profile =
+      spellmaker::FormulaProfile(spellmaker::Subtype(Registry(), ordered->first, ordered->second).FormulaId);
+  const auto rule = [&](int index) {
+    return *std::find_if(profile.Parameters.begin(), profile.Parameters.end(),
+                         [&](const auto& r) { return r.ParameterIndex == index; });
+  };
+  VuldoSpellEffectSlotV01& slot = draft.Effects[0];
+  // Below the minimum it stays; raising P0 past P1 raises P1; lowering P1 below P0 lowers P0.
+  Rows::AdjustSpellmakerParameter(Registry(), draft, 0, 0, -1);
+  EXPECT_EQ(slot.P0, rule(0).Minimum);
+  for (int i = 0; i < 3; ++i) Rows::AdjustSpellmakerParameter(Registry(), draft, 0, 0, 1);
+  EXPECT_EQ(slot.P0, rule(0).Minimum + 3 * rule(0).Step);
+  EXPECT_GE(slot.P1, slot.P0);
+  Rows::AdjustSpellmakerParameter(Registry(), draft, 0, 1, -100);
+  EXPECT_EQ(slot.P1, rule(1).Minimum);
+  EXPECT_LE(slot.P0, slot.P1);
+  Rows::AdjustSpellmakerParameter(Registry(), draft, 0, 0, 100000);
+  EXPECT_EQ(slot.P0, rule(0).Maximum);
+  // A parameter the formula has no rule for is a fault of the rules data.
+  for (int p = 0; p < 6; ++p) {
+    if (std::none_of(profile.Parameters.begin(), profile.Parameters.end(),
+                     [&](const auto& r) { return r.ParameterIndex == p; })) {
+      EXPECT_THROW(Rows::AdjustSpellmakerParameter(Registry(), draft, 0, p, 1), Error);
+    }
+  }
+  // A new effect or subtype starts from the minimums.
+  Rows::CycleSpellmakerSubtype(Registry(), draft, 0, 1);
+  EXPECT_EQ(slot.Subtype, (ordered->second + 1) % 6);
+  EXPECT_EQ(slot, spellmaker::CreateDefaultEffectSlot(Registry(), 0, ordered->first, slot.Subtype));
+}
+
+TEST(SpellmakerRows, FlagsKeepOnlyWhatTheEffectsFormulasAllow) {
+  VuldoCustomSpellSpecificationV01 draft = Draft({{0, 0}, {1, 0}});
+  draft.BehaviorFlagsLow = 0xFF;
+  draft.BehaviorFlagsHigh = 0xFF;
+  std::uint8_t low = 0, high = 0;
+  for (const auto& effect : draft.Effects) {
+    const auto& profile =
+        spellmaker::FormulaProfile(spellmaker::Subtype(Registry(), effect.EffectId, 0).FormulaId);
+    low |= profile.BehaviorFlagsLowMask;
+    high |= profile.BehaviorFlagsHighMask;
+  }
+  Rows::NormalizeSpellmakerBehaviorFlags(Registry(), draft);
+  EXPECT_EQ(draft.BehaviorFlagsLow, low);
+  EXPECT_EQ(draft.BehaviorFlagsHigh, high);
+}
+
+}  // namespace
+}  // namespace vuldo

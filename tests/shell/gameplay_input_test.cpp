@@ -1,4 +1,5 @@
 #include "shell/frame/gameplay_input.h"
+#include "shell/frame/player_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,16 @@ TEST_F(PanelShortcuts, NothingActsUnderASheetThatRefusesEscape) {
   panels.SetPanelDirect("LEVELUP");
   Press({Intent::Inventory}, true);
   EXPECT_EQ(panels.ActivePanel(), "LEVELUP");
+}
+
+TEST(SpellCastFeedback, ThePlayerReadsTheOutcomeInWords) {
+  using Resolution = VuldoEffectResolutionV01;
+  EXPECT_EQ(SpellCastPlayerFeedback("Vigor", Resolution::Applied), "Vigor: Applied.");
+  EXPECT_EQ(SpellCastPlayerFeedback("Spark Bolt", Resolution::RejectedInvalidTarget),
+            "Spark Bolt: No target.");
+  EXPECT_EQ(SpellCastPlayerFeedback("Spark Bolt", Resolution::RejectedNoMagicka),
+            "Not enough spell points...");
+  EXPECT_EQ(SpellCastPlayerFeedback("Ward", Resolution::FailClosedPendingAuthority), "Ward: Failed.");
 }
 
 }  // namespace

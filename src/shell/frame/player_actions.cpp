@@ -212,8 +212,36 @@ void PlayerActions::CastSelectedSpell() {
 }
 
 std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution) {
-  if (resolution == VuldoEffectResolutionV01::RejectedNoMagicka) return "Not enough spell points...";
-  return fmt::format("{}: {}.", spell_name, EnumName(resolution));
+  using Resolution = VuldoEffectResolutionV01;
+  if (resolution == Resolution::RejectedNoMagicka) return "Not enough spell points...";
+  // The player reads what happened in words, not the resolution's name.
+  std::string_view outcome = "Failed";
+  switch (resolution) {
+    case Resolution::Applied:
+      outcome = "Applied";
+      break;
+    case Resolution::RejectedSilenced:
+      outcome = "Silenced";
+      break;
+    case Resolution::RejectedInvalidTarget:
+      outcome = "No target";
+      break;
+    case Resolution::RejectedImmune:
+      outcome = "Immune";
+      break;
+    case Resolution::Resisted:
+      outcome = "Resisted";
+      break;
+    case Resolution::Reflected:
+      outcome = "Reflected";
+      break;
+    case Resolution::Absorbed:
+      outcome = "Absorbed";
+      break;
+    default:
+      break;
+  }
+  return fmt::format("{}: {}.", spell_name, outcome);
 }
 
 }  // namespace vuldo

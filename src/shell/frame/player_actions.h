@@ -39,7 +39,8 @@ struct AttackKeys {
   bool CenterHeld = false;
 };
 
-// "Not enough spell points..." for a cast without the magicka, else "{spell}: {resolution}.".
+// "Not enough spell points..." for a cast without the magicka, else "{spell}: {outcome}." with the outcome in
+// words: "Spark Bolt: No target.", "Vigor: Applied.".
 std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution);
 
 class PlayerActions {

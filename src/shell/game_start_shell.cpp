@@ -561,16 +561,21 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
     return;
   }
   if (IsOpening(state)) {
-    if (painter)
-      presentation::DrawApplicationIntro(renderer.Presenter(), screens.Resources(),
-                                         static_cast<float>(opening_->Elapsed(now)), screens.Pass(),
-                                         *painter);
+    if (painter) {
+      const auto at = VuldoDirectCinematicTimelineV07::ApplicationStartupAt(opening_->Elapsed(now));
+      presentation::DrawCinematicTexture(renderer.Presenter(),
+                                         presentation::ApplicationStartupPictureAt(screens.Resources(), at),
+                                         screens.Pass(), *painter);
+    }
     return;
   }
   if (IsStory(state)) {
-    if (painter)
-      presentation::DrawNewGameStory(renderer.Presenter(), screens.Resources(),
-                                     static_cast<float>(opening_->Elapsed(now)), screens.Pass(), *painter);
+    if (painter) {
+      const auto at = VuldoDirectCinematicTimelineV07::NewGameStoryAt(opening_->Elapsed(now));
+      presentation::DrawCinematicTexture(renderer.Presenter(),
+                                         presentation::NewGameStoryPictureAt(screens.Resources(), at),
+                                         screens.Pass(), *painter);
+    }
     return;
   }
   if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {

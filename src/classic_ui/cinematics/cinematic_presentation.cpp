@@ -24,6 +24,15 @@ VuldoClassicPicture FrameAt(VuldoClassicUiResourcesV01& resources, std::string_v
   return resources.Frame(family, index);
 }
 
+// Visible frame `index` of a family whose last frame is not shown, counted from the end when `reverse`.
+VuldoClassicPicture VisibleFrame(VuldoClassicUiResourcesV01& resources, std::string_view family,
+                                 std::int32_t index, bool reverse) {
+  const std::int32_t visible = resources.FrameCount(family) - 1;
+  if (visible < 1) return nullptr;
+  const std::int32_t shown = std::clamp(index, 0, visible - 1);
+  return resources.Frame(family, reverse ? visible - 1 - shown : shown);
+}
+
 }  // namespace
 
 void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
@@ -61,6 +70,56 @@ VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
   if (elapsed < film + 52.0f) return resources.First("SCROLL03");
   const auto slide = std::min(9, 1 + static_cast<std::int32_t>((elapsed - film - 52.0f) / 7.0f));
   return resources.First(fmt::format("INTRO{:02}", slide));
+}
+
+VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& resources,
+                                                const VuldoDirectCinematicStartupSnapshotV07& at) {
+  using Segment = VuldoDirectCinematicStartupSegmentV07;
+  switch (at.Segment) {
+    case Segment::Intro:
+      return VisibleFrame(resources, "INTRO", at.FrameIndex, false);
+    case Segment::IntroFadeToBlack:
+      return VisibleFrame(resources, "INTRO", resources.FrameCount("INTRO"), false);
+    case Segment::TitleFadeIn:
+    case Segment::TitleHold:
+    case Segment::TitleFadeToBlack:
+      return resources.First("TITLE");
+    case Segment::Quote:
+      return resources.First("QUOTE");
+    case Segment::HistoricalScrollOpen:
+    case Segment::HistoricalScrollClose:
+      return VisibleFrame(resources, "SCROLL", at.FrameIndex, at.Reverse);
+    case Segment::HistoricalScroll01:
+      return resources.First("SCROLL01");
+    case Segment::HistoricalScroll02:
+      return resources.First("SCROLL02");
+    case Segment::HistoricalScroll03:
+      return resources.First("SCROLL03");
+    case Segment::Complete:
+      break;
+  }
+  return nullptr;
+}
+
+VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
+                                          const VuldoDirectCinematicNewGameSnapshotV07& at) {
+  using Segment = VuldoDirectCinematicNewGameSegmentV07;
+  switch (at.Segment) {
+    case Segment::ScrollOpen:
+    case Segment::ScrollClose:
+      return VisibleFrame(resources, "SCROLL", at.FrameIndex, at.Reverse);
+    case Segment::IntroSlide:
+      return resources.First(fmt::format("INTRO{:02}", std::clamp(at.FrameIndex, 0, 8) + 1));
+    case Segment::Scroll01:
+      return resources.First("SCROLL01");
+    case Segment::Scroll02:
+      return resources.First("SCROLL02");
+    case Segment::Scroll03:
+      return resources.First("SCROLL03");
+    case Segment::Complete:
+      break;
+  }
+  return nullptr;
 }
 
 VuldoClassicPicture PrisonVisionPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed) {

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "classic_ui/cinematics/timeline.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/logical_canvas.h"
 #include "classic_ui/presenter.h"
@@ -32,6 +33,14 @@ VuldoClassicPicture ApplicationIntroPictureAt(VuldoClassicUiResourcesV01& resour
 // The story: the scroll's frames, the three history pages (20, 20 and 12 seconds), then the story slides
 // INTRO01 to INTRO09, seven seconds each.
 VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
+// The same pictures at a point of the sequences' timeline, as the shell's screens show them. The opening:
+// the intro's frames, held on the last under its fade, the title, the quotation, the scroll's frames as it
+// opens, the three pages, and the frames again backwards as it closes. The story: the scroll opening, the
+// slide of the timeline's frame (INTRO01 to INTRO09), the scroll closing. Null once complete.
+VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& resources,
+                                                const VuldoDirectCinematicStartupSnapshotV07& at);
+VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
+                                          const VuldoDirectCinematicNewGameSnapshotV07& at);
 // The vision's frames, looping.
 VuldoClassicPicture PrisonVisionPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
 

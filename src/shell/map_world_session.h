@@ -78,6 +78,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoPlayerAimV01* Aim() override { return aim_.get(); }
   VuldoProductionMapLoaderV01* Loader() override { return loader_; }
   const VuldoWorldLocationRegistryV02* Locations() const override { return &locations_; }
+  VuldoWorldLocationRegistryV02* TravelLocations() override { return &locations_; }
   const VuldoPalaceRegistryV01* Palaces() override;
   std::shared_ptr<const VuldoCitizenDialogueCatalogV01> CitizenDialogueCatalog() override;
   const std::vector<VuldoOriginalHolidayDefinitionV01>* Holidays() override;
@@ -91,7 +92,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   WorldTravel* Travel() { return travel_.get(); }
   WorldMapPanel* WorldMap() { return world_map_.get(); }
   // The copy's travel terrain, none when it is unusable.
-  const VuldoOriginalTravelTerrainV01* Terrain() const { return terrain_.get(); }
+  const VuldoOriginalTravelTerrainV01* Terrain() const override { return terrain_.get(); }
 
  private:
   // Steps the starting dungeon's build to its end.

@@ -37,6 +37,7 @@ class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
 class VuldoWorldLocationRegistryV02;
+class VuldoOriginalTravelTerrainV01;
 class VuldoStartingDungeonPlayableController;
 
 class ISessionCommands {
@@ -146,6 +147,10 @@ class IWorldSession {
   virtual VuldoProductionMapLoaderV01* Loader() { return nullptr; }
   // The world's provinces and locations; null while the session has none.
   virtual const VuldoWorldLocationRegistryV02* Locations() const { return nullptr; }
+  // The same locations for the quests, which bind the names of their dungeons onto them; null likewise.
+  virtual VuldoWorldLocationRegistryV02* TravelLocations() { return nullptr; }
+  // The travel terrain that route days are measured on; null without one.
+  virtual const VuldoOriginalTravelTerrainV01* Terrain() const { return nullptr; }
   // The palaces of those locations, built on the first question and kept; null without locations.
   virtual const VuldoPalaceRegistryV01* Palaces() { return nullptr; }
   // The citizens' dialogue catalog of the copy, read once; null without one.

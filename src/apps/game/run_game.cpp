@@ -218,6 +218,11 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
           if (shell) shell->Session().Status = message;
         });
     services.Audio = audio;
+    if (options.Seed)
+      services.Clock = std::make_shared<FixedWallClock>(
+          UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);
+    else
+      services.Clock = std::make_shared<SystemWallClock>();
     services.Quests = std::make_shared<QuestFlow>(QuestFlowServices{
         .MakeNarrative = [profile = activation->Profile()] { return MakeReleaseNarrative(profile); },
         .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
@@ -228,10 +233,8 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
             [renderer = services.Renderer](std::string_view text) {
               return VuldoClassicDialogueScreensV01(renderer->Screens().Boxes())
                   .SourceDescriptiveTextPages(text);
-            }});
-    if (options.Seed)
-      services.Clock = std::make_shared<FixedWallClock>(
-          UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);
+            },
+        .Clock = services.Clock});
     shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
     if (engine::InputScript* script = loop.Script(); script && registered_state)
       RegisterSessionScriptCommands(*script, *shell);

@@ -12,25 +12,6 @@
 
 namespace vuldo {
 
-namespace VuldoGeneratedQuestProductBindingV01 {
-
-VuldoQuestDialogueChoiceV01 ChoiceAt(const VuldoQuestDialogueRequestV01& request, std::int32_t index) {
-  if (index < 0 || index >= static_cast<std::int32_t>(request.ChoiceValues.size()))
-    return VuldoQuestDialogueChoiceV01::None;
-  return request.ChoiceValues[static_cast<std::size_t>(index)];
-}
-
-VuldoQuestDialogueChoiceV01 BackChoice(const VuldoQuestDialogueRequestV01& request) {
-  using Choice = VuldoQuestDialogueChoiceV01;
-  for (const Choice wanted : {Choice::Decline, Choice::Exit, Choice::Continue})
-    if (std::find(request.ChoiceValues.begin(), request.ChoiceValues.end(), wanted) !=
-        request.ChoiceValues.end())
-      return wanted;
-  return Choice::None;
-}
-
-}  // namespace VuldoGeneratedQuestProductBindingV01
-
 float SourceDialogueOpenProgress(PanelSharedState& shared, std::string_view key, double now,
                                  bool pixelation) {
   if (!pixelation) return 1.0f;

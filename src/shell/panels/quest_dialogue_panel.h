@@ -16,16 +16,9 @@
 #include "quests/quest_requests.h"
 #include "shell/panels/panel.h"
 #include "shell/panels/panel_menu_input.h"
+#include "shell/quests/generated_quest_binding.h"
 
 namespace vuldo {
-
-// The choice values of a quest dialogue request.
-namespace VuldoGeneratedQuestProductBindingV01 {
-// The value of the choice at `index`; None outside the request's values.
-VuldoQuestDialogueChoiceV01 ChoiceAt(const VuldoQuestDialogueRequestV01& request, std::int32_t index);
-// Decline when the request offers it, else Exit, else Continue; None when it offers none of them.
-VuldoQuestDialogueChoiceV01 BackChoice(const VuldoQuestDialogueRequestV01& request);
-}  // namespace VuldoGeneratedQuestProductBindingV01
 
 // The opening animation of the classic dialogue boxes: 1 with pixelation off; otherwise a new `key` starts
 // the animation at `now`, and the result is the share of its 0.65 s that has passed, within 0..1.

@@ -12,6 +12,7 @@
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
+#include "quests/dungeon_names.h"
 #include "quests/narrative/narrative_provider.h"
 #include "rules/items/artifact_acquisition.h"
 #include "rules/items/item_transactions.h"
@@ -66,7 +67,8 @@ QuestFlow::QuestFlow(QuestFlowServices services)
                             return false;
                           frame->ShowDescriptiveRiddle(std::move(riddle));
                           return true;
-                        }}) {}
+                        }}),
+      generated_([this] { return LoadGeneratedQuestCitizenDialogueCatalog(); }) {}
 
 QuestFlow::~QuestFlow() = default;
 
@@ -104,6 +106,7 @@ bool QuestFlow::TryEnsureQuestNarrative() {
     if (session_ != nullptr && session_->game) {
       VuldoNewGameStateV01& game = *session_->game;
       narrative->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+      RefreshQuestDungeonNames(game, &narrative->Registry());
     }
     narrative_ = std::move(narrative);
     return true;
@@ -132,6 +135,7 @@ void QuestFlow::Bind(GameSession& session) {
   VuldoNewGameStateV01& game = *session.game;
   try {
     narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+    RefreshQuestDungeonNames(game, &narrative_->Registry());
   } catch (const Error& failure) {
     SetStatus(std::string(BlockedPrefix) + failure.Message());
     LogError(std::string(BlockedPrefix) + failure.Message());
@@ -214,12 +218,16 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
       controller->GetSession().SynchronizeProductProjection();
     }
     narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+    RefreshQuestDungeonNames(game, &narrative_->Registry());
     result.Committed = false;
     result.Code = std::string(RolledBackPrefix) + failure;
   }
   if (result.Committed) {
     VuldoQuestNarrativeProductRuntimeV01::ProjectDurableWorldMapReveals(
         game.QuestRuntime(), game.Universal.WorldMap, &narrative_->Registry());
+    if (VuldoWorldLocationRegistryV02* locations =
+            links_.World != nullptr ? links_.World->TravelLocations() : nullptr)
+      VuldoQuestDungeonNameRuntimeV01::ProjectAssignedNames(*locations, game.QuestRuntime());
     SetStatus("QUEST EVENT — " + result.Code);
   }
   // Only the first dialogue of a result is shown, committed or not.
@@ -309,12 +317,7 @@ void QuestFlow::Dispatch(std::string_view event, std::string_view subject) {
 
 void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                         std::string_view level_id, bool restoring) {
-  (void)restoring;
-  (void)DispatchQuestEvent(Kind::PlayerEnteredLocation, [&](VuldoQuestEventV01& event) {
-    event.LocationId = std::string(location_id);
-    event.MapId = std::string(map_id);
-    event.LevelId = std::string(level_id);
-  });
+  (void)DispatchQuestLocationArrivalCore(map_id, location_id, level_id, restoring);
 }
 
 std::string QuestFlow::DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,

@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/time/clock.h"
 #include "gameplay/quests/quest_interactions.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/quests/descriptive_texts.h"
+#include "shell/quests/generated_quest_world.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
@@ -44,6 +46,9 @@ struct QuestFlowServices {
   // The registry of the maps' descriptive texts, and the pages of such a text in the classic view.
   std::function<VuldoDescriptiveTextRegistryV01()> MakeDescriptiveTexts;
   std::function<std::vector<std::string>(std::string_view text)> DescriptivePages;
+  // The wall clock, whose local time of day seeds a settlement's stock of generated quests; the system's
+  // when null.
+  std::shared_ptr<const WallClock> Clock;
 };
 
 // The narrative of the activated copy, its quest registry read on first use and its speech sections as they
@@ -104,6 +109,46 @@ class QuestFlow final : public IQuestEvents {
   // "GENERATED_QUEST_NAME_AUTHORITY_REQUIRED" without one.
   std::shared_ptr<const VuldoCitizenDialogueCatalogV01> LoadGeneratedQuestCitizenDialogueCatalog();
 
+  // --- Generated quests: palace and tavern work offers, their candidates and dialogue ---
+  // A ruler's or innkeeper's offer of `family` (Palace or TavernWork); false when nothing was offered. A
+  // failure is reported on the status line as "GENERATED QUEST CONTEXT FAILED CLOSED — " and its message.
+  bool HandleGeneratedQuestInteraction(const VuldoQuestRoleProductInteractionV01& interaction,
+                                       VuldoQuestFamilyV01 family);
+  // The work topic of a tavern conversation asks for tavern work.
+  bool HandleTavernWorkRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
+  std::vector<VuldoGeneratedQuestCandidateV01> BuildGeneratedQuestCandidates(
+      VuldoQuestFamilyV01 family, std::string_view quest_instance_id,
+      const std::optional<std::string>& source_origin, bool include_imported_local);
+  VuldoQuestDialogueContextSnapshotV01 BuildGeneratedQuestDialogueContext(
+      VuldoQuestFamilyV01 family, const VuldoQuestRoleProductInteractionV01& interaction,
+      std::string_view speaker, const std::optional<std::string>& source_origin);
+  // The palaces of the travel locations; "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED" without them.
+  const VuldoPalaceRegistryV01& Palaces();
+  std::int32_t QuoteLocalRescueInitialRouteDays(const VuldoWorldLocationDefinitionV02& origin);
+  bool IsGeneratedQuestTavernMap(std::string_view map_id);
+  std::string CurrentInteriorDisplayName(std::string_view fallback);
+  // The display name of the creature of a classic entity id in the loaded map's population.
+  std::string ResolveGeneratedQuestCreatureSpeciesName(std::int32_t entity_id);
+  // What the generated quests read of the running game now.
+  GeneratedQuestWorld GeneratedWorld();
+
+  // --- Arrival ---
+  // A committed load put the player on `map_id`'s level `level_id` at `location_id`: the settlement's stock
+  // is refreshed (not for a restored save), the arrival dispatched, the quests' items and actors projected
+  // onto the map and the quest items already taken removed from it. A projection failure passes on.
+  std::optional<VuldoQuestTransactionResultV01> DispatchQuestLocationArrivalCore(std::string_view map_id,
+                                                                                 std::string_view location_id,
+                                                                                 std::string_view level_id,
+                                                                                 bool restoring);
+  // Refills the generated quests of a settlement entered from outside in a new day phase; a failure is
+  // logged only.
+  void RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map_id);
+  // The classic PC clock ticks since midnight of a local time of day in ticks; out of range
+  // ("localTimeOfDay") outside one day.
+  static std::uint32_t OriginalGeneratedQuestClockSeed(std::int64_t local_time_of_day);
+  // The names of the quests' dungeons derived again onto the travel locations; a failure is a warning.
+  void RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry);
+
   // The narrative, null before it is created.
   VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }
   const std::string& Blocker() const { return blocker_; }
@@ -136,6 +181,7 @@ class QuestFlow final : public IQuestEvents {
   std::string viewport_text_;
   double viewport_text_expires_at_ = 0.0;
   std::map<std::string, VuldoOriginalSpeechSectionDefinitionV01, std::less<>> sections_;
+  GeneratedQuestWorldBuilder generated_;
 };
 
 }  // namespace vuldo

@@ -46,6 +46,9 @@ void QuestFlow::InstallControllerHandlers() {
   handlers.QuestActorInteractionHandler = [this](const VuldoQuestActorProductInteractionV01& interaction) {
     return HandleQuestActorInteraction(interaction);
   };
+  handlers.QuestWorkRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
+    return HandleTavernWorkRumorInteraction(interaction);
+  };
 }
 
 bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction) {

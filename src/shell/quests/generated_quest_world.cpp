@@ -1,0 +1,455 @@
+#include "shell/quests/generated_quest_world.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+
+#include "base/containers/enum_names.h"
+#include "base/error.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "maps/settlements/building_names.h"
+#include "maps/settlements/exact_source_index.h"
+#include "maps/settlements/location_compiler.h"
+#include "newgame/game_state.h"
+#include "population/dialogue/citizen_names.h"
+#include "quests/dungeon_names.h"
+#include "quests/generated/generated_quest_generator.h"
+#include "rules/combat/creature_authority.h"
+#include "rules/rpg/registry.h"
+#include "shell/quests/quest_flow.h"
+#include "world/palaces/palace_registry.h"
+#include "world/travel/travel_runtime.h"
+
+namespace vuldo {
+namespace {
+
+using Gender = VuldoCitizenDialogueGenderV01;
+using Family = VuldoQuestFamilyV01;
+using Location = VuldoWorldLocationDefinitionV02;
+namespace Names = VuldoSettlementBuildingNameAuthorityV01;
+
+constexpr std::string_view WorldAuthorityRequired = "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED";
+
+bool IsSettlement(const Location& location) { return location.SourceSlot >= 0 && location.SourceSlot <= 31; }
+
+// The active places of a province whose slot lies in `first`..`last`, by slot.
+std::vector<const Location*> ProvincePlaces(const VuldoWorldLocationRegistryV02& world, std::int32_t province,
+                                            std::int32_t first, std::int32_t last) {
+  std::vector<const Location*> places;
+  for (const Location& location : world.Locations)
+    if (location.Active() && !location.IsBootstrapLocation && location.ProvinceIndex == province &&
+        location.SourceSlot >= first && location.SourceSlot <= last)
+      places.push_back(&location);
+  std::ranges::stable_sort(places, {}, &Location::SourceSlot);
+  return places;
+}
+
+// The name family of a pool's building names; empty for the pools that have none.
+std::string_view NameFamily(std::int32_t pool) {
+  switch (pool) {
+    case 0:
+      return "TAVERN";
+    case 1:
+      return "EQUIP";
+    case 3:
+      return "TEMPLE";
+    default:
+      return {};
+  }
+}
+
+std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
+  switch (location_class) {
+    case VuldoWorldLocationClassV02::CityState:
+      return "CITYSTATE";
+    case VuldoWorldLocationClassV02::Town:
+      return "TOWN";
+    case VuldoWorldLocationClassV02::Village:
+      return "VILLAGE";
+    default:
+      return "DUNGEONORSPECIAL";
+  }
+}
+
+std::string_view CityType(VuldoWorldLocationClassV02 location_class) {
+  switch (location_class) {
+    case VuldoWorldLocationClassV02::CityState:
+      return "City";
+    case VuldoWorldLocationClassV02::Town:
+      return "Town";
+    case VuldoWorldLocationClassV02::Village:
+      return "Village";
+    default:
+      return "Settlement";
+  }
+}
+
+std::string_view DialogueCityType(VuldoWorldLocationClassV02 location_class) {
+  switch (location_class) {
+    case VuldoWorldLocationClassV02::CityState:
+      return "city-state";
+    case VuldoWorldLocationClassV02::Town:
+      return "town";
+    case VuldoWorldLocationClassV02::Village:
+      return "village";
+    default:
+      return "settlement";
+  }
+}
+
+Gender GenderOf(std::uint32_t seed) { return (seed & 1u) != 0 ? Gender::Female : Gender::Male; }
+
+}  // namespace
+
+GeneratedQuestWorldBuilder::GeneratedQuestWorldBuilder(CatalogSource catalog)
+    : catalog_source_(std::move(catalog)) {}
+
+const VuldoCitizenDialogueCatalogV01& GeneratedQuestWorldBuilder::Catalog() {
+  if (!catalog_ && catalog_source_) catalog_ = catalog_source_();
+  RequireOperation(catalog_ != nullptr, "GENERATED_QUEST_NAME_AUTHORITY_REQUIRED");
+  return *catalog_;
+}
+
+bool GeneratedQuestWorldBuilder::TryGeneratedQuestPool(std::string_view source_mif_name, std::int32_t& pool) {
+  static constexpr std::pair<std::string_view, std::int32_t> Pools[] = {
+      {"TAVERN4.MIF", 0}, {"EQUIP7.MIF", 1},  {"MAGE1.MIF", 2},    {"TEMPLE2.MIF", 3},  {"PALACE1.MIF", 6},
+      {"PALACE2.MIF", 6}, {"PALACE3.MIF", 6}, {"TOWNPAL1.MIF", 6}, {"TOWNPAL2.MIF", 6}, {"TOWNPAL3.MIF", 6},
+      {"VILPAL1.MIF", 6}, {"VILPAL2.MIF", 6}, {"VILPAL3.MIF", 6}};
+  const std::string upper = ToUpper(source_mif_name);
+  for (const auto& [name, value] : Pools)
+    if (upper == name) {
+      pool = value;
+      return true;
+    }
+  pool = -1;
+  return false;
+}
+
+std::string GeneratedQuestWorldBuilder::GeneratedQuestBuildingName(std::int32_t pool, std::int32_t first,
+                                                                   std::int32_t second,
+                                                                   const Location& destination,
+                                                                   std::string_view target_speaker) {
+  if (pool == 2) return "The Mages Guild";
+  if (pool == 6) return "the Palace";
+  const std::string_view family = NameFamily(pool);
+  RequireOperation(!family.empty(), "GENERATED_QUEST_BUILDING_POOL_INVALID");
+  const std::string name_template =
+      Names::FormatTemplate(family, first, second, destination.SourceSlot + destination.ProvinceIndex * 32,
+                            ClassName(destination.LocationClass));
+  return Names::ResolveDisplayName(name_template, target_speaker, CityType(destination.LocationClass));
+}
+
+OrderedMap<std::string, std::string> GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueValues(
+    const Location& origin, const Location& destination, std::string_view target_location_name,
+    std::string_view target_speaker, std::string_view actor_name) {
+  OrderedMap<std::string, std::string> values;
+  values["%tc"] = destination.DisplayName();
+  values["%tl"] = std::string(target_location_name);
+  values["%tan"] = destination.DisplayName();
+  values["%mn"] = std::string(actor_name);
+  for (const char* token : {"%nc", "%ne", "%nr", "%qf"}) values[token] = std::string(target_speaker);
+  values["%mt"] = std::string(actor_name);
+  values["%di"] = GeneratedQuestDirection(origin, destination);
+  return values;
+}
+
+OrderedMap<std::string, VuldoCitizenDialogueGenderV01>
+GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueGenders(VuldoCitizenDialogueGenderV01 gender) {
+  OrderedMap<std::string, Gender> genders;
+  genders["%mn"] = Gender::Neuter;
+  for (const char* token : {"%nc", "%ne", "%nr", "%qf"}) genders[token] = gender;
+  return genders;
+}
+
+std::string GeneratedQuestWorldBuilder::GeneratedQuestDirection(const Location& origin,
+                                                                const Location& destination) {
+  if (origin.WorldX == destination.WorldX && origin.WorldY == destination.WorldY) return "nearby";
+  const std::int64_t dx = static_cast<std::int64_t>(destination.WorldX) - origin.WorldX;
+  const std::int64_t dy = static_cast<std::int64_t>(destination.WorldY) - origin.WorldY;
+  const std::string vertical = dy < 0 ? "north" : "south";
+  const std::string horizontal = dx < 0 ? "west" : "east";
+  if (2 * std::abs(dx) < std::abs(dy)) return vertical;
+  if (2 * std::abs(dy) >= std::abs(dx)) return vertical + horizontal;
+  return horizontal;
+}
+
+const std::vector<GeneratedQuestBuildingRow>& GeneratedQuestWorldBuilder::BuildingRows(
+    const VuldoSettlementExactSourceIndexV01& index, const Location& settlement) {
+  if (rows_source_ != index.SourceSessionIdentity()) {
+    rows_.clear();
+    rows_source_ = index.SourceSessionIdentity();
+  }
+  if (const auto found = rows_.find(settlement.LocationId); found != rows_.end()) return found->second;
+  const std::string parent =
+      fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", settlement.ProvinceIndex, settlement.SourceSlot);
+  const std::shared_ptr<const VuldoSettlementExactLocationSliceV01> slice =
+      index.RequireInteriorSlice(parent);
+  std::map<std::string, std::int32_t, std::less<>> entrances;
+  for (const VuldoSettlementMenuSurfaceBindingV01& surface : slice->InteriorSlice.MenuSurfaces) {
+    if (surface.ParentLocationId != settlement.LocationId || surface.InteriorMapId.empty()) continue;
+    const std::int32_t row = surface.Y * 128 + surface.X;
+    const auto [entry, added] = entrances.try_emplace(surface.InteriorMapId, row);
+    if (!added) entry->second = std::min(entry->second, row);
+  }
+  std::vector<GeneratedQuestBuildingRow> rows;
+  for (const VuldoSettlementInteriorInstanceV01& interior : slice->InteriorSlice.InteriorInstances) {
+    std::int32_t pool = -1;
+    if (interior.ParentLocationId != settlement.LocationId ||
+        !TryGeneratedQuestPool(interior.SourceMifName, pool))
+      continue;
+    const auto entrance = entrances.find(interior.InteriorMapId);
+    RequireOperation(entrance != entrances.end(), "GENERATED_QUEST_SOURCE_ROW_IDENTITY_INVALID:{}",
+                     interior.InteriorMapId);
+    rows.push_back({interior.InteriorMapId, interior.InteriorLocationId, pool, entrance->second});
+  }
+  std::ranges::sort(rows, {}, [](const GeneratedQuestBuildingRow& row) {
+    return std::tie(row.Pool, row.SourceRow, row.InteriorMapId);
+  });
+  return rows_.emplace(settlement.LocationId, std::move(rows)).first->second;
+}
+
+std::vector<VuldoGeneratedQuestCandidateV01> GeneratedQuestWorldBuilder::BuildCandidates(
+    const GeneratedQuestWorld& world, Family family, std::string_view quest_instance_id,
+    const std::optional<std::string>& source_origin, bool include_imported_local) {
+  RequireOperation(world.Game != nullptr && world.Terrain != nullptr && world.Locations != nullptr &&
+                       world.Settlements != nullptr && !IsBlank(quest_instance_id),
+                   "{}", WorldAuthorityRequired);
+  VuldoNewGameStateV01& game = *world.Game;
+  VuldoWorldLocationRegistryV02& locations = *world.Locations;
+  const bool sourced = source_origin.has_value();
+  const std::string origin_id = sourced ? *source_origin : world.CurrentLocationId;
+  // A source origin stands on a copy of the world map, so that the game's own is not touched.
+  VuldoWorldMapRuntimeStateV01 route_map = game.Universal.WorldMap;
+  route_map.CurrentLocationId = origin_id;
+  const Location& origin = locations.Require(origin_id);
+  RequireOperation(IsSettlement(origin), "GENERATED_QUEST_SETTLEMENT_ORIGIN_REQUIRED");
+  const VuldoCitizenDialogueCatalogV01& catalog = Catalog();
+  const bool local_dungeons = !sourced || include_imported_local;
+  if (local_dungeons)
+    VuldoQuestDungeonNameRuntimeV01::Bind(locations, game.QuestRuntime(), game.Journal, catalog.NameChunks,
+                                          world.QuestRegistry);
+  // The creature of a target: the loaded map's population knows entity ids from 8, the classic files name
+  // the movement table's types from 7.
+  const auto actor_name = [&](std::int32_t row) {
+    if (!sourced) {
+      RequireOperation(static_cast<bool>(world.MapCreatureName), "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+      return world.MapCreatureName(row % 16 + 8);
+    }
+    RequireOperation(static_cast<bool>(world.SourceCreatureName), "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+    return world.SourceCreatureName(
+        VuldoCreatureMovementAuthorityRegistryV01::Require(static_cast<std::uint8_t>(row % 16 + 7))
+            .ActorTemplateId);
+  };
+  const auto route_days = [&](const Location& destination) {
+    return VuldoOriginalTravelRuntimeV03::QuestRouteDays(route_map, locations, *world.Terrain,
+                                                         destination.LocationId);
+  };
+
+  std::vector<const Location*> destinations = ProvincePlaces(locations, origin.ProvinceIndex, 0, 31);
+  if (family != Family::Palace)
+    std::erase_if(destinations, [&](const Location* place) { return place->LocationId != origin_id; });
+  const std::size_t expected = family == Family::Palace ? 32 : 1;
+  RequireOperation(destinations.size() == expected, "GENERATED_QUEST_SETTLEMENT_DENOMINATOR_MISMATCH:{}:{}",
+                   EnumName(family), destinations.size());
+
+  std::vector<VuldoGeneratedQuestCandidateV01> candidates;
+  for (const Location* destination : destinations) {
+    const std::int32_t days = destination->LocationId == origin_id ? 0 : route_days(*destination);
+    const std::vector<GeneratedQuestBuildingRow>& rows = BuildingRows(*world.Settlements, *destination);
+    const std::uint32_t post_state =
+        VuldoSettlementLocationCompilerV01::ResolveGeneratorPostState(*destination);
+    const std::int32_t band = std::clamp(days / 5, 0, 4);
+    for (const std::int32_t pool : RequiredPools) {
+      Names::VuldoSettlementBuildingNameRngV01 rng(pool == 0 ? post_state : destination->SourceSeed());
+      std::set<std::int32_t> used_codes;
+      bool any = false;
+      for (const GeneratedQuestBuildingRow& row : rows) {
+        if (row.Pool != pool) continue;
+        any = true;
+        const std::string_view name_family = NameFamily(pool);
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        if (!name_family.empty())
+          std::tie(first, second) = Names::NextSourceNameCode(rng, name_family, used_codes);
+        const std::uint32_t m = destination->SourceSeed() + static_cast<std::uint32_t>(row.SourceRow);
+        const Gender gender = GenderOf(m);
+        const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+            std::clamp(destination->ProvinceIndex, 0, 7), gender,
+            m + static_cast<std::uint32_t>(pool) * 16777216u, catalog.NameChunks);
+        const std::string building = GeneratedQuestBuildingName(pool, first, second, *destination, speaker);
+        const std::string slug =
+            QuestFlow::QuestSlug(std::string(quest_instance_id) + "-" + row.InteriorMapId);
+        const std::string actor = actor_name(row.SourceRow);
+        VuldoGeneratedQuestCandidateV01 candidate;
+        if (!name_family.empty())
+          candidate.SourceBuildingRecordIdentity =
+              Names::SourceBuildingRecordDword({.SurfaceBindingId = row.InteriorMapId,
+                                                .BuildingFamily = std::string(name_family),
+                                                .SourceRowIndex = row.SourceRow,
+                                                .FirstIndex = first,
+                                                .SecondIndex = second,
+                                                .DisplayNameTemplate = building});
+        candidate.DestinationLocationId = row.InteriorLocationId;
+        candidate.DestinationMapId = destination->DestinationMapId;
+        candidate.TargetMapId = row.InteriorMapId;
+        candidate.TargetBuildingInstanceId = row.InteriorMapId;
+        candidate.TargetSpeakerName = speaker;
+        candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
+        candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
+        candidate.SourcePoolIndex = pool;
+        candidate.SourceProvinceIndex = destination->ProvinceIndex;
+        candidate.SourceTargetTypeId = first;
+        candidate.SourceDestinationSlot = destination->SourceSlot;
+        candidate.SourceTargetRowIndex = row.SourceRow;
+        candidate.LocalDungeonVariant = -1;
+        candidate.TargetActorEntityId = -1;
+        candidate.RouteDays = days;
+        candidate.RewardBandIndex = band;
+        candidate.DialogueValues =
+            GeneratedQuestCandidateDialogueValues(origin, *destination, building, speaker, actor);
+        candidate.DialogueGenders = GeneratedQuestCandidateDialogueGenders(gender);
+        candidates.push_back(std::move(candidate));
+      }
+      RequireOperation(any, "GENERATED_QUEST_SOURCE_POOL_EMPTY:{}:{}:{}", EnumName(family),
+                       destination->SourceSlot, pool);
+    }
+  }
+  if (family != Family::Palace || !local_dungeons) return candidates;
+
+  const std::vector<const Location*> dungeons = ProvincePlaces(locations, origin.ProvinceIndex, 34, 47);
+  RequireOperation(dungeons.size() == 14, "GENERATED_QUEST_LOCAL_DUNGEON_DENOMINATOR_MISMATCH:{}",
+                   dungeons.size());
+  const auto& assigned = game.QuestRuntime().OriginalLocalDungeonNames;
+  for (const Location* dungeon : dungeons) {
+    const std::int32_t slot = dungeon->SourceSlot - 34;
+    const std::uint32_t seed = dungeon->SourceSeed() + static_cast<std::uint32_t>(slot);
+    const Gender gender = GenderOf(seed);
+    const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+        std::clamp(origin.ProvinceIndex, 0, 7), gender, seed, catalog.NameChunks);
+    const std::string actor = actor_name(slot);
+    const std::string slug = QuestFlow::QuestSlug(std::string(quest_instance_id) + "-" + dungeon->LocationId);
+    VuldoGeneratedQuestCandidateV01 candidate;
+    if (!sourced) {
+      if (!dungeon->SourceName.empty())
+        candidate.AssignedLocalDungeonName = dungeon->SourceName;
+      else if (const auto name = assigned.find(dungeon->LocationId); name != assigned.end())
+        candidate.AssignedLocalDungeonName = name->second;
+    }
+    candidate.DestinationLocationId = dungeon->LocationId;
+    candidate.DestinationMapId = dungeon->DestinationMapId;
+    candidate.TargetMapId = dungeon->DestinationMapId;
+    candidate.TargetSpeakerName = speaker;
+    candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
+    candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
+    candidate.SourcePoolIndex = 7;
+    candidate.SourceProvinceIndex = dungeon->ProvinceIndex;
+    candidate.SourceTargetTypeId = 7;
+    candidate.SourceDestinationSlot = dungeon->SourceSlot;
+    candidate.SourceTargetRowIndex = slot;
+    candidate.LocalDungeonVariant = -1;
+    candidate.TargetActorEntityId = -1;
+    candidate.RouteDays = route_days(*dungeon);
+    candidate.RewardBandIndex = 0;
+    candidate.DialogueValues =
+        GeneratedQuestCandidateDialogueValues(origin, *dungeon, dungeon->DisplayName(), speaker, actor);
+    candidate.DialogueGenders = GeneratedQuestCandidateDialogueGenders(gender);
+    candidates.push_back(std::move(candidate));
+  }
+  return candidates;
+}
+
+VuldoQuestDialogueContextSnapshotV01 GeneratedQuestWorldBuilder::BuildDialogueContext(
+    const GeneratedQuestWorld& world, Family family, const VuldoQuestRoleProductInteractionV01& interaction,
+    std::string_view speaker, const std::optional<std::string>& source_origin) {
+  RequireOperation(world.Game != nullptr && world.Locations != nullptr && world.Rules != nullptr, "{}",
+                   WorldAuthorityRequired);
+  const VuldoNewGameStateV01& game = *world.Game;
+  const VuldoWorldLocationRegistryV02& locations = *world.Locations;
+  const Location& origin = locations.Require(source_origin ? *source_origin : world.CurrentLocationId);
+  const VuldoProvinceDefinitionV01& province = locations.RequireProvince(origin.ProvinceId);
+  const Location* home = nullptr;
+  for (const Location& location : locations.Locations)
+    if (location.ProvinceId == origin.ProvinceId &&
+        location.LocationClass == VuldoWorldLocationClassV02::CityState && !location.SourceName.empty() &&
+        (home == nullptr || location.SourceSlot < home->SourceSlot))
+      home = &location;
+  const bool palace = family == Family::Palace;
+  const VuldoCitizenDialogueCatalogV01& catalog = Catalog();
+
+  VuldoQuestDialogueContextSnapshotV01 context;
+  context.PlayerFullName = game.CharacterName;
+  context.PlayerGender = game.SexVariant ? Gender::Female : Gender::Male;
+  context.InitialDialogueGender = Gender::Neuter;
+  auto& values = context.Values;
+  values["%pcn"] = game.CharacterName;
+  const std::vector<std::string_view> words = Split(game.CharacterName, ' ', SplitOptions::RemoveEmpty);
+  values["%pcf"] = words.empty() ? std::string() : std::string(words.front());
+  values["%ra"] = world.Rules->Race(game.Rpg.RaceId).OriginalName;
+  values["%cn"] = origin.SourceName;
+  values["%qc"] = origin.SourceName;
+  values["%ct"] = std::string(DialogueCityType(origin.LocationClass));
+  values["%lp"] = province.SourceName;
+  values["%hc"] = home != nullptr ? home->SourceName : origin.SourceName;
+  const std::string ruler_name =
+      palace ? VuldoPalaceRegistryV01::ResolveRulerName(speaker, interaction.CityName) : std::string(speaker);
+  const std::string title = palace ? VuldoPalaceRegistryV01::ResolveRulerTitle(speaker) : "Innkeeper";
+  values["%fq"] = ruler_name;
+  values["%n"] = std::string(speaker);
+  values["%tq"] = palace ? ToLower(title) : "innkeeper";
+  values["%t"] = title;
+  values["%rf"] = ruler_name;
+  values["%nt"] = source_origin ? GeneratedQuestBuildingName(6, 0, 0, origin, speaker)
+                                : CurrentInteriorDisplayName(world, interaction.CityName);
+  values["%ds"] = palace ? "court official" : "innkeeper";
+  const std::uint32_t quest_rng = game.QuestRuntime().QuestRngState;
+  if (origin.ProvinceIndex == 8) {
+    values["%oth"] = catalog.ResolveOathForProvince(8, quest_rng);
+  } else {
+    RequireOperation(!catalog.OathsByProvince.empty(), "CITIZEN_OATH_PROVINCES_INCOMPLETE");
+    const std::int32_t index =
+        std::clamp(origin.ProvinceIndex, 0, static_cast<std::int32_t>(catalog.OathsByProvince.size()) - 1);
+    const std::size_t count = catalog.OathsByProvince[static_cast<std::size_t>(index)].size();
+    RequireOperation(count > 0, "CITIZEN_OATH_PROVINCES_INCOMPLETE");
+    values["%oth"] = catalog.RequireOath(index, static_cast<std::int32_t>((quest_rng >> 16) % count));
+  }
+  for (const char* token : {"%fq", "%n", "%rf"}) context.Genders[token] = Gender::Neuter;
+  context.Validate();
+  return context;
+}
+
+std::int32_t GeneratedQuestWorldBuilder::QuoteLocalRescueInitialRouteDays(const GeneratedQuestWorld& world,
+                                                                          const Location& origin) const {
+  RequireOperation(world.Game != nullptr && world.Terrain != nullptr && world.Locations != nullptr, "{}",
+                   WorldAuthorityRequired);
+  const auto [province, slot] = VuldoGeneratedQuestOfferGeneratorV01::LocalRescueInitialRouteTarget(
+      origin.ProvinceIndex, origin.SourceSlot);
+  const Location* target = nullptr;
+  for (const Location& location : world.Locations->Locations) {
+    if (location.ProvinceIndex != province || location.SourceSlot != slot) continue;
+    RequireOperation(target == nullptr, "GENERATED_QUEST_LOCAL_RESCUE_TARGET_NOT_UNIQUE:{}:{}", province,
+                     slot);
+    target = &location;
+  }
+  RequireOperation(target != nullptr, "GENERATED_QUEST_LOCAL_RESCUE_TARGET_NOT_UNIQUE:{}:{}", province, slot);
+  return VuldoOriginalTravelRuntimeV03::QuestRouteDays(world.Game->Universal.WorldMap, *world.Locations,
+                                                       *world.Terrain, target->LocationId);
+}
+
+bool GeneratedQuestWorldBuilder::IsTavernMap(const GeneratedQuestWorld& world, std::string_view map_id) {
+  if (world.Settlements == nullptr || IsBlank(map_id)) return false;
+  const std::optional<VuldoSettlementInteriorInstanceV01> interior =
+      world.Settlements->TryGetInterior(map_id);
+  std::int32_t pool = -1;
+  return interior && TryGeneratedQuestPool(interior->SourceMifName, pool) && pool == 0;
+}
+
+std::string GeneratedQuestWorldBuilder::CurrentInteriorDisplayName(const GeneratedQuestWorld& world,
+                                                                   std::string_view fallback) {
+  if (IsBlank(world.CurrentMapDisplayName)) return std::string(fallback);
+  const std::string_view name = world.CurrentMapDisplayName;
+  return std::string(Trim(name.substr(0, name.find("\u2014"))));
+}
+
+}  // namespace vuldo

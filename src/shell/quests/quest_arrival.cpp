@@ -1,0 +1,236 @@
+// The quest flow at every committed map load: the settlement's stock of generated quests refreshed, the
+// arrival dispatched, the quests' items and actors put onto the new map and the quest items the player
+// already holds taken off it; and the quest dungeons' names derived again onto the travel locations.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/text/strings.h"
+#include "base/time/ticks.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "population/plans/palace_quest_cells.h"
+#include "quests/dungeon_names.h"
+#include "quests/generated/generated_quest_generator.h"
+#include "quests/rules/quest_runtime.h"
+#include "rules/rpg/registry.h"
+#include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/actors/quests/quest_projection.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/loader/map_loader.h"
+#include "shell/game_session.h"
+#include "shell/quests/generated_quest_binding.h"
+#include "shell/quests/quest_flow.h"
+#include "world/palaces/palace_registry.h"
+
+namespace vuldo {
+namespace {
+
+using Family = VuldoQuestFamilyV01;
+using Kind = VuldoQuestEventKindV01;
+
+constexpr std::string_view StockFailedPrefix = "GENERATED QUEST ARRIVAL STOCK FAILED CLOSED — ";
+constexpr std::int32_t StockPreparations = 5;
+
+}  // namespace
+
+std::uint32_t QuestFlow::OriginalGeneratedQuestClockSeed(std::int64_t local_time_of_day) {
+  RequireInRange(local_time_of_day >= 0 && local_time_of_day < TicksPerDay, "localTimeOfDay");
+  // 1573040 ticks of the 18.2 Hz PC timer make a day.
+  return static_cast<std::uint32_t>(local_time_of_day * 1573040 / TicksPerDay);
+}
+
+std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationArrivalCore(
+    std::string_view map_id, std::string_view location_id, std::string_view level_id, bool restoring) {
+  if (!restoring) RefreshOriginalGeneratedQuestStockOnArrival(map_id);
+  std::optional<VuldoQuestTransactionResultV01> result =
+      DispatchQuestEvent(Kind::PlayerEnteredLocation, [&](VuldoQuestEventV01& event) {
+        event.LocationId = std::string(location_id);
+        event.MapId = std::string(map_id);
+        event.LevelId = std::string(level_id);
+      });
+  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  if (result && result->Committed &&
+      (!result->QuestItemSpawnRequests.empty() || !result->QuestActorSpawnRequests.empty())) {
+    VuldoPopulationCompilerRuntimeV01* population =
+        loader != nullptr ? loader->CurrentPopulationCompiler() : nullptr;
+    RequireOperation(population != nullptr, "QUEST_PROJECTION_ACTIVE_POPULATION_REQUIRED");
+    const NormalizedMapPrismGenerator* generator = loader->CurrentGenerator();
+    RequireOperation(generator != nullptr && generator->LoadedPackage() != nullptr,
+                     "QUEST_PROJECTION_ACTIVE_PACKAGE_REQUIRED");
+    const VuldoNormalizedMapPackage& package = *generator->LoadedPackage();
+    for (const VuldoQuestItemSpawnRequestV01& request : result->QuestItemSpawnRequests)
+      (void)VuldoQuestProjectionV01::ProjectQuestItem(*population, package, request);
+    if (!result->QuestActorSpawnRequests.empty()) {
+      const auto level = std::ranges::find(package.Levels, level_id, &VuldoNormalizedLevel::LevelId);
+      const std::int32_t count = static_cast<std::int32_t>(package.Levels.size());
+      // A palace quest's actors wait on the map's last level.
+      if (level != package.Levels.end() &&
+          VuldoPopulationCompilerV02::IsOriginalPalaceQuestActorLevel(
+              static_cast<std::int32_t>(level - package.Levels.begin()), count)) {
+        VuldoStartingDungeonPlayableController* controller = Controller();
+        RequireOperation(controller != nullptr, "QUEST_ACTOR_PLAYABLE_RUNTIME_REQUIRED");
+        for (const VuldoQuestActorSpawnRequestV01& request : result->QuestActorSpawnRequests) {
+          if (request.OriginalStaticEntityIndex)
+            (void)controller->GetQuestProjection().ProjectQuestNpc(request);
+          else
+            (void)controller->GetQuestProjection().ProjectQuestActor(request);
+        }
+      }
+    }
+  }
+  // The quest items the player holds stay off the map, the inactive anchors too.
+  if (session_ != nullptr && session_->game && narrative_ &&
+      !session_->game->QuestRuntime().QuestItems.empty() && loader != nullptr &&
+      loader->CurrentPopulationCompiler() != nullptr) {
+    VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
+    const engine::Node* root = population.GeneratedRoot.Get();
+    if (root != nullptr && loader->CurrentMapId() == map_id && population.GeneratedMapId == map_id) {
+      const auto& held = session_->game->QuestRuntime().QuestItems;
+      std::vector<VuldoPopulationInteractionRuntime*> anchors;
+      root->GetComponentsInChildren(anchors, engine::Inactive::Include);
+      for (VuldoPopulationInteractionRuntime* anchor : anchors) {
+        if (anchor->Kind != VuldoPopulationInteractionKind::QuestItemAnchor || !IsBlank(anchor->ItemId))
+          continue;
+        const VuldoQuestAnchorDefinitionV01* quest_anchor = narrative_->Registry().ResolveQuestAnchor(
+            map_id, anchor->SourceLevelIndex, anchor->SourceCellX, anchor->SourceCellY, anchor->SourceItemId);
+        if (quest_anchor != nullptr && held.contains(quest_anchor->SemanticItemId))
+          anchor->ConsumeFromAuthority("QUEST_ITEM_ACQUIRED");
+      }
+    }
+  }
+  return result;
+}
+
+void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map_id) {
+  if (session_ == nullptr || !session_->game || links_.World == nullptr ||
+      links_.World->TravelLocations() == nullptr)
+    return;
+  VuldoNewGameStateV01& game = *session_->game;
+  const std::string origin_id = game.Universal.WorldMap.CurrentLocationId;
+  if (IsBlank(origin_id)) return;
+  const VuldoWorldLocationDefinitionV02* origin = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : links_.World->TravelLocations()->Locations)
+    if (location.LocationId == origin_id) origin = &location;
+  // Only the settlement's own exterior, not one of its interiors.
+  if (origin == nullptr || !origin->Active() || origin->IsBootstrapLocation || origin->SourceSlot < 0 ||
+      origin->SourceSlot > 31 || origin->DestinationMapId != map_id)
+    return;
+  // The low five bits of the day: one phase for the whole game.
+  const auto phase = static_cast<std::uint16_t>((game.Universal.WorldMap.WorldMinutes / 1440) % 32);
+  if (game.QuestRuntime().OriginalGeneratedQuestRefreshPhase == phase) return;
+  if (!TryEnsureQuestNarrative()) return;
+  try {
+    const VuldoPalaceDefinitionV01& palace = Palaces().Require(origin_id);
+    const std::string origin_name = origin->SourceName;
+    const std::int32_t province = origin->ProvinceIndex;
+    const std::int32_t slot = origin->SourceSlot;
+    VuldoGeneratedQuestStockRefreshRequestV01 stock;
+    stock.OriginLocationId = origin_id;
+    stock.RoyalMapId = palace.PalaceMapId;
+    stock.OriginProvinceIndex = province;
+    stock.OriginSourceSlot = slot;
+    const std::shared_ptr<const WallClock> clock = services_.Clock;
+    const std::int64_t local = clock ? clock->LocalNow() : SystemWallClock().LocalNow();
+    stock.FactorySeed = OriginalGeneratedQuestClockSeed(TimeOfDayTicks(local));
+    if (province != 8) {
+      const std::string context =
+          fmt::format("VULDO-STOCK-INN-CONTEXT-{:016X}", game.QuestRuntime().GeneratedQuestStockSequence);
+      std::vector<VuldoGeneratedQuestCandidateV01> inns =
+          BuildGeneratedQuestCandidates(Family::TavernWork, context, std::nullopt, false);
+      std::erase_if(inns, [](const auto& candidate) { return candidate.SourcePoolIndex != 0; });
+      std::ranges::stable_sort(inns, {}, &VuldoGeneratedQuestCandidateV01::SourceTargetRowIndex);
+      for (const VuldoGeneratedQuestCandidateV01& inn : inns) {
+        RequireOperation(inn.SourceBuildingRecordIdentity.has_value(),
+                         "GENERATED_STOCK_SOURCE_INN_DWORD_REQUIRED");
+        stock.Inns.push_back({inn.TargetMapId, *inn.SourceBuildingRecordIdentity});
+      }
+    }
+    std::int32_t preparations = 0;
+    for (std::int32_t attempt = 0; attempt < StockPreparations; ++attempt) {
+      const std::optional<VuldoQuestTransactionResultV01> result =
+          DispatchQuestEvent(Kind::GeneratedQuestStockRefresh, [&](VuldoQuestEventV01& event) {
+            event.LocationId = origin_id;
+            event.GeneratedStockRequest = stock;
+          });
+      if (result && (result->Committed || result->Code == "GENERATED_QUEST_STOCK_PHASE_UNCHANGED")) return;
+      if (!result || result->Code != VuldoQuestRuntimeV01::GeneratedQuestStockSourceRequired ||
+          !result->RequiredGeneratedStockSource)
+        Throw(ErrorKind::InvalidOperation,
+              "GENERATED_STOCK_REFRESH_REJECTED:" + (result ? result->Code : std::string()));
+      // The rules need a template for one more stock quest.
+      const VuldoGeneratedQuestStockSourceRequestV01 source = *result->RequiredGeneratedStockSource;
+      const bool palace_source = source.Family == Family::Palace;
+      const GeneratedQuestWorld world = GeneratedWorld();
+      RequireOperation(world.Rules != nullptr, "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
+      const VuldoWorldLocationDefinitionV02& here = world.Locations->Require(origin_id);
+      const std::string speaker =
+          palace_source ? ResolvePalaceRulerSpeaker(palace) : "Innkeeper of " + origin_name;
+      VuldoQuestRoleProductInteractionV01 interaction;
+      interaction.CityName = origin_name;
+      interaction.StableInstanceId = source.QuestInstanceId;
+      interaction.SpeakerName = speaker;
+      VuldoGeneratedQuestGenerationRequestV01 request;
+      request.QuestInstanceId = source.QuestInstanceId;
+      request.Family = source.Family;
+      request.WorldMinutes = game.Universal.WorldMap.WorldMinutes;
+      request.DisplayLevel = std::max(1, game.Rpg.DisplayLevel());
+      request.OriginLocationId = origin_id;
+      request.OriginMapId = source.OriginMapId;
+      request.OriginProvinceIndex = province;
+      request.OriginSourceSlot = slot;
+      request.GiverRoleId = palace_source ? palace.RulerRoleId : source.OriginMapId;
+      request.SpeakerName = speaker;
+      request.PlayerClassCode = world.Rules->Class(game.Rpg.ClassId).FullClassCode;
+      request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin_id);
+      request.DialogueContext =
+          generated_.BuildDialogueContext(world, source.Family, interaction, speaker, std::nullopt);
+      request.EligibleCandidates =
+          generated_.BuildCandidates(world, source.Family, source.QuestInstanceId, std::nullopt, false);
+      request.LocalRescueInitialRouteDays =
+          palace_source ? generated_.QuoteLocalRescueInitialRouteDays(world, here) : 0;
+      if (palace_source) request.OriginalOriginNameSeed = palace.RulerSeed;
+      request.OriginalNameChunks = generated_.Catalog().NameChunks;
+      request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*world.Rules);
+      request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
+        return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+      };
+      RequireOperation(!stock.Templates.contains(source.QuestInstanceId),
+                       "GENERATED_STOCK_SOURCE_TEMPLATE_DUPLICATE:{}", source.QuestInstanceId);
+      stock.Templates.try_emplace(source.QuestInstanceId, std::move(request));
+      ++preparations;
+      RequireOperation(preparations < StockPreparations, "GENERATED_STOCK_SOURCE_PREPARATION_DID_NOT_FINISH");
+    }
+  } catch (const Error& failure) {
+    LogError(std::string(StockFailedPrefix) + failure.Message());
+  }
+}
+
+void QuestFlow::RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry) {
+  VuldoWorldLocationRegistryV02* locations =
+      links_.World != nullptr ? links_.World->TravelLocations() : nullptr;
+  if (locations == nullptr) return;
+  VuldoQuestDungeonNameRuntimeV01::Clear(*locations);
+  const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
+  bool needed = !quests.OriginalLocalDungeonNames.empty();
+  for (const auto& [id, quest] : quests.QuestInstances)
+    needed = needed || quest.Family == Family::Artifact ||
+             (quest.Family == Family::Palace && quest.SourceCandidatePoolIndex == 7);
+  const auto& revealed = game.Universal.WorldMap.RevealedLocationIds;
+  for (const VuldoWorldLocationDefinitionV02& location : locations->Locations)
+    needed = needed || (location.HiddenCoordinateCandidate && location.SourceSlot >= 34 &&
+                        location.SourceSlot <= 47 && revealed.contains(location.LocationId));
+  if (!needed) return;
+  try {
+    if (registry == nullptr && narrative_) registry = &narrative_->Registry();
+    VuldoQuestDungeonNameRuntimeV01::Bind(*locations, game.QuestRuntime(), game.Journal,
+                                          LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks, registry);
+  } catch (const Error& failure) {
+    LogWarning("Quest dungeon names could not be restored: " + failure.Message());
+  }
+}
+
+}  // namespace vuldo

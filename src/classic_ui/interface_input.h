@@ -38,6 +38,7 @@ enum class VuldoClassicKeyV01 : std::uint8_t {
   PageUp,
   PageDown,
   Delete,
+  Home,
 };
 
 struct VuldoClassicEventV01 {
@@ -46,6 +47,8 @@ struct VuldoClassicEventV01 {
   float Y = 0.0f;
   // Mouse events: 0 left, 1 right, 2 middle.
   std::int32_t Button = 0;
+  // Wheel events: the notches turned, positive toward the player.
+  float WheelY = 0.0f;
   VuldoClassicKeyV01 Key = VuldoClassicKeyV01::Other;
   bool Shift = false;
   // Key-down events: the character typed, or 0.

@@ -65,6 +65,7 @@ VuldoClassicKeyV01 VuldoClassicPresenterV01::KeyOf(engine::KeyCode key) {
       {engine::KeyFromName("PageUp"), VuldoClassicKeyV01::PageUp},
       {engine::KeyFromName("PageDown"), VuldoClassicKeyV01::PageDown},
       {engine::KeyFromName("Delete"), VuldoClassicKeyV01::Delete},
+      {engine::KeyFromName("Home"), VuldoClassicKeyV01::Home},
   };
   for (const auto& [code, classic] : keys)
     if (key != 0 && key == code) return classic;
@@ -77,8 +78,15 @@ void VuldoClassicPresenterV01::BeginCall(engine::InterfaceEvent* event, std::int
   VuldoClassicPassV01& pass = input_.Pass();
   engine_event_ = event;
   if (event != nullptr) {
-    event_ = {KindOf(event->Kind), event->Pointer.x, event->Pointer.y, event->Button,
-              KeyOf(event->Key),   event->Shift,     event->Character, event->Used};
+    event_ = {.Kind = KindOf(event->Kind),
+              .X = event->Pointer.x,
+              .Y = event->Pointer.y,
+              .Button = event->Button,
+              .WheelY = event->Kind == engine::InterfaceEventKind::Wheel ? event->Delta.y : 0.0f,
+              .Key = KeyOf(event->Key),
+              .Shift = event->Shift,
+              .Character = event->Character,
+              .Used = event->Used};
     pass.Event = &event_;
   } else {
     pass.Event = nullptr;

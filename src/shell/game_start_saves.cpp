@@ -216,8 +216,9 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   if (const VuldoNewGameStateV01* game = session_.game.get()) {
     state.Panel = gameplay_->Panels().ActivePanel();
     const VuldoPlayerStateV01& player = game->Dungeon.Player;
-    state.MapId = game->Automap.MapId;
-    state.Level = game->Automap.Level;
+    // The map the world stands on; its level as the automap last followed the player there.
+    state.MapId = game->Universal.WorldRuntime.CurrentMapId;
+    if (game->Automap.MapId == *state.MapId) state.Level = game->Automap.Level;
     state.CellX = player.Position.X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
     state.CellY = player.Position.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
     state.Heading = player.FacingHeading;

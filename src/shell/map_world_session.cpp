@@ -14,7 +14,6 @@
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
-#include "quests/story_intros.h"
 #include "release/activation.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
@@ -229,8 +228,8 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
             return quests != nullptr && quests->InterceptTravel(location_id);
           },
       .TryBeginStoryLocationIntro =
-          [this, frame = links.Frame](std::string_view location_id) {
-            TryBeginStoryLocationIntro(*frame, location_id);
+          [this, frame = links.Frame, quests = links.Quests](std::string_view location_id) {
+            TryBeginStoryLocationIntro(*frame, quests, location_id);
           }});
   IPanelMenuInput* menu = links.Frame->MenuInput();
   if (menu == nullptr) return;
@@ -274,23 +273,24 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }}));
 }
 
-void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id) {
-  const std::optional<VuldoStoryLocationIntroDefinitionV01> intro =
-      VuldoStoryLocationIntroRuntimeV01::TryResolve(location_id);
-  if (!intro || files_ == nullptr) return;
-  StoryLocationIntro shown;
+void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents* quests,
+                                                         std::string_view location_id) {
+  if (quests == nullptr) return;
+  std::optional<StoryLocationIntro> intro;
   try {
-    const VuldoWorldLocationDefinitionV02& location = locations_.Require(location_id);
-    shown = {location.DisplayName(), intro->SourceName,
-             VuldoStoryLocationIntroRuntimeV01::ReadOriginalLore(*files_, location.DisplayName())};
+    if (const VuldoQuestStageDefinitionV01* stage = quests->MainStageAt(location_id))
+      intro = StoryLocationIntroOf(*stage, files_);
   } catch (const Error& error) {
     // A copy without the dungeon's lore arrives without the introduction.
     LogWarning("STORY_LOCATION_INTRO_UNAVAILABLE:" + error.Message());
     return;
   }
-  frame.ShowStoryLocationIntro(std::move(shown),
+  if (!intro) return;
+  frame.ShowStoryLocationIntro(std::move(*intro),
                                [travel = travel_.get()] { travel->PresentTravelArrivalMessages(); });
 }
+
+IAtlasReview* VuldoMapWorldSessionV01::AtlasReview() { return director_.get(); }
 
 const VuldoSharedBytes& VuldoMapWorldSessionV01::KvdModule() {
   if (!kvd_module_) kvd_module_ = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);

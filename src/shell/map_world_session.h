@@ -88,6 +88,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   TransitionDirector* Transitions() { return director_.get(); }
   WildernessDirector* WildernessFlow() { return wilderness_.get(); }
   WildernessDiagnostics Wilderness() const override;
+  IAtlasReview* AtlasReview() override;
   bool RunDeferredQuestTravel() override;
   WorldTravel* Travel() { return travel_.get(); }
   WorldMapPanel* WorldMap() { return world_map_.get(); }
@@ -118,7 +119,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void AttachWorldMap(const WorldShellLinks& links);
   // The introduction of a story location that a journey arrived at, when it has one; the arrival notice
   // follows its dismissal.
-  void TryBeginStoryLocationIntro(GameplayFrame& frame, std::string_view location_id);
+  void TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents* quests, std::string_view location_id);
   // The classic tables of the executable, read once.
   const VuldoSharedBytes& KvdModule();
   // The world map's four facts of whether the player may travel from here.

@@ -26,6 +26,8 @@ struct VuldoScriptStateV01 {
   // The screen state's name.
   std::string Screen;
   std::optional<std::string> Panel;
+  // The world's current map, and the index of its level the player is on (null until the player was seen
+  // on that map).
   std::optional<std::string> MapId;
   std::optional<std::int32_t> Level;
   std::optional<std::int32_t> CellX;

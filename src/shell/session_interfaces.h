@@ -25,6 +25,7 @@ namespace vuldo {
 
 class DevRoomOperatorController;
 class GameplayFrame;
+class IAtlasReview;
 class IQuestEvents;
 class IShellAudio;
 class IWorldSession;
@@ -33,6 +34,7 @@ struct VuldoOriginalSpeechSectionDefinitionV01;
 struct VuldoCitizenDialogueCatalogV01;
 struct VuldoOriginalHolidayDefinitionV01;
 class VuldoPalaceRegistryV01;
+struct VuldoQuestStageDefinitionV01;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
@@ -169,6 +171,8 @@ class IWorldSession {
   virtual bool RunDeferredQuestTravel() { return false; }
   // The wilderness's state, for development overlays and scripts.
   virtual WildernessDiagnostics Wilderness() const { return {}; }
+  // The development review of the world's maps; null while the session has none.
+  virtual IAtlasReview* AtlasReview() { return nullptr; }
 };
 
 // One frame of a quest cinematic: the film, its frame, the subtitle and its colour (red, green, blue, alpha).
@@ -234,6 +238,12 @@ class IQuestEvents {
   // The quest narrative's speech section; null while the narrative is unavailable or lacks the section.
   virtual const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) {
     (void)section_id;
+    return nullptr;
+  }
+  // The main campaign's stage whose main location is `location_id`; null without the narrative or such a
+  // stage. A narrative whose stages share a main location is an error.
+  virtual const VuldoQuestStageDefinitionV01* MainStageAt(std::string_view location_id) {
+    (void)location_id;
     return nullptr;
   }
   // The timing of the one cinematic with this source name; none when there is none or more than one.

@@ -38,107 +38,10 @@
 #include "world/calendar/world_clock.h"
 #include "world/travel/travel_runtime.h"
 #include "world/weather/weather.h"
+#include "world_flow_fixture.h"
 
 namespace vuldo {
 namespace {
-
-namespace Vocabulary = VuldoMapTransitionVocabularyV01;
-// Noon of the first day of a new game, and six hours later.
-constexpr std::int64_t Noon = 346320;
-constexpr std::int64_t SixInTheEvening = Noon + 6 * 60;
-
-class WorldFlowTest : public ::testing::Test {
- protected:
-  WorldFlowTest()
-      : scene(engine::SceneSetup{
-            &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {
-    world->AttachShell({.Session = &session, .Frame = &frame});
-  }
-
-  void TearDown() override {
-    for (const std::string& e : errors) ADD_FAILURE() << "unexpected error " << e;
-  }
-
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      clock.Advance(std::chrono::milliseconds(33));
-      scene.RunFrame();
-    }
-  }
-
-  void NewGame() {
-    session.ResetForSession();
-    auto game = std::make_shared<VuldoNewGameStateV01>();
-    VuldoRpgRngV01 rng(12345);
-    game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
-    game->Universal.WorldMap.WorldMinutes = Noon;
-    VuldoOriginalWeatherRuntimeV01::Initialize(game->Universal.WorldMap, game->Rpg);
-    session.game = game;
-    world->EnterNewGame(session);
-    ASSERT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
-    Frames(2);
-  }
-
-  std::vector<VuldoMapTransitionRuntimeV01*> Transitions() {
-    std::vector<VuldoMapTransitionRuntimeV01*> found;
-    NormalizedMapPrismGenerator* generator = world->Loader()->CurrentGenerator();
-    if (generator == nullptr) return found;
-    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*generator))
-      for (const NormalizedMapTransitionRecord& record : set->Transitions())
-        if (VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get()) found.push_back(runtime);
-    return found;
-  }
-
-  VuldoBuildingEntranceInteractionProxyV01* ProxyOf(std::string_view transition_id) {
-    std::vector<VuldoBuildingEntranceInteractionProxyV01*> proxies;
-    world->Loader()->CurrentGenerator()->GeneratedRoot()->GetComponentsInChildren(proxies,
-                                                                                  engine::Inactive::Include);
-    for (VuldoBuildingEntranceInteractionProxyV01* proxy : proxies)
-      if (proxy->TransitionId == transition_id) return proxy;
-    return nullptr;
-  }
-
-  // The first entrance of the current map into a building of `family` that has an interaction proxy.
-  VuldoMapTransitionRuntimeV01* Entrance(std::string_view family) {
-    for (VuldoMapTransitionRuntimeV01* runtime : Transitions()) {
-      const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
-      if (binding.Kind == Vocabulary::InteriorEnter && binding.BuildingAccess &&
-          binding.BuildingAccess->BuildingFamily == family && ProxyOf(binding.TransitionId) != nullptr)
-        return runtime;
-    }
-    return nullptr;
-  }
-
-  const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
-
-  // Activates and runs the transition's two frames; whether it was taken.
-  bool Use(VuldoMapTransitionRuntimeV01& transition) {
-    const bool taken = world->Transitions()->TryActivateMapTransition(transition, Player());
-    Frames(3);
-    return taken;
-  }
-
-  void LeaveTheStartingDungeon() {
-    for (VuldoMapTransitionRuntimeV01* runtime : Transitions()) {
-      if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId) {
-        ASSERT_TRUE(Use(*runtime));
-        return;
-      }
-    }
-    FAIL() << "no gate";
-  }
-
-  ManualMonotonicClock clock;
-  std::vector<std::string> errors;
-  engine::Scene scene;
-  testing::ActivatedSample sample;
-  GameSession session;
-  engine::InputState input;
-  InputRouter router{input};
-  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .Input = &router, .Polled = &input}};
-  std::unique_ptr<VuldoMapWorldSessionV01> world =
-      std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
-};
 
 TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterALoad) {
   NewGame();
@@ -337,22 +240,6 @@ TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {
   EXPECT_EQ(session.Status, "WORLD TRAVEL INTERRUPTED BY DEATH");
 }
 
-TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArrivalNotice) {
-  NewGame();
-  LeaveTheStartingDungeon();
-  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
-  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
-  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
-  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations)
-    if (location.SourceSlot == 32 && location.ProvinceIndex == home.ProvinceIndex) dungeon = &location;
-  ASSERT_NE(dungeon, nullptr);
-  map.RevealedLocationIds.insert(dungeon->LocationId);
-  world->Travel()->ExecuteWorldTravel(*dungeon, true);
-  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
-  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::StoryIntro));
-  EXPECT_TRUE(world->Travel()->PendingArrivalMessages().has_value());
-}
-
 TEST_F(WorldFlowTest, TheSearchTakesSixtyFourPrintableCharactersAndOneEnterConfirmsOnce) {
   NewGame();
   WorldMapPanel& panel = *world->WorldMap();
@@ -417,81 +304,6 @@ TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsEx
   Frames(30);
   EXPECT_EQ(world->Loader()->CurrentLevelId(), to);
   EXPECT_FALSE(session.transitionInProgress);
-}
-
-TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNote) {
-  NewGame();
-  const VuldoAutomapPackageV02 compiled =
-      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
-  bool dirty = true;
-  auto panel = std::make_shared<AutomapPanel>(
-      AutomapPanel::Services{.Session = &session,
-                             .Loader = world->Loader(),
-                             .Menu = frame.MenuInput(),
-                             .Package = [&compiled] { return &compiled; },
-                             .ProjectionDirty = [&dirty] { return dirty; },
-                             .ClearProjectionDirty = [&dirty] { dirty = false; }});
-  frame.Panels().Register(std::string(PanelId::Automap), panel);
-  frame.Panels().TogglePanel(PanelId::Automap);
-  const VuldoAutomapProjectionV02* projection = panel->Projection();
-  ASSERT_NE(projection, nullptr);
-  EXPECT_FALSE(dirty);
-  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
-
-  // Each step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
-  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
-  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
-  const float pan_x = session.game->Automap.PanX;
-  panel->ZoomAutomap(AutomapPanel::ZoomStep);
-  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
-  EXPECT_EQ(session.game->Automap.PanX, pan_x);
-  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(-AutomapPanel::ZoomStep);
-  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
-
-  // A secondary click on an empty cell starts a note; Escape there drops the note and keeps the map open.
-  panel->CenterAutomap();
-  (void)panel->Projection();
-  panel->ActivateAutomapPoint({115, 103});
-  ASSERT_TRUE(panel->EntryActive());
-  for (const char32_t letter : std::u32string(U"Key here")) {
-    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = letter};
-    EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&key));
-  }
-  EXPECT_EQ(panel->EntryText(), "Key here");
-  EXPECT_TRUE(frame.Panels().ActiveOwnsEscape());
-  EXPECT_FALSE(frame.Panels().HandleGameplayEscape(true, 1));
-  VuldoClassicEventV01 escape{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Escape};
-  EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&escape));
-  EXPECT_FALSE(panel->EntryActive());
-  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
-  EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
-
-  // Typed again and confirmed, the note is the game's, with the next sequence number in its id.
-  panel->ActivateAutomapPoint({115, 103});
-  const std::int64_t sequence = session.game->Automap.VisitSequence;
-  for (const char32_t letter : std::u32string(U"  Key  ")) {
-    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = letter};
-    panel->HandleAutomapAnnotationEntry(&key);
-  }
-  VuldoClassicEventV01 enter{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return};
-  panel->HandleAutomapAnnotationEntry(&enter);
-  ASSERT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u);
-  const VuldoAutomapAnnotationV01& note = session.game->Universal.AutomapAnnotations.front();
-  EXPECT_EQ(note.Text, "Key");
-  EXPECT_EQ(note.StableId, fmt::format("AUTOMAP-NOTE:{}:{}:{:08}", session.game->Automap.MapId,
-                                       session.game->Automap.LevelId, sequence + 1));
-  EXPECT_EQ(panel->SelectedNoteId(), note.StableId);
-  ASSERT_NE(panel->Projection(), nullptr);
-  EXPECT_EQ(panel->Projection()->Annotations.size(), 1u);
-
-  // A note of blanks is not kept.
-  panel->ActivateAutomapPoint({40, 50});
-  if (panel->EntryActive()) {
-    VuldoClassicEventV01 blank{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U' '};
-    panel->HandleAutomapAnnotationEntry(&blank);
-    panel->CommitAutomapAnnotation();
-  }
-  EXPECT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u);
 }
 
 TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheCapitalOnce) {

@@ -38,6 +38,7 @@
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
 #include "shell/session_interfaces.h"
+#include "shell/world/atlas_review.h"
 #include "world/weather/weather.h"
 
 namespace vuldo {
@@ -221,6 +222,12 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
                                        .Time = unscaled_time},
                                       std::exchange(viewport_refit_, false));
   if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);
+  // The development review of a map holds the world still under its browser.
+  if (const IAtlasReview* review = services_.World != nullptr ? services_.World->AtlasReview() : nullptr;
+      review != nullptr && review->AtlasReviewInterfaceOpen()) {
+    SynchronizeCanonicalPlayerState();
+    return;
+  }
   if (input != nullptr && polled != nullptr) {
     panels_.SyncPanelOpenedFrame();
     const bool escape = polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause);

@@ -99,6 +99,8 @@ void GameplayFrame::ShowStoryLocationIntro(StoryLocationIntro intro, std::functi
   }
   intro_dismissed_ = std::move(dismissed);
   story_intro_->ShowStoryLocationIntro(panels_, std::move(intro));
+  // A press still held from before the arrival does not dismiss the introduction.
+  EnterClassicInputState();
 }
 
 void GameplayFrame::ShowQuestDialogue(VuldoQuestDialogueRequestV01 request) {

@@ -496,6 +496,17 @@ const VuldoOriginalSpeechSectionDefinitionV01* QuestFlow::SpeechSection(std::str
   }
 }
 
+const VuldoQuestStageDefinitionV01* QuestFlow::MainStageAt(std::string_view location_id) {
+  if (!TryEnsureQuestNarrative()) return nullptr;
+  const VuldoQuestStageDefinitionV01* found = nullptr;
+  for (const VuldoQuestStageDefinitionV01& stage : narrative_->Registry().MainStages) {
+    if (stage.MainLocationId != location_id) continue;
+    RequireData(found == nullptr, "MAIN_QUEST_STAGE_LOCATION_AMBIGUOUS:{}", location_id);
+    found = &stage;
+  }
+  return found;
+}
+
 std::optional<DeathFilm> QuestFlow::FindFilm(std::string_view source_name) {
   if (!TryEnsureQuestNarrative()) return std::nullopt;
   const VuldoCinematicDefinitionV01* film = nullptr;

@@ -82,6 +82,7 @@ class QuestFlow final : public IQuestEvents {
     return viewport_text_.empty() ? descriptive_.Page() : viewport_text_;
   }
   const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) override;
+  const VuldoQuestStageDefinitionV01* MainStageAt(std::string_view location_id) override;
   std::optional<DeathFilm> FindFilm(std::string_view source_name) override;
   void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
                    std::string_view music_event_id) override;

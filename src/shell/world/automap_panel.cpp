@@ -402,7 +402,23 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
   return true;
 }
 
-void AutomapPanel::HandleKeys(VuldoClassicEventV01* event) {
+bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
+                                             const VuldoClassicPointV01* pointer) {
+  if (event == nullptr) return false;
+  if (event->Kind == VuldoClassicEventKindV01::Wheel) {
+    if (pointer == nullptr || event->WheelY == 0.0f) return false;
+    const std::int32_t sign = event->WheelY > 0.0f ? 1 : -1;
+    if (layout::AutomapNotesRectangle.Contains(*pointer)) {
+      ScrollNotes(sign);
+    } else if (layout::AutomapMapRectangle.Contains(*pointer)) {
+      zoom_anchor_ = *pointer;
+      ZoomAutomap(static_cast<float>(-sign) * ZoomStep);
+    } else {
+      return false;
+    }
+    event->Used = true;
+    return true;
+  }
   if (IsKey(event, VuldoClassicKeyV01::Up)) {
     PanAutomap(0.0f, -PanStep);
   } else if (IsKey(event, VuldoClassicKeyV01::Down)) {
@@ -411,6 +427,8 @@ void AutomapPanel::HandleKeys(VuldoClassicEventV01* event) {
     PanAutomap(-PanStep, 0.0f);
   } else if (IsKey(event, VuldoClassicKeyV01::Right)) {
     PanAutomap(PanStep, 0.0f);
+  } else if (IsKey(event, VuldoClassicKeyV01::Home)) {
+    CenterAutomap();
   } else if (IsCharacter(event, U'=') || IsKey(event, VuldoClassicKeyV01::KeypadPlus)) {
     ZoomAutomap(ZoomStep);
   } else if (IsCharacter(event, U'-') || IsKey(event, VuldoClassicKeyV01::KeypadMinus)) {
@@ -419,10 +437,16 @@ void AutomapPanel::HandleKeys(VuldoClassicEventV01* event) {
     ScrollNotes(-layout::AutomapNoteRowsPerPage);
   } else if (IsKey(event, VuldoClassicKeyV01::PageDown)) {
     ScrollNotes(layout::AutomapNoteRowsPerPage);
+  } else if (IsKey(event, VuldoClassicKeyV01::Delete)) {
+    // The wilderness keeps no notes of its own.
+    const VuldoAutomapProjectionV02* view = view_ ? view_.get() : projection_.get();
+    if (view == nullptr || view->WildernessMode) return false;
+    RemoveSelectedAutomapAnnotation();
   } else {
-    return;
+    return false;
   }
   event->Used = true;
+  return true;
 }
 
 bool AutomapPanel::HandlePad() {
@@ -488,7 +512,7 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
   }
   const bool controller = services_.ControllerProfile && services_.ControllerProfile();
   if (!controller)
-    HandleKeys(event);
+    HandleAutomapWheelAndKeys(event, has_pointer ? &pointer : nullptr);
   else if (HandlePad())
     return;
   if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();

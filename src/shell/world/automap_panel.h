@@ -73,6 +73,10 @@ class AutomapPanel final : public IPanel {
   void CommitAutomapAnnotation();
   void CancelAutomapAnnotation(bool clear_selection);
   void RemoveSelectedAutomapAnnotation();
+  // The wheel over the notes or the map (`pointer` is where the pointer is, null when nowhere), then the
+  // keyboard's first key of the frame: arrows pan, Home centres, plus and minus zoom, the page keys turn the
+  // notes and Delete removes the selected note; whether the event was taken.
+  bool HandleAutomapWheelAndKeys(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
   // Makes the projection again when its inputs changed; none without a game, a map or a compiled automap.
   const VuldoAutomapProjectionV02* Projection();
 
@@ -83,7 +87,6 @@ class AutomapPanel final : public IPanel {
  private:
   const VuldoAutomapProjectionV02* ViewProjection();
   bool HandlePress(PanelDrawContext& context, VuldoClassicPointV01 point);
-  void HandleKeys(VuldoClassicEventV01* event);
   // The controller profile's steps, shoulders and buttons; whether the world map was opened.
   bool HandlePad();
   std::int32_t NoteCount() const;

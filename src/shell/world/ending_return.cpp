@@ -117,6 +117,7 @@ void TransitionDirector::SetAtlasReviewInterfaceOpen(bool open) {
                          !session.transitionInProgress,
                      "ATLAS_REVIEW_GAMEPLAY_STATE_REQUIRED");
   atlas_review_open_ = open;
+  services_.Host->EnterClassicInputState();
   services_.Host->EnterAttackBoundary();
   services_.Host->ApplyProductSimulationPause(open);
   session.Status = open ? "DEVELOPMENT ATLAS REVIEW OPEN" : "DEVELOPMENT ATLAS REVIEW CLOSED";

@@ -33,6 +33,8 @@ void FrameFlowHost::ApplyProductSimulationPause(bool paused) {
 
 void FrameFlowHost::EnterAttackBoundary() { services_.Frame->EnterAttackBoundary(); }
 
+void FrameFlowHost::EnterClassicInputState() { services_.Frame->EnterClassicInputState(); }
+
 void FrameFlowHost::ApplyClassicWorldViewport(bool force) {
   if (force) services_.Frame->RequestViewportRefit();
 }

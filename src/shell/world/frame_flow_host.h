@@ -37,6 +37,7 @@ class FrameFlowHost final : public IWorldFlowHost {
   void ShowSourceBuildingNotice(std::string_view text) override;
   void ApplyProductSimulationPause(bool paused) override;
   void EnterAttackBoundary() override;
+  void EnterClassicInputState() override;
   void ApplyClassicWorldViewport(bool force) override;
   void SynchronizeCanonicalPlayerState() override;
   void CommitCurrentMapTransitionBoundary() override;

@@ -24,6 +24,7 @@
 #include "maps/state/destinations.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/loader/load_result.h"
+#include "shell/world/atlas_review.h"
 
 namespace vuldo {
 
@@ -38,21 +39,6 @@ class VuldoProductionMapLoaderV01;
 class VuldoStartingDungeonPlayableController;
 class VuldoWorldLocationRegistryV02;
 struct VuldoNewGameStateV01;
-
-// The development review of any registered map, for the atlas browser.
-class IAtlasReview {
- public:
-  virtual ~IAtlasReview() = default;
-  // Opens or closes the review window; "ATLAS_REVIEW_DEVELOPMENT_BUILD_REQUIRED" outside the development
-  // build, "ATLAS_REVIEW_GAMEPLAY_STATE_REQUIRED" when opening out of play.
-  virtual void SetAtlasReviewInterfaceOpen(bool open) = 0;
-  virtual bool AtlasReviewInterfaceOpen() const = 0;
-  // Loads a map for review; false with the reason in `result`.
-  virtual bool TryLoadAtlasReviewMap(std::string_view map_id, std::optional<std::string_view> level_id,
-                                     std::optional<std::string_view> arrival_id,
-                                     std::optional<VuldoMapPositionV01> explicit_point,
-                                     std::string& result) = 0;
-};
 
 class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, public IAtlasReview {
  public:

@@ -25,6 +25,9 @@ class IWorldFlowHost {
   virtual void ApplyProductSimulationPause(bool paused) = 0;
   // The attack edge enters a new boundary with the attack button's current held state.
   virtual void EnterAttackBoundary() = 0;
+  // The classic screens' pointer starts afresh, knowing whether the primary button is held, so that a press
+  // held from before does not act.
+  virtual void EnterClassicInputState() = 0;
   // The classic profile's narrow 3D view, or the whole screen.
   virtual void ApplyClassicWorldViewport(bool force) = 0;
   // The gameplay runtime's player into the game state, and the automap in step with it.

@@ -6,6 +6,8 @@
 #include "base/text/strings.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
+#include "quests/registry/quest_definitions.h"
+#include "quests/story_intros.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel.h"
@@ -23,6 +25,19 @@ namespace {
 namespace travel = VuldoOriginalTravelRuntimeV03;
 
 }  // namespace
+
+std::optional<StoryLocationIntro> StoryLocationIntroOf(const VuldoQuestStageDefinitionV01& stage,
+                                                       const VuldoFileProvider* files) {
+  namespace intros = VuldoStoryLocationIntroRuntimeV01;
+  if (IsBlank(stage.ArrivalText)) return std::nullopt;
+  const std::optional<VuldoStoryLocationIntroDefinitionV01> intro = intros::TryResolve(stage.MainLocationId);
+  if (!intro) return std::nullopt;
+  return StoryLocationIntro{.Title = stage.MainLocationName,
+                            .ImageSource = intro->SourceName,
+                            .Lore = files != nullptr
+                                        ? intros::ReadOriginalLore(*files, stage.MainLocationName)
+                                        : stage.ArrivalText};
+}
 
 WorldTravel::WorldTravel(Services services) : services_(std::move(services)) {
   RequireArgument(services_.Session != nullptr, "session");

@@ -15,16 +15,26 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/panels/story_intro_panel.h"
+
 namespace vuldo {
 
 class GameSession;
 class IWorldFlowHost;
 class MapRouter;
+class VuldoFileProvider;
 class VuldoOriginalTravelTerrainV01;
 class VuldoProductionMapLoaderV01;
 class VuldoStartingDungeonPlayableController;
 class VuldoWorldLocationRegistryV02;
+struct VuldoQuestStageDefinitionV01;
 struct VuldoWorldLocationDefinitionV02;
+
+// The introduction of a main-quest stage's location on arrival: none when the stage has no arrival text or
+// its location no classic picture. The title is the stage's location name; the lore is that location's in
+// the player's `files`, or, without them, the stage's arrival text.
+std::optional<StoryLocationIntro> StoryLocationIntroOf(const VuldoQuestStageDefinitionV01& stage,
+                                                       const VuldoFileProvider* files);
 
 class WorldTravel {
  public:

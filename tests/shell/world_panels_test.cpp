@@ -1,0 +1,226 @@
+// The world flow's panels and arrivals on the sample world: a story location's introduction, the automap's
+// zoom, notes, wheel and keys, and the development review of maps, which holds the in-game frame still.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "quests/registry/quest_definitions.h"
+#include "settings/game_settings.h"
+#include "shell/panels/story_intro_panel.h"
+#include "shell/world/atlas_review.h"
+#include "shell/world/automap_panel.h"
+#include "shell/world/world_travel.h"
+#include "world/automap/automap_compiler.h"
+#include "world_flow_fixture.h"
+
+namespace vuldo {
+namespace {
+
+TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArrivalNotice) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations)
+    if (location.SourceSlot == 32 && location.ProvinceIndex == home.ProvinceIndex) dungeon = &location;
+  ASSERT_NE(dungeon, nullptr);
+  map.RevealedLocationIds.insert(dungeon->LocationId);
+  VuldoQuestStageDefinitionV01& stage = quests.Stages.emplace_back();
+  stage.MainLocationId = dungeon->LocationId;
+  stage.MainLocationName = dungeon->DisplayName();
+
+  // A stage without an arrival text has no introduction: the arrival notice shows at once.
+  world->Travel()->ExecuteWorldTravel(*dungeon, true);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
+  EXPECT_FALSE(frame.Panels().IsOpen(PanelId::StoryIntro));
+  EXPECT_FALSE(world->Travel()->PendingArrivalMessages().has_value());
+  frame.Panels().CloseSourcePanel();
+
+  // With one, the introduction comes first, with the lore of the player's files; the notice waits for it.
+  stage.ArrivalText = "You stand before the gate.";
+  world->Travel()->ExecuteWorldTravel(home, true);
+  frame.Panels().CloseSourcePanel();
+  world->Travel()->ExecuteWorldTravel(*dungeon, true);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::StoryIntro));
+  EXPECT_TRUE(world->Travel()->PendingArrivalMessages().has_value());
+  const auto* panel = dynamic_cast<const StoryIntroPanel*>(frame.Panels().Active());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->Intro().has_value());
+  EXPECT_EQ(panel->Intro()->Title, dungeon->DisplayName());
+  EXPECT_FALSE(panel->Intro()->Lore.empty());
+  EXPECT_NE(panel->Intro()->Lore, stage.ArrivalText);
+}
+
+TEST(StoryLocationIntros, OnlyAStageWithAnArrivalTextAtALocationWithAPictureHasOne) {
+  VuldoQuestStageDefinitionV01 stage;
+  stage.MainLocationId = "VULDO-LOCATION-P03-S32";
+  stage.MainLocationName = "Fang Lair";
+  stage.ArrivalText = "Cold air rises from below.";
+  const std::optional<StoryLocationIntro> intro = StoryLocationIntroOf(stage, nullptr);
+  ASSERT_TRUE(intro.has_value());
+  EXPECT_EQ(*intro, (StoryLocationIntro{"Fang Lair", "STORY3", "Cold air rises from below."}));
+
+  VuldoQuestStageDefinitionV01 blank = stage;
+  blank.ArrivalText = "  ";
+  EXPECT_FALSE(StoryLocationIntroOf(blank, nullptr).has_value());
+  VuldoQuestStageDefinitionV01 elsewhere = stage;
+  elsewhere.MainLocationId = "VULDO-LOCATION-P03-S33";
+  EXPECT_FALSE(StoryLocationIntroOf(elsewhere, nullptr).has_value());
+}
+
+TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNote) {
+  NewGame();
+  const VuldoAutomapPackageV02 compiled =
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
+  bool dirty = true;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&compiled] { return &compiled; },
+                             .ProjectionDirty = [&dirty] { return dirty; },
+                             .ClearProjectionDirty = [&dirty] { dirty = false; }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  const VuldoAutomapProjectionV02* projection = panel->Projection();
+  ASSERT_NE(projection, nullptr);
+  EXPECT_FALSE(dirty);
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+
+  // Each step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
+  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
+  const float pan_x = session.game->Automap.PanX;
+  panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
+  EXPECT_EQ(session.game->Automap.PanX, pan_x);
+  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(-AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+
+  // A secondary click on an empty cell starts a note; Escape there drops the note and keeps the map open.
+  panel->CenterAutomap();
+  (void)panel->Projection();
+  panel->ActivateAutomapPoint({115, 103});
+  ASSERT_TRUE(panel->EntryActive());
+  for (const char32_t letter : std::u32string(U"Key here")) {
+    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = letter};
+    EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&key));
+  }
+  EXPECT_EQ(panel->EntryText(), "Key here");
+  EXPECT_TRUE(frame.Panels().ActiveOwnsEscape());
+  EXPECT_FALSE(frame.Panels().HandleGameplayEscape(true, 1));
+  VuldoClassicEventV01 escape{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Escape};
+  EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&escape));
+  EXPECT_FALSE(panel->EntryActive());
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
+  EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
+
+  // Typed again and confirmed, the note is the game's, with the next sequence number in its id.
+  panel->ActivateAutomapPoint({115, 103});
+  const std::int64_t sequence = session.game->Automap.VisitSequence;
+  for (const char32_t letter : std::u32string(U"  Key  ")) {
+    VuldoClassicEventV01 key{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = letter};
+    panel->HandleAutomapAnnotationEntry(&key);
+  }
+  VuldoClassicEventV01 enter{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return};
+  panel->HandleAutomapAnnotationEntry(&enter);
+  ASSERT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u);
+  const VuldoAutomapAnnotationV01& note = session.game->Universal.AutomapAnnotations.front();
+  EXPECT_EQ(note.Text, "Key");
+  EXPECT_EQ(note.StableId, fmt::format("AUTOMAP-NOTE:{}:{}:{:08}", session.game->Automap.MapId,
+                                       session.game->Automap.LevelId, sequence + 1));
+  EXPECT_EQ(panel->SelectedNoteId(), note.StableId);
+  ASSERT_NE(panel->Projection(), nullptr);
+  EXPECT_EQ(panel->Projection()->Annotations.size(), 1u);
+
+  // The wheel zooms over the map, a notch away from the player in and toward them out, and is left alone
+  // elsewhere; Home centres on the player again; Delete removes the selected note.
+  const VuldoClassicPointV01 over_map{115, 103};
+  const VuldoClassicPointV01 over_compass{270, 18};
+  VuldoClassicEventV01 away{.Kind = VuldoClassicEventKindV01::Wheel, .WheelY = -1.0f};
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&away, &over_map));
+  EXPECT_TRUE(away.Used);
+  EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
+  VuldoClassicEventV01 toward{.Kind = VuldoClassicEventKindV01::Wheel, .WheelY = 1.0f};
+  EXPECT_FALSE(panel->HandleAutomapWheelAndKeys(&toward, &over_compass));
+  EXPECT_FALSE(panel->HandleAutomapWheelAndKeys(&toward, nullptr));
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&toward, &over_map));
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+
+  panel->CenterAutomap();
+  const float centre_x = session.game->Automap.PanX;
+  const float centre_y = session.game->Automap.PanY;
+  panel->PanAutomap(AutomapPanel::PanStep, AutomapPanel::PanStep);
+  ASSERT_NE(session.game->Automap.PanX, centre_x);
+  VuldoClassicEventV01 home{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Home};
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
+  EXPECT_EQ(session.game->Automap.PanX, centre_x);
+  EXPECT_EQ(session.game->Automap.PanY, centre_y);
+
+  ASSERT_EQ(panel->SelectedNoteId(), note.StableId);
+  VuldoClassicEventV01 remove{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Delete};
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&remove, nullptr));
+  EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
+  EXPECT_TRUE(panel->SelectedNoteId().empty());
+
+  // A note of blanks is not kept.
+  panel->ActivateAutomapPoint({40, 50});
+  ASSERT_TRUE(panel->EntryActive());
+  VuldoClassicEventV01 blank{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U' '};
+  panel->HandleAutomapAnnotationEntry(&blank);
+  panel->CommitAutomapAnnotation();
+  EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
+}
+
+TEST_F(WorldFlowTest, TheReleaseBuildRefusesTheAtlasReview) {
+  NewGame();
+  IAtlasReview* review = world->AtlasReview();
+  ASSERT_NE(review, nullptr);
+  EXPECT_THROW(review->SetAtlasReviewInterfaceOpen(true), Error);
+  EXPECT_FALSE(review->AtlasReviewInterfaceOpen());
+  std::string result;
+  EXPECT_FALSE(review->TryLoadAtlasReviewMap(world->Loader()->CurrentMapId(), {}, {}, {}, result));
+  EXPECT_EQ(result, "ATLAS LOAD DENIED — DEVELOPMENT BUILD REQUIRED");
+}
+
+// A world whose review window can be opened, and which counts the frames that reach the player's input.
+class ReviewedWorld final : public IWorldSession, public IAtlasReview {
+ public:
+  bool AfterGameplayInput(GameSession&) override {
+    ++inputs;
+    return false;
+  }
+  IAtlasReview* AtlasReview() override { return this; }
+  void SetAtlasReviewInterfaceOpen(bool value) override { open = value; }
+  bool AtlasReviewInterfaceOpen() const override { return open; }
+  bool TryLoadAtlasReviewMap(std::string_view, std::optional<std::string_view>,
+                             std::optional<std::string_view>, std::optional<VuldoMapPositionV01>,
+                             std::string&) override {
+    return false;
+  }
+  bool open = false;
+  int inputs = 0;
+};
+
+TEST(AtlasReviewFrames, AnOpenReviewEndsTheFrameBeforeThePlayersInput) {
+  GameSession session;
+  ReviewedWorld world;
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .World = &world}};
+  const VuldoGameSettingsV01 settings;
+  frame.Frame(settings, 1, 0.033, 0.033, 0.033, 0.033, nullptr, 640, 400);
+  EXPECT_EQ(world.inputs, 1);
+  world.SetAtlasReviewInterfaceOpen(true);
+  frame.Frame(settings, 2, 0.033, 0.066, 0.066, 0.033, nullptr, 640, 400);
+  EXPECT_EQ(world.inputs, 1);
+  world.SetAtlasReviewInterfaceOpen(false);
+  frame.Frame(settings, 3, 0.033, 0.099, 0.099, 0.033, nullptr, 640, 400);
+  EXPECT_EQ(world.inputs, 2);
+}
+
+}  // namespace
+}  // namespace vuldo

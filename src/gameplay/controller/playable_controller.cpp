@@ -76,15 +76,16 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                         .SecondsSinceStart = [this] { return GetScene().RealTime(); },
                         .CloseService = [this] { services_.CloseActiveService(); },
                         .ActiveService = [this] { return services_.ActiveService(); },
-                        .QuestTopicProvider = {},
-                        .QuestTopicResponseHandler = {},
                     }),
       interactions_(
           session_, map_, *this, services_, doors_,
           Interactions::Hooks{
               .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
               .Conversation = [this]() -> CitizenTalk* { return &conversation_; },
-              .InteractWithQuestNpc = {},
+              .InteractWithQuestNpc =
+                  [this](VuldoPopulationInteractionRuntime& npc) {
+                    return quest_projection_.InteractWithQuestNpc(npc);
+                  },
               .InteractWithQuestActor =
                   [this](VuldoPopulationActorRuntime& actor, VuldoQuestActorProductBindingV01& binding,
                          bool damage_committed) {

@@ -311,8 +311,8 @@ bool Conversation::SelectCitizenDialogueChoice(std::int32_t index) {
         case 1: {
           stage_ = VuldoCitizenConversationStageV01::WhereIs;
           topics_.clear();
-          if (hooks_.QuestTopicProvider)
-            if (auto topics = hooks_.QuestTopicProvider()) topics_ = std::move(*topics);
+          if (session_.Quests.QuestTopicProvider)
+            if (auto topics = session_.Quests.QuestTopicProvider()) topics_ = std::move(*topics);
           ShowCitizenWhereIsTopMenu();
           return true;
         }
@@ -422,9 +422,9 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenDialogue(std::op
 }
 
 bool Conversation::TryResolveActiveCitizenQuestTopic(const VuldoQuestCitizenTopicV01& topic) {
-  if (!request_ || !hooks_.QuestTopicResponseHandler) return false;
+  if (!request_ || !session_.Quests.QuestTopicResponseHandler) return false;
   VuldoCitizenRngV01 rng = session_.DrawCopy();
-  const std::string answer = hooks_.QuestTopicResponseHandler(topic.TopicId, *request_, rng);
+  const std::string answer = session_.Quests.QuestTopicResponseHandler(topic.TopicId, *request_, rng);
   if (Blank(answer)) {
     ShowCitizenAskAboutMenu();
     return false;

@@ -56,12 +56,6 @@ class Conversation : public CitizenTalk {
     std::function<void()> CloseService;
     // The service open now, or null.
     std::function<const VuldoServiceInstanceStateV01*()> ActiveService;
-    // The quest topics of the moment; none gives none.
-    std::function<std::optional<std::vector<VuldoQuestCitizenTopicV01>>()> QuestTopicProvider;
-    // The quest flow's answer to a topic; a blank one returns to the menu.
-    std::function<std::string(std::string_view topic_id, const VuldoCitizenDialogueRequestV01& request,
-                              VuldoCitizenRngV01& rng)>
-        QuestTopicResponseHandler;
   };
 
   // The facts of the settlement the player is in.

@@ -1,5 +1,6 @@
 // What the player did that a quest may care about, told to the quest flow: a quest item picked up, a quest
-// actor defeated, captured or rescued, and a holder of a quest role addressed. The game makes a new record
+// actor defeated, captured or rescued, a holder of a quest role addressed, and a citizen asked about a
+// quest. The game makes a new record
 // for every event and keeps none; each handler answers whether the quest flow took the event.
 //
 // Main thread only.
@@ -7,9 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "population/citizens/citizen_records.h"
+#include "population/dialogue/dialogue_records.h"
 #include "quests/quest_requests.h"
+#include "quests/quest_topics.h"
 
 namespace vuldo {
 
@@ -62,6 +69,12 @@ struct QuestInteractionHandlers {
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRoleInteractionHandler;
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRumorInteractionHandler;
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestWorkRumorInteractionHandler;
+  // The quest topics a citizen can be asked about now; none gives none.
+  std::function<std::optional<std::vector<VuldoQuestCitizenTopicV01>>()> QuestTopicProvider;
+  // The answer to a topic, drawing from the citizen's generator; a blank one returns to the menu.
+  std::function<std::string(std::string_view topic_id, const VuldoCitizenDialogueRequestV01& request,
+                            VuldoCitizenRngV01& rng)>
+      QuestTopicResponseHandler;
 };
 
 }  // namespace vuldo

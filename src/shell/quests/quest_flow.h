@@ -73,6 +73,8 @@ class QuestFlow final : public IQuestEvents {
   void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                std::string_view level_id, bool restoring) override;
   bool InterceptTravel(std::string_view location_id) override;
+  // The citizens' dialogue knows the settlement the player is in now, or is cleared outside settlements.
+  void RefreshCitizenDialogueContext() override;
   std::string DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
                                           VuldoQuestDialogueChoiceV01 choice) override;
   bool Pump(GameSession& session) override;

@@ -1,0 +1,133 @@
+#include "shell/quests/citizen_dialogue_context.h"
+
+#include <string>
+
+#include "base/containers/enum_names.h"
+#include "base/error.h"
+#include "base/text/strings.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "rules/rpg/registry.h"
+#include "shell/game_session.h"
+#include "shell/quests/quest_flow.h"
+#include "shell/session_interfaces.h"
+#include "world/palaces/palace_registry.h"
+#include "world/travel/travel_geography.h"
+#include "world/weather/weather.h"
+
+namespace vuldo {
+namespace {
+
+using Class = VuldoWorldLocationClassV02;
+
+bool Blank(std::string_view text) { return Trim(text).empty(); }
+
+}  // namespace
+
+std::string CitizenCityType(VuldoWorldLocationClassV02 location_class) {
+  switch (location_class) {
+    case Class::CityState:
+      return "city";
+    case Class::Town:
+      return "town";
+    case Class::Village:
+      return "village";
+    case Class::DungeonOrSpecial:
+      break;
+  }
+  return {};
+}
+
+const VuldoWorldLocationDefinitionV02* CurrentSettlementOf(const VuldoNewGameStateV01& game,
+                                                           const VuldoWorldLocationRegistryV02& locations) {
+  const std::string& id = game.Universal.WorldMap.CurrentLocationId;
+  const VuldoWorldLocationDefinitionV02* found = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : locations.Locations) {
+    if (location.LocationId != id) continue;
+    if (found != nullptr) return nullptr;
+    found = &location;
+  }
+  if (found == nullptr || found->IsBootstrapLocation || found->LocationClass == Class::DungeonOrSpecial ||
+      found->ProvinceIndex < 0 || found->ProvinceIndex > 8 || Blank(found->SourceName))
+    return nullptr;
+  return found;
+}
+
+std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNewGameStateV01& game,
+                                                                  const CitizenDialogueWorld& world) {
+  RequireArgument(world.Locations != nullptr && world.Palaces != nullptr && world.Rules != nullptr &&
+                      static_cast<bool>(world.RulerSpeaker),
+                  "world");
+  const VuldoWorldLocationRegistryV02& locations = *world.Locations;
+  const VuldoWorldLocationDefinitionV02* location = CurrentSettlementOf(game, locations);
+  if (location == nullptr) return std::nullopt;
+  const VuldoProvinceDefinitionV01& province = locations.RequireProvince(location->ProvinceId);
+  const std::string city_type = CitizenCityType(location->LocationClass);
+  RequireData(!city_type.empty(), "CITIZEN_DIALOGUE_LOCATION_CLASS_INVALID:{}",
+              EnumName(location->LocationClass));
+
+  const VuldoWorldMapRuntimeStateV01& map = game.Universal.WorldMap;
+  VuldoOriginalWeatherRuntimeV01::Validate(map);
+  const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(locations, *location);
+  const std::int32_t band = VuldoOriginalTravelRuntimeV03::WeatherBand(locations, point.X, point.Y);
+  RequireInRange(band >= 0 && band <= 255, "cityQuarter");
+
+  // The province's city-state of the lowest slot is where its people call home; in a province without one,
+  // the town itself.
+  const VuldoWorldLocationDefinitionV02* home = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& candidate : locations.Locations)
+    if (candidate.ProvinceIndex == location->ProvinceIndex && candidate.LocationClass == Class::CityState &&
+        !Blank(candidate.SourceName) && (home == nullptr || candidate.SourceSlot < home->SourceSlot))
+      home = &candidate;
+  const VuldoPalaceDefinitionV01& palace = world.Palaces->Require(location->LocationId);
+
+  Conversation::WorldFacts facts;
+  facts.PlayerFullName = game.CharacterName;
+  facts.PlayerIsFemale = game.Rpg.SexVariant;
+  facts.PlayerRaceId = game.Rpg.RaceId;
+  facts.PlayerRaceName = world.Rules->Race(game.Rpg.RaceId).OriginalName;
+  // The central province has no people of its own; its citizens bear the first race's names.
+  facts.LocalRaceId = location->ProvinceIndex == 8 ? 0 : location->ProvinceIndex;
+  facts.CityName = location->SourceName;
+  facts.CityType = city_type;
+  facts.ProvinceName = province.SourceName;
+  facts.CitySeed = location->SourceSeed();
+  facts.CityQuarter = static_cast<std::uint8_t>(band);
+  for (const std::int32_t code : map.WeatherByBand)
+    facts.WeatherByQuarter.push_back(static_cast<std::uint8_t>(code));
+  facts.SourceMapId = location->DestinationMapId;
+  facts.HomeCityName = home != nullptr ? home->SourceName : location->SourceName;
+  facts.RulerTitle = palace.RulerTitle;
+  facts.RulerName =
+      VuldoPalaceRegistryV01::ResolveRulerName(world.RulerSpeaker(palace), location->SourceName);
+  facts.ProvinceIndex = location->ProvinceIndex;
+  return facts;
+}
+
+void QuestFlow::RefreshCitizenDialogueContext() {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  if (session_ == nullptr || !session_->game || controller == nullptr || links_.World == nullptr) return;
+  VuldoNewGameStateV01& game = *session_->game;
+  Conversation& conversation = controller->GetConversation();
+  conversation.BindAutomapAnnotations(&game.Universal.AutomapAnnotations);
+  const VuldoWorldLocationRegistryV02* locations = links_.World->Locations();
+  if (locations == nullptr || CurrentSettlementOf(game, *locations) == nullptr) {
+    conversation.ClearCitizenDialogueWorldContext();
+    return;
+  }
+  const VuldoGlobalRpgRegistryV01* rules = controller->GetSession().Registry;
+  RequireOperation(rules != nullptr, "CITIZEN_DIALOGUE_RULES_REQUIRED");
+  const std::optional<Conversation::WorldFacts> facts =
+      BuildCitizenDialogueFacts(game, {.Locations = locations,
+                                       .Palaces = links_.World->Palaces(),
+                                       .Rules = rules,
+                                       .RulerSpeaker = [this](const VuldoPalaceDefinitionV01& palace) {
+                                         return ResolvePalaceRulerSpeaker(palace);
+                                       }});
+  if (facts)
+    conversation.BindCitizenDialogueWorldContext(*facts);
+  else
+    conversation.ClearCitizenDialogueWorldContext();
+}
+
+}  // namespace vuldo

@@ -14,6 +14,7 @@
 #include "base/hash/sha256.h"
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
+#include "base/workers/lazy_scheduler.h"
 #include "content/context.h"
 #include "content/runtime/activation.h"
 #include "encoders/archive/qda_writer.h"
@@ -284,9 +285,16 @@ TEST(AudioProviderTest, TheClipCacheWaitsForTheFileThenDecodesItOnce) {
   copy.Activate(copy.Publish());
   VuldoAudioClipCacheV01 cache;
   bool materializing = false;
-  // The first ask starts the file; the clip is not there until the provider's task has made it.
-  EXPECT_EQ(cache.LoadAudioClip("VuldoOriginalAudio/OPENDOOR", materializing), nullptr);
-  EXPECT_TRUE(materializing);
+  // The first ask starts the file; the clip is not there until the provider's task has made it. Both slots
+  // of the media gate are held meanwhile, so that the tiny task cannot finish before the ask looks at it.
+  {
+    auto& slots = VuldoLazyAudioMaterializationSchedulerV01::detail::Slots();
+    for (int slot = 0; slot < VuldoLazyAudioMaterializationSchedulerV01::MaximumConcurrency; ++slot)
+      slots.acquire();
+    EXPECT_EQ(cache.LoadAudioClip("VuldoOriginalAudio/OPENDOOR", materializing), nullptr);
+    EXPECT_TRUE(materializing);
+    slots.release(VuldoLazyAudioMaterializationSchedulerV01::MaximumConcurrency);
+  }
   Provider::RequestDecodedAsset(copy.Key("OPENDOOR")).Wait();
   const std::shared_ptr<engine::AudioClip> clip =
       cache.LoadAudioClip("VuldoOriginalAudio/OPENDOOR", materializing);

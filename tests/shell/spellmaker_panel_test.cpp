@@ -248,9 +248,13 @@ TEST_F(SpellmakerPanelTest, ANamedAndEditedSpellIsBoughtForItsPriceIntoTheSpellb
   // A new blank spell follows.
   EXPECT_EQ(panel->Draft(), VuldoSourceSpellmakerAuthorityV01::CreateBlankDraft());
   EXPECT_EQ(panel->Status(), SpellmakerPanel::InscribedStatus);
-  // The exit control goes back to the guild's menu.
+  // The exit control goes back to the guild's menu, and so does Escape.
   Step(6);
   Confirm();
+  EXPECT_TRUE(host.IsOpen(PanelId::Service));
+  EXPECT_FALSE(panel->Draft());
+  Open();
+  Press(Key::Escape);
   EXPECT_TRUE(host.IsOpen(PanelId::Service));
   EXPECT_FALSE(panel->Draft());
 }

@@ -151,7 +151,11 @@ const VuldoServiceInstanceStateV01* ServicePanel::ActiveService() const {
 }
 
 bool ServicePanel::OwnsEscape() const {
-  return pending_duration_entry_.has_value() || (negotiation_.has_value() && !negotiation_choice_open_);
+  // Besides the typed fields, Escape goes back one level: out of a haggle or a question, and from a list
+  // or a submenu to the menu it came from. Only the first menu, and the innkeeper's rumours, which end
+  // themselves, leave it to close the panel.
+  if (pending_duration_entry_ || negotiation_ || pending_purchase_) return true;
+  return stage_ != Stage::InnRumors && SourceServiceBackStage(stage_).has_value();
 }
 
 void ServicePanel::OnToggled(PanelTransition transition) {

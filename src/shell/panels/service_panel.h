@@ -130,7 +130,8 @@ class ServicePanel final : public IPanel {
   }
   void OnToggled(PanelTransition transition) override;
   void OnClosed() override;
-  // The stay length and the counter offer are typed in the panel, and Escape leaves only the field.
+  // The stay length and the counter offer are typed in the panel, and Escape leaves only the field; in a
+  // haggle, a question, a list or a submenu it goes back one level.
   bool OwnsEscape() const override;
 
   Stage CurrentStage() const { return stage_; }

@@ -57,13 +57,7 @@ SpellmakerPanel::SpellmakerPanel(IItemWorld& world, IPanelMenuInput& menu, Spell
   if (hooks_.Modal != nullptr) hooks_.Modal->SetCommitPurchase([this] { CommitSourceSpellmaker(); });
 }
 
-bool SpellmakerPanel::OwnsEscape() const {
-  if (!draft_) return false;
-  const SpellbookModal* modal = hooks_.Modal;
-  const bool modal_showing = modal != nullptr && (modal->ChoosingSpellReplacement() ||
-                                                  modal->PendingSpellDeleteId() || modal->InspectedSpellId());
-  return name_entry_active_ || editor_open_ || reset_requested_ || modal_showing;
-}
+bool SpellmakerPanel::OwnsEscape() const { return draft_.has_value(); }
 
 Services* SpellmakerPanel::OpenGuild() const {
   Services* services = hooks_.OpenServices ? hooks_.OpenServices() : nullptr;

@@ -120,8 +120,8 @@ class SpellmakerPanel final : public IPanel {
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
   void OnClosed() override { ResetSourceSpellmaker(); }
-  // Escape leaves the name entry, the editor, the new-spell question or the spellbook modal, one level at
-  // a time; only on the main screen may it close the panel, so a draft is not thrown away by a stray press.
+  // Escape goes back one level at a time: out of the name entry, the editor, the new-spell question or the
+  // spellbook modal, and from the main screen to the guild's menu, so a stray press throws no draft away.
   bool OwnsEscape() const override;
 
   // From the guild's service menu: opens the panel over the service panel, or says in the service panel's

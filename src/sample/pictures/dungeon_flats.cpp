@@ -199,7 +199,7 @@ SamplePainting PaintDungeonFlats(SamplePaintInput& input) {
   PictureCanvas canvas(entry.Width, entry.Height);
   if (name == "KEY.IMG") Key(canvas);
   if (name == "EQUIPMEN.IMG") HeapOfArms(canvas);
-  if (name == "TREASRE2.IMG") HeapOfCoins(canvas, input.Random);
+  if (name.starts_with("TREASRE")) HeapOfCoins(canvas, input.Random);
   if (name == "BAGAGE1.IMG") CratesAndSacks(canvas);
   if (name == "ROOTS1.IMG" || name == "ROOTS2.IMG") HangingRoots(canvas, input.Random);
   if (name == "CHAINS1.IMG") HangingChain(canvas);

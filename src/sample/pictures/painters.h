@@ -36,6 +36,10 @@ SampleSkin PeopleSkin(int race);
 SamplePainting PaintDollBodies(SamplePaintInput& input);
 // The paper doll's equipment layers, the 43 frames of each sex.
 SamplePainting PaintEquipmentLayers(SamplePaintInput& input);
+// The flats of streets and the wild: shop signs, trees, palms, bush, rock, den, lamp, well, stall, statue.
+SamplePainting PaintOutdoorFlats(SamplePaintInput& input);
+// The flats of rooms and the things to take.
+SamplePainting PaintIndoorFlats(SamplePaintInput& input);
 // The first-person weapons, the bare hand and the bow.
 SamplePainting PaintWeapons(SamplePaintInput& input);
 // The arrow in flight and the blood of a hit.

@@ -246,22 +246,25 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   for (std::string_view name : SampleSettlement::OutdoorPictureNames())
     add.Tile(std::string(name)).Painter = PaintOutdoorGround;
   std::int32_t item = 20;
-  for (const char* name : {"TEQ.IMG", "TTAV.IMG", "TMU.IMG", "TTEP.IMG"}) add.Flat(name, 48, 40, item++);
-  for (int i = 1; i <= 4; ++i) add.Flat(fmt::format("TREE{}.IMG", i), 96, 180, item++, 0x40);
-  for (int i = 1; i <= 2; ++i) add.Flat(fmt::format("PALM{}.IMG", i), 80, 190, item++, 0x40);
-  add.Flat("BUSH1.IMG", 64, 40, item++);
-  add.Flat("ROCK1.IMG", 60, 36, item++);
-  add.Flat("DENMOUTH.IMG", 110, 90, item++);
-  add.Flat("LAMP1.IMG", 20, 92, item++);
-  add.Flat("WELL1.IMG", 70, 56, item++);
-  add.Flat("STALL1.IMG", 100, 80, item++);
-  add.Flat("BARREL1.IMG", 30, 38, item++);
-  add.Flat("SHELF1.IMG", 60, 82, item++);
-  add.Flat("ANVIL1.IMG", 40, 28, item++);
-  add.Flat("ALTAR1.IMG", 76, 44, item++);
-  add.Flat("BRAZIER1.IMG", 28, 46, item++);
-  add.Flat("STATUE1.IMG", 40, 96, item++);
-  add.Flat("TOMB1.IMG", 90, 40, item++);
+  for (const char* name : {"TEQ.IMG", "TTAV.IMG", "TMU.IMG", "TTEP.IMG"})
+    add.Flat(name, 48, 40, item++).Painter = PaintOutdoorFlats;
+  for (int i = 1; i <= 4; ++i)
+    add.Flat(fmt::format("TREE{}.IMG", i), 96, 180, item++, 0x40).Painter = PaintOutdoorFlats;
+  for (int i = 1; i <= 2; ++i)
+    add.Flat(fmt::format("PALM{}.IMG", i), 80, 190, item++, 0x40).Painter = PaintOutdoorFlats;
+  add.Flat("BUSH1.IMG", 64, 40, item++).Painter = PaintOutdoorFlats;
+  add.Flat("ROCK1.IMG", 60, 36, item++).Painter = PaintOutdoorFlats;
+  add.Flat("DENMOUTH.IMG", 110, 90, item++).Painter = PaintOutdoorFlats;
+  add.Flat("LAMP1.IMG", 20, 92, item++).Painter = PaintOutdoorFlats;
+  add.Flat("WELL1.IMG", 70, 56, item++).Painter = PaintOutdoorFlats;
+  add.Flat("STALL1.IMG", 100, 80, item++).Painter = PaintOutdoorFlats;
+  add.Flat("BARREL1.IMG", 30, 38, item++).Painter = PaintIndoorFlats;
+  add.Flat("SHELF1.IMG", 60, 82, item++).Painter = PaintIndoorFlats;
+  add.Flat("ANVIL1.IMG", 40, 28, item++).Painter = PaintIndoorFlats;
+  add.Flat("ALTAR1.IMG", 76, 44, item++).Painter = PaintIndoorFlats;
+  add.Flat("BRAZIER1.IMG", 28, 46, item++).Painter = PaintIndoorFlats;
+  add.Flat("STATUE1.IMG", 40, 96, item++).Painter = PaintOutdoorFlats;
+  add.Flat("TOMB1.IMG", 90, 40, item++).Painter = PaintIndoorFlats;
   struct Thing {
     const char* Name;
     PictureSize Size;
@@ -278,7 +281,11 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
       {"MAP.IMG", {28, 20}},
       {"HAMMER.IMG", {30, 26}},
   }};
-  for (const Thing& thing : Things) add.Flat(thing.Name, thing.Size.Width, thing.Size.Height, item++);
+  for (const Thing& thing : Things) {
+    const std::string_view name = thing.Name;
+    add.Flat(thing.Name, thing.Size.Width, thing.Size.Height, item++).Painter =
+        name.starts_with("TREASRE") ? PaintDungeonFlats : PaintIndoorFlats;
+  }
   for (const char* name : {"UMBRIX1.DFA", "UMBRIX2.DFA", "UMBRIX3.DFA", "FIREGEM.DFA"}) {
     add.Add(name, Kind::Dfa, 24, 30, 8).FlatItem = item++;
   }

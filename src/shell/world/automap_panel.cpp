@@ -44,6 +44,14 @@ std::int32_t CellScaleAt(float zoom) {
 
 }  // namespace
 
+void MapTabHover(const VuldoClassicGameStartRendererV01& renderer, bool& local_tab_hovered,
+                 bool& world_tab_hovered) {
+  VuldoClassicPointV01 pointer;
+  const bool has_pointer = renderer.TryPointer(pointer);
+  local_tab_hovered = has_pointer && layout::MapLocalTabRectangle.Contains(pointer);
+  world_tab_hovered = has_pointer && layout::MapWorldTabRectangle.Contains(pointer);
+}
+
 AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
   RequireArgument(services_.Session != nullptr && services_.Loader != nullptr && services_.Menu != nullptr,
                   "services");
@@ -476,8 +484,9 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
   VuldoClassicEventV01* event = context.Pass.Event;
   VuldoClassicPointV01 pointer;
   const bool has_pointer = renderer.TryPointer(pointer);
-  const bool local_hover = has_pointer && layout::MapLocalTabRectangle.Contains(pointer);
-  const bool world_hover = has_pointer && layout::MapWorldTabRectangle.Contains(pointer);
+  bool local_hover = false;
+  bool world_hover = false;
+  MapTabHover(renderer, local_hover, world_hover);
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) {
     if (context.Pass.IsRenderEvent())

@@ -24,9 +24,14 @@ namespace vuldo {
 
 class GameSession;
 class IPanelMenuInput;
+class VuldoClassicGameStartRendererV01;
 class VuldoProductionMapLoaderV01;
 struct VuldoNormalizedMapPackage;
 struct VuldoPersistentMapStateV01;
+
+// Whether the pointer is over the local-map tab and over the world-map tab that both map panels show.
+void MapTabHover(const VuldoClassicGameStartRendererV01& renderer, bool& local_tab_hovered,
+                 bool& world_tab_hovered);
 
 class AutomapPanel final : public IPanel {
  public:

@@ -14,6 +14,7 @@
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
+#include "shell/world/automap_panel.h"
 #include "shell/world/world_flow_host.h"
 #include "shell/world/world_travel.h"
 #include "source/world/travel_terrain.h"
@@ -318,9 +319,8 @@ void WorldMapPanel::Draw(PanelDrawContext& context) {
   VuldoClassicWorldMapViewV01 view;
   VuldoClassicPointV01 pointer;
   const bool has_pointer = renderer.TryPointer(pointer);
+  MapTabHover(renderer, view.LocalTabHovered, view.WorldTabHovered);
   if (has_pointer) {
-    view.LocalTabHovered = layout::MapLocalTabRectangle.Contains(pointer);
-    view.WorldTabHovered = layout::MapWorldTabRectangle.Contains(pointer);
     if (map.State == State::ContinentalMap)
       view.HoveredProvinceIndex = renderer.Compositor().RaceMap().ProvinceAt(pointer.X, pointer.Y);
     if (province != nullptr) view.HoveredButton = VuldoClassicMapScreensV01::SourceWorldMapButtonAt(pointer);

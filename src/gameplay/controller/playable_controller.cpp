@@ -1,23 +1,16 @@
 #include "gameplay/controller/playable_controller.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_set>
-
-#include "base/containers/enum_names.h"
 #include "base/error.h"
-#include "base/files/files.h"
 #include "base/text/strings.h"
 #include "engine/collision/body.h"
-#include "engine/collision/collision_world.h"
 #include "engine/interface/interface_pass.h"
-#include "engine/interface/painter.h"
 #include "engine/scene/scene.h"
+#include "gameplay/controller/initial_state.h"
+#include "gameplay/controller/review_scene.h"
 #include "maps/model/map_ids.h"
 #include "maps/settlements/citizen_building_names.h"
 #include "maps/settlements/exact_source_index.h"
 #include "population/citizens/citizen_movement.h"
-#include "rules/items/door_keys.h"
 #include "rules/items/item_definition.h"
 #include "rules/items/loot_generator.h"
 #include "rules/items/loot_profiles.h"
@@ -30,12 +23,9 @@
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
-#include "scene/presentation/prism_coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
-
-constexpr std::uint64_t ReadLimit = std::uint64_t{64} << 20;
 
 bool IsDungeonFamily(std::string_view family) {
   return family == "FIXED_STARTING_DUNGEON" || family == "FIXED_STORY_DUNGEON" ||
@@ -235,13 +225,6 @@ std::vector<VuldoPopulationActorRuntime*> VuldoStartingDungeonPlayableController
   return map_ ? map_->LiveActors() : std::vector<VuldoPopulationActorRuntime*>{};
 }
 
-engine::Node& VuldoStartingDungeonPlayableController::PlayerCollisionRoot() const {
-  RequireOperation(Camera() != nullptr, "PLAYER_CAMERA_REQUIRED");
-  engine::Node& eye = Camera()->GetNode();
-  if (engine::Body* body = eye.GetComponentInParent<engine::Body>()) return body->GetNode();
-  return eye;
-}
-
 std::int32_t VuldoStartingDungeonPlayableController::ActiveDynamicEncounterActorCount() const {
   const VuldoPopulationCompilerRuntimeV01* population = map_ ? map_->Population.Get() : nullptr;
   return population != nullptr ? population->GeneratedDynamicActorCount : 0;
@@ -271,7 +254,7 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   if (encounters_ != nullptr && encounters_->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
     encounters_->RefreshDungeonCreatureSlots(state.Player.Position);
   if (street_ != nullptr) street_->AdvanceCitizenRuntime(GetScene().Time().Delta);
-  if (!ExternalProductInput) ApplyReviewInput();
+  if (!ExternalProductInput && ReviewInput != nullptr) ApplyReviewKeys(*ReviewInput, *this);
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
     VuldoPlayerStateV01& player = state.Player;
     if (player.WeaponState == VuldoWeaponState::Readying && view->ConsumeReadyCompletion()) {
@@ -292,178 +275,22 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   state.RngConsumptionCount = session_.Rng.ConsumptionCount;
 }
 
-void VuldoStartingDungeonPlayableController::ApplyReviewInput() {
-  if (ReviewInput == nullptr) return;
-  const engine::InputState& input = *ReviewInput;
-  static constexpr VuldoAttackFamilyV02 Families[] = {
-      VuldoAttackFamilyV02::HorizontalLeft,   VuldoAttackFamilyV02::HorizontalRight,
-      VuldoAttackFamilyV02::DiagonalDownLeft, VuldoAttackFamilyV02::DiagonalDownRight,
-      VuldoAttackFamilyV02::VerticalChop,     VuldoAttackFamilyV02::ForwardThrust};
-  // The highest number pressed wins.
-  for (int key = 1; key <= 6; ++key)
-    if (input.KeyWentDown(std::to_string(key))) SelectedAttackFamily = Families[key - 1];
-  if (input.KeyWentDown("Q") && combat_ != nullptr) combat_->ToggleReady();
-  if (ReviewPresentationEnabled && input.KeyWentDown("X")) ToggleReviewWeaponEquipment();
-  if (ReviewPresentationEnabled && input.KeyWentDown("I")) InventoryVisible = !InventoryVisible;
-  if (ReviewPresentationEnabled && input.KeyWentDown("F11")) CombatTelemetryVisible = !CombatTelemetryVisible;
-  if (ReviewPresentationEnabled && input.KeyWentDown("F2")) SaveReviewState();
-  if (ReviewPresentationEnabled && input.KeyWentDown("F3")) LoadReviewState(true);
-  if (input.KeyWentDown("E")) interactions_.TryInteract();
-  if (input.MouseWentDown(1) && combat_ != nullptr) combat_->BeginAttack(SelectedAttackFamily);
-}
-
 void VuldoStartingDungeonPlayableController::OnInterfacePass() {
   if (!ReviewPresentationEnabled) return;
   engine::InterfacePass& pass = GetScene().System<engine::InterfacePass>();
   if (!pass.IsRepaint()) return;
-  engine::Painter& painter = pass.Paint();
-  constexpr float Size = 14.0f;
-  const VuldoStartingDungeonStateV01* state = session_.State.get();
-  painter.Label(
-      {12, 78, 1100, 22},
-      "COMPLETE PLAYABLE COMBAT RUNTIME V01 • TEMPORARY TEST CHARACTER • SOURCE-PROVEN DETERMINISTIC LOOT",
-      Size, engine::kWhite);
-  painter.Label(
-      {12, 100, 1450, 22},
-      fmt::format("HP {0}/100 • ATTACK {1} • Q READY/SHEATH • X EQUIP/UNEQUIP REVIEW STAFF • RMB ATTACK • "
-                  "1-6 FAMILY • I INVENTORY • F2 SAVE • F3 LOAD • F11 TELEMETRY",
-                  state != nullptr ? state->Player.Health : 0, EnumName(SelectedAttackFamily)),
-      Size, engine::kWhite);
-  painter.Label({12, 122, 1100, 22}, session_.Status, Size, engine::kWhite);
-  if (state == nullptr) return;
-  if (InventoryVisible) {
-    painter.WrappedBox({20, 155, 440, 250}, ReviewBanner, Size, engine::kWhite);
-    float y = 185;
-    for (const VuldoInventoryStackV01& stack : state->Player.Inventory) {
-      painter.Label(
-          {35, y, 400, 20},
-          fmt::format("{0} x{1}{2}", stack.ItemId, stack.Quantity, stack.ReviewOnly ? " [REVIEW ONLY]" : ""),
-          Size, engine::kWhite);
-      y += 22;
-    }
-  }
-  if (CombatTelemetryVisible) {
-    const std::size_t actors = map_ ? map_->LiveActors().size() : 0;
-    const float width = static_cast<float>(GetScene().Screen().Width);
-    painter.WrappedBox(
-        {width - 430, 20, 410, 120},
-        fmt::format("COMBAT TELEMETRY\nRNG 0x{0:08X} / {1}\nRANDOM LOOT EVENTS {2}\nPLAYER {3}\nACTORS {4}",
-                    session_.Rng.State, session_.Rng.ConsumptionCount, state->RandomLootGenerationEvents,
-                    EnumName(state->Player.WeaponState), actors),
-        Size, engine::kWhite);
-  }
-}
-
-engine::Node& VuldoStartingDungeonPlayableController::RequireCoordinateMapRoot() const {
-  engine::Node* root = map_ ? map_->CoordinateRoot() : nullptr;
-  RequireOperation(root != nullptr, "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
-  return *root;
-}
-
-// The player's view.
-
-VuldoPoint2 VuldoStartingDungeonPlayableController::PlayerPoint() const {
-  engine::Node& root = RequireCoordinateMapRoot();
-  const engine::Vec3 world = Camera() != nullptr ? Camera()->GetNode().Position() : GetNode().Position();
-  const auto point = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(&root, world);
-  return {point.X, point.Y};
-}
-
-std::int32_t VuldoStartingDungeonPlayableController::CameraHeading() const {
-  if (Camera() == nullptr) return 0;
-  return HeadingFromYawDegrees(Camera()->GetNode().EulerAngles().y);
-}
-
-std::optional<engine::Ray> VuldoStartingDungeonPlayableController::EyeRay() const {
-  if (Camera() == nullptr) return std::nullopt;
-  const engine::Node& eye = Camera()->GetNode();
-  return engine::Ray{eye.Position(), eye.Forward()};
-}
-
-bool VuldoStartingDungeonPlayableController::InView(engine::Vec3 world) const {
-  if (Camera() == nullptr) return false;
-  const engine::Vec3 viewport = Camera()->WorldToViewportPoint(world);
-  return viewport.z > 0.0f && viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f &&
-         viewport.y <= 1.0f;
-}
-
-bool VuldoStartingDungeonPlayableController::ClearLine(engine::Vec3 world) const {
-  if (Camera() == nullptr) return false;
-  const engine::Vec3 from = Camera()->GetNode().Position();
-  const engine::Vec3 offset = world - from;
-  const float distance = glm::length(offset);
-  if (distance <= 0.0f) return true;
-  const engine::Ray ray{from, offset / distance};
-  return !GetScene()
-              .System<engine::CollisionWorld>()
-              .Raycast(ray, distance, engine::Triggers::Ignore)
-              .has_value();
-}
-
-std::optional<engine::RayHit> VuldoStartingDungeonPlayableController::AimRay(float max_distance,
-                                                                             bool include_triggers) const {
-  const std::optional<engine::Ray> ray = EyeRay();
-  if (!ray) return std::nullopt;
-  return GetScene().System<engine::CollisionWorld>().Raycast(
-      *ray, max_distance, include_triggers ? engine::Triggers::Include : engine::Triggers::Ignore);
-}
-
-std::optional<engine::RayHit> VuldoStartingDungeonPlayableController::AimSphere(float radius,
-                                                                                float max_distance,
-                                                                                bool include_triggers) const {
-  const std::optional<engine::Ray> ray = EyeRay();
-  if (!ray) return std::nullopt;
-  return GetScene().System<engine::CollisionWorld>().SphereCast(
-      *ray, radius, max_distance, include_triggers ? engine::Triggers::Include : engine::Triggers::Ignore);
-}
-
-bool VuldoStartingDungeonPlayableController::IsPlayer(const engine::Collider& collider) const {
-  if (Camera() == nullptr) return false;
-  for (const engine::Node* node = &Camera()->GetNode(); node != nullptr; node = node->Parent())
-    if (node == &collider.GetNode()) return true;
-  const engine::Node* rig = Camera()->GetNode().Parent();
-  return rig != nullptr && collider.GetNode().Parent() == rig;
+  DrawReviewOverlay(pass.Paint(), {.State = session_.State.get(),
+                                   .Status = session_.Status,
+                                   .SelectedAttackFamily = SelectedAttackFamily,
+                                   .InventoryVisible = InventoryVisible,
+                                   .CombatTelemetryVisible = CombatTelemetryVisible,
+                                   .RngState = session_.Rng.State,
+                                   .RngConsumptionCount = session_.Rng.ConsumptionCount,
+                                   .ActorCount = map_ ? map_->LiveActors().size() : 0,
+                                   .ScreenWidth = static_cast<float>(GetScene().Screen().Width)});
 }
 
 // What aiming at the world does.
-
-bool VuldoStartingDungeonPlayableController::HandleUniversalProductRoute(
-    VuldoUniversalProductRouteV02& route) {
-  return product_routes_.HandleUniversalProductRoute(&route);
-}
-
-bool VuldoStartingDungeonPlayableController::HandleInteraction(
-    VuldoPopulationInteractionRuntime& interaction) {
-  return interactions_.HandleInteraction(interaction);
-}
-
-bool VuldoStartingDungeonPlayableController::HandleStealInteraction(
-    VuldoPopulationInteractionRuntime& interaction) {
-  return theft_.HandleStealInteraction(&interaction);
-}
-
-bool VuldoStartingDungeonPlayableController::InteractWithActor(VuldoPopulationActorRuntime& actor) {
-  return interactions_.InteractWithActor(actor);
-}
-
-bool VuldoStartingDungeonPlayableController::InteractWithCorpse(VuldoPopulationActorRuntime& actor) {
-  return interactions_.InteractWithCorpse(actor);
-}
-
-bool VuldoStartingDungeonPlayableController::TryOpenDoorFromReview(std::int32_t door_index,
-                                                                   engine::Vec3 origin) {
-  return doors_.TryOpenDoorFromReview(door_index, origin);
-}
-
-VuldoTheftTransactionReceiptV01 VuldoStartingDungeonPlayableController::TryLockpickDoorFromReview(
-    std::int32_t door_index, engine::Vec3 origin) {
-  return lockpicks_.TryLockpickDoorFromReview(door_index, origin);
-}
-
-bool VuldoStartingDungeonPlayableController::TryLockpickBuildingTransition(
-    VuldoMapTransitionRuntimeV01& transition) {
-  return lockpicks_.TryLockpickBuildingTransition(&transition).Committed;
-}
 
 std::optional<std::int64_t> VuldoStartingDungeonPlayableController::CurrentWorldMinute() const {
   if (!session_.HasState()) return std::nullopt;
@@ -499,12 +326,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   if (session_.Rpg != nullptr)
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
-  street_.reset();
-  rest_encounters_.reset();
-  encounters_.reset();
-  combat_.reset();
-  strikes_.reset();
-  defeats_.reset();
+  DropMapCollaborators();
   map_ = std::move(bound);
   ResetPerMapSession();
   NavigationDoors doors;
@@ -554,13 +376,18 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   if (enable_controller_after_bind) SetEnabled(true);
 }
 
-void VuldoStartingDungeonPlayableController::MakeEncounters() {
+// Each holds what it was made with, so the later-made go first.
+void VuldoStartingDungeonPlayableController::DropMapCollaborators() {
   street_.reset();
   rest_encounters_.reset();
   encounters_.reset();
   combat_.reset();
   strikes_.reset();
   defeats_.reset();
+}
+
+void VuldoStartingDungeonPlayableController::MakeEncounters() {
+  DropMapCollaborators();
   if (!map_) return;
   defeats_ = std::make_unique<Defeats>(
       session_, *map_,
@@ -668,12 +495,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
       population->ClearDynamicActors();
     }
   }
-  street_.reset();
-  rest_encounters_.reset();
-  encounters_.reset();
-  combat_.reset();
-  strikes_.reset();
-  defeats_.reset();
+  DropMapCollaborators();
   map_.reset();
   ResetPerMapSession();
 }
@@ -694,19 +516,8 @@ void VuldoStartingDungeonPlayableController::SynchronizePlayerTransformProjectio
 std::optional<std::vector<VuldoCitizenStateV01>>
 VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
     std::string_view destination_map_id, std::int32_t destination_level_index) {
-  std::vector<VuldoCitizenStateV01> none;
-  if (!map_) return none;
-  const std::optional<WindowStep> step = AdjacentWildernessWindowStep(map_->MapId, destination_map_id);
-  if (!step) return none;
-  std::vector<VuldoCitizenRuntimeV01*> runtimes;
-  if (const engine::Node* root = map_->PopulationRoot.Get()) root->GetComponentsInChildren(runtimes);
-  std::vector<VuldoCitizenStateV01> states;
-  for (const VuldoCitizenRuntimeV01* citizen : runtimes)
-    if (citizen->State != nullptr) states.push_back(*citizen->State);
-  if (states.empty()) return none;
-  return VuldoCitizenAuthorityV01::RebaseAdjacentWildernessWindow(
-      states, destination_map_id, destination_level_index, step->DeltaX, step->DeltaY,
-      VuldoCitizenAuthorityV01::WildernessWindowShiftVuldoUnits);
+  if (street_ == nullptr) return std::vector<VuldoCitizenStateV01>{};
+  return street_->CaptureWildernessCitizenHandoff(destination_map_id, destination_level_index);
 }
 
 void VuldoStartingDungeonPlayableController::ApplyWorldClockProjection(
@@ -797,136 +608,14 @@ void VuldoStartingDungeonPlayableController::ResetPlayableRuntime(bool project_i
 }
 
 VuldoStartingDungeonStateV01 VuldoStartingDungeonPlayableController::BuildInitialState() {
-  const NormalizedMapPrismGenerator* builder = map_ ? map_->Builder.Get() : nullptr;
-  const VuldoNormalizedMapPackage* package = builder != nullptr ? builder->LoadedPackage().get() : nullptr;
-  const std::string map_id = package != nullptr ? package->Identity.MapId : std::string(StartingDungeonMapId);
-  std::string level_id;
-  if (builder != nullptr && !IsBlank(builder->GeneratedLevelId())) {
-    level_id = builder->GeneratedLevelId();
-  } else if (package != nullptr) {
-    std::int32_t starting = 0;
-    for (const VuldoNormalizedLevel& level : package->Levels) {
-      if (!level.IsStartingLevel) continue;
-      ++starting;
-      level_id = level.LevelId;
-    }
-    RequireOperation(starting == 1, "PLAYABLE_RUNTIME_STARTING_LEVEL_REQUIRED");
-  } else {
-    level_id = "L000";
-  }
-
-  VuldoStartingDungeonStateV01 state;
-  state.ReviewOnlyLoadoutEnabled = ReviewOnlyLoadoutEnabled;
-  state.Player.Position = initial_player_point_;
-  state.Player.FacingHeading = initial_player_heading_;
-  const std::int64_t generation = NextWorldGeneration();
-  state.ItemRuntime.GameSessionGenerationId = generation;
-  state.ItemRuntime.CharacterGenerationId = generation;
-  state.ItemRuntime.WorldGenerationId = generation;
-  state.ItemRuntime.MapGenerationId = generation;
-  state.ItemRuntime.RngState = Session::InitialRngState;
-
-  if (map_) {
-    for (VuldoPopulationInteractionRuntime* interaction : map_->Interactions()) {
-      if (interaction->GetNode().Name().starts_with(PlayerDropPrefix)) continue;
-      const std::string& id = interaction->StableInstanceId;
-      if (interaction->Kind == VuldoPopulationInteractionKind::Container) {
-        VuldoContainerStateV01 lean;
-        lean.StableInstanceId = id;
-        lean.LootTableReference = interaction->LootTableReference;
-        lean.RandomLoot = std::string(VuldoContainerStateV01::RandomLootOnFirstInteraction);
-        state.Containers.push_back(std::move(lean));
-        VuldoContainerInstanceV01 container;
-        container.StableInstanceId = id;
-        container.WorldGenerationId = generation;
-        container.MapGenerationId = generation;
-        container.MapId = map_id;
-        container.LevelId = level_id;
-        container.Kind = VuldoContainerKindV01::FixedContainer;
-        container.SourceRecord = interaction->SourceRecordId;
-        container.LootTableId = interaction->LootTableReference;
-        container.LootSeed = StableSeed(id, generation, 0);
-        state.ItemRuntime.Containers.push_back(std::move(container));
-      } else if (interaction->Kind == VuldoPopulationInteractionKind::FixedItem) {
-        const std::optional<std::int32_t> key =
-            interaction->DoorKeyId >= 0 ? std::optional<std::int32_t>(interaction->DoorKeyId) : std::nullopt;
-        VuldoWorldItemStateV01 lean;
-        lean.StableInstanceId = id;
-        lean.ItemId = key ? std::string() : interaction->ItemId;
-        lean.DoorKeyId = key;
-        lean.Quantity = 1;
-        state.WorldItems.push_back(std::move(lean));
-        VuldoWorldItemInstanceV01 item;
-        item.StableInstanceId = id;
-        item.WorldGenerationId = generation;
-        item.MapGenerationId = generation;
-        item.MapId = map_id;
-        item.LevelId = level_id;
-        item.SourceRecord = interaction->SourceRecordId;
-        item.DoorKeyId = key;
-        if (!key) {
-          item.Item.ItemInstanceId = id + ":item";
-          item.Item.ItemDefinitionId = interaction->ItemId;
-          item.Item.Quantity = 1;
-        }
-        state.ItemRuntime.WorldItems.push_back(std::move(item));
-      }
-    }
-    for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
-      state.Actors.push_back(actor->FoundationState());
-      VuldoContainerInstanceV01 corpse;
-      corpse.StableInstanceId = actor->StableInstanceId() + std::string(MapStateStore::CorpseSuffix);
-      corpse.WorldGenerationId = generation;
-      corpse.MapGenerationId = generation;
-      corpse.MapId = map_id;
-      corpse.LevelId = level_id;
-      corpse.Kind = VuldoContainerKindV01::EnemyCorpse;
-      corpse.SourceRecord = actor->Simulation.ActorTemplateId;
-      corpse.LootTableId = std::string(MapStateStore::CreatureLootPrefix) + actor->Simulation.ActorTemplateId;
-      corpse.LootSeed = StableSeed(corpse.StableInstanceId, generation, 0);
-      state.ItemRuntime.Containers.push_back(std::move(corpse));
-    }
-  }
-  if (builder != nullptr) {
-    if (const NormalizedMapDoorSet* doors = DoorSetOf(*builder)) {
-      std::map<std::string_view, const VuldoNormalizedDoor*, std::less<>> descriptors;
-      if (package != nullptr) {
-        for (const VuldoNormalizedDoor& door : package->DoorDescriptors)
-          RequireOperation(descriptors.emplace(door.DoorId, &door).second,
-                           "ACTIVE_MAP_DOOR_DESCRIPTOR_DUPLICATE:{}", door.DoorId);
-      }
-      for (const NormalizedMapDoorRecord& built : doors->Doors()) {
-        VuldoDoorStateV01 door;
-        door.StableDoorId = built.DoorId;
-        if (const auto found = descriptors.find(built.DoorId); found != descriptors.end()) {
-          door.LockLevel = found->second->LockLevel;
-          door.Locked = door.LockLevel.has_value();
-          if (door.LockLevel) door.RequiredKeyId = VuldoDoorKeyRuntimeV01::ResolveKeyId(*door.LockLevel);
-        }
-        state.Doors.push_back(std::move(door));
-      }
-    }
-  }
-  if (ReviewOnlyLoadoutEnabled) {
-    state.Player.Add(ReviewWeaponId, 1, std::nullopt, true);
-    state.Player.EquipWeapon(ReviewWeaponId);
-    state.Player.WeaponState = VuldoWeaponState::Sheathed;
-  }
-  return state;
+  return BuildInitialPlayableState(map_ ? &*map_ : nullptr,
+                                   {.PlayerPoint = initial_player_point_,
+                                    .PlayerHeading = initial_player_heading_,
+                                    .ReviewOnlyLoadoutEnabled = ReviewOnlyLoadoutEnabled});
 }
 
 void VuldoStartingDungeonPlayableController::RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading) {
-  if (Camera() == nullptr) return;
-  engine::Node& camera = Camera()->GetNode();
-  engine::Node& rig = camera.Parent() != nullptr ? *camera.Parent() : camera;
-  engine::Body* body = rig.GetComponent<engine::Body>();
-  if (body == nullptr) body = camera.GetComponentInParent<engine::Body>();
-  const bool body_was_enabled = body != nullptr && body->Enabled();
-  if (body_was_enabled) body->SetEnabled(false);
-  rig.SetPosition(VuldoPrismCoordinateBridgeV01::VuldoUnitsToPrismWorldPreservingMapLocalY(
-      &RequireCoordinateMapRoot(), point.X, point.Y, rig.Position()));
-  rig.SetEulerAngles({0.0f, static_cast<float>(YawDegreesFromHeading(heading)), 0.0f});
-  if (body_was_enabled) body->SetEnabled(true);
+  view_.RestorePlayerTransform(point, heading);
 }
 
 void VuldoStartingDungeonPlayableController::RestoreCanonicalPlayerTransformProjection() {
@@ -961,83 +650,11 @@ void VuldoStartingDungeonPlayableController::SynchronizeProductProjection() {
 // The review save file.
 
 void VuldoStartingDungeonPlayableController::SaveReviewState() {
-  const VuldoStartingDungeonStateV01& state = session_.RequireState();
-  const VuldoWeaponState weapon = state.Player.WeaponState;
-  if (weapon == VuldoWeaponState::Readying || weapon == VuldoWeaponState::Attacking ||
-      weapon == VuldoWeaponState::Recovery || weapon == VuldoWeaponState::Sheathing) {
-    session_.Status = std::string(GameplayStatus::SaveBlocked);
-    return;
-  }
-  std::string text = VuldoStartingDungeonPersistenceV01::Save(state, false);
-  RequireOperation(!ReviewSavePath.empty(), "REVIEW_SAVE_PATH_REQUIRED");
-  WriteFile(ReviewSavePath, text);
-  LastSave = std::move(text);
-  session_.Status = std::string(GameplayStatus::ReviewSaveWrittenPrefix) + ReviewSavePath;
+  review_save_.Save(ReviewSavePath, LastSave);
 }
 
 void VuldoStartingDungeonPlayableController::LoadReviewState(bool restore_active_map_presentation) {
-  if (!ReviewSavePath.empty() && IsFile(ReviewSavePath)) LastSave = ReadFileText(ReviewSavePath, ReadLimit);
-  if (LastSave.empty()) {
-    session_.Status = std::string(GameplayStatus::NoReviewSave);
-    return;
-  }
-  auto loaded =
-      std::make_shared<VuldoStartingDungeonStateV01>(VuldoStartingDungeonPersistenceV01::Load(LastSave));
-  session_.State = loaded;
-  session_.ReseedFromState();
-  VuldoStartingDungeonStateV01& state = *loaded;
-
-  if (restore_active_map_presentation) {
-    RestorePlayerTransform(state.Player.Position, state.Player.FacingHeading);
-    if (map_ && map_->Builder) {
-      if (NormalizedMapDoorSet* doors = DoorSetOf(*map_->Builder.Get())) {
-        for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
-          const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
-          const auto door = std::find_if(state.Doors.begin(), state.Doors.end(),
-                                         [&](const auto& d) { return d.StableDoorId == id; });
-          RequireOperation(door != state.Doors.end(), "REVIEW_LOAD_DOOR_STATE_MISSING:{}", id);
-          doors->SetDoorOpen(i, door->Open);
-        }
-      }
-    }
-    if (map_) {
-      for (VuldoPopulationInteractionRuntime* interaction : map_->Interactions()) {
-        const std::string& id = interaction->StableInstanceId;
-        if (interaction->Kind == VuldoPopulationInteractionKind::Container) {
-          interaction->ResetInteraction();
-          if (const VuldoContainerInstanceV01* container = state.ItemRuntime.FindContainer(id))
-            interaction->ProjectContainer(*container);
-        } else if (interaction->Kind == VuldoPopulationInteractionKind::FixedItem) {
-          const auto item = std::find_if(state.WorldItems.begin(), state.WorldItems.end(),
-                                         [&](const auto& i) { return i.StableInstanceId == id; });
-          RequireOperation(item != state.WorldItems.end(), "REVIEW_LOAD_WORLD_ITEM_STATE_MISSING:{}", id);
-          interaction->GetNode().SetActive(!item->PickedUp);
-        }
-      }
-      for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
-        const auto saved = std::find_if(state.Actors.begin(), state.Actors.end(), [&](const auto& a) {
-          return a != nullptr && a->StableInstanceId == actor->StableInstanceId();
-        });
-        if (saved == state.Actors.end()) continue;
-        const bool removed = (*saved)->State == VuldoAiState::Removed;
-        actor->GetNode().SetActive(!removed);
-        if (!removed) actor->RestoreFoundationState(saved->get());
-      }
-      inventory_.RebuildDroppedWorldPresentation();
-    }
-  }
-
-  player_attack_ = VuldoPlayerAttackRuntimeV01{};
-  VuldoWeaponState& weapon = state.Player.WeaponState;
-  if (weapon == VuldoWeaponState::Readying || weapon == VuldoWeaponState::Sheathing)
-    weapon = VuldoWeaponState::Sheathed;
-  // The fresh attack runtime has no swing running, so nothing would ever end one saved in mid-swing.
-  if (weapon == VuldoWeaponState::Attacking || weapon == VuldoWeaponState::Recovery)
-    weapon = VuldoWeaponState::ReadyIdle;
-  if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
-    view->RestoreState(state.Player.EquippedWeaponId, weapon);
-  session_.Status = std::string(restore_active_map_presentation ? GameplayStatus::ReviewLoadRestored
-                                                                : GameplayStatus::LoadStateHydrated);
+  review_save_.Load(ReviewSavePath, LastSave, restore_active_map_presentation);
 }
 
 void VuldoStartingDungeonPlayableController::ToggleReviewWeaponEquipment() {

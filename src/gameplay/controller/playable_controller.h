@@ -42,8 +42,10 @@
 #include "gameplay/combat/strike_consequences.h"
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/camera_view.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_view.h"
+#include "gameplay/controller/review_save.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/interactions/interactions.h"
 #include "gameplay/interactions/product_routes.h"
@@ -174,7 +176,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::vector<VuldoPopulationActorRuntime*> ActiveActorRuntimes() const;
   // The node of the body that carries the camera (the camera's own node without one);
   // "PLAYER_CAMERA_REQUIRED".
-  engine::Node& PlayerCollisionRoot() const;
+  engine::Node& PlayerCollisionRoot() const { return view_.PlayerCollisionRoot(); }
   // Dynamic actors the population has made on the bound map; 0 unbound.
   std::int32_t ActiveDynamicEncounterActorCount() const;
 
@@ -191,27 +193,47 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) override;
   std::optional<VuldoLoaderPlayerPoseV01> PlayerPose() const override;
 
-  // The player's view.
-  VuldoPoint2 PlayerPoint() const override;
-  std::int32_t CameraHeading() const override;
-  std::optional<engine::Ray> EyeRay() const override;
-  bool InView(engine::Vec3 world) const override;
-  bool ClearLine(engine::Vec3 world) const override;
-  std::optional<engine::RayHit> AimRay(float max_distance, bool include_triggers) const override;
+  // The player's view (see `CameraView`).
+  VuldoPoint2 PlayerPoint() const override { return view_.PlayerPoint(); }
+  std::int32_t CameraHeading() const override { return view_.CameraHeading(); }
+  std::optional<engine::Ray> EyeRay() const override { return view_.EyeRay(); }
+  bool InView(engine::Vec3 world) const override { return view_.InView(world); }
+  bool ClearLine(engine::Vec3 world) const override { return view_.ClearLine(world); }
+  std::optional<engine::RayHit> AimRay(float max_distance, bool include_triggers) const override {
+    return view_.AimRay(max_distance, include_triggers);
+  }
   std::optional<engine::RayHit> AimSphere(float radius, float max_distance,
-                                          bool include_triggers) const override;
-  bool IsPlayer(const engine::Collider& collider) const override;
+                                          bool include_triggers) const override {
+    return view_.AimSphere(radius, max_distance, include_triggers);
+  }
+  bool IsPlayer(const engine::Collider& collider) const override { return view_.IsPlayer(collider); }
 
   // What aiming at the world does, through the interactions, the theft and the lock-picks.
-  bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02& route) override;
-  bool HandleInteraction(VuldoPopulationInteractionRuntime& interaction) override;
-  bool HandleStealInteraction(VuldoPopulationInteractionRuntime& interaction) override;
-  bool InteractWithActor(VuldoPopulationActorRuntime& actor) override;
-  bool InteractWithCorpse(VuldoPopulationActorRuntime& actor) override;
-  bool TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) override;
+  bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02& route) override {
+    return product_routes_.HandleUniversalProductRoute(&route);
+  }
+  bool HandleInteraction(VuldoPopulationInteractionRuntime& interaction) override {
+    return interactions_.HandleInteraction(interaction);
+  }
+  bool HandleStealInteraction(VuldoPopulationInteractionRuntime& interaction) override {
+    return theft_.HandleStealInteraction(&interaction);
+  }
+  bool InteractWithActor(VuldoPopulationActorRuntime& actor) override {
+    return interactions_.InteractWithActor(actor);
+  }
+  bool InteractWithCorpse(VuldoPopulationActorRuntime& actor) override {
+    return interactions_.InteractWithCorpse(actor);
+  }
+  bool TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) override {
+    return doors_.TryOpenDoorFromReview(door_index, origin);
+  }
   VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t door_index,
-                                                            engine::Vec3 origin) override;
-  bool TryLockpickBuildingTransition(VuldoMapTransitionRuntimeV01& transition) override;
+                                                            engine::Vec3 origin) override {
+    return lockpicks_.TryLockpickDoorFromReview(door_index, origin);
+  }
+  bool TryLockpickBuildingTransition(VuldoMapTransitionRuntimeV01& transition) override {
+    return lockpicks_.TryLockpickBuildingTransition(&transition).Committed;
+  }
   std::optional<std::int64_t> CurrentWorldMinute() const override;
   std::optional<std::string> InspectDoorState(std::string_view door_stable_id) override;
   std::optional<std::string> ItemSourceName(std::string_view item_id) const override;
@@ -282,21 +304,19 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void OnInterfacePass() override;
 
  private:
-  // The review keys of a frame: attack family, ready and sheathe, review staff, panels, save and load, and
-  // the right mouse button's attack.
-  void ApplyReviewInput();
   engine::Camera* Camera() const { return PlayerCamera.Get(); }
-  engine::Node& RequireCoordinateMapRoot() const;
   void RefreshActiveActorBindings();
   void ResetPerMapSession();
   // A fresh attack with no targets or telemetry, and the weapon sheathed: the hand takes the view.
   void CancelWeaponActionForSpell();
-  // New slots, encounters and combat for the bound map.
+  // New slots, encounters, street and combat for the bound map.
   void MakeEncounters();
+  void DropMapCollaborators();
 
   Session session_;
   MapStateStore store_{session_};
   std::optional<BoundMap> map_;
+  CameraView view_{PlayerCamera, map_, *this};
   // Its cache is kept for a package and level across binds.
   Navigation navigation_;
   Doors doors_{session_, map_};
@@ -322,6 +342,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The encounters as a rest rolls them; made and dropped with them.
   std::unique_ptr<EncounterRestSource> rest_encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;
+  ReviewSave review_save_{session_, map_, view_, inventory_, player_attack_, Viewmodel};
   WeaponWear weapon_wear_;
   std::unique_ptr<Defeats> defeats_;
   std::unique_ptr<StrikeConsequences> strikes_;

@@ -314,6 +314,18 @@ void Street::RebindCitizenPresentationFamilies() {
   }
 }
 
+std::vector<VuldoCitizenStateV01> Street::CaptureWildernessCitizenHandoff(
+    std::string_view destination_map_id, std::int32_t destination_level_index) const {
+  const std::optional<WindowStep> step = AdjacentWildernessWindowStep(map_.MapId, destination_map_id);
+  if (!step) return {};
+  std::vector<VuldoCitizenStateV01> states;
+  for (const VuldoCitizenRuntimeV01* citizen : Citizens()) states.push_back(*citizen->State);
+  if (states.empty()) return {};
+  return Citizens::RebaseAdjacentWildernessWindow(states, destination_map_id, destination_level_index,
+                                                  step->DeltaX, step->DeltaY,
+                                                  Citizens::WildernessWindowShiftVuldoUnits);
+}
+
 void Street::SetSimulationFrozen(bool frozen) {
   for (VuldoCitizenRuntimeV01* citizen : Citizens()) citizen->SetFrozen(frozen);
 }

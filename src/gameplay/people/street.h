@@ -70,6 +70,10 @@ class Street : public GuardAlarm {
   // women for the cold. Nothing without a population and its catalog.
   void RebindCitizenPresentationFamilies();
   void SetSimulationFrozen(bool frozen);
+  // The citizens as they would stand in the window that the player steps into, under its ids; none unless
+  // it is an orthogonal neighbour of this window.
+  std::vector<VuldoCitizenStateV01> CaptureWildernessCitizenHandoff(
+      std::string_view destination_map_id, std::int32_t destination_level_index) const;
   // The gold of a killed citizen's corpse goes to the player; below 1 nothing. "ITEM_CATALOG_REQUIRED"
   // without a catalog, "CITIZEN_CORPSE_GOLD_TRANSACTION_FAILED:" and the code when the gold is refused.
   void CommitCitizenCorpseGold(std::string_view citizen_id, std::int32_t amount);

@@ -1,4 +1,4 @@
-// The quest id form of names, and the palace ruler as a speaker.
+// The quest id form of names, the quest roles of the people addressed, and the palace ruler as a speaker.
 #include <gtest/gtest.h>
 
 #include "shell/quests/quest_flow.h"
@@ -12,6 +12,17 @@ TEST(QuestSpeakers, AQuestSlugUpperCasesAndUnderscoresWithoutTrimming) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"Harrow-ford 2", "HARROW_FORD_2"}, {" Vell ", "_VELL_"}, {"_a_", "_A_"}, {"", ""}};
   for (const auto& [name, slug] : cases) EXPECT_EQ(QuestFlow::QuestSlug(name), slug) << name;
+}
+
+TEST(QuestSpeakers, ARoleIsReadUpperCasedWithSpacesAsUnderscores) {
+  const std::pair<std::string_view, std::string_view> cases[] = {{"city mages guild keeper", "MAGES_GUILD"},
+                                                                 {"MAGE_SERVICE_NPC_ANCHOR", "MAGES_GUILD"},
+                                                                 {"temple healer", "TEMPLE"},
+                                                                 {"palace court jester", "RULER"},
+                                                                 {"RULER_NPC_ANCHOR", "RULER"},
+                                                                 {"merchant", ""},
+                                                                 {"mage service", ""}};
+  for (const auto& [role, quest_role] : cases) EXPECT_EQ(QuestFlow::QuestRole(role), quest_role) << role;
 }
 
 TEST(QuestSpeakers, TheCentralProvincesRulerHasAFixedNameAndOthersNeedTheCatalog) {

@@ -102,6 +102,28 @@ class QuestFlow final : public IQuestEvents {
   bool HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction);
   bool HandleQuestActorInteraction(const VuldoQuestActorProductInteractionV01& interaction);
 
+  // A holder of a quest role addressed: a main quest role first, then the contact of a generated quest
+  // whose destination is this map, an artifact quest's informant at an inn, and last a ruler's palace quest.
+  // A dialogue whose tokens cannot all be filled ends as "QUEST ROLE CONTEXT FAILED CLOSED — " on the status
+  // line.
+  bool HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
+  // "MAGES_GUILD", "TEMPLE" or "RULER" for a semantic role, upper-cased with spaces as underscores; else
+  // empty.
+  static std::string QuestRole(std::string_view semantic_role);
+  // The player and the province's oath, for the main quest's service dialogues.
+  VuldoQuestDialogueContextSnapshotV01 BuildMainQuestServiceDialogueContext();
+  bool TryHandleGeneratedQuestContact();
+  bool TryHandleArtifactInformantInteraction();
+  // A citizen asked for rumours: the informants of the town's taverns, and the artifact quest the rules
+  // choose with one of them. True only when the rumour named its contact.
+  bool HandleArtifactRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
+  // The quest topics a citizen can be asked about now, and a citizen's answer to one; none when the
+  // answer's tokens cannot all be filled ("QUEST TOPIC FAILED CLOSED — " on the status line).
+  std::vector<VuldoQuestCitizenTopicV01> ActiveCitizenQuestTopics();
+  std::optional<std::string> ResolveCitizenQuestTopic(std::string_view topic_id,
+                                                      const VuldoCitizenDialogueRequestV01& request,
+                                                      VuldoCitizenRngV01& rng);
+
   // The quest id form of a name: upper case, every character but a letter or a digit an underscore, with
   // nothing trimmed ("Harrow-ford 2" is "HARROW_FORD_2").
   static std::string QuestSlug(std::string_view value);
@@ -168,6 +190,11 @@ class QuestFlow final : public IQuestEvents {
   void SetStatus(std::string status);
   // Gives the gameplay controller the quest handlers, once for each controller.
   void InstallControllerHandlers();
+  // The loaded map's id and family; empty without a loaded map.
+  std::string LoadedMapId() const;
+  std::string LoadedMapFamily() const;
+  // The palace of the location the player is at, if any.
+  const VuldoPalaceDefinitionV01* CurrentPalace();
   // The location the player is at; empty without a loader.
   std::string CurrentLocationId() const;
   // The descriptive texts of the player's cell, once a frame of play.

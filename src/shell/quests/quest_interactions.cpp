@@ -49,6 +49,20 @@ void QuestFlow::InstallControllerHandlers() {
   handlers.QuestWorkRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
     return HandleTavernWorkRumorInteraction(interaction);
   };
+  handlers.QuestRoleInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
+    return HandleQuestRoleInteraction(interaction);
+  };
+  handlers.QuestRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
+    return HandleArtifactRumorInteraction(interaction);
+  };
+  handlers.QuestTopicProvider = [this]() -> std::optional<std::vector<VuldoQuestCitizenTopicV01>> {
+    return ActiveCitizenQuestTopics();
+  };
+  handlers.QuestTopicResponseHandler = [this](std::string_view topic_id,
+                                              const VuldoCitizenDialogueRequestV01& request,
+                                              VuldoCitizenRngV01& rng) {
+    return ResolveCitizenQuestTopic(topic_id, request, rng).value_or(std::string());
+  };
 }
 
 bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction) {

@@ -1,0 +1,147 @@
+// A citizen's rumour of an artifact: the informants waiting in the town's taverns, one for each, and the
+// artifact quest that the rules choose with them. At most one artifact quest is open at a time.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/text/strings.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "population/dialogue/dialogue_catalog.h"
+#include "quests/artifacts/artifact_offer_generator.h"
+#include "shell/game_session.h"
+#include "shell/quests/quest_flow.h"
+
+namespace vuldo {
+namespace {
+
+using Family = VuldoQuestFamilyV01;
+using Lifecycle = VuldoQuestLifecycleV01;
+using Gender = VuldoCitizenDialogueGenderV01;
+
+constexpr std::string_view RumorFailedPrefix = "ARTIFACT RUMOR CONTEXT FAILED CLOSED — ";
+constexpr std::string_view SelectionExhausted = "ARTIFACT_QUEST_ORIGINAL_FIFTY_TRY_SELECTION_EXHAUSTED";
+constexpr std::string_view ContactRevealed = "ARTIFACT_RUMOR_CONTACT_REVEALED";
+
+bool Open(Lifecycle lifecycle) {
+  return lifecycle == Lifecycle::Offered || lifecycle == Lifecycle::Declined ||
+         lifecycle == Lifecycle::Active || lifecycle == Lifecycle::Rumored;
+}
+
+}  // namespace
+
+bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
+  if (session_ == nullptr || !session_->game || IsBlank(interaction.CityName) ||
+      IsBlank(interaction.StableInstanceId) || IsBlank(interaction.SpeakerName))
+    return false;
+  const std::string location = CurrentLocationId();
+  if (IsBlank(location) || LoadedMapId().empty() || !TryEnsureQuestNarrative()) return false;
+  {
+    const auto& quests = session_->game->QuestRuntime().QuestInstances;
+    if (std::ranges::any_of(quests, [](const auto& entry) {
+          return entry.second.Family == Family::Artifact && Open(entry.second.Lifecycle);
+        }))
+      return false;
+  }
+  try {
+    VuldoNewGameStateV01& game = *session_->game;
+    const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
+    const auto artifacts = std::ranges::count_if(
+        quests.QuestInstances, [](const auto& entry) { return entry.second.Family == Family::Artifact; });
+    const std::string quest_id = fmt::format("VULDO-GENERATED-ARTIFACT-{:04}", artifacts + 1);
+
+    std::vector<VuldoGeneratedQuestCandidateV01> taverns;
+    for (VuldoGeneratedQuestCandidateV01& candidate :
+         BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
+      if (candidate.SourcePoolIndex == 0) taverns.push_back(std::move(candidate));
+    std::ranges::stable_sort(taverns, [](const auto& a, const auto& b) {
+      return a.SourceTargetRowIndex != b.SourceTargetRowIndex
+                 ? a.SourceTargetRowIndex < b.SourceTargetRowIndex
+                 : a.TargetMapId < b.TargetMapId;
+    });
+    if (taverns.empty()) return false;
+
+    const VuldoWorldLocationRegistryV02* locations =
+        links_.World != nullptr ? links_.World->Locations() : nullptr;
+    VuldoStartingDungeonPlayableController* controller = Controller();
+    RequireOperation(
+        locations != nullptr && controller != nullptr && controller->GetSession().Registry != nullptr,
+        "ARTIFACT_RUMOR_WORLD_REQUIRED");
+    const std::int32_t province = locations->Require(location).ProvinceIndex;
+    const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
+        LoadGeneratedQuestCitizenDialogueCatalog();
+
+    std::vector<VuldoArtifactQuestInformantV01> informants;
+    for (const VuldoGeneratedQuestCandidateV01& tavern : taverns) {
+      RequireData(tavern.SourceBuildingRecordIdentity.has_value(), "ARTIFACT_INN_SOURCE_RECORD_REQUIRED");
+      const std::string name = VuldoArtifactQuestOfferGeneratorV01::SourceInformantName(
+          province, *tavern.SourceBuildingRecordIdentity, catalog->NameChunks);
+      VuldoQuestDialogueContextSnapshotV01 context =
+          BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
+      for (const auto& [token, value] : tavern.DialogueValues) context.Values.insert_or_assign(token, value);
+      for (const auto& [token, gender] : tavern.DialogueGenders)
+        context.Genders.insert_or_assign(token, gender);
+      for (const char* token : {"%nc", "%ne", "%nr", "%qf"}) {
+        context.Values.insert_or_assign(token, name);
+        context.Genders.insert_or_assign(token, Gender::Male);
+      }
+      const auto tavern_name = tavern.DialogueValues.find("%tl");
+      RequireData(tavern_name != tavern.DialogueValues.end(), "ARTIFACT_INN_NAME_REQUIRED");
+      context.Values.insert_or_assign("%nt", tavern_name->second);
+      context.Genders.erase("%nt");
+      context.Validate();
+      informants.push_back({.MapId = tavern.TargetMapId,
+                            .RoleId = "VULDO-QUEST-ROLE-ARTIFACT-INFORMANT-" + QuestSlug(tavern.TargetMapId),
+                            .SpeakerName = name,
+                            .SourceRowIndex = tavern.SourceTargetRowIndex,
+                            .SourceBuildingRecordIdentity = *tavern.SourceBuildingRecordIdentity,
+                            .DialogueContext = std::move(context)});
+    }
+
+    VuldoArtifactQuestGenerationRequestV01 request;
+    request.QuestInstanceId = quest_id;
+    request.WorldMinutes = game.Universal.WorldMap.WorldMinutes;
+    request.QuestRngState = quests.QuestRngState;
+    request.OriginLocationId = location;
+    request.OriginMapId = taverns.front().TargetMapId;
+    request.GiverRoleId = informants.front().RoleId;
+    request.SpeakerName = interaction.SpeakerName;
+    request.RumorSpeakerName = interaction.SpeakerName;
+    request.DialogueContext = BuildGeneratedQuestDialogueContext(Family::Artifact, interaction,
+                                                                 interaction.SpeakerName, std::nullopt);
+    for (const auto& [id, quest] : quests.QuestInstances)
+      if (quest.Family == Family::Artifact && Open(quest.Lifecycle) && !IsBlank(quest.UniqueRewardId))
+        request.UnavailableArtifactIds.insert(quest.UniqueRewardId);
+    request.ClassEligibleArtifactIds = VuldoArtifactQuestOfferGeneratorV01::OriginalClassEligibleArtifacts(
+        narrative_->Registry(), *controller->GetSession().Registry, game.Rpg.ClassId);
+    request.OriginProvinceIndex = province;
+    request.HasHeldArtifact = std::ranges::any_of(
+        game.Rpg.Items, [](const VuldoRpgItemStateV01& item) { return item.ArtifactId.has_value(); });
+    request.EligibleInformants = std::move(informants);
+
+    const std::optional<VuldoQuestTransactionResultV01> result = DispatchQuestEvent(
+        VuldoQuestEventKindV01::PlayerRequestedArtifactRumor, [&](VuldoQuestEventV01& event) {
+          event.ArtifactQuestRequest = std::move(request);
+          event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{.Locations = locations};
+        });
+    if (!result || !result->Committed || result->Code != ContactRevealed) return false;
+    if (VuldoStartingDungeonPlayableController* talking = Controller())
+      talking->GetConversation().CloseCitizenDialogue();
+    return true;
+  } catch (const Error& failure) {
+    // The generator found no artifact in its fifty tries: no rumour today, and nothing to say.
+    if (failure.Kind() == ErrorKind::InvalidData &&
+        failure.Message().find(SelectionExhausted) != std::string::npos)
+      return false;
+    const std::string text = std::string(RumorFailedPrefix) + failure.Message();
+    SetStatus(text);
+    LogError(text);
+    return false;
+  }
+}
+
+}  // namespace vuldo

@@ -1,0 +1,211 @@
+// The quest flow's handlers of the people the player speaks to: the holders of quest roles (rulers,
+// temples, mages guilds), the contact at a generated quest's destination, an artifact quest's informant at
+// their inn, and the quest topics a citizen can be asked about.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/text/strings.h"
+#include "gameplay/controller/playable_controller.h"
+#include "newgame/game_state.h"
+#include "population/dialogue/dialogue_catalog.h"
+#include "quests/quest_topics.h"
+#include "scene/builder/prism_generator.h"
+#include "scene/loader/map_loader.h"
+#include "shell/game_session.h"
+#include "shell/quests/quest_flow.h"
+#include "world/palaces/palace_registry.h"
+
+namespace vuldo {
+namespace {
+
+using Kind = VuldoQuestEventKindV01;
+using Family = VuldoQuestFamilyV01;
+using Lifecycle = VuldoQuestLifecycleV01;
+
+constexpr std::string_view InnServiceProfile = "VULDO-SERVICE-INN-V01";
+constexpr std::string_view TopicFailedPrefix = "QUEST TOPIC FAILED CLOSED — ";
+
+}  // namespace
+
+std::string QuestFlow::QuestRole(std::string_view semantic_role) {
+  std::string role(semantic_role);
+  for (char& c : role) c = c == ' ' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (Contains(role, "MAGES") || role == "MAGE_SERVICE_NPC_ANCHOR") return "MAGES_GUILD";
+  if (Contains(role, "TEMPLE")) return "TEMPLE";
+  if (Contains(role, "RULER") || Contains(role, "PALACE")) return "RULER";
+  return {};
+}
+
+std::string QuestFlow::LoadedMapId() const {
+  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  const NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
+  return generator != nullptr && generator->LoadedPackage() != nullptr
+             ? generator->LoadedPackage()->Identity.MapId
+             : std::string();
+}
+
+std::string QuestFlow::LoadedMapFamily() const {
+  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  const NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
+  return generator != nullptr && generator->LoadedPackage() != nullptr
+             ? generator->LoadedPackage()->Identity.MapFamily
+             : std::string();
+}
+
+const VuldoPalaceDefinitionV01* QuestFlow::CurrentPalace() {
+  const VuldoPalaceRegistryV01* palaces = links_.World != nullptr ? links_.World->Palaces() : nullptr;
+  return palaces != nullptr ? palaces->TryResolve(CurrentLocationId()) : nullptr;
+}
+
+bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
+  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return false;
+  bool ruler = false;
+  std::string speaker;
+  try {
+    const VuldoPalaceDefinitionV01* palace = CurrentPalace();
+    ruler = palace != nullptr && VuldoPalaceRegistryV01::IsPalaceMapFamily(LoadedMapFamily()) &&
+            VuldoPalaceRegistryV01::IsRulerAnchor(interaction.SemanticRole);
+    if (ruler) speaker = ResolvePalaceRulerSpeaker(*palace);
+    const std::string main_quest_role = ruler ? palace->MainQuestRoleId : std::string();
+    const std::string role = ruler ? std::string("RULER") : QuestRole(interaction.SemanticRole);
+    if (!role.empty() && !IsBlank(interaction.CityName)) {
+      const std::string role_id =
+          ruler ? main_quest_role : "VULDO-QUEST-ROLE-" + role + "-" + QuestSlug(interaction.CityName);
+      const VuldoQuestDialogueContextSnapshotV01 context =
+          ruler ? BuildGeneratedQuestDialogueContext(Family::Palace, interaction, speaker, std::nullopt)
+                : BuildMainQuestServiceDialogueContext();
+      const std::optional<VuldoQuestTransactionResultV01> result =
+          DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
+            event.RoleId = role_id;
+            event.DialogueContext = context;
+          });
+      if (result && result->Committed) return true;
+    }
+  } catch (const Error& failure) {
+    // A dialogue whose tokens cannot all be filled is refused here, never in the world.
+    const std::string text = "QUEST ROLE CONTEXT FAILED CLOSED — " + failure.Message();
+    SetStatus(text);
+    LogError(text);
+    return false;
+  }
+  if ((ruler || !IsBlank(interaction.ServiceProfileId)) && TryHandleGeneratedQuestContact()) return true;
+  if (interaction.ServiceProfileId == InnServiceProfile && TryHandleArtifactInformantInteraction())
+    return true;
+  if (!ruler) return false;
+  VuldoQuestRoleProductInteractionV01 offer = interaction;
+  offer.SpeakerName = speaker;
+  return HandleGeneratedQuestInteraction(offer, Family::Palace);
+}
+
+VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueContext() {
+  RequireOperation(session_ != nullptr && session_->game != nullptr, "QUEST_SERVICE_CONTEXT_GAME_REQUIRED");
+  const VuldoNewGameStateV01& game = *session_->game;
+  const VuldoWorldLocationRegistryV02* locations =
+      links_.World != nullptr ? links_.World->Locations() : nullptr;
+  RequireOperation(locations != nullptr, "QUEST_SERVICE_CONTEXT_WORLD_REQUIRED");
+  const std::int32_t province = locations->Require(CurrentLocationId()).ProvinceIndex;
+  const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
+      LoadGeneratedQuestCitizenDialogueCatalog();
+  const std::uint32_t rng = game.QuestRuntime().QuestRngState;
+  std::string oath;
+  if (province == 8) {
+    oath = catalog->ResolveOathForProvince(8, rng);
+  } else {
+    RequireInRange(province >= 0 && static_cast<std::size_t>(province) < catalog->OathsByProvince.size(),
+                   "provinceIndex");
+    const auto oaths =
+        static_cast<std::uint32_t>(catalog->OathsByProvince[static_cast<std::size_t>(province)].size());
+    RequireOperation(oaths > 0, "CITIZEN_OATH_PROVINCES_INCOMPLETE");
+    oath = catalog->RequireOath(province, static_cast<std::int32_t>((rng >> 16) % oaths));
+  }
+  VuldoQuestDialogueContextSnapshotV01 context;
+  context.PlayerFullName = game.CharacterName;
+  context.PlayerGender =
+      game.Rpg.SexVariant ? VuldoCitizenDialogueGenderV01::Female : VuldoCitizenDialogueGenderV01::Male;
+  const std::vector<std::string_view> words = Split(game.CharacterName, ' ', SplitOptions::RemoveEmpty);
+  context.Values.insert_or_assign("%pcn", game.CharacterName);
+  context.Values.insert_or_assign("%pcf", words.empty() ? std::string() : std::string(words.front()));
+  context.Values.insert_or_assign("%oth", oath);
+  return context;
+}
+
+bool QuestFlow::TryHandleGeneratedQuestContact() {
+  if (session_ == nullptr || !session_->game) return false;
+  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  const std::string location = loader != nullptr ? loader->CurrentLocationId() : std::string();
+  const std::string map_id = LoadedMapId();
+  if (IsBlank(map_id)) return false;
+  const bool destination =
+      std::ranges::any_of(session_->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
+        const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
+        return quest.Lifecycle == Lifecycle::Active && quest.DestinationLocationId == location &&
+               quest.TargetMapId == map_id;
+      });
+  if (!destination) return false;
+  const std::optional<VuldoQuestTransactionResultV01> result =
+      DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
+        event.RoleId = "VULDO-GENERATED-QUEST-DESTINATION-CONTACT";
+        event.LocationId = location;
+        event.MapId = map_id;
+        event.BuildingInstanceId = map_id;
+      });
+  return result && result->Committed;
+}
+
+bool QuestFlow::TryHandleArtifactInformantInteraction() {
+  if (session_ == nullptr || !session_->game) return false;
+  const std::string location = CurrentLocationId();
+  const std::string map_id = LoadedMapId();
+  if (IsBlank(location) || map_id.empty() || !TryEnsureQuestNarrative()) return false;
+  const bool informant =
+      std::ranges::any_of(session_->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
+        const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
+        return quest.Family == Family::Artifact && quest.OriginLocationId == location &&
+               quest.OriginMapId == map_id &&
+               (quest.Lifecycle == Lifecycle::Offered || quest.Lifecycle == Lifecycle::Declined ||
+                quest.Lifecycle == Lifecycle::Rumored);
+      });
+  if (!informant) return false;
+  const std::optional<VuldoQuestTransactionResultV01> result =
+      DispatchQuestEvent(Kind::PlayerInteractedWithArtifactInformant, [&](VuldoQuestEventV01& event) {
+        event.LocationId = location;
+        event.MapId = map_id;
+      });
+  return result && result->Committed;
+}
+
+std::vector<VuldoQuestCitizenTopicV01> QuestFlow::ActiveCitizenQuestTopics() {
+  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return {};
+  return VuldoQuestTopicRuntimeV01::ActiveTopics(narrative_->Registry(), session_->game->QuestRuntime());
+}
+
+std::optional<std::string> QuestFlow::ResolveCitizenQuestTopic(std::string_view topic_id,
+                                                               const VuldoCitizenDialogueRequestV01& request,
+                                                               VuldoCitizenRngV01& rng) {
+  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return std::nullopt;
+  const VuldoPalaceDefinitionV01* palace = CurrentPalace();
+  const std::string ruler_title =
+      palace != nullptr && !palace->RulerTitle.empty() ? palace->RulerTitle : request.Context.RulerTitle;
+  std::vector<std::string> cities;
+  if (const VuldoWorldLocationRegistryV02* locations =
+          links_.World != nullptr ? links_.World->Locations() : nullptr)
+    for (const VuldoWorldLocationDefinitionV02& location : locations->Locations)
+      if (location.ProvinceIndex == request.Context.ProvinceIndex &&
+          location.LocationClass == VuldoWorldLocationClassV02::CityState && !location.SourceName.empty())
+        cities.push_back(location.SourceName);
+  try {
+    return VuldoQuestTopicRuntimeV01::Resolve(narrative_->Registry(), session_->game->QuestRuntime(),
+                                              topic_id, request, rng, ruler_title, cities);
+  } catch (const Error& failure) {
+    // An answer whose tokens cannot all be filled goes back to the menu, not out into the world.
+    const std::string text = std::string(TopicFailedPrefix) + failure.Message();
+    SetStatus(text);
+    LogError(text);
+    return std::nullopt;
+  }
+}
+
+}  // namespace vuldo

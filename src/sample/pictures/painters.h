@@ -18,6 +18,8 @@ bool HasCreaturePlan(std::string_view name);
 // The main menu, the pointer, the arrow block, the character sheet and its bonus label, the portrait grounds
 // and the dither ramps.
 SamplePainting PaintScreens(SamplePaintInput& input);
+// The spellbook's sheet and the spellmaker.
+SamplePainting PaintSpellSheets(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
 SamplePainting PaintHeads(SamplePaintInput& input);
 // The humanoid foes and their overlays, the citizens, the guards, the keepers at work and the royals.

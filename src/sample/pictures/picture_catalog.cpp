@@ -144,6 +144,7 @@ void AddScreens(CatalogBuilder& add) {
   SamplePictureEntry& newpop = add.Add("NEWPOP.IMG", Kind::Img, 200, 100, 1, 0);
   newpop.XOffset = 56;
   newpop.YOffset = 10;
+  newpop.Painter = PaintScreens;
   // The pause screen is laid over the whole view at (0, 0), where its buttons are.
   add.Screen("OP.IMG").Painter = PaintScreens;
   add.Screen("EQUIP.IMG").Painter = PaintScreens;
@@ -152,8 +153,11 @@ void AddScreens(CatalogBuilder& add) {
   bonus.Painter = PaintScreens;
   bonus.XOffset = 45;
   bonus.YOffset = 109;
-  add.Screen("SPELLMKR.IMG").EmbeddedPalette = true;
-  add.Screen("CHARSPEL.IMG").EmbeddedPalette = true;
+  for (const char* name : {"SPELLMKR.IMG", "CHARSPEL.IMG"}) {
+    SamplePictureEntry& sheet = add.Screen(name);
+    sheet.EmbeddedPalette = true;
+    sheet.Painter = PaintSpellSheets;
+  }
   add.Screen("AUTOMAP.IMG").EmbeddedPalette = true;
   SamplePictureEntry& continent = add.Screen("VELMARRA.MNU");
   continent.EmbeddedPalette = true;

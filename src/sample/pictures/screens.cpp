@@ -1,6 +1,6 @@
 // Screens and small interface pictures: the title, the main menu, the pause screen, the equipment screen, the
-// parchment, the class list, the pointer, the portrait grounds of the HUD and the two dither ramps of the sky
-// and the opening of boxes.
+// parchment, the class list, the loot pop-up, the pointer, the portrait grounds of the HUD and the two dither
+// ramps of the sky and the opening of boxes.
 
 #include <algorithm>
 #include <array>
@@ -377,6 +377,30 @@ IndexedPictureToWrite Logbook(SampleRandom& random) {
   return canvas.Picture();
 }
 
+// The loot pop-up, placed at (56, 10) over the view: a dark box in a brass frame, its title, the sunken well
+// where the game lists the things (from (29, 24), seven rows of 9), and the up and down arrows at (9, 9)
+// and (9, 82) with the track between them.
+IndexedPictureToWrite LootPopup() {
+  constexpr std::int32_t Width = 200;
+  constexpr std::int32_t Height = 100;
+  PictureCanvas canvas(Width, Height);
+  canvas.ShadeRect(0, 0, Width, Height, SampleRamp::Slate, 40);
+  canvas.Bevel(0, 0, Width, Height, SampleRamp::Brass, 2);
+  DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Small), "Loot", 110, 10,
+                      RampIndex(SampleRamp::Brass, 14), RampIndex(SampleRamp::Ink, 1));
+  canvas.ShadeRect(22, 22, 172, 67, SampleRamp::Ink, 30);
+  canvas.Bevel(21, 21, 174, 69, SampleRamp::Slate, 1, true);
+  canvas.ShadeRect(10, 19, 7, 62, SampleRamp::Ink, 40);
+  canvas.Bevel(9, 18, 9, 64, SampleRamp::Slate, 1, true);
+  for (const auto& [y, up] : {std::pair{9, true}, std::pair{82, false}}) {
+    canvas.ShadeRect(9, y, 9, 9, SampleRamp::Brass, 90);
+    canvas.Bevel(9, y, 9, 9, SampleRamp::Brass, 1);
+    for (std::int32_t row = 0; row < 3; ++row)
+      canvas.FillRect(13 - row, up ? y + 3 + row : y + 5 - row, 2 * row + 1, 1, fixed::LightText);
+  }
+  return canvas.Picture();
+}
+
 }  // namespace
 
 SamplePainting PaintScreens(SamplePaintInput& input) {
@@ -401,6 +425,7 @@ SamplePainting PaintScreens(SamplePaintInput& input) {
   if (name == "PARCH.CIF") painting.Frames = ParchmentTiles();
   if (name == "POPUP2.IMG") painting.Frames.push_back(ClassPopup());
   if (name == "LOGBOOK.IMG") painting.Frames.push_back(Logbook(input.Random));
+  if (name == "NEWPOP.IMG") painting.Frames.push_back(LootPopup());
   RequireArgument(!painting.Frames.empty(), "entry");
   return painting;
 }

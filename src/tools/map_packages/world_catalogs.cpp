@@ -93,6 +93,19 @@ VuldoMapPackageStoryCatalogsV01 BuildStory(const VuldoMapPackageWorldV01& world)
   return story;
 }
 
+VuldoWorldMapSourceCatalogV01 SetCatalog(const VuldoMapPackageWorldV01& world, std::string_view set) {
+  if (set == "raw") return world.Sources;
+  if (set == "settlements") return BuildSettlements(world).Production;
+  if (set == "interior-templates") return InteriorTemplates(BuildSettlements(world));
+  if (set == "story") return BuildStory(world).Production;
+  if (set == "procedural") {
+    return VuldoWorldDungeonLocationCompilerV01::BuildProceduralDungeonProductionCatalog(
+        BuildProcedural(world), world.Sources, CityDataSha256(world),
+        VuldoProceduralDungeonFourLevelOverrideStateV01::Empty());
+  }
+  Throw(ErrorKind::Argument, "MAP_SET_UNKNOWN:" + std::string(set), "set");
+}
+
 VuldoWorldMapSourceCatalogV01 Cut(const VuldoWorldMapSourceCatalogV01& catalog,
                                   std::span<const std::string> map_ids) {
   if (map_ids.empty()) return catalog;

@@ -59,6 +59,10 @@ VuldoWorldMapSourceCatalogV01 InteriorTemplates(const VuldoMapPackageSettlementC
 VuldoProceduralDungeonLocationBindingRegistryV01 BuildProcedural(const VuldoMapPackageWorldV01& world);
 VuldoMapPackageStoryCatalogsV01 BuildStory(const VuldoMapPackageWorldV01& world);
 
+// The map records that a set compiles: "raw", "settlements", "interior-templates", "story" or
+// "procedural" (the composed dungeons' own records). Argument "MAP_SET_UNKNOWN:<set>" for any other.
+VuldoWorldMapSourceCatalogV01 SetCatalog(const VuldoMapPackageWorldV01& world, std::string_view set);
+
 // The catalog cut to the named maps, in its own order, with its four counts made again: records, those of
 // source kind "FIXED_MAP", the others, and distinct families. Invalid data "MAP_CATALOG_SELECTION_UNKNOWN:"
 // and the names that it lacks, joined with ",". An empty selection keeps every record.

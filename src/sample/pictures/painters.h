@@ -18,6 +18,8 @@ bool HasCreaturePlan(std::string_view name);
 // The main menu, the pointer, the arrow block, the character sheet and its bonus label, the portrait grounds
 // and the dither ramps.
 SamplePainting PaintScreens(SamplePaintInput& input);
+// The province maps, the icons of places and their outlines, and the provinces' labels.
+SamplePainting PaintWorldMapPictures(SamplePaintInput& input);
 // The spellbook's sheet and the spellmaker.
 SamplePainting PaintSpellSheets(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.

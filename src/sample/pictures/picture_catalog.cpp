@@ -130,7 +130,8 @@ void AddScreens(CatalogBuilder& add) {
   for (const char* name : {"VULDORW.IMG", "DITHER.IMG", "DITHER2.IMG"})
     add.RawMember(name).Painter = PaintScreens;
   add.RawMember("UPDOWN.IMG").Painter = PaintScreens;
-  for (const char* name : {"CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) add.RawMember(name);
+  for (const char* name : {"CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"})
+    add.RawMember(name).Painter = PaintWorldMapPictures;
   add.Add("COMPASS.IMG", Kind::Img, 38, 17, 1, 0).Painter = PaintHud;
   add.Add("STATUS.CIF", Kind::Cif, 40, 29, 5, 4).Painter = PaintScreens;
   add.Add("ARROWS.CIF", Kind::Cif, 320, 147, 9, 4).Painter = PaintHud;
@@ -164,11 +165,11 @@ void AddScreens(CatalogBuilder& add) {
   continent.Painter = PaintContinent;
   for (const char* name : {"CORVATH", "SUNDRAL", "FRELUND", "QELDMOOR", "PELLUCIA", "LIRRAFEN", "KHAROUN",
                            "VOSSMERE", "CASTREL"}) {
-    add.Screen(std::string(name) + ".IMG");
+    add.Screen(std::string(name) + ".IMG").Painter = PaintWorldMapPictures;
   }
-  add.Add("MAPOUT.CIF", Kind::Cif, 16, 11, 4, 2);
-  add.Add("MAPBLINK.CIF", Kind::Cif, 16, 11, 4, 2);
-  add.Add("OUTPROV.CIF", Kind::Cif, 72, 12, 9, 2);
+  add.Add("MAPOUT.CIF", Kind::Cif, 16, 11, 4, 2).Painter = PaintWorldMapPictures;
+  add.Add("MAPBLINK.CIF", Kind::Cif, 16, 11, 4, 2).Painter = PaintWorldMapPictures;
+  add.Add("OUTPROV.CIF", Kind::Cif, 72, 12, 9, 2).Painter = PaintWorldMapPictures;
   add.Screen("TITLE.IMG").Painter = PaintScreens;
   add.Screen("QUOTE.IMG").Painter = PaintOpening;
   for (int i = 1; i <= 3; ++i) {

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "sample/pictures/master_palette.h"
+#include "sample/pictures/picture_catalog.h"
+
+namespace vuldo {
+namespace {
+
+// A province map has land under each of its places, even one in a corner where the sea would lie, and its
+// three buttons sit in frames of the darkest colour, which the game traces to light them.
+TEST(SampleWorldMapPictures, EveryPlaceLiesOnLandAndTheButtonsHaveDarkFrames) {
+  SampleWorldLists world;
+  world.Places = {{.Province = 0, .Slot = 0, .X = 8, .Y = 6},
+                  {.Province = 0, .Slot = 1, .X = 312, .Y = 194},
+                  {.Province = 0, .Slot = 2, .X = 160, .Y = 100},
+                  {.Province = 1, .Slot = 0, .X = 6, .Y = 190}};
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "CORVATH.IMG");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const IndexedPictureToWrite map = entry.Painter(input).Frames.at(0);
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return map.Indices[static_cast<std::size_t>(y * 320 + x)];
+  };
+  const std::uint8_t sea_first = RampIndex(SampleRamp::Water, 0);
+  const std::uint8_t sea_last = RampIndex(SampleRamp::Water, 15);
+  for (const SamplePlace& place : world.Places) {
+    if (place.Province != 0) continue;
+    SCOPED_TRACE(place.Slot);
+    // The whole of the icon's box.
+    for (std::int32_t y = std::max(0, place.Y - 5); y <= std::min(199, place.Y + 5); ++y) {
+      for (std::int32_t x = std::max(0, place.X - 8); x <= std::min(319, place.X + 8); ++x) {
+        const std::uint8_t index = at(x, y);
+        EXPECT_FALSE(index >= sea_first && index <= sea_last) << x << ", " << y;
+      }
+    }
+  }
+  for (const std::int32_t left : {34, 53, 72}) {
+    SCOPED_TRACE(left);
+    for (std::int32_t y = 167; y < 195; ++y) {
+      EXPECT_EQ(at(left, y), SamplePaletteIndex::Black);
+      EXPECT_EQ(at(left + 17, y), SamplePaletteIndex::Black);
+    }
+    EXPECT_NE(at(left + 9, 180), SamplePaletteIndex::Black);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -5,5 +5,10 @@ if(NOT EXISTS "${OUT}/SAMPLE.TXT" OR NOT EXISTS "${STAMP}" OR "${GENERATOR}" IS_
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "The sample world could not be written")
   endif()
+  # The classic save slots stand in the composed world: the finished sample is activated to make them.
+  execute_process(COMMAND "${GENERATOR}" --out "${OUT}" --classic-saves "${OUT}-slot-work" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "The sample's classic save slots could not be written")
+  endif()
   file(TOUCH "${STAMP}")
 endif()

@@ -8,6 +8,7 @@
 
 #include "base/hash/sha256.h"
 #include "encoders/archive/qda_writer.h"
+#include "sample/sample_random.h"
 #include "sample/steps.h"
 #include "source/release_description.h"
 
@@ -46,6 +47,11 @@ SampleFileSet GenerateSampleWorld(std::uint32_t seed, SampleFileSet* step_files)
   folder.Add(std::string(ArchiveName), WriteArchive(context), SampleFilePlace::Loose);
 
   ReleaseDescription& description = context.Description;
+  // The scramble of the head of the sample's classic save slots, which a second step writes.
+  SampleRandom key(seed, "SAVEENGN key stream");
+  std::vector<std::uint8_t> stream(ReleaseDescriptionKeyStreamBytes);
+  for (std::uint8_t& byte : stream) byte = static_cast<std::uint8_t>(key.Next() >> 56);
+  description.SaveKeyStream = std::move(stream);
   description.RequiredFiles = ReleaseDescriptionFiles{
       .GlobalQdaSha256 = DigestOf(folder, ArchiveName),
       .StartMifSha256 = DigestOf(folder, "START.MIF"),

@@ -145,6 +145,7 @@ void VuldoGameStartShellV01::DrawLoadList() {
   menu.SelectedSlot = selected_slot_;
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
+  menu.LeftFooter = std::string(ImportDosSaveLabel);
   menu.ShowDelete = slots_->Exists(selected_slot_);
   menu.DeletePending = slots_->DeleteConfirmationActive();
   menu.DeleteEntry = text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : "";
@@ -159,6 +160,10 @@ void VuldoGameStartShellV01::DrawLoadList() {
       selected_slot_ = k;
       return;
     }
+  }
+  if (renderer.Click(LoadListImportRectangle, &ownership_)) {
+    OpenImportList();
+    return;
   }
   if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
     if (slots_->Exists(selected_slot_)) {

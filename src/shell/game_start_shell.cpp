@@ -430,6 +430,8 @@ void VuldoGameStartShellV01::OnUpdate() {
   if (state == Screen::MainMenu && input_->ConsumeSourceMenuBack()) {
     if (!persistence_error_.empty())
       persistence_error_.clear();
+    else if (import_list_visible_)
+      import_list_visible_ = false;
     else
       load_list_visible_ = false;
   }
@@ -499,7 +501,7 @@ bool VuldoGameStartShellV01::ArrowsSelect() const {
     case Screen::RaceProvinceConfirmation:
       return true;
     case Screen::MainMenu:
-      return !load_list_visible_;
+      return !load_list_visible_ && !import_list_visible_;
     default:
       return launcherOpen;
   }
@@ -524,6 +526,10 @@ void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
 
 void VuldoGameStartShellV01::DrawMainMenu() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  if (import_list_visible_) {
+    DrawImportList();
+    return;
+  }
   if (load_list_visible_) {
     DrawLoadList();
     return;
@@ -537,9 +543,10 @@ void VuldoGameStartShellV01::DrawMainMenu() {
         BeginNewGame();
         break;
       case MainMenuButton::Load:
-      case MainMenuButton::Import:
-        // Classic saves have no list of their own yet: the import opens the load list.
         load_list_visible_ = true;
+        break;
+      case MainMenuButton::Import:
+        OpenImportList();
         break;
       case MainMenuButton::Exit:
         quit_requested_ = true;

@@ -41,6 +41,7 @@
 #include "rules/rpg/registry.h"
 #include "settings/game_settings.h"
 #include "shell/character_creation.h"
+#include "shell/classic_import.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
@@ -138,6 +139,11 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // Loads a slot now: read and checked before the running game is touched; a failure after the reset
   // recovers to the main menu. Errors pass on after the status line tells them.
   void LoadGame(std::int32_t slot);
+  // Imports a classic DOS save slot of the copy's folder: read, converted, saved into the first empty slot
+  // and loaded. A failure is logged and shown, nothing is saved, and the error passes on.
+  void ImportClassicSlot(std::int32_t classic_slot);
+  // The load list's footer "Import DOS save" and the main menu's import open it.
+  static constexpr VuldoNativeRectV01 LoadListImportRectangle{4, 172, 150, 20};
   SaveSlots& Slots() { return *slots_; }
 
   // --- The pause screen's volumes and quit, and the save screen's slots ---
@@ -197,6 +203,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
   void DrawLoadList();
+  // The classic slots of the copy's folder, read afresh.
+  void OpenImportList();
+  void DrawImportList();
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
   void HandleSaveIntents();
   // The first-person water and lava frames of the renderer, from their presentation groups.
@@ -238,6 +247,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   bool world_prepared_ = false;
   bool started_ = false;
   bool load_list_visible_ = false;
+  bool import_list_visible_ = false;
+  ClassicImportList import_list_;
+  std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;
   std::string persistence_error_;
 };

@@ -462,12 +462,18 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
       world, session.Transient.GameSessionGenerationId(), session.Transient.WorldInstanceGenerationId());
   controller_->ResetPlayableRuntimeWithoutMapProjection();
   // A game saved on the starting dungeon, or with no map, starts there; any other map loads through the
-  // router, restored where the player stood.
+  // router, restored where the player stood. An imported game resumes where the classic save stood.
+  const bool imported = game_->Universal.DosImportResume.Pending;
   const bool bootstrap = saved_map.empty() || VuldoProductionMapLoaderV01::IsBootstrapMap(saved_map);
-  const bool restore = world.Maps.contains(
-      bootstrap ? std::string(VuldoProductionMapLoaderV01::DirectBootstrapMapId) : saved_map);
+  const bool restore =
+      !imported &&
+      world.Maps.contains(bootstrap ? std::string(VuldoProductionMapLoaderV01::DirectBootstrapMapId)
+                                    : saved_map);
   VuldoProductionMapLoadResultPrismV01 result;
-  if (bootstrap) {
+  if (imported) {
+    result = LoadImportResume(session);
+    if (!VuldoProductionMapLoaderV01::IsBootstrapMap(result.MapId)) controller_->SetEnabled(false);
+  } else if (bootstrap) {
     result = loader_->AdoptBootstrap(
         world, session.Transient.GameSessionGenerationId(), session.Transient.WorldInstanceGenerationId(),
         session.NextMapGenerationId(), restore, !restore, false, std::nullopt, std::nullopt);

@@ -113,6 +113,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The placement moves the body only; the rig turns to the committed map state's heading (the arrival's, or
   // the saved one).
   void FaceMapHeading();
+  // The first load of an imported classic game: its map and level, fresh, where the classic save stood.
+  VuldoProductionMapLoadResultPrismV01 LoadImportResume(GameSession& session);
   // The classic notice of a palace closed for the night, read once.
   const std::string& PalaceClosedNotice();
   // The journeys and the world map panel over the shell's frame.

@@ -40,6 +40,7 @@ class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
 class VuldoWorldLocationRegistryV02;
 class VuldoOriginalTravelTerrainV01;
+class VuldoQuestRegistryV01;
 class VuldoStartingDungeonPlayableController;
 
 class ISessionCommands {
@@ -192,6 +193,8 @@ class IQuestEvents {
   // Binds the quest runtime to the session's game, after a new game or a load.
   virtual void Bind(GameSession& session) { (void)session; }
   virtual void Unbind() {}
+  // The quest registry of the narrative, made on this first need; null when it cannot be had.
+  virtual const VuldoQuestRegistryV01* QuestRegistry() { return nullptr; }
   // The mods' selection changed: the quest narrative is made again on its next need, with the quest patches
   // of the mods now active.
   virtual void ResetNarrative() {}

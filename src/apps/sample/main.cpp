@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/error.h"
+#include "sample/classic/classic_slots.h"
 #include "sample/generator.h"
 #include "sample/maps/map_sheets.h"
 #include "sample/pictures/contact_sheets.h"
@@ -34,6 +35,7 @@ int Main(int argc, char** argv) {
   std::string out;
   std::uint32_t seed = SampleDefaultSeed;
   std::string sheets;
+  std::string classic_saves;
   app.add_option("--out", out, "The folder to write; it must be empty, missing or an earlier sample")
       ->required();
   app.add_option("--seed", seed, "The seed of the world's minor places, terrain and drawings")
@@ -41,6 +43,9 @@ int Main(int argc, char** argv) {
   app.add_option(
       "--sheets", sheets,
       "A folder for pictures to look at: every map level from above and contact sheets of the pictures");
+  app.add_option("--classic-saves", classic_saves,
+                 "Instead of the world, write the classic save slots into the finished sample at --out, "
+                 "building its release pack in this folder");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -51,6 +56,14 @@ int Main(int argc, char** argv) {
 
   try {
     const auto started = std::chrono::steady_clock::now();
+    if (!classic_saves.empty()) {
+      WriteSampleClassicSlots(out, classic_saves);
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      std::fprintf(stderr, "%s: classic save slots in %lld ms\n", ProgramName,
+                   static_cast<long long>(elapsed.count()));
+      return 0;
+    }
     SampleFileSet step_files;
     const SampleFileSet files = GenerateSampleWorld(seed, sheets.empty() ? nullptr : &step_files);
     const SampleFolderOutcome outcome = WriteSampleFolder(out, files);

@@ -182,6 +182,12 @@ VuldoDirectBootstrapRunV01 VuldoProductionMapLoaderV01::PrepareDirectBootstrapIn
   return bootstrap_.Prepare(std::move(callback));
 }
 
+const VuldoNormalizedMapPackage& VuldoProductionMapLoaderV01::RequireBootstrapPackage() {
+  SyncConfiguration();
+  bootstrap_.EnsureProduct();
+  return bootstrap_.RequireProduct().Package;
+}
+
 VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::AdoptBootstrap(
     VuldoWorldRuntimeStateV01& world, std::int64_t game_session_generation_id,
     std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,

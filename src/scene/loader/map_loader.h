@@ -113,6 +113,8 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
   VuldoRuntimeMapProductPtr RequireRegisteredProduct(std::string_view map_id,
                                                      const VuldoWorldRuntimeStateV01& world) const;
   bool DirectBootstrapReady() const { return bootstrap_.Ready(); }
+  // The starting dungeon's package, made when it is not yet.
+  const VuldoNormalizedMapPackage& RequireBootstrapPackage();
 
   // Diagnostics, for tests and developer tools.
   std::int32_t DevelopmentLifecycleGeneratedRootCount() const;

@@ -11,6 +11,7 @@
 #include "base/text/strings.h"
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/playable_controller.h"
+#include "newgame/classic/dos_migrations.h"
 #include "newgame/game_state.h"
 #include "quests/dungeon_names.h"
 #include "quests/narrative/narrative_provider.h"
@@ -28,6 +29,14 @@ namespace {
 
 using Kind = VuldoQuestEventKindV01;
 using Phase = VuldoSourceVoiceQueueV01::SourceVoicePhase;
+
+// An imported game's main campaign and artifact history, once per game, whenever the narrative binds.
+VuldoQuestClassicMigrationsV01 ClassicMigrations(VuldoNewGameStateV01& game) {
+  return [&game](VuldoQuestNarrativeGameV01&, const VuldoQuestRegistryV01& registry) {
+    VuldoDosMainCampaignMigrationV01::Apply(game, registry);
+    VuldoDosArtifactSelectionHistoryMigrationV01::Apply(game, registry);
+  };
+}
 
 // The kinds that the shell's other families raise by name.
 std::optional<Kind> KindNamed(std::string_view name) {
@@ -105,7 +114,8 @@ bool QuestFlow::TryEnsureQuestNarrative() {
     });
     if (session_ != nullptr && session_->game) {
       VuldoNewGameStateV01& game = *session_->game;
-      narrative->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+      narrative->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
+                      ClassicMigrations(game));
       RefreshQuestDungeonNames(game, &narrative->Registry());
     }
     narrative_ = std::move(narrative);
@@ -134,11 +144,22 @@ void QuestFlow::Bind(GameSession& session) {
   }
   VuldoNewGameStateV01& game = *session.game;
   try {
-    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
+                     ClassicMigrations(game));
     RefreshQuestDungeonNames(game, &narrative_->Registry());
   } catch (const Error& failure) {
     SetStatus(std::string(BlockedPrefix) + failure.Message());
     LogError(std::string(BlockedPrefix) + failure.Message());
+  }
+}
+
+const VuldoQuestRegistryV01* QuestFlow::QuestRegistry() {
+  if (!TryEnsureQuestNarrative()) return nullptr;
+  try {
+    return &narrative_->Registry();
+  } catch (const Error& failure) {
+    LogError(std::string(BlockedPrefix) + failure.Message());
+    return nullptr;
   }
 }
 
@@ -204,7 +225,8 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
     if (!result.Committed) {
       game.QuestRuntime() = std::move(quests_before);
       game.Journal = std::move(journal_before);
-      narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+      narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
+                       ClassicMigrations(game));
       throw;
     }
     applied = false;
@@ -217,7 +239,8 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
       controller->GetSession().RequireState().ItemRuntime = std::move(*items_before);
       controller->GetSession().SynchronizeProductProjection();
     }
-    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName});
+    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
+                     ClassicMigrations(game));
     RefreshQuestDungeonNames(game, &narrative_->Registry());
     result.Committed = false;
     result.Code = std::string(RolledBackPrefix) + failure;

@@ -69,6 +69,7 @@ class QuestFlow final : public IQuestEvents {
   void Bind(GameSession& session) override;
   void Unbind() override;
   void ResetNarrative() override;
+  const VuldoQuestRegistryV01* QuestRegistry() override;
   void Dispatch(std::string_view event, std::string_view subject) override;
   void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                std::string_view level_id, bool restoring) override;

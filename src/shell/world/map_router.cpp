@@ -59,7 +59,7 @@ VuldoProductionMapLoadResultPrismV01 MapRouter::Load(VuldoWorldRuntimeStateV01& 
   return loader_.LoadRegisteredMap(
       world, order.MapId, level, arrival, order.ExplicitPoint, ids.GameSession, ids.World, ids.Map,
       order.RestoreExistingState && world.Maps.contains(order.MapId), order.PlacePlayerAtArrival,
-      order.RequireCompleteBindings, suppress, std::nullopt);
+      order.RequireCompleteBindings, suppress, order.InitialTerrainMutations);
 }
 
 const VuldoWildernessInteriorRuntimeMapV01* MapRouter::FindWildernessInterior(std::string_view map_id) const {

@@ -47,6 +47,8 @@ struct MapLoadOrder {
   bool RequireCompleteBindings = true;
   // The transitions on this cell do not fire until the player has stepped off it.
   std::optional<std::string> SuppressTransitionCellId;
+  // Taken only by a fresh load of a map that has no state yet.
+  std::optional<VuldoTextStateMap> InitialTerrainMutations;
 };
 
 // The generation ids that one load passes to the loader.

@@ -1,0 +1,405 @@
+#include "sample/classic/classic_slots.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/text/case.h"
+#include "content/context.h"
+#include "content/ondemand/direct_request.h"
+#include "encoders/classic/dos_save_writer.h"
+#include "maps/providers/runtime_map_product.h"
+#include "maps/settlements/exact_source_index.h"
+#include "release/activation.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/spellmaker/custom_spells.h"
+#include "source/world/city_data_decoder.h"
+
+namespace vuldo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kUnitsPerCell = 128;
+constexpr std::string_view kStartingDungeonMapId = "VULDO-MAP-STARTING-DUNGEON-0001";
+constexpr std::string_view kInteriorEntry = "LOCATION_OWNED_INTERIOR_ENTRY";
+
+struct Cell {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  auto operator<=>(const Cell&) const = default;
+};
+
+// One level of a composed map, as a slot needs it.
+struct Level {
+  const VuldoNormalizedMapPackage* Package = nullptr;
+  const VuldoNormalizedLevel* Info = nullptr;
+  std::string Mif;
+  std::set<Cell> Transitions;
+
+  const std::string& Id() const { return Info->LevelId; }
+
+  const VuldoNormalizedCell* At(Cell c) const {
+    if (c.X < 0 || c.Y < 0 || c.X >= Info->Width || c.Y >= Info->Height) return nullptr;
+    for (const VuldoNormalizedCell& cell : Package->TileGrid)
+      if (cell.LevelId == Id() && cell.X == c.X && cell.Y == c.Y) return &cell;
+    return nullptr;
+  }
+  bool Walkable(Cell c) const {
+    const VuldoNormalizedCell* cell = At(c);
+    return cell != nullptr && !cell->Solid && cell->WalkableWithoutDoors && !Transitions.contains(c);
+  }
+  // The walkable cell nearest to `from`, counted in steps over the grid.
+  Cell WalkableNear(Cell from) const {
+    Cell best{-1, -1};
+    std::int32_t best_distance = 1 << 30;
+    for (const VuldoNormalizedCell& cell : Package->TileGrid) {
+      if (cell.LevelId != Id() || !Walkable({cell.X, cell.Y})) continue;
+      const std::int32_t d = std::abs(cell.X - from.X) + std::abs(cell.Y - from.Y);
+      if (d < best_distance) {
+        best_distance = d;
+        best = {cell.X, cell.Y};
+      }
+    }
+    RequireOperation(best.X >= 0, "SAMPLE_CLASSIC_SLOT_NO_WALKABLE_CELL:{}", Id());
+    return best;
+  }
+  // A solid wall beside a walkable cell, nearest to `from`: the one the player destroyed.
+  Cell WallNear(Cell from) const {
+    Cell best{-1, -1};
+    std::int32_t best_distance = 1 << 30;
+    for (const VuldoNormalizedCell& cell : Package->TileGrid) {
+      if (cell.LevelId != Id() || !cell.Solid || cell.MapKind != "Wall" ||
+          Transitions.contains({cell.X, cell.Y}))
+        continue;
+      const bool open = Walkable({cell.X + 1, cell.Y}) || Walkable({cell.X - 1, cell.Y}) ||
+                        Walkable({cell.X, cell.Y + 1}) || Walkable({cell.X, cell.Y - 1});
+      const std::int32_t d = std::abs(cell.X - from.X) + std::abs(cell.Y - from.Y);
+      if (open && d > 0 && d < best_distance) {
+        best_distance = d;
+        best = {cell.X, cell.Y};
+      }
+    }
+    RequireOperation(best.X >= 0, "SAMPLE_CLASSIC_SLOT_NO_WALL:{}", Id());
+    return best;
+  }
+  std::optional<Cell> Anchor(std::string_view anchor_id) const {
+    for (const auto* anchors :
+         {&Package->PlayerStartAnchors, &Package->TriggerAnchors, &Package->QuestAnchors})
+      for (const VuldoNormalizedAnchor& anchor : *anchors)
+        if (anchor.AnchorId == anchor_id && anchor.LevelId == Id()) return Cell{anchor.X, anchor.Y};
+    return std::nullopt;
+  }
+  Cell Start() const {
+    for (const VuldoNormalizedAnchor& anchor : Package->PlayerStartAnchors)
+      if (anchor.LevelId == Id()) return {anchor.X, anchor.Y};
+    return {Info->Width / 2, Info->Height / 2};
+  }
+
+  // The snapshot of this level: its file name, size and words, with `destroyed` walls taken away.
+  DosCurrentWorldToWrite Snapshot(const std::vector<Cell>& destroyed) const {
+    DosCurrentWorldToWrite world;
+    world.LevelIndex = static_cast<std::uint8_t>(Info->LevelIndex);
+    world.Width = static_cast<std::uint16_t>(Info->Width);
+    world.Height = static_cast<std::uint16_t>(Info->Height);
+    world.MifName = Mif;
+    for (auto& layer : world.Layers) layer.assign(128 * 128, 0);
+    const auto word = [](const std::string& hex) -> std::uint16_t {
+      if (hex.empty() || hex == "NONE") return 0;
+      return static_cast<std::uint16_t>(std::stoul(hex, nullptr, 16));
+    };
+    for (const VuldoNormalizedCell& cell : Package->TileGrid) {
+      if (cell.LevelId != Id()) continue;
+      const std::size_t at = 128 * static_cast<std::size_t>(cell.Y) + static_cast<std::size_t>(cell.X);
+      world.Layers[0][at] = word(cell.MapWord);
+      world.Layers[1][at] = word(cell.FloorWord);
+    }
+    for (const Cell c : destroyed)
+      world.Layers[0][128 * static_cast<std::size_t>(c.Y) + static_cast<std::size_t>(c.X)] = 0;
+    return world;
+  }
+};
+
+std::string PrimaryMif(const VuldoNormalizedMapPackage& package) {
+  for (const VuldoNormalizedSourceRecord& record : package.SourceRecords) {
+    if (record.Role != "PRIMARY_MAP") continue;
+    std::string name = record.SourceId;
+    if (const std::size_t cut = name.find_last_of("#/"); cut != std::string::npos)
+      name = name.substr(cut + 1);
+    return ToUpper(name);
+  }
+  Throw(ErrorKind::InvalidOperation, "SAMPLE_CLASSIC_SLOT_PRIMARY_MAP_MISSING:" + package.Identity.MapId);
+}
+
+Level LevelOf(const VuldoNormalizedMapPackage& package, std::int32_t index) {
+  Level level;
+  level.Package = &package;
+  for (const VuldoNormalizedLevel& candidate : package.Levels)
+    if (candidate.LevelIndex == index) level.Info = &candidate;
+  RequireOperation(level.Info != nullptr, "SAMPLE_CLASSIC_SLOT_LEVEL_MISSING:{}:{}", package.Identity.MapId,
+                   index);
+  level.Mif = PrimaryMif(package);
+  for (const VuldoNormalizedTransition& transition : package.EntrancesAndExits)
+    if (transition.LevelId == level.Id()) level.Transitions.insert({transition.X, transition.Y});
+  return level;
+}
+
+std::uint16_t Units(std::int32_t cell) {
+  return static_cast<std::uint16_t>(cell * kUnitsPerCell + kUnitsPerCell / 2);
+}
+
+void Stand(DosSaveSlotToWrite& slot, Cell at, std::uint16_t facing) {
+  slot.World.PlayerX = Units(at.X);
+  slot.World.PlayerY = Units(at.Y);
+  slot.World.FacingHeading = facing;
+}
+
+// A character of the given name and class, with sound attributes and vitals.
+DosSaveSlotToWrite Character(std::string name, std::uint32_t seed, std::uint8_t race, std::uint8_t class_id,
+                             std::uint8_t level) {
+  DosSaveSlotToWrite slot;
+  DosPlayerToWrite& p = slot.Player;
+  p.Name = std::move(name);
+  p.RandomSeed = seed;
+  p.RaceId = race;
+  p.ClassId = class_id;
+  p.StoredLevel = level;
+  p.Female = seed % 2 == 0;
+  p.CurrentAttributes = {62, 48, 55, 40, 58, 60, 45, 50};
+  p.BaseAttributes = {66, 50, 55, 44, 60, 64, 45, 52};
+  p.MaximumHealth = static_cast<std::uint16_t>(30 + 8 * level);
+  p.Health = static_cast<std::uint16_t>(p.MaximumHealth - 5);
+  p.MaximumMagicka = 40;
+  p.Magicka = 32;
+  p.FatigueStored = 5000;
+  p.FaceIndex = static_cast<std::uint8_t>(seed % 10);
+  p.Experience = 1000u * level + 250u;
+  p.KnownSpellIds = {0, 3};
+  slot.PlayerData.GameTime = 540000 + 60 * seed;
+  slot.PlayerData.Gold = 120 + 37 * seed;
+  return slot;
+}
+
+DosInventoryItemToWrite Armour(std::int32_t slot_index, std::uint8_t piece, std::uint8_t armour_class,
+                               bool worn) {
+  return {.SlotIndex = slot_index,
+          .SlotId = piece,
+          .Weight = 8,
+          .Condition = 900,
+          .MaximumCondition = 1000,
+          .Price = 100,
+          .Flags = static_cast<std::uint8_t>((armour_class << 4) | (worn ? 0x80 : 0))};
+}
+
+DosInventoryItemToWrite Potion(std::int32_t slot_index, std::uint8_t potion) {
+  return {.SlotIndex = slot_index, .SlotId = potion, .Weight = 1, .Price = 25, .Flags = 3 << 2};
+}
+
+DosInventoryItemToWrite Weapon(std::int32_t slot_index, std::uint8_t type, bool equipped) {
+  return {.SlotIndex = slot_index,
+          .SlotId = type,
+          .Weight = 6,
+          .HandsOrCharges = 1,
+          .Condition = 500,
+          .MaximumCondition = 600,
+          .Price = 80,
+          .Flags = static_cast<std::uint8_t>((1 << 2) | (equipped ? 0x80 : 0))};
+}
+
+// A created spell of the copy's rules: one effect in use, the other two slots unused.
+std::vector<std::uint8_t> CustomSpell(const VuldoGlobalRpgRegistryV01& registry) {
+  namespace spellmaker = VuldoSpellmakerRuntimeV01;
+  VuldoCustomSpellSpecificationV01 specification;
+  specification.Name = "Ember Ward";
+  specification.Element = VuldoSpellElementV01::None;
+  specification.Effects.push_back(spellmaker::CreateDefaultEffectSlot(registry, 0, 12, 1));
+  const auto bytes = spellmaker::SerializeCustomSpell(
+      registry, spellmaker::CreateCanonicalCustomSpell(registry, 0, specification));
+  std::vector<std::uint8_t> record(bytes.begin(), bytes.end());
+  record.resize(2720, 0);
+  return record;
+}
+
+void WriteSlot(const fs::path& folder, const DosSaveSlotToWrite& slot, std::int32_t number,
+               std::span<const std::uint8_t> key) {
+  for (const auto& [name, bytes] : WriteDosSaveSlot(slot, number, key)) WriteFile(folder / name, bytes);
+}
+
+}  // namespace
+
+void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
+  VuldoReleaseActivationRequest request;
+  request.SourceRoot = folder;
+  request.UserDataRoot = work;
+  const std::unique_ptr<VuldoReleaseActivation> activation = VuldoReleaseActivationV01::ActivateCopy(request);
+  const auto& key = activation->Profile().Story.SaveKeyStream;
+  RequireOperation(key.has_value(), "SAMPLE_CLASSIC_SLOT_KEY_STREAM_MISSING");
+  VuldoSourceRuntime& source = activation->Context().SourceRuntime();
+  const VuldoFileProvider& files = source.ValidatedSourceProvider();
+  const VuldoWorldLocationRegistryV02 locations = VuldoCityData65DecoderV01::Decode(
+      *files.ReadAllBytes("CITYDATA.65").Bytes, ToLower(files.Sha256Hex("CITYDATA.65")));
+  const std::shared_ptr<IVuldoRuntimeMapProviderV01> maps = source.RuntimeMapProvider();
+  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index = source.SettlementSourceIndex();
+  RequireOperation(maps != nullptr && index != nullptr, "SAMPLE_CLASSIC_SLOT_COMPOSERS_UNAVAILABLE");
+  VuldoContentContext& content = activation->Context();
+  const VuldoGlobalRpgRegistryV01 rules =
+      VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
+        return VuldoDirectContentRequestV01::RequireAsset(
+                   content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+            .ArtifactPath;
+      });
+
+  std::vector<const VuldoWorldLocationDefinitionV02*> cities;
+  for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
+    if (location.Active() && !location.IsBootstrapLocation &&
+        location.LocationClass == VuldoWorldLocationClassV02::CityState && location.SourceSlot < 32 &&
+        !location.SourceName.empty())
+      cities.push_back(&location);
+  RequireOperation(cities.size() >= 2, "SAMPLE_CLASSIC_SLOT_CITIES_MISSING");
+  const VuldoWorldLocationDefinitionV02& city = *cities[0];
+  const VuldoWorldLocationDefinitionV02& other = *cities[1];
+
+  const fs::path out = folder / SampleClassicSlotFolder;
+  RemoveTree(out);
+  CreateFolders(out);
+
+  // 0: the starting dungeon.
+  {
+    const VuldoRuntimeMapProductPtr product = maps->Require(kStartingDungeonMapId);
+    const Level level = LevelOf(product->Package, 0);
+    const Cell start = level.WalkableNear(level.Start());
+    const Cell wall = level.WallNear(start);
+    DosSaveSlotToWrite slot = Character("Ilsa Vorn", 11, 2, 3, 4);
+    slot.PlayerData.Flags7 = 1;
+    slot.PlayerData.Flags2 = 1u << 11;
+    slot.Player.Items = {Armour(0, 0, 0, true), Armour(1, 8, 2, true), Potion(2, 0),
+                         Potion(3, 1),          Potion(4, 1),          Weapon(6, 2, true)};
+    slot.Player.KnownSpellIds = {0, 3, 128};
+    slot.CustomSpells = CustomSpell(rules);
+    slot.PlayerData.Keyring[0] = 2;
+    slot.PlayerData.Keyring[1] = 5;
+    slot.Player.StatusFlags = 2;
+    slot.PlayerData.Conditions = {
+        {.MinutesUntilNextPulse = 20, .Duration = 240, .Interval = 30, .FirstMagnitude = 2, .Class = 1}};
+    slot.World = level.Snapshot({wall});
+    Stand(slot, start, 128);
+    WriteSlot(out, slot, 0, *key);
+  }
+
+  const VuldoRuntimeMapProductPtr street_product = maps->Require(city.DestinationMapId);
+  const Level street = LevelOf(street_product->Package, 0);
+  const Cell arrival = street.WalkableNear(street.Anchor(city.ArrivalAnchorId).value_or(street.Start()));
+  // 1: a city street, a few steps from where travellers arrive.
+  {
+    DosSaveSlotToWrite slot = Character("Dagan Rell", 22, 0, 0, 2);
+    slot.Player.Items = {Weapon(0, 5, true), Armour(1, 0, 2, true), Potion(2, 0)};
+    slot.PlayerData.CurrentLocationName = city.SourceName;
+    slot.PlayerData.CurrentMapName = street.Mif;
+    slot.PlayerData.WorldX = static_cast<std::uint16_t>(city.WorldX);
+    slot.PlayerData.WorldY = static_cast<std::uint16_t>(city.WorldY);
+    slot.PlayerData.Keyring[0] = 7;
+    slot.World = street.Snapshot({});
+    Stand(slot, street.WalkableNear({arrival.X + 3, arrival.Y + 2}), 256);
+    WriteSlot(out, slot, 1, *key);
+  }
+
+  // 2: inside a building of the same city, a tavern where there is one.
+  {
+    const auto slice = index->RequireInteriorSlice(city.DestinationMapId);
+    const VuldoSettlementMenuSurfaceBindingV01* door = nullptr;
+    const VuldoSettlementInteriorInstanceV01* interior = nullptr;
+    for (const bool tavern_only : {true, false}) {
+      for (const VuldoSettlementMenuSurfaceBindingV01& surface : slice->InteriorSlice.MenuSurfaces) {
+        if (door != nullptr || surface.DispatchDisposition != kInteriorEntry) continue;
+        for (const VuldoSettlementInteriorInstanceV01& instance : slice->InteriorSlice.InteriorInstances)
+          if (instance.InteriorMapId == surface.InteriorMapId &&
+              (!tavern_only || StartsWithIgnoreCase(instance.SourceMifName, "TAVERN"))) {
+            door = &surface;
+            interior = &instance;
+          }
+      }
+    }
+    RequireOperation(door != nullptr, "SAMPLE_CLASSIC_SLOT_INTERIOR_MISSING:{}", city.LocationId);
+    const VuldoRuntimeMapProductPtr product = maps->Require(interior->InteriorMapId);
+    const Level inside = LevelOf(product->Package, interior->StartingLevelIndex);
+    const Cell entry =
+        inside.WalkableNear(inside.Anchor(interior->EntryArrivalAnchorId).value_or(inside.Start()));
+    const Cell stand = inside.WalkableNear({entry.X + 1, entry.Y + 1});
+    const Cell outside = street.WalkableNear({door->X, door->Y});
+    DosSaveSlotToWrite slot = Character("Mira Tolle", 33, 4, 6, 3);
+    slot.Player.Items = {Weapon(0, 1, true), Potion(1, 1)};
+    slot.PlayerData.WorldMode = 4;
+    slot.PlayerData.CurrentLocationName = city.SourceName;
+    slot.PlayerData.CurrentMapName = street.Mif;
+    slot.PlayerData.WorldX = Units(outside.X);
+    slot.PlayerData.WorldY = Units(outside.Y);
+    slot.PlayerData.ExteriorContactMapWordOffset =
+        static_cast<std::uint16_t>(door->SourceContactMapWordOffset);
+    slot.World = inside.Snapshot({inside.WallNear(stand)});
+    Stand(slot, stand, 384);
+    WriteSlot(out, slot, 2, *key);
+  }
+
+  // 3: the wilderness beside the second city.
+  {
+    DosSaveSlotToWrite slot = Character("Osric Venn", 44, 6, 9, 5);
+    slot.Player.Items = {Weapon(0, 16, true), Armour(1, 2, 2, true), Potion(2, 0)};
+    slot.PlayerData.WorldMode = 1;
+    slot.PlayerData.CurrentLocationName = other.SourceName;
+    slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
+    slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
+    slot.PlayerData.WildernessBlockX = 31;
+    slot.PlayerData.WildernessBlockY = 31;
+    slot.PlayerData.WildernessSeed = 0x5EED0000u + other.WorldX;
+    // A wilderness window has no map file of its own: the snapshot holds only its size.
+    slot.World = {.Width = 128, .Height = 128};
+    slot.World.PlayerX = 11900;
+    slot.World.PlayerY = 6848;
+    slot.World.FacingHeading = 128;
+    WriteSlot(out, slot, 3, *key);
+  }
+
+  // 4: the second city's street, with the campaign under way and three conditions running.
+  {
+    const VuldoRuntimeMapProductPtr product = maps->Require(other.DestinationMapId);
+    const Level level = LevelOf(product->Package, 0);
+    const Cell at = level.WalkableNear(level.Anchor(other.ArrivalAnchorId).value_or(level.Start()));
+    DosSaveSlotToWrite slot = Character("Tamsin Hale", 56, 1, 12, 7);
+    slot.Player.Items = {Weapon(0, 9, true), Armour(1, 0, 0, true), Armour(2, 5, 2, true), Potion(3, 0)};
+    slot.PlayerData.CurrentLocationName = other.SourceName;
+    slot.PlayerData.CurrentMapName = level.Mif;
+    slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
+    slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
+    // Two staff pieces taken; the third stage's lead item held and its main location revealed.
+    slot.PlayerData.MainQuest = {1, 2, 0, 0, 0, 1, 0, 1, 0, 0};
+    // No artifact quest under way, but artifact quests 0 and 2 were offered before.
+    slot.PlayerData.ArtifactQuest[8] = 255;
+    slot.PlayerData.ArtifactQuest[10] = 0x05;
+    slot.Player.StatusFlags = 1 | 4 | 128;
+    slot.PlayerData.Conditions = {
+        {.MinutesUntilNextPulse = 600,
+         .Duration = 5,
+         .Interval = 1440,
+         .FirstMagnitude = -2,
+         .Marker = -5,
+         .Class = 12},
+        {.MinutesUntilNextPulse = 30,
+         .Duration = 300,
+         .Interval = 60,
+         .AttributeModifiers = {0, -5, -3, 0, 0, 0, 0, 0},
+         .Class = 2},
+        {.MinutesUntilNextPulse = 10, .Duration = 180, .Interval = 15, .FirstMagnitude = 3, .Class = 7},
+    };
+    slot.World = level.Snapshot({});
+    Stand(slot, level.WalkableNear({at.X - 2, at.Y + 1}), 64);
+    WriteSlot(out, slot, 4, *key);
+  }
+}
+
+}  // namespace vuldo

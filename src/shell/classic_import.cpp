@@ -1,0 +1,150 @@
+// The import list, and the import itself as the shell's operations.
+#include "shell/classic_import.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "content/context.h"
+#include "content/runtime/file_recovery.h"
+#include "newgame/classic/dos_save_converter.h"
+#include "newgame/persistence.h"
+#include "shell/game_start_shell.h"
+
+namespace vuldo {
+
+namespace Reader = VuldoDosSaveReaderV01;
+
+ClassicImportList ListClassicSlots(const std::string& folder, std::span<const std::uint8_t> key_stream) {
+  ClassicImportList list;
+  if (key_stream.size() != Reader::ScrambledPrefixLength) {
+    list.Notice = std::string(NoKeyStreamNotice);
+    return list;
+  }
+  std::vector<std::int32_t> slots;
+  try {
+    slots = Reader::DiscoverSlots(folder);
+  } catch (const Error& error) {
+    if (error.Message() != "DOS_SAVE_DIRECTORY_HAS_NO_COMPLETE_SLOT")
+      LogWarning("DOS_SAVE_DISCOVERY_FAILED:" + error.Message());
+  }
+  for (const std::int32_t slot : slots) {
+    ClassicImportRow row;
+    row.Slot = slot;
+    try {
+      const VuldoDosSaveSlotV01 read = Reader::ReadSlot(folder, slot, key_stream);
+      row.Label = fmt::format("{:02} {}, level {}", slot, read.Player.Name, read.Player.StoredLevel + 1);
+      row.Readable = true;
+    } catch (const Error& error) {
+      row.Label = fmt::format("{:02} {}", slot, ClassicImportFailure(error.Message()));
+    }
+    list.Rows.push_back(std::move(row));
+  }
+  if (list.Rows.empty()) list.Notice = std::string(NoClassicSlotNotice);
+  return list;
+}
+
+std::string ClassicImportFailure(const std::string& message) {
+  if (message == "DOS_SAVE_KEY_STREAM_UNAVAILABLE") return std::string(NoKeyStreamNotice);
+  if (message.starts_with("DOS_SAVE_FILE_LENGTH_INVALID:"))
+    return "A file of this save has the wrong length: " + message.substr(29);
+  if (message.starts_with("DOS_SAVE_REQUIRED_FILE_MISSING:"))
+    return "A file of this save is missing: " + message.substr(31);
+  if (message.starts_with("DOS_SAVE_FILE_TOO_LARGE:"))
+    return "A file of this save is too large: " + message.substr(24);
+  return "This save cannot be imported: " + message;
+}
+
+void VuldoGameStartShellV01::OpenImportList() {
+  std::span<const std::uint8_t> key;
+  std::string folder;
+  if (services_.Content != nullptr) {
+    const auto& stream = services_.Content->Profile().Story.SaveKeyStream;
+    if (stream) key = *stream;
+    if (services_.Content->SourceRuntime().Active())
+      folder = services_.Content->SourceRuntime().ExternalSourceRoot();
+  }
+  import_list_ = ListClassicSlots(folder, key);
+  import_selected_ = 0;
+  import_list_visible_ = true;
+  load_list_visible_ = false;
+}
+
+void VuldoGameStartShellV01::DrawImportList() {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  VuldoClassicLoadMenuV01 menu;
+  if (import_list_.Rows.empty()) menu.SlotLabels.push_back(import_list_.Notice);
+  for (const ClassicImportRow& row : import_list_.Rows) menu.SlotLabels.push_back(row.Label);
+  menu.SelectedSlot = import_list_.Rows.empty() ? -1 : import_selected_;
+  menu.PrimaryLabel = "Import";
+  menu.SecondaryLabel = "Back";
+  renderer.ComposeLoadMenu(menu);
+  const auto count = static_cast<std::int32_t>(import_list_.Rows.size());
+  for (std::int32_t k = 0; k < count && k < SaveSlots::SlotCount; ++k) {
+    if (renderer.Click(LoadListSlotRectangle(k), &ownership_)) {
+      import_selected_ = k;
+      return;
+    }
+  }
+  if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
+    if (import_selected_ < count && import_list_.Rows[static_cast<std::size_t>(import_selected_)].Readable) {
+      const std::int32_t slot = import_list_.Rows[static_cast<std::size_t>(import_selected_)].Slot;
+      QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
+        try {
+          ImportClassicSlot(slot);
+        } catch (const Error&) {
+          // The dialog tells it; the menu stays usable.
+          OpenMainMenu();
+        }
+      });
+    }
+    return;
+  }
+  if (renderer.Click(LoadListBackRectangle, &ownership_)) import_list_visible_ = false;
+}
+
+void VuldoGameStartShellV01::ImportClassicSlot(std::int32_t classic_slot) {
+  if (launcherOpen) BeginLauncherPlay();
+  std::int32_t native = -1;
+  for (std::int32_t k = 0; k < SaveSlots::SlotCount && native < 0; ++k)
+    if (!slots_->Exists(k)) native = k;
+  VuldoDosSaveConversionResultV01 result;
+  try {
+    RequireOperation(native >= 0, "{}", NoEmptyNativeSlotNotice);
+    RequireOperation(registry_ && loadouts_ && services_.Content != nullptr,
+                     "GAME-START AUTHORITY BLOCKED: {}", startup_blocker_);
+    VuldoSourceRuntime& source = services_.Content->SourceRuntime();
+    const auto& key = services_.Content->Profile().Story.SaveKeyStream;
+    const std::string folder = source.Active() ? source.ExternalSourceRoot() : std::string();
+    const VuldoDosSaveSlotV01 slot = Reader::ReadSlot(
+        folder, classic_slot, key ? std::span<const std::uint8_t>(*key) : std::span<const std::uint8_t>());
+    std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index;
+    if (VuldoDosSaveConverterV01::NeedsSettlementSourceIndex(slot)) index = source.SettlementSourceIndex();
+    VuldoGameSettingsV01 settings = services_.Store->Settings();
+    result = VuldoDosSaveConverterV01::Convert(slot, {.Registry = &*registry_,
+                                                      .Loadouts = &*loadouts_,
+                                                      .Settings = &settings,
+                                                      .ItemCatalog = item_catalog_.get(),
+                                                      .WorldLocations = services_.World->Locations(),
+                                                      .QuestRegistry = services_.Quests->QuestRegistry(),
+                                                      .SettlementSourceIndex = index.get()});
+    const std::string text =
+        VuldoGameStartPersistenceV01::Save(result.State, 0, {services_.Clock->UtcNow(), 0}, {});
+    (void)VuldoGameStartPersistenceV01::Load(text);
+    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(native).string(), text);
+    slots_->Forget(native);
+  } catch (const Error& error) {
+    session_.Status = "IMPORT FAILED: " + error.Message();
+    persistence_error_ =
+        native < 0 ? std::string(NoEmptyNativeSlotNotice)
+                   : "The classic save could not be imported. " + ClassicImportFailure(error.Message());
+    LogError(session_.Status);
+    throw;
+  }
+  import_list_visible_ = false;
+  LoadGame(native);
+  for (const std::string& warning : result.Warnings) gameplay_->Messages().AddMessage(warning);
+  session_.Status = fmt::format("CLASSIC SLOT {:02} IMPORTED TO SLOT {:02}", classic_slot, native);
+}
+
+}  // namespace vuldo

@@ -2,7 +2,8 @@
 # leaves a diagnostics file in the user folder, with the home folder's path and a secret's value redacted; and
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
-# journey across the world map; a shop left after a save and a new run; and an automap note.
+# journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
+# bought and cast.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -324,4 +325,136 @@ foreach(name solved again)
     fail("the riddle ${name}: a panel is still open:\n${state}")
   endif()
 endforeach()
+# The spellmaker of the home town's mages guild: a name typed, left by Escape and typed again; the first
+# effect stepped on to Restore Health on the caster; the spell bought with the starting gold, readied from
+# the spellbook and cast on the wounded caster.
+file(WRITE ${work}/spellmaker.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+wait 10
+place 2752 12096 384
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
+wait 10
+place 1728 320 256
+wait 5
+key E
+wait 10
+key Down
+wait 2
+key Down
+wait 2
+key Return
+wait 20
+key Return
+wait 5
+type Vig
+wait 5
+key Escape
+wait 5
+state ${work}/spellmaker-name.json
+key Return
+wait 5
+type or
+wait 5
+key Return
+wait 5
+key Down
+wait 2
+key Down
+wait 2
+key Down
+wait 2
+key Return
+wait 20
+key Return
+wait 5
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Right
+wait 3
+key Down
+wait 3
+key Right
+wait 3
+key Escape
+wait 5
+key Up
+wait 2
+key Up
+wait 2
+key Left
+wait 3
+key Down
+wait 2
+key Down
+wait 2
+key Down
+wait 2
+key Down
+wait 2
+key Return
+wait 10
+key Escape
+wait 10
+key Escape
+wait 10
+key K
+wait 30
+key Down
+wait 3
+key Down
+wait 3
+key Return
+wait 10
+key Escape
+wait 10
+wound 10
+wait 10
+key Mouse2
+wait 5
+state ${work}/spellmaker-cast.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/spellmaker --headless --seed 7
+                        --script ${work}/spellmaker.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev spellmaker: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/spellmaker-name.json named)
+file(READ ${work}/spellmaker-cast.json cast)
+if(NOT named MATCHES "\"panel\": \"SPELLMAKER\"")
+  fail("Escape in the spell's name left the spellmaker:\n${named}")
+endif()
+foreach(pattern "\"panel\": \"\"" "\"status\": \"SPELL VIGOR " "\"escaped_errors\": 0")
+  if(NOT cast MATCHES "${pattern}")
+    fail("the spell made and cast does not match \"${pattern}\":\n${cast}")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE ${work})

@@ -18,6 +18,8 @@
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
+#include "scene/actors/population_asset_catalog.h"
+#include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
@@ -312,6 +314,16 @@ VuldoWorldMapAccessContextV02 VuldoMapWorldSessionV01::WorldMapAccess() const {
     context.OnBoat = boat != routes.end() && EqualsIgnoreCase(boat->second, "TRUE");
   }
   return context;
+}
+
+std::string VuldoMapWorldSessionV01::CreatureName(std::int32_t entity_id) {
+  VuldoPopulationCompilerRuntimeV01* population =
+      loader_ != nullptr ? loader_->CurrentPopulationCompiler() : nullptr;
+  if ((population == nullptr || !population->AssetCatalog) && loader_ != nullptr)
+    population = loader_->BootstrapPopulationCompiler.Get();
+  RequireOperation(population != nullptr && population->AssetCatalog != nullptr,
+                   "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+  return population->AssetCatalog->RequireCreatureActorTemplate(entity_id).DisplayName;
 }
 
 const VuldoPalaceRegistryV01* VuldoMapWorldSessionV01::Palaces() {

@@ -94,6 +94,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   WorldMapPanel* WorldMap() { return world_map_.get(); }
   // The copy's travel terrain, none when it is unusable.
   const VuldoOriginalTravelTerrainV01* Terrain() const override { return terrain_.get(); }
+  const VuldoGlobalRpgRegistryV01* Rules() const override { return registry_; }
+  std::string CreatureName(std::int32_t entity_id) override;
 
  private:
   // Steps the starting dungeon's build to its end.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "base/json/fields.h"
 #include "engine/scene/math.h"
 #include "quests/quest_requests.h"
@@ -154,6 +155,14 @@ class IWorldSession {
   virtual VuldoWorldLocationRegistryV02* TravelLocations() { return nullptr; }
   // The travel terrain that route days are measured on; null without one.
   virtual const VuldoOriginalTravelTerrainV01* Terrain() const { return nullptr; }
+  // The rules data bound to the gameplay runtime; null until they are read.
+  virtual const VuldoGlobalRpgRegistryV01* Rules() const { return nullptr; }
+  // The display name of the creature of a classic entity id in the loaded map's population (else the one
+  // the loader starts from); invalid operation "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED" without either.
+  virtual std::string CreatureName(std::int32_t entity_id) {
+    (void)entity_id;
+    Throw(ErrorKind::InvalidOperation, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+  }
   // The palaces of those locations, built on the first question and kept; null without locations.
   virtual const VuldoPalaceRegistryV01* Palaces() { return nullptr; }
   // The citizens' dialogue catalog of the copy, read once; null without one.

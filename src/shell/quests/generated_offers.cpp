@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
+#include "content/runtime/direct_source_runtime.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "quests/generated/generated_quest_generator.h"
@@ -40,15 +41,17 @@ GeneratedQuestWorld QuestFlow::GeneratedWorld() {
     world.Game = session_->game.get();
     world.CurrentLocationId = session_->game->Universal.WorldMap.CurrentLocationId;
   }
-  if (VuldoStartingDungeonPlayableController* controller = Controller()) {
-    world.Rules = controller->GetSession().Registry;
-    if (controller->SettlementSourceIndex) world.Settlements = controller->SettlementSourceIndex();
-  }
+  // The settlements of the player's classic files, when they are active.
+  if (VuldoDirectSourceRuntimeV01::Active())
+    world.Settlements = VuldoDirectSourceRuntimeV01::Current().SettlementSourceIndex();
   if (links_.World != nullptr) {
+    world.Rules = links_.World->Rules();
     world.Locations = links_.World->TravelLocations();
     world.Terrain = links_.World->Terrain();
+    // The committed map, which the loader's is once a map is loaded.
+    if (world.Game != nullptr) world.CurrentMapId = world.Game->Universal.WorldRuntime.CurrentMapId;
     if (const VuldoProductionMapLoaderV01* loader = links_.World->Loader()) {
-      world.CurrentMapId = loader->CurrentMapId();
+      if (!loader->CurrentMapId().empty()) world.CurrentMapId = loader->CurrentMapId();
       if (const NormalizedMapPrismGenerator* generator = loader->CurrentGenerator();
           generator != nullptr && generator->LoadedPackage() != nullptr)
         world.CurrentMapDisplayName = generator->LoadedPackage()->Identity.DisplayName;
@@ -93,16 +96,8 @@ std::string QuestFlow::CurrentInteriorDisplayName(std::string_view fallback) {
 }
 
 std::string QuestFlow::ResolveGeneratedQuestCreatureSpeciesName(std::int32_t entity_id) {
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
-  VuldoPopulationCompilerRuntimeV01* population = nullptr;
-  if (loader != nullptr) {
-    population = loader->CurrentPopulationCompiler();
-    if (population == nullptr || !population->AssetCatalog)
-      population = loader->BootstrapPopulationCompiler.Get();
-  }
-  RequireOperation(population != nullptr && population->AssetCatalog != nullptr,
-                   "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-  return population->AssetCatalog->RequireCreatureActorTemplate(entity_id).DisplayName;
+  RequireOperation(links_.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+  return links_.World->CreatureName(entity_id);
 }
 
 bool QuestFlow::HandleTavernWorkRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {

@@ -520,10 +520,14 @@ void VuldoMapWorldSessionV01::CaptureForSave(GameSession& session) {
   loader_->CaptureCurrentState(game_->Universal.WorldRuntime);
 }
 
+bool VuldoMapWorldSessionV01::TryBeginMainQuestEndingReturn(GameSession& session) {
+  if (game_ == nullptr || session.game != game_ || director_ == nullptr) return false;
+  // A campaign completed in the final palace takes the player back to the capital, once.
+  return director_->TryBeginMainQuestEndingReturn();
+}
+
 void VuldoMapWorldSessionV01::BeforeGameplayInput(GameSession& session) {
   if (game_ == nullptr || session.game != game_) return;
-  // A campaign completed in the final palace takes the player back to the capital, once; the frame is its.
-  if (director_ != nullptr && director_->TryBeginMainQuestEndingReturn()) return;
   // The wilderness around the player is compiled, prepared and streamed whether or not a panel is open.
   if (wilderness_ != nullptr) wilderness_->FrameBeforeInput();
 }

@@ -69,6 +69,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void EnterLoadedGame(GameSession& session) override;
   void CaptureForSave(GameSession& session) override;
   // The wilderness work, and the window shift after the input.
+  bool TryBeginMainQuestEndingReturn(GameSession& session) override;
   void BeforeGameplayInput(GameSession& session) override;
   bool AfterGameplayInput(GameSession& session) override;
   void Unload() override;

@@ -130,6 +130,12 @@ class IWorldSession {
   }
   // Stores the world's live state into the game before it is saved.
   virtual void CaptureForSave(GameSession& session) { (void)session; }
+  // First in each frame of play, before the quests' presentations: true while the return from the final
+  // palace at the main campaign's end owns the frame (started now or running).
+  virtual bool TryBeginMainQuestEndingReturn(GameSession& session) {
+    (void)session;
+    return false;
+  }
   // Each frame of play, before the panel shortcuts and the player's input: the world's own work, which goes
   // on under a panel too.
   virtual void BeforeGameplayInput(GameSession& session) { (void)session; }

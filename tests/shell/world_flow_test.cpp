@@ -318,7 +318,7 @@ TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheC
 
   session.game->QuestRuntime().MainCampaign.CampaignComplete = true;
   ASSERT_TRUE(world->Transitions()->MainQuestEndingReturnRequired());
-  world->BeforeGameplayInput(session);
+  EXPECT_TRUE(world->TryBeginMainQuestEndingReturn(session));
   EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Transition);
   Frames(3);
   EXPECT_EQ(world->Loader()->CurrentMapId(), VuldoQuestPalaceMapCompilerV01::CastrelCityMapId)

@@ -1,5 +1,6 @@
 // The world flow's panels and arrivals on the sample world: a story location's introduction, the automap's
-// zoom, notes, wheel and keys, and the development review of maps, which holds the in-game frame still.
+// zoom, notes, wheel and keys, the development review of maps, which holds the in-game frame still, and the
+// ending return, which takes the frame before the quests.
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,9 +189,11 @@ TEST_F(WorldFlowTest, TheReleaseBuildRefusesTheAtlasReview) {
   EXPECT_EQ(result, "ATLAS LOAD DENIED — DEVELOPMENT BUILD REQUIRED");
 }
 
-// A world whose review window can be opened, and which counts the frames that reach the player's input.
+// A world whose review window can be opened and whose ending return can be running, and which counts the
+// frames that reach the player's input.
 class ReviewedWorld final : public IWorldSession, public IAtlasReview {
  public:
+  bool TryBeginMainQuestEndingReturn(GameSession&) override { return returning; }
   bool AfterGameplayInput(GameSession&) override {
     ++inputs;
     return false;
@@ -204,10 +207,20 @@ class ReviewedWorld final : public IWorldSession, public IAtlasReview {
     return false;
   }
   bool open = false;
+  bool returning = false;
   int inputs = 0;
 };
 
-TEST(AtlasReviewFrames, AnOpenReviewEndsTheFrameBeforeThePlayersInput) {
+class CountedQuests final : public IQuestEvents {
+ public:
+  bool Pump(GameSession&) override {
+    ++pumps;
+    return false;
+  }
+  int pumps = 0;
+};
+
+TEST(WorldFlowFrames, AnOpenReviewEndsTheFrameBeforeThePlayersInput) {
   GameSession session;
   ReviewedWorld world;
   GameplayFrame frame{GameplayFrame::Services{.Session = &session, .World = &world}};
@@ -220,6 +233,22 @@ TEST(AtlasReviewFrames, AnOpenReviewEndsTheFrameBeforeThePlayersInput) {
   world.SetAtlasReviewInterfaceOpen(false);
   frame.Frame(settings, 3, 0.033, 0.099, 0.099, 0.033, nullptr, 640, 400);
   EXPECT_EQ(world.inputs, 2);
+}
+
+TEST(WorldFlowFrames, TheEndingReturnTakesTheFrameBeforeTheQuests) {
+  GameSession session;
+  ReviewedWorld world;
+  CountedQuests quests;
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .Quests = &quests, .World = &world}};
+  const VuldoGameSettingsV01 settings;
+  world.returning = true;
+  frame.Frame(settings, 1, 0.033, 0.033, 0.033, 0.033, nullptr, 640, 400);
+  EXPECT_EQ(quests.pumps, 0);
+  EXPECT_EQ(world.inputs, 0);
+  world.returning = false;
+  frame.Frame(settings, 2, 0.033, 0.066, 0.066, 0.033, nullptr, 640, 400);
+  EXPECT_EQ(quests.pumps, 1);
+  EXPECT_EQ(world.inputs, 1);
 }
 
 }  // namespace

@@ -210,7 +210,10 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     if (rest_->UpdateSequence(real_time)) return;
     rest_->UpdateElapsedMessage(real_time);
   }
-  // A quest cinematic that plays, or begins, takes the frame.
+  // The return from the final palace at the campaign's end, and then a quest cinematic that plays or begins,
+  // take the frame.
+  if (services_.World != nullptr && services_.World->TryBeginMainQuestEndingReturn(*services_.Session))
+    return;
   if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
   level_up_->TryPlayPendingFanfare(real_time);
   viewport_.ApplyClassicWorldViewport(camera,

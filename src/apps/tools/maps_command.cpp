@@ -78,7 +78,8 @@ VuldoMapAtlasBuildSummaryV01 CompileSet(const MapsOptions& options) {
   const auto build = BuildOptions(options);
   const auto select = List(options.Select);
   const auto world = OpenWorld(options);
-  const auto source = world.BuildSource();
+  auto source = world.BuildSource();
+  source.Workers = &Workers();
   if (options.Set == "raw") return compiler::CompileAtlas(world.Sources, build, select, source);
   if (options.Set == "settlements" || options.Set == "interior-templates") {
     const auto settlements = catalogs::BuildSettlements(world);

@@ -1,14 +1,17 @@
 #include "tools/map_packages/map_atlas.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <set>
 
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/json/serialize.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "base/workers/worker_pool.h"
 #include "maps/dungeons/procedural_binder.h"
 #include "maps/settlements/interior_compiler.h"
 #include "source/archive/source_session.h"
@@ -41,8 +44,11 @@ struct AtlasKind {
   bool JournalLocation = false;
 };
 
+// The most maps built at once: a large package is held several times over while it is checked.
+constexpr std::size_t kMaxMapsAtOnce = 3;
+
 VuldoMapAtlasBuildSummaryV01 Run(const AtlasKind& kind, const VuldoMapBuildOptionsV01& options,
-                                 const std::vector<Candidate>& candidates,
+                                 const std::vector<Candidate>& candidates, WorkerPool* workers,
                                  const std::function<VuldoMapBuildResultV01(const Candidate&)>& build) {
   CreateFolders(RunFolder(options));
   VuldoMapAtlasBuildSummaryV01 summary;
@@ -50,9 +56,32 @@ VuldoMapAtlasBuildSummaryV01 Run(const AtlasKind& kind, const VuldoMapBuildOptio
   summary.CompilerId = std::string(CompilerId);
   summary.RunId = options.RunId;
   summary.SourceRecordsAttempted = static_cast<std::int32_t>(candidates.size());
-  for (const Candidate& candidate : candidates) {
+  // The maps after the current one are started ahead, a few at most; each is journaled in map-id order.
+  std::deque<Task<VuldoMapBuildResultV01>> ahead;
+  // However the loop ends, no build started ahead outlives what it refers to.
+  const ScopeGuard settle([&ahead] {
+    for (const auto& task : ahead) task.Wait();
+  });
+  std::size_t started = 0;
+  const auto start_ahead = [&](std::size_t current) {
+    while (workers && started < candidates.size() && started < current + kMaxMapsAtOnce) {
+      const Candidate* candidate = &candidates[started++];
+      ahead.push_back(workers->Run([&build, candidate] { return build(*candidate); }));
+    }
+  };
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    start_ahead(i);
     try {
-      const auto result = build(candidate);
+      VuldoMapBuildResultV01 result;
+      if (workers) {
+        auto task = std::move(ahead.front());
+        ahead.pop_front();
+        result = task.Get();
+      } else {
+        result = build(candidate);
+      }
+      if (!result.Resumed) AppendJournal(options, PassJournalLine(result));
       ++summary.Passed;
       if (result.Resumed) ++summary.Resumed;
     } catch (const Error& error) {
@@ -94,9 +123,10 @@ VuldoMapAtlasBuildSummaryV01 CompileAtlas(const VuldoWorldMapSourceCatalogV01& c
   const auto selected =
       Select(std::move(candidates), selected_map_ids, "Atlas selection contains no source records.");
   const auto source = OpenSource(options, given_source);
-  return Run({AtlasSummarySchema, "MAP_COMPILE_FAIL"}, options, selected, [&](const Candidate& c) {
-    return CompileOne(catalog, catalog.Records[c.Index], options, {}, source, true);
-  });
+  return Run({AtlasSummarySchema, "MAP_COMPILE_FAIL"}, options, selected, source.Workers,
+             [&](const Candidate& c) {
+               return CompileUnjournaled(catalog, catalog.Records[c.Index], options, {}, source, true);
+             });
 }
 
 VuldoMapAtlasBuildSummaryV01 CompileSettlementAtlas(
@@ -131,7 +161,7 @@ VuldoMapAtlasBuildSummaryV01 CompileSettlementAtlas(
                                "Settlement atlas selection contains no active location records.");
   const auto source = OpenSource(options, given_source);
   return Run({SettlementAtlasSummarySchema, "SETTLEMENT_MAP_COMPILE_FAIL", true}, options, selected,
-             [&](const Candidate& c) {
+             source.Workers, [&](const Candidate& c) {
                const VuldoSettlementLocationPlanV01* plan = nullptr;
                int found = 0;
                for (const auto& candidate_plan : settlement_catalog.Plans) {
@@ -144,8 +174,8 @@ VuldoMapAtlasBuildSummaryV01 CompileSettlementAtlas(
                VuldoMapBuildInputsV01 inputs;
                inputs.SettlementPlan = plan;
                inputs.SettlementInteriorCatalog = interior_catalog;
-               return CompileOne(production_catalog, production_catalog.Records[c.Index], options, inputs,
-                                 source, true);
+               return CompileUnjournaled(production_catalog, production_catalog.Records[c.Index], options,
+                                         inputs, source, true);
              });
 }
 
@@ -185,12 +215,12 @@ VuldoMapAtlasBuildSummaryV01 CompileProceduralDungeonAtlas(
   RequireData(base != nullptr, "PROCEDURAL_BASE_RECORD_NOT_UNIQUE");
   const auto source = OpenSource(options, given_source);
   return Run({ProceduralAtlasSummarySchema, "PROCEDURAL_DUNGEON_MAP_COMPILE_FAIL", true, true}, options,
-             selected, [&](const Candidate& c) {
+             selected, source.Workers, [&](const Candidate& c) {
                const auto request = locations::BuildProceduralDungeonCompositionRequest(
                    registry.Bindings[c.Index], registry, source_catalog, registry.CityDataSha256, state);
                VuldoMapBuildInputsV01 inputs;
                inputs.RandomDungeonRequest = &request;
-               return CompileOne(source_catalog, *base, options, inputs, source, true);
+               return CompileUnjournaled(source_catalog, *base, options, inputs, source, true);
              });
 }
 

@@ -259,11 +259,33 @@ void AppendJournal(const VuldoMapBuildOptionsV01& options, std::string_view line
 
 std::string JournalTime() { return FormatIso8601({SystemWallClock().UtcNow(), 0}); }
 
+std::string PassJournalLine(const VuldoMapBuildResultV01& result) {
+  VuldoMapCompilePassEventV01 event;
+  event.Utc = JournalTime();
+  event.MapId = result.MapId;
+  event.AttemptId = result.AttemptId;
+  event.InputFingerprint = result.InputFingerprint;
+  event.Disposition = result.Disposition;
+  event.ArtifactDirectory = result.ArtifactDirectory;
+  return json::Write(event, json::StoredRecord);
+}
+
 VuldoMapBuildResultV01 CompileOne(const VuldoWorldMapSourceCatalogV01& catalog,
                                   const VuldoWorldMapSourceRecordV01& descriptor,
                                   const VuldoMapBuildOptionsV01& options,
-                                  const VuldoMapBuildInputsV01& inputs,
-                                  const VuldoMapBuildSourceV01& given_source, bool catalog_validated) {
+                                  const VuldoMapBuildInputsV01& inputs, const VuldoMapBuildSourceV01& source,
+                                  bool catalog_validated) {
+  auto result = CompileUnjournaled(catalog, descriptor, options, inputs, source, catalog_validated);
+  if (!result.Resumed) AppendJournal(options, PassJournalLine(result));
+  return result;
+}
+
+VuldoMapBuildResultV01 CompileUnjournaled(const VuldoWorldMapSourceCatalogV01& catalog,
+                                          const VuldoWorldMapSourceRecordV01& descriptor,
+                                          const VuldoMapBuildOptionsV01& options,
+                                          const VuldoMapBuildInputsV01& inputs,
+                                          const VuldoMapBuildSourceV01& given_source,
+                                          bool catalog_validated) {
   ValidateOptions(options);
   if (!catalog_validated) catalog.Validate();
   CheckOwnership(descriptor, inputs);
@@ -381,15 +403,6 @@ VuldoMapBuildResultV01 CompileOne(const VuldoWorldMapSourceCatalogV01& catalog,
   result.ReviewDescriptorCreated = options.CreateReview;
   result.Resumed = false;
   WriteJson(results / (Safe(effective.MapId) + "--" + attempt_id + ".json"), result);
-
-  VuldoMapCompilePassEventV01 event;
-  event.Utc = JournalTime();
-  event.MapId = result.MapId;
-  event.AttemptId = attempt_id;
-  event.InputFingerprint = fingerprint;
-  event.Disposition = result.Disposition;
-  event.ArtifactDirectory = result.ArtifactDirectory;
-  AppendJournal(options, json::Write(event, json::StoredRecord));
   return result;
 }
 

@@ -28,13 +28,16 @@
 namespace vuldo {
 
 class IVuldoSourceSession;
+class WorkerPool;
 
 // What a run reads the copy through, opened once: the validated session over `SourceRoot`, and the copy's
 // release profile, which the compositions need. Either may be absent: a missing session is opened by the
-// build that needs it, and a composition without a profile is refused.
+// build that needs it, and a composition without a profile is refused. With workers an atlas builds a few
+// maps at a time on them.
 struct VuldoMapBuildSourceV01 {
   std::shared_ptr<const IVuldoSourceSession> Session;
   const ReleaseProfile* Profile = nullptr;
+  WorkerPool* Workers = nullptr;
 };
 
 // The composition input of one build: at most one of the three, the interior catalog only with a plan.
@@ -64,6 +67,16 @@ VuldoMapBuildResultV01 CompileOne(const VuldoWorldMapSourceCatalogV01& catalog,
                                   const VuldoMapBuildOptionsV01& options,
                                   const VuldoMapBuildInputsV01& inputs = {},
                                   const VuldoMapBuildSourceV01& source = {}, bool catalog_validated = false);
+
+// `CompileOne` without its journal line, which the caller appends with `PassJournalLine`: an atlas that
+// builds several maps at once journals them in map-id order.
+VuldoMapBuildResultV01 CompileUnjournaled(const VuldoWorldMapSourceCatalogV01& catalog,
+                                          const VuldoWorldMapSourceRecordV01& descriptor,
+                                          const VuldoMapBuildOptionsV01& options,
+                                          const VuldoMapBuildInputsV01& inputs,
+                                          const VuldoMapBuildSourceV01& source, bool catalog_validated);
+// The "MAP_COMPILE_PASS" line of a result just built.
+std::string PassJournalLine(const VuldoMapBuildResultV01& result);
 
 // The run's folder: <OutputRoot>/runs/<Safe(RunId)>.
 std::filesystem::path RunFolder(const VuldoMapBuildOptionsV01& options);

@@ -11,6 +11,7 @@
 #include "maps/dungeons/procedural_binder.h"
 #include "maps/dungeons/story_binder.h"
 #include "maps/providers/source_catalog_builder.h"
+#include "maps/providers/starting_dungeon_provider.h"
 #include "maps/settlements/interior_compiler.h"
 #include "maps/settlements/interior_transitions.h"
 #include "maps/settlements/location_catalog.h"
@@ -104,6 +105,15 @@ VuldoWorldMapSourceCatalogV01 SetCatalog(const VuldoMapPackageWorldV01& world, s
         VuldoProceduralDungeonFourLevelOverrideStateV01::Empty());
   }
   Throw(ErrorKind::Argument, "MAP_SET_UNKNOWN:" + std::string(set), "set");
+}
+
+VuldoMapBuildResultV01 CompileStartingDungeon(const VuldoMapPackageWorldV01& world,
+                                              const VuldoMapBuildOptionsV01& options) {
+  const auto record =
+      std::ranges::find(world.Sources.Records, VuldoRuntimeMapProviderV01::StartingDungeonMapId,
+                        &VuldoWorldMapSourceRecordV01::MapId);
+  RequireData(record != world.Sources.Records.end(), "MAP_PACKAGE_STARTING_DUNGEON_ABSENT");
+  return VuldoMapPackageCompilerV02::CompileOne(world.Sources, *record, options, {}, world.BuildSource());
 }
 
 VuldoWorldMapSourceCatalogV01 Cut(const VuldoWorldMapSourceCatalogV01& catalog,

@@ -63,6 +63,10 @@ VuldoMapPackageStoryCatalogsV01 BuildStory(const VuldoMapPackageWorldV01& world)
 // "procedural" (the composed dungeons' own records). Argument "MAP_SET_UNKNOWN:<set>" for any other.
 VuldoWorldMapSourceCatalogV01 SetCatalog(const VuldoMapPackageWorldV01& world, std::string_view set);
 
+// Compiles the starting dungeon from its raw map, which no store holds.
+VuldoMapBuildResultV01 CompileStartingDungeon(const VuldoMapPackageWorldV01& world,
+                                              const VuldoMapBuildOptionsV01& options);
+
 // The catalog cut to the named maps, in its own order, with its four counts made again: records, those of
 // source kind "FIXED_MAP", the others, and distinct families. Invalid data "MAP_CATALOG_SELECTION_UNKNOWN:"
 // and the names that it lacks, joined with ",". An empty selection keeps every record.

@@ -4,6 +4,7 @@
 
 #include "base/files/files.h"
 #include "base/json/serialize.h"
+#include "base/workers/worker_pool.h"
 #include "map_package_test_world.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "support/error_matchers.h"
@@ -37,7 +38,7 @@ TEST(MapPackageCompiler, CompilesTheStartingDungeonAsTheGameDoesAndResumesIt) {
   const auto& world = MapPackageWorld();
   auto options = MapBuildOptions(root.Path(), "start");
   const auto& record = SourceRecord("START.MIF");
-  const auto result = compiler::CompileOne(world.Sources, record, options, {}, world.BuildSource());
+  const auto result = VuldoMapPackageWorldCatalogsV01::CompileStartingDungeon(world, options);
 
   const auto product = VuldoRuntimeMapProviderV01::Build(
       *world.Session, VuldoStartingDungeonDigestsV01::FromProfile(world.Profile));
@@ -111,7 +112,7 @@ TEST(MapPackageCompiler, ProceduralAndStoryDungeonsOpenTheWorldMap) {
   }
 }
 
-TEST(MapAtlas, GoesOnAfterAFailedMapAndSaysPartial) {
+TEST(MapAtlas, GoesOnAfterAFailedMapAndJournalsInMapIdOrder) {
   TempDirectory root;
   const auto& world = MapPackageWorld();
   const auto& start = SourceRecord("START.MIF");
@@ -119,20 +120,38 @@ TEST(MapAtlas, GoesOnAfterAFailedMapAndSaysPartial) {
   // A record whose MIF digest no longer matches the copy, sorted before the starting dungeon.
   auto& broken = *std::ranges::find_if(catalog.Records, [&](const auto& r) { return r.MapId < start.MapId; });
   broken.MifSha256 = std::string(64, '0');
-  const std::vector<std::string> selection = {start.MapId, broken.MapId, start.MapId};
+  const auto& other =
+      *std::ranges::find_if(catalog.Records, [&](const auto& r) { return r.MapId > start.MapId; });
+  // Repeats build once.
+  const std::vector<std::string> selection = {other.MapId, start.MapId, broken.MapId, start.MapId};
   const auto options = MapBuildOptions(root.Path(), "partial");
-  const auto summary = compiler::CompileAtlas(catalog, options, selection, world.BuildSource());
+  WorkerPool workers(3);
+  auto source = world.BuildSource();
+  source.Workers = &workers;
+  const auto summary = compiler::CompileAtlas(catalog, options, selection, source);
   EXPECT_EQ(summary.Result, "PARTIAL");
-  EXPECT_EQ(summary.SourceRecordsAttempted, 2);
-  EXPECT_EQ(summary.Passed, 1);
+  EXPECT_EQ(summary.SourceRecordsAttempted, 3);
+  EXPECT_EQ(summary.Passed, 2);
   EXPECT_EQ(summary.Failed, 1);
   EXPECT_EQ(summary.FailedMapIds, std::vector<std::string>{broken.MapId});
   const auto journal = ReadFileText(compiler::JournalPath(options), 1 << 20);
-  const auto fail = journal.find("\"MAP_COMPILE_FAIL\"");
+  const auto fail = journal.find("\"event_type\":\"MAP_COMPILE_FAIL\",\"map_id\":\"" + broken.MapId + "\"");
+  const auto first = journal.find("\"event_type\":\"MAP_COMPILE_PASS\",\"map_id\":\"" + start.MapId + "\"");
+  const auto second = journal.find("\"event_type\":\"MAP_COMPILE_PASS\",\"map_id\":\"" + other.MapId + "\"");
   ASSERT_NE(fail, std::string::npos);
-  EXPECT_LT(fail, journal.find("\"MAP_COMPILE_PASS\""));
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(fail, first);
+  EXPECT_LT(first, second);
   EXPECT_THAT(journal, HasSubstr("\"exception\":\"invalid-data\""));
   EXPECT_TRUE(IsFile(compiler::RunFolder(options) / "VULDO_MAP_ATLAS_BUILD_SUMMARY_V01.json"));
+
+  // Running it again with resume builds nothing new.
+  auto again = options;
+  again.Resume = true;
+  const std::vector<std::string> passed = {start.MapId, other.MapId};
+  const auto resumed = compiler::CompileAtlas(catalog, again, passed, source);
+  EXPECT_EQ(resumed.Passed, 2);
+  EXPECT_EQ(resumed.Resumed, 2);
 
   // A selection that names nothing of the catalog fails before the run folder is made.
   const std::vector<std::string> none = {"NO-SUCH-MAP"};

@@ -192,6 +192,10 @@ TEST_F(MapBindingTest, WhatWasLeftIsThereAfterATownAndBack) {
   EXPECT_EQ(controller->GetSession().GuardEventSequence, 5);
   // It lies in the scene again, as the dropped-equipment flat, to be picked up.
   EXPECT_EQ(controller->GetInventory().MaterializedDropCount(), 1u);
+  // An unbind takes it out of the scene and keeps it in the record.
+  controller->UnbindActiveMapRuntime();
+  EXPECT_EQ(controller->GetInventory().MaterializedDropCount(), 0u);
+  EXPECT_NE(State().ItemRuntime.FindWorldItem(std::string(StartingDungeon) + ":L000:drop:1"), nullptr);
 }
 
 TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {

@@ -202,6 +202,7 @@ TEST_F(SpellcastingTest, ARangedSpellFliesAndHurtsTheCreatureItReaches) {
   EXPECT_GT(outcome.MagickaCost, 0);
   EXPECT_EQ(session.Status, "CASTING SPELL");
   EXPECT_TRUE(vfx_runtime.OverlayActive());
+  EXPECT_TRUE(casting.SpellCastPresentationActive());
   EXPECT_EQ(sounds, std::vector<std::string>{"SPELL_PROJECTILE_RELEASE"});
   Fly();
   EXPECT_EQ(session.Status, "SPELL IMPACT — APPLIED");
@@ -234,6 +235,7 @@ TEST_F(SpellcastingTest, ATouchSpellReachesOnlyWithinItsReachAndACasterSpellNeed
   casting.ExitSpellPresentationAndReadyWeapon();
   EXPECT_FALSE(casting.SpellPresentationActive());
   EXPECT_FALSE(vfx_runtime.OverlayActive());
+  EXPECT_FALSE(casting.SpellCastPresentationActive());
   EXPECT_EQ(readied, 1);
 }
 

@@ -232,7 +232,10 @@ TEST_F(StreetTest, AThiefInADungeonArmsAQueueThatTheFirstStepDisarms) {
   Street& street = *controller->GetStreet();
   EXPECT_EQ(street.CitizenCount(), 0);
   EXPECT_EQ(street.TimeBand(), VuldoCitizenTimeBandV01::NotApplicable);
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::LethalCitizenViolence, 1, 1);
+  EXPECT_EQ(street.PendingGuardResponseAudioEventId(), Street::GuardResponseAudioEvent);
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, 1, 1);
+  EXPECT_EQ(street.PendingGuardResponseAudioEventId(), "");
   street.AdvanceCitizenRuntime(1.0 / 14.0);
   EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});
   EXPECT_TRUE(street.TransientGuardIds().empty());

@@ -326,6 +326,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   if (session_.Rpg != nullptr)
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
+  inventory_.ClearDroppedWorldPresentation();
   DropMapCollaborators();
   map_ = std::move(bound);
   ResetPerMapSession();
@@ -489,6 +490,8 @@ void VuldoStartingDungeonPlayableController::CancelWeaponActionForSpell() {
 
 void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
   SetEnabled(false);
+  // The population keeps its dynamic entities over an unbind, the drops among them.
+  inventory_.ClearDroppedWorldPresentation();
   if (map_) {
     if (VuldoPopulationCompilerRuntimeV01* population = map_->Population.Get()) {
       population->ClearTransientRuntimeObjects();

@@ -225,10 +225,17 @@ void Inventory::MaterializeDroppedWorldItem(const VuldoWorldItemInstanceV01& dro
   materialized_.insert_or_assign(dropped.StableInstanceId, engine::Handle<engine::Node>(node));
 }
 
-void Inventory::RebuildDroppedWorldPresentation() {
+void Inventory::ClearDroppedWorldPresentation() {
   for (auto& [id, handle] : materialized_)
-    if (engine::Node* node = handle.Get()) node->GetScene().Destroy(*node);
+    if (engine::Node* node = handle.Get()) {
+      node->SetActive(false);
+      node->GetScene().Destroy(*node);
+    }
   materialized_.clear();
+}
+
+void Inventory::RebuildDroppedWorldPresentation() {
+  ClearDroppedWorldPresentation();
   const VuldoItemRuntimeStateV01& items = session_.RequireState().ItemRuntime;
   for (const VuldoWorldItemInstanceV01& world : items.WorldItems)
     if (IsPlayerDrop(world) && !world.Collected &&

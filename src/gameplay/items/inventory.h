@@ -72,6 +72,8 @@ class Inventory {
   // Lays a dropped item into the scene; nothing for a collected one or one already there.
   // "DROPPED_EQUIPMENT_SOURCE_PRESENTATION_MISSING" when the map cannot show dropped equipment.
   void MaterializeDroppedWorldItem(const VuldoWorldItemInstanceV01& dropped);
+  // Removes the dropped items' objects; the drops stay in the item runtime.
+  void ClearDroppedWorldPresentation();
   // Removes the dropped items' objects and lays every live drop of the item runtime again.
   void RebuildDroppedWorldPresentation();
   // The map went: its objects went with it.

@@ -123,6 +123,11 @@ void Spellcasting::PlaySpellCastPresentation(VuldoSpellElementV01 element) {
   presentation_active_ = true;
 }
 
+bool Spellcasting::SpellCastPresentationActive() const {
+  const VuldoSpellVfxRuntime* vfx = vfx_.Get();
+  return presentation_active_ && vfx != nullptr && vfx->OverlayActive();
+}
+
 void Spellcasting::EnterSpellReadyPresentation() {
   PlaySpellCastPresentation(VuldoSpellElementV01::None);
   session_.Status = "SPELL READY";

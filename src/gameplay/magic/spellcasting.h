@@ -97,6 +97,8 @@ class Spellcasting {
   void ExitSpellPresentationAndReadyWeapon();
   void CancelWeaponActionForSpell();
   bool SpellPresentationActive() const { return presentation_active_; }
+  // The spell is readied and its hand shows over the view.
+  bool SpellCastPresentationActive() const;
 
   // Whether a missile can fly now: the spell effects, a camera, and fewer than 12 effects in the world.
   bool CanPresentProjectile() const;

@@ -390,10 +390,10 @@ void Street::AdvanceGuardResponse(VuldoCitizenRngV01& rng) {
 }
 
 void Street::EmitGuardResponseAudioEvent() {
-  const bool lethal = callback_kind_ == GuardResponseCallbackKindV01::LethalCitizenViolence;
+  const std::string_view event = PendingGuardResponseAudioEventId();
   callback_kind_ = GuardResponseCallbackKindV01::None;
-  if (lethal && session_.GuardResponseAudioEventHandler)
-    session_.GuardResponseAudioEventHandler(GuardResponseAudioEvent);
+  if (!event.empty() && session_.GuardResponseAudioEventHandler)
+    session_.GuardResponseAudioEventHandler(event);
 }
 
 void Street::ClearSourceStreetAndActorSlotsForGuardBatch() {

@@ -107,6 +107,11 @@ class Street : public GuardAlarm {
   VuldoCitizenTimeBandV01 TimeBand() const { return time_band_; }
   const VuldoGuardQueueStateV01& GuardQueue() const { return guard_queue_; }
   bool GuardResponseOwnsStreetPopulation() const { return owns_street_; }
+  // What the armed batch will sound when its guards arrive: the response to a killing, or nothing.
+  std::string_view PendingGuardResponseAudioEventId() const {
+    return callback_kind_ == GuardResponseCallbackKindV01::LethalCitizenViolence ? GuardResponseAudioEvent
+                                                                                 : std::string_view();
+  }
   const OrderedSet<std::string>& TransientGuardIds() const { return guard_ids_; }
   float Accumulator() const { return accumulator_; }
 

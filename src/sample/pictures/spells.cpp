@@ -4,6 +4,7 @@
 // The first letter of a family's code is its element; its second, B or D, a ball or a smaller dart.
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "sample/pictures/kit.h"
@@ -149,29 +150,39 @@ IndexedPictureToWrite Burst(Element element, std::int32_t frame, std::int32_t fr
   return canvas.Picture();
 }
 
-// The casting hand: the element gathering over a raised open hand at the frame's lower right.
+// The casting hand: the element gathering over a raised open hand, the same hand in every element's frames,
+// at the same place on the view, its forearm running off the view's bottom row. (x, y) are the frame's
+// offsets on the view.
 IndexedPictureToWrite CastingHand(Element element, std::int32_t frame, std::int32_t frames,
-                                  std::int32_t width, std::int32_t height) {
+                                  std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y) {
   PictureCanvas canvas(width, height);
-  const std::int32_t palm_x = width * 2 / 3;
-  const std::int32_t palm_y = height - height / 4;
-  const std::int32_t palm = std::min(width, height) / 5;
-  // Wrist, palm and four fingers and a thumb, in the skin ramp.
-  canvas.ShadeRect(palm_x - palm / 3, palm_y, palm * 2 / 3, height - palm_y, SampleRamp::Skin, 150);
-  canvas.ShadeEllipse(palm_x - palm / 2, palm_y - palm / 2, palm, palm, SampleRamp::Skin, 170);
-  for (std::int32_t f = 0; f < 4; ++f) {
-    const std::int32_t fx = palm_x - palm / 2 + f * palm / 4 + 1;
-    canvas.ShadeRect(fx, palm_y - palm / 2 - palm / 2 + (f == 0 || f == 3 ? palm / 6 : 0), palm / 5 + 1,
-                     palm / 2 + 1, SampleRamp::Skin, 180);
+  // The palm's middle on the view, and the view's last row.
+  const std::int32_t cx = 112 - x;
+  const std::int32_t palm = 126 - y;
+  const std::int32_t bottom = 146 - y;
+  for (std::int32_t row = palm + 8; row <= bottom; ++row) {
+    const std::int32_t half = 8 + (row - palm) / 8;
+    const std::int32_t lean = (row - palm) / 5;
+    for (std::int32_t d = -half; d <= half; ++d)
+      canvas.SetShade(cx + lean + d, row, SampleRamp::Skin, 170 - (d + half) * 90 / (2 * half));
   }
-  canvas.ShadeRect(palm_x - palm / 2 - palm / 4, palm_y - palm / 6, palm / 4 + 1, palm / 3, SampleRamp::Skin,
-                   160);
+  canvas.ShadeEllipse(cx - 12, palm - 12, 24, 26, SampleRamp::Skin, 180);
+  // Four fingers spread a little, the middle ones the longest, and the thumb out to the side.
+  constexpr std::array<std::int32_t, 4> Lengths = {15, 19, 18, 14};
+  for (std::int32_t f = 0; f < 4; ++f) {
+    const std::int32_t fx = cx - 12 + f * 6;
+    const std::int32_t top = palm - 8 - Lengths[static_cast<std::size_t>(f)];
+    canvas.ShadeEllipse(fx, top, 6, Lengths[static_cast<std::size_t>(f)] + 8, SampleRamp::Skin, 190);
+    canvas.FillRect(fx + 1, palm - 9, 4, 1, RampIndex(SampleRamp::Skin, 7));
+  }
+  for (std::int32_t t = 0; t < 8; ++t)
+    canvas.ShadeEllipse(cx - 14 - t, palm + 2 - t, 7, 7, SampleRamp::Skin, 175);
+  canvas.Line(cx - 6, palm + 8, cx + 4, palm - 2, RampIndex(SampleRamp::Skin, 8));
   // The element grows over the fingers as the frames go by.
-  const std::int32_t size = palm + (std::min(width, height) / 2 - palm) * (frame + 1) / frames;
-  Shape(canvas, element, palm_x, palm_y - palm - size / 3, size, frame, 190);
+  const std::int32_t size = 14 + (std::min(width, height) / 2 - 14) * (frame + 1) / frames;
+  Shape(canvas, element, cx, palm - 22 - size / 4, size, frame, 190);
   canvas.Outline(RampIndex(SampleRamp::Ink, 2));
-  IndexedPictureToWrite picture = canvas.Picture();
-  return picture;
+  return canvas.Picture();
 }
 
 }  // namespace
@@ -192,7 +203,8 @@ SamplePainting PaintSpells(SamplePaintInput& input) {
                               : name.starts_with("ACID")  ? Element::Acid
                               : name.starts_with("SHOCK") ? Element::Shock
                                                           : Element::Magic;
-      picture = CastingHand(element, frame, entry.Frames, entry.Width, entry.Height);
+      picture =
+          CastingHand(element, frame, entry.Frames, entry.Width, entry.Height, entry.XOffset, entry.YOffset);
       picture.XOffset = entry.XOffset;
       picture.YOffset = entry.YOffset;
     }

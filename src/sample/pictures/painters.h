@@ -20,6 +20,8 @@ bool HasCreaturePlan(std::string_view name);
 SamplePainting PaintScreens(SamplePaintInput& input);
 // The province maps, the icons of places and their outlines, and the provinces' labels.
 SamplePainting PaintWorldMapPictures(SamplePaintInput& input);
+// The boat's hull from the side and from above, and its prow seen from aboard.
+SamplePainting PaintBoats(SamplePaintInput& input);
 // The spellbook's sheet and the spellmaker.
 SamplePainting PaintSpellSheets(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.

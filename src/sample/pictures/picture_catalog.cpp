@@ -294,9 +294,9 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   for (const char* name : {"UMBRIX1.DFA", "UMBRIX2.DFA", "UMBRIX3.DFA", "FIREGEM.DFA"}) {
     add.Add(name, Kind::Dfa, 24, 30, 8).FlatItem = item++;
   }
-  add.Img("BOATQURT.IMG", 127, 22);
-  add.Img("BOATSIDE.IMG", 127, 23);
-  add.Img("BOATPROL.IMG", 320, 78);
+  add.Img("BOATQURT.IMG", 127, 22).Painter = PaintBoats;
+  add.Img("BOATSIDE.IMG", 127, 23).Painter = PaintBoats;
+  add.Img("BOATPROL.IMG", 320, 78).Painter = PaintBoats;
   for (int i = 1; i <= 11; ++i) add.Img(fmt::format("MOUNT{:03}.IMG", i), 160, 60).Painter = PaintDistantLand;
   for (int i = 1; i <= 4; ++i) add.Img(fmt::format("DESERT{}.IMG", i), 160, 40).Painter = PaintDistantLand;
   for (int i = 1; i <= 10; ++i) add.Img(fmt::format("TEMP{:02}.IMG", i), 160, 48).Painter = PaintDistantLand;

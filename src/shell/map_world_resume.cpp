@@ -12,6 +12,7 @@
 #include "scene/loader/map_loader.h"
 #include "shell/map_world_session.h"
 #include "shell/world/map_router.h"
+#include "shell/world/transition_director.h"
 
 namespace vuldo {
 
@@ -41,13 +42,17 @@ bool IsExplicitArrivalRefusal(const Error& error) {
 VuldoProductionMapLoadResultPrismV01 LoadAtPoint(MapRouter& router, VuldoWorldRuntimeStateV01& world,
                                                  MapLoadOrder order, const std::string& anchor) {
   if (!order.ExplicitPoint) return router.Load(world, order);
+  // A point is taken with the id of the cell it lies in.
+  const std::optional<std::string> requested = order.ArrivalId;
+  order.ArrivalId =
+      TransitionDirector::SourceCellId(order.LevelId.value_or(std::string()), *order.ExplicitPoint);
   try {
     return router.Load(world, order);
   } catch (const Error& error) {
     if (!IsExplicitArrivalRefusal(error)) throw;
   }
   order.ExplicitPoint.reset();
-  if (!anchor.empty()) order.ArrivalId = anchor;
+  order.ArrivalId = anchor.empty() ? requested : std::optional<std::string>(anchor);
   return router.Load(world, order);
 }
 

@@ -118,14 +118,5 @@ TEST(Holidays, CommerceTakesTheFactorsOfTheTable) {
             4);
 }
 
-TEST(Holidays, ANoticeNamesTheTownItsProvinceRulerAndTemple) {
-  EXPECT_EQ(Holidays::ResolveNotice("The %t of %cn, a %ct of %lp, bids all to %tem.", "Harrow", "town",
-                                    "Vell", "Duke", "the Shrine of Ash"),
-            "The Duke of Harrow, a town of Vell, bids all to the Shrine of Ash.");
-  for (const char* blank : {"", "  "})
-    EXPECT_VULDO_ERROR(Holidays::ResolveNotice("%cn", "Harrow", "town", "Vell", blank, "the Shrine"),
-                       ErrorKind::Argument, ::testing::HasSubstr("Holiday notice context is incomplete."));
-}
-
 }  // namespace
 }  // namespace vuldo

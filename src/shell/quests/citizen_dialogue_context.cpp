@@ -54,7 +54,7 @@ const VuldoWorldLocationDefinitionV02* CurrentSettlementOf(const VuldoNewGameSta
 }
 
 std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNewGameStateV01& game,
-                                                                  const CitizenDialogueWorld& world) {
+                                                                  const CitizenDialogueSources& world) {
   RequireArgument(world.Locations != nullptr && world.Palaces != nullptr && world.Rules != nullptr &&
                       static_cast<bool>(world.RulerSpeaker),
                   "world");

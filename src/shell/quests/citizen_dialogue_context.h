@@ -24,7 +24,7 @@ std::string CitizenCityType(VuldoWorldLocationClassV02 location_class);
 const VuldoWorldLocationDefinitionV02* CurrentSettlementOf(const VuldoNewGameStateV01& game,
                                                            const VuldoWorldLocationRegistryV02& locations);
 
-struct CitizenDialogueWorld {
+struct CitizenDialogueSources {
   const VuldoWorldLocationRegistryV02* Locations = nullptr;
   const VuldoPalaceRegistryV01* Palaces = nullptr;
   const VuldoGlobalRpgRegistryV01* Rules = nullptr;
@@ -37,6 +37,6 @@ struct CitizenDialogueWorld {
 // weather's own failures for a broken weather state or a town outside its province; the palace registry's for
 // a settlement without a palace.
 std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNewGameStateV01& game,
-                                                                  const CitizenDialogueWorld& world);
+                                                                  const CitizenDialogueSources& world);
 
 }  // namespace vuldo

@@ -377,7 +377,9 @@ void QuestFlow::StopVoice() {
   if (services_.Audio != nullptr) services_.Audio->StopVoice();
 }
 
-bool QuestFlow::Pump(GameSession& session) {
+bool QuestFlow::Pump(GameSession& session) { return PumpNarrative(session) || TryOpenSourceHolidayNotice(); }
+
+bool QuestFlow::PumpNarrative(GameSession& session) {
   session_ = &session;
   if (!session.game) return false;
   const double now = services_.RealTime ? services_.RealTime() : 0.0;

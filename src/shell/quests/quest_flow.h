@@ -175,6 +175,11 @@ class QuestFlow final : public IQuestEvents {
   // The names of the quests' dungeons derived again onto the travel locations; a failure is a warning.
   void RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry);
 
+  // Each frame of play that no quest presentation took: a settlement's notice of the day's holiday, once the
+  // town has been on screen for three frames with nothing else shown; true when it opened and took the
+  // frame.
+  bool TryOpenSourceHolidayNotice();
+
   // The narrative, null before it is created.
   VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }
   const std::string& Blocker() const { return blocker_; }
@@ -186,6 +191,8 @@ class QuestFlow final : public IQuestEvents {
 
  private:
   VuldoStartingDungeonPlayableController* Controller() const;
+  // The quest presentations of a frame: cinematics, quest texts and quest music; true when one took it.
+  bool PumpNarrative(GameSession& session);
   void ProjectActiveCinematicMedia();
   void StopVoice();
   void SetStatus(std::string status);
@@ -207,6 +214,9 @@ class QuestFlow final : public IQuestEvents {
   std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative_;
   std::string blocker_;
   std::int32_t active_speech_sequence_ = -1;
+  // The map the holiday notice counts frames on, and the count.
+  std::string holiday_notice_map_id_;
+  std::int32_t holiday_notice_frames_ = 0;
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;
   std::string viewport_text_;

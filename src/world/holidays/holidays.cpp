@@ -5,8 +5,6 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
-#include "base/text/strings.h"
-#include "population/dialogue/dialogue_resolver.h"
 
 namespace vuldo::VuldoOriginalHolidayRuntimeV01 {
 namespace {
@@ -172,22 +170,6 @@ VuldoCommercePriceFactorsV01 CommercePriceFactors(std::shared_ptr<const VuldoOri
     return static_cast<std::uint8_t>(EquipmentStockPriceQuarters(*table, world_time, family));
   };
   return factors;
-}
-
-std::string ResolveNotice(std::string_view notice_template, std::string_view city_name,
-                          std::string_view city_type, std::string_view province_name,
-                          std::string_view ruler_title, std::string_view temple_name) {
-  for (const std::string_view value : {city_name, city_type, province_name, ruler_title, temple_name})
-    RequireArgument(!Trim(value).empty(), "context", "Holiday notice context is incomplete.");
-  // The notice draws nothing that lasts: a generator of its own, always from the same state.
-  VuldoCitizenRngV01 rng(1, 0);
-  VuldoCitizenDialogueContextV01 context("Holiday Notice", VuldoCitizenDialogueGenderV01::Neuter, rng);
-  context.Set("%cn", std::string(city_name));
-  context.Set("%ct", std::string(city_type));
-  context.Set("%lp", std::string(province_name));
-  context.Set("%t", std::string(ruler_title));
-  context.Set("%tem", std::string(temple_name));
-  return VuldoCitizenDialogueResolverV01().Resolve(notice_template, context).Text;
 }
 
 }  // namespace vuldo::VuldoOriginalHolidayRuntimeV01

@@ -13,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "rules/commerce/commerce_runtime.h"
@@ -62,14 +61,6 @@ std::int32_t GuildStockPriceQuarters(const VuldoOriginalHolidayTableV01& table, 
 // Spells and identification; any other kind fails (argument out of range, "kind"), holiday or not.
 std::int32_t GuildServicePriceQuarters(const VuldoOriginalHolidayTableV01& table, std::uint32_t world_minutes,
                                        VuldoCommerceTransactionKindV01 kind);
-
-// The notice a settlement shows on a holiday: the holiday's classic template (`notice_template`) with the
-// city's name ("%cn") and type ("%ct"), the province ("%lp"), the ruler's title ("%t") and the temple the
-// holiday names ("%tem"), resolved as a citizen's text is. Argument "Holiday notice context is incomplete."
-// for a blank value; a template that asks for a value it is not given fails as the resolver does.
-std::string ResolveNotice(std::string_view notice_template, std::string_view city_name,
-                          std::string_view city_type, std::string_view province_name,
-                          std::string_view ruler_title, std::string_view temple_name);
 
 // The eight factors as the commerce runtime takes them, all answered from `table`.
 VuldoCommercePriceFactorsV01 CommercePriceFactors(std::shared_ptr<const VuldoOriginalHolidayTableV01> table);

@@ -1,0 +1,114 @@
+#include "shell/quests/holiday_notices.h"
+
+#include <limits>
+#include <string>
+
+#include "base/error.h"
+#include "base/log/log.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "gameplay/controller/playable_controller.h"
+#include "gameplay/people/where_is.h"
+#include "maps/settlements/citizen_building_names.h"
+#include "newgame/game_state.h"
+#include "population/dialogue/dialogue_bridge.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/game_session.h"
+#include "shell/panels/rest_panel.h"
+#include "shell/quests/citizen_dialogue_context.h"
+#include "shell/quests/quest_flow.h"
+#include "world/holidays/holidays.h"
+#include "world/palaces/palace_registry.h"
+
+namespace vuldo {
+namespace {
+
+constexpr std::string_view NoticeFailedPrefix = "HOLIDAY NOTICE FAILED CLOSED — ";
+
+bool IsSettlementMapFamily(std::string_view family) {
+  return family == "SETTLEMENT_CITY" || family == "SETTLEMENT_TOWN" || family == "SETTLEMENT_VILLAGE";
+}
+
+}  // namespace
+
+std::optional<HolidayNotice> HolidayNoticeFor(const VuldoNewGameStateV01& game, std::string_view map_family,
+                                              const HolidayNoticeSources& sources) {
+  if (!IsSettlementMapFamily(map_family) || sources.Holidays == nullptr || sources.Locations == nullptr)
+    return std::nullopt;
+  const std::int64_t minutes = game.Universal.WorldMap.WorldMinutes;
+  const std::optional<VuldoOriginalHolidayDefinitionV01> holiday =
+      VuldoOriginalHolidayRuntimeV01::At(*sources.Holidays, minutes);
+  if (!holiday) return std::nullopt;
+  HolidayNotice notice{.EventId = VuldoOriginalHolidayRuntimeV01::NoticeEventId(minutes, *holiday),
+                       .HolidayName = holiday->Name};
+  if (game.QuestRuntime().PresentedTextEventIds.contains(notice.EventId)) return std::nullopt;
+  const VuldoWorldLocationDefinitionV02* location = CurrentSettlementOf(game, *sources.Locations);
+  if (location == nullptr || location->ProvinceIndex > 7) return std::nullopt;
+  const std::string city_type = CitizenCityType(location->LocationClass);
+  RequireOperation(!city_type.empty(), "HOLIDAY_NOTICE_SETTLEMENT_CLASS_REQUIRED");
+  const VuldoProvinceDefinitionV01& province = sources.Locations->RequireProvince(location->ProvinceId);
+  RequireOperation(sources.Palaces != nullptr, "PALACE_LOCATION_NOT_REGISTERED:{}", location->LocationId);
+  const VuldoPalaceDefinitionV01& palace = sources.Palaces->Require(location->LocationId);
+  RequireOperation(static_cast<bool>(sources.Template) && static_cast<bool>(sources.TempleName),
+                   "HOLIDAY_NOTICE_TEXT_REQUIRED");
+  notice.Text = VuldoOriginalHolidayRuntimeV01::ResolveNotice(
+      sources.Template(holiday->SourceIndex), location->SourceName, city_type, province.SourceName,
+      palace.RulerTitle, sources.TempleName(minutes));
+  return notice;
+}
+
+// Once the town has been on screen for three frames with nothing else shown, the day's holiday is announced,
+// once for each day and holiday in a game: the quest state records it, so a saved game does not show it
+// again.
+bool QuestFlow::TryOpenSourceHolidayNotice() {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  GameplayFrame* frame = links_.Frame;
+  if (session_ == nullptr || !session_->game || controller == nullptr || frame == nullptr ||
+      links_.World == nullptr)
+    return false;
+  const VuldoQuestRuntimeStateV01& quests = session_->game->QuestRuntime();
+  const bool resting = frame->Rest() != nullptr && !frame->Rest()->ElapsedMessage().empty();
+  if (frame->Panels().AnyOpen() || !ViewportText().empty() || resting || !quests.Cinematics.Pending.empty() ||
+      !quests.PendingTextRequests.empty())
+    return false;
+  const std::string map_id = LoadedMapId();
+  if (map_id.empty()) return false;
+  if (map_id != holiday_notice_map_id_) {
+    holiday_notice_map_id_ = map_id;
+    holiday_notice_frames_ = 1;
+    return false;
+  }
+  if (++holiday_notice_frames_ <= 3) return false;
+  const std::string family = LoadedMapFamily();
+  if (!IsSettlementMapFamily(family)) return false;
+  try {
+    const std::optional<HolidayNotice> notice = HolidayNoticeFor(
+        *session_->game, family,
+        {.Locations = links_.World->Locations(),
+         .Palaces = links_.World->Palaces(),
+         .Holidays = links_.World->Holidays(),
+         .Template = [world =
+                          links_.World](std::int32_t index) { return world->HolidayNoticeTemplate(index); },
+         .TempleName =
+             [&](std::int64_t minutes) {
+               const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> settlements =
+                   controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
+               return CitizenWhereIs::ResolveHolidayTempleName(
+                   ResolveCitizenBuildingNames(settlements.get(), map_id), map_id, minutes);
+             }});
+    if (!notice) return false;
+    if (!session_->game->QuestRuntime().PresentedTextEventIds.insert(notice->EventId).second) return false;
+    frame->ShowSourceBuildingNotice(notice->Text);
+    SetStatus("HOLIDAY NOTICE — " + ToUpper(notice->HolidayName));
+    return true;
+  } catch (const Error& failure) {
+    // A notice that cannot be made is reported once, and not tried again on this map.
+    holiday_notice_frames_ = std::numeric_limits<std::int32_t>::min();
+    const std::string text = std::string(NoticeFailedPrefix) + failure.Message();
+    SetStatus(text);
+    LogError(text);
+    return false;
+  }
+}
+
+}  // namespace vuldo

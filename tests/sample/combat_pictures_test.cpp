@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "sample/pictures/master_palette.h"
 #include "sample/pictures/picture_catalog.h"
 
 namespace vuldo {
@@ -100,6 +101,20 @@ TEST(SampleCombatPictures, TheBloodSplashesOutwardsAndFades) {
     EXPECT_EQ(frame.Width, 51);
     EXPECT_EQ(frame.Height, 44);
   }
+}
+
+// A foe's attacking body holds nothing, so that the weapon overlay laid over it is the only blade drawn;
+// a walker carries its own.
+TEST(SampleCombatPictures, AnAttackingBodyLeavesItsWeaponToTheOverlay) {
+  const auto blade = [](const SamplePainting& painting) {
+    std::size_t pixels = 0;
+    for (const IndexedPictureToWrite& frame : painting.Frames)
+      pixels += static_cast<std::size_t>(std::ranges::count(frame.Indices, RampIndex(SampleRamp::Pale, 14)));
+    return pixels;
+  };
+  EXPECT_EQ(blade(Paint("01CHNATT.CFA")), 0u);
+  EXPECT_GT(blade(Paint("01SWORD.CFA")), 0u);
+  EXPECT_GT(blade(Paint("01CHNWLK.CFA")), 0u);
 }
 
 }  // namespace

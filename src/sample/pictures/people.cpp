@@ -31,6 +31,8 @@ Look Person(bool female, SampleRamp cloth, std::int32_t cloth_level, Held holds)
           .ClothLevel = cloth_level,
           .Eyes = SampleRamp::Ink,
           .Ears = false,
+          // The plan's nose is the goblin's snout; people have none that shows at their size.
+          .Nose = false,
           .Holds = holds};
 }
 
@@ -97,6 +99,9 @@ SamplePainting Foe(const SamplePictureEntry& entry) {
   const bool overlay = weapon != Held::None || shield_file;
   // The overlays are held by a fighter in chain, or in plate for the files whose token starts with P.
   Look look = overlay ? Dress(token[0] == 'P' ? "PLT" : "CHN", female) : Dress(token.substr(0, 3), female);
+  // An attacking body holds nothing: the game lays the weapon's own overlay over it, which would otherwise
+  // draw a second weapon. Walkers carry theirs, since no overlay walks with them.
+  if (!overlay && !token.ends_with("WLK")) look.Holds = Held::None;
   for (int frame = 0; frame < entry.Frames; ++frame) {
     const FoeFrame at = FoeFrameOf(token, frame, entry.Frames);
     if (!overlay) {

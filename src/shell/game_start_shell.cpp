@@ -104,7 +104,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
             settings.SelectedMovementSpeedTier = tier;
             const std::string failure = services_.Store->Apply(settings, session_.game.get());
             if (!failure.empty()) session_.Status = failure;
-          }});
+          },
+      .TextEntry = &text_entry_});
   gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
   const WorldShellLinks links{.Session = &session_,
                               .Frame = gameplay_.get(),

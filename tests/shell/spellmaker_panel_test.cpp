@@ -11,6 +11,7 @@
 #include "base/text/base64.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/universal_state.h"
@@ -257,6 +258,44 @@ TEST_F(SpellmakerPanelTest, ANamedAndEditedSpellIsBoughtForItsPriceIntoTheSpellb
   Press(Key::Escape);
   EXPECT_TRUE(host.IsOpen(PanelId::Service));
   EXPECT_FALSE(panel->Draft());
+}
+
+TEST_F(SpellmakerPanelTest, WithTheGamesTextFieldTheNameIsTypedThroughIt) {
+  VuldoTextEntryV01 field;
+  panel = std::make_shared<SpellmakerPanel>(
+      world, menu,
+      SpellmakerPanelHooks{.OpenServices = [this] { return services.get(); }, .TextEntry = &field});
+  host.Register(std::string(PanelId::Spellmaker), panel);
+  Open();
+  Confirm();
+  ASSERT_EQ(field.Context(), VuldoTextEntryContextV01::SpellName);
+  EXPECT_EQ(panel->TextField(), &field);
+  for (const char c : std::string(40, 'x')) field.Type(static_cast<unsigned char>(c));
+  // The field's keys reach the panel's draft, and the key events of the pass do not type twice.
+  Type("abc");
+  EXPECT_EQ(panel->Draft()->Name, std::string(31, 'x'));
+  // Escape leaves the field with what was typed, and the spellmaker stays.
+  field.Backspace();
+  field.Cancel();
+  EXPECT_FALSE(panel->NameEntryActive());
+  EXPECT_EQ(panel->Draft()->Name, std::string(30, 'x'));
+  EXPECT_EQ(panel->Status(), "NAME ENTRY CANCELLED");
+  // A blank name is refused and the field stays open; a name is trimmed.
+  Confirm();
+  while (field.Backspace()) {
+  }
+  field.Type(' ');
+  field.Submit();
+  EXPECT_TRUE(field.Active());
+  EXPECT_EQ(panel->Status(), "You must name this spell!\r");
+  for (const char c : std::string("Ice ")) field.Type(static_cast<unsigned char>(c));
+  field.Submit();
+  EXPECT_FALSE(panel->NameEntryActive());
+  EXPECT_EQ(panel->Draft()->Name, "Ice");
+  // Closing the panel while the name is typed closes the field.
+  Confirm();
+  host.CloseSourcePanel();
+  EXPECT_FALSE(field.Active());
 }
 
 TEST_F(SpellmakerPanelTest, BuyingNamesTheFirstThingMissingAndLeavesTheDraft) {

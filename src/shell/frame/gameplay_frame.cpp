@@ -20,6 +20,7 @@
 #include "engine/interface/painter.h"
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_router.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
@@ -199,6 +200,15 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   messages_.BeginFrame(frame, real_time);
   InputRouter* input = services_.Input;
   const engine::InputState* polled = services_.Polled;
+  // A panel's field being typed takes the keys and the pad; the router stays captured through the frame in
+  // which the field closes, so that its Return or Escape acts on nothing else.
+  if (VuldoTextEntryV01* text = services_.TextEntry;
+      text != nullptr && text->Active() && input != nullptr && polled != nullptr) {
+    std::vector<engine::InterfaceEvent> events = polled->Events();
+    text->HandleEvents(events);
+    text->HandleController(*polled);
+    input->SetCapturing(true);
+  }
   if (input != nullptr && polled != nullptr) {
     const bool confirm_held = input->BindingHeld("South") || input->BindingHeld("South.Menu") ||
                               input->BindingHeld("South.Gameplay") || polled->KeyHeld("Return") ||
@@ -609,6 +619,9 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     renderer.PresentGameplayOverlay(*painter, *services_.System, true);
   else if (*presentation == PanelPresentation::WorldMap)
     renderer.PresentWorldMap(*painter, *services_.System);
+  if (services_.TextEntry != nullptr)
+    services_.TextEntry->DrawKeyboard(*painter, static_cast<float>(pass.ScreenWidth),
+                                      static_cast<float>(pass.ScreenHeight));
 }
 
 }  // namespace vuldo

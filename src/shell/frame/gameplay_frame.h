@@ -46,6 +46,7 @@ class ISessionCommands;
 class IWorldSession;
 class VuldoWorldLocationRegistryV02;
 class VuldoClassicInputOwnershipV01;
+class VuldoTextEntryV01;
 class EntryNoticePanel;
 class IPauseWorld;
 class ISaveLoadWorld;
@@ -87,6 +88,9 @@ class GameplayFrame final : public IPanelHostWorld {
     std::function<const VuldoWorldLocationRegistryV02*()> Locations;
     // Keeps the selected movement speed tier and saves the control settings.
     std::function<void(std::int32_t tier)> SetSpeedTier;
+    // The game's one text field, with its on-screen keyboard for pads; the panels type through it while it
+    // is open. May be null.
+    VuldoTextEntryV01* TextEntry = nullptr;
   };
 
   explicit GameplayFrame(Services services);

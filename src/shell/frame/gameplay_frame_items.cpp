@@ -50,7 +50,8 @@ void GameplayFrame::RegisterItemPanels() {
                              return RuntimeRunning() ? &controller_->GetServices() : nullptr;
                            },
                            .EnterInputState = [this] { EnterClassicInputState(); },
-                           .Modal = spellbook_modal_.get()});
+                           .Modal = spellbook_modal_.get(),
+                           .TextEntry = services_.TextEntry});
   panels_.Register(std::string(PanelId::Spellmaker), spellmaker);
   ServicePanelHooks service_hooks{
       .Controller = [this]() -> VuldoStartingDungeonPlayableController* {

@@ -9,6 +9,7 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/spell_screens.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/rule_math.h"
@@ -99,6 +100,7 @@ void SpellmakerPanel::InitializeSourceSpellmakerDraft(std::string_view status) {
 }
 
 void SpellmakerPanel::ResetSourceSpellmaker() {
+  if (TextFieldTyping()) hooks_.TextEntry->Cancel();
   draft_.reset();
   name_entry_active_ = false;
   editor_open_ = false;
@@ -230,7 +232,10 @@ void SpellmakerPanel::Draw(PanelDrawContext& context) {
   if (reset_requested_) {
     DrawResetConfirmation(context);
   } else if (name_entry_active_) {
-    HandleSpellmakerNameEntry(context);
+    if (TextFieldTyping())
+      draft_->Name = hooks_.TextEntry->Text();
+    else
+      HandleSpellmakerNameEntry(context);
   } else if (editor_open_) {
     DrawSpellmakerEffectEditor(context, rows);
   } else if (menu_.ConsumeMenuBack()) {
@@ -302,13 +307,7 @@ void SpellmakerPanel::HandleSpellmakerNameEntry(PanelDrawContext& context) {
   if (event->Key == VuldoClassicKeyV01::Return || event->Key == VuldoClassicKeyV01::KeypadEnter) {
     // The same press is the menu's confirm: it must not also act on the main screen.
     menu_.ConsumeMenuConfirm();
-    if (IsBlank(name)) {
-      status_ = "You must name this spell!\r";
-    } else {
-      name = Trimmed(name);
-      name_entry_active_ = false;
-      status_ = "NAME ACCEPTED";
-    }
+    SubmitName();
   } else if (event->Key == VuldoClassicKeyV01::Escape) {
     // Likewise the menu's back, which would leave the panel.
     menu_.ConsumeMenuBack();
@@ -322,6 +321,47 @@ void SpellmakerPanel::HandleSpellmakerNameEntry(PanelDrawContext& context) {
     return;
   }
   event->Used = true;
+}
+
+void SpellmakerPanel::SubmitName() {
+  if (!draft_) return;
+  if (IsBlank(draft_->Name)) {
+    status_ = "You must name this spell!\r";
+    if (hooks_.TextEntry != nullptr) BeginTextFieldNameEntry();
+    return;
+  }
+  draft_->Name = Trimmed(draft_->Name);
+  name_entry_active_ = false;
+  status_ = "NAME ACCEPTED";
+}
+
+bool SpellmakerPanel::TextFieldTyping() const {
+  return hooks_.TextEntry != nullptr && hooks_.TextEntry->Active() &&
+         hooks_.TextEntry->Context() == VuldoTextEntryContextV01::SpellName;
+}
+
+VuldoTextEntryV01* SpellmakerPanel::TextField() { return TextFieldTyping() ? hooks_.TextEntry : nullptr; }
+
+void SpellmakerPanel::BeginTextFieldNameEntry() {
+  if (!draft_) return;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::SpellName);
+  request.Prompt = "Spell name:";
+  request.Initial = draft_->Name;
+  request.MaxLength = MaximumNameLength;
+  request.Submit = [this](const std::string& text) {
+    if (!draft_) return;
+    draft_->Name = text;
+    SubmitName();
+  };
+  // The name keeps what was typed.
+  request.Cancel = [this] {
+    if (!draft_) return;
+    draft_->Name = hooks_.TextEntry->Text();
+    name_entry_active_ = false;
+    status_ = "NAME ENTRY CANCELLED";
+  };
+  hooks_.TextEntry->Begin(std::move(request));
 }
 
 void SpellmakerPanel::ActivateSpellmakerControl(PanelHost& host, std::int32_t control,
@@ -378,6 +418,7 @@ void SpellmakerPanel::ApplySpellmakerRow(const Row& row, std::int32_t direction)
       case Kind::Name:
         name_entry_active_ = true;
         status_.clear();
+        if (hooks_.TextEntry != nullptr) BeginTextFieldNameEntry();
         return;
       case Kind::Target:
         draft.Target = Rows::CycledTarget(*registry, draft, direction);

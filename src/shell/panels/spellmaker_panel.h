@@ -28,6 +28,7 @@ class Error;
 class IItemWorld;
 class Services;
 class SpellbookModal;
+class VuldoTextEntryV01;
 
 enum class VuldoSpellmakerRowKindV01 : std::int32_t {
   Name = 0,
@@ -97,6 +98,9 @@ struct SpellmakerPanelHooks {
   // The deletion question, the replacement chooser and the spell sheet in front of the panel; must outlive
   // it. The panel completes the chooser's purchase through it.
   SpellbookModal* Modal = nullptr;
+  // The game's text field with its on-screen keyboard; when set, the name is typed through it (so that a
+  // pad can type it), else from the pass's key events. Must outlive the panel.
+  VuldoTextEntryV01* TextEntry = nullptr;
 };
 
 class SpellmakerPanel final : public IPanel {
@@ -120,6 +124,7 @@ class SpellmakerPanel final : public IPanel {
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
   void OnClosed() override { ResetSourceSpellmaker(); }
+  VuldoTextEntryV01* TextField() override;
   // Escape goes back one level at a time: out of the name entry, the editor, the new-spell question or the
   // spellbook modal, and from the main screen to the guild's menu, so a stray press throws no draft away.
   bool OwnsEscape() const override;
@@ -177,6 +182,11 @@ class SpellmakerPanel final : public IPanel {
   // True at most once a frame.
   bool ConsumeSpellmakerAdjustment(std::int64_t frame);
   void HandleSpellmakerNameEntry(PanelDrawContext& context);
+  // The name typed through the text field; the field's Return and Escape follow the name entry's rules.
+  void BeginTextFieldNameEntry();
+  bool TextFieldTyping() const;
+  // The name entry's Return: a blank name is refused, any other is trimmed and accepted.
+  void SubmitName();
   void DrawResetConfirmation(PanelDrawContext& context);
   void DrawMainScreenInput(PanelDrawContext& context);
   void DrawSpellmakerEffectEditor(PanelDrawContext& context, const std::vector<Row>& rows);

@@ -104,7 +104,8 @@ ToolRun SetUp(CLI::App& command) {
   upgrade->add_option("--base", o->Base, "The base store")->required();
   upgrade->add_option("--out", o->Out, "The new store's folder, which must not exist")->required();
   CLI::App* package =
-      Add(command, "upgrade-package", "Upgrade one package's JSON and report the change", *o, false);
+      Add(command, "upgrade-package",
+          "Report what upgrading one package's JSON changes (the text itself is not printed)", *o, false);
   package->add_option("file", o->Package, "The package's JSON")->required();
 
   return [o, build, shared, extend, replace, upgrade] {

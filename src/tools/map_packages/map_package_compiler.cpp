@@ -9,6 +9,7 @@
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/json/serialize.h"
+#include "base/json/sinks.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "base/time/clock.h"
@@ -46,7 +47,14 @@ void WriteJsonText(const fs::path& path, std::string_view text) {
 template <class T>
 void WriteJson(const fs::path& path, const T& value) {
   CreateFolders(path.parent_path());
-  WriteFile(path, ToJson(value));
+  json::FileSink sink(path);
+  json::WriteTo(sink, value, json::Canonical);
+  sink.Close();
+}
+
+template <class T>
+std::string Digest(const T& value) {
+  return VuldoCanonicalJsonHashV01::ComputeSha256(value);
 }
 
 std::string AttemptId(int number) { return fmt::format("attempt-{:04}", number); }
@@ -317,13 +325,14 @@ VuldoMapBuildResultV01 CompileUnjournaled(const VuldoWorldMapSourceCatalogV01& c
   const auto request =
       BuildImportRequest(catalog, descriptor, effective, options.SourceRoot, inputs.SettlementPlan);
   const VuldoNormalizedMapPackage package = Import(request, composition, inputs, source);
-  const std::string package_text = importer::SerializeCanonical(package);
-  const std::string package_sha256 = Sha256Text(package_text);
+  // The canonical texts are compared by their digests, streamed: a large package is never held as text.
+  const std::string package_sha256 = VuldoCanonicalJsonHashV01::ComputeSha256(package);
 
   if (options.Validate) {
     const Composition again = Compose(options, inputs, source);
-    const bool same = importer::SerializeCanonical(Import(request, again, inputs, source)) == package_text &&
-                      again.ManifestTexts() == composition.ManifestTexts();
+    const bool same =
+        VuldoCanonicalJsonHashV01::ComputeSha256(Import(request, again, inputs, source)) == package_sha256 &&
+        again.ManifestTexts() == composition.ManifestTexts();
     RequireData(same, "Dual export mismatch for {}.", effective.MapId);
   }
 
@@ -337,11 +346,11 @@ VuldoMapBuildResultV01 CompileUnjournaled(const VuldoWorldMapSourceCatalogV01& c
   WriteJson(attempt / "VULDO_TRANSITION_PACKAGE_V01.json", transitions);
 
   if (options.Validate) {
-    RequireData(ToJson(VuldoPopulationCompilerV02::Compile(package)) == ToJson(population),
+    RequireData(Digest(VuldoPopulationCompilerV02::Compile(package)) == Digest(population),
                 "Population/loot binding replay mismatch for {}.", effective.MapId);
-    RequireData(ToJson(VuldoGenericAutomapTopologyV02::Compile(package)) == ToJson(automap),
+    RequireData(Digest(VuldoGenericAutomapTopologyV02::Compile(package)) == Digest(automap),
                 "Automap binding replay mismatch for {}.", effective.MapId);
-    RequireData(ToJson(BuildTransitionBindings(package)) == ToJson(transitions),
+    RequireData(Digest(BuildTransitionBindings(package)) == Digest(transitions),
                 "Transition binding replay mismatch for {}.", effective.MapId);
   }
 

@@ -55,9 +55,9 @@ inline constexpr std::string_view ManifestFileName = "VULDO_MAP_PACKAGE_MANIFEST
 inline constexpr std::string_view Disposition = "AUTO_ACCEPTED_BOUNDED";
 inline constexpr std::string_view ClassicProfile = "CLASSIC_ORIGINAL";
 
-// The options' failures, in order: argument-null is not possible here; directory-not-found with the full
-// path of a missing `SourceRoot`; invalid data "Only CLASSIC_ORIGINAL is accepted by the V02 map package
-// compiler."; argument "Run ID, normalized root and output root are required.".
+// The options' failures, in order: directory-not-found with the full path of a missing `SourceRoot`;
+// invalid data "Only CLASSIC_ORIGINAL is accepted by the V02 map package compiler."; argument "Run ID,
+// normalized root and output root are required.".
 void ValidateOptions(const VuldoMapBuildOptionsV01& options);
 
 // Builds one map. `catalog` owns `descriptor`; with `catalog_validated` the caller has validated it already.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/json/serialize.h"
 #include "map_package_test_world.h"
 #include "maps/settlements/interior_packages.h"
@@ -148,10 +149,34 @@ TEST(MapPackageProfileUpgrade, MendsAFailClosedProfileAndRefusesAPackageWithout)
   auto package = VuldoNormalizedMapImporterV02::ReadPackage(package_text);
   package.Identity.EncounterEnvironmentProfile =
       VuldoNormalizedEncounterEnvironmentProfilesV01::FailClosed("TEST");
-  const auto mended = v4::UpgradePackageJson(VuldoNormalizedMapImporterV02::SerializeCanonical(package));
+  const std::string fail_closed = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
+  const auto mended = v4::UpgradePackageJson(fail_closed);
   EXPECT_TRUE(mended.ProfileChanged);
   EXPECT_EQ(mended.Profile.EnvironmentMode05E6, 3);
   EXPECT_EQ(mended.PackageJson, package_text);
+
+  // A store whose package was compiled fail-closed: the attempt rewritten as such a compile would leave it.
+  auto stale = result;
+  for (auto& [name, hash] : stale.ArtifactHashes) {
+    if (!name.ends_with("_NORMALIZED_MAP_V02.json")) continue;
+    WriteFile(fs::path(stale.ArtifactDirectory) / name, fail_closed);
+    hash = Sha256HexLower(fail_closed);
+  }
+  stale.PackageSha256 = Sha256HexLower(fail_closed);
+  WriteFile(Results(root.Path(), "P") / (dungeon[0] + "--attempt-0001.json"), compiler::ToJson(stale));
+  VuldoProductionMapPackageStoreCompilerV01::Build(
+      Results(root.Path(), "P"), catalogs::Cut(catalogs::SetCatalog(world, "procedural"), dungeon),
+      root / "stale");
+  const auto upgraded = v4::UpgradeEncounterProfiles(root / "stale", root / "mended");
+  EXPECT_EQ(upgraded.UpdatedPhysicalPackageCount, 1);
+  EXPECT_EQ(upgraded.DungeonMode3PackageCount, 1);
+  const auto entry = ReadCatalog(root / "mended").Entries.at(0);
+  EXPECT_EQ(entry.PackageSha256, Sha256HexLower(package_text));
+  EXPECT_EQ(VuldoProductionMapPackageStoreCompilerV01::DecodeGzip(
+                ReadFileBytes(root / "mended" / entry.PackageRelativePath, 1u << 30)),
+            VuldoPackageStoreFilesV01::ToBytes(package_text));
+  // A second upgrade has nothing left to change.
+  EXPECT_EQ(v4::UpgradeEncounterProfiles(root / "mended", root / "again").UpdatedPhysicalPackageCount, 0);
 
   EXPECT_VULDO_ERROR(v4::UpgradePackageJson("  "), ErrorKind::Argument,
                      "Normalized package JSON is required.");

@@ -22,6 +22,8 @@ SamplePainting PaintScreens(SamplePaintInput& input);
 SamplePainting PaintWorldMapPictures(SamplePaintInput& input);
 // The boat's hull from the side and from above, and its prow seen from aboard.
 SamplePainting PaintBoats(SamplePaintInput& input);
+// The automap, the list of saved games and the backdrop of character creation.
+SamplePainting PaintMapAndSaveScreens(SamplePaintInput& input);
 // The spellbook's sheet and the spellmaker.
 SamplePainting PaintSpellSheets(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.

@@ -138,9 +138,11 @@ void AddScreens(CatalogBuilder& add) {
   add.Add("PARCH.CIF", Kind::Raw, 20, 20, 9).Painter = PaintScreens;
   add.Add("SCROLL.CIF", Kind::Cif, 78, 46, 1, 0).Painter = PaintOpening;
   add.Screen("MENU.IMG").Painter = PaintScreens;
-  add.Screen("STARTGAM.MNU").EmbeddedPalette = true;
+  SamplePictureEntry& creation = add.Screen("STARTGAM.MNU");
+  creation.EmbeddedPalette = true;
+  creation.Painter = PaintMapAndSaveScreens;
   add.Img("POPUP2.IMG", 200, 123).Painter = PaintScreens;
-  add.Screen("LOADSAVE.IMG");
+  add.Screen("LOADSAVE.IMG").Painter = PaintMapAndSaveScreens;
   add.Screen("LOGBOOK.IMG").Painter = PaintScreens;
   SamplePictureEntry& newpop = add.Add("NEWPOP.IMG", Kind::Img, 200, 100, 1, 0);
   newpop.XOffset = 56;
@@ -159,7 +161,9 @@ void AddScreens(CatalogBuilder& add) {
     sheet.EmbeddedPalette = true;
     sheet.Painter = PaintSpellSheets;
   }
-  add.Screen("AUTOMAP.IMG").EmbeddedPalette = true;
+  SamplePictureEntry& automap = add.Screen("AUTOMAP.IMG");
+  automap.EmbeddedPalette = true;
+  automap.Painter = PaintMapAndSaveScreens;
   SamplePictureEntry& continent = add.Screen("VELMARRA.MNU");
   continent.EmbeddedPalette = true;
   continent.Painter = PaintContinent;

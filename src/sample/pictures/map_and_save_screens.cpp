@@ -1,0 +1,133 @@
+// The automap, the list of saved games and the backdrop of character creation. The automap is light paper
+// on a desk, with the title band, the map area, the notes, the compass rose and the exit button where the
+// game reads them; the save list has ten dark slots over a bare footer; the backdrop is the realm at night.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <tuple>
+
+#include "sample/pictures/faces.h"
+#include "sample/pictures/painters.h"
+
+namespace vuldo {
+namespace {
+
+namespace fixed = SamplePaletteIndex;
+
+struct Rect {
+  std::int32_t X;
+  std::int32_t Y;
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+void Paper(PictureCanvas& c, const TilingTexture& grain, const Rect& r, std::int32_t level) {
+  for (std::int32_t y = r.Y; y < r.Y + r.Height; ++y)
+    for (std::int32_t x = r.X; x < r.X + r.Width; ++x)
+      c.SetShade(x, y, SampleRamp::Parchment, level + (grain.At(x, y) - 128) / 10);
+  c.Bevel(r.X, r.Y, r.Width, r.Height, SampleRamp::Umber, 1, true);
+}
+
+void Arrow(PictureCanvas& c, std::int32_t cx, std::int32_t cy, std::int32_t dx, std::int32_t dy) {
+  const std::uint8_t ink = RampIndex(SampleRamp::Umber, 3);
+  for (std::int32_t i = 0; i < 5; ++i) {
+    // A triangle pointing along (dx, dy), its tip five pixels out.
+    const std::int32_t along = 5 - i;
+    const std::int32_t tx = cx + dx * along;
+    const std::int32_t ty = cy + dy * along;
+    c.Line(tx - dy * i, ty - dx * i, tx + dy * i, ty + dx * i, ink);
+  }
+}
+
+PictureCanvas Automap(SampleRandom& random) {
+  PictureCanvas c(320, 200);
+  const TilingTexture grain(random, 64, 16);
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x)
+      c.SetShade(x, y, SampleRamp::Wood, 70 + (grain.At(x * 3, y) - 128) / 4);
+  Paper(c, grain, {10, 14, 224, 20}, 215);
+  Paper(c, grain, {22, 37, 186, 132}, 232);
+  // A faint grid over the map area, every ten pixels.
+  for (std::int32_t y = 40; y < 166; y += 10) c.FillRect(25, y, 180, 1, RampIndex(SampleRamp::Parchment, 12));
+  for (std::int32_t x = 25; x < 205; x += 10) c.FillRect(x, 40, 1, 126, RampIndex(SampleRamp::Parchment, 12));
+  Paper(c, grain, {20, 168, 214, 28}, 220);
+  Paper(c, grain, {233, 64, 84, 94}, 226);
+  // The compass rose: a disc with the four arrows and the middle that brings the map back to the player.
+  c.ShadeEllipse(244, 14, 68, 56, SampleRamp::Parchment, 210);
+  c.Bevel(267, 34, 22, 18, SampleRamp::Umber, 1);
+  c.FillEllipse(275, 40, 6, 6, RampIndex(SampleRamp::Blood, 8));
+  Arrow(c, 278, 26, 0, -1);
+  Arrow(c, 278, 58, 0, 1);
+  Arrow(c, 255, 43, -1, 0);
+  Arrow(c, 300, 43, 1, 0);
+  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
+  DrawCentredFaceText(c, small, "N", 279, 14, RampIndex(SampleRamp::Blood, 5));
+  // The exit button.
+  c.ShadeRect(240, 160, 66, 28, SampleRamp::Brass, 90);
+  c.Bevel(240, 160, 66, 28, SampleRamp::Brass, 2);
+  DrawCentredFaceText(c, SampleFaceOf(SampleFaceKind::Display), "Exit", 273, 169, fixed::LightText,
+                      RampIndex(SampleRamp::Ink, 1));
+  return c;
+}
+
+// Ten dark slots, (2, 2 + 14 k) and 316 × 13, where the game writes the saves' names, over a bare footer.
+PictureCanvas SaveList() {
+  PictureCanvas c(320, 200);
+  c.ShadeRect(0, 0, 320, 200, SampleRamp::Slate, 30);
+  for (std::int32_t k = 0; k < 10; ++k) {
+    c.ShadeRect(2, 2 + 14 * k, 316, 13, SampleRamp::Ink, 36);
+    c.Bevel(2, 2 + 14 * k, 316, 13, SampleRamp::Slate, 1, true);
+  }
+  c.ShadeRect(2, 146, 316, 52, SampleRamp::Slate, 44);
+  c.Bevel(2, 146, 316, 52, SampleRamp::Brass, 1);
+  return c;
+}
+
+// The realm at night behind the creation pop-ups: stars over dark hills, the palace hill far off with a few
+// lit windows, and a lantern's glow on the road, all kept dim so that the pop-ups read over it.
+PictureCanvas CreationBackdrop(SampleRandom& random) {
+  PictureCanvas c(320, 200);
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x) c.SetShade(x, y, SampleRamp::Slate, 20 + y / 3);
+  for (std::int32_t star = 0; star < 90; ++star) {
+    const auto x = static_cast<std::int32_t>(random.Below(320));
+    const auto y = static_cast<std::int32_t>(random.Below(110));
+    c.Set(x, y, RampIndex(SampleRamp::Pale, star % 4 == 0 ? 15 : 10));
+  }
+  const TilingNoise far(random, 320, 40);
+  const TilingNoise near(random, 320, 32);
+  for (std::int32_t x = 0; x < 320; ++x) {
+    const std::int32_t far_top = 120 + (far.At(x, 0) - 128) / 5;
+    const std::int32_t near_top = 150 + (near.At(x, 0) - 128) / 4;
+    for (std::int32_t y = far_top; y < 200; ++y) c.SetShade(x, y, SampleRamp::Heather, 34);
+    for (std::int32_t y = near_top; y < 200; ++y) c.SetShade(x, y, SampleRamp::Ink, 60 - (y - near_top) / 2);
+  }
+  c.ShadeEllipse(170, 100, 120, 70, SampleRamp::Heather, 26);
+  for (const auto& [x, top] : {std::pair{214, 80}, std::pair{226, 72}, std::pair{238, 82}})
+    c.FillRect(x, top, 8, 104 - top, RampIndex(SampleRamp::Ink, 3));
+  c.FillRect(214, 90, 32, 14, RampIndex(SampleRamp::Ink, 3));
+  for (const auto& [x, y] : {std::pair{229, 78}, std::pair{217, 92}, std::pair{240, 94}})
+    c.Set(x, y, RampIndex(SampleRamp::Flame, 14));
+  return c;
+}
+
+}  // namespace
+
+SamplePainting PaintMapAndSaveScreens(SamplePaintInput& input) {
+  const std::string_view name = input.Entry.Name;
+  SamplePainting painting;
+  if (name == "AUTOMAP.IMG") painting.Frames.push_back(Automap(input.Random).Picture());
+  if (name == "LOADSAVE.IMG") painting.Frames.push_back(SaveList().Picture());
+  if (name == "STARTGAM.MNU") painting.Frames.push_back(CreationBackdrop(input.Random).Picture());
+  RequireArgument(painting.Frames.size() == 1, "entry");
+  // A picture with a palette of its own carries the master one, so that what the game draws through it
+  // keeps its colours.
+  if (input.Entry.EmbeddedPalette) {
+    const auto& master = SampleMasterPalette();
+    painting.SixBitPalette = std::vector<std::uint8_t>(master.begin(), master.end());
+  }
+  return painting;
+}
+
+}  // namespace vuldo

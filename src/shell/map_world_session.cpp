@@ -13,6 +13,7 @@
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
+#include "population/actors/record_provider.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "release/activation.h"
 #include "scene/actors/player/player_presentation_assets.h"
@@ -324,6 +325,12 @@ std::string VuldoMapWorldSessionV01::CreatureName(std::int32_t entity_id) {
   RequireOperation(population != nullptr && population->AssetCatalog != nullptr,
                    "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
   return population->AssetCatalog->RequireCreatureActorTemplate(entity_id).DisplayName;
+}
+
+std::string VuldoMapWorldSessionV01::SourceCreatureName(std::string_view actor_template_id) {
+  if (!source_records_)
+    source_records_ = std::make_unique<VuldoDirectSourcePopulationRecordProviderV01>(source_, KvdModule());
+  return source_records_->RequireActorTemplate(actor_template_id).DisplayName;
 }
 
 const VuldoPalaceRegistryV01* VuldoMapWorldSessionV01::Palaces() {

@@ -35,6 +35,7 @@
 namespace vuldo {
 
 class FrameFlowHost;
+class VuldoDirectSourcePopulationRecordProviderV01;
 class GameplayFrame;
 class VuldoFileProvider;
 class IVuldoRuntimeMapProviderV01;
@@ -97,6 +98,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   const VuldoOriginalTravelTerrainV01* Terrain() const override { return terrain_.get(); }
   const VuldoGlobalRpgRegistryV01* Rules() const override { return registry_; }
   std::string CreatureName(std::int32_t entity_id) override;
+  std::string SourceCreatureName(std::string_view actor_template_id) override;
 
  private:
   // Steps the starting dungeon's build to its end.
@@ -158,6 +160,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   std::shared_ptr<const VuldoCitizenDialogueCatalogV01> citizen_catalog_;
   std::optional<std::vector<VuldoOriginalHolidayDefinitionV01>> holidays_;
   std::optional<VuldoSharedBytes> kvd_module_;
+  std::unique_ptr<VuldoDirectSourcePopulationRecordProviderV01> source_records_;
   // The player's validated files, for the story locations' lore.
   const VuldoFileProvider* files_ = nullptr;
   std::unique_ptr<MapRouter> router_;

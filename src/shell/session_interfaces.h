@@ -169,6 +169,12 @@ class IWorldSession {
     (void)entity_id;
     Throw(ErrorKind::InvalidOperation, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
   }
+  // The display name of a creature actor template as the classic files give it, for a place that is not the
+  // loaded map; the same failure without them.
+  virtual std::string SourceCreatureName(std::string_view actor_template_id) {
+    (void)actor_template_id;
+    Throw(ErrorKind::InvalidOperation, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+  }
   // The palaces of those locations, built on the first question and kept; null without locations.
   virtual const VuldoPalaceRegistryV01* Palaces() { return nullptr; }
   // The citizens' dialogue catalog of the copy, read once; null without one.

@@ -1,7 +1,7 @@
 // Generated quests through the quest flow on the sample world and its own quest core: arriving in a town
-// fills its stock, the work topic of a tavern conversation offers tavern work, an accepted quest's delivery
-// is turned in at its target, an ignored one expires with its journal entry failed, and a ruler offers a
-// palace quest.
+// fills its stock, the work topic of a tavern conversation offers tavern work, an accepted delivery pays at
+// its target once, an ignored one expires with its journal entry failed, and a ruler's palace quest in a
+// local dungeon names and reveals it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,16 +13,20 @@
 #include "base/time/clock.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
+#include "engine/scene/scene.h"
+#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "quests/rules/quest_runtime.h"
 #include "release/activation.h"
 #include "shell/game_session.h"
+#include "shell/map_world_session.h"
 #include "shell/quests/quest_flow.h"
 #include "shell/session_interfaces.h"
 #include "source/archive/source_file.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
 #include "support/error_matchers.h"
+#include "support/log_capture.h"
 #include "support/release/sample_release.h"
 #include "support/rules/rule_registry_builder.h"
 #include "world/palaces/palace_registry.h"
@@ -126,7 +130,7 @@ class GeneratedQuestFlowTest : public ::testing::Test {
   std::unique_ptr<QuestFlow> flow;
 };
 
-TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndTurnedInAtItsTargetOnce) {
+TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
   flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
   ASSERT_FALSE(Quests().GeneratedQuestStock.empty()) << session.Status;
   EXPECT_EQ(Quests().OriginalGeneratedQuestRefreshPhase, (346320 / 1440) % 32);
@@ -157,7 +161,8 @@ TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndTurnedInAtItsTarget
           e.BuildingInstanceId = quest.TargetBuildingInstanceId;
         });
   };
-  if (quest.ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::DeliverToTargetBuilding) {
+  ASSERT_EQ(quest.ObjectiveKind, VuldoGeneratedQuestObjectiveKindV01::DeliverToTargetBuilding);
+  {
     const std::optional<VuldoQuestTransactionResultV01> delivered = contact();
     ASSERT_TRUE(delivered.has_value());
     EXPECT_FALSE(delivered->Committed);
@@ -178,6 +183,23 @@ TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndTurnedInAtItsTarget
   EXPECT_TRUE(later->Committed) << later->Code;
   EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Expired);
   EXPECT_EQ(JournalOf(id)->Status, VuldoJournalStatusV01::Failed);
+}
+
+TEST_F(GeneratedQuestFlowTest, AGiverWhoseTokensCannotBeFilledFailsClosed) {
+  ::vuldo::testing::LogCapture log;
+  // A character without a name leaves the dialogue's player tokens without a value.
+  session.game->CharacterName.clear();
+  const VuldoQuestRoleProductInteractionV01 work{
+      .CityName = city->SourceName, .StableInstanceId = "VULDO-CITIZEN-TEST-0001", .WorkRumorEntry = true};
+  EXPECT_FALSE(flow->HandleTavernWorkRumorInteraction(work));
+  EXPECT_EQ(session.Status,
+            "GENERATED QUEST CONTEXT FAILED CLOSED — QUEST_DIALOGUE_CONTEXT_SNAPSHOT_INVALID");
+  EXPECT_TRUE(Quests().QuestInstances.empty());
+  // Without the work topic the innkeeper is not asked.
+  session.Status.clear();
+  EXPECT_FALSE(
+      flow->HandleTavernWorkRumorInteraction({.CityName = city->SourceName, .StableInstanceId = "X"}));
+  EXPECT_EQ(session.Status, "");
 }
 
 TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonNamesAndRevealsIt) {
@@ -225,6 +247,75 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
   EXPECT_VULDO_ERROR(flow->DispatchQuestLocationArrivalCore(quest.TargetMapId, dungeon.LocationId,
                                                             quest.TargetMapId + ":L000", false),
                      ErrorKind::InvalidOperation, "QUEST_PROJECTION_ACTIVE_POPULATION_REQUIRED");
+}
+
+// The accepted delivery of a game saved on the way is loaded into the world with its gameplay runtime: at the
+// target the contact pays the reward into the inventory and the character once.
+TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceOnce) {
+  flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
+  EnterStockedTavern();
+  ASSERT_TRUE(flow->HandleTavernWorkRumorInteraction(
+      {.CityName = city->SourceName, .StableInstanceId = "VULDO-CITIZEN-TEST-0001", .WorkRumorEntry = true}))
+      << session.Status;
+  std::string id;
+  for (const auto& [quest_id, quest] : Quests().QuestInstances)
+    if (quest.ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::DeliverToTargetBuilding) id = quest_id;
+  ASSERT_FALSE(id.empty()) << "the stock's first tavern work is a delivery";
+  ASSERT_EQ(flow->DispatchQuestDialogueChoice(id, "", VuldoQuestDialogueChoiceV01::Accept), "QUEST_ACCEPTED");
+  const VuldoNewGameStateV01 saved = *session.game;
+
+  ManualMonotonicClock time;
+  engine::Scene scene(
+      engine::SceneSetup{&time, {640, 400}, [](const engine::HookError& e) { ADD_FAILURE() << e.Message; }});
+  VuldoMapWorldSessionV01 live(scene, sample.Activation());
+  live.BindRules(&testing::TestRuleRegistry());
+  GameSession playing;
+  playing.ResetForSession();
+  playing.game = std::make_shared<VuldoNewGameStateV01>();
+  playing.game->Rpg.Derived.MaximumHealth = 30;
+  playing.game->Rpg.Health = 30;
+  live.EnterNewGame(playing);
+  playing.game->QuestRuntime() = saved.QuestRuntime();
+  playing.game->Journal = saved.Journal;
+  playing.game->CharacterName = saved.CharacterName;
+  playing.game->Universal.WorldMap = saved.Universal.WorldMap;
+  QuestFlow quests(QuestFlowServices{
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .RealTime = [] { return 0.0; },
+      .Clock = clock});
+  quests.AttachShell({.Session = &playing, .World = &live});
+  quests.Bind(playing);
+  ASSERT_NE(live.Controller(), nullptr);
+  const auto gold = [&] { return live.Controller()->GetSession().RequireState().ItemRuntime.Inventory.Gold; };
+  const std::int64_t gold_before = gold();
+  const std::uint32_t experience_before = playing.game->Rpg.Experience;
+
+  const VuldoQuestInstanceRuntimeStateV01 quest = playing.game->QuestRuntime().QuestInstances.at(id);
+  const auto contact = [&] {
+    return quests.DispatchQuestEvent(
+        VuldoQuestEventKindV01::PlayerInteractedWithRole, [&](VuldoQuestEventV01& e) {
+          e.RoleId = std::string(VuldoQuestRuntimeV01::GeneratedQuestContactRoleId);
+          e.LocationId = quest.DestinationLocationId;
+          e.MapId = quest.TargetMapId;
+          e.BuildingInstanceId = quest.TargetBuildingInstanceId;
+        });
+  };
+  const std::optional<VuldoQuestTransactionResultV01> paid = contact();
+  ASSERT_TRUE(paid.has_value());
+  EXPECT_TRUE(paid->Committed) << paid->Code;
+  EXPECT_EQ(paid->Code, "GENERATED_QUEST_REWARD_COMMITTED");
+  EXPECT_EQ(gold(), gold_before + quest.RewardGold);
+  EXPECT_GT(quest.RewardGold, 0);
+  EXPECT_EQ(playing.game->Rpg.Experience, experience_before + paid->ExperienceDelta);
+  EXPECT_GT(paid->ExperienceDelta, 0u);
+  EXPECT_EQ(playing.game->QuestRuntime().QuestInstances.at(id).Lifecycle, Lifecycle::Completed);
+
+  const std::optional<VuldoQuestTransactionResultV01> again = contact();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_FALSE(again->Committed);
+  EXPECT_EQ(gold(), gold_before + quest.RewardGold);
+  EXPECT_EQ(playing.game->Rpg.Experience, experience_before + paid->ExperienceDelta);
+  live.Unload();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "content/context.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "newgame/game_state.h"
+#include "rules/combat/creature_authority.h"
 #include "rules/rpg/registry.h"
 #include "shell/quests/generated_quest_binding.h"
 #include "shell/quests/quest_flow.h"
@@ -117,6 +118,16 @@ TEST_F(GeneratedQuestWorldTest, APalaceQuestSeesEverySettlementOfTheProvinceAndI
   }
   EXPECT_EQ(settlements.size(), 32u);
   EXPECT_EQ(dungeons, 14);
+  // A quest restored from a classic save stands at its own origin, names its creatures from the classic
+  // files and has no local dungeons.
+  world.SourceCreatureName = [](std::string_view id) { return std::string(id); };
+  const std::vector<VuldoGeneratedQuestCandidateV01> restored =
+      builder.BuildCandidates(world, Family::Palace, "VULDO-GENERATED-Palace-X-0001", city.LocationId, false);
+  EXPECT_EQ(restored.size(), candidates.size() - 14);
+  EXPECT_EQ(restored.front().DialogueValues.at("%mn"),
+            VuldoCreatureMovementAuthorityRegistryV01::Require(
+                static_cast<std::uint8_t>(restored.front().SourceTargetRowIndex % 16 + 7))
+                .ActorTemplateId);
   // Each settlement's buildings are read once: a second request draws the same candidates.
   EXPECT_EQ(
       builder.BuildCandidates(world, Family::Palace, "VULDO-GENERATED-Palace-X-0001", std::nullopt, false),

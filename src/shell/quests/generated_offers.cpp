@@ -61,6 +61,10 @@ GeneratedQuestWorld QuestFlow::GeneratedWorld() {
   world.MapCreatureName = [this](std::int32_t entity_id) {
     return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
+  world.SourceCreatureName = [this](std::string_view actor_template_id) {
+    RequireOperation(links_.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+    return links_.World->SourceCreatureName(actor_template_id);
+  };
   return world;
 }
 

@@ -10,7 +10,9 @@
 #include "maps/model/map_ids.h"
 #include "maps/model/transitions.h"
 #include "maps/providers/source_catalog_builder.h"
+#include "maps/providers/starting_dungeon_provider.h"
 #include "maps/state/destinations.h"
+#include "maps/state/shift_gate.h"
 #include "source/maps/loot_table_identity.h"
 
 namespace vuldo::VuldoMapPackageCompilerV02 {
@@ -19,7 +21,7 @@ namespace {
 namespace vocabulary = VuldoMapTransitionVocabularyV01;
 namespace destinations = VuldoMapTransitionDestinationRuntimeV01;
 
-constexpr std::string_view StartingDungeonMapId = "VULDO-MAP-STARTING-DUNGEON-0001";
+namespace gate = VuldoStartingDungeonShiftGateIdentityV01;
 
 bool IsSafeCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
@@ -48,10 +50,10 @@ Destination BindDestination(const VuldoNormalizedMapPackage& package, const Vuld
                             const std::set<std::string, std::less<>>& levels,
                             const std::set<std::string, std::less<>>& cells) {
   const auto& map_id = package.Identity.MapId;
-  if (t.TransitionId == ShiftGateTransitionId) {
-    RequireData(map_id == StartingDungeonMapId && t.Kind == vocabulary::DungeonExit &&
-                    t.DestinationId == ShiftGateDestinationId &&
-                    EqualsIgnoreCase(t.SourceAssetId, "GATE.IMG"),
+  if (t.TransitionId == gate::TransitionId) {
+    RequireData(map_id == VuldoRuntimeMapProviderV01::StartingDungeonMapId &&
+                    t.Kind == vocabulary::DungeonExit && t.DestinationId == gate::DestinationAlgorithmId &&
+                    EqualsIgnoreCase(t.SourceAssetId, gate::SourceVisual),
                 "SHIFT_GATE_TRANSITION_BINDING_INVALID");
     RequireData(t.ActivationPolicy == vocabulary::ContactTriggerOnEnter,
                 "SHIFT_GATE_ACTIVATION_POLICY_INVALID");

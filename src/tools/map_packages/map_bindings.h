@@ -18,11 +18,6 @@
 
 namespace vuldo::VuldoMapPackageCompilerV02 {
 
-// The transition of the starting dungeon's first level that opens the choice of a homeland.
-inline constexpr std::string_view ShiftGateTransitionId =
-    "VULDO-MAP-STARTING-DUNGEON-0001:L000:transition:dungeon-exit:46:48";
-inline constexpr std::string_view ShiftGateDestinationId =
-    "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01";
 inline constexpr std::string_view ProceduralDungeonDisplayName =
     "Vuldo Procedural Random Dungeon \xE2\x80\x94 Source-Composed V01";
 // Where the heading of a player arriving in a procedural dungeon comes from.

@@ -260,7 +260,9 @@ VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
   // The template of each source MIF is its interior with the smallest map id; the map keeps them by id.
   SortedIgnoreCaseMap<std::vector<const VuldoSettlementInteriorInstanceV01*>> groups;
   for (const auto& [id, interior] : interiors) groups[interior->SourceMifName].push_back(interior);
-  RequireData(groups.size() == SharedTemplateCount,
+  Require(world_totals.TemplatesInUse.has_value(), ErrorKind::InvalidData,
+          "SETTLEMENT_INTERIOR_WORLD_TOTAL_ABSENT:TemplatesInUse:{}", ReleaseWholeWorldSwitch);
+  RequireData(groups.size() == static_cast<std::size_t>(*world_totals.TemplatesInUse),
               "Settlement interior shared-template denominator changed.");
 
   const auto& messages = selection::SharedStoreMessages();

@@ -30,12 +30,11 @@ VuldoProductionMapPackageStoreBuildResultV01 Build(const std::filesystem::path& 
 namespace VuldoProductionMapPackageStoreCompilerV02 {
 inline constexpr std::string_view CompilerId = "VULDO_PRODUCTION_MAP_PACKAGE_STORE_COMPILER_V02";
 inline constexpr std::string_view BuildResultSchema = "VULDO_PRODUCTION_MAP_PACKAGE_STORE_BUILD_RESULT_V02";
-// One template per interior source MIF.
-inline constexpr std::size_t SharedTemplateCount = 16;
 
 // The direct maps and every interior of `interior_catalog`, the interiors materialized from the compiled
 // templates in `interior_template_results_root`. `combined_expected_catalog` names every map of the store.
-// The interior catalog is checked against the release profile's whole-world totals.
+// The interior catalog is checked against the release profile's whole-world totals, and the templates, one
+// per interior source MIF, are counted against its templates in use.
 VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
     const std::filesystem::path& direct_results_root,
     const VuldoWorldMapSourceCatalogV01& direct_expected_catalog,

@@ -246,7 +246,8 @@ TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) 
   WildernessDirector& wilderness = *world->WildernessFlow();
   ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
   const std::string window = wilderness.PendingGateDestination();
-  wilderness.Windows().RecordFailure(window, Error(ErrorKind::InvalidData, "TEST_WINDOW_BROKEN"));
+  wilderness.Windows().RecordWildernessPrewarmFailure(window,
+                                                      Error(ErrorKind::InvalidData, "TEST_WINDOW_BROKEN"));
   const auto refused = [&] {
     return std::count(frame.Messages().Messages().begin(), frame.Messages().Messages().end(),
                       std::string(WildernessDirector::RouteRefused));
@@ -268,7 +269,8 @@ TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) 
   order.RestoreExistingState = false;
   ASSERT_EQ(world->Router()->Load(session.game->Universal.WorldRuntime, order).Result, "PASS");
   const std::string beyond = wild::BuildMapId(parsed->LocationId, parsed->BlockX + 1, parsed->BlockY + 1);
-  wilderness.Windows().RecordFailure(beyond, Error(ErrorKind::InvalidData, "TEST_WINDOW_BROKEN"));
+  wilderness.Windows().RecordWildernessPrewarmFailure(beyond,
+                                                      Error(ErrorKind::InvalidData, "TEST_WINDOW_BROKEN"));
   Stand({12300, 8192}, 128);
   Frames(3);
   EXPECT_EQ(world->Loader()->CurrentMapId(), from);

@@ -140,20 +140,21 @@ bool WildernessDirector::TryPrepareSettlementGateDestination(const VuldoWilderne
     trace.Pass(Trace::Phase03);
     destination = wild::BuildMapId(location.LocationId, plan.WindowBlockX, plan.WindowBlockY);
     trace.Enter(Trace::Phase04);
-    windows_->TryQueue(location.LocationId, plan.WindowBlockX, plan.WindowBlockY, true);
-    windows_->Advance();
+    windows_->TryQueueWildernessWindowPrewarm(location.LocationId, plan.WindowBlockX, plan.WindowBlockY,
+                                              true);
+    windows_->AdvanceWildernessPrewarm();
     if (const WildernessFailure failure = windows_->Failure(destination)) {
       Error error(ErrorKind::InvalidOperation, "WILDERNESS_WINDOW_PREPARATION_FAILED:" + destination);
       error.CausedBy(*failure);
       throw error;
     }
-    if (const WildernessWindowPtr window = windows_->TryGet(destination)) {
+    if (const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(destination)) {
       trace.Pass(Trace::Phase04);
       PassPhase(Trace::Phase05);
       scenes_->Start(window);
     }
     if (scenes_->Holds(destination)) {
-      scenes_->Touch(destination);
+      scenes_->TouchPreparedWildernessRuntime(destination);
       return true;
     }
     session.Status = Preparing;
@@ -308,8 +309,8 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   const VuldoWildernessSettlementExitPlanV01 plan = wild::PlanSettlementExit(
       *generator->LoadedPackage(), gate.LevelId, gate.SourceX, gate.SourceY, position);
   window_map_id = wild::BuildMapId(location.LocationId, plan.WindowBlockX, plan.WindowBlockY);
-  windows_->TryQueue(location.LocationId, plan.WindowBlockX, plan.WindowBlockY, true);
-  const WildernessWindowPtr window = windows_->TryGet(window_map_id);
+  windows_->TryQueueWildernessWindowPrewarm(location.LocationId, plan.WindowBlockX, plan.WindowBlockY, true);
+  const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(window_map_id);
   RequireOperation(window != nullptr && scenes_->Holds(window_map_id),
                    "WILDERNESS_GATE_DESTINATION_NOT_PREPARED");
   const VuldoWildernessGateArrivalV01 arrival = wild::ResolveSettlementExitArrival(window->Package, plan);
@@ -334,7 +335,8 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   request.RestoreExistingState = world.Maps.contains(window->MapId);
   request.PlacePlayerAtArrival = true;
   request.ExplicitArrivalPoint = arrival.ArrivalPoint;
-  const std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared = scenes_->Take(window_map_id);
+  const std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared =
+      scenes_->TakePreparedWildernessRuntime(window_map_id);
   RequireOperation(prepared != nullptr, "WILDERNESS_PREPARED_RUNTIME_NOT_AVAILABLE");
   const VuldoProductionMapLoadResultPrismV01 result = loader.CommitPreparedPackage(*prepared, world, request);
   RequireWildernessLoadResult(result, window_map_id);
@@ -355,7 +357,7 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   world.Validate();
   PassPhase(Trace::Phase14);
 
-  predictor_.Seed(WildernessPredictor::BoundaryDirection(plan.BoundarySide), window_map_id,
+  predictor_.Seed(WildernessPredictor::WildernessBoundaryDirection(plan.BoundarySide), window_map_id,
                   {arrival.ArrivalPoint.X, arrival.ArrivalPoint.Y});
   CompleteWildernessLoad(window_map_id, facing, "WILDERNESS ENTRY — " + location.SourceName);
   PassPhase(Trace::Phase13);

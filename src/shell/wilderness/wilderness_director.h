@@ -72,7 +72,7 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   static constexpr std::string_view RouteBlocked = "The wilderness route is blocked.";
   // How far from the gate the player may stand while a gate activation waits.
   static constexpr float PendingGateReach = 1.9300001f;
-  static constexpr std::int32_t SeamArrivalInsetVuldoUnits = 64;
+  static constexpr std::int32_t WildernessSeamArrivalInsetVuldoUnits = 64;
   // The presentation requirements' version, which recorded failures are bound to with the source session.
   static constexpr std::string_view FailureAuthorityPrefix =
       "VULDO_WILDERNESS_RUNTIME_PRESENTATION_REQUIREMENTS_V02:";
@@ -202,7 +202,8 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   void QueueWildernessPrewarmCandidates();
   std::string ResolvePreferredWildernessRuntimeMapId();
   std::vector<std::string> ResolvePredictiveWildernessRuntimeMapIds();
-  std::optional<std::string> PreferredSettlementWindow(std::string_view location_id, VuldoPoint2 position);
+  std::optional<std::string> ResolvePreferredSettlementWildernessRuntimeMapId(std::string_view location_id,
+                                                                              VuldoPoint2 position);
   // The compile authority of a location.
   std::shared_ptr<const WildernessWindowCompileAuthority> BuildAuthority(std::string_view location_id);
   std::string FailureIdentity() const;

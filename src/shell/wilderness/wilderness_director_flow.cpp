@@ -102,7 +102,8 @@ WildernessDirector::WildernessDirector(Services services) : services_(std::move(
             return services_.Session->game ? services_.Session->game->Universal.WorldRuntime.CurrentMapId
                                            : "";
           },
-      .AuthorityResolved = [this](const auto& authority) { streamer_->Ensure(*authority); },
+      .AuthorityResolved =
+          [this](const auto& authority) { streamer_->EnsureWildernessContinuousStreaming(*authority); },
       .WindowEvicted = [this](const std::string& map_id) { scenes_->Release(map_id); },
       .FailureRecorded = [](const std::string& identity,
                             const Error& error) { Trace::Current().Fail(error, false, true, identity); },
@@ -149,11 +150,11 @@ WildernessDirector::~WildernessDirector() {
 // --- Frame steps ---
 
 void WildernessDirector::FrameBeforeInput() {
-  streamer_->AdvancePresentationPrewarm();
-  streamer_->Advance();
+  streamer_->AdvanceWildernessPresentationPrewarm();
+  streamer_->AdvanceWildernessContinuousStreaming();
   QueueWildernessPrewarmCandidates();
-  windows_->Advance();
-  scenes_->Advance();
+  windows_->AdvanceWildernessPrewarm();
+  scenes_->AdvanceWildernessRuntimePreparation();
   AdvancePendingSettlementGateActivation();
 }
 
@@ -193,18 +194,20 @@ bool WildernessDirector::TryBeginWildernessWindowShift() {
     if (shift->DestinationBlockY == shift->SourceBlockY) shift->WrappedPosition.Y = held.Y;
   }
   if (!shift) return false;
-  windows_->TryQueue(shift->LocationId, shift->DestinationBlockX, shift->DestinationBlockY, true);
-  windows_->Advance();
+  windows_->TryQueueWildernessWindowPrewarm(shift->LocationId, shift->DestinationBlockX,
+                                            shift->DestinationBlockY, true);
+  windows_->AdvanceWildernessPrewarm();
   if (const WildernessFailure failure = windows_->Failure(shift->DestinationMapId)) {
     session.Status = "WILDERNESS PREPARATION FAILED: " + failure->Message();
     return false;
   }
-  if (const WildernessWindowPtr window = windows_->TryGet(shift->DestinationMapId)) scenes_->Start(window);
+  if (const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(shift->DestinationMapId))
+    scenes_->Start(window);
   if (!scenes_->Holds(shift->DestinationMapId)) {
     session.Status = Preparing;
     return false;
   }
-  scenes_->Touch(shift->DestinationMapId);
+  scenes_->TouchPreparedWildernessRuntime(shift->DestinationMapId);
   session.transitionInProgress = true;
   services_.Host->ApplyProductSimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
@@ -231,8 +234,8 @@ VuldoMapPositionV01 WildernessDirector::HoldInsideGrid(std::string_view window_m
 VuldoMapPositionV01 WildernessDirector::CollisionSafeWildernessArrival(
     const VuldoWildernessWindowShiftV01& shift) {
   VuldoMapPositionV01 arrival = shift.WrappedPosition;
-  const std::int32_t low = wild::OriginalWindowLowerCoordinate + SeamArrivalInsetVuldoUnits;
-  const std::int32_t high = wild::OriginalWindowUpperCoordinate - SeamArrivalInsetVuldoUnits;
+  const std::int32_t low = wild::OriginalWindowLowerCoordinate + WildernessSeamArrivalInsetVuldoUnits;
+  const std::int32_t high = wild::OriginalWindowUpperCoordinate - WildernessSeamArrivalInsetVuldoUnits;
   if (shift.DestinationBlockX > shift.SourceBlockX) arrival.X = std::max(arrival.X, low);
   if (shift.DestinationBlockX < shift.SourceBlockX) arrival.X = std::min(arrival.X, high);
   if (shift.DestinationBlockY > shift.SourceBlockY) arrival.Y = std::max(arrival.Y, low);
@@ -266,8 +269,9 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     }
     const std::int32_t facing = PlayerFacing();
     departure = services_.Controller->PlayerPoint();
-    windows_->TryQueue(shift.LocationId, shift.DestinationBlockX, shift.DestinationBlockY, true);
-    const WildernessWindowPtr window = windows_->TryGet(shift.DestinationMapId);
+    windows_->TryQueueWildernessWindowPrewarm(shift.LocationId, shift.DestinationBlockX,
+                                              shift.DestinationBlockY, true);
+    const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(shift.DestinationMapId);
     RequireOperation(window != nullptr && scenes_->Holds(shift.DestinationMapId),
                      "WILDERNESS_SHIFT_DESTINATION_NOT_PREPARED");
     if (!live()) return;
@@ -297,7 +301,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     if (!request.RestoreExistingState && !view.TerrainMutationByKey.empty())
       request.InitialTerrainMutations = view.TerrainMutationByKey;
     const std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared =
-        scenes_->Take(shift.DestinationMapId);
+        scenes_->TakePreparedWildernessRuntime(shift.DestinationMapId);
     RequireOperation(prepared != nullptr, "WILDERNESS_PREPARED_RUNTIME_NOT_AVAILABLE");
     const VuldoProductionMapLoadResultPrismV01 result =
         loader.CommitPreparedPackage(*prepared, world, request);
@@ -312,7 +316,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     world.Validate();
     const VuldoPoint2 step{Sign(shift.DestinationBlockX - shift.SourceBlockX),
                            Sign(shift.DestinationBlockY - shift.SourceBlockY)};
-    predictor_.Seed(WildernessPredictor::PreferredDirection({arrival.X, arrival.Y}, step),
+    predictor_.Seed(WildernessPredictor::PreferredWildernessRuntimeDirection({arrival.X, arrival.Y}, step),
                     shift.DestinationMapId, {arrival.X, arrival.Y});
     CompleteWildernessLoad(
         shift.DestinationMapId, facing,
@@ -348,21 +352,23 @@ void WildernessDirector::QueueWildernessPrewarmCandidates() {
     const std::string& current = services_.Loader->CurrentMapId();
     if (current == location.DestinationMapId) {
       if (const auto preferred = wild::TryParseMapId(ResolvePreferredWildernessRuntimeMapId()))
-        windows_->TryQueue(preferred->LocationId, preferred->BlockX, preferred->BlockY, true);
+        windows_->TryQueueWildernessWindowPrewarm(preferred->LocationId, preferred->BlockX, preferred->BlockY,
+                                                  true);
       return;
     }
     const auto window = wild::TryParseMapId(current);
     if (!window || window->LocationId != location_id) return;
-    windows_->Touch(current);
+    windows_->TouchWildernessWindow(current);
     std::vector<std::string> candidates =
         predictor_.PrewarmCandidates(current, services_.Controller->PlayerPoint());
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
       const auto neighbour = wild::TryParseMapId(*it);
-      windows_->TryQueue(neighbour->LocationId, neighbour->BlockX, neighbour->BlockY, true);
+      windows_->TryQueueWildernessWindowPrewarm(neighbour->LocationId, neighbour->BlockX, neighbour->BlockY,
+                                                true);
     }
   } catch (const Error& error) {
     const std::string identity = std::string(WildernessWindowCache::AuthorityFailurePrefix) + location_id;
-    windows_->RecordFailure(identity, error);
+    windows_->RecordWildernessPrewarmFailure(identity, error);
   }
 }
 
@@ -373,28 +379,30 @@ std::string WildernessDirector::ResolvePreferredWildernessRuntimeMapId() {
   if (location_id.empty()) return {};
   const VuldoPoint2 position = game.Dungeon.Player.Position;
   const std::string current = services_.Loader->CurrentMapId();
-  const VuldoPoint2 heading = predictor_.ObserveHeading(current, position);
+  const VuldoPoint2 heading = predictor_.ObserveWildernessTraversalHeading(current, position);
   if (const auto cached = predictor_.CachedSelection(current, position, heading)) return *cached;
   std::string target;
   if (const auto window = wild::TryParseMapId(current)) {
     if (window->LocationId == location_id) {
-      const VuldoPoint2 direction = WildernessPredictor::PreferredDirection(position, heading);
+      const VuldoPoint2 direction =
+          WildernessPredictor::PreferredWildernessRuntimeDirection(position, heading);
       if (direction != VuldoPoint2{})
-        target = WildernessPredictor::NeighborMapId(location_id, window->BlockX, window->BlockY, direction)
+        target = WildernessPredictor::TryResolveWildernessNeighborMapId(location_id, window->BlockX,
+                                                                        window->BlockY, direction)
                      .value_or(std::string());
     }
   } else {
     const VuldoWorldLocationDefinitionV02& location = services_.Locations->Require(location_id);
     if (current == location.DestinationMapId)
-      target = PreferredSettlementWindow(location_id, position).value_or("");
+      target = ResolvePreferredSettlementWildernessRuntimeMapId(location_id, position).value_or("");
   }
   predictor_.StoreSelection(current, position, heading, target);
-  if (!target.empty() && scenes_->Holds(target)) scenes_->Touch(target);
+  if (!target.empty() && scenes_->Holds(target)) scenes_->TouchPreparedWildernessRuntime(target);
   return target;
 }
 
-std::optional<std::string> WildernessDirector::PreferredSettlementWindow(std::string_view location_id,
-                                                                         VuldoPoint2 position) {
+std::optional<std::string> WildernessDirector::ResolvePreferredSettlementWildernessRuntimeMapId(
+    std::string_view location_id, VuldoPoint2 position) {
   NormalizedMapPrismGenerator* generator = services_.Loader->CurrentGenerator();
   if (generator == nullptr || generator->LoadedPackage() == nullptr || generator->GeneratedRoot() == nullptr)
     return std::nullopt;
@@ -518,7 +526,8 @@ VuldoProductionMapLoadResultPrismV01 WildernessDirector::LoadWindow(
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_bindings) {
   // A scene prepared in the background for the window (the way back out of an interior) is committed as it
   // stands; otherwise the window is built within the call.
-  if (const std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared = scenes_->Take(window.MapId)) {
+  if (const std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared =
+          scenes_->TakePreparedWildernessRuntime(window.MapId)) {
     if (prepared->LevelId() == request.LevelId)
       return services_.Loader->CommitPreparedPackage(*prepared, world, request);
     services_.Loader->ReleasePreparedPackage(*prepared);
@@ -534,7 +543,8 @@ const VuldoWildernessRuntimeWindowV01& WildernessDirector::RequireWildernessWind
 }
 
 void WildernessDirector::StartWildernessRuntimePreparation(std::string_view map_id) {
-  if (const WildernessWindowPtr window = windows_->TryGet(map_id)) scenes_->Start(window);
+  if (const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(map_id))
+    scenes_->Start(window);
 }
 
 std::optional<VuldoWildernessInteriorRuntimeMapV01> WildernessDirector::CompileInteriorFromReturnContext(

@@ -26,29 +26,31 @@ std::int32_t Sign(std::int32_t value) { return (value > 0) - (value < 0); }
 
 using OffsetTable = std::array<std::array<std::vector<VuldoPoint2>, 5>, 5>;
 
-OffsetTable BuildOffsetTable() {
+OffsetTable BuildWildernessPreloadOffsetCache() {
   OffsetTable table;
   for (std::size_t p = 0; p < Directions.size(); ++p)
     for (std::size_t h = 0; h < Directions.size(); ++h)
-      table[p][h] = WildernessPredictor::BuildPreloadOffsets(Directions[p], Directions[h]);
+      table[p][h] = WildernessPredictor::BuildWildernessPreloadOffsets(Directions[p], Directions[h]);
   return table;
 }
 
-const OffsetTable& Offsets() {
-  static const OffsetTable table = BuildOffsetTable();
+const OffsetTable& WildernessPreloadOffsetCache() {
+  static const OffsetTable table = BuildWildernessPreloadOffsetCache();
   return table;
 }
 
 }  // namespace
 
-std::vector<VuldoPoint2> WildernessPredictor::BuildPreloadOffsets(VuldoPoint2 preferred,
-                                                                  VuldoPoint2 heading) {
+std::vector<VuldoPoint2> WildernessPredictor::BuildWildernessPreloadOffsets(VuldoPoint2 preferred,
+                                                                            VuldoPoint2 heading) {
   std::vector<VuldoPoint2> offsets;
   const auto add = [&offsets](VuldoPoint2 offset) {
     if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
   };
-  for (std::int32_t y = -OmnidirectionalPreloadRadius; y <= OmnidirectionalPreloadRadius; ++y)
-    for (std::int32_t x = -OmnidirectionalPreloadRadius; x <= OmnidirectionalPreloadRadius; ++x)
+  for (std::int32_t y = -WildernessOmnidirectionalPreloadRadius; y <= WildernessOmnidirectionalPreloadRadius;
+       ++y)
+    for (std::int32_t x = -WildernessOmnidirectionalPreloadRadius;
+         x <= WildernessOmnidirectionalPreloadRadius; ++x)
       if (x != 0 || y != 0) add({x, y});
   if (heading != VuldoPoint2{}) {
     add({3 * heading.X, 3 * heading.Y});
@@ -63,21 +65,23 @@ std::vector<VuldoPoint2> WildernessPredictor::BuildPreloadOffsets(VuldoPoint2 pr
   return offsets;
 }
 
-std::int32_t WildernessPredictor::PreloadDirectionIndex(VuldoPoint2 direction, std::string_view parameter) {
+std::int32_t WildernessPredictor::WildernessPreloadDirectionIndex(VuldoPoint2 direction,
+                                                                  std::string_view parameter) {
   for (std::size_t i = 0; i < Directions.size(); ++i)
     if (Directions[i] == direction) return static_cast<std::int32_t>(i);
   RequireInRange(false, parameter);
   return 0;
 }
 
-std::span<const VuldoPoint2> WildernessPredictor::PreloadOffsets(VuldoPoint2 preferred, VuldoPoint2 heading) {
-  const std::int32_t p = PreloadDirectionIndex(preferred, "preferredDirection");
-  const std::int32_t h = PreloadDirectionIndex(heading, "traversalHeading");
-  return Offsets()[static_cast<std::size_t>(p)][static_cast<std::size_t>(h)];
+std::span<const VuldoPoint2> WildernessPredictor::WildernessPreloadOffsets(VuldoPoint2 preferred,
+                                                                           VuldoPoint2 heading) {
+  const std::int32_t p = WildernessPreloadDirectionIndex(preferred, "preferredDirection");
+  const std::int32_t h = WildernessPreloadDirectionIndex(heading, "traversalHeading");
+  return WildernessPreloadOffsetCache()[static_cast<std::size_t>(p)][static_cast<std::size_t>(h)];
 }
 
-VuldoPoint2 WildernessPredictor::PreferredDirection(VuldoPoint2 position) {
-  std::int32_t best = RuntimePreparationLeadVuldoUnits;
+VuldoPoint2 WildernessPredictor::PreferredWildernessRuntimeDirection(VuldoPoint2 position) {
+  std::int32_t best = WildernessRuntimePreparationLeadVuldoUnits;
   VuldoPoint2 direction;
   const auto consider = [&](std::int32_t distance, VuldoPoint2 candidate) {
     if (distance < best) {
@@ -92,12 +96,13 @@ VuldoPoint2 WildernessPredictor::PreferredDirection(VuldoPoint2 position) {
   return direction;
 }
 
-VuldoPoint2 WildernessPredictor::PreferredDirection(VuldoPoint2 position, VuldoPoint2 heading) {
+VuldoPoint2 WildernessPredictor::PreferredWildernessRuntimeDirection(VuldoPoint2 position,
+                                                                     VuldoPoint2 heading) {
   if (std::abs(heading.X) + std::abs(heading.Y) == 1) return heading;
-  return PreferredDirection(position);
+  return PreferredWildernessRuntimeDirection(position);
 }
 
-VuldoPoint2 WildernessPredictor::BoundaryDirection(std::string_view side) {
+VuldoPoint2 WildernessPredictor::WildernessBoundaryDirection(std::string_view side) {
   if (side == "N") return {0, -1};
   if (side == "E") return {1, 0};
   if (side == "S") return {0, 1};
@@ -106,9 +111,8 @@ VuldoPoint2 WildernessPredictor::BoundaryDirection(std::string_view side) {
   return {};
 }
 
-std::optional<std::string> WildernessPredictor::NeighborMapId(std::string_view location_id,
-                                                              std::int32_t block_x, std::int32_t block_y,
-                                                              VuldoPoint2 offset) {
+std::optional<std::string> WildernessPredictor::TryResolveWildernessNeighborMapId(
+    std::string_view location_id, std::int32_t block_x, std::int32_t block_y, VuldoPoint2 offset) {
   const std::int32_t x = block_x + offset.X;
   const std::int32_t y = block_y + offset.Y;
   if (x < 0 || y < 0 || x > wild::MaxWindowBlock || y > wild::MaxWindowBlock) return std::nullopt;
@@ -144,10 +148,11 @@ std::optional<std::string> WildernessPredictor::SettlementGateWindowMapId(
   return wild::BuildMapId(location_id, plan.WindowBlockX, plan.WindowBlockY);
 }
 
-VuldoPoint2 WildernessPredictor::ObserveHeading(std::string_view map_id, VuldoPoint2 position) {
+VuldoPoint2 WildernessPredictor::ObserveWildernessTraversalHeading(std::string_view map_id,
+                                                                   VuldoPoint2 position) {
   if (!wild::TryParseMapId(map_id)) return {};
   if (heading_ != VuldoPoint2{} && std::abs(heading_.X) + std::abs(heading_.Y) > 1)
-    heading_ = PreferredDirection(position, heading_);
+    heading_ = PreferredWildernessRuntimeDirection(position, heading_);
   if (sample_map_id_ != map_id) {
     sample_map_id_ = std::string(map_id);
     sample_point_ = position;
@@ -178,17 +183,18 @@ std::vector<std::string> WildernessPredictor::PredictInWindow(std::string_view m
   std::vector<std::string> ids;
   const auto window = wild::TryParseMapId(map_id);
   if (!window) return ids;
-  const VuldoPoint2 h = ObserveHeading(map_id, position);
-  const VuldoPoint2 p = PreferredDirection(position, h);
-  for (VuldoPoint2 offset : PreloadOffsets(p, h)) {
+  const VuldoPoint2 h = ObserveWildernessTraversalHeading(map_id, position);
+  const VuldoPoint2 p = PreferredWildernessRuntimeDirection(position, h);
+  for (VuldoPoint2 offset : WildernessPreloadOffsets(p, h)) {
     const std::int32_t a = std::max(std::abs(offset.X), std::abs(offset.Y));
-    const bool along =
-        h != VuldoPoint2{} && offset == VuldoPoint2{a * h.X, a * h.Y} && a <= PredictivePreparedDepth;
-    if (a > ImmediateRuntimePreparedRadius && !along) continue;
-    const auto id = NeighborMapId(window->LocationId, window->BlockX, window->BlockY, offset);
+    const bool along = h != VuldoPoint2{} && offset == VuldoPoint2{a * h.X, a * h.Y} &&
+                       a <= WildernessPredictivePreparedDepth;
+    if (a > WildernessImmediateRuntimePreparedRadius && !along) continue;
+    const auto id =
+        TryResolveWildernessNeighborMapId(window->LocationId, window->BlockX, window->BlockY, offset);
     if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end()) continue;
     ids.push_back(*id);
-    if (ids.size() >= static_cast<std::size_t>(RuntimePreparedCacheLimit)) break;
+    if (ids.size() >= static_cast<std::size_t>(WildernessRuntimePreparedCacheLimit)) break;
   }
   return ids;
 }
@@ -198,12 +204,13 @@ std::vector<std::string> WildernessPredictor::PrewarmCandidates(std::string_view
   std::vector<std::string> ids;
   const auto window = wild::TryParseMapId(map_id);
   if (!window) return ids;
-  const VuldoPoint2 h = ObserveHeading(map_id, position);
-  const VuldoPoint2 p = PreferredDirection(position, h);
-  const std::span<const VuldoPoint2> offsets = PreloadOffsets(p, h);
+  const VuldoPoint2 h = ObserveWildernessTraversalHeading(map_id, position);
+  const VuldoPoint2 p = PreferredWildernessRuntimeDirection(position, h);
+  const std::span<const VuldoPoint2> offsets = WildernessPreloadOffsets(p, h);
   const std::size_t count = std::min(QueuedCandidateCount, offsets.size());
   for (std::size_t i = 0; i < count; ++i)
-    if (auto id = NeighborMapId(window->LocationId, window->BlockX, window->BlockY, offsets[i]))
+    if (auto id =
+            TryResolveWildernessNeighborMapId(window->LocationId, window->BlockX, window->BlockY, offsets[i]))
       ids.push_back(std::move(*id));
   return ids;
 }

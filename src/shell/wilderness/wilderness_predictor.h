@@ -33,33 +33,35 @@ struct WildernessSettlementGateCell {
 
 class WildernessPredictor {
  public:
-  static constexpr std::int32_t OmnidirectionalPreloadRadius = 2;
-  static constexpr std::int32_t ImmediateRuntimePreparedRadius = 1;
-  static constexpr std::int32_t PredictivePreparedDepth = 4;
-  static constexpr std::int32_t RuntimePreparedCacheLimit = 1;
-  static constexpr std::int32_t RuntimePreparationLeadVuldoUnits = 4096;
+  static constexpr std::int32_t WildernessOmnidirectionalPreloadRadius = 2;
+  static constexpr std::int32_t WildernessImmediateRuntimePreparedRadius = 1;
+  static constexpr std::int32_t WildernessPredictivePreparedDepth = 4;
+  static constexpr std::int32_t WildernessRuntimePreparedCacheLimit = 1;
+  static constexpr std::int32_t WildernessRuntimePreparationLeadVuldoUnits = 4096;
   // How many neighbours are queued for compiling each frame.
   static constexpr std::size_t QueuedCandidateCount = 5;
 
   // --- The arithmetic ---
   // The ordered offsets around a window for a preferred direction and a heading: radius 2, and with a
   // heading also 3 and 4 steps along it.
-  static std::vector<VuldoPoint2> BuildPreloadOffsets(VuldoPoint2 preferred, VuldoPoint2 heading);
+  static std::vector<VuldoPoint2> BuildWildernessPreloadOffsets(VuldoPoint2 preferred, VuldoPoint2 heading);
   // The same, from the table built once; an argument-out-of-range error naming "preferredDirection" or
   // "traversalHeading" for a vector that is neither zero nor one cardinal step.
-  static std::span<const VuldoPoint2> PreloadOffsets(VuldoPoint2 preferred, VuldoPoint2 heading);
+  static std::span<const VuldoPoint2> WildernessPreloadOffsets(VuldoPoint2 preferred, VuldoPoint2 heading);
   // 0 zero, 1 west, 2 east, 3 north, 4 south.
-  static std::int32_t PreloadDirectionIndex(VuldoPoint2 direction, std::string_view parameter);
+  static std::int32_t WildernessPreloadDirectionIndex(VuldoPoint2 direction, std::string_view parameter);
   // The direction of the nearest shift line closer than 4096 units, zero otherwise; earlier of west, east,
   // north, south wins a tie.
-  static VuldoPoint2 PreferredDirection(VuldoPoint2 position);
+  static VuldoPoint2 PreferredWildernessRuntimeDirection(VuldoPoint2 position);
   // The heading itself when it is one cardinal step, else the direction from the position.
-  static VuldoPoint2 PreferredDirection(VuldoPoint2 position, VuldoPoint2 heading);
+  static VuldoPoint2 PreferredWildernessRuntimeDirection(VuldoPoint2 position, VuldoPoint2 heading);
   // "N", "E", "S", "W"; an argument error naming "boundarySide" for any other text.
-  static VuldoPoint2 BoundaryDirection(std::string_view side);
+  static VuldoPoint2 WildernessBoundaryDirection(std::string_view side);
   // The window map id of the blocks moved by the offset, none off the grid.
-  static std::optional<std::string> NeighborMapId(std::string_view location_id, std::int32_t block_x,
-                                                  std::int32_t block_y, VuldoPoint2 offset);
+  static std::optional<std::string> TryResolveWildernessNeighborMapId(std::string_view location_id,
+                                                                      std::int32_t block_x,
+                                                                      std::int32_t block_y,
+                                                                      VuldoPoint2 offset);
   // The window behind the gate nearest to the player's position (taxicab in cells; ties to the smaller y,
   // then x), for a settlement package and its location; none without gates.
   static std::optional<std::string> SettlementGateWindowMapId(
@@ -69,7 +71,7 @@ class WildernessPredictor {
   // --- The traversal heading ---
   // Updates the heading from a movement sample in a window map; a map that is no window changes nothing and
   // gives zero.
-  VuldoPoint2 ObserveHeading(std::string_view map_id, VuldoPoint2 position);
+  VuldoPoint2 ObserveWildernessTraversalHeading(std::string_view map_id, VuldoPoint2 position);
   // After a gate entry or a window shift: the heading and a fresh sample.
   void Seed(VuldoPoint2 heading, std::string_view map_id, VuldoPoint2 position);
   VuldoPoint2 Heading() const { return heading_; }

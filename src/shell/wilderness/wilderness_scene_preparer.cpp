@@ -27,14 +27,14 @@ void WildernessScenePreparer::Start(const WildernessWindowPtr& window) {
   std::weak_ptr<std::shared_ptr<VuldoPreparedProductionMapPrismV01>> result = active_result_;
   try {
     active_.emplace(services_.Loader->PrepareVerifiedWildernessPackageIncrementally(
-        *window, window->LevelId, true, BatchSize,
+        *window, window->LevelId, true, WildernessRuntimePreparationBatchSize,
         [result](std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared) {
           if (const auto slot = result.lock()) *slot = std::move(prepared);
         }));
   } catch (const Error& error) {
     const std::string map_id = active_map_id_;
     ForgetActive();
-    services_.Windows->RecordFailure(map_id, error);
+    services_.Windows->RecordWildernessPrewarmFailure(map_id, error);
   }
 }
 
@@ -44,19 +44,19 @@ void WildernessScenePreparer::ForgetActive() {
   active_result_.reset();
 }
 
-void WildernessScenePreparer::Advance() {
+void WildernessScenePreparer::AdvanceWildernessRuntimePreparation() {
   if (services_.Loader == nullptr) return;
   if (active_) {
     const double began = Now();
     bool more = true;
     try {
       while ((more = active_->Step())) {
-        if (Now() - began >= BudgetMilliseconds) return;
+        if (Now() - began >= WildernessRuntimePreparationBudgetMilliseconds) return;
       }
     } catch (const Error& error) {
       const std::string map_id = active_map_id_;
       ForgetActive();
-      services_.Windows->RecordFailure(map_id, error);
+      services_.Windows->RecordWildernessPrewarmFailure(map_id, error);
       return;
     }
     const std::string map_id = active_map_id_;
@@ -66,26 +66,26 @@ void WildernessScenePreparer::Advance() {
     // A preparation that ended without its map is forgotten and recorded, so that it does not stop every
     // later frame.
     if (prepared == nullptr) {
-      services_.Windows->RecordFailure(
+      services_.Windows->RecordWildernessPrewarmFailure(
           map_id, Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_PREPARATION_DID_NOT_COMPLETE"));
       return;
     }
     if (prepared->MapId() != map_id) {
       ReleaseThroughLoader(prepared);
       const Error error(ErrorKind::InvalidOperation, "WILDERNESS_PREPARED_RUNTIME_IDENTITY_MISMATCH");
-      services_.Windows->RecordFailure(map_id, error);
+      services_.Windows->RecordWildernessPrewarmFailure(map_id, error);
       throw error;
     }
-    Store(std::move(prepared));
+    StorePreparedWildernessRuntime(std::move(prepared));
     return;
   }
   if (!services_.Predict) return;
   for (const std::string& map_id : services_.Predict()) {
     if (Holds(map_id)) {
-      Touch(map_id);
+      TouchPreparedWildernessRuntime(map_id);
       continue;
     }
-    if (WildernessWindowPtr window = services_.Windows->TryGet(map_id)) Start(window);
+    if (WildernessWindowPtr window = services_.Windows->TryGetCachedWildernessWindow(map_id)) Start(window);
     return;
   }
 }
@@ -95,20 +95,23 @@ void WildernessScenePreparer::ReleaseThroughLoader(
   if (prepared != nullptr && services_.Loader != nullptr) services_.Loader->ReleasePreparedPackage(*prepared);
 }
 
-void WildernessScenePreparer::Store(std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared) {
+void WildernessScenePreparer::StorePreparedWildernessRuntime(
+    std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared) {
   RequireOperation(services_.Loader != nullptr, "MAP_LOADER_REQUIRED");
   RequireArgument(prepared != nullptr, "prepared");
   const std::string map_id = prepared->MapId();
-  if (const auto held = Take(map_id)) ReleaseThroughLoader(held);
+  if (const auto held = TakePreparedWildernessRuntime(map_id)) ReleaseThroughLoader(held);
   prepared_[map_id] = std::move(prepared);
-  Touch(map_id);
-  while (prepared_.size() > PreparedCacheLimit) {
+  TouchPreparedWildernessRuntime(map_id);
+  while (prepared_.size() >
+         static_cast<std::size_t>(WildernessPredictor::WildernessRuntimePreparedCacheLimit)) {
     const std::string oldest = order_.front();
-    ReleaseThroughLoader(Take(oldest));
+    ReleaseThroughLoader(TakePreparedWildernessRuntime(oldest));
   }
 }
 
-std::shared_ptr<VuldoPreparedProductionMapPrismV01> WildernessScenePreparer::Take(std::string_view map_id) {
+std::shared_ptr<VuldoPreparedProductionMapPrismV01> WildernessScenePreparer::TakePreparedWildernessRuntime(
+    std::string_view map_id) {
   const auto found = prepared_.find(map_id);
   if (found == prepared_.end()) return nullptr;
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared = std::move(found->second);
@@ -117,16 +120,18 @@ std::shared_ptr<VuldoPreparedProductionMapPrismV01> WildernessScenePreparer::Tak
   return prepared;
 }
 
-void WildernessScenePreparer::Touch(std::string_view map_id) {
+void WildernessScenePreparer::TouchPreparedWildernessRuntime(std::string_view map_id) {
   order_.erase(std::remove(order_.begin(), order_.end(), map_id), order_.end());
   order_.emplace_back(map_id);
 }
 
-void WildernessScenePreparer::Release(std::string_view map_id) { ReleaseThroughLoader(Take(map_id)); }
+void WildernessScenePreparer::Release(std::string_view map_id) {
+  ReleaseThroughLoader(TakePreparedWildernessRuntime(map_id));
+}
 
 void WildernessScenePreparer::ResetForSession() {
   ForgetActive();
-  while (!order_.empty()) ReleaseThroughLoader(Take(order_.front()));
+  while (!order_.empty()) ReleaseThroughLoader(TakePreparedWildernessRuntime(order_.front()));
   prepared_.clear();
   if (services_.Loader != nullptr) services_.Loader->ReleaseAllUncommittedPreparedPackages();
 }

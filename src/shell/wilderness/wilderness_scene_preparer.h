@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "scene/loader/map_loader.h"
+#include "shell/wilderness/wilderness_predictor.h"
 #include "shell/wilderness/wilderness_window_cache.h"
 
 namespace vuldo {
 
 class WildernessScenePreparer {
  public:
-  static constexpr std::int32_t BatchSize = 16;
-  static constexpr double BudgetMilliseconds = 2.0;
-  static constexpr std::size_t PreparedCacheLimit = 1;
+  static constexpr std::int32_t WildernessRuntimePreparationBatchSize = 16;
+  static constexpr double WildernessRuntimePreparationBudgetMilliseconds = 2.0;
 
   struct Services {
     // Null while no map loader exists: nothing is prepared.
@@ -45,14 +45,14 @@ class WildernessScenePreparer {
   // Starts building the window's scene unless one is being built or the window's scene is held.
   void Start(const WildernessWindowPtr& window);
   // The frame step.
-  void Advance();
+  void AdvanceWildernessRuntimePreparation();
   // Holds a finished scene, releasing one held under the same id and the oldest beyond the limit.
   // "MAP_LOADER_REQUIRED" without the loader.
-  void Store(std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared);
+  void StorePreparedWildernessRuntime(std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared);
   // Hands a held scene over to the caller, who commits it; null when none is held.
-  std::shared_ptr<VuldoPreparedProductionMapPrismV01> Take(std::string_view map_id);
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> TakePreparedWildernessRuntime(std::string_view map_id);
   bool Holds(std::string_view map_id) const { return prepared_.contains(std::string(map_id)); }
-  void Touch(std::string_view map_id);
+  void TouchPreparedWildernessRuntime(std::string_view map_id);
   // Releases the held scene of a window, if any (its window left the cache).
   void Release(std::string_view map_id);
 

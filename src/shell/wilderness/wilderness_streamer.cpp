@@ -25,7 +25,7 @@ WorkerPool& WildernessStreamer::Pool() const {
   return services_.Pool != nullptr ? *services_.Pool : Workers();
 }
 
-void WildernessStreamer::AdvancePresentationPrewarm() {
+void WildernessStreamer::AdvanceWildernessPresentationPrewarm() {
   if (prewarm_observed_ || services_.Assets == nullptr) return;
   if (!services_.DirectSourceActive || !services_.DirectSourceActive()) return;
   if (!prewarm_) {
@@ -53,14 +53,15 @@ void WildernessStreamer::AdvancePresentationPrewarm() {
   }
 }
 
-void WildernessStreamer::Ensure(const WildernessWindowCompileAuthority& authority) {
+void WildernessStreamer::EnsureWildernessContinuousStreaming(
+    const WildernessWindowCompileAuthority& authority) {
   const VuldoWildernessStreamingRuntimeV02* runtime = runtime_.Get();
   if (runtime != nullptr && runtime->LocationId == authority.LocationId) return;
   if (source_ != nullptr && source_->LocationId == authority.LocationId) return;
   if (task_.IsValid() && location_id_ == authority.LocationId) return;
   // A location whose compile failed is not compiled again until another location or a reset.
   if (!failure_.empty() && location_id_ == authority.LocationId) return;
-  AbandonSourceTask();
+  ObserveAbandonedWildernessStreamingSourceTask();
   source_.reset();
   failure_.clear();
   location_id_ = authority.LocationId;
@@ -71,13 +72,13 @@ void WildernessStreamer::Ensure(const WildernessWindowCompileAuthority& authorit
   });
 }
 
-void WildernessStreamer::AbandonSourceTask() {
+void WildernessStreamer::ObserveAbandonedWildernessStreamingSourceTask() {
   // The task keeps its own error and nothing waits on it: dropping the handle leaves the worker to finish,
   // and its result can never be adopted.
   task_ = {};
 }
 
-void WildernessStreamer::Advance() {
+void WildernessStreamer::AdvanceWildernessContinuousStreaming() {
   if (task_.IsValid() && task_.IsDone()) {
     const Task<VuldoWildernessStreamingSourceV02> task = std::move(task_);
     task_ = {};
@@ -127,7 +128,7 @@ void WildernessStreamer::Advance() {
 }
 
 void WildernessStreamer::ResetForSession() {
-  AbandonSourceTask();
+  ObserveAbandonedWildernessStreamingSourceTask();
   source_.reset();
   failure_.clear();
   location_id_.clear();

@@ -53,13 +53,13 @@ class WildernessStreamer {
   WildernessStreamer& operator=(const WildernessStreamer&) = delete;
 
   // The texture task: started once, observed once, never again for the life of the streamer.
-  void AdvancePresentationPrewarm();
+  void AdvanceWildernessPresentationPrewarm();
   // Starts the source compile of the authority's location unless it is held, compiling or configured.
-  void Ensure(const WildernessWindowCompileAuthority& authority);
+  void EnsureWildernessContinuousStreaming(const WildernessWindowCompileAuthority& authority);
   // Adopts a finished compile, configures the runtime and binds it to the loaded window.
-  void Advance();
+  void AdvanceWildernessContinuousStreaming();
   // Forgets the compile in flight; its result can never be adopted.
-  void AbandonSourceTask();
+  void ObserveAbandonedWildernessStreamingSourceTask();
   // Drops the source, its task and failure and unbinds the runtime; the texture task is kept.
   void ResetForSession();
 

@@ -36,12 +36,13 @@ WildernessWindowCache::WildernessWindowCache(Services services) : services_(std:
   RequireArgument(static_cast<bool>(services_.BuildAuthority), "buildAuthority");
 }
 
-bool WildernessWindowCache::TryQueue(std::string_view location_id, std::int32_t block_x, std::int32_t block_y,
-                                     bool priority) {
-  EnsureFailureIdentityCurrent();
+bool WildernessWindowCache::TryQueueWildernessWindowPrewarm(std::string_view location_id,
+                                                            std::int32_t block_x, std::int32_t block_y,
+                                                            bool priority) {
+  EnsureWildernessFailureAuthorityCurrent();
   const std::string map_id = wild::BuildMapId(location_id, block_x, block_y);
   if (windows_.contains(map_id)) {
-    Touch(map_id);
+    TouchWildernessWindow(map_id);
     return false;
   }
   if (failures_.contains(map_id)) return false;
@@ -57,23 +58,23 @@ bool WildernessWindowCache::TryQueue(std::string_view location_id, std::int32_t 
     return false;
   }
   WildernessWindowPrewarmRequest request{generation_, map_id, block_x, block_y,
-                                         ResolveAuthority(location_id)};
+                                         ResolveWildernessCompileAuthority(location_id)};
   if (priority) {
-    while (queue_.size() > PrewarmQueueLimit - 1) {
+    while (queue_.size() > WildernessPrewarmQueueLimit - 1) {
       queued_ids_.erase(queue_.back().MapId);
       queue_.pop_back();
     }
     queue_.push_front(std::move(request));
   } else {
-    if (queue_.size() > PrewarmQueueLimit - 1) return false;
+    if (queue_.size() > WildernessPrewarmQueueLimit - 1) return false;
     queue_.push_back(std::move(request));
   }
   queued_ids_.insert(map_id);
   return true;
 }
 
-void WildernessWindowCache::Advance() {
-  CompleteActive(false);
+void WildernessWindowCache::AdvanceWildernessPrewarm() {
+  CompleteActiveWildernessPrewarm(false);
   if (active_task_.IsValid()) return;
   StartNext();
 }
@@ -95,7 +96,7 @@ void WildernessWindowCache::StartNext() {
   }
 }
 
-void WildernessWindowCache::CompleteActive(bool wait) {
+void WildernessWindowCache::CompleteActiveWildernessPrewarm(bool wait) {
   if (!active_ || !active_task_.IsValid()) return;
   if (!wait && !active_task_.IsDone()) return;
   const WildernessWindowPrewarmRequest request = std::move(*active_);
@@ -105,12 +106,12 @@ void WildernessWindowCache::CompleteActive(bool wait) {
   task.Wait();
   if (request.Generation != generation_) return;
   if (const std::exception_ptr error = task.Error()) {
-    RecordFailure(request.MapId, ToError(error));
+    RecordWildernessPrewarmFailure(request.MapId, ToError(error));
   } else if (task.Get().MapId != request.MapId) {
-    RecordFailure(request.MapId,
-                  Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_WINDOW_IDENTITY_MISMATCH"));
+    RecordWildernessPrewarmFailure(
+        request.MapId, Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_WINDOW_IDENTITY_MISMATCH"));
   } else {
-    Store(std::make_shared<const VuldoWildernessRuntimeWindowV01>(task.Get()));
+    StoreWildernessWindow(std::make_shared<const VuldoWildernessRuntimeWindowV01>(task.Get()));
     ++completed_count_;
   }
   StartNext();
@@ -124,44 +125,44 @@ WildernessWindowPtr WildernessWindowCache::Require(std::string_view location_id,
     error.CausedBy(*failure);
     throw error;
   };
-  if (WildernessWindowPtr window = TryGet(map_id)) return window;
-  EnsureFailureIdentityCurrent();
+  if (WildernessWindowPtr window = TryGetCachedWildernessWindow(map_id)) return window;
+  EnsureWildernessFailureAuthorityCurrent();
   if (WildernessFailure failure = Failure(map_id)) failed(failure);
-  TryQueue(location_id, block_x, block_y, true);
+  TryQueueWildernessWindowPrewarm(location_id, block_x, block_y, true);
   while (true) {
-    if (WildernessWindowPtr window = TryGet(map_id)) return window;
-    Advance();
-    if (WildernessWindowPtr window = TryGet(map_id)) return window;
+    if (WildernessWindowPtr window = TryGetCachedWildernessWindow(map_id)) return window;
+    AdvanceWildernessPrewarm();
+    if (WildernessWindowPtr window = TryGetCachedWildernessWindow(map_id)) return window;
     if (WildernessFailure failure = Failure(map_id)) failed(failure);
     RequireOperation(active_task_.IsValid(), "WILDERNESS_WINDOW_PREPARATION_NOT_SCHEDULED:{}", map_id);
-    CompleteActive(true);
+    CompleteActiveWildernessPrewarm(true);
   }
 }
 
-WildernessWindowPtr WildernessWindowCache::TryGet(std::string_view map_id) {
+WildernessWindowPtr WildernessWindowCache::TryGetCachedWildernessWindow(std::string_view map_id) {
   const auto found = windows_.find(map_id);
   if (found == windows_.end()) return nullptr;
-  Touch(map_id);
+  TouchWildernessWindow(map_id);
   return found->second;
 }
 
-void WildernessWindowCache::Touch(std::string_view map_id) {
+void WildernessWindowCache::TouchWildernessWindow(std::string_view map_id) {
   const auto found = std::find(order_.begin(), order_.end(), map_id);
   if (found != order_.end()) order_.erase(found);
   order_.emplace_back(map_id);
 }
 
-void WildernessWindowCache::Store(WildernessWindowPtr window) {
+void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window) {
   RequireArgument(window != nullptr, "window");
   const std::string map_id = window->MapId;
   windows_[map_id] = std::move(window);
-  Touch(map_id);
+  TouchWildernessWindow(map_id);
   const std::string current = services_.CurrentMapId ? services_.CurrentMapId() : std::string();
   std::size_t spared = 0;
-  while (windows_.size() > WindowCacheLimit && spared < order_.size()) {
+  while (windows_.size() > WildernessWindowCacheLimit && spared < order_.size()) {
     const std::string oldest = order_.front();
     if (oldest == current) {
-      Touch(oldest);
+      TouchWildernessWindow(oldest);
       ++spared;
       continue;
     }
@@ -171,8 +172,8 @@ void WildernessWindowCache::Store(WildernessWindowPtr window) {
   }
 }
 
-std::shared_ptr<const WildernessWindowCompileAuthority> WildernessWindowCache::ResolveAuthority(
-    std::string_view location_id) {
+std::shared_ptr<const WildernessWindowCompileAuthority>
+WildernessWindowCache::ResolveWildernessCompileAuthority(std::string_view location_id) {
   if (!authority_ || authority_->LocationId != location_id) {
     std::shared_ptr<const WildernessWindowCompileAuthority> built = services_.BuildAuthority(location_id);
     RequireOperation(built != nullptr && built->LocationId == location_id,
@@ -183,7 +184,7 @@ std::shared_ptr<const WildernessWindowCompileAuthority> WildernessWindowCache::R
   return authority_;
 }
 
-void WildernessWindowCache::EnsureFailureIdentityCurrent() {
+void WildernessWindowCache::EnsureWildernessFailureAuthorityCurrent() {
   const std::string identity = services_.FailureIdentity ? services_.FailureIdentity() : std::string();
   if (identity == failure_identity_) return;
   failures_.clear();
@@ -191,8 +192,8 @@ void WildernessWindowCache::EnsureFailureIdentityCurrent() {
   failure_identity_ = identity;
 }
 
-bool WildernessWindowCache::RecordFailure(std::string_view identity, const Error& error) {
-  EnsureFailureIdentityCurrent();
+bool WildernessWindowCache::RecordWildernessPrewarmFailure(std::string_view identity, const Error& error) {
+  EnsureWildernessFailureAuthorityCurrent();
   if (failures_.contains(identity)) return false;
   failures_.emplace(std::string(identity), std::make_shared<const Error>(error));
   ++failure_count_;
@@ -206,7 +207,7 @@ WildernessFailure WildernessWindowCache::Failure(std::string_view identity) cons
   return found == failures_.end() ? nullptr : found->second;
 }
 
-void WildernessWindowCache::AbandonActive() {
+void WildernessWindowCache::ObserveAbandonedWildernessPrewarmTask() {
   // A task keeps its own error and nothing waits on it: dropping the handle leaves the worker to finish.
   active_task_ = {};
   active_.reset();
@@ -214,7 +215,7 @@ void WildernessWindowCache::AbandonActive() {
 
 void WildernessWindowCache::ResetForSession() {
   ++generation_;
-  AbandonActive();
+  ObserveAbandonedWildernessPrewarmTask();
   queue_.clear();
   queued_ids_.clear();
   failures_.clear();

@@ -62,8 +62,8 @@ using WildernessFailure = std::shared_ptr<const Error>;
 
 class WildernessWindowCache {
  public:
-  static constexpr std::size_t WindowCacheLimit = 6;
-  static constexpr std::size_t PrewarmQueueLimit = 8;
+  static constexpr std::size_t WildernessWindowCacheLimit = 6;
+  static constexpr std::size_t WildernessPrewarmQueueLimit = 8;
   static constexpr std::string_view AuthorityFailurePrefix = "AUTHORITY:";
 
   struct Services {
@@ -92,35 +92,37 @@ class WildernessWindowCache {
 
   // True only when a new request was queued. With priority the request goes to the front and the back one
   // falls off a full queue; without, a full queue refuses it.
-  bool TryQueue(std::string_view location_id, std::int32_t block_x, std::int32_t block_y, bool priority);
+  bool TryQueueWildernessWindowPrewarm(std::string_view location_id, std::int32_t block_x,
+                                       std::int32_t block_y, bool priority);
   // Adopts a finished compile and starts the next one.
-  void Advance();
+  void AdvanceWildernessPrewarm();
   // Adopts the compile in flight once it has finished, or waiting for it.
-  void CompleteActive(bool wait);
+  void CompleteActiveWildernessPrewarm(bool wait);
   // The window, blocking the main thread for the compile in flight and its own when it must.
   // "WILDERNESS_WINDOW_PREPARATION_FAILED:" + id, with the recorded error as inner error, for a failed
   // window; "WILDERNESS_WINDOW_PREPARATION_NOT_SCHEDULED:" + id when nothing could compile it.
   WildernessWindowPtr Require(std::string_view location_id, std::int32_t block_x, std::int32_t block_y);
 
   // A cached window, marked most recently used; null when not cached.
-  WildernessWindowPtr TryGet(std::string_view map_id);
+  WildernessWindowPtr TryGetCachedWildernessWindow(std::string_view map_id);
   bool Contains(std::string_view map_id) const { return windows_.contains(std::string(map_id)); }
-  void Touch(std::string_view map_id);
-  void Store(WildernessWindowPtr window);
+  void TouchWildernessWindow(std::string_view map_id);
+  void StoreWildernessWindow(WildernessWindowPtr window);
 
   // The location's authority, held or built; raises "authority resolved".
-  std::shared_ptr<const WildernessWindowCompileAuthority> ResolveAuthority(std::string_view location_id);
+  std::shared_ptr<const WildernessWindowCompileAuthority> ResolveWildernessCompileAuthority(
+      std::string_view location_id);
   const std::shared_ptr<const WildernessWindowCompileAuthority>& Authority() const { return authority_; }
 
   // Empties the failure table when the failure identity changed.
-  void EnsureFailureIdentityCurrent();
+  void EnsureWildernessFailureAuthorityCurrent();
   // Records the first error of an identity and logs it once; true for a new entry.
-  bool RecordFailure(std::string_view identity, const Error& error);
+  bool RecordWildernessPrewarmFailure(std::string_view identity, const Error& error);
   // The recorded error of an identity, null when none.
   WildernessFailure Failure(std::string_view identity) const;
 
   // Forgets the compile in flight; it runs to its end and its result is never adopted.
-  void AbandonActive();
+  void ObserveAbandonedWildernessPrewarmTask();
   // A new generation, and every cache, queue, table and counter empty.
   void ResetForSession();
 

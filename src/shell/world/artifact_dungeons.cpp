@@ -78,7 +78,8 @@ bool ArtifactDungeonRoute::HasFourJoinedLevels(const VuldoNormalizedMapPackage& 
          count(VuldoMapTransitionVocabularyV01::LevelUp) > 2;
 }
 
-const VuldoArtifactDungeonRuntimeMapV01& ArtifactDungeonRoute::Require(std::string_view map_id) {
+const VuldoArtifactDungeonRuntimeMapV01& ArtifactDungeonRoute::RequireArtifactDungeonRuntimeMap(
+    std::string_view map_id) {
   RequireOperation(IsArtifactQuestDungeonMap(map_id), "ARTIFACT_DUNGEON_QUEST_BINDING_REQUIRED:{}", map_id);
   if (const auto found = cache_.find(map_id); found != cache_.end()) return found->second;
   RequireOperation(services_.Source != nullptr, "ARTIFACT_DUNGEON_SOURCE_SESSION_REQUIRED");
@@ -116,7 +117,7 @@ bool ArtifactDungeonRoute::Owns(std::string_view map_id, const VuldoWorldRuntime
 VuldoProductionMapLoadResultPrismV01 ArtifactDungeonRoute::Load(VuldoWorldRuntimeStateV01& world,
                                                                 const MapLoadOrder& order,
                                                                 const MapLoadIds& ids) {
-  const VuldoArtifactDungeonRuntimeMapV01& record = Require(order.MapId);
+  const VuldoArtifactDungeonRuntimeMapV01& record = RequireArtifactDungeonRuntimeMap(order.MapId);
   std::string level = order.LevelId.value_or(StartingLevel(record.Package).LevelId);
   std::string arrival = order.ArrivalId.value_or(std::string());
   std::optional<VuldoMapPositionV01> point = order.ExplicitPoint;

@@ -56,7 +56,7 @@ class ArtifactDungeonRoute final : public IMapRoute {
   // "ARTIFACT_DUNGEON_QUEST_BINDING_REQUIRED:" and the id when no artifact quest names it;
   // "ARTIFACT_DUNGEON_FOUR_LEVEL_OVERRIDE_POSTCONDITION_FAILED:" and the id when the dungeon built is not
   // four levels joined by stairs (nothing is kept then).
-  const VuldoArtifactDungeonRuntimeMapV01& Require(std::string_view map_id);
+  const VuldoArtifactDungeonRuntimeMapV01& RequireArtifactDungeonRuntimeMap(std::string_view map_id);
   // Whether the package is four levels, indexed 0 to 3, with more than two stairs down and more than two up.
   static bool HasFourJoinedLevels(const VuldoNormalizedMapPackage& package);
 

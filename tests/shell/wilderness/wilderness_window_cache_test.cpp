@@ -55,25 +55,27 @@ struct WildernessWindowCacheTest : ::testing::Test {
   }};
 
   void Drain() {
-    while (cache.CompileInFlight()) cache.CompleteActive(true);
+    while (cache.CompileInFlight()) cache.CompleteActiveWildernessPrewarm(true);
   }
 };
 
 TEST_F(WildernessWindowCacheTest, APriorityRequestGoesToTheFrontAndAFullQueueDropsItsBack) {
   hold = true;
-  for (std::int32_t x = 0; x < 8; ++x) EXPECT_TRUE(cache.TryQueue(Location, x, 5, true));
-  EXPECT_FALSE(cache.TryQueue(Location, 3, 5, true));
+  for (std::int32_t x = 0; x < 8; ++x)
+    EXPECT_TRUE(cache.TryQueueWildernessWindowPrewarm(Location, x, 5, true));
+  EXPECT_FALSE(cache.TryQueueWildernessWindowPrewarm(Location, 3, 5, true));
   EXPECT_EQ(cache.QueuedMapIds().front(), Window(3, 5));
   EXPECT_EQ(cache.QueuedMapIds().size(), 8u);
-  EXPECT_TRUE(cache.TryQueue(Location, 20, 5, true));
+  EXPECT_TRUE(cache.TryQueueWildernessWindowPrewarm(Location, 20, 5, true));
   EXPECT_EQ(cache.QueuedMapIds().size(), 8u);
   EXPECT_EQ(cache.QueuedMapIds().front(), Window(20, 5));
   EXPECT_EQ(cache.QueuedMapIds().back(), Window(1, 5));  // window 0, 5 fell off the back
-  EXPECT_FALSE(cache.TryQueue(Location, 30, 5, false));  // a full queue refuses a request without priority
+  EXPECT_FALSE(cache.TryQueueWildernessWindowPrewarm(
+      Location, 30, 5, false));  // a full queue refuses a request without priority
   EXPECT_EQ(authorities_built, 1);
   EXPECT_EQ(authorities_resolved, 10);  // the refused request resolved its authority too
   hold = false;
-  cache.Advance();
+  cache.AdvanceWildernessPrewarm();
   EXPECT_EQ(cache.ActiveMapId(), Window(20, 5));
   Drain();
   EXPECT_EQ(cache.WindowCount(), 6u);  // of the eight compiled, the six newest are kept
@@ -85,27 +87,28 @@ TEST_F(WildernessWindowCacheTest, TheLeastRecentlyUsedWindowIsEvictedButNeverThe
   for (std::int32_t x = 0; x < 6; ++x) {
     auto window = std::make_shared<VuldoWildernessRuntimeWindowV01>();
     window->MapId = Window(x, 0);
-    cache.Store(window);
+    cache.StoreWildernessWindow(window);
   }
   current = Window(0, 0);
-  ASSERT_NE(cache.TryGet(Window(1, 0)), nullptr);  // used again
+  ASSERT_NE(cache.TryGetCachedWildernessWindow(Window(1, 0)), nullptr);  // used again
   auto seventh = std::make_shared<VuldoWildernessRuntimeWindowV01>();
   seventh->MapId = Window(6, 0);
-  cache.Store(seventh);
+  cache.StoreWildernessWindow(seventh);
   EXPECT_THAT(evicted, ElementsAre(Window(2, 0)));
   EXPECT_TRUE(cache.Contains(Window(0, 0)));
   EXPECT_EQ(cache.WindowCount(), 6u);
 }
 
 TEST_F(WildernessWindowCacheTest, AFailureIsRecordedOnceAndNotRetriedUntilTheIdentityChanges) {
-  EXPECT_TRUE(cache.TryQueue(Location, 13, 4, true));
-  cache.Advance();
+  EXPECT_TRUE(cache.TryQueueWildernessWindowPrewarm(Location, 13, 4, true));
+  cache.AdvanceWildernessPrewarm();
   Drain();
   ASSERT_NE(cache.Failure(Window(13, 4)), nullptr);
   EXPECT_EQ(cache.Failure(Window(13, 4))->Message(), "TEST_WINDOW_REFUSED");
   EXPECT_EQ(cache.FailureCount(), 1);
-  EXPECT_FALSE(cache.TryQueue(Location, 13, 4, true));
-  EXPECT_FALSE(cache.RecordFailure(Window(13, 4), Error(ErrorKind::InvalidOperation, "OTHER")));
+  EXPECT_FALSE(cache.TryQueueWildernessWindowPrewarm(Location, 13, 4, true));
+  EXPECT_FALSE(
+      cache.RecordWildernessPrewarmFailure(Window(13, 4), Error(ErrorKind::InvalidOperation, "OTHER")));
   EXPECT_VULDO_ERROR(cache.Require(Location, 13, 4), ErrorKind::InvalidOperation,
                      "WILDERNESS_WINDOW_PREPARATION_FAILED:" + Window(13, 4));
   try {
@@ -115,13 +118,13 @@ TEST_F(WildernessWindowCacheTest, AFailureIsRecordedOnceAndNotRetriedUntilTheIde
     EXPECT_EQ(error.Inner()->Message(), "TEST_WINDOW_REFUSED");
   }
   identity = "B";
-  EXPECT_TRUE(cache.TryQueue(Location, 13, 4, true));
+  EXPECT_TRUE(cache.TryQueueWildernessWindowPrewarm(Location, 13, 4, true));
   EXPECT_EQ(cache.FailureCount(), 0);
 }
 
 TEST_F(WildernessWindowCacheTest, RequireWaitsForTheCompileInFlightAndThenItsOwn) {
-  cache.TryQueue(Location, 7, 7, true);
-  cache.Advance();
+  cache.TryQueueWildernessWindowPrewarm(Location, 7, 7, true);
+  cache.AdvanceWildernessPrewarm();
   const WildernessWindowPtr window = cache.Require(Location, 8, 7);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->MapId, Window(8, 7));
@@ -130,14 +133,14 @@ TEST_F(WildernessWindowCacheTest, RequireWaitsForTheCompileInFlightAndThenItsOwn
 
 TEST_F(WildernessWindowCacheTest, ACompileThatEndsAfterAResetIsNeitherCachedNorRecorded) {
   hold = true;
-  cache.TryQueue(Location, 13, 1, true);
-  cache.TryQueue(Location, 9, 1, true);
-  cache.Advance();
+  cache.TryQueueWildernessWindowPrewarm(Location, 13, 1, true);
+  cache.TryQueueWildernessWindowPrewarm(Location, 9, 1, true);
+  cache.AdvanceWildernessPrewarm();
   ASSERT_TRUE(cache.CompileInFlight());
   cache.ResetForSession();
   hold = false;
   pool.WaitIdle();
-  cache.Advance();
+  cache.AdvanceWildernessPrewarm();
   EXPECT_EQ(cache.WindowCount(), 0u);
   EXPECT_EQ(cache.FailureCount(), 0);
   EXPECT_FALSE(cache.CompileInFlight());

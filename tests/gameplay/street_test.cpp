@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
@@ -360,6 +361,16 @@ TEST_F(StreetTest, AKilledCitizensGoldGoesToThePlayer) {
   EXPECT_EQ(items.Inventory.Gold, before);
   street.CommitCitizenCorpseGold("citizen-a", 3);
   EXPECT_EQ(items.Inventory.Gold, before + 3);
+
+  // A lethal blow hands the corpse's gold over: 1 to 4 pieces, as the status tells.
+  VuldoCitizenRuntimeV01* victim = street.Citizens().front();
+  controller->GetStrikeConsequences()->ApplyLethalCitizenHits({victim});
+  EXPECT_FALSE(victim->IsAlive());
+  const auto gained = items.Inventory.Gold - (before + 3);
+  EXPECT_GE(gained, 1);
+  EXPECT_LE(gained, 4);
+  EXPECT_TRUE(controller->Status().starts_with(fmt::format("CITIZEN DEFEATED — {} GOLD", gained)))
+      << controller->Status();
 }
 
 VuldoWorldClockProjectionV02 InWeather(std::int64_t minutes, std::int32_t display_code) {

@@ -157,6 +157,9 @@ TEST_F(StrikeConsequencesTest, KilledCitizensLeaveTheirGoldAndNoGuardComesOutsid
   engine::Node& root = scene.CreateNode("street");
   VuldoCitizenRuntimeV01& first = Citizen(scene, root, "DUNGEON:L000:citizen-1");
   VuldoCitizenRuntimeV01& second = Citizen(scene, root, "DUNGEON:L000:citizen-2");
+  session.ItemCatalog =
+      std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
+  const std::int32_t purse = session.RequireState().ItemRuntime.Inventory.Gold;
   const std::uint64_t draws = session.Rng.ConsumptionCount;
 
   controller->GetStrikeConsequences()->ApplyLethalCitizenHits({&second, &first, &second});
@@ -165,6 +168,8 @@ TEST_F(StrikeConsequencesTest, KilledCitizensLeaveTheirGoldAndNoGuardComesOutsid
   const std::int32_t gold = first.State->CorpseGold + second.State->CorpseGold;
   EXPECT_GE(gold, 2);
   EXPECT_LE(gold, 8);
+  // The corpses' gold is the player's.
+  EXPECT_EQ(session.RequireState().ItemRuntime.Inventory.Gold, purse + gold);
   EXPECT_EQ(session.Status, "CITIZEN DEFEATED — " + std::to_string(gold) + " GOLD — NO GUARD APPEARED");
   // One draw for each corpse's gold; outside a town no guard is rolled.
   EXPECT_EQ(session.Rng.ConsumptionCount, draws + 2);

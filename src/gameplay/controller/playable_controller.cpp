@@ -6,6 +6,7 @@
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
 #include "gameplay/controller/initial_state.h"
+#include "gameplay/controller/map_play.h"
 #include "gameplay/controller/review_scene.h"
 #include "maps/model/map_ids.h"
 #include "maps/settlements/citizen_building_names.h"
@@ -54,8 +55,8 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                         .WhereIsSections = {},
                         .StreetCitizens =
                             [this] {
-                              return street_ != nullptr ? street_->Citizens()
-                                                        : std::vector<VuldoCitizenRuntimeV01*>{};
+                              return play_ != nullptr ? play_->GetStreet().Citizens()
+                                                      : std::vector<VuldoCitizenRuntimeV01*>{};
                             },
                         .BuildingNames =
                             [this](std::string_view map_id) {
@@ -93,7 +94,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
           }),
       theft_(session_, map_, services_, *this,
              Theft::Hooks{
-                 .Alarm = [this]() -> GuardAlarm* { return street_.get(); },
+                 .Alarm = [this]() -> GuardAlarm* { return GetStreet(); },
                  .Interact =
                      [this](VuldoPopulationInteractionRuntime& interaction) {
                        return interactions_.HandleInteraction(interaction);
@@ -103,7 +104,9 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
       lockpicks_(session_, map_, theft_, doors_, [this] { SynchronizeProductProjection(); }),
       rest_(session_, map_,
             Rest::Hooks{
-                .Encounters = [this]() -> RestEncounterSource* { return rest_encounters_.get(); },
+                .Encounters = [this]() -> RestEncounterSource* {
+                  return play_ != nullptr ? &play_->GetRestEncounters() : nullptr;
+                },
                 .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
                 .SynchronizeMagicRecipients = [this] { actor_magic_.SynchronizeMagicRecipients(); },
             }),
@@ -130,11 +133,12 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                    ActorMagic::Hooks{
                        .TryCaptureQuestActorAfterDamage =
                            [this](VuldoActorRuntimeStateV01& target) {
-                             return defeats_ != nullptr && defeats_->TryCaptureQuestActorAfterDamage(target);
+                             return play_ != nullptr &&
+                                    play_->GetDefeats().TryCaptureQuestActorAfterDamage(target);
                            },
                        .AwardDefeatExperience =
                            [this](VuldoActorRuntimeStateV01& defeated) {
-                             if (defeats_ != nullptr) defeats_->AwardDefeatExperience(defeated);
+                             if (play_ != nullptr) play_->GetDefeats().AwardDefeatExperience(defeated);
                            },
                    }),
       spellcasting_(session_, map_, *this, actor_magic_, Viewmodel, SpellVfx,
@@ -142,7 +146,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                         .CancelWeaponAction = [this] { CancelWeaponActionForSpell(); },
                         .ToggleReady =
                             [this] {
-                              if (combat_ != nullptr) combat_->ToggleReady();
+                              if (play_ != nullptr) play_->GetCombat().ToggleReady();
                             },
                         .PlayerCollisionRoot = [this]() -> engine::Node* {
                           return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
@@ -251,9 +255,10 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   VuldoStartingDungeonStateV01& state = *session_.State;
   state.Player.Position = PlayerPoint();
   state.Player.FacingHeading = CameraHeading();
-  if (encounters_ != nullptr && encounters_->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
-    encounters_->RefreshDungeonCreatureSlots(state.Player.Position);
-  if (street_ != nullptr) street_->AdvanceCitizenRuntime(GetScene().Time().Delta);
+  if (Encounters* encounters = GetEncounters();
+      encounters != nullptr && encounters->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
+    encounters->RefreshDungeonCreatureSlots(state.Player.Position);
+  if (Street* street = GetStreet()) street->AdvanceCitizenRuntime(GetScene().Time().Delta);
   if (!ExternalProductInput && ReviewInput != nullptr) ApplyReviewKeys(*ReviewInput, *this);
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
     VuldoPlayerStateV01& player = state.Player;
@@ -270,7 +275,7 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   if (!session_.SimulationFrozen && session_.Rpg != nullptr)
     VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
   // A swing runs to its end also while the world is frozen.
-  if (combat_ != nullptr) combat_->AdvanceAttack(GetScene().Time().Delta);
+  if (PlayerCombat* combat = GetCombat()) combat->AdvanceAttack(GetScene().Time().Delta);
   state.RngState = session_.Rng.State;
   state.RngConsumptionCount = session_.Rng.ConsumptionCount;
 }
@@ -327,7 +332,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     population.BindFixedHumanoidGeneration(*bound.Package, persistent, restore_existing_state,
                                            session_.Rpg->StoredLevel);
   inventory_.ClearDroppedWorldPresentation();
-  DropMapCollaborators();
+  play_.reset();
   map_ = std::move(bound);
   ResetPerMapSession();
   NavigationDoors doors;
@@ -370,29 +375,21 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     persistent.RngConsumptionCount = state.RngConsumptionCount;
   }
   session_.ReseedFromState();
-  street_->MaterializeTransientCitizens(PlayerPoint(), citizen_handoff);
+  play_->GetStreet().MaterializeTransientCitizens(PlayerPoint(), citizen_handoff);
   inventory_.RebuildDroppedWorldPresentation();
   if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get(); vfx != nullptr && map_->CoordinateRoot() != nullptr)
     vfx->CoordinateMapRoot = engine::Handle<engine::Node>(*map_->CoordinateRoot());
   if (enable_controller_after_bind) SetEnabled(true);
 }
 
-// Each holds what it was made with, so the later-made go first.
-void VuldoStartingDungeonPlayableController::DropMapCollaborators() {
-  street_.reset();
-  rest_encounters_.reset();
-  encounters_.reset();
-  combat_.reset();
-  strikes_.reset();
-  defeats_.reset();
-}
-
 void VuldoStartingDungeonPlayableController::MakeEncounters() {
-  DropMapCollaborators();
+  play_.reset();
   if (!map_) return;
-  defeats_ = std::make_unique<Defeats>(
-      session_, *map_,
-      Defeats::Hooks{
+  play_ = std::make_unique<MapPlay>(
+      session_, *map_, navigation_, static_cast<const PlayerView&>(*this), store_, doors_, weapon_wear_,
+      player_attack_, Viewmodel, SpellVfx,
+      MapPlay::Hooks{
+          .RefreshActors = [this] { RefreshActiveActorBindings(); },
           .GrantCreatureDefeatKey =
               [this](VuldoActorRuntimeStateV01& actor) { interactions_.GrantCreatureDefeatKey(actor); },
           .InteractWithQuestActor =
@@ -400,54 +397,12 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
                      bool damage_committed) {
                 return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
               },
-      });
-  strikes_ = std::make_unique<StrikeConsequences>(
-      session_, *map_, static_cast<const PlayerView&>(*this), doors_, weapon_wear_, player_attack_, Viewmodel,
-      StrikeConsequences::Hooks{
-          .Alarm = [this]() -> GuardAlarm* { return street_.get(); },
-          .CommitCitizenCorpseGold = {},
-      });
-  combat_ = std::make_unique<PlayerCombat>(
-      session_, *map_, static_cast<const PlayerView&>(*this), player_attack_, weapon_wear_, *defeats_,
-      Viewmodel, SpellVfx,
-      PlayerCombat::Hooks{
-          .RefreshActors = [this] { RefreshActiveActorBindings(); },
-          .BashSourceLockedDoorAtImpact = [this] { return strikes_->TryBashSourceLockedDoorAtImpact(); },
-          .BashClosedSourceChestAtImpact = [this] { return strikes_->TryBashClosedSourceChestAtImpact(); },
-          .ApplyLethalCitizenHits =
-              [this](const std::vector<VuldoCitizenRuntimeV01*>& citizens) {
-                strikes_->ApplyLethalCitizenHits(citizens);
-              },
-          .ApplyThrumvaldSecondaryConsequences =
-              [this](const std::vector<VuldoPlayerAttackImpactV01>& impacts) {
-                strikes_->ApplyThrumvaldSecondaryConsequences(impacts);
-              },
-          .TryCaptureQuestActorAfterDamage =
-              [this](VuldoActorRuntimeStateV01& target) {
-                return defeats_ != nullptr && defeats_->TryCaptureQuestActorAfterDamage(target);
-              },
           .PlayerCollisionRoot = [this]() -> engine::Node* {
             return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
           },
-      });
-  Encounters::Hooks hooks;
-  hooks.RefreshActors = [this] { RefreshActiveActorBindings(); };
-  hooks.PlayerBodyPosition = [this]() -> std::optional<engine::Vec3> {
-    if (Camera() == nullptr) return std::nullopt;
-    return PlayerCollisionRoot().Position();
-  };
-  hooks.ExpectedSelectorSha256 = ReleaseRandSelectorSha256;
-  encounters_ = std::make_unique<Encounters>(session_, *map_, navigation_,
-                                             static_cast<const PlayerView&>(*this), store_, std::move(hooks));
-  rest_encounters_ = std::make_unique<EncounterRestSource>(*encounters_);
-  street_ = std::make_unique<Street>(
-      session_, *map_, navigation_, static_cast<const PlayerView&>(*this), store_,
-      Street::Hooks{
-          .RefreshActors = [this] { RefreshActiveActorBindings(); },
-          .LiveDynamicEncounterActorCount =
-              [this] { return encounters_ != nullptr ? encounters_->LiveDynamicEncounterActorCount() : 0; },
           .TheftGuardFamily = [this] { return conversation_.CitizenDirectionsParentFamily(); },
           .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+          .ExpectedSelectorSha256 = ReleaseRandSelectorSha256,
       });
 }
 
@@ -481,9 +436,9 @@ SettlementBuildingRecord VuldoStartingDungeonPlayableController::SettlementInnRe
 
 void VuldoStartingDungeonPlayableController::CancelWeaponActionForSpell() {
   player_attack_ = VuldoPlayerAttackRuntimeV01{};
-  if (combat_ != nullptr) {
-    combat_->ActiveAttackIsRanged = false;
-    combat_->ResetPlayerStrikeTelemetry();
+  if (PlayerCombat* combat = GetCombat()) {
+    combat->ActiveAttackIsRanged = false;
+    combat->ResetPlayerStrikeTelemetry();
   }
   if (session_.HasState()) session_.State->Player.WeaponState = VuldoWeaponState::Sheathed;
 }
@@ -498,7 +453,7 @@ void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
       population->ClearDynamicActors();
     }
   }
-  DropMapCollaborators();
+  play_.reset();
   map_.reset();
   ResetPerMapSession();
 }
@@ -512,21 +467,22 @@ void VuldoStartingDungeonPlayableController::SynchronizePlayerTransformProjectio
   if (!session_.HasState()) return;
   session_.State->Player.Position = PlayerPoint();
   session_.State->Player.FacingHeading = CameraHeading();
-  if (encounters_ != nullptr && encounters_->UsesDungeonCreatureSlots())
-    encounters_->RefreshDungeonCreatureSlots(session_.State->Player.Position);
+  if (Encounters* encounters = GetEncounters();
+      encounters != nullptr && encounters->UsesDungeonCreatureSlots())
+    encounters->RefreshDungeonCreatureSlots(session_.State->Player.Position);
 }
 
 std::optional<std::vector<VuldoCitizenStateV01>>
 VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
     std::string_view destination_map_id, std::int32_t destination_level_index) {
-  if (street_ == nullptr) return std::vector<VuldoCitizenStateV01>{};
-  return street_->CaptureWildernessCitizenHandoff(destination_map_id, destination_level_index);
+  if (play_ == nullptr) return std::vector<VuldoCitizenStateV01>{};
+  return play_->GetStreet().CaptureWildernessCitizenHandoff(destination_map_id, destination_level_index);
 }
 
 void VuldoStartingDungeonPlayableController::ApplyWorldClockProjection(
     const VuldoWorldClockProjectionV02& projection) {
-  if (street_ != nullptr) {
-    street_->ApplyWorldClockProjection(projection);
+  if (Street* street = GetStreet()) {
+    street->ApplyWorldClockProjection(projection);
     return;
   }
   RequireInRange(projection.WorldMinutes >= 0, "worldMinutes");

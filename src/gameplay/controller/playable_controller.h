@@ -43,6 +43,7 @@
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/camera_view.h"
+#include "gameplay/controller/map_play.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/review_save.h"
@@ -134,14 +135,14 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Navigation& GetNavigation() { return navigation_; }
   Inventory& GetInventory() { return inventory_; }
   // The creature slots and encounters of the bound map, or null.
-  Encounters* GetEncounters() { return encounters_.get(); }
+  Encounters* GetEncounters() { return play_ ? &play_->GetEncounters() : nullptr; }
   // The street of the bound map: citizens and guards; null unbound.
-  Street* GetStreet() { return street_.get(); }
+  Street* GetStreet() { return play_ ? &play_->GetStreet() : nullptr; }
   // The player's blows on the bound map, or null.
-  PlayerCombat* GetCombat() { return combat_.get(); }
+  PlayerCombat* GetCombat() { return play_ ? &play_->GetCombat() : nullptr; }
   // What the player's strikes do to doors, chests, citizens and the hammer's targets on the bound map, or
   // null.
-  StrikeConsequences* GetStrikeConsequences() { return strikes_.get(); }
+  StrikeConsequences* GetStrikeConsequences() { return play_ ? &play_->GetStrikes() : nullptr; }
   EnemyEffects& GetEnemyEffects() { return enemy_effects_; }
   Doors& GetDoors() { return doors_; }
   Services& GetServices() { return services_; }
@@ -311,7 +312,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void CancelWeaponActionForSpell();
   // New slots, encounters, street and combat for the bound map.
   void MakeEncounters();
-  void DropMapCollaborators();
 
   Session session_;
   MapStateStore store_{session_};
@@ -335,18 +335,11 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
       session_, map_, *this, navigation_, doors_, actor_magic_, SpellVfx, [this]() -> const engine::Body* {
         return Camera() != nullptr ? Camera()->GetNode().GetComponentInParent<engine::Body>() : nullptr;
       }};
-  // Made with the bound map and destroyed with it.
-  std::unique_ptr<Encounters> encounters_;
-  // Made with the encounters and dropped with them.
-  std::unique_ptr<Street> street_;
-  // The encounters as a rest rolls them; made and dropped with them.
-  std::unique_ptr<EncounterRestSource> rest_encounters_;
   VuldoPlayerAttackRuntimeV01 player_attack_;
   ReviewSave review_save_{session_, map_, view_, inventory_, player_attack_, Viewmodel};
   WeaponWear weapon_wear_;
-  std::unique_ptr<Defeats> defeats_;
-  std::unique_ptr<StrikeConsequences> strikes_;
-  std::unique_ptr<PlayerCombat> combat_;
+  // Made with the bound map and dropped with it.
+  std::unique_ptr<MapPlay> play_;
   VuldoPoint2 initial_player_point_;
   std::int32_t initial_player_heading_ = 0;
   bool started_ = false;

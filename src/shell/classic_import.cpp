@@ -1,6 +1,8 @@
 // The import list, and the import itself as the shell's operations.
 #include "shell/classic_import.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "base/error.h"
@@ -18,7 +20,7 @@ namespace Reader = VuldoDosSaveReaderV01;
 ClassicImportList ListClassicSlots(const std::string& folder, std::span<const std::uint8_t> key_stream) {
   ClassicImportList list;
   if (key_stream.size() != Reader::ScrambledPrefixLength) {
-    list.Notice = std::string(NoKeyStreamNotice);
+    list.Notice.assign(std::begin(NoKeyStreamLines), std::end(NoKeyStreamLines));
     return list;
   }
   std::vector<std::int32_t> slots;
@@ -36,11 +38,13 @@ ClassicImportList ListClassicSlots(const std::string& folder, std::span<const st
       row.Label = fmt::format("{:02} {}, level {}", slot, read.Player.Name, read.Player.StoredLevel + 1);
       row.Readable = true;
     } catch (const Error& error) {
-      row.Label = fmt::format("{:02} {}", slot, ClassicImportFailure(error.Message()));
+      row.Label = fmt::format("{:02} {}", slot, ClassicImportShortFailure(error.Message()));
+      row.Failure = ClassicImportFailure(error.Message());
+      LogWarning(fmt::format("DOS_SAVE_SLOT_UNREADABLE:{}:{}", slot, error.Message()));
     }
     list.Rows.push_back(std::move(row));
   }
-  if (list.Rows.empty()) list.Notice = std::string(NoClassicSlotNotice);
+  if (list.Rows.empty()) list.Notice = {std::string(NoClassicSlotNotice)};
   return list;
 }
 
@@ -53,6 +57,17 @@ std::string ClassicImportFailure(const std::string& message) {
   if (message.starts_with("DOS_SAVE_FILE_TOO_LARGE:"))
     return "A file of this save is too large: " + message.substr(24);
   return "This save cannot be imported: " + message;
+}
+
+std::string ClassicImportShortFailure(const std::string& message) {
+  const std::size_t colon = message.find(':');
+  const std::string code = message.substr(0, colon);
+  std::string file;
+  if (colon != std::string::npos) file = message.substr(colon + 1, message.find(':', colon + 1) - colon - 1);
+  if (code == "DOS_SAVE_FILE_LENGTH_INVALID") return "cannot be read: " + file + " has the wrong length";
+  if (code == "DOS_SAVE_REQUIRED_FILE_MISSING") return "cannot be read: " + file + " is missing";
+  if (code == "DOS_SAVE_FILE_TOO_LARGE") return "cannot be read: " + file + " is too large";
+  return "cannot be read";
 }
 
 void VuldoGameStartShellV01::OpenImportList() {
@@ -73,7 +88,7 @@ void VuldoGameStartShellV01::OpenImportList() {
 void VuldoGameStartShellV01::DrawImportList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   VuldoClassicLoadMenuV01 menu;
-  if (import_list_.Rows.empty()) menu.SlotLabels.push_back(import_list_.Notice);
+  if (import_list_.Rows.empty()) menu.SlotLabels = import_list_.Notice;
   for (const ClassicImportRow& row : import_list_.Rows) menu.SlotLabels.push_back(row.Label);
   menu.SelectedSlot = import_list_.Rows.empty() ? -1 : import_selected_;
   menu.PrimaryLabel = "Import";
@@ -87,8 +102,12 @@ void VuldoGameStartShellV01::DrawImportList() {
     }
   }
   if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
-    if (import_selected_ < count && import_list_.Rows[static_cast<std::size_t>(import_selected_)].Readable) {
-      const std::int32_t slot = import_list_.Rows[static_cast<std::size_t>(import_selected_)].Slot;
+    if (import_selected_ >= count) return;
+    const ClassicImportRow& row = import_list_.Rows[static_cast<std::size_t>(import_selected_)];
+    if (!row.Readable) {
+      persistence_error_ = "The classic save could not be imported. " + row.Failure;
+    } else {
+      const std::int32_t slot = row.Slot;
       QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
         try {
           ImportClassicSlot(slot);

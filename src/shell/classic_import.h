@@ -14,20 +14,25 @@ namespace vuldo {
 
 struct ClassicImportRow {
   std::int32_t Slot = 0;
-  // "Ilsa Vorn, level 5", or the slot's error.
+  // "03 Ilsa Vorn, level 5", or the slot's number and a short reason it cannot be read.
   std::string Label;
   bool Readable = false;
+  // Why it cannot be read, in full.
+  std::string Failure;
 };
 
 struct ClassicImportList {
   std::vector<ClassicImportRow> Rows;
-  // Why there is nothing to import; empty when there are rows.
-  std::string Notice;
+  // Why there is nothing to import, a line a row; empty when there are rows.
+  std::vector<std::string> Notice;
 };
 
 inline constexpr std::string_view ImportDosSaveLabel = "Import DOS save";
 inline constexpr std::string_view NoKeyStreamNotice =
     "The saves of this copy cannot be imported: its release description has no key stream.";
+// The same, in lines that the list can hold.
+inline constexpr std::string_view NoKeyStreamLines[] = {
+    "The classic saves of this copy cannot be", "imported: its release description has", "no key stream."};
 inline constexpr std::string_view NoClassicSlotNotice = "No classic saves were found in this copy's folder.";
 inline constexpr std::string_view NoEmptyNativeSlotNotice =
     "Every save slot is in use. Delete a save to import a classic one.";
@@ -35,7 +40,8 @@ inline constexpr std::string_view NoEmptyNativeSlotNotice =
 // The slots of `folder`, labelled; never fails.
 ClassicImportList ListClassicSlots(const std::string& folder, std::span<const std::uint8_t> key_stream);
 
-// The player's words for a failed read or conversion.
+// The player's words for a failed read or conversion, and the short form of a list row.
 std::string ClassicImportFailure(const std::string& message);
+std::string ClassicImportShortFailure(const std::string& message);
 
 }  // namespace vuldo

@@ -131,6 +131,12 @@ class GeneratedQuestFlowTest : public ::testing::Test {
 };
 
 TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
+  // Neither a restored save nor one of the town's interiors refreshes the stock; its exterior does.
+  flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", true);
+  const std::string palace_map = world.Palaces()->Require(city->LocationId).PalaceMapId;
+  flow->DispatchQuestLocationArrivalCore(palace_map, city->LocationId, palace_map + ":L000", false);
+  EXPECT_TRUE(Quests().GeneratedQuestStock.empty());
+  EXPECT_EQ(Quests().GeneratedQuestStockSequence, 0u);
   flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
   ASSERT_FALSE(Quests().GeneratedQuestStock.empty()) << session.Status;
   EXPECT_EQ(Quests().OriginalGeneratedQuestRefreshPhase, (346320 / 1440) % 32);

@@ -86,6 +86,13 @@ TEST(SamplePictureCatalog, EveryEntryIsWrittenAtItsSizeAndDecodesAsPainted) {
   }
 }
 
+// Every file of the world is painted by its own painter: none is left to the stand-in.
+TEST(SamplePictureCatalog, NoFileIsLeftToTheStandIn) {
+  const SampleWorldLists world = World();
+  for (const SamplePictureEntry& entry : MakeSamplePictureCatalog(world))
+    EXPECT_NE(entry.Painter, &PaintStandIn) << entry.Name;
+}
+
 TEST(SamplePictureCatalog, FixedFilesHaveTheirLengthsAndCounts) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);

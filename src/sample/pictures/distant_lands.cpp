@@ -1,9 +1,11 @@
 // The distant land cards along the horizon: snowy mountains, low dunes and green temperate hills, so that the
-// three climates are told apart from afar. Each card is clear (index 0) above its skyline, and its skyline
-// starts and ends at one height, so that cards side by side join.
+// three climates are told apart from afar, and the volcano whose crater glows and smokes. Each card is clear
+// (index 0) above its skyline, and its skyline starts and ends at one height, so that cards side by side
+// join.
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 #include "sample/pictures/kit.h"
@@ -65,11 +67,48 @@ IndexedPictureToWrite Land(SampleRandom& random, std::int32_t width, std::int32_
   return canvas.Picture();
 }
 
+// Frame `frame` of the volcano: a cone whose flanks slope to the ground at both ends, its crater glowing
+// brighter and dimmer, and a plume of smoke that rises and drifts as the frames go by.
+IndexedPictureToWrite Volcano(std::int32_t width, std::int32_t height, std::int32_t frame,
+                              std::int32_t frames) {
+  PictureCanvas canvas(width, height);
+  const std::int32_t crater = height * 2 / 5;
+  const std::int32_t mid = width / 2;
+  for (std::int32_t x = 0; x < width; ++x) {
+    // The flanks fall steeply from the crater's rim and flatten out to the bottom row at the card's ends.
+    const std::int32_t rest = std::max(0, mid - 10 - std::max(0, std::abs(x - mid) - 10));
+    const std::int32_t top =
+        crater + (height - 1 - crater) - (height - 1 - crater) * rest * rest / ((mid - 10) * (mid - 10));
+    for (std::int32_t y = std::min(top, height - 1); y < height; ++y) {
+      const bool lava = std::abs(x - mid + (y - crater) / 3) < 2 && y < crater + 18 && frame % 2 == 0;
+      canvas.SetShade(x, y, lava ? SampleRamp::Flame : SampleRamp::Stone,
+                      lava ? 200 : std::max(40, 120 - (y - top) * 2 - (x > mid ? 30 : 0)));
+    }
+  }
+  const std::int32_t glow = 150 + 60 * KitSine(frame * 128 / frames) / 256;
+  canvas.ShadeEllipse(mid - 9, crater - 3, 18, 6, SampleRamp::Flame, glow);
+  for (std::int32_t puff = 0; puff < 5; ++puff) {
+    const std::int32_t rise = puff * 5 + frame * 5 / frames;
+    const std::int32_t y = crater - 6 - rise;
+    const std::int32_t x = mid + (rise * rise) / 30 + KitSine(frame * 18 + puff * 30) / 100;
+    const std::int32_t size = 5 + puff;
+    if (y - size / 2 >= 0)
+      canvas.ShadeEllipse(x - size / 2, y - size / 2, size, size, SampleRamp::Stone, 90 - puff * 8);
+  }
+  return canvas.Picture();
+}
+
 }  // namespace
 
 SamplePainting PaintDistantLand(SamplePaintInput& input) {
   const SamplePictureEntry& entry = input.Entry;
   const std::string_view name = entry.Name;
+  if (name == "VOLCANO2.DFA") {
+    SamplePainting volcano;
+    for (std::int32_t frame = 0; frame < entry.Frames; ++frame)
+      volcano.Frames.push_back(Volcano(entry.Width, entry.Height, frame, entry.Frames));
+    return volcano;
+  }
   const Climate climate = name.starts_with("MOUNT")    ? Climate::Mountain
                           : name.starts_with("DESERT") ? Climate::Desert
                                                        : Climate::Temperate;

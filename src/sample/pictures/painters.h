@@ -24,6 +24,8 @@ SamplePainting PaintWorldMapPictures(SamplePaintInput& input);
 SamplePainting PaintBoats(SamplePaintInput& input);
 // The automap, the list of saved games and the backdrop of character creation.
 SamplePainting PaintMapAndSaveScreens(SamplePaintInput& input);
+// The main dungeons of the story seen from outside, the staff's pieces and the fire gem.
+SamplePainting PaintStoryPlaces(SamplePaintInput& input);
 // The spellbook's sheet and the spellmaker.
 SamplePainting PaintSpellSheets(SamplePaintInput& input);
 // The heads of the eight peoples, for the HUD and the character sheet.
@@ -62,7 +64,7 @@ SamplePainting PaintContinent(SamplePaintInput& input);
 SamplePainting PaintHud(SamplePaintInput& input);
 // The sun, the stars and the moons.
 SamplePainting PaintSky(SamplePaintInput& input);
-// The distant land cards of the three climates.
+// The distant land cards of the three climates, and the volcano.
 SamplePainting PaintDistantLand(SamplePaintInput& input);
 // The ground and hedges of settlements and wilderness, by climate and weather.
 SamplePainting PaintOutdoorGround(SamplePaintInput& input);

@@ -182,7 +182,7 @@ void AddScreens(CatalogBuilder& add) {
     page.Painter = PaintOpening;
   }
   for (int i = 1; i <= 9; ++i) add.Screen(fmt::format("INTRO0{}.IMG", i)).Painter = PaintOpening;
-  for (int i = 0; i <= 7; ++i) add.Screen(fmt::format("STORY{}.IMG", i));
+  for (int i = 0; i <= 7; ++i) add.Screen(fmt::format("STORY{}.IMG", i)).Painter = PaintStoryPlaces;
 }
 
 void AddHeadsAndDolls(CatalogBuilder& add) {
@@ -296,7 +296,9 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
         name.starts_with("TREASRE") ? PaintDungeonFlats : PaintIndoorFlats;
   }
   for (const char* name : {"UMBRIX1.DFA", "UMBRIX2.DFA", "UMBRIX3.DFA", "FIREGEM.DFA"}) {
-    add.Add(name, Kind::Dfa, 24, 30, 8).FlatItem = item++;
+    SamplePictureEntry& thing = add.Add(name, Kind::Dfa, 24, 30, 8);
+    thing.FlatItem = item++;
+    thing.Painter = PaintStoryPlaces;
   }
   add.Img("BOATQURT.IMG", 127, 22).Painter = PaintBoats;
   add.Img("BOATSIDE.IMG", 127, 23).Painter = PaintBoats;
@@ -304,7 +306,7 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   for (int i = 1; i <= 11; ++i) add.Img(fmt::format("MOUNT{:03}.IMG", i), 160, 60).Painter = PaintDistantLand;
   for (int i = 1; i <= 4; ++i) add.Img(fmt::format("DESERT{}.IMG", i), 160, 40).Painter = PaintDistantLand;
   for (int i = 1; i <= 10; ++i) add.Img(fmt::format("TEMP{:02}.IMG", i), 160, 48).Painter = PaintDistantLand;
-  add.Add("VOLCANO2.DFA", Kind::Dfa, 160, 70, 7);
+  add.Add("VOLCANO2.DFA", Kind::Dfa, 160, 70, 7).Painter = PaintDistantLand;
   add.Img("SUN.IMG", 24, 24).Painter = PaintSky;
   for (int i = 1; i <= 8; ++i) add.Img(fmt::format("STAR{}.IMG", i), 3, 3).Painter = PaintSky;
   add.Add("STAR.CIF", Kind::Cif, 3, 3, 8, 4).Painter = PaintSky;

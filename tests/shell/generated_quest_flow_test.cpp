@@ -1,7 +1,7 @@
 // Generated quests through the quest flow on the sample world and its own quest core: arriving in a town
 // fills its stock, the work topic of a tavern conversation offers tavern work, an accepted delivery pays at
-// its target once, an ignored one expires with its journal entry failed, and a ruler's palace quest in a
-// local dungeon names and reveals it.
+// its target once, an ignored one expires with its journal entry failed, a ruler's palace quest in a local
+// dungeon names and reveals it, and a citizen's rumour of an artifact leads to its informant.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,6 +322,58 @@ TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceO
   EXPECT_EQ(gold(), gold_before + quest.RewardGold);
   EXPECT_EQ(playing.game->Rpg.Experience, experience_before + paid->ExperienceDelta);
   live.Unload();
+}
+
+TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRevealsTheFirstDungeon) {
+  const VuldoQuestRoleProductInteractionV01 citizen{.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
+                                                    .CityName = city->SourceName,
+                                                    .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
+                                                    .SpeakerName = "Orla Brenn"};
+  ASSERT_TRUE(flow->HandleArtifactRumorInteraction(citizen)) << session.Status;
+  const VuldoQuestInstanceRuntimeStateV01* rumored = QuestOf(Family::Artifact);
+  ASSERT_NE(rumored, nullptr);
+  const std::string id = rumored->QuestInstanceId;
+  EXPECT_EQ(id, "VULDO-GENERATED-ARTIFACT-0001");
+  EXPECT_EQ(rumored->Lifecycle, Lifecycle::Rumored);
+  EXPECT_EQ(rumored->OriginLocationId, city->LocationId);
+  const std::string inn = rumored->OriginMapId;
+  EXPECT_FALSE(inn.empty());
+  // One artifact quest is open at a time: another citizen's rumour is the citizen's own.
+  EXPECT_FALSE(flow->HandleArtifactRumorInteraction(citizen));
+
+  // The innkeeper of that inn is the informant; elsewhere an innkeeper is only an innkeeper.
+  const VuldoQuestRoleProductInteractionV01 innkeeper{.SemanticRole = "INNKEEPER_NPC_ANCHOR",
+                                                      .CityName = city->SourceName,
+                                                      .StableInstanceId = "VULDO-SERVICE-TEST-0001",
+                                                      .ServiceProfileId = "VULDO-SERVICE-INN-V01"};
+  EXPECT_FALSE(flow->HandleQuestRoleInteraction(innkeeper));
+  session.game->Universal.WorldRuntime.CurrentMapId = inn;
+  ASSERT_TRUE(flow->HandleQuestRoleInteraction(innkeeper)) << session.Status;
+  EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Offered) << session.Status;
+  const std::int32_t price = Quests().QuestInstances.at(id).OfferPriceGold;
+  EXPECT_EQ(flow->DispatchQuestDialogueChoice(id, "", VuldoQuestDialogueChoiceV01::Accept),
+            "ARTIFACT_QUEST_INSUFFICIENT_GOLD_REOFFERABLE");
+
+  // With the price in hand the bargain is struck and the dungeon of the artifact's map is revealed (the
+  // artifact's own dungeon follows once that map is found); paying is the inventory's, which this scene-less
+  // world lacks, so the bargain is rolled back whole and may be struck again.
+  session.game->Rpg.Gold = static_cast<std::uint32_t>(price) + 10;
+  const std::optional<VuldoQuestTransactionResultV01> accepted =
+      flow->DispatchQuestEvent(VuldoQuestEventKindV01::QuestDialogueChoice, [&](VuldoQuestEventV01& event) {
+        event.QuestId = id;
+        event.DialogueChoice = VuldoQuestDialogueChoiceV01::Accept;
+      });
+  ASSERT_TRUE(accepted.has_value());
+  EXPECT_EQ(accepted->Code,
+            std::string(QuestFlow::RolledBackPrefix) + std::string(QuestFlow::ItemRuntimeUnavailable));
+  EXPECT_EQ(accepted->GoldDelta, -price);
+  ASSERT_EQ(accepted->RevealedLocationIds.size(), 1u);
+  const VuldoWorldLocationDefinitionV02& dungeon =
+      world.TravelLocations()->Require(accepted->RevealedLocationIds[0]);
+  EXPECT_EQ(dungeon.LocationClass, VuldoWorldLocationClassV02::DungeonOrSpecial);
+  EXPECT_FALSE(dungeon.DisplayName().empty());
+  EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Offered);
+  EXPECT_TRUE(session.game->Universal.WorldMap.RevealedLocationIds.empty());
 }
 
 }  // namespace

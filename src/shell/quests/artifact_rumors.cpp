@@ -39,7 +39,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
       IsBlank(interaction.StableInstanceId) || IsBlank(interaction.SpeakerName))
     return false;
   const std::string location = CurrentLocationId();
-  if (IsBlank(location) || LoadedMapId().empty() || !TryEnsureQuestNarrative()) return false;
+  if (IsBlank(location) || CurrentMapId().empty() || !TryEnsureQuestNarrative()) return false;
   {
     const auto& quests = session_->game->QuestRuntime().QuestInstances;
     if (std::ranges::any_of(quests, [](const auto& entry) {
@@ -67,10 +67,8 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
 
     const VuldoWorldLocationRegistryV02* locations =
         links_.World != nullptr ? links_.World->Locations() : nullptr;
-    VuldoStartingDungeonPlayableController* controller = Controller();
-    RequireOperation(
-        locations != nullptr && controller != nullptr && controller->GetSession().Registry != nullptr,
-        "ARTIFACT_RUMOR_WORLD_REQUIRED");
+    const VuldoGlobalRpgRegistryV01* rules = links_.World != nullptr ? links_.World->Rules() : nullptr;
+    RequireOperation(locations != nullptr && rules != nullptr, "ARTIFACT_RUMOR_WORLD_REQUIRED");
     const std::int32_t province = locations->Require(location).ProvinceIndex;
     const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
         LoadGeneratedQuestCitizenDialogueCatalog();
@@ -117,7 +115,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
       if (quest.Family == Family::Artifact && Open(quest.Lifecycle) && !IsBlank(quest.UniqueRewardId))
         request.UnavailableArtifactIds.insert(quest.UniqueRewardId);
     request.ClassEligibleArtifactIds = VuldoArtifactQuestOfferGeneratorV01::OriginalClassEligibleArtifacts(
-        narrative_->Registry(), *controller->GetSession().Registry, game.Rpg.ClassId);
+        narrative_->Registry(), *rules, game.Rpg.ClassId);
     request.OriginProvinceIndex = province;
     request.HasHeldArtifact = std::ranges::any_of(
         game.Rpg.Items, [](const VuldoRpgItemStateV01& item) { return item.ArtifactId.has_value(); });
@@ -142,6 +140,28 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
     LogError(text);
     return false;
   }
+}
+
+void QuestFlow::AttachArtifactDungeonContext(VuldoQuestEventV01& event) {
+  using Kind = VuldoQuestEventKindV01;
+  const bool accepted =
+      event.Kind == Kind::QuestDialogueChoice && event.DialogueChoice == VuldoQuestDialogueChoiceV01::Accept;
+  if (!accepted && event.Kind != Kind::PlayerAcquiredItem) return;
+  const VuldoNewGameStateV01& game = *session_->game;
+  // An artifact quest whose dungeons are being placed: the one accepted, or the one whose map was found.
+  const bool placing = std::ranges::any_of(game.QuestRuntime().QuestInstances, [&](const auto& entry) {
+    const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
+    if (quest.Family != Family::Artifact || quest.ArtifactDungeonAllocationVersion <= 0) return false;
+    return accepted ? quest.QuestInstanceId == event.QuestId
+                    : quest.Lifecycle == Lifecycle::Active && quest.ArtifactMapItemId == event.ItemId &&
+                          quest.DestinationLocationId == event.LocationId;
+  });
+  if (!placing) return;
+  const OrderedSet<std::string>& revealed = game.Universal.WorldMap.RevealedLocationIds;
+  event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{
+      .Locations = links_.World != nullptr ? links_.World->Locations() : nullptr,
+      .RevealedLocationIds = std::vector<std::string>(revealed.begin(), revealed.end()),
+      .OriginalNameChunks = LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks};
 }
 
 }  // namespace vuldo

@@ -71,7 +71,7 @@ bool QuestFlow::TryOpenSourceHolidayNotice() {
   if (frame->Panels().AnyOpen() || !ViewportText().empty() || resting || !quests.Cinematics.Pending.empty() ||
       !quests.PendingTextRequests.empty())
     return false;
-  const std::string map_id = LoadedMapId();
+  const std::string map_id = CurrentMapId();
   if (map_id.empty()) return false;
   if (map_id != holiday_notice_map_id_) {
     holiday_notice_map_id_ = map_id;

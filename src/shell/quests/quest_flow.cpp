@@ -205,6 +205,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
                                         : static_cast<std::int64_t>(game.Rpg.Gold);
     event.IntegerValue = static_cast<std::int32_t>(std::clamp<std::int64_t>(gold, 0, 2147483647));
   }
+  AttachArtifactDungeonContext(event);
 
   // The pre-images, by value: a dispatch is one transaction over quests, journal and items.
   VuldoQuestRuntimeStateV01 quests_before = game.QuestRuntime();

@@ -191,6 +191,8 @@ class QuestFlow final : public IQuestEvents {
 
  private:
   VuldoStartingDungeonPlayableController* Controller() const;
+  // An accepted artifact quest, or the map of an active one found, gets the world to place its dungeons in.
+  void AttachArtifactDungeonContext(VuldoQuestEventV01& event);
   // The quest presentations of a frame: cinematics, quest texts and quest music; true when one took it.
   bool PumpNarrative(GameSession& session);
   void ProjectActiveCinematicMedia();
@@ -198,8 +200,9 @@ class QuestFlow final : public IQuestEvents {
   void SetStatus(std::string status);
   // Gives the gameplay controller the quest handlers, once for each controller.
   void InstallControllerHandlers();
-  // The loaded map's id and family; empty without a loaded map.
-  std::string LoadedMapId() const;
+  // The loaded map's id, else the map the world last committed; empty without either.
+  std::string CurrentMapId() const;
+  // The loaded map's family; empty without a loaded map.
   std::string LoadedMapFamily() const;
   // The palace of the location the player is at, if any.
   const VuldoPalaceDefinitionV01* CurrentPalace();

@@ -39,12 +39,12 @@ std::string QuestFlow::QuestRole(std::string_view semantic_role) {
   return {};
 }
 
-std::string QuestFlow::LoadedMapId() const {
+std::string QuestFlow::CurrentMapId() const {
   VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
-  const NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
-  return generator != nullptr && generator->LoadedPackage() != nullptr
-             ? generator->LoadedPackage()->Identity.MapId
-             : std::string();
+  if (loader != nullptr && !loader->CurrentMapId().empty()) return loader->CurrentMapId();
+  // Without a loaded map, the map the world last committed.
+  return session_ != nullptr && session_->game ? session_->game->Universal.WorldRuntime.CurrentMapId
+                                               : std::string();
 }
 
 std::string QuestFlow::LoadedMapFamily() const {
@@ -136,7 +136,7 @@ bool QuestFlow::TryHandleGeneratedQuestContact() {
   if (session_ == nullptr || !session_->game) return false;
   VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
   const std::string location = loader != nullptr ? loader->CurrentLocationId() : std::string();
-  const std::string map_id = LoadedMapId();
+  const std::string map_id = CurrentMapId();
   if (IsBlank(map_id)) return false;
   const bool destination =
       std::ranges::any_of(session_->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
@@ -158,7 +158,7 @@ bool QuestFlow::TryHandleGeneratedQuestContact() {
 bool QuestFlow::TryHandleArtifactInformantInteraction() {
   if (session_ == nullptr || !session_->game) return false;
   const std::string location = CurrentLocationId();
-  const std::string map_id = LoadedMapId();
+  const std::string map_id = CurrentMapId();
   if (IsBlank(location) || map_id.empty() || !TryEnsureQuestNarrative()) return false;
   const bool informant =
       std::ranges::any_of(session_->game->QuestRuntime().QuestInstances, [&](const auto& entry) {

@@ -76,6 +76,19 @@ void WriteResult(const fs::path& folder, const std::string& map_id, const std::s
   WriteFile(folder / file_name, VuldoMapPackageCompilerV02::ToJson(record));
 }
 
+TEST(SharedInteriorStore, NamesTemplatesAndProjectsTheirIds) {
+  namespace v2 = VuldoProductionMapPackageStoreCompilerV02;
+  const std::string sha(64, 'a');
+  EXPECT_EQ(v2::SharedStem("tavern1.mif", sha), "TAVERN1-aaaaaaaaaaaaaaaa");
+  EXPECT_VULDO_ERROR(v2::SharedStem("TAV ERN.MIF", sha), ErrorKind::InvalidData,
+                     "Shared source-MIF identity is not path safe: TAV ERN.MIF");
+  EXPECT_VULDO_ERROR(v2::SharedStem("TAVERN.MIF", "abc"), ErrorKind::InvalidData,
+                     "Shared source-MIF identity is not path safe: TAVERN.MIF");
+  EXPECT_EQ(v2::ProjectMapOwnedId("T:L000", "T", "X"), "X:L000");
+  EXPECT_VULDO_ERROR(v2::ProjectMapOwnedId("TL000", "T", "X"), ErrorKind::InvalidData,
+                     "Template stable ID is not owned by its template map: TL000");
+}
+
 TEST(MapBuildResultSelection, TakesTheNewestPassingAttemptOfEachMap) {
   TempDirectory root;
   const auto& m = selection::DirectStoreMessages();
@@ -127,6 +140,24 @@ TEST(MapPackageStore, BuildsTheSameStoreTwiceAndNeverOverwritesOrPublishesAFailu
   EXPECT_EQ(Tree(root / "store-a").size(), 4u);
   store_v1::Build(results, expected, root / "store-b");
   EXPECT_EQ(Tree(root / "store-a"), Tree(root / "store-b"));
+
+  // A file that the store's manifest does not list: an extension passes it over, an upgrade refuses the
+  // store.
+  WriteFile(root / "store-b" / "notes.txt", std::string_view("mine"));
+  const auto story = VuldoMapPackageWorldCatalogsV01::BuildStory(world);
+  const auto& other = story.Production.Records.front();
+  VuldoMapPackageCompilerV02::CompileOne(story.Production, other, MapBuildOptions(root.Path(), "other"), {},
+                                         world.BuildSource());
+  const std::vector<std::string> other_ids = {other.MapId};
+  const auto extended = VuldoProductionMapPackageStoreCompilerV03::ExtendWithDirectMaps(
+      root / "store-b", root / "out" / "runs" / "OTHER" / "results",
+      VuldoMapPackageWorldCatalogsV01::Cut(story.Production, other_ids), root / "store-c");
+  EXPECT_EQ(extended.FinalMapCount, 2);
+  EXPECT_EQ(extended.FinalManifestedFileCount, 5);
+  EXPECT_FALSE(IsFile(root / "store-c" / "notes.txt"));
+  EXPECT_VULDO_ERROR(
+      VuldoProductionMapPackageStoreCompilerV04::UpgradeEncounterProfiles(root / "store-b", root / "store-d"),
+      ErrorKind::InvalidData, "Base store contains missing or unowned physical files.");
 
   const auto catalog_text =
       ReadFileText(root / "store-a" / "VULDO_PRODUCTION_MAP_PACKAGE_CATALOG_V01.json", 1 << 24);

@@ -111,12 +111,15 @@ TEST_F(DescriptiveTextsTest, ACellShowsItsTextsInTurnAndAOnceOnlyTextStaysGoneAf
   EXPECT_EQ(status_, "");
 }
 
-TEST_F(DescriptiveTextsTest, AnOpenPanelHoldsTheTextBackAndLeavingTheMapDropsIt) {
+TEST_F(DescriptiveTextsTest, AnOpenPanelHoldsTheTextBackAndLeavingTheLevelOrTheMapDropsIt) {
   DescriptiveTextPresenter texts = Presenter();
   texts.Update("MAP-A", "L000", 3, 4, memory_, 0.0, true);
   EXPECT_EQ(texts.Page(), "");
   texts.Update("MAP-A", "L000", 3, 4, memory_, 1.0, false);
   EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  texts.Update("MAP-A", "L001", 3, 4, memory_, 1.5, false);
+  EXPECT_EQ(texts.Page(), "");
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 1.6, false);
   VuldoPersistentMapStateV01 other;
   other.MapId = "MAP-B";
   texts.Update("MAP-B", "L000", 3, 4, other, 2.0, false);

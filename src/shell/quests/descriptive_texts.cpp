@@ -52,10 +52,11 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
                                       bool blocked) {
   Expire(now);
   if (map_id.empty() || level_id.empty()) return;
-  // Texts of the map left behind never show on the new one.
-  if (map_id != last_map_id_) {
+  // Texts of the map or level left behind never show on the new one.
+  if (map_id != last_map_id_ || level_id != last_level_id_) {
     Reset();
     last_map_id_ = std::string(map_id);
+    last_level_id_ = std::string(level_id);
   }
   const std::string cell = fmt::format("{}|{}|{}|{}", map_id, level_id, cell_x, cell_y);
   if (cell != last_cell_ && TryEnsureRegistry()) {

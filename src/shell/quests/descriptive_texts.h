@@ -3,7 +3,8 @@
 // text is recorded in the map's memory as it fires, so a saved game never shows it again.
 //
 // The registry is made on first need; a failure blocks the texts for the life of the shell and says so once.
-// Leaving a map drops what it queued. The clock is real time, which runs while the world is paused.
+// Leaving a map or a level drops what it queued. The clock is real time, which runs while the world is
+// paused.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ class DescriptiveTextPresenter {
   std::optional<VuldoDescriptiveTextRegistryV01> registry_;
   std::string blocker_;
   std::string last_map_id_;
+  std::string last_level_id_;
   std::string last_cell_;
   std::deque<VuldoDescriptiveTextEntryV01> queue_;
   std::deque<std::string> pages_;

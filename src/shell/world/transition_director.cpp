@@ -123,8 +123,8 @@ bool TransitionDirector::IsFinalCastrelPalaceEntrance(const VuldoMapTransitionRu
 void TransitionDirector::ClearTransientAudioAfterDestinationLoad() { services_.Host->ClearTransientAudio(); }
 
 void TransitionDirector::ClearDepartedMapDescriptiveText() {
-  // The descriptive texts of a map are queued by the quest presentations, which drop their queue on the
-  // arrival that follows.
+  // The quests' presentation of the descriptive texts drops what the departed map or level queued, and its
+  // riddle, in the first frame on the new one.
 }
 
 bool TransitionDirector::IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const {

@@ -52,9 +52,9 @@ PictureCanvas Automap(SampleRandom& random) {
   for (std::int32_t y = 40; y < 166; y += 10) c.FillRect(25, y, 180, 1, RampIndex(SampleRamp::Parchment, 12));
   for (std::int32_t x = 25; x < 205; x += 10) c.FillRect(x, 40, 1, 126, RampIndex(SampleRamp::Parchment, 12));
   Paper(c, grain, {20, 168, 214, 28}, 220);
-  Paper(c, grain, {233, 64, 84, 94}, 226);
+  Paper(c, grain, {233, 66, 84, 92}, 226);
   // The compass rose: a disc with the four arrows and the middle that brings the map back to the player.
-  c.ShadeEllipse(244, 14, 68, 56, SampleRamp::Parchment, 210);
+  c.ShadeEllipse(245, 14, 66, 52, SampleRamp::Parchment, 210);
   c.Bevel(267, 34, 22, 18, SampleRamp::Umber, 1);
   c.FillEllipse(275, 40, 6, 6, RampIndex(SampleRamp::Blood, 8));
   Arrow(c, 278, 26, 0, -1);

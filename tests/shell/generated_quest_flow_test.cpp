@@ -13,6 +13,7 @@
 #include "base/time/clock.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
+#include "content/ondemand/direct_request.h"
 #include "engine/scene/scene.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
@@ -374,6 +375,92 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
   EXPECT_FALSE(dungeon.DisplayName().empty());
   EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Offered);
   EXPECT_TRUE(session.game->Universal.WorldMap.RevealedLocationIds.empty());
+}
+
+// The offered artifact quest of a game saved on the way is loaded into the world with its gameplay runtime:
+// the bargain is paid, the artifact's map found in the first dungeon reveals the second, and the artifact
+// found there is the player's.
+TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArtifactInTheInventory) {
+  ASSERT_TRUE(flow->HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
+                                                    .CityName = city->SourceName,
+                                                    .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
+                                                    .SpeakerName = "Orla Brenn"}))
+      << session.Status;
+  const std::string id = QuestOf(Family::Artifact)->QuestInstanceId;
+  session.game->Universal.WorldRuntime.CurrentMapId = QuestOf(Family::Artifact)->OriginMapId;
+  ASSERT_TRUE(flow->TryHandleArtifactInformantInteraction()) << session.Status;
+  const VuldoNewGameStateV01 saved = *session.game;
+
+  ManualMonotonicClock time;
+  engine::Scene scene(
+      engine::SceneSetup{&time, {640, 400}, [](const engine::HookError& e) { ADD_FAILURE() << e.Message; }});
+  VuldoMapWorldSessionV01 live(scene, sample.Activation());
+  // The copy's own rules, whose artifacts the copy's items carry.
+  const VuldoGlobalRpgRegistryV01 rules =
+      VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([this](std::string_view file) {
+        return VuldoDirectContentRequestV01::RequireAsset(
+                   sample.Context(),
+                   std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+            .ArtifactPath;
+      });
+  live.BindRules(&rules);
+  GameSession playing;
+  playing.ResetForSession();
+  playing.game = std::make_shared<VuldoNewGameStateV01>();
+  playing.game->Rpg.Derived.MaximumHealth = 30;
+  playing.game->Rpg.Health = 30;
+  live.EnterNewGame(playing);
+  playing.game->QuestRuntime() = saved.QuestRuntime();
+  playing.game->Journal = saved.Journal;
+  playing.game->CharacterName = saved.CharacterName;
+  playing.game->Universal.WorldMap = saved.Universal.WorldMap;
+  QuestFlow quests(QuestFlowServices{
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .RealTime = [] { return 0.0; },
+      .Clock = clock});
+  quests.AttachShell({.Session = &playing, .World = &live});
+  quests.Bind(playing);
+  ASSERT_NE(live.Controller(), nullptr);
+  VuldoItemRuntimeStateV01& items = live.Controller()->GetSession().RequireState().ItemRuntime;
+  const std::int32_t price = playing.game->QuestRuntime().QuestInstances.at(id).OfferPriceGold;
+  items.Inventory.Gold = price + 25;
+
+  EXPECT_EQ(quests.DispatchQuestDialogueChoice(id, "", VuldoQuestDialogueChoiceV01::Accept),
+            "QUEST_ACCEPTED");
+  EXPECT_EQ(items.Inventory.Gold, 25);
+  const VuldoQuestInstanceRuntimeStateV01 quest = playing.game->QuestRuntime().QuestInstances.at(id);
+  ASSERT_EQ(quest.Lifecycle, Lifecycle::Active);
+  const auto& revealed = playing.game->Universal.WorldMap.RevealedLocationIds;
+  EXPECT_TRUE(live.TravelLocations()->Require(quest.DestinationLocationId).IsRevealed(&revealed));
+
+  const auto found = [&](const std::string& location, const std::string& map, const std::string& item) {
+    return quests.DispatchQuestEvent(VuldoQuestEventKindV01::PlayerAcquiredItem, [&](VuldoQuestEventV01& e) {
+      e.LocationId = location;
+      e.MapId = map;
+      e.QuestId = id;
+      e.ItemId = item;
+    });
+  };
+  const std::optional<VuldoQuestTransactionResultV01> map =
+      found(quest.DestinationLocationId, quest.TargetMapId, quest.ArtifactMapItemId);
+  ASSERT_TRUE(map.has_value());
+  EXPECT_TRUE(map->Committed) << map->Code;
+  const VuldoQuestInstanceRuntimeStateV01 second = playing.game->QuestRuntime().QuestInstances.at(id);
+  EXPECT_TRUE(second.ArtifactMapAcquired);
+  ASSERT_FALSE(second.SecondaryDestinationLocationId.empty());
+  EXPECT_NE(second.SecondaryDestinationLocationId, quest.DestinationLocationId);
+  EXPECT_TRUE(live.TravelLocations()->Require(second.SecondaryDestinationLocationId).IsRevealed(&revealed));
+
+  const std::size_t held = items.Inventory.Items.size();
+  const std::optional<VuldoQuestTransactionResultV01> artifact =
+      found(second.SecondaryDestinationLocationId, second.SecondaryTargetMapId, second.TargetItemId);
+  ASSERT_TRUE(artifact.has_value());
+  EXPECT_TRUE(artifact->Committed) << artifact->Code;
+  ASSERT_EQ(artifact->GrantedArtifactIds.size(), 1u);
+  ASSERT_EQ(items.Inventory.Items.size(), held + 1);
+  EXPECT_FALSE(items.Inventory.Items.back().ArtifactId.empty());
+  EXPECT_EQ(playing.game->QuestRuntime().QuestInstances.at(id).Lifecycle, Lifecycle::Completed);
+  live.Unload();
 }
 
 }  // namespace

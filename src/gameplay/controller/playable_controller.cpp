@@ -586,9 +586,7 @@ void VuldoStartingDungeonPlayableController::SetSimulationFrozen(bool frozen) {
   session_.SimulationFrozen = frozen;
   if (!map_) return;
   for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) actor->SetFrozen(frozen);
-  std::vector<VuldoCitizenRuntimeV01*> citizens;
-  if (const engine::Node* root = map_->PopulationRoot.Get()) root->GetComponentsInChildren(citizens);
-  for (VuldoCitizenRuntimeV01* citizen : citizens) citizen->SimulationFrozen = frozen;
+  if (Street* street = GetStreet()) street->SetSimulationFrozen(frozen);
 }
 
 void VuldoStartingDungeonPlayableController::BindUniversalProductState(

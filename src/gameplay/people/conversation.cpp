@@ -517,11 +517,15 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
 
   const bool near = Talk::WhereIsUsesMapInscription(target.ApproximateDistanceCells);
   // Inside a building the marks go onto the settlement outside.
-  VuldoPersistentMapStateV01* persistent = parent ? parent_->State : map_ ? map_->Persistent : nullptr;
-  const std::string map_id = parent ? parent_->Package->Identity.MapId
-                             : persistent != nullptr && !persistent->MapId.empty() ? persistent->MapId
-                             : map_                                                ? map_->MapId
-                                                                                   : std::string();
+  VuldoPersistentMapStateV01* persistent = nullptr;
+  std::string map_id;
+  if (parent) {
+    persistent = parent_->State;
+    map_id = parent_->Package->Identity.MapId;
+  } else if (map_) {
+    persistent = map_->Persistent;
+    map_id = persistent != nullptr && !persistent->MapId.empty() ? persistent->MapId : map_->MapId;
+  }
   if (near) {
     const bool explored = persistent != nullptr && !target.TargetCellId.empty() &&
                           persistent->ExploredCellIds.insert(target.TargetCellId).second;

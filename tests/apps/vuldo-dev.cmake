@@ -457,4 +457,62 @@ foreach(pattern "\"panel\": \"\"" "\"status\": \"SPELL VIGOR " "\"escaped_errors
   endif()
 endforeach()
 
+
+# Tavern work: arriving in the home town fills its stock; in the inn entered from the west, the innkeeper's
+# rumours of work offer it, and the player accepts.
+file(WRITE ${work}/tavern.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+wait 10
+place 8640 11840 128
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092 600
+wait 10
+place 1728 320 256
+wait 10
+key E
+wait 20
+key Down
+wait 3
+key Down
+wait 3
+key Down
+wait 3
+key Return
+wait 30
+key Down
+wait 3
+key Return
+wait 40
+state ${work}/tavern-offer.json
+key Return
+wait 30
+key Return
+wait 30
+state ${work}/tavern-accepted.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/tavern --headless --seed 7
+                        --script ${work}/tavern.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev tavern: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/tavern-offer.json offer)
+file(READ ${work}/tavern-accepted.json accepted)
+foreach(pattern "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED")
+  if(NOT offer MATCHES "${pattern}")
+    fail("the innkeeper's work does not match \"${pattern}\":\n${offer}")
+  endif()
+endforeach()
+foreach(pattern "\"panel\": \"\"" "QUEST_ACCEPTED" "\"escaped_errors\": 0")
+  if(NOT accepted MATCHES "${pattern}")
+    fail("the accepted tavern work does not match \"${pattern}\":\n${accepted}")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE ${work})

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sample/pictures/master_palette.h"
+#include "sample/pictures/painters.h"
 #include "sample/pictures/picture_catalog.h"
 
 namespace vuldo {
@@ -42,6 +45,41 @@ TEST(SampleWorldMapPictures, EveryPlaceLiesOnLandAndTheButtonsHaveDarkFrames) {
     }
     EXPECT_NE(at(left + 9, 180), SamplePaletteIndex::Black);
   }
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// The automap's own palette grades each of its four cell ramps from faint to full over 21 steps, keeps the
+// master colours elsewhere, and its picture uses none of the graded entries, which the game's cells own.
+TEST(SampleWorldMapPictures, TheAutomapPaletteGradesItsCellsAndThePictureLeavesThemToTheGame) {
+  const std::vector<std::uint8_t> palette = MakeSampleAutomapPalette();
+  const auto& master = SampleMasterPalette();
+  const auto graded = [](std::int32_t index) {
+    for (const std::int32_t first : {128, 160, 192, 224})
+      if (index >= first && index < first + 21) return true;
+    return false;
+  };
+  for (std::int32_t index = 0; index < 256; ++index) {
+    const std::size_t at = static_cast<std::size_t>(index * 3);
+    const std::int32_t brightness = palette[at] + palette[at + 1] + palette[at + 2];
+    if (!graded(index)) {
+      EXPECT_TRUE(std::equal(palette.begin() + at, palette.begin() + at + 3, master.begin() + at)) << index;
+    } else if (index % 32 != 0) {
+      const std::int32_t before = palette[at - 3] + palette[at - 2] + palette[at - 1];
+      EXPECT_LT(brightness, before) << index;
+    }
+  }
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "AUTOMAP.IMG");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const SamplePainting painting = entry.Painter(input);
+  EXPECT_EQ(*painting.SixBitPalette, palette);
+  EXPECT_FALSE(std::ranges::any_of(painting.Frames.at(0).Indices, [&](std::uint8_t i) { return graded(i); }));
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ PictureCanvas Automap(SampleRandom& random) {
   Arrow(c, 300, 43, 1, 0);
   const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
   DrawCentredFaceText(c, small, "N", 279, 14, RampIndex(SampleRamp::Blood, 5));
-  // The exit button.
-  c.ShadeRect(240, 160, 66, 28, SampleRamp::Brass, 90);
-  c.Bevel(240, 160, 66, 28, SampleRamp::Brass, 2);
+  // The exit button, in wood: the ramps of the graded cells are the automap palette's own.
+  c.ShadeRect(240, 160, 66, 28, SampleRamp::Wood, 120);
+  c.Bevel(240, 160, 66, 28, SampleRamp::Wood, 2);
   DrawCentredFaceText(c, SampleFaceOf(SampleFaceKind::Display), "Exit", 273, 169, fixed::LightText,
                       RampIndex(SampleRamp::Ink, 1));
   return c;
@@ -114,6 +114,34 @@ PictureCanvas CreationBackdrop(SampleRandom& random) {
 
 }  // namespace
 
+std::vector<std::uint8_t> MakeSampleAutomapPalette() {
+  const auto& master = SampleMasterPalette();
+  std::vector<std::uint8_t> palette(master.begin(), master.end());
+  struct Ramp {
+    std::int32_t First;
+    std::array<std::int32_t, 3> Full;
+  };
+  // Lava, water, a dry chasm and coloured walls, each from a tint of the paper at grade 1 to its full
+  // colour at grade 21.
+  constexpr std::array<Ramp, 4> Ramps = {{
+      {128, {56, 14, 2}},
+      {160, {6, 16, 40}},
+      {192, {12, 10, 10}},
+      {224, {26, 18, 12}},
+  }};
+  constexpr std::array<std::int32_t, 3> Paper = {58, 52, 40};
+  for (const Ramp& ramp : Ramps) {
+    for (std::int32_t grade = 1; grade <= 21; ++grade) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::int32_t value = Paper[c] + (ramp.Full[c] - Paper[c]) * (4 + grade) / 25;
+        palette[static_cast<std::size_t>((ramp.First + grade - 1) * 3) + c] =
+            static_cast<std::uint8_t>(value);
+      }
+    }
+  }
+  return palette;
+}
+
 SamplePainting PaintMapAndSaveScreens(SamplePaintInput& input) {
   const std::string_view name = input.Entry.Name;
   SamplePainting painting;
@@ -125,7 +153,8 @@ SamplePainting PaintMapAndSaveScreens(SamplePaintInput& input) {
   // keeps its colours.
   if (input.Entry.EmbeddedPalette) {
     const auto& master = SampleMasterPalette();
-    painting.SixBitPalette = std::vector<std::uint8_t>(master.begin(), master.end());
+    painting.SixBitPalette = name == "AUTOMAP.IMG" ? MakeSampleAutomapPalette()
+                                                   : std::vector<std::uint8_t>(master.begin(), master.end());
   }
   return painting;
 }

@@ -24,6 +24,10 @@ SamplePainting PaintWorldMapPictures(SamplePaintInput& input);
 SamplePainting PaintBoats(SamplePaintInput& input);
 // The automap, the list of saved games and the backdrop of character creation.
 SamplePainting PaintMapAndSaveScreens(SamplePaintInput& input);
+// The automap's palette, 768 six-bit components: the master palette with the game's four ramps of graded
+// cells, lava at 128, water at 160, dry chasms at 192 and coloured walls at 224, 21 grades each from
+// faint to full.
+std::vector<std::uint8_t> MakeSampleAutomapPalette();
 // The main dungeons of the story seen from outside, the staff's pieces and the fire gem.
 SamplePainting PaintStoryPlaces(SamplePaintInput& input);
 // The spellbook's sheet and the spellmaker.

@@ -1,16 +1,23 @@
 #include "shell/quests/citizen_dialogue_context.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/containers/enum_names.h"
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "gameplay/controller/playable_controller.h"
+#include "maps/settlements/exact_source_index.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/registry.h"
+#include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/quests/quest_flow.h"
 #include "shell/session_interfaces.h"
+#include "source/coordinate_bridge.h"
 #include "world/palaces/palace_registry.h"
 #include "world/travel/travel_geography.h"
 #include "world/weather/weather.h"
@@ -104,11 +111,43 @@ std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNew
   return facts;
 }
 
+void BindCitizenDirectionsFromInterior(Conversation& conversation,
+                                       const VuldoSettlementExactSourceIndexV01& index,
+                                       const VuldoProductionMapLoaderV01& loader,
+                                       VuldoWorldRuntimeStateV01& world, std::string_view current_map_id,
+                                       std::string_view settlement_map_id) {
+  const std::optional<VuldoSettlementInteriorInstanceV01> interior = index.TryGetInterior(current_map_id);
+  if (!interior || interior->ParentMapId != settlement_map_id) return;
+  const VuldoRuntimeMapProductPtr product = loader.RequireRegisteredProduct(interior->ParentMapId, world);
+  const std::shared_ptr<const VuldoNormalizedMapPackage> parent(product, &product->Package);
+
+  std::optional<VuldoPoint2> origin;
+  if (const auto back = world.ReturnContextByDestinationMapId.find(std::string(current_map_id));
+      back != world.ReturnContextByDestinationMapId.end() &&
+      back->second.SourceMapId == interior->ParentMapId) {
+    origin = VuldoPoint2{back->second.SourcePosition.X, back->second.SourcePosition.Y};
+  } else {
+    std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+    for (const VuldoNormalizedTransition& entrance : parent->EntrancesAndExits)
+      if (std::find(interior->EntranceTransitionIds.begin(), interior->EntranceTransitionIds.end(),
+                    entrance.TransitionId) != interior->EntranceTransitionIds.end() &&
+          std::find(cells.begin(), cells.end(), std::pair{entrance.X, entrance.Y}) == cells.end())
+        cells.emplace_back(entrance.X, entrance.Y);
+    if (cells.size() == 1)
+      origin = VuldoPoint2{VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(cells[0].first),
+                           VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(cells[0].second)};
+  }
+  const auto state = world.Maps.find(interior->ParentMapId);
+  conversation.BindCitizenDirectionsParentContext(current_map_id, parent, origin,
+                                                  state != world.Maps.end() ? &state->second : nullptr);
+}
+
 void QuestFlow::RefreshCitizenDialogueContext() {
   VuldoStartingDungeonPlayableController* controller = Controller();
   if (session_ == nullptr || !session_->game || controller == nullptr || links_.World == nullptr) return;
   VuldoNewGameStateV01& game = *session_->game;
   Conversation& conversation = controller->GetConversation();
+  conversation.ClearCitizenDirectionsParentContext();
   conversation.BindAutomapAnnotations(&game.Universal.AutomapAnnotations);
   const VuldoWorldLocationRegistryV02* locations = links_.World->Locations();
   if (locations == nullptr || CurrentSettlementOf(game, *locations) == nullptr) {
@@ -124,10 +163,17 @@ void QuestFlow::RefreshCitizenDialogueContext() {
                                        .RulerSpeaker = [this](const VuldoPalaceDefinitionV01& palace) {
                                          return ResolvePalaceRulerSpeaker(palace);
                                        }});
-  if (facts)
-    conversation.BindCitizenDialogueWorldContext(*facts);
-  else
+  if (!facts) {
     conversation.ClearCitizenDialogueWorldContext();
+    return;
+  }
+  conversation.BindCitizenDialogueWorldContext(*facts);
+  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
+      controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
+  const VuldoProductionMapLoaderV01* loader = links_.World->Loader();
+  if (index != nullptr && loader != nullptr)
+    BindCitizenDirectionsFromInterior(conversation, *index, *loader, game.Universal.WorldRuntime,
+                                      controller->ActiveMapId(), facts->SourceMapId);
 }
 
 }  // namespace vuldo

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gameplay/people/conversation.h"
 #include "source/world/world_locations.h"
@@ -12,6 +13,9 @@
 namespace vuldo {
 
 struct VuldoNewGameStateV01;
+struct VuldoWorldRuntimeStateV01;
+class VuldoProductionMapLoaderV01;
+class VuldoSettlementExactSourceIndexV01;
 struct VuldoGlobalRpgRegistryV01;
 struct VuldoPalaceDefinitionV01;
 class VuldoPalaceRegistryV01;
@@ -38,5 +42,15 @@ struct CitizenDialogueSources {
 // a settlement without a palace.
 std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNewGameStateV01& game,
                                                                   const CitizenDialogueSources& world);
+
+// Directions from inside a building of the settlement whose exterior is `settlement_map_id`: when the
+// current map is one of its interiors, the conversation describes the settlement, measured from where the
+// player came in (the return context's point outside the door, else the centre of the building's one
+// entrance cell; none for a building of several). Nothing for any other map.
+void BindCitizenDirectionsFromInterior(Conversation& conversation,
+                                       const VuldoSettlementExactSourceIndexV01& index,
+                                       const VuldoProductionMapLoaderV01& loader,
+                                       VuldoWorldRuntimeStateV01& world, std::string_view current_map_id,
+                                       std::string_view settlement_map_id);
 
 }  // namespace vuldo

@@ -3,7 +3,7 @@
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
-# bought and cast.
+# bought and cast; and the journeys' helpers walk, face and goto.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -512,6 +512,54 @@ endforeach()
 foreach(pattern "\"panel\": \"\"" "QUEST_ACCEPTED" "\"escaped_errors\": 0")
   if(NOT accepted MATCHES "${pattern}")
     fail("the accepted tavern work does not match \"${pattern}\":\n${accepted}")
+  endif()
+endforeach()
+
+# The journeys' helpers: a walk to the starting dungeon's portcullis, which wants a key and ends the walk
+# before it, turns made exactly, and a load of the home town as the atlas review makes it, where a walk goes
+# round what stands in the streets to the door of a shop, which opens on the shop.
+file(WRITE ${work}/helpers.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+walk 3 23
+face 384
+face 5
+state ${work}/helpers-faced.json
+goto VULDO-MAP-LOCATION-P00-S14
+wait 10
+walk 11 7
+face 0
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008 600
+state ${work}/helpers-shop.json
+")
+file(WRITE ${work}/helpers-locked.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+walk 46 47
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers --headless --seed 7
+                        --script ${work}/helpers.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev helpers: exit status ${status}, not 0\n${err}")
+endif()
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers --headless --seed 7
+                        --script ${work}/helpers-locked.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "1" OR NOT err MATCHES "SCRIPT_WALK_BLOCKED:4,23 by the door at 4,23")
+  fail("vuldo-dev helpers: the walk through the locked portcullis ended with ${status}:\n${err}")
+endif()
+file(READ ${work}/helpers-faced.json faced)
+foreach(pattern "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"" "\"cell_x\": 3," "\"cell_y\": 23," "\"heading\": 5,")
+  if(NOT faced MATCHES "${pattern}")
+    fail("the walk and turns in the starting dungeon do not match \"${pattern}\":\n${faced}")
+  endif()
+endforeach()
+file(READ ${work}/helpers-shop.json shop)
+foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"escaped_errors\": 0")
+  if(NOT shop MATCHES "${pattern}")
+    fail("the walk to the shop does not match \"${pattern}\":\n${shop}")
   endif()
 endforeach()
 

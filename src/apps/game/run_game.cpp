@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/game/journey_commands.h"
 #include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/log/log.h"
@@ -272,6 +273,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
         world->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
         return engine::ScriptCommandResult::Done;
       });
+    if (options.Development) RegisterJourneyCommands(*script, loop.Injected(), world);
     // `experience N` and `wound N`: the development build gives the character experience, or takes health
     // from the player in play, so that a script can reach a level-up or a death.
     if (options.Development) {

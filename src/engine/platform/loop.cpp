@@ -75,6 +75,8 @@ Loop::Loop(LoopOptions options) : options_(std::move(options)) {
   script_input_ = std::make_unique<ScriptInput>(*this);
 }
 
+ScriptedInput& Loop::Injected() { return *script_input_; }
+
 void Loop::MakeScene() {
   scene_ = std::make_unique<Scene>(
       SceneSetup{clock_.get(), window_->DrawableSize(), [this](const HookError& error) {

@@ -83,6 +83,9 @@ class Loop {
   InputScript* Script() { return script_ ? &*script_ : nullptr; }
   // Replaces the script, as `LoopOptions::Script` gives one from a file.
   void SetScript(InputScript script) { script_ = std::move(script); }
+  // Where the script's input goes: a registered command that plays input presses through it, as the
+  // built-in commands do.
+  ScriptedInput& Injected();
   // The offline mix, or null while a sound device plays.
   const OfflineMix* Offline() const { return offline_.get(); }
 

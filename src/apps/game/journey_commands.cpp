@@ -1,0 +1,274 @@
+#include "apps/game/journey_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/text/parse.h"
+#include "base/text/strings.h"
+#include "gameplay/actors/walk_path.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/playable_controller.h"
+#include "maps/model/package_index.h"
+#include "rules/combat/ai_geometry.h"
+#include "shell/map_world_session.h"
+#include "shell/world/atlas_review.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo {
+namespace {
+
+using engine::ScriptCommandResult;
+constexpr std::int32_t UnitsPerCell = VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
+
+// The turn from one heading to another, -256 to 255.
+std::int32_t TurnBetween(std::int32_t from, std::int32_t to) { return ((to - from) % 512 + 768) % 512 - 256; }
+
+std::vector<std::int32_t> Integers(std::string_view rest, std::size_t count, std::string_view usage) {
+  const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
+  std::vector<std::int32_t> values;
+  for (const std::string_view word : words)
+    if (const auto value = TryParseInteger<std::int32_t>(word)) values.push_back(*value);
+  RequireData(words.size() == count && values.size() == count, "SCRIPT_USAGE:{}", usage);
+  return values;
+}
+
+// Turns the player by relative mouse motion. How far a pixel turns follows the player's settings, so the
+// turner learns it from what each motion did, and gives the view two frames to follow before it looks again.
+class Turner {
+ public:
+  // Moves the mouse towards `target`; true once the player faces it within `tolerance`.
+  bool Toward(engine::ScriptedInput& input, std::int32_t heading, std::int32_t target,
+              std::int32_t tolerance) {
+    if (settle_ > 0) {
+      --settle_;
+      return false;
+    }
+    if (pending_ != 0) {
+      const std::int32_t turned = TurnBetween(before_, heading);
+      if (std::abs(pending_) >= 8 && turned != 0) per_pixel_ = static_cast<float>(turned) / pending_;
+      pending_ = 0;
+    }
+    const std::int32_t turn = TurnBetween(heading, target);
+    if (std::abs(turn) <= tolerance) return true;
+    float pixels = static_cast<float>(turn) / per_pixel_;
+    pixels = std::clamp(pixels, -400.0f, 400.0f);
+    const auto whole = static_cast<std::int32_t>(std::lround(pixels));
+    pending_ = whole != 0 ? whole : (turn > 0) == (per_pixel_ > 0) ? 1 : -1;
+    before_ = heading;
+    input.Look({static_cast<float>(pending_), 0.0f});
+    settle_ = 2;
+    return false;
+  }
+
+ private:
+  float per_pixel_ = 0.28f;
+  std::int32_t pending_ = 0;
+  std::int32_t before_ = 0;
+  int settle_ = 0;
+};
+
+VuldoStartingDungeonPlayableController& RequireController(
+    const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
+  VuldoStartingDungeonPlayableController* controller = world ? world->Controller() : nullptr;
+  RequireOperation(controller != nullptr && controller->Map() != nullptr && controller->Map()->Package,
+                   "SCRIPT_JOURNEY_GAME_REQUIRED");
+  return *controller;
+}
+
+// One `walk` under way.
+struct Walk {
+  std::string MapId;
+  std::uint64_t Epoch = 0;
+  std::vector<WalkCell> Path;
+  std::size_t Next = 1;
+  Turner Turn;
+  bool Forward = false;
+  VuldoPoint2 Last;
+  int StillFrames = 0;
+  int Opens = 0;
+  // The cells where something the map does not show stood in the way.
+  std::vector<WalkCell> Avoid;
+  bool OpenHeld = false;
+  int Frames = 0;
+};
+
+class Walker {
+ public:
+  Walker(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world)
+      : input_(input), world_(world) {}
+
+  ScriptCommandResult Step(std::string_view rest) {
+    if (!walk_) Begin(rest);
+    try {
+      return Continue() ? Finish() : ScriptCommandResult::CallAgain;
+    } catch (...) {
+      Release();
+      walk_.reset();
+      throw;
+    }
+  }
+
+ private:
+  void Begin(std::string_view rest) {
+    const std::vector<std::int32_t> goal = Integers(rest, 2, "walk X Y");
+    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    const BoundMap& map = *controller.Map();
+    const VuldoPoint2 at = controller.PlayerPoint();
+    const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+    std::optional<std::vector<WalkCell>> path =
+        FindWalkPath(*map.Package, map.LevelId, from, {goal[0], goal[1]});
+    RequireOperation(path.has_value(), "SCRIPT_WALK_NO_WAY:{},{} to {},{}", from.X, from.Y, goal[0], goal[1]);
+    walk_.emplace();
+    walk_->MapId = map.MapId;
+    walk_->Epoch = map.Epoch;
+    walk_->Path = std::move(*path);
+    walk_->Last = at;
+  }
+
+  // One frame of the walk; true when it has ended.
+  bool Continue() {
+    Walk& walk = *walk_;
+    VuldoStartingDungeonPlayableController* controller = world_ ? world_->Controller() : nullptr;
+    const BoundMap* map = controller != nullptr ? controller->Map() : nullptr;
+    // A gate or a door to another map ends the walk where it took the player.
+    if (map == nullptr || map->MapId != walk.MapId || map->Epoch != walk.Epoch) return true;
+    if (walk.OpenHeld) {
+      input_.Key("E", false);
+      walk.OpenHeld = false;
+    }
+    ++walk.Frames;
+    RequireOperation(walk.Frames <= 600 * static_cast<int>(walk.Path.size()), "SCRIPT_WALK_TIMED_OUT:{},{}",
+                     walk.Path.back().X, walk.Path.back().Y);
+
+    const VuldoPoint2 at = controller->PlayerPoint();
+    const std::int32_t heading = controller->CameraHeading();
+    // Through a cell on the way once the player is well inside it; onto a door's cell and the goal's centre.
+    while (walk.Next < walk.Path.size()) {
+      const WalkCell& cell = walk.Path[walk.Next];
+      const bool last = walk.Next + 1 == walk.Path.size();
+      const std::int32_t reach = last || cell.Door ? 16 : 40;
+      const VuldoPoint2 centre{cell.X * UnitsPerCell + UnitsPerCell / 2,
+                               cell.Y * UnitsPerCell + UnitsPerCell / 2};
+      if (std::max(std::abs(at.X - centre.X), std::abs(at.Y - centre.Y)) > reach) break;
+      ++walk.Next;
+    }
+    if (walk.Next >= walk.Path.size()) return true;
+
+    const WalkCell& cell = walk.Path[walk.Next];
+    const VuldoPoint2 centre{cell.X * UnitsPerCell + UnitsPerCell / 2,
+                             cell.Y * UnitsPerCell + UnitsPerCell / 2};
+    const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, centre);
+    const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 40;
+    walk.Turn.Toward(input_, heading, wanted, 3);
+    SetForward(aligned);
+
+    // Held forward and not moving: something stands in the way, most likely a closed door.
+    const bool moved = std::abs(at.X - walk.Last.X) + std::abs(at.Y - walk.Last.Y) > 1;
+    walk.Last = at;
+    walk.StillFrames = aligned && !moved ? walk.StillFrames + 1 : 0;
+    if (walk.StillFrames >= 20) {
+      walk.StillFrames = 0;
+      if (cell.Door) {
+        // A closed door: opened, twice at most; a locked one stays shut and ends the walk.
+        RequireOperation(walk.Opens < 2, "SCRIPT_WALK_BLOCKED:{},{} by the door at {},{}",
+                         at.X / UnitsPerCell, at.Y / UnitsPerCell, cell.X, cell.Y);
+        ++walk.Opens;
+        input_.Key("E", true);
+        walk.OpenHeld = true;
+      } else {
+        // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
+        RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}",
+                         at.X / UnitsPerCell, at.Y / UnitsPerCell, cell.X, cell.Y);
+        walk.Avoid.push_back(cell);
+        Replan(*controller->Map(), at);
+      }
+    }
+    return false;
+  }
+
+  void Replan(const BoundMap& map, VuldoPoint2 at) {
+    Walk& walk = *walk_;
+    const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+    std::optional<std::vector<WalkCell>> path =
+        FindWalkPath(*map.Package, map.LevelId, from, walk.Path.back(), walk.Avoid);
+    RequireOperation(path.has_value(), "SCRIPT_WALK_BLOCKED:{},{}: no way round to {},{}", from.X, from.Y,
+                     walk.Path.back().X, walk.Path.back().Y);
+    walk.Path = std::move(*path);
+    walk.Next = 0;
+  }
+
+  ScriptCommandResult Finish() {
+    Release();
+    walk_.reset();
+    return ScriptCommandResult::Done;
+  }
+
+  void SetForward(bool forward) {
+    if (walk_->Forward == forward) return;
+    input_.Key("W", forward);
+    walk_->Forward = forward;
+  }
+
+  void Release() {
+    if (!walk_) return;
+    if (walk_->Forward) input_.Key("W", false);
+    if (walk_->OpenHeld) input_.Key("E", false);
+    walk_->Forward = false;
+    walk_->OpenHeld = false;
+  }
+
+  engine::ScriptedInput& input_;
+  const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  std::optional<Walk> walk_;
+};
+
+}  // namespace
+
+void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
+                             const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
+  auto walker = std::make_shared<Walker>(input, world);
+  script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
+
+  struct Facing {
+    Turner Turn;
+    int Frames = 0;
+  };
+  auto facing = std::make_shared<std::optional<Facing>>();
+  script.Register("face", [&input, &world, facing](std::string_view rest) {
+    const std::int32_t target = Integers(rest, 1, "face HEADING")[0];
+    RequireData(target >= 0 && target < 512, "SCRIPT_USAGE:face HEADING (0 to 511)");
+    const std::int32_t heading = RequireController(world).CameraHeading();
+    if (!*facing) facing->emplace();
+    Facing& face = **facing;
+    const bool done = face.Turn.Toward(input, heading, target, 1);
+    if (!done && ++face.Frames > 240) {
+      facing->reset();
+      RequireOperation(false, "SCRIPT_FACE_TIMED_OUT:{} at {}", target, heading);
+    }
+    if (!done) return ScriptCommandResult::CallAgain;
+    facing->reset();
+    return ScriptCommandResult::Done;
+  });
+
+  script.Register("goto", [&world](std::string_view rest) {
+    const std::string_view map_id = Trim(rest);
+    RequireData(!map_id.empty() && map_id.find(' ') == std::string_view::npos, "SCRIPT_USAGE:goto MAP_ID");
+    IAtlasReview* review = world ? world->AtlasReview() : nullptr;
+    RequireOperation(review != nullptr, "SCRIPT_JOURNEY_GAME_REQUIRED");
+    review->SetAtlasReviewInterfaceOpen(true);
+    std::string result;
+    const bool loaded =
+        review->TryLoadAtlasReviewMap(map_id, std::nullopt, std::nullopt, std::nullopt, result);
+    review->SetAtlasReviewInterfaceOpen(false);
+    RequireOperation(loaded, "SCRIPT_GOTO_FAILED:{}", result);
+    return ScriptCommandResult::Done;
+  });
+}
+
+}  // namespace vuldo

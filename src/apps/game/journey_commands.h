@@ -1,0 +1,24 @@
+// The development build's journey commands, shared by the scripts that play the game by input:
+//
+//   walk X Y        walks to the centre of cell X,Y of the level being played by the shortest way over open
+//                   ground and through doors, turning with the mouse and holding the forward key, and
+//                   opening a door that stands in the way; done there, or as soon as the map changes (a
+//                   gate, a door to another map). Fails when no way leads there or the walker is stuck.
+//   face HEADING    turns with the mouse until the player faces HEADING, 0 to 511 (0 along +Y, 128 along
+//                   +X).
+//   goto MAP_ID     loads a registered map at its own arrival, as the atlas review does, and plays on there.
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/input_script.h"
+
+namespace vuldo {
+
+class VuldoMapWorldSessionV01;
+
+// `world` may be empty when the commands are registered; they fail while it is.
+void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
+                             const std::shared_ptr<VuldoMapWorldSessionV01>& world);
+
+}  // namespace vuldo

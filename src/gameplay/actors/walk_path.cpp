@@ -1,0 +1,78 @@
+#include "gameplay/actors/walk_path.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <unordered_map>
+
+#include "maps/model/package_index.h"
+
+namespace vuldo {
+namespace {
+
+bool Walkable(const VuldoNormalizedCell* cell) {
+  return cell != nullptr && !cell->Solid && (cell->WalkableWithoutDoors || cell->WalkableWhenDoorOpen);
+}
+
+bool IsDoor(const VuldoNormalizedCell* cell) {
+  return cell != nullptr && !cell->WalkableWithoutDoors && cell->WalkableWhenDoorOpen;
+}
+
+std::int64_t Key(std::int32_t x, std::int32_t y) {
+  return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+}
+
+}  // namespace
+
+std::optional<std::vector<WalkCell>> FindWalkPath(const VuldoNormalizedMapPackage& package,
+                                                  std::string_view level_id, WalkCell from, WalkCell to,
+                                                  std::span<const WalkCell> avoid) {
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  const auto avoided = [avoid](std::int32_t x, std::int32_t y) {
+    return std::any_of(avoid.begin(), avoid.end(),
+                       [x, y](const WalkCell& cell) { return cell.X == x && cell.Y == y; });
+  };
+  const auto open = [&](std::int32_t x, std::int32_t y) {
+    return Walkable(index.CellAt(level_id, x, y)) && !avoided(x, y);
+  };
+  if (!(from.X == to.X && from.Y == to.Y) && !open(to.X, to.Y)) return std::nullopt;
+
+  // Breadth first from the start; each reached cell remembers the one it was reached from.
+  std::unordered_map<std::int64_t, std::int64_t> came_from;
+  std::deque<std::pair<std::int32_t, std::int32_t>> frontier;
+  came_from.emplace(Key(from.X, from.Y), Key(from.X, from.Y));
+  frontier.emplace_back(from.X, from.Y);
+  static constexpr std::array<std::pair<std::int32_t, std::int32_t>, 4> steps{
+      {{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+  bool reached = from.X == to.X && from.Y == to.Y;
+  while (!frontier.empty() && !reached) {
+    const auto [x, y] = frontier.front();
+    frontier.pop_front();
+    for (const auto& [dx, dy] : steps) {
+      const std::int32_t nx = x + dx;
+      const std::int32_t ny = y + dy;
+      if (!open(nx, ny)) continue;
+      if (!came_from.emplace(Key(nx, ny), Key(x, y)).second) continue;
+      if (nx == to.X && ny == to.Y) {
+        reached = true;
+        break;
+      }
+      frontier.emplace_back(nx, ny);
+    }
+  }
+  if (!reached) return std::nullopt;
+
+  std::vector<WalkCell> path;
+  std::int64_t at = Key(to.X, to.Y);
+  for (;;) {
+    const auto x = static_cast<std::int32_t>(at >> 32);
+    const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(at));
+    path.push_back({x, y, IsDoor(index.CellAt(level_id, x, y))});
+    const std::int64_t previous = came_from.at(at);
+    if (previous == at) break;
+    at = previous;
+  }
+  return std::vector<WalkCell>(path.rbegin(), path.rend());
+}
+
+}  // namespace vuldo

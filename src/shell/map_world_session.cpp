@@ -16,6 +16,7 @@
 #include "population/actors/record_provider.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "release/activation.h"
+#include "rules/play/map_persistence.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
@@ -431,6 +432,13 @@ void VuldoMapWorldSessionV01::AdoptSceneRecord() {
   dungeon.Player = std::move(player);
 }
 
+void VuldoMapWorldSessionV01::HandOverSavedRecord() {
+  controller_->ReviewSavePath.clear();
+  controller_->LastSave = VuldoStartingDungeonPersistenceV01::Save(game_->Dungeon, true);
+  controller_->LoadReviewState(false);
+  game_->Dungeon = controller_->GetSession().RequireState();
+}
+
 void VuldoMapWorldSessionV01::ShareDungeonRecord() {
   Session& record = controller_->GetSession();
   record.State = std::shared_ptr<VuldoStartingDungeonStateV01>(game_, &game_->Dungeon);
@@ -509,7 +517,10 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
     controller_->SetEnabled(false);
   }
   // The saved record is the controller's again; without one the scene's fresh record stands.
-  if (!restore) AdoptSceneRecord();
+  if (restore)
+    HandOverSavedRecord();
+  else
+    AdoptSceneRecord();
   ShareDungeonRecord();
   BindGameState(session, restore);
   FaceMapHeading();

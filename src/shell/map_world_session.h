@@ -112,6 +112,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The record that the controller built from the bound scene (map, containers, items, creatures and doors)
   // becomes the game's, with the game's own character standing where the scene puts the player.
   void AdoptSceneRecord();
+  // A loaded game's record reaches the controller as its own load reads one, from `LastSave` with no review
+  // file: a swing or draw saved unfinished comes back ready or sheathed, with no attack running. The record
+  // it reads becomes the game's again.
+  void HandOverSavedRecord();
   // The controller's record is the game's own `Dungeon`, so that what the controller does each frame is what
   // the game saves and shows.
   void ShareDungeonRecord();

@@ -231,5 +231,37 @@ TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {
   EXPECT_TRUE(edge()->Cancelled);
 }
 
+TEST_F(MapWorldSessionTest, AGameSavedInMidSwingLoadsWithTheWeaponReadyToSwingAgain) {
+  session.game = LivingCharacter();
+  world->EnterNewGame(session);
+  Play({.Runs = true, .ReadySheath = true}, 1);
+  Play({.Runs = true}, 30);
+  ASSERT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+  {
+    SimulationGate gate(session);
+    PlayerActions actions(gate, *world->Controller());
+    actions.BeginExplicitPlayerAttack(VuldoAttackFamilyV02::VerticalChop, 1);
+    Play({.Runs = true}, 1);
+  }
+  ASSERT_EQ(Player().WeaponState, VuldoWeaponState::Attacking);
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  ASSERT_EQ(saved.Dungeon.Player.WeaponState, VuldoWeaponState::Attacking);
+  world->Unload();
+
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+  EXPECT_EQ(&world->Controller()->GetSession().RequireState(), &session.game->Dungeon);
+  Play({.Runs = true}, 2);
+  SimulationGate gate(session);
+  PlayerActions actions(gate, *world->Controller());
+  actions.BeginExplicitPlayerAttack(VuldoAttackFamilyV02::VerticalChop, 10);
+  ASSERT_TRUE(gate.AttackEdge().Active().has_value());
+  EXPECT_FALSE(gate.AttackEdge().Active()->Cancelled);
+  Play({.Runs = true}, 1);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::Attacking);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -1,7 +1,8 @@
 // Generated quests through the quest flow on the sample world and its own quest core: arriving in a town
 // fills its stock, the work topic of a tavern conversation offers tavern work, an accepted delivery pays at
 // its target once, an ignored one expires with its journal entry failed, a ruler's palace quest in a local
-// dungeon names and reveals it, and a citizen's rumour of an artifact leads to its informant.
+// dungeon names and reveals it, a citizen's rumour of an artifact leads to its informant, and the main
+// campaign's first lead is followed from a citizen's word to the first piece of the staff.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/json/serialize.h"
 #include "base/text/case.h"
 #include "base/time/clock.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
@@ -461,6 +463,85 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
   EXPECT_FALSE(items.Inventory.Items.back().ArtifactId.empty());
   EXPECT_EQ(playing.game->QuestRuntime().QuestInstances.at(id).Lifecycle, Lifecycle::Completed);
   live.Unload();
+}
+
+// The main campaign's first stage through the people and things the player meets: a citizen names the
+// lead's giver and city, the giver offers the lead, the game is saved and loaded, and the lead's item and
+// the first piece of the staff are taken.
+TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndTheFirstPieceAreTaken) {
+  session.game->Rpg.StoredLevel = 1;
+  flow->Dispatch("PlayerRested", "");
+  ASSERT_EQ(session.Status, "QUEST EVENT — FIRST_CAMPAIGN_TRIGGER_COMMITTED");
+  const VuldoQuestStageDefinitionV01 stage = flow->Narrative()->Registry().MainStages.front();
+
+  const std::vector<VuldoQuestCitizenTopicV01> topics = flow->ActiveCitizenQuestTopics();
+  ASSERT_FALSE(topics.empty());
+  VuldoCitizenDialogueRequestV01 request;
+  request.StableCitizenId = "VULDO-CITIZEN-TEST-0003";
+  request.Context.PlayerFullName = "Aldra Venn";
+  request.Context.PlayerRaceName = "Breton";
+  request.Context.CityName = city->SourceName;
+  request.Context.CityType = "city";
+  request.Context.ProvinceName = world.Locations()->RequireProvince(city->ProvinceId).SourceName;
+  request.Context.RulerTitle = world.Palaces()->Require(city->LocationId).RulerTitle;
+  request.Context.ProvinceIndex = city->ProvinceIndex;
+  request.Context.WeatherByQuarter = std::vector<std::uint8_t>(36, 0);
+  VuldoCitizenRngV01 rng(12345);
+  const std::optional<std::string> answer =
+      flow->ResolveCitizenQuestTopic(topics.front().TopicId, request, rng);
+  ASSERT_TRUE(answer.has_value()) << session.Status;
+  EXPECT_NE(answer->find(stage.GiverCity), std::string::npos) << *answer;
+
+  // At the giver, in the giver's city.
+  const VuldoWorldLocationDefinitionV02* giver_city = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world.Locations()->Locations)
+    if (location.SourceName == stage.GiverCity) giver_city = &location;
+  ASSERT_NE(giver_city, nullptr);
+  session.game->Universal.WorldMap.CurrentLocationId = giver_city->LocationId;
+  session.game->Universal.WorldRuntime.CurrentMapId = giver_city->DestinationMapId;
+  const VuldoQuestRoleProductInteractionV01 giver{.SemanticRole = stage.GiverRole + "_SERVICE_NPC_ANCHOR",
+                                                  .CityName = stage.GiverCity,
+                                                  .StableInstanceId = "VULDO-SERVICE-TEST-0002"};
+  ASSERT_TRUE(flow->HandleQuestRoleInteraction(giver)) << session.Status;
+  EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative()->Registry().MainQuestId, stage.StageId,
+                                              VuldoQuestDialogueChoiceV01::Accept),
+            "MAIN_QUEST_LEAD_ACCEPTED");
+
+  GameSession loaded;
+  // Saved and loaded on the way: the quests and the journal as a save writes and reads them.
+  loaded.game = std::make_shared<VuldoNewGameStateV01>(*session.game);
+  loaded.game->QuestRuntime() =
+      json::Read<VuldoQuestRuntimeStateV01>(json::Write(session.game->QuestRuntime(), json::Canonical));
+  loaded.game->Journal =
+      json::Read<VuldoJournalStateV01>(json::Write(session.game->Journal, json::Canonical));
+  QuestFlow resumed(QuestFlowServices{
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .RealTime = [] { return 0.0; },
+      .Clock = clock});
+  resumed.AttachShell({.Session = &loaded, .World = &world});
+  resumed.Bind(loaded);
+
+  const auto take = [&](const VuldoQuestAnchorDefinitionV01& anchor) {
+    return resumed.HandleQuestItemAnchorInteraction({.MapId = anchor.MapId,
+                                                     .LevelId = anchor.MapId + ":L000",
+                                                     .LevelIndex = anchor.LevelIndex,
+                                                     .CellX = anchor.X,
+                                                     .CellY = anchor.Y,
+                                                     .SourceItemId = anchor.SourceItemId});
+  };
+  ASSERT_FALSE(stage.SupportQuestAnchors.empty());
+  ASSERT_TRUE(take(stage.SupportQuestAnchors.front())) << loaded.Status;
+  EXPECT_TRUE(loaded.game->QuestRuntime().QuestItems.contains(stage.LeadItemId));
+  // Taking it again is handled without an event.
+  EXPECT_TRUE(take(stage.SupportQuestAnchors.front()));
+
+  // Back at the giver with the lead's item, the main dungeon is revealed; its piece is taken there.
+  loaded.game->Universal.WorldMap.CurrentLocationId = giver_city->LocationId;
+  ASSERT_TRUE(resumed.HandleQuestRoleInteraction(giver)) << loaded.Status;
+  ASSERT_FALSE(stage.MainQuestAnchors.empty());
+  ASSERT_TRUE(take(stage.MainQuestAnchors.front())) << loaded.Status;
+  EXPECT_TRUE(loaded.game->QuestRuntime().QuestItems.contains(stage.StaffPieceItemId));
+  EXPECT_EQ(loaded.game->QuestRuntime().MainCampaign.StaffPieceCount, 1);
 }
 
 }  // namespace

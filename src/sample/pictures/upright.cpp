@@ -87,6 +87,9 @@ FigureDrawing Drawing(const Build& b) {
     limb(RightFoot, RightToe, 2, 2, SampleRamp::Umber, 8);
   }
   limb(Pelvis, Chest, 8, 9, b.Cloth, b.ClothLevel);
+  // The neck runs from the collar up into the head: from the chest it would stand out in front of the
+  // torso, which lies further back, as a stripe of skin down the front.
+  limb(Neck, Head, 3, 3, b.Skin, b.SkinLevel);
   limb(LeftShoulder, LeftElbow, 2, 2, b.Skin, b.SkinLevel);
   limb(LeftElbow, LeftHand, 2, 3, b.Skin, b.SkinLevel);
   limb(RightShoulder, RightElbow, 2, 2, b.Skin, b.SkinLevel);
@@ -105,7 +108,6 @@ FigureDrawing Drawing(const Build& b) {
       limb(HeldEnd, HeldEnd, 3, 3, SampleRamp::Sky, 14);
       break;
   }
-  limb(Chest, Neck, 3, 3, b.Skin, b.SkinLevel);
   limb(Head, Head, 6, 6, b.Skin, b.SkinLevel + 1);
   if (b.Ears) {
     limb(Head, LeftEarTip, 3, 0, b.Skin, b.SkinLevel + 2);

@@ -17,12 +17,7 @@ namespace fixed = SamplePaletteIndex;
 
 constexpr std::int32_t BarTop = 147;
 
-struct Box {
-  std::int32_t X;
-  std::int32_t Y;
-  std::int32_t Width;
-  std::int32_t Height;
-};
+using Box = PictureRect;
 
 // The screen's rectangles, moved onto the bar.
 constexpr Box OnBar(Box screen) { return {screen.X, screen.Y - BarTop, screen.Width, screen.Height}; }

@@ -24,6 +24,14 @@ std::int32_t KitDither(std::int32_t x, std::int32_t y);
 std::int32_t KitHash(std::int32_t x, std::int32_t y, std::uint32_t salt);
 std::int32_t KitCosine(std::int32_t angle);
 
+// A rectangle of a picture: the place of a button, a field or a panel.
+struct PictureRect {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
 class PictureCanvas {
  public:
   PictureCanvas(std::int32_t width, std::int32_t height, std::uint8_t fill = 0, bool tiling = false);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 #include "sample/pictures/faces.h"
 #include "sample/pictures/painters.h"
@@ -15,12 +15,7 @@ namespace {
 
 namespace fixed = SamplePaletteIndex;
 
-struct Rect {
-  std::int32_t X;
-  std::int32_t Y;
-  std::int32_t Width;
-  std::int32_t Height;
-};
+using Rect = PictureRect;
 
 void Paper(PictureCanvas& c, const TilingTexture& grain, const Rect& r, std::int32_t level) {
   for (std::int32_t y = r.Y; y < r.Y + r.Height; ++y)

@@ -15,12 +15,7 @@ namespace {
 
 namespace fixed = SamplePaletteIndex;
 
-struct Rect {
-  std::int32_t X;
-  std::int32_t Y;
-  std::int32_t Width;
-  std::int32_t Height;
-};
+using Rect = PictureRect;
 
 const std::uint8_t Ink = RampIndex(SampleRamp::Umber, 3);
 

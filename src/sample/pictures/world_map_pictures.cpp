@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 #include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"

@@ -563,4 +563,51 @@ foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"e
   endif()
 endforeach()
 
+# A classic save slot of the sample imported from the main menu: the tavern slot resumes where it stood, and
+# its door leads back to the street.
+file(WRITE ${work}/import.txt "wait 10
+key Return
+wait 20
+key Escape
+wait 20
+key Escape
+wait 20
+key Escape
+until screen MainMenu 3000
+wait 5
+click 640 584
+wait 10
+click 640 144
+wait 5
+click 968 728
+until screen Gameplay 4000
+wait 30
+state ${work}/imported.json
+place 1344 2112 0
+wait 5
+key E
+until map_id VULDO-MAP-LOCATION-P00-S00 600
+wait 5
+state ${work}/left.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/import --headless
+                        --script ${work}/import.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev import: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/imported.json imported)
+file(READ ${work}/left.json left)
+foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X005-Y110\"" "\"cell_x\": 11," "\"cell_y\": 16,"
+                "\"heading\": 384," "\"status\": \"CLASSIC SLOT 02 IMPORTED TO SLOT 00\"")
+  if(NOT imported MATCHES "${pattern}")
+    fail("the imported tavern slot does not match \"${pattern}\":\n${imported}")
+  endif()
+endforeach()
+foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 4," "\"cell_y\": 110,"
+                "\"escaped_errors\": 0")
+  if(NOT left MATCHES "${pattern}")
+    fail("the imported tavern's door does not lead to its street: \"${pattern}\":\n${left}")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE ${work})

@@ -70,24 +70,31 @@ struct Level {
     RequireOperation(best.X >= 0, "SAMPLE_CLASSIC_SLOT_NO_WALKABLE_CELL:{}", Id());
     return best;
   }
-  // A solid wall beside a walkable cell, nearest to `from`: the one the player destroyed.
+  // The wall that the player destroyed: a solid wall between two walkable cells, nearest to `from`, so that
+  // it opens a way through; else one with a walkable cell beside it, away from the map's edge.
   Cell WallNear(Cell from) const {
-    Cell best{-1, -1};
-    std::int32_t best_distance = 1 << 30;
-    for (const VuldoNormalizedCell& cell : Package->TileGrid) {
-      if (cell.LevelId != Id() || !cell.Solid || cell.MapKind != "Wall" ||
-          Transitions.contains({cell.X, cell.Y}))
-        continue;
-      const bool open = Walkable({cell.X + 1, cell.Y}) || Walkable({cell.X - 1, cell.Y}) ||
-                        Walkable({cell.X, cell.Y + 1}) || Walkable({cell.X, cell.Y - 1});
-      const std::int32_t d = std::abs(cell.X - from.X) + std::abs(cell.Y - from.Y);
-      if (open && d > 0 && d < best_distance) {
-        best_distance = d;
-        best = {cell.X, cell.Y};
+    for (const bool through : {true, false}) {
+      Cell best{-1, -1};
+      std::int32_t best_distance = 1 << 30;
+      for (const VuldoNormalizedCell& cell : Package->TileGrid) {
+        if (cell.LevelId != Id() || !cell.Solid || cell.MapKind != "Wall" ||
+            Transitions.contains({cell.X, cell.Y}) || cell.X <= 0 || cell.Y <= 0 ||
+            cell.X >= Info->Width - 1 || cell.Y >= Info->Height - 1)
+          continue;
+        const bool east_west = Walkable({cell.X + 1, cell.Y}) && Walkable({cell.X - 1, cell.Y});
+        const bool north_south = Walkable({cell.X, cell.Y + 1}) && Walkable({cell.X, cell.Y - 1});
+        const bool beside = Walkable({cell.X + 1, cell.Y}) || Walkable({cell.X - 1, cell.Y}) ||
+                            Walkable({cell.X, cell.Y + 1}) || Walkable({cell.X, cell.Y - 1});
+        if (!(through ? east_west || north_south : beside)) continue;
+        const std::int32_t d = std::abs(cell.X - from.X) + std::abs(cell.Y - from.Y);
+        if (d > 0 && d < best_distance) {
+          best_distance = d;
+          best = {cell.X, cell.Y};
+        }
       }
+      if (best.X >= 0) return best;
     }
-    RequireOperation(best.X >= 0, "SAMPLE_CLASSIC_SLOT_NO_WALL:{}", Id());
-    return best;
+    Throw(ErrorKind::InvalidOperation, "SAMPLE_CLASSIC_SLOT_NO_WALL:" + Id());
   }
   std::optional<Cell> Anchor(std::string_view anchor_id) const {
     for (const auto* anchors :

@@ -186,6 +186,14 @@ TEST_F(InputRouterTest, TheVirtualPointerFollowsTheRightStickUntilTheMouseMoves)
   EXPECT_FALSE(router.VirtualPointerActive());
   EXPECT_FALSE(router.VirtualPressQueued());
 
+  // Placed, it stays active where it was put until the mouse moves again.
+  router.ActivateVirtualPointerAt({160, 170});
+  Idle(Context::Menu);
+  EXPECT_TRUE(router.VirtualPointerActive());
+  EXPECT_EQ(router.VirtualPointer(), (VuldoClassicPointV01{160, 170}));
+  Frame([&] { input.OnMouseMotion({10, 10}, {1, 0}); }, Context::Menu);
+  EXPECT_FALSE(router.VirtualPointerActive());
+
   Frame([&] { input.OnKeyDown(engine::KeyFromName("Escape"), false); }, Context::Menu);
   EXPECT_TRUE(router.IntentDown(Intent::MenuBack));
   EXPECT_EQ(pressed, std::vector<Intent>{Intent::MenuBack});

@@ -317,6 +317,12 @@ VuldoClassicPointV01 InputRouter::VirtualPointer() const {
           static_cast<std::int32_t>(std::floor(virtual_y_))};
 }
 
+void InputRouter::ActivateVirtualPointerAt(VuldoClassicPointV01 point) {
+  virtual_active_ = true;
+  virtual_x_ = static_cast<float>(std::clamp(point.X, 0, 319));
+  virtual_y_ = static_cast<float>(std::clamp(point.Y, 0, 199));
+}
+
 void InputRouter::UpdateVirtualPointer(double delta_seconds) {
   virtual_press_ = false;
   bool mouse_moved = input_.LookMotion() != engine::Vec2{0.0f};

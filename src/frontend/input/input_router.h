@@ -95,6 +95,8 @@ class InputRouter {
   // South went down this frame while the virtual pointer was active.
   bool VirtualPressQueued() const { return virtual_press_; }
   void DeactivateVirtualPointer() { virtual_active_ = false; }
+  // Puts the virtual pointer at `point` of the logical screen and makes it active until the mouse moves.
+  void ActivateVirtualPointerAt(VuldoClassicPointV01 point);
 
   // In menus, once a frame: a pad or left-stick step (-1 up or left, +1 down or right) or South moves or
   // presses the focus. The focus then owns the frame's menu intents.

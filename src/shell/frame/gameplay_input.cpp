@@ -94,6 +94,9 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   if (!classic && input->IntentDown(Intent::ToggleInteractionCursor)) {
     arrow_frame_ = -1;
     links_.Gate->SetInteractionCursor(!links_.Gate->InteractionCursorEnabled());
+    // On the pad the cursor comes with the virtual pointer, low in the middle of the view.
+    if (profile == VuldoControlProfileV01::Controller && links_.Gate->InteractionCursorEnabled())
+      input->ActivateVirtualPointerAt(InteractionCursorPadStart);
     if (links_.ResumeWorld) links_.ResumeWorld();
     if (links_.EnterClassicInputState) links_.EnterClassicInputState();
     return;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/geometry/native_rect.h"
 #include "engine/scene/math.h"
 #include "frontend/input/intents.h"
 #include "settings/game_settings.h"
@@ -38,6 +39,8 @@ class GameplayInput {
  public:
   // The pointer's stroke that swings, as a share of the screen's smaller side.
   static constexpr float StrokeShare = 0.06f;
+  // Where the pad's virtual pointer starts when the interaction cursor is switched on, in the logical screen.
+  static constexpr VuldoClassicPointV01 InteractionCursorPadStart{160, 170};
 
   struct Links {
     GameSession* Session = nullptr;

@@ -210,7 +210,7 @@ void VuldoClassicPresenterV01::PresentWorldMap(engine::Painter& painter, engine:
 void VuldoClassicPresenterV01::PresentHud(engine::Painter& painter, engine::InputState& system,
                                           const VuldoClassicHudV01& hud, bool cursor_visible,
                                           const VuldoGameplayPresentationGeometryV01& geometry,
-                                          const VuldoClassicPicture& directional_cursor,
+                                          const std::shared_ptr<engine::Texture>& directional_cursor,
                                           std::int32_t directional_frame, float water_camera_pitch_degrees,
                                           float water_vertical_field_of_view_degrees) {
   namespace destinations = VuldoClassicGameplayDestinationsV01;
@@ -310,9 +310,9 @@ void VuldoClassicPresenterV01::PresentModernMinimalHud(engine::Painter& painter,
 
 void VuldoClassicPresenterV01::PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                                                       const VuldoGameplayPresentationGeometryV01& geometry,
-                                                      const VuldoClassicPicture& cursor_sheet,
+                                                      const std::shared_ptr<engine::Texture>& cursor_sheet,
                                                       std::int32_t frame) {
-  if (frame >= 0 && cursor_sheet) {
+  if (frame >= 0 && cursor_sheet != nullptr) {
     const VuldoClassicCursorFrameDefinitionV01& definition =
         VuldoClassicCursorPresentationRuntimeV01::RequireFrame(frame);
     float x = 0.0f;
@@ -328,7 +328,7 @@ void VuldoClassicPresenterV01::PresentGameplayPointer(engine::Painter& painter, 
         static_cast<float>(200 - definition.SourceY - definition.SourceHeight) / 200.0f,
         static_cast<float>(definition.SourceWidth) / 320.0f,
         static_cast<float>(definition.SourceHeight) / 200.0f};
-    painter.DrawTexture(ToRect(destination), Upload(cursor_sheet), region, engine::kWhite, true);
+    painter.DrawTexture(ToRect(destination), cursor_sheet, region, engine::kWhite, true);
   }
   system.SetCursorVisible(false);
 }

@@ -53,7 +53,7 @@ class VuldoClassicPresenterV01 {
   // The classic HUD over the 3D view: the bar, the compass, the text boxes, the liquid and the pointer.
   void PresentHud(engine::Painter& painter, engine::InputState& system, const VuldoClassicHudV01& hud,
                   bool cursor_visible, const VuldoGameplayPresentationGeometryV01& geometry,
-                  const VuldoClassicPicture& directional_cursor, std::int32_t directional_frame,
+                  const std::shared_ptr<engine::Texture>& directional_cursor, std::int32_t directional_frame,
                   float water_camera_pitch_degrees, float water_vertical_field_of_view_degrees);
   // The composed world map frame over the screen; the pointer maps through the viewport again afterwards.
   void PresentWorldMap(engine::Painter& painter, engine::InputState& system,
@@ -68,10 +68,11 @@ class VuldoClassicPresenterV01 {
                                const VuldoGameplayPresentationGeometryV01& geometry,
                                float requested_interface_scale, float water_camera_pitch_degrees,
                                float water_vertical_field_of_view_degrees);
-  // A directional cursor frame at the virtual pointer or the mouse; nothing for a negative frame.
+  // A directional cursor frame, cut from its 320×200 sheet, at the virtual pointer or the mouse; nothing for
+  // a negative frame or no sheet.
   void PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                               const VuldoGameplayPresentationGeometryV01& geometry,
-                              const VuldoClassicPicture& cursor_sheet, std::int32_t frame);
+                              const std::shared_ptr<engine::Texture>& cursor_sheet, std::int32_t frame);
 
   static engine::ScreenRect ToRect(const VuldoViewportRectangleV01& rect) {
     return {rect.X, rect.Y, rect.Width, rect.Height};

@@ -596,8 +596,18 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     } else {
       const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
                            !gate_.InteractionCursorEnabled();
-      renderer.Presenter().PresentHud(*painter, *services_.System, renderer.Hud(), pointer, geometry,
-                                      VuldoClassicPicture{}, -1, 0.0f, field_of_view);
+      // In the classic controls the pointer over the view shows the movement zone under it.
+      std::int32_t arrow_frame = -1;
+      std::shared_ptr<engine::Texture> arrow;
+      VuldoFirstPersonViewmodelRuntime* view =
+          controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
+      if (!panels_.AnyOpen() && settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo &&
+          view != nullptr && input_step_ != nullptr) {
+        arrow_frame = input_step_->ClassicDirectionalArrowFrame();
+        arrow = view->ClassicCursorFrame(arrow_frame);
+      }
+      renderer.Presenter().PresentHud(*painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
+                                      arrow_frame, 0.0f, field_of_view);
     }
     const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
                                      .PanelOpen = panels_.AnyOpen(),

@@ -20,3 +20,5 @@ expect_run(1 "^$" "^vuldo-tools: A subcommand is required; --help lists them\n$"
 expect_run(1 "^$" "^vuldo-tools: The following argument was not expected: nonsense\n$" nonsense)
 expect_run(1 "^$" "^vuldo-tools: --out is required\n$" inspect)
 expect_run(1 "^$" "^vuldo-tools: INSPECT_NOTHING_TO_READ \\(paths\\)\n$" inspect --out unused)
+expect_run(0 "\"event_sequence\":73,[^\n]*\"event_type\":\"ACTOR_REMOVED\"" "^73 events, 11 draws\nSame-seed replay: byte-identical\n$"
+           rooms combat --replay)

@@ -50,8 +50,16 @@ ClassicImportList ListClassicSlots(const std::string& folder, std::span<const st
 
 std::string ClassicImportFailure(const std::string& message) {
   if (message == "DOS_SAVE_KEY_STREAM_UNAVAILABLE") return std::string(NoKeyStreamNotice);
-  if (message.starts_with("DOS_SAVE_FILE_LENGTH_INVALID:"))
-    return "A file of this save has the wrong length: " + message.substr(29);
+  if (message.starts_with("DOS_SAVE_FILE_LENGTH_INVALID:")) {
+    // The name, the length found and the length wanted.
+    const std::string rest = message.substr(29);
+    const std::size_t first = rest.find(':');
+    const std::size_t second = rest.find(':', first == std::string::npos ? first : first + 1);
+    if (first != std::string::npos && second != std::string::npos)
+      return fmt::format("{} of this save is {} bytes long, not {}.", rest.substr(0, first),
+                         rest.substr(first + 1, second - first - 1), rest.substr(second + 1));
+    return "A file of this save has the wrong length: " + rest;
+  }
   if (message.starts_with("DOS_SAVE_REQUIRED_FILE_MISSING:"))
     return "A file of this save is missing: " + message.substr(31);
   if (message.starts_with("DOS_SAVE_FILE_TOO_LARGE:"))

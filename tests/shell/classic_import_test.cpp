@@ -34,7 +34,7 @@ TEST(ClassicImportList, LabelsEverySlotAndSaysWhyOneCannotBeRead) {
                                            "04 cannot be read: SAVEGAME.04 has the wrong length")));
   EXPECT_TRUE(list.Rows[0].Readable);
   EXPECT_FALSE(list.Rows[1].Readable);
-  EXPECT_EQ(list.Rows[1].Failure, "A file of this save has the wrong length: SAVEGAME.04:10:166631");
+  EXPECT_EQ(list.Rows[1].Failure, "SAVEGAME.04 of this save is 10 bytes long, not 166631.");
 }
 
 TEST(ClassicImportList, SaysSoWithoutSlotsOrWithoutAKeyStream) {

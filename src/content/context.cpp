@@ -18,6 +18,9 @@ std::shared_ptr<VuldoContentContext>& CurrentSlot() {
   return current;
 }
 
+// The context of the innermost scope on this thread.
+thread_local std::shared_ptr<VuldoContentContext> scoped;
+
 }  // namespace
 
 VuldoContentContext::VuldoContentContext(ReleaseProfile profile)
@@ -29,6 +32,7 @@ VuldoContentContext::VuldoContentContext(ReleaseProfile profile)
 VuldoContentContext::~VuldoContentContext() = default;
 
 std::shared_ptr<VuldoContentContext> VuldoContentContext::CurrentShared() {
+  if (scoped) return scoped;
   const std::lock_guard lock(CurrentSync());
   auto& current = CurrentSlot();
   if (!current) current = std::make_shared<VuldoContentContext>();
@@ -42,6 +46,11 @@ std::shared_ptr<VuldoContentContext> VuldoContentContext::Install(
   const std::lock_guard lock(CurrentSync());
   return std::exchange(CurrentSlot(), std::move(context));
 }
+
+VuldoContentContextScope::VuldoContentContextScope(std::shared_ptr<VuldoContentContext> context)
+    : previous_(std::exchange(scoped, std::move(context))) {}
+
+VuldoContentContextScope::~VuldoContentContextScope() { scoped = std::move(previous_); }
 
 std::shared_ptr<IVuldoVisualMaterializer> VuldoContentContext::VisualMaterializer() const {
   const std::lock_guard lock(producers_sync_);

@@ -6,12 +6,16 @@
 // like) forward to the current context. Activation makes a new context and installs it; a test or the release
 // builder may make several and install one at a time. Modules further down keep their own process-wide state
 // in typed slots, without this module knowing their types.
+//
+// Work handed to another thread takes its context along (`InContext`): it runs against the context that
+// handed it over, which stays alive until the work ends, even when a later activation installs another.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 #include "content/ondemand/producers.h"
 #include "content/runtime/content_roots.h"
@@ -31,7 +35,8 @@ class VuldoContentContext {
   VuldoContentContext(const VuldoContentContext&) = delete;
   VuldoContentContext& operator=(const VuldoContentContext&) = delete;
 
-  // The installed context; an empty one with an empty profile until something is installed.
+  // The context of this thread's scope, if any; else the installed one, an empty one with an empty profile
+  // until something is installed.
   static VuldoContentContext& Current();
   static std::shared_ptr<VuldoContentContext> CurrentShared();
   // Makes `context` current and returns the one it replaces.
@@ -73,5 +78,28 @@ class VuldoContentContext {
   std::mutex slots_sync_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 };
+
+// Makes `context` current on this thread while the scope lasts, whatever is installed meanwhile, and keeps
+// it alive. Scopes nest.
+class VuldoContentContextScope {
+ public:
+  explicit VuldoContentContextScope(std::shared_ptr<VuldoContentContext> context);
+  ~VuldoContentContextScope();
+  VuldoContentContextScope(const VuldoContentContextScope&) = delete;
+  VuldoContentContextScope& operator=(const VuldoContentContextScope&) = delete;
+
+ private:
+  std::shared_ptr<VuldoContentContext> previous_;
+};
+
+// `operation`, to be run on another thread against the context current here and now.
+template <class F>
+auto InContext(F operation) {
+  return [context = VuldoContentContext::CurrentShared(),
+          operation = std::move(operation)](auto&&... arguments) mutable {
+    const VuldoContentContextScope scope(context);
+    return operation(std::forward<decltype(arguments)>(arguments)...);
+  };
+}
 
 }  // namespace vuldo

@@ -218,10 +218,12 @@ Task<std::string> Request(std::string_view command, std::string_view request_key
     const std::string name(command);
     // The cached lookup runs in the media gate's slot too: a worker of the process's pool that waited there
     // for the materialization would hold a thread, or, by running the waited task itself, a third slot.
-    task = Scheduler::Schedule([name, key, session] {
+    // It runs against this context, which it keeps alive: a later activation frees neither the cache's locks
+    // nor the source session under it.
+    task = Scheduler::Schedule(InContext([name, key, session] {
       if (std::optional<std::string> cached = TryGetCachedMaterialized(name, key, session)) return *cached;
       return RequireMaterialized(name, key, session);
-    });
+    }));
   }
   return task;
 }
@@ -294,11 +296,11 @@ Task<VuldoAudioRegistryProduct> RequestCompleteRegistry() {
   const std::lock_guard lock(state.Sync);
   Task<VuldoAudioRegistryProduct>& task = state.RegistryRequests[session];
   if (!task.IsValid()) {
-    task = Scheduler::Schedule([session] {
+    task = Scheduler::Schedule(InContext([session] {
       RequireActive();
       RequireOperation(Runtime().SourceSessionIdentity() == session, "LAZY_AUDIO_SOURCE_SESSION_CHANGED");
       return BuildAndroidInProcessCompleteRegistry(*GetAuthority());
-    });
+    }));
   }
   return task;
 }

@@ -95,12 +95,12 @@ std::shared_ptr<const VuldoNarrativeSpeechClipProductV01> RequireSpeechClip(std:
 Task<std::shared_ptr<const VuldoNarrativeSpeechClipProductV01>> RequireSpeechClipAsync(
     std::string clip_name, CancellationToken token) {
   return VuldoLazyAudioMaterializationSchedulerV01::Schedule(
-      [clip_name = std::move(clip_name)](const CancellationToken& cancel) {
+      InContext([clip_name = std::move(clip_name)](const CancellationToken& cancel) {
         cancel.ThrowIfCancellationRequested();
         std::shared_ptr<const VuldoNarrativeSpeechClipProductV01> product = RequireSpeechClip(clip_name);
         cancel.ThrowIfCancellationRequested();
         return product;
-      },
+      }),
       std::move(token));
 }
 

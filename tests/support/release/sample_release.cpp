@@ -1,6 +1,8 @@
 #include "support/release/sample_release.h"
 
 #include "base/files/files.h"
+#include "base/workers/lazy_scheduler.h"
+#include "base/workers/worker_pool.h"
 #include "support/release/sample_copy.h"
 
 namespace vuldo::testing {
@@ -39,6 +41,11 @@ ActivatedSample::ActivatedSample() {
   activation_ = VuldoReleaseActivationV01::ActivateCopy(SampleRequest(user_.Path()));
 }
 
-ActivatedSample::~ActivatedSample() { activation_.reset(); }
+// Media work that the test left running still writes into the cache of this folder: it ends first.
+ActivatedSample::~ActivatedSample() {
+  VuldoLazyAudioMaterializationSchedulerV01::WaitIdle();
+  Workers().WaitIdle();
+  activation_.reset();
+}
 
 }  // namespace vuldo::testing

@@ -2,7 +2,8 @@
 //
 // The pack is built into a user folder of its own the first time it is asked for. An activated sample copies
 // that pack into a new user folder, so that each test starts with an empty cache and a pack that it may
-// break, and activates it; destroying it puts back an empty content context.
+// break, and activates it; destroying it waits for the media work still running, then puts back an empty
+// content context.
 #pragma once
 
 #include <filesystem>

@@ -227,5 +227,15 @@ TEST_F(PanelHostTest, AnUnknownIdentifierIsDroppedAtTheNextDrawAndTheWorldResume
   EXPECT_EQ(world.paused, (std::vector<bool>{true, false}));
 }
 
+TEST_F(PanelHostTest, ASessionResetClosesNoPanelButLetsEachForgetItsState) {
+  host.TogglePanel(PanelId::Inventory);
+  ASSERT_TRUE(host.AnyOpen());
+  const int runtime_closes = world.runtime_closes;
+  host.ResetForSession();
+  EXPECT_FALSE(host.AnyOpen());
+  for (const auto& [id, panel] : panels) EXPECT_EQ(panel->closes, 1) << id;
+  EXPECT_EQ(world.runtime_closes, runtime_closes) << "the game that ends has nothing left to close";
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -156,6 +156,8 @@ std::optional<PanelPresentation> PanelHost::DrawPanel(PanelDrawContext& context)
 }
 
 void PanelHost::ResetForSession() {
+  // Each panel forgets what it held for the game that ends, as at a close: a draft, a haggle, a riddle.
+  for (const auto& [id, panel] : panels_) panel->OnClosed();
   active_panel_.clear();
   last_observed_.clear();
   shared_ = PanelSharedState();

@@ -8,8 +8,8 @@
 namespace vuldo {
 namespace {
 
-// A level drawn row by row, Y downwards: '#' solid, '.' open ground, 'D' a door, ' ' no cell, '~' water
-// that is neither solid nor walkable.
+// A level drawn row by row, Y downwards: '#' solid, '.' open ground, 'D' a door, ' ' no cell, '~' water,
+// 'f' open ground where a flat stands.
 VuldoNormalizedMapPackage Level(const std::vector<std::string>& rows) {
   VuldoNormalizedMapPackage package;
   for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -22,8 +22,10 @@ VuldoNormalizedMapPackage Level(const std::vector<std::string>& rows) {
       cell.X = static_cast<std::int32_t>(x);
       cell.Y = static_cast<std::int32_t>(y);
       cell.Solid = c == '#';
-      cell.WalkableWithoutDoors = c == '.';
-      cell.WalkableWhenDoorOpen = c == 'D';
+      cell.WalkableWithoutDoors = c == '.' || c == '~' || c == 'f';
+      cell.WalkableWhenDoorOpen = c != '#';
+      cell.FloorKind = c == '~' ? "WetChasm" : "Floor";
+      cell.MapKind = c == 'f' ? "EntityOrFlat" : c == 'D' ? "Door" : c == '#' ? "Wall" : "Empty";
       package.TileGrid.push_back(cell);
     }
   }
@@ -72,6 +74,20 @@ TEST(WalkPath, RefusesWhatCannotBeWalkedOrReached) {
                         Case{{6, 1}, "an island"}, Case{{9, 9}, "outside the level"}})
     EXPECT_EQ(Steps(FindWalkPath(package, "L0", {1, 1}, c.To)), "none") << c.Why;
   EXPECT_EQ(Steps(FindWalkPath(package, "L1", {1, 1}, {3, 1})), "none") << "another level";
+}
+
+TEST(WalkPath, GoesRoundFlatsWhereItCanAndThroughThemWhereItMust) {
+  const VuldoNormalizedMapPackage package = Level({
+      "#####",
+      "#.f.#",
+      "#...#",
+      "##f##",
+      "#...#",
+      "#####",
+  });
+  EXPECT_EQ(Steps(FindWalkPath(package, "L0", {1, 1}, {3, 1})), "1,1 1,2 2,2 3,2 3,1");
+  EXPECT_EQ(Steps(FindWalkPath(package, "L0", {1, 1}, {1, 4})), "1,1 1,2 2,2 2,3 2,4 1,4");
+  EXPECT_EQ(Steps(FindWalkPath(package, "L0", {1, 1}, {2, 1})), "1,1 2,1") << "a flat's cell as the goal";
 }
 
 TEST(WalkPath, LeavesAStartCellThatIsNotOpenGround) {

@@ -181,6 +181,8 @@ class Walker {
         ++walk.Opens;
         input_.Key("E", true);
         walk.OpenHeld = true;
+        // A door takes a while to swing open; a second press before then would close it again.
+        walk.StillFrames = -90;
       } else {
         // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
         RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}",

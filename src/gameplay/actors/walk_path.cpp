@@ -10,9 +10,14 @@
 namespace vuldo {
 namespace {
 
+// Dry ground or a door; water bears a swimmer, who may not climb out where the way goes on.
 bool Walkable(const VuldoNormalizedCell* cell) {
-  return cell != nullptr && !cell->Solid && (cell->WalkableWithoutDoors || cell->WalkableWhenDoorOpen);
+  return cell != nullptr && !cell->Solid && (cell->WalkableWithoutDoors || cell->WalkableWhenDoorOpen) &&
+         cell->FloorKind != "WetChasm";
 }
+
+// A cell where a flat was placed: a creature that has moved on, or a pile or a chest that stands in the way.
+bool HoldsFlat(const VuldoNormalizedCell* cell) { return cell != nullptr && cell->MapKind == "EntityOrFlat"; }
 
 bool IsDoor(const VuldoNormalizedCell* cell) {
   return cell != nullptr && !cell->WalkableWithoutDoors && cell->WalkableWhenDoorOpen;
@@ -22,18 +27,17 @@ std::int64_t Key(std::int32_t x, std::int32_t y) {
   return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
 }
 
-}  // namespace
-
-std::optional<std::vector<WalkCell>> FindWalkPath(const VuldoNormalizedMapPackage& package,
-                                                  std::string_view level_id, WalkCell from, WalkCell to,
-                                                  std::span<const WalkCell> avoid) {
-  const VuldoNormalizedMapPackageIndex& index = package.Index();
+std::optional<std::vector<WalkCell>> Search(const VuldoNormalizedMapPackageIndex& index,
+                                            std::string_view level_id, WalkCell from, WalkCell to,
+                                            std::span<const WalkCell> avoid, bool through_flats) {
   const auto avoided = [avoid](std::int32_t x, std::int32_t y) {
     return std::any_of(avoid.begin(), avoid.end(),
                        [x, y](const WalkCell& cell) { return cell.X == x && cell.Y == y; });
   };
   const auto open = [&](std::int32_t x, std::int32_t y) {
-    return Walkable(index.CellAt(level_id, x, y)) && !avoided(x, y);
+    const VuldoNormalizedCell* cell = index.CellAt(level_id, x, y);
+    const bool goal = x == to.X && y == to.Y;
+    return Walkable(cell) && !avoided(x, y) && (through_flats || goal || !HoldsFlat(cell));
   };
   if (!(from.X == to.X && from.Y == to.Y) && !open(to.X, to.Y)) return std::nullopt;
 
@@ -73,6 +77,17 @@ std::optional<std::vector<WalkCell>> FindWalkPath(const VuldoNormalizedMapPackag
     at = previous;
   }
   return std::vector<WalkCell>(path.rbegin(), path.rend());
+}
+
+}  // namespace
+
+std::optional<std::vector<WalkCell>> FindWalkPath(const VuldoNormalizedMapPackage& package,
+                                                  std::string_view level_id, WalkCell from, WalkCell to,
+                                                  std::span<const WalkCell> avoid) {
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  // Round the cells of flats where a way round exists; through them where none does.
+  if (auto path = Search(index, level_id, from, to, avoid, false)) return path;
+  return Search(index, level_id, from, to, avoid, true);
 }
 
 }  // namespace vuldo

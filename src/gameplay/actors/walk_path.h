@@ -2,8 +2,10 @@
 // the one before, over open ground and through doors, with the fewest steps. The development build's
 // journeys walk it by input.
 //
-// A cell can be walked when it is not solid and is open ground or a door (which the walker opens on its
-// way). The start cell is taken as it is: a player may stand in a cell that a fixed map calls closed.
+// A cell can be walked when it is not solid and is dry open ground or a door (which the walker opens on its
+// way); water is left to swimmers. A way round the cells where flats stand (piles, chests, creatures at
+// their start) is taken where there is one. The start cell is taken as it is: a player may stand in a cell
+// that a fixed map calls closed.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,65 @@
+# The first journey, played by input alone (first_hour.script), twice with the same seed: both runs leave the
+# same save, and a new run that loads it stands beyond the portcullis again, in the dungeon.
+# Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-first-hour-${token})
+set(script ${CMAKE_CURRENT_LIST_DIR}/first_hour.script)
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+function(expect file)
+  file(READ ${file} text)
+  foreach(pattern IN LISTS ARGN)
+    if(NOT text MATCHES "${pattern}")
+      fail("${file} does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+foreach(run one two)
+  file(MAKE_DIRECTORY ${work}/${run})
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/${run}/user --headless --seed 7
+                          --script ${script} WORKING_DIRECTORY ${work}/${run} RESULT_VARIABLE status
+                          ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("the first hour, run ${run}: exit status ${status}, not 0\n${err}")
+  endif()
+endforeach()
+
+set(dungeon "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
+expect(${work}/one/result.json "\"screen\": \"QuestionnaireResult\"" "\"status\": \"CLASS ")
+expect(${work}/one/arrived.json "\"screen\": \"Gameplay\"" "${dungeon}" "\"cell_x\": 2," "\"cell_y\": 26,")
+expect(${work}/one/key.json "\"cell_x\": 3," "\"cell_y\": 21,")
+expect(${work}/one/through.json "${dungeon}" "\"cell_x\": 5," "\"cell_y\": 23," "\"escaped_errors\": 0")
+
+file(GLOB saves_one ${work}/one/user/VuldoGameStartSavesV01/*slot-01*.json)
+file(GLOB saves_two ${work}/two/user/VuldoGameStartSavesV01/*slot-01*.json)
+if(NOT saves_one OR NOT saves_two)
+  fail("the first hour left no save in slot 1: '${saves_one}' '${saves_two}'")
+endif()
+file(SHA256 ${saves_one} one)
+file(SHA256 ${saves_two} two)
+if(NOT one STREQUAL two)
+  fail("the same seed and script gave two saves: ${saves_one} and ${saves_two} differ")
+endif()
+
+file(WRITE ${work}/load.txt "wait 1
+load 1
+until screen Gameplay 1200
+wait 10
+state ${work}/loaded.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/one/user --headless --seed 7
+                        --script ${work}/load.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("loading the first hour's save: exit status ${status}, not 0\n${err}")
+endif()
+expect(${work}/loaded.json "${dungeon}" "\"cell_x\": 5," "\"cell_y\": 23," "\"escaped_errors\": 0")
+
+file(REMOVE_RECURSE ${work})

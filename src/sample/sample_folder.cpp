@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/text/strings.h"
+#include "sample/classic/classic_slots.h"
 #include "sample/generator.h"
 
 namespace vuldo {
@@ -30,17 +31,25 @@ void RequireReplaceable(const fs::path& folder) {
                    folder.string());
 }
 
+// The classic save slots are written into their subfolder by a later step from the finished world, so
+// they are not part of the world's own files: an unchanged world keeps them.
+bool InClassicSlotFolder(const fs::path& relative) {
+  return !relative.empty() && relative.begin()->generic_string() == SampleClassicSlotFolder;
+}
+
 bool HoldsSameFiles(const fs::path& folder, const SampleFileSet& files) {
-  const std::vector<fs::path> present = ListFilesBelow(folder);
-  if (present.size() != files.Files().size()) return false;
-  for (const fs::path& path : present) {
-    const std::string name = path.lexically_relative(folder).generic_string();
+  std::size_t matched = 0;
+  for (const fs::path& path : ListFilesBelow(folder)) {
+    const fs::path relative = path.lexically_relative(folder);
+    if (InClassicSlotFolder(relative)) continue;
+    ++matched;
+    const std::string name = relative.generic_string();
     const SampleFile* file = files.Find(name);
     if (file == nullptr || file->Name != name || fs::is_symlink(path)) return false;
     if (FileSize(path) != file->Bytes.size()) return false;
     if (ReadFileBytes(path, file->Bytes.size()) != file->Bytes) return false;
   }
-  return true;
+  return matched == files.Files().size();
 }
 
 void WriteInto(const fs::path& staging, const SampleFileSet& files) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/files/files.h"
+#include "sample/classic/classic_slots.h"
 #include "sample/generator.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
@@ -46,6 +47,20 @@ TEST(SampleFolder, ReplacesAnEarlierWorldThatHoldsOtherFiles) {
   WriteFile(out / "EXTRA.DAT", "left by an older generator");
   EXPECT_EQ(WriteSampleFolder(out, Files("room")), SampleFolderOutcome::Written);
   EXPECT_FALSE(IsFile(out / "EXTRA.DAT"));
+}
+
+TEST(SampleFolder, KeepsTheClassicSlotsOfAnUnchangedWorld) {
+  testing::TempDirectory temp;
+  const fs::path out = temp / "world";
+  WriteSampleFolder(out, Files("room"));
+  const fs::path slot = out / std::string(SampleClassicSlotFolder) / "SAVEGAME.00";
+  CreateFolders(slot.parent_path());
+  WriteFile(slot, "slot");
+  EXPECT_EQ(WriteSampleFolder(out, Files("room")), SampleFolderOutcome::Unchanged);
+  EXPECT_EQ(ReadFileText(slot, 100), "slot");
+  // A changed world is written whole; its slots are made again from it.
+  EXPECT_EQ(WriteSampleFolder(out, Files("hall")), SampleFolderOutcome::Written);
+  EXPECT_FALSE(IsFile(slot));
 }
 
 TEST(SampleFolder, RefusesAForeignFolderAndLosesNothingInIt) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace vuldo {
 

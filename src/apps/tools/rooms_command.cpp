@@ -56,7 +56,7 @@ ToolRun SetUp(CLI::App& command) {
   auto combat_options = std::make_shared<CombatOptions>();
   combat
       ->add_option("--attacks", combat_options->Attacks, "Make this many attacks instead of running to death")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, 100000));
   combat->add_flag("--replay", combat_options->Replay,
                    "Reset, run again from the same seed and require the same trace, byte for byte");
   return [combat, combat_options] {

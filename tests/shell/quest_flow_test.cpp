@@ -112,6 +112,19 @@ TEST_F(QuestFlowTest, AVisionWhoseSpeechFailsEndsInRealTime) {
   EXPECT_EQ(session_.Status, "QUEST CINEMATIC COMPLETE");
 }
 
+// A death's speech names its film without folder or extension, as the film's own file name is not.
+TEST_F(QuestFlowTest, ADeathFilmIsFoundByTheNameItsSpeechGives) {
+  std::unique_ptr<QuestFlow> flow = Flow(Fixture);
+  const VuldoOriginalSpeechSectionDefinitionV01* section = flow->SpeechSection("1402");
+  ASSERT_NE(section, nullptr);
+  const std::optional<DeathFilm> film = flow->FindFilm(section->FilmSourceName);
+  ASSERT_TRUE(film.has_value());
+  EXPECT_EQ(film->FrameCount, 30);
+  EXPECT_EQ(film->FrameDelayMilliseconds, 66);
+  EXPECT_EQ(flow->FindFilm("VISION.FLC"), std::nullopt);
+  EXPECT_EQ(flow->FindFilm("NOTHING"), std::nullopt);
+}
+
 TEST_F(QuestFlowTest, AReleaseWithoutNarrativeHasNoQuestsAndSaysNothing) {
   int made = 0;
   std::unique_ptr<QuestFlow> flow = Flow([&made]() -> std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -536,8 +537,9 @@ const VuldoQuestStageDefinitionV01* QuestFlow::MainStageAt(std::string_view loca
 std::optional<DeathFilm> QuestFlow::FindFilm(std::string_view source_name) {
   if (!TryEnsureQuestNarrative()) return std::nullopt;
   const VuldoCinematicDefinitionV01* film = nullptr;
+  // The speech names its film by the file name without folder and extension.
   for (const VuldoCinematicDefinitionV01& cinematic : narrative_->Registry().Cinematics) {
-    if (cinematic.SourceName != source_name) continue;
+    if (std::filesystem::path(cinematic.SourceName).stem().string() != source_name) continue;
     if (film != nullptr) return std::nullopt;
     film = &cinematic;
   }

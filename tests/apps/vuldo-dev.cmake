@@ -3,7 +3,7 @@
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
-# bought and cast; and the journeys' helpers walk, face and goto.
+# bought and cast; and the journeys' helpers walk, face and goto; and a death's film, ending in the main menu.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -607,6 +607,37 @@ foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 4," "\
                 "\"escaped_errors\": 0")
   if(NOT left MATCHES "${pattern}")
     fail("the imported tavern's door does not lead to its street: \"${pattern}\":\n${left}")
+  endif()
+endforeach()
+
+# A death in the starting dungeon: its film plays with the early death's speech, and its end is the main menu,
+# where the music stops.
+file(WRITE ${work}/death.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+wound 10000
+wait 30
+state ${work}/dying.json
+until screen MainMenu 3000
+wait 60
+state ${work}/dead.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/death --headless --seed 7
+                        --script ${work}/death.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev death: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/dying.json dying)
+file(READ ${work}/dead.json dead)
+foreach(pattern "\"panel\": \"DEATH\"" "\"status\": \"EARLY CASTREL DUNGEONS DEATH")
+  if(NOT dying MATCHES "${pattern}")
+    fail("the death does not match \"${pattern}\":\n${dying}")
+  endif()
+endforeach()
+foreach(pattern "\"music\": \"\"" "\"escaped_errors\": 0")
+  if(NOT dead MATCHES "${pattern}")
+    fail("the main menu after the death does not match \"${pattern}\":\n${dead}")
   endif()
 endforeach()
 

@@ -10,6 +10,7 @@
 #include "base/files/files.h"
 #include "base/json/serialize.h"
 #include "quests/presentation/narrative_product_runtime.h"
+#include "support/log_capture.h"
 #include "support/quests/quest_registry_fixture.h"
 #include "support/temp_dir.h"
 
@@ -196,6 +197,42 @@ TEST_F(NarrativePresentation, ASkipEndsTheWholeSequenceAtOnce) {
   EXPECT_TRUE(quests_.Cinematics.SeenCinematicIds.contains("VULDO-CINEMATIC-VISION-V01"));
   EXPECT_FALSE(runtime_.CinematicActive());
   EXPECT_TRUE(quests_.PendingAudioRequests.empty());
+}
+
+// A speech the copy cannot give (its file missing or damaged) is reported once for its step; the step is
+// shown silent with its text and ends with its film, so the campaign goes on.
+TEST(NarrativeRuntime, AnUnreadableSpeechLeavesItsStepSilentWithItsText) {
+  ::vuldo::testing::LogCapture log;
+  Runtime runtime(test::LoadFixtureQuestRegistry(), VuldoOriginalSpeechRegistryV01::CreateOnDemand(
+                                                        [](const std::string&) { return std::string(); },
+                                                        std::string(64, 'e'), std::string(64, 'f')));
+  VuldoQuestRuntimeStateV01 quests;
+  VuldoJournalStateV01 journal;
+  VuldoWorldMapRuntimeStateV01 world_map;
+  runtime.Bind({&quests, &journal, &world_map, "Aldra Venn"});
+  VuldoQuestEventV01 rested;
+  rested.Kind = Kind::PlayerRested;
+  rested.WorldMinutes = 346350;
+  rested.DisplayLevel = 2;
+  ASSERT_EQ(runtime.Dispatch(rested).Code, "FIRST_CAMPAIGN_TRIGGER_COMMITTED");
+  std::optional<VuldoQuestAudioRequestV01> audio;
+  ASSERT_TRUE(runtime.TryBeginNextCinematic(0.0, audio));
+  // The film before the vision has no speech; the vision's own is the one that cannot be read.
+  double now = 0.0;
+  std::optional<VuldoQuestTransactionResultV01> result;
+  while (runtime.ActiveSequenceIndex() == 0 && now < 600.0) {
+    now += 0.05;
+    ASSERT_FALSE(runtime.TryCompleteActiveCinematic(now, false, 346380, 2, result));
+  }
+  EXPECT_TRUE(runtime.ActiveSpeechSectionId().empty());
+  EXPECT_NE(runtime.ActiveSubtitleAt(now).find("Aldra"), std::string::npos);
+  const std::vector<std::string> messages = log.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with("ORIGINAL_SPEECH_SECTION_UNAVAILABLE:")) << messages[0];
+  while (!runtime.TryCompleteActiveCinematic(now, false, 346380, 2, result) && now < 600.0) now += 0.05;
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->Code, "CINEMATIC_COMPLETION_COMMITTED");
+  EXPECT_FALSE(runtime.CinematicActive());
 }
 
 TEST(NarrativeRuntime, LoadsFromTheContentFolderOrOnFirstUse) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/log/log.h"
 #include "base/text/strings.h"
 #include "quests/player_tokens.h"
 #include "quests/presentation/narrative_product_runtime.h"
@@ -115,16 +116,23 @@ void VuldoQuestNarrativeProductRuntimeV01::ProjectStep(double real_time) {
   active_speech_section_.reset();
   std::string subtitle;
   if (!IsBlank(speech_id)) {
-    active_speech_section_ = speech_->Section(speech_id);
-    const auto& section = *active_speech_section_;
-    if (FileStem(active_definition_->SourceName) != section.FilmSourceName)
-      Throw(ErrorKind::InvalidData, fmt::format("ORIGINAL_SPEECH_FILM_BINDING_MISMATCH:{}:{}",
-                                                section.SectionId, active_definition_->SourceName));
+    // A speech that cannot be read (a file of the copy missing or damaged) is reported, and its step is
+    // shown silent, in real time, with its text.
+    try {
+      active_speech_section_ = speech_->Section(speech_id);
+    } catch (const Error& failure) {
+      LogError("ORIGINAL_SPEECH_SECTION_UNAVAILABLE:" + speech_id + ":" + failure.Message());
+    }
+    const std::string section_id = VuldoOriginalSpeechRegistryV01::NormalizeSectionId(speech_id);
+    if (active_speech_section_ &&
+        FileStem(active_definition_->SourceName) != active_speech_section_->FilmSourceName)
+      Throw(ErrorKind::InvalidData, fmt::format("ORIGINAL_SPEECH_FILM_BINDING_MISMATCH:{}:{}", section_id,
+                                                active_definition_->SourceName));
     const auto& texts = game_.Quests->PendingTextRequests;
     const auto text = std::ranges::find_if(texts, [&](const VuldoQuestTextRequestV01& t) {
-      return VuldoOriginalSpeechRegistryV01::NormalizeSectionId(t.SectionId) == section.SectionId;
+      return VuldoOriginalSpeechRegistryV01::NormalizeSectionId(t.SectionId) == section_id;
     });
-    RequireData(text != texts.end(), "ORIGINAL_SPEECH_TEXT_REQUEST_MISSING:{}", section.SectionId);
+    RequireData(text != texts.end(), "ORIGINAL_SPEECH_TEXT_REQUEST_MISSING:{}", section_id);
     subtitle = text->Text;
   }
   active_subtitle_pages_ = subtitle_paginator_(ResolvePlayerTokens(subtitle, game_.CharacterName));
@@ -134,6 +142,11 @@ void VuldoQuestNarrativeProductRuntimeV01::ProjectStep(double real_time) {
                 active_speech_section_->SectionId);
     active_subtitle_cue_durations_ = active_speech_section_->ResolveSubtitleCueDurations(
         static_cast<std::int32_t>(active_subtitle_pages_.size()));
+  } else if (!active_subtitle_pages_.empty()) {
+    // Without its speech the text's pages share the film's length.
+    active_subtitle_cue_durations_.assign(
+        active_subtitle_pages_.size(),
+        ActiveDurationSeconds() / static_cast<double>(active_subtitle_pages_.size()));
   }
   active_started_at_ = real_time;
   completed_speech_at_.reset();

@@ -106,7 +106,9 @@ VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueCon
   const VuldoWorldLocationRegistryV02* locations =
       links_.World != nullptr ? links_.World->Locations() : nullptr;
   RequireOperation(locations != nullptr, "QUEST_SERVICE_CONTEXT_WORLD_REQUIRED");
-  const std::int32_t province = locations->Require(CurrentLocationId()).ProvinceIndex;
+  // The province of the place on the world map: inside one of its buildings the loader's location is the
+  // building's, which the world's registry does not hold.
+  const std::int32_t province = locations->Require(game.Universal.WorldMap.CurrentLocationId).ProvinceIndex;
   const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
       LoadGeneratedQuestCitizenDialogueCatalog();
   const std::uint32_t rng = game.QuestRuntime().QuestRngState;

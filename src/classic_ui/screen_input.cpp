@@ -37,9 +37,9 @@ void VuldoClassicScreenInputV01::SetVirtualPointer(VuldoClassicPointV01 point, b
   }
 }
 
-void VuldoClassicScreenInputV01::QueueVirtualPrimaryPress() {
+void VuldoClassicScreenInputV01::QueueVirtualPrimaryPress(std::int64_t frame) {
   if (!virtual_pointer_active_) return;
-  virtual_primary_press_frame_ = pass_->Frame;
+  virtual_primary_press_frame_ = frame;
   virtual_primary_consumed_ = false;
 }
 

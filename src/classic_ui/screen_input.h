@@ -50,7 +50,9 @@ class VuldoClassicScreenInputV01 {
   // --- The virtual pointer, moved by the controller ---
   // The shell must switch it off when the mouse moves, since an active virtual pointer outranks the mouse.
   void SetVirtualPointer(VuldoClassicPointV01 point, bool active);
-  void QueueVirtualPrimaryPress();
+  // A press of the pad's pointer in frame `frame`, taken by the passes of that frame. The frame is given,
+  // since the press is queued before the frame's first pass begins.
+  void QueueVirtualPrimaryPress(std::int64_t frame);
   // True once for a press queued in the current frame.
   bool TryConsumeVirtualPrimaryPress();
   bool VirtualPressAvailable() const;

@@ -421,10 +421,9 @@ void VuldoGameStartShellV01::OnUpdate() {
   if (!world_prepared_) world_prepared_ = services_.World->PrepareStep(session_);
 
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  if (!in_world) {
-    input_->DriveMenuFocus(renderer.KeyboardMenuFocus());
-    input_->ApplyPointer(renderer.Input());
-  }
+  if (!in_world) input_->DriveMenuFocus(renderer.KeyboardMenuFocus());
+  // The pad's pointer serves the HUD in play as it serves the menus.
+  input_->ApplyPointer(renderer.Input());
   const double now = RealTime();
   const Screen state = session_.ScreenState;
   if (!text_entry_.Active() && !CharacterCreation::IsCreationState(state)) input_->SetCapturing(false);

@@ -72,14 +72,17 @@ TEST(ScreenPointer, ClampsTheVirtualPointerAndKeepsAPressForItsFrame) {
   auto& context = *screens.context;
   context.SetVirtualPointer({400, -5}, true);
   EXPECT_EQ(context.VirtualPointer(), (VuldoClassicPointV01{319, 0}));
+  // The press is queued before its frame's passes begin: the last pass was of the frame before.
+  context.Pass().Frame = 6;
+  context.QueueVirtualPrimaryPress(7);
+  EXPECT_FALSE(context.VirtualPressAvailable());
   context.Pass().Frame = 7;
-  context.QueueVirtualPrimaryPress();
   EXPECT_TRUE(context.TryConsumeVirtualPrimaryPress());
   EXPECT_FALSE(context.TryConsumeVirtualPrimaryPress());
-  context.QueueVirtualPrimaryPress();
+  context.QueueVirtualPrimaryPress(7);
   context.Pass().Frame = 8;
   EXPECT_FALSE(context.VirtualPressAvailable());
-  context.QueueVirtualPrimaryPress();
+  context.QueueVirtualPrimaryPress(8);
   context.SetVirtualPointer({10, 10}, false);
   EXPECT_FALSE(context.VirtualPressAvailable());
 }

@@ -362,7 +362,7 @@ void InputRouter::DriveMenuFocus(VuldoKeyboardMenuFocusV01& focus) {
 
 void InputRouter::ApplyPointer(VuldoClassicScreenInputV01& screens) const {
   screens.SetVirtualPointer(VirtualPointer(), virtual_active_);
-  if (virtual_press_) screens.QueueVirtualPrimaryPress();
+  if (virtual_press_) screens.QueueVirtualPrimaryPress(frame_);
   if (mouse_moved_) screens.NoteMouseMoved();
 }
 

@@ -564,26 +564,32 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
       settings.ShowFrameRate, settings.ShowCurrentPosition, smoothed_frame_seconds_, cell.X, cell.Y);
   renderer.Hud().ComposeHud(hud);
 
-  // The HUD's buttons answer where they are drawn.
-  if (VuldoClassicEventV01* event = pass.Event; interactive && event != nullptr && !event->Used &&
+  // The HUD's buttons answer where they are drawn: to a left click, or to the pad's press at its pointer.
+  const auto press_hud = [this](VuldoClassicPointV01 point) {
+    const VuldoClassicHudActionV01 action = VuldoClassicHudV01::HudActionAt(point);
+    if (action == VuldoClassicHudActionV01::None) return false;
+    GameplayHud::HandleHudAction(action, panels_, messages_,
+                                 {.ToggleReadyOrDismissSpell =
+                                      [this] {
+                                        if (actions_ != nullptr) actions_->ToggleReadyOrDismissSpell();
+                                      },
+                                  .ToggleStealMode =
+                                      [this] {
+                                        if (actions_ != nullptr) actions_->ToggleStealMode();
+                                      }});
+    return true;
+  };
+  const bool classic_hud = interactive && settings.HudProfile != VuldoHudProfileV01::ModernMinimal;
+  VuldoClassicScreenInputV01& screen_input = renderer.Input();
+  if (VuldoClassicEventV01* event = pass.Event; classic_hud && event != nullptr && !event->Used &&
                                                 event->IsMouseDown(0) &&
-                                                geometry.ContainsClassicHud(event->X, event->Y) &&
-                                                settings.HudProfile != VuldoHudProfileV01::ModernMinimal) {
-    if (const auto point = HudPoint(geometry, event->X, event->Y)) {
-      const VuldoClassicHudActionV01 action = VuldoClassicHudV01::HudActionAt(*point);
-      if (action != VuldoClassicHudActionV01::None) {
-        event->Used = true;
-        GameplayHud::HandleHudAction(action, panels_, messages_,
-                                     {.ToggleReadyOrDismissSpell =
-                                          [this] {
-                                            if (actions_ != nullptr) actions_->ToggleReadyOrDismissSpell();
-                                          },
-                                      .ToggleStealMode =
-                                          [this] {
-                                            if (actions_ != nullptr) actions_->ToggleStealMode();
-                                          }});
-      }
-    }
+                                                geometry.ContainsClassicHud(event->X, event->Y)) {
+    if (const auto point = HudPoint(geometry, event->X, event->Y); point && press_hud(*point))
+      event->Used = true;
+  } else if (classic_hud && screen_input.VirtualPointerActive() &&
+             VuldoClassicHudLayoutV01::HudFrameRectangle.Contains(screen_input.VirtualPointer()) &&
+             screen_input.VirtualPressAvailable()) {
+    if (press_hud(screen_input.VirtualPointer())) screen_input.TryConsumeVirtualPrimaryPress();
   }
 
   const float field_of_view = geometry.WorldVerticalFieldOfView(60.0f);
@@ -609,6 +615,11 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
       renderer.Presenter().PresentHud(*painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
                                       arrow_frame, 0.0f, field_of_view);
     }
+    // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
+    if (gate_.InteractionCursorEnabled() && controller_ != nullptr)
+      if (VuldoFirstPersonViewmodelRuntime* view = controller_->Viewmodel.Get())
+        renderer.Presenter().PresentGameplayPointer(*painter, *services_.System, geometry,
+                                                    view->ClassicCursorFrame(4), 4);
     const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
                                      .PanelOpen = panels_.AnyOpen(),
                                      .Time = pass.UnscaledTime};

@@ -19,13 +19,14 @@ struct MifLayerGridSummaryMetadata {
   std::int32_t Height = 0;
   std::int32_t WordCount = 0;
   std::string DecodedSha256;
-  // The number of words stored in the file when it differs from WordCount, else 0.
+  // The number of words stored in the file when it differs from WordCount, else 0; a 0 is left out of the
+  // JSON form.
   std::int32_t StoredWordCount = 0;
 
   bool operator==(const MifLayerGridSummaryMetadata&) const = default;
 };
 VULDO_FIELDS(MifLayerGridSummaryMetadata, LevelIndex, LayerTag, Width, Height, WordCount, DecodedSha256,
-             StoredWordCount)
+             VULDO_FIELD(StoredWordCount, json::OmitEmpty))
 
 struct MifLayerGridMetadata {
   std::int32_t LevelIndex = 0;

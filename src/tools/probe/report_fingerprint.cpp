@@ -127,6 +127,32 @@ TextureResolutionSummaryFingerprintProjection ProjectForFingerprint(
           VuldoReportFingerprintBuilder::ProjectEach(s.Resolutions)};
 }
 
+MaterialBindingFingerprintProjection ProjectForFingerprint(const VuldoMaterialBindingMetadata& b) {
+  return {
+      b.Key,          b.LevelIndex,   b.SourceLayer,    b.SourceKind,   b.SourceValueHex,   b.SourceCount,
+      b.Role,         b.AssetKind,    b.Filename,       b.TextureId,    b.ClampedTextureId, b.SetIndex,
+      b.FlatIndex,    b.ItemId,       b.ResolutionMode, b.MaterialKind, b.PaletteStrategy,  b.TextureCount,
+      b.UniformWidth, b.UniformHeight};
+}
+
+MaterialBindingSummaryFingerprintProjection ProjectForFingerprint(
+    const VuldoMaterialBindingSummaryMetadata& s) {
+  return {s.LevelIndex,
+          s.Scheme,
+          s.BindingCount,
+          s.ReplacementCount,
+          s.LocalInstallFallbackInMemoryCount,
+          s.MissingCount,
+          s.UnsupportedCount,
+          s.MetadataOnlyCount,
+          s.UnresolvedCount,
+          s.SourceLayerCounts,
+          s.SourceKindCounts,
+          s.RoleCounts,
+          s.ModeCounts,
+          VuldoReportFingerprintBuilder::ProjectEach(s.Bindings)};
+}
+
 namespace VuldoReportFingerprintBuilder {
 
 std::string DigestStartMif(const FileMetadata& start_mif) {

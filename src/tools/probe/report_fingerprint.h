@@ -5,9 +5,8 @@
 // A component is digested as the SHA-256 of its compact JSON (json::Fingerprint: field names unchanged, every
 // member written, absent values as null). Seven components and the start map, executable and archive records
 // are digested through projections that keep a fixed set of members and leave out notes, parser names of
-// the files, boundary texts and most file-location details; the other summaries are digested whole. A record
-// from outside this folder that is projected brings its own `ProjectForFingerprint`, found by argument-
-// dependent lookup. Stateless.
+// the files, boundary texts and most file-location details; the other summaries are digested whole.
+// Stateless.
 #pragma once
 
 #include <map>
@@ -22,6 +21,7 @@
 #include "source/archive/source_file.h"
 #include "source/maps/inf_metadata.h"
 #include "source/maps/layer_reference.h"
+#include "tools/probe/material_binding_planner.h"
 #include "tools/probe/probe_records.h"
 
 namespace vuldo {
@@ -153,6 +153,48 @@ VULDO_FIELDS(TextureResolutionSummaryFingerprintProjection, Scheme, ResolutionCo
              LocalInstallFallbackInMemoryCount, MissingCount, UnsupportedCount, MetadataOnlyCount,
              ExtensionCounts, MaterialKindCounts, ModeCounts, Resolutions)
 
+// A binding without its note.
+struct MaterialBindingFingerprintProjection {
+  std::string Key;
+  std::int32_t LevelIndex = 0;
+  std::string SourceLayer;
+  std::string SourceKind;
+  std::string SourceValueHex;
+  std::int32_t SourceCount = 0;
+  std::string Role;
+  std::string AssetKind;
+  std::optional<std::string> Filename;
+  std::optional<std::int32_t> TextureId, ClampedTextureId, SetIndex, FlatIndex, ItemId;
+  std::string ResolutionMode;
+  std::string MaterialKind;
+  std::string PaletteStrategy;
+  std::int32_t TextureCount = 0;
+  std::optional<std::int32_t> UniformWidth, UniformHeight;
+};
+VULDO_FIELDS(MaterialBindingFingerprintProjection, Key, LevelIndex, SourceLayer, SourceKind, SourceValueHex,
+             SourceCount, Role, AssetKind, Filename, TextureId, ClampedTextureId, SetIndex, FlatIndex, ItemId,
+             ResolutionMode, MaterialKind, PaletteStrategy, TextureCount, UniformWidth, UniformHeight)
+
+struct MaterialBindingSummaryFingerprintProjection {
+  std::int32_t LevelIndex = 0;
+  std::string Scheme;
+  std::int32_t BindingCount = 0;
+  std::int32_t ReplacementCount = 0;
+  std::int32_t LocalInstallFallbackInMemoryCount = 0;
+  std::int32_t MissingCount = 0;
+  std::int32_t UnsupportedCount = 0;
+  std::int32_t MetadataOnlyCount = 0;
+  std::int32_t UnresolvedCount = 0;
+  std::map<std::string, std::int32_t> SourceLayerCounts;
+  std::map<std::string, std::int32_t> SourceKindCounts;
+  std::map<std::string, std::int32_t> RoleCounts;
+  std::map<std::string, std::int32_t> ModeCounts;
+  std::vector<MaterialBindingFingerprintProjection> Bindings;
+};
+VULDO_FIELDS(MaterialBindingSummaryFingerprintProjection, LevelIndex, Scheme, BindingCount, ReplacementCount,
+             LocalInstallFallbackInMemoryCount, MissingCount, UnsupportedCount, MetadataOnlyCount,
+             UnresolvedCount, SourceLayerCounts, SourceKindCounts, RoleCounts, ModeCounts, Bindings)
+
 struct StartMifFingerprintProjection {
   std::string RelativePath;
   std::int64_t Length = 0;
@@ -194,6 +236,9 @@ TextureResolutionFingerprintProjection ProjectForFingerprint(
     const VuldoTextureResolutionMetadata& resolution);
 TextureResolutionSummaryFingerprintProjection ProjectForFingerprint(
     const VuldoTextureResolutionSummaryMetadata& summary);
+MaterialBindingFingerprintProjection ProjectForFingerprint(const VuldoMaterialBindingMetadata& binding);
+MaterialBindingSummaryFingerprintProjection ProjectForFingerprint(
+    const VuldoMaterialBindingSummaryMetadata& summary);
 
 namespace VuldoReportFingerprintBuilder {
 
@@ -250,11 +295,10 @@ std::string DigestQda(const std::optional<QdaMetadata>& qda);
 // The record from the 22 digests, given by name; a name missing or not one of the 22 is an argument error.
 VuldoReportFingerprintMetadata Assemble(std::map<std::string, std::string> component_digests);
 
-// The summary lists are digested whole; the material binding summaries through their projection.
+// The summary lists, whatever their records, are digested whole.
 template <class LayerGrids, class LevelStructures, class PlaceholderScenes, class Navigation,
           class SceneAdapters, class MeshChunks, class GrayboxScenes, class MeshBuffers,
-          class AssetDependencies, class AssetAvailability, class Interactions, class TriggerBindings,
-          class MaterialBinding>
+          class AssetDependencies, class AssetAvailability, class Interactions, class TriggerBindings>
 VuldoReportFingerprintMetadata Build(
     const FileMetadata& start_mif, const std::vector<FileMetadata>& referenced_info_files,
     const std::vector<InfMetadata>& info_metadata, const LayerGrids& layer_grid_summaries,
@@ -268,7 +312,7 @@ VuldoReportFingerprintMetadata Build(
     const std::vector<VuldoTextureFileMetadata>& texture_metadata,
     const std::vector<VuldoPaletteFileMetadata>& palette_metadata,
     const std::vector<VuldoTextureResolutionSummaryMetadata>& texture_resolution_summaries,
-    const std::vector<MaterialBinding>& material_binding_summaries,
+    const std::vector<VuldoMaterialBindingSummaryMetadata>& material_binding_summaries,
     const std::optional<VuldoExecutableMetadata>& executable, const std::optional<QdaMetadata>& qda) {
   return Assemble({
       {"StartMif", DigestStartMif(start_mif)},

@@ -13,23 +13,12 @@ namespace {
 
 namespace Builder = VuldoReportFingerprintBuilder;
 
-// A stand-in for a summary that brings its own projection.
-struct BindingSummary {
-  std::string Key;
-  std::string Note;
-};
-struct BindingProjection {
-  std::string Key;
-};
-VULDO_FIELDS(BindingProjection, Key)
-BindingProjection ProjectForFingerprint(const BindingSummary& summary) { return {summary.Key}; }
-
 struct Inputs {
   FileMetadata StartMif{"START.MIF", "loose", true, 10, "AB", std::nullopt, std::nullopt};
   std::vector<MifLayerGridSummaryMetadata> LayerGrids{{0, "FLOR", 64, 64, 4096, "CD", 0}};
   std::vector<VuldoTextureFileMetadata> Textures;
   std::vector<VuldoPaletteFileMetadata> Palettes;
-  std::vector<BindingSummary> Bindings;
+  std::vector<VuldoMaterialBindingSummaryMetadata> Bindings;
   std::optional<VuldoExecutableMetadata> Executable;
   std::optional<QdaMetadata> Qda;
 
@@ -115,9 +104,11 @@ TEST(ReportFingerprint, ChangesOnlyWithWhatTheProjectionsKeep) {
   EXPECT_EQ(changed(reordered), (Names{"TextureMetadata", "total"}));
 
   Inputs binding = base;
-  binding.Bindings = {{"k", "note"}};
+  binding.Bindings.resize(1);
+  binding.Bindings[0].Bindings.push_back({.Key = "k", .Note = "note"});
   Inputs binding_note = binding;
-  binding_note.Bindings[0].Note = "other note";
+  binding_note.Bindings[0].Bindings[0].Note = "other note";
+  binding_note.Bindings[0].DataBoundary = "other";
   EXPECT_EQ(changed(binding), (Names{"MaterialBindingSummaries", "total"}));
   EXPECT_EQ(binding.Build(), binding_note.Build());
 

@@ -17,7 +17,7 @@
 
 #include "base/json/fields.h"
 #include "tools/probe/graybox_scene_planner.h"
-#include "tools/probe/scene_object_records.h"
+#include "tools/probe/scene_adapter.h"
 
 namespace vuldo {
 

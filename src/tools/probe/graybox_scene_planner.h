@@ -15,7 +15,7 @@
 
 #include "base/containers/ordered_map.h"
 #include "base/json/fields.h"
-#include "tools/probe/scene_object_records.h"
+#include "tools/probe/scene_adapter.h"
 
 namespace vuldo {
 

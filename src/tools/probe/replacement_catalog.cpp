@@ -28,11 +28,11 @@ constexpr std::string_view kValidationBoundary =
     "RGB values, or audio samples";
 constexpr std::uint64_t kMaxProfileBytes = std::uint64_t{16} << 20;
 
-constexpr std::array<std::string_view, 6> kTextureReplacementExtensions{"PNG",  "JPG", "JPEG",
-                                                                        "WEBP", "TGA", "BMP"};
-constexpr std::array<std::string_view, 4> kSoundReplacementExtensions{"WAV", "OGG", "FLAC", "MP3"};
-constexpr std::array<std::string_view, 10> kOriginalVuldoAssetExtensions{"SET", "IMG", "MNU", "DFA", "VOC",
-                                                                         "COL", "QDA", "MIF", "INF", "EXE"};
+constexpr std::array<std::string_view, 6> TextureReplacementExtensions{"PNG",  "JPG", "JPEG",
+                                                                       "WEBP", "TGA", "BMP"};
+constexpr std::array<std::string_view, 4> SoundReplacementExtensions{"WAV", "OGG", "FLAC", "MP3"};
+constexpr std::array<std::string_view, 10> OriginalVuldoAssetExtensions{"SET", "IMG", "MNU", "DFA", "VOC",
+                                                                        "COL", "QDA", "MIF", "INF", "EXE"};
 
 template <std::size_t N>
 bool Holds(const std::array<std::string_view, N>& set, std::string_view extension) {
@@ -89,8 +89,8 @@ std::string NormalizeKind(std::string_view kind) {
 }
 
 bool IsAllowedReplacementExtension(std::string_view kind, std::string_view extension) {
-  if (kind == "VoxelTexture" || kind == "FlatTexture") return Holds(kTextureReplacementExtensions, extension);
-  if (kind == "Sound") return Holds(kSoundReplacementExtensions, extension);
+  if (kind == "VoxelTexture" || kind == "FlatTexture") return Holds(TextureReplacementExtensions, extension);
+  if (kind == "Sound") return Holds(SoundReplacementExtensions, extension);
   return false;
 }
 
@@ -121,7 +121,7 @@ VuldoReplacementCatalogValidationEntryMetadata ValidateCandidate(
   if (!exists) reasons.emplace_back("replacement-file-missing");
   if (extension.empty())
     reasons.emplace_back("missing-replacement-extension");
-  else if (Holds(kOriginalVuldoAssetExtensions, extension))
+  else if (Holds(OriginalVuldoAssetExtensions, extension))
     reasons.emplace_back("replacement-path-uses-original-vuldo-asset-extension");
   else if (!IsAllowedReplacementExtension(kind, extension))
     reasons.emplace_back("unsupported-replacement-extension");

@@ -641,4 +641,37 @@ foreach(pattern "\"music\": \"\"" "\"escaped_errors\": 0")
   endif()
 endforeach()
 
+# The mages guild: inside a building the world's registry knows only the town outside, and the guild's
+# keeper, spoken to across the counter, opens the services without a failure of the quest talk.
+file(WRITE ${work}/guild.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+wait 10
+place 2752 12096 384
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
+wait 10
+walk 13 2
+face 256
+wait 5
+key E
+wait 30
+state ${work}/guild.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/guild --headless --seed 7
+                        --script ${work}/guild.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev guild: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/guild.json guild)
+if(NOT guild MATCHES "\"panel\": \"SERVICE\"" OR guild MATCHES "FAILED CLOSED")
+  fail("the mages guild's keeper does not open the services cleanly:\n${guild}")
+endif()
+
 file(REMOVE_RECURSE ${work})

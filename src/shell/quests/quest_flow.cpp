@@ -342,6 +342,7 @@ void QuestFlow::Dispatch(std::string_view event, std::string_view subject) {
 
 void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                         std::string_view level_id, bool restoring) {
+  if (restoring) RestoreClassicQuests();
   (void)DispatchQuestLocationArrivalCore(map_id, location_id, level_id, restoring);
 }
 

@@ -157,6 +157,9 @@ class QuestFlow final : public IQuestEvents {
   std::string ResolveGeneratedQuestCreatureSpeciesName(std::int32_t entity_id);
   // What the generated quests read of the running game now.
   GeneratedQuestWorld GeneratedWorld();
+  // After a load, once its map is active: the classic quests kept with an imported game are made the game's
+  // own; a failure is a message, and the next load tries again.
+  void RestoreClassicQuests();
 
   // --- Arrival ---
   // A committed load put the player on `map_id`'s level `level_id` at `location_id`: the settlement's stock

@@ -499,7 +499,8 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   VuldoClassicPassV01& pass = input.Pass();
   VuldoClassicPointV01 mouse;
   const bool over = input.TryMousePoint(mouse);
-  const bool moved = over && (!last_mouse_ || *last_mouse_ != mouse);
+  // Where the pointer rests when the launcher opens is no move: the first row stays selected.
+  const bool moved = over && last_mouse_ && *last_mouse_ != mouse;
   if (over) last_mouse_ = mouse;
   const bool pressed = pass.Event != nullptr && pass.Event->IsMouseDown(0) && !pass.Event->Used;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(rows.size()); ++i) {

@@ -66,6 +66,13 @@ std::int32_t ClassicAttackButton(const VuldoGameSettingsV01& settings, InputRout
 
 float Press(InputRouter& input, Intent intent) { return input.IntentHeld(intent) ? 1.0f : 0.0f; }
 
+// A turning key's yaw this frame: multiplier x turn x 1.5, at 60 frames a second (a frame counts 0 to 3 of
+// them).
+float ClassicTurnDegrees(float multiplier, float turn, const GameplayInput::Frame& frame) {
+  const float scale = std::clamp(static_cast<float>(frame.UnscaledDeltaSeconds) * 60.0f, 0.0f, 3.0f);
+  return multiplier * turn * 1.5f * scale;
+}
+
 }  // namespace
 
 void GameplayInput::ResetForSession() {
@@ -175,11 +182,9 @@ engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, c
     else
       turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
   }
-  if (std::abs(turn) > 0.0001f) {
-    const float scale = std::clamp(static_cast<float>(frame.UnscaledDeltaSeconds) * 60.0f, 0.0f, 3.0f);
-    const float degrees = classic_turn * turn * 1.5f * scale;
-    rig.ApplyMouseLook(degrees / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
-  }
+  if (std::abs(turn) > 0.0001f)
+    rig.ApplyMouseLook(
+        ClassicTurnDegrees(classic_turn, turn, frame) / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
 
   // A stroke of the attack button with the weapon drawn swings the way it went.
   if (!over_hud && drawn && button_down) {
@@ -219,6 +224,11 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
   if (!cursor && !over_hud)
     rig.ApplyMouseLook(analog_turn * input.IntentAxis(Intent::LookX),
                        analog_turn * input.IntentAxis(Intent::LookY));
+  // The turning keys turn as in the classic profile, a yaw with no pitch, whatever the pointer does.
+  if (const float turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
+      std::abs(turn) > 0.0001f)
+    rig.ApplyMouseLook(
+        ClassicTurnDegrees(analog_turn, turn, frame) / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
   const float vertical = std::clamp(forward - back, -1.0f, 1.0f);
   const float horizontal = std::clamp(right - left, -1.0f, 1.0f);
 

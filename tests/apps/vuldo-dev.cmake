@@ -3,7 +3,8 @@
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
-# bought and cast; and the journeys' helpers walk, face and goto; and a death's film, ending in the main menu.
+# bought and cast; and the journeys' helpers walk, face and goto; the vision of a rest
+# at level 2; and a death's film, ending in the main menu.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -673,5 +674,62 @@ file(READ ${work}/guild.json guild)
 if(NOT guild MATCHES "\"panel\": \"SERVICE\"" OR guild MATCHES "FAILED CLOSED")
   fail("the mages guild's keeper does not open the services cleanly:\n${guild}")
 endif()
+
+# The vision: experience to reach level 2, its points distributed, and a rest of an hour; the rest plays the
+# vision with its speech, which ends by itself and leaves play to go on.
+file(WRITE ${work}/vision.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+experience 400
+key R
+wait 3
+key Return
+wait 3
+type 1
+wait 2
+key Return
+until panel LEVELUPNOTICE 1200
+key Space
+until panel LEVELUP 120
+key Right
+wait 2
+key Right
+wait 2
+key Right
+wait 2
+key Right
+wait 2
+key Return
+wait 10
+key R
+wait 3
+key Return
+wait 3
+type 1
+wait 2
+key Return
+until status QUEST CINEMATIC — VISION 1200
+state ${work}/vision.json
+until status QUEST CINEMATIC COMPLETE 12000
+key J
+wait 10
+state ${work}/after-vision.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/vision --headless --seed 7
+                        --script ${work}/vision.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev vision: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/vision.json vision)
+file(READ ${work}/after-vision.json after)
+if(NOT vision MATCHES "\"music\": \"VuldoOriginalAudio/VISION\"")
+  fail("the vision plays without its music:\n${vision}")
+endif()
+foreach(pattern "\"panel\": \"JOURNAL\"" "\"escaped_errors\": 0")
+  if(NOT after MATCHES "${pattern}")
+    fail("the play after the vision does not match \"${pattern}\":\n${after}")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE ${work})

@@ -710,6 +710,7 @@ type 1
 wait 2
 key Return
 until status QUEST CINEMATIC — VISION 1200
+wait 30
 state ${work}/vision.json
 until status QUEST CINEMATIC COMPLETE 12000
 key J

@@ -77,15 +77,15 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry) {
     legacy->MainCampaignMigrationVersion = VuldoDosMigrationsV01::CurrentVersion;
     return false;
   }
-  const auto r = TryParseBase64(legacy->MainQuestBase64);
-  RequireData(r.has_value(), "BASE64_INVALID");
-  RequireData(r->size() == 10 && (*r)[1] <= 9, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
+  const std::vector<std::uint8_t> r =
+      VuldoDosMigrationsV01::DecodeRecord(legacy->MainQuestBase64, 10, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
+  RequireData(r[1] <= 9, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
 
   VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
   quests.EnsureInitialized(registry);
   VuldoMainCampaignRuntimeStateV01& campaign = quests.MainCampaign;
-  const bool started = (*r)[0] != 0 || (*r)[1] != 0;
-  const std::int32_t pieces = std::min<std::int32_t>(8, (*r)[1]);
+  const bool started = r[0] != 0 || r[1] != 0;
+  const std::int32_t pieces = std::min<std::int32_t>(8, r[1]);
   if (started) campaign.FirstCampaignStarted = true;
   if (game.Universal.DosImportResume.Pending) campaign.StartingDungeonExited = true;
   campaign.StaffPieceCount = std::max(campaign.StaffPieceCount, pieces);
@@ -95,7 +95,7 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry) {
     auto state = std::find_if(campaign.Stages.begin(), campaign.Stages.end(),
                               [&](const auto& s) { return s.StageId == stage.StageId; });
     RequireData(state != campaign.Stages.end(), "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
-    const Target target = TargetFor(n, pieces, started, *r);
+    const Target target = TargetFor(n, pieces, started, r);
     if (static_cast<std::int32_t>(state->Phase) < static_cast<std::int32_t>(target.To))
       state->Phase = target.To;
     if (target.Support) quests.RevealedLocationIds.insert(stage.SupportLocationId);
@@ -121,7 +121,7 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry) {
     campaign.CastrelPalaceRevealed = true;
     quests.RevealedLocationIds.insert(std::string(CastrelPalaceLocationId));
   }
-  if ((*r)[1] == 9) {
+  if (r[1] == 9) {
     campaign.CinderStoneActivated = true;
     campaign.CampaignComplete = true;
   }

@@ -37,7 +37,7 @@ inline constexpr std::string_view CastrelPalaceLocationId = "VULDO-LOCATION-CAST
 
 // The main campaign's progress from the 10-byte main quest record; true when a non-empty record was
 // migrated now. Invalid data "DOS_SAVE_MAIN_QUEST_MIGRATION_VERSION_UNSUPPORTED" or
-// "DOS_SAVE_MAIN_QUEST_RECORD_INVALID".
+// "DOS_SAVE_MAIN_QUEST_RECORD_INVALID" (with the format error inside for text that is not base64).
 bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry);
 // Adds the quest item, owned and not consumed, unless the quest state has an entry for it already.
 void RetainItem(VuldoQuestRuntimeStateV01& quests, const std::string& quest_id, const std::string& stage_id,

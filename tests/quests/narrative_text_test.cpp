@@ -95,7 +95,7 @@ TEST(QuestSourceText, ExpandsPlaceholdersAndRefusesBadBindings) {
   json::Value tree = json::Parse(R"({"a": {"$vuldo_source_text": {"kind": "TEMPLATE", "section": "2000",
       "ordinal": 0, "projection": "QUEST_ENTRY"}}, "b": [{"$vuldo_source_text": {"kind": "KSKTEMP"}}],
       "c": {"$vuldo_source_text": {"kind": "ARTFACT1", "ordinal": 0}, "other": 1}, "d": null})");
-  parser::Expand(tree, text);
+  parser::ExpandQuestNode(tree, text);
   EXPECT_EQ(tree.Find("a")->AsString(), "Go north.");
   EXPECT_EQ(tree.Find("b")->Items()[0].AsString(), "The end.");
   EXPECT_EQ(tree.Find("c")->Find("$vuldo_source_text")->Find("kind")->AsString(), "ARTFACT1");

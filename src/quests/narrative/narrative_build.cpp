@@ -490,7 +490,7 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
   };
   const VuldoQuestSourceTextV01 text = quest::Load(blueprint, read, inputs.TemplateSectionCount);
   json::Value expanded = blueprint;
-  quest::Expand(expanded, text);
+  quest::ExpandQuestNode(expanded, text);
 
   json::Value core_route = Route(NarrativeKindQuestCore, NarrativeQuestCoreKey, "quests/r50.json");
   core_route.Add("expected_registry_normalized_sha256", njson::CanonicalSha256(expanded));
@@ -508,7 +508,7 @@ QuestBuild BuildQuest(const VuldoNarrativeBuildInputsV01& inputs, const json::Va
       const std::string pointer = std::string(array) + "/" + std::to_string(i);
       const std::string key = ToUpper(ReplaceAll(pointer.substr(1), "/", ":"));
       json::Value record = quest::ResolvePointer(blueprint, pointer);
-      quest::Expand(record, text);
+      quest::ExpandQuestNode(record, text);
       const std::string hash = njson::CanonicalSha256(record);
       json::Value element = json::Value::EmptyObject();
       element.Add("narrative_key", key);

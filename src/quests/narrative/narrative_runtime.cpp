@@ -307,7 +307,7 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeQuestC
   const VuldoQuestSourceTextV01 text =
       VuldoQuestSourceTextParserV01::Load(blueprint, read, pins_.TemplateSectionCount);
   json::Value document = blueprint;
-  VuldoQuestSourceTextParserV01::Expand(document, text);
+  VuldoQuestSourceTextParserV01::ExpandQuestNode(document, text);
   const std::string hash = njson::CanonicalSha256(document);
   RequireData(EqualsIgnoreCase(hash, route.ExpectedHash), "QUEST_CORE_HASH_CHANGED:{}", hash);
   quest_core_decodes_.fetch_add(1, std::memory_order_acq_rel);
@@ -334,7 +334,7 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeQuestR
   const VuldoQuestSourceTextV01 text =
       VuldoQuestSourceTextParserV01::Load(blueprint, read, pins_.TemplateSectionCount);
   json::Value record = pointed;
-  VuldoQuestSourceTextParserV01::Expand(record, text);
+  VuldoQuestSourceTextParserV01::ExpandQuestNode(record, text);
   const std::string hash = njson::CanonicalSha256(record);
   const bool accepted =
       EqualsIgnoreCase(hash, njson::RequireString(*element, "record_sha256")) &&

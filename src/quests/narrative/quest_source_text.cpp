@@ -178,16 +178,16 @@ std::string Resolve(const json::Value& specification, const VuldoQuestSourceText
   Throw(ErrorKind::InvalidData, "QUEST_SOURCE_TEXT_KIND_UNKNOWN:" + kind);
 }
 
-void Expand(json::Value& node, const VuldoQuestSourceTextV01& text) {
+void ExpandQuestNode(json::Value& node, const VuldoQuestSourceTextV01& text) {
   if (IsPlaceholder(node)) {
     node = json::Value(Resolve(node.Members()[0].Value, text));
     return;
   }
   if (node.IsObject()) {
     for (json::Member& member : node.Members())
-      if (!member.Value.IsNull()) Expand(member.Value, text);
+      if (!member.Value.IsNull()) ExpandQuestNode(member.Value, text);
   } else if (node.IsArray()) {
-    for (json::Value& element : node.Items()) Expand(element, text);
+    for (json::Value& element : node.Items()) ExpandQuestNode(element, text);
   }
 }
 

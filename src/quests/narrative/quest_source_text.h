@@ -78,7 +78,7 @@ std::string Resolve(const json::Value& specification, const VuldoQuestSourceText
 
 // Replaces every placeholder in the tree, depth first. An object with a second member beside
 // "$vuldo_source_text" is no placeholder.
-void Expand(json::Value& node, const VuldoQuestSourceTextV01& text);
+void ExpandQuestNode(json::Value& node, const VuldoQuestSourceTextV01& text);
 
 // The value that an RFC 6901 pointer designates; the empty pointer is the root. Invalid data
 // "QUEST_JSON_POINTER_INVALID:<pointer>" without a leading "/", "QUEST_JSON_POINTER_NOT_CONTAINER:<pointer>"

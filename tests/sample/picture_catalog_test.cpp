@@ -8,7 +8,11 @@
 #include <set>
 
 #include "base/text/case.h"
+#include "classic_ui/compositor.h"
+#include "population/dialogue/conversation.h"
 #include "sample/generator.h"
+#include "sample/pictures/faces.h"
+#include "sample/pictures/kit.h"
 #include "sample/pictures/master_palette.h"
 #include "source/codecs/visual_codecs.h"
 #include "support/error_matchers.h"
@@ -187,6 +191,55 @@ TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
   // The bar is opaque: the view never shows through it.
   const IndexedPictureToWrite bar = paint("P1.IMG");
   EXPECT_EQ(std::count(bar.Indices.begin(), bar.Indices.end(), 0), 0);
+}
+
+// The pixels of a letter in columns [from, to) of a strip, each as (column less the leftmost, row); a pixel
+// belongs to the letter when its index is one of `inks`.
+std::set<std::pair<std::int32_t, std::int32_t>> LetterPixels(const IndexedPictureToWrite& strip,
+                                                             std::int32_t from, std::int32_t to,
+                                                             const std::set<std::uint8_t>& inks) {
+  std::set<std::pair<std::int32_t, std::int32_t>> pixels;
+  std::int32_t left = to;
+  for (std::int32_t x = from; x < to; ++x)
+    for (std::int32_t y = 0; y < strip.Height; ++y)
+      if (inks.contains(strip.Indices[y * strip.Width + x])) left = std::min(left, x);
+  for (std::int32_t x = from; x < to; ++x)
+    for (std::int32_t y = 0; y < strip.Height; ++y)
+      if (inks.contains(strip.Indices[y * strip.Width + x])) pixels.insert({x - left, y});
+  return pixels;
+}
+
+// The compass must name the direction the player faces as the world names it: a townsman asked the way to
+// a place straight ahead answers with the letter that the compass shows. A compass strip with east and
+// west swapped turns the view and the strip opposite ways.
+TEST(SampleHud, TheCompassNamesTheDirectionTheWorldGivesForEachHeading) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "SLIDER.IMG");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const IndexedPictureToWrite slider = entry.Painter(input).Frames.front();
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  const std::uint8_t background = slider.Indices[0];
+  const auto glyph = [&](char letter) {
+    PictureCanvas canvas(16, slider.Height, background);
+    DrawFaceText(canvas, face, std::string(1, letter), 4, 1, 1);
+    return LetterPixels(canvas.Picture(), 0, 16, {1});
+  };
+  const std::set<std::uint8_t> inks = {SamplePaletteIndex::MeterRed, RampIndex(SampleRamp::Umber, 4)};
+  namespace where = VuldoCitizenConversationAuthorityV01;
+  // From cell (10, 10), a place 5 cells away along each heading: 0 along +Y, 128 along +X.
+  struct Case {
+    std::int32_t Heading, TargetX, TargetY;
+  };
+  for (const Case c : {Case{0, 10, 15}, Case{128, 15, 10}, Case{256, 10, 5}, Case{384, 5, 10}}) {
+    const std::string_view direction =
+        where::WhereIsDirection(10 * 128 + 64, 10 * 128 + 64, c.TargetX, c.TargetY);
+    const char letter = static_cast<char>(direction[0] - 'a' + 'A');
+    // The window shows 32 columns from the source column; its middle is 16 further on.
+    const std::int32_t middle = VuldoClassicCompositorV01::CompassSourceX(c.Heading) + 16;
+    EXPECT_EQ(LetterPixels(slider, middle - 8, middle + 8, inks), glyph(letter))
+        << "heading " << c.Heading << " faces " << direction;
+  }
 }
 
 }  // namespace

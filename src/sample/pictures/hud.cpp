@@ -216,10 +216,11 @@ IndexedPictureToWrite PaintSlider() {
     if (at % 16 == 0) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
     if (at % 32 == 0) canvas.FillRect(x, 3, 1, 4, RampIndex(SampleRamp::Umber, 6));
   }
-  // The HUD centres column ((heading ^ 256) / 2 + 256) % 256 under the window: south (heading 0) at 128,
-  // east (128) at 192, north (256) at 0 and west (384) at 64.
+  // The HUD centres column ((heading ^ 256) / 2 + 256) % 256 under the window. Heading 0 runs along +Y,
+  // south, and 128 along +X, which in the world's directions (those the townsfolk give, and the automap's,
+  // where a larger X lies further left) is west: south at 128, west at 192, north at 0 and east at 64.
   constexpr std::array<std::pair<std::int32_t, char>, 5> Letters = {
-      {{0, 'N'}, {64, 'W'}, {128, 'S'}, {192, 'E'}, {256, 'N'}}};
+      {{0, 'N'}, {64, 'E'}, {128, 'S'}, {192, 'W'}, {256, 'N'}}};
   for (const auto& [at, letter] : Letters) {
     const std::string text(1, letter);
     const std::uint8_t colour = letter == 'N' ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);

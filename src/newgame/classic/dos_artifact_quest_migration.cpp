@@ -11,6 +11,7 @@
 #include "maps/settlements/building_names.h"
 #include "maps/settlements/exact_source_index.h"
 #include "newgame/classic/dos_migrations.h"
+#include "newgame/classic/dos_save_records.h"
 #include "quests/artifacts/artifact_offer_generator.h"
 #include "quests/rules/restores.h"
 #include "source/cp437.h"
@@ -27,15 +28,8 @@ constexpr std::size_t ProvinceBlock = 1228;
 constexpr std::size_t LocationEntry = 25;
 constexpr std::size_t NameField = 20;
 
-std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-}
+using VuldoDosSaveReaderV01::U16;
+using VuldoDosSaveReaderV01::U32;
 
 std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class) {
   if (location_class == VuldoWorldLocationClassV02::CityState) return "city-state";

@@ -1,0 +1,121 @@
+#include "newgame/classic/dos_palace_quest_records.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "base/error.h"
+#include "base/text/base64.h"
+#include "base/text/strings.h"
+#include "newgame/classic/dos_save_records.h"
+#include "source/cp437.h"
+
+namespace vuldo::VuldoDosPalaceQuestStockMigrationV01 {
+
+namespace {
+
+using VuldoDosSaveReaderV01::U16;
+using VuldoDosSaveReaderV01::U32;
+
+constexpr std::size_t CityDataLength = 11052;
+constexpr std::size_t ProvinceBlock = 1228;
+constexpr std::size_t LocationEntry = 25;
+constexpr std::size_t NameField = 20;
+// Where the engine record keeps its copy of the palace table, its failure-retry entries and the escort
+// portraits of the quests in progress.
+constexpr std::size_t EnginePalaceCopy = 3274;
+constexpr std::size_t EngineRetryEntries = 2266;
+constexpr std::size_t RetryEntryLength = 6;
+constexpr std::size_t EngineEscorts = 3633;
+constexpr std::size_t EscortCount = 8;
+
+// The engine record, when it is base64 of the right length and its palace copy matches the table.
+std::optional<std::vector<std::uint8_t>> MatchingEngine(const VuldoDosLegacyStateV01& legacy,
+                                                        std::span<const std::uint8_t> palace_records) {
+  if (legacy.DecodedEngineBase64.empty()) return std::nullopt;
+  auto engine = TryParseBase64(legacy.DecodedEngineBase64);
+  if (!engine || engine->size() != EngineLength || palace_records.size() != TableLength) return std::nullopt;
+  if (!std::equal(palace_records.begin(), palace_records.end(), engine->begin() + EnginePalaceCopy))
+    return std::nullopt;
+  return engine;
+}
+
+std::int32_t Lifecycle(std::span<const std::uint8_t> record) { return (U16(record, 4) >> 6) & 3; }
+std::int32_t SourceType(std::span<const std::uint8_t> record) { return (U16(record, 4) >> 9) & 7; }
+
+}  // namespace
+
+std::int64_t ReadFailedPalaceRetry(const VuldoDosLegacyStateV01& legacy, std::int32_t source_type_index,
+                                   std::int32_t origin) {
+  const auto engine = TryParseBase64(legacy.DecodedEngineBase64);
+  const auto table = TryParseBase64(legacy.PalaceQuestsBase64);
+  if (!engine || !table) {
+    Error error(ErrorKind::InvalidData, "DOS_PALACE_FAILURE_ENGINE_BASE64_INVALID");
+    error.CausedBy(Error(ErrorKind::Format, "BASE64_INVALID"));
+    throw error;
+  }
+  RequireData(engine->size() == EngineLength && table->size() == TableLength &&
+                  std::equal(table->begin(), table->end(), engine->begin() + EnginePalaceCopy),
+              "DOS_PALACE_FAILURE_ENGINE_RECORDS_MISMATCH");
+  int owners = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::span<const std::uint8_t> record(table->data() + i * RecordLength, RecordLength);
+    if (Lifecycle(record) == 3 && SourceType(record) == source_type_index && record[37] == origin) ++owners;
+  }
+  RequireData(owners == 1, "DOS_PALACE_FAILURE_RETRY_OWNER_AMBIGUOUS");
+  std::optional<std::int64_t> retry;
+  for (std::size_t e = 0; e < 8; ++e) {
+    const std::size_t at = EngineRetryEntries + e * RetryEntryLength;
+    if ((*engine)[at] != source_type_index || (*engine)[at + 1] != origin) continue;
+    const std::int64_t time = U32(*engine, at + 2);
+    retry = retry ? std::min(*retry, time) : time;
+  }
+  RequireData(retry.has_value(), "DOS_PALACE_FAILURE_RETRY_OWNER_MISSING");
+  return *retry;
+}
+
+bool HasSavedOriginalEscortPortrait(const VuldoDosLegacyStateV01& legacy,
+                                    std::span<const std::uint8_t> palace_records,
+                                    std::span<const std::uint8_t> record, bool require_present) {
+  const auto engine = MatchingEngine(legacy, palace_records);
+  if (!engine) return false;
+  const std::uint8_t portrait = record[28];
+  if ((portrait & 126) > 89 || (portrait >> 7) != record[40]) return false;
+  if (!require_present) return true;
+  const auto escorts = std::span<const std::uint8_t>(*engine).subspan(EngineEscorts, EscortCount);
+  return std::ranges::find(escorts, portrait) != escorts.end();
+}
+
+bool TryReadSavedLocalDestination(const VuldoDosLegacyStateV01& legacy,
+                                  std::span<const std::uint8_t> palace_records,
+                                  std::span<const std::uint8_t> record,
+                                  const VuldoWorldLocationRegistryV02& locations,
+                                  SavedLocalDestination& destination) {
+  if (!MatchingEngine(legacy, palace_records) || legacy.CityDataBase64.empty()) return false;
+  const auto city = TryParseBase64(legacy.CityDataBase64);
+  if (!city || city->size() != CityDataLength) return false;
+  const std::uint32_t local = U32(record, 20);
+  if (local < 2 || local > 15) return false;
+  const std::int32_t province = record[37] / 32;
+  const std::int32_t slot = static_cast<std::int32_t>(local) + 32;
+  const auto found = std::ranges::find_if(locations.Locations, [&](const VuldoWorldLocationDefinitionV02& l) {
+    return l.ProvinceIndex == province && l.SourceSlot == slot && l.Active() && !l.IsBootstrapLocation;
+  });
+  if (found == locations.Locations.end()) return false;
+  const std::size_t a = ProvinceBlock * static_cast<std::size_t>(province) +
+                        LocationEntry * static_cast<std::size_t>(slot) + 28;
+  if (found->WorldX != U16(*city, a + NameField) || found->WorldY != U16(*city, a + NameField + 2) ||
+      ((*city)[a + NameField + 4] & 2) == 0)
+    return false;
+  const std::span<const std::uint8_t> field(city->data() + a, NameField);
+  const auto end = std::ranges::find(field, std::uint8_t{0});
+  if (end == field.end()) return false;
+  const std::span<const std::uint8_t> bytes(field.begin(), end);
+  if (std::ranges::any_of(bytes, [](std::uint8_t b) { return b < 32 || b == 127; })) return false;
+  const std::string name = DecodeCp437(bytes);
+  destination = {static_cast<std::int32_t>(local), std::string(Trim(name))};
+  return true;
+}
+
+}  // namespace vuldo::VuldoDosPalaceQuestStockMigrationV01

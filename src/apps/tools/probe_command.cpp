@@ -1,13 +1,25 @@
 // vuldo-tools probe: looks at a player's copy of the classic data by its metadata alone.
 //
+//   probe --data DIR [--mif NAME] [--exe NAME] [--profile FILE] [--fingerprint] [--plans]
+//
+// inspects one map of the copy (START.MIF unless named) with its textures, palettes and executable (KVD.EXE
+// unless named) and prints the report as JSON. `--profile` takes the replacements of a profile that pass
+// validation. `--fingerprint` prints only the digests of the report's components and their total; `--plans`
+// adds the sound replacement and asset resolution summaries that the report leaves out.
+//
 //   probe replacements --data DIR --profile FILE
 //
 // reads a replacement profile, judges each replacement against the others and the copy's folder, and prints
 // the load plan and the validation summary as JSON; a rejected entry makes the command fail after printing.
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -16,7 +28,10 @@
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
 #include "base/text/strings.h"
+#include "base/time/clock.h"
+#include "tools/probe/foundation_pipeline.h"
 #include "tools/probe/replacement_catalog.h"
+#include "tools/probe/replacement_planners.h"
 
 namespace vuldo {
 
@@ -29,6 +44,25 @@ struct VuldoReplacementProfileCheckMetadata {
 };
 VULDO_FIELDS(VuldoReplacementProfileCheckMetadata, Profile, Validation)
 
+// What `probe --fingerprint` prints.
+struct VuldoProbeFingerprintOutput {
+  std::string Sha256;
+  std::map<std::string, std::string> ComponentSha256;
+
+  bool operator==(const VuldoProbeFingerprintOutput&) const = default;
+};
+VULDO_FIELDS(VuldoProbeFingerprintOutput, Sha256, ComponentSha256)
+
+// What `probe --plans` prints: the report and the summaries of the plans it leaves out.
+struct VuldoProbePlansOutput {
+  ProbeReport Report;
+  std::vector<VuldoAudioReplacementSummaryMetadata> AudioReplacementSummaries;
+  std::vector<VuldoAssetResolutionSummaryMetadata> AssetResolutionSummaries;
+
+  bool operator==(const VuldoProbePlansOutput&) const = default;
+};
+VULDO_FIELDS(VuldoProbePlansOutput, Report, AudioReplacementSummaries, AssetResolutionSummaries)
+
 namespace {
 
 constexpr json::WriteOptions kProbeJson{.Names = json::KeyCase::Unchanged};
@@ -37,6 +71,58 @@ struct ProbeOptions {
   std::string Data;
   std::string Profile;
 };
+
+struct ReportOptions {
+  std::string Data;
+  std::string Mif = "START.MIF";
+  std::string Exe = "KVD.EXE";
+  std::string Profile;
+  bool Fingerprint = false;
+  bool Plans = false;
+};
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+void Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+void Report(const ReportOptions& options) {
+  RequireArgument(!IsBlank(options.Data), "--data", "The folder of the copy is required.");
+  VuldoReplacementCatalog catalog;
+  if (!options.Profile.empty()) {
+    const VuldoReplacementCatalogProfileLoadPlanMetadata profile =
+        VuldoReplacementCatalogProfileReader::Load(options.Profile);
+    catalog = VuldoReplacementCatalogValidator::Validate(profile.Candidates, options.Data).Catalog;
+  }
+  const VuldoProbeRunStamp stamp{.Host = HostName(), .GeneratedUtc = {SystemWallClock().UtcNow(), 0}};
+  VuldoFoundationRuntimeResult result =
+      VuldoFoundationPipeline::BuildRuntime(options.Data, catalog, options.Mif, options.Exe, stamp);
+  if (options.Fingerprint) {
+    const VuldoReportFingerprintMetadata& fingerprint = result.Report.ReportFingerprint;
+    Print(json::Write(VuldoProbeFingerprintOutput{fingerprint.Sha256, fingerprint.ComponentSha256},
+                      kProbeJson));
+    return;
+  }
+  if (!options.Plans) {
+    Print(json::Write(result.Report, kProbeJson));
+    return;
+  }
+  VuldoProbePlansOutput output;
+  for (const VuldoAudioReplacementPlanMetadata& plan : result.AudioReplacementPlans)
+    output.AudioReplacementSummaries.push_back(plan.ToSummary());
+  for (const VuldoAssetDependencySummaryMetadata& dependencies : result.Report.AssetDependencySummaries)
+    output.AssetResolutionSummaries.push_back(
+        VuldoAssetResolutionPlanner::Build(dependencies, catalog).ToSummary());
+  output.Report = std::move(result.Report);
+  Print(json::Write(output, kProbeJson));
+}
 
 void CheckReplacements(const ProbeOptions& options) {
   VuldoReplacementProfileCheckMetadata check;
@@ -56,12 +142,24 @@ void CheckReplacements(const ProbeOptions& options) {
 
 ToolRun SetUp(CLI::App& command) {
   auto options = std::make_shared<ProbeOptions>();
-  command.require_subcommand(1);
+  auto report = std::make_shared<ReportOptions>();
+  command.require_subcommand(0, 1);
+  command.add_option("--data", report->Data, "The folder of the copy");
+  command.add_option("--mif", report->Mif, "The map to inspect")->capture_default_str();
+  command.add_option("--exe", report->Exe, "The executable's file name in the folder")->capture_default_str();
+  command.add_option("--profile", report->Profile, "A replacement profile, a JSON file");
+  command.add_flag("--fingerprint", report->Fingerprint, "Print only the digests and their total");
+  command.add_flag("--plans", report->Plans, "Add the sound replacement and asset resolution summaries");
   CLI::App* replacements =
       command.add_subcommand("replacements", "Check a replacement profile's pictures and sounds");
   replacements->add_option("--data", options->Data, "The folder of the copy")->required();
   replacements->add_option("--profile", options->Profile, "The replacement profile, a JSON file")->required();
-  return [options] { CheckReplacements(*options); };
+  return [options, report, replacements] {
+    if (replacements->parsed())
+      CheckReplacements(*options);
+    else
+      Report(*report);
+  };
 }
 
 const ToolCommandRegistration registration{

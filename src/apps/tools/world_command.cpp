@@ -1,5 +1,12 @@
 // vuldo-tools world: checks on a copy's whole world.
 //
+//   world graph --store DIR --inputs DIR --out DIR
+//
+// The graph loads the store, the location registry and the starting dungeon's package and manifest from the
+// inputs folder (VULDO_WORLD_LOCATION_REGISTRY_V02.json and the two files of a starting-dungeon attempt), and
+// writes the five reports into the out folder; on "PASS" it adds the atlas review index and a copy of the
+// store's catalog beside it, on "FAIL" it exits with 1.
+//
 //   world query --index FILE [--search TEXT] [--province ID] [--class CLASS] [--family FAMILY]
 //               [--disposition TEXT] [--exceptions any|with|without] [--page N] [--page-size N] [--options]
 //
@@ -15,10 +22,16 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/tools/tool_command.h"
+#include "base/error.h"
 #include "base/files/files.h"
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
+#include "maps/model/artifact_set.h"
+#include "tools/map_packages/map_package_compiler.h"
+#include "tools/map_packages/store_records.h"
 #include "tools/world_graph/atlas_review_runtime.h"
+#include "tools/world_graph/world_graph_compiler.h"
+#include "tools/world_graph/world_graph_loader.h"
 
 namespace vuldo {
 namespace {
@@ -57,9 +70,55 @@ void RunQuery(const QueryOptions& o) {
   Print(Runtime::Query(index, o.Query, o.Page, o.PageSize));
 }
 
+struct GraphOptions {
+  std::string Store;
+  std::string Inputs;
+  std::string Out;
+};
+
+inline constexpr std::string_view RegistryFileName = "VULDO_WORLD_LOCATION_REGISTRY_V02.json";
+
+void RunGraph(const GraphOptions& o) {
+  namespace Compiler = VuldoCompleteWorldGraphCompilerV01;
+  const std::filesystem::path inputs(o.Inputs);
+  const auto naming = VuldoNormalizedMapImporterV02::DefaultArtifactNaming(Compiler::StartingDungeonMapId);
+  const VuldoCompleteWorldGraphInputV01 input = VuldoCompleteWorldGraphInputLoaderV01::Load(
+      o.Store, inputs / RegistryFileName, inputs / naming.NormalizedMapFilename,
+      inputs / VuldoMapPackageCompilerV02::ManifestFileName);
+  const VuldoCompleteWorldGraphCompilationV01 c = Compiler::Compile(input);
+  const std::filesystem::path out(o.Out);
+  std::filesystem::create_directories(out);
+  const auto write = [&](std::string_view schema, const auto& record) {
+    WriteFile(out / (std::string(schema) + ".json"), json::Write(record, json::Canonical));
+  };
+  write(c.LocationGraph.Schema, c.LocationGraph);
+  write(c.TransitionGraph.Schema, c.TransitionGraph);
+  write(c.Reciprocity.Schema, c.Reciprocity);
+  write(c.OrphanMaps.Schema, c.OrphanMaps);
+  write(c.OrphanTransitions.Schema, c.OrphanTransitions);
+  std::fprintf(stdout, "%s: %d maps, %d transitions, %d orphan maps, %d unresolved, %d missing reciprocals\n",
+               c.LocationGraph.Result.c_str(), c.LocationGraph.MapCount, c.TransitionGraph.TransitionCount,
+               c.OrphanMaps.OrphanActiveMapCount, c.OrphanTransitions.UnresolvedActiveTransitionCount,
+               c.Reciprocity.MissingReciprocalCount);
+  RequireData(c.LocationGraph.Result == VuldoWorldGraphV01::Pass, "WORLD_GRAPH_FAIL: the reports are in {}",
+              out.string());
+  const std::string_view catalog = VuldoProductionMapPackageStoreFormatV01::CatalogFileName;
+  WriteFile(out / VuldoAtlasReviewIndexFormatV01::FileName,
+            VuldoAtlasReviewRuntimeV01::Serialize(VuldoAtlasReviewRuntimeV01::Check(c.ReviewIndex)));
+  std::filesystem::copy_file(std::filesystem::path(o.Store) / catalog, out / catalog,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 ToolRun SetUp(CLI::App& command) {
   auto o = std::make_shared<QueryOptions>();
+  auto g = std::make_shared<GraphOptions>();
   command.require_subcommand(1);
+  CLI::App* graph =
+      command.add_subcommand("graph", "Prove that the world hangs together; write the atlas index");
+  graph->add_option("--store", g->Store, "The map package store")->required();
+  graph->add_option("--inputs", g->Inputs, "The folder of the location registry and the starting dungeon")
+      ->required();
+  graph->add_option("--out", g->Out, "The folder for the reports and the index")->required();
   CLI::App* query = command.add_subcommand("query", "Filter and page through an atlas review index");
   query->add_option("--index", o->Index, "The atlas review index")->required();
   query->add_option("--search", o->Query.Search,
@@ -77,7 +136,13 @@ ToolRun SetUp(CLI::App& command) {
   query->add_option("--page", o->Page, "Zero-based page, clamped to the pages there are");
   query->add_option("--page-size", o->PageSize, "Entries a page, 1 to 100")->check(CLI::Range(1, 100));
   query->add_flag("--options", o->Options, "Print the filter fields' distinct values instead of a page");
-  return [o] { RunQuery(*o); };
+  return [o, g, graph] {
+    if (graph->parsed()) {
+      RunGraph(*g);
+    } else {
+      RunQuery(*o);
+    }
+  };
 }
 
 const ToolCommandRegistration registration{"world", "Check a copy's whole world and browse its atlas index",

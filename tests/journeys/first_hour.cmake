@@ -1,5 +1,5 @@
 # The first journey, played by input alone (first_hour.script), twice with the same seed: both runs leave the
-# same save, and a new run that loads it stands beyond the portcullis again, in the dungeon.
+# same save, and a new run that loads it stands in the last barred door's cell again, in the dungeon.
 # Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -44,6 +44,7 @@ if(NOT before OR before STREQUAL after)
 endif()
 expect(${work}/one/key.json "\"cell_x\": 3," "\"cell_y\": 21,")
 expect(${work}/one/through.json "${dungeon}" "\"cell_x\": 5," "\"cell_y\": 23," "\"escaped_errors\": 0")
+expect(${work}/one/barred.json "${dungeon}" "\"cell_x\": 20," "\"cell_y\": 30," "\"escaped_errors\": 0")
 
 file(GLOB saves_one ${work}/one/user/VuldoGameStartSavesV01/*slot-01*.json)
 file(GLOB saves_two ${work}/two/user/VuldoGameStartSavesV01/*slot-01*.json)
@@ -67,6 +68,6 @@ execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/one/user 
 if(NOT status STREQUAL "0")
   fail("loading the first hour's save: exit status ${status}, not 0\n${err}")
 endif()
-expect(${work}/loaded.json "${dungeon}" "\"cell_x\": 5," "\"cell_y\": 23," "\"escaped_errors\": 0")
+expect(${work}/loaded.json "${dungeon}" "\"cell_x\": 20," "\"cell_y\": 30," "\"escaped_errors\": 0")
 
 file(REMOVE_RECURSE ${work})

@@ -91,6 +91,7 @@ struct Walk {
   bool Forward = false;
   VuldoPoint2 Last;
   int StillFrames = 0;
+  // The presses on the door ahead; each door on the way has its own two.
   int Opens = 0;
   // The cells where something the map does not show stood in the way.
   std::vector<WalkCell> Avoid;
@@ -157,6 +158,7 @@ class Walker {
                                cell.Y * UnitsPerCell + UnitsPerCell / 2};
       if (std::max(std::abs(at.X - centre.X), std::abs(at.Y - centre.Y)) > reach) break;
       ++walk.Next;
+      walk.Opens = 0;
     }
     if (walk.Next >= walk.Path.size()) return true;
 
@@ -175,7 +177,7 @@ class Walker {
     if (walk.StillFrames >= 20) {
       walk.StillFrames = 0;
       if (cell.Door) {
-        // A closed door: opened, twice at most; a locked one stays shut and ends the walk.
+        // A closed door: pressed twice at most; a locked one stays shut and ends the walk.
         RequireOperation(walk.Opens < 2, "SCRIPT_WALK_BLOCKED:{},{} by the door at {},{}",
                          at.X / UnitsPerCell, at.Y / UnitsPerCell, cell.X, cell.Y);
         ++walk.Opens;
@@ -203,6 +205,7 @@ class Walker {
                      walk.Path.back().X, walk.Path.back().Y);
     walk.Path = std::move(*path);
     walk.Next = 0;
+    walk.Opens = 0;
   }
 
   ScriptCommandResult Finish() {

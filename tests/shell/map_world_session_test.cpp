@@ -106,7 +106,7 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
   EXPECT_EQ(Player().Position.X, start.X);
   EXPECT_GT(Player().Position.Y, start.Y);
 
-  // A look to the right turns the heading clockwise, toward the east (128).
+  // A look to the right turns the heading toward 128: facing south, toward the west.
   Play({.Runs = true, .LookX = 20.0f}, 1);
   const std::int32_t turned = Player().FacingHeading;
   EXPECT_GT(turned, 0);

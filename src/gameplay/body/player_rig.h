@@ -11,7 +11,8 @@
 //
 // Angles: pitch in degrees, positive tilting the view down, kept within -85..85 by look input; yaw in
 // degrees about the vertical axis, positive turning from +Z toward +X. Headings are the classic 512-step
-// circle: 0 faces +Z (south), 128 +X (east), 256 -Z (north), 384 -X (west).
+// circle: 0 faces +Z (south), 128 +X (west), 256 -Z (north), 384 -X (east), the names that the compass,
+// the automap (larger X further left) and the townsfolk give.
 //
 // No operation fails: without a camera look only changes the stored pitch and navigation answers false;
 // without a pointer-over-interface test the pointer is never over the interface. Main thread only.

@@ -84,6 +84,12 @@ expect_json("${report}" 0 AssetAvailabilitySummaries 0 MissingAssetCount)
 expect_json("${report}" ON PaletteMetadata 0 IsValidForPaletteUse)
 expect_json("${report}" 1 Executable PkliteUnpack CandidateOffsetsTried)
 expect_json("${report}" 752 Executable PkliteUnpack CompressedStartOffset)
+get_filename_component(normal_sample "${sample}" ABSOLUTE)
+expect_json("${report}" "${normal_sample}" VuldoDirectory)
+# A missing executable is recorded, not raised.
+probe_json(no_exe --data "${sample}" --exe ABSENT.EXE)
+expect_json("${no_exe}" OFF Executable File Exists)
+expect_json("${no_exe}" ABSENT.EXE Executable File RelativePath)
 
 # One pixel of the loose wall set changes its texture record and the total, and nothing of the geometry.
 execute_process(COMMAND sh -c "printf '\\001' | dd of='${scratch}/copy/WALLB.SET' bs=1 seek=100 conv=notrunc 2>/dev/null")

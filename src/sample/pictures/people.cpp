@@ -101,7 +101,8 @@ SamplePainting Foe(const SamplePictureEntry& entry) {
   Look look = overlay ? Dress(token[0] == 'P' ? "PLT" : "CHN", female) : Dress(token.substr(0, 3), female);
   // An attacking body holds nothing: the game lays the weapon's own overlay over it, which would otherwise
   // draw a second weapon. Walkers carry theirs, since no overlay walks with them.
-  if (!overlay && !token.ends_with("WLK")) look.Holds = Held::None;
+  // The bow has no overlay of its own, so its attack bodies carry it.
+  if (!overlay && !token.ends_with("WLK")) look.Holds = token.ends_with("BOW") ? Held::Bow : Held::None;
   for (int frame = 0; frame < entry.Frames; ++frame) {
     const FoeFrame at = FoeFrameOf(token, frame, entry.Frames);
     if (!overlay) {

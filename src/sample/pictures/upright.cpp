@@ -55,6 +55,10 @@ enum Joint : int {
   RightWing,
   Hem,
   HeldBack,
+  BowTop,
+  BowUpper,
+  BowLower,
+  BowBottom,
   JointCount
 };
 
@@ -106,6 +110,15 @@ FigureDrawing Drawing(const Build& b) {
     case Held::Staff:
       limb(HeldBack, HeldEnd, 1, 1, SampleRamp::Wood, 10);
       limb(HeldEnd, HeldEnd, 3, 3, SampleRamp::Sky, 14);
+      break;
+    case Held::Bow:
+      // Two curved arms from the grip in the left hand, and the string drawn back by the right.
+      limb(LeftHand, BowUpper, 2, 1, SampleRamp::Wood, 11);
+      limb(BowUpper, BowTop, 1, 1, SampleRamp::Wood, 11);
+      limb(LeftHand, BowLower, 2, 1, SampleRamp::Wood, 11);
+      limb(BowLower, BowBottom, 1, 1, SampleRamp::Wood, 11);
+      limb(BowTop, RightHand, 0, 0, SampleRamp::Parchment, 14);
+      limb(RightHand, BowBottom, 0, 0, SampleRamp::Parchment, 14);
       break;
   }
   limb(Head, Head, 6, 6, b.Skin, b.SkinLevel + 1);
@@ -176,7 +189,26 @@ FigurePose Pose(const Build& b, Action action, int frame) {
     for (Joint part : {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn, RightHorn})
       j[part].X += turn;
   }
-  if (action == Action::Attack) {
+  const auto bow = [&j](std::int32_t string_x, std::int32_t string_z) {
+    const FigurePoint grip = j[LeftHand];
+    j[BowUpper] = {grip.X - 3, grip.Y + 10, grip.Z - 2};
+    j[BowTop] = {grip.X - 8, grip.Y + 18, grip.Z - 5};
+    j[BowLower] = {grip.X - 3, grip.Y - 10, grip.Z - 2};
+    j[BowBottom] = {grip.X - 8, grip.Y - 18, grip.Z - 5};
+    j[RightHand] = {string_x, grip.Y, string_z};
+  };
+  if (action == Action::Attack && b.Holds == Held::Bow) {
+    // Drawn over two frames, loosed on the third, and nocked again.
+    constexpr std::array<std::int32_t, 4> Pull = {4, 9, 0, 2};
+    j[LeftElbow] = {8, 38, 12};
+    j[LeftHand] = {8, 38, 20};
+    j[RightElbow] = {-10, 38, 8};
+    bow(-Pull[frame], 15 - Pull[frame]);
+  } else if (b.Holds == Held::Bow) {
+    // Out of an attack the right hand rests on the string.
+    bow(j[LeftHand].X - 8, j[LeftHand].Z - 5);
+  }
+  if (action == Action::Attack && b.Holds != Held::Bow) {
     // Raised behind the head, brought over, struck down in front on the third frame, drawn back.
     constexpr std::array<FigurePoint, 4> Hand = {{{-10, 44, -2}, {-9, 50, 4}, {-6, 28, 14}, {-10, 30, 9}}};
     constexpr std::array<FigurePoint, 4> End = {{{-10, 52, -12}, {-8, 53, 10}, {-4, 10, 22}, {-11, 38, 18}}};

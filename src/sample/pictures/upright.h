@@ -18,7 +18,7 @@ void TipBack(FigurePose& pose, std::int32_t angle);
 
 namespace upright {
 
-enum class Held : std::uint8_t { None, Club, Blade, Staff };
+enum class Held : std::uint8_t { None, Club, Blade, Staff, Bow };
 
 struct Build {
   std::int32_t Scale = 256;

@@ -117,5 +117,25 @@ TEST(SampleCombatPictures, AnAttackingBodyLeavesItsWeaponToTheOverlay) {
   EXPECT_GT(blade(Paint("01CHNWLK.CFA")), 0u);
 }
 
+// No overlay brings a bow, so the bow attack bodies carry their own, and it is drawn and loosed.
+TEST(SampleCombatPictures, ABowAttackBodyCarriesItsBow) {
+  const auto stave = [](const SamplePainting& painting) {
+    std::size_t pixels = 0;
+    for (const IndexedPictureToWrite& frame : painting.Frames)
+      for (int level = 0; level < 16; ++level)
+        pixels +=
+            static_cast<std::size_t>(std::ranges::count(frame.Indices, RampIndex(SampleRamp::Wood, level)));
+    return pixels;
+  };
+  EXPECT_EQ(stave(Paint("01CHNATT.CFA")), 0u);
+  EXPECT_EQ(stave(Paint("01PLTATT.CFA")), 0u);
+  for (std::string_view name : {"01CHNBOW.CFA", "01PLTBOW.CFA", "11CHNBOW.CFA"}) {
+    const SamplePainting bow = Paint(name);
+    EXPECT_GT(stave(bow), 30u) << name;
+    ASSERT_EQ(bow.Frames.size(), 3u) << name;
+    EXPECT_NE(bow.Frames[1].Indices, bow.Frames[2].Indices) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

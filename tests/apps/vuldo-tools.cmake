@@ -90,6 +90,8 @@ expect_json("${report}" "${normal_sample}" VuldoDirectory)
 probe_json(no_exe --data "${sample}" --exe ABSENT.EXE)
 expect_json("${no_exe}" OFF Executable File Exists)
 expect_json("${no_exe}" ABSENT.EXE Executable File RelativePath)
+probe_json(lower_exe --data "${sample}" --exe kvd.exe)
+expect_json("${lower_exe}" ON Executable File Exists)
 
 # One pixel of the loose wall set changes its texture record and the total, and nothing of the geometry.
 execute_process(COMMAND sh -c "printf '\\001' | dd of='${scratch}/copy/WALLB.SET' bs=1 seek=100 conv=notrunc 2>/dev/null")

@@ -69,8 +69,11 @@ VuldoFoundationRuntimeResult BuildRuntime(std::string_view vuldo_directory,
   const std::shared_ptr<const VuldoFileProvider> provider =
       VuldoFileProvider::Open(std::filesystem::path(vuldo_directory));
   const VuldoFileBlob mif_blob = provider->ReadAllBytes(mif_name);
-  std::optional<VuldoExecutableMetadata> executable = VuldoExecutableAnalyzer::Analyze(
-      std::filesystem::path(vuldo_directory) / std::filesystem::path(exe_name), exe_name);
+  // The executable is read from the folder itself, under its spelling on disk whatever the letter case of
+  // `exe_name`; one that is only an archive member counts as missing.
+  const std::filesystem::path exe_path = provider->LoosePath(exe_name).value_or(
+      std::filesystem::path(vuldo_directory) / std::filesystem::path(exe_name));
+  std::optional<VuldoExecutableMetadata> executable = VuldoExecutableAnalyzer::Analyze(exe_path, exe_name);
 
   const std::span<const std::uint8_t> mif_bytes = mif_blob.View();
   MifMetadata mif = MifParser::Parse(mif_blob.RelativePath, mif_bytes);

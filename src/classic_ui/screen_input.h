@@ -80,8 +80,10 @@ class VuldoClassicScreenInputV01 {
   static bool TryWorldMapPresentationPointer(const VuldoViewportRectangleV01& viewport, float x, float y,
                                              VuldoClassicPointV01& point);
 
- private:
+  // Whether the raw screen pointer may act: focus mode is on and the pointer is off the touch overlay's pad.
   bool RawPointer() const;
+
+ private:
   bool MapClientPoint(float x, float y, VuldoClassicPointV01& point) const;
 
   std::shared_ptr<VuldoClassicPassV01> pass_;

@@ -89,7 +89,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .System = services_.System,
       .Quests = services_.Quests.get(),
       .Registry = [this]() -> const VuldoGlobalRpgRegistryV01* { return registry_ ? &*registry_ : nullptr; },
-      .EnterClassicInputState = [this] { ownership_.EnterState(services_.Input->MouseHeld(0)); },
+      .EnterClassicInputState =
+          [this] { ownership_.EnterState(services_.Input->MouseHeld(0) || services_.Input->MouseHeld(1)); },
       .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); },
       .Commands = this,
       .Pause = this,

@@ -4,7 +4,7 @@
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
 # bought and cast; and the journeys' helpers walk, face and goto; the vision of a rest
-# at level 2; and a death's film, ending in the main menu.
+# at level 2; and a death's film, ending in the main menu; and a HUD click held back by the input ownership.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -732,5 +732,35 @@ foreach(pattern "\"panel\": \"JOURNAL\"" "\"escaped_errors\": 0")
     fail("the play after the vision does not match \"${pattern}\":\n${after}")
   endif()
 endforeach()
+
+# A HUD button answers a left click only when the classic screens grant the press: the interaction cursor
+# switched on while the right button is held leaves the next click to wait for its release.
+file(WRITE ${work}/hud.txt "new-game
+until screen Gameplay 4000
+wait 30
+mouse 644 744
+down Mouse1
+wait 3
+key X
+wait 5
+click 644 744
+wait 10
+state ${work}/hud-held.json
+up Mouse1
+wait 5
+click 644 744
+wait 10
+state ${work}/hud-released.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/hud --headless
+                        --script ${work}/hud.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev hud: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/hud-held.json held)
+file(READ ${work}/hud-released.json released)
+if(NOT held MATCHES "\"panel\": \"\"" OR NOT released MATCHES "\"panel\": \"USEITEM\"")
+  fail("the HUD's inventory button does not wait for a held press to end:\n${held}\n${released}")
+endif()
 
 file(REMOVE_RECURSE ${work})

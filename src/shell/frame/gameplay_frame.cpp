@@ -13,6 +13,7 @@
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/hud/hud_projection.h"
 #include "classic_ui/hud/presentation_geometry.h"
+#include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/gameplay_destinations.h"
@@ -422,11 +423,27 @@ void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& 
         break;
     }
   }
-  if (VuldoClassicEventV01* event = pass.Event;
-      keys && interactive && event != nullptr && !event->Used && event->IsMouseDown(0)) {
-    using Action = VuldoEnhancedHudActionV01;
-    const Action action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, event->X, event->Y);
-    if (action != Action::None) event->Used = true;
+  // A press on an action: the pad's primary press at its pointer, or a left click that the input ownership
+  // grants.
+  using Action = VuldoEnhancedHudActionV01;
+  Action action = Action::None;
+  if (keys && interactive) {
+    VuldoClassicScreenInputV01& screen_input = renderer.Input();
+    float x = 0.0f;
+    float y = 0.0f;
+    if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(0)) {
+      action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, event->X, event->Y);
+      if (action != Action::None && services_.Ownership != nullptr &&
+          !services_.Ownership->TryConsumePointerDown())
+        action = Action::None;
+      if (action != Action::None) event->Used = true;
+    } else if (screen_input.VirtualPressAvailable() &&
+               screen_input.TryVirtualPointerClientPosition(geometry, x, y)) {
+      action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, x, y);
+      if (action != Action::None) screen_input.TryConsumeVirtualPrimaryPress();
+    }
+  }
+  {
     switch (action) {
       case Action::Equipment:
         panels_.TogglePanel(quick_.Tab() == EnhancedQuickMenu::MagicTab ? PanelId::Spellbook
@@ -581,14 +598,41 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   };
   const bool classic_hud = interactive && settings.HudProfile != VuldoHudProfileV01::ModernMinimal;
   VuldoClassicScreenInputV01& screen_input = renderer.Input();
+  // A mouse press acts only when the input ownership grants it, so a press held across a change of
+  // screen does not act again here.
+  const auto granted = [this] {
+    return services_.Ownership == nullptr || services_.Ownership->TryConsumePointerDown();
+  };
+  const bool virtual_on_hud =
+      screen_input.VirtualPointerActive() &&
+      VuldoClassicHudLayoutV01::HudFrameRectangle.Contains(screen_input.VirtualPointer());
+  // The Automap button's second press, the right button or the pad's right shoulder, opens the world map.
+  if (classic_hud) {
+    if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(1) &&
+                                                  screen_input.RawPointer() &&
+                                                  geometry.ContainsClassicHud(event->X, event->Y)) {
+      if (const auto point = HudPoint(geometry, event->X, event->Y);
+          point && VuldoClassicHudV01::HudActionAt(*point) == VuldoClassicHudActionV01::Automap &&
+          granted()) {
+        event->Used = true;
+        if (try_open_world_map_) try_open_world_map_();
+      }
+    } else if (virtual_on_hud && services_.Input != nullptr &&
+               services_.Input->BindingDown("RightShoulder") &&
+               VuldoClassicHudV01::HudActionAt(screen_input.VirtualPointer()) ==
+                   VuldoClassicHudActionV01::Automap) {
+      if (try_open_world_map_) try_open_world_map_();
+    }
+  }
   if (VuldoClassicEventV01* event = pass.Event; classic_hud && event != nullptr && !event->Used &&
                                                 event->IsMouseDown(0) &&
                                                 geometry.ContainsClassicHud(event->X, event->Y)) {
-    if (const auto point = HudPoint(geometry, event->X, event->Y); point && press_hud(*point))
+    if (const auto point = HudPoint(geometry, event->X, event->Y);
+        point && VuldoClassicHudV01::HudActionAt(*point) != VuldoClassicHudActionV01::None && granted()) {
       event->Used = true;
-  } else if (classic_hud && screen_input.VirtualPointerActive() &&
-             VuldoClassicHudLayoutV01::HudFrameRectangle.Contains(screen_input.VirtualPointer()) &&
-             screen_input.VirtualPressAvailable()) {
+      press_hud(*point);
+    }
+  } else if (classic_hud && virtual_on_hud && screen_input.VirtualPressAvailable()) {
     if (press_hud(screen_input.VirtualPointer())) screen_input.TryConsumeVirtualPrimaryPress();
   }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/json/serialize.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/render/texture.h"
@@ -104,13 +105,18 @@ TEST_F(SampleLoaderTest, ANewGameStandsOnTheStartingDungeonsFloorAtItsStart) {
   EXPECT_NEAR(local.z, static_cast<float>(start->Y), 0.5f);
   EXPECT_TRUE(player->GetComponent<engine::Body>()->IsGrounded());
 
-  // A player sunk below the floor it should stand on is re-seated where and as the game was saved.
+  // A player sunk below the floor it should stand on is re-seated where and as the game was saved, from the
+  // world state as a save writes it and reads it back.
   EXPECT_FALSE(loader->NeedsSavedTerrainArrivalRevalidation(world));
   const engine::Vec3 seated = player->Position();
   world.RequireCurrent().PlayerFacing = 128;
+  VuldoWorldRuntimeStateV01 saved = json::Read<VuldoWorldRuntimeStateV01>(
+      json::Write(world, json::Save), json::ReadOptions{.Names = json::KeyCase::Camel});
+  EXPECT_EQ(saved, world);
   player->SetPosition(seated - engine::Vec3{0.0f, 0.1f, 0.0f});
-  EXPECT_TRUE(loader->NeedsSavedTerrainArrivalRevalidation(world));
-  loader->RevalidateSavedTerrainArrivalSupport(world);
+  player->SetEulerAngles({0.0f, 0.0f, 0.0f});
+  EXPECT_TRUE(loader->NeedsSavedTerrainArrivalRevalidation(saved));
+  loader->RevalidateSavedTerrainArrivalSupport(saved);
   EXPECT_EQ(player->Position(), seated);
   EXPECT_FLOAT_EQ(player->EulerAngles().y, 90.0f);
   player->SetEulerAngles({0.0f, 0.0f, 0.0f});

@@ -87,9 +87,9 @@ std::string HostName() {
   return name;
 }
 
+// The written JSON already ends in a line feed.
 void Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
-  std::fputs("\n", stdout);
   std::fflush(stdout);
 }
 
@@ -130,8 +130,7 @@ void CheckReplacements(const ProbeOptions& options) {
   const VuldoReplacementCatalogValidationPlanMetadata plan =
       VuldoReplacementCatalogValidator::Validate(check.Profile.Candidates, options.Data);
   check.Validation = plan.ToSummary();
-  std::fputs(json::Write(check, kProbeJson).c_str(), stdout);
-  std::fflush(stdout);
+  Print(json::Write(check, kProbeJson));
   std::vector<std::string> rejected;
   for (const VuldoReplacementCatalogValidationEntryMetadata& entry : plan.Entries)
     if (entry.Status != "Accepted")

@@ -15,6 +15,7 @@
 #include "maps/model/encounter_environment.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
+#include "maps/settlements/location_compiler.h"
 
 namespace vuldo::VuldoSettlementInteriorInstanceCompilerV01 {
 namespace {
@@ -49,7 +50,8 @@ VuldoPreparedMapImportV01 BindExteriorTransitionsFromValidatedCatalog(
     const VuldoSettlementLocationPlanV01& plan, const VuldoPreparedMapImportV01& prepared,
     const VuldoSettlementInteriorInstanceCatalogV01& interior_catalog) {
   RequireData(interior_catalog.Schema == CatalogSchema && interior_catalog.Result == "PASS" &&
-                  interior_catalog.CompilerId == CompilerId && interior_catalog.SettlementPlanCount == 257,
+                  interior_catalog.CompilerId == CompilerId &&
+                  interior_catalog.SettlementPlanCount == VuldoSettlementLocationCompilerV01::SettlementCount,
               "Settlement interior catalog was not validated before atlas binding.");
   return BindExteriorTransitionsCore(plan, prepared, interior_catalog.MenuSurfaces);
 }

@@ -1,5 +1,7 @@
 // Two loads that no transition starts: the return from the final palace to the capital once the campaign is
 // complete, and the development review of any registered map.
+#include <algorithm>
+
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/log/log.h"
@@ -10,6 +12,7 @@
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_flow_host.h"
@@ -152,7 +155,12 @@ bool TransitionDirector::TryLoadAtlasReviewMap(std::string_view map_id,
                          result.UnloadResidueCount == 0,
                      "ATLAS_REVIEW_PRODUCT_LOAD_POSTCONDITION_FAILED");
     session.loadedWorldMapId = result.MapId;
-    game.Universal.WorldMap.CurrentLocationId = result.LocationId;
+    // An interior is not a place of the world map: as on entering it through its door, the player stays at
+    // the location on the map; only a map that is a location of its own moves the player there.
+    const auto& locations = services_.Locations->Locations;
+    if (std::ranges::any_of(locations,
+                            [&](const auto& place) { return place.LocationId == result.LocationId; }))
+      game.Universal.WorldMap.CurrentLocationId = result.LocationId;
     services_.Host->InvalidateAutomap();
     services_.Host->RefreshCitizenDialogueContext();
     if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();

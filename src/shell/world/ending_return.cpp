@@ -165,6 +165,7 @@ bool TransitionDirector::TryLoadAtlasReviewMap(std::string_view map_id,
     services_.Host->RefreshCitizenDialogueContext();
     if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();
+    services_.Host->ApplyCurrentWorldClockPresentation();
     services_.Host->ApplyClassicWorldViewport(true);
     result_text =
         "ATLAS LOAD PASS — " + result.MapId + " / " + result.LevelId + " / " + result.ArrivalAnchorId;

@@ -763,4 +763,48 @@ if(NOT held MATCHES "\"panel\": \"\"" OR NOT released MATCHES "\"panel\": \"USEI
   fail("the HUD's inventory button does not wait for a held press to end:\n${held}\n${released}")
 endif()
 
+# The front door's music: the opening plays its own, the main menu is silent, the new game's story has its
+# piece, and character creation another, which holds from screen to screen.
+file(WRITE ${work}/music.txt "wait 1
+key Return
+wait 30
+state ${work}/music-opening.json
+key Escape
+wait 30
+state ${work}/music-menu.json
+key Return
+wait 30
+state ${work}/music-story.json
+key Return
+wait 40
+key Return
+wait 40
+state ${work}/music-class.json
+key Return
+wait 40
+key Return
+wait 40
+state ${work}/music-questions.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/music --headless --seed 7
+                        --script ${work}/music.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev music: exit status ${status}, not 0\n${err}")
+endif()
+foreach(step "opening;OpeningAnimation;VuldoOriginalAudio/PERCNTRO" "menu;MainMenu;"
+             "story;NewGameScrollOpen;VuldoOriginalAudio/EVLINTRO" "class;ClassPath;VuldoOriginalAudio/SHEET"
+             "questions;Questionnaire;VuldoOriginalAudio/SHEET")
+  list(GET step 0 name)
+  list(GET step 1 screen)
+  list(LENGTH step count)
+  set(music "")
+  if(count GREATER 2)
+    list(GET step 2 music)
+  endif()
+  file(READ ${work}/music-${name}.json music_state)
+  if(NOT music_state MATCHES "\"screen\": \"${screen}\"" OR NOT music_state MATCHES "\"music\": \"${music}\"")
+    fail("the music of ${name} is not \"${music}\" on ${screen}:\n${music_state}")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE ${work})

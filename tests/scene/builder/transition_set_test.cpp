@@ -1,12 +1,15 @@
 #include "scene/builder/transition_set.h"
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "engine/collision/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "maps/model/building_access.h"
+#include "maps/model/entrance_approach.h"
 #include "maps/model/ids.h"
 #include "scene/builder/scene_meshes.h"
 #include "scene/builder/surface_materials.h"
@@ -170,6 +173,66 @@ TEST_F(TransitionSet, GateWallsOfSettlementsAndTheirWildernessGetAGate) {
     if (!c.Gate) continue;
     EXPECT_EQ(component->GateId, "M:M:L000:wilderness-gate:005:007:DLGT.IMG");
     EXPECT_EQ(component->Direction, c.Direction);
+  }
+}
+
+// A tavern's entrance shows its door on the facade, a little outside the wall's face so that it draws in
+// front of it; any other building gets only its interaction proxies.
+TEST_F(TransitionSet, ATavernDoorFaceStandsJustOutsideItsFacade) {
+  for (const char* family : {"TAVERN", "TEMPLE"}) {
+    SCOPED_TRACE(family);
+    auto package = std::make_shared<VuldoNormalizedMapPackage>();
+    package->Identity.MapId = "M";
+    package->Identity.MapFamily = "SETTLEMENT_TOWN";
+    package->Levels = {{std::string(kLevel), 0, 6, 6}};
+    package->TileGrid = Grid({{2, 1}, {2, 2}});
+    for (VuldoNormalizedCell& cell : package->TileGrid) cell.WalkableWhenDoorOpen = !cell.Solid;
+    for (const auto& [x, y] : {std::pair{2, 1}, std::pair{2, 2}}) {
+      VuldoNormalizedSurfaceDescriptor wall;
+      wall.SurfaceId = VuldoNormalizedMapImporterV02::SurfaceId("M", 0, "wall", x, y);
+      wall.LevelId = std::string(kLevel);
+      wall.X = x;
+      wall.Y = y;
+      wall.Role = "WALL";
+      wall.Kind = "Wall";
+      package->WallDescriptors.push_back(wall);
+    }
+    auto entrance = Transition(VuldoNormalizedMapImporterV02::TransitionId(kLevel, "INTERIOR_ENTER", 2, 1), 2,
+                               1, "INTERIOR_ENTER", "CONTACT_INTERACT");
+    entrance.DestinationId = "N:arrival:01";
+    entrance.BuildingAccess =
+        VuldoBuildingAccessPolicyRuntimeV01::CreateExteriorEntryBinding("N", family, 0, "test");
+    package->EntrancesAndExits = {entrance};
+    context.Package = package;
+    NormalizedMapTransitionSet set{context, materials, meshes};
+    set.BuildTransitions(*package, scene.CreateNode(std::string("GENERATED__") + family), "");
+
+    const auto resolved = VuldoBuildingEntranceApproachResolverV01::ResolveAll(*package);
+    const auto& approaches = resolved.at(entrance.TransitionId).SelectedApproaches;
+    ASSERT_FALSE(approaches.empty());
+    ASSERT_EQ(set.Transitions().size(), 1u);
+    engine::Node& object = *set.Transitions()[0].Marker.Get();
+    for (const auto& approach : approaches) {
+      SCOPED_TRACE(approach.Direction);
+      engine::Node* face =
+          object.FindChild(entrance.TransitionId + ":source-door-face:" + approach.Direction);
+      if (std::string_view(family) != "TAVERN") {
+        EXPECT_EQ(face, nullptr);
+        continue;
+      }
+      ASSERT_NE(face, nullptr);
+      const std::map<std::string, engine::Vec3> outward = {
+          {"N", {0, 0, -1}}, {"E", {1, 0, 0}}, {"S", {0, 0, 1}}, {"W", {-1, 0, 0}}};
+      const engine::Vec3 expected =
+          engine::Vec3{static_cast<float>(approach.FacadeX), 1.25f, static_cast<float>(approach.FacadeY)} +
+          outward.at(approach.Direction) * (0.5f + 1.0f / 256.0f);
+      EXPECT_NEAR(face->LocalPosition().x, expected.x, 1e-6f);
+      EXPECT_NEAR(face->LocalPosition().y, expected.y, 1e-6f);
+      EXPECT_NEAR(face->LocalPosition().z, expected.z, 1e-6f);
+      EXPECT_EQ(face->GetComponent<engine::BoxCollider>(), nullptr);
+      ASSERT_NE(face->GetComponent<engine::Renderer>(), nullptr);
+      EXPECT_NE(face->GetComponent<engine::Renderer>()->GetMaterial(), nullptr);
+    }
   }
 }
 

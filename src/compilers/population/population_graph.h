@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "compilers/compiled_document.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo {
 
@@ -90,39 +91,8 @@ inline constexpr std::array<std::string_view, 33> ContractRelativePaths = {
 };
 
 // One creature family; creature i of the executable's tables is entry i.
-struct CreatureSpec {
-  std::int32_t Id = 0;
-  std::string_view Slug;
-  std::string_view DisplayName;
-  // The classic animation file.
-  std::string_view FlatAsset;
-};
-inline constexpr std::array<CreatureSpec, 24> CreatureSpecs = {{
-    {1, "RAT", "Rat", "RAT.DFA"},
-    {2, "GOBLIN", "Goblin", "GOBLIN.DFA"},
-    {3, "LIZARD_MAN", "Lizard Man", "LIZRDMAN.DFA"},
-    {4, "WOLF", "Wolf", "WOLF.DFA"},
-    {5, "SNOW_WOLF", "Snow Wolf", "SNOWWOLF.DFA"},
-    {6, "ORC", "Orc", "ORC.DFA"},
-    {7, "SKELETON", "Skeleton", "SKELETON.DFA"},
-    {8, "MINOTAUR", "Minotaur", "OGRE.DFA"},
-    {9, "SPIDER", "Spider", "SPIDER.DFA"},
-    {10, "GHOUL", "Ghoul", "GHOUL.DFA"},
-    {11, "HELL_HOUND", "Hell Hound", "HELLHOUN.DFA"},
-    {12, "GHOST", "Ghost", "GHOST.DFA"},
-    {13, "ZOMBIE", "Zombie", "ZOMBIE.DFA"},
-    {14, "TROLL", "Troll", "TROLL.DFA"},
-    {15, "WRAITH", "Wraith", "WRAITH.DFA"},
-    {16, "HOMONCULUS", "Homonculus", "BEHOLDER.DFA"},
-    {17, "ICE_GOLEM", "Ice Golem", "ICEGOLEM.DFA"},
-    {18, "STONE_GOLEM", "Stone Golem", "STONEGOL.DFA"},
-    {19, "IRON_GOLEM", "Iron Golem", "IRONGOLE.DFA"},
-    {20, "FIRE_DAEMON", "Fire Daemon", "FIREDAEM.DFA"},
-    {21, "MEDUSA", "Medusa", "MEDUSA.DFA"},
-    {22, "VAMPIRE", "Vampire", "VAMPIRE.DFA"},
-    {23, "LICH", "Lich", "LICH.DFA"},
-    {24, "KESSOK_MORVEK", "Kessok Morvek", "KMORVEK"},
-}};
+using CreatureSpec = VuldoCreatureTable::Creature;
+inline constexpr const auto& CreatureSpecs = VuldoCreatureTable::Creatures;
 
 // The classic animation resource of each creature, in the order of `CreatureSpecs`, as the executable names
 // it: a CFA name with "@" for the direction 1 to 6 ("rat@.cfa"), or one IMG flat.

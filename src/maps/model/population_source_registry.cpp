@@ -8,48 +8,24 @@
 #include "base/text/number_format.h"
 #include "base/text/strings.h"
 #include "maps/model/provenance_texts.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo::VuldoPopulationSourceRegistryV02 {
 
 namespace {
 
 using Kind = VuldoPopulationAnchorKindV02;
+
+std::string ActorTemplateIdOf(const VuldoCreatureTable::Creature& creature) {
+  return "VULDO-ACTOR-" + std::string(creature.Slug) + "-V01";
+}
 namespace Texts = MapProvenanceTexts;
 
-struct CreatureRow {
-  std::string_view Asset;
-  std::int32_t EntityIndex;
-  std::string_view ActorTemplateId;
-};
-
-constexpr std::array<CreatureRow, 23> kCreatureRows{{
-    {"RAT.DFA", 32, "VULDO-ACTOR-RAT-V01"},
-    {"GOBLIN.DFA", 33, "VULDO-ACTOR-GOBLIN-V01"},
-    {"LIZRDMAN.DFA", 34, "VULDO-ACTOR-LIZARD_MAN-V01"},
-    {"WOLF.DFA", 35, "VULDO-ACTOR-WOLF-V01"},
-    {"SNOWWOLF.DFA", 36, "VULDO-ACTOR-SNOW_WOLF-V01"},
-    {"ORC.DFA", 37, "VULDO-ACTOR-ORC-V01"},
-    {"SKELETON.DFA", 38, "VULDO-ACTOR-SKELETON-V01"},
-    {"OGRE.DFA", 39, "VULDO-ACTOR-MINOTAUR-V01"},
-    {"SPIDER.DFA", 40, "VULDO-ACTOR-SPIDER-V01"},
-    {"GHOUL.DFA", 41, "VULDO-ACTOR-GHOUL-V01"},
-    {"HELLHOUN.DFA", 42, "VULDO-ACTOR-HELL_HOUND-V01"},
-    {"GHOST.DFA", 43, "VULDO-ACTOR-GHOST-V01"},
-    {"ZOMBIE.DFA", 44, "VULDO-ACTOR-ZOMBIE-V01"},
-    {"TROLL.DFA", 45, "VULDO-ACTOR-TROLL-V01"},
-    {"WRAITH.DFA", 46, "VULDO-ACTOR-WRAITH-V01"},
-    {"BEHOLDER.DFA", 47, "VULDO-ACTOR-HOMONCULUS-V01"},
-    {"ICEGOLEM.DFA", 48, "VULDO-ACTOR-ICE_GOLEM-V01"},
-    {"STONEGOL.DFA", 49, "VULDO-ACTOR-STONE_GOLEM-V01"},
-    {"IRONGOLE.DFA", 50, "VULDO-ACTOR-IRON_GOLEM-V01"},
-    {"FIREDAEM.DFA", 51, "VULDO-ACTOR-FIRE_DAEMON-V01"},
-    {"MEDUSA.DFA", 52, "VULDO-ACTOR-MEDUSA-V01"},
-    {"VAMPIRE.DFA", 53, "VULDO-ACTOR-VAMPIRE-V01"},
-    {"LICH.DFA", 54, "VULDO-ACTOR-LICH-V01"},
-}};
-
-constexpr std::string_view kVillainAsset = "KMORVEK";
-constexpr std::string_view kVillainActorTemplate = "VULDO-ACTOR-KESSOK_MORVEK-V01";
+constexpr std::string_view kVillainAsset = VuldoCreatureTable::Villain.FlatAsset;
+const std::string& VillainActorTemplate() {
+  static const std::string id = ActorTemplateIdOf(VuldoCreatureTable::Villain);
+  return id;
+}
 constexpr std::string_view kCreatureEntityTemplate = "VULDO-ENTITY-CREATURE-V01";
 
 constexpr std::array<std::string_view, 18> HumanoidClassNames{
@@ -104,8 +80,11 @@ VuldoPopulationSourceBindingV02 Binding(std::string asset, std::optional<std::in
 const std::vector<VuldoPopulationSourceBindingV02>& MonstersByAsset() {
   static const std::vector<VuldoPopulationSourceBindingV02> creatures = [] {
     std::vector<VuldoPopulationSourceBindingV02> out;
-    for (const auto& row : kCreatureRows)
-      out.push_back(Monster(row.Asset, row.EntityIndex, row.ActorTemplateId));
+    for (const auto& creature : VuldoCreatureTable::Creatures) {
+      if (&creature == &VuldoCreatureTable::Villain) continue;
+      out.push_back(Monster(creature.FlatAsset, VuldoCreatureTable::EntityIndexOf(creature),
+                            ActorTemplateIdOf(creature)));
+    }
     return out;
   }();
   return creatures;
@@ -136,8 +115,7 @@ VuldoPopulationSourceBindingV02 ResolveIndexed(std::string asset, std::int32_t k
     if (!EqualsIgnoreCase(asset, kVillainAsset))
       return Blocking(asset, k, "Kessok Morvek entity index resolved to an unexpected asset");
     return Binding(std::move(asset), k, Kind::SpecialBoss, "SPECIAL_BOSS_SPAWN", kCreatureEntityTemplate,
-                   "GENERATED_EXACT", std::string(Texts::CreatureCrosswalk),
-                   std::string(kVillainActorTemplate));
+                   "GENERATED_EXACT", std::string(Texts::CreatureCrosswalk), VillainActorTemplate());
   }
   for (const auto& row : kCityExteriorNpcs) {
     if (row.EntityIndex != k) continue;
@@ -222,7 +200,7 @@ std::string SourceAssetForActorTemplate(std::string_view actor_template_id) {
   for (const auto& binding : MonstersByAsset()) {
     if (binding.ActorTemplateId == actor_template_id) return binding.SourceAssetId;
   }
-  if (actor_template_id == kVillainActorTemplate) return std::string(kVillainAsset);
+  if (actor_template_id == VillainActorTemplate()) return std::string(kVillainAsset);
   Throw(ErrorKind::InvalidOperation,
         "Actor template has no source presentation asset crosswalk: " + std::string(actor_template_id));
 }

@@ -9,6 +9,7 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "source/archive/source_session.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo {
 namespace {
@@ -66,13 +67,6 @@ typename Map::mapped_type Cached(std::mutex& sync, Map& cache, const Key& key, M
 }
 
 }  // namespace
-
-const std::array<std::string_view, 24> VuldoDirectSourcePopulationRecordProviderV01::CreatureFlatAssetIds = {
-    "RAT.DFA",      "GOBLIN.DFA",   "LIZRDMAN.DFA", "WOLF.DFA",     "SNOWWOLF.DFA", "ORC.DFA",
-    "SKELETON.DFA", "OGRE.DFA",     "SPIDER.DFA",   "GHOUL.DFA",    "HELLHOUN.DFA", "GHOST.DFA",
-    "ZOMBIE.DFA",   "TROLL.DFA",    "WRAITH.DFA",   "BEHOLDER.DFA", "ICEGOLEM.DFA", "STONEGOL.DFA",
-    "IRONGOLE.DFA", "FIREDAEM.DFA", "MEDUSA.DFA",   "VAMPIRE.DFA",  "LICH.DFA",     "KMORVEK",
-};
 
 VuldoDirectSourcePopulationRecordProviderV01::VuldoDirectSourcePopulationRecordProviderV01(
     std::shared_ptr<const IVuldoSourceSession> source_session, VuldoSharedBytes module)
@@ -241,7 +235,7 @@ VuldoSourceActorTemplateRecordV01 VuldoDirectSourcePopulationRecordProviderV01::
   record.AnimationFamilyId = fmt::format("VULDO-ACTOR-ANIMATION-{}-V01", slug);
   record.OriginalAnimationResourceIdentity =
       ReadCStringAtIndex(module, CreatureAnimationOffset, index, CreatureCount);
-  record.SourceFlatAssetId = CreatureFlatAssetIds[static_cast<std::size_t>(index)];
+  record.SourceFlatAssetId = VuldoCreatureTable::Creatures[static_cast<std::size_t>(index)].FlatAsset;
   record.WorldScale = scale == 0 ? 1.0f : static_cast<float>(scale) / 256.0f;
   record.OriginalClassTypeId = index + 1;
   record.HitPoints = hit_points;
@@ -291,7 +285,7 @@ std::optional<std::string> VuldoDirectSourcePopulationRecordProviderV01::FindAct
   const std::string name = NormalizeSourceAssetId(source_asset_id);
   session_->VerifyStillValid();
   for (std::int32_t i = 0; i < CreatureCount - 1; ++i) {
-    if (CreatureFlatAssetIds[static_cast<std::size_t>(i)] == name) {
+    if (VuldoCreatureTable::Creatures[static_cast<std::size_t>(i)].FlatAsset == name) {
       return CreatureStableId(ReadCStringAtIndex(Module(), CreatureNameOffset, i, CreatureCount));
     }
   }

@@ -61,9 +61,6 @@ class VuldoDirectSourcePopulationRecordProviderV01 {
   static constexpr std::string_view HumanoidBodyAction = "HUMANOID_BODY_ACTION";
   static constexpr std::string_view HumanoidWeaponOverlay = "HUMANOID_WEAPON_OVERLAY";
 
-  // The flat file of each creature; the final creature's has no extension.
-  static const std::array<std::string_view, 24> CreatureFlatAssetIds;
-
   // Argument errors ("sourceSession", "module") for a missing session or module; invalid data
   // "DIRECT_SOURCE_KVD_UNPACKED_IDENTITY_MISMATCH" for a module of another length.
   VuldoDirectSourcePopulationRecordProviderV01(std::shared_ptr<const IVuldoSourceSession> source_session,

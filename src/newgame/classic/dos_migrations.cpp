@@ -19,7 +19,8 @@ bool NeedsMigration(const std::optional<VuldoDosLegacyStateV01>& legacy, std::in
   return true;
 }
 
-std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code) {
+std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code,
+                                       std::string_view shape_code) {
   if (encoded.empty()) return {};
   auto bytes = TryParseBase64(encoded);
   if (!bytes) {
@@ -27,8 +28,35 @@ std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t len
     error.CausedBy(Error(ErrorKind::Format, "BASE64_INVALID"));
     throw error;
   }
-  RequireData(bytes->size() == length, "{}", code);
+  RequireData(bytes->size() == length, "{}", shape_code.empty() ? code : shape_code);
   return std::move(*bytes);
+}
+
+std::string JournalText(const VuldoQuestRegistryV01& registry, std::string_view family_id,
+                        const VuldoQuestDialogueContextSnapshotV01& context, std::uint32_t quest_rng_state) {
+  const auto family = std::ranges::find(registry.GeneratedFamilies, family_id,
+                                        &VuldoGeneratedQuestFamilyDefinitionV01::FamilyId);
+  RequireOperation(family != registry.GeneratedFamilies.end(), "GENERATED_QUEST_DEFINITION_UNKNOWN:{}",
+                   family_id);
+  const auto branch = family->DialogueBranches.find(std::string("JOURNAL"));
+  RequireOperation(branch != family->DialogueBranches.end(), "GENERATED_QUEST_DEFINITION_UNKNOWN:{}",
+                   family_id);
+  branch->second.Validate("RUNTIME", "ACTIVE");
+  return context.Resolve(branch->second.Entries.front(), quest_rng_state);
+}
+
+const VuldoGeneratedQuestFamilyDefinitionV01* ClassicFamily(const VuldoQuestRegistryV01& registry,
+                                                            VuldoQuestFamilyV01 family,
+                                                            std::int32_t source_type) {
+  const VuldoGeneratedQuestFamilyDefinitionV01* found = nullptr;
+  for (const VuldoGeneratedQuestFamilyDefinitionV01& f : registry.GeneratedFamilies) {
+    if (f.Family != family || f.SourceTypeIndex != source_type || !f.ActiveOriginalFamily ||
+        !f.ProductBindingAllowed || !f.SaveStateAllowed)
+      continue;
+    if (found != nullptr) return nullptr;
+    found = &f;
+  }
+  return found;
 }
 
 }  // namespace VuldoDosMigrationsV01

@@ -25,9 +25,20 @@ inline constexpr std::int32_t CurrentVersion = 1;
 // version other than 0 and 1.
 bool NeedsMigration(const std::optional<VuldoDosLegacyStateV01>& legacy, std::int32_t version,
                     std::string_view unsupported);
-// The bytes of a kept record: empty text gives none; invalid data `code` for text that is not base64 or
-// bytes of another length than `length`.
-std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code);
+// The bytes of a kept record: empty text gives none; invalid data `code` for text that is not base64 (with
+// the format error inside) or bytes of another length than `length`, the latter `shape_code` when given.
+std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code,
+                                       std::string_view shape_code = {});
+
+// The first entry of the "JOURNAL" branch of the generated family `family_id`, resolved with the context
+// and the quest generator state. Invalid operation "GENERATED_QUEST_DEFINITION_UNKNOWN:" + id without it.
+std::string JournalText(const VuldoQuestRegistryV01& registry, std::string_view family_id,
+                        const VuldoQuestDialogueContextSnapshotV01& context, std::uint32_t quest_rng_state);
+// The single generated family of `family`, type `source_type`, that is active, bindable and saved; none
+// without exactly one.
+const VuldoGeneratedQuestFamilyDefinitionV01* ClassicFamily(const VuldoQuestRegistryV01& registry,
+                                                            VuldoQuestFamilyV01 family,
+                                                            std::int32_t source_type);
 
 }  // namespace VuldoDosMigrationsV01
 

@@ -1,18 +1,37 @@
-// The classic quests of an imported game, made the game's own once the loaded map is active. A migration that
-// fails is a message; the game plays on, and the next load tries again.
+// The classic quests of an imported game, made the game's own once the loaded map is active: the artifact
+// quest, then the palace quests, then the city quests. A migration that fails is a message; the game plays
+// on, and the next load tries again.
+#include <algorithm>
 #include <string>
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/base64.h"
 #include "maps/settlements/exact_source_index.h"
 #include "newgame/classic/dos_artifact_quest_migration.h"
+#include "newgame/classic/dos_palace_quest_migration.h"
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
+#include "quests/generated/generated_quest_generator.h"
+#include "rules/rpg/registry.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
+#include "shell/quests/generated_quest_binding.h"
 #include "shell/quests/quest_flow.h"
+#include "world/palaces/palace_registry.h"
 
 namespace vuldo {
+
+namespace {
+
+// True when the kept palace table holds a non-zero byte, or cannot be read (the migration then says why).
+bool HoldsPalaceRecords(const VuldoDosLegacyStateV01& legacy) {
+  if (legacy.PalaceQuestsBase64.empty()) return false;
+  const auto table = TryParseBase64(legacy.PalaceQuestsBase64);
+  return !table || std::ranges::any_of(*table, [](std::uint8_t b) { return b != 0; });
+}
+
+}  // namespace
 
 void QuestFlow::RestoreClassicQuests() {
   if (session_ == nullptr || !session_->game || !session_->game->Universal.DosLegacy) return;
@@ -26,12 +45,65 @@ void QuestFlow::RestoreClassicQuests() {
   };
   const GeneratedQuestWorld world = GeneratedWorld();
   if (world.Settlements == nullptr || world.Locations == nullptr || world.Rules == nullptr) return;
+  const VuldoQuestRegistryV01& registry = narrative_->Registry();
   try {
-    VuldoDosArtifactQuestMigrationV01::Apply(game, narrative_->Registry(), *world.Settlements,
-                                             *world.Locations, *world.Rules,
-                                             *LoadGeneratedQuestCitizenDialogueCatalog());
+    VuldoDosArtifactQuestMigrationV01::Apply(game, registry, *world.Settlements, *world.Locations,
+                                             *world.Rules, *LoadGeneratedQuestCitizenDialogueCatalog());
   } catch (const Error& failure) {
     notice("Original artifact quest restoration needs attention: ", failure);
+  }
+
+  // A palace quest is rebuilt as its ruler would offer it now, from the palace the record names.
+  const auto bind_source = [this](const VuldoGeneratedQuestFactoryV01& factory) {
+    const GeneratedQuestWorld here = GeneratedWorld();
+    RequireOperation(here.Game != nullptr && here.Locations != nullptr && here.Rules != nullptr,
+                     "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
+    const VuldoWorldLocationDefinitionV02& origin = here.Locations->Require(factory.OriginLocationId);
+    const VuldoPalaceDefinitionV01& palace = Palaces().Require(origin.LocationId);
+    const std::string speaker = ResolvePalaceRulerSpeaker(palace);
+    VuldoQuestRoleProductInteractionV01 interaction;
+    interaction.CityName = origin.SourceName;
+    interaction.StableInstanceId = factory.QuestInstanceId;
+    interaction.SpeakerName = speaker;
+    const VuldoNewGameStateV01& state = *here.Game;
+    VuldoGeneratedQuestGenerationRequestV01 request;
+    request.QuestInstanceId = factory.QuestInstanceId;
+    request.Family = factory.Family;
+    request.WorldMinutes = state.Universal.WorldMap.WorldMinutes;
+    request.DisplayLevel = std::max(1, state.Rpg.DisplayLevel());
+    request.OriginLocationId = factory.OriginLocationId;
+    request.OriginMapId = factory.OriginMapId;
+    request.OriginProvinceIndex = factory.OriginProvinceIndex;
+    request.OriginSourceSlot = factory.OriginSourceSlot;
+    request.GiverRoleId = palace.RulerRoleId;
+    request.SpeakerName = speaker;
+    request.PlayerClassCode = here.Rules->Class(state.Rpg.ClassId).FullClassCode;
+    request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin.LocationId);
+    request.DialogueContext =
+        BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
+    request.EligibleCandidates = BuildGeneratedQuestCandidates(
+        factory.Family, factory.QuestInstanceId, origin.LocationId, factory.SourceCandidatePoolIndex == 7);
+    request.LocalRescueInitialRouteDays = QuoteLocalRescueInitialRouteDays(origin);
+    request.OriginalOriginNameSeed = palace.RulerSeed;
+    request.OriginalNameChunks = LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
+    request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*here.Rules);
+    request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
+      return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+    };
+    return request;
+  };
+  try {
+    namespace palace = VuldoDosPalaceQuestStockMigrationV01;
+    auto& legacy = *game.Universal.DosLegacy;
+    const bool pending = legacy.PalaceQuestStockMigrationVersion != palace::CurrentVersion;
+    const bool records = HoldsPalaceRecords(legacy);
+    if (pending && records) palace::Apply(game, registry, *world.Locations);
+    palace::ApplyAcceptedRemote(game, registry, *world.Locations, bind_source);
+    // Nothing had to be migrated: the stock is done.
+    if (pending && !records && legacy.PalaceQuestStockMigrationVersion == 0)
+      legacy.PalaceQuestStockMigrationVersion = palace::CurrentVersion;
+  } catch (const Error& failure) {
+    notice("Original palace quest restoration needs attention: ", failure);
   }
 }
 

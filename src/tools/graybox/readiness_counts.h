@@ -1,0 +1,72 @@
+// What one graybox build made, counted as it goes, and the missing checks that the markers derive from it.
+//
+// The counts are filled by the scene assembler while it creates objects; every marker of the generated root
+// reads them as they stand at the end of the build. A missing check is a short code that names what a play
+// test could not find; each marker's list is empty when its part of the scene is complete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/json/fields.h"
+
+namespace vuldo {
+
+struct VuldoGrayboxReadinessCounts {
+  bool PlayablePawnRequested = false;
+  bool UseChunkMeshes = false;
+  bool CreateMaterialLegend = false;
+  std::int32_t LevelRootCount = 0;
+  std::int32_t ChunkParentCount = 0;
+  std::int32_t ChunkMeshObjectCount = 0;
+  std::int32_t MeshColliderCount = 0;
+  std::int32_t MeshSourceObjectCount = 0;
+  std::int32_t GeneratedSceneObjectCount = 0;
+  std::int32_t MarkerOnlySceneObjectCount = 0;
+  std::int32_t StandaloneSceneObjectCount = 0;
+  std::int32_t DoorInteractionCount = 0;
+  std::int32_t ItemSpawnCount = 0;
+  std::int32_t TraversalHazardCount = 0;
+  std::int32_t LevelTransitionCount = 0;
+  std::int32_t EntitySpawnCount = 0;
+  std::int32_t OriginalEnemyMarkerCount = 0;
+  std::int32_t OriginalRatMarkerCount = 0;
+  std::int32_t OriginalGoblinMarkerCount = 0;
+  std::int32_t PocActiveEnemyCount = 0;
+  std::int32_t PocRatEnemyCount = 0;
+  std::int32_t PocGoblinEnemyCount = 0;
+  std::int32_t DormantEnemyMarkerCount = 0;
+  std::int32_t FirstDungeonPropMarkerCount = 0;
+  std::int32_t PlayerStartCount = 0;
+  std::int32_t PlayablePawnCount = 0;
+  std::int32_t MaterialLegendEntryCount = 0;
+
+  bool operator==(const VuldoGrayboxReadinessCounts&) const = default;
+};
+VULDO_FIELDS(VuldoGrayboxReadinessCounts, PlayablePawnRequested, UseChunkMeshes, CreateMaterialLegend,
+             LevelRootCount, ChunkParentCount, ChunkMeshObjectCount, MeshColliderCount, MeshSourceObjectCount,
+             GeneratedSceneObjectCount, MarkerOnlySceneObjectCount, StandaloneSceneObjectCount,
+             DoorInteractionCount, ItemSpawnCount, TraversalHazardCount, LevelTransitionCount,
+             EntitySpawnCount, OriginalEnemyMarkerCount, OriginalRatMarkerCount, OriginalGoblinMarkerCount,
+             PocActiveEnemyCount, PocRatEnemyCount, PocGoblinEnemyCount, DormantEnemyMarkerCount,
+             FirstDungeonPropMarkerCount, PlayerStartCount, PlayablePawnCount, MaterialLegendEntryCount)
+
+namespace VuldoGrayboxMissingChecks {
+
+// The interaction trigger boxes: one for each door, item, hazard, transition and active enemy.
+std::int32_t InteractionTriggerCount(const VuldoGrayboxReadinessCounts& counts);
+
+std::vector<std::string> Readiness(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> Interaction(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> PlayerInput(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> Combat(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> EnemyBehavior(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> HudFeedback(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> PlayerRespawn(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> Checkpoint(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> GameplayState(const VuldoGrayboxReadinessCounts& counts);
+
+}  // namespace VuldoGrayboxMissingChecks
+
+}  // namespace vuldo

@@ -1,0 +1,131 @@
+#include "tools/graybox/state_markers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/text/strings.h"
+
+namespace vuldo::VuldoGrayboxStateMarkers {
+namespace {
+
+namespace checks = VuldoGrayboxMissingChecks;
+
+std::string Status(const std::vector<std::string>& missing, std::string_view ready, std::string_view needs) {
+  return std::string(missing.empty() ? ready : needs);
+}
+
+void Prefixed(std::vector<std::string>& out, std::string_view prefix, const std::vector<std::string>& codes) {
+  for (const std::string& code : codes) out.push_back(std::string(prefix) + code);
+}
+
+}  // namespace
+
+VuldoGrayboxHudFeedbackDiagnosticsMarker MakeHudFeedback(const VuldoGrayboxReadinessCounts& c) {
+  const std::vector<std::string> missing = checks::HudFeedback(c);
+  VuldoGrayboxHudFeedbackDiagnosticsMarker m;
+  m.Status = Status(missing, "ReadyForHudFeedbackPlayModeProof", "NeedsHudFeedbackInspection");
+  m.MissingHudFeedbackChecks = Join(missing, ",");
+  m.PlayablePawnRequested = c.PlayablePawnRequested;
+  m.PlayablePawnCount = c.PlayablePawnCount;
+  m.PlayerStartMarkerCount = c.PlayerStartCount;
+  m.CombatEntityCount = c.EntitySpawnCount;
+  return m;
+}
+
+VuldoGrayboxPlayerRespawnDiagnosticsMarker MakePlayerRespawn(const VuldoGrayboxReadinessCounts& c) {
+  const std::vector<std::string> missing = checks::PlayerRespawn(c);
+  VuldoGrayboxPlayerRespawnDiagnosticsMarker m;
+  m.Status = Status(missing, "ReadyForPlayerRespawnPlayModeProof", "NeedsPlayerRespawnInspection");
+  m.MissingPlayerRespawnChecks = Join(missing, ",");
+  m.PlayablePawnRequested = c.PlayablePawnRequested;
+  m.PlayablePawnCount = c.PlayablePawnCount;
+  m.PlayerStartMarkerCount = c.PlayerStartCount;
+  m.RespawnPointConfigured = c.PlayerStartCount > 0;
+  return m;
+}
+
+VuldoGrayboxCheckpointDiagnosticsMarker MakeCheckpoint(const VuldoGrayboxReadinessCounts& c) {
+  const std::vector<std::string> missing = checks::Checkpoint(c);
+  VuldoGrayboxCheckpointDiagnosticsMarker m;
+  m.Status = Status(missing, "ReadyForCheckpointPlayModeProof", "NeedsCheckpointInspection");
+  m.MissingCheckpointChecks = Join(missing, ",");
+  m.PlayablePawnRequested = c.PlayablePawnRequested;
+  m.PlayablePawnCount = c.PlayablePawnCount;
+  m.PlayerStartMarkerCount = c.PlayerStartCount;
+  m.ItemSpawnCount = c.ItemSpawnCount;
+  m.LevelTransitionCount = c.LevelTransitionCount;
+  m.EntitySpawnCount = m.CombatEntityCount = c.EntitySpawnCount;
+  m.CheckpointTriggerCount = c.PlayerStartCount;
+  return m;
+}
+
+VuldoGrayboxGameplayStateDiagnosticsMarker MakeGameplayState(const VuldoGrayboxReadinessCounts& c) {
+  const std::vector<std::string> missing = checks::GameplayState(c);
+  VuldoGrayboxGameplayStateDiagnosticsMarker m;
+  m.Status = Status(missing, "ReadyForGameplayStatePlayModeProof", "NeedsGameplayStateInspection");
+  m.MissingStateChecks = Join(missing, ",");
+  m.PlayablePawnRequested = c.PlayablePawnRequested;
+  m.PlayablePawnCount = c.PlayablePawnCount;
+  m.ItemSpawnCount = c.ItemSpawnCount;
+  m.TraversalHazardCount = c.TraversalHazardCount;
+  m.LevelTransitionCount = c.LevelTransitionCount;
+  m.EntitySpawnCount = m.CombatEntityCount = c.EntitySpawnCount;
+  return m;
+}
+
+VuldoGrayboxPlayModeProofChecklistMarker MakePlayModeProofChecklist(const VuldoGrayboxReadinessCounts& c) {
+  const std::vector<std::string> readiness = checks::Readiness(c);
+  const std::vector<std::string> interaction = checks::Interaction(c);
+  const std::vector<std::string> input = checks::PlayerInput(c);
+  const std::vector<std::string> combat = checks::Combat(c);
+  const std::vector<std::string> enemy = checks::EnemyBehavior(c);
+  const std::vector<std::string> hud = checks::HudFeedback(c);
+  const std::vector<std::string> respawn = checks::PlayerRespawn(c);
+  const std::vector<std::string> checkpoint = checks::Checkpoint(c);
+  const std::vector<std::string> state = checks::GameplayState(c);
+  const bool encounter = c.PlayablePawnCount >= 1 && c.EntitySpawnCount > 0;
+
+  std::vector<std::string> combined;
+  Prefixed(combined, "readiness:", readiness);
+  Prefixed(combined, "interaction:", interaction);
+  Prefixed(combined, "player-input:", input);
+  Prefixed(combined, "combat:", combat);
+  Prefixed(combined, "enemy-behavior:", enemy);
+  if (!encounter) combined.emplace_back("combat-magic-design:playable-pawn-and-encounter-required");
+  Prefixed(combined, "hud-feedback:", hud);
+  Prefixed(combined, "player-respawn:", respawn);
+  Prefixed(combined, "checkpoint:", checkpoint);
+  Prefixed(combined, "gameplay-state:", state);
+
+  VuldoGrayboxPlayModeProofChecklistMarker m;
+  m.Status = combined.empty() ? "ReadyForPrismEditorPlayModeProofExecution"
+                              : "NeedsSourceSidePrerequisiteInspection";
+  m.MissingSourceSidePrerequisites = Join(combined, ",");
+  m.ReadinessMarkerReady = readiness.empty();
+  m.InteractionDiagnosticsReady = interaction.empty();
+  m.PlayerInputDiagnosticsReady = input.empty();
+  m.CombatDiagnosticsReady = combat.empty();
+  m.EnemyBehaviorDiagnosticsReady = enemy.empty();
+  m.CombatMagicDesignReady = encounter;
+  m.HudFeedbackDiagnosticsReady = hud.empty();
+  m.PlayerRespawnDiagnosticsReady = respawn.empty();
+  m.CheckpointDiagnosticsReady = checkpoint.empty();
+  m.GameplayStateDiagnosticsReady = state.empty();
+  const std::array<bool, 21> prerequisites = {
+      m.ReadinessMarkerReady,          m.InteractionDiagnosticsReady,
+      m.PlayerInputDiagnosticsReady,   m.CombatDiagnosticsReady,
+      m.EnemyBehaviorDiagnosticsReady, m.HudFeedbackDiagnosticsReady,
+      m.PlayerRespawnDiagnosticsReady, m.CheckpointDiagnosticsReady,
+      m.GameplayStateDiagnosticsReady, m.RaycastInteractionSmokeCovered,
+      m.MovementCameraSmokeCovered,    m.TriggerStateSmokeCovered,
+      m.IntegratedRuntimeSmokeCovered, m.CombatEntitySmokeCovered,
+      m.EnemyBehaviorSmokeCovered,     m.HudFeedbackSmokeCovered,
+      m.PlayerRespawnSmokeCovered,     m.CheckpointSmokeCovered,
+      m.CheckpointTriggerSmokeCovered, encounter,
+      m.CombatMagicDesignSmokeCovered};
+  m.PassedSourceSidePrerequisiteCount =
+      static_cast<std::int32_t>(std::count(prerequisites.begin(), prerequisites.end(), true));
+  return m;
+}
+
+}  // namespace vuldo::VuldoGrayboxStateMarkers

@@ -1,0 +1,44 @@
+// The table of readers that take files from outside: the classic data, the classic and native saves, the
+// settings, mod packages and the data ZIP. Each row has the good files it starts from and the read that a
+// damaged copy goes through, as the game reads it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/json/value.h"
+
+namespace vuldo::fuzz {
+
+struct FuzzSeed {
+  std::string Name;
+  std::vector<std::uint8_t> Bytes;
+  // The parsed document of a JSON seed, which is then damaged in its tree as well as in its bytes.
+  std::shared_ptr<const json::Value> Tree;
+};
+
+struct FuzzReader {
+  std::string Name;
+  std::vector<FuzzSeed> Seeds;
+  // Reads a damaged copy of `seed`. Ends in a result or throws one of our errors; anything else is a fault.
+  std::function<void(const FuzzSeed& seed, std::span<const std::uint8_t> bytes)> Read;
+};
+
+struct FuzzPlaces {
+  // A sample world, with its classic save slots in its "VULDO" folder.
+  std::filesystem::path Sample;
+  // A folder of scratch files of this run, which must exist.
+  std::filesystem::path Work;
+  // Optional further seeds: native saves ("*slot*.json") and settings files found below it.
+  std::filesystem::path ExtraSeeds;
+};
+
+// Every row, in a fixed order; a row that finds no seed is an error.
+std::vector<FuzzReader> MakeReaders(const FuzzPlaces& places);
+
+}  // namespace vuldo::fuzz

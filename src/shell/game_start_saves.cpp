@@ -11,14 +11,37 @@
 #include "base/text/strings.h"
 #include "content/runtime/file_recovery.h"
 #include "frontend/input/intents.h"
+#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
+#include "rules/combat/ai_geometry.h"
+#include "scene/actors/actor_runtime.h"
 #include "source/coordinate_bridge.h"
 
 namespace vuldo {
 
 namespace {
 using Screen = VuldoGameStartScreenV01;
+
+// The nearest hostile actor of the bound map to the player, standing or fallen; a removed one is gone.
+void DescribeNearestFoe(const VuldoStartingDungeonPlayableController& controller,
+                        VuldoScriptStateV01& state) {
+  const VuldoPoint2 player = controller.PlayerPoint();
+  const VuldoActorRuntimeStateV01* nearest = nullptr;
+  std::int32_t nearest_distance = 0;
+  for (const VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {
+    const VuldoActorRuntimeStateV01* foe = actor->FoundationState().get();
+    if (foe == nullptr || !foe->HostileBehavior || foe->State == VuldoAiState::Removed) continue;
+    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(player, foe->Position);
+    if (nearest != nullptr && distance >= nearest_distance) continue;
+    nearest = foe;
+    nearest_distance = distance;
+  }
+  if (nearest == nullptr) return;
+  state.Foe = nearest->StableInstanceId;
+  state.FoeHealth = nearest->Health;
+  state.FoeDead = !nearest->Alive();
+}
 }  // namespace
 
 void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
@@ -230,6 +253,8 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Health = game->Rpg.Health;
     state.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
     state.Wilderness = services_.World->Wilderness();
+    if (const VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
+      if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);
   }
   return state;
 }

@@ -57,6 +57,9 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "cell_y") return TextOf(state.CellY);
   if (name == "heading") return TextOf(state.Heading);
   if (name == "health") return TextOf(state.Health);
+  if (name == "foe") return TextOf(state.Foe);
+  if (name == "foe_health") return TextOf(state.FoeHealth);
+  if (name == "foe_dead") return TextOf(state.FoeDead);
   if (name == "world_minutes") return TextOf(state.WorldMinutes);
   if (name == "status") return state.Status;
   if (name == "music") return state.Music;

@@ -35,6 +35,11 @@ struct VuldoScriptStateV01 {
   // 0..511.
   std::optional<std::int32_t> Heading;
   std::optional<std::int32_t> Health;
+  // The nearest hostile creature or humanoid of the map, standing or fallen: its id, its health and whether
+  // it is dead (null in a game with none, or unbound).
+  std::optional<std::string> Foe;
+  std::optional<std::int32_t> FoeHealth;
+  std::optional<bool> FoeDead;
   std::optional<std::int64_t> WorldMinutes;
   std::string Status;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
@@ -49,8 +54,8 @@ struct VuldoScriptStateV01 {
 
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
-VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, WorldMinutes,
-             Status, Music, Sound, Sounds, Wilderness, EscapedErrors)
+VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, Foe, FoeHealth,
+             FoeDead, WorldMinutes, Status, Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

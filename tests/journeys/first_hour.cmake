@@ -44,6 +44,7 @@ if(NOT before OR before STREQUAL after)
 endif()
 expect(${work}/one/key.json "\"cell_x\": 3," "\"cell_y\": 21,")
 expect(${work}/one/through.json "${dungeon}" "\"cell_x\": 5," "\"cell_y\": 23," "\"escaped_errors\": 0")
+expect(${work}/one/rat.json "${dungeon}" "\"foe_health\": 0," "\"foe_dead\": true," "\"escaped_errors\": 0")
 expect(${work}/one/barred.json "${dungeon}" "\"cell_x\": 20," "\"cell_y\": 30," "\"escaped_errors\": 0")
 
 file(GLOB saves_one ${work}/one/user/VuldoGameStartSavesV01/*slot-01*.json)

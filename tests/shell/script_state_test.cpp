@@ -40,7 +40,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
   EXPECT_EQ(ReadFileText(folder / "state.json", 1 << 16),
             "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
             "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
-            "  \"world_minutes\": null,\n  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
+            "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n  "
+            "\"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
 
@@ -55,6 +56,7 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       {"until status ILVRA FADE TO BLACK", 10, false},
       {"until level 3", 2, false},
       {"until map_id null 1", 0, false},
+      {"until foe_dead true 5", 3, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -65,6 +67,7 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       state.Screen = frame >= c.Ready ? "Gameplay" : "Transition";
       state.Status = frame >= c.Ready ? "ILVRA FADE TO BLACK" : "";
       if (frame >= c.Ready) state.Level = 3;
+      state.FoeDead = frame >= c.Ready;
       return state;
     });
     NoInput input;

@@ -12,10 +12,12 @@
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "gameplay/actors/walk_path.h"
+#include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/playable_controller.h"
 #include "maps/model/package_index.h"
 #include "rules/combat/ai_geometry.h"
+#include "scene/actors/actor_runtime.h"
 #include "shell/map_world_session.h"
 #include "shell/world/atlas_review.h"
 #include "source/coordinate_bridge.h"
@@ -233,12 +235,150 @@ class Walker {
   std::optional<Walk> walk_;
 };
 
+// One `fight` under way: the foe it began with, fought until it falls.
+struct Fight {
+  std::string FoeId;
+  Turner Turn;
+  bool Forward = false;
+  // The ready key or the attack button, pressed in the last frame and released in this one.
+  bool ReadyHeld = false;
+  bool AttackHeld = false;
+  int Frames = 0;
+  int Limit = 0;
+  // Frames until the next press of the ready or the attack key may follow the last.
+  int Wait = 0;
+};
+
+// The nearest living hostile actor within `range` units of the player, or with `id` the one of that id
+// (living or not); null when there is none.
+const VuldoActorRuntimeStateV01* FindFoe(const VuldoStartingDungeonPlayableController& controller,
+                                         std::string_view id, std::int32_t range) {
+  const VuldoPoint2 at = controller.PlayerPoint();
+  const VuldoActorRuntimeStateV01* nearest = nullptr;
+  std::int32_t nearest_distance = range + 1;
+  for (const VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {
+    const VuldoActorRuntimeStateV01* foe = actor->FoundationState().get();
+    if (foe == nullptr) continue;
+    if (!id.empty()) {
+      if (foe->StableInstanceId == id) return foe;
+      continue;
+    }
+    if (!foe->HostileBehavior || !foe->Alive()) continue;
+    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, foe->Position);
+    if (distance >= nearest_distance) continue;
+    nearest = foe;
+    nearest_distance = distance;
+  }
+  return nearest;
+}
+
+// Fights the nearest living foe by input: readies the weapon, turns to the foe with the mouse, steps up to it
+// with the forward key and swings with the attack button until it is dead.
+class Fighter {
+ public:
+  // Foes farther than this are not sought; a melee swing reaches 170 units.
+  static constexpr std::int32_t SearchRange = 8 * UnitsPerCell;
+  static constexpr std::int32_t SwingRange = 120;
+
+  Fighter(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world)
+      : input_(input), world_(world) {}
+
+  ScriptCommandResult Step(std::string_view rest) {
+    if (!fight_) Begin(rest);
+    try {
+      if (!Continue()) return ScriptCommandResult::CallAgain;
+      Release();
+      fight_.reset();
+      return ScriptCommandResult::Done;
+    } catch (...) {
+      Release();
+      fight_.reset();
+      throw;
+    }
+  }
+
+ private:
+  void Begin(std::string_view rest) {
+    const std::string_view seconds = Trim(rest);
+    std::int32_t limit = 60;
+    if (!seconds.empty()) limit = Integers(seconds, 1, "fight [SECONDS]")[0];
+    RequireData(limit > 0, "SCRIPT_USAGE:fight [SECONDS]");
+    const VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    const VuldoActorRuntimeStateV01* foe = FindFoe(controller, {}, SearchRange);
+    RequireOperation(foe != nullptr, "SCRIPT_FIGHT_NO_FOE");
+    fight_.emplace();
+    fight_->FoeId = foe->StableInstanceId;
+    fight_->Limit = limit * 60;
+  }
+
+  // One frame of the fight; true once the foe is dead.
+  bool Continue() {
+    Fight& fight = *fight_;
+    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    ReleasePresses();
+    const VuldoActorRuntimeStateV01* foe = FindFoe(controller, fight.FoeId, 0);
+    if (foe == nullptr || !foe->Alive()) return true;
+    const Session& session = controller.GetSession();
+    RequireOperation(session.HasState() && session.RequireState().Player.Alive, "SCRIPT_FIGHT_LOST:{}",
+                     fight.FoeId);
+    RequireOperation(++fight.Frames <= fight.Limit, "SCRIPT_FIGHT_TIMED_OUT:{} at health {}", fight.FoeId,
+                     foe->Health);
+    if (fight.Wait > 0) --fight.Wait;
+
+    const VuldoPoint2 at = controller.PlayerPoint();
+    const std::int32_t heading = controller.CameraHeading();
+    const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, foe->Position);
+    const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 12;
+    fight.Turn.Toward(input_, heading, wanted, 6);
+    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, foe->Position);
+    SetForward(aligned && distance > SwingRange);
+    if (!aligned || distance > PlayerCombat::MeleeRangeStored || fight.Wait > 0) return false;
+    if (session.RequireState().Player.WeaponState == VuldoWeaponState::Sheathed) {
+      input_.Key("Q", true);
+      fight.ReadyHeld = true;
+      fight.Wait = 30;
+      return false;
+    }
+    // A press while a swing runs is lost; the next follows once it has ended.
+    input_.MouseButton(0, true);
+    fight.AttackHeld = true;
+    fight.Wait = 24;
+    return false;
+  }
+
+  void SetForward(bool forward) {
+    if (fight_->Forward == forward) return;
+    input_.Key("W", forward);
+    fight_->Forward = forward;
+  }
+
+  void ReleasePresses() {
+    if (fight_->ReadyHeld) input_.Key("Q", false);
+    if (fight_->AttackHeld) input_.MouseButton(0, false);
+    fight_->ReadyHeld = false;
+    fight_->AttackHeld = false;
+  }
+
+  void Release() {
+    if (!fight_) return;
+    if (fight_->Forward) input_.Key("W", false);
+    fight_->Forward = false;
+    ReleasePresses();
+  }
+
+  engine::ScriptedInput& input_;
+  const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  std::optional<Fight> fight_;
+};
+
 }  // namespace
 
 void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
                              const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
   auto walker = std::make_shared<Walker>(input, world);
   script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
+  auto fighter = std::make_shared<Fighter>(input, world);
+  script.Register("fight", [fighter](std::string_view rest) { return fighter->Step(rest); });
 
   struct Facing {
     Turner Turn;

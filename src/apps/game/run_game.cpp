@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/game/journey_commands.h"
+#include "apps/game/random_play.h"
 #include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/log/log.h"
@@ -180,6 +181,8 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
 
   VuldoGameStartShellV01* shell = nullptr;
   std::shared_ptr<VuldoMapWorldSessionV01> world;
+  // Random play takes the quits that its input asks for.
+  QuitHook quit_hook;
   // The shell made after the set-up screen registers its commands on the running script.
   bool registered_state = false;
   const auto start_game = [&](std::unique_ptr<VuldoReleaseActivation> activated) {
@@ -201,7 +204,12 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     services.UserFolder = user;
     services.Development = options.Development;
     services.MissingFeatures = activation->MissingFeatures();
-    services.Quit = [&loop] { loop.Quit(); };
+    services.Quit = [&loop, &quit_hook] {
+      if (quit_hook)
+        quit_hook();
+      else
+        loop.Quit();
+    };
     world = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), *activation);
     services.World = world;
     services.Seed =
@@ -274,6 +282,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
         return engine::ScriptCommandResult::Done;
       });
     if (options.Development) RegisterJourneyCommands(*script, loop.Injected(), world);
+    if (options.Development) RegisterRandomPlay(*script, loop, shell, world, quit_hook);
     // `experience N` and `wound N`: the development build gives the character experience, or takes health
     // from the player in play, so that a script can reach a level-up or a death.
     if (options.Development) {

@@ -85,6 +85,13 @@ std::uint32_t OriginalCriminalNameSeed(std::uint32_t source_seed, std::int64_t s
 std::uint32_t OriginalRecipientNameSeed(std::uint32_t source_seed, std::int64_t start,
                                         std::uint32_t auxiliary, std::uint32_t relation_word);
 
+// The classic dialogue values that a factory's codes give: the quest type, the relation, the criminal's
+// class, a tavern errand's object, and for a palace quest its mission item and opposition (from the
+// candidate).
+void SetOriginalGeneratedDialogueValues(const VuldoGeneratedQuestGenerationRequestV01& request,
+                                        const VuldoGeneratedQuestFactoryV01& factory,
+                                        const VuldoGeneratedQuestCandidateV01& candidate,
+                                        VuldoQuestDialogueContextSnapshotV01& context);
 // Sets a token's value and forgets any gender recorded for it.
 void SetDialogueValue(VuldoQuestDialogueContextSnapshotV01& context, const std::string& token,
                       std::string value);

@@ -177,6 +177,8 @@ std::string SetPeople(const Request& request, const Factory& factory, const Cand
   return recipient;
 }
 
+}  // namespace
+
 void SetOriginalGeneratedDialogueValues(const Request& request, const Factory& factory,
                                         const Candidate& candidate, Context& context) {
   SetDialogueValue(context, "%qt",
@@ -208,8 +210,6 @@ void SetOriginalGeneratedDialogueValues(const Request& request, const Factory& f
   if (opponent >= 0 && opponent <= 7)
     SetDialogueValue(context, "%o", OriginalOppositionName(opponent, candidate));
 }
-
-}  // namespace
 
 Candidate ResolveOriginalRemoteCandidate(const Request& request, const Factory& factory,
                                          const VuldoGeneratedQuestFamilyDefinitionV01& family) {

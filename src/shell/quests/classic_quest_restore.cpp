@@ -9,6 +9,7 @@
 #include "base/text/base64.h"
 #include "maps/settlements/exact_source_index.h"
 #include "newgame/classic/dos_artifact_quest_migration.h"
+#include "newgame/classic/dos_city_quest_migration.h"
 #include "newgame/classic/dos_palace_quest_migration.h"
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
@@ -104,6 +105,12 @@ void QuestFlow::RestoreClassicQuests() {
       legacy.PalaceQuestStockMigrationVersion = palace::CurrentVersion;
   } catch (const Error& failure) {
     notice("Original palace quest restoration needs attention: ", failure);
+  }
+  try {
+    VuldoDosCityQuestMigrationV01::Apply(game, registry, *world.Settlements, *world.Locations, *world.Rules,
+                                         *LoadGeneratedQuestCitizenDialogueCatalog());
+  } catch (const Error& failure) {
+    notice("Original city quest restoration needs attention: ", failure);
   }
 }
 

@@ -1,0 +1,314 @@
+#include "newgame/classic/dos_city_quest_migration.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "base/error.h"
+#include "base/hash/sha256.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
+#include "maps/settlements/building_names.h"
+#include "maps/settlements/exact_source_index.h"
+#include "newgame/classic/dos_migrations.h"
+#include "newgame/classic/dos_save_records.h"
+#include "population/dialogue/citizen_names.h"
+#include "quests/generated/generated_quest_generator.h"
+#include "quests/rules/restores.h"
+#include "world/calendar/world_clock.h"
+
+namespace vuldo::VuldoDosCityQuestMigrationV01 {
+
+namespace {
+
+using VuldoDosSaveReaderV01::U16;
+using VuldoDosSaveReaderV01::U32;
+using Location = VuldoWorldLocationDefinitionV02;
+using Gender = VuldoCitizenDialogueGenderV01;
+using Family = VuldoQuestFamilyV01;
+namespace Generator = VuldoGeneratedQuestOfferGeneratorV01;
+
+// The single active settlement at a packed province × 32 + slot; none without exactly one.
+const Location* CityAt(const VuldoWorldLocationRegistryV02& locations, std::int32_t packed) {
+  const Location* found = nullptr;
+  for (const Location& location : locations.Locations) {
+    if (!location.Active() || location.IsBootstrapLocation || location.ProvinceIndex != packed / 32 ||
+        location.SourceSlot != packed % 32)
+      continue;
+    if (found != nullptr) return nullptr;
+    found = &location;
+  }
+  return found;
+}
+
+bool Supported(std::span<const std::uint8_t> r) {
+  const std::uint16_t state = U16(r, 4);
+  const std::int32_t l = (state >> 6) & 3;
+  const std::int32_t t = (state >> 9) & 7;
+  if ((l != 1 && l != 2) || (state & 0x100) == 0 || (state & 0xC000) != 0) return false;
+  if ((t != 0 && t != 1 && t != 3) || r[36] != r[37] || r[40] > 1) return false;
+  if (t <= 1 && U16(r, 6) > 9) return false;
+  if (t == 3 && (r[39] > 23 || r[38] != 0)) return false;
+  return (state & 0x20) == 0 || t == 1;
+}
+
+std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
+  if (location_class == VuldoWorldLocationClassV02::CityState) return "CITYSTATE";
+  if (location_class == VuldoWorldLocationClassV02::Town) return "TOWN";
+  return "VILLAGE";
+}
+
+std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class) {
+  if (location_class == VuldoWorldLocationClassV02::CityState) return "city-state";
+  if (location_class == VuldoWorldLocationClassV02::Town) return "town";
+  return "village";
+}
+
+std::string FirstWord(std::string_view name) {
+  const std::vector<std::string_view> words = Split(name, ' ', SplitOptions::RemoveEmpty);
+  return words.empty() ? std::string() : std::string(words.front());
+}
+
+// One record read and checked, ready to restore.
+struct Collected {
+  VuldoGeneratedQuestOfferV01 Offer;
+  std::int32_t Lifecycle = 0;
+  bool Returning = false;
+  std::string Digest;
+  std::int64_t Start = 0;
+  std::string Journal;
+};
+
+Collected Read(const VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
+               const VuldoSettlementExactSourceIndexV01& index,
+               const VuldoWorldLocationRegistryV02& locations, const VuldoGlobalRpgRegistryV01& rpg,
+               const VuldoCitizenDialogueCatalogV01& names, std::span<const std::uint8_t> r, std::size_t i) {
+  const auto fail = [i](bool ok, std::string_view code) { RequireData(ok, "{}{}", code, i); };
+  const std::uint16_t state = U16(r, 4);
+  const std::int32_t lifecycle = (state >> 6) & 3;
+  const std::int32_t type = (state >> 9) & 7;
+  const std::int32_t pool = (state >> 12) & 15;
+  fail(Supported(r), "DOS_CITY_QUEST_RECORD_UNSUPPORTED:");
+  const std::uint32_t start = U32(r, 8);
+  const std::uint32_t deadline = U32(r, 12);
+  const std::uint32_t reward = U32(r, 24);
+  fail(deadline >= start && reward < 0x80000000u, "DOS_CITY_QUEST_TIME_OR_REWARD_INVALID:");
+  const Location* city = CityAt(locations, r[37]);
+  fail(city != nullptr, "DOS_CITY_QUEST_CITY_UNAVAILABLE:");
+  const auto slice = index.RequireInteriorSlice(city->DestinationMapId);
+  const std::uint32_t giver_word = U32(r, 16);
+  const std::uint32_t target_word = U32(r, 20);
+  const ResolvedBuilding giver = ResolveBuilding(slice->InteriorSlice, giver_word, 0);
+  const ResolvedBuilding target = ResolveBuilding(slice->InteriorSlice, target_word, pool);
+
+  const std::uint32_t seed = U32(r, 30);
+  const std::int32_t race = city->ProvinceIndex % 8;
+  const Gender giver_gender = (seed & 3) == 0 ? Gender::Female : Gender::Male;
+  const Gender recipient_gender = r[40] != 0 ? Gender::Female : Gender::Male;
+  const std::string giver_name =
+      VuldoCitizenNameRuntimeV01::GenerateHumanName(race, giver_gender, seed, names.NameChunks);
+  const std::string recipient = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+      race, recipient_gender, Generator::OriginalRecipientNameSeed(seed, start, U16(r, 6), U16(r, 38)),
+      names.NameChunks);
+  const std::string giver_building = BuildingName(*city, giver_word, 0, giver_name);
+  const std::string target_building = BuildingName(*city, target_word, pool, recipient);
+
+  VuldoQuestDialogueContextSnapshotV01 context;
+  context.PlayerFullName = game.CharacterName;
+  context.PlayerGender = game.SexVariant ? Gender::Female : Gender::Male;
+  auto& values = context.Values;
+  values["%pcn"] = game.CharacterName;
+  values["%pcf"] = FirstWord(game.CharacterName);
+  values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
+  for (const char* key : {"%tan", "%tc", "%qc", "%cn"}) values[key] = city->SourceName;
+  values["%ct"] = std::string(SettlementKind(city->LocationClass));
+  values["%lp"] = locations.RequireProvince(city->ProvinceId).SourceName;
+  values["%nt"] = giver_building;
+  values["%tl"] = target_building;
+  values["%fq"] = FirstWord(giver_name);
+  values["%n"] = giver_name;
+  values["%nr"] = recipient;
+  values["%ne"] = recipient;
+  values["%t"] = "Innkeeper";
+  values["%ds"] = "innkeeper";
+  values["%tq"] = "innkeeper";
+  for (const char* key : {"%ta", "%ba", "%a"}) values[key] = std::to_string(reward);
+  values["%da"] = VuldoOriginalWorldClockRuntimeV01::FormatDateTime(deadline);
+  values["%du"] = "0";
+  const std::int64_t now = game.Universal.WorldMap.WorldMinutes;
+  values["%ti"] = std::to_string(std::max<std::int64_t>(0, (std::int64_t{deadline} - now) / 1440));
+  for (const char* key : {"%n", "%fq"}) context.Genders[key] = giver_gender;
+  for (const char* key : {"%nr", "%ne"}) context.Genders[key] = recipient_gender;
+  VuldoGeneratedQuestFactoryV01 codes;
+  codes.Family = Family::TavernWork;
+  codes.SourceTypeIndex = type;
+  codes.OriginalRelationCode = type == 3 ? r[39] : -1;
+  codes.AuxiliaryRoll = U16(r, 6);
+  VuldoGeneratedQuestCandidateV01 selected;
+  selected.TargetSpeakerName = recipient;
+  Generator::SetOriginalGeneratedDialogueValues({}, codes, selected, context);
+  context.Validate();
+
+  const std::string digest = Sha256HexLower(r);
+  const std::string id =
+      fmt::format("VULDO-DOS-TAVERN-{:02}-{}", i, ToUpper(std::string_view(digest).substr(0, 16)));
+  const VuldoGeneratedQuestFamilyDefinitionV01* family =
+      VuldoDosMigrationsV01::ClassicFamily(registry, Family::TavernWork, type);
+  fail(family != nullptr, "DOS_CITY_QUEST_RECORD_UNSUPPORTED:");
+
+  VuldoGeneratedQuestOfferV01 offer;
+  offer.QuestInstanceId = id;
+  offer.DefinitionId = family->FamilyId;
+  offer.Family = Family::TavernWork;
+  offer.OriginLocationId = city->LocationId;
+  offer.OriginMapId = giver.InteriorMapId;
+  offer.OriginalGiverBuildingIdentity = giver_word;
+  offer.GiverRoleId = "VULDO-QUEST-ROLE-DOS-TAVERN-" + giver.InteriorMapId;
+  offer.SpeakerName = giver_name;
+  offer.DestinationLocationId = target.InteriorLocationId;
+  offer.TargetMapId = target.InteriorMapId;
+  offer.TargetBuildingInstanceId = target.InteriorMapId;
+  offer.TargetActorId = id + "-CONTACT";
+  offer.TargetItemId = id + "-ITEM";
+  offer.TargetSpeakerName = recipient;
+  offer.SourceTypeIndex = type;
+  offer.SourceCandidatePoolIndex = pool;
+  offer.SourceProvinceIndex = r[37] / 32;
+  offer.SourceDestinationSlot = r[37] % 32;
+  offer.SourceTargetRowIndex = r[20] + r[21] * 128;
+  offer.SourceTargetTypeId = r[22];
+  offer.ObjectiveKind = Generator::ObjectiveKindFor(type);
+  offer.DeadlineWorldMinutes = deadline;
+  offer.RewardGold = static_cast<std::int32_t>(reward);
+  offer.QuestRngState = seed;
+  offer.OriginalGeneratedIdentityCode = seed;
+  offer.OriginalGenderFlag = r[40];
+  offer.OriginalRelationCode = type == 3 ? r[39] : -1;
+  offer.DialogueContext = context;
+  offer.Validate(registry, start);
+
+  std::string journal = VuldoDosMigrationsV01::JournalText(registry, family->FamilyId, context, seed);
+  const auto& quests = game.QuestRuntime().QuestInstances;
+  if (const auto held = quests.find(id); held != quests.end())
+    RequireData(held->second.OriginalDosRecordSha256 == digest, "DOS_CITY_QUEST_NATIVE_IDENTITY_CONFLICT");
+  return {std::move(offer), lifecycle, (state & 0x20) != 0, digest, start, std::move(journal)};
+}
+
+}  // namespace
+
+std::int32_t SourcePool(std::string_view mif) {
+  const std::string upper = ToUpper(mif);
+  if (upper == "TAVERN4.MIF") return 0;
+  if (upper == "EQUIP7.MIF") return 1;
+  if (upper == "MAGE1.MIF") return 2;
+  if (upper == "TEMPLE2.MIF") return 3;
+  return -1;
+}
+
+ResolvedBuilding ResolveBuilding(const VuldoSettlementLocationInteriorSliceV01& slice, std::uint32_t saved,
+                                 std::int32_t pool) {
+  const std::int32_t x = static_cast<std::int32_t>(saved & 255);
+  const std::int32_t y = static_cast<std::int32_t>((saved >> 8) & 255);
+  RequireData(x < 128 && y < 128, "DOS_CITY_QUEST_BUILDING_COORDINATES_INVALID");
+  std::set<std::pair<std::string, std::string>> found;
+  for (const VuldoSettlementMenuSurfaceBindingV01& surface : slice.MenuSurfaces) {
+    if (surface.X != x || surface.Y != y || surface.InteriorMapId.empty()) continue;
+    const auto interior = std::ranges::find(slice.InteriorInstances, surface.InteriorMapId,
+                                            &VuldoSettlementInteriorInstanceV01::InteriorMapId);
+    if (interior == slice.InteriorInstances.end() || SourcePool(interior->SourceMifName) != pool) continue;
+    found.insert({interior->InteriorMapId, interior->InteriorLocationId});
+  }
+  RequireData(found.size() == 1, "DOS_CITY_QUEST_SOURCE_BUILDING_UNAVAILABLE");
+  return {found.begin()->first, found.begin()->second};
+}
+
+std::string BuildingName(const Location& city, std::uint32_t saved, std::int32_t pool,
+                         std::string_view owner) {
+  if (pool == 2) return "The Mages Guild";
+  const std::string_view family = pool == 0 ? "TAVERN" : pool == 1 ? "EQUIP" : pool == 3 ? "TEMPLE" : "";
+  RequireData(!family.empty(), "DOS_CITY_QUEST_BUILDING_POOL_INVALID");
+  namespace names = VuldoSettlementBuildingNameAuthorityV01;
+  const std::string name_template = names::FormatTemplate(
+      family, static_cast<std::int32_t>((saved >> 16) & 255), static_cast<std::int32_t>(saved >> 24),
+      city.ProvinceIndex * 32 + city.SourceSlot, ClassName(city.LocationClass));
+  const std::string_view city_type = city.LocationClass == VuldoWorldLocationClassV02::CityState ? "City"
+                                     : city.LocationClass == VuldoWorldLocationClassV02::Town    ? "Town"
+                                                                                                 : "Village";
+  return names::ResolveDisplayName(name_template, owner, city_type);
+}
+
+std::int32_t Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
+                   const VuldoSettlementExactSourceIndexV01& index,
+                   const VuldoWorldLocationRegistryV02& locations, const VuldoGlobalRpgRegistryV01& rpg,
+                   const VuldoCitizenDialogueCatalogV01& names) {
+  auto& legacy = game.Universal.DosLegacy;
+  if (legacy && legacy->CityQuestMigrationVersion == CurrentVersion) {
+    BindRetainedOriginalGiverIdentities(game, index, locations, *legacy);
+    return 0;
+  }
+  if (!VuldoDosMigrationsV01::NeedsMigration(legacy, legacy ? legacy->CityQuestMigrationVersion : 0,
+                                             "DOS_CITY_QUEST_MIGRATION_VERSION_UNSUPPORTED"))
+    return 0;
+  if (legacy->CityQuestsBase64.empty()) {
+    legacy->CityQuestMigrationVersion = CurrentVersion;
+    return 0;
+  }
+  const std::vector<std::uint8_t> table = VuldoDosMigrationsV01::DecodeRecord(
+      legacy->CityQuestsBase64, TableLength, "DOS_CITY_QUEST_RECORD_SHAPE_INVALID");
+  std::vector<Collected> collected;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto r = std::span<const std::uint8_t>(table).subspan(i * RecordLength, RecordLength);
+    if (((U16(r, 4) >> 6) & 3) == 0) continue;
+    collected.push_back(Read(game, registry, index, locations, rpg, names, r, i));
+  }
+  VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
+  const std::int64_t now = game.Universal.WorldMap.WorldMinutes;
+  for (const Collected& quest : collected)
+    VuldoQuestRuntimeV01::RestoreOriginalCityQuest(registry, {quests, game.Journal, now}, quest.Offer,
+                                                   quest.Lifecycle, quest.Returning, quest.Digest,
+                                                   quest.Start, quest.Journal);
+  legacy->CityQuestMigrationVersion = CurrentVersion;
+  return static_cast<std::int32_t>(collected.size());
+}
+
+void BindRetainedOriginalGiverIdentities(VuldoNewGameStateV01& game,
+                                         const VuldoSettlementExactSourceIndexV01& index,
+                                         const VuldoWorldLocationRegistryV02& locations,
+                                         const VuldoDosLegacyStateV01& legacy) {
+  using enum VuldoQuestLifecycleV01;
+  std::vector<VuldoQuestInstanceRuntimeStateV01*> candidates;
+  for (auto& [id, quest] : game.QuestRuntime().QuestInstances)
+    if (quest.Family == Family::TavernWork && !quest.OriginalGiverBuildingIdentity &&
+        !quest.OriginalDosRecordSha256.empty() &&
+        (quest.Lifecycle == Offered || quest.Lifecycle == Declined || quest.Lifecycle == Active))
+      candidates.push_back(&quest);
+  if (candidates.empty()) return;
+  const std::vector<std::uint8_t> table = VuldoDosMigrationsV01::DecodeRecord(
+      legacy.CityQuestsBase64, TableLength, "DOS_RETAINED_CITY_GIVER_RECORD_SHAPE_INVALID");
+  RequireData(table.size() == TableLength, "DOS_RETAINED_CITY_GIVER_RECORD_SHAPE_INVALID");
+  std::vector<std::pair<VuldoQuestInstanceRuntimeStateV01*, std::uint32_t>> matched;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto r = std::span<const std::uint8_t>(table).subspan(i * RecordLength, RecordLength);
+    const std::string digest = Sha256HexLower(r);
+    for (VuldoQuestInstanceRuntimeStateV01* quest : candidates) {
+      if (quest->OriginalDosRecordSha256 != digest) continue;
+      const Location* city = CityAt(locations, r[37]);
+      RequireData(city != nullptr && city->LocationId == quest->OriginLocationId,
+                  "DOS_RETAINED_CITY_GIVER_ORIGIN_MISMATCH");
+      const std::uint32_t giver = U32(r, 16);
+      const auto slice = index.RequireInteriorSlice(city->DestinationMapId);
+      RequireData(ResolveBuilding(slice->InteriorSlice, giver, 0).InteriorMapId == quest->OriginMapId,
+                  "DOS_RETAINED_CITY_GIVER_MAP_MISMATCH");
+      matched.emplace_back(quest, giver);
+    }
+  }
+  std::set<std::string> ids;
+  for (const auto& [quest, giver] : matched) ids.insert(quest->QuestInstanceId);
+  RequireData(ids.size() == candidates.size(), "DOS_RETAINED_CITY_GIVER_ORIGINAL_RECORD_UNAVAILABLE");
+  for (const auto& [quest, giver] : matched) quest->OriginalGiverBuildingIdentity = giver;
+}
+
+}  // namespace vuldo::VuldoDosCityQuestMigrationV01

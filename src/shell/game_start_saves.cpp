@@ -252,6 +252,10 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Heading = player.FacingHeading;
     state.Health = game->Rpg.Health;
     state.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
+    state.Gold = static_cast<std::int32_t>(game->Rpg.Gold);
+    state.Experience = game->Rpg.Experience;
+    state.QuestItems.emplace();
+    for (const auto& [id, item] : game->QuestRuntime().QuestItems) state.QuestItems->push_back(id);
     state.Wilderness = services_.World->Wilderness();
     if (const VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
       if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);

@@ -5,7 +5,8 @@
 //                                frames (3600 when left out). VALUE may hold blanks; a last word that is a
 //                                number, after at least two others, is FRAMES.
 //
-// The members of the game are null without a game, and read as "null" for `until`. `until` also reads
+// The members of the game are null without a game, and read as "null" for `until`; "quest_items" reads as
+// its ids joined by commas. `until` also reads
 // "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision proxies
 // (both empty without a wilderness).
 #pragma once
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json/fields.h"
 #include "engine/platform/input_script.h"
@@ -41,6 +43,10 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> FoeHealth;
   std::optional<bool> FoeDead;
   std::optional<std::int64_t> WorldMinutes;
+  // The character's gold and experience, and the quest items held, by id.
+  std::optional<std::int32_t> Gold;
+  std::optional<std::int64_t> Experience;
+  std::optional<std::vector<std::string>> QuestItems;
   std::string Status;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
   // and how many sounds and creature voices have played.
@@ -55,7 +61,8 @@ struct VuldoScriptStateV01 {
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, Foe, FoeHealth,
-             FoeDead, WorldMinutes, Status, Music, Sound, Sounds, Wilderness, EscapedErrors)
+             FoeDead, WorldMinutes, Gold, Experience, QuestItems, Status, Music, Sound, Sounds, Wilderness,
+             EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

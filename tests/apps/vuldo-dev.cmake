@@ -3,7 +3,7 @@
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
-# bought and cast; and the journeys' helpers walk, face and goto; the vision of a rest
+# bought and cast; tavern work accepted, its item fetched and paid once; and the journeys' helpers walk, face and goto; the vision of a rest
 # at level 2; and a death's film, ending in the main menu; and a HUD click held back by the input ownership.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
@@ -460,7 +460,25 @@ endforeach()
 
 
 # Tavern work: arriving in the home town fills its stock; in the inn entered from the west, the innkeeper's
-# rumours of work offer it, and the player accepts.
+# rumours of work offer it, and the player accepts. The smith of The Iron Emporium hands over the splintered
+# staff, and back at the inn the innkeeper's work pays for it once.
+set(work_rumour "place 1728 320 256
+wait 10
+key E
+wait 20
+key Down
+wait 3
+key Down
+wait 3
+key Down
+wait 3
+key Return
+wait 30
+key Down
+wait 3
+key Return
+wait 40
+")
 file(WRITE ${work}/tavern.txt "wait 1
 new-game
 until screen Gameplay 600
@@ -497,6 +515,37 @@ wait 30
 key Return
 wait 30
 state ${work}/tavern-accepted.json
+place 1344 2112 0
+wait 5
+key E
+until status RETURNED — VULDO-MAP-LOCATION-P00-S14 600
+wait 10
+place 4800 11968 384
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093 600
+wait 10
+place 1728 576 256
+wait 10
+key E
+wait 30
+state ${work}/tavern-picked-up.json
+key Return
+wait 10
+place 1216 1600 0
+wait 5
+key E
+until status RETURNED — VULDO-MAP-LOCATION-P00-S14 600
+wait 10
+place 8640 11840 128
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092 600
+wait 10
+${work_rumour}state ${work}/tavern-paid.json
+key Return
+wait 30
+${work_rumour}state ${work}/tavern-paid-again.json
 ")
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/tavern --headless --seed 7
                         --script ${work}/tavern.txt RESULT_VARIABLE status ERROR_VARIABLE err)
@@ -513,6 +562,30 @@ endforeach()
 foreach(pattern "\"panel\": \"\"" "QUEST_ACCEPTED" "\"escaped_errors\": 0")
   if(NOT accepted MATCHES "${pattern}")
     fail("the accepted tavern work does not match \"${pattern}\":\n${accepted}")
+  endif()
+endforeach()
+file(READ ${work}/tavern-picked-up.json picked)
+file(READ ${work}/tavern-paid.json paid)
+file(READ ${work}/tavern-paid-again.json again)
+foreach(pattern "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN")
+  if(NOT picked MATCHES "${pattern}")
+    fail("the staff at The Iron Emporium does not match \"${pattern}\":\n${picked}")
+  endif()
+endforeach()
+string(REGEX MATCH "\"gold\": [0-9]+" gold_accepted "${accepted}")
+string(REGEX MATCH "\"experience\": [0-9]+" experience_accepted "${accepted}")
+string(REGEX MATCH "[0-9]+" gold_accepted "${gold_accepted}")
+string(REGEX MATCH "[0-9]+" experience_accepted "${experience_accepted}")
+math(EXPR gold_paid "${gold_accepted} + 20")
+math(EXPR experience_paid "${experience_accepted} + 200")
+foreach(pattern "GENERATED_QUEST_REWARD_COMMITTED" "\"gold\": ${gold_paid}," "\"experience\": ${experience_paid},")
+  if(NOT paid MATCHES "${pattern}")
+    fail("the delivered staff's pay does not match \"${pattern}\":\n${paid}")
+  endif()
+endforeach()
+foreach(pattern "\"gold\": ${gold_paid}," "\"experience\": ${experience_paid}," "\"escaped_errors\": 0")
+  if(NOT again MATCHES "${pattern}")
+    fail("asking for work again after the pay does not match \"${pattern}\":\n${again}")
   endif()
 endforeach()
 

@@ -40,8 +40,9 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
   EXPECT_EQ(ReadFileText(folder / "state.json", 1 << 16),
             "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
             "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
-            "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n  "
-            "\"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
+            "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n"
+            "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n"
+            "  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
 
@@ -101,6 +102,11 @@ TEST(ScriptState, NamesAnUnknownMember) {
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "music"), "VuldoOriginalAudio/FIGHT");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "sound"), "");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "sounds"), "3");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "quest_items"), "null");
+  state.Gold = 74;
+  state.QuestItems = std::vector<std::string>{"ITEM-A", "ITEM-B"};
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "gold"), "74");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "quest_items"), "ITEM-A,ITEM-B");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 
@@ -14,11 +15,13 @@
 #include "content/ondemand/direct_request.h"
 #include "encoders/classic/dos_save_writer.h"
 #include "maps/providers/runtime_map_product.h"
+#include "maps/settlements/building_names.h"
 #include "maps/settlements/exact_source_index.h"
 #include "release/activation.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "source/world/city_data_decoder.h"
+#include "world/palaces/palace_registry.h"
 
 namespace vuldo {
 
@@ -233,6 +236,90 @@ std::vector<std::uint8_t> CustomSpell(const VuldoGlobalRpgRegistryV01& registry)
   return record;
 }
 
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  Put16(b, at, v);
+  Put16(b, at + 2, v >> 16);
+}
+
+std::int32_t Packed(const VuldoWorldLocationDefinitionV02& place) {
+  return place.ProvinceIndex * 32 + place.SourceSlot;
+}
+
+// The classic building words of a settlement's buildings of a name family, one a building (its first
+// entrance), in the order of their entrances: X, Y and the two name codes, a byte each from the lowest.
+std::vector<std::uint32_t> BuildingWords(const VuldoSettlementExactSourceIndexV01& index,
+                                         const VuldoWorldLocationDefinitionV02& place,
+                                         std::string_view family) {
+  namespace names = VuldoSettlementBuildingNameAuthorityV01;
+  const auto slice = index.RequireInteriorSlice(place.DestinationMapId);
+  std::map<std::string, std::pair<std::int32_t, std::uint32_t>> first_entrance;
+  for (const auto& [key, binding] : names::BuildBindings(index.RequireExterior(place.DestinationMapId),
+                                                         slice->InteriorSlice.MenuSurfaces)) {
+    if (binding.BuildingFamily != family) continue;
+    const auto surface = std::ranges::find(slice->InteriorSlice.MenuSurfaces, key,
+                                           &VuldoSettlementMenuSurfaceBindingV01::SurfaceBindingId);
+    if (surface == slice->InteriorSlice.MenuSurfaces.end() || surface->InteriorMapId.empty()) continue;
+    const auto [entry, added] = first_entrance.try_emplace(surface->InteriorMapId, binding.SourceRowIndex,
+                                                           names::SourceBuildingRecordDword(binding));
+    if (!added && binding.SourceRowIndex < entry->second.first)
+      entry->second = {binding.SourceRowIndex, names::SourceBuildingRecordDword(binding)};
+  }
+  std::vector<std::pair<std::int32_t, std::uint32_t>> rows;
+  for (const auto& [map, row] : first_entrance) rows.push_back(row);
+  std::ranges::sort(rows);
+  std::vector<std::uint32_t> words;
+  for (const auto& [row, word] : rows) words.push_back(word);
+  RequireOperation(!words.empty(), "SAMPLE_CLASSIC_SLOT_BUILDING_MISSING:{}:{}", place.LocationId, family);
+  return words;
+}
+
+// A delivery the ruler of `origin` gave, accepted: to the first tavern of `destination`, a settlement of the
+// same province, starting at noon the day before `now`.
+std::vector<std::uint8_t> PalaceDelivery(const VuldoSettlementExactSourceIndexV01& index,
+                                         const VuldoWorldLocationDefinitionV02& origin,
+                                         const VuldoWorldLocationDefinitionV02& destination,
+                                         std::uint32_t ruler_seed, std::uint32_t now) {
+  const std::uint32_t tavern = BuildingWords(index, destination, "TAVERN").front();
+  std::vector<std::uint8_t> r(52, 0);
+  const std::uint32_t start = (now / 1440 - 1) * 1440 + 720;
+  Put32(r, 0, 0x00A1B2C3u);
+  Put16(r, 4, 1 << 6);
+  Put16(r, 6, 1);
+  Put32(r, 8, start);
+  Put32(r, 12, start + 10 * 1440);
+  // The target: the first tavern among the destination's taverns, by its name codes.
+  Put32(r, 20, tavern & 0xFFFF0000u);
+  r[22] = static_cast<std::uint8_t>(tavern >> 16);
+  r[23] = static_cast<std::uint8_t>(tavern >> 24);
+  Put32(r, 24, 400);
+  Put32(r, 30, ruler_seed);
+  r[36] = static_cast<std::uint8_t>(Packed(destination));
+  r[37] = static_cast<std::uint8_t>(Packed(origin));
+  r[41] = 1;
+  return r;
+}
+
+// A delivery an innkeeper of `city` gave, accepted: from its first tavern to its first equipment store.
+std::vector<std::uint8_t> CityDelivery(const VuldoSettlementExactSourceIndexV01& index,
+                                       const VuldoWorldLocationDefinitionV02& city, std::uint32_t now) {
+  std::vector<std::uint8_t> r(41, 0);
+  Put16(r, 4, (1 << 6) | 0x100 | (1 << 12));
+  Put16(r, 6, 4);
+  Put32(r, 8, now - 300);
+  Put32(r, 12, now + 3 * 1440);
+  Put32(r, 16, BuildingWords(index, city, "TAVERN").front());
+  Put32(r, 20, BuildingWords(index, city, "EQUIP").front());
+  Put32(r, 24, 75);
+  Put32(r, 30, 0x2468ACE1u);
+  r[36] = r[37] = static_cast<std::uint8_t>(Packed(city));
+  return r;
+}
+
 void WriteSlot(const fs::path& folder, const DosSaveSlotToWrite& slot, std::int32_t number,
                std::span<const std::uint8_t> key) {
   for (const auto& [name, bytes] : WriteDosSaveSlot(slot, number, key)) WriteFile(folder / name, bytes);
@@ -372,7 +459,8 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     WriteSlot(out, slot, 3, *key);
   }
 
-  // 4: the second city's street, with the campaign under way and three conditions running.
+  // 4: the second city's street, with the campaign under way, a palace and a city quest accepted and three
+  // conditions running.
   {
     const VuldoRuntimeMapProductPtr product = maps->Require(other.DestinationMapId);
     const Level level = LevelOf(product->Package, 0);
@@ -388,6 +476,20 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     // No artifact quest under way, but artifact quests 0 and 2 were offered before.
     slot.PlayerData.ArtifactQuest[8] = 255;
     slot.PlayerData.ArtifactQuest[10] = 0x05;
+    const VuldoWorldLocationDefinitionV02* neighbour = nullptr;
+    for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
+      if (neighbour == nullptr && location.Active() && !location.IsBootstrapLocation &&
+          location.ProvinceIndex == other.ProvinceIndex && location.SourceSlot < 32 &&
+          location.SourceSlot != other.SourceSlot)
+        neighbour = &location;
+    RequireOperation(neighbour != nullptr, "SAMPLE_CLASSIC_SLOT_NEIGHBOUR_MISSING:{}", other.LocationId);
+    const VuldoPalaceRegistryV01 palaces = VuldoPalaceRegistryV01::Build(locations);
+    const std::uint32_t now = slot.PlayerData.GameTime;
+    slot.PlayerData.PalaceQuests =
+        PalaceDelivery(*index, other, *neighbour, palaces.Require(other.LocationId).RulerSeed, now);
+    slot.PlayerData.PalaceQuests.resize(208, 0);
+    slot.PlayerData.CityQuests = CityDelivery(*index, other, now);
+    slot.PlayerData.CityQuests.resize(164, 0);
     slot.Player.StatusFlags = 1 | 4 | 128;
     slot.PlayerData.Conditions = {
         {.MinutesUntilNextPulse = 600,

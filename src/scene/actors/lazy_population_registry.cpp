@@ -21,6 +21,41 @@ bool IsAssetCharacter(char c) {
 
 }  // namespace
 
+namespace VuldoLazyPopulationRuntimeIndexV01 {
+
+VuldoSourceActorTemplateRecordV01 RequireActorTemplate(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::string_view stable_id) {
+  return provider.RequireActorTemplate(stable_id);
+}
+
+std::optional<std::string> FindActorTemplateIdForSource(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::string_view source_asset_id) {
+  return provider.FindActorTemplateIdForSource(source_asset_id);
+}
+
+std::string RequireActorTemplateIdForSource(const VuldoDirectSourcePopulationRecordProviderV01& provider,
+                                            std::string_view source_asset_id) {
+  std::optional<std::string> id = provider.FindActorTemplateIdForSource(source_asset_id);
+  RequireOperation(id.has_value(), "LAZY_ACTOR_TEMPLATE_SOURCE_ROUTE_MISSING:{}", source_asset_id);
+  return std::move(*id);
+}
+
+VuldoSourceHumanoidClassRecordV01 RequireHumanoidClass(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::int32_t class_id) {
+  return provider.RequireHumanoidClass(class_id);
+}
+
+std::optional<VuldoLazyPopulationComponentDescriptorV01> FindComponent(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::string_view source_asset_id) {
+  std::optional<VuldoSourceHumanoidComponentRecordV01> record = provider.FindComponent(source_asset_id);
+  if (!record) return std::nullopt;
+  return VuldoLazyPopulationComponentDescriptorV01{
+      std::move(record->StableId), std::move(record->SourceAssetId), std::move(record->ComponentGroup),
+      record->SourceXOffset, record->SourceYOffset};
+}
+
+}  // namespace VuldoLazyPopulationRuntimeIndexV01
+
 VuldoLazyPopulationRegistryFacadeV01::VuldoLazyPopulationRegistryFacadeV01(
     std::string_view product_source_session_identity, std::shared_ptr<const IVuldoSourceSession> session,
     std::shared_ptr<const VuldoDirectSourcePopulationRecordProviderV01> provider,
@@ -64,7 +99,7 @@ const VuldoSourceActorTemplateRecordV01& VuldoLazyPopulationRegistryFacadeV01::R
     std::string_view stable_id) {
   if (const auto it = templates_.find(ToUpper(Trim(stable_id))); it != templates_.end()) return it->second;
   VuldoSourceActorTemplateRecordV01 converted =
-      ConvertActorTemplate(provider_->RequireActorTemplate(stable_id));
+      ConvertActorTemplate(VuldoLazyPopulationRuntimeIndexV01::RequireActorTemplate(*provider_, stable_id));
   auto& slot = templates_[ToUpper(converted.StableId)];
   slot = std::move(converted);
   return slot;
@@ -86,18 +121,16 @@ VuldoLazyPopulationRegistryFacadeV01::TryRequireActorTemplate(std::string_view s
 
 std::optional<VuldoSourceActorTemplateRecordV01>
 VuldoLazyPopulationRegistryFacadeV01::TryRequireActorTemplateForSource(std::string_view source_reference) {
-  const std::optional<std::string> id =
-      provider_->FindActorTemplateIdForSource(SourceAssetId(source_reference));
+  const std::optional<std::string> id = VuldoLazyPopulationRuntimeIndexV01::FindActorTemplateIdForSource(
+      *provider_, SourceAssetId(source_reference));
   if (!id) return std::nullopt;
   return RequireActorTemplate(*id);
 }
 
 const VuldoSourceActorTemplateRecordV01& VuldoLazyPopulationRegistryFacadeV01::RequireActorTemplateForSource(
     std::string_view source_reference) {
-  const std::string asset = SourceAssetId(source_reference);
-  const std::optional<std::string> id = provider_->FindActorTemplateIdForSource(asset);
-  RequireOperation(id.has_value(), "LAZY_ACTOR_TEMPLATE_SOURCE_ROUTE_MISSING:{}", asset);
-  return RequireActorTemplate(*id);
+  return RequireActorTemplate(VuldoLazyPopulationRuntimeIndexV01::RequireActorTemplateIdForSource(
+      *provider_, SourceAssetId(source_reference)));
 }
 
 std::optional<VuldoSourceHumanoidClassRecordV01>
@@ -106,17 +139,25 @@ VuldoLazyPopulationRegistryFacadeV01::TryRequireHumanoidClass(std::int32_t class
     return std::nullopt;
   }
   if (const auto it = classes_.find(class_id); it != classes_.end()) return it->second;
-  return classes_[class_id] = provider_->RequireHumanoidClass(class_id);
+  return classes_[class_id] = VuldoLazyPopulationRuntimeIndexV01::RequireHumanoidClass(*provider_, class_id);
 }
 
 std::optional<VuldoSourceHumanoidComponentRecordV01>
 VuldoLazyPopulationRegistryFacadeV01::TryRequireHumanoidComponent(std::string_view source_asset_id) {
   const std::string id = SourceAssetId(source_asset_id);
+  const std::optional<VuldoLazyPopulationComponentDescriptorV01> descriptor =
+      VuldoLazyPopulationRuntimeIndexV01::FindComponent(*provider_, id);
+  if (!descriptor) return std::nullopt;
   if (const auto it = components_.find(id); it != components_.end()) return it->second;
-  // The provider reads the placement offsets from the file's header (bytes 6 and 8) through this session.
-  std::optional<VuldoSourceHumanoidComponentRecordV01> record = provider_->FindComponent(id);
-  if (!record) return std::nullopt;
-  return components_[id] = std::move(*record);
+  // The placement offsets are the header's unsigned words at bytes 6 and 8.
+  const VuldoSourceSlice file = session_->Open(descriptor->SourceAssetId);
+  RequireData(file.Memory.size() >= 10, "LAZY_HUMANOID_COMPONENT_HEADER_TRUNCATED:{}", id);
+  const std::int32_t x = VuldoDirectSourcePopulationRecordProviderV01::ReadUInt16(file.Memory, 6);
+  const std::int32_t y = VuldoDirectSourcePopulationRecordProviderV01::ReadUInt16(file.Memory, 8);
+  RequireData(x == descriptor->ExpectedSourceXOffset && y == descriptor->ExpectedSourceYOffset,
+              "LAZY_HUMANOID_COMPONENT_PLACEMENT_MISMATCH:{}", id);
+  return components_[id] = VuldoSourceHumanoidComponentRecordV01{
+             descriptor->StableId, descriptor->SourceAssetId, descriptor->ComponentGroup, x, y};
 }
 
 VuldoSourceEncounterDefinitionV02 VuldoLazyPopulationRegistryFacadeV01::BuildEncounterDefinition(

@@ -23,6 +23,36 @@ namespace vuldo {
 
 class IVuldoSourceSession;
 
+// What a humanoid component file must look like: the record the classic tables give for it, with the
+// placement offsets that its header must hold.
+struct VuldoLazyPopulationComponentDescriptorV01 {
+  std::string StableId;
+  std::string SourceAssetId;
+  std::string ComponentGroup;
+  std::int32_t ExpectedSourceXOffset = 0;
+  std::int32_t ExpectedSourceYOffset = 0;
+
+  bool operator==(const VuldoLazyPopulationComponentDescriptorV01&) const = default;
+};
+
+// The provider's answers as the registry takes them; holds nothing. Ids given here are already normalized.
+namespace VuldoLazyPopulationRuntimeIndexV01 {
+
+VuldoSourceActorTemplateRecordV01 RequireActorTemplate(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::string_view stable_id);
+std::optional<std::string> FindActorTemplateIdForSource(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::string_view source_asset_id);
+// Invalid operation "LAZY_ACTOR_TEMPLATE_SOURCE_ROUTE_MISSING:" + id when no creature has that file.
+std::string RequireActorTemplateIdForSource(const VuldoDirectSourcePopulationRecordProviderV01& provider,
+                                            std::string_view source_asset_id);
+VuldoSourceHumanoidClassRecordV01 RequireHumanoidClass(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::int32_t class_id);
+// None for a file of no component group.
+std::optional<VuldoLazyPopulationComponentDescriptorV01> FindComponent(
+    const VuldoDirectSourcePopulationRecordProviderV01& provider, std::string_view source_asset_id);
+
+}  // namespace VuldoLazyPopulationRuntimeIndexV01
+
 class VuldoLazyPopulationRegistryFacadeV01 {
  public:
   static constexpr std::string_view RandDatAssetId = "RAND.DAT";
@@ -49,7 +79,10 @@ class VuldoLazyPopulationRegistryFacadeV01 {
   const VuldoSourceActorTemplateRecordV01& RequireActorTemplateForSource(std::string_view source_reference);
   // None outside class 0..17.
   std::optional<VuldoSourceHumanoidClassRecordV01> TryRequireHumanoidClass(std::int32_t class_id);
-  // None for a file of no humanoid component group.
+  // None for a file of no humanoid component group. The file's header, read through this registry's
+  // session, must hold the offsets that the classic tables give: invalid data
+  // "LAZY_HUMANOID_COMPONENT_HEADER_TRUNCATED:" + id under 10 bytes,
+  // "LAZY_HUMANOID_COMPONENT_PLACEMENT_MISMATCH:" + id for other offsets.
   std::optional<VuldoSourceHumanoidComponentRecordV01> TryRequireHumanoidComponent(
       std::string_view source_asset_id);
   // Built on the first request from RAND.DAT and checked; kept after.

@@ -38,6 +38,18 @@ struct Fixture {
   Facade Make() { return Facade(session->Identity(), session, provider, digests); }
 };
 
+// A component file's first bytes: the placement offsets are the words at bytes 6 and 8.
+std::vector<std::uint8_t> ComponentHeader(std::uint16_t x, std::uint16_t y, std::size_t length = 12) {
+  std::vector<std::uint8_t> bytes(length, 0);
+  for (const auto& [at, value] : {std::pair{std::size_t{6}, x}, std::pair{std::size_t{8}, y}}) {
+    if (at + 1 < length) {
+      bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+      bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+  }
+  return bytes;
+}
+
 TEST(LazyPopulationRegistryTest, SourceReferencesNameOneUpperCaseFile) {
   const std::pair<std::string_view, std::string_view> accepted[] = {
       {"rat.dfa#12", "RAT.DFA"},    {"RAT.DFA", "RAT.DFA"},           {" ghost1.cfa ", "GHOST1.CFA"},
@@ -91,6 +103,42 @@ TEST(LazyPopulationRegistryTest, ServesOnlyItsOwnSessionAndAnswersOutOfRangeClas
   EXPECT_EQ(facade.TryRequireHumanoidClass(-1), std::nullopt);
   EXPECT_EQ(facade.TryRequireActorTemplate(" "), std::nullopt);
   EXPECT_EQ(facade.TryRequireActorTemplate("VULDO-ACTOR/RAT-V01"), std::nullopt);
+}
+
+TEST(LazyPopulationRegistryTest, AComponentFileMustStillHoldThePlacementTheTablesGive) {
+  Fixture fixture;
+  fixture.session->Add("01BARWLK.CFA", ComponentHeader(0x0123, 40));
+  fixture.session->Add("11SWORD.CFA", ComponentHeader(7, 9));
+  // The classic tables have answered for both files already.
+  ASSERT_TRUE(fixture.provider->FindComponent("01BARWLK.CFA"));
+  ASSERT_TRUE(fixture.provider->FindComponent("11SWORD.CFA"));
+  const auto descriptor =
+      VuldoLazyPopulationRuntimeIndexV01::FindComponent(*fixture.provider, "01BARWLK.CFA");
+  EXPECT_EQ(descriptor,
+            (VuldoLazyPopulationComponentDescriptorV01{"VULDO-POPULATION-CFA-01BARWLK-V01", "01BARWLK.CFA",
+                                                       "HUMANOID_BODY_WALK", 0x0123, 40}));
+
+  // The files then change under the session: one moves its sprite, one loses its header.
+  fixture.session->Add("01BARWLK.CFA", ComponentHeader(0x0123, 41));
+  fixture.session->Add("11SWORD.CFA", ComponentHeader(7, 9, 9));
+  Facade facade = fixture.Make();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_VULDO_ERROR(facade.TryRequireHumanoidComponent("01barwlk.cfa#3"), ErrorKind::InvalidData,
+                       "LAZY_HUMANOID_COMPONENT_PLACEMENT_MISMATCH:01BARWLK.CFA");
+    EXPECT_VULDO_ERROR(facade.TryRequireHumanoidComponent("11SWORD.CFA"), ErrorKind::InvalidData,
+                       "LAZY_HUMANOID_COMPONENT_HEADER_TRUNCATED:11SWORD.CFA");
+  }
+
+  // Put back as the tables say, the file is served and kept.
+  fixture.session->Add("01BARWLK.CFA", ComponentHeader(0x0123, 40));
+  const auto record = facade.TryRequireHumanoidComponent("01BARWLK.CFA");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->ComponentGroup, "HUMANOID_BODY_WALK");
+  EXPECT_EQ(record->SourceXOffset, 0x0123);
+  EXPECT_EQ(record->SourceYOffset, 40);
+  fixture.session->Add("01BARWLK.CFA", ComponentHeader(1, 1));
+  EXPECT_EQ(facade.TryRequireHumanoidComponent("01BARWLK.CFA"), record);
+  EXPECT_EQ(facade.TryRequireHumanoidComponent("RAT.DFA"), std::nullopt);
 }
 
 TEST(LazyPopulationRegistryTest, EncounterRegistryIsBuiltOnceFromRandDat) {

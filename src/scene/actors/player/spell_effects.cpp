@@ -252,7 +252,11 @@ bool VuldoSpellVfxRuntime::LaunchArrow(engine::Vec3 origin, engine::Vec3 directi
                                        engine::Node* ignored_root, ImpactHandler on_impact,
                                        PausedCallback paused) {
   if (!CanLaunchProjectile() || glm::dot(direction, direction) <= 0.000001f) return false;
-  if (ArrowFrames.empty() && assets_) ArrowFrames = assets_->LoadOriginalArrowFrames(false);
+  if (ArrowFrames.empty()) {
+    // Unset frames come from the player's classic files, which only a bound source gives.
+    RequireOperation(assets_ != nullptr, "ARROW_DIRECT_SOURCE_REQUIRED");
+    ArrowFrames = assets_->LoadOriginalArrowFrames(false);
+  }
   RequireOperation(std::ssize(ArrowFrames) == ArrowFrameCount && NoMissingFrame(ArrowFrames),
                    "ARROW_PROJECTILE_FRAMES_INVALID");
   RequireWorldMaterial(ArrowFrames.front());
@@ -296,7 +300,10 @@ void VuldoSpellVfxRuntime::PlayCombatBlood(const VuldoSpriteFrames& frames, engi
 }
 
 void VuldoSpellVfxRuntime::PlayCombatBlood(engine::Vec3 position) {
-  if (BloodFrames.empty() && assets_) BloodFrames = assets_->LoadCombatBloodFrames();
+  if (BloodFrames.empty()) {
+    RequireOperation(assets_ != nullptr, "COMBAT_BLOOD_DIRECT_SOURCE_REQUIRED");
+    BloodFrames = assets_->LoadCombatBloodFrames();
+  }
   PlayCombatBlood(BloodFrames, position);
 }
 

@@ -190,6 +190,18 @@ TEST_F(SpellEffectsTest, AnArrowHangsWhilePausedAndVanishesUnreportedAfterThirty
   EXPECT_EQ(runtime.LastFamilyIndex(), -1);
 }
 
+TEST_F(SpellEffectsTest, ArrowAndBloodWithoutFramesNeedTheClassicFiles) {
+  // No player presentation assets are bound here, so unset frames cannot be read.
+  EXPECT_VULDO_ERROR(runtime.LaunchArrow({0, 0, 0}, {0, 0, 1}, nullptr, nullptr, nullptr),
+                     ErrorKind::InvalidOperation, "ARROW_DIRECT_SOURCE_REQUIRED");
+  EXPECT_VULDO_ERROR(runtime.PlayCombatBlood(Vec3(0, 0, 0)), ErrorKind::InvalidOperation,
+                     "COMBAT_BLOOD_DIRECT_SOURCE_REQUIRED");
+  EXPECT_EQ(runtime.ActiveWorldVfxCount(), 0);
+  runtime.BloodFrames = Frames(5, 51, 44);
+  runtime.PlayCombatBlood(Vec3(0, 0.5f, 0));
+  EXPECT_EQ(runtime.ActiveWorldVfxCount(), 1);
+}
+
 TEST_F(SpellEffectsTest, AnArrowThatHitsReportsItsOwnFamily) {
   runtime.ArrowFrames = Frames(6);
   engine::Collider& wall = Wall({0, 0.5f, 3.5f}, {4, 4, 1});

@@ -62,8 +62,8 @@ bool KeepsSector(float view_angle_degrees, std::int32_t current_sector) {
   return std::abs(from_centre) <= 22.5f + SectorBoundaryHysteresisDegrees;
 }
 
-Projection Project(std::int32_t source_heading, float sprite_x, float sprite_z, float viewer_x,
-                   float viewer_z) {
+Projection ProjectSourceDirection(std::int32_t source_heading, float sprite_x, float sprite_z, float viewer_x,
+                                  float viewer_z) {
   const float dx = viewer_x - sprite_x;
   const float dz = viewer_z - sprite_z;
   if (dx * dx + dz * dz < MinimumSquaredViewDistance) return {};

@@ -57,8 +57,8 @@ Projection ForSector(std::int32_t sector);
 // degrees plus the hysteresis of that sector's centre.
 bool KeepsSector(float view_angle_degrees, std::int32_t current_sector);
 // The direction without hysteresis; direction 1 unmirrored when the viewer stands on the sprite.
-Projection Project(std::int32_t source_heading, float sprite_x, float sprite_z, float viewer_x,
-                   float viewer_z);
+Projection ProjectSourceDirection(std::int32_t source_heading, float sprite_x, float sprite_z, float viewer_x,
+                                  float viewer_z);
 
 }  // namespace VuldoSpriteViewDirectionV01
 

@@ -24,7 +24,7 @@ TEST(SpriteDirectionsTest, ViewerAroundASpriteSeesFiveDirectionsAndThreeMirrored
       {128, 5, 0, {1, false}}, {128, 0, -5, {3, false}}, {256, 0, 5, {5, false}}, {0, 0.0005f, 0, {1, false}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(View::Project(c.heading, 0, 0, c.viewer_x, c.viewer_z), c.expected)
+    EXPECT_EQ(View::ProjectSourceDirection(c.heading, 0, 0, c.viewer_x, c.viewer_z), c.expected)
         << c.heading << " " << c.viewer_x << "," << c.viewer_z;
   }
 }

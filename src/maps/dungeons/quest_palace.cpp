@@ -13,6 +13,7 @@
 #include "maps/providers/manifest.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "source/archive/source_session.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo::VuldoQuestPalaceMapCompilerV01 {
 namespace {
@@ -23,7 +24,7 @@ constexpr std::string_view StartLevelId = "VULDO-MAP-QUEST-CASTREL-PALACE-V01:L0
 constexpr std::string_view ArtifactRecord = "FIREGEM.DFA#flat:47";
 constexpr std::string_view VillainRecord = "KMORVEK#flat:48";
 constexpr std::string_view KeyRecord = "KEY.IMG#flat:5";
-constexpr std::string_view VillainTemplate = "VULDO-ACTOR-KESSOK_MORVEK-V01";
+constexpr std::string_view VillainTemplate = VuldoCreatureTable::VillainActorTemplateId;
 
 template <class Predicate>
 const VuldoWorldMapSourceRecordV01& Single(const std::vector<VuldoWorldMapSourceRecordV01>& records,

@@ -16,16 +16,10 @@ namespace {
 
 using Kind = VuldoPopulationAnchorKindV02;
 
-std::string ActorTemplateIdOf(const VuldoCreatureTable::Creature& creature) {
-  return "VULDO-ACTOR-" + std::string(creature.Slug) + "-V01";
-}
 namespace Texts = MapProvenanceTexts;
 
 constexpr std::string_view kVillainAsset = VuldoCreatureTable::Villain.FlatAsset;
-const std::string& VillainActorTemplate() {
-  static const std::string id = ActorTemplateIdOf(VuldoCreatureTable::Villain);
-  return id;
-}
+constexpr std::string_view kVillainActorTemplate = VuldoCreatureTable::VillainActorTemplateId;
 constexpr std::string_view kCreatureEntityTemplate = "VULDO-ENTITY-CREATURE-V01";
 
 constexpr std::array<std::string_view, 18> HumanoidClassNames{
@@ -83,7 +77,7 @@ const std::vector<VuldoPopulationSourceBindingV02>& MonstersByAsset() {
     for (const auto& creature : VuldoCreatureTable::Creatures) {
       if (&creature == &VuldoCreatureTable::Villain) continue;
       out.push_back(Monster(creature.FlatAsset, VuldoCreatureTable::EntityIndexOf(creature),
-                            ActorTemplateIdOf(creature)));
+                            VuldoCreatureTable::ActorTemplateId(creature)));
     }
     return out;
   }();
@@ -115,7 +109,8 @@ VuldoPopulationSourceBindingV02 ResolveIndexed(std::string asset, std::int32_t k
     if (!EqualsIgnoreCase(asset, kVillainAsset))
       return Blocking(asset, k, "Kessok Morvek entity index resolved to an unexpected asset");
     return Binding(std::move(asset), k, Kind::SpecialBoss, "SPECIAL_BOSS_SPAWN", kCreatureEntityTemplate,
-                   "GENERATED_EXACT", std::string(Texts::CreatureCrosswalk), VillainActorTemplate());
+                   "GENERATED_EXACT", std::string(Texts::CreatureCrosswalk),
+                   std::string(kVillainActorTemplate));
   }
   for (const auto& row : kCityExteriorNpcs) {
     if (row.EntityIndex != k) continue;
@@ -200,7 +195,7 @@ std::string SourceAssetForActorTemplate(std::string_view actor_template_id) {
   for (const auto& binding : MonstersByAsset()) {
     if (binding.ActorTemplateId == actor_template_id) return binding.SourceAssetId;
   }
-  if (actor_template_id == VillainActorTemplate()) return std::string(kVillainAsset);
+  if (actor_template_id == kVillainActorTemplate) return std::string(kVillainAsset);
   Throw(ErrorKind::InvalidOperation,
         "Actor template has no source presentation asset crosswalk: " + std::string(actor_template_id));
 }

@@ -204,7 +204,8 @@ VuldoSourceActorTemplateRecordV01 VuldoDirectSourcePopulationRecordProviderV01::
     std::string name = ReadCStringAtIndex(Module(), CreatureNameOffset, i, CreatureCount);
     if (CreatureStableId(name) == id) return ParseCreatureActor(i, std::move(name), id);
   }
-  if (id == FinalCreatureStableId) {
+  // The final creature's name is not read: its display name is rebuilt from its stable id.
+  if (id == VuldoCreatureTable::VillainActorTemplateId) {
     return ParseCreatureActor(CreatureCount - 1, DisplayNameFromCreatureStableId(id), id);
   }
   Throw(ErrorKind::InvalidOperation, "LAZY_ACTOR_TEMPLATE_ROUTE_MISSING:" + id);

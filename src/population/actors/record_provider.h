@@ -45,8 +45,6 @@ class VuldoDirectSourcePopulationRecordProviderV01 {
   static constexpr std::int32_t HumanoidClassCodeOffset = 255056;
   static constexpr std::int32_t HumanoidClassNameOffset = 255074;
   static constexpr std::int32_t HumanoidClassHitDieOffset = 255445;
-  // The final creature's stable id; its display name is rebuilt from it.
-  static constexpr std::string_view FinalCreatureStableId = "VULDO-ACTOR-KESSOK_MORVEK-V01";
 
   static constexpr std::string_view CreatureKind = "CREATURE";
   static constexpr std::string_view HumanoidKind = "HUMANOID_CLASS";

@@ -15,6 +15,7 @@
 #include "sample/maps/map_grid.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo {
 namespace {
@@ -70,7 +71,7 @@ InfToWrite PalaceInf(const SampleWorldLists& world, int level) {
   inf.Flats[TreasureFlat] = {.Filename = "TREASRE2.IMG", .ItemId = 5};
   AddSampleCreatureFlats(inf, world, FirstCreatureFlat);
   inf.Flats[GemFlat] = {.Filename = "FIREGEM.DFA", .ItemId = 13, .LightIntensity = 5};
-  inf.Flats[UsurperFlat] = {.Filename = "KMORVEK", .ItemId = 73};
+  inf.Flats[UsurperFlat] = {.Filename = std::string(VuldoCreatureTable::Villain.FlatAsset), .ItemId = 73};
   inf.Sounds = SampleIndoorSounds();
   static constexpr const char* Lore[LevelCount] = {
       "~The palace guard lies dead in its own hall. Something walks the floors above.",

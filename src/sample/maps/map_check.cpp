@@ -10,6 +10,7 @@
 #include "sample/maps/settlement_kit.h"
 #include "sample/maps/wilderness.h"
 #include "sample/pictures/picture_catalog.h"
+#include "source/executable/creature_table.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
@@ -19,7 +20,7 @@ namespace vuldo {
 namespace {
 
 constexpr int MostLitFlats = 256;
-constexpr std::string_view UsurperFlatName = "KMORVEK";
+constexpr std::string_view UsurperFlatName = VuldoCreatureTable::Villain.FlatAsset;
 constexpr int FirstCreatureItem = 32;
 // The villain, last of the creature list, has no picture and no number of his own.
 constexpr int LastCreatureItem = FirstCreatureItem + SampleCreatureCount - 2;

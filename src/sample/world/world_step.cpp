@@ -4,6 +4,7 @@
 #include "maps/model/population_source_registry.h"
 #include "sample/steps.h"
 #include "sample/world/places.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo {
 namespace {
@@ -38,8 +39,8 @@ std::array<std::string, SampleCreatureCount> SampleCreatureFlats() {
   const auto monsters = VuldoPopulationSourceRegistryV02::MonsterBindings();
   RequireOperation(monsters.size() + 1 == flats.size(), "SAMPLE_CREATURE_TABLE_MISMATCH");
   for (std::size_t i = 0; i < monsters.size(); ++i) flats[i] = monsters[i].SourceAssetId;
-  flats.back() =
-      VuldoPopulationSourceRegistryV02::SourceAssetForActorTemplate("VULDO-ACTOR-KESSOK_MORVEK-V01");
+  flats.back() = VuldoPopulationSourceRegistryV02::SourceAssetForActorTemplate(
+      VuldoCreatureTable::VillainActorTemplateId);
   return flats;
 }
 

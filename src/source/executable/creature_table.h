@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vuldo::VuldoCreatureTable {
@@ -45,6 +46,18 @@ inline constexpr std::array<Creature, 24> Creatures = {{
 
 // The villain is the last entry.
 inline constexpr const Creature& Villain = Creatures.back();
+
+// The stable id of a creature's actor template.
+inline std::string ActorTemplateId(const Creature& creature) {
+  return "VULDO-ACTOR-" + std::string(creature.Slug) + "-V01";
+}
+
+// The villain's, where a constant is needed.
+inline constexpr std::string_view VillainActorTemplateId = "VULDO-ACTOR-KESSOK_MORVEK-V01";
+static_assert(VillainActorTemplateId.starts_with("VULDO-ACTOR-") &&
+                  VillainActorTemplateId.ends_with("-V01") &&
+                  VillainActorTemplateId.substr(12, VillainActorTemplateId.size() - 16) == Villain.Slug,
+              "the villain's template id follows its slug");
 
 // A map's entity index of creature `id`: the creatures follow the 31 fixed entities.
 inline constexpr std::int32_t EntityIndexOf(const Creature& creature) { return 31 + creature.Id; }

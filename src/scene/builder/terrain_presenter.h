@@ -58,6 +58,10 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   // Builds the indexes for the current root and package unless they are built already; true when it built.
   bool EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package);
   std::int32_t TerrainRuntimeIndexBuildCount() const { return index_build_count_; }
+  // The named objects that terrain changes can reach.
+  std::int32_t TerrainRuntimeIndexedObjectCount() const {
+    return static_cast<std::int32_t>(object_by_name_.size());
+  }
 
   // The cell that the first hit under the generated root names, or its nearest cell centre; none without a
   // hit there. `kind` does not change the choice.

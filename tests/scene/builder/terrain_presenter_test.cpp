@@ -156,6 +156,12 @@ TEST_F(TerrainPresenter, BuildsItsIndexesOncePerBuild) {
   EXPECT_EQ(Presenter().FindGeneratedObject("ceiling:L1"), nullptr);
   Presenter().FindGeneratedObject("wall:L1:2:1");
   EXPECT_EQ(Presenter().TerrainRuntimeIndexBuildCount(), 1);
+  // Fifteen floors and the wall; the ceiling is no terrain surface.
+  EXPECT_EQ(Presenter().TerrainRuntimeIndexedObjectCount(), 16);
+  engine::Node& made = scene.CreateNode("VULDO_TERRAIN_MAGIC:L1:2:1:WALL", generator.GeneratedRoot());
+  Presenter().RegisterTerrainRuntimeObject(made);
+  Presenter().RegisterTerrainRuntimeObject(made);
+  EXPECT_EQ(Presenter().TerrainRuntimeIndexedObjectCount(), 17);
 
   generator.UnloadGeneratedMap();
   // A wall that bears a floor's id.

@@ -188,3 +188,39 @@ foreach(index RANGE ${last})
   endif()
 endforeach()
 file(REMOVE_RECURSE "${scratch}")
+
+# graybox build on the sample world: nine enemies of the route wake and 58 stay dormant, every source-side
+# prerequisite holds, and settings and replacements reach the build.
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/graybox-${token}")
+function(graybox_json variable)
+  execute_process(COMMAND ${PROGRAM} graybox build ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "vuldo-tools graybox build ${ARGN}: exit status ${status}\n${err}")
+  endif()
+  set(${variable} "${out}" PARENT_SCOPE)
+endfunction()
+graybox_json(scene --data "${sample}")
+expect_json("${scene}" 9 Counts PocActiveEnemyCount)
+expect_json("${scene}" 58 Counts DormantEnemyMarkerCount)
+expect_json("${scene}" 1 Counts PlayablePawnCount)
+expect_json("${scene}" "QYRN Vuldo Graybox Generated" Root Name)
+if(NOT scene MATCHES "\"PassedSourceSidePrerequisiteCount\": 21,"
+   OR NOT scene MATCHES "\"Status\": \"ReadyForFirstDungeonRoomEncounterPlanProof\""
+   OR NOT scene MATCHES "\"Status\": \"PrismPngBridgeNotConfigured\"")
+  message(FATAL_ERROR "graybox build: the checklist, rebuild plan or bridge marker is not as expected")
+endif()
+file(WRITE "${scratch}/no-chunks.json" [[{ "usechunkmeshes": false, "CreatePlayablePawn": false, }]])
+graybox_json(plain --data "${sample}" --settings "${scratch}/no-chunks.json")
+expect_json("${plain}" 0 Counts ChunkMeshObjectCount)
+expect_json("${plain}" 0 Counts PlayablePawnCount)
+if(NOT plain MATCHES "\"MissingSourceSidePrerequisites\": \"player-input:playable-pawn-not-requested,")
+  message(FATAL_ERROR "graybox build: a build without a pawn does not say so first")
+endif()
+# A replacement kept inside the copy is rejected, and the rejection stops the build.
+file(WRITE "${scratch}/inside.json" "{ \"ReplacementCatalogEntries\": [ { \"Kind\": \"voxel\",
+  \"OriginalFilename\": \"WALLB.SET\", \"ReplacementPath\": \"${sample}/WALLB.SET\" } ] }")
+expect_run(1 "^$" "^vuldo-tools: Replacement catalog validation rejected 1 entry: VoxelTexture:WALLB.SET->WALLB.SET \\["
+           graybox build --data "${sample}" --settings "${scratch}/inside.json")
+expect_run(1 "^$" "^vuldo-tools: --data is required\n$" graybox build)
+file(REMOVE_RECURSE "${scratch}")

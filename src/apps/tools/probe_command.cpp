@@ -12,9 +12,6 @@
 // reads a replacement profile, judges each replacement against the others and the copy's folder, and prints
 // the load plan and the validation summary as JSON; a rejected entry makes the command fail after printing.
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -28,7 +25,6 @@
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
 #include "base/text/strings.h"
-#include "base/time/clock.h"
 #include "tools/probe/foundation_pipeline.h"
 #include "tools/probe/replacement_catalog.h"
 #include "tools/probe/replacement_planners.h"
@@ -81,12 +77,6 @@ struct ReportOptions {
   bool Plans = false;
 };
 
-std::string HostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
-}
-
 // The written JSON already ends in a line feed.
 void Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -101,7 +91,7 @@ void Report(const ReportOptions& options) {
         VuldoReplacementCatalogProfileReader::Load(options.Profile);
     catalog = VuldoReplacementCatalogValidator::Validate(profile.Candidates, options.Data).Catalog;
   }
-  const VuldoProbeRunStamp stamp{.Host = HostName(), .GeneratedUtc = {SystemWallClock().UtcNow(), 0}};
+  const VuldoProbeRunStamp stamp = VuldoFoundationPipeline::StampNow();
   VuldoFoundationRuntimeResult result =
       VuldoFoundationPipeline::BuildRuntime(options.Data, catalog, options.Mif, options.Exe, stamp);
   if (options.Fingerprint) {

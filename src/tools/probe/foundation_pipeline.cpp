@@ -1,10 +1,14 @@
 #include "tools/probe/foundation_pipeline.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "base/text/case.h"
+#include "base/time/clock.h"
 #include "source/archive/file_provider.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/layer_reference_resolver.h"
@@ -21,6 +25,12 @@
 
 namespace vuldo::VuldoFoundationPipeline {
 namespace {
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
 
 template <class Record>
 auto Summaries(const std::vector<Record>& records) {
@@ -195,6 +205,10 @@ ProbeReport BuildReport(std::string_view vuldo_directory, const VuldoReplacement
 ProbeReport BuildReport(std::string_view vuldo_directory, std::string_view mif_name,
                         std::string_view exe_name, const VuldoProbeRunStamp& stamp) {
   return BuildRuntime(vuldo_directory, mif_name, exe_name, stamp).Report;
+}
+
+VuldoProbeRunStamp StampNow() {
+  return {.Host = HostName(), .GeneratedUtc = {SystemWallClock().UtcNow(), 0}};
 }
 
 }  // namespace vuldo::VuldoFoundationPipeline

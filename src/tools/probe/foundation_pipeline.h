@@ -111,6 +111,9 @@ namespace VuldoFoundationPipeline {
 inline constexpr std::string_view DataBoundary = "metadata only; no asset bytes are included in this report";
 inline constexpr std::int32_t ChunkSize = 16;
 
+// This machine's name and the current UTC time.
+VuldoProbeRunStamp StampNow();
+
 // The full run. Errors of the stages pass through unchanged: the folder's, file-not-found for the map, and
 // the parsers'. A missing INF or executable is recorded, not raised.
 VuldoFoundationRuntimeResult BuildRuntime(std::string_view vuldo_directory,

@@ -1,0 +1,96 @@
+#include "tools/graybox/scene_builder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/time/clock.h"
+#include "engine/collision/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "support/error_matchers.h"
+#include "support/release/sample_copy.h"
+#include "tools/graybox/material_rules.h"
+
+namespace vuldo {
+namespace {
+
+class GrayboxSceneBuilderTest : public ::testing::Test {
+ protected:
+  VuldoGrayboxSceneBuilderBehaviour& MakeBuilder(VuldoGrayboxSettings settings) {
+    return scene_.CreateNode("Builder").AddComponent<VuldoGrayboxSceneBuilderBehaviour>(
+        std::move(settings), VuldoProbeRunStamp{.Host = "test"});
+  }
+  static VuldoGrayboxSettings OnSample() {
+    VuldoGrayboxSettings settings = VuldoGrayboxSettingsLoader::Defaults();
+    settings.VuldoDirectory = testing::SampleFolder().string();
+    return settings;
+  }
+
+  ManualMonotonicClock clock_;
+  engine::Scene scene_{engine::SceneSetup{.Clock = &clock_, .Errors = [](const engine::HookError& e) {
+                                            ADD_FAILURE() << e.Where << ": " << e.Message;
+                                          }}};
+};
+
+TEST_F(GrayboxSceneBuilderTest, BuildingAgainLeavesOneRootAndABlankFolderLeavesTheBuildAlone) {
+  VuldoGrayboxSceneBuilderBehaviour& builder = MakeBuilder(OnSample());
+  scene_.CreateNode("Level_99_Leftover", &builder.GetNode());
+  builder.BuildVuldoGraybox();
+  builder.BuildVuldoGraybox();
+  ASSERT_EQ(builder.GetNode().ChildCount(), 1u);
+  engine::Node* root = builder.GeneratedRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->ActiveInHierarchy());
+  EXPECT_EQ(builder.LastCounts().PocActiveEnemyCount, 9);
+
+  builder.Settings.VuldoDirectory = "  ";
+  EXPECT_VULDO_ERROR(builder.BuildVuldoGraybox(), ErrorKind::InvalidOperation,
+                     "VuldoDirectory must point at a legal local Vuldo install.");
+  EXPECT_EQ(builder.GeneratedRoot(), root);
+}
+
+TEST_F(GrayboxSceneBuilderTest, DoorsAreCubesWithATriggerAndPlainWallsAreLeftToTheChunks) {
+  VuldoGrayboxSceneBuilderBehaviour& builder = MakeBuilder(OnSample());
+  builder.BuildVuldoGraybox();
+  engine::Node* level = builder.GeneratedRoot()->FindChild("Level_00_Graybox");
+  ASSERT_NE(level, nullptr);
+  std::vector<VuldoGrayboxDoorInteraction*> doors;
+  level->GetComponentsInChildren(doors);
+  ASSERT_EQ(doors.size(), 12u);
+  const engine::Node& door = doors.front()->GetNode();
+  EXPECT_NE(door.GetComponent<engine::Renderer>(), nullptr);
+  std::vector<engine::BoxCollider*> boxes;
+  door.GetComponents(boxes);
+  EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](auto* box) { return box->IsTrigger(); }));
+  std::vector<VuldoGrayboxObjectMarker*> markers;
+  level->GetComponentsInChildren(markers);
+  EXPECT_TRUE(std::none_of(markers.begin(), markers.end(),
+                           [](auto* marker) { return marker->Data.Kind == "StaticWall"; }));
+
+  doors.front()->Toggle();
+  EXPECT_FALSE(door.GetComponent<engine::Renderer>()->Enabled());
+  doors.front()->Toggle();
+  EXPECT_TRUE(door.GetComponent<engine::Renderer>()->Enabled());
+}
+
+TEST(GrayboxMaterialRulesTest, HashesColoursAndNames) {
+  namespace rules = VuldoGrayboxMaterialRules;
+  EXPECT_EQ(rules::Hex8(rules::ComputeStableHash("abc")), "1A47E90B");
+  EXPECT_EQ(rules::Hex8(rules::ComputeStableHash("")), "811C9DC5");
+  EXPECT_EQ(rules::RoleColor("Door"), (VuldoGrayboxColor{0.36f, 0.22f, 0.12f, 1.0f}));
+  EXPECT_EQ(rules::RoleMaterialName("Door"), "Vuldo Graybox Door");
+  for (const char* key : {"material:a", "material:b", "x"}) {
+    const VuldoGrayboxColor role = rules::RoleColor("StaticWall");
+    const VuldoGrayboxColor color = rules::KeyColor(key, "StaticWall", "LocalInstallFallbackInMemory");
+    EXPECT_NEAR(color.R, role.R, 0.1601f);
+    EXPECT_NEAR(color.G, role.G, 0.1601f);
+    EXPECT_NEAR(color.B, role.B, 0.1601f);
+    const VuldoGrayboxColor tinted = rules::KeyColor(key, "StaticWall", "Unsupported");
+    EXPECT_NEAR(tinted.R, 0.82f * 0.35f + color.R * 0.65f, 1e-5f);
+  }
+  EXPECT_EQ(rules::SanitizeNameToken(std::nullopt), "None");
+  EXPECT_EQ(rules::SanitizeNameToken("a b:c-d_e"), "a_b_c-d_e");
+}
+
+}  // namespace
+}  // namespace vuldo

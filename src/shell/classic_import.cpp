@@ -93,8 +93,21 @@ void VuldoGameStartShellV01::OpenImportList() {
   load_list_visible_ = false;
 }
 
+std::optional<std::int32_t> VuldoGameStartShellV01::KeyedListRow(std::int32_t rows) {
+  const VuldoKeyboardMenuFocusV01& focus = services_.Renderer->KeyboardMenuFocus();
+  const std::optional<VuldoNativeRectV01> focused = focus.Focused();
+  if (!focused || focus.MouseLed() || focus.ConsumedFrame() != input_->Frame()) return std::nullopt;
+  for (std::int32_t k = 0; k < rows && k < SaveSlots::SlotCount; ++k)
+    if (*focused == LoadListSlotRectangle(k)) return k;
+  return std::nullopt;
+}
+
 void VuldoGameStartShellV01::DrawImportList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  const auto count = static_cast<std::int32_t>(import_list_.Rows.size());
+  // The arrows and the pad move the selection; a confirm on it imports, a click only selects.
+  if (const std::optional<std::int32_t> keyed = KeyedListRow(count)) import_selected_ = *keyed;
+  const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;
   if (import_list_.Rows.empty()) menu.SlotLabels = import_list_.Notice;
   for (const ClassicImportRow& row : import_list_.Rows) menu.SlotLabels.push_back(row.Label);
@@ -102,14 +115,14 @@ void VuldoGameStartShellV01::DrawImportList() {
   menu.PrimaryLabel = "Import";
   menu.SecondaryLabel = "Back";
   renderer.ComposeLoadMenu(menu);
-  const auto count = static_cast<std::int32_t>(import_list_.Rows.size());
-  for (std::int32_t k = 0; k < count && k < SaveSlots::SlotCount; ++k) {
-    if (renderer.Click(LoadListSlotRectangle(k), &ownership_)) {
-      import_selected_ = k;
-      return;
-    }
+  bool import = false;
+  for (std::int32_t k = 0; k < count && k < SaveSlots::SlotCount && !import; ++k) {
+    if (!renderer.Click(LoadListSlotRectangle(k), &ownership_)) continue;
+    import_selected_ = k;
+    if (!keyed_confirm) return;
+    import = true;
   }
-  if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
+  if (import || renderer.Click(LoadListLoadRectangle, &ownership_)) {
     if (import_selected_ >= count) return;
     const ClassicImportRow& row = import_list_.Rows[static_cast<std::size_t>(import_selected_)];
     if (!row.Readable) {

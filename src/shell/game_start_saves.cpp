@@ -162,6 +162,9 @@ void VuldoGameStartShellV01::HandleSaveIntents() {
 
 void VuldoGameStartShellV01::DrawLoadList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  // The arrows and the pad move the selection; a confirm on it loads, a click only selects.
+  if (const std::optional<std::int32_t> keyed = KeyedListRow(SaveSlots::SlotCount)) selected_slot_ = *keyed;
+  const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;
   for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k)
     menu.SlotLabels.push_back(slots_->SourceSlotLabel(k));
@@ -178,17 +181,18 @@ void VuldoGameStartShellV01::DrawLoadList() {
     BeginDeleteSave(selected_slot_);
     return;
   }
-  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k) {
-    if (renderer.Click(LoadListSlotRectangle(k), &ownership_)) {
-      selected_slot_ = k;
-      return;
-    }
+  bool load = false;
+  for (std::int32_t k = 0; k < SaveSlots::SlotCount && !load; ++k) {
+    if (!renderer.Click(LoadListSlotRectangle(k), &ownership_)) continue;
+    selected_slot_ = k;
+    if (!keyed_confirm) return;
+    load = true;
   }
-  if (renderer.Click(LoadListImportRectangle, &ownership_)) {
+  if (!load && renderer.Click(LoadListImportRectangle, &ownership_)) {
     OpenImportList();
     return;
   }
-  if (renderer.Click(LoadListLoadRectangle, &ownership_)) {
+  if (load || renderer.Click(LoadListLoadRectangle, &ownership_)) {
     if (slots_->Exists(selected_slot_)) {
       load_list_visible_ = false;
       RequestLoadGame(selected_slot_);

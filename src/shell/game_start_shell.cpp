@@ -502,7 +502,8 @@ bool VuldoGameStartShellV01::ArrowsSelect() const {
     case Screen::RaceProvinceConfirmation:
       return true;
     case Screen::MainMenu:
-      return !load_list_visible_ && !import_list_visible_;
+      // The lists too: the arrows move their selection with the focus.
+      return true;
     default:
       return launcherOpen;
   }

@@ -206,6 +206,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // The classic slots of the copy's folder, read afresh.
   void OpenImportList();
   void DrawImportList();
+  // The row of a list of `rows` that a key or the pad moved the menu focus onto this frame.
+  std::optional<std::int32_t> KeyedListRow(std::int32_t rows);
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
   void HandleSaveIntents();
   // The first-person water and lava frames of the renderer, from their presentation groups.

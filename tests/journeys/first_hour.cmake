@@ -1,6 +1,7 @@
 # The first journey, played by input alone (first_hour.script), twice with the same seed: both runs leave the
-# same save, and a new run that loads it stands in the last barred door's cell again, in the dungeon.
-# Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# same saves, and a new run that loads the first stands in the last barred door's cell again, in the dungeon.
+# The second save, made on arriving in the home town, is left in journey-first-hour-save/ of the build for the
+# town's journey. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -46,17 +47,31 @@ expect(${work}/one/key.json "\"cell_x\": 3," "\"cell_y\": 21,")
 expect(${work}/one/through.json "${dungeon}" "\"cell_x\": 5," "\"cell_y\": 23," "\"escaped_errors\": 0")
 expect(${work}/one/rat.json "${dungeon}" "\"foe_health\": 0," "\"foe_dead\": true," "\"escaped_errors\": 0")
 expect(${work}/one/barred.json "${dungeon}" "\"cell_x\": 20," "\"cell_y\": 30," "\"escaped_errors\": 0")
+expect(${work}/one/goblin.json "${dungeon}" "\"foe_dead\": true," "\"escaped_errors\": 0")
+expect(${work}/one/town.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\""
+       "\"escaped_errors\": 0")
+# Both fights are won with health to spare.
+file(READ ${work}/one/town.json town)
+string(REGEX MATCH "\"health\": ([0-9]+)" health "${town}")
+if(NOT CMAKE_MATCH_1 GREATER 0)
+  fail("the player reached the town with ${health}")
+endif()
 
-file(GLOB saves_one ${work}/one/user/VuldoGameStartSavesV01/*slot-01*.json)
-file(GLOB saves_two ${work}/two/user/VuldoGameStartSavesV01/*slot-01*.json)
-if(NOT saves_one OR NOT saves_two)
-  fail("the first hour left no save in slot 1: '${saves_one}' '${saves_two}'")
-endif()
-file(SHA256 ${saves_one} one)
-file(SHA256 ${saves_two} two)
-if(NOT one STREQUAL two)
-  fail("the same seed and script gave two saves: ${saves_one} and ${saves_two} differ")
-endif()
+foreach(slot 01 02)
+  file(GLOB saves_one ${work}/one/user/VuldoGameStartSavesV01/*slot-${slot}*.json)
+  file(GLOB saves_two ${work}/two/user/VuldoGameStartSavesV01/*slot-${slot}*.json)
+  if(NOT saves_one OR NOT saves_two)
+    fail("the first hour left no save in slot ${slot}: '${saves_one}' '${saves_two}'")
+  endif()
+  file(SHA256 ${saves_one} one)
+  file(SHA256 ${saves_two} two)
+  if(NOT one STREQUAL two)
+    fail("the same seed and script gave two saves: ${saves_one} and ${saves_two} differ")
+  endif()
+endforeach()
+set(handoff ${bin}/../journey-first-hour-save)
+file(REMOVE_RECURSE ${handoff})
+file(COPY ${saves_one} DESTINATION ${handoff})
 
 file(WRITE ${work}/load.txt "wait 1
 load 1

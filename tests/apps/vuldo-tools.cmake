@@ -223,4 +223,15 @@ file(WRITE "${scratch}/inside.json" "{ \"ReplacementCatalogEntries\": [ { \"Kind
 expect_run(1 "^$" "^vuldo-tools: Replacement catalog validation rejected 1 entry: VoxelTexture:WALLB.SET->WALLB.SET \\["
            graybox build --data "${sample}" --settings "${scratch}/inside.json")
 expect_run(1 "^$" "^vuldo-tools: --data is required\n$" graybox build)
+# The exported pictures bind through the manifest: every candidate is accepted and the enemies show theirs.
+expect_run(0 "texture_export_manifest.json\n28 files exported, 138 PNG files\n" "^$"
+           graybox export-textures --data "${sample}" --out "${scratch}/textures")
+file(WRITE "${scratch}/bridged.json"
+     "{ \"PrismTextureExportManifestPath\": \"${scratch}/textures/texture_export_manifest.json\" }")
+graybox_json(bridged --data "${sample}" --settings "${scratch}/bridged.json")
+if(NOT bridged MATCHES "\"Status\": \"ReadyForFirstDungeonPrismPngBridgeBindingProof\""
+   OR NOT bridged MATCHES "\"ColorName\": \"ExportedEnemySprite\""
+   OR NOT bridged MATCHES "\"MissingRequiredFilenames\": \"GOBLIN.DFA,RAT.DFA\"")
+  message(FATAL_ERROR "graybox build: the exported textures do not bind")
+endif()
 file(REMOVE_RECURSE "${scratch}")

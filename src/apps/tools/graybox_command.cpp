@@ -4,6 +4,11 @@
 //
 // builds the scene from the copy in DIR with the builder's settings (the embedded defaults, a settings file
 // over them) and prints the generated tree with every marker as JSON.
+//
+//   graybox export-textures --data DIR --out DIR
+//
+// decodes the first dungeon's wall, floor, flat and creature pictures into PNG files under the output folder
+// and writes the manifest that the builder's texture bridge reads (`PrismTextureExportManifestPath`).
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +23,7 @@
 #include "tools/graybox/graybox_settings.h"
 #include "tools/graybox/scene_builder.h"
 #include "tools/graybox/scene_report.h"
+#include "tools/graybox/texture_export.h"
 
 namespace vuldo {
 namespace {
@@ -26,6 +32,22 @@ struct BuildOptions {
   std::string Data;
   std::string Settings;
 };
+
+struct ExportOptions {
+  std::string Data;
+  std::string Out;
+};
+
+void ExportTextures(const ExportOptions& options) {
+  const VuldoGrayboxTextureExport::Result result =
+      VuldoGrayboxTextureExport::Export(options.Data, options.Out);
+  std::int32_t exported = 0;
+  for (const PrismTextureExportRecordDocument& record : result.Manifest.Records)
+    if (record.DecodeStatus == "exported") ++exported;
+  std::printf("%s\n%d files exported, %d PNG files\n", result.ManifestPath.string().c_str(), exported,
+              result.PngCount);
+  std::fflush(stdout);
+}
 
 void Build(const BuildOptions& options) {
   const ManualMonotonicClock clock;
@@ -51,8 +73,15 @@ ToolRun SetUp(CLI::App& command) {
   CLI::App* build_command = command.add_subcommand("build", "Build the scene and print it with its markers");
   build_command->add_option("--data", build->Data, "The folder of the copy")->required();
   build_command->add_option("--settings", build->Settings, "The builder's settings, a JSON file");
-  return [build, build_command] {
+  auto textures = std::make_shared<ExportOptions>();
+  CLI::App* export_command = command.add_subcommand(
+      "export-textures", "Write the first dungeon's pictures as PNG files with a manifest");
+  export_command->add_option("--data", textures->Data, "The folder of the copy")->required();
+  export_command->add_option("--out", textures->Out, "The folder for the PNG files and the manifest")
+      ->required();
+  return [build, build_command, textures, export_command] {
     if (build_command->parsed()) Build(*build);
+    if (export_command->parsed()) ExportTextures(*textures);
   };
 }
 

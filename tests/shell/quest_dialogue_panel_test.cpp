@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "shell/panels/panel_host.h"
+#include "shell/quests/generated_quest_binding.h"
+#include "support/error_matchers.h"
 
 namespace vuldo {
 namespace {
@@ -85,7 +87,31 @@ TEST_F(QuestDialoguePanelTest, TheBackChoiceIsDeclineThenExitThenContinueElseNon
   EXPECT_EQ(binding::BackChoice(Request({Choice::Continue})), Choice::Continue);
   EXPECT_EQ(binding::BackChoice(Request({Choice::Accept})), Choice::None);
   EXPECT_EQ(binding::ChoiceAt(Request({Choice::Accept, Choice::Decline}), 1), Choice::Decline);
-  EXPECT_EQ(binding::ChoiceAt(Request({Choice::Accept}), 3), Choice::None);
+}
+
+TEST_F(QuestDialoguePanelTest, AChoiceOutsideTheRowsOrABrokenBindingIsRefused) {
+  namespace binding = VuldoGeneratedQuestProductBindingV01;
+  const VuldoQuestDialogueRequestV01 offer = Request({Choice::Accept, Choice::Decline});
+  for (const std::int32_t index : {-1, 2, 3}) {
+    try {
+      (void)binding::ChoiceAt(offer, index);
+      ADD_FAILURE() << "index " << index << " gave a choice";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Kind(), ErrorKind::ArgumentOutOfRange);
+      EXPECT_EQ(error.Parameter(), "index");
+    }
+  }
+  VuldoQuestDialogueRequestV01 broken = offer;
+  broken.ChoiceValues.pop_back();
+  EXPECT_VULDO_ERROR(binding::ChoiceAt(broken, 0), ErrorKind::InvalidData,
+                     "QUEST_DIALOGUE_CHOICE_BINDING_COUNT_MISMATCH");
+  EXPECT_VULDO_ERROR(binding::BackChoice(broken), ErrorKind::InvalidData,
+                     "QUEST_DIALOGUE_CHOICE_BINDING_COUNT_MISMATCH");
+  // A text without its value is refused too, even where the index has a value.
+  broken = offer;
+  broken.Choices.pop_back();
+  EXPECT_VULDO_ERROR(binding::ChoiceAt(broken, 0), ErrorKind::InvalidData,
+                     "QUEST_DIALOGUE_CHOICE_BINDING_COUNT_MISMATCH");
 }
 
 TEST_F(QuestDialoguePanelTest, PagesThenChoicesAndTheChosenValueGoesToTheQuests) {

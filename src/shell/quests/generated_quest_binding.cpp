@@ -15,14 +15,24 @@ VuldoGeneratedQuestAdmissionV01 AdmissionFor(VuldoQuestFamilyV01 family) {
   return VuldoGeneratedQuestAdmissionV01::RandomSelector;
 }
 
+namespace {
+
+void RequireBoundChoices(const VuldoQuestDialogueRequestV01& request) {
+  RequireData(request.Choices.size() == request.ChoiceValues.size(),
+              "QUEST_DIALOGUE_CHOICE_BINDING_COUNT_MISMATCH");
+}
+
+}  // namespace
+
 VuldoQuestDialogueChoiceV01 ChoiceAt(const VuldoQuestDialogueRequestV01& request, std::int32_t index) {
-  if (index < 0 || index >= static_cast<std::int32_t>(request.ChoiceValues.size()))
-    return VuldoQuestDialogueChoiceV01::None;
+  RequireInRange(index >= 0 && index < static_cast<std::int32_t>(request.Choices.size()), "index");
+  RequireBoundChoices(request);
   return request.ChoiceValues[static_cast<std::size_t>(index)];
 }
 
 VuldoQuestDialogueChoiceV01 BackChoice(const VuldoQuestDialogueRequestV01& request) {
   using Choice = VuldoQuestDialogueChoiceV01;
+  RequireBoundChoices(request);
   for (const Choice wanted : {Choice::Decline, Choice::Exit, Choice::Continue})
     if (std::find(request.ChoiceValues.begin(), request.ChoiceValues.end(), wanted) !=
         request.ChoiceValues.end())

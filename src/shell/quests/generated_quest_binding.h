@@ -13,9 +13,12 @@ namespace vuldo::VuldoGeneratedQuestProductBindingV01 {
 
 // RandomSelector for Palace and TavernWork; argument out of range ("family") for any other family.
 VuldoGeneratedQuestAdmissionV01 AdmissionFor(VuldoQuestFamilyV01 family);
-// The value of the choice at `index`; None outside the request's values.
+// The value of the choice shown at `index`: argument out of range ("index") for an index that is not one of
+// the request's choices, and invalid data "QUEST_DIALOGUE_CHOICE_BINDING_COUNT_MISMATCH" for a request
+// whose choice texts and values differ in number. The dialogue panel asks only for the rows it shows.
 VuldoQuestDialogueChoiceV01 ChoiceAt(const VuldoQuestDialogueRequestV01& request, std::int32_t index);
-// Decline when the request offers it, else Exit, else Continue; None when it offers none of them.
+// Decline when the request offers it, else Exit, else Continue; None when it offers none of them. The same
+// count check as `ChoiceAt`.
 VuldoQuestDialogueChoiceV01 BackChoice(const VuldoQuestDialogueRequestV01& request);
 // The reward context 0..2 of a location: its stable slot of 3. An argument error ("stableLocationId") for a
 // blank id.

@@ -8,6 +8,7 @@
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "support/error_matchers.h"
 #include "support/newgame/loadout_builder.h"
+#include "support/quests/quest_registry_fixture.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 #include "support/temp_dir.h"
@@ -207,6 +208,46 @@ TEST_F(DosSaveConverterTest, WarnsOfKeptQuestRecordsAndUnrestoredTimers) {
   const VuldoDosSaveConversionResultV01 result = Convert(Read(written));
   EXPECT_THAT(result.Warnings, ElementsAre(std::string(Converter::QuestRecordsWarning),
                                            std::string(Converter::TransientRecordsWarning)));
+}
+
+// A slot whose main quest record has two staff pieces taken and the third stage's lead item held with its
+// main location revealed becomes the game's own campaign at that stage, with its journal.
+TEST_F(DosSaveConverterTest, BringsTheMainCampaignToTheSavedStage) {
+  const VuldoQuestRegistryV01 quests = test::LoadFixtureQuestRegistry();
+  DosSaveSlotToWrite written = StartingDungeonSlot();
+  written.PlayerData.MainQuest = {1, 2, 0, 0, 0, 1, 0, 1, 0, 0};
+  const VuldoDosSaveConversionResultV01 result =
+      Converter::Convert(Read(written), {.Registry = &registry,
+                                         .Loadouts = &loadouts,
+                                         .Settings = &settings,
+                                         .ItemCatalog = &testing::TestItemCatalog(),
+                                         .QuestRegistry = &quests});
+  const VuldoNewGameStateV01& game = result.State;
+  ASSERT_TRUE(game.Universal.DosLegacy.has_value());
+  EXPECT_EQ(game.Universal.DosLegacy->MainCampaignMigrationVersion, 1);
+  const VuldoMainCampaignRuntimeStateV01& campaign = game.QuestRuntime().MainCampaign;
+  EXPECT_TRUE(campaign.FirstCampaignStarted);
+  EXPECT_TRUE(campaign.StartingDungeonExited);
+  EXPECT_EQ(campaign.StaffPieceCount, 2);
+  using Phase = VuldoMainQuestStagePhaseV01;
+  const auto phase = [&](int n) {
+    for (const auto& stage : campaign.Stages)
+      if (stage.StageId == test::FixtureStageId(n)) return stage.Phase;
+    return Phase::Unavailable;
+  };
+  EXPECT_EQ(phase(1), Phase::StaffPieceAcquired);
+  EXPECT_EQ(phase(2), Phase::StaffPieceAcquired);
+  EXPECT_EQ(phase(3), Phase::MainLocationRevealed);
+  EXPECT_EQ(phase(4), Phase::Unavailable);
+  EXPECT_TRUE(game.QuestRuntime().QuestItems.contains(test::FixtureStaffPieceId(2)));
+  EXPECT_TRUE(game.QuestRuntime().RevealedLocationIds.contains(test::FixtureMainLocationId(3)));
+  std::vector<std::pair<std::string, VuldoJournalStatusV01>> journal;
+  for (const auto& entry : game.Journal.Entries) journal.emplace_back(entry.StableId, entry.Status);
+  EXPECT_THAT(
+      journal,
+      ElementsAre(std::pair{std::string("VULDO-JOURNAL-MAIN-LEAD-01-V01"), VuldoJournalStatusV01::Completed},
+                  std::pair{std::string("VULDO-JOURNAL-MAIN-LEAD-02-V01"), VuldoJournalStatusV01::Completed},
+                  std::pair{std::string("VULDO-JOURNAL-MAIN-LEAD-03-V01"), VuldoJournalStatusV01::Active}));
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+# The sample's quest slot imported from the main menu by keys (classic_import.script): it becomes native slot
+# 00 standing in its city, its palace and city quests are in the journal once each, and a save, a load and
+# another save add nothing. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-classic-import-${token})
+file(MAKE_DIRECTORY ${work})
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless
+                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the classic import: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/imported.json imported)
+foreach(pattern "\"screen\": \"Gameplay\"" "\"status\": \"CLASSIC SLOT 04 IMPORTED TO SLOT 00\""
+                "\"map_id\": \"VULDO-MAP-LOCATION-" "\"escaped_errors\": 0")
+  if(NOT imported MATCHES "${pattern}")
+    fail("imported.json does not match \"${pattern}\":\n${imported}")
+  endif()
+endforeach()
+
+foreach(slot 01 02)
+  file(GLOB save ${work}/user/VuldoGameStartSavesV01/*slot-${slot}-*.json)
+  if(NOT save)
+    fail("no save in slot ${slot}")
+  endif()
+  file(READ ${save} text)
+  foreach(quest PALACE-STOCK TAVERN)
+    string(REGEX MATCHALL "\"stableId\": \"VULDO-JOURNAL-VULDO-DOS-${quest}-00-[0-9A-F]+\"" entries "${text}")
+    list(LENGTH entries count)
+    if(NOT count EQUAL 1)
+      fail("save ${slot} has ${count} journal entries of the classic ${quest} quest, not 1")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE ${work})

@@ -2,26 +2,27 @@
 
 #include "base/error.h"
 #include "base/text/case.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo {
 namespace {
 
+// In the creature table's order: creature type i is row i.
 struct Row {
-  std::string_view word;
   std::uint8_t speed;
   std::uint8_t level;
   std::uint8_t agility;
 };
 
-constexpr std::array<Row, 24> kRows = {{
-    {"RAT", 76, 1, 90},           {"GOBLIN", 76, 2, 102},        {"LIZARD_MAN", 179, 2, 154},
-    {"WOLF", 153, 3, 192},        {"SNOW_WOLF", 179, 4, 192},    {"ORC", 128, 4, 166},
-    {"SKELETON", 153, 5, 166},    {"MINOTAUR", 153, 6, 192},     {"SPIDER", 204, 6, 192},
-    {"GHOUL", 128, 7, 205},       {"HELL_HOUND", 153, 8, 192},   {"GHOST", 179, 9, 179},
-    {"ZOMBIE", 102, 9, 192},      {"TROLL", 128, 11, 205},       {"WRAITH", 179, 12, 218},
-    {"HOMONCULUS", 153, 13, 218}, {"ICE_GOLEM", 128, 14, 218},   {"STONE_GOLEM", 153, 15, 231},
-    {"IRON_GOLEM", 179, 16, 231}, {"FIRE_DAEMON", 204, 17, 231}, {"MEDUSA", 153, 18, 231},
-    {"VAMPIRE", 179, 19, 243},    {"LICH", 204, 20, 231},        {"KESSOK_MORVEK", 217, 20, 243},
+constexpr std::array<Row, VuldoCreatureTable::Creatures.size()> kRows = {{
+    {76, 1, 90},    {76, 2, 102},   {179, 2, 154},   // rat, goblin, lizard man
+    {153, 3, 192},  {179, 4, 192},  {128, 4, 166},   // wolf, snow wolf, orc
+    {153, 5, 166},  {153, 6, 192},  {204, 6, 192},   // skeleton, minotaur, spider
+    {128, 7, 205},  {153, 8, 192},  {179, 9, 179},   // ghoul, hell hound, ghost
+    {102, 9, 192},  {128, 11, 205}, {179, 12, 218},  // zombie, troll, wraith
+    {153, 13, 218}, {128, 14, 218}, {153, 15, 231},  // homonculus, ice golem, stone golem
+    {179, 16, 231}, {204, 17, 231}, {153, 18, 231},  // iron golem, fire daemon, medusa
+    {179, 19, 243}, {204, 20, 231}, {217, 20, 243},  // vampire, lich, the villain
 }};
 
 constexpr std::string_view kMovementProvenance =
@@ -29,7 +30,9 @@ constexpr std::string_view kMovementProvenance =
 constexpr std::string_view kCombatProvenance =
     "Classic creature table: the level and agility bytes of each creature type, read by the hit roll.";
 
-std::string TemplateId(std::string_view word) { return "VULDO-ACTOR-" + std::string(word) + "-V01"; }
+std::string TemplateId(std::size_t index) {
+  return VuldoCreatureTable::ActorTemplateId(VuldoCreatureTable::Creatures[index]);
+}
 
 template <typename Entry, std::size_t N>
 const Entry& FindById(const std::array<Entry, N>& entries, std::string_view id) {
@@ -57,7 +60,7 @@ const std::array<VuldoCreatureMovementAuthorityV01, 24>& Entries() {
   static const auto entries = [] {
     std::array<VuldoCreatureMovementAuthorityV01, 24> built;
     for (std::size_t i = 0; i < kRows.size(); ++i)
-      built[i] = {TemplateId(kRows[i].word), static_cast<std::uint8_t>(i), kRows[i].speed,
+      built[i] = {TemplateId(i), static_cast<std::uint8_t>(i), kRows[i].speed,
                   std::string(kMovementProvenance)};
     return built;
   }();
@@ -80,7 +83,7 @@ const std::array<VuldoCreatureCombatAuthorityV01, 24>& Entries() {
   static const auto entries = [] {
     std::array<VuldoCreatureCombatAuthorityV01, 24> built;
     for (std::size_t i = 0; i < kRows.size(); ++i)
-      built[i] = {TemplateId(kRows[i].word), static_cast<std::uint8_t>(i), kRows[i].level, kRows[i].agility,
+      built[i] = {TemplateId(i), static_cast<std::uint8_t>(i), kRows[i].level, kRows[i].agility,
                   std::string(kCombatProvenance)};
     return built;
   }();

@@ -149,7 +149,9 @@ std::shared_ptr<AudioDriver> MakeAudio(engine::Loop& loop, const VuldoLaunchOpti
   return std::make_shared<AudioDriver>(std::move(audio));
 }
 
-int Run(const VuldoLaunchOptionsV01& options, const char* program) {
+}  // namespace
+
+int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const GameRunHooks& hooks) {
   const VuldoEnvironmentReaderV01 environment = ReadProcessEnvironment;
   const std::filesystem::path user =
       options.UserDir.empty() ? launch::DefaultUserFolder(environment) : options.UserDir;
@@ -173,6 +175,7 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
 
   engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
   if (!options.Size) loop_options.Size = {store->Settings().Width, store->Settings().Height};
+  if (hooks.Configure) hooks.Configure(loop_options);
   // The activation outlives the loop, and the work that the scene left running ends before it goes: a task
   // that still reads the copy's content would find its content context gone.
   std::unique_ptr<VuldoReleaseActivation> activation;
@@ -316,12 +319,15 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
     });
   }
 
+  if (hooks.Started) hooks.Started({loop, shell, world.get()});
+
   const std::string home = environment("HOME").value_or("");
   SystemWallClock wall;
   FrameStatsRecorder stats;
   std::size_t errors = 0;
   while (loop.Step()) {
     if (!options.Stats.empty()) stats.Add(loop.Counters());
+    if (hooks.Frame) hooks.Frame({loop, shell, world.get()});
     if (loop.ErrorCount() > errors) {
       errors = loop.ErrorCount();
       const std::int64_t now = wall.UtcNow();
@@ -337,8 +343,6 @@ int Run(const VuldoLaunchOptionsV01& options, const char* program) {
   if (!options.Stats.empty()) stats.Write(options.Stats);
   return loop.ExitCode();
 }
-
-}  // namespace
 
 int RunGame(int argc, char** argv, bool development) {
   const char* program = development ? "vuldo-dev" : "vuldo";
@@ -368,7 +372,7 @@ int RunGame(int argc, char** argv, bool development) {
     if (!description.empty()) options.Description = description;
     if (app.count("--seed") > 0) options.Seed = seed;
     if (!size.empty()) options.Size = launch::ParseWindowSize(size);
-    return Run(options, program);
+    return RunGameWith(options, program, {});
   } catch (const Error& error) {
     return Fail(program, error.Message());
   } catch (const std::exception& error) {

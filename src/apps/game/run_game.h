@@ -1,9 +1,37 @@
 // The game's programs, `vuldo` and `vuldo-dev`: one command line, one run. `vuldo-dev` sets the development
-// flag.
+// flag. A program that measures the game runs it through `RunGameWith`, with hooks into the run.
 #pragma once
+
+#include <functional>
 
 namespace vuldo {
 
+namespace engine {
+class Loop;
+struct LoopOptions;
+}  // namespace engine
+class VuldoGameStartShellV01;
+class VuldoMapWorldSessionV01;
+struct VuldoLaunchOptionsV01;
+
+// The run as a hook sees it: the shell and the world are null until the copy has activated.
+struct GameRunView {
+  engine::Loop& Loop;
+  VuldoGameStartShellV01* Shell = nullptr;
+  VuldoMapWorldSessionV01* World = nullptr;
+};
+
+// What a measuring program adds to a run: a change to the loop's options before the loop is made, a call
+// once the loop and its script commands are made, and one after each frame that ran.
+struct GameRunHooks {
+  std::function<void(engine::LoopOptions&)> Configure;
+  std::function<void(const GameRunView&)> Started;
+  std::function<void(const GameRunView&)> Frame;
+};
+
 int RunGame(int argc, char** argv, bool development);
+
+// One run of the game from parsed options; errors escape.
+int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const GameRunHooks& hooks);
 
 }  // namespace vuldo

@@ -1,0 +1,229 @@
+#include "game_probe.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "apps/game/run_game.h"
+#include "base/error.h"
+#include "base/files/files.h"
+#include "base/hash/sha256.h"
+#include "base/text/parse.h"
+#include "base/text/strings.h"
+#include "base/workers/lazy_scheduler.h"
+#include "base/workers/worker_pool.h"
+#include "content/runtime/file_recovery.h"
+#include "engine/platform/loop.h"
+#include "engine/render/scene_drawing.h"
+#include "maps/model/canonical_json.h"
+#include "newgame/persistence.h"
+#include "scene/loader/map_loader.h"
+#include "shell/game_start_shell.h"
+#include "shell/launch_options.h"
+#include "shell/map_world_session.h"
+#include "shell/save_slots.h"
+
+namespace vuldo::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A member of /proc/self/status in kB, or 0.
+std::int64_t StatusKb(std::string_view member) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with(member) || line.size() <= member.size() || line[member.size()] != ':') continue;
+    const std::vector<std::string_view> words =
+        Split(Trim(std::string_view(line).substr(member.size() + 1)), ' ', SplitOptions::RemoveEmpty);
+    if (words.empty()) return 0;
+    return TryParseInteger<std::int64_t>(words[0]).value_or(0);
+  }
+  return 0;
+}
+
+// What the hooks see of the run.
+struct Recorder {
+  Clock::time_point Start = Clock::now();
+  ProbeRun Run;
+  std::optional<std::size_t> Open;
+  Clock::time_point OpenedAt;
+  std::optional<std::string> LastMap;
+  bool SawFrame = false;
+
+  void Close() {
+    if (!Open) return;
+    ProbeSection& section = Run.Sections[*Open];
+    section.WallMs = MillisecondsSince(OpenedAt);
+    section.ResidentKb = ResidentKb();
+    Open.reset();
+  }
+  void Mark(std::string_view name) {
+    Close();
+    if (name == "-") return;
+    Run.Sections.push_back(ProbeSection{.Name = std::string(name)});
+    Open = Run.Sections.size() - 1;
+    OpenedAt = Clock::now();
+    Run.Sections.back().ResidentAtMarkKb = ResidentKb();
+  }
+  void Frame(const GameRunView& run) {
+    const engine::Loop& loop = run.Loop;
+    if (!SawFrame) {
+      SawFrame = true;
+      Run.FirstFrameMs = MillisecondsSince(Start);
+    }
+    std::optional<std::string> map;
+    if (run.Shell) map = run.Shell->ScriptState(0).MapId;
+    const bool changed = map != LastMap && LastMap.has_value() && map.has_value();
+    LastMap = map;
+    if (!Open) return;
+    ProbeSection& section = Run.Sections[*Open];
+    section.FrameMs.push_back(loop.Counters().MainThreadMilliseconds);
+    section.MaxDrawCalls = std::max(section.MaxDrawCalls, loop.Counters().DrawCalls);
+    if (changed) ++section.MapChanges;
+  }
+};
+
+// The best of five timings of `work`, in milliseconds.
+template <class Work>
+double BestOfFive(const Work& work) {
+  double best = 0.0;
+  for (int i = 0; i < 5; ++i) {
+    const Clock::time_point start = Clock::now();
+    work();
+    const double elapsed = MillisecondsSince(start);
+    if (i == 0 || elapsed < best) best = elapsed;
+  }
+  return best;
+}
+
+void RegisterProbeCommands(const GameRunView& run, Recorder& recorder, const std::filesystem::path& user) {
+  engine::Loop& loop = run.Loop;
+  engine::InputScript* script = loop.Script();
+  RequireOperation(script != nullptr, "BENCH_SCRIPT_REQUIRED");
+  script->Register("mark", [&recorder](std::string_view rest) {
+    const std::string_view name = Trim(rest);
+    RequireData(!name.empty(), "SCRIPT_USAGE:mark NAME");
+    recorder.Mark(name);
+    return engine::ScriptCommandResult::Done;
+  });
+  auto settled = std::make_shared<int>(0);
+  script->Register("settle", [settled](std::string_view rest) {
+    const std::optional<std::int32_t> frames = TryParseInteger<std::int32_t>(Trim(rest));
+    RequireData(frames && *frames > 0, "SCRIPT_USAGE:settle N");
+    VuldoLazyAudioMaterializationSchedulerV01::WaitIdle();
+    Workers().WaitIdle();
+    if (++*settled < *frames) return engine::ScriptCommandResult::CallAgain;
+    *settled = 0;
+    return engine::ScriptCommandResult::Done;
+  });
+  script->Register("merging", [&loop](std::string_view rest) {
+    const std::string_view word = Trim(rest);
+    RequireData(word == "on" || word == "off", "SCRIPT_USAGE:merging on|off");
+    loop.GetScene().System<engine::SceneDrawing>().SetMerging(word == "on");
+    return engine::ScriptCommandResult::Done;
+  });
+  script->Register("digest", [&recorder, world = run.World, shell = run.Shell](std::string_view rest) {
+    const std::string map_id(Trim(rest));
+    RequireOperation(world != nullptr && shell != nullptr && shell->Session().game != nullptr,
+                     "SCRIPT_GAME_REQUIRED");
+    const VuldoRuntimeMapProductPtr product =
+        world->Loader()->RequireRegisteredProduct(map_id, shell->Session().game->Universal.WorldRuntime);
+    const VuldoNormalizedMapPackage& package = product->Package;
+    const std::string text = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
+    std::string streamed, bare;
+    const double streamed_ms =
+        BestOfFive([&] { streamed = VuldoCanonicalJsonHashV01::ComputeSha256(package); });
+    const double bare_ms = BestOfFive([&] { bare = Sha256HexLower(text); });
+    RequireOperation(streamed == bare, "BENCH_DIGESTS_DIFFER:{}:{}", streamed, bare);
+    recorder.Run.Digest = ProbeDigest{streamed_ms, bare_ms, text.size()};
+    return engine::ScriptCommandResult::Done;
+  });
+  const auto words = [](std::string_view rest, std::size_t count, std::string_view usage) {
+    std::vector<std::int32_t> values;
+    for (std::string_view word : Split(Trim(rest), ' ', SplitOptions::RemoveEmpty)) {
+      const std::optional<std::int32_t> value = TryParseInteger<std::int32_t>(word);
+      RequireData(value.has_value(), "SCRIPT_USAGE:{}", usage);
+      values.push_back(*value);
+    }
+    RequireData(values.size() == count, "SCRIPT_USAGE:{}", usage);
+    return values;
+  };
+  const auto slot_path = [user](std::int32_t slot) {
+    return user / SaveSlots::FolderName / SaveSlots::SlotFileName(slot);
+  };
+  script->Register("save-timed", [&recorder, shell = run.Shell, words, slot_path](std::string_view rest) {
+    const std::int32_t slot = words(rest, 1, "save-timed N")[0];
+    RequireOperation(shell != nullptr, "SCRIPT_GAME_REQUIRED");
+    const Clock::time_point start = Clock::now();
+    shell->SaveGame(slot);
+    const double elapsed = MillisecondsSince(start);
+    if (recorder.Open) {
+      recorder.Run.Sections[*recorder.Open].SaveMs.push_back(elapsed);
+      recorder.Run.Sections[*recorder.Open].SaveBytes = std::filesystem::file_size(slot_path(slot));
+    }
+    return engine::ScriptCommandResult::Done;
+  });
+  script->Register("read-save", [&recorder, words, slot_path](std::string_view rest) {
+    const std::filesystem::path path = slot_path(words(rest, 1, "read-save N")[0]);
+    const Clock::time_point start = Clock::now();
+    const VuldoNativeFileReadV01 read =
+        VuldoNativeFileRecoveryV01::TryReadValidated(path.string(), [](std::string_view text) {
+          (void)VuldoGameStartPersistenceV01::Load(text);
+          return true;
+        });
+    const double elapsed = MillisecondsSince(start);
+    RequireOperation(read.Loaded, "BENCH_SAVE_UNREADABLE:{}:{}", read.Disposition, read.ValidationFailure);
+    if (recorder.Open) recorder.Run.Sections[*recorder.Open].ReadSaveMs.push_back(elapsed);
+    return engine::ScriptCommandResult::Done;
+  });
+}
+
+}  // namespace
+
+const ProbeSection* ProbeRun::Find(const std::string& name) const {
+  for (const ProbeSection& section : Sections)
+    if (section.Name == name) return &section;
+  return nullptr;
+}
+
+std::int64_t ResidentKb() { return StatusKb("VmRSS"); }
+std::int64_t PeakResidentKb() { return StatusKb("VmHWM"); }
+
+ProbeRun RunProbe(const ProbeOptions& options) {
+  CreateFolders(options.UserDir);
+  const std::filesystem::path script =
+      options.UserDir.parent_path() / (options.UserDir.filename().string() + ".script");
+  WriteFile(script, options.Script);
+
+  VuldoLaunchOptionsV01 launch;
+  launch.Data = options.Data;
+  launch.UserDir = options.UserDir;
+  launch.Seed = options.Seed;
+  launch.Headless = true;
+  launch.Script = script;
+  launch.Development = true;
+
+  auto recorder = std::make_unique<Recorder>();
+  GameRunHooks hooks;
+  hooks.Configure = [](engine::LoopOptions& loop) {
+    loop.WaitForWorkers = false;
+    loop.CountUndrawnFrames = true;
+  };
+  hooks.Started = [&](const GameRunView& run) {
+    recorder->Run.StartedMs = MillisecondsSince(recorder->Start);
+    RegisterProbeCommands(run, *recorder, options.UserDir);
+  };
+  hooks.Frame = [&](const GameRunView& run) { recorder->Frame(run); };
+  recorder->Run.ExitCode = RunGameWith(launch, "vuldo-bench", hooks);
+  recorder->Close();
+  recorder->Run.PeakResidentKb = PeakResidentKb();
+  return std::move(recorder->Run);
+}
+
+}  // namespace vuldo::bench

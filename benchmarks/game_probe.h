@@ -1,0 +1,80 @@
+// One run of the real game, headless, as `vuldo-dev --headless` runs it, with the probe's own script
+// commands beside the game's:
+//
+//   mark NAME       ends the section under way and begins section NAME (`mark -` only ends it). Each frame
+//                   that runs after it counts to the section: its main-thread time (less the GL driver), its
+//                   draw calls, and whether the map changed in it.
+//   settle N        for N frames, waits before each until the workers and the media gate are idle, as the
+//                   loop waits when its wait is on: a measure begins after the work that the steps before it
+//                   started.
+//   merging on|off  merges unmoving renderers into chunks, or draws them one by one.
+//   save-timed N    saves the game to slot N as the `save` command does; timed.
+//   read-save N     reads slot N and checks its text as loading a game does, without the map; timed.
+//   digest MAP_ID   times the streamed digest of a registered map's package against bare SHA-256 over its
+//                   canonical text.
+//
+// The loop does not wait for idle workers before a frame, so that a frame costs what it would in play, and
+// it builds the draw list on undrawn frames, so that draw calls are counted without a GL context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vuldo::bench {
+
+struct ProbeSection {
+  std::string Name;
+  std::vector<double> FrameMs;
+  std::size_t MaxDrawCalls = 0;
+  // Frames in which the map under the player changed, wilderness windows included.
+  int MapChanges = 0;
+  // From the mark to the end of the section's last frame.
+  double WallMs = 0.0;
+  // Resident memory at the mark and at the section's end.
+  std::int64_t ResidentAtMarkKb = 0;
+  std::int64_t ResidentKb = 0;
+  // The timed work of `save-timed` and `read-save` in the section, and the size of the save.
+  std::vector<double> SaveMs;
+  std::vector<double> ReadSaveMs;
+  std::uintmax_t SaveBytes = 0;
+};
+
+// The streamed digest of a map package against bare SHA-256 over its canonical text, best of five each.
+struct ProbeDigest {
+  double StreamedMs = 0.0;
+  double BareMs = 0.0;
+  std::size_t Bytes = 0;
+};
+
+struct ProbeRun {
+  int ExitCode = 0;
+  // From the start of the run to the loop's start (the copy activated), and to the end of the first frame.
+  double StartedMs = 0.0;
+  double FirstFrameMs = 0.0;
+  std::int64_t PeakResidentKb = 0;
+  std::vector<ProbeSection> Sections;
+  std::optional<ProbeDigest> Digest;
+
+  const ProbeSection* Find(const std::string& name) const;
+};
+
+struct ProbeOptions {
+  std::filesystem::path Data;
+  std::filesystem::path UserDir;
+  std::uint64_t Seed = 7;
+  // The script's text, written beside the user folder.
+  std::string Script;
+};
+
+// Runs the game in this process; an error escapes.
+ProbeRun RunProbe(const ProbeOptions& options);
+
+// This process's resident memory and its peak, from /proc.
+std::int64_t ResidentKb();
+std::int64_t PeakResidentKb();
+
+}  // namespace vuldo::bench

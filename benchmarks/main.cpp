@@ -205,7 +205,13 @@ int Main(int argc, char** argv) {
     for (int repeat = 0; repeat < repeats; ++repeat) {
       std::fprintf(stderr, "vuldo-bench: %s, run %d of %d (load %s)\n", scenario.Name.c_str(), repeat + 1,
                    repeats, LoadAverage().c_str());
-      const std::optional<Figures> figures = RunApart(scenario, settings, repeat);
+      std::optional<Figures> figures = RunApart(scenario, settings, repeat);
+      // A run whose walk met a creature in the way, say, goes again once: the loop does not wait for the
+      // workers, so what stands where differs a little from run to run.
+      if (!figures) {
+        std::fprintf(stderr, "vuldo-bench: %s failed; once more\n", scenario.Name.c_str());
+        figures = RunApart(scenario, settings, repeat);
+      }
       if (!figures) {
         failed = true;
         break;

@@ -278,17 +278,18 @@ std::vector<std::uint32_t> BuildingWords(const VuldoSettlementExactSourceIndexV0
   return words;
 }
 
-// A delivery the ruler of `origin` gave, accepted: to the first tavern of `destination`, a settlement of the
-// same province, starting at noon the day before `now`.
+// A delivery the ruler of `origin` gave, accepted (lifecycle 1) or still on offer (2): to the first tavern of
+// `destination`, a settlement of the same province, starting at noon the day before `now`.
 std::vector<std::uint8_t> PalaceDelivery(const VuldoSettlementExactSourceIndexV01& index,
                                          const VuldoWorldLocationDefinitionV02& origin,
                                          const VuldoWorldLocationDefinitionV02& destination,
-                                         std::uint32_t ruler_seed, std::uint32_t now) {
+                                         std::uint32_t ruler_seed, std::uint32_t now, std::uint16_t lifecycle,
+                                         std::uint32_t identity) {
   const std::uint32_t tavern = BuildingWords(index, destination, "TAVERN").front();
   std::vector<std::uint8_t> r(52, 0);
   const std::uint32_t start = (now / 1440 - 1) * 1440 + 720;
-  Put32(r, 0, 0x00A1B2C3u);
-  Put16(r, 4, 1 << 6);
+  Put32(r, 0, identity);
+  Put16(r, 4, static_cast<std::uint32_t>(lifecycle) << 6);
   Put16(r, 6, 1);
   Put32(r, 8, start);
   Put32(r, 12, start + 10 * 1440);
@@ -459,8 +460,8 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     WriteSlot(out, slot, 3, *key);
   }
 
-  // 4: the second city's street, with the campaign under way, a palace and a city quest accepted and three
-  // conditions running.
+  // 4: the second city's street, with the campaign under way, a palace and a city quest accepted, a palace
+  // quest on offer and three conditions running.
   {
     const VuldoRuntimeMapProductPtr product = maps->Require(other.DestinationMapId);
     const Level level = LevelOf(product->Package, 0);
@@ -476,17 +477,21 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     // No artifact quest under way, but artifact quests 0 and 2 were offered before.
     slot.PlayerData.ArtifactQuest[8] = 255;
     slot.PlayerData.ArtifactQuest[10] = 0x05;
-    const VuldoWorldLocationDefinitionV02* neighbour = nullptr;
+    // The ruler's errands: one to another settlement of the province accepted, one to a third on offer.
+    std::vector<const VuldoWorldLocationDefinitionV02*> neighbours;
     for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
-      if (neighbour == nullptr && location.Active() && !location.IsBootstrapLocation &&
+      if (location.Active() && !location.IsBootstrapLocation &&
           location.ProvinceIndex == other.ProvinceIndex && location.SourceSlot < 32 &&
           location.SourceSlot != other.SourceSlot)
-        neighbour = &location;
-    RequireOperation(neighbour != nullptr, "SAMPLE_CLASSIC_SLOT_NEIGHBOUR_MISSING:{}", other.LocationId);
+        neighbours.push_back(&location);
+    RequireOperation(neighbours.size() >= 2, "SAMPLE_CLASSIC_SLOT_NEIGHBOUR_MISSING:{}", other.LocationId);
     const VuldoPalaceRegistryV01 palaces = VuldoPalaceRegistryV01::Build(locations);
     const std::uint32_t now = slot.PlayerData.GameTime;
-    slot.PlayerData.PalaceQuests =
-        PalaceDelivery(*index, other, *neighbour, palaces.Require(other.LocationId).RulerSeed, now);
+    const std::uint32_t ruler = palaces.Require(other.LocationId).RulerSeed;
+    slot.PlayerData.PalaceQuests = PalaceDelivery(*index, other, *neighbours[0], ruler, now, 1, 0x00A1B2C3u);
+    const std::vector<std::uint8_t> offer =
+        PalaceDelivery(*index, other, *neighbours[1], ruler, now, 2, 0x00C3B2A1u);
+    slot.PlayerData.PalaceQuests.insert(slot.PlayerData.PalaceQuests.end(), offer.begin(), offer.end());
     slot.PlayerData.PalaceQuests.resize(208, 0);
     slot.PlayerData.CityQuests = CityDelivery(*index, other, now);
     slot.PlayerData.CityQuests.resize(164, 0);

@@ -10,7 +10,7 @@
 //   1  a city street            2  inside one of its buildings, whose door leads back to the street
 //   3  the wilderness beside a city
 //   4  a city street, with the main campaign under way, the artifact quests offered before, a palace quest
-//      and a city quest accepted, and a disease, a curse and regeneration running
+//      and a city quest accepted, a palace quest on offer, and a disease, a curse and regeneration running
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <tuple>
 
 #include "base/text/base64.h"
 #include "support/error_matchers.h"
@@ -54,13 +55,22 @@ class DosPalaceQuestMigration : public ::testing::Test {
  protected:
   DosPalaceQuestMigration() { game_.Universal.DosLegacy.emplace(); }
 
-  void SetTable(const std::vector<std::vector<std::uint8_t>>& records) {
+  // The table, and the engine record that copies it with `retries` (type, origin, minute) as its failure
+  // retry entries.
+  void SetTable(const std::vector<std::vector<std::uint8_t>>& records,
+                const std::vector<std::tuple<std::uint8_t, std::uint8_t, std::uint32_t>>& retries = {}) {
     std::vector<std::uint8_t> table(Palace::TableLength, 0);
     for (std::size_t i = 0; i < records.size(); ++i)
       std::memcpy(table.data() + i * Palace::RecordLength, records[i].data(), Palace::RecordLength);
     Legacy().PalaceQuestsBase64 = ToBase64(table);
     std::vector<std::uint8_t> engine(Palace::EngineLength, 0);
     std::memcpy(engine.data() + 3274, table.data(), table.size());
+    for (std::size_t e = 0; e < retries.size(); ++e) {
+      const auto [type, origin, minute] = retries[e];
+      engine[2266 + 6 * e] = type;
+      engine[2267 + 6 * e] = origin;
+      Put32(engine, 2268 + 6 * e, minute);
+    }
     Legacy().DecodedEngineBase64 = ToBase64(engine);
   }
 
@@ -104,7 +114,25 @@ class DosPalaceQuestMigration : public ::testing::Test {
       c.DialogueValues["%nr"] = "Keeper";
       request.EligibleCandidates.push_back(std::move(c));
     }
+    // The local dungeons of the province.
+    for (int slot = 34; slot <= 47; ++slot) {
+      VuldoGeneratedQuestCandidateV01 c;
+      c.DestinationLocationId = testing::TestLocationId(1, slot);
+      c.DestinationMapId = fmt::format("DUNGEON-1-{}", slot);
+      c.TargetMapId = c.DestinationMapId;
+      c.TargetSpeakerName = "Captive";
+      c.TargetActorId = fmt::format("ACTOR-{}", slot);
+      c.SourcePoolIndex = 7;
+      c.SourceProvinceIndex = 1;
+      c.SourceTargetTypeId = 7;
+      c.SourceDestinationSlot = slot;
+      c.SourceTargetRowIndex = slot - 34;
+      c.RouteDays = 3;
+      request.EligibleCandidates.push_back(std::move(c));
+    }
     request.OriginalOriginNameSeed = RulerSeed(factory.OriginProvinceIndex, factory.OriginSourceSlot);
+    for (int i = 0; i < 58; ++i) request.OriginalNameChunks.push_back({fmt::format("Ba{}", i), "ro"});
+    request.OriginalCreatureSpeciesName = [](std::int32_t entity) { return fmt::format("beast {}", entity); };
     return request;
   }
 
@@ -261,6 +289,58 @@ TEST_F(DosPalaceQuestMigration, RestoresAnAcceptedQuestOnceWithItsJournalEntry) 
   game_.QuestRuntime().QuestInstances.begin()->second.OriginalDosRecordSha256 = std::string(64, 'a');
   EXPECT_VULDO_ERROR(Palace::ApplyAcceptedRemote(game_, registry_, Locations(), Bind), ErrorKind::InvalidData,
                      "DOS_PALACE_ACCEPTED_NATIVE_IDENTITY_CONFLICT");
+}
+
+TEST_F(DosPalaceQuestMigration, RestoresAFailedEscortWithItsRetryTime) {
+  std::vector<std::uint8_t> escort = Delivery(3);
+  Put16(escort, 4, (3 << 6) | (3 << 9));
+  escort[39] = 3;
+  escort[40] = 1;
+  Put16(escort, 6, 3);
+  escort[38] = 20;
+  escort[28] = 0x80 | 40;
+  SetTable({escort}, {{3, 33, 9000}, {3, 33, 8000}, {1, 33, 100}});
+  EXPECT_EQ(Palace::ApplyAcceptedRemote(game_, registry_, Locations(), Bind), 1);
+  const VuldoQuestInstanceRuntimeStateV01& quest = game_.QuestRuntime().QuestInstances.begin()->second;
+  EXPECT_EQ(quest.Lifecycle, VuldoQuestLifecycleV01::Failed);
+  EXPECT_EQ(quest.GiverRetryWorldMinutes, 8000);
+  ASSERT_EQ(game_.Journal.Entries.size(), 1u);
+  EXPECT_EQ(game_.Journal.Entries[0].Status, VuldoJournalStatusV01::Failed);
+}
+
+// An accepted slaying in local dungeon 3 of the province, which the city table names "Hollow".
+TEST_F(DosPalaceQuestMigration, RestoresAnAcceptedLocalQuestInItsSavedDungeon) {
+  std::vector<std::uint8_t> slay = Delivery(1);
+  Put16(slay, 4, (1 << 6) | (6 << 9) | (7 << 12));
+  Put16(slay, 6, 0);
+  Put32(slay, 20, 3);
+  slay[22] = slay[23] = 0;
+  slay[36] = 33;
+  slay[41] = 0;
+  slay[48] = 12;
+  Put16(slay, 50, 2);
+  SetTable({slay});
+  std::vector<std::uint8_t> city(11052, 0);
+  const VuldoWorldLocationDefinitionV02& dungeon = Locations().Require(testing::TestLocationId(1, 35));
+  const std::size_t a = 1228 + 25 * 35 + 28;
+  std::memcpy(city.data() + a, "Hollow", 6);
+  Put16(city, a + 20, static_cast<std::uint16_t>(dungeon.WorldX));
+  Put16(city, a + 22, static_cast<std::uint16_t>(dungeon.WorldY));
+  city[a + 24] = 2;
+  Legacy().CityDataBase64 = ToBase64(city);
+
+  EXPECT_EQ(Palace::ApplyAcceptedRemote(game_, registry_, Locations(), Bind), 1);
+  const VuldoQuestRuntimeStateV01& quests = game_.QuestRuntime();
+  const VuldoQuestInstanceRuntimeStateV01& quest = quests.QuestInstances.begin()->second;
+  EXPECT_EQ(quest.Lifecycle, VuldoQuestLifecycleV01::Active);
+  EXPECT_EQ(quest.DestinationLocationId, dungeon.LocationId);
+  EXPECT_TRUE(quests.RevealedLocationIds.contains(dungeon.LocationId));
+  EXPECT_EQ(quests.OriginalLocalDungeonNames.at(dungeon.LocationId), "Hollow");
+
+  // Without the city table's name the dungeon is unknown, and the record is left alone.
+  Legacy().CityDataBase64.clear();
+  game_.QuestRuntime().QuestInstances.clear();
+  EXPECT_EQ(Palace::ApplyAcceptedRemote(game_, registry_, Locations(), Bind), 0);
 }
 
 TEST_F(DosPalaceQuestMigration, SkipsAFailedEscortWithoutItsRetryEntry) {

@@ -103,9 +103,8 @@ ToolRun SetUp(CLI::App& command) {
       Add(command, "upgrade", "A new store whose packages carry their family's profile", *o, false);
   upgrade->add_option("--base", o->Base, "The base store")->required();
   upgrade->add_option("--out", o->Out, "The new store's folder, which must not exist")->required();
-  CLI::App* package =
-      Add(command, "upgrade-package",
-          "Report what upgrading one package's JSON changes (the text itself is not printed)", *o, false);
+  CLI::App* package = Add(command, "upgrade-package",
+                          "Upgrade one package's JSON to its family's encounter profile", *o, false);
   package->add_option("file", o->Package, "The package's JSON")->required();
 
   return [o, build, shared, extend, replace, upgrade] {
@@ -129,10 +128,8 @@ ToolRun SetUp(CLI::App& command) {
     } else if (upgrade->parsed()) {
       Print(VuldoProductionMapPackageStoreCompilerV04::UpgradeEncounterProfiles(o->Base, o->Out));
     } else {
-      auto upgraded = VuldoProductionMapPackageStoreCompilerV04::UpgradePackageJson(
-          ReadFileText(o->Package, std::uint64_t{1} << 30));
-      upgraded.PackageJson.clear();
-      Print(upgraded);
+      Print(VuldoProductionMapPackageStoreCompilerV04::UpgradePackageJson(
+          ReadFileText(o->Package, std::uint64_t{1} << 30)));
     }
   };
 }

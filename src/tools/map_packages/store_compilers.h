@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "maps/model/package.h"
+#include "maps/providers/package_store.h"
 #include "maps/providers/source_catalog.h"
 #include "maps/settlements/interior_records.h"
 #include "source/release_profile.h"
@@ -75,6 +76,21 @@ VuldoNormalizedEncounterEnvironmentProfileV01 ResolveExpectedProfile(
     const VuldoNormalizedMapPackage& package);
 // One package's canonical JSON with the expected profile and its family's chasm floors.
 VuldoProductionMapPackageProfileUpgradeV01 UpgradePackageJson(std::string_view package_json);
+// One physical package as the upgrade wrote it, keyed by its relative path.
+struct PackageRewrite {
+  std::string PackageSha256;
+  std::string StoredPackageSha256;
+  VuldoNormalizedEncounterEnvironmentProfileV01 Profile;
+  bool Changed = false;
+  std::int64_t UncompressedBytes = 0;
+  std::int64_t StoredBytes = 0;
+
+  bool operator==(const PackageRewrite&) const = default;
+};
+// The entry pointing at the rewritten package: a materialized entry takes the new stored hash and the new
+// content hash in its descriptor, any other the new package and stored hashes. Nothing else changes.
+VuldoProductionMapPackageCatalogEntryV01 UpgradeCatalogEntry(
+    const VuldoProductionMapPackageCatalogEntryV01& entry, const PackageRewrite& rewrite);
 // A new store in which every physical package is upgraded.
 VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
     const std::filesystem::path& base_store_root, const std::filesystem::path& output_root);

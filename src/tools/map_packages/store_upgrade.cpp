@@ -178,6 +178,18 @@ VuldoProductionMapPackageProfileUpgradeV01 UpgradePackageJson(std::string_view p
   return upgrade;
 }
 
+VuldoProductionMapPackageCatalogEntryV01 UpgradeCatalogEntry(
+    const VuldoProductionMapPackageCatalogEntryV01& entry, const PackageRewrite& rewrite) {
+  auto upgraded = entry;
+  upgraded.StoredPackageSha256 = rewrite.StoredPackageSha256;
+  if (upgraded.Materialization) {
+    upgraded.Materialization->StoredPackageContentSha256 = rewrite.PackageSha256;
+  } else {
+    upgraded.PackageSha256 = rewrite.PackageSha256;
+  }
+  return upgraded;
+}
+
 VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
     const fs::path& base_store_root, const fs::path& output_root) {
   RequireArgument(!IsBlank(base_store_root.string()) && !IsBlank(output_root.string()), "outputRoot",
@@ -196,11 +208,7 @@ VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
               "One or more catalog packages are absent from the file manifest.");
 
   files::StagedStore store(output, Staging(), false);
-  struct Rewrite {
-    std::string PackageSha256;
-    std::string StoredPackageSha256;
-  };
-  std::map<std::string, Rewrite, std::less<>> rewrites;
+  std::map<std::string, PackageRewrite, std::less<>> rewrites;
   store.Run([&] {
     bool deterministic = true;
     for (const auto& file : base.Manifest.Files) {
@@ -245,7 +253,10 @@ VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
           files::CompressChecked(files::ToBytes(upgrade.PackageJson), deterministic,
                                  "Profiled deterministic gzip round trip failed: " + file.RelativePath);
       const auto& written = store.Write(file.RelativePath, gzip, file.Role);
-      rewrites.emplace(file.RelativePath, Rewrite{upgrade.PackageSha256, written.Sha256});
+      rewrites.emplace(file.RelativePath,
+                       PackageRewrite{upgrade.PackageSha256, written.Sha256, upgrade.Profile,
+                                      upgrade.CanonicalBytesChanged,
+                                      static_cast<std::int64_t>(upgrade.PackageJson.size()), written.Bytes});
       if (upgrade.CanonicalBytesChanged) ++result.UpdatedPhysicalPackageCount;
     }
     result.PhysicalPackageCount = static_cast<std::int32_t>(rewrites.size());
@@ -256,13 +267,7 @@ VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
                 "Profiled physical-package denominator mismatch.");
     VuldoProductionMapPackageCatalogV01 catalog = base.Catalog;
     for (auto& entry : catalog.Entries) {
-      const Rewrite& rewrite = rewrites.at(entry.PackageRelativePath);
-      entry.StoredPackageSha256 = rewrite.StoredPackageSha256;
-      if (entry.Materialization) {
-        entry.Materialization->StoredPackageContentSha256 = rewrite.PackageSha256;
-      } else {
-        entry.PackageSha256 = rewrite.PackageSha256;
-      }
+      entry = UpgradeCatalogEntry(entry, rewrites.at(entry.PackageRelativePath));
       if (entry.Materialization) ++result.MaterializedMapCount;
     }
     std::ranges::sort(catalog.Entries, {}, &VuldoProductionMapPackageCatalogEntryV01::MapId);

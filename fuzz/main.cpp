@@ -199,16 +199,25 @@ int Run(const Options& options) {
   const std::uint64_t first = options.Case >= 0 ? static_cast<std::uint64_t>(options.Case) : 0;
   const std::uint64_t end = options.Case >= 0 ? first + 1 : options.Inputs;
   std::uint64_t faults = 0;
+  std::uint64_t inputs = 0;
+  Clock::time_point last_progress = start;
   for (std::uint64_t index = first; index < end && !out_of_time(); ++index) {
+    if (Clock::now() - last_progress > std::chrono::minutes(1)) {
+      last_progress = Clock::now();
+      std::fprintf(stderr, "vuldo-fuzz: %llu inputs, %llu faults, %.0f s\n",
+                   static_cast<unsigned long long>(inputs), static_cast<unsigned long long>(faults),
+                   std::chrono::duration<double>(last_progress - start).count());
+    }
     for (std::size_t r = 0; r < readers.size(); ++r) {
       const FuzzReader& reader = readers[r];
       // Rows are numbered by name, so that a case stays the same when rows are added.
       const std::uint64_t reader_key = std::hash<std::string>{}(reader.Name);
       const std::uint64_t case_seed = CaseSeed(options.Seed, reader_key, index);
       const FuzzSeed& seed = reader.Seeds[case_seed % reader.Seeds.size()];
-      const std::vector<std::uint8_t> input = seed.Tree && case_seed % 4 != 0
-                                                  ? MutateJson(*seed.Tree, case_seed >> 2)
-                                                  : Mutate(seed.Bytes, case_seed);
+      std::vector<std::uint8_t> input = seed.Tree && case_seed % 4 != 0
+                                            ? MutateJson(*seed.Tree, case_seed >> 2)
+                                            : Mutate(seed.Bytes, case_seed);
+      if (reader.KeepLength && (case_seed >> 8) % 4 != 0) input.resize(seed.Bytes.size());
 
       std::snprintf(g_case.Line, sizeof g_case.Line,
                     "reader \"%s\", case %llu (from %s, %zu bytes); repeat with --seed %llu --reader \"%s\" "
@@ -230,6 +239,7 @@ int Run(const Options& options) {
 
       Counts& count = counts[r];
       ++count.Inputs;
+      ++inputs;
       std::string fault;
       try {
         reader.Read(seed, input);

@@ -27,6 +27,8 @@ struct FuzzReader {
   std::vector<FuzzSeed> Seeds;
   // Reads a damaged copy of `seed`. Ends in a result or throws one of our errors; anything else is a fault.
   std::function<void(const FuzzSeed& seed, std::span<const std::uint8_t> bytes)> Read;
+  // Files of a fixed length, which most cases keep: a cut or grown one is refused at once.
+  bool KeepLength = false;
 };
 
 struct FuzzPlaces {

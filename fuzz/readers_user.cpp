@@ -11,11 +11,16 @@
 #include "frontend/launcher/settings_files.h"
 #include "frontend/setup/data_locator.h"
 #include "mods/host/host.h"
+#include "newgame/classic/dos_save_converter.h"
 #include "newgame/classic/dos_save_reader.h"
 #include "newgame/persistence.h"
 #include "reader_rows.h"
 #include "rules/rpg/character_runtime.h"
 #include "source/release_description.h"
+#include "source/world/city_data_decoder.h"
+#include "support/newgame/loadout_builder.h"
+#include "support/quests/quest_registry_fixture.h"
+#include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 #include "support/zip_builder.h"
 #include "world/calendar/world_clock.h"
@@ -90,7 +95,15 @@ void AddUserRows(const FuzzPlaces& places, std::vector<FuzzReader>& rows) {
   }
   std::sort(classic_seeds.begin(), classic_seeds.end(),
             [](const FuzzSeed& a, const FuzzSeed& b) { return a.Name < b.Name; });
-  rows.push_back({"classic saves", classic_seeds, [classic, key_stream](const FuzzSeed& seed, Span bytes) {
+  // The conversion runs with the rules, items and quests of the tests and the sample's world: a slot that the
+  // sample's own rules would take may be refused, but whatever the records say, nothing else may come of it.
+  const auto loadouts = std::make_shared<const VuldoStartingLoadoutRegistryV01>(
+      testing::TestLoadoutRegistry(testing::TestRuleRegistry()));
+  const auto locations = std::make_shared<const VuldoWorldLocationRegistryV02>(
+      VuldoCityData65DecoderV01::Decode(ReadFileBytes(places.Sample / "CITYDATA.65", 1u << 20), "sample"));
+  const auto quests = std::make_shared<const VuldoQuestRegistryV01>(test::LoadFixtureQuestRegistry());
+  rows.push_back({"classic saves", classic_seeds,
+                  [classic, key_stream, loadouts, locations, quests](const FuzzSeed& seed, Span bytes) {
                     const fs::path path = classic / seed.Name;
                     WriteFile(path, bytes);
                     struct Restore {
@@ -100,7 +113,15 @@ void AddUserRows(const FuzzPlaces& places, std::vector<FuzzReader>& rows) {
                     } restore{path, seed};
                     const std::int32_t slot = std::stoi(seed.Name.substr(seed.Name.rfind('.') + 1));
                     (void)VuldoDosSaveReaderV01::DiscoverSlots(classic.parent_path().string());
-                    (void)VuldoDosSaveReaderV01::ReadSlot(classic.parent_path().string(), slot, key_stream);
+                    const VuldoDosSaveSlotV01 read =
+                        VuldoDosSaveReaderV01::ReadSlot(classic.parent_path().string(), slot, key_stream);
+                    const VuldoGameSettingsV01 settings;
+                    (void)VuldoDosSaveConverterV01::Convert(read, {.Registry = &testing::TestRuleRegistry(),
+                                                                   .Loadouts = loadouts.get(),
+                                                                   .Settings = &settings,
+                                                                   .ItemCatalog = &testing::TestItemCatalog(),
+                                                                   .WorldLocations = locations.get(),
+                                                                   .QuestRegistry = quests.get()});
                   }});
 
   rows.push_back({"release description",
@@ -197,8 +218,12 @@ std::vector<FuzzReader> MakeReaders(const FuzzPlaces& places) {
   std::vector<FuzzReader> rows;
   AddClassicRows(places, rows);
   AddUserRows(places, rows);
+  static constexpr std::string_view kFixedLengths[] = {
+      "SET", "RCI", "COL", "CLASSES.DAT", "CITYDATA", "classic saves", "packed executable"};
   for (FuzzReader& row : rows) {
     RequireData(!row.Seeds.empty(), "FUZZ_READER_HAS_NO_SEED:{}", row.Name);
+    row.KeepLength =
+        std::find(std::begin(kFixedLengths), std::end(kFixedLengths), row.Name) != std::end(kFixedLengths);
     for (FuzzSeed& seed : row.Seeds) {
       if (seed.Bytes.empty() || (seed.Bytes.front() != '{' && seed.Bytes.front() != '[')) continue;
       try {

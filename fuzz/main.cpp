@@ -8,8 +8,10 @@
 // A fault prints the case and how to repeat it, and leaves the damaged input in --failures. A crash, a
 // timeout or too much memory ends the run at once; an escaped exception is counted and the run goes on.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +56,11 @@ struct CaseUnderWay {
 CaseUnderWay g_case;
 std::atomic<bool> g_running{false};
 std::atomic<std::int64_t> g_started_ns{0};
+// The reading thread's processor time at the start of the case, on the clock `g_reader_clock`.
+std::atomic<std::int64_t> g_started_cpu_ns{0};
+clockid_t g_reader_clock = CLOCK_THREAD_CPUTIME_ID;
+// The run's scratch folder, which the watchdog removes before it ends the run.
+fs::path g_work;
 std::atomic<std::int64_t> g_baseline_bytes{0};
 
 std::int64_t ResidentBytes() {
@@ -73,6 +80,12 @@ std::int64_t PeakResidentBytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+std::int64_t CpuNs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 std::int64_t NowNs() {
@@ -123,13 +136,21 @@ void Watch(std::int64_t time_limit_ns, std::int64_t memory_limit_bytes, const st
   while (!done.load()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!g_running.load()) continue;
-    const std::int64_t elapsed = NowNs() - g_started_ns.load();
+    // The limit is on the processor time the read takes, so that a busy machine does not trip it; a read
+    // that waits, on a file or a lock, is stopped after ten times the limit.
+    const std::int64_t elapsed = CpuNs(g_reader_clock) - g_started_cpu_ns.load();
+    const std::int64_t waited = NowNs() - g_started_ns.load();
     const std::int64_t grown = ResidentBytes() - g_baseline_bytes.load();
     const char* what = nullptr;
     if (elapsed > time_limit_ns) what = "the time limit passed";
+    if (waited > 10 * time_limit_ns) what = "ten times the time limit passed waiting";
     if (grown > memory_limit_bytes) what = "the memory limit passed";
     if (what == nullptr || !g_running.load()) continue;
     ReportCaseUnderWay(what);
+    try {
+      RemoveTree(g_work);
+    } catch (const Error&) {
+    }
     std::_Exit(3);
   }
 }
@@ -160,15 +181,48 @@ struct Options {
   std::int64_t TimeLimitMs = 1000;
   std::int64_t MemoryLimitMb = 300;
   bool ShowErrors = false;
+  // A damaged file to read in place of the seed named `ReplayAs`, with the one reader named.
+  std::string Replay;
+  std::string ReplayAs;
 };
+
+// Reads one file as the one reader named, timed, and says how it ended.
+int Replay(const Options& options, const std::vector<FuzzReader>& readers) {
+  if (readers.size() != 1) {
+    std::fprintf(stderr, "vuldo-fuzz: --replay wants one --reader\n");
+    return 2;
+  }
+  const FuzzReader& reader = readers.front();
+  const auto seed = std::find_if(reader.Seeds.begin(), reader.Seeds.end(),
+                                 [&](const FuzzSeed& s) { return s.Name == options.ReplayAs; });
+  if (seed == reader.Seeds.end()) {
+    std::fprintf(stderr, "vuldo-fuzz: the reader has no seed \"%s\"\n", options.ReplayAs.c_str());
+    return 2;
+  }
+  const std::vector<std::uint8_t> input = ReadFileBytes(options.Replay, 1u << 30);
+  const Clock::time_point start = Clock::now();
+  std::string outcome = "a result";
+  try {
+    reader.Read(*seed, input);
+  } catch (const Error& error) {
+    outcome = fmt::format("our error {}", error.what());
+  }
+  std::printf("%s in %.3f s, peak %lld MB\n", outcome.c_str(),
+              std::chrono::duration<double>(Clock::now() - start).count(),
+              static_cast<long long>(PeakResidentBytes() >> 20));
+  return 0;
+}
 
 int Run(const Options& options) {
   ProcessLog().ReplaceSink(nullptr);
-  const fs::path work = options.Work.empty()
-                            ? fs::temp_directory_path() / fmt::format("vuldo-fuzz-{}", getpid())
-                            : fs::path(options.Work);
+  // Scratch files lie on a memory file system where there is one, so that the disk's stalls stay out of the
+  // reads' times.
+  const fs::path scratch = IsFolder("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path work =
+      options.Work.empty() ? scratch / fmt::format("vuldo-fuzz-{}", getpid()) : fs::path(options.Work);
   RemoveTree(work);
   CreateFolders(work);
+  g_work = work;
   CreateFolders(options.Failures);
   struct RemoveWork {
     fs::path Path;
@@ -186,7 +240,10 @@ int Run(const Options& options) {
     }
   }
 
+  if (!options.Replay.empty()) return Replay(options, readers);
+
   InstallCrashReports();
+  pthread_getcpuclockid(pthread_self(), &g_reader_clock);
   std::atomic<bool> done{false};
   std::thread watchdog(Watch, options.TimeLimitMs * 1'000'000, options.MemoryLimitMb << 20, std::cref(done));
   const Clock::time_point start = Clock::now();
@@ -235,6 +292,7 @@ int Run(const Options& options) {
       g_baseline_bytes = ResidentBytes();
       const std::int64_t peak_before = PeakResidentBytes();
       g_started_ns = NowNs();
+      g_started_cpu_ns = CpuNs(CLOCK_THREAD_CPUTIME_ID);
       g_running = true;
 
       Counts& count = counts[r];
@@ -304,6 +362,8 @@ int main(int argc, char** argv) {
   app.add_option("--memory-limit-mb", options.MemoryLimitMb, "The most one input may grow the process")
       ->capture_default_str();
   app.add_flag("--show-errors", options.ShowErrors, "Print the message of each of our errors");
+  app.add_option("--replay", options.Replay, "Read this file with the one --reader, in place of --as");
+  app.add_option("--as", options.ReplayAs, "The name of the seed that --replay stands for");
   CLI11_PARSE(app, argc, argv);
   try {
     return vuldo::fuzz::Run(options);

@@ -10,6 +10,7 @@
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
 #include "frontend/input/input_router.h"
+#include "gameplay/controller/bound_map.h"
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
@@ -17,6 +18,7 @@
 #include "population/dialogue/dialogue_catalog.h"
 #include "release/activation.h"
 #include "rules/play/map_persistence.h"
+#include "scene/actors/actor_runtime.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/spell_effects.h"
 #include "scene/actors/player/viewmodel.h"
@@ -442,6 +444,13 @@ void VuldoMapWorldSessionV01::HandOverSavedRecord() {
 void VuldoMapWorldSessionV01::ShareDungeonRecord() {
   Session& record = controller_->GetSession();
   record.State = std::shared_ptr<VuldoStartingDungeonStateV01>(game_, &game_->Dungeon);
+  // The game's record holds copies of the creatures; it takes the scene's own back, so that what rest,
+  // travel and the music ask of the creatures near the player follows them as they fight and die.
+  if (const BoundMap* map = controller_->Map())
+    for (VuldoPopulationActorRuntime* actor : map->LiveActors())
+      for (VuldoActorRuntimeStatePtr& kept : game_->Dungeon.Actors)
+        if (kept != nullptr && kept->StableInstanceId == actor->StableInstanceId())
+          kept = actor->FoundationState();
   record.ReseedFromState();
 }
 

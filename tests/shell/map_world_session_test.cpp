@@ -3,6 +3,7 @@
 // comes back when the game is loaded.
 #include "shell/map_world_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -14,7 +15,10 @@
 #include "base/time/clock.h"
 #include "engine/collision/collider.h"
 #include "gameplay/body/aim.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
+#include "scene/actors/actor_runtime.h"
 #include "scene/builder/door_set.h"
 #include "shell/frame/player_actions.h"
 #include "shell/frame/simulation_gate.h"
@@ -146,6 +150,38 @@ TEST_F(MapWorldSessionTest, ANewGameKeepsTheGeneratorsItsStartDrewAndSeedsTheLoo
     EXPECT_EQ(container.LootSeed,
               StableSeed(container.StableInstanceId, container.MapGenerationId, 0x1234567u));
   }
+}
+
+// The game's record and the scene share each creature's state, in a new game and in a loaded one: a creature
+// that comes up to the player is a hostile near, and once it dies it is not.
+TEST_F(MapWorldSessionTest, TheGamesRecordFollowsTheCreaturesOfTheScene) {
+  const auto expect_followed = [this] {
+    const std::vector<VuldoPopulationActorRuntime*> actors = world->Controller()->Map()->LiveActors();
+    ASSERT_FALSE(actors.empty());
+    for (VuldoPopulationActorRuntime* actor : actors)
+      EXPECT_NE(std::ranges::find(session.game->Dungeon.Actors, actor->FoundationState()),
+                session.game->Dungeon.Actors.end())
+          << actor->StableInstanceId();
+    Rest& rest = world->Controller()->GetRest();
+    VuldoActorRuntimeStateV01& creature = *actors.front()->FoundationState();
+    const VuldoActorRuntimeStateV01 before = creature;
+    creature.Position = world->Controller()->PlayerPoint();
+    EXPECT_TRUE(rest.HasHostileNearPlayer());
+    creature.Health = 0;
+    creature.State = VuldoAiState::Dead;
+    EXPECT_FALSE(rest.HasHostileNearPlayer());
+    creature = before;
+  };
+  session.game = LivingCharacter();
+  world->EnterNewGame(session);
+  expect_followed();
+
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  world->Unload();
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  expect_followed();
 }
 
 TEST_F(MapWorldSessionTest, TheInteractKeyOpensTheDoorThePlayerLooksAt) {

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text/case.h"
+#include "source/maps/level_info_chooser.h"
 
 namespace vuldo {
 namespace {
@@ -38,17 +39,6 @@ class DependencyAccumulator {
  private:
   std::map<std::string, VuldoAssetDependencyMetadata> records_;
 };
-
-using InfIndex = std::map<std::string, const InfMetadata*, IgnoreCaseLess>;
-
-const InfMetadata* ResolveInfo(const MifLevelMetadata& level, const InfIndex& info_by_name,
-                               const std::vector<InfMetadata>& fallback) {
-  for (const std::string& reference : level.InfoReferences) {
-    const auto found = info_by_name.find(VuldoAssetDependencyManifestBuilder::NormalizeInfoName(reference));
-    if (found != info_by_name.end()) return found->second;
-  }
-  return fallback.empty() ? nullptr : &fallback.front();
-}
 
 void AddCellDependencies(DependencyAccumulator& accumulator, const LayerCellReferenceMetadata& cell,
                          const InfMetadata* inf) {
@@ -129,16 +119,10 @@ void AddChecks(const VuldoFileProvider& provider, std::int32_t level_index, std:
 
 namespace VuldoAssetDependencyManifestBuilder {
 
-std::string NormalizeInfoName(std::string_view filename) {
-  return EndsWithIgnoreCase(filename, ".INF") ? std::string(filename) : std::string(filename) + ".INF";
-}
-
 std::vector<VuldoAssetDependencyManifestMetadata> Build(
     const MifMetadata& mif, const std::vector<VuldoLevelStructureMetadata>& structures,
     const std::vector<MifInteractionMetadata>& interactions, const std::vector<InfMetadata>& info_metadata) {
-  InfIndex info_by_name;
-  for (const InfMetadata& inf : info_metadata)
-    info_by_name.try_emplace(NormalizeInfoName(inf.Filename), &inf);
+  const LevelInfoChooser chooser(info_metadata);
   std::map<std::int32_t, const MifInteractionMetadata*> interactions_by_level;
   for (const MifInteractionMetadata& record : interactions)
     interactions_by_level.try_emplace(record.LevelIndex, &record);
@@ -149,9 +133,7 @@ std::vector<VuldoAssetDependencyManifestMetadata> Build(
     const auto level = std::find_if(
         mif.Levels.begin(), mif.Levels.end(),
         [&](const MifLevelMetadata& candidate) { return candidate.Index == structure.LevelIndex; });
-    const InfMetadata* inf = level != mif.Levels.end() ? ResolveInfo(*level, info_by_name, info_metadata)
-                             : info_metadata.empty()   ? nullptr
-                                                       : &info_metadata.front();
+    const InfMetadata* inf = chooser.ForLevel(level != mif.Levels.end() ? &*level : nullptr);
     DependencyAccumulator accumulator;
     for (const auto* cells : {&structure.FlorCells, &structure.Map1Cells, &structure.Map2Cells})
       for (const LayerCellReferenceMetadata& cell : *cells) AddCellDependencies(accumulator, cell, inf);

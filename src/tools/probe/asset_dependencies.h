@@ -129,9 +129,6 @@ std::vector<VuldoAssetDependencyManifestMetadata> Build(
     const MifMetadata& mif, const std::vector<VuldoLevelStructureMetadata>& structures,
     const std::vector<MifInteractionMetadata>& interactions, const std::vector<InfMetadata>& info_metadata);
 
-// The name unchanged when it ends in ".INF" in any letter case, else with ".INF" appended.
-std::string NormalizeInfoName(std::string_view filename);
-
 }  // namespace VuldoAssetDependencyManifestBuilder
 
 namespace VuldoAssetAvailabilityChecker {

@@ -12,6 +12,7 @@
 #include "source/archive/file_provider.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/layer_reference_resolver.h"
+#include "source/maps/level_info_chooser.h"
 #include "source/maps/level_structure_builder.h"
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
@@ -93,7 +94,7 @@ VuldoFoundationRuntimeResult BuildRuntime(std::string_view vuldo_directory,
   std::vector<FileMetadata> referenced_info_files;
   std::vector<InfMetadata> info_metadata;
   for (const std::string& reference : DistinctInfoReferences(mif)) {
-    const std::string info_name = EndsWithIgnoreCase(reference, ".INF") ? reference : reference + ".INF";
+    const std::string info_name = LevelInfoChooser::NormalizeInfoName(reference);
     if (std::optional<VuldoFileBlob> blob = provider->TryReadAllBytes(info_name)) {
       referenced_info_files.push_back(blob->ToMetadata());
       info_metadata.push_back(InfParser::Parse(info_name, *blob, provider->InfKey()));

@@ -99,8 +99,6 @@ TEST(AssetDependencyManifest, MergesUsesPerLevelAndSortsKeysAsText) {
   const auto without_inf =
       VuldoAssetDependencyManifestBuilder::Build(fixture.Mif, fixture.Structures, fixture.Interactions, {});
   EXPECT_THAT(Lines(without_inf[1]), ElementsAre("VoxelTexture VOXEL:1 WALLA.SET 1 x1"));
-  EXPECT_EQ(VuldoAssetDependencyManifestBuilder::NormalizeInfoName("a.inf"), "a.inf");
-  EXPECT_EQ(VuldoAssetDependencyManifestBuilder::NormalizeInfoName("a"), "a.INF");
 }
 
 TEST(AssetDependencyManifest, SummarisesCountsAndDistinctNames) {

@@ -16,6 +16,7 @@
 #include "base/containers/ordered_map.h"
 #include "base/json/fields.h"
 #include "tools/probe/scene_adapter.h"
+#include "tools/probe/shared_list.h"
 
 namespace vuldo {
 
@@ -103,8 +104,8 @@ struct VuldoGrayboxScenePlanMetadata {
   std::int32_t LevelIndex = 0;
   std::int32_t ChunkSize = 0;
   std::string GenerationScheme;
-  // Every object of the level, markers included, in the adapter's order.
-  std::vector<VuldoPrismSceneObjectMetadata> SceneObjects;
+  // Every object of the level, markers included, in the adapter's order: the adapter plan's own list.
+  SharedList<VuldoPrismSceneObjectMetadata> SceneObjects;
   std::vector<VuldoMeshChunkMetadata> MeshChunks;
 
   // An argument error for an object without a kind.

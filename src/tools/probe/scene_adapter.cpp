@@ -130,13 +130,13 @@ std::vector<VuldoPrismSceneAdapterPlanMetadata> Build(
   std::vector<VuldoPrismSceneAdapterPlanMetadata> plans;
   plans.reserve(scene_plans.size());
   for (const VuldoPlaceholderScenePlanMetadata& scene_plan : scene_plans) {
-    VuldoPrismSceneAdapterPlanMetadata plan{scene_plan.LevelIndex, {}};
-    plan.SceneObjects.reserve(scene_plan.Primitives.size());
+    std::vector<VuldoPrismSceneObjectMetadata> objects;
+    objects.reserve(scene_plan.Primitives.size());
     for (const PlaceholderPrimitiveMetadata& primitive : scene_plan.Primitives)
-      plan.SceneObjects.push_back(FromPrimitive(scene_plan.LevelIndex, primitive, lookup));
+      objects.push_back(FromPrimitive(scene_plan.LevelIndex, primitive, lookup));
     const auto navigation = navigation_by_level.find(scene_plan.LevelIndex);
-    if (navigation != navigation_by_level.end()) AddMarkers(*navigation->second, plan.SceneObjects);
-    plans.push_back(std::move(plan));
+    if (navigation != navigation_by_level.end()) AddMarkers(*navigation->second, objects);
+    plans.push_back({scene_plan.LevelIndex, std::move(objects)});
   }
   return plans;
 }

@@ -17,6 +17,7 @@
 #include "source/maps/navigation_plan.h"
 #include "tools/probe/material_binding_planner.h"
 #include "tools/probe/placeholder_scene_planner.h"
+#include "tools/probe/shared_list.h"
 
 namespace vuldo {
 
@@ -70,7 +71,8 @@ VULDO_FIELDS(VuldoPrismSceneAdapterSummaryMetadata, LevelIndex, DeterministicIdS
 // spawns.
 struct VuldoPrismSceneAdapterPlanMetadata {
   std::int32_t LevelIndex = 0;
-  std::vector<VuldoPrismSceneObjectMetadata> SceneObjects;
+  // Shared with the level's graybox scene plan.
+  SharedList<VuldoPrismSceneObjectMetadata> SceneObjects;
 
   VuldoPrismSceneAdapterSummaryMetadata ToSummary() const;
 

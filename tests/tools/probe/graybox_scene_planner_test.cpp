@@ -89,6 +89,8 @@ TEST(GrayboxScenePlanner, PairsEachLevelWithTheFirstChunkPlanOfItsLevelAndCounts
   EXPECT_EQ(plans[0].ChunkSize, 16);
   EXPECT_EQ(plans[0].MeshChunks, first.Chunks);
   EXPECT_EQ(plans[0].SceneObjects, level.SceneObjects);
+  // The graybox plan holds the adapter plan's objects, not a copy of them.
+  EXPECT_EQ(&plans[0].SceneObjects.Items(), &level.SceneObjects.Items());
   EXPECT_EQ(plans[1].ChunkSize, 16);
   EXPECT_TRUE(plans[1].MeshChunks.empty());
 

@@ -3,7 +3,7 @@
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
-# bought and cast; tavern work accepted, its item fetched and paid once; and the journeys' helpers walk, face and goto; the vision of a rest
+# bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the journeys' helpers walk, face and goto; the vision of a rest
 # at level 2; and a death's film, ending in the main menu; and a HUD click held back by the input ownership.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
@@ -587,6 +587,108 @@ foreach(pattern "\"gold\": ${gold_paid}," "\"experience\": ${experience_paid}," 
   if(NOT again MATCHES "${pattern}")
     fail("asking for work again after the pay does not match \"${pattern}\":\n${again}")
   endif()
+endforeach()
+
+# A holiday: a room taken at the home town's inn for four days, and rests there into the 243rd day of the year,
+# Hearthwarming; the street shows the day's notice once, and neither a second visit that day nor a load of
+# a save made then shows it again.
+file(WRITE ${work}/holiday.txt "wait 1
+new-game
+until screen Gameplay 600
+place 5952 6080 0
+down W
+wait 20
+up W
+until status SHIFT GATE ARRIVAL — Miros 600
+wait 10
+place 8640 11840 128
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092 600
+wait 10
+place 1728 320 256
+wait 10
+key E
+wait 20
+key Down
+wait 3
+key Return
+wait 30
+key Return
+wait 20
+type 4
+wait 3
+key Return
+wait 20
+key Return
+wait 20
+key Escape
+wait 20
+key R
+wait 3
+key Return
+wait 3
+type 24
+wait 2
+key Return
+wait 328
+key R
+wait 3
+key Return
+wait 3
+type 24
+wait 2
+key Return
+wait 328
+key R
+wait 3
+key Return
+wait 3
+type 14
+wait 2
+key Return
+wait 208
+place 1344 2112 0
+wait 5
+key E
+until status RETURNED — VULDO-MAP-LOCATION-P00-S14 600
+until status HOLIDAY NOTICE — HEARTHWARMING 120
+state ${work}/holiday-notice.json
+key Return
+wait 20
+place 8640 11840 128
+wait 5
+key E
+until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092 600
+wait 10
+place 1344 2112 0
+wait 5
+key E
+until status RETURNED — VULDO-MAP-LOCATION-P00-S14 600
+wait 30
+state ${work}/holiday-again.json
+save 1
+load 1
+until screen Gameplay 600
+wait 30
+state ${work}/holiday-loaded.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/holiday --headless --seed 7
+                        --script ${work}/holiday.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev holiday: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/holiday-notice.json notice)
+if(NOT notice MATCHES "\"panel\": \"ENTRYNOTICE\"")
+  fail("the holiday's notice does not show:\n${notice}")
+endif()
+foreach(file holiday-again holiday-loaded)
+  file(READ ${work}/${file}.json after)
+  foreach(pattern "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"escaped_errors\": 0")
+    if(NOT after MATCHES "${pattern}")
+      fail("the holiday's notice shows again (${file}), or the town does not match \"${pattern}\":\n${after}")
+    endif()
+  endforeach()
 endforeach()
 
 # The journeys' helpers: a walk to the starting dungeon's portcullis, which wants a key and ends the walk

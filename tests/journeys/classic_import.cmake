@@ -1,6 +1,7 @@
 # The sample's quest slot imported from the main menu by keys (classic_import.script): it becomes native slot
-# 00 standing in its city, its palace and city quests are in the journal once each, and a save, a load and
-# another save add nothing. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# 00 standing in its city, its palace, city and artifact quests are in the journal once each, and a save, a
+# load and another save add nothing. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
+# the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -33,8 +34,8 @@ foreach(slot 01 02)
     fail("no save in slot ${slot}")
   endif()
   file(READ ${save} text)
-  foreach(quest PALACE-STOCK TAVERN)
-    string(REGEX MATCHALL "\"stableId\": \"VULDO-JOURNAL-VULDO-DOS-${quest}-00-[0-9A-F]+\"" entries "${text}")
+  foreach(quest PALACE-STOCK-00-[0-9A-F] TAVERN-00-[0-9A-F] ARTIFACT-[0-9a-f])
+    string(REGEX MATCHALL "\"stableId\": \"VULDO-JOURNAL-VULDO-DOS-${quest}+\"" entries "${text}")
     list(LENGTH entries count)
     if(NOT count EQUAL 1)
       fail("save ${slot} has ${count} journal entries of the classic ${quest} quest, not 1")

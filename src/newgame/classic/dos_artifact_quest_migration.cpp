@@ -23,19 +23,12 @@ using Location = VuldoWorldLocationDefinitionV02;
 using Gender = VuldoCitizenDialogueGenderV01;
 
 constexpr std::size_t RecordLength = 19;
-constexpr std::size_t CityDataLength = 11052;
-constexpr std::size_t ProvinceBlock = 1228;
-constexpr std::size_t LocationEntry = 25;
-constexpr std::size_t NameField = 20;
 
+using VuldoDosMigrationsV01::CityDataEntryOffset;
+using VuldoDosMigrationsV01::CityDataLength;
+using VuldoDosMigrationsV01::CityDataNameLength;
 using VuldoDosSaveReaderV01::U16;
 using VuldoDosSaveReaderV01::U32;
-
-std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class) {
-  if (location_class == VuldoWorldLocationClassV02::CityState) return "city-state";
-  if (location_class == VuldoWorldLocationClassV02::Town) return "town";
-  return "village";
-}
 
 const std::string& ProvinceName(const VuldoWorldLocationRegistryV02& locations, std::int32_t index) {
   for (const VuldoProvinceDefinitionV01& province : locations.Provinces)
@@ -98,14 +91,13 @@ OrderedMap<std::string, std::string> ReadSavedNames(std::string_view encoded_cit
     if (location.IsBootstrapLocation || location.SourceSlot < 34 || location.SourceSlot > 47) continue;
     RequireData(location.ProvinceIndex >= 0 && location.ProvinceIndex <= 8,
                 "DOS_ARTIFACT_CITYDATA_LOCATION_INVALID");
-    const std::size_t a = ProvinceBlock * static_cast<std::size_t>(location.ProvinceIndex) +
-                          LocationEntry * static_cast<std::size_t>(location.SourceSlot);
-    const std::span<const std::uint8_t> field(data.data() + a + 28, NameField);
+    const std::size_t a = CityDataEntryOffset(location.ProvinceIndex, location.SourceSlot);
+    const std::span<const std::uint8_t> field(data.data() + a, CityDataNameLength);
     const auto end = std::ranges::find(field, std::uint8_t{0});
     RequireData(end != field.end(), "DOS_ARTIFACT_CITYDATA_NAME_UNTERMINATED");
     if (end == field.begin()) continue;
     RequireData(location.Active() && location.HiddenCoordinateCandidate &&
-                    location.WorldX == U16(data, a + 48) && location.WorldY == U16(data, a + 50),
+                    location.WorldX == U16(data, a + 20) && location.WorldY == U16(data, a + 22),
                 "DOS_ARTIFACT_CITYDATA_LOCATION_INVALID");
     const std::span<const std::uint8_t> bytes(field.begin(), end);
     RequireData(std::ranges::none_of(bytes, [](std::uint8_t b) { return b < 32 || b == 127; }),
@@ -201,11 +193,10 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
   context.PlayerGender = game.SexVariant ? Gender::Female : Gender::Male;
   auto& values = context.Values;
   values["%pcn"] = game.CharacterName;
-  const std::vector<std::string_view> words = Split(game.CharacterName, ' ', SplitOptions::RemoveEmpty);
-  values["%pcf"] = words.empty() ? std::string() : std::string(words.front());
+  values["%pcf"] = VuldoDosMigrationsV01::FirstWord(game.CharacterName);
   values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
   for (const char* key : {"%qc", "%tc", "%cn"}) values[key] = inn.City.SourceName;
-  const std::string kind(SettlementKind(inn.City.LocationClass));
+  const std::string kind(VuldoDosMigrationsV01::SettlementKind(inn.City.LocationClass));
   values["%ct"] = kind;
   values["%lp"] = locations.RequireProvince(inn.City.ProvinceId).SourceName;
   values["%nt"] =

@@ -30,19 +30,9 @@ using Location = VuldoWorldLocationDefinitionV02;
 using Gender = VuldoCitizenDialogueGenderV01;
 using Family = VuldoQuestFamilyV01;
 namespace Generator = VuldoGeneratedQuestOfferGeneratorV01;
-
-// The single active settlement at a packed province × 32 + slot; none without exactly one.
-const Location* CityAt(const VuldoWorldLocationRegistryV02& locations, std::int32_t packed) {
-  const Location* found = nullptr;
-  for (const Location& location : locations.Locations) {
-    if (!location.Active() || location.IsBootstrapLocation || location.ProvinceIndex != packed / 32 ||
-        location.SourceSlot != packed % 32)
-      continue;
-    if (found != nullptr) return nullptr;
-    found = &location;
-  }
-  return found;
-}
+using VuldoDosMigrationsV01::FirstWord;
+using VuldoDosMigrationsV01::LocationAt;
+using VuldoDosMigrationsV01::SettlementKind;
 
 bool Supported(std::span<const std::uint8_t> r) {
   const std::uint16_t state = U16(r, 4);
@@ -59,17 +49,6 @@ std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
   if (location_class == VuldoWorldLocationClassV02::CityState) return "CITYSTATE";
   if (location_class == VuldoWorldLocationClassV02::Town) return "TOWN";
   return "VILLAGE";
-}
-
-std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class) {
-  if (location_class == VuldoWorldLocationClassV02::CityState) return "city-state";
-  if (location_class == VuldoWorldLocationClassV02::Town) return "town";
-  return "village";
-}
-
-std::string FirstWord(std::string_view name) {
-  const std::vector<std::string_view> words = Split(name, ' ', SplitOptions::RemoveEmpty);
-  return words.empty() ? std::string() : std::string(words.front());
 }
 
 // One record read and checked, ready to restore.
@@ -96,7 +75,7 @@ Collected Read(const VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& re
   const std::uint32_t deadline = U32(r, 12);
   const std::uint32_t reward = U32(r, 24);
   fail(deadline >= start && reward < 0x80000000u, "DOS_CITY_QUEST_TIME_OR_REWARD_INVALID:");
-  const Location* city = CityAt(locations, r[37]);
+  const Location* city = LocationAt(locations, r[37]);
   fail(city != nullptr, "DOS_CITY_QUEST_CITY_UNAVAILABLE:");
   const auto slice = index.RequireInteriorSlice(city->DestinationMapId);
   const std::uint32_t giver_word = U32(r, 16);
@@ -295,7 +274,7 @@ void BindRetainedOriginalGiverIdentities(VuldoNewGameStateV01& game,
     const std::string digest = Sha256HexLower(r);
     for (VuldoQuestInstanceRuntimeStateV01* quest : candidates) {
       if (quest->OriginalDosRecordSha256 != digest) continue;
-      const Location* city = CityAt(locations, r[37]);
+      const Location* city = LocationAt(locations, r[37]);
       RequireData(city != nullptr && city->LocationId == quest->OriginLocationId,
                   "DOS_RETAINED_CITY_GIVER_ORIGIN_MISMATCH");
       const std::uint32_t giver = U32(r, 16);

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text/base64.h"
+#include "base/text/strings.h"
 #include "quests/rules/rule_steps.h"
 
 namespace vuldo {
@@ -57,6 +58,34 @@ const VuldoGeneratedQuestFamilyDefinitionV01* ClassicFamily(const VuldoQuestRegi
     found = &f;
   }
   return found;
+}
+
+const VuldoWorldLocationDefinitionV02* LocationAt(const VuldoWorldLocationRegistryV02& locations,
+                                                  std::int32_t packed) {
+  const VuldoWorldLocationDefinitionV02* found = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : locations.Locations) {
+    if (!location.Active() || location.IsBootstrapLocation || location.ProvinceIndex != packed / 32 ||
+        location.SourceSlot != packed % 32)
+      continue;
+    if (found != nullptr) return nullptr;
+    found = &location;
+  }
+  return found;
+}
+
+std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class) {
+  if (location_class == VuldoWorldLocationClassV02::CityState) return "city-state";
+  if (location_class == VuldoWorldLocationClassV02::Town) return "town";
+  return "village";
+}
+
+std::string FirstWord(std::string_view name) {
+  const std::vector<std::string_view> words = Split(name, ' ', SplitOptions::RemoveEmpty);
+  return words.empty() ? std::string() : std::string(words.front());
+}
+
+std::size_t CityDataEntryOffset(std::int32_t province, std::int32_t slot) {
+  return 1228 * static_cast<std::size_t>(province) + 28 + 25 * static_cast<std::size_t>(slot);
 }
 
 }  // namespace VuldoDosMigrationsV01

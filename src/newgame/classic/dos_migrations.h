@@ -14,6 +14,7 @@
 
 #include "newgame/game_state.h"
 #include "quests/registry/quest_registry.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 
@@ -39,6 +40,21 @@ std::string JournalText(const VuldoQuestRegistryV01& registry, std::string_view 
 const VuldoGeneratedQuestFamilyDefinitionV01* ClassicFamily(const VuldoQuestRegistryV01& registry,
                                                             VuldoQuestFamilyV01 family,
                                                             std::int32_t source_type);
+
+// The single active location, not the bootstrap one, at a packed province × 32 + slot; none without
+// exactly one.
+const VuldoWorldLocationDefinitionV02* LocationAt(const VuldoWorldLocationRegistryV02& locations,
+                                                  std::int32_t packed);
+// "city-state", "town" or "village", as the quest texts name a settlement's kind.
+std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class);
+// The first word of a name; empty for a blank one.
+std::string FirstWord(std::string_view name);
+
+// The classic city table: nine province blocks, each a 28-byte header and 48 location entries of 25 bytes,
+// an entry a 20-byte name and the world X and Y.
+inline constexpr std::size_t CityDataLength = 11052;
+inline constexpr std::size_t CityDataNameLength = 20;
+std::size_t CityDataEntryOffset(std::int32_t province, std::int32_t slot);
 
 }  // namespace VuldoDosMigrationsV01
 

@@ -26,20 +26,9 @@ using Location = VuldoWorldLocationDefinitionV02;
 using Factory = VuldoGeneratedQuestFactoryV01;
 using Family = VuldoQuestFamilyV01;
 
-constexpr std::string_view Unsupported = "DOS_PALACE_PENDING_RECORD_UNSUPPORTED:";
+using VuldoDosMigrationsV01::LocationAt;
 
-// The single active location of the world at a packed province × 32 + slot; none without exactly one.
-const Location* PlaceAt(const VuldoWorldLocationRegistryV02& locations, std::int32_t packed) {
-  const Location* found = nullptr;
-  for (const Location& location : locations.Locations) {
-    if (!location.Active() || location.IsBootstrapLocation || location.ProvinceIndex != packed / 32 ||
-        location.SourceSlot != packed % 32)
-      continue;
-    if (found != nullptr) return nullptr;
-    found = &location;
-  }
-  return found;
-}
+constexpr std::string_view Unsupported = "DOS_PALACE_PENDING_RECORD_UNSUPPORTED:";
 
 bool IsFailureOwnerMissing(const Error& failure) {
   return failure.Message() == "DOS_PALACE_FAILURE_RETRY_OWNER_MISSING" ||
@@ -200,12 +189,12 @@ std::vector<VuldoGeneratedQuestStockEntryV01> ReadFactories(
       else
         static_cast<void>(VuldoSettlementBuildingNameAuthorityV01::FormatTemplate(NameFamily(q.P), r[22],
                                                                                   r[23], r[36], "CITYSTATE"));
-      fail(PlaceAt(locations, r[36]) != nullptr, "DOS_PALACE_PENDING_DESTINATION_UNAVAILABLE:");
+      fail(LocationAt(locations, r[36]) != nullptr, "DOS_PALACE_PENDING_DESTINATION_UNAVAILABLE:");
     }
     fail(q.D(8) % 1440 == 720 && q.D(12) >= q.D(8) && q.D(24) < 0x80000000u,
          "DOS_PALACE_PENDING_TIME_OR_REWARD_UNSUPPORTED:");
 
-    const Location* origin = PlaceAt(locations, r[37]);
+    const Location* origin = LocationAt(locations, r[37]);
     fail(origin != nullptr, "DOS_PALACE_PENDING_ORIGIN_UNAVAILABLE:");
     if (!palaces)
       palaces = std::make_unique<VuldoPalaceRegistryV01>(VuldoPalaceRegistryV01::Build(locations));

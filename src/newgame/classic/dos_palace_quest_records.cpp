@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/text/base64.h"
 #include "base/text/strings.h"
+#include "newgame/classic/dos_migrations.h"
 #include "newgame/classic/dos_save_records.h"
 #include "source/cp437.h"
 
@@ -18,10 +19,8 @@ namespace {
 using VuldoDosSaveReaderV01::U16;
 using VuldoDosSaveReaderV01::U32;
 
-constexpr std::size_t CityDataLength = 11052;
-constexpr std::size_t ProvinceBlock = 1228;
-constexpr std::size_t LocationEntry = 25;
-constexpr std::size_t NameField = 20;
+using VuldoDosMigrationsV01::CityDataLength;
+constexpr std::size_t NameField = VuldoDosMigrationsV01::CityDataNameLength;
 // Where the engine record keeps its copy of the palace table, its failure-retry entries and the escort
 // portraits of the quests in progress.
 constexpr std::size_t EnginePalaceCopy = 3274;
@@ -103,8 +102,7 @@ bool TryReadSavedLocalDestination(const VuldoDosLegacyStateV01& legacy,
     return l.ProvinceIndex == province && l.SourceSlot == slot && l.Active() && !l.IsBootstrapLocation;
   });
   if (found == locations.Locations.end()) return false;
-  const std::size_t a = ProvinceBlock * static_cast<std::size_t>(province) +
-                        LocationEntry * static_cast<std::size_t>(slot) + 28;
+  const std::size_t a = VuldoDosMigrationsV01::CityDataEntryOffset(province, slot);
   if (found->WorldX != U16(*city, a + NameField) || found->WorldY != U16(*city, a + NameField + 2) ||
       ((*city)[a + NameField + 4] & 2) == 0)
     return false;

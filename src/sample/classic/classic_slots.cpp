@@ -474,9 +474,39 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
     // Two staff pieces taken; the third stage's lead item held and its main location revealed.
     slot.PlayerData.MainQuest = {1, 2, 0, 0, 0, 1, 0, 1, 0, 0};
-    // No artifact quest under way, but artifact quests 0 and 2 were offered before.
-    slot.PlayerData.ArtifactQuest[8] = 255;
-    slot.PlayerData.ArtifactQuest[10] = 0x05;
+    // An artifact quest under way, offered before with another: its informant in a tavern of this city was
+    // paid, and its map lies in a hidden dungeon of the province, which the classic game had named. The
+    // sample's artifact quest n begins in province n mod 8.
+    {
+      const std::int32_t dungeon_slot = 35;
+      const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+      for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
+        if (location.Active() && location.HiddenCoordinateCandidate &&
+            location.ProvinceIndex == other.ProvinceIndex && location.SourceSlot == dungeon_slot)
+          dungeon = &location;
+      RequireOperation(dungeon != nullptr && other.ProvinceIndex < 8,
+                       "SAMPLE_CLASSIC_SLOT_HIDDEN_DUNGEON_MISSING:{}", other.LocationId);
+      std::array<std::uint8_t, 19>& a = slot.PlayerData.ArtifactQuest;
+      a = {};
+      a[0] = static_cast<std::uint8_t>(other.ProvinceIndex);
+      const std::uint32_t inn = BuildingWords(*index, other, "TAVERN").front();
+      for (std::size_t b = 0; b < 4; ++b) a[1 + b] = static_cast<std::uint8_t>(inn >> (8 * b));
+      a[5] = static_cast<std::uint8_t>(dungeon_slot - 32);
+      a[6] = static_cast<std::uint8_t>(other.ProvinceIndex);
+      a[7] = 255;
+      a[8] = static_cast<std::uint8_t>((other.ProvinceIndex + 2) % 8);
+      a[9] = 4;
+      a[10] = 0x05;
+      const std::uint32_t started = slot.PlayerData.GameTime - 2 * 1440;
+      for (std::size_t b = 0; b < 4; ++b) a[12 + b] = static_cast<std::uint8_t>(started >> (8 * b));
+      a[16] = 5;
+      // The classic game's city table, with the name it gave the dungeon.
+      slot.CityData = *files.ReadAllBytes("CITYDATA.65").Bytes;
+      const std::size_t entry = 1228 * static_cast<std::size_t>(dungeon->ProvinceIndex) + 28 +
+                                25 * static_cast<std::size_t>(dungeon_slot);
+      constexpr std::string_view kDungeonName = "Grimwater Hold";
+      std::copy(kDungeonName.begin(), kDungeonName.end(), slot.CityData.begin() + entry);
+    }
     // The ruler's errands: one to another settlement of the province accepted, one to a third on offer.
     std::vector<const VuldoWorldLocationDefinitionV02*> neighbours;
     for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)

@@ -1,5 +1,6 @@
 #include "content/runtime/file_recovery.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,26 @@ TEST_F(FileRecovery, TheFirstWriteMakesBothCopiesAndLaterOnesKeepThePrevious) {
   EXPECT_EQ(Read(path_), "");
   EXPECT_EQ(Read(path_ + ".bak"), "{\"n\":2}");
   EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+TEST_F(FileRecovery, AWriteClearsAwayWhatKilledWritesLeftButNotAWriteUnderWay) {
+  namespace fs = std::filesystem;
+  recovery::WriteAtomic(path_, "{\"n\":1}");
+  const std::string killed = path_ + ".tmp-0123";
+  const std::string killed_backup = path_ + ".bak.tmp-4567";
+  const std::string under_way = path_ + ".tmp-89ab";
+  const std::string other = (folder_ / "saves/slot-01.json.tmp-cdef").string();
+  for (const std::string& file : {killed, killed_backup, under_way, other}) {
+    WriteFile(file, "{\"n\"");
+    if (file != under_way)
+      fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  }
+  recovery::WriteAtomic(path_, "{\"n\":2}");
+  EXPECT_FALSE(Exists(killed));
+  EXPECT_FALSE(Exists(killed_backup));
+  EXPECT_TRUE(Exists(under_way));
+  EXPECT_TRUE(Exists(other));
+  EXPECT_EQ(Read(path_), "{\"n\":2}");
 }
 
 TEST_F(FileRecovery, ADamagedPrimaryIsReadFromItsBackupAndRepaired) {

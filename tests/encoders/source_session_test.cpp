@@ -281,6 +281,10 @@ TEST_F(SourceSessionTest, InstallLocatorReportsWhatIsMissing) {
             (std::vector<std::string>{"directory", "START.MIF", "GLOBAL.QDA", "KVD.EXE|V.EXE"}));
   EXPECT_EQ(search.FirstUsable, search.Candidates[1]);
   EXPECT_FALSE(VuldoInstallLocator::FindFirstUsable({}).FirstUsable.has_value());
+  // The launcher checks a remembered path that may be none.
+  for (const std::string blank : {"", "  "})
+    EXPECT_EQ(VuldoInstallLocator::Validate(blank, "START.MIF", "GLOBAL.QDA").MissingRequirements,
+              (std::vector<std::string>{"directory", "START.MIF", "GLOBAL.QDA", "KVD.EXE|V.EXE"}));
 }
 
 }  // namespace

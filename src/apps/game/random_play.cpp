@@ -276,8 +276,11 @@ class RandomPlay {
     RequireOperation(at.X >= 0 && at.Y >= 0 && run.Index->CellAt(map->LevelId, cell_x, cell_y) != nullptr,
                      "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} level {} at {},{} (cell {},{})", run.Frame,
                      map->MapId, map->LevelId, at.X, at.Y, cell_x, cell_y);
-    const engine::Node& body = controller->PlayerCollisionRoot();
-    const engine::Vec3 eye = body.Position();
+    // From the eye, which stands above the feet: a ray from the feet starts on the floor and may miss it.
+    const std::optional<engine::Ray> sight = controller->EyeRay();
+    RequireOperation(sight.has_value(), "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} the player has no eye",
+                     run.Frame, map->MapId);
+    const engine::Vec3 eye = sight->Origin;
     RequireOperation(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z),
                      "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} the player's position is not a number",
                      run.Frame, map->MapId);
@@ -286,8 +289,13 @@ class RandomPlay {
                             .System<engine::CollisionWorld>()
                             .Raycast(down, GroundDepth, engine::Triggers::Ignore)
                             .has_value();
-    RequireOperation(ground, "RANDOM_PLAY_FELL_THROUGH:frame {}: {} level {} at {},{}: no ground below",
-                     run.Frame, map->MapId, map->LevelId, at.X, at.Y);
+    if (ground) return;
+    const VuldoNormalizedCell& cell = *run.Index->CellAt(map->LevelId, cell_x, cell_y);
+    RequireOperation(false,
+                     "RANDOM_PLAY_FELL_THROUGH:frame {}: {} level {} at {},{} height {:.2f} (floor {}, "
+                     "{}{}): no ground below",
+                     run.Frame, map->MapId, map->LevelId, at.X, at.Y, eye.y, cell.FloorKind, cell.MapKind,
+                     cell.Solid ? ", solid" : "");
   }
 
   static std::string LastError() {

@@ -286,6 +286,19 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
       });
     if (options.Development) RegisterJourneyCommands(*script, loop.Injected(), world);
     if (options.Development) RegisterRandomPlay(*script, loop, shell, world, quit_hook);
+    // `music-volume X`: the development build sets the music's volume, 0 to 1, as the launcher does, which
+    // writes the settings files and the preferences, so that a script can change a setting.
+    if (options.Development)
+      script->Register("music-volume", [&shell, store](std::string_view rest) {
+        const std::optional<float> volume = TryParseFloat(Trim(rest));
+        RequireData(volume && *volume >= 0.0f && *volume <= 1.0f, "SCRIPT_USAGE:music-volume X (0 to 1)");
+        VuldoGameSettingsV01 settings = store->Settings();
+        settings.MusicVolume = *volume;
+        const std::string failed =
+            store->Apply(settings, shell != nullptr ? shell->Session().game.get() : nullptr);
+        RequireOperation(failed.empty(), "{}", failed);
+        return engine::ScriptCommandResult::Done;
+      });
     // `experience N` and `wound N`: the development build gives the character experience, or takes health
     // from the player in play, so that a script can reach a level-up or a death.
     if (options.Development) {

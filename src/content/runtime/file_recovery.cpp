@@ -1,5 +1,6 @@
 #include "content/runtime/file_recovery.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "base/containers/scope_guard.h"
@@ -13,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
+// A fresh file older than this belongs to no write that still runs: one that the game was killed in.
+constexpr auto kAbandonedAfter = std::chrono::minutes(1);
 
 std::string FreshName(const std::string& base, std::string_view marker) {
   static RandomIdSource ids;
@@ -65,6 +68,19 @@ Candidate ReadCandidate(const std::string& path, const Validator& validator) {
   return candidate;
 }
 
+// Removes the fresh files of writes of `target` that never finished, so that kills do not pile them up.
+void RemoveAbandoned(const fs::path& folder, const std::string& target) noexcept {
+  const std::string prefix = fs::path(target).filename().string() + ".tmp-";
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (!entry->path().filename().string().starts_with(prefix)) continue;
+    std::error_code ignored;
+    const auto written = fs::last_write_time(entry->path(), ignored);
+    if (!ignored && now - written > kAbandonedAfter) fs::remove(entry->path(), ignored);
+  }
+}
+
 // Puts `content` at `target` through a flushed fresh file, replacing what is there.
 void ReplaceDurably(const std::string& target, std::string_view content, std::string_view marker) {
   const std::string fresh = FreshName(target, marker);
@@ -98,6 +114,8 @@ void WriteAtomic(const std::string& primary_path, std::string_view content) {
   RequireOperation(!folder.empty(), "NATIVE_FILE_DIRECTORY_REQUIRED");
   CreateFolders(folder);
   const std::string backup = BackupPath(primary_path);
+  RemoveAbandoned(folder, primary_path);
+  RemoveAbandoned(folder, backup);
   const std::string temp = FreshName(primary_path, ".tmp-");
   const ScopeGuard remove_temp([&] { RemoveIfPresent(temp); });
 

@@ -43,7 +43,8 @@ std::string BackupPath(const std::string& primary_path);
 
 // Replaces the primary with `content`, the previous primary becoming the backup; the first write of a path
 // makes both. Invalid operation "NATIVE_FILE_DIRECTORY_REQUIRED" for a path without a folder; file errors
-// pass on after the temporary file is removed.
+// pass on after the temporary file is removed. Fresh files of earlier writes of the path that never finished
+// (the game was killed in them) are removed once they are a minute old.
 void WriteAtomic(const std::string& primary_path, std::string_view content);
 // Removes primary and backup; input-output "NATIVE_FILE_DELETE_INCOMPLETE" when one survives.
 void Delete(const std::string& primary_path);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/files/files.h"
+#include "base/text/strings.h"
 
 namespace vuldo::VuldoInstallLocator {
 const std::vector<std::string>& DefaultExecutableNames() {
@@ -16,7 +17,9 @@ VuldoInstallCandidateMetadata Validate(const std::string& vuldo_directory, const
                                        const std::vector<std::string>* executable_names) {
   const std::vector<std::string>& executables =
       executable_names ? *executable_names : DefaultExecutableNames();
-  const std::filesystem::path folder = FullPath(vuldo_directory);
+  // No folder given (none remembered) is a folder that is not there.
+  const std::filesystem::path folder =
+      IsBlank(vuldo_directory) ? std::filesystem::path() : FullPath(vuldo_directory);
 
   VuldoInstallCandidateMetadata candidate;
   candidate.Path = folder.string();

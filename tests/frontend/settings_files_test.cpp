@@ -102,6 +102,17 @@ TEST_F(SettingsFilesTest, AFailedSaveComesBackAsTheStatusLine) {
   vuldo::testing::LogCapture log;
   EXPECT_TRUE(nowhere.PersistLauncherSettings({}, "").starts_with("LAUNCHER SETTINGS SAVE FAILED: "));
   EXPECT_TRUE(nowhere.SavePersistentControlSettings({}).starts_with("CONTROL SETTINGS SAVE FAILED: "));
+
+  // A change of a volume that cannot be kept still holds in the game.
+  engine::Preferences unwritable(folder / "missing" / "preferences");
+  VuldoNewGameStateV01 game;
+  VuldoGameSettingsV01 settings;
+  settings.MusicVolume = 0.4f;
+  EXPECT_TRUE(ApplyAudioSettingsToRuntime(settings, unwritable, &game, files, "")
+                  .starts_with("PREFERENCES SAVE FAILED: "));
+  EXPECT_EQ(game.Settings.MusicVolume, 0.4f);
+  EXPECT_TRUE(ApplyAudioSettingsToRuntime(settings, unwritable, &game, nowhere, "")
+                  .starts_with("LAUNCHER SETTINGS SAVE FAILED: "));
 }
 
 TEST_F(SettingsFilesTest, ApplyingAudioSettingsStoresThemEverywhere) {

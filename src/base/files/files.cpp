@@ -172,6 +172,19 @@ bool RemoveFile(const fs::path& path) {
   ThrowFileError(errno, "FILE_REMOVE_FAILED", path);
 }
 
+void RemoveAbandonedFiles(const fs::path& folder, std::string_view prefix,
+                          std::chrono::seconds age) noexcept {
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (!entry->path().filename().string().starts_with(prefix)) continue;
+    std::error_code ignored;
+    const auto written = fs::last_write_time(entry->path(), ignored);
+    if (!ignored && entry->is_regular_file(ignored) && now - written > age)
+      fs::remove(entry->path(), ignored);
+  }
+}
+
 void CreateFolders(const fs::path& path) {
   std::error_code error;
   fs::create_directories(path, error);

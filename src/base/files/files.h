@@ -5,6 +5,7 @@
 // Paths are used as given; nothing here resolves symbolic links or reads the environment.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -46,6 +47,11 @@ void SyncFolder(const std::filesystem::path& folder);
 
 // Removes a file or an empty folder; false when there was none.
 bool RemoveFile(const std::filesystem::path& path);
+// Removes the files of the folder whose names begin with `prefix` and that were last written more than
+// `age` ago: the fresh files of writes that never finished, as a killed program leaves them. A write under
+// way is younger than that. Nothing is reported: what cannot be removed stays for the next time.
+void RemoveAbandonedFiles(const std::filesystem::path& folder, std::string_view prefix,
+                          std::chrono::seconds age) noexcept;
 // Creates the folder and any missing parents; an existing folder is fine.
 void CreateFolders(const std::filesystem::path& path);
 

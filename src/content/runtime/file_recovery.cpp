@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
 // A fresh file older than this belongs to no write that still runs: one that the game was killed in.
-constexpr auto kAbandonedAfter = std::chrono::minutes(1);
+constexpr std::chrono::seconds kAbandonedAfter{60};
 
 std::string FreshName(const std::string& base, std::string_view marker) {
   static RandomIdSource ids;
@@ -69,16 +69,8 @@ Candidate ReadCandidate(const std::string& path, const Validator& validator) {
 }
 
 // Removes the fresh files of writes of `target` that never finished, so that kills do not pile them up.
-void RemoveAbandoned(const fs::path& folder, const std::string& target) noexcept {
-  const std::string prefix = fs::path(target).filename().string() + ".tmp-";
-  const auto now = fs::file_time_type::clock::now();
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    if (!entry->path().filename().string().starts_with(prefix)) continue;
-    std::error_code ignored;
-    const auto written = fs::last_write_time(entry->path(), ignored);
-    if (!ignored && now - written > kAbandonedAfter) fs::remove(entry->path(), ignored);
-  }
+void RemoveAbandoned(const fs::path& folder, const std::string& target) {
+  RemoveAbandonedFiles(folder, fs::path(target).filename().string() + ".tmp-", kAbandonedAfter);
 }
 
 // Puts `content` at `target` through a flushed fresh file, replacing what is there.

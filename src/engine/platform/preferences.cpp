@@ -1,7 +1,11 @@
 #include "engine/platform/preferences.h"
 
+#include <chrono>
+#include <system_error>
+
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/ids/guid.h"
 #include "base/json/serialize.h"
 #include "base/log/log.h"
 
@@ -38,11 +42,19 @@ bool Preferences::HasKey(std::string_view key) const { return values_.contains(k
 
 void Preferences::Save() const {
   const std::map<std::string, float> values(values_.begin(), values_.end());
+  // A fresh name each time: two games on one user folder never write or move each other's file.
+  const std::string fresh = file_.filename().string() + ".new";
+  RemoveAbandonedFiles(file_.parent_path(), fresh, std::chrono::seconds(60));
   std::filesystem::path temporary = file_;
-  temporary += ".new";
-  RemoveFile(temporary);
+  temporary += ".new-" + RandomIdSource().NewId().ToHex();
   CreateFileExclusive(temporary, json::Write(values, kForm));
-  RenameReplacing(temporary, file_);
+  try {
+    RenameReplacing(temporary, file_);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw;
+  }
 }
 
 }  // namespace vuldo::engine

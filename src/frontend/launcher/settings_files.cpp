@@ -132,12 +132,21 @@ std::string ApplyAudioSettingsToRuntime(const VuldoGameSettingsV01& settings,
   preferences.SetFloat(kMusicVolumePreference, settings.MusicVolume);
   preferences.SetFloat(kSoundVolumePreference, settings.EffectsVolume);
   preferences.SetFloat(kFootstepsVolumePreference, settings.FootstepsVolume);
-  preferences.Save();
+  std::string preferences_failed;
+  try {
+    preferences.Save();
+  } catch (const Error& error) {
+    // A full or read-only disk: the change holds for this run, and the status line tells.
+    if (!error.IsInputOutput() && error.Kind() != ErrorKind::AccessDenied) throw;
+    preferences_failed = "PREFERENCES SAVE FAILED: " + error.Message();
+    LogError(preferences_failed);
+  }
   if (game != nullptr) {
     game->Settings = settings;
     game->Universal.Audio.Apply(settings);
   }
-  return files.PersistLauncherSettings(settings, data_path);
+  const std::string launcher_failed = files.PersistLauncherSettings(settings, data_path);
+  return launcher_failed.empty() ? preferences_failed : launcher_failed;
 }
 
 }  // namespace vuldo

@@ -89,7 +89,8 @@ void LoadPersistentAudioSettings(const engine::Preferences& preferences, VuldoGa
 // What every change of a setting does, short of the audio runtime's own steps: validates the settings (a
 // failure passes on), writes the three volumes to the preferences and saves them, stores the settings into
 // the running game (when there is one) and lets its audio state apply them, and saves the launcher file.
-// Returns the status line of a failed launcher save, else empty.
+// Returns the status line of a failed launcher or preferences save (the change holds for the run), else
+// empty.
 std::string ApplyAudioSettingsToRuntime(const VuldoGameSettingsV01& settings,
                                         engine::Preferences& preferences, VuldoNewGameStateV01* game,
                                         const VuldoSettingsFilesV01& files, std::string_view data_path);

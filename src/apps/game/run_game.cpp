@@ -357,7 +357,7 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
   return loop.ExitCode();
 }
 
-int RunGame(int argc, char** argv, bool development) {
+int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes) {
   const char* program = development ? "vuldo-dev" : "vuldo";
   CLI::App app(development ? "The game, with the development flag set." : "The game.", program);
   VuldoLaunchOptionsV01 options;
@@ -375,6 +375,12 @@ int RunGame(int argc, char** argv, bool development) {
   app.add_option("--script", options.Script, "The input script");
   app.add_option("--stats", options.Stats, "Writes each frame's statistics as JSON at exit");
   app.add_option("--wav", options.Wav, "Writes the offline mix as WAV at exit");
+  std::string scene;
+  std::string scene_settings;
+  if (dev_scenes != nullptr) {
+    app.add_option("--scene", scene, "Plays a developer scene instead of the game (graybox)");
+    app.add_option("--settings", scene_settings, "The developer scene's settings, a JSON file");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -385,6 +391,7 @@ int RunGame(int argc, char** argv, bool development) {
     if (!description.empty()) options.Description = description;
     if (app.count("--seed") > 0) options.Seed = seed;
     if (!size.empty()) options.Size = launch::ParseWindowSize(size);
+    if (!scene.empty()) return dev_scenes(scene, data, scene_settings, launch::LoopOptionsFor(options));
     return RunGameWith(options, program, {});
   } catch (const Error& error) {
     return Fail(program, error.Message());

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/loop_options.h"
 
 namespace vuldo {
 
@@ -29,7 +33,12 @@ struct GameRunHooks {
   std::function<void(const GameRunView&)> Frame;
 };
 
-int RunGame(int argc, char** argv, bool development);
+// Plays the developer scene `scene` with the copy, its settings file and the loop's options, for
+// `vuldo-dev --scene`; the game itself has none.
+using DevSceneRunner = int (*)(std::string_view scene, const std::string& data, const std::string& settings,
+                               const engine::LoopOptions& loop);
+
+int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes = nullptr);
 
 // One run of the game from parsed options; errors escape.
 int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const GameRunHooks& hooks);

@@ -13,6 +13,7 @@
 #include "engine/scene/mesh.h"
 #include "tools/graybox/first_dungeon_plan.h"
 #include "tools/graybox/graybox_components.h"
+#include "tools/graybox/harness_components.h"
 #include "tools/graybox/harness_constants.h"
 #include "tools/graybox/material_rules.h"
 #include "tools/lit_shader.h"
@@ -285,6 +286,13 @@ void AddPlayablePawn(VuldoGrayboxAssembly& a, engine::Node& pawn) {
   camera.SetFieldOfView(k::DefaultCameraFieldOfView);
   camera.SetClearColor({0.42f, 0.5f, 0.52f, 1});
   camera.SetMain(true);
+  auto& hud = pawn.AddComponent<VuldoGrayboxHudFeedbackState>("VuldoGrayboxHudFeedbackState");
+  auto& player = pawn.AddComponent<VuldoGrayboxPlayerController>();
+  player.Core.SetRespawnPoint({pawn.Position().x, pawn.Position().y, pawn.Position().z});
+  player.Core.T.ManualFlatMovementMode = a.Settings.ManualFlatMovementMode;
+  player.Core.T.ManualFlatMovementY = a.Settings.ManualFlatMovementY;
+  player.HudFeedback = &hud;
+  player.ViewCamera = &camera;
 }
 
 void AddGameplayComponents(VuldoGrayboxAssembly& a, const VuldoPrismSceneObjectMetadata& o,
@@ -315,6 +323,25 @@ void AddGameplayComponents(VuldoGrayboxAssembly& a, const VuldoPrismSceneObjectM
                      VuldoFirstDungeonPlanner::MakeEnemyMarker(o, plan));
     if (plan.IsPocActive) {
       AddGrayboxMarker(node, "VuldoGrayboxEntitySpawnMarker", VuldoGrayboxIdentityData{o.Id, o.Source});
+      VuldoGrayboxCombatEntityData entity{.Id = o.Id, .Source = o.Source, .Kind = plan.EnemyKind};
+      const VuldoFirstDungeonEnemyTuning tuning = VuldoFirstDungeonPlanner::TuningFor(plan.EnemyKind);
+      if (tuning.SetsHealth) {
+        entity.MaxHealth = entity.Health = tuning.MaxHealth;
+        entity.ContactDamagePerSecond = tuning.ContactDamagePerSecond;
+      }
+      node.AddComponent<VuldoGrayboxCombatEntity>(entity);
+      auto& behavior = node.AddComponent<VuldoGrayboxEnemyBehavior>();
+      behavior.CaptureSpawn();
+      VuldoGrayboxEnemyBehaviorData& b = behavior.Data;
+      b.BehaviorArchetype = tuning.BehaviorArchetype;
+      b.AwarenessRadius = tuning.AwarenessRadius;
+      b.PursuitRadius = tuning.PursuitRadius;
+      b.LeashRadius = tuning.LeashRadius;
+      b.ApproachSpeed = tuning.ApproachSpeed;
+      b.AttackCooldownSeconds = tuning.AttackCooldownSeconds;
+      b.EngageAttackDamage = tuning.EngageAttackDamage;
+      b.LostTargetReturnDelaySeconds = tuning.LostTargetReturnDelaySeconds;
+      b.RequiresLineOfSight = true;
       AddFirstDungeonEnemyVisualCue(a, node, plan, o.Id, o.Source);
       trigger = true;
     }
@@ -389,10 +416,13 @@ void AddOpeningProofEncounter(VuldoGrayboxAssembly& a, engine::Node& parent, eng
   enemy.GetComponent<engine::Renderer>()->SetMaterial(VisualMaterial(a, "EnemyEncounter"));
   AddGrayboxMarker(enemy, "VuldoGrayboxEntitySpawnMarker",
                    VuldoGrayboxIdentityData{std::string(kEnemyId), std::string(kSource)});
+  enemy.AddComponent<VuldoGrayboxCombatEntity>(VuldoGrayboxCombatEntityData{
+      .Id = std::string(kEnemyId), .Source = std::string(kSource), .Kind = "OpeningProofEnemy"});
   enemy.AddComponent<VuldoGrayboxInSceneFeedbackState>(VuldoGrayboxInSceneFeedbackStateData{
       .SourceId = std::string(kEnemyId), .SourceKind = "EnemyEncounter"});
   for (const CueSpot& cue : kProofEnemyCues)
     AddInSceneFeedbackVisual(a, enemy, cue.Kind, kEnemyId, kSource, cue.Position, cue.Scale, false);
+  enemy.AddComponent<VuldoGrayboxEnemyBehavior>().CaptureSpawn();
   AddGrayboxMarker(enemy, "VuldoGrayboxGameplayVisualMarker",
                    VisualMarker("EnemyEncounter", kEnemyId, kSource, enemy, "Red", kEncounterBoundary));
 }
@@ -437,6 +467,31 @@ void AddPlayablePresentationRig(VuldoGrayboxAssembly& a, engine::Node& root) {
   VuldoDevLitShader::ApplyLighting(a.Scene.System<engine::SceneDrawing>().Globals(), lighting);
 
   const VuldoGrayboxReadinessCounts& c = a.Counts;
+  engine::Node& overlay = a.Scene.CreateNode("QYRN Vuldo Playtest HUD Overlay", &root);
+  VuldoGrayboxPlayableHudOverlayData hud{
+      .DoorInteractionCount = c.DoorInteractionCount,
+      .ItemSpawnCount = c.ItemSpawnCount,
+      .CombatEntityCount = c.EntitySpawnCount,
+      .HazardCount = c.TraversalHazardCount,
+      .CheckpointCount = c.PlayerStartCount,
+      .EncounterHint = "Opening proof: blue checkpoint, gold pickup, red enemy",
+      .ShowsActionReadout = true,
+      .ShowsCheckpointCounters = true,
+      .ShowsReticle = true,
+      .ShowsAttackPrompt = true,
+      .ShowsSelectedCombatReadout = true,
+      .ShowsCasterSpellReadout = true,
+      .ShowsSpellbookReadout = true,
+      .ShowsProfileLoadoutReadout = true,
+      .ShowsFirstDungeonObjectiveReadout = true,
+      .SelectedAttackModeLabel = "Selected attack",
+      .SelectedSpellLabel = "Selected spell",
+      .CasterSpellLabel = "Enemy spell",
+      .ProfileLoadoutLabel = "Loadout",
+      .FirstDungeonObjectiveLabel = "Objective",
+      .AttackPrompt = "E interact / attack | Tab mode | R spell | Q cast",
+      .ReticleHint = "Center reticle targets doors, pickups, and enemies"};
+  overlay.AddComponent<VuldoGrayboxPlayableHudOverlay>(hud);
   engine::Node& objective = a.Scene.CreateNode("QYRN Vuldo First Dungeon Objective State", &root);
   VuldoGrayboxFirstDungeonObjectiveData goal;
   goal.ObjectiveText = "Collect one loot item, defeat one sector enemy, then find the exit";

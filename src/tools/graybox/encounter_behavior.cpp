@@ -1,0 +1,609 @@
+#include "tools/graybox/encounter_behavior.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text/case.h"
+
+namespace vuldo {
+namespace {
+
+namespace spells = VuldoGrayboxProofSpells;
+
+// A distance this close to an approach goal has arrived.
+constexpr float kArrived = 0.001f;
+
+float Horizontal(VuldoGrayboxPoint a, VuldoGrayboxPoint b) {
+  const float dx = b.X - a.X;
+  const float dz = b.Z - a.Z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Counts a timer down by `dt`, floor 0, with its before and after.
+void CountDown(float& timer, float dt, float& before, float& after) {
+  before = timer;
+  timer = std::max(0.0f, timer - dt);
+  after = timer;
+}
+
+}  // namespace
+
+std::string VuldoGrayboxEncounter::NormalizeBehaviorArchetype(std::string_view archetype) {
+  const std::string lower = ToLower(archetype);
+  if (lower == "cautiousmelee") return "CautiousMelee";
+  if (lower == "caster") return "Caster";
+  return "AggressiveMelee";
+}
+
+float VuldoGrayboxEncounter::DistanceTo(VuldoGrayboxPoint point) const {
+  return Horizontal(world_.Position(), point);
+}
+
+void VuldoGrayboxEncounter::TakeDamage(float damage) {
+  if (entity_ == nullptr || damage <= 0 || entity_->IsDefeated) return;
+  VuldoGrayboxCombatEntityData& e = *entity_;
+  e.LastIncomingDamage = damage;
+  e.LastDamagePreventedByWard = 0;
+  e.LastDamageReducedByWard = false;
+  damage = ApplyDefensiveWardReduction(damage);
+  e.LastDamagePreventedByWard = b_.LastCasterWardDamagePrevented;
+  e.LastDamageReducedByWard = e.LastDamagePreventedByWard > 0;
+  e.LastDamageTaken = damage;
+  e.LastHealthBeforeHit = e.Health;
+  ++e.HitCount;
+  e.Health = std::max(0.0f, e.Health - damage);
+  e.LastHealthAfterHit = e.Health;
+  e.LastHealthFraction = e.MaxHealth <= 0 ? 0.0f : e.Health / e.MaxHealth;
+  if (e.Health > 0) {
+    e.LastCombatFeedbackKind = "EnemyHit";
+    world_.Cue("EnemyHit");
+    return;
+  }
+  e.IsDefeated = true;
+  e.LastCombatFeedbackKind = "EnemyDefeated";
+  MarkDefeated();
+  world_.Cue("EnemyDefeated");
+  world_.DisableColliders();
+}
+
+float VuldoGrayboxEncounter::ApplyDefensiveWardReduction(float incoming) {
+  const float x = std::max(0.0f, incoming);
+  b_.LastCasterWardDamagePrevented = 0;
+  b_.LastCasterWardIncomingDamage = x;
+  b_.LastCasterWardDamageApplied = x;
+  if (x <= 0 || b_.CasterDefensiveWardRemaining <= 0 || b_.CasterDefensiveWardDamageReductionFraction <= 0)
+    return x;
+  const float f = std::clamp(b_.CasterDefensiveWardDamageReductionFraction, 0.0f, 0.95f);
+  const float prevented = std::max(0.0f, f * x);
+  const float applied = std::max(0.0f, x - prevented);
+  b_.LastCasterWardDamagePrevented = prevented;
+  b_.LastCasterWardDamageApplied = applied;
+  if (prevented > 0) ++b_.CasterDefensiveWardAbsorbCount;
+  return applied;
+}
+
+void VuldoGrayboxEncounter::CaptureSpawn() {
+  if (entity_ != nullptr) {
+    b_.Id = entity_->Id;
+    b_.Source = entity_->Source;
+    b_.Kind = entity_->Kind;
+  }
+  b_.SpawnEncounterConfigured = true;
+  SetGuardPosition(world_.Position());
+  ApplyBehaviorArchetype(b_.BehaviorArchetype);
+  b_.BehaviorState = "Idle";
+}
+
+void VuldoGrayboxEncounter::SetGuardPosition(VuldoGrayboxPoint point) {
+  b_.GuardPosition = point;
+  b_.HasGuardPosition = true;
+}
+
+void VuldoGrayboxEncounter::ApplyBehaviorArchetype(std::string_view archetype) {
+  const std::string name = NormalizeBehaviorArchetype(archetype);
+  b_.BehaviorArchetype = b_.LastAppliedBehaviorArchetype = name;
+  ++b_.ArchetypeTuningApplyCount;
+  struct Tuning {
+    float Awareness, Engage, Approach, Spacing, SpacingSpeed, Strike, Windup, Cooldown, Damage;
+    const char* Summary;
+  };
+  const Tuning t =
+      name == "CautiousMelee"
+          ? Tuning{7.5f,  1.55f, 1.75f, 0.85f, 2,
+                   1.25f, 0.55f, 1.05f, 6.5f,  "cautious melee: wider spacing, slower close, longer recovery"}
+      : name == "Caster"
+          ? Tuning{9.5f,  3.25f,
+                   1.35f, 1.75f,
+                   2.25f, 2.65f,
+                   0.8f,  1.2f,
+                   4,     "caster: holds longer range, weaker melee, casts proof spell pressure"}
+          : Tuning{8.5f,  1.35f,
+                   2.35f, 0.55f,
+                   1.35f, 0.95f,
+                   0.35f, 0.7f,
+                   9.5f,  "aggressive melee: fast close, tight strike band, shorter recovery"};
+  b_.AwarenessRadius = t.Awareness;
+  b_.EngageDistance = t.Engage;
+  b_.ApproachSpeed = t.Approach;
+  b_.MinimumSpacingDistance = t.Spacing;
+  b_.SpacingSpeed = t.SpacingSpeed;
+  b_.PreferredStrikeDistance = t.Strike;
+  b_.AttackWindupSeconds = t.Windup;
+  b_.AttackCooldownSeconds = t.Cooldown;
+  b_.EngageAttackDamage = t.Damage;
+  b_.ArchetypeTuningSummary = t.Summary;
+  if (name == "Caster") {
+    b_.PrefersMagicRange = true;
+    b_.PreferredMagicRange = 3;
+    b_.CasterSpellWindupSeconds = 0.7f;
+    b_.CasterSpellCooldownSeconds = 1.35f;
+    b_.CasterDefensiveWardCooldownSeconds = 8;
+    b_.CasterUtilitySpellCooldownSeconds = 6;
+    b_.CasterMaxMana = 32;
+    b_.CasterDamageSpellManaCost = 4;
+    b_.CasterWardSpellManaCost = 8;
+    b_.CasterUtilitySpellManaCost = 6;
+    b_.CasterSpellDamage = 7;
+    if (b_.CasterMana <= 0) b_.CasterMana = 32;
+  } else {
+    b_.PrefersMagicRange = false;
+    b_.PreferredMagicRange = b_.CasterSpellWindupRemaining = b_.CasterSpellCooldownRemaining = 0;
+    b_.CasterSpellDamage = b_.CasterUtilitySpellCooldownRemaining = b_.CasterDefensiveWardCooldownRemaining =
+        0;
+    b_.CasterMana = 0;
+  }
+}
+
+void VuldoGrayboxEncounter::MarkDefeated() {
+  b_.HitReactRemaining = 0;
+  b_.IsEncounterDefeated = true;
+  b_.BehaviorState = "Defeated";
+}
+
+void VuldoGrayboxEncounter::CaptureTarget(const VuldoGrayboxEncounterTarget& player) {
+  b_.HasLineOfSightToTarget = b_.HasLastKnownTargetPosition = b_.TargetPlayerSeen =
+      b_.LastTargetWithinAwareness = b_.IsAggroed = true;
+  b_.LostTargetReturnDelayRemaining = 0;
+  b_.LastKnownTargetPosition = player.Position();
+  b_.LastTargetHealth = player.Health();
+  b_.LastTargetDefeatedEntityCount = player.DefeatedEntityCount();
+  b_.LastTargetCombatEntityId = player.LastCombatEntityId();
+}
+
+void VuldoGrayboxEncounter::RegisterRaycastHit(const VuldoGrayboxEncounterTarget& player) {
+  CaptureTarget(player);
+  ++b_.RaycastHitTickCount;
+  ++b_.BehaviorTickCount;
+  b_.IsEncounterDefeated = entity_ != nullptr && entity_->IsDefeated;
+  b_.HitReactRemaining = b_.IsEncounterDefeated ? 0.0f : std::max(0.01f, b_.HitReactSeconds);
+  b_.LastHitReactBefore = b_.LastHitReactAfter = b_.HitReactRemaining;
+  b_.BehaviorState = b_.IsEncounterDefeated ? "Defeated" : "HitReact";
+}
+
+void VuldoGrayboxEncounter::RegisterContactDamage(const VuldoGrayboxEncounterTarget& player) {
+  CaptureTarget(player);
+  b_.LastEngagePressureApplied = true;
+  ++b_.ContactDamageTickCount;
+  ++b_.BehaviorTickCount;
+  b_.BehaviorState = "ContactDamage";
+}
+
+bool VuldoGrayboxEncounter::TryMoveHorizontal(float dx, float dz, float step, float& moved) {
+  moved = 0;
+  if (step <= 0) return false;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length <= 0.001f) return false;
+  dx /= length;
+  dz /= length;
+  VuldoGrayboxPoint at = world_.Position();
+  const VuldoGrayboxPoint origin{at.X + 0.35f * dx, at.Y + 0.65f, at.Z + 0.35f * dz};
+  if (world_.MoveBlocked(origin, dx, dz, std::max(0.15f, step + 0.55f))) {
+    ++b_.WallBlockTickCount;
+    b_.LastWallBlockedMoveDistance = step;
+    return false;
+  }
+  at.X += dx * step;
+  at.Z += dz * step;
+  world_.SetPosition(at);
+  moved = step;
+  return true;
+}
+
+bool VuldoGrayboxEncounter::Retreat(const VuldoGrayboxEncounterTarget& player, float dx, float dz, float d,
+                                    float step, float& moved) {
+  if (d > 0.001f) return TryMoveHorizontal(-dx / d, -dz / d, step, moved);
+  const VuldoGrayboxPoint forward = player.Forward();
+  return TryMoveHorizontal(-forward.X, -forward.Z, step, moved);
+}
+
+bool VuldoGrayboxEncounter::ReturnToGuardOrIdle(float dt) {
+  if (!b_.HasGuardPosition) {
+    SetGuardPosition(world_.Position());
+    b_.BehaviorState = "Idle";
+    b_.IsAggroed = false;
+    return false;
+  }
+  const float g = DistanceTo(b_.GuardPosition);
+  b_.LastGuardReturnStartDistance = g;
+  if (g <= std::max(0.01f, b_.GuardReturnStopDistance)) {
+    VuldoGrayboxPoint at = world_.Position();
+    at.X = b_.GuardPosition.X;
+    at.Z = b_.GuardPosition.Z;
+    world_.SetPosition(at);
+    b_.LastGuardReturnEndDistance = 0;
+    b_.BehaviorState = "IdleGuard";
+    b_.IsAggroed = false;
+    return false;
+  }
+  ++b_.ReturnToGuardTickCount;
+  const float step = std::min(g, b_.ApproachSpeed * std::max(0.1f, b_.GuardReturnSpeedMultiplier) * dt);
+  bool moved = false;
+  if (g > 0.001f && step > 0) {
+    const VuldoGrayboxPoint at = world_.Position();
+    moved = TryMoveHorizontal(b_.GuardPosition.X - at.X, b_.GuardPosition.Z - at.Z, step,
+                              b_.LastGuardReturnMovedDistance);
+  }
+  b_.LastGuardReturnEndDistance = DistanceTo(b_.GuardPosition);
+  b_.BehaviorState = "ReturningToGuard";
+  return moved;
+}
+
+bool VuldoGrayboxEncounter::SearchTowardLastKnownTarget(float dt, std::string_view state) {
+  ++b_.SearchTickCount;
+  const float s = DistanceTo(b_.LastKnownTargetPosition);
+  b_.LastSearchStartDistance = s;
+  const float step = std::min(s, b_.ApproachSpeed * 0.55f * dt);
+  bool moved = false;
+  if (s > 0.001f && step > 0) {
+    const VuldoGrayboxPoint at = world_.Position();
+    moved = TryMoveHorizontal(b_.LastKnownTargetPosition.X - at.X, b_.LastKnownTargetPosition.Z - at.Z, step,
+                              b_.LastSearchMovedDistance);
+  }
+  b_.BehaviorState = std::string(state);
+  b_.LastSearchEndDistance = DistanceTo(b_.LastKnownTargetPosition);
+  return moved;
+}
+
+bool VuldoGrayboxEncounter::IsLineOfSightBlocked(float dx, float dz, float d) {
+  ++b_.LineOfSightCheckCount;
+  bool blocked = false;
+  if (d > 0.001f) {
+    const float ux = dx / d, uz = dz / d;
+    const VuldoGrayboxPoint at = world_.Position();
+    const float length = std::max(0.0f, d - 0.7f);
+    if (length > 0)
+      blocked = world_.SightBlocked({at.X + 0.35f * ux, at.Y + 0.5f, at.Z + 0.35f * uz}, ux, uz, length);
+  }
+  b_.HasLineOfSightToTarget = !blocked;
+  b_.LastLineOfSightBlocked = blocked;
+  return blocked;
+}
+
+float VuldoGrayboxEncounter::GetCasterSpellManaCost(const VuldoGrayboxSpellEffectDefinition& spell) const {
+  const float cost = spell.Name == spells::EnemyCasterWardProofSpellName    ? b_.CasterWardSpellManaCost
+                     : spell.Name == spells::EnemyCasterSnareProofSpellName ? b_.CasterUtilitySpellManaCost
+                                                                            : b_.CasterDamageSpellManaCost;
+  return std::max(0.0f, cost);
+}
+
+void VuldoGrayboxEncounter::RecordCasterSpellChoice(const VuldoGrayboxSpellEffectDefinition& spell,
+                                                    std::string_view reason) {
+  b_.LastCasterSpellChoiceReason = std::string(reason);
+  if (spell.Name == spells::EnemyCasterWardProofSpellName) {
+    ++b_.CasterWardChoiceCount;
+  } else if (spell.Name == spells::EnemyCasterSnareProofSpellName) {
+    ++b_.CasterUtilityChoiceCount;
+  } else {
+    ++b_.CasterDamagePressureChoiceCount;
+    if (reason != "DefaultDamagePressure") ++b_.CasterFallbackDamageChoiceCount;
+  }
+  b_.LastCasterChoiceCadenceSummary =
+      "damage=" + std::to_string(b_.CasterDamagePressureChoiceCount) +
+      ";ward=" + std::to_string(b_.CasterWardChoiceCount) +
+      ";utility=" + std::to_string(b_.CasterUtilityChoiceCount) +
+      ";fallbackDamage=" + std::to_string(b_.CasterFallbackDamageChoiceCount) +
+      ";last=" + std::string(reason);
+}
+
+const VuldoGrayboxSpellEffectDefinition& VuldoGrayboxEncounter::ChooseCasterSpell(
+    const VuldoGrayboxEncounterTarget& player) {
+  ++b_.CasterSpellChoiceCount;
+  const auto& spark = spells::EnemyCasterProofSpell();
+  const auto& ward = spells::EnemyCasterWardProofSpell();
+  const auto& snare = spells::EnemyCasterSnareProofSpell();
+  const auto pick = [&](const VuldoGrayboxSpellEffectDefinition& spell,
+                        std::string_view reason) -> const VuldoGrayboxSpellEffectDefinition& {
+    RecordCasterSpellChoice(spell, reason);
+    return spell;
+  };
+  const float spark_cost = GetCasterSpellManaCost(spark);
+  if (entity_ != nullptr && entity_->MaxHealth > 0 && entity_->Health / entity_->MaxHealth <= 0.5f) {
+    if (b_.CasterDefensiveWardCooldownRemaining > 0) return pick(spark, "WardCooldownDamagePressure");
+    if (b_.CasterMana >= GetCasterSpellManaCost(ward) || b_.CasterMana < spark_cost)
+      return pick(ward, "LowHealthDefensiveWard");
+    ++b_.CasterInsufficientManaCount;
+    return pick(spark, "WardInsufficientManaDamagePressure");
+  }
+  if (player.MaxHealth() > 0 && player.Health() / player.MaxHealth() <= 0.85f &&
+      !player.HasActiveMoveSpeedModifier()) {
+    if (b_.CasterUtilitySpellCooldownRemaining > 0) return pick(spark, "UtilityCooldownDamagePressure");
+    if (b_.CasterMana >= GetCasterSpellManaCost(snare) || b_.CasterMana < spark_cost)
+      return pick(snare, "WoundedPlayerUtilitySlow");
+    ++b_.CasterInsufficientManaCount;
+    return pick(spark, "UtilityInsufficientManaDamagePressure");
+  }
+  return pick(spark, "DefaultDamagePressure");
+}
+
+bool VuldoGrayboxEncounter::SpellCycle(VuldoGrayboxEncounterTarget& player, float dt) {
+  if (b_.CasterSpellCooldownRemaining > 0) {
+    ++b_.CasterSpellTickCount;
+    ++b_.CasterSpellCooldownTickCount;
+    CountDown(b_.CasterSpellCooldownRemaining, dt, b_.LastCasterSpellCooldownBefore,
+              b_.LastCasterSpellCooldownAfter);
+    b_.BehaviorState = "CasterSpellCooldown";
+    world_.Cue("EnemyCasterSpellCooldown");
+    return false;
+  }
+  ++b_.CasterSpellTickCount;
+  if (b_.CasterSpellWindupRemaining <= 0) {
+    ++b_.CasterSpellWindupTickCount;
+    b_.CasterSpellWindupRemaining = std::max(0.01f, b_.CasterSpellWindupSeconds);
+    b_.LastCasterSpellWindupBefore = b_.LastCasterSpellWindupAfter = b_.CasterSpellWindupRemaining;
+    b_.BehaviorState = "CasterSpellWindup";
+    world_.Cue("EnemyCasterSpellWindup");
+    return true;
+  }
+  CountDown(b_.CasterSpellWindupRemaining, dt, b_.LastCasterSpellWindupBefore, b_.LastCasterSpellWindupAfter);
+  if (b_.CasterSpellWindupRemaining > 0) {
+    ++b_.CasterSpellWindupTickCount;
+    b_.BehaviorState = "CasterSpellWindup";
+    world_.Cue("EnemyCasterSpellWindup");
+    return true;
+  }
+  ++b_.CasterSpellLandedTickCount;
+  const VuldoGrayboxSpellEffectDefinition& spell = ChooseCasterSpell(player);
+  b_.LastCasterSpellName = spell.Name;
+  b_.LastCasterSpellEffectKind = spell.EffectKind;
+  b_.LastCasterSpellTargetKind = spell.TargetKind;
+  b_.LastCasterSpellComponentSummary = spell.ComponentSummary;
+  b_.LastCasterSpellMagnitude = spell.Magnitude;
+  b_.CasterSpellUsesSharedDefinition = true;
+  b_.LastCasterSpellDamage = 0;
+  b_.LastCasterSpellManaCost = GetCasterSpellManaCost(spell);
+  b_.LastCasterManaBefore = b_.CasterMana;
+  const bool snare = spell.TargetKind == "Player" && spell.BuffKind == "MoveSpeed";
+  const bool ward = spell.TargetKind == "Self" && spell.BuffKind == "DamageReduction";
+  bool applied = false;
+  if (spell.InstantDamage > 0 && spell.TargetKind == "Player") {
+    const float damage = std::max(1.0f, spell.InstantDamage);
+    b_.LastCasterSpellDamage = damage;
+    applied = player.ApplyDamage(damage, "EnemySpellCast");
+  } else if (snare) {
+    b_.LastCasterUtilityMoveSpeedMultiplier = spell.BuffMoveSpeedMultiplier;
+    b_.LastCasterUtilityDuration = spell.DurationSeconds;
+    applied = player.ApplyHostileSpellEffect(spell, "EnemyUtilitySpell");
+    if (applied) {
+      ++b_.CasterUtilitySpellApplyCount;
+      b_.CasterUtilitySpellCooldownRemaining = std::max(0.0f, b_.CasterUtilitySpellCooldownSeconds);
+    }
+  } else if (ward) {
+    b_.CasterDefensiveWardRemaining = spell.DurationSeconds;
+    b_.CasterDefensiveWardDamageReductionFraction = spell.BuffDamageReductionFraction;
+    applied = spell.DurationSeconds > 0;
+    if (applied)
+      b_.CasterDefensiveWardCooldownRemaining = std::max(0.0f, b_.CasterDefensiveWardCooldownSeconds);
+  }
+  b_.LastCasterSpellApplied = applied;
+  if (applied && b_.LastCasterSpellManaCost > 0)
+    b_.CasterMana = std::max(0.0f, b_.CasterMana - b_.LastCasterSpellManaCost);
+  b_.LastCasterManaAfter = b_.CasterMana;
+  b_.CasterSpellCooldownRemaining = std::max(0.0f, b_.CasterSpellCooldownSeconds);
+  b_.LastCasterSpellCooldownBefore = 0;
+  b_.LastCasterSpellCooldownAfter = b_.CasterSpellCooldownRemaining;
+  CaptureTarget(player);
+  b_.BehaviorState = snare ? "CasterUtilityLanded" : "CasterSpellLanded";
+  world_.Cue(applied && ward    ? "EnemyCasterWard"
+             : applied && snare ? "EnemyCasterSnare"
+                                : "EnemyCasterSpellLanded");
+  return applied;
+}
+
+bool VuldoGrayboxEncounter::TickManualEncounter(VuldoGrayboxEncounterTarget* player, float dt) {
+  if (dt <= 0 || player == nullptr || b_.IsEncounterDefeated || player->IsPlayerDefeated()) return false;
+  if (entity_ != nullptr && entity_->IsDefeated) {
+    MarkDefeated();
+    return false;
+  }
+  const VuldoGrayboxPoint me = world_.Position();
+  const VuldoGrayboxPoint target = player->Position();
+  const float dx = target.X - me.X, dz = target.Z - me.Z;
+  float d = std::sqrt(dx * dx + dz * dz);
+  b_.LastApproachMovedDistance = b_.LastSpacingMovedDistance = b_.LastPreferredStrikeBandMovedDistance =
+      b_.LastTacticalRecoveryMovedDistance = b_.LastCasterRepositionMovedDistance =
+          b_.LastSearchMovedDistance = b_.LastGuardReturnMovedDistance = 0;
+  b_.LastEngagePressureDamage = 0;
+  b_.LastEngagePressureApplied = false;
+  b_.LastCasterSpellDamage = 0;
+  b_.LastCasterSpellApplied = false;
+  b_.LastCasterSpellName.clear();
+  b_.LastCasterSpellEffectKind.clear();
+  b_.LastCasterSpellTargetKind.clear();
+  b_.LastCasterSpellComponentSummary.clear();
+  b_.LastCasterSpellMagnitude = 0;
+  b_.CasterSpellUsesSharedDefinition = false;
+  b_.LastCasterSpellChoiceReason.clear();
+  b_.LastCasterSpellManaCost = 0;
+  b_.LastLineOfSightBlocked = false;
+  b_.LastAttackWindupStarted = b_.LastAttackLanded = b_.LastAttackBlockedByCooldown =
+      b_.LastHitReactBlockedAttack = false;
+  b_.LastCasterManaBefore = b_.LastCasterManaAfter = b_.CasterMana;
+  b_.LastDistanceToTarget = d;
+  b_.LastGuardDistance = b_.HasGuardPosition ? DistanceTo(b_.GuardPosition) : 0.0f;
+
+  b_.CasterDefensiveWardRemaining = std::max(0.0f, b_.CasterDefensiveWardRemaining - dt);
+  if (b_.CasterDefensiveWardRemaining <= 0) b_.CasterDefensiveWardDamageReductionFraction = 0;
+  CountDown(b_.CasterDefensiveWardCooldownRemaining, dt, b_.LastCasterWardCooldownBefore,
+            b_.LastCasterWardCooldownAfter);
+  CountDown(b_.CasterUtilitySpellCooldownRemaining, dt, b_.LastCasterUtilityCooldownBefore,
+            b_.LastCasterUtilityCooldownAfter);
+
+  if (b_.HitReactRemaining > 0) {
+    ++b_.BehaviorTickCount;
+    ++b_.HitReactTickCount;
+    b_.LastHitReactBlockedAttack = true;
+    CountDown(b_.HitReactRemaining, dt, b_.LastHitReactBefore, b_.LastHitReactAfter);
+    b_.BehaviorState = b_.HitReactRemaining > 0 ? "HitReact" : "ReEngaging";
+    return false;
+  }
+
+  if (d > b_.AwarenessRadius) {
+    const bool had_target = b_.TargetPlayerSeen || b_.HasLastKnownTargetPosition;
+    b_.LastTargetWithinAwareness = false;
+    b_.AttackWindupRemaining = 0;
+    b_.CasterSpellWindupRemaining = 0;
+    ++b_.BehaviorTickCount;
+    const bool pursue = (b_.IsAggroed || b_.TargetPlayerSeen || b_.HasLastKnownTargetPosition) &&
+                        d <= std::max(b_.AwarenessRadius, b_.PursuitRadius) &&
+                        b_.LastGuardDistance <= std::max(b_.PursuitRadius, b_.LeashRadius);
+    if (pursue) {
+      ++b_.PursuitTickCount;
+      CaptureTarget(*player);
+      b_.LastTargetWithinAwareness = false;
+    } else {
+      if (had_target && b_.LostTargetReturnDelayRemaining <= 0)
+        b_.LostTargetReturnDelayRemaining = std::max(0.0f, b_.LostTargetReturnDelaySeconds);
+      b_.TargetPlayerSeen = b_.HasLastKnownTargetPosition = false;
+      if (b_.LostTargetReturnDelayRemaining > 0) {
+        ++b_.LostTargetHoldTickCount;
+        b_.LostTargetReturnDelayRemaining = std::max(0.0f, b_.LostTargetReturnDelayRemaining - dt);
+        const bool moved = ReturnToGuardOrIdle(dt);
+        if (moved) b_.BehaviorState = "LostTargetReturning";
+        return moved;
+      }
+      ++b_.LeashReturnTickCount;
+      return ReturnToGuardOrIdle(dt);
+    }
+  }
+
+  if (b_.RequiresLineOfSight && IsLineOfSightBlocked(dx, dz, d)) {
+    b_.HasLineOfSightToTarget = false;
+    b_.LastLineOfSightBlocked = true;
+    b_.LastTargetWithinAwareness = false;
+    ++b_.BlockedLineOfSightTickCount;
+    if (b_.HasLastKnownTargetPosition) {
+      ++b_.BehaviorTickCount;
+      return SearchTowardLastKnownTarget(dt, "SearchingLastKnownTarget");
+    }
+    b_.TargetPlayerSeen = false;
+    b_.BehaviorState = "LineOfSightBlocked";
+    return false;
+  }
+
+  CaptureTarget(*player);
+  if (d > b_.AwarenessRadius) b_.LastTargetWithinAwareness = false;
+  ++b_.AwarenessTickCount;
+  ++b_.BehaviorTickCount;
+  const auto toward = [&](float step, float& moved) {
+    return d > 0.001f && step > 0 && TryMoveHorizontal(dx / d, dz / d, step, moved);
+  };
+  const auto measure = [&] {
+    d = DistanceTo(player->Position());
+    b_.LastDistanceToTarget = d;
+    return d;
+  };
+
+  if (b_.PrefersMagicRange) {
+    if (d < b_.PreferredStrikeDistance && b_.CasterSpellWindupRemaining <= 0 &&
+        b_.CasterSpellCooldownRemaining <= 0) {
+      ++b_.CasterRepositionTickCount;
+      b_.LastCasterRepositionStartDistance = d;
+      const float goal =
+          std::min(b_.EngageDistance, std::max(b_.PreferredStrikeDistance, b_.PreferredMagicRange));
+      const float step = std::min(goal - d, b_.SpacingSpeed * dt);
+      if (step > 0) Retreat(*player, dx, dz, d, step, b_.LastCasterRepositionMovedDistance);
+      b_.BehaviorState = "CasterRepositioning";
+      b_.LastCasterRepositionEndDistance = measure();
+      return true;
+    }
+    if (d <= std::max(b_.PreferredStrikeDistance, b_.PreferredMagicRange)) return SpellCycle(*player, dt);
+  }
+
+  if (d > b_.EngageDistance + kArrived) {
+    ++b_.ApproachTickCount;
+    b_.LastApproachStartDistance = d;
+    toward(std::min(d - b_.EngageDistance, b_.ApproachSpeed * dt), b_.LastApproachMovedDistance);
+    b_.BehaviorState = "Approaching";
+    b_.LastApproachEndDistance = measure();
+    return true;
+  }
+  if (d < b_.MinimumSpacingDistance && b_.AttackWindupRemaining <= 0) {
+    ++b_.SpacingTickCount;
+    b_.LastSpacingStartDistance = d;
+    const float goal = std::min(b_.EngageDistance, b_.MinimumSpacingDistance + 0.15f);
+    const float step = std::min(goal - d, b_.SpacingSpeed * dt);
+    if (step > 0) Retreat(*player, dx, dz, d, step, b_.LastSpacingMovedDistance);
+    b_.BehaviorState = "MaintainingSpacing";
+    b_.LastSpacingEndDistance = measure();
+    return true;
+  }
+  const float band =
+      std::max(b_.MinimumSpacingDistance, std::min(b_.EngageDistance, b_.PreferredStrikeDistance));
+  if (d > band + kArrived && b_.AttackWindupRemaining <= 0) {
+    ++b_.PreferredStrikeBandTickCount;
+    b_.LastPreferredStrikeBandStartDistance = d;
+    toward(std::min(d - band, b_.ApproachSpeed * 0.65f * dt), b_.LastPreferredStrikeBandMovedDistance);
+    b_.BehaviorState = "ClosingToPreferredStrike";
+    b_.LastPreferredStrikeBandEndDistance = measure();
+    return true;
+  }
+  if (b_.AttackCooldownRemaining > 0) {
+    b_.LastAttackBlockedByCooldown = true;
+    ++b_.AttackCooldownTickCount;
+    CountDown(b_.AttackCooldownRemaining, dt, b_.LastAttackCooldownBefore, b_.LastAttackCooldownAfter);
+    world_.Cue("EnemyAttackCooldown");
+    if (d < band) {
+      ++b_.TacticalRecoveryTickCount;
+      b_.LastTacticalRecoveryStartDistance = d;
+      const float step = std::min(band - d, b_.SpacingSpeed * 0.75f * dt);
+      const bool moved = step > 0 && Retreat(*player, dx, dz, d, step, b_.LastTacticalRecoveryMovedDistance);
+      b_.BehaviorState = "AttackCooldownRecovering";
+      b_.LastTacticalRecoveryEndDistance = measure();
+      return moved;
+    }
+    b_.BehaviorState = "AttackCooldown";
+    return false;
+  }
+  if (b_.AttackWindupRemaining <= 0) {
+    ++b_.AttackWindupTickCount;
+    b_.LastAttackWindupStarted = true;
+    b_.AttackWindupRemaining = std::max(0.01f, b_.AttackWindupSeconds);
+    b_.LastAttackWindupBefore = b_.LastAttackWindupAfter = b_.AttackWindupRemaining;
+    b_.BehaviorState = "AttackWindup";
+    world_.Cue("EnemyAttackWindup");
+    return true;
+  }
+  CountDown(b_.AttackWindupRemaining, dt, b_.LastAttackWindupBefore, b_.LastAttackWindupAfter);
+  if (b_.AttackWindupRemaining > 0) {
+    b_.BehaviorState = "AttackWindup";
+    world_.Cue("EnemyAttackWindup");
+    return true;
+  }
+  ++b_.EngagePressureTickCount;
+  ++b_.ContactDamageTickCount;
+  b_.LastAttackLanded = true;
+  float damage = b_.EngageAttackDamage;
+  if (damage <= 0) damage = b_.EngagePressureDamagePerSecond * std::max(0.1f, dt);
+  damage = std::max(1.0f, damage);
+  b_.LastEngagePressureDamage = damage;
+  b_.LastEngagePressureApplied = player->ApplyDamage(damage, "EnemyTimedAttack");
+  b_.AttackCooldownRemaining = std::max(0.0f, b_.AttackCooldownSeconds);
+  b_.LastAttackCooldownBefore = 0;
+  b_.LastAttackCooldownAfter = b_.AttackCooldownRemaining;
+  CaptureTarget(*player);
+  b_.BehaviorState = "AttackLanded";
+  world_.Cue("EnemyTimedAttack");
+  return b_.LastEngagePressureApplied;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,244 @@
+// The encounter loop of a graybox enemy and the health of its combat entity, free of the engine: awareness,
+// pursuit and leash, line of sight and search, approach, spacing and a strike band, a timed melee attack with
+// windup and cooldown, hit reaction, return to the guard point, and for casters a mana-budgeted choice among
+// three proof spells. Position, moves, rays and cues come through `VuldoGrayboxEncounterWorld`; the player
+// through `VuldoGrayboxEncounterTarget`.
+//
+// Two mends against the letter of the loop's design: the wall ray ignores the player's own body (else an
+// enemy stops outside its strike band and never strikes a standing player), and a distance within 0.001 of an
+// approach goal has arrived (else a rest too small to move remains and the enemy approaches for ever).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/json/fields.h"
+#include "tools/graybox/spell_effects.h"
+
+namespace vuldo {
+
+struct VuldoGrayboxPoint {
+  float X = 0.0f;
+  float Y = 0.0f;
+  float Z = 0.0f;
+
+  bool operator==(const VuldoGrayboxPoint&) const = default;
+};
+VULDO_FIELDS(VuldoGrayboxPoint, X, Y, Z)
+
+struct VuldoGrayboxCombatEntityData {
+  std::string Id;
+  std::string Source;
+  std::string Kind;
+  float MaxHealth = 30.0f;
+  float Health = 30.0f;
+  float ContactDamagePerSecond = 6.0f;
+  bool IsDefeated = false;
+  std::int32_t HitCount = 0;
+  float LastIncomingDamage = 0.0f;
+  float LastDamageTaken = 0.0f;
+  float LastDamagePreventedByWard = 0.0f;
+  bool LastDamageReducedByWard = false;
+  float LastHealthBeforeHit = 0.0f;
+  float LastHealthAfterHit = 0.0f;
+  float LastHealthFraction = 1.0f;
+  std::string LastCombatFeedbackKind;
+};
+VULDO_FIELDS(VuldoGrayboxCombatEntityData, Id, Source, Kind, MaxHealth, Health, ContactDamagePerSecond,
+             IsDefeated, HitCount, LastIncomingDamage, LastDamageTaken, LastDamagePreventedByWard,
+             LastDamageReducedByWard, LastHealthBeforeHit, LastHealthAfterHit, LastHealthFraction,
+             LastCombatFeedbackKind)
+
+struct VuldoGrayboxEnemyBehaviorData {
+  std::string Id, Source, Kind;
+  std::string BehaviorArchetype = "AggressiveMelee";
+  std::string LastAppliedBehaviorArchetype, ArchetypeTuningSummary;
+  std::int32_t ArchetypeTuningApplyCount = 0;
+  bool PrefersMagicRange = false;
+  float PreferredMagicRange = 0, CasterSpellWindupSeconds = 0.7f, CasterSpellCooldownSeconds = 1.35f,
+        CasterSpellDamage = 7, CasterSpellWindupRemaining = 0, CasterSpellCooldownRemaining = 0,
+        CasterUtilitySpellCooldownSeconds = 6, CasterUtilitySpellCooldownRemaining = 0,
+        CasterDefensiveWardCooldownSeconds = 8, CasterDefensiveWardCooldownRemaining = 0, CasterMaxMana = 32,
+        CasterMana = 32, CasterDamageSpellManaCost = 4, CasterWardSpellManaCost = 8,
+        CasterUtilitySpellManaCost = 6;
+  float LastCasterSpellManaCost = 0, LastCasterManaBefore = 0, LastCasterManaAfter = 0;
+  std::int32_t CasterInsufficientManaCount = 0, CasterSpellTickCount = 0, CasterSpellWindupTickCount = 0,
+               CasterSpellLandedTickCount = 0, CasterSpellCooldownTickCount = 0,
+               CasterRepositionTickCount = 0, AwarenessTickCount = 0, LineOfSightCheckCount = 0,
+               BlockedLineOfSightTickCount = 0, SearchTickCount = 0;
+  float LastCasterSpellDamage = 0;
+  bool LastCasterSpellApplied = false;
+  std::string LastCasterSpellName, LastCasterSpellEffectKind, LastCasterSpellTargetKind,
+      LastCasterSpellComponentSummary;
+  float LastCasterSpellMagnitude = 0;
+  bool CasterSpellUsesSharedDefinition = false;
+  std::string LastCasterSpellChoiceReason;
+  std::int32_t CasterSpellChoiceCount = 0, CasterDamagePressureChoiceCount = 0, CasterWardChoiceCount = 0,
+               CasterUtilityChoiceCount = 0, CasterFallbackDamageChoiceCount = 0;
+  std::string LastCasterChoiceCadenceSummary;
+  float CasterDefensiveWardRemaining = 0, CasterDefensiveWardDamageReductionFraction = 0;
+  std::int32_t CasterDefensiveWardAbsorbCount = 0;
+  float LastCasterWardIncomingDamage = 0, LastCasterWardDamagePrevented = 0, LastCasterWardDamageApplied = 0,
+        LastCasterWardCooldownBefore = 0, LastCasterWardCooldownAfter = 0;
+  std::int32_t CasterUtilitySpellApplyCount = 0;
+  float LastCasterUtilityMoveSpeedMultiplier = 0, LastCasterUtilityDuration = 0,
+        LastCasterUtilityCooldownBefore = 0, LastCasterUtilityCooldownAfter = 0,
+        LastCasterSpellWindupBefore = 0, LastCasterSpellWindupAfter = 0, LastCasterSpellCooldownBefore = 0,
+        LastCasterSpellCooldownAfter = 0;
+  std::string BehaviorState = "Idle";
+  std::int32_t BehaviorTickCount = 0, ApproachTickCount = 0, SpacingTickCount = 0,
+               PreferredStrikeBandTickCount = 0, AttackWindupTickCount = 0, EngagePressureTickCount = 0,
+               AttackCooldownTickCount = 0, TacticalRecoveryTickCount = 0, HitReactTickCount = 0,
+               RaycastHitTickCount = 0, ContactDamageTickCount = 0, WallBlockTickCount = 0,
+               LostTargetHoldTickCount = 0, PursuitTickCount = 0, LeashReturnTickCount = 0;
+  bool SpawnEncounterConfigured = false, TargetPlayerSeen = false, LastTargetWithinAwareness = false,
+       RequiresLineOfSight = false, HasLineOfSightToTarget = true, LastLineOfSightBlocked = false,
+       HasLastKnownTargetPosition = false, HasGuardPosition = false, IsEncounterDefeated = false,
+       IsAggroed = false, EnableApproachPressure = true;
+  float AwarenessRadius = 8, PursuitRadius = 14, LeashRadius = 18, EngageDistance = 1.35f,
+        ApproachSpeed = 2.1f, MinimumSpacingDistance = 0.65f, SpacingSpeed = 1.55f,
+        PreferredStrikeDistance = 1.05f, EngagePressureDamagePerSecond = 4, AttackWindupSeconds = 0.45f,
+        AttackCooldownSeconds = 0.85f, EngageAttackDamage = 8, HitReactSeconds = 0.35f;
+  float AttackWindupRemaining = 0, AttackCooldownRemaining = 0, HitReactRemaining = 0;
+  float LastTargetHealth = 0;
+  std::int32_t LastTargetDefeatedEntityCount = 0;
+  std::string LastTargetCombatEntityId;
+  float LastDistanceToTarget = 0, LastGuardDistance = 0;
+  float LastApproachStartDistance = 0, LastApproachEndDistance = 0, LastApproachMovedDistance = 0,
+        LastSpacingStartDistance = 0, LastSpacingEndDistance = 0, LastSpacingMovedDistance = 0,
+        LastPreferredStrikeBandStartDistance = 0, LastPreferredStrikeBandEndDistance = 0,
+        LastPreferredStrikeBandMovedDistance = 0, LastTacticalRecoveryStartDistance = 0,
+        LastTacticalRecoveryEndDistance = 0, LastTacticalRecoveryMovedDistance = 0,
+        LastCasterRepositionStartDistance = 0, LastCasterRepositionEndDistance = 0,
+        LastCasterRepositionMovedDistance = 0;
+  VuldoGrayboxPoint LastKnownTargetPosition, GuardPosition;
+  float GuardReturnStopDistance = 0.25f, GuardReturnSpeedMultiplier = 0.55f, LostTargetReturnDelaySeconds = 0,
+        LostTargetReturnDelayRemaining = 0;
+  float LastSearchStartDistance = 0, LastSearchEndDistance = 0, LastSearchMovedDistance = 0;
+  std::int32_t ReturnToGuardTickCount = 0;
+  float LastGuardReturnStartDistance = 0, LastGuardReturnEndDistance = 0, LastGuardReturnMovedDistance = 0,
+        LastWallBlockedMoveDistance = 0;
+  float LastEngagePressureDamage = 0;
+  bool LastEngagePressureApplied = false, LastAttackWindupStarted = false, LastAttackLanded = false,
+       LastAttackBlockedByCooldown = false, LastHitReactBlockedAttack = false;
+  float LastAttackWindupBefore = 0, LastAttackWindupAfter = 0, LastAttackCooldownBefore = 0,
+        LastAttackCooldownAfter = 0, LastHitReactBefore = 0, LastHitReactAfter = 0;
+};
+VULDO_FIELDS(
+    VuldoGrayboxEnemyBehaviorData, Id, Source, Kind, BehaviorArchetype, LastAppliedBehaviorArchetype,
+    ArchetypeTuningSummary, ArchetypeTuningApplyCount, PrefersMagicRange, PreferredMagicRange,
+    CasterSpellWindupSeconds, CasterSpellCooldownSeconds, CasterSpellDamage, CasterSpellWindupRemaining,
+    CasterSpellCooldownRemaining, CasterUtilitySpellCooldownSeconds, CasterUtilitySpellCooldownRemaining,
+    CasterDefensiveWardCooldownSeconds, CasterDefensiveWardCooldownRemaining, CasterMaxMana, CasterMana,
+    CasterDamageSpellManaCost, CasterWardSpellManaCost, CasterUtilitySpellManaCost, LastCasterSpellManaCost,
+    LastCasterManaBefore, LastCasterManaAfter, CasterInsufficientManaCount, CasterSpellTickCount,
+    CasterSpellWindupTickCount, CasterSpellLandedTickCount, CasterSpellCooldownTickCount,
+    CasterRepositionTickCount, AwarenessTickCount, LineOfSightCheckCount, BlockedLineOfSightTickCount,
+    SearchTickCount, LastCasterSpellDamage, LastCasterSpellApplied, LastCasterSpellName,
+    LastCasterSpellEffectKind, LastCasterSpellTargetKind, LastCasterSpellComponentSummary,
+    LastCasterSpellMagnitude, CasterSpellUsesSharedDefinition, LastCasterSpellChoiceReason,
+    CasterSpellChoiceCount, CasterDamagePressureChoiceCount, CasterWardChoiceCount, CasterUtilityChoiceCount,
+    CasterFallbackDamageChoiceCount, LastCasterChoiceCadenceSummary, CasterDefensiveWardRemaining,
+    CasterDefensiveWardDamageReductionFraction, CasterDefensiveWardAbsorbCount, LastCasterWardIncomingDamage,
+    LastCasterWardDamagePrevented, LastCasterWardDamageApplied, LastCasterWardCooldownBefore,
+    LastCasterWardCooldownAfter, CasterUtilitySpellApplyCount, LastCasterUtilityMoveSpeedMultiplier,
+    LastCasterUtilityDuration, LastCasterUtilityCooldownBefore, LastCasterUtilityCooldownAfter,
+    LastCasterSpellWindupBefore, LastCasterSpellWindupAfter, LastCasterSpellCooldownBefore,
+    LastCasterSpellCooldownAfter, BehaviorState, BehaviorTickCount, ApproachTickCount, SpacingTickCount,
+    PreferredStrikeBandTickCount, AttackWindupTickCount, EngagePressureTickCount, AttackCooldownTickCount,
+    TacticalRecoveryTickCount, HitReactTickCount, RaycastHitTickCount, ContactDamageTickCount,
+    WallBlockTickCount, LostTargetHoldTickCount, PursuitTickCount, LeashReturnTickCount,
+    SpawnEncounterConfigured, TargetPlayerSeen, LastTargetWithinAwareness, RequiresLineOfSight,
+    HasLineOfSightToTarget, LastLineOfSightBlocked, HasLastKnownTargetPosition, HasGuardPosition,
+    IsEncounterDefeated, IsAggroed, EnableApproachPressure, AwarenessRadius, PursuitRadius, LeashRadius,
+    EngageDistance, ApproachSpeed, MinimumSpacingDistance, SpacingSpeed, PreferredStrikeDistance,
+    EngagePressureDamagePerSecond, AttackWindupSeconds, AttackCooldownSeconds, EngageAttackDamage,
+    HitReactSeconds, AttackWindupRemaining, AttackCooldownRemaining, HitReactRemaining, LastTargetHealth,
+    LastTargetDefeatedEntityCount, LastTargetCombatEntityId, LastDistanceToTarget, LastGuardDistance,
+    LastApproachStartDistance, LastApproachEndDistance, LastApproachMovedDistance, LastSpacingStartDistance,
+    LastSpacingEndDistance, LastSpacingMovedDistance, LastPreferredStrikeBandStartDistance,
+    LastPreferredStrikeBandEndDistance, LastPreferredStrikeBandMovedDistance,
+    LastTacticalRecoveryStartDistance, LastTacticalRecoveryEndDistance, LastTacticalRecoveryMovedDistance,
+    LastCasterRepositionStartDistance, LastCasterRepositionEndDistance, LastCasterRepositionMovedDistance,
+    LastKnownTargetPosition, GuardPosition, GuardReturnStopDistance, GuardReturnSpeedMultiplier,
+    LostTargetReturnDelaySeconds, LostTargetReturnDelayRemaining, LastSearchStartDistance,
+    LastSearchEndDistance, LastSearchMovedDistance, ReturnToGuardTickCount, LastGuardReturnStartDistance,
+    LastGuardReturnEndDistance, LastGuardReturnMovedDistance, LastWallBlockedMoveDistance,
+    LastEngagePressureDamage, LastEngagePressureApplied, LastAttackWindupStarted, LastAttackLanded,
+    LastAttackBlockedByCooldown, LastHitReactBlockedAttack, LastAttackWindupBefore, LastAttackWindupAfter,
+    LastAttackCooldownBefore, LastAttackCooldownAfter, LastHitReactBefore, LastHitReactAfter)
+
+// The player as an enemy sees it.
+class VuldoGrayboxEncounterTarget {
+ public:
+  virtual ~VuldoGrayboxEncounterTarget() = default;
+  virtual VuldoGrayboxPoint Position() const = 0;
+  virtual VuldoGrayboxPoint Forward() const = 0;
+  virtual float Health() const = 0;
+  virtual float MaxHealth() const = 0;
+  virtual bool IsPlayerDefeated() const = 0;
+  virtual std::int32_t DefeatedEntityCount() const = 0;
+  virtual std::string LastCombatEntityId() const = 0;
+  virtual bool ApplyDamage(float damage, std::string_view feedback_kind) = 0;
+  virtual bool ApplyHostileSpellEffect(const VuldoGrayboxSpellEffectDefinition& spell,
+                                       std::string_view feedback_kind) = 0;
+  virtual bool HasActiveMoveSpeedModifier() const = 0;
+};
+
+// The enemy's place in the world.
+class VuldoGrayboxEncounterWorld {
+ public:
+  virtual ~VuldoGrayboxEncounterWorld() = default;
+  virtual VuldoGrayboxPoint Position() const = 0;
+  virtual void SetPosition(VuldoGrayboxPoint position) = 0;
+  // A horizontal ray from `origin` along the unit direction (x, z): whether any collider, triggers included,
+  // lies within `length`.
+  virtual bool SightBlocked(VuldoGrayboxPoint origin, float dx, float dz, float length) = 0;
+  // The same against enabled solid colliders other than the player's body.
+  virtual bool MoveBlocked(VuldoGrayboxPoint origin, float dx, float dz, float length) = 0;
+  // Shows the in-scene cue of `kind` ("EnemyHit", "EnemyAttackWindup" ...), when the enemy has cues.
+  virtual void Cue(std::string_view kind) = 0;
+  // Disables the colliders of the entity's own object.
+  virtual void DisableColliders() = 0;
+};
+
+// One enemy: its combat entity and its behaviour, over a world.
+class VuldoGrayboxEncounter {
+ public:
+  VuldoGrayboxEncounter(VuldoGrayboxCombatEntityData* entity, VuldoGrayboxEnemyBehaviorData& behavior,
+                        VuldoGrayboxEncounterWorld& world)
+      : entity_(entity), b_(behavior), world_(world) {}
+
+  static std::string NormalizeBehaviorArchetype(std::string_view archetype);
+
+  void TakeDamage(float damage);
+  float ApplyDefensiveWardReduction(float incoming);
+  void CaptureSpawn();
+  void SetGuardPosition(VuldoGrayboxPoint point);
+  void ApplyBehaviorArchetype(std::string_view archetype);
+  bool TickManualEncounter(VuldoGrayboxEncounterTarget* player, float dt);
+  void MarkDefeated();
+  void RegisterRaycastHit(const VuldoGrayboxEncounterTarget& player);
+  void RegisterContactDamage(const VuldoGrayboxEncounterTarget& player);
+
+ private:
+  void CaptureTarget(const VuldoGrayboxEncounterTarget& player);
+  bool ReturnToGuardOrIdle(float dt);
+  bool IsLineOfSightBlocked(float dx, float dz, float d);
+  bool SearchTowardLastKnownTarget(float dt, std::string_view state);
+  bool TryMoveHorizontal(float dx, float dz, float step, float& moved);
+  bool Retreat(const VuldoGrayboxEncounterTarget& player, float dx, float dz, float d, float step,
+               float& moved);
+  float DistanceTo(VuldoGrayboxPoint point) const;
+  bool SpellCycle(VuldoGrayboxEncounterTarget& player, float dt);
+  const VuldoGrayboxSpellEffectDefinition& ChooseCasterSpell(const VuldoGrayboxEncounterTarget& player);
+  float GetCasterSpellManaCost(const VuldoGrayboxSpellEffectDefinition& spell) const;
+  void RecordCasterSpellChoice(const VuldoGrayboxSpellEffectDefinition& spell, std::string_view reason);
+
+  VuldoGrayboxCombatEntityData* entity_;
+  VuldoGrayboxEnemyBehaviorData& b_;
+  VuldoGrayboxEncounterWorld& world_;
+};
+
+}  // namespace vuldo

@@ -90,67 +90,31 @@ PaletteFileFingerprintProjection ProjectForFingerprint(const VuldoPaletteFileMet
 }
 
 TextureResolutionFingerprintProjection ProjectForFingerprint(const VuldoTextureResolutionMetadata& r) {
-  return {r.Filename,
-          r.Extension,
-          r.DependencyKinds,
-          r.Mode,
-          r.MaterialKind,
-          r.HasReplacement,
-          r.LocalFileExists,
-          r.IsSupportedForTextureMetadata,
-          r.IsValidForTextureUse,
-          r.TextureCount,
-          r.UniformWidth,
-          r.UniformHeight,
-          r.MinWidth,
-          r.MaxWidth,
-          r.MinHeight,
-          r.MaxHeight,
-          r.Compression,
-          r.HasEmbeddedPaletteFlag,
-          r.PaletteStrategy,
-          r.Parser};
+  return {r};
 }
 
 TextureResolutionSummaryFingerprintProjection ProjectForFingerprint(
     const VuldoTextureResolutionSummaryMetadata& s) {
-  return {s.Scheme,
-          s.ResolutionCount,
-          s.ReplacementCount,
-          s.LocalInstallFallbackInMemoryCount,
-          s.MissingCount,
-          s.UnsupportedCount,
-          s.MetadataOnlyCount,
-          s.ExtensionCounts,
-          s.MaterialKindCounts,
-          s.ModeCounts,
-          VuldoReportFingerprintBuilder::ProjectEach(s.Resolutions)};
+  return {s};
+}
+
+std::vector<TextureResolutionFingerprintProjection>
+TextureResolutionSummaryFingerprintProjection::ProjectedResolutions() const {
+  return VuldoReportFingerprintBuilder::ProjectEach(Resolutions);
 }
 
 MaterialBindingFingerprintProjection ProjectForFingerprint(const VuldoMaterialBindingMetadata& b) {
-  return {
-      b.Key,          b.LevelIndex,   b.SourceLayer,    b.SourceKind,   b.SourceValueHex,   b.SourceCount,
-      b.Role,         b.AssetKind,    b.Filename,       b.TextureId,    b.ClampedTextureId, b.SetIndex,
-      b.FlatIndex,    b.ItemId,       b.ResolutionMode, b.MaterialKind, b.PaletteStrategy,  b.TextureCount,
-      b.UniformWidth, b.UniformHeight};
+  return {b};
 }
 
 MaterialBindingSummaryFingerprintProjection ProjectForFingerprint(
     const VuldoMaterialBindingSummaryMetadata& s) {
-  return {s.LevelIndex,
-          s.Scheme,
-          s.BindingCount,
-          s.ReplacementCount,
-          s.LocalInstallFallbackInMemoryCount,
-          s.MissingCount,
-          s.UnsupportedCount,
-          s.MetadataOnlyCount,
-          s.UnresolvedCount,
-          s.SourceLayerCounts,
-          s.SourceKindCounts,
-          s.RoleCounts,
-          s.ModeCounts,
-          VuldoReportFingerprintBuilder::ProjectEach(s.Bindings)};
+  return {s};
+}
+
+std::vector<MaterialBindingFingerprintProjection>
+MaterialBindingSummaryFingerprintProjection::ProjectedBindings() const {
+  return VuldoReportFingerprintBuilder::ProjectEach(Bindings);
 }
 
 namespace VuldoReportFingerprintBuilder {

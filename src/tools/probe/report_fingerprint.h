@@ -114,86 +114,34 @@ VULDO_FIELDS(PaletteFileFingerprintProjection, Filename, Kind, Source, Exists, L
              VersionMatchesOriginalVuldoBehaviorValue, ImageWidth, ImageHeight, ImageFlags, ImageDataLength,
              HasEmbeddedPaletteFlag, PaletteDataOffset, PaletteDataLength, ColorTripletCount, ColorCount)
 
-struct TextureResolutionFingerprintProjection {
-  std::string Filename;
-  std::string Extension;
-  std::vector<std::string> DependencyKinds;
-  std::string Mode;
-  std::string MaterialKind;
-  bool HasReplacement = false;
-  bool LocalFileExists = false;
-  bool IsSupportedForTextureMetadata = false;
-  bool IsValidForTextureUse = false;
-  std::int32_t TextureCount = 0;
-  std::optional<std::int32_t> UniformWidth, UniformHeight, MinWidth, MaxWidth, MinHeight, MaxHeight;
-  std::optional<std::string> Compression;
-  std::optional<bool> HasEmbeddedPaletteFlag;
-  std::string PaletteStrategy;
-  std::string Parser;
-};
+// The next four are their records with fewer members: a resolution without its notes, a binding without its
+// note, and the two summaries without their boundary text and with their lists so projected.
+struct TextureResolutionFingerprintProjection : VuldoTextureResolutionMetadata {};
 VULDO_FIELDS(TextureResolutionFingerprintProjection, Filename, Extension, DependencyKinds, Mode, MaterialKind,
              HasReplacement, LocalFileExists, IsSupportedForTextureMetadata, IsValidForTextureUse,
              TextureCount, UniformWidth, UniformHeight, MinWidth, MaxWidth, MinHeight, MaxHeight, Compression,
              HasEmbeddedPaletteFlag, PaletteStrategy, Parser)
 
-struct TextureResolutionSummaryFingerprintProjection {
-  std::string Scheme;
-  std::int32_t ResolutionCount = 0;
-  std::int32_t ReplacementCount = 0;
-  std::int32_t LocalInstallFallbackInMemoryCount = 0;
-  std::int32_t MissingCount = 0;
-  std::int32_t UnsupportedCount = 0;
-  std::int32_t MetadataOnlyCount = 0;
-  std::map<std::string, std::int32_t> ExtensionCounts;
-  std::map<std::string, std::int32_t> MaterialKindCounts;
-  std::map<std::string, std::int32_t> ModeCounts;
-  std::vector<TextureResolutionFingerprintProjection> Resolutions;
+struct TextureResolutionSummaryFingerprintProjection : VuldoTextureResolutionSummaryMetadata {
+  std::vector<TextureResolutionFingerprintProjection> ProjectedResolutions() const;
 };
 VULDO_FIELDS(TextureResolutionSummaryFingerprintProjection, Scheme, ResolutionCount, ReplacementCount,
              LocalInstallFallbackInMemoryCount, MissingCount, UnsupportedCount, MetadataOnlyCount,
-             ExtensionCounts, MaterialKindCounts, ModeCounts, Resolutions)
+             ExtensionCounts, MaterialKindCounts, ModeCounts,
+             VULDO_FIELD(ProjectedResolutions, json::Key("Resolutions")))
 
-// A binding without its note.
-struct MaterialBindingFingerprintProjection {
-  std::string Key;
-  std::int32_t LevelIndex = 0;
-  std::string SourceLayer;
-  std::string SourceKind;
-  std::string SourceValueHex;
-  std::int32_t SourceCount = 0;
-  std::string Role;
-  std::string AssetKind;
-  std::optional<std::string> Filename;
-  std::optional<std::int32_t> TextureId, ClampedTextureId, SetIndex, FlatIndex, ItemId;
-  std::string ResolutionMode;
-  std::string MaterialKind;
-  std::string PaletteStrategy;
-  std::int32_t TextureCount = 0;
-  std::optional<std::int32_t> UniformWidth, UniformHeight;
-};
+struct MaterialBindingFingerprintProjection : VuldoMaterialBindingMetadata {};
 VULDO_FIELDS(MaterialBindingFingerprintProjection, Key, LevelIndex, SourceLayer, SourceKind, SourceValueHex,
              SourceCount, Role, AssetKind, Filename, TextureId, ClampedTextureId, SetIndex, FlatIndex, ItemId,
              ResolutionMode, MaterialKind, PaletteStrategy, TextureCount, UniformWidth, UniformHeight)
 
-struct MaterialBindingSummaryFingerprintProjection {
-  std::int32_t LevelIndex = 0;
-  std::string Scheme;
-  std::int32_t BindingCount = 0;
-  std::int32_t ReplacementCount = 0;
-  std::int32_t LocalInstallFallbackInMemoryCount = 0;
-  std::int32_t MissingCount = 0;
-  std::int32_t UnsupportedCount = 0;
-  std::int32_t MetadataOnlyCount = 0;
-  std::int32_t UnresolvedCount = 0;
-  std::map<std::string, std::int32_t> SourceLayerCounts;
-  std::map<std::string, std::int32_t> SourceKindCounts;
-  std::map<std::string, std::int32_t> RoleCounts;
-  std::map<std::string, std::int32_t> ModeCounts;
-  std::vector<MaterialBindingFingerprintProjection> Bindings;
+struct MaterialBindingSummaryFingerprintProjection : VuldoMaterialBindingSummaryMetadata {
+  std::vector<MaterialBindingFingerprintProjection> ProjectedBindings() const;
 };
 VULDO_FIELDS(MaterialBindingSummaryFingerprintProjection, LevelIndex, Scheme, BindingCount, ReplacementCount,
              LocalInstallFallbackInMemoryCount, MissingCount, UnsupportedCount, MetadataOnlyCount,
-             UnresolvedCount, SourceLayerCounts, SourceKindCounts, RoleCounts, ModeCounts, Bindings)
+             UnresolvedCount, SourceLayerCounts, SourceKindCounts, RoleCounts, ModeCounts,
+             VULDO_FIELD(ProjectedBindings, json::Key("Bindings")))
 
 struct StartMifFingerprintProjection {
   std::string RelativePath;

@@ -18,6 +18,7 @@ struct Inputs {
   std::vector<MifLayerGridSummaryMetadata> LayerGrids{{0, "FLOR", 64, 64, 4096, "CD", 0}};
   std::vector<VuldoTextureFileMetadata> Textures;
   std::vector<VuldoPaletteFileMetadata> Palettes;
+  std::vector<VuldoTextureResolutionSummaryMetadata> Resolutions;
   std::vector<VuldoMaterialBindingSummaryMetadata> Bindings;
   std::optional<VuldoExecutableMetadata> Executable;
   std::optional<QdaMetadata> Qda;
@@ -38,7 +39,7 @@ struct Inputs {
   VuldoReportFingerprintMetadata Build() const {
     const std::vector<int> none;
     return Builder::Build(StartMif, {}, {}, LayerGrids, none, none, none, none, none, none, none, none, none,
-                          none, none, {}, Textures, Palettes, {}, Bindings, Executable, Qda);
+                          none, none, {}, Textures, Palettes, Resolutions, Bindings, Executable, Qda);
   }
 };
 
@@ -111,6 +112,14 @@ TEST(ReportFingerprint, ChangesOnlyWithWhatTheProjectionsKeep) {
   binding_note.Bindings[0].DataBoundary = "other";
   EXPECT_EQ(changed(binding), (Names{"MaterialBindingSummaries", "total"}));
   EXPECT_EQ(binding.Build(), binding_note.Build());
+  Inputs resolution = base;
+  resolution.Resolutions.resize(1);
+  resolution.Resolutions[0].Resolutions.push_back({.Filename = "WALLB.SET", .Notes = {"note"}});
+  Inputs resolution_note = resolution;
+  resolution_note.Resolutions[0].Resolutions[0].Notes = {"other note"};
+  resolution_note.Resolutions[0].DataBoundary = "other";
+  EXPECT_EQ(changed(resolution), (Names{"TextureResolutionSummaries", "total"}));
+  EXPECT_EQ(resolution.Build(), resolution_note.Build());
 
   Inputs executable = base;
   executable.Executable = VuldoExecutableMetadata{FileMetadata::Missing("KVD.EXE"), "boundary"};

@@ -2,7 +2,8 @@
 // fills its stock, the work topic of a tavern conversation offers tavern work, an accepted delivery pays at
 // its target once, an ignored one expires with its journal entry failed, a ruler's palace quest in a local
 // dungeon names and reveals it, a citizen's rumour of an artifact leads to its informant, and the main
-// campaign's first lead is followed from a citizen's word to the first piece of the staff.
+// campaign's first lead is followed from a citizen's word to the first piece of the staff; an imported game's
+// palace errand on offer is its ruler's offer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "base/json/serialize.h"
+#include "base/text/base64.h"
 #include "base/text/case.h"
 #include "base/time/clock.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
@@ -18,6 +20,9 @@
 #include "content/ondemand/direct_request.h"
 #include "engine/scene/scene.h"
 #include "gameplay/controller/playable_controller.h"
+#include "maps/settlements/building_names.h"
+#include "maps/settlements/exact_source_index.h"
+#include "newgame/classic/dos_palace_quest_migration.h"
 #include "newgame/game_state.h"
 #include "quests/rules/quest_runtime.h"
 #include "release/activation.h"
@@ -542,6 +547,69 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   ASSERT_TRUE(take(stage.MainQuestAnchors.front())) << loaded.Status;
   EXPECT_TRUE(loaded.game->QuestRuntime().QuestItems.contains(stage.StaffPieceItemId));
   EXPECT_EQ(loaded.game->QuestRuntime().MainCampaign.StaffPieceCount, 1);
+}
+
+// An imported game's palace errand that its ruler had on offer is what the ruler offers, under its classic
+// id.
+TEST_F(GeneratedQuestFlowTest, ARulerOffersTheErrandOfAnImportedGamesStock) {
+  session.game->Rpg.StoredLevel = 9;
+  const VuldoPalaceDefinitionV01& palace = world.Palaces()->Require(city->LocationId);
+  const VuldoWorldLocationDefinitionV02* destination = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world.Locations()->Locations)
+    if (destination == nullptr && location.Active() && !location.IsBootstrapLocation &&
+        location.ProvinceIndex == city->ProvinceIndex && location.SourceSlot < 32 && &location != city)
+      destination = &location;
+  ASSERT_NE(destination, nullptr);
+  // The name codes of the destination's first tavern, the target ordinal 0.
+  namespace Names = VuldoSettlementBuildingNameAuthorityV01;
+  const auto index = sample.Context().SourceRuntime().SettlementSourceIndex();
+  const auto slice = index->RequireInteriorSlice(destination->DestinationMapId);
+  std::uint32_t tavern = 0;
+  std::int32_t first_row = 1 << 30;
+  for (const auto& [key, binding] : Names::BuildBindings(
+           index->RequireExterior(destination->DestinationMapId), slice->InteriorSlice.MenuSurfaces))
+    if (binding.BuildingFamily == "TAVERN" && binding.SourceRowIndex < first_row) {
+      first_row = binding.SourceRowIndex;
+      tavern = Names::SourceBuildingRecordDword(binding);
+    }
+  ASSERT_NE(tavern, 0u);
+  // A delivery on offer (lifecycle 2) to that tavern, from noon of the day before, for ten days.
+  std::vector<std::uint8_t> table(208, 0);
+  const auto put = [&table](std::size_t at, std::uint32_t value, int bytes) {
+    for (int b = 0; b < bytes; ++b) table[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
+  };
+  const auto now = static_cast<std::uint32_t>(session.game->Universal.WorldMap.WorldMinutes);
+  const std::uint32_t start = (now / 1440 - 1) * 1440 + 720;
+  put(0, 0x00C3B2A1u, 4);
+  put(4, 2 << 6, 2);
+  put(6, 1, 2);
+  put(8, start, 4);
+  put(12, start + 10 * 1440, 4);
+  put(20, tavern & 0xFFFF0000u, 4);
+  put(24, 400, 4);
+  put(30, palace.RulerSeed, 4);
+  table[36] = static_cast<std::uint8_t>(destination->ProvinceIndex * 32 + destination->SourceSlot);
+  table[37] = static_cast<std::uint8_t>(city->ProvinceIndex * 32 + city->SourceSlot);
+  table[41] = 1;
+  session.game->Universal.DosLegacy.emplace().PalaceQuestsBase64 = ToBase64(table);
+  ASSERT_EQ(
+      VuldoDosPalaceQuestStockMigrationV01::Apply(*session.game, *flow->QuestRegistry(), *world.Locations()),
+      1);
+  const std::string id = Quests().GeneratedQuestStock.at(0).Factory.QuestInstanceId;
+  ASSERT_TRUE(id.starts_with("VULDO-DOS-PALACE-STOCK-00-"));
+
+  session.game->Universal.WorldRuntime.CurrentMapId = palace.PalaceMapId;
+  const VuldoQuestRoleProductInteractionV01 ruler{.SemanticRole = "PALACE_RULER_NPC_ANCHOR",
+                                                  .CityName = city->SourceName,
+                                                  .StableInstanceId = palace.RulerRoleId,
+                                                  .SpeakerName = flow->ResolvePalaceRulerSpeaker(palace)};
+  ASSERT_TRUE(flow->HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
+  ASSERT_TRUE(Quests().QuestInstances.contains(id)) << session.Status;
+  const VuldoQuestInstanceRuntimeStateV01& offer = Quests().QuestInstances.at(id);
+  EXPECT_EQ(offer.Lifecycle, Lifecycle::Offered);
+  EXPECT_EQ(offer.RewardGold, 400);
+  EXPECT_EQ(offer.SpeakerName, ruler.SpeakerName);
+  EXPECT_TRUE(Quests().GeneratedQuestStock.empty());
 }
 
 }  // namespace

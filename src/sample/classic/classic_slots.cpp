@@ -507,7 +507,9 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
       constexpr std::string_view kDungeonName = "Grimwater Hold";
       std::copy(kDungeonName.begin(), kDungeonName.end(), slot.CityData.begin() + entry);
     }
-    // The ruler's errands: one to another settlement of the province accepted, one to a third on offer.
+    // Palace errands: this city's ruler's to another settlement of the province accepted, and that
+    // settlement's ruler's to a third on offer, which that ruler gives when asked (a ruler whose errand is
+    // under way speaks of it instead).
     std::vector<const VuldoWorldLocationDefinitionV02*> neighbours;
     for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
       if (location.Active() && !location.IsBootstrapLocation &&
@@ -520,7 +522,8 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     const std::uint32_t ruler = palaces.Require(other.LocationId).RulerSeed;
     slot.PlayerData.PalaceQuests = PalaceDelivery(*index, other, *neighbours[0], ruler, now, 1, 0x00A1B2C3u);
     const std::vector<std::uint8_t> offer =
-        PalaceDelivery(*index, other, *neighbours[1], ruler, now, 2, 0x00C3B2A1u);
+        PalaceDelivery(*index, *neighbours[0], *neighbours[1],
+                       palaces.Require(neighbours[0]->LocationId).RulerSeed, now, 2, 0x00C3B2A1u);
     slot.PlayerData.PalaceQuests.insert(slot.PlayerData.PalaceQuests.end(), offer.begin(), offer.end());
     slot.PlayerData.PalaceQuests.resize(208, 0);
     slot.PlayerData.CityQuests = CityDelivery(*index, other, now);

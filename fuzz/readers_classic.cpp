@@ -19,6 +19,9 @@
 #include "source/codecs/visual_codecs.h"
 #include "source/maps/character_data_parser.h"
 #include "source/maps/inf_parser.h"
+#include "source/maps/level_structure_builder.h"
+#include "source/maps/mif_interaction_reader.h"
+#include "source/maps/mif_layer_grids.h"
 #include "source/maps/mif_parser.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/template_sections.h"
@@ -84,8 +87,16 @@ void AddClassicRows(const FuzzPlaces& places, std::vector<FuzzReader>& rows) {
                         bytes, PkliteExecutableUnpacker::DefaultCompressedStartOffset);
                   }});
 
-  rows.push_back({"MIF", by_extension["MIF"],
-                  [](const FuzzSeed& seed, Span bytes) { (void)MifParser::Parse(seed.Name, bytes); }});
+  // A map as the importer reads it: the header and levels, the layer grids and the level structures, and
+  // apart from them the locks and triggers.
+  rows.push_back({"MIF", by_extension["MIF"], [](const FuzzSeed& seed, Span bytes) {
+                    try {
+                      (void)MifTriggerBindingAnalyzer::Analyze(MifInteractionExtractor::Extract(bytes), {});
+                    } catch (const Error&) {
+                    }
+                    const MifMetadata mif = MifParser::Parse(seed.Name, bytes);
+                    (void)VuldoLevelStructureBuilder::Build(mif, MifLayerGridExtractor::Extract(bytes), {});
+                  }});
   rows.push_back({"INF", by_extension["INF"], [inf_key](const FuzzSeed& seed, Span bytes) {
                     (void)InfParser::Parse(seed.Name, BlobOf(seed, bytes), inf_key);
                   }});

@@ -278,10 +278,11 @@ int Run(const Options& options) {
 
       std::snprintf(g_case.Line, sizeof g_case.Line,
                     "reader \"%s\", case %llu (from %s, %zu bytes); repeat with --seed %llu --reader \"%s\" "
-                    "--case %llu",
+                    "--case %llu%s%s",
                     reader.Name.c_str(), static_cast<unsigned long long>(index), seed.Name.c_str(),
                     input.size(), static_cast<unsigned long long>(options.Seed), reader.Name.c_str(),
-                    static_cast<unsigned long long>(index));
+                    static_cast<unsigned long long>(index), options.ExtraSeeds.empty() ? "" : " --seeds ",
+                    options.ExtraSeeds.c_str());
       const std::string input_path =
           (fs::path(options.Failures) /
            fmt::format("damaged-{}-{}-{}.bin", FileWord(reader.Name), options.Seed, index))

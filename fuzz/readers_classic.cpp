@@ -16,6 +16,7 @@
 #include "readers.h"
 #include "source/archive/file_provider.h"
 #include "source/codecs/executable_unpacker.h"
+#include "source/codecs/still_images.h"
 #include "source/codecs/visual_codecs.h"
 #include "source/maps/character_data_parser.h"
 #include "source/maps/inf_parser.h"
@@ -104,21 +105,24 @@ void AddClassicRows(const FuzzPlaces& places, std::vector<FuzzReader>& rows) {
                     (void)VuldoWildernessRmdCodecV01::Decode(BlobOf(seed, bytes));
                   }});
 
-  // Each picture and film format, through the one decoder that the visual products use. A CEL is a film in
-  // the format of an FLC, and the sample has none: its films serve under that name too.
+  // Each picture and film format, through the one decoder that the visual products use, and the palettes. A
+  // CEL is a film in the format of an FLC, and the sample has none: its films serve under that name too.
   if (by_extension["CEL"].empty()) {
     for (FuzzSeed film : by_extension["FLC"]) {
       film.Name = film.Name.substr(0, film.Name.size() - 3) + "CEL";
       by_extension["CEL"].push_back(std::move(film));
     }
   }
-  for (const std::string_view format :
-       {"IMG", "MNU", "CIF", "DFA", "CFA", "SET", "RCI", "COL", "FLC", "CEL"}) {
+  for (const std::string_view format : {"IMG", "MNU", "CIF", "DFA", "CFA", "SET", "RCI", "FLC", "CEL"}) {
     rows.push_back(
         {std::string(format), by_extension[std::string(format)], [](const FuzzSeed& seed, Span bytes) {
            (void)VuldoRuntimeVisualCodecsV01::Decode(seed.Name, bytes);
          }});
   }
+
+  rows.push_back({"COL", by_extension["COL"], [](const FuzzSeed&, Span bytes) {
+                    (void)VuldoRuntimeVisualCodecsV01::DecodeColPalette(bytes);
+                  }});
 
   rows.push_back(
       {"VOC", by_extension["VOC"], [](const FuzzSeed&, Span bytes) { (void)DecodeVocToWavBytes(bytes); }});

@@ -384,6 +384,41 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
   EXPECT_TRUE(session.game->Universal.WorldMap.RevealedLocationIds.empty());
 }
 
+// Inside a building the loader stands on the building's own location, while the player is still in the
+// town: a rumour heard there is the town's, and the informant waits for the town's rumour.
+TEST_F(GeneratedQuestFlowTest, ARumourHeardInsideABuildingIsTheTowns) {
+  ManualMonotonicClock time;
+  engine::Scene scene(
+      engine::SceneSetup{&time, {640, 400}, [](const engine::HookError& e) { ADD_FAILURE() << e.Message; }});
+  VuldoMapWorldSessionV01 live(scene, sample.Activation());
+  live.BindRules(&testing::TestRuleRegistry());
+  GameSession playing;
+  playing.ResetForSession();
+  playing.game = std::make_shared<VuldoNewGameStateV01>();
+  playing.game->Rpg.Derived.MaximumHealth = 30;
+  playing.game->Rpg.Health = 30;
+  live.EnterNewGame(playing);
+  playing.game->CharacterName = session.game->CharacterName;
+  playing.game->Universal.WorldMap = session.game->Universal.WorldMap;
+  ASSERT_NE(live.Loader(), nullptr);
+  ASSERT_NE(live.Loader()->CurrentLocationId(), city->LocationId);
+  QuestFlow quests(QuestFlowServices{
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .RealTime = [] { return 0.0; },
+      .Clock = clock});
+  quests.AttachShell({.Session = &playing, .World = &live});
+  quests.Bind(playing);
+  ASSERT_TRUE(quests.HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
+                                                     .CityName = city->SourceName,
+                                                     .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
+                                                     .SpeakerName = "Orla Brenn"}))
+      << playing.Status;
+  const auto& rumored = playing.game->QuestRuntime().QuestInstances.at("VULDO-GENERATED-ARTIFACT-0001");
+  EXPECT_EQ(rumored.OriginLocationId, city->LocationId);
+  EXPECT_EQ(rumored.Lifecycle, Lifecycle::Rumored);
+  live.Unload();
+}
+
 // The offered artifact quest of a game saved on the way is loaded into the world with its gameplay runtime:
 // the bargain is paid, the artifact's map found in the first dungeon reveals the second, and the artifact
 // found there is the player's.

@@ -38,7 +38,9 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
   if (session_ == nullptr || !session_->game || IsBlank(interaction.CityName) ||
       IsBlank(interaction.StableInstanceId) || IsBlank(interaction.SpeakerName))
     return false;
-  const std::string location = CurrentLocationId();
+  // The town the player is in, also inside one of its buildings: the rumour, its province and its informant
+  // belong to the town.
+  const std::string location = session_->game->Universal.WorldMap.CurrentLocationId;
   if (IsBlank(location) || CurrentMapId().empty() || !TryEnsureQuestNarrative()) return false;
   {
     const auto& quests = session_->game->QuestRuntime().QuestInstances;

@@ -159,7 +159,8 @@ bool QuestFlow::TryHandleGeneratedQuestContact() {
 
 bool QuestFlow::TryHandleArtifactInformantInteraction() {
   if (session_ == nullptr || !session_->game) return false;
-  const std::string location = CurrentLocationId();
+  // The town of the rumour, which the inns of the town share.
+  const std::string location = session_->game->Universal.WorldMap.CurrentLocationId;
   const std::string map_id = CurrentMapId();
   if (IsBlank(location) || map_id.empty() || !TryEnsureQuestNarrative()) return false;
   const bool informant =

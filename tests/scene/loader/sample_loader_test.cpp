@@ -313,6 +313,10 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
       "VULDO-MAP-LOCATION-P00-S32",
       FirstServed(provider, procedural),
       "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S14:BX31:BY31"};
+  // The random dungeon is reached by world travel, so the player keeps the heading they came with.
+  const std::string& random_dungeon = maps[4];
+  ASSERT_EQ(provider.Require(random_dungeon)->Manifest.MapFamily, "RANDOM_DUNGEON_INSTANCE");
+  constexpr std::int32_t IncomingHeading = 300;
 
   VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
   while (run.Step()) {
@@ -323,11 +327,20 @@ TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopul
   for (const std::string& map_id : maps) {
     SCOPED_TRACE(map_id);
     ASSERT_FALSE(map_id.empty());
+    if (map_id == random_dungeon) {
+      world.RequireCurrent().PlayerFacing = IncomingHeading;
+      player->SetEulerAngles({0.0f, 0.0f, 0.0f});
+    }
     VuldoProductionMapLoadResultPrismV01 result;
     ASSERT_NO_THROW(result = loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt,
                                                        std::nullopt, 1, 1, generation++, false, true, true,
                                                        std::nullopt, std::nullopt));
     EXPECT_EQ(result.BoundPhaseCount, 13);
+    if (map_id == random_dungeon) {
+      EXPECT_THAT(result.ArrivalAnchorId, ::testing::EndsWith(":arrival:WORLD_TRAVEL"));
+      EXPECT_EQ(world.RequireCurrent().PlayerFacing, IncomingHeading);
+      EXPECT_FLOAT_EQ(player->EulerAngles().y, IncomingHeading * 0.703125f);
+    }
     const VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
     // The counts built against a plan compiled afresh from the served package.
     const VuldoPopulationCompilationPlanV01 plan =

@@ -132,18 +132,20 @@ void InstallCrashReports() {
 }
 
 // Ends the process when a case runs past the time limit or grows the process past the memory limit.
-void Watch(std::int64_t time_limit_ns, std::int64_t memory_limit_bytes, const std::atomic<bool>& done) {
+void Watch(std::int64_t time_limit_ns, std::int64_t wait_limit_ns, std::int64_t memory_limit_bytes,
+           const std::atomic<bool>& done) {
   while (!done.load()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!g_running.load()) continue;
     // The limit is on the processor time the read takes, so that a busy machine does not trip it; a read
-    // that waits, on a file or a lock, is stopped after ten times the limit.
+    // that waits, on a file or a lock, is stopped after the waiting limit, which a loaded machine that stalls
+    // for seconds must not reach.
     const std::int64_t elapsed = CpuNs(g_reader_clock) - g_started_cpu_ns.load();
     const std::int64_t waited = NowNs() - g_started_ns.load();
     const std::int64_t grown = ResidentBytes() - g_baseline_bytes.load();
     const char* what = nullptr;
     if (elapsed > time_limit_ns) what = "the time limit passed";
-    if (waited > 10 * time_limit_ns) what = "ten times the time limit passed waiting";
+    if (waited > wait_limit_ns) what = "the waiting limit passed";
     if (grown > memory_limit_bytes) what = "the memory limit passed";
     if (what == nullptr || !g_running.load()) continue;
     ReportCaseUnderWay(what);
@@ -179,6 +181,7 @@ struct Options {
   std::int64_t Case = -1;
   double Seconds = 0;
   std::int64_t TimeLimitMs = 1000;
+  std::int64_t WaitLimitS = 60;
   std::int64_t MemoryLimitMb = 300;
   bool ShowErrors = false;
   // A damaged file to read in place of the seed named `ReplayAs`, with the one reader named.
@@ -245,7 +248,8 @@ int Run(const Options& options) {
   InstallCrashReports();
   pthread_getcpuclockid(pthread_self(), &g_reader_clock);
   std::atomic<bool> done{false};
-  std::thread watchdog(Watch, options.TimeLimitMs * 1'000'000, options.MemoryLimitMb << 20, std::cref(done));
+  std::thread watchdog(Watch, options.TimeLimitMs * 1'000'000, options.WaitLimitS * 1'000'000'000,
+                       options.MemoryLimitMb << 20, std::cref(done));
   const Clock::time_point start = Clock::now();
   const auto out_of_time = [&] {
     return options.Seconds > 0 &&
@@ -359,6 +363,8 @@ int main(int argc, char** argv) {
   app.add_option("--case", options.Case, "Only this case, as a fault names it");
   app.add_option("--seconds", options.Seconds, "Stop after this long, whatever --inputs says");
   app.add_option("--time-limit-ms", options.TimeLimitMs, "The longest one input may take")
+      ->capture_default_str();
+  app.add_option("--wait-limit-s", options.WaitLimitS, "The longest one input may take by the clock")
       ->capture_default_str();
   app.add_option("--memory-limit-mb", options.MemoryLimitMb, "The most one input may grow the process")
       ->capture_default_str();

@@ -51,6 +51,8 @@ void main() {
     else uv = v_world.xy;
   }
   vec4 base = _Color * texture(_MainTex, uv);
+  // A picture's transparent pixels (a creature's surroundings) show what lies behind.
+  if (base.a < 0.5) discard;
   float diffuse = max(dot(normal, -normalize(_DevLightDirection.xyz)), 0.0);
   vec3 lit = base.rgb * (_DevAmbient.rgb + _DevLightColor.rgb * diffuse);
   float fog = exp(-_DevFogDensity * length(to_eye));

@@ -1,5 +1,5 @@
 // The lit shader of the developer scenes: a colour times an optional texture, lit by the ambient colour and
-// one directional light, with exponential fog by density.
+// one directional light, with exponential fog by density; pixels of alpha below one half are cut out.
 //
 // The face's normal is taken from the slope of the world position, turned toward the eye, so that boxes
 // wound either way light alike; culling is off. With `_WorldUv` set, the texture is mapped by world position,

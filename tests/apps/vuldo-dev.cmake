@@ -3,8 +3,9 @@
 # the wilderness: out of the home town by its city gate, two window shift lines crossed eastwards on foot, a
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
-# bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the journeys' helpers walk, face and goto; the vision of a rest
-# at level 2; and a death's film, ending in the main menu; and a HUD click held back by the input ownership.
+# bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the
+# journeys' helpers walk, face and goto; the vision of a rest at level 2; and a death's film, ending in the main
+# menu; and a HUD click held back by the input ownership; and a wound that jolts the world view for a moment.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -981,5 +982,35 @@ foreach(step "opening;OpeningAnimation;VuldoOriginalAudio/PERCNTRO" "menu;MainMe
     fail("the music of ${name} is not \"${music}\" on ${screen}:\n${music_state}")
   endif()
 endforeach()
+
+
+# A hit taken jolts the world view: the frame after a wound is drawn shifted, and half a second later the
+# view is back where it was. Nothing moves in the starting cell, so without a jolt both frames are the same.
+file(WRITE ${work}/jolt.txt "wait 1
+new-game
+until screen Gameplay 3000
+wait 120
+wound 5
+wait 1
+shot ${work}/jolt-hit.png
+wait 30
+shot ${work}/jolt-after.png
+wait 1
+shot ${work}/jolt-still.png
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/jolt --headless --seed 7
+                        --script ${work}/jolt.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev jolt: exit status ${status}, not 0\n${err}")
+endif()
+file(SHA256 ${work}/jolt-hit.png hit)
+file(SHA256 ${work}/jolt-after.png after)
+file(SHA256 ${work}/jolt-still.png still)
+if(NOT after STREQUAL still)
+  fail("the starting cell does not stand still: two frames of it differ")
+endif()
+if(hit STREQUAL after)
+  fail("a wound did not jolt the world view")
+endif()
 
 file(REMOVE_RECURSE ${work})

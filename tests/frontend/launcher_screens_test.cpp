@@ -79,7 +79,8 @@ TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
   pass.Event = nullptr;
   EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Display);
 
-  // A notice wider than the menu is wrapped over several rows, and a click on its second row dismisses it.
+  // A notice wider than the menu is wrapped over several rows under the first, on the first page of the home
+  // menu; a click on its second row dismisses it.
   launcher.Open(false);
   const std::string notice =
       "This copy's release description lacks what it needs for story dungeons, quests and classic save "
@@ -90,9 +91,17 @@ TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
   const auto wrapped =
       VuldoClassicLogicalCanvasV01::WrappedLines(renderer.Compositor().Font("VULDOFNT"), notice, 232);
   ASSERT_GE(wrapped.size(), 3U);
-  std::vector<std::string> shown(home.begin(), home.end() - 1);
-  shown.insert(shown.end(), wrapped.begin(), wrapped.end());
-  const auto notice_row = static_cast<std::int32_t>(home.size()) - 1;
+  ASSERT_EQ(home[1], notice);
+  std::vector<std::string> shown(home.begin(), home.end());
+  shown.erase(shown.begin() + 1);
+  shown.insert(shown.begin() + 1, wrapped.begin(), wrapped.end());
+  const std::int32_t notice_row = 1;
+  for (std::size_t line = 0; line < wrapped.size(); ++line)
+    EXPECT_GT(menu.ServiceMenuChoiceRectangle(launcher.Title(), shown,
+                                              notice_row + static_cast<std::int32_t>(line), 0)
+                  .Width,
+              0)
+        << "line " << line << " of the notice is not on the first page";
   const VuldoNativeRectV01 second =
       menu.ServiceMenuChoiceRectangle(launcher.Title(), shown, notice_row + 1, notice_row);
   ASSERT_GT(second.Width, 0) << "the notice's second row is on the page of its first";

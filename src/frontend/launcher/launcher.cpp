@@ -359,10 +359,15 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::BuildRows() const {
       break;
   }
   if (!notice_.empty())
-    rows.push_back({notice_, [self](std::int32_t step) {
-                      if (step == 0) self->notice_.clear();
-                    }});
+    rows.insert(rows.begin() + NoticeRow(static_cast<std::int32_t>(rows.size())),
+                {notice_, [self](std::int32_t step) {
+                   if (step == 0) self->notice_.clear();
+                 }});
   return rows;
+}
+
+std::int32_t VuldoLauncherV01::NoticeRow(std::int32_t others) const {
+  return page_ == LauncherPage::Home ? std::min(1, others) : others;
 }
 
 std::string VuldoLauncherV01::Title() const {
@@ -474,12 +479,12 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   const std::vector<std::string> texts = Rows();
   const auto count = static_cast<std::int32_t>(texts.size());
   selected_ = std::clamp(selected_, 0, count - 1);
-  // The notice, the last row, is wrapped to the widest row that the menu holds and shown over as many rows;
+  // The notice is wrapped to the widest row that the menu holds and shown over as many rows;
   // each of them stands for it. `row_of` is the launcher's row of each row shown.
   std::vector<std::string> rows;
   std::vector<std::int32_t> row_of;
   for (std::int32_t i = 0; i < count; ++i) {
-    const bool notice = !notice_.empty() && i == count - 1;
+    const bool notice = !notice_.empty() && i == NoticeRow(count - 1);
     const std::vector<std::string> lines =
         notice ? VuldoClassicLogicalCanvasV01::WrappedLines(renderer.Compositor().Font("VULDOFNT"),
                                                             texts[static_cast<std::size_t>(i)], kWidestRow)

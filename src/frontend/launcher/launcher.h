@@ -139,6 +139,9 @@ class VuldoLauncherV01 {
   std::optional<VuldoClassicPointV01> last_mouse_;
   bool listening_ = false;
   VuldoInputIntentV01 listening_intent_ = VuldoInputIntentV01::MoveForward;
+  // The notice's row among `others` rows and it: on the home page under its first row, where the menu's
+  // first page shows it, else the last.
+  std::int32_t NoticeRow(std::int32_t others) const;
   std::string notice_;
 };
 

@@ -253,6 +253,10 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   }
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
+  // A drop of health jolts the world view from the next frame on.
+  if (const VuldoNewGameStateV01* game = services_.Session->game.get())
+    viewport_.ObserveOriginalDamagePresentation(services_.Session->Transient.GameSessionGenerationId(),
+                                                game->Rpg.Health, unscaled_time);
   FeedStatusMessage();
   WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/error.h"
+#include "base/files/files.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "gameplay/actors/walk_path.h"
@@ -21,6 +24,7 @@
 #include "shell/map_world_session.h"
 #include "shell/world/atlas_review.h"
 #include "source/coordinate_bridge.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 namespace {
@@ -398,6 +402,25 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     }
     if (!done) return ScriptCommandResult::CallAgain;
     facing->reset();
+    return ScriptCommandResult::Done;
+  });
+
+  script.Register("places", [&world](std::string_view rest) {
+    const std::string_view file = Trim(rest);
+    RequireData(!file.empty(), "SCRIPT_USAGE:places FILE");
+    RequireOperation(world != nullptr && world->Locations() != nullptr, "SCRIPT_JOURNEY_GAME_REQUIRED");
+    std::string text;
+    for (const VuldoWorldLocationDefinitionV02& place : world->Locations()->Locations)
+      if (place.Active() && !place.DestinationMapId.empty())
+        text += fmt::format("location {} {}\n", place.DestinationMapId, EnumName(place.LocationClass));
+    if (const VuldoStartingDungeonPlayableController* controller = world->Controller();
+        controller != nullptr && controller->Map() != nullptr && controller->Map()->Package) {
+      for (const VuldoNormalizedTransition& door : controller->Map()->Package->LevelTransitions())
+        if (door.BuildingAccess)
+          text += fmt::format("building {} {}\n", door.BuildingAccess->BuildingInstanceId,
+                              door.BuildingAccess->BuildingFamily);
+    }
+    WriteFile(std::filesystem::path(file), text);
     return ScriptCommandResult::Done;
   });
 

@@ -11,6 +11,8 @@
 //                   attack button (mouse button 0) each time a swing may start; done once that foe is dead.
 //                   Fails with no foe near, when the player dies, or after SECONDS (60 when left out).
 //   goto MAP_ID     loads a registered map at its own arrival, as the atlas review does, and plays on there.
+//   places FILE     writes the world's places, a line "location MAP_ID CLASS" each, and the buildings that
+//                   the doors of the map being played lead into, "building MAP_ID FAMILY".
 #pragma once
 
 #include <memory>

@@ -1,0 +1,71 @@
+# A hostile machine, the cases that need no privileges: a file where the saves' folder should be, where a save
+# must fail, say why and never report success; and two games at once on one user folder, each saving into its
+# own slot and into one shared slot, after which every slot reads whole and loads.
+# Run by CTest with PROGRAM set to vuldo-dev.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-hostile-machine-${token})
+
+function(fail message)
+  message(FATAL_ERROR "${message} (kept in ${work})")
+endfunction()
+
+function(expect file)
+  file(READ ${file} text)
+  foreach(pattern IN LISTS ARGN)
+    if(NOT text MATCHES "${pattern}")
+      fail("${file} does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work}/blocked)
+file(WRITE ${work}/blocked/VuldoGameStartSavesV01 "a file where the saves' folder should be")
+file(WRITE ${work}/blocked.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+key F5
+wait 3
+state ${work}/blocked.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/blocked --headless --seed 3
+                        --script ${work}/blocked.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("saving with no saves' folder: exit status ${status}, not 0\n${err}")
+endif()
+expect(${work}/blocked.json "\"screen\": \"Gameplay\"" "\"status\": \"SAVE FAILED: [^\"]*VuldoGameStartSavesV01"
+       "\"escaped_errors\": 0")
+
+# Two games at once: CMake runs the commands of one call side by side.
+foreach(game 1 2)
+  set(writes "")
+  foreach(step RANGE 1 30)
+    string(APPEND writes "save ${game}\nmusic-volume 0.${game}\nwait 2\nsave 3\n")
+  endforeach()
+  file(WRITE ${work}/two-${game}.txt "wait 1\nnew-game\nuntil screen Gameplay 1200\n${writes}load ${game}
+until screen Gameplay 1200\nload 3\nuntil screen Gameplay 1200\nstate ${work}/two-${game}.json\n")
+endforeach()
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/shared --headless --seed 3
+                        --script ${work}/two-1.txt
+                COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/shared --headless --seed 4
+                        --script ${work}/two-2.txt
+                RESULTS_VARIABLE statuses ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT statuses STREQUAL "0;0")
+  fail("two games on one user folder: exit statuses ${statuses}, not 0 and 0\n${err}")
+endif()
+foreach(game 1 2)
+  expect(${work}/two-${game}.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 03 LOADED\"" "\"escaped_errors\": 0")
+endforeach()
+file(WRITE ${work}/after.txt "wait 1\nload 1\nuntil screen Gameplay 1200\nload 2\nuntil screen Gameplay 1200
+load 3\nuntil screen Gameplay 1200\nstate ${work}/after.json\n")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/shared --headless --seed 3
+                        --script ${work}/after.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the slots that two games wrote: exit status ${status}, not 0\n${err}")
+endif()
+expect(${work}/after.json "\"status\": \"SLOT 03 LOADED\"" "\"escaped_errors\": 0")
+file(REMOVE_RECURSE ${work})

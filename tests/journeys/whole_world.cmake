@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.20)
 # atlas review loads them (vuldo-dev's `goto`), one interior of each kind of building of the home town, and
 # the first wilderness window of each settlement. No load may fail and no error may escape a frame.
 # Run by CTest with PROGRAM set to vuldo-dev, which takes a few of each (every EVERY-th, 64 unless given);
-# by hand, -DEVERY=1 loads them all.
+# by hand, -DEVERY=1 loads them all, and GROUPS may name some of settlements, dungeons, wilderness and
+# buildings.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -47,7 +48,9 @@ foreach(line IN LISTS lines)
   list(GET words 0 what)
   list(GET words 1 id)
   list(GET words 2 kind)
-  if(what STREQUAL "location" AND kind STREQUAL "dungeon_or_special")
+  if(id MATCHES "^VULDO-MAP-LOCATION-P08-S3[23]$")
+    # The centre province's two story places stand for the last palace, which loads by its own map.
+  elseif(what STREQUAL "location" AND kind STREQUAL "dungeon_or_special")
     list(APPEND dungeons ${id})
   elseif(what STREQUAL "location")
     list(APPEND settlements ${id})
@@ -80,7 +83,10 @@ endfunction()
 take(settlements some_settlements)
 take(dungeons some_dungeons)
 set(loads 0)
-foreach(group settlements dungeons wilderness buildings)
+if(NOT DEFINED GROUPS)
+  set(GROUPS settlements dungeons wilderness buildings)
+endif()
+foreach(group IN LISTS GROUPS)
   set(script "")
   if(group STREQUAL "settlements")
     set(ids ${some_settlements})

@@ -229,7 +229,7 @@ TEST_F(Services, TheTempleHealsCuresAndBlesses) {
 }
 
 TEST_F(Services, TheGuildIdentifiesAndSellsSpells) {
-  auto& guild = runtime.EnsureServiceReady(commerce, rpg, "GUILD", Family::MagesGuild, 0, "mage");
+  runtime.EnsureServiceReady(commerce, rpg, "GUILD", Family::MagesGuild, 0, "mage");
   items.Inventory.Items.push_back({.ItemInstanceId = "ring",
                                    .ItemDefinitionId = testing::MagicItemId('B', 0),
                                    .GeneratedValue = 9,
@@ -244,6 +244,8 @@ TEST_F(Services, TheGuildIdentifiesAndSellsSpells) {
   const auto& registry = testing::TestRuleRegistry();
   rpg.ClassId = registry.Classes[0].OriginalId;
   ASSERT_TRUE(registry.Classes[0].SpellCapable);
+  // A commit replaces the commerce state whole, so the guild is looked up again after the identification.
+  const auto& guild = commerce.Services.find("GUILD")->second;
   const auto offered = runtime.AvailableMagesGuildSpells(guild, rpg);
   for (const auto& spell : offered) EXPECT_LE(spell.StoredPointCost * 2u, guild.VenueValue * 250u);
   const std::uint8_t spell = registry.Spells[0].OriginalId;

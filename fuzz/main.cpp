@@ -8,7 +8,6 @@
 // A fault prints the case and how to repeat it, and leaves the damaged input in --failures. A crash, a
 // timeout or too much memory ends the run at once; an escaped exception is counted and the run goes on.
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -56,9 +55,10 @@ struct CaseUnderWay {
 CaseUnderWay g_case;
 std::atomic<bool> g_running{false};
 std::atomic<std::int64_t> g_started_ns{0};
-// The reading thread's processor time at the start of the case, on the clock `g_reader_clock`.
+// The reading thread's time in user mode at the start of the case. Time in the kernel is left out: a machine
+// short of memory spends seconds reclaiming it in whichever thread allocates.
 std::atomic<std::int64_t> g_started_cpu_ns{0};
-clockid_t g_reader_clock = CLOCK_THREAD_CPUTIME_ID;
+pid_t g_reader_thread = 0;
 // The run's scratch folder, which the watchdog removes before it ends the run.
 fs::path g_work;
 std::atomic<std::int64_t> g_baseline_bytes{0};
@@ -82,10 +82,23 @@ std::int64_t PeakResidentBytes() {
   return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
 }
 
-std::int64_t CpuNs(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+// The user-mode time of thread `thread` of this process, from its stat line (fields 14 and on, after the
+// name in parentheses).
+std::int64_t UserNs(pid_t thread) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(thread));
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return 0;
+  char text[1024] = {};
+  const ssize_t read_count = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (read_count <= 0) return 0;
+  const char* after_name = std::strrchr(text, ')');
+  if (after_name == nullptr) return 0;
+  unsigned long long user_ticks = 0;
+  if (std::sscanf(after_name + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu", &user_ticks) != 1)
+    return 0;
+  return static_cast<std::int64_t>(user_ticks) * (1'000'000'000 / sysconf(_SC_CLK_TCK));
 }
 
 std::int64_t NowNs() {
@@ -137,10 +150,10 @@ void Watch(std::int64_t time_limit_ns, std::int64_t wait_limit_ns, std::int64_t 
   while (!done.load()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!g_running.load()) continue;
-    // The limit is on the processor time the read takes, so that a busy machine does not trip it; a read
+    // The limit is on the user-mode time the read takes, so that a busy machine does not trip it; a read
     // that waits, on a file or a lock, is stopped after the waiting limit, which a loaded machine that stalls
     // for seconds must not reach.
-    const std::int64_t elapsed = CpuNs(g_reader_clock) - g_started_cpu_ns.load();
+    const std::int64_t elapsed = UserNs(g_reader_thread) - g_started_cpu_ns.load();
     const std::int64_t waited = NowNs() - g_started_ns.load();
     const std::int64_t grown = ResidentBytes() - g_baseline_bytes.load();
     const char* what = nullptr;
@@ -246,7 +259,7 @@ int Run(const Options& options) {
   if (!options.Replay.empty()) return Replay(options, readers);
 
   InstallCrashReports();
-  pthread_getcpuclockid(pthread_self(), &g_reader_clock);
+  g_reader_thread = static_cast<pid_t>(gettid());
   std::atomic<bool> done{false};
   std::thread watchdog(Watch, options.TimeLimitMs * 1'000'000, options.WaitLimitS * 1'000'000'000,
                        options.MemoryLimitMb << 20, std::cref(done));
@@ -297,7 +310,7 @@ int Run(const Options& options) {
       g_baseline_bytes = ResidentBytes();
       const std::int64_t peak_before = PeakResidentBytes();
       g_started_ns = NowNs();
-      g_started_cpu_ns = CpuNs(CLOCK_THREAD_CPUTIME_ID);
+      g_started_cpu_ns = UserNs(g_reader_thread);
       g_running = true;
 
       Counts& count = counts[r];

@@ -276,6 +276,15 @@ TEST_F(Queries, ATreeUnderAnInactiveParentHasNoCollisionUntilActivated) {
   EXPECT_EQ(world.ColliderCount(), 0u);
   map.SetActive(true);
   EXPECT_EQ(world.Raycast(ray, 5.0f, Triggers::Include)->Collider, &box);
+  // The frame's counts are the full statistics' counts, without their bytes.
+  const SceneStats full = scene.Stats();
+  const SceneStats counts = scene.Counts();
+  EXPECT_EQ(counts.Colliders, 1u);
+  EXPECT_EQ(counts.Colliders, full.Colliders);
+  EXPECT_EQ(counts.Nodes, full.Nodes);
+  EXPECT_EQ(counts.Meshes, full.Meshes);
+  EXPECT_GT(full.ColliderBytes, 0u);
+  EXPECT_EQ(counts.ColliderBytes + counts.NodeBytes, 0u);
   box.SetEnabled(false);
   EXPECT_FALSE(world.Raycast(ray, 5.0f, Triggers::Include));
   box.SetEnabled(true);

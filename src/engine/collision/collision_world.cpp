@@ -492,8 +492,9 @@ void CollisionWorld::BeginPhase(FramePhase phase) {
   if (phase == FramePhase::TriggerEvents) RunTriggerEvents();
 }
 
-void CollisionWorld::AddStats(SceneStats& stats) const {
+void CollisionWorld::AddStats(SceneStats& stats, bool with_bytes) const {
   stats.Colliders += live_count_;
+  if (!with_bytes) return;
   std::size_t bytes = entries_.capacity() * sizeof(Entry) + huge_.capacity() * sizeof(std::uint32_t);
   for (const auto& [key, list] : cells_)
     bytes += sizeof(key) + sizeof(list) + list.capacity() * sizeof(std::uint32_t);

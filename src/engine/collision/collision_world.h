@@ -68,7 +68,7 @@ class CollisionWorld final : public SceneSystem {
   std::size_t ColliderCount() const { return live_count_; }
 
   void BeginPhase(FramePhase phase) override;
-  void AddStats(SceneStats& stats) const override;
+  void AddStats(SceneStats& stats, bool with_bytes) const override;
 
  private:
   friend class Collider;

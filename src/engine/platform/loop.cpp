@@ -239,7 +239,7 @@ void Loop::TakeShot() {
 }
 
 void Loop::CountFrame(double frame_start, double driver_seconds) {
-  const SceneStats stats = scene_->Stats();
+  const SceneStats stats = scene_->Counts();
   const DrawCounters& drawn = graphics_->Counters();
   counters_ = FrameCounters{
       .Frame = scene_->Time().Frame,

@@ -492,6 +492,14 @@ Camera* Scene::MainCamera() const {
   return nullptr;
 }
 
+SceneStats Scene::Counts() const {
+  SceneStats stats;
+  stats.Nodes = node_count_;
+  stats.Meshes = LiveMeshes().Meshes;
+  for (const auto& entry : systems_) entry.second->AddStats(stats, false);
+  return stats;
+}
+
 SceneStats Scene::Stats() const {
   SceneStats stats;
   stats.Nodes = node_count_;
@@ -504,7 +512,7 @@ SceneStats Scene::Stats() const {
   const MeshCount meshes = LiveMeshes();
   stats.Meshes = meshes.Meshes;
   stats.MeshBytes = meshes.Bytes;
-  for (const auto& entry : systems_) entry.second->AddStats(stats);
+  for (const auto& entry : systems_) entry.second->AddStats(stats, true);
   return stats;
 }
 

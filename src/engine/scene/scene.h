@@ -112,7 +112,11 @@ class SceneSystem {
   virtual ~SceneSystem() = default;
   virtual void BeginPhase(FramePhase phase) { (void)phase; }
   virtual void EndPhase(FramePhase phase) { (void)phase; }
-  virtual void AddStats(SceneStats& stats) const { (void)stats; }
+  // Adds the system's counts, and its bytes when `with_bytes` is set.
+  virtual void AddStats(SceneStats& stats, bool with_bytes) const {
+    (void)stats;
+    (void)with_bytes;
+  }
   // True for the system that runs the interface hooks itself (see `Scene::DueInterfaceHooks`); the scene then
   // leaves them to it.
   virtual bool RunsInterfaceHooks() const { return false; }
@@ -200,6 +204,9 @@ class Scene {
   void TakeChanged(WatchChannel channel, std::vector<Node*>& out);
 
   SceneStats Stats() const;
+  // The counts of `Stats` without the bytes, which walk every node and collision cell: cheap enough for the
+  // counters of every frame.
+  SceneStats Counts() const;
 
   // For the system that runs the interface pass, which calls these hooks several times a frame in its own
   // order: the components whose interface hook is due, by serial number, and one guarded call of it, which

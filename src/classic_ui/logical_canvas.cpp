@@ -89,17 +89,23 @@ void VuldoClassicLogicalCanvasV01::Blit(const VuldoClassicPicture& picture, std:
   if (!IsRenderEvent() || !picture) return;
   const bool keyed = key.has_value() || color_key_first_pixel;
   const VuldoColor32 key_color = key.value_or(TopLeftKey(*picture));
-  for (std::int32_t row = 0; row < picture->Height; ++row) {
-    for (std::int32_t column = 0; column < picture->Width; ++column) {
-      const VuldoColor32 color = picture->At(column, row);
+  // Only the part of the picture that lands on the canvas is visited.
+  const std::int32_t first_column = std::max(0, -x);
+  const std::int32_t end_column = std::min(picture->Width, kWidth - x);
+  const std::int32_t first_row = std::max(0, -y);
+  const std::int32_t end_row = std::min(picture->Height, kHeight - y);
+  for (std::int32_t row = first_row; row < end_row; ++row) {
+    // The picture's rows run from the bottom.
+    const VuldoColor32* source =
+        picture->Pixels.data() + static_cast<std::size_t>(picture->Width) * (picture->Height - 1 - row);
+    for (std::int32_t column = first_column; column < end_column; ++column) {
+      const VuldoColor32 color = source[column];
       if (color.A == 0 || (keyed && color.SameRgb(key_color))) continue;
-      const std::int32_t tx = x + column;
-      const std::int32_t ty = y + row;
-      if (!OnCanvas(tx, ty)) continue;
+      const std::size_t index = Index(x + column, y + row);
       if (color.A == 255)
-        pixels_[Index(tx, ty)] = color;
+        pixels_[index] = color;
       else
-        BlendPixel(Index(tx, ty), color);
+        BlendPixel(index, color);
     }
   }
   Touch();

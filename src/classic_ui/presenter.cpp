@@ -1,5 +1,8 @@
 #include "classic_ui/presenter.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "classic_ui/hud/cursor_frames.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/gameplay_destinations.h"
@@ -30,10 +33,13 @@ VuldoClassicEventKindV01 KindOf(engine::InterfaceEventKind kind) {
   return VuldoClassicEventKindV01::Layout;
 }
 
+// A colour is its four bytes R, G, B, A in order, so the pixels copy as they lie.
+static_assert(sizeof(VuldoColor32) == 4 && offsetof(VuldoColor32, R) == 0 && offsetof(VuldoColor32, G) == 1 &&
+              offsetof(VuldoColor32, B) == 2 && offsetof(VuldoColor32, A) == 3);
+
 std::vector<std::uint8_t> Bytes(std::span<const VuldoColor32> pixels) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(pixels.size() * 4);
-  for (const VuldoColor32& c : pixels) bytes.insert(bytes.end(), {c.R, c.G, c.B, c.A});
+  std::vector<std::uint8_t> bytes(pixels.size() * 4);
+  if (!pixels.empty()) std::memcpy(bytes.data(), pixels.data(), bytes.size());
   return bytes;
 }
 

@@ -96,6 +96,33 @@ TEST(LogicalCanvas, KeysBlitsByTheFirstPixelOrAnExplicitColourAndBlendsAlpha) {
   EXPECT_EQ(canvas.LogicalPixel(0, 0), (VuldoColor32{127, 227, 127, 255}));
 }
 
+TEST(LogicalCanvas, BlitsOnlyWhatLandsOnTheCanvasAtEachEdge) {
+  // "rm" over "mr": each corner lands on the canvas alone, the rest falls off its edges.
+  const VuldoClassicPicture picture = Drawn({"rm", "mr"});
+  const struct {
+    std::int32_t X, Y, CanvasX, CanvasY;
+    VuldoColor32 Landed;
+  } cases[] = {
+      {-1, -1, 0, 0, kRed},
+      {319, -1, 319, 0, kMagenta},
+      {-1, 199, 0, 199, kMagenta},
+      {319, 199, 319, 199, kRed},
+  };
+  for (const auto& c : cases) {
+    VuldoClassicLogicalCanvasV01 canvas;
+    canvas.Clear(kWhite);
+    canvas.Blit(picture, c.X, c.Y, false);
+    std::size_t changed = 0;
+    for (const VuldoColor32& pixel : canvas.Pixels()) changed += pixel != kWhite;
+    EXPECT_EQ(changed, 1u) << c.X << "," << c.Y;
+    EXPECT_EQ(canvas.LogicalPixel(c.CanvasX, c.CanvasY), c.Landed) << c.X << "," << c.Y;
+  }
+  VuldoClassicLogicalCanvasV01 canvas;
+  canvas.Clear(kWhite);
+  canvas.Blit(picture, 400, -50, false);
+  for (const VuldoColor32& pixel : canvas.Pixels()) ASSERT_EQ(pixel, kWhite);
+}
+
 TEST(LogicalCanvas, ClampsARegionWithoutMovingItsDestination) {
   VuldoClassicLogicalCanvasV01 canvas;
   canvas.BlitRegion(Drawn({"rm", "rr"}), {-5, 0, 6, 1}, 20, 30, false);

@@ -103,6 +103,29 @@ TEST_F(AutomapTrackerTest, StandingInTheSameCellRevealsNothingMoreAndKeepsTheVie
   EXPECT_EQ(game.Automap.VisitSequence, 1);
 }
 
+TEST_F(AutomapTrackerTest, ASettlementIsRevealedWholeOnceAndAgainForAFreshMapState) {
+  auto whole = std::make_shared<VuldoNormalizedMapPackage>(*Map());
+  whole->Identity.EncounterEnvironmentProfile.EnvironmentMode05E6 = 0;
+  package = whole;
+  constexpr std::size_t kCells = 12 * 10;
+  VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  Sync();
+  EXPECT_EQ(world.RequireCurrent().ExploredCellIds.size(), kCells);
+  EXPECT_EQ(game.Automap.RevealedCellIds.size(), kCells);
+  Stand(5, 5);
+  Sync();
+  EXPECT_EQ(game.Automap.RevealedCellIds.size(), kCells);
+  // The map's state made afresh, as a map entered anew may have it, and the automap emptied: both are
+  // revealed whole again at the next step.
+  world.Maps["M"] = {};
+  world.Maps["M"].MapId = "M";
+  game.Automap.RevealedCellIds.clear();
+  Stand(6, 5);
+  Sync();
+  EXPECT_EQ(world.RequireCurrent().ExploredCellIds.size(), kCells);
+  EXPECT_EQ(game.Automap.RevealedCellIds.size(), kCells);
+}
+
 TEST_F(AutomapTrackerTest, NothingHappensOffAnActiveWorldOrWithoutAPackage) {
   game.Universal.WorldRuntime.Lifecycle = VuldoProductionMapLifecycleV01::LoadingPresentation;
   Sync();

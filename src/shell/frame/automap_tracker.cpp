@@ -82,12 +82,23 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
   last_reveal_cell_x_ = cell_x;
   last_reveal_cell_y_ = cell_y;
   projection_dirty_ = true;
+  if (revealed_state_ != &persistent || persistent.ExploredCellIds.size() != revealed_explored_) {
+    reveal_marks_ = {};
+    copied_explored_ = copied_revealed_ = 0;
+  }
   const VuldoAutomapRevealResultV02 result = VuldoGenericAutomapTopologyV02::TryRevealCurrentCell(
-      package, automap.LevelId, persistent, position.X, position.Y);
+      package, automap.LevelId, persistent, position.X, position.Y, &reveal_marks_);
+  revealed_state_ = &persistent;
+  revealed_explored_ = persistent.ExploredCellIds.size();
   if (!result.Accepted()) return;
+  if (copied_explored_ == persistent.ExploredCellIds.size() &&
+      copied_revealed_ == automap.RevealedCellIds.size())
+    return;
   // The state's explored cells only grow: only the new ones are added.
   for (const std::string& cell : persistent.ExploredCellIds)
     if (!automap.RevealedCellIds.contains(cell)) automap.RevealedCellIds.insert(cell);
+  copied_explored_ = persistent.ExploredCellIds.size();
+  copied_revealed_ = automap.RevealedCellIds.size();
 }
 
 void AutomapTracker::ResetForSession() {
@@ -98,6 +109,9 @@ void AutomapTracker::ResetForSession() {
   last_reveal_level_id_.clear();
   last_reveal_cell_x_ = Unset;
   last_reveal_cell_y_ = Unset;
+  reveal_marks_ = {};
+  revealed_state_ = nullptr;
+  revealed_explored_ = copied_explored_ = copied_revealed_ = 0;
 }
 
 }  // namespace vuldo

@@ -14,11 +14,13 @@
 #include <string_view>
 
 #include "world/automap/automap_package.h"
+#include "world/automap/automap_reveal.h"
 
 namespace vuldo {
 
 struct VuldoNewGameStateV01;
 struct VuldoNormalizedMapPackage;
+struct VuldoPersistentMapStateV01;
 
 class AutomapTracker {
  public:
@@ -55,6 +57,14 @@ class AutomapTracker {
   std::string last_reveal_level_id_;
   std::int32_t last_reveal_cell_x_ = Unset;
   std::int32_t last_reveal_cell_y_ = Unset;
+  // A level revealed whole (a settlement's) is not walked again while the map's state is the one that the
+  // marks were made on and holds as many explored cells; the explored cells are copied to the automap only
+  // when they or the automap's cells changed in number since the last copy.
+  VuldoAutomapRevealMarksV02 reveal_marks_;
+  const VuldoPersistentMapStateV01* revealed_state_ = nullptr;
+  std::size_t revealed_explored_ = 0;
+  std::size_t copied_explored_ = 0;
+  std::size_t copied_revealed_ = 0;
 };
 
 }  // namespace vuldo

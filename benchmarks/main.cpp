@@ -216,7 +216,13 @@ int Main(int argc, char** argv) {
         failed = true;
         break;
       }
-      for (const auto& [name, value] : *figures) gathered[name].push_back(value);
+      // Each run's figures as they come, so that a long run that is stopped still told them.
+      std::string told;
+      for (const auto& [name, value] : *figures) {
+        gathered[name].push_back(value);
+        told += fmt::format(" {}={:.3f}", name, value);
+      }
+      std::fprintf(stderr, "vuldo-bench: %s, run %d:%s\n", scenario.Name.c_str(), repeat + 1, told.c_str());
     }
   }
   Figures medians;

@@ -20,17 +20,31 @@ bool NeedsMigration(const std::optional<VuldoDosLegacyStateV01>& legacy, std::in
   return true;
 }
 
+std::vector<std::uint8_t> DecodeBase64(std::string_view encoded) {
+  auto bytes = TryParseBase64(encoded);
+  if (!bytes) throw Error(ErrorKind::Format, "BASE64_INVALID");
+  return std::move(*bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> TryDecodeRecord(std::string_view encoded, std::size_t length) {
+  auto bytes = TryParseBase64(encoded);
+  if (!bytes || bytes->size() != length) return std::nullopt;
+  return bytes;
+}
+
 std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code,
                                        std::string_view shape_code) {
   if (encoded.empty()) return {};
-  auto bytes = TryParseBase64(encoded);
-  if (!bytes) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = DecodeBase64(encoded);
+  } catch (const Error& format) {
     Error error(ErrorKind::InvalidData, std::string(code));
-    error.CausedBy(Error(ErrorKind::Format, "BASE64_INVALID"));
+    error.CausedBy(format);
     throw error;
   }
-  RequireData(bytes->size() == length, "{}", shape_code.empty() ? code : shape_code);
-  return std::move(*bytes);
+  RequireData(bytes.size() == length, "{}", shape_code.empty() ? code : shape_code);
+  return bytes;
 }
 
 std::string JournalText(const VuldoQuestRegistryV01& registry, std::string_view family_id,
@@ -134,9 +148,9 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry) {
     legacy->MainCampaignMigrationVersion = VuldoDosMigrationsV01::CurrentVersion;
     return false;
   }
-  const std::vector<std::uint8_t> r =
-      VuldoDosMigrationsV01::DecodeRecord(legacy->MainQuestBase64, 10, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
-  RequireData(r[1] <= 9, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
+  // Text that is not base64 fails with the decoder's own format error.
+  const std::vector<std::uint8_t> r = VuldoDosMigrationsV01::DecodeBase64(legacy->MainQuestBase64);
+  RequireData(r.size() == 10 && r[1] <= 9, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID");
 
   VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
   quests.EnsureInitialized(registry);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ inline constexpr std::int32_t CurrentVersion = 1;
 // version other than 0 and 1.
 bool NeedsMigration(const std::optional<VuldoDosLegacyStateV01>& legacy, std::int32_t version,
                     std::string_view unsupported);
+// The bytes of a base64 text; format error "BASE64_INVALID" for text that is not base64.
+std::vector<std::uint8_t> DecodeBase64(std::string_view encoded);
+// The bytes of a kept record when the text is base64 of exactly `length` bytes; none otherwise.
+std::optional<std::vector<std::uint8_t>> TryDecodeRecord(std::string_view encoded, std::size_t length);
 // The bytes of a kept record: empty text gives none; invalid data `code` for text that is not base64 (with
 // the format error inside) or bytes of another length than `length`, the latter `shape_code` when given.
 std::vector<std::uint8_t> DecodeRecord(std::string_view encoded, std::size_t length, std::string_view code,

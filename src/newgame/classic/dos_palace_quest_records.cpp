@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/text/base64.h"
 #include "base/text/strings.h"
 #include "newgame/classic/dos_migrations.h"
 #include "newgame/classic/dos_save_records.h"
@@ -32,9 +31,9 @@ constexpr std::size_t EscortCount = 8;
 // The engine record, when it is base64 of the right length and its palace copy matches the table.
 std::optional<std::vector<std::uint8_t>> MatchingEngine(const VuldoDosLegacyStateV01& legacy,
                                                         std::span<const std::uint8_t> palace_records) {
-  if (legacy.DecodedEngineBase64.empty()) return std::nullopt;
-  auto engine = TryParseBase64(legacy.DecodedEngineBase64);
-  if (!engine || engine->size() != EngineLength || palace_records.size() != TableLength) return std::nullopt;
+  if (legacy.DecodedEngineBase64.empty() || palace_records.size() != TableLength) return std::nullopt;
+  auto engine = VuldoDosMigrationsV01::TryDecodeRecord(legacy.DecodedEngineBase64, EngineLength);
+  if (!engine) return std::nullopt;
   if (!std::equal(palace_records.begin(), palace_records.end(), engine->begin() + EnginePalaceCopy))
     return std::nullopt;
   return engine;
@@ -47,27 +46,26 @@ std::int32_t SourceType(std::span<const std::uint8_t> record) { return (U16(reco
 
 std::int64_t ReadFailedPalaceRetry(const VuldoDosLegacyStateV01& legacy, std::int32_t source_type_index,
                                    std::int32_t origin) {
-  const auto engine = TryParseBase64(legacy.DecodedEngineBase64);
-  const auto table = TryParseBase64(legacy.PalaceQuestsBase64);
-  if (!engine || !table) {
-    Error error(ErrorKind::InvalidData, "DOS_PALACE_FAILURE_ENGINE_BASE64_INVALID");
-    error.CausedBy(Error(ErrorKind::Format, "BASE64_INVALID"));
-    throw error;
-  }
-  RequireData(engine->size() == EngineLength && table->size() == TableLength &&
-                  std::equal(table->begin(), table->end(), engine->begin() + EnginePalaceCopy),
+  constexpr std::string_view NotBase64 = "DOS_PALACE_FAILURE_ENGINE_BASE64_INVALID";
+  constexpr std::string_view Mismatch = "DOS_PALACE_FAILURE_ENGINE_RECORDS_MISMATCH";
+  const auto engine =
+      VuldoDosMigrationsV01::DecodeRecord(legacy.DecodedEngineBase64, EngineLength, NotBase64, Mismatch);
+  const auto table =
+      VuldoDosMigrationsV01::DecodeRecord(legacy.PalaceQuestsBase64, TableLength, NotBase64, Mismatch);
+  RequireData(engine.size() == EngineLength && table.size() == TableLength &&
+                  std::equal(table.begin(), table.end(), engine.begin() + EnginePalaceCopy),
               "DOS_PALACE_FAILURE_ENGINE_RECORDS_MISMATCH");
   int owners = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::span<const std::uint8_t> record(table->data() + i * RecordLength, RecordLength);
+    const std::span<const std::uint8_t> record(table.data() + i * RecordLength, RecordLength);
     if (Lifecycle(record) == 3 && SourceType(record) == source_type_index && record[37] == origin) ++owners;
   }
   RequireData(owners == 1, "DOS_PALACE_FAILURE_RETRY_OWNER_AMBIGUOUS");
   std::optional<std::int64_t> retry;
   for (std::size_t e = 0; e < 8; ++e) {
     const std::size_t at = EngineRetryEntries + e * RetryEntryLength;
-    if ((*engine)[at] != source_type_index || (*engine)[at + 1] != origin) continue;
-    const std::int64_t time = U32(*engine, at + 2);
+    if (engine[at] != source_type_index || engine[at + 1] != origin) continue;
+    const std::int64_t time = U32(engine, at + 2);
     retry = retry ? std::min(*retry, time) : time;
   }
   RequireData(retry.has_value(), "DOS_PALACE_FAILURE_RETRY_OWNER_MISSING");
@@ -92,8 +90,8 @@ bool TryReadSavedLocalDestination(const VuldoDosLegacyStateV01& legacy,
                                   const VuldoWorldLocationRegistryV02& locations,
                                   SavedLocalDestination& destination) {
   if (!MatchingEngine(legacy, palace_records) || legacy.CityDataBase64.empty()) return false;
-  const auto city = TryParseBase64(legacy.CityDataBase64);
-  if (!city || city->size() != CityDataLength) return false;
+  const auto city = VuldoDosMigrationsV01::TryDecodeRecord(legacy.CityDataBase64, CityDataLength);
+  if (!city) return false;
   const std::uint32_t local = U32(record, 20);
   if (local < 2 || local > 15) return false;
   const std::int32_t province = record[37] / 32;

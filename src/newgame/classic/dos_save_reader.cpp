@@ -111,9 +111,9 @@ void TransformEnginePrefixInPlace(std::span<std::uint8_t> bytes, std::span<const
 VuldoDosSaveSlotV01 ReadSlot(std::string_view selected_directory, std::int32_t slot,
                              std::span<const std::uint8_t> key_stream) {
   RequireInRange(slot >= 0 && slot <= 9, "slot");
+  const std::string folder = ResolveVuldoDirectory(selected_directory);
   Require(key_stream.size() == ScrambledPrefixLength, ErrorKind::NotSupported,
           "DOS_SAVE_KEY_STREAM_UNAVAILABLE");
-  const std::string folder = ResolveVuldoDirectory(selected_directory);
   const std::string suffix = SlotSuffix(slot);
   const Listing listing = ListFolder(folder);
 

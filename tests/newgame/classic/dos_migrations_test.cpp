@@ -15,20 +15,20 @@ std::string Record(std::size_t size, std::uint8_t second = 0) {
 }
 
 // A refused record leaves the version at 0, so that the next load tries again; text that is not base64
-// carries the format error inside.
+// fails with the decoder's own format error.
 TEST(DosMigrations, RefuseABrokenMainQuestRecordAndKeepTheVersion) {
   const VuldoQuestRegistryV01 registry;
   const struct {
     std::string Encoded;
     std::int32_t Version;
+    ErrorKind Kind;
     const char* Code;
-    bool FormatInside;
   } cases[] = {
-      {"not base64!", 0, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID", true},
-      {Record(9), 0, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID", false},
-      {Record(11), 0, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID", false},
-      {Record(10, 10), 0, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID", false},
-      {Record(10), 2, "DOS_SAVE_MAIN_QUEST_MIGRATION_VERSION_UNSUPPORTED", false},
+      {"not base64!", 0, ErrorKind::Format, "BASE64_INVALID"},
+      {Record(9), 0, ErrorKind::InvalidData, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID"},
+      {Record(11), 0, ErrorKind::InvalidData, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID"},
+      {Record(10, 10), 0, ErrorKind::InvalidData, "DOS_SAVE_MAIN_QUEST_RECORD_INVALID"},
+      {Record(10), 2, ErrorKind::InvalidData, "DOS_SAVE_MAIN_QUEST_MIGRATION_VERSION_UNSUPPORTED"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Encoded);
@@ -36,18 +36,7 @@ TEST(DosMigrations, RefuseABrokenMainQuestRecordAndKeepTheVersion) {
     game.Universal.DosLegacy.emplace();
     game.Universal.DosLegacy->MainQuestBase64 = c.Encoded;
     game.Universal.DosLegacy->MainCampaignMigrationVersion = c.Version;
-    try {
-      VuldoDosMainCampaignMigrationV01::Apply(game, registry);
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.Kind(), ErrorKind::InvalidData);
-      EXPECT_EQ(error.Message(), c.Code);
-      ASSERT_EQ(error.Inner() != nullptr, c.FormatInside);
-      if (c.FormatInside) {
-        EXPECT_EQ(error.Inner()->Kind(), ErrorKind::Format);
-        EXPECT_EQ(error.Inner()->Message(), "BASE64_INVALID");
-      }
-    }
+    EXPECT_VULDO_ERROR(VuldoDosMainCampaignMigrationV01::Apply(game, registry), c.Kind, c.Code);
     EXPECT_EQ(game.Universal.DosLegacy->MainCampaignMigrationVersion, c.Version);
   }
 }

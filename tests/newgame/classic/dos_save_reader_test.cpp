@@ -113,6 +113,12 @@ TEST(DosSaveReader, RefusesBadFilesAndAMissingKeyStream) {
   const std::string folder = dir.Path().string();
   EXPECT_VULDO_ERROR(Reader::ReadSlot(folder, 3, {}), ErrorKind::NotSupported,
                      "DOS_SAVE_KEY_STREAM_UNAVAILABLE");
+  // The folder is resolved first: a folder that is not there says so, even without a key stream.
+  EXPECT_VULDO_ERROR(Reader::ReadSlot((dir / "gone").string(), 3, {}), ErrorKind::DirectoryNotFound,
+                     ::testing::HasSubstr("gone"));
+  testing::TempDirectory empty;
+  EXPECT_VULDO_ERROR(Reader::ReadSlot(empty.Path().string(), 3, {}), ErrorKind::InvalidData,
+                     "DOS_SAVE_DIRECTORY_HAS_NO_COMPLETE_SLOT");
   EXPECT_VULDO_ERROR(Reader::ReadSlot(folder, 10, KeyStream()), ErrorKind::ArgumentOutOfRange,
                      "ARGUMENT_OUT_OF_RANGE");
 

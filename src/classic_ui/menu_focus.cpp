@@ -24,6 +24,7 @@ void VuldoKeyboardMenuFocusV01::Begin(const std::string& next_context, bool use_
                                       VuldoClassicEventV01* event, std::int64_t frame) {
   enabled_ = !next_context.empty();
   arrows_select_ = use_arrows;
+  preferred_.reset();
   if (next_context != context_) {
     context_ = next_context;
     targets_.clear();
@@ -104,6 +105,9 @@ void VuldoKeyboardMenuFocusV01::End() {
     });
     if (under != targets_.end()) focused_ = *under;
   }
+  if (enabled_ && !focused_ && preferred_ &&
+      std::find(targets_.begin(), targets_.end(), *preferred_) != targets_.end())
+    focused_ = preferred_;
   if (enabled_ && !focused_ && !targets_.empty()) focused_ = targets_.front();
   collecting_ = false;
 }

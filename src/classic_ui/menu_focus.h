@@ -44,6 +44,9 @@ class VuldoKeyboardMenuFocusV01 {
   void Begin(const std::string& next_context, bool use_arrows, VuldoClassicEventV01* event,
              std::int64_t frame);
   void Register(const VuldoNativeRectV01& rect);
+  // For this repaint: when nothing is focused, `End` focuses `rect`, if registered, in place of the first
+  // target, so that a list's focus comes back on its selected row.
+  void PreferTarget(const VuldoNativeRectV01& rect) { preferred_ = rect; }
   // Ends a repaint: the registered targets replace the old ones, and one of them is focused.
   void End();
   // A pad step (−1, 0 or +1) or a confirm.
@@ -84,6 +87,7 @@ class VuldoKeyboardMenuFocusV01 {
   bool arrows_select_ = false;
   bool collecting_ = false;
   std::optional<VuldoNativeRectV01> focused_;
+  std::optional<VuldoNativeRectV01> preferred_;
   std::optional<VuldoNativeRectV01> pending_;
   std::int64_t pending_frame_ = -1;
   std::int64_t consumed_frame_ = -1;

@@ -112,6 +112,9 @@ void VuldoGameStartShellV01::DrawImportList() {
   if (import_list_.Rows.empty()) menu.SlotLabels = import_list_.Notice;
   for (const ClassicImportRow& row : import_list_.Rows) menu.SlotLabels.push_back(row.Label);
   menu.SelectedSlot = import_list_.Rows.empty() ? -1 : import_selected_;
+  // After a message closes, the focus comes back on the selected row.
+  if (!import_list_.Rows.empty())
+    renderer.KeyboardMenuFocus().PreferTarget(LoadListSlotRectangle(import_selected_));
   menu.PrimaryLabel = "Import";
   menu.SecondaryLabel = "Back";
   renderer.ComposeLoadMenu(menu);

@@ -169,6 +169,7 @@ void VuldoGameStartShellV01::DrawLoadList() {
   for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k)
     menu.SlotLabels.push_back(slots_->SourceSlotLabel(k));
   menu.SelectedSlot = selected_slot_;
+  renderer.KeyboardMenuFocus().PreferTarget(LoadListSlotRectangle(selected_slot_));
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
   menu.LeftFooter = std::string(ImportDosSaveLabel);

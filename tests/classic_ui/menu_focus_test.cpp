@@ -40,6 +40,30 @@ TEST(MenuFocus, CyclesWithTabBothWaysAndFocusesTheFirstTargetAfterARepaint) {
   EXPECT_EQ(focus.Focused(), kA);
 }
 
+// A list asks for its selected row: the focus comes back there, not on the first target, when a message
+// closes; a focus that is still on screen stays, and an unregistered preference falls back to the first.
+TEST(MenuFocus, ComesBackOnThePreferredTargetWhenNothingIsFocused) {
+  VuldoKeyboardMenuFocusV01 focus;
+  const auto pass = [&](const std::string& context, std::optional<VuldoNativeRectV01> preferred,
+                        std::vector<VuldoNativeRectV01> targets, VuldoClassicEventV01 event = Repaint()) {
+    focus.Begin(context, false, &event, 1);
+    if (preferred) focus.PreferTarget(*preferred);
+    for (const auto& target : targets) focus.Register(target);
+    focus.End();
+  };
+  pass("list", kB, {kA, kB, kC});
+  EXPECT_EQ(focus.Focused(), kB);
+  pass("message", std::nullopt, {kA});
+  EXPECT_EQ(focus.Focused(), kA);
+  pass("list", kC, {kA, kB, kC});
+  EXPECT_EQ(focus.Focused(), kC);
+  pass("list", kA, {kA, kB, kC}, Key(VuldoClassicKeyV01::Tab, true));
+  pass("list", kA, {kA, kB, kC});
+  EXPECT_EQ(focus.Focused(), kB);
+  pass("other", kC, {kA, kB});
+  EXPECT_EQ(focus.Focused(), kA);
+}
+
 TEST(MenuFocus, ConfirmsTheFocusedTargetForOneFrame) {
   VuldoKeyboardMenuFocusV01 focus;
   Pass(focus, Repaint(), 1);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/json/fields.h"
+#include "tools/graybox/harness_constants.h"
 #include "tools/graybox/readiness_counts.h"
 
 namespace vuldo {
@@ -112,7 +113,7 @@ struct VuldoGrayboxPlayerInputDiagnosticsMarker {
   std::string VerticalAxis = "Vertical";
   std::string MouseXAxis = "Mouse X";
   std::string MouseYAxis = "Mouse Y";
-  std::string InteractionKey = "E";
+  std::string InteractionKey{VuldoGrayboxHarnessConstants::DefaultInteractionKey};
   float MoveSpeed = 4.5f;
   float MouseSensitivity = 2.0f;
   float Gravity = -20.0f;
@@ -163,9 +164,9 @@ struct VuldoGrayboxCombatDiagnosticsMarker {
   std::string AttackModeNames = "Slash,Thrust,Chop";
   std::string AttackModeDamageMultipliers = "1.0,0.85,1.2";
   bool AttackModeDamageConfigured = true;
-  std::string AttackModeCycleKey = "Tab";
-  std::string SpellCastKey = "Q";
-  std::string SpellCycleKey = "R";
+  std::string AttackModeCycleKey{VuldoGrayboxHarnessConstants::DefaultAttackModeCycleKey};
+  std::string SpellCastKey{VuldoGrayboxHarnessConstants::DefaultSpellCastKey};
+  std::string SpellCycleKey{VuldoGrayboxHarnessConstants::DefaultSpellCycleKey};
   bool ManualCombatControlsConfigured = true;
   std::string ProofSpellName = "Fire Dart";
   std::string ProofSpellEffectKind = "FireDamage";

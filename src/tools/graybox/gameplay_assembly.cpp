@@ -489,7 +489,10 @@ void AddPlayablePresentationRig(VuldoGrayboxAssembly& a, engine::Node& root) {
       .CasterSpellLabel = "Enemy spell",
       .ProfileLoadoutLabel = "Loadout",
       .FirstDungeonObjectiveLabel = "Objective",
-      .AttackPrompt = "E interact / attack | Tab mode | R spell | Q cast",
+      .AttackPrompt = std::string(k::DefaultInteractionKey) + " interact / attack | " +
+                      std::string(k::DefaultAttackModeCycleKey) + " mode | " +
+                      std::string(k::DefaultSpellCycleKey) + " spell | " +
+                      std::string(k::DefaultSpellCastKey) + " cast",
       .ReticleHint = "Center reticle targets doors, pickups, and enemies"};
   overlay.AddComponent<VuldoGrayboxPlayableHudOverlay>(hud);
   engine::Node& objective = a.Scene.CreateNode("QYRN Vuldo First Dungeon Objective State", &root);

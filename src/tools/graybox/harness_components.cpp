@@ -144,7 +144,11 @@ void VuldoGrayboxEnemyBehavior::DisableColliders() {
 }
 
 VuldoGrayboxPlayerController::VuldoGrayboxPlayerController()
-    : Component(engine::ComponentSchedule{.Update = engine::UpdateBand::Logic}) {}
+    : Component(engine::ComponentSchedule{.Update = engine::UpdateBand::Logic}),
+      InteractionKey(engine::KeyFromName(k::DefaultInteractionKey)),
+      AttackModeCycleKey(engine::KeyFromName(k::DefaultAttackModeCycleKey)),
+      SpellCastKey(engine::KeyFromName(k::DefaultSpellCastKey)),
+      SpellCycleKey(engine::KeyFromName(k::DefaultSpellCycleKey)) {}
 
 void VuldoGrayboxPlayerController::WriteState(json::Writer& writer) const {
   json::WriteValue(writer, Core.T);
@@ -253,10 +257,10 @@ void VuldoGrayboxPlayerController::FrameStep(float dt) {
   }
   Core.TickSpellEffects(dt);
   if (input == nullptr) return;
-  if (input->KeyWentDown("Tab")) Core.CycleAttackModeForManualInput();
-  if (input->KeyWentDown("R")) Core.CycleSelectedSpellForManualInput();
-  if (input->KeyWentDown("Q")) TryCastProofSpellFromAim();
-  if (input->KeyWentDown("E")) TryInteract();
+  if (input->KeyWentDown(AttackModeCycleKey)) Core.CycleAttackModeForManualInput();
+  if (input->KeyWentDown(SpellCycleKey)) Core.CycleSelectedSpellForManualInput();
+  if (input->KeyWentDown(SpellCastKey)) TryCastProofSpellFromAim();
+  if (input->KeyWentDown(InteractionKey)) TryInteract();
 }
 
 engine::Collider* VuldoGrayboxPlayerController::Aim() const {
@@ -477,12 +481,16 @@ std::vector<std::string> VuldoGrayboxPlayableHudOverlay::Rows() const {
   rows.push_back("Damage: " + t.LastDamageFeedbackKind + " -" + Fixed(t.LastDamageAmount, 0));
   rows.push_back("Recovery: " + t.LastRecoveryFeedbackKind + " +" + Fixed(t.LastRecoveryAmount, 0));
   rows.push_back("Reward: " + t.LastPickupRewardKind + " +" + Fixed(t.LastPickupRewardAmount, 0));
-  rows.push_back("WASD | Mouse | E use/hit | Tab mode | R spell | Q cast");
+  rows.push_back("WASD | Mouse | " + engine::KeyName(player->InteractionKey) + " use/hit | " +
+                 engine::KeyName(player->AttackModeCycleKey) + " mode | " +
+                 engine::KeyName(player->SpellCycleKey) + " spell | " +
+                 engine::KeyName(player->SpellCastKey) + " cast");
   if (Data.ShowsFirstDungeonObjectiveReadout)
     rows.push_back(label(Data.FirstDungeonObjectiveLabel, "Objective") + ": " + objective_text);
   rows.push_back(Data.EncounterHint);
   if (Data.ShowsAttackPrompt)
-    rows.push_back(IsBlank(Data.AttackPrompt) ? std::string("E interact / attack") : Data.AttackPrompt);
+    rows.push_back(IsBlank(Data.AttackPrompt) ? engine::KeyName(player->InteractionKey) + " interact / attack"
+                                              : Data.AttackPrompt);
   return rows;
 }
 

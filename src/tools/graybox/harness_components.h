@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/collision/body.h"
+#include "engine/input/input_state.h"
 #include "engine/scene/camera.h"
 #include "tools/graybox/encounter_behavior.h"
 #include "tools/graybox/graybox_components.h"
@@ -79,6 +80,11 @@ class VuldoGrayboxPlayerController final : public engine::Component,
   VuldoGrayboxFirstDungeonObjectiveState* ObjectiveState = nullptr;
   VuldoGrayboxItemSpawn* ManualFallbackItemTarget = nullptr;
   VuldoGrayboxCombatEntity* ManualFallbackCombatTarget = nullptr;
+  // The keys that the player presses; the HUD prints the input layer's names of them.
+  engine::KeyCode InteractionKey;
+  engine::KeyCode AttackModeCycleKey;
+  engine::KeyCode SpellCastKey;
+  engine::KeyCode SpellCycleKey;
 
   bool TryInteract();
   bool TryManualFallbackInteraction();

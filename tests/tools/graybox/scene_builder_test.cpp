@@ -5,10 +5,12 @@
 
 #include "base/time/clock.h"
 #include "engine/collision/collider.h"
+#include "engine/input/input_state.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
+#include "tools/graybox/harness_components.h"
 #include "tools/graybox/material_rules.h"
 
 namespace vuldo {
@@ -71,6 +73,22 @@ TEST_F(GrayboxSceneBuilderTest, DoorsAreCubesWithATriggerAndPlainWallsAreLeftToT
   EXPECT_FALSE(door.GetComponent<engine::Renderer>()->Enabled());
   doors.front()->Toggle();
   EXPECT_TRUE(door.GetComponent<engine::Renderer>()->Enabled());
+}
+
+TEST_F(GrayboxSceneBuilderTest, TheHudNamesThePlayersOwnKeys) {
+  VuldoGrayboxSettings settings = OnSample();
+  MakeBuilder(settings).BuildVuldoGraybox();
+  auto* player = scene_.FindComponent<VuldoGrayboxPlayerController>();
+  auto* hud = scene_.FindComponent<VuldoGrayboxPlayableHudOverlay>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(hud, nullptr);
+  EXPECT_THAT(hud->Rows(), ::testing::Contains("WASD | Mouse | E use/hit | Tab mode | R spell | Q cast"));
+  player->InteractionKey = engine::KeyFromName("F");
+  player->SpellCastKey = engine::KeyFromName("Left Shift");
+  hud->Data.AttackPrompt.clear();
+  EXPECT_THAT(hud->Rows(),
+              ::testing::IsSupersetOf({"WASD | Mouse | F use/hit | Tab mode | R spell | Left Shift cast",
+                                       "F interact / attack"}));
 }
 
 TEST(GrayboxMaterialRulesTest, HashesColoursAndNames) {

@@ -223,6 +223,8 @@ class VuldoGrayboxEncounter {
   void RegisterContactDamage(const VuldoGrayboxEncounterTarget& player);
 
  private:
+  // Counts a timer down by `dt`, floor 0, with its before and after.
+  static void CountDown(float& timer, float dt, float& before, float& after);
   void CaptureTarget(const VuldoGrayboxEncounterTarget& player);
   bool ReturnToGuardOrIdle(float dt);
   bool IsLineOfSightBlocked(float dx, float dz, float d);

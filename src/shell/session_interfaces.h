@@ -247,7 +247,7 @@ class IQuestEvents {
     return false;
   }
   // The player's answer to a quest dialogue of `quest_id`'s stage `stage_id`, as a dialogue choice event;
-  // the result's code, empty when nothing answered.
+  // the result's code, empty when nothing answered or when a Continue or Exit had nothing to answer.
   virtual std::string DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
                                                   VuldoQuestDialogueChoiceV01 choice) {
     (void)quest_id;

@@ -546,6 +546,13 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative()->Registry().MainQuestId, stage.StageId,
                                               VuldoQuestDialogueChoiceV01::Accept),
             "MAIN_QUEST_LEAD_ACCEPTED");
+  // The giver's answer is closed with Continue, which the accepted lead has nothing more to say to: the
+  // status line keeps the acceptance.
+  const std::string accepted_status = session.Status;
+  EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative()->Registry().MainQuestId, stage.StageId,
+                                              VuldoQuestDialogueChoiceV01::Continue),
+            "");
+  EXPECT_EQ(session.Status, accepted_status);
 
   GameSession loaded;
   // Saved and loaded on the way: the quests and the journal as a save writes and reads them.

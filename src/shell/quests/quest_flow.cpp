@@ -354,7 +354,12 @@ std::string QuestFlow::DispatchQuestDialogueChoice(std::string_view quest_id, st
         event.StageId = std::string(stage_id);
         event.DialogueChoice = choice;
       });
-  return result ? result->Code : std::string();
+  if (!result) return {};
+  // Continue and Exit only close a dialogue that said its piece: when the quest has nothing to answer them
+  // with (a lead already accepted, an item already handed over), the status line keeps what it said.
+  const bool closing =
+      choice == VuldoQuestDialogueChoiceV01::Continue || choice == VuldoQuestDialogueChoiceV01::Exit;
+  return closing && !result->Committed ? std::string() : result->Code;
 }
 
 bool QuestFlow::InterceptTravel(std::string_view location_id) {

@@ -1,0 +1,41 @@
+# The main story's first steps, played through vuldo-dev (main_story.script): the vision at a rest on
+# reaching level 2, the ruler of the city it names offering the lead, which is taken and its answer closed
+# with the acceptance still on the status line; a save, its load, and the way to the lead's dungeon. Run by
+# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-main-story-${token})
+set(script ${CMAKE_CURRENT_LIST_DIR}/main_story.script)
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+function(expect file)
+  file(READ ${file} text)
+  foreach(pattern IN LISTS ARGN)
+    if(NOT text MATCHES "${pattern}")
+      fail("${file} does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+file(MAKE_DIRECTORY ${work})
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
+                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the main story: exit status ${status}, not 0\n${err}")
+endif()
+
+set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-PALACE\"")
+expect(${work}/vision.json "\"status\": \"QUEST CINEMATIC COMPLETE\"" "\"escaped_errors\": 0")
+expect(${work}/offer.json "${palace}" "\"panel\": \"QUESTDIALOGUE\""
+       "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_OFFERED\"")
+expect(${work}/accepted.json "\"panel\": \"QUESTDIALOGUE\"" "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\"")
+expect(${work}/continued.json "\"panel\": \"\"" "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\"")
+expect(${work}/loaded.json "${palace}" "\"status\": \"SLOT 01 LOADED\"" "\"escaped_errors\": 0")
+expect(${work}/support.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S33\"" "\"escaped_errors\": 0")
+file(REMOVE_RECURSE ${work})

@@ -5,15 +5,18 @@
 // checks what is already built; from the second on it builds the scene, at most two full batches of 8 units
 // a step, then the population the same way, then proves that both are of the product. A run that ends
 // early, fails or is dropped while it owns unfinished work unloads the scene it began. Within a session the
-// built roots are reused: a run that finds them built skips their build. Main thread only.
+// built roots are reused: a run that finds them built skips their build. Once built, the starting dungeon is
+// adopted in place as the current map, through the swap that commits share. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "base/error.h"
+#include "maps/state/world_state.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/loader_state.h"
@@ -23,6 +26,9 @@ namespace vuldo {
 using VuldoBootstrapProgressCallback = std::function<void(const VuldoDirectBootstrapPreparationProgressV01&)>;
 
 class VuldoDirectBootstrapRunV01;
+class VuldoLoaderPlayerPlacementV01;
+class VuldoMapCommitTransactionV01;
+class VuldoMapRuntimeBindingsV01;
 
 class VuldoBootstrapMapBuilderV01 {
  public:
@@ -31,12 +37,22 @@ class VuldoBootstrapMapBuilderV01 {
   static constexpr std::int32_t WorkBatchSize = 8;
   static constexpr std::int32_t MaxBatchesPerFrame = 2;
 
-  explicit VuldoBootstrapMapBuilderV01(VuldoMapLoaderStateV01& state) : state_(state) {}
+  VuldoBootstrapMapBuilderV01(VuldoMapLoaderStateV01& state, const VuldoMapRuntimeBindingsV01& bindings,
+                              VuldoLoaderPlayerPlacementV01& placement, VuldoMapCommitTransactionV01& commit)
+      : state_(state), bindings_(bindings), placement_(placement), commit_(commit) {}
 
   // The run; each `Step` says whether more work remains.
   VuldoDirectBootstrapRunV01 Prepare(VuldoBootstrapProgressCallback callback);
   // Builder and population both built, and both passed.
   bool Ready() const;
+  // Makes the built starting dungeon current in place through the commit's swap, with rollback to the prior
+  // map on failure (bootstrap_adoption.cpp).
+  VuldoProductionMapLoadResultPrismV01 Adopt(
+      VuldoWorldRuntimeStateV01& world, std::int64_t game_session_generation_id,
+      std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+      bool place_player_at_arrival, bool enable_controller_after_bind,
+      std::optional<VuldoMapPositionV01> explicit_arrival_point,
+      const std::optional<VuldoTextStateMap>& initial_terrain_mutations);
   // Unloads what the bootstrap templates built while they are not the current map; a RUNNING record
   // becomes CANCELLED. A blank reason is an argument error.
   void Cancel(std::string_view reason);
@@ -58,6 +74,9 @@ class VuldoBootstrapMapBuilderV01 {
  private:
   friend class VuldoDirectBootstrapRunV01;
   VuldoMapLoaderStateV01& state_;
+  const VuldoMapRuntimeBindingsV01& bindings_;
+  VuldoLoaderPlayerPlacementV01& placement_;
+  VuldoMapCommitTransactionV01& commit_;
 };
 
 class VuldoDirectBootstrapRunV01 {

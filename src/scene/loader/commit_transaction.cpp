@@ -1,5 +1,6 @@
-// The map loader's swaps: the adoption of the starting dungeon and the commit of a prepared map, each with
-// its rollback to the prior map, and the state they apply and report.
+// The loader's swaps and their rollback, and the state they apply and report.
+#include "scene/loader/commit_transaction.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,19 +9,21 @@
 #include "maps/state/destinations.h"
 #include "maps/state/load_planner.h"
 #include "maps/state/state_runtime.h"
+#include "maps/state/terrain_magic.h"
 #include "maps/state/terrain_projection.h"
+#include "maps/state/wilderness_terrain.h"
+#include "scene/actors/population_runtime.h"
 #include "scene/builder/door_set.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/terrain_presenter.h"
-#include "scene/builder/transition_runtime.h"
-#include "scene/builder/transition_set.h"
-#include "scene/loader/arrival_resolution.h"
+#include "scene/loader/binding_validation.h"
+#include "scene/loader/bootstrap_preparation.h"
 #include "scene/loader/live_roots.h"
 #include "scene/loader/loader_traces.h"
-#include "scene/loader/map_loader.h"
-#include "scene/loader/prepared_map.h"
+#include "scene/loader/player_placement.h"
+#include "scene/loader/runtime_bindings.h"
 #include "scene/loader/world_snapshot.h"
-#include "scene/presentation/presentation_compiler_v02.h"
 
 namespace vuldo {
 namespace {
@@ -35,9 +38,9 @@ constexpr auto SetRootActive = Roots::SetActive;
 
 // --- Persistent state and results ---
 
-void VuldoProductionMapLoaderV01::ApplyPersistentState(NormalizedMapPrismGenerator& builder,
-                                                       VuldoPersistentMapStateV01& state,
-                                                       std::optional<bool> restored_terrain_context) {
+void VuldoMapCommitTransactionV01::ApplyPersistentState(NormalizedMapPrismGenerator& builder,
+                                                        VuldoPersistentMapStateV01& state,
+                                                        std::optional<bool> restored_terrain_context) {
   if (NormalizedMapDoorSet* doors = DoorSetOf(builder)) {
     for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
       const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
@@ -52,7 +55,7 @@ void VuldoProductionMapLoaderV01::ApplyPersistentState(NormalizedMapPrismGenerat
   }
 }
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CompleteResult(
+VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::CompleteResult(
     const NormalizedMapPrismGenerator& builder, const VuldoProductionMapLoadPlanV01& plan,
     const VuldoPersistentMapStateV01& state, bool placed, std::vector<std::string> bindings,
     bool require_complete) {
@@ -61,7 +64,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CompleteResult
   state_.CurrentLevelId = plan.LevelId;
   state_.RuntimeMapObjects =
       Roots::EstimatedRuntimeObjectCount(&builder, state_.CurrentPopulationCompiler.Get());
-  const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+  const VuldoLoaderLiveRootsV01 live = Roots::Count(state_.LoaderNode());
   state_.UnloadResidueCount = live.GeneratedRoots + live.PopulationRoots - 2;
   RequireOperation(live.GeneratedRoots + live.PopulationRoots == 2, "MAP_LOADER_ACTIVE_ROOT_RESIDUE");
   RequireOperation(live.EnvironmentProfiles == 1, "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE");
@@ -86,13 +89,13 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CompleteResult
   return result;
 }
 
-void VuldoProductionMapLoaderV01::ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept {
+void VuldoMapCommitTransactionV01::ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept {
   builder.UnloadGeneratedMap();
   DeactivateAndDestroy(builder.GetNode());
   ++state_.CompletedUnloads;
 }
 
-std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
+std::optional<std::string> VuldoMapCommitTransactionV01::TryRestorePriorRuntime(
     VuldoWorldRuntimeStateV01& world, const std::optional<VuldoWorldRuntimeStateV01>& snapshot,
     NormalizedMapPrismGenerator* prior_builder,
     VuldoPopulationCompilerRuntimeV01* prior_population) noexcept {
@@ -113,7 +116,7 @@ std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
         prior_population != nullptr ? engine::Handle<VuldoPopulationCompilerRuntimeV01>(*prior_population)
                                     : engine::Handle<VuldoPopulationCompilerRuntimeV01>();
     if (prior_builder != nullptr) {
-      BindSinks(*prior_builder);
+      bindings_.BindSinks(*prior_builder);
       SetRootActive(prior_builder->GeneratedRoot(), true);
       prior_builder->ActivateMapEnvironment();
     }
@@ -125,9 +128,7 @@ std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
         state_.PlayableController->BindActiveMapRuntime(*prior_builder, *prior_population, state, true, true,
                                                         nullptr);
       ApplyPersistentState(*prior_builder, state, std::nullopt);
-      if (state_.Placer.PlayerRoot)
-        state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*prior_builder), state.LastLevelId,
-                                            state.PlayerPosition, true, &state);
+      placement_.RestoreAfterRollback(*prior_builder, state);
       state_.CurrentMapId = world.CurrentMapId;
       state_.CurrentLocationId = world.CurrentLocationId;
       state_.CurrentLevelId = world.CurrentLevelId;
@@ -139,7 +140,7 @@ std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
       state_.CurrentLevelId.clear();
       state_.RuntimeMapObjects = 0;
     }
-    const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+    const VuldoLoaderLiveRootsV01 live = Roots::Count(state_.LoaderNode());
     state_.UnloadResidueCount = std::max(0, live.GeneratedRoots - 1) + std::max(0, live.PopulationRoots - 1);
     return std::nullopt;
   } catch (const std::exception& failure) {
@@ -149,16 +150,14 @@ std::optional<std::string> VuldoProductionMapLoaderV01::TryRestorePriorRuntime(
 
 // --- The swap ---
 
-VuldoPersistentMapStateV01& VuldoProductionMapLoaderV01::SwapIn(NormalizedMapPrismGenerator& builder,
-                                                                VuldoPopulationCompilerRuntimeV01& population,
-                                                                const VuldoProductionMapLoadPlanV01& plan,
-                                                                VuldoWorldRuntimeStateV01& world,
-                                                                const SwapOptions& options) {
-  const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
+VuldoPersistentMapStateV01& VuldoMapCommitTransactionV01::SwapIn(
+    NormalizedMapPrismGenerator& builder, VuldoPopulationCompilerRuntimeV01& population,
+    const VuldoProductionMapLoadPlanV01& plan, VuldoWorldRuntimeStateV01& world, const SwapOptions& options) {
+  const VuldoLoaderLiveRootsV01 live = Roots::Count(state_.LoaderNode());
   RequireOperation(live.GeneratedRoots == 1 && live.PopulationRoots == 1,
                    "MAP_LOADER_ACTIVE_ROOT_RESIDUE_BEFORE_COMMIT");
   builder.ActivateMapEnvironment();
-  RequireOperation(Roots::Count(GetNode()).EnvironmentProfiles == 1,
+  RequireOperation(Roots::Count(state_.LoaderNode()).EnvironmentProfiles == 1,
                    "MAP_LOADER_ACTIVE_ENVIRONMENT_PROFILE_RESIDUE_BEFORE_COMMIT");
   if (options.Traced) Settlement::Current().Pass(Settlement::Phase13);
 
@@ -174,151 +173,17 @@ VuldoPersistentMapStateV01& VuldoProductionMapLoaderV01::SwapIn(NormalizedMapPri
   return state;
 }
 
-// --- Adoption ---
-
-VuldoDirectBootstrapRunV01 VuldoProductionMapLoaderV01::PrepareDirectBootstrapIncrementally(
-    VuldoBootstrapProgressCallback callback) {
-  SyncConfiguration();
-  return bootstrap_.Prepare(std::move(callback));
-}
-
-const VuldoNormalizedMapPackage& VuldoProductionMapLoaderV01::RequireBootstrapPackage() {
-  SyncConfiguration();
-  bootstrap_.EnsureProduct();
-  return bootstrap_.RequireProduct().Package;
-}
-
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::AdoptBootstrap(
-    VuldoWorldRuntimeStateV01& world, std::int64_t game_session_generation_id,
-    std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
-    bool place_player_at_arrival, bool enable_controller_after_bind,
-    std::optional<VuldoMapPositionV01> explicit_arrival_point,
-    const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
-  SyncConfiguration();
-  state_.RequireReady();
-  bootstrap_.EnsureProduct();
-  NormalizedMapPrismGenerator* builder = BootstrapGenerator.Get();
-  VuldoPopulationCompilerRuntimeV01* population = BootstrapPopulationCompiler.Get();
-  RequireOperation(
-      builder != nullptr && population != nullptr,
-      "Production bootstrap map package, manifest, generator, and population compiler are required.");
-  RequireOperation(!state_.SourceActive() ||
-                       (builder->GeneratedRoot() != nullptr && population->GeneratedRoot.Get() != nullptr),
-                   "DIRECT_BOOTSTRAP_INCREMENTAL_PREPARATION_REQUIRED");
-  population->CoordinateMapRoot = engine::Handle<engine::Node>(*builder->GeneratedRoot());
-  const VuldoRuntimeMapProductV01& product = bootstrap_.RequireProduct();
-  const VuldoNormalizedMapPackage& package = product.Package;
-  const VuldoMapPackageManifestV01& manifest = product.Manifest;
-
-  const VuldoLoaderArrivalV01 arrival = VuldoLoaderArrivalRuntimeV01::ResolveBootstrap(
-      package, world, restore_existing_state, place_player_at_arrival, explicit_arrival_point);
-  if (!arrival.Saved && !restore_existing_state) {
-    builder->ResetGeneratedState();
-    population->ResetGeneratedRuntimeState();
-  }
-
-  VuldoProductionMapLoadRequestV01 request;
-  request.MapId = package.Identity.MapId;
-  request.LocationId = manifest.LocationId;
-  request.LevelId = arrival.LevelId;
-  request.ArrivalAnchorId = arrival.ArrivalId;
-  request.PackageSha256 = product.PackageSha256;
-  request.GameSessionGenerationId = game_session_generation_id;
-  request.WorldGenerationId = world_generation_id;
-  request.MapGenerationId = map_generation_id;
-  request.RestoreExistingState = restore_existing_state;
-  request.PlacePlayerAtArrival = place_player_at_arrival;
-  request.ExplicitArrivalPoint = arrival.ExplicitPoint;
-  request.InitialTerrainMutations = initial_terrain_mutations;
-  const VuldoProductionMapLoadPlanV01 plan =
-      VuldoProductionMapLoaderRuntimeV01::Prepare(package, manifest, request, world);
-
-  auto* compiler = dynamic_cast<VuldoMapPresentationCompilerV02*>(builder->PresentationCompiler.Get());
-  RequireOperation(compiler != nullptr, "Production bootstrap must use presentation compiler V02.");
-  compiler->MapFamilyId = manifest.MapFamily;
-  RequireOperation(
-      builder->GeneratedRoot() != nullptr && builder->LastReport() && builder->LastReport()->Result == "PASS",
-      "Production bootstrap generated map is not available.");
-
-  ReconcileTransitionRuntimes(*builder, package, arrival.LevelId);
-  BindSinks(*builder);
-  population->ReconcileRuntimeBindingsFromNormalizedMap(package, arrival.LevelId);
-  std::vector<std::string> bindings =
-      Bindings::Require(ValidateBindings(*builder, *population, manifest, arrival.LevelId), true);
-
-  NormalizedMapPrismGenerator* prior_builder = state_.CurrentGenerator.Get();
-  VuldoPopulationCompilerRuntimeV01* prior_population = state_.CurrentPopulationCompiler.Get();
-  std::optional<VuldoWorldRuntimeStateV01> snapshot;
-  try {
-    if (prior_builder != nullptr && prior_builder != builder &&
-        world.Lifecycle == VuldoProductionMapLifecycleV01::Active)
-      CaptureCurrentState(world);
-    snapshot = VuldoWorldStateSnapshotV01::Clone(world);
-    if (prior_builder != nullptr && prior_builder != builder)
-      SetRootActive(prior_builder->GeneratedRoot(), false);
-    if (prior_population != population) SetRootActive(PopulationRoot(prior_population), false);
-    SetRootActive(builder->GeneratedRoot(), true);
-    SetRootActive(population->GeneratedRoot.Get(), true);
-    VuldoPersistentMapStateV01& state = SwapIn(*builder, *population, plan, world,
-                                               {.RestoreExistingState = restore_existing_state,
-                                                .EnableControllerAfterBind = enable_controller_after_bind});
-    const bool placed = place_player_at_arrival && PlacePlayer(*builder, plan, state);
-    state_.LastResult = CompleteResult(*builder, plan, state, placed, std::move(bindings), true);
-    if (prior_builder != nullptr && prior_builder != builder) ReleaseDynamicGenerator(*prior_builder);
-    return *state_.LastResult;
-  } catch (const std::exception& failure) {
-    ++state_.FailedLoads;
-    SetRootActive(builder->GeneratedRoot(), false);
-    SetRootActive(population->GeneratedRoot.Get(), false);
-    builder->DeactivateMapEnvironment();
-    const std::optional<std::string> restore =
-        TryRestorePriorRuntime(world, snapshot, prior_builder, prior_population);
-    if (restore)
-      Throw(ErrorKind::InvalidOperation,
-            "MAP_LOADER_BOOTSTRAP_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
-    throw;
-  }
-}
-
-// --- Arrival rules ---
-
-void VuldoProductionMapLoaderV01::ApplyPreservedArrivalFacing(VuldoPersistentMapStateV01& state,
-                                                              std::int32_t incoming_heading) {
-  RequireOperation(static_cast<bool>(state_.Placer.PlayerRoot),
-                   "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_ROOT_REQUIRED");
-  const std::int32_t heading = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
-      state.MapFamily, state.LastArrivalAnchorId, true, incoming_heading);
-  RequireOperation(state_.Placer.TurnTo(heading) == heading,
-                   "RANDOM_DUNGEON_INCOMING_HEADING_TRANSFORM_COMMIT_MISMATCH");
-  state.PlayerFacing = heading;
-  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController) {
-    controller->SynchronizePlayerTransformProjection();
-    const auto pose = controller->PlayerPose();
-    RequireOperation(!pose || pose->FacingHeading == heading,
-                     "RANDOM_DUNGEON_INCOMING_HEADING_RUNTIME_PROJECTION_MISMATCH");
-  }
-}
-
-void VuldoProductionMapLoaderV01::SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder,
-                                                           std::string_view cell_id) const {
-  const VuldoMapCellDestinationV01 cell = VuldoMapTransitionDestinationRuntimeV01::ParseCell(cell_id);
-  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
-  if (transitions == nullptr) return;
-  for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
-    VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
-    if (runtime == nullptr) continue;
-    const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
-    if (binding.LevelId == cell.LevelId && binding.SourceX == cell.CellX && binding.SourceY == cell.CellY)
-      runtime->SuppressUntilPlayerExit();
-  }
+void VuldoMapCommitTransactionV01::ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared) {
+  if (prepared.Consumed) return;
+  prepared.Consumed = true;
+  if (engine::Node* owner = prepared.Owner().Get()) DeactivateAndDestroy(*owner);
 }
 
 // --- Commit ---
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPreparedPackage(
+VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::Commit(
     VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request) {
-  SyncConfiguration();
   state_.RequireReady();
   RequireOperation(!prepared.Consumed, "PREPARED_MAP_ALREADY_CONSUMED:{}", prepared.MapId());
 
@@ -389,16 +254,16 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
     bool placed = false;
     Settlement::Current().Enter(Settlement::Phase12);
     if (request.PlacePlayerAtArrival) {
-      placed = PlacePlayer(*new_builder, plan, state);
+      placed = placement_.PlacePlayer(*new_builder, plan, state);
       RequireOperation(placed, "DESTINATION_PLAYER_PLACEMENT_FAILED");
     }
     Settlement::Current().Pass(Settlement::Phase12);
     if (keep_heading) {
       RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
-      ApplyPreservedArrivalFacing(state, incoming_heading);
+      placement_.ApplyPreservedArrivalFacing(state, incoming_heading);
     }
     if (placed && !plan.SuppressTransitionCellId.empty())
-      SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);
+      placement_.SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);
     state_.LastResult = CompleteResult(*new_builder, plan, state, placed, prepared.Bindings(),
                                        prepared.RequireCompleteRuntimeBindings());
     Wilderness::Current().Enter(Wilderness::Phase12);
@@ -419,10 +284,55 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPrepared
   }
 
   Settlement::Current().Enter(Settlement::Phase15);
-  if (old_builder != nullptr && old_builder != BootstrapGenerator.Get() && old_builder != new_builder)
+  if (old_builder != nullptr && old_builder != state_.BootstrapGenerator.Get() && old_builder != new_builder)
     ReleaseDynamicGenerator(*old_builder);
   Settlement::Current().Pass(Settlement::Phase15);
   return *state_.LastResult;
+}
+
+// --- Capture and unload ---
+
+void VuldoMapCommitTransactionV01::CaptureCurrentState(VuldoWorldRuntimeStateV01& world) {
+  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
+  if (builder == nullptr || world.Lifecycle != VuldoProductionMapLifecycleV01::Active) return;
+  VuldoPersistentMapStateV01& state = world.RequireCurrent();
+  if (const NormalizedMapDoorSet* doors = DoorSetOf(*builder)) {
+    for (std::int32_t i = 0; i < doors->DoorCount(); ++i)
+      state.DoorOpenById[doors->Doors()[static_cast<std::size_t>(i)].DoorId] = doors->IsDoorOpen(i);
+  }
+  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController) {
+    controller->SynchronizePlayerTransformProjection();
+    controller->CaptureActiveMapState(state);
+    if (const auto pose = controller->PlayerPose())
+      VuldoProductionMapStateRuntimeV01::CapturePlayer(world, pose->Position, pose->FacingHeading);
+  }
+  VuldoPersistentMapStateV01& current = world.RequireCurrent();
+  for (auto it = current.ExploredCellIds.begin(); it != current.ExploredCellIds.end();)
+    it = IsBlank(*it) ? current.ExploredCellIds.erase(it) : it + 1;
+  VuldoTerrainMagicRuntimeV01::SynchronizeWildernessWindows(world);
+}
+
+void VuldoMapCommitTransactionV01::UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state) {
+  if (capture_state) CaptureCurrentState(world);
+  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
+  if (builder != nullptr) {
+    builder->DeactivateMapEnvironment();
+    SetRootActive(builder->GeneratedRoot(), false);
+  }
+  SetRootActive(PopulationRoot(state_.CurrentPopulationCompiler.Get()), false);
+  if (builder != nullptr && builder != state_.BootstrapGenerator.Get()) ReleaseDynamicGenerator(*builder);
+  state_.CurrentGenerator = nullptr;
+  state_.CurrentPopulationCompiler = nullptr;
+  if (state_.PlayableController != nullptr) state_.PlayableController->UnbindActiveMapRuntime();
+  VuldoProductionMapStateRuntimeV01::MarkUnloaded(world);
+  state_.CurrentMapId.clear();
+  state_.CurrentLocationId.clear();
+  state_.CurrentLevelId.clear();
+  state_.RuntimeMapObjects = 0;
+  ++state_.CompletedUnloads;
+  const VuldoLoaderLiveRootsV01 live = Roots::Count(state_.LoaderNode());
+  state_.UnloadResidueCount = live.GeneratedRoots + live.PopulationRoots;
+  RequireOperation(live.EnvironmentProfiles == 0, "MAP_LOADER_ENVIRONMENT_PROFILE_RESIDUE_AFTER_UNLOAD");
 }
 
 }  // namespace vuldo

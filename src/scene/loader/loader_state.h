@@ -74,6 +74,7 @@ struct VuldoMapLoaderStateV01 {
   IVuldoMapTransitionActivationSinkV01* TransitionActivationSink = nullptr;
   IVuldoWildernessGateActivationSinkV01* WildernessGateActivationSink = nullptr;
 
+  engine::Node& LoaderNode() const { return *Node.Get(); }
   void RequireReady() const {
     if (Services.RequireSourceReady) Services.RequireSourceReady();
   }

@@ -1,50 +1,18 @@
 #include "scene/loader/map_loader.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "base/text/strings.h"
 #include "content/service/boot_guard.h"
-#include "engine/collision/body.h"
-#include "maps/import/surface_rules.h"
-#include "maps/model/package_index.h"
-#include "maps/state/load_planner.h"
-#include "maps/state/state_runtime.h"
-#include "maps/state/terrain_projection.h"
-#include "maps/state/wilderness_terrain.h"
-#include "population/plans/population_compiler.h"
-#include "scene/builder/door_set.h"
-#include "scene/builder/standard_pieces.h"
-#include "scene/builder/terrain_presenter.h"
-#include "scene/builder/transition_runtime.h"
-#include "scene/builder/transition_set.h"
-#include "scene/builder/wilderness_gate.h"
-#include "scene/loader/arrival_resolution.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/loader/live_roots.h"
-#include "scene/loader/prepared_map.h"
 #include "scene/loader/product_resolver.h"
-#include "scene/loader/world_snapshot.h"
-#include "scene/presentation/animated_surface.h"
 #include "scene/presentation/presentation_compiler_v02.h"
-#include "scene/presentation/wet_traversal.h"
-#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
 
-namespace Bindings = VuldoMapBindingValidatorV01;
 namespace Roots = VuldoLoaderLiveRootsRuntimeV01;
-using Roots::PopulationRoot;
-constexpr auto SetRootActive = Roots::SetActive;
-
-std::int32_t BuiltLevelCount(const NormalizedMapPrismGenerator& builder) {
-  std::int32_t count = 0;
-  if (const engine::Node* root = builder.GeneratedRoot()) {
-    for (const engine::Node* child = root->FirstChild(); child != nullptr; child = child->NextSibling())
-      count += child->Name().starts_with(NormalizedMapPrismGenerator::LevelPrefix);
-  }
-  return count;
-}
 
 }  // namespace
 
@@ -62,13 +30,13 @@ void VuldoProductionMapLoaderV01::SyncConfiguration() {
 }
 
 void VuldoProductionMapLoaderV01::OnCreated() {
+  engine::Node& node = GetNode();
+  state_.Node = engine::Handle<engine::Node>(node);
   if (!state_.SourceActive()) {
     SetEnabled(false);
     return;
   }
   state_.RequireReady();
-  engine::Node& node = GetNode();
-  state_.Node = engine::Handle<engine::Node>(node);
   if (!BootstrapGenerator) {
     if (auto* builder = node.GetComponent<NormalizedMapPrismGenerator>())
       BootstrapGenerator = engine::Handle<NormalizedMapPrismGenerator>(*builder);
@@ -87,35 +55,21 @@ void VuldoProductionMapLoaderV01::OnCreated() {
 
 // --- Sinks ---
 
-void VuldoProductionMapLoaderV01::BindSinks(NormalizedMapPrismGenerator& builder) const {
-  if (const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder)) {
-    for (const NormalizedMapTransitionRecord& record : transitions->Transitions())
-      if (VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get())
-        runtime->BindActivationSink(state_.TransitionActivationSink);
-  }
-  if (engine::Node* root = builder.GeneratedRoot()) {
-    std::vector<VuldoWildernessGateRuntimeV01*> gates;
-    root->GetComponentsInChildren(gates, engine::Inactive::Include);
-    for (VuldoWildernessGateRuntimeV01* gate : gates)
-      gate->BindActivationSink(state_.WildernessGateActivationSink);
-  }
-}
-
 void VuldoProductionMapLoaderV01::SetTransitionActivationSink(IVuldoMapTransitionActivationSinkV01* sink) {
   state_.TransitionActivationSink = sink;
-  if (auto* current = state_.CurrentGenerator.Get()) BindSinks(*current);
+  if (auto* current = state_.CurrentGenerator.Get()) bindings_.BindSinks(*current);
   if (auto* bootstrap = BootstrapGenerator.Get();
       bootstrap != nullptr && bootstrap != state_.CurrentGenerator.Get())
-    BindSinks(*bootstrap);
+    bindings_.BindSinks(*bootstrap);
 }
 
 void VuldoProductionMapLoaderV01::SetWildernessGateActivationSink(
     IVuldoWildernessGateActivationSinkV01* sink) {
   state_.WildernessGateActivationSink = sink;
-  if (auto* current = state_.CurrentGenerator.Get()) BindSinks(*current);
+  if (auto* current = state_.CurrentGenerator.Get()) bindings_.BindSinks(*current);
   if (auto* bootstrap = BootstrapGenerator.Get();
       bootstrap != nullptr && bootstrap != state_.CurrentGenerator.Get())
-    BindSinks(*bootstrap);
+    bindings_.BindSinks(*bootstrap);
 }
 
 // --- Queries and diagnostics ---
@@ -173,223 +127,166 @@ std::string VuldoProductionMapLoaderV01::DevelopmentLifecycleEnvironmentPolicyId
 std::vector<std::string> VuldoProductionMapLoaderV01::ValidateBindings(
     const NormalizedMapPrismGenerator& builder, const VuldoPopulationCompilerRuntimeV01& population,
     const VuldoMapPackageManifestV01& manifest, std::string_view active_level_id) const {
-  RequireOperation(builder.LoadedPackage() != nullptr,
-                   "Generated map did not retain its normalized package.");
-  const VuldoNormalizedMapPackage& package = *builder.LoadedPackage();
-
-  VuldoMapBindingFactsV01 facts;
-  facts.ReportPassed = builder.LastReport() && builder.LastReport()->Result == "PASS";
-  facts.UnresolvedRendererCount = builder.GeneratedClassicOriginalUnresolvedRendererCount();
-  facts.GeneratedLevelId = builder.GeneratedLevelId();
-  facts.GeneratedLevelCount = BuiltLevelCount(builder);
-  facts.GeneratedColliderCount = builder.GeneratedReport().ColliderCount;
-  const NormalizedMapDoorSet* doors = DoorSetOf(builder);
-  facts.DoorIdCount = doors != nullptr ? doors->DoorCount() : 0;
-  facts.AnchorIdCount = builder.AnchorCount();
-  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
-  facts.TransitionIdCount =
-      transitions != nullptr ? static_cast<std::int32_t>(transitions->Transitions().size()) : 0;
-  if (const engine::Node* root = builder.GeneratedRoot()) {
-    facts.HasAnimatedSurfaceRuntime =
-        root->GetComponentInChildren<VuldoAnimatedSurfaceRuntime>(engine::Inactive::Include) != nullptr;
-    facts.HasWetChasmTraversalRuntime =
-        root->GetComponentInChildren<VuldoWetChasmTraversalRuntime>(engine::Inactive::Include) != nullptr;
-  }
-  facts.PopulationHasRoot = population.GeneratedRoot.Get() != nullptr;
-  facts.PopulationResult = population.Result;
-  facts.PopulationLevelId = population.GeneratedLevelId;
-  facts.GeneratedActorCount = population.GeneratedActorCount;
-  facts.GeneratedEntityCount = population.GeneratedEntityCount;
-  facts.GeneratedContainerCount = population.GeneratedContainerCount;
-  facts.GeneratedFixedItemCount = population.GeneratedFixedItemCount;
-  if (facts.PopulationHasRoot) {
-    for (const VuldoPopulationInteractionRuntime* interaction : population.InteractionRuntimes()) {
-      if (interaction->Kind != VuldoPopulationInteractionKind::Container) continue;
-      facts.Containers.push_back({interaction->InventoryBackendPresent, interaction->LootAuthorityStatus,
-                                  interaction->LootTableReference});
-    }
-  }
-  const VuldoPopulationCompilationPlanV01 plan =
-      population.LastCompilationPlan().MapId == package.Identity.MapId
-          ? population.LastCompilationPlan()
-          : VuldoPopulationCompilerV02::Compile(package, active_level_id);
-  return Bindings::Validate(package, manifest, active_level_id, facts, plan);
+  return bindings_.Validate(builder, population, manifest, active_level_id);
 }
 
 void VuldoProductionMapLoaderV01::ReconcileTransitionRuntimes(NormalizedMapPrismGenerator& builder,
                                                               const VuldoNormalizedMapPackage& package,
                                                               std::string_view active_level_id) const {
-  std::vector<const VuldoNormalizedTransition*> level;
-  for (const VuldoNormalizedTransition& transition : package.LevelTransitions())
-    if (transition.LevelId == active_level_id) level.push_back(&transition);
-  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
-  const std::size_t built = transitions != nullptr ? transitions->Transitions().size() : 0;
-  RequireOperation(built == level.size(), "MAP_TRANSITION_RUNTIME_CARDINALITY_MISMATCH");
-  if (transitions == nullptr) return;
-  for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
-    const VuldoNormalizedTransition* match = nullptr;
-    for (const VuldoNormalizedTransition* transition : level) {
-      if (transition->TransitionId != record.TransitionId) continue;
-      RequireOperation(match == nullptr, "MAP_TRANSITION_RUNTIME_BINDING_AMBIGUOUS:{}", record.TransitionId);
-      match = transition;
-    }
-    RequireOperation(match != nullptr, "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
-    engine::Node* marker = record.Marker.Get();
-    RequireOperation(marker != nullptr, "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
-    VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
-    if (runtime == nullptr) runtime = marker->GetComponent<VuldoMapTransitionRuntimeV01>();
-    if (runtime == nullptr) runtime = &marker->AddComponent<VuldoMapTransitionRuntimeV01>();
-    runtime->Bind(*match);
-    runtime->BindActivationSink(state_.TransitionActivationSink);
+  bindings_.ReconcileTransitionRuntimes(builder, package, active_level_id);
+}
+
+// --- The starting dungeon ---
+
+VuldoDirectBootstrapRunV01 VuldoProductionMapLoaderV01::PrepareDirectBootstrapIncrementally(
+    VuldoBootstrapProgressCallback callback) {
+  SyncConfiguration();
+  return bootstrap_.Prepare(std::move(callback));
+}
+
+const VuldoNormalizedMapPackage& VuldoProductionMapLoaderV01::RequireBootstrapPackage() {
+  SyncConfiguration();
+  bootstrap_.EnsureProduct();
+  return bootstrap_.RequireProduct().Package;
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::AdoptBootstrap(
+    VuldoWorldRuntimeStateV01& world, std::int64_t game_session_generation_id,
+    std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+    bool place_player_at_arrival, bool enable_controller_after_bind,
+    std::optional<VuldoMapPositionV01> explicit_arrival_point,
+    const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
+  SyncConfiguration();
+  return bootstrap_.Adopt(world, game_session_generation_id, world_generation_id, map_generation_id,
+                          restore_existing_state, place_player_at_arrival, enable_controller_after_bind,
+                          explicit_arrival_point, initial_terrain_mutations);
+}
+
+// --- Registered maps and preparation ---
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadRegisteredMap(
+    VuldoWorldRuntimeStateV01& world, std::string_view map_id,
+    std::optional<std::string_view> requested_level_id, std::optional<std::string_view> requested_arrival_id,
+    std::optional<VuldoMapPositionV01> explicit_arrival_point, std::int64_t game_session_generation_id,
+    std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
+    bool place_player_at_arrival, bool require_complete_runtime_bindings,
+    std::optional<std::string_view> suppress_transition_cell_id,
+    const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
+  SyncConfiguration();
+  state_.RequireReady();
+  if (IsBootstrapMap(map_id)) {
+    RequireOperation(!explicit_arrival_point, "BOOTSTRAP_EXPLICIT_CELL_ROUTE_NOT_SUPPORTED");
+    return AdoptBootstrap(world, game_session_generation_id, world_generation_id, map_generation_id,
+                          restore_existing_state, place_player_at_arrival, true, std::nullopt,
+                          initial_terrain_mutations);
   }
+  return preparation_.LoadRegisteredMap(world, map_id, requested_level_id, requested_arrival_id,
+                                        explicit_arrival_point, game_session_generation_id,
+                                        world_generation_id, map_generation_id, restore_existing_state,
+                                        place_player_at_arrival, require_complete_runtime_bindings,
+                                        suppress_transition_cell_id, initial_terrain_mutations);
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedRuntimeMapProduct(
+    const VuldoRuntimeMapProductPtr& product, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+  SyncConfiguration();
+  return preparation_.LoadVerifiedRuntimeMapProduct(product, world, request,
+                                                    require_complete_runtime_bindings);
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapProductIncrementally(
+    const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
+    bool require_complete_runtime_bindings, std::int32_t work_batch_size,
+    VuldoPreparedMapCallback on_completed) {
+  SyncConfiguration();
+  return preparation_.PrepareVerifiedRuntimeMapProductIncrementally(
+      product, active_level_id, require_complete_runtime_bindings, work_batch_size, std::move(on_completed));
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PreparePackageIncrementally(
+    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
+    std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
+  SyncConfiguration();
+  return preparation_.PreparePackageIncrementally(package, manifest, package_json, active_level_id,
+                                                  require_complete_runtime_bindings, work_batch_size,
+                                                  std::move(on_completed));
+}
+
+VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedWildernessPackageIncrementally(
+    const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
+    bool require_complete_runtime_bindings, std::int32_t work_batch_size,
+    VuldoPreparedMapCallback on_completed) {
+  SyncConfiguration();
+  return preparation_.PrepareVerifiedWildernessPackageIncrementally(
+      window, active_level_id, require_complete_runtime_bindings, work_batch_size, std::move(on_completed));
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadPackage(
+    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    std::string_view package_json, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+  SyncConfiguration();
+  return preparation_.LoadPackage(package, manifest, package_json, world, request,
+                                  require_complete_runtime_bindings);
+}
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedWildernessPackage(
+    const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+  SyncConfiguration();
+  return preparation_.LoadVerifiedWildernessPackage(window, world, request,
+                                                    require_complete_runtime_bindings);
+}
+
+void VuldoProductionMapLoaderV01::ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared) {
+  commit_.ReleasePreparedPackage(prepared);
+}
+
+void VuldoProductionMapLoaderV01::ReleaseAllUncommittedPreparedPackages() {
+  SyncConfiguration();
+  preparation_.ReleaseAllUncommittedPreparedPackages();
+}
+
+// --- Commit, capture, unload ---
+
+VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::CommitPreparedPackage(
+    VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request) {
+  SyncConfiguration();
+  return commit_.Commit(prepared, world, request);
+}
+
+void VuldoProductionMapLoaderV01::CaptureCurrentState(VuldoWorldRuntimeStateV01& world) {
+  SyncConfiguration();
+  commit_.CaptureCurrentState(world);
+}
+
+void VuldoProductionMapLoaderV01::UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state) {
+  SyncConfiguration();
+  commit_.UnloadCurrent(world, capture_state);
 }
 
 // --- Placement ---
 
-VuldoPlacementMapV01 VuldoProductionMapLoaderV01::PlacementMapOf(
-    const NormalizedMapPrismGenerator& builder) const {
-  VuldoPlacementMapV01 map;
-  map.GeneratedRoot = builder.GeneratedRoot();
-  map.Package = builder.LoadedPackage();
-  if (const VuldoMapPresentationProfileV01* profile = builder.Context().Profile) {
-    map.VerticalUnit = profile->PrismUnitsPerOriginalVerticalUnit;
-    map.FloorThickness = profile->FloorThickness;
-  }
-  map.UsesBatchedFloors = builder.UsesBatchedWildernessFloors();
-  map.BatchedFloorCollider = builder.BatchedWildernessFloorCollider();
-  if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(builder)) {
-    map.TypedFloor = [terrain](std::string_view level_id, std::int32_t x, std::int32_t y) {
-      return terrain->TryGetTypedFloorSupport(level_id, x, y);
-    };
-    map.CreatedFloor = [terrain](std::string_view level_id, std::int32_t x, std::int32_t y) {
-      return terrain->RequireCreatedFloorSupport(level_id, x, y);
-    };
-  }
-  return map;
-}
-
-bool VuldoProductionMapLoaderV01::PlacePlayer(NormalizedMapPrismGenerator& builder,
-                                              const VuldoProductionMapLoadPlanV01& plan,
-                                              const VuldoPersistentMapStateV01& state) {
-  if (!state_.Placer.PlayerRoot) return false;
-  const VuldoMapPositionV01 point = plan.PlacePlayerAtArrival ? plan.ArrivalPoint : state.PlayerPosition;
-  state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(builder), plan.LevelId, point,
-                                      plan.SourceBuildingPartialEdgeReturn, &state);
-  return true;
-}
-
 void VuldoProductionMapLoaderV01::RevalidateBootstrapArrivalSupport(VuldoWorldRuntimeStateV01& world) {
   SyncConfiguration();
-  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
-  RequireOperation(builder != nullptr && builder == BootstrapGenerator.Get(),
-                   "BOOTSTRAP_ARRIVAL_REVALIDATION_CURRENT_MAP_REQUIRED");
-  const VuldoPersistentMapStateV01& state = world.RequireCurrent();
-  RequireOperation(state.MapId == state_.CurrentMapId && state.LastLevelId == state_.CurrentLevelId,
-                   "BOOTSTRAP_ARRIVAL_REVALIDATION_STATE_IDENTITY_MISMATCH");
-  state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*builder), state.LastLevelId, state.PlayerPosition,
-                                      false, &state);
-  if (state_.PlayableController != nullptr) state_.PlayableController->SynchronizePlayerTransformProjection();
-}
-
-const VuldoPersistentMapStateV01& VuldoProductionMapLoaderV01::RequireSavedTerrainState(
-    const VuldoWorldRuntimeStateV01& world) const {
-  RequireOperation(state_.CurrentGenerator.Get() != nullptr, "SAVED_TERRAIN_CURRENT_MAP_REQUIRED");
-  const VuldoPersistentMapStateV01& state = world.RequireCurrent();
-  RequireOperation(static_cast<bool>(state_.Placer.PlayerRoot) && state.MapId == state_.CurrentMapId &&
-                       state.LastLevelId == state_.CurrentLevelId,
-                   "SAVED_TERRAIN_ARRIVAL_STATE_IDENTITY_MISMATCH");
-  return state;
+  placement_.RevalidateBootstrapArrivalSupport(world);
 }
 
 bool VuldoProductionMapLoaderV01::NeedsSavedTerrainArrivalRevalidation(
     const VuldoWorldRuntimeStateV01& world) {
   SyncConfiguration();
-  const VuldoPersistentMapStateV01& state = RequireSavedTerrainState(world);
-  const NormalizedMapPrismGenerator& builder = *state_.CurrentGenerator.Get();
-  const std::string& level = state.LastLevelId;
-  const std::int32_t x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(state.PlayerPosition.X);
-  const std::int32_t y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(state.PlayerPosition.Y);
-  if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(builder);
-      terrain != nullptr && terrain->TryGetTypedFloorSupport(level, x, y))
-    return true;
-  RequireOperation(builder.LoadedPackage() != nullptr, "SAVED_TERRAIN_PACKAGE_REQUIRED");
-  const VuldoNormalizedMapPackage& package = *builder.LoadedPackage();
-  const VuldoNormalizedSurfaceDescriptor* floor = package.Index().FloorAt(level, x, y);
-  const VuldoNormalizedCell* cell = package.Index().CellAt(level, x, y);
-  RequireOperation(floor != nullptr && floor->Role == "FLOOR" && cell != nullptr,
-                   "PLAYER_ARRIVAL_SOURCE_FLOOR_MISSING:{}:{}:{}", level, x, y);
-  if (VuldoProductionMapLoaderRuntimeV01::SavedRaisedArrivalSupport(package, *cell, state.PlayerPosition,
-                                                                    state))
-    return true;
-  if (cell->MapKind == "Wall" &&
-      VuldoTerrainMagicRuntimeV01::IsSourceDryChasmOccupancyAllowed(state, *cell) &&
-      VuldoProductionMapLoaderRuntimeV01::IsSavedChasmArrivalCell(package, *cell, state.PlayerPosition,
-                                                                  state))
-    return true;
-  if (VuldoNormalizedMapImporterV02::IsChasmKind(floor->Kind)) return false;
-  if (!VuldoTerrainMagicRuntimeV01::ResolveTraversability(state, level, x, y, true)) return false;
-  const engine::Node* root = builder.GeneratedRoot();
-  RequireOperation(root != nullptr, "SAVED_TERRAIN_GENERATED_ROOT_REQUIRED");
-  const VuldoPlacementMapV01 map = PlacementMapOf(builder);
-  const engine::Body* body = state_.Placer.PlayerRoot->GetComponent<engine::Body>();
-  const float margin = std::max(body != nullptr ? body->Skin() : 0.0f, 0.001f);
-  const float feet = root->InverseTransformPoint(state_.Placer.PlayerRoot->Position()).y;
-  return feet < map.VerticalUnit * static_cast<float>(floor->FloorElevationVuldoUnits) - margin;
+  return placement_.NeedsSavedTerrainArrivalRevalidation(world);
 }
 
 void VuldoProductionMapLoaderV01::RevalidateSavedTerrainArrivalSupport(VuldoWorldRuntimeStateV01& world) {
   SyncConfiguration();
-  const VuldoPersistentMapStateV01& state = RequireSavedTerrainState(world);
-  state_.Placer.PlaceOnSupportedFloor(PlacementMapOf(*state_.CurrentGenerator.Get()), state.LastLevelId,
-                                      state.PlayerPosition, false, &state);
-  state_.Placer.TurnTo(state.PlayerFacing);
-  if (state_.PlayableController != nullptr) state_.PlayableController->SynchronizePlayerTransformProjection();
+  placement_.RevalidateSavedTerrainArrivalSupport(world);
 }
 
-// --- Capture, unload, clock ---
-
-void VuldoProductionMapLoaderV01::CaptureCurrentState(VuldoWorldRuntimeStateV01& world) {
-  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
-  if (builder == nullptr || world.Lifecycle != VuldoProductionMapLifecycleV01::Active) return;
-  VuldoPersistentMapStateV01& state = world.RequireCurrent();
-  if (const NormalizedMapDoorSet* doors = DoorSetOf(*builder)) {
-    for (std::int32_t i = 0; i < doors->DoorCount(); ++i)
-      state.DoorOpenById[doors->Doors()[static_cast<std::size_t>(i)].DoorId] = doors->IsDoorOpen(i);
-  }
-  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController) {
-    controller->SynchronizePlayerTransformProjection();
-    controller->CaptureActiveMapState(state);
-    if (const auto pose = controller->PlayerPose())
-      VuldoProductionMapStateRuntimeV01::CapturePlayer(world, pose->Position, pose->FacingHeading);
-  }
-  VuldoPersistentMapStateV01& current = world.RequireCurrent();
-  for (auto it = current.ExploredCellIds.begin(); it != current.ExploredCellIds.end();)
-    it = IsBlank(*it) ? current.ExploredCellIds.erase(it) : it + 1;
-  VuldoTerrainMagicRuntimeV01::SynchronizeWildernessWindows(world);
-}
-
-void VuldoProductionMapLoaderV01::UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state) {
-  if (capture_state) CaptureCurrentState(world);
-  NormalizedMapPrismGenerator* builder = state_.CurrentGenerator.Get();
-  if (builder != nullptr) {
-    builder->DeactivateMapEnvironment();
-    SetRootActive(builder->GeneratedRoot(), false);
-  }
-  SetRootActive(PopulationRoot(state_.CurrentPopulationCompiler.Get()), false);
-  if (builder != nullptr && builder != BootstrapGenerator.Get()) ReleaseDynamicGenerator(*builder);
-  state_.CurrentGenerator = nullptr;
-  state_.CurrentPopulationCompiler = nullptr;
-  if (state_.PlayableController != nullptr) state_.PlayableController->UnbindActiveMapRuntime();
-  VuldoProductionMapStateRuntimeV01::MarkUnloaded(world);
-  state_.CurrentMapId.clear();
-  state_.CurrentLocationId.clear();
-  state_.CurrentLevelId.clear();
-  state_.RuntimeMapObjects = 0;
-  ++state_.CompletedUnloads;
-  const VuldoLoaderLiveRootsV01 live = Roots::Count(GetNode());
-  state_.UnloadResidueCount = live.GeneratedRoots + live.PopulationRoots;
-  RequireOperation(live.EnvironmentProfiles == 0, "MAP_LOADER_ENVIRONMENT_PROFILE_RESIDUE_AFTER_UNLOAD");
-}
+// --- Clock ---
 
 void VuldoProductionMapLoaderV01::ApplyWorldClockPresentation(
     const VuldoWorldClockProjectionV02& projection) {

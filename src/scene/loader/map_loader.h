@@ -1,11 +1,12 @@
 // The map loader: the component that owns the map the player is in.
 //
-// It is a thin owner of its state (loader_state.h) and of its collaborators: the identity checks
-// (product_resolver.h), the starting dungeon's builder (bootstrap_preparation.h), the binding checks
-// (binding_validation.h) and the placement of the player (player_placer.h). Its staged preparation is in
-// map_preparation.cpp, its swaps with their rollback in commit_transaction.cpp. It sits on one node with the
-// template scene builder and the template population, which build the starting dungeon in place; the
-// shell registers itself as its two activation sinks and drives it.
+// It is a thin owner of its state (loader_state.h), which its collaborators share by reference: the identity
+// checks (product_resolver.h), the starting dungeon's builder and its adoption (bootstrap_preparation.h), the
+// staged preparation and the loads that prepare within the call (map_preparation.h), the commit with its
+// rollback, whose swap the adoption shares (commit_transaction.h), the placement of the player
+// (player_placement.h) and the binding checks (runtime_bindings.h). Its public operations hand over to them.
+// It sits on one node with the template scene builder and the template population, which build the starting
+// dungeon in place; the shell registers itself as its two activation sinks and drives it.
 //
 // The shell calls it in this order. At start-up: step `PrepareDirectBootstrapIncrementally` to its end. A
 // new game: `AdoptBootstrap`, fresh (no restore) and placed at the arrival. A loaded game: the world state's
@@ -29,37 +30,18 @@
 #include "maps/wilderness/window.h"
 #include "scene/loader/binding_validation.h"
 #include "scene/loader/bootstrap_preparation.h"
+#include "scene/loader/commit_transaction.h"
 #include "scene/loader/loader_state.h"
+#include "scene/loader/map_preparation.h"
+#include "scene/loader/player_placement.h"
 #include "scene/loader/prepared_map.h"
+#include "scene/loader/runtime_bindings.h"
 #include "world/clock_projection_records.h"
 
 namespace vuldo {
 
 class IVuldoMapTransitionActivationSinkV01;
 class IVuldoWildernessGateActivationSinkV01;
-class VuldoProductionMapLoaderV01;
-
-using VuldoPreparedMapCallback = std::function<void(std::shared_ptr<VuldoPreparedProductionMapPrismV01>)>;
-
-// A map being built under its staging node, stepped by its owner: each `Step` does at most one batch of the
-// scene and one of the population and says whether more remains. Dropping it before the end destroys the
-// staging node and everything built under it.
-class VuldoMapPreparationV01 {
- public:
-  VuldoMapPreparationV01(VuldoMapPreparationV01&&) noexcept;
-  VuldoMapPreparationV01& operator=(VuldoMapPreparationV01&&) = delete;
-  ~VuldoMapPreparationV01();
-
-  bool Step();
-  bool Finished() const;
-
-  struct State;
-
- private:
-  friend class VuldoProductionMapLoaderV01;
-  explicit VuldoMapPreparationV01(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
-};
 
 class VuldoProductionMapLoaderV01 final : public engine::Component {
  public:
@@ -215,64 +197,14 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
   void OnCreated() override;
 
  private:
-  void BindSinks(NormalizedMapPrismGenerator& builder) const;
-  VuldoPlacementMapV01 PlacementMapOf(const NormalizedMapPrismGenerator& builder) const;
-  bool PlacePlayer(NormalizedMapPrismGenerator& builder, const VuldoProductionMapLoadPlanV01& plan,
-                   const VuldoPersistentMapStateV01& state);
-  // Stored doors and terrain onto a built map; with a value, the terrain type context is reset for a restored
-  // (true) or fresh load.
-  void ApplyPersistentState(NormalizedMapPrismGenerator& builder, VuldoPersistentMapStateV01& state,
-                            std::optional<bool> restored_terrain_context);
-  VuldoProductionMapLoadResultPrismV01 CompleteResult(const NormalizedMapPrismGenerator& builder,
-                                                      const VuldoProductionMapLoadPlanV01& plan,
-                                                      const VuldoPersistentMapStateV01& state, bool placed,
-                                                      std::vector<std::string> bindings,
-                                                      bool require_complete);
-  // How adoption and commit differ in their shared swap: a commit traces its phases, hands citizens over and
-  // may keep the incoming heading; an adoption may leave the controller disabled.
-  struct SwapOptions {
-    bool RestoreExistingState = false;
-    bool EnableControllerAfterBind = true;
-    const std::vector<VuldoCitizenStateV01>* CitizenHandoff = nullptr;
-    std::optional<std::int32_t> Facing;
-    bool Traced = false;
-  };
-  // Called once the old map's roots are hidden and the new map's shown: checks that one map is live,
-  // activates the new map's environment, commits its state, makes it current, binds gameplay and applies the
-  // state.
-  VuldoPersistentMapStateV01& SwapIn(NormalizedMapPrismGenerator& builder,
-                                     VuldoPopulationCompilerRuntimeV01& population,
-                                     const VuldoProductionMapLoadPlanV01& plan,
-                                     VuldoWorldRuntimeStateV01& world, const SwapOptions& options);
-  // Never throws: a failure is returned.
-  std::optional<std::string> TryRestorePriorRuntime(
-      VuldoWorldRuntimeStateV01& world, const std::optional<VuldoWorldRuntimeStateV01>& snapshot,
-      NormalizedMapPrismGenerator* prior_builder,
-      VuldoPopulationCompilerRuntimeV01* prior_population) noexcept;
-  void ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept;
   void SyncConfiguration();
-  // The incoming heading of a random dungeon entered by travel, applied to the root and the map state.
-  void ApplyPreservedArrivalFacing(VuldoPersistentMapStateV01& state, std::int32_t incoming_heading);
-  // Holds back the transitions on the arrival cell until the player has stepped off it.
-  void SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder, std::string_view cell_id) const;
-  friend struct VuldoMapPreparationV01::State;
-  // The current map's state of a loaded game, checked against the current map.
-  const VuldoPersistentMapStateV01& RequireSavedTerrainState(const VuldoWorldRuntimeStateV01& world) const;
-  VuldoRuntimeMapProductPtr StagedProduct(const VuldoNormalizedMapPackage& package,
-                                          const VuldoMapPackageManifestV01& manifest,
-                                          std::string package_json, std::string package_sha256) const;
-  VuldoMapPreparationV01 StartPreparation(VuldoRuntimeMapProductPtr product, std::string_view package_json,
-                                          std::string expected_sha256, bool verified,
-                                          std::string_view active_level_id,
-                                          bool require_complete_runtime_bindings,
-                                          std::int32_t work_batch_size,
-                                          VuldoPreparedMapCallback on_completed);
-  VuldoProductionMapLoadResultPrismV01 RunToCommit(
-      VuldoMapPreparationV01 preparation, std::shared_ptr<VuldoPreparedProductionMapPrismV01>& prepared,
-      VuldoWorldRuntimeStateV01& world, const VuldoProductionMapLoadRequestV01& request);
 
   VuldoMapLoaderStateV01 state_;
-  VuldoBootstrapMapBuilderV01 bootstrap_{state_};
+  VuldoMapRuntimeBindingsV01 bindings_{state_};
+  VuldoLoaderPlayerPlacementV01 placement_{state_};
+  VuldoMapCommitTransactionV01 commit_{state_, bindings_, placement_};
+  VuldoMapPreparerV01 preparation_{state_, bindings_, commit_};
+  VuldoBootstrapMapBuilderV01 bootstrap_{state_, bindings_, placement_, commit_};
 };
 
 }  // namespace vuldo

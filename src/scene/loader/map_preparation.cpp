@@ -9,14 +9,19 @@
 #include "maps/state/state_runtime.h"
 #include "maps/state/transition_traces.h"
 #include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/population_runtime.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
 #include "scene/loader/arrival_resolution.h"
+#include "scene/loader/binding_validation.h"
+#include "scene/loader/commit_transaction.h"
 #include "scene/loader/live_roots.h"
 #include "scene/loader/loader_traces.h"
-#include "scene/loader/map_loader.h"
+#include "scene/loader/map_preparation.h"
 #include "scene/loader/product_resolver.h"
+#include "scene/loader/runtime_bindings.h"
 #include "scene/loader/world_snapshot.h"
 #include "scene/presentation/generator_binding.h"
 #include "scene/presentation/presentation_compiler_v02.h"
@@ -40,9 +45,11 @@ constexpr std::string_view WildernessFamily = "WILDERNESS_COMPOSITION_BASE";
 struct VuldoMapPreparationV01::State {
   enum class Phase { Start, Scene, Population, Done };
 
-  explicit State(VuldoProductionMapLoaderV01& owner) : loader(owner) {}
+  State(VuldoMapLoaderStateV01& owner, const VuldoMapRuntimeBindingsV01& bindings)
+      : loader(owner), checks(bindings) {}
 
-  VuldoProductionMapLoaderV01& loader;
+  VuldoMapLoaderStateV01& loader;
+  const VuldoMapRuntimeBindingsV01& checks;
   VuldoRuntimeMapProductPtr product;
   std::shared_ptr<const VuldoNormalizedMapPackage> package;
   std::shared_ptr<const VuldoMapPackageManifestV01> manifest;
@@ -63,7 +70,7 @@ struct VuldoMapPreparationV01::State {
   std::optional<VuldoPopulationGenerationSteps> population_build;
   std::optional<NormalizedMapGenerationReport> report;
 
-  VuldoMapLoaderStateV01& Loader() { return loader.state_; }
+  VuldoMapLoaderStateV01& Loader() { return loader; }
 
   void Abandon() noexcept {
     scene_build.reset();
@@ -132,7 +139,7 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
     // The environment is activated at commit; this phase has no work.
     Enter(Settlement::Phase08, Wilderness::Phase08);
     Pass(Settlement::Phase08, Wilderness::Phase08);
-    loader.BindSinks(*builder.Get());
+    checks.BindSinks(*builder.Get());
     VuldoPopulationCompilerRuntimeV01* template_population = state.BootstrapPopulationCompiler.Get();
     RequireOperation(template_population != nullptr,
                      "A configured production population asset catalog is required.");
@@ -163,7 +170,7 @@ void VuldoMapPreparationV01::State::Finish() {
     Pass(Settlement::Phase09, Wilderness::Phase09);
     Enter(Settlement::Phase10, Wilderness::Phase10);
     std::vector<std::string> bindings = VuldoMapBindingValidatorV01::Require(
-        loader.ValidateBindings(*builder.Get(), *population.Get(), *manifest, level_id), require_complete);
+        checks.Validate(*builder.Get(), *population.Get(), *manifest, level_id), require_complete);
     prepared = std::make_shared<VuldoPreparedProductionMapPrismV01>(
         package, manifest, expected_sha256, level_id, engine::Handle<engine::Node>(builder->GetNode()),
         builder, population, std::move(bindings), require_complete);
@@ -210,11 +217,10 @@ bool VuldoMapPreparationV01::Step() {
   return false;
 }
 
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapProductIncrementally(
+VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedRuntimeMapProductIncrementally(
     const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
     bool require_complete_runtime_bindings, std::int32_t work_batch_size,
     VuldoPreparedMapCallback on_completed) {
-  SyncConfiguration();
   state_.RequireReady();
   if (product == nullptr) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "product");
   VuldoRuntimeMapProductPtr fetched = product;
@@ -234,11 +240,10 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapPro
                           std::move(on_completed));
 }
 
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PreparePackageIncrementally(
+VuldoMapPreparationV01 VuldoMapPreparerV01::PreparePackageIncrementally(
     const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
     std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
     std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
-  SyncConfiguration();
   state_.RequireReady();
   const std::string expected = Resolver::ResolvePackageSha256(package_json, {});
   return StartPreparation(StagedProduct(package, manifest, std::string(package_json), expected), package_json,
@@ -246,11 +251,10 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PreparePackageIncrementally(
                           work_batch_size, std::move(on_completed));
 }
 
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedWildernessPackageIncrementally(
+VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedWildernessPackageIncrementally(
     const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
     bool require_complete_runtime_bindings, std::int32_t work_batch_size,
     VuldoPreparedMapCallback on_completed) {
-  SyncConfiguration();
   state_.RequireReady();
   Resolver::ValidateVerifiedWildernessWindow(&window);
   const std::string expected = Resolver::ResolvePackageSha256({}, window.PackageSha256);
@@ -259,9 +263,10 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedWildernessPac
                           std::move(on_completed));
 }
 
-VuldoRuntimeMapProductPtr VuldoProductionMapLoaderV01::StagedProduct(
-    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
-    std::string package_json, std::string package_sha256) const {
+VuldoRuntimeMapProductPtr VuldoMapPreparerV01::StagedProduct(const VuldoNormalizedMapPackage& package,
+                                                             const VuldoMapPackageManifestV01& manifest,
+                                                             std::string package_json,
+                                                             std::string package_sha256) const {
   auto product = std::make_shared<VuldoRuntimeMapProductV01>();
   product->ProviderId = "VuldoProductionMapLoaderV01";
   product->SourceSessionIdentity = state_.Services.SourceSessionIdentity;
@@ -274,7 +279,7 @@ VuldoRuntimeMapProductPtr VuldoProductionMapLoaderV01::StagedProduct(
   return product;
 }
 
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::StartPreparation(
+VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(
     VuldoRuntimeMapProductPtr product, std::string_view package_json, std::string expected_sha256,
     bool verified, std::string_view active_level_id, bool require_complete_runtime_bindings,
     std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
@@ -285,10 +290,10 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::StartPreparation(
                    "MAP_PREPARATION_LEVEL_NOT_FOUND:{}", active_level_id);
   RequireInRange(work_batch_size >= 1, "workBatchSize");
   if (!on_completed) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "onCompleted");
-  RequireOperation(static_cast<bool>(BootstrapGenerator),
+  RequireOperation(static_cast<bool>(state_.BootstrapGenerator),
                    "A configured production map generator template is required.");
 
-  auto state = std::make_unique<VuldoMapPreparationV01::State>(*this);
+  auto state = std::make_unique<VuldoMapPreparationV01::State>(state_, bindings_);
   state->package = std::shared_ptr<const VuldoNormalizedMapPackage>(product, &product->Package);
   state->manifest = std::shared_ptr<const VuldoMapPackageManifestV01>(product, &product->Manifest);
   state->product = std::move(product);
@@ -302,17 +307,11 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::StartPreparation(
   return VuldoMapPreparationV01(std::move(state));
 }
 
-void VuldoProductionMapLoaderV01::ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared) {
-  if (prepared.Consumed) return;
-  prepared.Consumed = true;
-  if (engine::Node* owner = prepared.Owner().Get()) DeactivateAndDestroy(*owner);
-}
-
-void VuldoProductionMapLoaderV01::ReleaseAllUncommittedPreparedPackages() {
+void VuldoMapPreparerV01::ReleaseAllUncommittedPreparedPackages() {
   std::vector<NormalizedMapPrismGenerator*> builders;
-  GetNode().GetComponentsInChildren(builders, engine::Inactive::Include);
+  state_.LoaderNode().GetComponentsInChildren(builders, engine::Inactive::Include);
   for (NormalizedMapPrismGenerator* builder : builders) {
-    if (builder == state_.CurrentGenerator.Get() || builder == BootstrapGenerator.Get()) continue;
+    if (builder == state_.CurrentGenerator.Get() || builder == state_.BootstrapGenerator.Get()) continue;
     if (builder->GetNode().Name().starts_with(VuldoPreparedMapStagingPrefix))
       DeactivateAndDestroy(builder->GetNode());
   }
@@ -320,7 +319,7 @@ void VuldoProductionMapLoaderV01::ReleaseAllUncommittedPreparedPackages() {
 
 // --- Registered maps ---
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedRuntimeMapProduct(
+VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadVerifiedRuntimeMapProduct(
     const VuldoRuntimeMapProductPtr& product, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
   const VuldoProductionMapLoadPlanV01 plan =
@@ -332,16 +331,16 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedRu
                      prepared, world, request);
 }
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::RunToCommit(
+VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::RunToCommit(
     VuldoMapPreparationV01 preparation, std::shared_ptr<VuldoPreparedProductionMapPrismV01>& prepared,
     VuldoWorldRuntimeStateV01& world, const VuldoProductionMapLoadRequestV01& request) {
   while (preparation.Step()) {
   }
   RequireOperation(prepared != nullptr, "MAP_PREPARATION_DID_NOT_COMPLETE");
-  return CommitPreparedPackage(*prepared, world, request);
+  return commit_.Commit(*prepared, world, request);
 }
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadPackage(
+VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadPackage(
     const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
     std::string_view package_json, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
@@ -355,7 +354,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadPackage(
                      prepared, world, request);
 }
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedWildernessPackage(
+VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadVerifiedWildernessPackage(
     const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
   state_.RequireReady();
@@ -369,7 +368,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedWi
                      prepared, world, request);
 }
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadRegisteredMap(
+VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadRegisteredMap(
     VuldoWorldRuntimeStateV01& world, std::string_view map_id,
     std::optional<std::string_view> requested_level_id, std::optional<std::string_view> requested_arrival_id,
     std::optional<VuldoMapPositionV01> explicit_arrival_point, std::int64_t game_session_generation_id,
@@ -377,14 +376,6 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadRegistered
     bool place_player_at_arrival, bool require_complete_runtime_bindings,
     std::optional<std::string_view> suppress_transition_cell_id,
     const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
-  SyncConfiguration();
-  state_.RequireReady();
-  if (IsBootstrapMap(map_id)) {
-    RequireOperation(!explicit_arrival_point, "BOOTSTRAP_EXPLICIT_CELL_ROUTE_NOT_SUPPORTED");
-    return AdoptBootstrap(world, game_session_generation_id, world_generation_id, map_generation_id,
-                          restore_existing_state, place_player_at_arrival, true, std::nullopt,
-                          initial_terrain_mutations);
-  }
   RequireOperation(state_.Services.Provider != nullptr, "DIRECT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}",
                    map_id);
   const VuldoRuntimeMapProductPtr product = Resolver::RequireDirectMapProduct(

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "scene/builder/builder_fixture.h"
+#include "scene/loader/commit_transaction.h"
+#include "scene/loader/player_placement.h"
+#include "scene/loader/runtime_bindings.h"
 #include "support/error_matchers.h"
 
 namespace vuldo::testing {
@@ -36,7 +39,7 @@ VuldoRuntimeMapProductPtr StartingDungeon(std::string_view sha) {
 // dungeon without anchors, so its population is empty.
 class BootstrapPreparationTest : public BuilderTest {
  protected:
-  BootstrapPreparationTest() : bootstrap(state) {
+  BootstrapPreparationTest() : bootstrap(state, bindings, placement, commit) {
     population = &host.AddComponent<VuldoPopulationCompilerRuntimeV01>();
     provider->product = StartingDungeon(Sha);
     state.Node = engine::Handle<engine::Node>(host);
@@ -59,6 +62,9 @@ class BootstrapPreparationTest : public BuilderTest {
   std::shared_ptr<SwappableProvider> provider = std::make_shared<SwappableProvider>();
   VuldoPopulationCompilerRuntimeV01* population = nullptr;
   VuldoMapLoaderStateV01 state;
+  VuldoMapRuntimeBindingsV01 bindings{state};
+  VuldoLoaderPlayerPlacementV01 placement{state};
+  VuldoMapCommitTransactionV01 commit{state, bindings, placement};
   VuldoBootstrapMapBuilderV01 bootstrap;
   std::vector<Progress> published;
   VuldoBootstrapProgressCallback record = [this](const Progress& p) { published.push_back(p); };

@@ -1,8 +1,9 @@
 // What the map loader holds and its collaborators share: the templates, the map now current, the counters
 // and last results, the bootstrap product, and the services it reaches the rest of the game through.
 //
-// The loader owns one of each; the collaborators (bootstrap builder, preparation, commit, placement) are
-// given a reference in their constructors and change it only as their operations describe. Main thread only.
+// The loader owns one of each; the collaborators (bootstrap builder, preparation, commit, placement, binding
+// checks) are given a reference in their constructors and change it only as their operations describe. Main
+// thread only.
 #pragma once
 
 #include <cstdint>

@@ -128,7 +128,7 @@ std::optional<std::string> VuldoMapCommitTransactionV01::TryRestorePriorRuntime(
         state_.PlayableController->BindActiveMapRuntime(*prior_builder, *prior_population, state, true, true,
                                                         nullptr);
       ApplyPersistentState(*prior_builder, state, std::nullopt);
-      placement_.RestoreAfterRollback(*prior_builder, state);
+      placement_.RestorePlayerPosition(*prior_builder, state);
       state_.CurrentMapId = world.CurrentMapId;
       state_.CurrentLocationId = world.CurrentLocationId;
       state_.CurrentLevelId = world.CurrentLevelId;

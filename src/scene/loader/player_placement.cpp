@@ -50,8 +50,8 @@ bool VuldoLoaderPlayerPlacementV01::PlacePlayer(NormalizedMapPrismGenerator& bui
   return true;
 }
 
-void VuldoLoaderPlayerPlacementV01::RestoreAfterRollback(NormalizedMapPrismGenerator& builder,
-                                                         const VuldoPersistentMapStateV01& state) {
+void VuldoLoaderPlayerPlacementV01::RestorePlayerPosition(NormalizedMapPrismGenerator& builder,
+                                                          const VuldoPersistentMapStateV01& state) {
   if (state_.Placer.PlayerRoot)
     state_.Placer.PlaceOnSupportedFloor(MapOf(builder), state.LastLevelId, state.PlayerPosition, true,
                                         &state);

@@ -26,7 +26,7 @@ class VuldoLoaderPlayerPlacementV01 {
                    const VuldoPersistentMapStateV01& state);
   // Stands the player back where the restored state says, on the map that was put back; nothing without a
   // player root.
-  void RestoreAfterRollback(NormalizedMapPrismGenerator& builder, const VuldoPersistentMapStateV01& state);
+  void RestorePlayerPosition(NormalizedMapPrismGenerator& builder, const VuldoPersistentMapStateV01& state);
 
   // Re-seats the player after a game saved in the starting dungeon was loaded.
   void RevalidateBootstrapArrivalSupport(VuldoWorldRuntimeStateV01& world);

@@ -19,8 +19,12 @@ namespace {
 using namespace SampleCastlePalace;
 using Cell = std::pair<int, int>;
 
-TEST(SampleCastlePalace, SevenPairsOfStairsLeadToTheGemBehindItsKeysDoor) {
+// The maps are drawn from the seed: every seed must keep the same rules.
+class SampleCastlePalaceSeeds : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SampleCastlePalaceSeeds, SevenPairsOfStairsLeadToTheGemBehindItsKeysDoor) {
   SampleContext context;
+  context.Seed = GetParam();
   AddSampleWorldLists(context);
   AddCastlePalace(context);
   const SampleFile& file = *context.Files.Find("CASPAL.MIF");
@@ -117,6 +121,8 @@ TEST(SampleCastlePalace, SevenPairsOfStairsLeadToTheGemBehindItsKeysDoor) {
     for (const Cell& stair : downs[level]) starts.push_back({stair.first, stair.second + 1});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleCastlePalaceSeeds, ::testing::Values(1u, 2u));
 
 }  // namespace
 }  // namespace vuldo

@@ -49,8 +49,12 @@ TEST(SampleStoryDungeons, DisksBakAndTheDescriptionNameSixteenMaps) {
 }
 
 // Walks every level from the way out, down the stairs, and counts the quest items that can be reached.
-TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
+// The maps are drawn from the seed: every seed must keep the same rules.
+class SampleStoryDungeonSeeds : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SampleStoryDungeonSeeds, EveryStairAndQuestItemIsReachedFromTheStart) {
   SampleContext context;
+  context.Seed = GetParam();
   AddSampleWorldLists(context);
   AddStoryDungeons(context);
   int quest_items = 0;
@@ -152,6 +156,8 @@ TEST(SampleStoryDungeons, EveryStairAndQuestItemIsReachedFromTheStart) {
   EXPECT_EQ(quest_items, 17);
   EXPECT_EQ(riddles, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleStoryDungeonSeeds, ::testing::Values(1u, 2u));
 
 // Every story dungeon places humanoids (numbers 55 to 72), each in a people picture of the catalog's.
 TEST(SampleStoryDungeons, EveryDungeonHoldsHumanoidsOfTheClasses) {

@@ -17,15 +17,20 @@
 namespace vuldo {
 namespace {
 
-const SampleContext& Generated() {
-  static const SampleContext context = [] {
-    SampleContext c;
-    AddSampleWorldLists(c);
-    AddSettlementInteriors(c);
-    return c;
-  }();
-  return context;
+// The maps of a seed, drawn once.
+const SampleContext& Generated(std::uint32_t seed = 1) {
+  static std::map<std::uint32_t, SampleContext> drawn;
+  auto [it, fresh] = drawn.try_emplace(seed);
+  if (fresh) {
+    it->second.Seed = seed;
+    AddSampleWorldLists(it->second);
+    AddSettlementInteriors(it->second);
+  }
+  return it->second;
 }
+
+// The maps are drawn from the seed: every seed must keep the same rules.
+class SampleInteriorsSeeds : public ::testing::TestWithParam<std::uint32_t> {};
 
 InfMetadata ReadInf(const SampleFile& inf) {
   return InfParser::Parse(
@@ -48,7 +53,7 @@ struct FamilyCase {
   bool Creatures;
 };
 
-TEST(SampleInteriors, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
+TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
   const std::vector<FamilyCase> cases = {
       {"EQUIP", 8, "EQ_DOOR.IMG", {"SMITH.DFA"}, 15, 1, false},
       {"TAVERN", 8, "TAV_DOOR.IMG", {"BARTEND.DFA"}, 15, 1, false},
@@ -62,7 +67,7 @@ TEST(SampleInteriors, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
       {"TOWNPAL", 3, "DCAS6.IMG", {"KING.IMG", "QUEEN.IMG"}, {}, 1, false},
       {"VILPAL", 3, "DCAS6.IMG", {"KING.IMG", "QUEEN.IMG"}, {}, 1, false},
   };
-  const SampleContext& context = Generated();
+  const SampleContext& context = Generated(GetParam());
   int count = 0;
   for (const FamilyCase& family : cases) {
     const InfMetadata inf = ReadInf(*context.Files.Find(family.Name + ".INF"));
@@ -160,6 +165,8 @@ TEST(SampleInteriors, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
   }
   EXPECT_EQ(count, 73);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleInteriorsSeeds, ::testing::Values(1u, 2u));
 
 }  // namespace
 }  // namespace vuldo

@@ -21,15 +21,20 @@ namespace {
 
 using namespace SampleSettlement;
 
-const SampleContext& Generated() {
-  static const SampleContext context = [] {
-    SampleContext c;
-    AddSampleWorldLists(c);
-    AddSettlementMaps(c);
-    return c;
-  }();
-  return context;
+// The maps of a seed, drawn once.
+const SampleContext& Generated(std::uint32_t seed = 1) {
+  static std::map<std::uint32_t, SampleContext> drawn;
+  auto [it, fresh] = drawn.try_emplace(seed);
+  if (fresh) {
+    it->second.Seed = seed;
+    AddSampleWorldLists(it->second);
+    AddSettlementMaps(it->second);
+  }
+  return it->second;
 }
+
+// The maps are drawn from the seed: every seed must keep the same rules.
+class SampleSettlementsSeeds : public ::testing::TestWithParam<std::uint32_t> {};
 
 InfMetadata ReadInf(const SampleFile& inf) {
   return InfParser::Parse(
@@ -93,8 +98,8 @@ TEST(SampleSettlements, ElevenInfsDeclareTheMenuSlotsAtTheirCodes) {
   EXPECT_EQ(context.Files.Find("TCR.INF")->Bytes, context.Files.Find("TCN.INF")->Bytes);
 }
 
-TEST(SampleSettlements, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
-  const SampleContext& context = Generated();
+TEST_P(SampleSettlementsSeeds, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
+  const SampleContext& context = Generated(GetParam());
   std::set<std::uint8_t> menu_codes;
   for (const MenuDoor& door : MenuDoors) menu_codes.insert(door.Code);
   const std::map<BlockKind, std::uint8_t> family_door = {
@@ -193,8 +198,8 @@ TEST(SampleSettlements, AQuarterTurnMovesCellsAndTurnsEdges) {
   EXPECT_EQ(back.Map2, block.Map2);
 }
 
-TEST(SampleSettlements, EveryBaseHasItsRingGatesStartAndOnePalaceFront) {
-  const SampleContext& context = Generated();
+TEST_P(SampleSettlementsSeeds, EveryBaseHasItsRingGatesStartAndOnePalaceFront) {
+  const SampleContext& context = Generated(GetParam());
   const std::vector<BaseMap> bases = BaseMaps();
   ASSERT_EQ(bases.size(), 22u);
   for (const BaseMap& base : bases) {
@@ -244,6 +249,8 @@ TEST(SampleSettlements, AComposedTownKeepsTheRules) {
     files.Add("TOWN/" + base.Name, ComposeSampleTown(context.Files, base), SampleFilePlace::Loose);
   EXPECT_THAT(CheckSampleMaps(files, context.World), ::testing::IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSettlementsSeeds, ::testing::Values(1u, 2u));
 
 }  // namespace
 }  // namespace vuldo

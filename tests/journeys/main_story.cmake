@@ -1,6 +1,7 @@
 # The main story's first steps, played through vuldo-dev (main_story.script): the vision at a rest on
 # reaching level 2, the ruler of the city it names offering the lead, which is taken and its answer closed
-# with the acceptance still on the status line; a save, its load, and the way to the lead's dungeon. Run by
+# with the acceptance still on the status line; a save, its load, and the way to the lead's dungeon, where
+# the vault's key is found, its door unlocked and the lead's item taken. Run by
 # CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -10,7 +11,10 @@ set(work ${bin}/../journey-main-story-${token})
 set(script ${CMAKE_CURRENT_LIST_DIR}/main_story.script)
 
 function(fail message)
-  file(REMOVE_RECURSE ${work})
+  expect(${work}/vault.json "\"cell_x\": 14" "\"cell_y\": 25" "\"escaped_errors\": 0")
+expect(${work}/item.json "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-01-V01"
+       "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\"" "\"escaped_errors\": 0")
+file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -38,4 +42,7 @@ expect(${work}/accepted.json "\"panel\": \"QUESTDIALOGUE\"" "\"status\": \"QUEST
 expect(${work}/continued.json "\"panel\": \"\"" "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\"")
 expect(${work}/loaded.json "${palace}" "\"status\": \"SLOT 01 LOADED\"" "\"escaped_errors\": 0")
 expect(${work}/support.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S33\"" "\"escaped_errors\": 0")
+expect(${work}/vault.json "\"cell_x\": 14" "\"cell_y\": 25" "\"escaped_errors\": 0")
+expect(${work}/item.json "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-01-V01"
+       "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -145,7 +145,10 @@ engine::TextureRegion VuldoClassicPresenterV01::CanvasRegion(const VuldoNativeRe
 
 bool VuldoClassicPresenterV01::DecorateForPresent(bool cursor_visible) {
   if (!input_.Pass().IsRenderEvent()) return false;
-  const std::optional<VuldoNativeRectV01> focused = input_.Focus().Focused();
+  std::optional<VuldoNativeRectV01> focused = input_.Focus().Focused();
+  // A target that covers the whole screen ("anywhere continues") has nothing to point out: a border along
+  // the screen's edges would only look like a fault.
+  if (focused && focused->Contains({0, 0}) && focused->Contains({319, 199})) focused.reset();
   VuldoClassicPointV01 cursor;
   bool draw_cursor = false;
   if (cursor_visible && input_.VirtualPointerActive())

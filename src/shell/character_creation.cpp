@@ -78,6 +78,7 @@ void CharacterCreation::ResetForSession() {
   class_names_.clear();
   class_ids_.clear();
   selected_answer_ = scroll_line_ = class_first_ = class_selected_ = active_row_ = portrait_ = 0;
+  points_left_until_ = -1.0;
   hovered_race_ = -1;
 }
 
@@ -219,7 +220,8 @@ void CharacterCreation::SetPortrait(std::int32_t index) {
 void CharacterCreation::FinishSheet(double now) {
   if (draft_->Screen == Screen::BonusPointAllocation) {
     if (draft_->AttributePool > 0) {
-      session_.Status = fmt::format("{} BONUS POINTS LEFT", draft_->AttributePool);
+      session_.Status = std::string(PointsLeftNotice);
+      points_left_until_ = now + NoticeSeconds;
       return;
     }
     if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
@@ -547,8 +549,9 @@ void CharacterCreation::Draw(double now) {
       } else if (screen == Screen::AppearanceInstructions) {
         sheet.DrawAppearanceInstructions(progress);
         if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
-      } else if (screen != Screen::Confirmation && renderer_.TryConsumePointerDown(0, ownership_, press)) {
-        PointOnSheet(press, now);
+      } else if (screen != Screen::Confirmation) {
+        if (allocating && now < points_left_until_) sheet.DrawStatisticsInstruction(PointsLeftNotice, 1.0f);
+        if (renderer_.TryConsumePointerDown(0, ownership_, press)) PointOnSheet(press, now);
       }
       break;
     }

@@ -68,6 +68,9 @@ class CharacterCreation {
   static constexpr std::string_view BonusInstruction =
       "Thou hast bonus points to give to thine attributes. Choose an attribute, raise it with the upper "
       "arrow or lower it again, and choose Done when none are left.";
+  // Shown over the sheet for a while when Done is chosen with points still to give.
+  static constexpr std::string_view PointsLeftNotice = "You must distribute all your bonus points.";
+  static constexpr double NoticeSeconds = 2.5;
 
   CharacterCreation(GameSession& session, IShellAudio& audio, VuldoClassicGameStartRendererV01& renderer,
                     InputRouter& input, VuldoClassicInputOwnershipV01& ownership, VuldoTextEntryV01& text);
@@ -137,6 +140,8 @@ class CharacterCreation {
   std::int32_t hovered_race_ = -1;
   std::int32_t active_row_ = 0;
   std::int32_t portrait_ = 0;
+  // Until when the points-left notice shows.
+  double points_left_until_ = -1.0;
 };
 
 }  // namespace vuldo

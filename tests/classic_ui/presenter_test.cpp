@@ -55,7 +55,7 @@ struct Menu {
     presenter->BeginCall(pass.Current(), frame, 0, 0, mouse, 640, 400);
     input->BeginFocus("menu", false);
     input->Canvas().Clear({255, 255, 255, 255});
-    if (input->Click(kButton)) ++clicks;
+    if (input->Click(button)) ++clicks;
     input->EndFocus();
     if (pass.IsRepaint()) presenter->Present(pass.Paint(), system, true);
     presenter->EndCall();
@@ -81,6 +81,7 @@ struct Menu {
   std::unique_ptr<VuldoClassicPresenterV01> presenter;
   std::function<void(engine::Painter&)> draw;
   engine::Vec2 mouse{100, 60};
+  VuldoNativeRectV01 button = kButton;
   std::int64_t frame = 0;
   int clicks = 0;
 };
@@ -95,6 +96,16 @@ TEST(ClassicPresenter, ShowsTheCursorAtTheMouseAndTheBorderOnlyInThePresentedPic
   EXPECT_EQ(menu.input->Canvas().LogicalPixel(50, 30), (VuldoColor32{255, 255, 255, 255}));
   EXPECT_EQ(menu.input->Canvas().LogicalPixel(10, 10), (VuldoColor32{255, 255, 255, 255}));
   EXPECT_FALSE(menu.system.CursorVisible());
+}
+
+TEST(ClassicPresenter, AWholeScreenTargetIsFocusedWithoutABorder) {
+  Menu menu;
+  menu.button = {0, 0, 320, 200};
+  menu.Frame({});
+  ASSERT_EQ(menu.input->Focus().Focused(), menu.button);
+  const engine::InterfaceBatch& batch = menu.FrameBatch();
+  for (const auto& [x, y] : {std::pair{0, 0}, {319, 199}, {0, 100}, {160, 0}})
+    EXPECT_EQ(PixelOf(batch, x, y), (VuldoColor32{255, 255, 255, 255})) << x << "," << y;
 }
 
 TEST(ClassicPresenter, TheCompositorsOwnPresentationLeavesTheCursorInTheCanvas) {

@@ -203,7 +203,16 @@ IndexedPictureToWrite CharacterSheet() {
   for (const auto& [label, y] : Status) DrawFaceText(canvas, face, label, 8, y, ink);
   canvas.ShadeRect(15, 179, 21, 13, SampleRamp::Brass, 90);
   canvas.Bevel(15, 179, 21, 13, SampleRamp::Brass, 1);
-  DrawCentredFaceText(canvas, face, "Done", 25, 182, fixed::LightText, RampIndex(SampleRamp::Ink, 1));
+  // The label is set with one blank column between its letters, not the face's two, so that with its shadow
+  // it sits inside the 21-pixel button with room on both sides.
+  constexpr std::string_view Done = "Done";
+  std::int32_t inked = -1;  // the last letter's blank column is no ink
+  for (std::size_t i = 0; i < Done.size(); ++i) inked += face.Measure(Done.substr(i, 1)) - 1;
+  std::int32_t x = 15 + (21 - (inked + 1)) / 2;
+  for (std::size_t i = 0; i < Done.size(); ++i)
+    x = DrawFaceText(canvas, face, Done.substr(i, 1), x, 182, fixed::LightText,
+                     RampIndex(SampleRamp::Ink, 1)) -
+        1;
   return canvas.Picture();
 }
 

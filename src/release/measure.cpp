@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include <fmt/format.h>
-
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/png/png_writer.h"
@@ -108,9 +106,8 @@ std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
   if (file.CompareDecoders) CompareFilmDecoders(file, slice.Memory, frames);
   if (!file.Named && file.FoundWidth > 0 &&
       (frames[0].Width != file.FoundWidth || frames[0].Height != file.FoundHeight)) {
-    if (skipped != nullptr)
-      *skipped = fmt::format("is {} × {}, not a {} × {} screen", frames[0].Width, frames[0].Height,
-                             file.FoundWidth, file.FoundHeight);
+    // Not a skip: the row asks only for pictures of its canvas, and the smaller ones (map icons, the sky,
+    // garments) are opened by name by their own readers.
     return std::nullopt;
   }
 
@@ -197,7 +194,8 @@ VuldoReleaseMeasurements MeasurePictures(const IVuldoSourceSession& session,
   std::map<std::string, std::size_t, std::less<>> folded;
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i]) {
-      measurements.Skipped.push_back(expansion.Pictures[i].Member + ": " + reasons[i]);
+      if (!reasons[i].empty())
+        measurements.Skipped.push_back(expansion.Pictures[i].Member + ": " + reasons[i]);
       continue;
     }
     for (VuldoReleaseMeasuredPicture& picture : *results[i]) {

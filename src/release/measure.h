@@ -48,7 +48,7 @@ struct VuldoReleaseMeasuredPicture {
 struct VuldoReleaseMeasurements {
   // In the expansion's order: file by file, use by use, frame by frame.
   std::vector<VuldoReleaseMeasuredPicture> Pictures;
-  // One line for each found file that did not decode, or not to the size its row asks for.
+  // One line for each found file that did not decode.
   std::vector<std::string> Skipped;
   // Position in `Pictures` by key.
   std::map<std::string, std::size_t, std::less<>> ByKey;
@@ -63,8 +63,9 @@ struct VuldoReleaseMeasurements {
 // The normalization rule of a picture: "RGBA8_PIXELS_" + width + "x" + height.
 std::string PictureNormalizationRule(std::int32_t width, std::int32_t height);
 
-// The frames of one file, decoded once. Null for a found file that does not decode, or whose first frame is
-// not of the size its row asks for; then `skipped`, when given, says which. Invalid data:
+// The frames of one file, decoded once. Null for a found file that does not decode (then `skipped`, when
+// given, says so), or whose first frame is not of the size its row asks for (that file is simply not one
+// of the row's, and `skipped` stays empty). Invalid data:
 // "RELEASE_PICTURE_UNDECODABLE:<member>:<reason>" for a named file that does not decode,
 // "RELEASE_PICTURE_FRAMES_MISSING:<member>:<wanted>:<has>" for too few frames,
 // "RELEASE_FILM_FRAME_COUNT_MISMATCH:<member>:<required>:<has>" for a signed film of another length,
@@ -78,8 +79,8 @@ std::optional<std::vector<VuldoReleaseMeasuredPicture>> MeasurePictureFile(
 
 // Every picture of the expansion, one task a file on `workers` (on this thread without), in the expansion's
 // order whatever the order the tasks finish in. `progress` hears the files done and their total. A found file
-// left out is listed in `Skipped` with its reason: "does not decode", or "is <w> × <h>, not a <w> × <h>
-// screen" for a smaller picture that the found rows do not take, since its own reader opens it directly.
+// that does not decode is listed in `Skipped` as "<member>: does not decode"; one of another size than its
+// row's canvas is left out silently, as it is no picture of that row (its own reader opens it by name).
 // Invalid data "RELEASE_PICTURE_KEY_REPEATED:<key>" when two frames have one key, ignoring case.
 VuldoReleaseMeasurements MeasurePictures(
     const IVuldoSourceSession& session, const VuldoReleaseRecipeExpansion& expansion, WorkerPool* workers,

@@ -194,8 +194,8 @@ TEST(MeasurePictures, KeepsTheExpansionOrderOnWorkersAndGroupsFramesInOrder) {
   ASSERT_EQ(measurements.Pictures.size(), 4u);
   EXPECT_EQ(measurements.Pictures[3].Key, "UI/SMALL.png");
   EXPECT_THAT(done, ElementsAre(1, 2, 3, 4));
-  EXPECT_THAT(measurements.Skipped,
-              ElementsAre("BROKEN.IMG: does not decode", "SMALL.IMG: is 2 × 1, not a 320 × 200 screen"));
+  // The smaller picture is no screen of the found row: left out without a line.
+  EXPECT_THAT(measurements.Skipped, ElementsAre("BROKEN.IMG: does not decode"));
   ASSERT_NE(measurements.Find("T/WALLS__frame_002.png"), nullptr);
   EXPECT_EQ(measurements.Find("T/WALLS__frame_002.png")->FrameIndex, 2);
 

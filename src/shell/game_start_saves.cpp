@@ -265,6 +265,10 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     if (const VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
       if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);
   }
+  // The main menu's load and import lists stand over it, and stay open under their messages.
+  if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu &&
+      (load_list_visible_ || import_list_visible_))
+    state.Panel = import_list_visible_ ? "IMPORT_LIST" : "LOAD_LIST";
   return state;
 }
 

@@ -87,13 +87,12 @@ struct Town {
     throw std::logic_error("no transition there");
   }
 
-  const VuldoBuildingEntranceApproachV01& Selected(std::int32_t x, std::int32_t y) {
-    resolved_ = Resolver::ResolveAll(Package);
-    return resolved_.at(Ids::TransitionId(kLevel, "INTERIOR_ENTER", x, y)).SelectedApproaches.at(0);
+  // A copy: the next resolution replaces the whole set, so a reference into it would not outlive the call.
+  VuldoBuildingEntranceApproachV01 Selected(std::int32_t x, std::int32_t y) const {
+    return Resolver::ResolveAll(Package)
+        .at(Ids::TransitionId(kLevel, "INTERIOR_ENTER", x, y))
+        .SelectedApproaches.at(0);
   }
-
- private:
-  VuldoBuildingEntranceApproachesV01 resolved_;
 };
 
 TEST(EntranceApproach, ScansOverSolidCellsToTheStreet) {

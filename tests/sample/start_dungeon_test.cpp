@@ -72,22 +72,30 @@ bool Walkable(const StartDungeon& d, int x, int y, bool swim) {
   return word == 0 || IsDoor(word) || (IsFlat(word) && word != (0x8000 | BaggageFlat));
 }
 
-// The cells reached from the start, without passing `closed`, keeping out of `avoid`.
-std::set<Cell> Reach(const StartDungeon& d, const std::set<Cell>& closed, const std::set<Cell>& avoid,
-                     bool swim) {
-  std::set<Cell> seen = {{StartX, StartY}};
+// The fewest steps from the start to each cell reached, without passing `closed`, keeping out of `avoid`.
+std::map<Cell, int> Steps(const StartDungeon& d, const std::set<Cell>& closed, const std::set<Cell>& avoid,
+                          bool swim) {
+  std::map<Cell, int> steps = {{{StartX, StartY}, 0}};
   std::deque<Cell> queue = {{StartX, StartY}};
   while (!queue.empty()) {
-    const auto [x, y] = queue.front();
+    const Cell at = queue.front();
     queue.pop_front();
     for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      const Cell next{x + dx, y + dy};
-      if (seen.contains(next) || closed.contains(next) || avoid.contains(next)) continue;
+      const Cell next{at.first + dx, at.second + dy};
+      if (steps.contains(next) || closed.contains(next) || avoid.contains(next)) continue;
       if (!Walkable(d, next.first, next.second, swim)) continue;
-      seen.insert(next);
+      steps[next] = steps[at] + 1;
       queue.push_back(next);
     }
   }
+  return steps;
+}
+
+// The cells reached from the start, without passing `closed`, keeping out of `avoid`.
+std::set<Cell> Reach(const StartDungeon& d, const std::set<Cell>& closed, const std::set<Cell>& avoid,
+                     bool swim) {
+  std::set<Cell> seen;
+  for (const auto& [cell, steps] : Steps(d, closed, avoid, swim)) seen.insert(cell);
   return seen;
 }
 
@@ -228,7 +236,10 @@ TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
   std::set<Cell> others(locked);
   others.erase({KeyDoorX, KeyDoorY});
   others.insert({16, 9});  // the secret door
-  EXPECT_TRUE(Reach(d, others, near_warren, false).contains(gate_front));
+  const std::map<Cell, int> main_way = Steps(d, others, near_warren, false);
+  ASSERT_TRUE(main_way.contains(gate_front));
+  EXPECT_GE(main_way.at(gate_front), 120) << "the main way is a walk of 120 to 180 steps";
+  EXPECT_LE(main_way.at(gate_front), 180) << "the main way is a walk of 120 to 180 steps";
 
   // Every open cell can be reached once the doors are open.
   const std::set<Cell> all = Reach(d, {}, {}, true);

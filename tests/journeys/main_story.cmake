@@ -1,7 +1,8 @@
 # The main story's first steps, played through vuldo-dev (main_story.script): the vision at a rest on
 # reaching level 2, the ruler of the city it names offering the lead, which is taken and its answer closed
 # with the acceptance still on the status line; a save, its load, and the way to the lead's dungeon, where
-# the vault's key is found, its door unlocked and the lead's item taken. Run by
+# the vault's key is found, its door unlocked and the lead's item taken; the item turned in to the ruler,
+# who reveals the main dungeon, a save and its load, and the way to the main dungeon. Run by
 # CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -11,10 +12,7 @@ set(work ${bin}/../journey-main-story-${token})
 set(script ${CMAKE_CURRENT_LIST_DIR}/main_story.script)
 
 function(fail message)
-  expect(${work}/vault.json "\"cell_x\": 14" "\"cell_y\": 25" "\"escaped_errors\": 0")
-expect(${work}/item.json "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-01-V01"
-       "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\"" "\"escaped_errors\": 0")
-file(REMOVE_RECURSE ${work})
+  file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -45,4 +43,9 @@ expect(${work}/support.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S33\"" "\"esca
 expect(${work}/vault.json "\"cell_x\": 14" "\"cell_y\": 25" "\"escaped_errors\": 0")
 expect(${work}/item.json "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-01-V01"
        "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\"" "\"escaped_errors\": 0")
+expect(${work}/revealed.json "${palace}" "\"panel\": \"QUESTDIALOGUE\""
+       "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_DUNGEON_REVEALED\"" "\"escaped_errors\": 0")
+expect(${work}/closed.json "\"panel\": \"\"" "\"escaped_errors\": 0")
+expect(${work}/loaded2.json "${palace}" "\"status\": \"SLOT 02 LOADED\"" "\"escaped_errors\": 0")
+expect(${work}/main.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

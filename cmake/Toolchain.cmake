@@ -13,8 +13,10 @@ add_compile_options(
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 
 if(VULDO_SANITIZE)
+  # The sanitizers' instrumentation makes GCC's flow-based warnings see paths that cannot happen: it reports
+  # values as maybe uninitialised and copies of a string into itself (restrict) in code that is clean without them.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-                      -Wno-maybe-uninitialized)
+                      -Wno-maybe-uninitialized -Wno-restrict)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 

@@ -2,6 +2,8 @@
 // and the state and commands that a scripted run reads and drives.
 #include "shell/game_start_shell.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "base/error.h"
@@ -11,6 +13,7 @@
 #include "base/text/strings.h"
 #include "content/runtime/file_recovery.h"
 #include "frontend/input/intents.h"
+#include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
@@ -41,6 +44,22 @@ void DescribeNearestFoe(const VuldoStartingDungeonPlayableController& controller
   state.Foe = nearest->StableInstanceId;
   state.FoeHealth = nearest->Health;
   state.FoeDead = !nearest->Alive();
+}
+
+void DescribeBody(VuldoGameStartGameplayAdapterV06& body, VuldoScriptStateV01& state) {
+  if (body.OnBoat())
+    state.Body = "boat";
+  else if (body.ClimbingOut() || body.DryExitReady() || body.DryChasmClimbing() || body.DryChasmExitReady())
+    state.Body = "climbing";
+  else if (body.WetBodyApplied())
+    state.Body = "swimming";
+  else if (body.LevitationActive())
+    state.Body = "levitating";
+  else
+    state.Body = "dry";
+  const float feet = body.CharacterController().GetNode().Position().y;
+  state.Feet =
+      static_cast<std::int32_t>(std::lround(feet / VuldoCoordinateBridgeV01::PrismMapLocalUnitsPerVuldoUnit));
 }
 }  // namespace
 
@@ -261,6 +280,12 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Experience = game->Rpg.Experience;
     state.QuestItems.emplace();
     for (const auto& [id, item] : game->QuestRuntime().QuestItems) state.QuestItems->push_back(id);
+    state.Magicka = game->Rpg.Magicka;
+    state.Effects.emplace();
+    for (const VuldoActiveSpellEffectV01& effect : game->Rpg.ActiveEffects)
+      state.Effects->push_back(effect.EffectId);
+    if (game->SelectedSpellId) state.Spell = *game->SelectedSpellId;
+    if (VuldoGameStartGameplayAdapterV06* body = services_.World->Adapter()) DescribeBody(*body, state);
     state.Wilderness = services_.World->Wilderness();
     if (const VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
       if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);

@@ -1,6 +1,7 @@
 #include "shell/script_state.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <memory>
 #include <vector>
@@ -64,6 +65,11 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "gold") return TextOf(state.Gold);
   if (name == "experience") return TextOf(state.Experience);
   if (name == "quest_items") return state.QuestItems ? Join(*state.QuestItems, ",") : "null";
+  if (name == "body") return TextOf(state.Body);
+  if (name == "feet") return TextOf(state.Feet);
+  if (name == "magicka") return TextOf(state.Magicka);
+  if (name == "effects") return state.Effects ? fmt::format("{}", fmt::join(*state.Effects, ",")) : "null";
+  if (name == "spell") return TextOf(state.Spell);
   if (name == "status") return state.Status;
   if (name == "music") return state.Music;
   if (name == "sound") return state.Sound;

@@ -6,7 +6,7 @@
 //                                number, after at least two others, is FRAMES.
 //
 // The members of the game are null without a game, and read as "null" for `until`; "quest_items" reads as
-// its ids joined by commas. `until` also reads
+// its ids joined by commas, and "effects" its numbers. `until` also reads
 // "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision proxies
 // (both empty without a wilderness).
 #pragma once
@@ -47,6 +47,15 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> Gold;
   std::optional<std::int64_t> Experience;
   std::optional<std::vector<std::string>> QuestItems;
+  // How the player's body moves: "dry", "swimming", "climbing" (out of water or a chasm), "boat" or
+  // "levitating"; and the height of the feet in the world, in classic units (null without a body).
+  std::optional<std::string> Body;
+  std::optional<std::int32_t> Feet;
+  // The character's magicka, the effect id of each spell effect on the character in the order applied, and
+  // the spell in hand (null when none is selected).
+  std::optional<std::int32_t> Magicka;
+  std::optional<std::vector<std::int32_t>> Effects;
+  std::optional<std::int32_t> Spell;
   std::string Status;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
   // and how many sounds and creature voices have played.
@@ -61,8 +70,8 @@ struct VuldoScriptStateV01 {
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, Foe, FoeHealth,
-             FoeDead, WorldMinutes, Gold, Experience, QuestItems, Status, Music, Sound, Sounds, Wilderness,
-             EscapedErrors)
+             FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects, Spell, Status,
+             Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

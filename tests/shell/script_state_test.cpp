@@ -41,7 +41,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
             "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
             "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n"
-            "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n"
+            "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"body\": null,\n"
+            "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
             "  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
@@ -58,6 +59,7 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       {"until level 3", 2, false},
       {"until map_id null 1", 0, false},
       {"until foe_dead true 5", 3, false},
+      {"until effects 16,4 5", 3, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -69,6 +71,7 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       state.Status = frame >= c.Ready ? "ILVRA FADE TO BLACK" : "";
       if (frame >= c.Ready) state.Level = 3;
       state.FoeDead = frame >= c.Ready;
+      if (frame >= c.Ready) state.Effects = std::vector<std::int32_t>{16, 4};
       return state;
     });
     NoInput input;

@@ -1,5 +1,6 @@
 #include "apps/game/run_game.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -311,6 +312,29 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         const std::int32_t points = amount(rest, "experience");
         RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
         shell->Session().game->Rpg.Experience += static_cast<std::uint32_t>(points);
+        return engine::ScriptCommandResult::Done;
+      });
+      // `magicka N` sets the character's magicka, raising its maximum to N where it is lower, and `learn
+      // SPELL` writes a standard spell (0 to 63) into the spellbook and selects it, so that a script can cast
+      // every spell with the cast key.
+      script->Register("magicka", [&shell, amount](std::string_view rest) {
+        const std::int32_t points = amount(rest, "magicka");
+        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+        VuldoGlobalRpgStateV01& rpg = shell->Session().game->Rpg;
+        rpg.Derived.MaximumMagicka = std::max(rpg.Derived.MaximumMagicka, points);
+        rpg.Magicka = points;
+        shell->Session().game->Dungeon.Player.Magicka = points;
+        return engine::ScriptCommandResult::Done;
+      });
+      script->Register("learn", [&shell](std::string_view rest) {
+        const std::optional<std::int32_t> spell = TryParseInteger<std::int32_t>(Trim(rest));
+        RequireData(spell && *spell >= 0 && *spell < 64, "SCRIPT_USAGE:learn SPELL (0 to 63)");
+        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+        VuldoNewGameStateV01& game = *shell->Session().game;
+        const auto id = static_cast<std::uint8_t>(*spell);
+        if (std::find(game.Rpg.Spellbook.begin(), game.Rpg.Spellbook.end(), id) == game.Rpg.Spellbook.end())
+          game.Rpg.Spellbook.push_back(id);
+        game.SelectedSpellId = id;
         return engine::ScriptCommandResult::Done;
       });
       script->Register("wound", [&shell, amount](std::string_view rest) {

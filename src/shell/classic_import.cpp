@@ -12,10 +12,13 @@
 #include "newgame/classic/dos_save_converter.h"
 #include "newgame/persistence.h"
 #include "shell/game_start_shell.h"
+#include "shell/save_slots.h"
 
 namespace vuldo {
 
 namespace Reader = VuldoDosSaveReaderV01;
+
+constexpr std::string_view ImportFailedPrefix = "The classic save could not be imported. ";
 
 ClassicImportList ListClassicSlots(const std::string& folder, std::span<const std::uint8_t> key_stream) {
   ClassicImportList list;
@@ -65,6 +68,11 @@ std::string ClassicImportFailure(const std::string& message) {
   if (message.starts_with("DOS_SAVE_FILE_TOO_LARGE:"))
     return "A file of this save is too large: " + message.substr(24);
   return "This save cannot be imported: " + message;
+}
+
+std::string ClassicImportFailureNotice(const std::string& message) {
+  if (message == NoEmptyNativeSlotNotice) return message;
+  return std::string(ImportFailedPrefix) + ClassicImportFailure(message);
 }
 
 std::string ClassicImportShortFailure(const std::string& message) {
@@ -129,7 +137,7 @@ void VuldoGameStartShellV01::DrawImportList() {
     if (import_selected_ >= count) return;
     const ClassicImportRow& row = import_list_.Rows[static_cast<std::size_t>(import_selected_)];
     if (!row.Readable) {
-      persistence_error_ = "The classic save could not be imported. " + row.Failure;
+      persistence_error_ = std::string(ImportFailedPrefix) + row.Failure;
     } else {
       const std::int32_t slot = row.Slot;
       QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
@@ -146,48 +154,59 @@ void VuldoGameStartShellV01::DrawImportList() {
   if (renderer.Click(LoadListBackRectangle, &ownership_)) import_list_visible_ = false;
 }
 
+ClassicImportWritten WriteClassicImport(SaveSlots& slots, const ClassicImportSources& sources,
+                                        std::int32_t classic_slot, const DateTimeOffset& saved_at) {
+  ClassicImportWritten written;
+  for (std::int32_t k = 0; k < SaveSlots::SlotCount && written.NativeSlot < 0; ++k)
+    if (!slots.Exists(k)) written.NativeSlot = k;
+  RequireOperation(written.NativeSlot >= 0, "{}", NoEmptyNativeSlotNotice);
+  const VuldoDosSaveSlotV01 slot = Reader::ReadSlot(sources.Folder, classic_slot, sources.KeyStream);
+  std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index;
+  VuldoDosSaveConverterV01::ConvertInputs inputs = sources.Convert;
+  if (VuldoDosSaveConverterV01::NeedsSettlementSourceIndex(slot) && sources.SettlementIndex) {
+    index = sources.SettlementIndex();
+    inputs.SettlementSourceIndex = index.get();
+  }
+  VuldoDosSaveConversionResultV01 result = VuldoDosSaveConverterV01::Convert(slot, inputs);
+  const std::string text = VuldoGameStartPersistenceV01::Save(result.State, 0, saved_at, {});
+  (void)VuldoGameStartPersistenceV01::Load(text);
+  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(written.NativeSlot).string(), text);
+  slots.Forget(written.NativeSlot);
+  written.Warnings = std::move(result.Warnings);
+  return written;
+}
+
 void VuldoGameStartShellV01::ImportClassicSlot(std::int32_t classic_slot) {
   if (launcherOpen) BeginLauncherPlay();
-  std::int32_t native = -1;
-  for (std::int32_t k = 0; k < SaveSlots::SlotCount && native < 0; ++k)
-    if (!slots_->Exists(k)) native = k;
-  VuldoDosSaveConversionResultV01 result;
+  ClassicImportWritten written;
   try {
-    RequireOperation(native >= 0, "{}", NoEmptyNativeSlotNotice);
     RequireOperation(registry_ && loadouts_ && services_.Content != nullptr,
                      "GAME-START AUTHORITY BLOCKED: {}", startup_blocker_);
     VuldoSourceRuntime& source = services_.Content->SourceRuntime();
     const auto& key = services_.Content->Profile().Story.SaveKeyStream;
-    const std::string folder = source.Active() ? source.ExternalSourceRoot() : std::string();
-    const VuldoDosSaveSlotV01 slot = Reader::ReadSlot(
-        folder, classic_slot, key ? std::span<const std::uint8_t>(*key) : std::span<const std::uint8_t>());
-    std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index;
-    if (VuldoDosSaveConverterV01::NeedsSettlementSourceIndex(slot)) index = source.SettlementSourceIndex();
-    VuldoGameSettingsV01 settings = services_.Store->Settings();
-    result = VuldoDosSaveConverterV01::Convert(slot, {.Registry = &*registry_,
-                                                      .Loadouts = &*loadouts_,
-                                                      .Settings = &settings,
-                                                      .ItemCatalog = item_catalog_.get(),
-                                                      .WorldLocations = services_.World->Locations(),
-                                                      .QuestRegistry = services_.Quests->QuestRegistry(),
-                                                      .SettlementSourceIndex = index.get()});
-    const std::string text =
-        VuldoGameStartPersistenceV01::Save(result.State, 0, {services_.Clock->UtcNow(), 0}, {});
-    (void)VuldoGameStartPersistenceV01::Load(text);
-    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(native).string(), text);
-    slots_->Forget(native);
+    const VuldoGameSettingsV01 settings = services_.Store->Settings();
+    const ClassicImportSources sources{
+        .Folder = source.Active() ? source.ExternalSourceRoot() : std::string(),
+        .KeyStream = key ? std::span<const std::uint8_t>(*key) : std::span<const std::uint8_t>(),
+        .Convert = {.Registry = &*registry_,
+                    .Loadouts = &*loadouts_,
+                    .Settings = &settings,
+                    .ItemCatalog = item_catalog_.get(),
+                    .WorldLocations = services_.World->Locations(),
+                    .QuestRegistry = services_.Quests->QuestRegistry()},
+        .SettlementIndex = [&source] { return source.SettlementSourceIndex(); }};
+    written = WriteClassicImport(*slots_, sources, classic_slot, {services_.Clock->UtcNow(), 0});
   } catch (const Error& error) {
     session_.Status = "IMPORT FAILED: " + error.Message();
-    persistence_error_ =
-        native < 0 ? std::string(NoEmptyNativeSlotNotice)
-                   : "The classic save could not be imported. " + ClassicImportFailure(error.Message());
+    persistence_error_ = ClassicImportFailureNotice(error.Message());
     LogError(session_.Status);
     throw;
   }
   import_list_visible_ = false;
-  LoadGame(native);
-  for (const std::string& warning : result.Warnings) gameplay_->Messages().AddMessage(warning);
-  session_.Status = fmt::format("CLASSIC SLOT {:02} IMPORTED TO SLOT {:02}", classic_slot, native);
+  LoadGame(written.NativeSlot);
+  for (const std::string& warning : written.Warnings) gameplay_->Messages().AddMessage(warning);
+  session_.Status =
+      fmt::format("CLASSIC SLOT {:02} IMPORTED TO SLOT {:02}", classic_slot, written.NativeSlot);
 }
 
 }  // namespace vuldo

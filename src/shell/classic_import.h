@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "base/time/ticks.h"
+#include "newgame/classic/dos_save_converter.h"
 
 namespace vuldo {
 
@@ -40,8 +45,33 @@ inline constexpr std::string_view NoEmptyNativeSlotNotice =
 // The slots of `folder`, labelled; never fails.
 ClassicImportList ListClassicSlots(const std::string& folder, std::span<const std::uint8_t> key_stream);
 
+// What an import reads: the copy's classic folder and key stream, and what the converter is given. The
+// settlement index is asked for only when the save stands inside a building, since it composes the city.
+struct ClassicImportSources {
+  std::string Folder;
+  std::span<const std::uint8_t> KeyStream;
+  VuldoDosSaveConverterV01::ConvertInputs Convert;
+  std::function<std::shared_ptr<const VuldoSettlementExactSourceIndexV01>()> SettlementIndex;
+};
+
+struct ClassicImportWritten {
+  std::int32_t NativeSlot = -1;
+  std::vector<std::string> Warnings;
+};
+
+class SaveSlots;
+
+// Reads classic slot `classic_slot`, converts it and writes it, stamped `saved_at`, into the first empty
+// native slot, after reading the text back as a check. The invalid-operation error NoEmptyNativeSlotNotice
+// when every slot is in use; the reader's and the converter's errors pass through. Nothing is written unless
+// it succeeds, and the classic folder is only read.
+ClassicImportWritten WriteClassicImport(SaveSlots& slots, const ClassicImportSources& sources,
+                                        std::int32_t classic_slot, const DateTimeOffset& saved_at);
+
 // The player's words for a failed read or conversion, and the short form of a list row.
 std::string ClassicImportFailure(const std::string& message);
 std::string ClassicImportShortFailure(const std::string& message);
+// What the menu's message says when an import failed with `message`.
+std::string ClassicImportFailureNotice(const std::string& message);
 
 }  // namespace vuldo

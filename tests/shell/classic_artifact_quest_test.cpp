@@ -226,5 +226,21 @@ TEST_F(ClassicArtifactQuest, FindsTheInformantsTavernInTheCurrentCity) {
                      ErrorKind::InvalidData, "DOS_ARTIFACT_INFORMANT_SOURCE_UNAVAILABLE");
 }
 
+TEST_F(ClassicArtifactQuest, TakesTheCurrentCitysTavernOverAnotherWithTheSameRecord) {
+  // Seen from the dungeon, the one tavern of the world with this record is found.
+  EXPECT_EQ(Migration::ResolveInn(*index, locations, dungeon->LocationId, inn).City.LocationId,
+            city->LocationId);
+  // A second settlement built from the same plan holds a tavern with the same classic record.
+  VuldoWorldLocationRegistryV02 twins = locations;
+  VuldoWorldLocationDefinitionV02 twin = *city;
+  twin.LocationId += "-TWIN";
+  twin.SourceSlot = 31;
+  twins.Locations.push_back(twin);
+  EXPECT_EQ(Migration::ResolveInn(*index, twins, city->LocationId, inn).City.LocationId, city->LocationId);
+  EXPECT_EQ(Migration::ResolveInn(*index, twins, twin.LocationId, inn).City.LocationId, twin.LocationId);
+  EXPECT_VULDO_ERROR(Migration::ResolveInn(*index, twins, dungeon->LocationId, inn), ErrorKind::InvalidData,
+                     "DOS_ARTIFACT_INFORMANT_SOURCE_AMBIGUOUS");
+}
+
 }  // namespace
 }  // namespace vuldo

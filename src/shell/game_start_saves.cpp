@@ -2,6 +2,7 @@
 // and the state and commands that a scripted run reads and drives.
 #include "shell/game_start_shell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "frontend/input/intents.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/playable_controller.h"
+#include "gameplay/people/street.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "rules/combat/ai_geometry.h"
@@ -286,9 +288,27 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
       state.Effects->push_back(effect.EffectId);
     if (game->SelectedSpellId) state.Spell = *game->SelectedSpellId;
     if (VuldoGameStartGameplayAdapterV06* body = services_.World->Adapter()) DescribeBody(*body, state);
+    state.Repairs = 0;
+    for (const auto& [id, venue] : game->Universal.Engines.Commerce.Services)
+      *state.Repairs += static_cast<std::int32_t>(std::count_if(
+          venue.RepairJobs.begin(), venue.RepairJobs.end(), [](const auto& job) { return !job.Retrieved; }));
+    state.AutomapNotes.emplace();
+    for (const VuldoAutomapAnnotationV01& note : game->Universal.AutomapAnnotations)
+      if (note.MapId == *state.MapId)
+        state.AutomapNotes->push_back(
+            fmt::format("{},{} {}", note.Location.X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell,
+                        note.Location.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell, note.Text));
     state.Wilderness = services_.World->Wilderness();
-    if (const VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
+    if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller()) {
+      state.Items = static_cast<std::int32_t>(controller->CanonicalInventory().size());
       if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);
+      if (const Street* street = controller->GetStreet()) {
+        state.Citizens = street->CitizenCount();
+        state.Guards = street->ActiveTransientGuardCount();
+      }
+      if (controller->GetConversation().IsOpen())
+        state.Dialogue = controller->GetConversation().ActiveCitizenDialogue();
+    }
   }
   // The main menu's load and import lists stand over it, and stay open under their messages.
   if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu &&

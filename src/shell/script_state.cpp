@@ -70,6 +70,12 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "magicka") return TextOf(state.Magicka);
   if (name == "effects") return state.Effects ? fmt::format("{}", fmt::join(*state.Effects, ",")) : "null";
   if (name == "spell") return TextOf(state.Spell);
+  if (name == "items") return TextOf(state.Items);
+  if (name == "repairs") return TextOf(state.Repairs);
+  if (name == "citizens") return TextOf(state.Citizens);
+  if (name == "guards") return TextOf(state.Guards);
+  if (name == "dialogue") return TextOf(state.Dialogue);
+  if (name == "automap_notes") return state.AutomapNotes ? Join(*state.AutomapNotes, "|") : "null";
   if (name == "status") return state.Status;
   if (name == "music") return state.Music;
   if (name == "sound") return state.Sound;

@@ -6,9 +6,9 @@
 //                                number, after at least two others, is FRAMES.
 //
 // The members of the game are null without a game, and read as "null" for `until`; "quest_items" reads as
-// its ids joined by commas, and "effects" its numbers. `until` also reads
-// "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision proxies
-// (both empty without a wilderness).
+// its ids joined by commas, "effects" its numbers, and "automap_notes" its notes joined by "|". `until` also
+// reads "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision
+// proxies (both empty without a wilderness).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,16 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> Magicka;
   std::optional<std::vector<std::int32_t>> Effects;
   std::optional<std::int32_t> Spell;
+  // The items carried, and the items that venues hold for repair and have not yet handed back.
+  std::optional<std::int32_t> Items;
+  std::optional<std::int32_t> Repairs;
+  // The living citizens of the street, and the guards that a crime called who still stand (null unbound).
+  std::optional<std::int32_t> Citizens;
+  std::optional<std::int32_t> Guards;
+  // The running citizen conversation's text (null with none).
+  std::optional<std::string> Dialogue;
+  // The automap's notes of the current map, "X,Y TEXT" each with X,Y its cell, in the order they were made.
+  std::optional<std::vector<std::string>> AutomapNotes;
   std::string Status;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
   // and how many sounds and creature voices have played.
@@ -70,8 +80,9 @@ struct VuldoScriptStateV01 {
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, Foe, FoeHealth,
-             FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects, Spell, Status,
-             Music, Sound, Sounds, Wilderness, EscapedErrors)
+             FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects, Spell, Items,
+             Repairs, Citizens, Guards, Dialogue, AutomapNotes, Status, Music, Sound, Sounds, Wilderness,
+             EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

@@ -43,6 +43,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n"
             "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
+            "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
+            "  \"dialogue\": null,\n  \"automap_notes\": null,\n"
             "  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
@@ -59,6 +61,8 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       {"until level 3", 2, false},
       {"until map_id null 1", 0, false},
       {"until foe_dead true 5", 3, false},
+      {"until citizens 0 5", 3, false},
+      {"until automap_notes 3,4 The Inn|5,6 A Temple 5", 3, false},
       {"until effects 16,4 5", 3, false},
   };
   for (const auto& c : cases) {
@@ -71,6 +75,8 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       state.Status = frame >= c.Ready ? "ILVRA FADE TO BLACK" : "";
       if (frame >= c.Ready) state.Level = 3;
       state.FoeDead = frame >= c.Ready;
+      state.Citizens = frame >= c.Ready ? 0 : 15;
+      if (frame >= c.Ready) state.AutomapNotes = std::vector<std::string>{"3,4 The Inn", "5,6 A Temple"};
       if (frame >= c.Ready) state.Effects = std::vector<std::int32_t>{16, 4};
       return state;
     });

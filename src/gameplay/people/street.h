@@ -113,6 +113,8 @@ class Street : public GuardAlarm {
                                                                                  : std::string_view();
   }
   const OrderedSet<std::string>& TransientGuardIds() const { return guard_ids_; }
+  // The guards of the batch that are alive and present.
+  std::int32_t ActiveTransientGuardCount() const;
   float Accumulator() const { return accumulator_; }
 
  private:
@@ -121,7 +123,6 @@ class Street : public GuardAlarm {
                    VuldoCitizenRngV01& rng);
   void EmitGuardResponseAudioEvent();
   void PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng);
-  std::int32_t ActiveTransientGuardCount() const;
   void WriteGenerator(const VuldoCitizenRngV01& rng);
 
   Session& session_;

@@ -5,7 +5,9 @@
 
 #include <fmt/core.h>
 
+#include "base/error.h"
 #include "base/files/files.h"
+#include "base/files/relative_path.h"
 #include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "maps/dungeons/quest_palace.h"
@@ -28,10 +30,12 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t NestedFileMaxBytes = std::uint64_t{64} << 20;
 
 // A top-level file or archive member through the session; a file of a sub-folder from the copy's folder, as
-// the runtime reads it.
+// the runtime reads it. The names come from the description, so one that would leave the copy's folder is
+// refused as the runtime refuses it: invalid data "NARRATIVE_NESTED_SOURCE_PATH_INVALID:<name>".
 std::optional<std::vector<std::uint8_t>> ReadMember(const VuldoSourceSession& session,
                                                     std::string_view name) {
-  if (name.find('/') != std::string_view::npos) {
+  if (name.find_first_of("/\\") != std::string_view::npos) {
+    RequireData(IsPlainRelativePath(name), "NARRATIVE_NESTED_SOURCE_PATH_INVALID:{}", name);
     const fs::path path = fs::path(session.RootPath()) / fs::path(std::string(name));
     if (!fs::is_regular_file(fs::symlink_status(path))) return std::nullopt;
     return ReadFileBytes(path, NestedFileMaxBytes);

@@ -1,4 +1,5 @@
 #include "base/files/files.h"
+#include "base/files/relative_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -181,6 +182,31 @@ TEST(Files, FullPathsAreWorkedOutByName) {
     EXPECT_EQ(FullPath(c.Input), c.Expected);
   }
   EXPECT_VULDO_ERROR(FullPath(""), ErrorKind::Argument, "PATH_EMPTY");
+}
+
+TEST(Files, APlainRelativePathStaysBelowItsFolder) {
+  struct Case {
+    std::string_view Path;
+    bool Plain;
+  };
+  const Case cases[] = {
+      {"SPEECH/1400_00A.VOC", true},
+      {"A", true},
+      {"a/b/c.txt", true},
+      {"..a/b..", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"../OUT.FLC", false},
+      {"a/../../b", false},
+      {"a/./b", false},
+      {".", false},
+      {"a//b", false},
+      {"a/", false},
+      {"a\\b", false},
+      {"C:b", false},
+      {std::string_view("a\0b", 3), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPlainRelativePath(c.Path), c.Plain) << c.Path;
 }
 
 TEST(Files, RemoveAndFolderQueries) {

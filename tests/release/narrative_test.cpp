@@ -7,6 +7,7 @@
 #include "base/text/strings.h"
 #include "content/context.h"
 #include "maps/providers/starting_dungeon_provider.h"
+#include "quests/narrative/narrative_build.h"
 #include "quests/narrative/narrative_provider.h"
 #include "quests/registry/quest_registry.h"
 #include "release/activation.h"
@@ -132,6 +133,32 @@ TEST(ReleaseNarrative, TheStepWritesTheSameDocumentsTwice) {
   EXPECT_EQ(draft.Files, again.Files);
   EXPECT_EQ(draft.Profile.Narrative, again.Profile.Narrative);
   EXPECT_EQ(draft.Files.size(), 4u);
+}
+
+TEST(ReleaseNarrative, AFileNameOfTheDescriptionNeverLeavesTheCopysFolder) {
+  const VuldoReleaseCopy copy = VuldoReleaseCopyV01::Open(testing::SampleFolder());
+  VuldoReleaseDraft draft = VuldoReleaseBuilderV01::NewDraft(copy, {});
+  const VuldoReleaseStepContext context;
+  for (const VuldoReleaseStep& step : VuldoReleaseBuilderV01::Steps()) {
+    if (step.Name == "recipe") break;
+    step.Run(draft, context);
+  }
+  // A film that decodes, outside the copy: the step must not measure it.
+  TempDirectory outside;
+  const fs::path film = outside / "OUT.FLC";
+  fs::copy_file(testing::SampleFolder() / "AFLC2.FLC", film);
+  for (const std::string& name :
+       {film.string(), std::string("../OUT.FLC"), std::string("SPEECH/../../OUT.FLC")}) {
+    SCOPED_TRACE(name);
+    VuldoReleaseDraft changed = draft;
+    ASSERT_TRUE(changed.Description && changed.Description->Narrative);
+    json::Value* cinematics =
+        changed.Description->Narrative->Find(NarrativeQuestCoreSectionKey)->Find("cinematics");
+    ASSERT_TRUE(cinematics != nullptr && !cinematics->Items().empty());
+    cinematics->Items().front().Set("source_name", name);
+    EXPECT_VULDO_ERROR(VuldoReleaseBuilderSteps::BuildNarrative(changed, context), ErrorKind::InvalidData,
+                       "NARRATIVE_NESTED_SOURCE_PATH_INVALID:" + name);
+  }
 }
 
 TEST(ReleaseNarrative, ADescriptionWithoutTheSectionKeepsTheStartingDungeonsTexts) {

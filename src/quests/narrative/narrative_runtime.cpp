@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/files/relative_path.h"
 #include "base/hash/sha256.h"
 #include "base/ids/guid.h"
 #include "base/json/reader.h"
@@ -409,12 +410,7 @@ std::vector<std::uint8_t> VuldoInProcessNarrativeRuntimeV01::ReadSessionMember(
 std::vector<std::uint8_t> VuldoInProcessNarrativeRuntimeV01::ReadNestedSourceMember(
     const IVuldoSourceSession& session, std::string_view member, std::string_view expected_sha256) const {
   namespace fs = std::filesystem;
-  const std::vector<std::string_view> segments = Split(member, '/');
-  bool safe = !member.empty() && member.front() != '/' && member.find('\\') == member.npos &&
-              member.find(':') == member.npos;
-  for (const std::string_view segment : segments)
-    safe = safe && !segment.empty() && segment != "." && segment != "..";
-  RequireData(safe, "NARRATIVE_NESTED_SOURCE_PATH_INVALID:{}", member);
+  RequireData(IsPlainRelativePath(member), "NARRATIVE_NESTED_SOURCE_PATH_INVALID:{}", member);
 
   const fs::path root = FullPath(session.RootPath());
   const fs::path full = FullPath(root / fs::path(std::string(member)));

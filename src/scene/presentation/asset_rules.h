@@ -18,8 +18,6 @@ inline constexpr std::string_view BootstrapManifestAssetPath =
     "Vuldo/WorldAtlas/Bootstrap/VULDO_MAP_PACKAGE_MANIFEST_V01.json";
 inline constexpr std::string_view PresentationManifestAssetPath =
     "Vuldo/ClassicOriginal/Presentation/Data/VULDO_CLASSIC_PRESENTATION_PRISM_ASSET_MANIFEST_V01.json";
-inline constexpr std::string_view WildernessPresentationRequirementsResourceName =
-    "VuldoWildernessRuntimePresentationRequirementsV02";
 
 // Invalid data carrying `message` unless `condition`.
 void Require(bool condition, std::string_view message);

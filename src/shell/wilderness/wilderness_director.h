@@ -73,9 +73,6 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // How far from the gate the player may stand while a gate activation waits.
   static constexpr float PendingGateReach = 1.9300001f;
   static constexpr std::int32_t WildernessSeamArrivalInsetVuldoUnits = 64;
-  // The presentation requirements' version, which recorded failures are bound to with the source session.
-  static constexpr std::string_view FailureAuthorityPrefix =
-      "VULDO_WILDERNESS_RUNTIME_PRESENTATION_REQUIREMENTS_V02:";
 
   // What the director reaches; every member outlives it.
   struct Services {

@@ -12,6 +12,7 @@
 #include "gameplay/body/player_rig.h"
 #include "gameplay/controller/playable_controller.h"
 #include "maps/model/map_ids.h"
+#include "maps/presentation/wilderness_requirements.h"
 #include "maps/state/transition_traces.h"
 #include "maps/state/wilderness_terrain.h"
 #include "maps/wilderness/interior_compiler.h"
@@ -481,8 +482,11 @@ std::string WildernessDirector::PrimaryMifName(const VuldoNormalizedMapPackage& 
   return name;
 }
 
+// Recorded failures are bound to the presentation requirements' version and digest, and to the source
+// session.
 std::string WildernessDirector::FailureIdentity() const {
-  return std::string(FailureAuthorityPrefix) + services_.RequirementsDigest + ":" +
+  return std::string(VuldoWildernessPresentationRequirementsV02::Schema) + ":" +
+         services_.RequirementsDigest + ":" +
          (services_.Source != nullptr ? services_.Source->Identity() : std::string("NON_DIRECT_SOURCE"));
 }
 

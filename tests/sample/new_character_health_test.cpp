@@ -11,47 +11,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-#include "compilers/rpg/global_rpg_compiler.h"
 #include "newgame/character_creation.h"
 #include "newgame/loadout.h"
 #include "newgame/portrait.h"
 #include "rules/rpg/character_runtime.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_math.h"
-#include "sample/generator.h"
-#include "sample/sample_folder.h"
-#include "source/archive/source_session.h"
+#include "sample_rules.h"
 #include "support/newgame/loadout_builder.h"
-#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
 
-namespace Rpg = VuldoInProcessGlobalRpgCompilerV01;
 namespace Creation = VuldoCharacterCreationRuntimeV01;
 namespace Character = VuldoCharacterRuntimeV01;
-
-VuldoGlobalRpgRegistryV01 SampleRules() {
-  testing::TempDirectory temp;
-  const std::filesystem::path folder = temp / "world";
-  WriteSampleFolder(folder, GenerateSampleWorld(1));
-  const auto session = VuldoSourceSession::OpenValidated(folder);
-  VuldoCompilerInputs inputs;
-  inputs.Module = session->UnpackedExecutable();
-  for (const Rpg::SourceSpec& source : Rpg::Sources)
-    inputs.Files[std::string(source.Name)] = session->Provider().ReadAllBytes(source.Name).Bytes;
-  const VuldoCompilerOutput output = Rpg::Build(inputs);
-  VuldoGlobalRpgRegistryV01::DocumentTexts texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const VuldoCompiledDocument* document = output.Find(
-        std::string(Rpg::AssetPrefix) + std::string(VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames[i]));
-    texts[i] = std::string(document->Bytes.begin(), document->Bytes.end());
-  }
-  return VuldoGlobalRpgRegistryV01::LoadFromTexts(texts);
-}
 
 // Every attribute at the race's baseline plus `percent`.
 EncodedAttributeMap Rolled(const EncodedAttributeMap& baselines, std::int32_t percent) {
@@ -63,7 +38,7 @@ EncodedAttributeMap Rolled(const EncodedAttributeMap& baselines, std::int32_t pe
 }
 
 TEST(SampleNewCharacterHealth, TheWeakestRollOfEveryClassAndRaceLeavesAtLeast26) {
-  const VuldoGlobalRpgRegistryV01 rules = SampleRules();
+  const VuldoGlobalRpgRegistryV01 rules = testing::SampleRules();
   ASSERT_EQ(rules.Races.size(), 8u);
   ASSERT_EQ(rules.Classes.size(), 18u);
   const auto loadouts = testing::TestLoadoutRegistry(rules);

@@ -1,0 +1,144 @@
+// The sample's magic as the player meets it: every standard spell reads as a sentence for each of its effects
+// on the spell sheet, and every potion does what its name says when drunk.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+
+#include "base/ids/guid.h"
+#include "rules/items/item_presentation.h"
+#include "rules/items/loot_tables.h"
+#include "rules/rpg/item_use.h"
+#include "rules/rpg/magic/conditions.h"
+#include "rules/rpg/magic/effect_support.h"
+#include "rules/rpg/magic/timed_effects.h"
+#include "rules/rpg/spellbook_texts.h"
+#include "sample/steps.h"
+#include "sample_rules.h"
+
+namespace vuldo {
+namespace {
+
+namespace Conditions = VuldoConditionIdentityV01;
+
+const VuldoGlobalRpgRegistryV01& Rules() {
+  static const VuldoGlobalRpgRegistryV01 rules = testing::SampleRules();
+  return rules;
+}
+
+TEST(SampleMagic, EveryEffectOfEverySpellReadsAsASentence) {
+  SampleContext context;
+  AddStandardSpells(context);
+  const SampleFile* file = context.Files.Find("SPELLMKR.TXT");
+  ASSERT_NE(file, nullptr);
+  const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      std::string(file->Bytes.begin(), file->Bytes.end()));
+  ASSERT_EQ(Rules().Spells.size(), 64u);
+  for (const VuldoSpellDefinitionV01& spell : Rules().Spells) {
+    SCOPED_TRACE(spell.OriginalName);
+    int described = 0;
+    for (const VuldoSpellEffectSlotV01& slot : spell.Effects) {
+      if (!slot.Active()) continue;
+      const std::string text = VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
+      EXPECT_GE(text.size(), 12u) << text;
+      // A token left in the text ("%1", "%e") is a parameter the sheet never filled; a percent sign stays.
+      for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+        EXPECT_TRUE(at + 1 == text.size() || !std::isalnum(static_cast<unsigned char>(text[at + 1]))) << text;
+      ++described;
+    }
+    EXPECT_GE(described, 1);
+  }
+}
+
+// A worn-out character of level 3 who is diseased, poisoned, paralysed and cursed.
+VuldoGlobalRpgStateV01 WornOutCharacter() {
+  VuldoGlobalRpgStateV01 state;
+  for (const auto& name : Rules().Attributes) state.AttributesEncoded.insert({name, 100});
+  state.StoredLevel = 2;
+  state.Derived.MaximumHealth = 60;
+  state.Derived.MaximumMagicka = 80;
+  state.Derived.MaximumFatigueStored = 64 * 200;
+  state.Health = 5;
+  state.Magicka = 5;
+  state.FatigueStored = 64;
+  state.RngState = 12345;
+  for (std::uint8_t condition = 0; condition < Conditions::Names.size(); ++condition) {
+    VuldoActiveSpellEffectV01 effect;
+    effect.EffectId = 0;
+    effect.ResourceSubtype = condition;
+    effect.ElementId = condition;
+    effect.RemainingTicks = 1000;
+    effect.SourceKind = std::string(Conditions::Names[condition]);
+    state.ActiveEffects.push_back(effect);
+  }
+  return state;
+}
+
+bool HasEffect(const VuldoGlobalRpgStateV01& state, std::uint8_t effect_id) {
+  for (const VuldoActiveSpellEffectV01& effect : state.ActiveEffects)
+    if (effect.EffectId == effect_id && effect.RemainingTicks > 0) return true;
+  return false;
+}
+
+TEST(SampleMagic, EveryPotionDoesWhatItsNameSays) {
+  using Check =
+      std::function<bool(const VuldoGlobalRpgStateV01& before, const VuldoGlobalRpgStateV01& after)>;
+  const auto resists = [](std::uint8_t subtype) {
+    return [subtype](const auto&, const auto& after) {
+      return VuldoMagicRuntimeV01::HasResistance(after, subtype);
+    };
+  };
+  const auto cures = [](std::uint8_t condition) {
+    return [condition](const auto& before, const auto& after) {
+      return Conditions::HasActive(before, condition) && !Conditions::HasActive(after, condition);
+    };
+  };
+  const auto heals = [](const auto& before, const auto& after) { return after.Health > before.Health; };
+  const std::string strength = AttributeKey(VuldoAttributeIdV01::Strength);
+  const Check checks[] = {
+      [](const auto& before, const auto& after) { return after.FatigueStored > before.FatigueStored; },
+      [&](const auto& before, const auto& after) {
+        return EncodedAttributeOr(after.AttributesEncoded, strength) >
+               EncodedAttributeOr(before.AttributesEncoded, strength);
+      },
+      heals,
+      [](const auto& before, const auto& after) { return after.Magicka > before.Magicka; },
+      resists(0),
+      resists(1),
+      resists(2),
+      cures(Conditions::Disease),
+      heals,
+      [](const auto&, const auto& after) { return HasEffect(after, 16); },
+      resists(VuldoMagicRuntimeV01::PoisonResistanceSubtype),
+      cures(Conditions::Paralysis),
+      cures(Conditions::Poison),
+      [](const auto&, const auto& after) { return HasEffect(after, 15); },
+      [&](const auto& before, const auto& after) {
+        return cures(Conditions::Disease)(before, after) && cures(Conditions::Poison)(before, after) &&
+               cures(Conditions::Curse)(before, after);
+      },
+  };
+  ASSERT_EQ(std::size(checks), VuldoSourceItemPresentationV01::PotionNames.size());
+  for (std::size_t potion = 0; potion < std::size(checks); ++potion) {
+    SCOPED_TRACE(VuldoSourceItemPresentationV01::PotionNames[potion]);
+    const VuldoGlobalRpgStateV01 before = WornOutCharacter();
+    VuldoGlobalRpgStateV01 after = before;
+    SeededIdSource ids(7);
+    const VuldoMagicItemUseResultV01 result = VuldoEquipmentRuntimeV01::ApplyPotionEffect(
+        Rules(), after, VuldoSourceLootTablesV01::OriginalPotionEffectId(static_cast<std::int32_t>(potion)),
+        ids);
+    EXPECT_TRUE(result.Used);
+    // A boost takes hold after its first minute.
+    VuldoMagicRuntimeV01::AdvanceEffects(after, 1);
+    EXPECT_TRUE(checks[potion](before, after)) << result.Telemetry;
+    // Drinking is never paid with magicka.
+    if (potion != 3) {
+      EXPECT_EQ(after.Magicka, before.Magicka);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -7,11 +7,16 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "classic_ui/screens/dialog_boxes.h"
+#include "content/context.h"
+#include "content/runtime/direct_source_runtime.h"
 #include "content/runtime/file_recovery.h"
 #include "frontend/input/intents.h"
 #include "gameplay/body/movement_adapter.h"
@@ -153,7 +158,10 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
   } catch (const Error& error) {
     RecoverFailedLoad();
     session_.Status = "LOAD FAILED: " + error.Message();
-    persistence_error_ = "The game could not be loaded. " + error.Message();
+    // A copy that changed under the game is told once, and the main menu is then drawn without it.
+    copy_changed_ = CopyChanged();
+    persistence_error_ = "The game could not be loaded. " +
+                         (copy_changed_ ? std::string(ChangedCopyMessage) : error.Message());
     LogError(session_.Status);
     throw;
   }
@@ -257,6 +265,53 @@ bool VuldoGameStartShellV01::DrawPersistenceError() {
   screens.Canvas().DrawCenteredText(font, "OK", 160, 119, VuldoClassicDialogBoxesV01::SheetChoice, true);
   if (renderer.Click(PersistenceErrorButton, &ownership_)) persistence_error_.clear();
   return true;
+}
+
+bool VuldoGameStartShellV01::CopyChanged() const {
+  if (services_.Content == nullptr || !services_.Content->SourceRuntime().Active()) return false;
+  try {
+    services_.Content->SourceRuntime().ValidatedSourceSession()->VerifyStillValid();
+    return false;
+  } catch (const Error&) {
+    return true;
+  }
+}
+
+bool VuldoGameStartShellV01::RecoverFromChangedCopy(const Error& error) {
+  const bool in_play = session_.ScreenState == Screen::Gameplay;
+  // In play only a panel reads its pictures from the copy: the world and the HUD have theirs already.
+  if (launcherOpen || (in_play && !gameplay_->Panels().AnyOpen()) || !CopyChanged()) return false;
+  if (!copy_changed_) LogError("COPY_CHANGED_UNDER_THE_GAME: " + error.Message());
+  copy_changed_ = true;
+  if (persistence_error_.empty()) persistence_error_ = std::string(ChangedCopyMessage);
+  if (in_play) {
+    // The game goes on without the panel, and may still be saved.
+    gameplay_->Panels().CloseSourcePanel();
+    return true;
+  }
+  load_list_visible_ = false;
+  import_list_visible_ = false;
+  // A game begun before play (in its vision) cannot go on without the copy either.
+  if (session_.game)
+    RecoverFailedLoad();
+  else if (session_.ScreenState != Screen::MainMenu)
+    OpenMainMenu();
+  return true;
+}
+
+void VuldoGameStartShellV01::ComposePlainMainMenu() {
+  static constexpr std::array<std::string_view, 4> Captions{"NEW GAME", "LOAD GAME", "IMPORT DOS SAVE",
+                                                            "EXIT"};
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  VuldoClassicScreenContextV01& screens = renderer.Screens();
+  renderer.ComposeBlack();
+  const VuldoClassicBitmapFontV01& font = screens.Font("VULDOFNT");
+  for (std::size_t k = 0; k < Captions.size(); ++k) {
+    const VuldoNativeRectV01 button = MainMenuButtonRectangle(static_cast<MainMenuButton>(k));
+    screens.Boxes().DrawBorder(button, VuldoClassicDialogBoxesV01::SheetChoice);
+    screens.Canvas().DrawCenteredText(font, Captions[k], button.X + button.Width / 2, button.Y + 6,
+                                      VuldoClassicDialogBoxesV01::SheetText, true);
+  }
 }
 
 VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_errors) const {

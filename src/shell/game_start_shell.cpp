@@ -536,7 +536,12 @@ void VuldoGameStartShellV01::DrawMainMenu() {
     DrawLoadList();
     return;
   }
-  renderer.ComposeMainMenu();
+  // The copy is read again once its files match what the game opened.
+  if (copy_changed_) copy_changed_ = CopyChanged();
+  if (copy_changed_)
+    ComposePlainMainMenu();
+  else
+    renderer.ComposeMainMenu();
   for (std::int32_t k = 0; k < 4; ++k) {
     const auto button = static_cast<MainMenuButton>(k);
     if (!renderer.Click(MainMenuButtonRectangle(button), &ownership_)) continue;
@@ -655,6 +660,11 @@ void VuldoGameStartShellV01::OnInterfacePass() {
   renderer.Input().BeginFocus(MenuContextKey(), ArrowsSelect());
   try {
     DrawScreen(pass.IsRepaint() ? &pass.Paint() : nullptr);
+  } catch (const Error& error) {
+    renderer.Input().EndFocus();
+    renderer.Presenter().EndCall();
+    if (!RecoverFromChangedCopy(error)) throw;
+    return;
   } catch (...) {
     renderer.Input().EndFocus();
     renderer.Presenter().EndCall();

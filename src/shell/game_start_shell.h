@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/time/clock.h"
@@ -56,6 +57,7 @@
 
 namespace vuldo {
 
+class Error;
 class VuldoContentContext;
 
 // What the shell is given: the classic renderer, the settings in force, the user folder and the flags of
@@ -103,6 +105,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   static constexpr VuldoNativeRectV01 LoadListBackRectangle{264, 172, 50, 20};
   static constexpr VuldoNativeRectV01 PersistenceErrorRectangle{40, 60, 240, 80};
   static constexpr VuldoNativeRectV01 PersistenceErrorButton{130, 114, 60, 18};
+  // Told once when the copy's files change or vanish under the running game.
+  static constexpr std::string_view ChangedCopyMessage =
+      "The game's data changed or disappeared while the game ran. Restart the game to read it again.";
   const std::string& PersistenceError() const { return persistence_error_; }
 
   explicit VuldoGameStartShellV01(ShellServices services);
@@ -214,6 +219,14 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void LoadLiquidFrames();
   // The message of a failed save or load, with one button; true while it shows.
   bool DrawPersistenceError();
+  // Whether the copy's files on disk no longer match what the game opened; false with no copy open.
+  bool CopyChanged() const;
+  // After a screen failed to draw: when the copy changed under the game, one message tells it and this is
+  // true. A screen before play gives way to the main menu, drawn without the copy's pictures; in play the
+  // open panel closes and the game goes on. Else false.
+  bool RecoverFromChangedCopy(const Error& error);
+  // The main menu's buttons as plain text, for a copy that can no longer give the menu's picture.
+  void ComposePlainMainMenu();
   std::string MenuContextKey() const;
   bool ArrowsSelect() const;
   double RealTime() const;
@@ -254,6 +267,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;
   std::string persistence_error_;
+  // The copy changed under the game: the main menu is drawn without it until it matches again.
+  bool copy_changed_ = false;
 };
 
 // The script's `new-game`, `save SLOT` and `load SLOT`, through the shell's own operations; each waits for

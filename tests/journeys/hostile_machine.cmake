@@ -1,6 +1,7 @@
 # A hostile machine, the cases that need no privileges: a file where the saves' folder should be, where a save
-# must fail, say why and never report success; and two games at once on one user folder, each saving into its
-# own slot and into one shared slot, after which every slot reads whole and loads.
+# must fail, say why and never report success; two games at once on one user folder, each saving into its
+# own slot and into one shared slot, after which every slot reads whole and loads; and a copy whose archive
+# vanishes during play, after which a panel and a load fail with one message and the game stays usable.
 # Run by CTest with PROGRAM set to vuldo-dev.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -68,4 +69,40 @@ if(NOT status STREQUAL "0")
   fail("the slots that two games wrote: exit status ${status}, not 0\n${err}")
 endif()
 expect(${work}/after.json "\"status\": \"SLOT 03 LOADED\"" "\"escaped_errors\": 0")
+
+# The copy vanishes under the game: a second command takes its archive away once the game has saved. The
+# character sheet, which reads its picture from the copy, closes with the message; then the load, which needs
+# the copy, fails and leaves the main menu, which draws without the copy once the message is closed.
+file(COPY ${sample}/ DESTINATION ${work}/copy)
+file(WRITE ${work}/vanish.txt "wait 1
+new-game
+until screen Gameplay 1200
+key F5
+wait 3
+state ${work}/saved.json
+wait 600
+key C
+wait 30
+state ${work}/sheet.json
+click 640 490
+wait 10
+key F9
+until screen MainMenu 600
+wait 30
+state ${work}/failed.json
+key Return
+wait 60
+state ${work}/menu.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${work}/copy --user-dir ${work}/vanish --headless --seed 3
+                        --script ${work}/vanish.txt
+                COMMAND sh -c "for i in $(seq 600); do [ -f '${work}/saved.json' ] && break; sleep 0.1; done
+                               mv '${work}/copy/GLOBAL.QDA' '${work}/GLOBAL.QDA'"
+                RESULTS_VARIABLE statuses ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT statuses STREQUAL "0;0")
+  fail("a copy that vanishes during play: exit statuses ${statuses}, not 0 and 0\n${err}")
+endif()
+expect(${work}/sheet.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"escaped_errors\": 0")
+expect(${work}/failed.json "\"status\": \"LOAD FAILED: " "\"escaped_errors\": 0")
+expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -1,6 +1,8 @@
 # The sample's quest slot imported from the main menu by keys (classic_import.script): it becomes native slot
 # 00 standing in its city, its palace, city and artifact quests are in the journal once each, and a save, a
-# load and another save add nothing. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
+# load and another save add nothing. Then its slot with an empty pack and a broken created spell
+# (classic_import_pack.script): the gold stays, also after a save and a load, and the spellbook opens with a
+# spell in hand. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
 # the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -10,7 +12,26 @@ set(work ${bin}/../journey-classic-import-${token})
 file(MAKE_DIRECTORY ${work})
 
 function(fail message)
-  file(REMOVE_RECURSE ${work})
+  
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/pack-user --headless
+                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import_pack.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the import of the empty pack: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/spellbook.json spellbook)
+file(READ ${work}/pack-reloaded.json reloaded)
+foreach(pattern "\"panel\": \"SPELLBOOK\"" "\"status\": \"CLASSIC SLOT 01 IMPORTED TO SLOT 00\""
+                "\"gold\": [1-9]" "\"spell\": [0-9]" "\"escaped_errors\": 0")
+  if(NOT spellbook MATCHES "${pattern}")
+    fail("spellbook.json does not match \"${pattern}\":\n${spellbook}")
+  endif()
+endforeach()
+string(REGEX MATCH "\"gold\": [0-9]+" imported_gold "${spellbook}")
+if(NOT reloaded MATCHES "${imported_gold},")
+  fail("the gold of the empty pack changed after a save and a load (${imported_gold}):\n${reloaded}")
+endif()
+file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -42,4 +63,23 @@ foreach(slot 01 02)
     endif()
   endforeach()
 endforeach()
+
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/pack-user --headless
+                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import_pack.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the import of the empty pack: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/spellbook.json spellbook)
+file(READ ${work}/pack-reloaded.json reloaded)
+foreach(pattern "\"panel\": \"SPELLBOOK\"" "\"status\": \"CLASSIC SLOT 01 IMPORTED TO SLOT 00\""
+                "\"gold\": [1-9]" "\"spell\": [0-9]" "\"escaped_errors\": 0")
+  if(NOT spellbook MATCHES "${pattern}")
+    fail("spellbook.json does not match \"${pattern}\":\n${spellbook}")
+  endif()
+endforeach()
+string(REGEX MATCH "\"gold\": [0-9]+" imported_gold "${spellbook}")
+if(NOT reloaded MATCHES "${imported_gold},")
+  fail("the gold of the empty pack changed after a save and a load (${imported_gold}):\n${reloaded}")
+endif()
 file(REMOVE_RECURSE ${work})

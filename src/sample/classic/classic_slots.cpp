@@ -390,10 +390,13 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
   const VuldoRuntimeMapProductPtr street_product = maps->Require(city.DestinationMapId);
   const Level street = LevelOf(street_product->Package, 0);
   const Cell arrival = street.WalkableNear(street.Anchor(city.ArrivalAnchorId).value_or(street.Start()));
-  // 1: a city street, a few steps from where travellers arrive.
+  // 1: a city street, a few steps from where travellers arrive, with an empty pack, and a created spell
+  // whose record cannot be read beside one that can.
   {
     DosSaveSlotToWrite slot = Character("Dagan Rell", 22, 0, 0, 2);
-    slot.Player.Items = {Weapon(0, 5, true), Armour(1, 0, 2, true), Potion(2, 0)};
+    slot.Player.KnownSpellIds = {0, 3, 128, 129};
+    slot.CustomSpells = CustomSpell(rules);
+    std::fill_n(slot.CustomSpells.begin() + 85, 85, std::uint8_t{0x77});
     slot.PlayerData.CurrentLocationName = city.SourceName;
     slot.PlayerData.CurrentMapName = street.Mif;
     slot.PlayerData.WorldX = static_cast<std::uint16_t>(city.WorldX);

@@ -1,0 +1,42 @@
+# The body and terrain magic in the starting dungeon (body_magic.script): swimming in the pool and climbing
+# out; a save in the water, one on the low ledge and their loads, each back where it was made; levitation; a
+# wall opened by spell and walked into, and an earlier save that brings it back. Run by CTest with PROGRAM
+# set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-body-magic-${token})
+file(MAKE_DIRECTORY ${work})
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+function(expect file)
+  file(READ ${work}/${file} text)
+  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
+    if(NOT text MATCHES "${pattern}")
+      fail("${file} does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
+                        --script ${CMAKE_CURRENT_LIST_DIR}/body_magic.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("body and magic: exit status ${status}, not 0\n${err}")
+endif()
+
+expect(swimming.json "\"body\": \"swimming\"" "\"cell_x\": 21," "\"cell_y\": 2[01]," "\"feet\": -[0-9]+,")
+expect(climbed.json "\"body\": \"dry\"" "\"cell_y\": 24," "\"feet\": 0,")
+expect(water-loaded.json "\"status\": \"SLOT 02 LOADED\"" "\"body\": \"swimming\"" "\"cell_y\": 2[01],"
+       "\"feet\": -[0-9]+,")
+expect(ledge.json "\"cell_x\": 7," "\"cell_y\": 26," "\"feet\": 25,")
+expect(ledge-loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"cell_x\": 7," "\"cell_y\": 26," "\"feet\": 25,")
+expect(levitating.json "\"body\": \"levitating\"" "\"effects\": \\[[^]]*16")
+expect(through.json "\"cell_x\": 4," "\"cell_y\": 26,")
+expect(blocked.json "\"status\": \"SLOT 01 LOADED\"" "\"cell_x\": 3," "\"cell_y\": 26,")
+file(REMOVE_RECURSE ${work})

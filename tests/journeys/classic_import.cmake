@@ -2,8 +2,9 @@
 # 00 standing in its city, its palace, city and artifact quests are in the journal once each, and a save, a
 # load and another save add nothing. Then its slot with an empty pack and a broken created spell
 # (classic_import_pack.script): the gold stays, also after a save and a load, and the spellbook opens with a
-# spell in hand. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
-# the build.
+# spell in hand. Last its slot inside a tavern (classic_import_interior.script): the destroyed wall is gone,
+# also after a save and a load, another tavern of the same file keeps it, and the door leads to the street.
+# Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -12,26 +13,7 @@ set(work ${bin}/../journey-classic-import-${token})
 file(MAKE_DIRECTORY ${work})
 
 function(fail message)
-  
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/pack-user --headless
-                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import_pack.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the import of the empty pack: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/spellbook.json spellbook)
-file(READ ${work}/pack-reloaded.json reloaded)
-foreach(pattern "\"panel\": \"SPELLBOOK\"" "\"status\": \"CLASSIC SLOT 01 IMPORTED TO SLOT 00\""
-                "\"gold\": [1-9]" "\"spell\": [0-9]" "\"escaped_errors\": 0")
-  if(NOT spellbook MATCHES "${pattern}")
-    fail("spellbook.json does not match \"${pattern}\":\n${spellbook}")
-  endif()
-endforeach()
-string(REGEX MATCH "\"gold\": [0-9]+" imported_gold "${spellbook}")
-if(NOT reloaded MATCHES "${imported_gold},")
-  fail("the gold of the empty pack changed after a save and a load (${imported_gold}):\n${reloaded}")
-endif()
-file(REMOVE_RECURSE ${work})
+  file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -82,4 +64,22 @@ string(REGEX MATCH "\"gold\": [0-9]+" imported_gold "${spellbook}")
 if(NOT reloaded MATCHES "${imported_gold},")
   fail("the gold of the empty pack changed after a save and a load (${imported_gold}):\n${reloaded}")
 endif()
+
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/interior-user --headless
+                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import_interior.script
+                        WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the import inside the tavern: exit status ${status}, not 0\n${err}")
+endif()
+foreach(check "interior.json|\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X005-Y110\""
+              "wall.json|\"cell_x\": 13," "wall-reloaded.json|\"cell_x\": 13,"
+              "other-tavern.json|\"cell_x\": 12," "street.json|\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"")
+  string(REPLACE "|" ";" check "${check}")
+  list(GET check 0 file)
+  list(GET check 1 pattern)
+  file(READ ${work}/${file} text)
+  if(NOT text MATCHES "${pattern}")
+    fail("${file} does not match \"${pattern}\":\n${text}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${work})

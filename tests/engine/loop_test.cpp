@@ -1,6 +1,11 @@
 #include "engine/platform/loop.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +16,7 @@
 
 #include "base/files/files.h"
 #include "base/workers/lazy_scheduler.h"
+#include "base/workers/worker_pool.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/interface/painter.h"
 #include "engine/render/texture.h"
@@ -311,6 +317,51 @@ TEST(Loop, EndingDestroysTheSceneInOrderAndCountersStayFlat) {
     }
   }
   EXPECT_THAT(journal, ElementsAre("first", "child", "second"));
+}
+
+// Resident memory in KiB, from /proc.
+std::int64_t ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// Asks for freed memory to go back after its first frame.
+class Returner final : public Component {
+ public:
+  Returner() : Component(ComponentSchedule{.FirstUpdate = true}) {}
+  void OnFirstUpdate() override { GetScene().System<PlatformServices>().ReturnFreedMemoryAfterFrame(); }
+};
+
+TEST(Loop, MemoryFreedByAnotherThreadGoesBackAfterTheFrameThatAsksForIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
+#endif
+  // 64 MiB in small blocks from a thread of its own, all freed but one block in 256, which keeps the free
+  // runs apart and the pool from shrinking by itself.
+  constexpr std::size_t kBlocks = 65536, kBlock = 1024;
+  std::vector<char*> kept;
+  std::thread([&] {
+    std::vector<char*> blocks(kBlocks);
+    for (char*& block : blocks) {
+      block = static_cast<char*>(std::malloc(kBlock));
+      std::memset(block, 1, kBlock);
+    }
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      if (i % 256 == 255)
+        kept.push_back(blocks[i]);
+      else
+        std::free(blocks[i]);
+    }
+  }).join();
+  Loop loop(Headless());
+  const std::int64_t held = ResidentKb();
+  loop.GetScene().CreateNode("returner").AddComponent<Returner>();
+  ASSERT_TRUE(loop.Step());
+  Workers().WaitIdle();
+  EXPECT_LT(ResidentKb(), held - 32 * 1024);
+  for (char* block : kept) std::free(block);
 }
 
 }  // namespace

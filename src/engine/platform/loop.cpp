@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "base/workers/lazy_scheduler.h"
 #include "base/workers/worker_pool.h"
 #include "engine/interface/interface_pass.h"
+#include "engine/platform/memory.h"
 #include "engine/render/texture.h"
 
 namespace vuldo::engine {
@@ -20,6 +22,10 @@ namespace vuldo::engine {
 Loop& PlatformServices::GetLoop() const {
   RequireOperation(loop_ != nullptr, "PLATFORM_NO_LOOP");
   return *loop_;
+}
+
+void PlatformServices::ReturnFreedMemoryAfterFrame() {
+  if (loop_ != nullptr) loop_->ReturnFreedMemoryAfterFrame();
 }
 
 // The script's input goes into the window's queue; screenshots and quitting are the loop's.
@@ -173,6 +179,7 @@ bool Loop::Step() {
   CountFrame(frame_start, driver_seconds);
   ApplyReload();
   mixer_.Collect();
+  if (std::exchange(return_memory_, false)) (void)Workers().Run([] { ReturnFreedMemory(); });
 
   if (options_.Headless && script_ && script_->Finished()) Quit();
   if (quit_requested_) {

@@ -56,6 +56,9 @@ class PlatformServices : public SceneSystem {
   // An invalid-operation error for a scene that no loop runs.
   Loop& GetLoop() const;
   void SetLoop(Loop* loop) { loop_ = loop; }
+  // Once the frame has freed what it destroys, gives the memory freed so far back to the system (memory.h),
+  // on a worker: after a map is unloaded, say. Nothing for a scene that no loop runs.
+  void ReturnFreedMemoryAfterFrame();
 
  private:
   Loop* loop_ = nullptr;
@@ -95,6 +98,8 @@ class Loop {
   int Run();
   // Ends the run after this frame.
   void Quit(int exit_code = 0);
+  // After this frame, gives freed memory back to the system on a worker (memory.h).
+  void ReturnFreedMemoryAfterFrame() { return_memory_ = true; }
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }
 
@@ -144,6 +149,7 @@ class Loop {
   // The first frame after a restore pulls no sound, so that the minimized time does not reach the clock.
   bool resumed_ = false;
   bool quit_requested_ = false;
+  bool return_memory_ = false;
   bool ended_ = false;
   int exit_code_ = 0;
 };

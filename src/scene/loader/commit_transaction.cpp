@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text/strings.h"
+#include "engine/platform/loop.h"
 #include "maps/model/package_index.h"
 #include "maps/state/destinations.h"
 #include "maps/state/load_planner.h"
@@ -91,6 +92,9 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::CompleteResul
 
 void VuldoMapCommitTransactionV01::ReleaseDynamicGenerator(NormalizedMapPrismGenerator& builder) noexcept {
   builder.UnloadGeneratedMap();
+  // The old map is most of what the workers allocated: give it back once it is freed.
+  if (auto* services = builder.GetNode().GetScene().FindSystem<engine::PlatformServices>())
+    services->ReturnFreedMemoryAfterFrame();
   DeactivateAndDestroy(builder.GetNode());
   ++state_.CompletedUnloads;
 }

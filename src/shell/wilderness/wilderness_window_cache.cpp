@@ -90,8 +90,9 @@ void WildernessWindowCache::StartNext() {
     WorkerPool& pool = services_.Pool != nullptr ? *services_.Pool : Workers();
     active_ = request;
     // The worker owns a copy of the request and of the compile function, and nothing else.
-    active_task_ =
-        pool.Run([compile = services_.Compile, owned = std::move(request)] { return compile(owned); });
+    active_task_ = pool.Run([compile = services_.Compile, owned = std::move(request)] {
+      return WildernessWindowPtr(std::make_shared<const VuldoWildernessRuntimeWindowV01>(compile(owned)));
+    });
     return;
   }
 }
@@ -100,18 +101,18 @@ void WildernessWindowCache::CompleteActiveWildernessPrewarm(bool wait) {
   if (!active_ || !active_task_.IsValid()) return;
   if (!wait && !active_task_.IsDone()) return;
   const WildernessWindowPrewarmRequest request = std::move(*active_);
-  const Task<VuldoWildernessRuntimeWindowV01> task = std::move(active_task_);
+  const Task<WildernessWindowPtr> task = std::move(active_task_);
   active_.reset();
   active_task_ = {};
   task.Wait();
   if (request.Generation != generation_) return;
   if (const std::exception_ptr error = task.Error()) {
     RecordWildernessPrewarmFailure(request.MapId, ToError(error));
-  } else if (task.Get().MapId != request.MapId) {
+  } else if (task.Get()->MapId != request.MapId) {
     RecordWildernessPrewarmFailure(
         request.MapId, Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_WINDOW_IDENTITY_MISMATCH"));
   } else {
-    StoreWildernessWindow(std::make_shared<const VuldoWildernessRuntimeWindowV01>(task.Get()));
+    StoreWildernessWindow(task.Get());
     ++completed_count_;
   }
   StartNext();

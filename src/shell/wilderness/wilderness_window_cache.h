@@ -150,7 +150,8 @@ class WildernessWindowCache {
   std::string failure_identity_;
   std::shared_ptr<const WildernessWindowCompileAuthority> authority_;
   std::optional<WildernessWindowPrewarmRequest> active_;
-  Task<VuldoWildernessRuntimeWindowV01> active_task_;
+  // The window is made shared on the worker, so that the main thread takes it without copying it.
+  Task<WildernessWindowPtr> active_task_;
   std::int64_t generation_ = 0;
   std::int32_t completed_count_ = 0;
   std::int32_t failure_count_ = 0;

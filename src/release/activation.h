@@ -30,7 +30,6 @@ namespace vuldo {
 
 class VuldoContentContext;
 class WorkerPool;
-struct VuldoRuntimeMapProductV01;
 
 inline constexpr std::string_view ReleaseValidationFailedPrefix = "Validation failed: ";
 
@@ -107,9 +106,6 @@ std::unique_ptr<VuldoReleaseActivation> ActivateCopy(const VuldoReleaseActivatio
 // routed through the exterior provider), the settlement exterior and interior providers. The settlement
 // providers' source index is the runtime's settlement index.
 VuldoRuntimeMapProviderFactory MapProviders(const ReleaseProfile& profile);
-
-// Makes a map product the one that the presentation and the population work on.
-void ActivateMapProduct(const std::shared_ptr<const VuldoRuntimeMapProductV01>& product);
 
 }  // namespace VuldoReleaseActivationV01
 }  // namespace vuldo

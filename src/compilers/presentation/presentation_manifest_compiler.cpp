@@ -21,6 +21,7 @@
 #include "content/ondemand/producers.h"
 #include "content/ondemand/routing_index.h"
 #include "content/runtime/content_roots.h"
+#include "maps/presentation/supplemental_routes.h"
 
 namespace vuldo::VuldoInProcessPresentationManifestCompilerV01 {
 namespace {
@@ -72,13 +73,11 @@ Value ManifestTree(const std::vector<Row>& rows) {
   }
   Value water = Value::EmptyArray();
   const std::vector<std::string> guids = WaterFrameGuids();
-  for (int frame = 0; frame < WaterFrames; ++frame) {
+  const std::vector<std::string> paths = AnimatedWaterAssetPaths();
+  for (std::size_t frame = 0; frame < guids.size(); ++frame) {
     Value entry = Value::EmptyObject();
-    entry.Add("guid", guids[static_cast<std::size_t>(frame)]);
-    entry.Add(
-        "path",
-        fmt::format("Assets/Vuldo/ClassicOriginal/Presentation/Textures/Animated/WATERANI__frame_{:03}.png",
-                    frame));
+    entry.Add("guid", guids[frame]);
+    entry.Add("path", paths[frame]);
     water.Append(std::move(entry));
   }
   Value document = Value::EmptyObject();

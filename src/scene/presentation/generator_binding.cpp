@@ -1,13 +1,13 @@
 #include "scene/presentation/generator_binding.h"
 
 #include "content/context.h"
-#include "release/activation.h"
+#include "maps/presentation/active_map_product.h"
 #include "visuals/exact_groups.h"
 
 namespace vuldo::VuldoMapPresentationBindingV01 {
 
 void ActivateMapProduct(VuldoHydratedMapAssetSessionV01& assets, const VuldoRuntimeMapProductPtr& product) {
-  VuldoReleaseActivationV01::ActivateMapProduct(product);
+  VuldoActiveMapProductV01::ActivateMapProduct(product);
   assets.ForgetMapProductCatalogs();
 }
 

@@ -11,6 +11,7 @@
 #include "content/ondemand/cache_store.h"
 #include "content/ondemand/direct_request.h"
 #include "content/ondemand/routing_index.h"
+#include "maps/presentation/active_map_product.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "quests/narrative/narrative_provider.h"
@@ -156,7 +157,7 @@ VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& descrip
   std::vector<std::pair<std::string, std::string>> failures;
   VerifyReport report;
   try {
-    VuldoReleaseActivationV01::ActivateMapProduct(context.SourceRuntime().RuntimeMapProvider()->Require(
+    VuldoActiveMapProductV01::ActivateMapProduct(context.SourceRuntime().RuntimeMapProvider()->Require(
         VuldoRuntimeMapProviderV01::StartingDungeonMapId));
   } catch (const Error& error) {
     Record(sync, failures, std::string(VuldoRuntimeMapProviderV01::StartingDungeonMapId), error);

@@ -8,6 +8,7 @@
 #include "content/context.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "content/service/content_service.h"
+#include "maps/presentation/active_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "population/plans/population_compiler.h"
 #include "release/activation.h"
@@ -105,7 +106,7 @@ struct SamplePopulationAssetsTest : SceneTest {
   VuldoRuntimeMapProductPtr StartingDungeon() {
     auto product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
         VuldoRuntimeMapProviderV01::StartingDungeonMapId);
-    VuldoReleaseActivationV01::ActivateMapProduct(product);
+    VuldoActiveMapProductV01::ActivateMapProduct(product);
     return product;
   }
 };

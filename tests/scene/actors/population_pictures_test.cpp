@@ -11,6 +11,7 @@
 #include "content/context.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "content/service/content_service.h"
+#include "maps/presentation/active_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "population/plans/population_compiler.h"
 #include "release/activation.h"
@@ -33,7 +34,7 @@ class PopulationPicturesTest : public RenderTest {
     const ReleaseProfile& profile = sample.Activation().Profile();
     product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
         VuldoRuntimeMapProviderV01::StartingDungeonMapId);
-    VuldoReleaseActivationV01::ActivateMapProduct(product);
+    VuldoActiveMapProductV01::ActivateMapProduct(product);
     map_assets = std::make_unique<VuldoHydratedMapAssetSessionV01>(
         shaders,
         VuldoHydratedMapAssetInputsV01{sample.Activation().Plan(),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/workers/worker_pool.h"
+#include "maps/presentation/active_map_product.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/providers/starting_dungeon_provider.h"
@@ -34,7 +35,7 @@ struct SamplePresentationTest : ::testing::Test {
   VuldoRuntimeMapProductPtr ActivateStartingDungeon() {
     auto product = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
         VuldoRuntimeMapProviderV01::StartingDungeonMapId);
-    VuldoReleaseActivationV01::ActivateMapProduct(product);
+    VuldoActiveMapProductV01::ActivateMapProduct(product);
     return product;
   }
 };

@@ -3,6 +3,8 @@
 
 #include <numeric>
 
+#include <fmt/format.h>
+
 #include "base/files/files.h"
 #include "encoders/classic/dos_save_writer.h"
 #include "newgame/classic/dos_save_reader.h"
@@ -132,6 +134,18 @@ TEST(DosSaveReader, RefusesBadFilesAndAMissingKeyStream) {
   WriteFile(dir / "SAVEGAME.03", std::vector<std::uint8_t>(166630, 0));
   EXPECT_VULDO_ERROR(Reader::ReadSlot(folder, 3, KeyStream()), ErrorKind::InvalidData,
                      "DOS_SAVE_FILE_LENGTH_INVALID:SAVEGAME.03:166630:166631");
+}
+
+TEST(DosSaveReader, RefusesLooseFilesBeyondTheirTotal) {
+  testing::TempDirectory dir;
+  Write(dir.Path(), Slot(), 3);
+  const std::vector<std::uint8_t> full(Reader::MaximumLooseFileBytes, 0);
+  for (int k = 1; k <= 16; ++k) WriteFile(dir / fmt::format("WILD{:02}.03", k), full);
+  EXPECT_EQ(Reader::ReadSlot(dir.Path().string(), 3, KeyStream()).OptionalSidecars.size(), 16u);
+  // The byte past 16 MiB together is refused with the file that holds it.
+  WriteFile(dir / "WILD17.03", std::vector<std::uint8_t>(1, 0));
+  EXPECT_VULDO_ERROR(Reader::ReadSlot(dir.Path().string(), 3, KeyStream()), ErrorKind::InvalidData,
+                     "DOS_SAVE_FILE_TOO_LARGE:WILD17.03");
 }
 
 TEST(DosSaveRecords, RefusesRecordsOfTheWrongShape) {

@@ -324,6 +324,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   state.Sounds = services_.Audio->SoundCount();
   if (const VuldoNewGameStateV01* game = session_.game.get()) {
     state.Panel = gameplay_->Panels().ActivePanel();
+    state.Messages = gameplay_->Messages().Messages();
     const VuldoPlayerStateV01& player = game->Dungeon.Player;
     // The map the world stands on; its level as the automap last followed the player there.
     state.MapId = game->Universal.WorldRuntime.CurrentMapId;

@@ -76,6 +76,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "guards") return TextOf(state.Guards);
   if (name == "dialogue") return TextOf(state.Dialogue);
   if (name == "automap_notes") return state.AutomapNotes ? Join(*state.AutomapNotes, "|") : "null";
+  if (name == "messages") return state.Messages ? Join(*state.Messages, "|") : "null";
   if (name == "status") return state.Status;
   if (name == "music") return state.Music;
   if (name == "sound") return state.Sound;

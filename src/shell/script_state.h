@@ -6,7 +6,8 @@
 //                                number, after at least two others, is FRAMES.
 //
 // The members of the game are null without a game, and read as "null" for `until`; "quest_items" reads as
-// its ids joined by commas, "effects" its numbers, and "automap_notes" its notes joined by "|". `until` also
+// its ids joined by commas, "effects" its numbers, and "automap_notes" and "messages" their lines joined by
+// "|". `until` also
 // reads "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision
 // proxies (both empty without a wilderness).
 #pragma once
@@ -66,6 +67,8 @@ struct VuldoScriptStateV01 {
   std::optional<std::string> Dialogue;
   // The automap's notes of the current map, "X,Y TEXT" each with X,Y its cell, in the order they were made.
   std::optional<std::vector<std::string>> AutomapNotes;
+  // The lines of the HUD's message list, oldest first.
+  std::optional<std::vector<std::string>> Messages;
   std::string Status;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
   // and how many sounds and creature voices have played.
@@ -81,8 +84,8 @@ struct VuldoScriptStateV01 {
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, Foe, FoeHealth,
              FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects, Spell, Items,
-             Repairs, Citizens, Guards, Dialogue, AutomapNotes, Status, Music, Sound, Sounds, Wilderness,
-             EscapedErrors)
+             Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Music, Sound, Sounds,
+             Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

@@ -44,7 +44,7 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
             "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
-            "  \"dialogue\": null,\n  \"automap_notes\": null,\n"
+            "  \"dialogue\": null,\n  \"automap_notes\": null,\n  \"messages\": null,\n"
             "  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }

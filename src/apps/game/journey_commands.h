@@ -10,6 +10,10 @@
 //                   turns to the foe with the mouse, steps up to it with the forward key and presses the
 //                   attack button (mouse button 0) each time a swing may start; done once that foe is dead.
 //                   Fails with no foe near, when the player dies, or after SECONDS (60 when left out).
+//   talk            walks up to the nearest living street citizen within sixteen cells, who stands still once
+//                   the player is near, turning with the mouse and holding the forward key, and presses the
+//                   use key on it; done once its conversation is open. Fails with no citizen near, when the
+//                   citizen is gone, or after 20 seconds.
 //   goto MAP_ID     loads a registered map at its own arrival, as the atlas review does, and plays on there.
 //   places FILE     writes the world's places, a line "location MAP_ID CLASS" each, and the buildings that
 //                   the doors of the map being played lead into, "building MAP_ID FAMILY".

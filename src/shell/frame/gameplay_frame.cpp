@@ -174,6 +174,13 @@ void GameplayFrame::EnterClassicInputState() {
 
 void GameplayFrame::EnterAttackBoundary() { gate_.AttackEdge().EnterBoundary(AttackHeld()); }
 
+void GameplayFrame::CloseRuntimeInteractions() {
+  if (controller_ == nullptr) return;
+  controller_->GetInteractions().CloseActiveContainer();
+  controller_->GetServices().CloseActiveService();
+  controller_->GetConversation().CloseCitizenDialogue();
+}
+
 void GameplayFrame::ResetSessionPrompts() {
   if (services_.ResetSessionPrompts) services_.ResetSessionPrompts();
 }

@@ -172,7 +172,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void EnterClassicInputState() override;
   void EnterAttackBoundary() override;
   void DisableInteractionCursor() override { gate_.DisableInteractionCursor(); }
-  void CloseRuntimeInteractions() override {}
+  // The gameplay runtime's open container, open service and citizen conversation.
+  void CloseRuntimeInteractions() override;
   void ResetSessionPrompts() override;
   bool CancelPendingDoorSpell() override;
   bool InGameplay() const override;

@@ -1,0 +1,156 @@
+# Town life in Miros, played by input from a new game brought there (town_life.script): fifteen citizens by
+# day and none in the evening; rest refused until a room is rented; a citizen's directions to an inn agree
+# with the map, with the heading the compass shows and with the walk there, and a near store is marked on
+# the automap at its door. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-town-life-${token})
+file(MAKE_DIRECTORY ${work})
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+# Every state of the journey matches the patterns, and no error escaped a frame up to it.
+function(expect name)
+  file(READ ${work}/${name}.json text)
+  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
+    if(NOT text MATCHES "${pattern}")
+      fail("${name}.json does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+# The member's number in a state.
+function(number_of name member out)
+  file(READ ${work}/${name}.json text)
+  if(NOT text MATCHES "\"${member}\": (-?[0-9]+)")
+    fail("${name}.json holds no number ${member}:\n${text}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+# The compass point of a step of DX, DY cells: north is -Y and west +X, as on the automap; a point within
+# 22.5 degrees of an axis is named by that axis alone (tan 22.5 is about 0.414).
+function(compass_point dx dy out)
+  if(dx LESS 0)
+    math(EXPR ax "-(${dx})")
+  else()
+    set(ax ${dx})
+  endif()
+  if(dy LESS 0)
+    math(EXPR ay "-(${dy})")
+  else()
+    set(ay ${dy})
+  endif()
+  set(vertical "")
+  set(horizontal "")
+  math(EXPR ax_scaled "${ax} * 1000")
+  math(EXPR ay_scaled "${ay} * 1000")
+  math(EXPR ax_narrow "${ax} * 414")
+  math(EXPR ay_narrow "${ay} * 414")
+  if(ay_scaled GREATER ax_narrow)
+    if(dy LESS 0)
+      set(vertical north)
+    else()
+      set(vertical south)
+    endif()
+  endif()
+  if(ax_scaled GREATER ay_narrow)
+    if(dx LESS 0)
+      set(horizontal east)
+    else()
+      set(horizontal west)
+    endif()
+  endif()
+  set(${out} "${vertical}${horizontal}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
+                        --script ${CMAKE_CURRENT_LIST_DIR}/town_life.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("town life: exit status ${status}, not 0\n${err}")
+endif()
+
+set(town "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"")
+# Fifteen citizens in the street by day.
+expect(arrived "\"screen\": \"Gameplay\"" "${town}" "\"citizens\": 15,")
+number_of(arrived world_minutes arrival)
+math(EXPR day_minute "${arrival} % 1440")
+if(day_minute LESS 360 OR NOT day_minute LESS 1140)
+  fail("the town was reached at minute ${day_minute} of the day, not by day")
+endif()
+
+# Rest in the street is refused, and no time passes.
+expect(refused "${town}" "\"You must secure a room before resting here.\"")
+number_of(refused world_minutes refused_at)
+if(NOT refused_at EQUAL arrival)
+  fail("the refused rest let the clock run from minute ${arrival} to ${refused_at}")
+endif()
+
+# The citizen's direction to the Iron Emporium, whose door is at 36,93, is where the door lies from the
+# player.
+set(door_x 36)
+set(door_y 93)
+set(points "(northeast|northwest|southeast|southwest|north|south|east|west)")
+expect(asked "${town}" "\"dialogue\": \"[^\"]*[^a-z]${points}[^a-z]")
+file(READ ${work}/asked.json asked)
+string(REGEX MATCH "\"dialogue\": \"[^\"]*[^a-z]${points}[^a-z]" named "${asked}")
+set(named ${CMAKE_MATCH_1})
+number_of(asked cell_x asked_x)
+number_of(asked cell_y asked_y)
+math(EXPR dx "${door_x} - ${asked_x}")
+math(EXPR dy "${door_y} - ${asked_y}")
+compass_point(${dx} ${dy} point)
+if(NOT named STREQUAL point)
+  fail("a citizen at ${asked_x},${asked_y} said the store at ${door_x},${door_y} lies ${named}, not ${point}")
+endif()
+message(STATUS "from ${asked_x},${asked_y} the Iron Emporium lies ${named}, the citizen said")
+
+# Facing that way (north is heading 256, east 384), and walking on, brings the player nearer to the door.
+set(headings north 256 northeast 320 east 384 southeast 448 south 0 southwest 64 west 128 northwest 192)
+list(FIND headings ${named} index)
+math(EXPR index "${index} + 1")
+list(GET headings ${index} heading)
+expect(faced "\"heading\": ${heading},")
+number_of(walked cell_x walked_x)
+number_of(walked cell_y walked_y)
+math(EXPR before "(${dx}) * (${dx}) + (${dy}) * (${dy})")
+math(EXPR after "(${door_x} - ${walked_x}) * (${door_x} - ${walked_x}) + (${door_y} - ${walked_y}) * (${door_y} - ${walked_y})")
+if(NOT after LESS before)
+  fail("walking ${named} from ${asked_x},${asked_y} to ${walked_x},${walked_y} did not bring the store nearer")
+endif()
+
+# Near its door a citizen marks the store on the automap, at the door's cell, and the door leads into it.
+expect(marked "${town}" "\"automap_notes\": \\[\n    \"${door_x},${door_y} The Iron Emporium\"")
+expect(automap "\"panel\": \"AUTOMAP\"")
+expect(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
+
+# A room at the inn of the south costs gold, and then the rest runs its seven hours into the evening (the
+# world runs on for a moment between the room and the rest).
+number_of(inn gold before_room)
+number_of(room gold after_room)
+if(NOT after_room LESS before_room)
+  fail("the room took no gold: ${before_room} before, ${after_room} after")
+endif()
+expect(rested "\"status\": \"You have rested for 7 hours.\"")
+number_of(room world_minutes rest_began)
+number_of(rested world_minutes rest_ended)
+math(EXPR rested_minutes "${rest_ended} - ${rest_began}")
+if(rested_minutes LESS 420 OR rested_minutes GREATER 425)
+  fail("the rest of seven hours took ${rested_minutes} minutes")
+endif()
+
+# No citizens in the street after seven in the evening.
+expect(night "${town}" "\"citizens\": 0,")
+number_of(night world_minutes night_at)
+math(EXPR day_minute "${night_at} % 1440")
+if(day_minute LESS 1140)
+  fail("the evening street was seen at minute ${day_minute} of the day, before 19:00")
+endif()
+
+file(REMOVE_RECURSE ${work})

@@ -329,6 +329,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     // The map the world stands on; its level as the automap last followed the player there.
     state.MapId = game->Universal.WorldRuntime.CurrentMapId;
     if (game->Automap.MapId == *state.MapId) state.Level = game->Automap.Level;
+    state.Location = game->Universal.WorldMap.CurrentLocationId;
     state.CellX = player.Position.X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
     state.CellY = player.Position.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
     state.Heading = player.FacingHeading;
@@ -354,6 +355,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
         state.AutomapNotes->push_back(
             fmt::format("{},{} {}", note.Location.X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell,
                         note.Location.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell, note.Text));
+    if (services_.Quests) state.Text = services_.Quests->ViewportText();
     state.Wilderness = services_.World->Wilderness();
     if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller()) {
       state.Items = static_cast<std::int32_t>(controller->CanonicalInventory().size());

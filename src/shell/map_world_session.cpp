@@ -175,17 +175,21 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
                                                                        .Loader = loader_,
                                                                        .Controller = controller_,
                                                                        .Locations = &locations_});
-  director_ = std::make_unique<TransitionDirector>(
-      TransitionDirector::Services{.Session = links.Session,
-                                   .Loader = loader_,
-                                   .Router = router_.get(),
-                                   .Controller = controller_,
-                                   .Rig = rig_,
-                                   .Host = flow_host_.get(),
-                                   .Locations = &locations_,
-                                   .PalaceClosedNotice = [this] { return PalaceClosedNotice(); },
-                                   .RoutineOwner = loader_,
-                                   .Development = links.Development});
+  director_ = std::make_unique<TransitionDirector>(TransitionDirector::Services{
+      .Session = links.Session,
+      .Loader = loader_,
+      .Router = router_.get(),
+      .Controller = controller_,
+      .Rig = rig_,
+      .Host = flow_host_.get(),
+      .Locations = &locations_,
+      .PalaceClosedNotice = [this] { return PalaceClosedNotice(); },
+      .RoutineOwner = loader_,
+      .Development = links.Development,
+      .TryBeginStoryLocationIntro =
+          [this, frame = links.Frame, quests = links.Quests](std::string_view location_id) {
+            TryBeginStoryLocationIntro(*frame, quests, location_id);
+          }});
   loader_->SetTransitionActivationSink(director_.get());
   wilderness_ = std::make_unique<WildernessDirector>(WildernessDirector::Services{
       .Session = links.Session,
@@ -519,6 +523,8 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
     MapLoadOrder order;
     order.MapId = saved_map;
     order.PlacePlayerAtArrival = false;
+    // The saved creatures of the map were made for this character; they are made again the same way.
+    controller_->BindMapCharacter(game_->Rpg);
     result = router_->Load(world, order);
     // The restoring load leaves the body where it was: it is seated at the saved place and heading.
     loader_->RevalidateSavedTerrainArrivalSupport(world);

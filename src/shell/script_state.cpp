@@ -54,6 +54,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "panel") return TextOf(state.Panel);
   if (name == "map_id") return TextOf(state.MapId);
   if (name == "level") return TextOf(state.Level);
+  if (name == "location") return TextOf(state.Location);
   if (name == "cell_x") return TextOf(state.CellX);
   if (name == "cell_y") return TextOf(state.CellY);
   if (name == "heading") return TextOf(state.Heading);
@@ -78,6 +79,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "automap_notes") return state.AutomapNotes ? Join(*state.AutomapNotes, "|") : "null";
   if (name == "messages") return state.Messages ? Join(*state.Messages, "|") : "null";
   if (name == "status") return state.Status;
+  if (name == "text") return state.Text;
   if (name == "music") return state.Music;
   if (name == "sound") return state.Sound;
   if (name == "sounds") return fmt::format("{}", state.Sounds);

@@ -33,6 +33,8 @@ struct VuldoScriptStateV01 {
   // on that map).
   std::optional<std::string> MapId;
   std::optional<std::int32_t> Level;
+  // The world map's location the player stands at (a settlement's for its interiors).
+  std::optional<std::string> Location;
   std::optional<std::int32_t> CellX;
   std::optional<std::int32_t> CellY;
   // 0..511.
@@ -70,6 +72,8 @@ struct VuldoScriptStateV01 {
   // The lines of the HUD's message list, oldest first.
   std::optional<std::vector<std::string>> Messages;
   std::string Status;
+  // The text over the world view: a quest's or the place's, empty when none shows.
+  std::string Text;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
   // and how many sounds and creature voices have played.
   std::string Music;
@@ -82,10 +86,10 @@ struct VuldoScriptStateV01 {
 
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
-VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, CellX, CellY, Heading, Health, Foe, FoeHealth,
-             FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects, Spell, Items,
-             Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Music, Sound, Sounds,
-             Wilderness, EscapedErrors)
+VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, Location, CellX, CellY, Heading, Health, Foe,
+             FoeHealth, FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects,
+             Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Text, Music,
+             Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

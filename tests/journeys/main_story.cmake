@@ -2,8 +2,9 @@
 # reaching level 2, the ruler of the city it names offering the lead, which is taken and its answer closed
 # with the acceptance still on the status line; a save, its load, and the way to the lead's dungeon, where
 # the vault's key is found, its door unlocked and the lead's item taken; the item turned in to the ruler,
-# who reveals the main dungeon, a save and its load, and the way to the main dungeon. Run by
-# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# whose palace the player goes straight into, leaving the item's text behind; his answer reveals the main
+# dungeon, a save and its load, and the way to the main dungeon, which shows its introduction and then its
+# arrival text. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -38,14 +39,21 @@ expect(${work}/offer.json "${palace}" "\"panel\": \"QUESTDIALOGUE\""
        "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_OFFERED\"")
 expect(${work}/accepted.json "\"panel\": \"QUESTDIALOGUE\"" "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\"")
 expect(${work}/continued.json "\"panel\": \"\"" "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\"")
-expect(${work}/loaded.json "${palace}" "\"status\": \"SLOT 01 LOADED\"" "\"escaped_errors\": 0")
+expect(${work}/loaded.json "${palace}" "\"location\": \"VULDO-LOCATION-P00-S00\""
+       "\"status\": \"SLOT 01 LOADED\"" "\"escaped_errors\": 0")
 expect(${work}/support.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S33\"" "\"escaped_errors\": 0")
 expect(${work}/vault.json "\"cell_x\": 14" "\"cell_y\": 25" "\"escaped_errors\": 0")
 expect(${work}/item.json "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-01-V01"
        "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\"" "\"escaped_errors\": 0")
+expect(${work}/item.json "\"text\": \"The riders[^\"]*parchment, stained but whole")
+expect(${work}/left.json "${palace}" "\"location\": \"VULDO-LOCATION-P00-S00\"" "\"text\": \"\"")
 expect(${work}/revealed.json "${palace}" "\"panel\": \"QUESTDIALOGUE\""
        "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_DUNGEON_REVEALED\"" "\"escaped_errors\": 0")
-expect(${work}/closed.json "\"panel\": \"\"" "\"escaped_errors\": 0")
+expect(${work}/closed.json "\"panel\": \"\"" "\"text\": \"The riders[^\"]*notes name Ulthren Hollow"
+       "\"escaped_errors\": 0")
 expect(${work}/loaded2.json "${palace}" "\"status\": \"SLOT 02 LOADED\"" "\"escaped_errors\": 0")
-expect(${work}/main.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"escaped_errors\": 0")
+expect(${work}/main.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"panel\": \"STORYINTRO\""
+       "\"location\": \"VULDO-LOCATION-P00-S32\"" "\"escaped_errors\": 0")
+expect(${work}/arrival.json "\"panel\": \"\"" "\"text\": \"Ulthren Hollow was a charcoal burners"
+       "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -39,13 +39,14 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
   script.RunFrame(input);
   EXPECT_EQ(ReadFileText(folder / "state.json", 1 << 16),
             "{\n  \"screen\": \"MainMenu\",\n  \"panel\": null,\n  \"map_id\": null,\n  \"level\": null,\n"
-            "  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  \"health\": null,\n"
+            "  \"location\": null,\n  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  "
+            "\"health\": null,\n"
             "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n"
             "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
             "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
             "  \"dialogue\": null,\n  \"automap_notes\": null,\n  \"messages\": null,\n"
-            "  \"status\": \"READY\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
+            "  \"status\": \"READY\",\n  \"text\": \"\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
 
@@ -116,6 +117,12 @@ TEST(ScriptState, NamesAnUnknownMember) {
   state.QuestItems = std::vector<std::string>{"ITEM-A", "ITEM-B"};
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "gold"), "74");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "quest_items"), "ITEM-A,ITEM-B");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "location"), "null");
+  state.Location = "VULDO-LOCATION-P00-S00";
+  state.Text = "The smoke still hangs in the lower halls.";
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "location"), "VULDO-LOCATION-P00-S00");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "text"),
+            "The smoke still hangs in the lower halls.");
 }
 
 }  // namespace

@@ -35,23 +35,29 @@ namespace Vocabulary = VuldoMapTransitionVocabularyV01;
 constexpr std::int64_t Noon = 346320;
 constexpr std::int64_t SixInTheEvening = Noon + 6 * 60;
 
-// The quests' one answer that the world flow asks for: the main campaign's stage at a location.
+// The quests' one answer that the world flow asks for, the main campaign's stage at a location; and the
+// maps of the arrivals they heard of.
 class StageQuests final : public IQuestEvents {
  public:
+  void DispatchLocationArrival(std::string_view map_id, std::string_view, std::string_view, bool) override {
+    Arrivals.emplace_back(map_id);
+  }
   const VuldoQuestStageDefinitionV01* MainStageAt(std::string_view location_id) override {
     for (const VuldoQuestStageDefinitionV01& stage : Stages)
       if (stage.MainLocationId == location_id) return &stage;
     return nullptr;
   }
   std::vector<VuldoQuestStageDefinitionV01> Stages;
+  std::vector<std::string> Arrivals;
 };
 
 class WorldFlowTest : public ::testing::Test {
  protected:
-  WorldFlowTest()
+  // `development`: the development build's review and arrival are allowed.
+  explicit WorldFlowTest(bool development = false)
       : scene(engine::SceneSetup{
             &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {
-    world->AttachShell({.Session = &session, .Frame = &frame, .Quests = &quests});
+    world->AttachShell({.Session = &session, .Frame = &frame, .Quests = &quests, .Development = development});
   }
 
   void TearDown() override {

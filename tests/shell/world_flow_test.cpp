@@ -1,5 +1,6 @@
 // The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
-// across a save and a load, a temple's opening hours, and the shared texts and numbers of the transitions.
+// across a save and a load, a dungeon's humanoids across a save and a load, a temple's opening hours, and
+// the shared texts and numbers of the transitions.
 #include <chrono>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json/serialize.h"
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
 #include "engine/collision/body.h"
@@ -23,6 +25,7 @@
 #include "maps/state/terrain_mutations.h"
 #include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
+#include "rules/combat/actor_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
@@ -112,6 +115,39 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   EXPECT_NEAR(session.game->Dungeon.Player.Position.X, stood.X, 64);
   EXPECT_NEAR(session.game->Dungeon.Player.Position.Y, stood.Y, 64);
   EXPECT_EQ(session.Status, "RETURNED — " + town);
+}
+
+// The creatures of a dungeon are made for the character's level on the first visit; a game saved among them
+// loads with them as they were.
+TEST_F(WorldFlowTest, AGameSavedAmongADungeonsHumanoidsLoads) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  const VuldoWorldLocationDefinitionV02& home =
+      world->Locations()->Require(session.game->Universal.WorldMap.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations)
+    if (location.SourceSlot == 32 && location.ProvinceIndex == home.ProvinceIndex) dungeon = &location;
+  ASSERT_NE(dungeon, nullptr);
+  session.game->Universal.WorldMap.RevealedLocationIds.insert(dungeon->LocationId);
+  world->Travel()->ExecuteWorldTravel(*dungeon, true);
+  frame.Panels().CloseSourcePanel();
+  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
+  Frames(2);
+
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  std::size_t humanoids = 0;
+  for (const auto& [id, text] :
+       saved.Universal.WorldRuntime.Maps.at(dungeon->DestinationMapId).ActorStateById)
+    humanoids += json::Read<VuldoActorRuntimeStateV01>(text).HumanoidGenerationInputs.has_value();
+  ASSERT_GT(humanoids, 0u);
+  world->Unload();
+  session.ResetForSession();
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  Frames(2);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId);
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
 }
 
 TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {

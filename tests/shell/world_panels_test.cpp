@@ -1,6 +1,6 @@
 // The world flow's panels and arrivals on the sample world: a story location's introduction, the automap's
-// zoom, notes, wheel and keys, the development review of maps, which holds the in-game frame still, and the
-// ending return, which takes the frame before the quests.
+// zoom, notes, wheel and keys, the development review of maps, which holds the in-game frame still, the
+// development arrival, and the ending return, which takes the frame before the quests.
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,6 +187,71 @@ TEST_F(WorldFlowTest, TheReleaseBuildRefusesTheAtlasReview) {
   std::string result;
   EXPECT_FALSE(review->TryLoadAtlasReviewMap(world->Loader()->CurrentMapId(), {}, {}, {}, result));
   EXPECT_EQ(result, "ATLAS LOAD DENIED — DEVELOPMENT BUILD REQUIRED");
+  EXPECT_FALSE(review->TryArriveAtMap(world->Loader()->CurrentMapId(), result));
+  EXPECT_EQ(result, "ARRIVAL DENIED — DEVELOPMENT BUILD REQUIRED");
+}
+
+class DevelopmentWorldFlowTest : public WorldFlowTest {
+ protected:
+  DevelopmentWorldFlowTest() : WorldFlowTest(true) {}
+};
+
+TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWithoutTheRoad) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* city = nullptr;
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations) {
+    if (location.ProvinceIndex != home.ProvinceIndex) continue;
+    if (location.SourceSlot == 0) city = &location;
+    if (location.SourceSlot == 32) dungeon = &location;
+  }
+  ASSERT_NE(city, nullptr);
+  ASSERT_NE(dungeon, nullptr);
+  ASSERT_NE(city->LocationId, home.LocationId);
+  VuldoQuestStageDefinitionV01& stage = quests.Stages.emplace_back();
+  stage.MainLocationId = dungeon->LocationId;
+  stage.MainLocationName = dungeon->DisplayName();
+  stage.ArrivalText = "You stand before the gate.";
+  const std::string palace = fmt::format("VULDO-MAP-INTERIOR-P{:02}-S00-PALACE", home.ProvinceIndex);
+  const std::int64_t minutes = map.WorldMinutes;
+  quests.Arrivals.clear();
+  IAtlasReview* review = world->AtlasReview();
+  std::string result;
+
+  // A review only looks: into the city's palace, with the player still at home and the quests told nothing;
+  // while its window is open, nobody arrives.
+  review->SetAtlasReviewInterfaceOpen(true);
+  ASSERT_TRUE(review->TryLoadAtlasReviewMap(palace, {}, {}, {}, result)) << result;
+  EXPECT_EQ(map.CurrentLocationId, home.LocationId);
+  EXPECT_FALSE(review->TryArriveAtMap(dungeon->DestinationMapId, result));
+  EXPECT_EQ(result, "ARRIVAL DENIED — PLAY REQUIRED");
+  review->SetAtlasReviewInterfaceOpen(false);
+  EXPECT_TRUE(quests.Arrivals.empty());
+
+  // An arrival in the palace stands the player in its city, and the quests hear of it.
+  ASSERT_TRUE(review->TryArriveAtMap(palace, result)) << result;
+  EXPECT_EQ(world->Loader()->CurrentMapId(), palace);
+  EXPECT_EQ(map.CurrentLocationId, city->LocationId);
+  EXPECT_EQ(quests.Arrivals, std::vector<std::string>{palace});
+  EXPECT_FALSE(frame.Panels().AnyOpen());
+
+  // At the stage's dungeon, its introduction shows; no time passed on the way.
+  ASSERT_TRUE(review->TryArriveAtMap(dungeon->DestinationMapId, result)) << result;
+  EXPECT_EQ(result.rfind("ARRIVED — " + dungeon->DestinationMapId, 0), 0u) << result;
+  EXPECT_EQ(map.CurrentLocationId, dungeon->LocationId);
+  EXPECT_EQ(quests.Arrivals.back(), dungeon->DestinationMapId);
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::StoryIntro));
+  EXPECT_EQ(map.WorldMinutes, minutes);
+
+  // A map that is not registered keeps the player where they were.
+  frame.Panels().CloseSourcePanel();
+  EXPECT_FALSE(review->TryArriveAtMap("VULDO-MAP-NOWHERE", result));
+  EXPECT_EQ(result.rfind("ARRIVAL FAILED — ", 0), 0u) << result;
+  EXPECT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId);
+  EXPECT_EQ(quests.Arrivals.size(), 2u);
 }
 
 // A world whose review window can be opened and whose ending return can be running, and which counts the
@@ -206,6 +271,7 @@ class ReviewedWorld final : public IWorldSession, public IAtlasReview {
                              std::string&) override {
     return false;
   }
+  bool TryArriveAtMap(std::string_view, std::string&) override { return false; }
   bool open = false;
   bool returning = false;
   int inputs = 0;

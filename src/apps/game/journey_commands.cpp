@@ -544,12 +544,8 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     RequireData(!map_id.empty() && map_id.find(' ') == std::string_view::npos, "SCRIPT_USAGE:goto MAP_ID");
     IAtlasReview* review = world ? world->AtlasReview() : nullptr;
     RequireOperation(review != nullptr, "SCRIPT_JOURNEY_GAME_REQUIRED");
-    review->SetAtlasReviewInterfaceOpen(true);
     std::string result;
-    const bool loaded =
-        review->TryLoadAtlasReviewMap(map_id, std::nullopt, std::nullopt, std::nullopt, result);
-    review->SetAtlasReviewInterfaceOpen(false);
-    RequireOperation(loaded, "SCRIPT_GOTO_FAILED:{}", result);
+    RequireOperation(review->TryArriveAtMap(map_id, result), "SCRIPT_GOTO_FAILED:{}", result);
     return ScriptCommandResult::Done;
   });
 }

@@ -14,7 +14,10 @@
 //                   the player is near, turning with the mouse and holding the forward key, and presses the
 //                   use key on it; done once its conversation is open. Fails with no citizen near, when the
 //                   citizen is gone, or after 20 seconds.
-//   goto MAP_ID     loads a registered map at its own arrival, as the atlas review does, and plays on there.
+//   goto MAP_ID     arrives at a registered map at its own arrival as a journey would, without the road or
+//                   the passing time: the world's location becomes the map's (a settlement's for one of its
+//                   interiors), the quests hear of the arrival and a main-quest place shows its introduction;
+//                   play goes on there.
 //   places FILE     writes the world's places, a line "location MAP_ID CLASS" each, and the buildings that
 //                   the doors of the map being played lead into, "building MAP_ID FAMILY".
 #pragma once

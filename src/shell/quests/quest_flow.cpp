@@ -391,7 +391,11 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   session_ = &session;
   if (!session.game) return false;
   const double now = services_.RealTime ? services_.RealTime() : 0.0;
-  if (!viewport_text_.empty() && now >= viewport_text_expires_at_) {
+  // A quest text leaves the view when its time is up, and, as the place's texts do, with the map it showed
+  // on.
+  const VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  const std::string_view map_id = loader != nullptr ? std::string_view(loader->CurrentMapId()) : "";
+  if (!viewport_text_.empty() && (now >= viewport_text_expires_at_ || map_id != viewport_text_map_id_)) {
     viewport_text_.clear();
     viewport_text_expires_at_ = 0.0;
   }
@@ -441,6 +445,7 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   if (viewport_text_.empty() && descriptive_.Page().empty() && narrative_->TryTakeViewportText(text)) {
     viewport_text_ = text->Text;
     viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
+    viewport_text_map_id_ = map_id;
   }
   if (narrative_->TryTakeStandaloneAudio(audio) && services_.Audio != nullptr) {
     try {

@@ -227,6 +227,8 @@ class QuestFlow final : public IQuestEvents {
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;
   std::string viewport_text_;
   double viewport_text_expires_at_ = 0.0;
+  // The map the quest text showed on.
+  std::string viewport_text_map_id_;
   std::map<std::string, VuldoOriginalSpeechSectionDefinitionV01, std::less<>> sections_;
   GeneratedQuestWorldBuilder generated_;
 };

@@ -1,5 +1,5 @@
-// Two loads that no transition starts: the return from the final palace to the capital once the campaign is
-// complete, and the development review of any registered map.
+// Loads that no transition starts: the return from the final palace to the capital once the campaign is
+// complete, and the development build's review of any registered map and arrival there.
 #include <algorithm>
 
 #include "base/containers/scope_guard.h"
@@ -7,11 +7,13 @@
 #include "base/log/log.h"
 #include "gameplay/controller/playable_controller.h"
 #include "maps/model/map_ids.h"
+#include "maps/settlements/exact_source_index.h"
 #include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "source/world/world_locations.h"
 
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
@@ -21,6 +23,11 @@ namespace vuldo {
 namespace {
 
 namespace palace = VuldoQuestPalaceMapCompilerV01;
+
+bool IsLocation(const VuldoWorldLocationRegistryV02& registry, std::string_view location_id) {
+  return std::ranges::any_of(registry.Locations,
+                             [&](const auto& place) { return place.LocationId == location_id; });
+}
 
 }  // namespace
 
@@ -142,31 +149,12 @@ bool TransitionDirector::TryLoadAtlasReviewMap(std::string_view map_id,
     return false;
   }
   try {
-    VuldoNewGameStateV01& game = Game();
-    VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
-    services_.Loader->CaptureCurrentState(world);
     MapLoadOrder order;
     order.MapId = std::string(map_id);
     if (level_id) order.LevelId = std::string(*level_id);
     if (arrival_id) order.ArrivalId = std::string(*arrival_id);
     order.ExplicitPoint = explicit_point;
-    const VuldoProductionMapLoadResultPrismV01 result = services_.Router->Load(world, order);
-    RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass && result.MapId == map_id &&
-                         result.UnloadResidueCount == 0,
-                     "ATLAS_REVIEW_PRODUCT_LOAD_POSTCONDITION_FAILED");
-    session.loadedWorldMapId = result.MapId;
-    // An interior is not a place of the world map: as on entering it through its door, the player stays at
-    // the location on the map; only a map that is a location of its own moves the player there.
-    const auto& locations = services_.Locations->Locations;
-    if (std::ranges::any_of(locations,
-                            [&](const auto& place) { return place.LocationId == result.LocationId; }))
-      game.Universal.WorldMap.CurrentLocationId = result.LocationId;
-    services_.Host->InvalidateAutomap();
-    services_.Host->RefreshCitizenDialogueContext();
-    if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
-    services_.Host->SynchronizeCanonicalPlayerState();
-    services_.Host->ApplyCurrentWorldClockPresentation();
-    services_.Host->ApplyClassicWorldViewport(true);
+    const VuldoProductionMapLoadResultPrismV01 result = LoadForDevelopment(order, false);
     result_text =
         "ATLAS LOAD PASS — " + result.MapId + " / " + result.LevelId + " / " + result.ArrivalAnchorId;
     session.Status = result_text;
@@ -176,6 +164,77 @@ bool TransitionDirector::TryLoadAtlasReviewMap(std::string_view map_id,
     session.Status = result_text;
     return false;
   }
+}
+
+bool TransitionDirector::TryArriveAtMap(std::string_view map_id, std::string& result_text) {
+  GameSession& session = *services_.Session;
+  if (!services_.Development) {
+    result_text = "ARRIVAL DENIED — DEVELOPMENT BUILD REQUIRED";
+    return false;
+  }
+  if (atlas_review_open_ || session.game == nullptr ||
+      session.ScreenState != VuldoGameStartScreenV01::Gameplay || session.transitionInProgress) {
+    result_text = "ARRIVAL DENIED — PLAY REQUIRED";
+    return false;
+  }
+  try {
+    MapLoadOrder order;
+    order.MapId = std::string(map_id);
+    const VuldoProductionMapLoadResultPrismV01 result = LoadForDevelopment(order, true);
+    const std::string& location_id = Game().Universal.WorldMap.CurrentLocationId;
+    ClearTransientAudioAfterDestinationLoad();
+    ClearDepartedMapDescriptiveText();
+    services_.Host->CommitCurrentMapTransitionBoundary();
+    ++accepted_transition_sequence_;
+    services_.Host->DispatchQuestLocationArrival(result);
+    if (!location_id.empty() && services_.TryBeginStoryLocationIntro)
+      services_.TryBeginStoryLocationIntro(location_id);
+    result_text = "ARRIVED — " + result.MapId + " / " + result.LevelId + " / " + result.ArrivalAnchorId;
+    session.Status = result_text;
+    return true;
+  } catch (const Error& error) {
+    result_text = "ARRIVAL FAILED — " + error.Message();
+    session.Status = result_text;
+    return false;
+  }
+}
+
+VuldoProductionMapLoadResultPrismV01 TransitionDirector::LoadForDevelopment(const MapLoadOrder& order,
+                                                                            bool arrival) {
+  GameSession& session = *services_.Session;
+  VuldoNewGameStateV01& game = Game();
+  VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  services_.Loader->CaptureCurrentState(world);
+  const VuldoProductionMapLoadResultPrismV01 result = services_.Router->Load(world, order);
+  RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass &&
+                       result.MapId == order.MapId && result.UnloadResidueCount == 0,
+                   "ATLAS_REVIEW_PRODUCT_LOAD_POSTCONDITION_FAILED");
+  session.loadedWorldMapId = result.MapId;
+  // A review moves the player on the world map only to a map that is a location of its own.
+  const std::string location_id = arrival ? ArrivalLocationOf(result)
+                                  : IsLocation(*services_.Locations, result.LocationId) ? result.LocationId
+                                                                                        : std::string();
+  if (!location_id.empty()) game.Universal.WorldMap.CurrentLocationId = location_id;
+  services_.Host->InvalidateAutomap();
+  services_.Host->RefreshCitizenDialogueContext();
+  if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
+  services_.Host->SynchronizeCanonicalPlayerState();
+  services_.Host->ApplyCurrentWorldClockPresentation();
+  services_.Host->ApplyClassicWorldViewport(true);
+  return result;
+}
+
+std::string TransitionDirector::ArrivalLocationOf(const VuldoProductionMapLoadResultPrismV01& result) const {
+  if (IsLocation(*services_.Locations, result.LocationId)) return result.LocationId;
+  // An interior is not a place of the world map: the player stands in its settlement, as on entering it
+  // through its door.
+  if (services_.Controller == nullptr || !services_.Controller->SettlementSourceIndex) return {};
+  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
+      services_.Controller->SettlementSourceIndex();
+  if (index == nullptr) return {};
+  const std::optional<VuldoSettlementInteriorInstanceV01> interior = index->TryGetInterior(result.MapId);
+  return interior && IsLocation(*services_.Locations, interior->ParentLocationId) ? interior->ParentLocationId
+                                                                                  : std::string();
 }
 
 void TransitionDirector::ResetForSession() {

@@ -35,6 +35,7 @@ class DevRoomOperatorController;
 class GameSession;
 class IWorldFlowHost;
 class MapRouter;
+struct MapLoadOrder;
 class VuldoProductionMapLoaderV01;
 class VuldoStartingDungeonPlayableController;
 class VuldoWorldLocationRegistryV02;
@@ -61,8 +62,10 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
     std::function<std::string()> PalaceClosedNotice;
     // The component that runs the routines.
     engine::Component* RoutineOwner = nullptr;
-    // The development build: the atlas review is allowed.
+    // The development build: the atlas review and the arrival are allowed.
     bool Development = false;
+    // Opens the story intro of a main-quest location when it has one, for the development arrival.
+    std::function<void(std::string_view location_id)> TryBeginStoryLocationIntro;
   };
 
   explicit TransitionDirector(Services services);
@@ -97,6 +100,7 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   bool TryLoadAtlasReviewMap(std::string_view map_id, std::optional<std::string_view> level_id,
                              std::optional<std::string_view> arrival_id,
                              std::optional<VuldoMapPositionV01> explicit_point, std::string& result) override;
+  bool TryArriveAtMap(std::string_view map_id, std::string& result) override;
 
   // A new or loaded game: no return failure remembered, the review closed.
   void ResetForSession();
@@ -117,6 +121,13 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
                                         bool lockpick_authorized);
   engine::Routine ReturnFromMainQuestEnding(std::uint64_t expected_game);
   void RunEndingReturn();
+  // The development loads' shared part: the current map captured, the map loaded and checked, the world's
+  // current location set (for an `arrival`, also to an interior's settlement) and the player's state
+  // brought in step with it.
+  VuldoProductionMapLoadResultPrismV01 LoadForDevelopment(const MapLoadOrder& order, bool arrival);
+  // The world location a development arrival stands at: the map's own, or the settlement of an interior;
+  // empty for a map that is neither.
+  std::string ArrivalLocationOf(const VuldoProductionMapLoadResultPrismV01& result) const;
   bool IsCurrent(std::int64_t session, std::int64_t character) const;
   bool IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const;
   void ClearTransientAudioAfterDestinationLoad();

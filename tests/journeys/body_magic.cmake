@@ -1,6 +1,8 @@
-# The body and terrain magic in the starting dungeon (body_magic.script): swimming in the pool and climbing
+# The body and terrain magic (body_magic.script): in the starting dungeon, swimming in the pool and climbing
 # out; a save in the water, one on the low ledge and their loads, each back where it was made; levitation; a
-# wall opened by spell and walked into, and an earlier save that brings it back. Run by CTest with PROGRAM
+# wall opened by spell and walked into, and an earlier save that brings it back. In the wilderness, a hedge
+# that stops a walk, and once opened by spell lets it through in the neighbouring window; a boat boarded,
+# rowed and left. Run by CTest with PROGRAM
 # set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -39,4 +41,11 @@ expect(ledge-loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"cell_x\": 7," "\"ce
 expect(levitating.json "\"body\": \"levitating\"" "\"effects\": \\[[^]]*16")
 expect(through.json "\"cell_x\": 4," "\"cell_y\": 26,")
 expect(blocked.json "\"status\": \"SLOT 01 LOADED\"" "\"cell_x\": 3," "\"cell_y\": 26,")
+set(west "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX29:BY31\"")
+expect(hedge.json "${west}" "\"cell_x\": 89," "\"cell_y\": 80,")
+expect(breach.json "${west}" "\"cell_x\": 87," "\"cell_y\": 80,")
+set(marsh "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S00:BX29:BY32\"")
+expect(boarded.json "${marsh}" "\"body\": \"boat\"" "\"cell_y\": 48,")
+expect(rowed.json "${marsh}" "\"body\": \"boat\"" "\"cell_y\": (3[6-9]|4[0-5]),")
+expect(overboard.json "${marsh}" "\"body\": \"swimming\"")
 file(REMOVE_RECURSE ${work})

@@ -165,8 +165,10 @@ TEST(SampleWilderness, EveryTemplateKeepsItsRimOpenAndItsWordsKnown) {
         if (IsFlat(map1)) {
           ++flats;
           if ((map1 & 0xFF) == 37) ++den_flats;
-          if ((map1 & 0xFF) == 14 && (t.At(0, x, y - 1) == Water || t.At(0, x, y + 1) == Water ||
-                                      t.At(0, x - 1, y) == Water || t.At(0, x + 1, y) == Water))
+          // A boat floats on water beside a bank to board it from.
+          if ((map1 & 0xFF) == 14 && floor == Water &&
+              (t.At(0, x, y - 1) != Water || t.At(0, x, y + 1) != Water || t.At(0, x - 1, y) != Water ||
+               t.At(0, x + 1, y) != Water))
             ++boats_by_water;
         }
         const int code = map1 & 0xFF;

@@ -109,6 +109,13 @@ struct Template {
     Layers.Map1At(x, y) = Map1Flat(flat);
     ++Flats;
   }
+  // The boat, on a water cell that nothing else holds.
+  void PutBoat(int x, int y) {
+    if (Flats >= MostFlats || !Inside(x, y) || Layers.Map1At(x, y) != 0 || Layers.FloorAt(x, y) != WaterFloor)
+      return;
+    Layers.Map1At(x, y) = Map1Flat(Flat::Boat);
+    ++Flats;
+  }
   bool AreaFree(int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
@@ -244,8 +251,9 @@ Template DrawTemplate(SampleRandom& random, Scene scene, int serial) {
         const int rx = static_cast<int>(random.Between(3, WidestWater / 2 - 1));
         const int ry = static_cast<int>(random.Between(3, WidestWater / 2 - 1));
         Pool(t, cx, cy, rx, ry);
-        // A boat on the bank of the first pool.
-        if (p == 0 && scene == Scene::Marsh) t.PutFlat(cx, cy + ry + 1, Flat::Boat);
+        // A boat afloat at the south shore of the first pool, boarded from the bank: on dry ground it would
+        // sink into it and hide behind the ground's edge.
+        if (p == 0 && scene == Scene::Marsh) t.PutBoat(cx, cy + ry);
       }
       ScatterFlats(t, random, scene == Scene::Marsh ? 40 : 20,
                    std::array<std::uint8_t, 3>{Flat::Bush, Flat::Tree, Flat::Palm});

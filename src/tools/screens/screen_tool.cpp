@@ -10,6 +10,7 @@
 #include "base/ids/guid.h"
 #include "base/png/png_writer.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/hud/enhanced_hud.h"
 #include "classic_ui/screens/automap_palette.h"
 #include "classic_ui/screens/character_sheet_screens.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
@@ -42,6 +43,19 @@ std::vector<std::string> Texts(std::initializer_list<const char*> texts) {
   return {texts.begin(), texts.end()};
 }
 
+// The automap's picture and palette, prepared on the worker as the game prepares them; the game shows a
+// loading line meanwhile.
+void PrepareAutomap(World& w) {
+  VuldoClassicPanelScreensV01 panels(w.Context());
+  VuldoClassicAutomapPaletteV01& palette = w.Renderer().AutomapPalette();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!panels.TryPrepareGameplayPanel("AUTOMAP", nullptr,
+                                         [&] { return palette.TryPrepareAutomapPalette(); })) {
+    RequireOperation(std::chrono::steady_clock::now() < deadline, "SCREEN_TOOL_PANEL_TIMEOUT:AUTOMAP");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 // The one table of screens, in the order they are written.
 const ScreenRow kScreens[] = {
     {"main-menu", [](World& w) { w.Renderer().ComposeMainMenu(); }},
@@ -70,6 +84,30 @@ const ScreenRow kScreens[] = {
        hud.FacingHeading = 100;
        hud.Messages = Texts({"You wake in a cold cell.", "Water drips somewhere below."});
        w.Renderer().Hud().ComposeHud(hud);
+     }},
+    // The enhanced layout's own panels at 1920x1080: the quick list of items and the small map, in the
+    // second canvas, which this screen writes in place of the first.
+    {"hud-enhanced-panels",
+     [](World& w) {
+       PrepareAutomap(w);
+       std::vector<VuldoEnhancedHudEntryV01> entries;
+       for (const VuldoClassicInventoryLineV02& line : w.Inventory())
+         entries.push_back({.ItemInstanceId = line.Text,
+                            .Label = line.Text,
+                            .Status = line.RightText == "E" ? "E" : "",
+                            .Favorite = line.Text == "Torch",
+                            .Active = line.RightText == "E",
+                            .Available = true});
+       const VuldoGameplayPresentationGeometryV01 geometry(1920, 1080, VuldoHudProfileV01::ClassicEnhanced);
+       VuldoClassicEnhancedHudV01& hud = w.Renderer().EnhancedHud();
+       hud.ComposeEnhancedPanels(geometry, {.Entries = std::move(entries),
+                                            .Selected = 1,
+                                            .Map = w.Map(),
+                                            .PlayerCellX = static_cast<float>(w.Map()->PlayerCellX),
+                                            .PlayerCellY = static_cast<float>(w.Map()->PlayerCellY),
+                                            .Facing = w.Map()->PlayerFacing});
+       RequireOperation(hud.Canvas() != nullptr, "SCREEN_TOOL_ENHANCED_PANELS_NOT_DRAWN");
+       w.Canvas().RestoreSnapshot(hud.Canvas()->Snapshot());
      }},
     {"title",
      [](World& w) {
@@ -275,16 +313,8 @@ const ScreenRow kScreens[] = {
      }},
     {"automap",
      [](World& w) {
-       // The panel waits until its picture and palette are ready, as the game shows a loading line meanwhile.
-       VuldoClassicPanelScreensV01 panels(w.Context());
-       VuldoClassicAutomapPaletteV01& palette = w.Renderer().AutomapPalette();
-       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       while (!panels.TryPrepareGameplayPanel("AUTOMAP", nullptr,
-                                              [&] { return palette.TryPrepareAutomapPalette(); })) {
-         RequireOperation(std::chrono::steady_clock::now() < deadline, "SCREEN_TOOL_PANEL_TIMEOUT:AUTOMAP");
-         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-       }
-       w.Renderer().Maps().ComposeAutomap("The Lower Cells", "Cell 12, 7", "North", false, false);
+       PrepareAutomap(w);
+       w.Renderer().Maps().ComposeAutomap(w.Map(), {.SelectedNoteId = w.Map()->Annotations.front().StableId});
      }},
     {"world-map",
      [](World& w) {

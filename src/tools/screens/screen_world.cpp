@@ -21,6 +21,48 @@ std::shared_ptr<VuldoClassicUiResourcesV01> LoadResources() {
   return resources;
 }
 
+// Cell x grows to the west on the automap, so the west room has the higher x.
+std::shared_ptr<const VuldoAutomapProjectionV02> FixedMap() {
+  auto map = std::make_shared<VuldoAutomapProjectionV02>();
+  map->MapId = "SCREENS";
+  map->DisplayName = "The Lower Cells \u2014 under the keep";
+  map->MapWidth = map->MapHeight = 32;
+  map->Zoom = 3.0f;
+  map->PlayerCellX = 20;
+  map->PlayerCellY = 14;
+  map->PlayerFacing = 384;
+  const auto add = [&](std::int32_t x, std::int32_t y, VuldoAutomapCellVisualV02 visual,
+                       std::string transition = {}) {
+    VuldoAutomapProjectionCellV02 cell;
+    cell.X = x;
+    cell.Y = y;
+    cell.Visual = visual;
+    cell.RevealGrade = 21;
+    cell.TransitionKind = std::move(transition);
+    map->VisibleCells.push_back(std::move(cell));
+  };
+  const auto room = [&](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    for (std::int32_t y = y0; y <= y1; ++y)
+      for (std::int32_t x = x0; x <= x1; ++x) {
+        const bool edge = x == x0 || x == x1 || y == y0 || y == y1;
+        add(x, y, edge ? VuldoAutomapCellVisualV02::Wall : VuldoAutomapCellVisualV02::Walkable);
+      }
+  };
+  room(17, 10, 23, 18);
+  room(6, 8, 12, 16);
+  for (std::int32_t x = 13; x < 17; ++x) {
+    add(x, 13, VuldoAutomapCellVisualV02::Wall);
+    add(x, 15, VuldoAutomapCellVisualV02::Wall);
+  }
+  add(17, 14, VuldoAutomapCellVisualV02::DoorOpen);
+  add(12, 14, VuldoAutomapCellVisualV02::DoorClosed);
+  add(8, 10, VuldoAutomapCellVisualV02::Transition, "LEVEL_DOWN");
+  map->Annotations = {{"AUTOMAP-NOTE:SCREENS:0:00000001", 21 * 128, 11 * 128, "The warden's chest"},
+                      {"AUTOMAP-NOTE:SCREENS:0:00000002", 9 * 128, 12 * 128, "Stairs to the cistern"}};
+  map->RevealedCellCount = static_cast<std::int32_t>(map->VisibleCells.size());
+  return map;
+}
+
 }  // namespace
 
 VuldoScreenWorldV01::VuldoScreenWorldV01(VuldoContentContext& content)
@@ -43,6 +85,7 @@ VuldoScreenWorldV01::VuldoScreenWorldV01(VuldoContentContext& content)
                {{'a', 'v', "Take it and ride at once, whatever the danger."},
                 {'b', 'l', "Ask what the letter holds before thou agree."},
                 {'c', 'c', "Offer him shelter and a meal before all else."}}};
+  map_ = FixedMap();
 }
 
 const VuldoGlobalRpgRegistryV01& VuldoScreenWorldV01::Rules() {

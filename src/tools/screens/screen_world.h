@@ -1,5 +1,5 @@
 // The fixed world that the screens tool composes its screens over: the classic interface of the activated
-// copy, its rules, and one small character with an inventory, a journal and a spell of our own making.
+// copy, its rules, and one small character with an inventory, a journal, a map and a spell of our own making.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_state.h"
 #include "source/maps/questionnaire.h"
+#include "world/automap/automap_records.h"
 
 namespace vuldo {
 
@@ -33,6 +34,8 @@ class VuldoScreenWorldV01 {
   const VuldoPaperDollCompositionV01& PaperDoll() const { return paper_doll_; }
   const std::vector<VuldoClassicInventoryLineV02>& Inventory() const { return inventory_; }
   const std::vector<std::string>& Journal() const { return journal_; }
+  // Two rooms joined by a corridor, with a door, a stair down and two notes, the player in the west room.
+  const std::shared_ptr<const VuldoAutomapProjectionV02>& Map() const { return map_; }
   const VuldoQuestionV01& Question() const { return question_; }
   std::vector<std::string> ClassNames();
   const std::string& CharacterName() const { return name_; }
@@ -49,6 +52,7 @@ class VuldoScreenWorldV01 {
   VuldoPaperDollCompositionV01 paper_doll_;
   std::vector<VuldoClassicInventoryLineV02> inventory_;
   std::vector<std::string> journal_;
+  std::shared_ptr<const VuldoAutomapProjectionV02> map_;
   VuldoQuestionV01 question_;
   std::unique_ptr<VuldoDirectCinematicFamilyRuntimeV07> films_;
 };

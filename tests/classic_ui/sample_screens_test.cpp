@@ -9,6 +9,7 @@
 #include "classic_ui/memory_picture_source.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
+#include "classic_ui/screens/dialogue_screens.h"
 #include "content/ondemand/direct_request.h"
 #include "newgame/character_creation.h"
 #include "support/release/sample_release.h"
@@ -24,6 +25,20 @@ void Shot(const VuldoClassicLogicalCanvasV01& canvas, const std::string& name) {
   const VuldoClassicPicture shot = VuldoClassicPictures::FromBottomUp(
       name, 320, 200, std::vector<VuldoColor32>(canvas.Pixels().begin(), canvas.Pixels().end()));
   WriteFile(std::filesystem::path(folder) / (name + ".png"), EncodePicturePng(*shot));
+}
+
+// The pixels of a text drawn at (x, y) that are not in its colour: every set pixel of every glyph, one
+// advance (its width and a gap) apart.
+std::int32_t TextMisses(const VuldoClassicLogicalCanvasV01& canvas, const VuldoClassicBitmapFontV01& font,
+                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour) {
+  std::int32_t misses = 0;
+  for (const char ch : text) {
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+        if (font.Pixel(ch, column, row) && canvas.LogicalPixel(x + column, y + row) != colour) ++misses;
+    x += font.Advance(ch);
+  }
+  return misses;
 }
 
 struct SampleScreens {
@@ -129,16 +144,80 @@ TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
   const auto& canvas = screens.renderer->Compositor().Canvas();
   EXPECT_EQ(canvas.LogicalPixel(300, 148), bar->At(300, 1));
   Shot(canvas, "hud");
+}
 
+TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {
+  SampleScreens screens;
   VuldoClassicLoadMenuV01 menu;
-  menu.SlotLabels = {"Slot 1: Aldwyn, level 3", "Slot 2: empty"};
-  menu.SelectedSlot = 0;
+  menu.SlotLabels = {"Slot 1: Aldwyn, level 3", "Slot 2: empty", "Slot 3: empty"};
+  menu.SelectedSlot = 1;
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
   menu.LeftFooter = "Saved 12 Frostfall";
   menu.ShowDelete = true;
   screens.renderer->ComposeLoadMenu(menu);
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  const VuldoClassicBitmapFontV01& font = screens.renderer->Compositor().Font("VULDOFNT");
+  const VuldoColor32 text = VuldoClassicBasicScreensV01::SheetText;
+  const VuldoColor32 choice = VuldoClassicBasicScreensV01::SheetChoice;
+  const std::int32_t h = font.Height();
+  // Slot k's label at (5, 8 + 14k - h / 2), the selected one in the choice colour; the footer along y 178,
+  // "Delete" centred on x 187.
+  EXPECT_EQ(TextMisses(canvas, font, menu.SlotLabels[0], 5, 8 - h / 2, text), 0);
+  EXPECT_EQ(TextMisses(canvas, font, menu.SlotLabels[1], 5, 22 - h / 2, choice), 0);
+  EXPECT_EQ(TextMisses(canvas, font, menu.SlotLabels[2], 5, 36 - h / 2, text), 0);
+  EXPECT_EQ(TextMisses(canvas, font, menu.LeftFooter, 4, 178, choice), 0);
+  EXPECT_EQ(TextMisses(canvas, font, "Delete", 187 - font.Measure("Delete") / 2, 178, choice), 0);
+  EXPECT_EQ(TextMisses(canvas, font, "Load", 225, 178, choice), 0);
+  EXPECT_EQ(TextMisses(canvas, font, "Back", 268, 178, choice), 0);
+  // Between the texts the copy's own picture shows: the empty slots, and the box above the footer.
+  const VuldoClassicPicture picture = screens.resources->First("LOADSAVE");
+  ASSERT_NE(picture, nullptr);
+  for (std::int32_t y = 50; y < 178; ++y)
+    for (std::int32_t x = 0; x < 320; ++x)
+      ASSERT_EQ(canvas.LogicalPixel(x, y), picture->At(x, y)) << x << "," << y;
   Shot(canvas, "load-menu");
+}
+
+// A service's menu is a dark box centred on the screen, one 24-pixel row for the title and each choice.
+TEST(SampleScreens, AServiceMenuIsADarkBoxWithItsRowsCentred) {
+  SampleScreens screens;
+  screens.renderer->SetPixelationEnabled(false);
+  VuldoClassicDialogueScreensV01 dialogue(screens.renderer->Screens().Boxes());
+  const std::vector<std::string> choices = {"Buy", "Sell", "Repair"};
+  dialogue.ComposeServiceMenu("The Iron Anvil", choices, 1, 1.0f);
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  const VuldoClassicBitmapFontV01& font = screens.renderer->Compositor().Font("VULDOFNT");
+  std::int32_t width = font.Measure("The Iron Anvil");
+  for (const std::string& c : choices) width = std::max(width, font.Measure(c));
+  width = std::max(80, std::min(300, width + 68));
+  width += width % 2;
+  const VuldoNativeRectV01 box{160 - width / 2, 100 - 48, width, 96};
+  ASSERT_EQ(dialogue.ServiceMenuChoiceRectangle("The Iron Anvil", choices, 1),
+            (VuldoNativeRectV01{box.X, box.Y + 48, width, 24}));
+  using Boxes = VuldoClassicDialogBoxesV01;
+  // Each row's dark pattern: its top, left, right and bottom edges and the middle.
+  for (std::int32_t row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    const std::int32_t top = box.Y + 24 * row;
+    EXPECT_EQ(canvas.LogicalPixel(box.X + 10, top), Boxes::DarkModalTop);
+    EXPECT_EQ(canvas.LogicalPixel(box.X, top + 12), Boxes::DarkModalBottom);
+    EXPECT_EQ(canvas.LogicalPixel(box.XMax() - 1, top + 12), Boxes::DarkModalRight);
+    EXPECT_EQ(canvas.LogicalPixel(box.XMax() - 1, top), Boxes::DarkModalTopRight);
+    EXPECT_EQ(canvas.LogicalPixel(box.X + 10, top + 23), Boxes::DarkModalBottom);
+    EXPECT_EQ(canvas.LogicalPixel(box.X + 4, top + 3), Boxes::DarkModal);
+    const std::string_view label = row == 0 ? std::string_view("The Iron Anvil") : choices[row - 1];
+    EXPECT_EQ(TextMisses(canvas, font, label, 160 - font.Measure(label) / 2, top + (24 - font.Height()) / 2,
+                         Boxes::SheetChoice),
+              0);
+  }
+  // The selected choice is marked, and the world shows around the box.
+  EXPECT_EQ(
+      TextMisses(canvas, font, ">", box.X + 8, box.Y + 48 + (24 - font.Height()) / 2, Boxes::SheetChoice), 0);
+  EXPECT_EQ(canvas.LogicalPixel(box.X - 1, 100).A, 0);
+  EXPECT_EQ(canvas.LogicalPixel(160, box.Y - 1).A, 0);
+  EXPECT_EQ(canvas.LogicalPixel(160, box.YMax()).A, 0);
+  Shot(canvas, "service-menu");
 }
 
 TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {

@@ -339,6 +339,9 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Experience = game->Rpg.Experience;
     state.QuestItems.emplace();
     for (const auto& [id, item] : game->QuestRuntime().QuestItems) state.QuestItems->push_back(id);
+    state.Journal.emplace();
+    for (const VuldoJournalEntryV01& entry : game->Journal.Entries)
+      state.Journal->push_back(std::string(EnumName(entry.Status)) + " " + entry.Text);
     state.Magicka = game->Rpg.Magicka;
     state.Effects.emplace();
     for (const VuldoActiveSpellEffectV01& effect : game->Rpg.ActiveEffects)

@@ -66,6 +66,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "gold") return TextOf(state.Gold);
   if (name == "experience") return TextOf(state.Experience);
   if (name == "quest_items") return state.QuestItems ? Join(*state.QuestItems, ",") : "null";
+  if (name == "journal") return state.Journal ? Join(*state.Journal, " | ") : "null";
   if (name == "body") return TextOf(state.Body);
   if (name == "feet") return TextOf(state.Feet);
   if (name == "magicka") return TextOf(state.Magicka);

@@ -50,6 +50,8 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> Gold;
   std::optional<std::int64_t> Experience;
   std::optional<std::vector<std::string>> QuestItems;
+  // The journal's entries in order, each its status's name, a blank and its text as stored.
+  std::optional<std::vector<std::string>> Journal;
   // How the player's body moves: "dry", "swimming", "climbing" (out of water or a chasm), "boat" or
   // "levitating"; and the height of the feet in the world, in classic units (null without a body).
   std::optional<std::string> Body;
@@ -87,9 +89,9 @@ struct VuldoScriptStateV01 {
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, Location, CellX, CellY, Heading, Health, Foe,
-             FoeHealth, FoeDead, WorldMinutes, Gold, Experience, QuestItems, Body, Feet, Magicka, Effects,
-             Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Text, Music,
-             Sound, Sounds, Wilderness, EscapedErrors)
+             FoeHealth, FoeDead, WorldMinutes, Gold, Experience, QuestItems, Journal, Body, Feet, Magicka,
+             Effects, Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Text,
+             Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

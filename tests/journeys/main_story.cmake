@@ -4,7 +4,10 @@
 # the vault's key is found, its door unlocked and the lead's item taken; the item turned in to the ruler,
 # whose palace the player goes straight into, leaving the item's text behind; his answer reveals the main
 # dungeon, a save and its load, and the way to the main dungeon, which shows its introduction and then its
-# arrival text. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# arrival text; its three levels down, the vault's key on the last, the first piece of the staff taken from
+# the vault and the next vision, with the lead done in the journal; a save and its load, and a citizen of
+# Ulrenhald who names the next giver's province and city. Run by CTest with PROGRAM set to vuldo-dev and
+# HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -55,5 +58,15 @@ expect(${work}/loaded2.json "${palace}" "\"status\": \"SLOT 02 LOADED\"" "\"esca
 expect(${work}/main.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"panel\": \"STORYINTRO\""
        "\"location\": \"VULDO-LOCATION-P00-S32\"" "\"escaped_errors\": 0")
 expect(${work}/arrival.json "\"panel\": \"\"" "\"text\": \"Ulthren Hollow was a charcoal burners"
+       "\"escaped_errors\": 0")
+set(piece "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-PIECE-01-V01")
+expect(${work}/level1.json "\"level\": 1" "\"escaped_errors\": 0")
+expect(${work}/level2.json "\"level\": 2" "\"escaped_errors\": 0")
+expect(${work}/key.json "You have found a key\\." "\"escaped_errors\": 0")
+expect(${work}/piece.json "${piece}" "The key unlocks the door\\." "\"status\": \"QUEST CINEMATIC [^\"]*VISION\"")
+expect(${work}/vision2.json "${piece}" "\"status\": \"QUEST CINEMATIC COMPLETE\""
+       "\"text\": \"A length of black wood" "\"Completed Lord Haldren Osmir of Ulrenhald" "\"escaped_errors\": 0")
+expect(${work}/loaded3.json "${piece}" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"status\": \"SLOT 03 LOADED\"")
+expect(${work}/clue.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*Sundral[^\"]*Zarmesh"
        "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -42,7 +42,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "  \"location\": null,\n  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  "
             "\"health\": null,\n"
             "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n"
-            "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"body\": null,\n"
+            "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"journal\": null,\n"
+            "  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
             "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
             "  \"dialogue\": null,\n  \"automap_notes\": null,\n  \"messages\": null,\n"
@@ -117,6 +118,9 @@ TEST(ScriptState, NamesAnUnknownMember) {
   state.QuestItems = std::vector<std::string>{"ITEM-A", "ITEM-B"};
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "gold"), "74");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "quest_items"), "ITEM-A,ITEM-B");
+  state.Journal = std::vector<std::string>{"Completed The lead.", "Active The second stage."};
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "journal"),
+            "Completed The lead. | Active The second stage.");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "location"), "null");
   state.Location = "VULDO-LOCATION-P00-S00";
   state.Text = "The smoke still hangs in the lower halls.";

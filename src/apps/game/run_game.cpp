@@ -300,8 +300,9 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         RequireOperation(failed.empty(), "{}", failed);
         return engine::ScriptCommandResult::Done;
       });
-    // `experience N` and `wound N`: the development build gives the character experience, or takes health
-    // from the player in play, so that a script can reach a level-up or a death.
+    // `experience N`, `wound N` and `heal`: the development build gives the character experience, takes
+    // health from the player in play or gives it all back, so that a script can reach a level-up or a death,
+    // or play a campaign's dungeons with a character that lasts.
     if (options.Development) {
       const auto amount = [](std::string_view rest, std::string_view usage) {
         const std::optional<std::int32_t> value = TryParseInteger<std::int32_t>(Trim(rest));
@@ -343,6 +344,13 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         VuldoPlayerStateV01& player = shell->Session().game->Dungeon.Player;
         player.Health = std::max(0, player.Health - points);
         if (player.Health == 0) player.Alive = false;
+        return engine::ScriptCommandResult::Done;
+      });
+      script->Register("heal", [&shell](std::string_view) {
+        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+        VuldoPlayerStateV01& player = shell->Session().game->Dungeon.Player;
+        RequireOperation(player.Alive, "SCRIPT_HEAL_PLAYER_DEAD");
+        player.Health = player.MaximumHealth;
         return engine::ScriptCommandResult::Done;
       });
     }

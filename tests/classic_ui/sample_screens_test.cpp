@@ -10,6 +10,7 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "classic_ui/screens/inventory_screens.h"
 #include "content/ondemand/direct_request.h"
 #include "newgame/character_creation.h"
 #include "support/release/sample_release.h"
@@ -218,6 +219,52 @@ TEST(SampleScreens, AServiceMenuIsADarkBoxWithItsRowsCentred) {
   EXPECT_EQ(canvas.LogicalPixel(160, box.Y - 1).A, 0);
   EXPECT_EQ(canvas.LogicalPixel(160, box.YMax()).A, 0);
   Shot(canvas, "service-menu");
+}
+
+// The bounds of the pixels of a picture of the whole screen that pass the test.
+VuldoNativeRectV01 BoundsWhere(const std::function<bool(std::int32_t x, std::int32_t y)>& test) {
+  std::int32_t left = 320, top = 200, right = -1, bottom = -1;
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x)
+      if (test(x, y)) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+  return right < 0 ? VuldoNativeRectV01{} : VuldoNativeRectV01{left, top, right - left + 1, bottom - top + 1};
+}
+
+// A worn chain cuirass covers the doll's shirt, over the body and under the screen's frame.
+TEST(SampleScreens, AWornCuirassLiesOnTheDollsChest) {
+  SampleScreens screens;
+  VuldoClassicInventoryScreensV01 inventory(screens.renderer->Screens());
+  const VuldoPaperDollCompositionV01 doll{
+      false, 2, 3, {{VuldoEquipmentSlotV01::Torso, "ITEM-1", "VULDO-ITEM-CHAIN-CUIRASS-V01", "0EQUIP", 29}}};
+  const std::vector<std::string> items = {"Chain cuirass"};
+  inventory.ComposeInventory(items, 0, "INVENTORY", "", &doll, 3, 214u, "Ayla Venn", nullptr);
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  const VuldoClassicPicture cuirass = screens.resources->Frame("0EQUIP", 29);
+  const VuldoClassicPicture frame = screens.resources->First("EQUIP");
+  const VuldoClassicPicture shirt = screens.resources->First("MSSHIRT");
+  ASSERT_TRUE(cuirass && frame && shirt);
+  ASSERT_EQ(cuirass->Width, 320);
+  ASSERT_EQ(cuirass->Height, 200);
+  std::int32_t shown = 0;
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x)
+      if (cuirass->At(x, y).A == 255 && frame->At(x, y).A == 0) {
+        ASSERT_EQ(canvas.LogicalPixel(x, y), cuirass->At(x, y)) << x << "," << y;
+        ++shown;
+      }
+  EXPECT_GT(shown, 1000);
+  const VuldoNativeRectV01 worn =
+      BoundsWhere([&](std::int32_t x, std::int32_t y) { return cuirass->At(x, y).A == 255; });
+  const VuldoNativeRectV01 chest =
+      BoundsWhere([&](std::int32_t x, std::int32_t y) { return shirt->At(x, y).A == 255; });
+  const VuldoClassicPointV01 middle{worn.X + worn.Width / 2, worn.Y + worn.Height / 2};
+  EXPECT_TRUE(chest.Contains(middle)) << middle.X << "," << middle.Y;
+  Shot(canvas, "inventory");
 }
 
 TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {

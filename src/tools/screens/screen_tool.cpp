@@ -23,6 +23,7 @@
 #include "classic_ui/screens/spell_screens.h"
 #include "content/ondemand/request_result.h"
 #include "newgame/character_creation.h"
+#include "newgame/portrait.h"
 #include "release/activation.h"
 #include "tools/screens/screen_world.h"
 
@@ -54,6 +55,20 @@ void PrepareAutomap(World& w) {
     RequireOperation(std::chrono::steady_clock::now() < deadline, "SCREEN_TOOL_PANEL_TIMEOUT:AUTOMAP");
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+// Creation at `screen`, with the fixed character as the rolled candidate.
+VuldoCharacterCreationDraftV01 CreationDraft(World& w, VuldoGameStartScreenV01 screen) {
+  VuldoCharacterCreationDraftV01 draft;
+  draft.Choice.Name = w.CharacterName();
+  draft.Choice.RaceId = w.PaperDoll().RaceId;
+  draft.Choice.ClassId = w.Character().ClassId;
+  draft.Choice.SexVariant = w.PaperDoll().Female;
+  draft.Choice.PortraitId = VuldoCharacterCreationRuntimeV01::PortraitId(
+      w.PaperDoll().RaceId, w.PaperDoll().Female, w.PaperDoll().PortraitIndex);
+  draft.Screen = screen;
+  draft.CandidateRpgState = w.Character();
+  return draft;
 }
 
 // The one table of screens, in the order they are written.
@@ -198,31 +213,25 @@ const ScreenRow kScreens[] = {
            .ComposeGameStartPrisonVisionV07(w.FilmFrame("VISION", 0, false),
                                             "Wake, prisoner. The key lies where the water sleeps.");
      }},
+    // The two boxes of creation over its sheet of the rolled statistics, as the game shows them.
     {"statistics-choice",
      [](World& w) {
-       const VuldoPaperDollCompositionV01& doll = w.PaperDoll();
-       VuldoClassicCharacterSheetScreensV01(w.Context())
-           .ComposeCharacterComposite(doll.Female, doll.RaceId, doll.PortraitIndex);
-       VuldoClassicCreationSheetScreensV01(w.Context()).DrawStatisticsChoice(1.0f);
+       VuldoClassicCreationSheetScreensV01 sheet(w.Context());
+       sheet.ComposeCharacterSheet(CreationDraft(w, VuldoGameStartScreenV01::StatisticsChoice), w.Rules(),
+                                   false, 0);
+       sheet.DrawStatisticsChoice(1.0f);
      }},
     {"appearance",
      [](World& w) {
-       const VuldoPaperDollCompositionV01& doll = w.PaperDoll();
-       VuldoClassicCharacterSheetScreensV01(w.Context())
-           .ComposeCharacterComposite(doll.Female, doll.RaceId, doll.PortraitIndex);
-       VuldoClassicCreationSheetScreensV01(w.Context()).DrawAppearanceInstructions(1.0f);
+       VuldoClassicCreationSheetScreensV01 sheet(w.Context());
+       sheet.ComposeCharacterSheet(CreationDraft(w, VuldoGameStartScreenV01::AppearanceInstructions),
+                                   w.Rules(), false, 0);
+       sheet.DrawAppearanceInstructions(1.0f);
      }},
     {"character-sheet",
      [](World& w) {
-       // The bonus points screen of creation: the fixed character as the rolled candidate, arrows on
-       // Strength.
-       VuldoCharacterCreationDraftV01 draft;
-       draft.Choice.Name = w.CharacterName();
-       draft.Choice.RaceId = w.PaperDoll().RaceId;
-       draft.Choice.ClassId = w.Character().ClassId;
-       draft.Choice.SexVariant = w.PaperDoll().Female;
-       draft.Screen = VuldoGameStartScreenV01::BonusPointAllocation;
-       draft.CandidateRpgState = w.Character();
+       // The bonus points screen of creation, arrows on Strength.
+       VuldoCharacterCreationDraftV01 draft = CreationDraft(w, VuldoGameStartScreenV01::BonusPointAllocation);
        draft.AttributePool = 9;
        VuldoClassicCreationSheetScreensV01(w.Context()).ComposeCharacterSheet(draft, w.Rules(), true, 0);
      }},

@@ -72,6 +72,22 @@ TEST(ItemTexts, LineColoursAndCategories) {
   EXPECT_EQ(CanonicalItemCategory(rock), "Item");
 }
 
+TEST(ItemTexts, TheDetailsGiveTheWeightInKilograms) {
+  const struct {
+    std::int32_t Raw;
+    const char* Shown;
+  } cases[] = {{4096, "Weight: 16 kg"},
+               {1024, "Weight: 4 kg"},
+               {128, "Weight: 0.5 kg"},
+               {300, "Weight: 1.17 kg"},
+               {0, "Weight: 0 kg"}};
+  for (const auto& c : cases) {
+    auto rock = Definition(Family::Miscellaneous, "Rock");
+    rock.WeightRaw = c.Raw;
+    EXPECT_EQ(CanonicalItemInformation(Instance(), rock, nullptr, nullptr), c.Shown) << c.Raw;
+  }
+}
+
 TEST(ItemTexts, WhatIsUsedAndWhatTheUseItemListShows) {
   const auto potion = Definition(Family::Potion, "Potion of Healing");
   const auto sword = Definition(Family::Weapon, "Sword", VuldoEquipmentSlotV01::WeaponHand);

@@ -30,6 +30,14 @@ std::string Name(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01&
   return VuldoSourceItemPresentationV01::DisplayName(item, definition);
 }
 
+// A weight of 1/256 kg units in kilograms, to two decimals at most: "4 kg", "0.5 kg", "1.17 kg".
+std::string Kilograms(std::int32_t raw) {
+  std::string text = fmt::format("{:.2f}", std::max(0, raw) / 256.0);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text + " kg";
+}
+
 // The scrolled list's first row that keeps `selected` in view.
 std::int32_t FirstVisibleRow(std::int32_t count, std::int32_t selected) {
   return std::clamp(selected - 3, 0, std::max(0, count - 7));
@@ -123,7 +131,7 @@ std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
   } else if (rpg_item != nullptr && rpg_item->ArmorContribution >= 1) {
     parts.push_back(fmt::format("-{} to AR", rpg_item->ArmorContribution));
   }
-  if (definition.WeightRaw) parts.push_back(fmt::format("Weight: {}", *definition.WeightRaw));
+  if (definition.WeightRaw) parts.push_back("Weight: " + Kilograms(*definition.WeightRaw));
   if (!parts.empty()) lines.push_back(Join(parts, "   "));
   if (item.MaximumCharges.value_or(0) > 0) {
     const std::int32_t charges = item.CurrentCharges.value_or(0);

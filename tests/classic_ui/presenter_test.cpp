@@ -52,7 +52,7 @@ struct Menu {
       if (pass.IsRepaint()) draw(pass.Paint());
       return;
     }
-    presenter->BeginCall(pass.Current(), frame, 0, 0, mouse, 640, 400);
+    presenter->BeginCall(pass.Current(), frame, 0, 0, mouse, width, 400);
     input->BeginFocus("menu", false);
     input->Canvas().Clear({255, 255, 255, 255});
     if (input->Click(button)) ++clicks;
@@ -81,6 +81,8 @@ struct Menu {
   std::unique_ptr<VuldoClassicPresenterV01> presenter;
   std::function<void(engine::Painter&)> draw;
   engine::Vec2 mouse{100, 60};
+  // Of the screen; 400 high.
+  std::int32_t width = 640;
   VuldoNativeRectV01 button = kButton;
   std::int64_t frame = 0;
   int clicks = 0;
@@ -96,6 +98,29 @@ TEST(ClassicPresenter, ShowsTheCursorAtTheMouseAndTheBorderOnlyInThePresentedPic
   EXPECT_EQ(menu.input->Canvas().LogicalPixel(50, 30), (VuldoColor32{255, 255, 255, 255}));
   EXPECT_EQ(menu.input->Canvas().LogicalPixel(10, 10), (VuldoColor32{255, 255, 255, 255}));
   EXPECT_FALSE(menu.system.CursorVisible());
+}
+
+// On a wide screen the classic screen stands between black margins: over them the system's cursor shows
+// and the classic one is not drawn.
+TEST(ClassicPresenter, ShowsTheSystemCursorOnlyOverTheMargins) {
+  Menu menu;
+  menu.width = 800;  // the screen is (133, 0, 533, 400)
+  const struct {
+    engine::Vec2 Mouse;
+    bool Margin;
+  } cases[] = {
+      {{50, 60}, true}, {{132, 60}, true}, {{133, 60}, false}, {{400, 200}, false}, {{666, 200}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Mouse.x << "," << c.Mouse.y);
+    menu.mouse = c.Mouse;
+    menu.Frame({});
+    EXPECT_EQ(menu.system.CursorVisible(), c.Margin);
+    const engine::InterfaceBatch& batch = menu.FrameBatch();
+    std::int32_t cursor = 0;
+    for (std::int32_t y = 0; y < 200; ++y)
+      for (std::int32_t x = 0; x < 320; ++x) cursor += PixelOf(batch, x, y) == DefaultPaletteEntry(9);
+    EXPECT_EQ(cursor > 0, !c.Margin);
+  }
 }
 
 TEST(ClassicPresenter, AWholeScreenTargetIsFocusedWithoutABorder) {

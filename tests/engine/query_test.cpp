@@ -267,6 +267,87 @@ TEST_F(Queries, AMeshIsHitFromBothSidesAndRebuiltWhenSetAgain) {
   EXPECT_TRUE(world.Raycast({{40, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore));
 }
 
+// Boxes of twelve triangles over eight vertices each, from `low` to `low` + `size`, wound inward (as a
+// chunk of the prototype scene builds them) or outward; `shared` false gives every triangle its own corners.
+std::shared_ptr<Mesh> BoxesMesh(const std::vector<Vec3>& lows, Vec3 size, bool inward, bool shared = true) {
+  static constexpr std::uint32_t kInward[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                                3, 7, 6, 3, 6, 2, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
+  std::vector<Vec3> corners, positions;
+  std::vector<std::uint32_t> indexes;
+  for (const Vec3 low : lows) {
+    const Vec3 h = low + size;
+    corners = {{low.x, low.y, low.z}, {h.x, low.y, low.z}, {h.x, low.y, h.z}, {low.x, low.y, h.z},
+               {low.x, h.y, low.z},   {h.x, h.y, low.z},   {h.x, h.y, h.z},   {low.x, h.y, h.z}};
+    const auto first = static_cast<std::uint32_t>(positions.size());
+    if (shared) positions.insert(positions.end(), corners.begin(), corners.end());
+    for (int t = 0; t < 12; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t corner = kInward[t * 3 + (inward ? k : 2 - k)];
+        if (shared) {
+          indexes.push_back(first + corner);
+        } else {
+          indexes.push_back(static_cast<std::uint32_t>(positions.size()));
+          positions.push_back(corners[corner]);
+        }
+      }
+    }
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetPositions(std::move(positions));
+  mesh->SetSubmesh(0, Topology::Triangles, std::move(indexes));
+  return mesh;
+}
+
+TEST_F(Queries, ARayStartingInsideAClosedPartOfAMeshMissesTheWholeMesh) {
+  // A row of two ceiling slabs, y 2 to 3, over x 0 to 2.
+  struct Case {
+    const char* what;
+    bool inward, shared, mirrored;
+    Vec3 origin, direction;
+    std::optional<float> distance;
+  };
+  const Case cases[] = {
+      {"inside the first slab, along the row into the second",
+       true,
+       true,
+       false,
+       {0.5f, 2.4f, 0.5f},
+       {1, 0, 0},
+       std::nullopt},
+      {"inside, wound outward", false, true, false, {0.5f, 2.4f, 0.5f}, {1, 0, 0}, std::nullopt},
+      {"inside, under a mirroring scale", true, true, true, {-0.5f, 2.4f, 0.5f}, {-1, 0, 0}, std::nullopt},
+      {"inside, straight up through the top", true, true, false, {1.5f, 2.4f, 0.5f}, {0, 1, 0}, std::nullopt},
+      {"above, down onto the top", true, true, false, {0.5f, 3.5f, 0.5f}, {0, -1, 0}, 0.5f},
+      {"below, up onto the bottom", false, true, false, {1.5f, 1.4f, 0.5f}, {0, 1, 0}, 0.6f},
+      {"beside, into the end of the row", true, true, false, {-0.5f, 2.4f, 0.5f}, {1, 0, 0}, 0.5f},
+      {"inside faces that share no corners", true, false, false, {0.5f, 2.4f, 0.5f}, {1, 0, 0}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node& node = scene.CreateNode("slabs");
+    if (c.mirrored) node.SetLocalScale({-1, 1, 1});
+    auto& collider = node.AddComponent<MeshCollider>();
+    collider.SetMesh(BoxesMesh({{0, 2, 0}, {1, 2, 0}}, {1, 1, 1}, c.inward, c.shared));
+    const Ray ray{c.origin, c.direction};
+    const auto hit = world.Raycast(ray, 3.0f, Triggers::Ignore);
+    ASSERT_EQ(hit.has_value(), c.distance.has_value());
+    if (hit) {
+      EXPECT_NEAR(hit->Distance, *c.distance, 1e-5f);
+    }
+    EXPECT_EQ(collider.Raycast(ray, 3.0f).has_value(), c.distance.has_value());
+    std::vector<RayHit> all;
+    world.RaycastAll(ray, 3.0f, Triggers::Ignore, all);
+    EXPECT_EQ(all.size(), c.distance ? 1u : 0u);
+    // Other queries still meet the slabs from inside.
+    std::vector<Collider*> buffer(2);
+    EXPECT_EQ(world.OverlapSphere(c.mirrored ? Vec3{-0.5f, 2.98f, 0.5f} : Vec3{0.5f, 2.98f, 0.5f}, 0.1f,
+                                  buffer, Triggers::Ignore),
+              1u);
+    scene.Destroy(node);
+    Frame();
+  }
+}
+
 TEST_F(Queries, ATreeUnderAnInactiveParentHasNoCollisionUntilActivated) {
   Node& map = scene.CreateNode("map");
   map.SetActive(false);

@@ -12,7 +12,8 @@
 //                    |scale y|; one shorter than its diameter is a sphere;
 //   SphereCollider   a sphere, radius times the largest |scale|, for triggers only;
 //   MeshCollider     the triangles of a mesh through the node's whole transform; they block and are hit from
-//                    both sides, and have no inside.
+//                    both sides. Only rays see an inside: one that starts inside a closed part of the mesh
+//                    (collision_world.h) misses the whole collider, as one that starts inside a box does.
 // Bodies (body.h) are colliders too: an upright capsule to every query.
 #pragma once
 

@@ -357,19 +357,39 @@ std::optional<RayHit> CollisionWorld::RayOne(std::uint32_t slot, DVec3 origin, D
               -box.Sin * n_local.x + box.Cos * n_local.z};
   } else if (shape.Kind == ColliderKind::Mesh) {
     if (shape.Mesh == nullptr) return std::nullopt;
+    const MeshShape& mesh = *shape.Mesh;
+    // A start inside the mesh's bounds may lie in a closed part: then the ray runs on to the far side of
+    // the bounds, and a part whose nearest crossing leaves it holds the start.
+    double reach = max_distance;
+    const bool may_hold = mesh.HasClosedParts() && entry.Box.Contains(Vec3(origin));
+    if (may_hold) reach = std::max(reach, static_cast<double>(glm::length(entry.Box.Size())));
+    const double winding = glm::determinant(glm::dmat3(shape.ToWorld)) < 0.0 ? -1.0 : 1.0;
+    ray_crossings_.clear();
     std::optional<double> best;
     const QueryShape point{origin, 0.0, 0.0};
-    const Bounds local = QueryBounds(point, direction * max_distance).Transformed(shape.ToLocal);
-    shape.Mesh->VisitTriangles(local, [&](std::size_t index) {
-      const geometry::Triangle triangle = WorldTriangle(shape.ToWorld, shape.Mesh->Corners(index));
-      const auto t = geometry::RayTriangle(triangle, origin, direction, max_distance);
-      if (t && (!best || *t < *best)) {
+    const Bounds local = QueryBounds(point, direction * reach).Transformed(shape.ToLocal);
+    mesh.VisitTriangles(local, [&](std::size_t index) {
+      const geometry::Triangle triangle = WorldTriangle(shape.ToWorld, mesh.Corners(index));
+      const auto t = geometry::RayTriangle(triangle, origin, direction, reach);
+      if (!t) return;
+      const DVec3 face = Normalized(glm::cross(triangle.B - triangle.A, triangle.C - triangle.A));
+      if (may_hold) {
+        const std::uint32_t part = mesh.PartOf(index);
+        if (const int facing = mesh.PartFacing(part); facing != 0)
+          ray_crossings_.push_back({part, *t, glm::dot(face, direction) * facing * winding > 0.0});
+      }
+      if (*t <= max_distance && (!best || *t < *best)) {
         best = t;
-        const DVec3 face = Normalized(glm::cross(triangle.B - triangle.A, triangle.C - triangle.A));
         normal = glm::dot(face, direction) > 0.0 ? -face : face;
       }
     });
     if (!best) return std::nullopt;
+    std::sort(ray_crossings_.begin(), ray_crossings_.end(), [](const RayCrossing& a, const RayCrossing& b) {
+      return a.Part != b.Part ? a.Part < b.Part : a.Distance < b.Distance;
+    });
+    for (std::size_t i = 0; i < ray_crossings_.size(); ++i)
+      if ((i == 0 || ray_crossings_[i - 1].Part != ray_crossings_[i].Part) && ray_crossings_[i].Leaving)
+        return std::nullopt;
     distance = *best;
   } else {
     const auto hit = SweepOne(slot, QueryShape{origin, 0.0, 0.0}, direction * max_distance, SweepRule::Query);

@@ -7,7 +7,8 @@
 // ceiling, the perimeter barriers); moving and turning colliders are re-filed on the next query. There are no
 // layers. Every query says whether triggers count; a live body is an upright capsule to all of them.
 //
-// A collider that holds the start of a query:
+// A collider that holds the start of a query, which for a mesh collider means a start inside one of its
+// closed parts (mesh_shape.h: a box of twelve triangles over eight vertices is one, touching faces are not):
 //   Raycast, RaycastAll, Collider::Raycast   not reported;
 //   SphereCast                               not reported, so a bash does not hit the basher's own body;
 //   SphereCastAll                            reported at distance 0, at the start;
@@ -105,6 +106,12 @@ class CollisionWorld final : public SceneSystem {
     std::uint32_t Slot = 0;
     geometry::SweepHit Hit;
   };
+  // Where a ray crosses a closed part of a mesh, and whether it leaves the part there.
+  struct RayCrossing {
+    std::uint32_t Part = 0;
+    double Distance = 0.0;
+    bool Leaving = false;
+  };
 
   void Add(Collider& collider);
   void Remove(Collider& collider);
@@ -158,6 +165,7 @@ class CollisionWorld final : public SceneSystem {
   std::vector<Node*> moved_;
   std::vector<std::uint32_t> candidates_;
   std::vector<Collider*> overlap_scratch_;
+  std::vector<RayCrossing> ray_crossings_;
   std::uint32_t mark_ = 0;
   std::size_t live_count_ = 0;
   std::map<std::uint64_t, BodyTriggers> bodies_;

@@ -3,6 +3,10 @@
 // Built once for each revision of a mesh and shared by every collider that uses that mesh; the collision
 // world keeps the cache. A wilderness floor of 32,768 triangles or more is looked up cell by cell, never
 // whole.
+//
+// Triangles joined through shared vertex numbers form a part. A part is closed when each of its edges is
+// used once in each direction, as by the twelve triangles of a box over eight vertices; its winding (outward
+// or inward) comes from the sign of its volume. Faces that merely touch at equal positions join nothing.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +33,13 @@ class MeshShape {
   void VisitTriangles(const Bounds& local, F&& visit) const;
   std::size_t Bytes() const;
 
+  bool HasClosedParts() const { return !part_facing_.empty(); }
+  // The part of triangle `index`; only meaningful when the mesh has closed parts.
+  std::uint32_t PartOf(std::size_t index) const { return triangle_parts_[index]; }
+  // 1 when the part is closed and (B - A) x (C - A) of its triangles points out of it, -1 when closed and
+  // wound inward, 0 when open.
+  int PartFacing(std::uint32_t part) const { return part_facing_[part]; }
+
  private:
   std::uint64_t revision_;
   Bounds bounds_;
@@ -40,6 +51,10 @@ class MeshShape {
   std::vector<std::uint32_t> cell_triangles_;
   mutable std::vector<std::uint32_t> visit_marks_;
   mutable std::uint32_t visit_mark_ = 0;
+  // Empty both when no part is closed.
+  std::vector<std::uint32_t> triangle_parts_;
+  std::vector<std::int8_t> part_facing_;
+  void FindClosedParts(const std::vector<std::uint32_t>& indexes, std::size_t vertex_count);
   void CellRange(const Bounds& local, int (&low)[3], int (&high)[3]) const;
 };
 

@@ -7,11 +7,13 @@
 #include "engine/collision/collider.h"
 #include "engine/input/input_state.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/mesh.h"
 #include "engine/scene/scene.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
 #include "tools/graybox/harness_components.h"
 #include "tools/graybox/material_rules.h"
+#include "tools/probe/graybox_mesh_buffers.h"
 
 namespace vuldo {
 namespace {
@@ -73,6 +75,47 @@ TEST_F(GrayboxSceneBuilderTest, DoorsAreCubesWithATriggerAndPlainWallsAreLeftToT
   EXPECT_FALSE(door.GetComponent<engine::Renderer>()->Enabled());
   doors.front()->Toggle();
   EXPECT_TRUE(door.GetComponent<engine::Renderer>()->Enabled());
+}
+
+TEST_F(GrayboxSceneBuilderTest, AnEnemysWallRayStartingInsideACeilingBlockSeesOnlyTheWallsBeyond) {
+  // Two ceiling blocks as a chunk mesh builds them, y 2 to 3 over x 0 to 2, and a wall at x 2.3 up to y 4.
+  std::vector<engine::Vec3> corners;
+  std::vector<std::uint32_t> triangles;
+  for (const float x : {0.0f, 1.0f}) {
+    const auto first = static_cast<std::uint32_t>(corners.size());
+    corners.insert(corners.end(), {{x, 2, 0},
+                                   {x + 1, 2, 0},
+                                   {x + 1, 2, 1},
+                                   {x, 2, 1},
+                                   {x, 3, 0},
+                                   {x + 1, 3, 0},
+                                   {x + 1, 3, 1},
+                                   {x, 3, 1}});
+    for (const std::int32_t corner : VuldoGrayboxMeshBufferPlanner::CubeTriangleTemplate)
+      triangles.push_back(first + static_cast<std::uint32_t>(corner));
+  }
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetPositions(std::move(corners));
+  mesh->SetSubmesh(0, engine::Topology::Triangles, std::move(triangles));
+  scene_.CreateNode("Ceiling").AddComponent<engine::MeshCollider>().SetMesh(mesh);
+  engine::Node& wall = scene_.CreateNode("Wall");
+  wall.SetPosition({2.4f, 2.5f, 0.5f});
+  wall.AddComponent<engine::BoxCollider>().SetSize({0.2f, 3.0f, 1.0f});
+  auto& enemy = scene_.CreateNode("Enemy").AddComponent<VuldoGrayboxEnemyBehavior>();
+
+  struct Case {
+    const char* what;
+    VuldoGrayboxPoint origin;
+    float dx;
+    bool blocked;
+  };
+  for (const Case& c : {Case{"inside a block, along the row", {1.5f, 2.4f, 0.5f}, -1, false},
+                        Case{"inside a block, toward the wall", {1.5f, 2.4f, 0.5f}, 1, true},
+                        Case{"above the blocks, toward the wall", {1.5f, 3.4f, 0.5f}, 1, true},
+                        Case{"above the blocks, away from the wall", {1.5f, 3.4f, 0.5f}, -1, false}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(enemy.MoveBlocked(c.origin, c.dx, 0, 0.9f), c.blocked);
+  }
 }
 
 TEST_F(GrayboxSceneBuilderTest, TheHudNamesThePlayersOwnKeys) {

@@ -60,7 +60,7 @@ constexpr std::string_view kEnemyRuntimeFields =
 
 VuldoGrayboxPlayableReadinessMarker MakePlayableReadiness(const VuldoGrayboxReadinessCounts& c,
                                                           const VuldoGrayboxReplacementTally& r) {
-  const std::vector<std::string> missing = checks::Readiness(c);
+  const std::vector<std::string> missing = checks::BuildMissingReadinessChecks(c);
   VuldoGrayboxPlayableReadinessMarker m;
   m.Status = Status(missing, "ReadyForPrismEditorPlayModeProof", "NeedsGeneratedContentInspection");
   m.IsSourceSideReadyForEditorPlayMode = missing.empty();
@@ -94,7 +94,7 @@ VuldoGrayboxPlayableReadinessMarker MakePlayableReadiness(const VuldoGrayboxRead
 }
 
 VuldoGrayboxInteractionDiagnosticsMarker MakeInteraction(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::Interaction(c);
+  const std::vector<std::string> missing = checks::BuildMissingInteractionChecks(c);
   VuldoGrayboxInteractionDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForInteractionPlayModeProof", "NeedsInteractionInspection");
   m.MissingInteractionChecks = Join(missing, ",");
@@ -110,7 +110,7 @@ VuldoGrayboxInteractionDiagnosticsMarker MakeInteraction(const VuldoGrayboxReadi
 }
 
 VuldoGrayboxPlayerInputDiagnosticsMarker MakePlayerInput(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::PlayerInput(c);
+  const std::vector<std::string> missing = checks::BuildMissingPlayerInputChecks(c);
   VuldoGrayboxPlayerInputDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForPlayerInputPlayModeProof", "NeedsPlayerInputInspection");
   m.MissingInputChecks = Join(missing, ",");
@@ -120,7 +120,7 @@ VuldoGrayboxPlayerInputDiagnosticsMarker MakePlayerInput(const VuldoGrayboxReadi
 }
 
 VuldoGrayboxCombatDiagnosticsMarker MakeCombat(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::Combat(c);
+  const std::vector<std::string> missing = checks::BuildMissingCombatChecks(c);
   VuldoGrayboxCombatDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForCombatPlayModeProof", "NeedsCombatInspection");
   m.MissingCombatChecks = Join(missing, ",");
@@ -137,7 +137,7 @@ VuldoGrayboxCombatDiagnosticsMarker MakeCombat(const VuldoGrayboxReadinessCounts
 }
 
 VuldoGrayboxEnemyBehaviorDiagnosticsMarker MakeEnemyBehavior(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::EnemyBehavior(c);
+  const std::vector<std::string> missing = checks::BuildMissingEnemyBehaviorChecks(c);
   VuldoGrayboxEnemyBehaviorDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForEnemyBehaviorPlayModeProof", "NeedsEnemyBehaviorInspection");
   m.MissingEnemyBehaviorChecks = Join(missing, ",");

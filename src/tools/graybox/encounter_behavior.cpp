@@ -8,6 +8,8 @@
 namespace vuldo {
 namespace {
 
+namespace k = VuldoGrayboxEnemyBehaviorConstants;
+
 // A distance this close to an approach goal has arrived.
 constexpr float kArrived = 0.001f;
 
@@ -27,9 +29,9 @@ void VuldoGrayboxEncounter::CountDown(float& timer, float dt, float& before, flo
 
 std::string VuldoGrayboxEncounter::NormalizeBehaviorArchetype(std::string_view archetype) {
   const std::string lower = ToLower(archetype);
-  if (lower == "cautiousmelee") return "CautiousMelee";
-  if (lower == "caster") return "Caster";
-  return "AggressiveMelee";
+  if (lower == "cautiousmelee") return std::string(k::CautiousMeleeArchetype);
+  if (lower == "caster") return std::string(k::CasterArchetype);
+  return std::string(k::AggressiveMeleeArchetype);
 }
 
 float VuldoGrayboxEncounter::DistanceTo(VuldoGrayboxPoint point) const {
@@ -89,10 +91,10 @@ void VuldoGrayboxEncounter::ApplyBehaviorArchetype(std::string_view archetype) {
     const char* Summary;
   };
   const Tuning t =
-      name == "CautiousMelee"
+      name == k::CautiousMeleeArchetype
           ? Tuning{7.5f,  1.55f, 1.75f, 0.85f, 2,
                    1.25f, 0.55f, 1.05f, 6.5f,  "cautious melee: wider spacing, slower close, longer recovery"}
-      : name == "Caster"
+      : name == k::CasterArchetype
           ? Tuning{9.5f,  3.25f,
                    1.35f, 1.75f,
                    2.25f, 2.65f,
@@ -113,19 +115,19 @@ void VuldoGrayboxEncounter::ApplyBehaviorArchetype(std::string_view archetype) {
   b_.AttackCooldownSeconds = t.Cooldown;
   b_.EngageAttackDamage = t.Damage;
   b_.ArchetypeTuningSummary = t.Summary;
-  if (name == "Caster") {
+  if (name == k::CasterArchetype) {
     b_.PrefersMagicRange = true;
     b_.PreferredMagicRange = 3;
-    b_.CasterSpellWindupSeconds = 0.7f;
-    b_.CasterSpellCooldownSeconds = 1.35f;
-    b_.CasterDefensiveWardCooldownSeconds = 8;
-    b_.CasterUtilitySpellCooldownSeconds = 6;
-    b_.CasterMaxMana = 32;
-    b_.CasterDamageSpellManaCost = 4;
-    b_.CasterWardSpellManaCost = 8;
-    b_.CasterUtilitySpellManaCost = 6;
-    b_.CasterSpellDamage = 7;
-    if (b_.CasterMana <= 0) b_.CasterMana = 32;
+    b_.CasterSpellWindupSeconds = k::DefaultCasterSpellWindupSeconds;
+    b_.CasterSpellCooldownSeconds = k::DefaultCasterSpellCooldownSeconds;
+    b_.CasterDefensiveWardCooldownSeconds = k::DefaultCasterDefensiveWardCooldownSeconds;
+    b_.CasterUtilitySpellCooldownSeconds = k::DefaultCasterUtilitySpellCooldownSeconds;
+    b_.CasterMaxMana = k::DefaultCasterMaxMana;
+    b_.CasterDamageSpellManaCost = k::DefaultCasterDamageSpellManaCost;
+    b_.CasterWardSpellManaCost = k::DefaultCasterWardSpellManaCost;
+    b_.CasterUtilitySpellManaCost = k::DefaultCasterUtilitySpellManaCost;
+    b_.CasterSpellDamage = k::DefaultCasterSpellDamage;
+    if (b_.CasterMana <= 0) b_.CasterMana = k::DefaultCasterMaxMana;
   } else {
     b_.PrefersMagicRange = false;
     b_.PreferredMagicRange = b_.CasterSpellWindupRemaining = b_.CasterSpellCooldownRemaining = 0;
@@ -176,18 +178,33 @@ bool VuldoGrayboxEncounter::TryMoveHorizontal(float dx, float dz, float step, fl
   if (length <= 0.001f) return false;
   dx /= length;
   dz /= length;
-  VuldoGrayboxPoint at = world_.Position();
-  const VuldoGrayboxPoint origin{at.X + 0.35f * dx, at.Y + 0.65f, at.Z + 0.35f * dz};
-  if (world_.MoveBlocked(origin, dx, dz, std::max(0.15f, step + 0.55f))) {
+  if (IsHorizontalMoveBlocked(dx, dz, step)) {
     ++b_.WallBlockTickCount;
     b_.LastWallBlockedMoveDistance = step;
     return false;
   }
+  VuldoGrayboxPoint at = world_.Position();
   at.X += dx * step;
   at.Z += dz * step;
   world_.SetPosition(at);
   moved = step;
   return true;
+}
+
+bool VuldoGrayboxEncounter::IsHorizontalMoveBlocked(float dx, float dz, float step) {
+  const VuldoGrayboxPoint at = world_.Position();
+  const VuldoGrayboxPoint origin{at.X + 0.35f * dx, at.Y + 0.65f, at.Z + 0.35f * dz};
+  return world_.MoveBlocked(origin, dx, dz, std::max(0.15f, step + 0.55f));
+}
+
+float VuldoGrayboxEncounter::GetGuardDistance() const {
+  return b_.HasGuardPosition ? DistanceTo(b_.GuardPosition) : 0.0f;
+}
+
+bool VuldoGrayboxEncounter::ShouldContinuePursuitOutsideAwareness(float d) const {
+  return (b_.IsAggroed || b_.TargetPlayerSeen || b_.HasLastKnownTargetPosition) &&
+         d <= std::max(b_.AwarenessRadius, b_.PursuitRadius) &&
+         b_.LastGuardDistance <= std::max(b_.PursuitRadius, b_.LeashRadius);
 }
 
 bool VuldoGrayboxEncounter::Retreat(const VuldoGrayboxEncounterTarget& player, float dx, float dz, float d,
@@ -290,7 +307,7 @@ bool VuldoGrayboxEncounter::TickManualEncounter(VuldoGrayboxEncounterTarget* pla
       b_.LastHitReactBlockedAttack = false;
   b_.LastCasterManaBefore = b_.LastCasterManaAfter = b_.CasterMana;
   b_.LastDistanceToTarget = d;
-  b_.LastGuardDistance = b_.HasGuardPosition ? DistanceTo(b_.GuardPosition) : 0.0f;
+  b_.LastGuardDistance = GetGuardDistance();
 
   b_.CasterDefensiveWardRemaining = std::max(0.0f, b_.CasterDefensiveWardRemaining - dt);
   if (b_.CasterDefensiveWardRemaining <= 0) b_.CasterDefensiveWardDamageReductionFraction = 0;
@@ -314,10 +331,7 @@ bool VuldoGrayboxEncounter::TickManualEncounter(VuldoGrayboxEncounterTarget* pla
     b_.AttackWindupRemaining = 0;
     b_.CasterSpellWindupRemaining = 0;
     ++b_.BehaviorTickCount;
-    const bool pursue = (b_.IsAggroed || b_.TargetPlayerSeen || b_.HasLastKnownTargetPosition) &&
-                        d <= std::max(b_.AwarenessRadius, b_.PursuitRadius) &&
-                        b_.LastGuardDistance <= std::max(b_.PursuitRadius, b_.LeashRadius);
-    if (pursue) {
+    if (ShouldContinuePursuitOutsideAwareness(d)) {
       ++b_.PursuitTickCount;
       CaptureTarget(*player);
       b_.LastTargetWithinAwareness = false;

@@ -50,18 +50,50 @@ VULDO_FIELDS(VuldoGrayboxCombatEntityData, Id, Source, Kind, MaxHealth, Health, 
              LastDamageReducedByWard, LastHealthBeforeHit, LastHealthAfterHit, LastHealthFraction,
              LastCombatFeedbackKind)
 
+// The named constants of the enemy behaviour: its archetypes and the defaults of its tuning.
+namespace VuldoGrayboxEnemyBehaviorConstants {
+inline constexpr std::string_view AggressiveMeleeArchetype = "AggressiveMelee";
+inline constexpr std::string_view CautiousMeleeArchetype = "CautiousMelee";
+inline constexpr std::string_view CasterArchetype = "Caster";
+inline constexpr std::string_view DefaultBehaviorArchetype = AggressiveMeleeArchetype;
+inline constexpr float DefaultAwarenessRadius = 8, DefaultPursuitRadius = 14, DefaultLeashRadius = 18;
+inline constexpr float DefaultEngageDistance = 1.35f, DefaultApproachSpeed = 2.1f;
+inline constexpr float DefaultMinimumSpacingDistance = 0.65f, DefaultSpacingSpeed = 1.55f,
+                       DefaultPreferredStrikeDistance = 1.05f;
+inline constexpr float DefaultEngagePressureDamagePerSecond = 4;
+inline constexpr float DefaultAttackWindupSeconds = 0.45f, DefaultAttackCooldownSeconds = 0.85f,
+                       DefaultEngageAttackDamage = 8, DefaultHitReactSeconds = 0.35f;
+inline constexpr float DefaultCasterSpellWindupSeconds = 0.7f, DefaultCasterSpellCooldownSeconds = 1.35f;
+inline constexpr float DefaultCasterUtilitySpellCooldownSeconds = 6,
+                       DefaultCasterDefensiveWardCooldownSeconds = 8;
+inline constexpr float DefaultCasterMaxMana = 32;
+inline constexpr float DefaultCasterDamageSpellManaCost = 4, DefaultCasterWardSpellManaCost = 8,
+                       DefaultCasterUtilitySpellManaCost = 6;
+inline constexpr float DefaultCasterSpellDamage = 7;
+}  // namespace VuldoGrayboxEnemyBehaviorConstants
+
 struct VuldoGrayboxEnemyBehaviorData {
   std::string Id, Source, Kind;
-  std::string BehaviorArchetype = "AggressiveMelee";
+  std::string BehaviorArchetype{VuldoGrayboxEnemyBehaviorConstants::DefaultBehaviorArchetype};
   std::string LastAppliedBehaviorArchetype, ArchetypeTuningSummary;
   std::int32_t ArchetypeTuningApplyCount = 0;
   bool PrefersMagicRange = false;
-  float PreferredMagicRange = 0, CasterSpellWindupSeconds = 0.7f, CasterSpellCooldownSeconds = 1.35f,
-        CasterSpellDamage = 7, CasterSpellWindupRemaining = 0, CasterSpellCooldownRemaining = 0,
-        CasterUtilitySpellCooldownSeconds = 6, CasterUtilitySpellCooldownRemaining = 0,
-        CasterDefensiveWardCooldownSeconds = 8, CasterDefensiveWardCooldownRemaining = 0, CasterMaxMana = 32,
-        CasterMana = 32, CasterDamageSpellManaCost = 4, CasterWardSpellManaCost = 8,
-        CasterUtilitySpellManaCost = 6;
+  float PreferredMagicRange = 0,
+        CasterSpellWindupSeconds = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterSpellWindupSeconds,
+        CasterSpellCooldownSeconds = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterSpellCooldownSeconds,
+        CasterSpellDamage = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterSpellDamage,
+        CasterSpellWindupRemaining = 0, CasterSpellCooldownRemaining = 0,
+        CasterUtilitySpellCooldownSeconds =
+            VuldoGrayboxEnemyBehaviorConstants::DefaultCasterUtilitySpellCooldownSeconds,
+        CasterUtilitySpellCooldownRemaining = 0,
+        CasterDefensiveWardCooldownSeconds =
+            VuldoGrayboxEnemyBehaviorConstants::DefaultCasterDefensiveWardCooldownSeconds,
+        CasterDefensiveWardCooldownRemaining = 0,
+        CasterMaxMana = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterMaxMana,
+        CasterMana = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterMaxMana,
+        CasterDamageSpellManaCost = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterDamageSpellManaCost,
+        CasterWardSpellManaCost = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterWardSpellManaCost,
+        CasterUtilitySpellManaCost = VuldoGrayboxEnemyBehaviorConstants::DefaultCasterUtilitySpellManaCost;
   float LastCasterSpellManaCost = 0, LastCasterManaBefore = 0, LastCasterManaAfter = 0;
   std::int32_t CasterInsufficientManaCount = 0, CasterSpellTickCount = 0, CasterSpellWindupTickCount = 0,
                CasterSpellLandedTickCount = 0, CasterSpellCooldownTickCount = 0,
@@ -96,10 +128,20 @@ struct VuldoGrayboxEnemyBehaviorData {
        RequiresLineOfSight = false, HasLineOfSightToTarget = true, LastLineOfSightBlocked = false,
        HasLastKnownTargetPosition = false, HasGuardPosition = false, IsEncounterDefeated = false,
        IsAggroed = false, EnableApproachPressure = true;
-  float AwarenessRadius = 8, PursuitRadius = 14, LeashRadius = 18, EngageDistance = 1.35f,
-        ApproachSpeed = 2.1f, MinimumSpacingDistance = 0.65f, SpacingSpeed = 1.55f,
-        PreferredStrikeDistance = 1.05f, EngagePressureDamagePerSecond = 4, AttackWindupSeconds = 0.45f,
-        AttackCooldownSeconds = 0.85f, EngageAttackDamage = 8, HitReactSeconds = 0.35f;
+  float AwarenessRadius = VuldoGrayboxEnemyBehaviorConstants::DefaultAwarenessRadius,
+        PursuitRadius = VuldoGrayboxEnemyBehaviorConstants::DefaultPursuitRadius,
+        LeashRadius = VuldoGrayboxEnemyBehaviorConstants::DefaultLeashRadius,
+        EngageDistance = VuldoGrayboxEnemyBehaviorConstants::DefaultEngageDistance,
+        ApproachSpeed = VuldoGrayboxEnemyBehaviorConstants::DefaultApproachSpeed,
+        MinimumSpacingDistance = VuldoGrayboxEnemyBehaviorConstants::DefaultMinimumSpacingDistance,
+        SpacingSpeed = VuldoGrayboxEnemyBehaviorConstants::DefaultSpacingSpeed,
+        PreferredStrikeDistance = VuldoGrayboxEnemyBehaviorConstants::DefaultPreferredStrikeDistance,
+        EngagePressureDamagePerSecond =
+            VuldoGrayboxEnemyBehaviorConstants::DefaultEngagePressureDamagePerSecond,
+        AttackWindupSeconds = VuldoGrayboxEnemyBehaviorConstants::DefaultAttackWindupSeconds,
+        AttackCooldownSeconds = VuldoGrayboxEnemyBehaviorConstants::DefaultAttackCooldownSeconds,
+        EngageAttackDamage = VuldoGrayboxEnemyBehaviorConstants::DefaultEngageAttackDamage,
+        HitReactSeconds = VuldoGrayboxEnemyBehaviorConstants::DefaultHitReactSeconds;
   float AttackWindupRemaining = 0, AttackCooldownRemaining = 0, HitReactRemaining = 0;
   float LastTargetHealth = 0;
   std::int32_t LastTargetDefeatedEntityCount = 0;
@@ -231,12 +273,16 @@ class VuldoGrayboxEncounter {
   bool IsLineOfSightBlocked(float dx, float dz, float d);
   bool SearchTowardLastKnownTarget(float dt, std::string_view state);
   bool TryMoveHorizontal(float dx, float dz, float step, float& moved);
+  bool IsHorizontalMoveBlocked(float dx, float dz, float step);
+  float GetGuardDistance() const;
+  bool ShouldContinuePursuitOutsideAwareness(float d) const;
   bool Retreat(const VuldoGrayboxEncounterTarget& player, float dx, float dz, float d, float step,
                float& moved);
   float DistanceTo(VuldoGrayboxPoint point) const;
   bool SpellCycle(VuldoGrayboxEncounterTarget& player, float dt);
   const VuldoGrayboxSpellEffectDefinition& ChooseCasterSpell(const VuldoGrayboxEncounterTarget& player);
   float GetCasterSpellManaCost(const VuldoGrayboxSpellEffectDefinition& spell) const;
+  bool HasCasterManaFor(const VuldoGrayboxSpellEffectDefinition& spell) const;
   void RecordCasterSpellChoice(const VuldoGrayboxSpellEffectDefinition& spell, std::string_view reason);
 
   VuldoGrayboxCombatEntityData* entity_;

@@ -31,6 +31,10 @@ float VuldoGrayboxEncounter::GetCasterSpellManaCost(const VuldoGrayboxSpellEffec
   return std::max(0.0f, cost);
 }
 
+bool VuldoGrayboxEncounter::HasCasterManaFor(const VuldoGrayboxSpellEffectDefinition& spell) const {
+  return b_.CasterMana >= GetCasterSpellManaCost(spell);
+}
+
 void VuldoGrayboxEncounter::RecordCasterSpellChoice(const VuldoGrayboxSpellEffectDefinition& spell,
                                                     std::string_view reason) {
   b_.LastCasterSpellChoiceReason = std::string(reason);
@@ -61,19 +65,16 @@ const VuldoGrayboxSpellEffectDefinition& VuldoGrayboxEncounter::ChooseCasterSpel
     RecordCasterSpellChoice(spell, reason);
     return spell;
   };
-  const float spark_cost = GetCasterSpellManaCost(spark);
   if (entity_ != nullptr && entity_->MaxHealth > 0 && entity_->Health / entity_->MaxHealth <= 0.5f) {
     if (b_.CasterDefensiveWardCooldownRemaining > 0) return pick(spark, "WardCooldownDamagePressure");
-    if (b_.CasterMana >= GetCasterSpellManaCost(ward) || b_.CasterMana < spark_cost)
-      return pick(ward, "LowHealthDefensiveWard");
+    if (HasCasterManaFor(ward) || !HasCasterManaFor(spark)) return pick(ward, "LowHealthDefensiveWard");
     ++b_.CasterInsufficientManaCount;
     return pick(spark, "WardInsufficientManaDamagePressure");
   }
   if (player.MaxHealth() > 0 && player.Health() / player.MaxHealth() <= 0.85f &&
       !player.HasActiveMoveSpeedModifier()) {
     if (b_.CasterUtilitySpellCooldownRemaining > 0) return pick(spark, "UtilityCooldownDamagePressure");
-    if (b_.CasterMana >= GetCasterSpellManaCost(snare) || b_.CasterMana < spark_cost)
-      return pick(snare, "WoundedPlayerUtilitySlow");
+    if (HasCasterManaFor(snare) || !HasCasterManaFor(spark)) return pick(snare, "WoundedPlayerUtilitySlow");
     ++b_.CasterInsufficientManaCount;
     return pick(spark, "UtilityInsufficientManaDamagePressure");
   }

@@ -9,7 +9,7 @@
 namespace vuldo::VuldoFirstDungeonPlanner {
 namespace {
 
-constexpr std::array<std::string_view, 9> kActiveEnemyKeys = {
+constexpr std::array<std::string_view, 9> FirstDungeonPocActiveEnemyKeys = {
     "RAT.DFA@1,4",      "RAT.DFA@4,7",      "RAT.DFA@23,11",   "RAT.DFA@28,34",   "RAT.DFA@17,43",
     "GOBLIN.DFA@16,13", "GOBLIN.DFA@24,32", "GOBLIN.DFA@4,38", "GOBLIN.DFA@42,40"};
 
@@ -39,7 +39,8 @@ std::string MakeFirstDungeonEnemyKey(std::string_view asset, std::int32_t x, std
 }
 
 bool IsPocActiveEnemyKey(std::string_view key) {
-  return std::find(kActiveEnemyKeys.begin(), kActiveEnemyKeys.end(), key) != kActiveEnemyKeys.end();
+  return std::find(FirstDungeonPocActiveEnemyKeys.begin(), FirstDungeonPocActiveEnemyKeys.end(), key) !=
+         FirstDungeonPocActiveEnemyKeys.end();
 }
 
 std::string ResolveFirstDungeonSectorId(std::int32_t x, std::int32_t z) {
@@ -120,7 +121,7 @@ VuldoGrayboxFirstDungeonActivationMarker MakeActivationMarker(const VuldoGraybox
 VuldoGrayboxFirstDungeonRebuildPlanMarker MakeRebuildPlanMarker(const VuldoGrayboxReadinessCounts& c,
                                                                 const VuldoGrayboxExpectedCounts& e) {
   VuldoGrayboxFirstDungeonRebuildPlanMarker m;
-  m.Status = c.PocActiveEnemyCount == static_cast<std::int32_t>(kActiveEnemyKeys.size()) &&
+  m.Status = c.PocActiveEnemyCount == static_cast<std::int32_t>(FirstDungeonPocActiveEnemyKeys.size()) &&
                      c.DormantEnemyMarkerCount == e.DormantEnemyMarkerCount &&
                      c.OriginalRatMarkerCount == e.OriginalRatMarkerCount &&
                      c.OriginalGoblinMarkerCount == e.OriginalGoblinMarkerCount

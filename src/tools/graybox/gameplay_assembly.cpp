@@ -22,6 +22,12 @@
 namespace vuldo::VuldoGrayboxGameplayAssembly {
 namespace {
 
+// The colour of an enemy sprite's material while its picture is not shown.
+VuldoGrayboxColor ResolveGameplayEnemyFallbackColor(const std::string& kind) {
+  return kind == "Rat" ? VuldoGrayboxColor{0.64f, 0.42f, 0.28f, 1}
+                       : VuldoGrayboxColor{0.38f, 0.58f, 0.30f, 1};
+}
+
 namespace k = VuldoGrayboxHarnessConstants;
 
 constexpr std::string_view kPlaceholderBoundary =
@@ -239,8 +245,7 @@ void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent
   namespace rules = VuldoGrayboxMaterialRules;
   const std::string h = rules::Hex8(
       rules::ComputeStableHash(VuldoReplacementCatalogProfileReader::NormalizePathForHash(sprite->PngPath)));
-  const VuldoGrayboxColor fallback = plan.EnemyKind == "Rat" ? VuldoGrayboxColor{0.64f, 0.42f, 0.28f, 1}
-                                                             : VuldoGrayboxColor{0.38f, 0.58f, 0.30f, 1};
+  const VuldoGrayboxColor fallback = ResolveGameplayEnemyFallbackColor(plan.EnemyKind);
   renderer.SetMaterial(a.Materials.Cached(
       "first-dungeon-enemy-sprite:" + plan.EnemyKind + ":" + sprite->SourceFilename + ":" + h, [&] {
         return a.Materials.CreateReplacementMaterial("Vuldo First Dungeon " + plan.EnemyKind + " Sprite " + h,

@@ -24,7 +24,7 @@ struct VuldoGrayboxAssembly {
   VuldoGrayboxMaterialCache& Materials;
   const VuldoGrayboxSettings& Settings;
   VuldoGrayboxReadinessCounts& Counts;
-  const std::optional<VuldoPrismTextureExportBridgeLoad>& Bridge;
+  const std::optional<PrismTextureExportBridgeLoad>& Bridge;
 };
 
 namespace VuldoGrayboxGameplayAssembly {

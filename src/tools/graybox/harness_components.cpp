@@ -409,8 +409,39 @@ VuldoGrayboxPlayableHudOverlay::VuldoGrayboxPlayableHudOverlay(VuldoGrayboxPlaya
     : VuldoGrayboxRecordComponent("VuldoGrayboxPlayableHudOverlay", std::move(data),
                                   engine::ComponentSchedule{.InterfacePass = true}) {}
 
-std::string VuldoGrayboxPlayableHudOverlay::ResolveEnemyStateReadout(const engine::Scene& scene) {
-  const auto* enemy = scene.FindComponent<VuldoGrayboxEnemyBehavior>();
+const VuldoGrayboxEnemyBehavior* VuldoGrayboxPlayableHudOverlay::ResolveEngagedEnemy(
+    const engine::Scene& scene, const VuldoGrayboxPlayerCore& player) {
+  std::vector<VuldoGrayboxEnemyBehavior*> enemies;
+  scene.FindComponents(enemies);
+  if (enemies.empty()) return nullptr;
+  const auto engaged = [](const VuldoGrayboxEnemyBehavior* e) {
+    return e->Data.TargetPlayerSeen && !e->Data.IsEncounterDefeated;
+  };
+  const std::string& struck = player.T.LastCombatEntityId;
+  const auto is_struck = [&](const VuldoGrayboxEnemyBehavior* e) {
+    return !struck.empty() && e->Data.Id == struck;
+  };
+  const VuldoGrayboxPoint at = player.Position();
+  const VuldoGrayboxEnemyBehavior* nearest = nullptr;
+  float nearest_distance = 0;
+  for (const VuldoGrayboxEnemyBehavior* e : enemies) {
+    if (!engaged(e)) continue;
+    if (is_struck(e)) return e;
+    const VuldoGrayboxPoint p = e->Position();
+    const float distance = std::hypot(p.X - at.X, p.Z - at.Z);
+    if (nearest == nullptr || distance < nearest_distance) {
+      nearest = e;
+      nearest_distance = distance;
+    }
+  }
+  if (nearest != nullptr) return nearest;
+  const auto last = std::find_if(enemies.begin(), enemies.end(), is_struck);
+  return last != enemies.end() ? *last : enemies.front();
+}
+
+std::string VuldoGrayboxPlayableHudOverlay::ResolveEnemyStateReadout(const engine::Scene& scene,
+                                                                     const VuldoGrayboxPlayerCore& player) {
+  const VuldoGrayboxEnemyBehavior* enemy = ResolveEngagedEnemy(scene, player);
   if (enemy == nullptr) return "none";
   const VuldoGrayboxEnemyBehaviorData& b = enemy->Data;
   if (b.BehaviorState == "AttackWindup") return "Windup " + Fixed(b.AttackWindupRemaining, 2) + "s";
@@ -439,7 +470,7 @@ std::vector<std::string> VuldoGrayboxPlayableHudOverlay::Rows() const {
     objective->CaptureProgress(t.CollectedItemCount, t.DefeatedEntityCount);
     objective_text = objective->Data.LastObjectiveStatus;
   }
-  const std::string enemy = ResolveEnemyStateReadout(GetScene());
+  const std::string enemy = ResolveEnemyStateReadout(GetScene(), core);
   const std::string action = player->HudFeedback != nullptr
                                  ? OrNone(player->HudFeedback->Data.LastFeedbackKind)
                                  : std::string("none");

@@ -153,7 +153,14 @@ class VuldoGrayboxPlayableHudOverlay final
   explicit VuldoGrayboxPlayableHudOverlay(VuldoGrayboxPlayableHudOverlayData data);
   // The rows of the panel, as drawn: the texts in order.
   std::vector<std::string> Rows() const;
-  static std::string ResolveEnemyStateReadout(const engine::Scene& scene);
+  // The enemy that the player is fighting: the one last struck while it still sees the player, else the
+  // nearest that sees the player and stands, else the one last struck, else the scene's first; null with
+  // none.
+  static const VuldoGrayboxEnemyBehavior* ResolveEngagedEnemy(const engine::Scene& scene,
+                                                              const VuldoGrayboxPlayerCore& player);
+  // The state of the engaged enemy, "none" without one.
+  static std::string ResolveEnemyStateReadout(const engine::Scene& scene,
+                                              const VuldoGrayboxPlayerCore& player);
 
  protected:
   void OnInterfacePass() override;

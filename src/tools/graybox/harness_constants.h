@@ -41,6 +41,14 @@ inline constexpr float SlashAttackDamageMultiplier = 1.0f;
 inline constexpr float ThrustAttackDamageMultiplier = 0.85f;
 inline constexpr float ChopAttackDamageMultiplier = 1.2f;
 
+// The two proof class profiles and their starting loadouts.
+inline constexpr std::string_view WarriorPlayerClassProfileId = "ProofWarrior";
+inline constexpr std::string_view VudovevuriPlayerClassProfileId = "ProofVudovevuri";
+inline constexpr std::string_view WarriorStartingWeaponName = "Iron Longsword";
+inline constexpr std::string_view VudovevuriStartingWeaponName = "Apprentice Staff";
+inline constexpr int WarriorStartingSpellIndex = 0;
+inline constexpr int VudovevuriStartingSpellIndex = 2;
+
 // The physics step of the harness, in seconds.
 inline constexpr float PhysicsStepSeconds = 0.02f;
 

@@ -59,18 +59,22 @@ std::shared_ptr<engine::Material> VuldoGrayboxMaterialCache::ResolveMaterial(
   const std::string mode_text = Text(mode);
   if (mode_text == "Replacement") {
     const auto path = replacement_paths_.find(*key);
-    if (path != replacement_paths_.end()) {
-      const std::string h = rules::Hex8(
-          rules::ComputeStableHash(VuldoReplacementCatalogProfileReader::NormalizePathForHash(path->second)));
-      return Cached(rules::ReplacementCacheKey(*key, role, h), [&] {
-        return CreateReplacementMaterial(rules::ReplacementMaterialName(*key, role, h),
-                                         rules::KeyColor(*key, role, "Replacement"), path->second);
-      });
-    }
+    if (path != replacement_paths_.end())
+      return ResolveReplacementMaterial(*key, std::string(role), path->second);
   }
   return ResolveGeneratedMaterial(rules::KeyCacheKey(*key, role, mode_text),
                                   rules::KeyMaterialName(*key, role, mode_text),
-                                  rules::KeyColor(*key, role, mode_text));
+                                  rules::ResolveMaterialKeyColor(*key, role, mode_text));
+}
+
+std::shared_ptr<engine::Material> VuldoGrayboxMaterialCache::ResolveReplacementMaterial(
+    const std::string& key, const std::string& role, const std::string& path) {
+  const std::string h =
+      rules::Hex8(rules::ComputeStableHash(VuldoReplacementCatalogProfileReader::NormalizePathForHash(path)));
+  return Cached(rules::ReplacementCacheKey(key, role, h), [&] {
+    return CreateReplacementMaterial(rules::ReplacementMaterialName(key, role, h),
+                                     rules::ResolveMaterialKeyColor(key, role, "Replacement"), path);
+  });
 }
 
 std::shared_ptr<engine::Texture> VuldoGrayboxMaterialCache::LoadReplacementTexture(
@@ -118,7 +122,7 @@ std::shared_ptr<engine::Material> VuldoGrayboxMaterialCache::ForChunkMesh(
   return variant;
 }
 
-void VuldoGrayboxMaterialCache::Clear() {
+void VuldoGrayboxMaterialCache::ClearGeneratedMaterials() {
   materials_.clear();
   textures_.clear();
   chunk_variants_.clear();

@@ -47,13 +47,17 @@ class VuldoGrayboxMaterialCache {
   std::shared_ptr<engine::Material> ForChunkMesh(const std::shared_ptr<engine::Material>& material);
 
   // Empties both caches and the replacement paths.
-  void Clear();
+  void ClearGeneratedMaterials();
   std::size_t MaterialCount() const { return materials_.size(); }
   std::size_t TextureCount() const { return textures_.size(); }
 
  private:
   std::shared_ptr<engine::Material> CreateFallbackMaterial(std::string_view name,
                                                            const VuldoGrayboxColor& color);
+  // The cached material that shows the accepted replacement picture of `key`.
+  std::shared_ptr<engine::Material> ResolveReplacementMaterial(const std::string& key,
+                                                               const std::string& role,
+                                                               const std::string& path);
   std::shared_ptr<engine::Texture> LoadReplacementTexture(std::string_view path,
                                                           std::string_view material_name);
 

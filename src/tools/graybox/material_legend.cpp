@@ -13,14 +13,15 @@ namespace {
 
 namespace rules = VuldoGrayboxMaterialRules;
 
-struct Entry {
+struct VuldoMaterialLegendEntryData {
   VuldoGrayboxMaterialLegendEntryData Data;
   std::uint32_t Hash = 0;
   std::size_t Order = 0;
 };
 
-Entry& AddCount(std::map<std::string, Entry>& entries, const std::string& key, const std::string& role,
-                const std::string& mode) {
+VuldoMaterialLegendEntryData& AddMaterialLegendCount(
+    std::map<std::string, VuldoMaterialLegendEntryData>& entries, const std::string& key,
+    const std::string& role, const std::string& mode) {
   const std::string legend_key = "key:" + key + "|role:" + role + "|mode:" + mode;
   auto [found, added] = entries.try_emplace(legend_key);
   if (added) {
@@ -49,31 +50,32 @@ std::string ResolveDominantStructuralKind(const VuldoGrayboxMeshBufferMetadata& 
 
 std::vector<VuldoGrayboxMaterialLegendEntryData> BuildMaterialLegendEntries(
     const VuldoFoundationRuntimeResult& r) {
-  std::map<std::string, Entry> entries;
+  std::map<std::string, VuldoMaterialLegendEntryData> entries;
   for (const auto& plan : r.PrismScenePlans)
     for (const auto& o : plan.SceneObjects) {
       if (!o.MaterialKey || IsBlank(*o.MaterialKey)) continue;
-      ++AddCount(entries, *o.MaterialKey, o.MaterialRole.value_or(o.Kind),
-                 o.MaterialResolutionMode.value_or(""))
+      ++AddMaterialLegendCount(entries, *o.MaterialKey, o.MaterialRole.value_or(o.Kind),
+                               o.MaterialResolutionMode.value_or(""))
             .Data.SceneObjectCount;
     }
   for (const auto& plan : r.GrayboxMeshBufferPlans)
     for (const auto& buffer : plan.Buffers) {
       if (buffer.SourceObjectCount == 0 || !buffer.MaterialKey || IsBlank(*buffer.MaterialKey)) continue;
-      Entry& entry = AddCount(entries, *buffer.MaterialKey,
-                              buffer.MaterialRole.value_or(ResolveDominantStructuralKind(buffer)),
-                              buffer.MaterialResolutionMode.value_or(""));
+      VuldoMaterialLegendEntryData& entry = AddMaterialLegendCount(
+          entries, *buffer.MaterialKey, buffer.MaterialRole.value_or(ResolveDominantStructuralKind(buffer)),
+          buffer.MaterialResolutionMode.value_or(""));
       ++entry.Data.MeshBufferCount;
       entry.Data.MeshSourceObjectCount += buffer.SourceObjectCount;
     }
-  std::vector<Entry> sorted;
+  std::vector<VuldoMaterialLegendEntryData> sorted;
   for (auto& [key, entry] : entries) sorted.push_back(std::move(entry));
-  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-    return std::tie(a.Data.MaterialRole, a.Data.MaterialResolutionMode, a.Hash, a.Order) <
-           std::tie(b.Data.MaterialRole, b.Data.MaterialResolutionMode, b.Hash, b.Order);
-  });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const VuldoMaterialLegendEntryData& a, const VuldoMaterialLegendEntryData& b) {
+              return std::tie(a.Data.MaterialRole, a.Data.MaterialResolutionMode, a.Hash, a.Order) <
+                     std::tie(b.Data.MaterialRole, b.Data.MaterialResolutionMode, b.Hash, b.Order);
+            });
   std::vector<VuldoGrayboxMaterialLegendEntryData> result;
-  for (Entry& entry : sorted) result.push_back(std::move(entry.Data));
+  for (VuldoMaterialLegendEntryData& entry : sorted) result.push_back(std::move(entry.Data));
   return result;
 }
 

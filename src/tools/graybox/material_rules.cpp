@@ -63,7 +63,8 @@ VuldoGrayboxColor RoleColor(std::string_view role) {
   return {0.62f, 0.50f, 0.20f, 1.0f};
 }
 
-VuldoGrayboxColor KeyColor(std::string_view key, std::string_view role, std::string_view mode) {
+VuldoGrayboxColor ResolveMaterialKeyColor(std::string_view key, std::string_view role,
+                                          std::string_view mode) {
   VuldoGrayboxColor c = RoleColor(role);
   const std::uint32_t h = ComputeStableHash(key);
   c.R = Clamp01(c.R + ToSignedUnit(h & 0xFF) * 0.16f);

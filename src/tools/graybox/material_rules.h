@@ -20,7 +20,7 @@ std::string Hex8(std::uint32_t value);
 enum class RoleGroup : std::uint8_t { Wall, Floor, Door, Chasm, Transition, Marker };
 RoleGroup GroupOf(std::string_view role);
 VuldoGrayboxColor RoleColor(std::string_view role);
-VuldoGrayboxColor KeyColor(std::string_view key, std::string_view role, std::string_view mode);
+VuldoGrayboxColor ResolveMaterialKeyColor(std::string_view key, std::string_view role, std::string_view mode);
 // The override setting of the role's group, when set.
 const std::optional<VuldoGrayboxColor>& OverrideFor(const VuldoGrayboxSettings& settings,
                                                     std::string_view role);

@@ -53,9 +53,13 @@ void VuldoGrayboxPlayerCore::SetRespawnPoint(VuldoGrayboxPoint p) {
   T.HasRespawnPosition = true;
 }
 
+bool VuldoGrayboxPlayerCore::IsEnemySpellDamageFeedback(std::string_view feedback_kind) {
+  return feedback_kind == "EnemySpellCast";
+}
+
 bool VuldoGrayboxPlayerCore::ApplyDamage(float damage, std::string_view kind) {
   if (damage <= 0 || T.IsPlayerDefeated) return false;
-  const bool enemy_spell = kind == "EnemySpellCast";
+  const bool enemy_spell = IsEnemySpellDamageFeedback(kind);
   T.LastEnemySpellDamageApplied = T.LastSpellBuffDamagePrevented = T.LastEnemySpellIncomingDamage =
       T.LastEnemySpellDamagePrevented = 0;
   if (enemy_spell) {
@@ -348,8 +352,8 @@ bool VuldoGrayboxPlayerCore::TickSpellEffects(float dt) {
 }
 
 float VuldoGrayboxPlayerCore::ApplyPlayerClassProfile(std::string_view profile_id) {
-  const bool warrior = profile_id == "ProofWarrior";
-  const std::string id = warrior ? "ProofWarrior" : "ProofVudovevuri";
+  const bool warrior = profile_id == k::WarriorPlayerClassProfileId;
+  const std::string id(warrior ? k::WarriorPlayerClassProfileId : k::VudovevuriPlayerClassProfileId);
   T.PlayerClassProfileId = id;
   ++T.PlayerClassProfileApplyCount;
   T.PlayerAttackDamage = warrior ? 16.0f : 12.0f;
@@ -380,13 +384,13 @@ float VuldoGrayboxPlayerCore::ApplyResistanceProfile(std::string_view profile_id
 }
 
 bool VuldoGrayboxPlayerCore::ApplyStartingLoadoutForProfile(std::string_view profile_id) {
-  const bool warrior = profile_id == "ProofWarrior";
-  const std::string id = warrior ? "ProofWarrior" : "ProofVudovevuri";
+  const bool warrior = profile_id == k::WarriorPlayerClassProfileId;
+  const std::string id(warrior ? k::WarriorPlayerClassProfileId : k::VudovevuriPlayerClassProfileId);
   T.StartingLoadoutProfileId = id;
   ++T.StartingLoadoutApplyCount;
-  T.StartingWeaponName = warrior ? "Iron Longsword" : "Apprentice Staff";
+  T.StartingWeaponName = warrior ? k::WarriorStartingWeaponName : k::VudovevuriStartingWeaponName;
   SetAttackMode(warrior ? "Slash" : "Thrust");
-  SetSelectedSpellIndex(warrior ? 0 : 2);
+  SetSelectedSpellIndex(warrior ? k::WarriorStartingSpellIndex : k::VudovevuriStartingSpellIndex);
   T.StartingLoadoutAttackMode = T.CurrentAttackMode;
   T.StartingLoadoutSpellName = SelectedSpell().Name;
   T.LastStartingLoadoutSummary = id + "|weapon=" + T.StartingWeaponName +

@@ -34,6 +34,8 @@ class VuldoGrayboxPlayerCore : public VuldoGrayboxEncounterTarget {
   static std::string NormalizeAttackMode(std::string_view mode);
   static float GetAttackModeDamageMultiplier(std::string_view mode);
   static std::string BuildCheckpointSummary(const VuldoGrayboxCheckpointSnapshot& snapshot);
+  // Whether damage of this kind is an enemy's spell, which the spell resistance reduces.
+  static bool IsEnemySpellDamageFeedback(std::string_view feedback_kind);
 
   void Capture(std::string_view kind, std::string_view text);
   void Capture(std::string_view kind) { Capture(kind, kind); }

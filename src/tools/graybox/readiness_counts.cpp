@@ -26,7 +26,7 @@ std::int32_t InteractionTriggerCount(const VuldoGrayboxReadinessCounts& c) {
          c.EntitySpawnCount;
 }
 
-std::vector<std::string> Readiness(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingReadinessChecks(const VuldoGrayboxReadinessCounts& c) {
   return Collect({
       {"missing-level-root", c.LevelRootCount == 0},
       {"missing-player-start", c.PlayerStartCount == 0},
@@ -36,7 +36,7 @@ std::vector<std::string> Readiness(const VuldoGrayboxReadinessCounts& c) {
   });
 }
 
-std::vector<std::string> Interaction(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingInteractionChecks(const VuldoGrayboxReadinessCounts& c) {
   const std::int32_t t = InteractionTriggerCount(c);
   return Collect({
       {"missing-door-trigger-collider", c.DoorInteractionCount > 0 && t < c.DoorInteractionCount},
@@ -49,7 +49,7 @@ std::vector<std::string> Interaction(const VuldoGrayboxReadinessCounts& c) {
   });
 }
 
-std::vector<std::string> PlayerInput(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingPlayerInputChecks(const VuldoGrayboxReadinessCounts& c) {
   namespace k = VuldoGrayboxHarnessConstants;
   return Collect({
       {"playable-pawn-not-requested", !c.PlayablePawnRequested},
@@ -60,7 +60,7 @@ std::vector<std::string> PlayerInput(const VuldoGrayboxReadinessCounts& c) {
   });
 }
 
-std::vector<std::string> Combat(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingCombatChecks(const VuldoGrayboxReadinessCounts& c) {
   if (c.EntitySpawnCount <= 0) return {};
   return Collect({
       {"playable-pawn-not-requested", !c.PlayablePawnRequested},
@@ -68,19 +68,19 @@ std::vector<std::string> Combat(const VuldoGrayboxReadinessCounts& c) {
   });
 }
 
-std::vector<std::string> EnemyBehavior(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingEnemyBehaviorChecks(const VuldoGrayboxReadinessCounts& c) {
   return Collect({
       {"missing-playable-pawn-for-enemy-behavior", c.EntitySpawnCount > 0 && c.PlayablePawnCount == 0},
   });
 }
 
-std::vector<std::string> HudFeedback(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingHudFeedbackChecks(const VuldoGrayboxReadinessCounts& c) {
   return Collect({
       {"missing-playable-pawn-for-hud-feedback", c.PlayablePawnRequested && c.PlayablePawnCount == 0},
   });
 }
 
-std::vector<std::string> PlayerRespawn(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingPlayerRespawnChecks(const VuldoGrayboxReadinessCounts& c) {
   return Collect({
       {"playable-pawn-not-requested-for-respawn", !c.PlayablePawnRequested},
       {"missing-playable-pawn-for-respawn", c.PlayablePawnCount == 0},
@@ -88,7 +88,7 @@ std::vector<std::string> PlayerRespawn(const VuldoGrayboxReadinessCounts& c) {
   });
 }
 
-std::vector<std::string> Checkpoint(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingCheckpointChecks(const VuldoGrayboxReadinessCounts& c) {
   return Collect({
       {"playable-pawn-not-requested-for-checkpoint", !c.PlayablePawnRequested},
       {"missing-playable-pawn-for-checkpoint", c.PlayablePawnCount == 0},
@@ -96,7 +96,7 @@ std::vector<std::string> Checkpoint(const VuldoGrayboxReadinessCounts& c) {
   });
 }
 
-std::vector<std::string> GameplayState(const VuldoGrayboxReadinessCounts& c) {
+std::vector<std::string> BuildMissingGameplayStateChecks(const VuldoGrayboxReadinessCounts& c) {
   return Collect({
       {"playable-pawn-not-requested", !c.PlayablePawnRequested},
       {"missing-playable-pawn", c.PlayablePawnCount == 0},

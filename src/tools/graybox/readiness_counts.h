@@ -57,15 +57,15 @@ namespace VuldoGrayboxMissingChecks {
 // The interaction trigger boxes: one for each door, item, hazard, transition and active enemy.
 std::int32_t InteractionTriggerCount(const VuldoGrayboxReadinessCounts& counts);
 
-std::vector<std::string> Readiness(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> Interaction(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> PlayerInput(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> Combat(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> EnemyBehavior(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> HudFeedback(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> PlayerRespawn(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> Checkpoint(const VuldoGrayboxReadinessCounts& counts);
-std::vector<std::string> GameplayState(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingReadinessChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingInteractionChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingPlayerInputChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingCombatChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingEnemyBehaviorChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingHudFeedbackChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingPlayerRespawnChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingCheckpointChecks(const VuldoGrayboxReadinessCounts& counts);
+std::vector<std::string> BuildMissingGameplayStateChecks(const VuldoGrayboxReadinessCounts& counts);
 
 }  // namespace VuldoGrayboxMissingChecks
 

@@ -67,7 +67,8 @@ VuldoGrayboxReplacementValidation ValidateReplacementCatalog(const VuldoGrayboxS
   VuldoGrayboxReplacementValidation v;
   if (!IsBlank(settings.ReplacementCatalogProfilePath))
     v.Profile = reader::Load(settings.ReplacementCatalogProfilePath);
-  v.Bridge = VuldoPrismTextureExportBridge::Load(settings.PrismTextureExportManifestPath);
+  v.Bridge =
+      VuldoPrismTextureExportBridge::LoadPrismTextureExportBridge(settings.PrismTextureExportManifestPath);
 
   std::vector<VuldoReplacementPathCandidate> candidates;
   const auto add_inspector = [&] {

@@ -59,7 +59,7 @@ VULDO_FIELDS(VuldoGrayboxReplacementAudioMarker, Scheme, LevelCount, EntryCount,
 struct VuldoGrayboxReplacementValidation {
   VuldoReplacementCatalogValidationPlanMetadata Plan;
   std::optional<VuldoReplacementCatalogProfileLoadPlanMetadata> Profile;
-  std::optional<VuldoPrismTextureExportBridgeLoad> Bridge;
+  std::optional<PrismTextureExportBridgeLoad> Bridge;
   // Catalog key to the replacement path as its candidate gave it.
   std::map<std::string, std::string> AcceptedPathByCatalogKey;
 };

@@ -43,6 +43,29 @@ std::string LevelRootName(std::int32_t level) {
   return "Level_" + digits + "_Graybox";
 }
 
+std::string MakeMeshBufferName(const VuldoGrayboxMeshBufferMetadata& buffer) {
+  const std::string role = buffer.MaterialRole && !IsBlank(*buffer.MaterialRole)
+                               ? *buffer.MaterialRole
+                               : VuldoGrayboxMaterialLegend::ResolveDominantStructuralKind(buffer);
+  const std::string token = buffer.MaterialKey && !IsBlank(*buffer.MaterialKey)
+                                ? rules::Hex8(rules::ComputeStableHash(*buffer.MaterialKey))
+                                : std::string("NoMaterial");
+  return "GrayboxMesh_" + std::to_string(buffer.ChunkX) + "_" + std::to_string(buffer.ChunkZ) + "_" + role +
+         "_" + token;
+}
+
+bool NeedsStandaloneGeometry(const VuldoPrismSceneObjectMetadata& o) {
+  return Has(o.ComponentKinds, "DoorInteraction") ||
+         VuldoFirstDungeonPlanner::ResolveFirstDungeonEnemyPlan(o).IsPocActive;
+}
+
+bool NeedsGameplayMarker(const VuldoPrismSceneObjectMetadata& o) {
+  return std::any_of(o.ComponentKinds.begin(), o.ComponentKinds.end(), [](const std::string& kind) {
+    return kind == "DoorInteraction" || kind == "TraversalHazard" || kind == "EntitySpawnIntent" ||
+           kind == "LevelTransition" || kind == "ItemSpawn" || kind == "PlayerSpawn";
+  });
+}
+
 std::shared_ptr<engine::Mesh> BuildPrismMesh(const VuldoGrayboxMeshBufferMetadata& buffer,
                                              bool collider_only) {
   std::vector<engine::Vec3> positions;
@@ -84,19 +107,14 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
                          engine::Node& level_root) {
     for (const VuldoGrayboxMeshBufferMetadata& buffer : plan.Buffers) {
       if (buffer.SourceObjectCount == 0) continue;
-      const std::string dominant = VuldoGrayboxMaterialLegend::ResolveDominantStructuralKind(buffer);
-      const std::string role_for_name =
-          buffer.MaterialRole && !IsBlank(*buffer.MaterialRole) ? *buffer.MaterialRole : dominant;
-      const std::string token = buffer.MaterialKey && !IsBlank(*buffer.MaterialKey)
-                                    ? rules::Hex8(rules::ComputeStableHash(*buffer.MaterialKey))
-                                    : std::string("NoMaterial");
-      const std::string name = "GrayboxMesh_" + std::to_string(buffer.ChunkX) + "_" +
-                               std::to_string(buffer.ChunkZ) + "_" + role_for_name + "_" + token;
       const auto parent = parents.find({buffer.ChunkX, buffer.ChunkZ});
-      engine::Node& node = Scene.CreateNode(name, parent != parents.end() ? parent->second : &level_root);
+      engine::Node& node = Scene.CreateNode(MakeMeshBufferName(buffer),
+                                            parent != parents.end() ? parent->second : &level_root);
       auto& renderer = node.AddComponent<engine::Renderer>();
       renderer.SetMesh(BuildPrismMesh(buffer, false));
-      const std::string role = buffer.MaterialRole ? *buffer.MaterialRole : dominant;
+      const std::string role = buffer.MaterialRole
+                                   ? *buffer.MaterialRole
+                                   : VuldoGrayboxMaterialLegend::ResolveDominantStructuralKind(buffer);
       renderer.SetMaterial(Builder.materials_.ForChunkMesh(
           Builder.materials_.ResolveMaterial(buffer.MaterialKey, role, buffer.MaterialResolutionMode)));
       renderer.SetUnmoving(true);
@@ -112,6 +130,12 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
                            .MaterialKey = Text(buffer.MaterialKey),
                            .MaterialRole = Text(buffer.MaterialRole),
                            .MaterialResolutionMode = Text(buffer.MaterialResolutionMode)});
+    }
+  }
+
+  void AddChunkMeshReadinessCounts(const VuldoGrayboxMeshBufferPlanMetadata& plan) {
+    for (const VuldoGrayboxMeshBufferMetadata& buffer : plan.Buffers) {
+      if (buffer.SourceObjectCount == 0) continue;
       ++Counts.ChunkMeshObjectCount;
       Counts.MeshSourceObjectCount += buffer.SourceObjectCount;
       if (!buffer.ColliderTriangleIndices.empty()) ++Counts.MeshColliderCount;
@@ -193,20 +217,16 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
     ++Counts.LevelRootCount;
     const ChunkParents parents = CreateChunkParents(level_root, chunks);
     const VuldoGrayboxSettings& s = Builder.Settings;
-    if (s.UseChunkMeshes && buffers != nullptr) CreateChunkMeshes(*buffers, parents, level_root);
+    if (s.UseChunkMeshes && buffers != nullptr) {
+      CreateChunkMeshes(*buffers, parents, level_root);
+      AddChunkMeshReadinessCounts(*buffers);
+    }
     for (const VuldoPrismSceneObjectMetadata& o : adapter.SceneObjects) {
       const bool mesh_intent = Has(o.ComponentKinds, "MeshIntent");
-      const bool standalone_geometry = Has(o.ComponentKinds, "DoorInteraction") ||
-                                       VuldoFirstDungeonPlanner::ResolveFirstDungeonEnemyPlan(o).IsPocActive;
-      const bool gameplay_marker =
-          std::any_of(o.ComponentKinds.begin(), o.ComponentKinds.end(), [](const std::string& kind) {
-            return kind == "DoorInteraction" || kind == "TraversalHazard" || kind == "EntitySpawnIntent" ||
-                   kind == "LevelTransition" || kind == "ItemSpawn" || kind == "PlayerSpawn";
-          });
       bool marker_only = false;
-      if (!s.UseChunkMeshes || !mesh_intent || standalone_geometry)
+      if (!s.UseChunkMeshes || !mesh_intent || NeedsStandaloneGeometry(o))
         marker_only = false;
-      else if (s.CreateMeshIntentMarkers || gameplay_marker)
+      else if (s.CreateMeshIntentMarkers || NeedsGameplayMarker(o))
         marker_only = true;
       else
         continue;
@@ -235,7 +255,7 @@ void VuldoGrayboxSceneBuilderBehaviour::ClearGeneratedChildren() {
   for (auto child = children.rbegin(); child != children.rend(); ++child)
     if ((*child)->Name() == GeneratedRootName || (*child)->Name().starts_with("Level_"))
       GetScene().Destroy(**child);
-  materials_.Clear();
+  materials_.ClearGeneratedMaterials();
   accepted_by_catalog_key_.clear();
 }
 

@@ -55,7 +55,7 @@ class VuldoGrayboxSceneBuilderBehaviour final : public engine::Component {
   engine::ShaderLibrary shaders_;
   VuldoProbeRunStamp stamp_;
   VuldoGrayboxMaterialCache materials_;
-  std::optional<VuldoPrismTextureExportBridgeLoad> bridge_;
+  std::optional<PrismTextureExportBridgeLoad> bridge_;
   std::map<std::string, std::string> accepted_by_catalog_key_;
   VuldoGrayboxReadinessCounts counts_;
 };

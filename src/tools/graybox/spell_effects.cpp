@@ -108,17 +108,25 @@ const Book& TheBook() {
   static const Book book = [] {
     Book b;
     b.Player = {
-        Spell::CreateInstantDamage("Fire Dart", "FireDamage", 8, 6, "Enemy"),
-        Spell::CreateInstantDamage("Frost Dart", "FrostDamage", 9, 5, "Enemy"),
-        Spell::CreateInstantDamage("Shock Dart", "ShockDamage", 10, 7, "Enemy"),
-        Spell::CreateInstantHealing("Heal Self", "HealHealth", 7, 12, "Self"),
-        Spell::CreateTimedSelfBuff("Shield Self", "ShieldSelf", 11, 35, 8, "DamageReduction", 0.35f, 1),
-        Spell::CreateTimedSelfBuff("Swift Self", "SwiftSelf", 4, 40, 6, "MoveSpeed", 0, 1.4f),
+        Spell::CreateInstantDamage(std::string(DefaultProofSpellName),
+                                   std::string(DefaultProofSpellEffectKind), DefaultProofSpellManaCost,
+                                   DefaultProofSpellDamage, "Enemy"),
+        Spell::CreateInstantDamage(std::string(DefaultFrostSpellName), "FrostDamage", 9, 5, "Enemy"),
+        Spell::CreateInstantDamage(std::string(DefaultShockSpellName), "ShockDamage", 10, 7, "Enemy"),
+        Spell::CreateInstantHealing(std::string(DefaultHealSpellName), "HealHealth", 7, 12, "Self"),
+        Spell::CreateTimedSelfBuff(std::string(DefaultShieldSpellName), "ShieldSelf", 11, 35, 8,
+                                   "DamageReduction", 0.35f, 1),
+        Spell::CreateTimedSelfBuff(std::string(DefaultSwiftSpellName), "SwiftSelf", 4, 40, 6, "MoveSpeed", 0,
+                                   1.4f),
     };
-    b.Spark = Spell::CreateInstantDamage("Enemy Spark", "ShockDamage", 0, 7, "Player");
-    b.Ward = Spell::CreateTimedSelfBuff("Enemy Ward", "ShieldSelf", 0, 25, 5, "DamageReduction", 0.25f, 1);
-    b.Snare =
-        Spell::CreateTimedTargetBuff("Enemy Snare", "SnareMove", 0, 35, 4, "MoveSpeed", "Player", 0.65f);
+    b.Spark = Spell::CreateInstantDamage(std::string(EnemyCasterProofSpellName),
+                                         std::string(EnemyCasterProofSpellEffectKind), 0, 7, "Player");
+    b.Ward = Spell::CreateTimedSelfBuff(std::string(EnemyCasterWardProofSpellName),
+                                        std::string(EnemyCasterWardProofSpellEffectKind), 0, 25, 5,
+                                        "DamageReduction", 0.25f, 1);
+    b.Snare = Spell::CreateTimedTargetBuff(std::string(EnemyCasterSnareProofSpellName),
+                                           std::string(EnemyCasterSnareProofSpellEffectKind), 0, 35, 4,
+                                           "MoveSpeed", "Player", 0.65f);
     for (const Spell& spell : b.Player) b.Summary += (b.Summary.empty() ? "" : ",") + spell.Name;
     return b;
   }();
@@ -128,6 +136,11 @@ const Book& TheBook() {
 }  // namespace
 
 const Spell& DefaultProofSpell() { return TheBook().Player[0]; }
+const Spell& FrostProofSpell() { return TheBook().Player[1]; }
+const Spell& ShockProofSpell() { return TheBook().Player[2]; }
+const Spell& HealSelfProofSpell() { return TheBook().Player[3]; }
+const Spell& ShieldSelfProofSpell() { return TheBook().Player[4]; }
+const Spell& SwiftSelfProofSpell() { return TheBook().Player[5]; }
 const Spell& EnemyCasterProofSpell() { return TheBook().Spark; }
 const Spell& EnemyCasterWardProofSpell() { return TheBook().Ward; }
 const Spell& EnemyCasterSnareProofSpell() { return TheBook().Snare; }

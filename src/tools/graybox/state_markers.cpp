@@ -21,7 +21,7 @@ void Prefixed(std::vector<std::string>& out, std::string_view prefix, const std:
 }  // namespace
 
 VuldoGrayboxHudFeedbackDiagnosticsMarker MakeHudFeedback(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::HudFeedback(c);
+  const std::vector<std::string> missing = checks::BuildMissingHudFeedbackChecks(c);
   VuldoGrayboxHudFeedbackDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForHudFeedbackPlayModeProof", "NeedsHudFeedbackInspection");
   m.MissingHudFeedbackChecks = Join(missing, ",");
@@ -33,7 +33,7 @@ VuldoGrayboxHudFeedbackDiagnosticsMarker MakeHudFeedback(const VuldoGrayboxReadi
 }
 
 VuldoGrayboxPlayerRespawnDiagnosticsMarker MakePlayerRespawn(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::PlayerRespawn(c);
+  const std::vector<std::string> missing = checks::BuildMissingPlayerRespawnChecks(c);
   VuldoGrayboxPlayerRespawnDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForPlayerRespawnPlayModeProof", "NeedsPlayerRespawnInspection");
   m.MissingPlayerRespawnChecks = Join(missing, ",");
@@ -45,7 +45,7 @@ VuldoGrayboxPlayerRespawnDiagnosticsMarker MakePlayerRespawn(const VuldoGrayboxR
 }
 
 VuldoGrayboxCheckpointDiagnosticsMarker MakeCheckpoint(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::Checkpoint(c);
+  const std::vector<std::string> missing = checks::BuildMissingCheckpointChecks(c);
   VuldoGrayboxCheckpointDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForCheckpointPlayModeProof", "NeedsCheckpointInspection");
   m.MissingCheckpointChecks = Join(missing, ",");
@@ -60,7 +60,7 @@ VuldoGrayboxCheckpointDiagnosticsMarker MakeCheckpoint(const VuldoGrayboxReadine
 }
 
 VuldoGrayboxGameplayStateDiagnosticsMarker MakeGameplayState(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> missing = checks::GameplayState(c);
+  const std::vector<std::string> missing = checks::BuildMissingGameplayStateChecks(c);
   VuldoGrayboxGameplayStateDiagnosticsMarker m;
   m.Status = Status(missing, "ReadyForGameplayStatePlayModeProof", "NeedsGameplayStateInspection");
   m.MissingStateChecks = Join(missing, ",");
@@ -74,15 +74,15 @@ VuldoGrayboxGameplayStateDiagnosticsMarker MakeGameplayState(const VuldoGrayboxR
 }
 
 VuldoGrayboxPlayModeProofChecklistMarker MakePlayModeProofChecklist(const VuldoGrayboxReadinessCounts& c) {
-  const std::vector<std::string> readiness = checks::Readiness(c);
-  const std::vector<std::string> interaction = checks::Interaction(c);
-  const std::vector<std::string> input = checks::PlayerInput(c);
-  const std::vector<std::string> combat = checks::Combat(c);
-  const std::vector<std::string> enemy = checks::EnemyBehavior(c);
-  const std::vector<std::string> hud = checks::HudFeedback(c);
-  const std::vector<std::string> respawn = checks::PlayerRespawn(c);
-  const std::vector<std::string> checkpoint = checks::Checkpoint(c);
-  const std::vector<std::string> state = checks::GameplayState(c);
+  const std::vector<std::string> readiness = checks::BuildMissingReadinessChecks(c);
+  const std::vector<std::string> interaction = checks::BuildMissingInteractionChecks(c);
+  const std::vector<std::string> input = checks::BuildMissingPlayerInputChecks(c);
+  const std::vector<std::string> combat = checks::BuildMissingCombatChecks(c);
+  const std::vector<std::string> enemy = checks::BuildMissingEnemyBehaviorChecks(c);
+  const std::vector<std::string> hud = checks::BuildMissingHudFeedbackChecks(c);
+  const std::vector<std::string> respawn = checks::BuildMissingPlayerRespawnChecks(c);
+  const std::vector<std::string> checkpoint = checks::BuildMissingCheckpointChecks(c);
+  const std::vector<std::string> state = checks::BuildMissingGameplayStateChecks(c);
   const bool encounter = c.PlayablePawnCount >= 1 && c.EntitySpawnCount > 0;
 
   std::vector<std::string> combined;

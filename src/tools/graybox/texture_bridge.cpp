@@ -28,7 +28,8 @@ bool IsFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-std::string Summary(const std::string& file, const std::string& png, const std::string& folder) {
+std::string MakeBridgeSelectionSummary(const std::string& file, const std::string& png,
+                                       const std::string& folder) {
   return file + "->" + MakeRelativeBridgePath(png, folder);
 }
 
@@ -42,7 +43,7 @@ Names ExistingPngs(const PrismTextureExportRecordDocument& record, const std::st
   Names pngs;
   for (const std::string& path : record.OutputPngPaths) {
     if (IsBlank(path)) continue;
-    std::string resolved = ResolveOutputPath(path, folder);
+    std::string resolved = ResolvePrismTextureBridgeOutputPath(path, folder);
     if (IsFile(resolved)) pngs.push_back(std::move(resolved));
   }
   return pngs;
@@ -52,45 +53,46 @@ std::string Segment(std::string_view path) { return reader::GetLastPathSegment(p
 
 }  // namespace
 
-const Names& DependencyOnlyFilenames() {
+const Names& FirstDungeonTextureBridgeDependencyOnlyFilenames() {
   static const Names names = {"START.INF", "START.MIF"};
   return names;
 }
-const Names& VoxelFilenames() {
+const Names& FirstDungeonTextureBridgeVoxelFilenames() {
   static const Names names = {"FLOORA.SET", "FLOORB.SET", "GATE.IMG",  "SCELL.IMG",
                               "SWATER.IMG", "WALLA.SET",  "WALLB.SET", "WALL_D05.IMG"};
   return names;
 }
-const Names& FlatFilenames() {
+const Names& FirstDungeonTextureBridgeFlatFilenames() {
   static const Names names = {"BAGAGE1.IMG", "CHAINS1.IMG", "CHAINS2.IMG", "EQUIPMEN.IMG",
                               "KEY.IMG",     "ROOTS1.IMG",  "ROOTS2.IMG",  "TREASRE2.IMG"};
   return names;
 }
-const Names& UnsupportedFilenames() {
+const Names& FirstDungeonTextureBridgeUnsupportedFilenames() {
   static const Names names = {"GOBLIN.DFA", "RAT.DFA"};
   return names;
 }
-const Names& RatEnemySpriteFilenames() {
+const Names& FirstDungeonRatEnemySpriteFilenames() {
   static const Names names = {"RAT1.CFA", "RAT2.CFA", "RAT3.CFA", "RAT4.CFA", "RAT5.CFA", "RAT6.CFA"};
   return names;
 }
-const Names& GoblinEnemySpriteFilenames() {
+const Names& FirstDungeonGoblinEnemySpriteFilenames() {
   static const Names names = {"GOBLIN1.CFA", "GOBLIN2.CFA", "GOBLIN3.CFA",
                               "GOBLIN4.CFA", "GOBLIN5.CFA", "GOBLIN6.CFA"};
   return names;
 }
-const Names& RequiredFilenames() {
+const Names& FirstDungeonTextureBridgeRequiredFilenames() {
   static const Names names = [] {
     Names all;
     for (const Names* table :
-         {&DependencyOnlyFilenames(), &VoxelFilenames(), &FlatFilenames(), &UnsupportedFilenames()})
+         {&FirstDungeonTextureBridgeDependencyOnlyFilenames(), &FirstDungeonTextureBridgeVoxelFilenames(),
+          &FirstDungeonTextureBridgeFlatFilenames(), &FirstDungeonTextureBridgeUnsupportedFilenames()})
       all.insert(all.end(), table->begin(), table->end());
     return all;
   }();
   return names;
 }
 
-std::string ResolveOutputPath(std::string_view path, std::string_view folder) {
+std::string ResolvePrismTextureBridgeOutputPath(std::string_view path, std::string_view folder) {
   const std::string trimmed(Trim(path));
   if (std::filesystem::path(trimmed).is_absolute() || reader::IsWindowsDriveRooted(trimmed)) return trimmed;
   return (FullPath(std::string(folder)) / trimmed).string();
@@ -122,7 +124,7 @@ std::string SelectFirstEnemySpriteFramePath(const Names& pngs) {
   return pngs.empty() ? std::string() : pngs.front();
 }
 
-std::optional<VuldoPrismTextureExportBridgeLoad> Load(std::string_view manifest_path) {
+std::optional<PrismTextureExportBridgeLoad> LoadPrismTextureExportBridge(std::string_view manifest_path) {
   if (IsBlank(manifest_path)) return std::nullopt;
   const std::string path(Trim(manifest_path));
   if (!IsFile(path))
@@ -150,13 +152,13 @@ std::optional<VuldoPrismTextureExportBridgeLoad> Load(std::string_view manifest_
     if (!IsBlank(record.OriginalFilename))
       records.try_emplace(ToUpper(Segment(record.OriginalFilename)), &record);
 
-  VuldoPrismTextureExportBridgeLoad load;
+  PrismTextureExportBridgeLoad load;
   load.ManifestFilename = Segment(path);
   load.ManifestPathSha256 = Sha256Hex(reader::NormalizePathForHash(path));
   load.ManifestSchema = manifest.Schema;
-  load.RequiredFilenameCount = static_cast<std::int32_t>(RequiredFilenames().size());
+  load.RequiredFilenameCount = static_cast<std::int32_t>(FirstDungeonTextureBridgeRequiredFilenames().size());
   Names missing, sets, voxels, flats, sprites;
-  for (const std::string& file : RequiredFilenames()) {
+  for (const std::string& file : FirstDungeonTextureBridgeRequiredFilenames()) {
     const auto found = records.find(file);
     if (found == records.end()) {
       missing.push_back(file);
@@ -176,27 +178,27 @@ std::optional<VuldoPrismTextureExportBridgeLoad> Load(std::string_view manifest_
       continue;
     }
     const auto count = static_cast<std::int32_t>(pngs.size());
-    if (Contains(VoxelFilenames(), file) && ToUpper(record.SourceFormat) == "SET") {
+    if (Contains(FirstDungeonTextureBridgeVoxelFilenames(), file) && ToUpper(record.SourceFormat) == "SET") {
       const std::string chosen = SelectFirstSetFramePath(pngs);
       load.Candidates.push_back({"VoxelTexture", file, chosen});
-      sets.push_back(Summary(file, chosen, folder));
+      sets.push_back(MakeBridgeSelectionSummary(file, chosen, folder));
       ++load.SetAssetCount;
       load.SetFramePngCount += count;
-    } else if (Contains(VoxelFilenames(), file)) {
+    } else if (Contains(FirstDungeonTextureBridgeVoxelFilenames(), file)) {
       load.Candidates.push_back({"VoxelTexture", file, pngs.front()});
-      voxels.push_back(Summary(file, pngs.front(), folder));
+      voxels.push_back(MakeBridgeSelectionSummary(file, pngs.front(), folder));
       ++load.VoxelImageAssetCount;
       load.VoxelImagePngCount += count;
-    } else if (Contains(FlatFilenames(), file)) {
+    } else if (Contains(FirstDungeonTextureBridgeFlatFilenames(), file)) {
       load.Candidates.push_back({"FlatTexture", file, pngs.front()});
-      flats.push_back(Summary(file, pngs.front(), folder));
+      flats.push_back(MakeBridgeSelectionSummary(file, pngs.front(), folder));
       ++load.FlatImageAssetCount;
       load.FlatImagePngCount += count;
     }
   }
   for (const auto& [kind, table] :
-       {std::pair<std::string, const Names*>{"Rat", &RatEnemySpriteFilenames()},
-        std::pair<std::string, const Names*>{"Goblin", &GoblinEnemySpriteFilenames()}})
+       {std::pair<std::string, const Names*>{"Rat", &FirstDungeonRatEnemySpriteFilenames()},
+        std::pair<std::string, const Names*>{"Goblin", &FirstDungeonGoblinEnemySpriteFilenames()}})
     for (const std::string& file : *table) {
       const auto found = records.find(file);
       if (found == records.end() || found->second->DecodeStatus != "exported" ||
@@ -207,20 +209,20 @@ std::optional<VuldoPrismTextureExportBridgeLoad> Load(std::string_view manifest_
       ++load.EnemySpriteRecordCount;
       load.EnemySpriteFramePngCount += static_cast<std::int32_t>(pngs.size());
       const std::string chosen = SelectFirstEnemySpriteFramePath(pngs);
-      sprites.push_back(Summary(file, chosen, folder));
+      sprites.push_back(MakeBridgeSelectionSummary(file, chosen, folder));
       load.SelectedEnemySpriteByKind.try_emplace(
           kind,
           PrismTextureExportEnemySpriteSelection{kind, file, chosen, MakeRelativeBridgePath(chosen, folder),
                                                  static_cast<std::int32_t>(pngs.size())});
     }
-  for (const std::string& file : UnsupportedFilenames()) {
+  for (const std::string& file : FirstDungeonTextureBridgeUnsupportedFilenames()) {
     const auto found = records.find(file);
     if (found == records.end() || found->second->DecodeStatus != "exported")
       ++load.ExpectedUnsupportedMissingCount;
   }
   load.MissingRequiredFilenameCount = static_cast<std::int32_t>(missing.size());
   load.ReplacementCandidateCount = static_cast<std::int32_t>(load.Candidates.size());
-  load.DependencyOnlyFilenames = SortedJoin(DependencyOnlyFilenames(), ",");
+  load.DependencyOnlyFilenames = SortedJoin(FirstDungeonTextureBridgeDependencyOnlyFilenames(), ",");
   load.MissingRequiredFilenames = SortedJoin(missing, ",");
   load.SelectedSetFramePngs = SortedJoin(sets, ";");
   load.SelectedVoxelImagePngs = SortedJoin(voxels, ";");
@@ -230,7 +232,7 @@ std::optional<VuldoPrismTextureExportBridgeLoad> Load(std::string_view manifest_
 }
 
 VuldoGrayboxPrismTextureExportBridgeMarker MakeMarker(
-    const std::optional<VuldoPrismTextureExportBridgeLoad>& load,
+    const std::optional<PrismTextureExportBridgeLoad>& load,
     const VuldoReplacementCatalogValidationPlanMetadata& plan, const VuldoGrayboxExpectedCounts& expected) {
   VuldoGrayboxPrismTextureExportBridgeMarker m;
   const auto accepted =
@@ -241,7 +243,7 @@ VuldoGrayboxPrismTextureExportBridgeMarker MakeMarker(
     m.Status = "PrismPngBridgeNotConfigured";
     return m;
   }
-  const VuldoPrismTextureExportBridgeLoad& l = *load;
+  const PrismTextureExportBridgeLoad& l = *load;
   const bool ready = l.ReplacementCandidateCount == 16 && l.SetAssetCount == 4 &&
                      l.SetFramePngCount == expected.SetFramePngCount && l.FlatImageAssetCount == 8 &&
                      l.FlatImagePngCount == 8 && l.DependencyOnlyRecordCount == 2 &&

@@ -44,7 +44,7 @@ struct PrismTextureExportEnemySpriteSelection {
   std::int32_t FrameCount = 0;
 };
 
-struct VuldoPrismTextureExportBridgeLoad {
+struct PrismTextureExportBridgeLoad {
   std::string ManifestFilename;
   std::string ManifestPathSha256;
   std::string ManifestSchema;
@@ -125,27 +125,27 @@ VULDO_FIELDS(VuldoGrayboxPrismTextureExportBridgeMarker, Scheme, Status, Manifes
 namespace VuldoPrismTextureExportBridge {
 
 // The file tables of the first dungeon.
-const std::vector<std::string>& DependencyOnlyFilenames();
-const std::vector<std::string>& VoxelFilenames();
-const std::vector<std::string>& FlatFilenames();
-const std::vector<std::string>& UnsupportedFilenames();
-const std::vector<std::string>& RatEnemySpriteFilenames();
-const std::vector<std::string>& GoblinEnemySpriteFilenames();
+const std::vector<std::string>& FirstDungeonTextureBridgeDependencyOnlyFilenames();
+const std::vector<std::string>& FirstDungeonTextureBridgeVoxelFilenames();
+const std::vector<std::string>& FirstDungeonTextureBridgeFlatFilenames();
+const std::vector<std::string>& FirstDungeonTextureBridgeUnsupportedFilenames();
+const std::vector<std::string>& FirstDungeonRatEnemySpriteFilenames();
+const std::vector<std::string>& FirstDungeonGoblinEnemySpriteFilenames();
 // The first four tables joined: 20 names.
-const std::vector<std::string>& RequiredFilenames();
+const std::vector<std::string>& FirstDungeonTextureBridgeRequiredFilenames();
 
 // None for a blank path. A missing manifest is a file-not-found error "Prism texture export manifest file was
 // not found.", text that is no manifest an invalid-operation error "Prism texture export manifest JSON could
 // not be parsed." caused by the parse error.
-std::optional<VuldoPrismTextureExportBridgeLoad> Load(std::string_view manifest_path);
+std::optional<PrismTextureExportBridgeLoad> LoadPrismTextureExportBridge(std::string_view manifest_path);
 
-std::string ResolveOutputPath(std::string_view path, std::string_view folder);
+std::string ResolvePrismTextureBridgeOutputPath(std::string_view path, std::string_view folder);
 std::string MakeRelativeBridgePath(std::string_view path, std::string_view folder);
 std::string SelectFirstSetFramePath(const std::vector<std::string>& pngs);
 std::string SelectFirstEnemySpriteFramePath(const std::vector<std::string>& pngs);
 
 VuldoGrayboxPrismTextureExportBridgeMarker MakeMarker(
-    const std::optional<VuldoPrismTextureExportBridgeLoad>& load,
+    const std::optional<PrismTextureExportBridgeLoad>& load,
     const VuldoReplacementCatalogValidationPlanMetadata& plan, const VuldoGrayboxExpectedCounts& expected);
 
 }  // namespace VuldoPrismTextureExportBridge

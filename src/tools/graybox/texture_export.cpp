@@ -36,13 +36,14 @@ Result Export(const std::filesystem::path& data, const std::filesystem::path& ou
 
   Result result;
   result.Manifest.Schema = std::string(Schema);
-  for (const std::string& file : bridge::DependencyOnlyFilenames())
+  for (const std::string& file : bridge::FirstDungeonTextureBridgeDependencyOnlyFilenames())
     result.Manifest.Records.push_back({.OriginalFilename = file,
                                        .DecodeStatus = "dependency_only",
                                        .SourceFormat = file.substr(file.rfind('.') + 1)});
   std::vector<std::string> files;
-  for (const auto* table : {&bridge::VoxelFilenames(), &bridge::FlatFilenames(),
-                            &bridge::RatEnemySpriteFilenames(), &bridge::GoblinEnemySpriteFilenames()})
+  for (const auto* table :
+       {&bridge::FirstDungeonTextureBridgeVoxelFilenames(), &bridge::FirstDungeonTextureBridgeFlatFilenames(),
+        &bridge::FirstDungeonRatEnemySpriteFilenames(), &bridge::FirstDungeonGoblinEnemySpriteFilenames()})
     files.insert(files.end(), table->begin(), table->end());
   for (const std::string& file : files) {
     const std::string format = file.substr(file.rfind('.') + 1);
@@ -57,8 +58,9 @@ Result Export(const std::filesystem::path& data, const std::filesystem::path& ou
       const VuldoDecodedVisualSourceV01 decoded = VuldoRuntimeVisualCodecsV01::Decode(file, *blob->Bytes);
       const std::string stem = ToLower(file.substr(0, file.rfind('.')));
       const bool transparent =
-          format != "SET" && std::find(bridge::VoxelFilenames().begin(), bridge::VoxelFilenames().end(),
-                                       file) == bridge::VoxelFilenames().end();
+          format != "SET" && std::find(bridge::FirstDungeonTextureBridgeVoxelFilenames().begin(),
+                                       bridge::FirstDungeonTextureBridgeVoxelFilenames().end(),
+                                       file) == bridge::FirstDungeonTextureBridgeVoxelFilenames().end();
       std::filesystem::create_directories(out / stem);
       const auto& frames = *decoded.Frames;
       std::vector<std::string> written;

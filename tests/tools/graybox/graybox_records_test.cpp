@@ -81,20 +81,22 @@ TEST(GrayboxProofChecklistTest, CountsThePrerequisitesOfTheBuild) {
   EXPECT_EQ(codes.back(), "gameplay-state:missing-playable-pawn");
   EXPECT_NE(std::find(codes.begin(), codes.end(), "combat-magic-design:playable-pawn-and-encounter-required"),
             codes.end());
-  EXPECT_THAT(VuldoGrayboxMissingChecks::Readiness(no_pawn), IsEmpty());
-  EXPECT_THAT(VuldoGrayboxMissingChecks::HudFeedback(no_pawn), IsEmpty());
+  EXPECT_THAT(VuldoGrayboxMissingChecks::BuildMissingReadinessChecks(no_pawn), IsEmpty());
+  EXPECT_THAT(VuldoGrayboxMissingChecks::BuildMissingHudFeedbackChecks(no_pawn), IsEmpty());
 }
 
 TEST(GrayboxMissingChecksTest, NoPlayerStartAndNoColliders) {
   VuldoGrayboxReadinessCounts c = CompleteBuild();
   c.PlayerStartCount = 0;
   c.MeshColliderCount = 0;
-  EXPECT_THAT(VuldoGrayboxMissingChecks::Readiness(c),
+  EXPECT_THAT(VuldoGrayboxMissingChecks::BuildMissingReadinessChecks(c),
               ElementsAre("missing-player-start", "missing-chunk-collider"));
-  EXPECT_THAT(VuldoGrayboxMissingChecks::PlayerRespawn(c), ElementsAre("missing-player-start-for-respawn"));
-  EXPECT_THAT(VuldoGrayboxMissingChecks::Checkpoint(c), ElementsAre("missing-player-start-for-checkpoint"));
+  EXPECT_THAT(VuldoGrayboxMissingChecks::BuildMissingPlayerRespawnChecks(c),
+              ElementsAre("missing-player-start-for-respawn"));
+  EXPECT_THAT(VuldoGrayboxMissingChecks::BuildMissingCheckpointChecks(c),
+              ElementsAre("missing-player-start-for-checkpoint"));
   c.UseChunkMeshes = false;
-  EXPECT_THAT(VuldoGrayboxMissingChecks::Readiness(c), ElementsAre("missing-player-start"));
+  EXPECT_THAT(VuldoGrayboxMissingChecks::BuildMissingReadinessChecks(c), ElementsAre("missing-player-start"));
   EXPECT_FALSE(VuldoGrayboxStateMarkers::MakePlayerRespawn(c).RespawnPointConfigured);
 }
 

@@ -134,6 +134,44 @@ TEST_F(GrayboxSceneBuilderTest, TheHudNamesThePlayersOwnKeys) {
                                        "F interact / attack"}));
 }
 
+TEST_F(GrayboxSceneBuilderTest, TheHudShowsTheEnemyThatThePlayerFights) {
+  MakeBuilder(OnSample()).BuildVuldoGraybox();
+  auto* player = scene_.FindComponent<VuldoGrayboxPlayerController>();
+  auto* hud = scene_.FindComponent<VuldoGrayboxPlayableHudOverlay>();
+  std::vector<VuldoGrayboxEnemyBehavior*> enemies;
+  scene_.FindComponents(enemies);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(hud, nullptr);
+  ASSERT_GE(enemies.size(), 3u);
+  const auto row = [&] {
+    for (const std::string& text : hud->Rows())
+      if (text.starts_with("Enemy State: ")) return text;
+    return std::string();
+  };
+  enemies[0]->Data.BehaviorState = "IdleGuard";
+  EXPECT_EQ(row(), "Enemy State: IdleGuard");
+
+  // Two enemies see the player: the nearer one is shown, and the one the player struck before it.
+  VuldoGrayboxEnemyBehavior& near = *enemies[1];
+  VuldoGrayboxEnemyBehavior& far = *enemies[2];
+  const VuldoGrayboxPoint at = player->Core.Position();
+  near.SetPosition({at.X + 1, at.Y, at.Z});
+  far.SetPosition({at.X + 4, at.Y, at.Z});
+  for (VuldoGrayboxEnemyBehavior* enemy : {&near, &far}) enemy->Data.TargetPlayerSeen = true;
+  near.Data.BehaviorState = "AttackWindup";
+  near.Data.AttackWindupRemaining = 0.3f;
+  far.Data.BehaviorState = "Approaching";
+  EXPECT_EQ(row(), "Enemy State: Windup 0.30s");
+  player->Core.T.LastCombatEntityId = far.Data.Id;
+  EXPECT_EQ(row(), "Enemy State: Approaching");
+
+  // Once the struck enemy falls and the other loses the player, the fallen one stays on the panel.
+  far.Data.IsEncounterDefeated = true;
+  far.Data.BehaviorState = "Defeated";
+  near.Data.TargetPlayerSeen = false;
+  EXPECT_EQ(row(), "Enemy State: Defeated");
+}
+
 TEST(GrayboxMaterialRulesTest, HashesColoursAndNames) {
   namespace rules = VuldoGrayboxMaterialRules;
   EXPECT_EQ(rules::Hex8(rules::ComputeStableHash("abc")), "1A47E90B");
@@ -142,11 +180,12 @@ TEST(GrayboxMaterialRulesTest, HashesColoursAndNames) {
   EXPECT_EQ(rules::RoleMaterialName("Door"), "Vuldo Graybox Door");
   for (const char* key : {"material:a", "material:b", "x"}) {
     const VuldoGrayboxColor role = rules::RoleColor("StaticWall");
-    const VuldoGrayboxColor color = rules::KeyColor(key, "StaticWall", "LocalInstallFallbackInMemory");
+    const VuldoGrayboxColor color =
+        rules::ResolveMaterialKeyColor(key, "StaticWall", "LocalInstallFallbackInMemory");
     EXPECT_NEAR(color.R, role.R, 0.1601f);
     EXPECT_NEAR(color.G, role.G, 0.1601f);
     EXPECT_NEAR(color.B, role.B, 0.1601f);
-    const VuldoGrayboxColor tinted = rules::KeyColor(key, "StaticWall", "Unsupported");
+    const VuldoGrayboxColor tinted = rules::ResolveMaterialKeyColor(key, "StaticWall", "Unsupported");
     EXPECT_NEAR(tinted.R, 0.82f * 0.35f + color.R * 0.65f, 1e-5f);
   }
   EXPECT_EQ(rules::SanitizeNameToken(std::nullopt), "None");

@@ -33,7 +33,7 @@ TEST(GrayboxTextureBridgeTest, PicksFramesByNameAndTakesTheFirstRecordOfAFile) {
        "output_png_paths": ["x__frame001.png", "x__frame000.png"]},
     ],
   })"));
-  const auto load = bridge::Load((dir.Path() / "manifest.json").string());
+  const auto load = bridge::LoadPrismTextureExportBridge((dir.Path() / "manifest.json").string());
   ASSERT_TRUE(load.has_value());
   EXPECT_EQ(load->ManifestSchema, "test");
   EXPECT_EQ(load->SelectedSetFramePngs, "WALLA.SET->walla/a__frame_000.png");
@@ -46,20 +46,20 @@ TEST(GrayboxTextureBridgeTest, PicksFramesByNameAndTakesTheFirstRecordOfAFile) {
   EXPECT_THAT(load->MissingRequiredFilenames, ::testing::Not(::testing::HasSubstr("GATE.IMG")));
   EXPECT_EQ(load->ExpectedUnsupportedMissingCount, 2);
 
-  EXPECT_FALSE(bridge::Load("  ").has_value());
-  EXPECT_VULDO_ERROR(bridge::Load((dir.Path() / "absent.json").string()), ErrorKind::FileNotFound,
-                     "Prism texture export manifest file was not found.");
+  EXPECT_FALSE(bridge::LoadPrismTextureExportBridge("  ").has_value());
+  EXPECT_VULDO_ERROR(bridge::LoadPrismTextureExportBridge((dir.Path() / "absent.json").string()),
+                     ErrorKind::FileNotFound, "Prism texture export manifest file was not found.");
   WriteFile(dir.Path() / "bad.json", std::string_view(R"({"records": 3})"));
-  EXPECT_VULDO_ERROR(bridge::Load((dir.Path() / "bad.json").string()), ErrorKind::InvalidOperation,
-                     "Prism texture export manifest JSON could not be parsed.");
+  EXPECT_VULDO_ERROR(bridge::LoadPrismTextureExportBridge((dir.Path() / "bad.json").string()),
+                     ErrorKind::InvalidOperation, "Prism texture export manifest JSON could not be parsed.");
 }
 
 TEST(GrayboxTextureBridgeTest, PathsResolveAgainstTheManifestFolder) {
-  EXPECT_EQ(bridge::ResolveOutputPath("C:/tex/a.png", "/m"), "C:/tex/a.png");
-  EXPECT_EQ(bridge::ResolveOutputPath(" b/a.png ", "/m"), "/m/b/a.png");
+  EXPECT_EQ(bridge::ResolvePrismTextureBridgeOutputPath("C:/tex/a.png", "/m"), "C:/tex/a.png");
+  EXPECT_EQ(bridge::ResolvePrismTextureBridgeOutputPath(" b/a.png ", "/m"), "/m/b/a.png");
   EXPECT_EQ(bridge::MakeRelativeBridgePath("/elsewhere/a.png", "/m/"), "a.png");
   EXPECT_EQ(bridge::MakeRelativeBridgePath("/m/sub/a.png", "/m//"), "sub/a.png");
-  EXPECT_EQ(bridge::RequiredFilenames().size(), 20u);
+  EXPECT_EQ(bridge::FirstDungeonTextureBridgeRequiredFilenames().size(), 20u);
 }
 
 }  // namespace

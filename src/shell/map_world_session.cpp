@@ -410,6 +410,9 @@ void VuldoMapWorldSessionV01::BindGameState(GameSession& session, bool loaded) {
     inventory.HydrateCanonicalInventory(game_->Rpg, game_session, character);
   // The character's vitals are the player's from the first frame on.
   RefreshCanonicalVitalsFromRpg(*game_);
+  // Services sell at the prices of the day's holiday.
+  controller_->GetServices().SetPriceFactors(VuldoOriginalHolidayRuntimeV01::CommercePriceFactors(
+      std::make_shared<const VuldoOriginalHolidayTableV01>(*Holidays())));
   if (registry_ != nullptr) controller_->BindUniversalProductState(registry_, &game_->Universal.Engines);
   game_->ReconstructUniversal();
 }

@@ -147,6 +147,19 @@ TEST_F(ServicesTest, RequestsCarryTheVenueAndAdvanceNothingUntilACommit) {
   EXPECT_EQ(projections, 1);
 }
 
+TEST_F(ServicesTest, TheDaysPriceFactorsPriceWhatTheRuntimeQuotesFromThenOn) {
+  Services services = Make();
+  ASSERT_TRUE(services.OpenService(&Innkeeper()));
+  const std::uint32_t full = services.QuoteActiveInnRoom(0, 1);
+  ASSERT_GT(full, 0u);
+  // A day on which rooms cost half, then one on which they are free.
+  std::uint8_t quarters = 2;
+  services.SetPriceFactors({.InnRoomPriceQuarters = [&](std::uint32_t) { return quarters; }});
+  EXPECT_EQ(services.QuoteActiveInnRoom(0, 1), full / 2);
+  quarters = 0;
+  EXPECT_EQ(services.QuoteActiveInnRoom(0, 1), 0u);
+}
+
 TEST_F(ServicesTest, BeyondThirtyTwoBitsOfMinutesNothingOpensAndNothingIsAsked) {
   Services services = Make();
   ASSERT_TRUE(services.OpenService(&Innkeeper()));

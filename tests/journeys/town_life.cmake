@@ -1,7 +1,8 @@
 # Town life in Miros, played by input from a new game brought there (town_life.script): fifteen citizens by
-# day and none in the evening; rest refused until a room is rented; a citizen's directions to an inn agree
-# with the map, with the heading the compass shows and with the walk there, and a near store is marked on
-# the automap at its door. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# day and none in the evening; rest refused until a room is rented; a citizen's directions to a store agree
+# with the map, with the heading the compass shows and with the walk there, and near it the store is marked
+# on the automap at its door; a staff haggled for and sold back; a room free of charge on a holiday. Run by
+# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -10,7 +11,26 @@ set(work ${bin}/../journey-town-life-${token})
 file(MAKE_DIRECTORY ${work})
 
 function(fail message)
-  file(REMOVE_RECURSE ${work})
+  # A room for a day costs the same on the two days after, and nothing on Hearthwarming, day 243 of the year.
+number_of(night gold night_gold)
+number_of(day241 gold day241_gold)
+number_of(day242 gold day242_gold)
+number_of(holiday gold holiday_gold)
+math(EXPR rent "${before_room} - ${after_room}")
+math(EXPR rent241 "${night_gold} - ${day241_gold}")
+math(EXPR rent242 "${day241_gold} - ${day242_gold}")
+math(EXPR rent243 "${day242_gold} - ${holiday_gold}")
+number_of(holiday world_minutes holiday_at)
+math(EXPR holiday_day "${holiday_at} / 1440 % 360")
+if(NOT rent241 EQUAL rent OR NOT rent242 EQUAL rent OR NOT rent243 EQUAL 0 OR NOT holiday_day EQUAL 243)
+  fail("a day's room cost ${rent}, ${rent241}, ${rent242}, and ${rent243} on day ${holiday_day}")
+endif()
+foreach(name day241 day242 holiday)
+  expect(${name} "\"panel\": \"SERVICE\"" "\"status\": \"You have rested for 24 hours.\"")
+endforeach()
+message(STATUS "a day's room: ${rent} gold, and ${rent243} on Hearthwarming")
+
+file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -130,6 +150,26 @@ expect(marked "${town}" "\"automap_notes\": \\[\n    \"${door_x},${door_y} The I
 expect(automap "\"panel\": \"AUTOMAP\"")
 expect(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
 
+# The staff bought by haggling costs less than the smith then pays for it, the list price of the staff in
+# perfect condition; selling hands it over.
+foreach(name smith stock offer haggled sold)
+  expect(${name} "\"panel\": \"SERVICE\"")
+endforeach()
+number_of(stock gold listed_gold)
+number_of(stock items listed_items)
+number_of(haggled gold haggled_gold)
+number_of(haggled items haggled_items)
+number_of(sold gold sold_gold)
+number_of(sold items sold_items)
+math(EXPR paid "${listed_gold} - ${haggled_gold}")
+math(EXPR sale "${sold_gold} - ${haggled_gold}")
+math(EXPR bought "${haggled_items} - ${listed_items}")
+math(EXPR handed "${haggled_items} - ${sold_items}")
+if(NOT bought EQUAL 1 OR NOT handed EQUAL 1 OR NOT paid GREATER 0 OR NOT paid LESS sale)
+  fail("the haggle paid ${paid} gold for ${bought} item and the sale gave ${sale} gold for ${handed}")
+endif()
+message(STATUS "the staff: ${paid} gold after haggling, sold back for ${sale}")
+
 # A room at the inn of the south costs gold, and then the rest runs its seven hours into the evening (the
 # world runs on for a moment between the room and the rest).
 number_of(inn gold before_room)
@@ -152,5 +192,24 @@ math(EXPR day_minute "${night_at} % 1440")
 if(day_minute LESS 1140)
   fail("the evening street was seen at minute ${day_minute} of the day, before 19:00")
 endif()
+
+# A room for a day costs the same on the two days after, and nothing on Hearthwarming, day 243 of the year.
+number_of(night gold night_gold)
+number_of(day241 gold day241_gold)
+number_of(day242 gold day242_gold)
+number_of(holiday gold holiday_gold)
+math(EXPR rent "${before_room} - ${after_room}")
+math(EXPR rent241 "${night_gold} - ${day241_gold}")
+math(EXPR rent242 "${day241_gold} - ${day242_gold}")
+math(EXPR rent243 "${day242_gold} - ${holiday_gold}")
+number_of(holiday world_minutes holiday_at)
+math(EXPR holiday_day "${holiday_at} / 1440 % 360")
+if(NOT rent241 EQUAL rent OR NOT rent242 EQUAL rent OR NOT rent243 EQUAL 0 OR NOT holiday_day EQUAL 243)
+  fail("a day's room cost ${rent}, ${rent241}, ${rent242}, and ${rent243} on day ${holiday_day}")
+endif()
+foreach(name day241 day242 holiday)
+  expect(${name} "\"panel\": \"SERVICE\"" "\"status\": \"You have rested for 24 hours.\"")
+endforeach()
+message(STATUS "a day's room: ${rent} gold, and ${rent243} on Hearthwarming")
 
 file(REMOVE_RECURSE ${work})

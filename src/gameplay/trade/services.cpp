@@ -67,6 +67,11 @@ void Services::EnsureCommerceRuntime() {
 
 void Services::DropCommerceRuntime() { runtime_.reset(); }
 
+void Services::SetPriceFactors(VuldoCommercePriceFactorsV01 factors) {
+  hooks_.PriceFactors = std::move(factors);
+  runtime_.reset();
+}
+
 bool Services::OpenService(VuldoPopulationInteractionRuntime* interaction) {
   const auto refuse = [this](std::string_view status) {
     session_.Status = status;

@@ -70,6 +70,8 @@ class Services {
   void EnsureCommerceRuntime();
   // Forgets the runtime when the character's binding changes.
   void DropCommerceRuntime();
+  // The day's price factors from now on: the holidays of the world the game is played in.
+  void SetPriceFactors(VuldoCommercePriceFactorsV01 factors);
   // An inn in a classic settlement's interior takes its tavern's record word, exactly;
   // "SOURCE_INN_BUILDING_RECORD_REQUIRED" when the parent settlement names no tavern for it. Any other venue
   // derives a seed from where its keeper stands.

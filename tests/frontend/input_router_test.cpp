@@ -71,6 +71,31 @@ TEST_F(InputRouterTest, AChordActsWhenItsLastControlGoesDown) {
   EXPECT_FALSE(router.IntentDown(Intent::Jump));
 }
 
+TEST_F(InputRouterTest, ATapLetGoBeforeTheFrameStillActs) {
+  settings.Rebindings.Profiles["ModernQeldmoorStyle"]["Jump"] = {"Left Shift+J"};
+  const engine::KeyCode shift = engine::KeyFromName("Left Shift");
+  Frame([&] {
+    input.OnKeyDown('i', false);
+    input.OnKeyUp('i');
+  });
+  EXPECT_TRUE(router.IntentDown(Intent::Inventory));
+  EXPECT_FALSE(router.IntentHeld(Intent::Inventory));
+  Idle();
+  EXPECT_FALSE(router.IntentDown(Intent::Inventory)) << "once";
+  Frame([&] { input.OnKeyDown(shift, false); });
+  Frame([&] {
+    input.OnKeyDown('j', false);
+    input.OnKeyUp('j');
+  });
+  EXPECT_TRUE(router.IntentDown(Intent::Jump)) << "a chord's last control tapped";
+  input.OnKeyUp(shift);
+  Frame([&] {
+    input.OnKeyDown('j', false);
+    input.OnKeyUp('j');
+  });
+  EXPECT_FALSE(router.IntentDown(Intent::Jump)) << "without the rest of the chord";
+}
+
 TEST_F(InputRouterTest, AStickPressesOnceAndReadsItsLean) {
   settings.ControlProfile = VuldoControlProfileV01::Controller;
   Frame([&] { input.OnStickAxis(0, engine::Stick::Left, true, -24576); });  // three quarters up

@@ -163,7 +163,12 @@ bool InputRouter::Held(const VuldoInputBindingV01& binding) const {
 }
 
 bool InputRouter::Down(const VuldoInputBindingV01& binding) const {
-  if (!Held(binding)) return false;
+  // A tap pressed and let go between two frames went down without being held at the frame: it counts.
+  if (!Applies(binding) || !std::all_of(binding.Controls.begin(), binding.Controls.end(),
+                                        [&](const VuldoBindingControlV01& control) {
+                                          return ControlHeld(control) || ControlDown(control);
+                                        }))
+    return false;
   return std::any_of(binding.Controls.begin(), binding.Controls.end(),
                      [&](const VuldoBindingControlV01& control) { return ControlDown(control); });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_ui/logical_canvas.h"
 #include "classic_ui/memory_picture_source.h"
 
 namespace vuldo::testing {
@@ -36,5 +37,10 @@ struct ClassicSources {
 // A picture of `width` × `height` in one colour, named `name`.
 VuldoClassicPicture SolidPicture(std::string name, std::int32_t width, std::int32_t height,
                                  VuldoColor32 color);
+
+// The pixels of a text drawn at (x, y) that are not in its colour: every set pixel of every glyph, one
+// advance (its width and a gap) apart.
+std::int32_t TextMisses(const VuldoClassicLogicalCanvasV01& canvas, const VuldoClassicBitmapFontV01& font,
+                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour);
 
 }  // namespace vuldo::testing

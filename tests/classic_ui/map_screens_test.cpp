@@ -162,6 +162,20 @@ TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
   EXPECT_EQ(screens.At(50, 170), AutomapEntry(6));
 }
 
+// Without a map the screen says so where the full automap has its title, clear of the tabs.
+TEST(Automap, WithoutAMapItsMessageStandsInTheTitleBox) {
+  MapScreens screens;
+  screens.maps->ComposeAutomap("No local map", "", "", false, false);
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("VULDOFNT");
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "No local map",
+                                122 - font.Measure("No local map") / 2, 20, Maps::SheetChoice),
+            0);
+  const VuldoNativeRectV01 world_tab = VuldoClassicMapLayoutV01::MapWorldTabRectangle;
+  for (std::int32_t y = world_tab.Y; y < world_tab.YMax(); ++y)
+    for (std::int32_t x = world_tab.X; x < world_tab.XMax(); ++x)
+      ASSERT_NE(screens.At(x, y), Maps::SheetChoice) << x << "," << y;
+}
+
 TEST(WorldMap, ShowsNeitherButtonsNorInformationOnTheContinent) {
   MapScreens screens;
   EXPECT_VULDO_ERROR(screens.maps->WorldMapPresentationFrame(), ErrorKind::InvalidOperation,

@@ -5,6 +5,7 @@
 
 #include "base/files/files.h"
 #include "base/png/png_writer.h"
+#include "classic_fixture.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/memory_picture_source.h"
 #include "classic_ui/renderer.h"
@@ -28,19 +29,7 @@ void Shot(const VuldoClassicLogicalCanvasV01& canvas, const std::string& name) {
   WriteFile(std::filesystem::path(folder) / (name + ".png"), EncodePicturePng(*shot));
 }
 
-// The pixels of a text drawn at (x, y) that are not in its colour: every set pixel of every glyph, one
-// advance (its width and a gap) apart.
-std::int32_t TextMisses(const VuldoClassicLogicalCanvasV01& canvas, const VuldoClassicBitmapFontV01& font,
-                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour) {
-  std::int32_t misses = 0;
-  for (const char ch : text) {
-    for (std::int32_t row = 0; row < font.Height(); ++row)
-      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
-        if (font.Pixel(ch, column, row) && canvas.LogicalPixel(x + column, y + row) != colour) ++misses;
-    x += font.Advance(ch);
-  }
-  return misses;
-}
+using testing::TextMisses;
 
 struct SampleScreens {
   SampleScreens() {

@@ -120,7 +120,10 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
   screens_.ComposeSource("AUTOMAP");
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("VULDOFNT");
-  canvas.DrawCenteredText(font, level_name, 160, 10, SheetChoice, true);
+  // In the title box, as the full automap has its title: centred on the screen at y 10 it would lie under
+  // the tabs, which are drawn after it, and the player would read only its end.
+  canvas.DrawCenteredText(font, ClipTextToWidth(font, level_name, layout::AutomapTitleRectangle.Width), 122,
+                          20, SheetChoice, true);
   canvas.DrawText(font, position_text, 10, 181, SheetText, true);
   screens_.Boxes().DrawClippedText(font, facing_text, {190, 181, 120, 10}, SheetText, true, true);
   DrawMapTabs(true, local_tab_hovered, world_tab_hovered);

@@ -99,6 +99,8 @@ class VuldoClassicMapScreensV01 {
       : input_(input), screens_(screens), palette_(palette) {}
 
   // --- Automap ---
+  // The screen without a map: the level name in the title box, the position and facing texts along the
+  // foot, and the tabs.
   void ComposeAutomap(std::string_view level_name, std::string_view position_text,
                       std::string_view facing_text, bool local_tab_hovered, bool world_tab_hovered);
   void ComposeAutomap(const std::shared_ptr<const VuldoAutomapProjectionV02>& projection,

@@ -6,8 +6,10 @@
 # dungeon, a save and its load, and the way to the main dungeon, which shows its introduction and then its
 # arrival text; its three levels down, the vault's key on the last, the first piece of the staff taken from
 # the vault and the next vision, with the lead done in the journal; a save and its load, and a citizen of
-# Ulrenhald who names the next giver's province and city. Run by CTest with PROGRAM set to vuldo-dev and
-# HOME set to a folder of the build.
+# Ulrenhald who names the next giver's province and city; that giver's lead taken in Zarmesh's temple, its
+# riddle vault answered and its item taken, a save and its load, the item turned in, and the journey on the
+# world map to the second main dungeon, which the villain's film interrupts before it goes on. Run by CTest
+# with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -69,4 +71,17 @@ expect(${work}/vision2.json "${piece}" "\"status\": \"QUEST CINEMATIC COMPLETE\"
 expect(${work}/loaded3.json "${piece}" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"status\": \"SLOT 03 LOADED\"")
 expect(${work}/clue.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*Sundral[^\"]*Zarmesh"
        "\"escaped_errors\": 0")
+set(tablet "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-02-V01")
+set(zarmesh "\"location\": \"VULDO-LOCATION-P01-S00\"")
+expect(${work}/offer2.json "\"panel\": \"QUESTDIALOGUE\"" "${zarmesh}"
+       "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_OFFERED\"" "\"escaped_errors\": 0")
+expect(${work}/riddle.json "\"panel\": \"RIDDLE\"" "\"map_id\": \"VULDO-MAP-LOCATION-P01-S33\"")
+expect(${work}/tablet.json "${tablet}" "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\""
+       "\"text\": \"A clay tablet" "\"escaped_errors\": 0")
+expect(${work}/loaded4.json "${tablet}" "\"status\": \"SLOT 04 LOADED\"" "\"escaped_errors\": 0")
+expect(${work}/revealed2.json "${zarmesh}" "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_DUNGEON_REVEALED\"")
+expect(${work}/villain.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S00\"" "\"status\": \"QUEST CINEMATIC [^\"]*\""
+       "\"escaped_errors\": 0")
+expect(${work}/journey.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S32\"" "\"location\": \"VULDO-LOCATION-P01-S32\""
+       "\"panel\": \"STORYINTRO\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -1,5 +1,10 @@
 // vuldo-tools world: checks on a copy's whole world.
 //
+//   world inputs --data DIR [--description FILE] --out DIR
+//
+// Writes what the graph reads beside the store: the location registry decoded from the copy's city data, and
+// the starting dungeon's package and manifest, compiled from its raw map (no store holds it).
+//
 //   world graph --store DIR --inputs DIR --out DIR
 //
 // The graph loads the store, the location registry and the starting dungeon's package and manifest from the
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +30,16 @@
 #include "apps/tools/tool_command.h"
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
+#include "base/workers/worker_pool.h"
 #include "maps/model/artifact_set.h"
+#include "source/archive/source_session.h"
+#include "source/world/city_data_decoder.h"
 #include "tools/map_packages/map_package_compiler.h"
 #include "tools/map_packages/store_records.h"
+#include "tools/map_packages/world_catalogs.h"
 #include "tools/world_graph/atlas_review_runtime.h"
 #include "tools/world_graph/world_graph_compiler.h"
 #include "tools/world_graph/world_graph_loader.h"
@@ -78,6 +89,45 @@ struct GraphOptions {
 
 inline constexpr std::string_view RegistryFileName = "VULDO_WORLD_LOCATION_REGISTRY_V02.json";
 
+struct InputsOptions {
+  std::string Data;
+  std::string Description;
+  std::string Out;
+};
+
+void RunInputs(const InputsOptions& o) {
+  namespace Catalogs = VuldoMapPackageWorldCatalogsV01;
+  const std::optional<std::filesystem::path> description =
+      o.Description.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.Description);
+  const VuldoMapPackageWorldV01 world = Catalogs::Open(o.Data, description, Workers());
+  const std::filesystem::path out(o.Out);
+  std::filesystem::create_directories(out);
+  const VuldoFileBlob city_data = VuldoSourceSessionMapReadV01::OpenBlob(*world.Session, "CITYDATA.65");
+  const VuldoWorldLocationRegistryV02 registry =
+      VuldoCityData65DecoderV01::Decode(city_data.View(), Sha256HexLower(city_data.View()));
+  WriteFile(out / RegistryFileName, registry.SerializeCanonical());
+
+  // The attempt is compiled in a scratch folder inside the out folder, and only its two files are kept.
+  const std::filesystem::path scratch = out / ".starting-dungeon";
+  std::filesystem::remove_all(scratch);
+  VuldoMapBuildOptionsV01 build;
+  build.SourceRoot = o.Data;
+  build.OutputRoot = scratch.string();
+  build.NormalizedRoot = (scratch / "normalized").string();
+  build.RunId = "WORLD-INPUTS";
+  const VuldoMapBuildResultV01 result = Catalogs::CompileStartingDungeon(world, build);
+  RequireData(result.Result == "PASS", "WORLD_INPUTS_STARTING_DUNGEON_FAILED:{}", result.Disposition);
+  const auto naming = VuldoNormalizedMapImporterV02::DefaultArtifactNaming(result.MapId);
+  const std::filesystem::path attempt(result.ArtifactDirectory);
+  for (const std::string_view name :
+       {std::string_view(naming.NormalizedMapFilename), VuldoMapPackageCompilerV02::ManifestFileName}) {
+    std::filesystem::copy_file(attempt / name, out / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove_all(scratch);
+  std::fprintf(stdout, "Wrote %s: %zu locations and the starting dungeon %s\n", out.string().c_str(),
+               registry.Locations.size(), result.MapId.c_str());
+}
+
 void RunGraph(const GraphOptions& o) {
   namespace Compiler = VuldoCompleteWorldGraphCompilerV01;
   const std::filesystem::path inputs(o.Inputs);
@@ -112,7 +162,13 @@ void RunGraph(const GraphOptions& o) {
 ToolRun SetUp(CLI::App& command) {
   auto o = std::make_shared<QueryOptions>();
   auto g = std::make_shared<GraphOptions>();
+  auto i = std::make_shared<InputsOptions>();
   command.require_subcommand(1);
+  CLI::App* inputs = command.add_subcommand("inputs", "Write the location registry and the starting dungeon");
+  inputs->add_option("--data", i->Data, "The copy of the classic data")->required();
+  inputs->add_option("--description", i->Description,
+                     "A release description to use instead of the copy's own VULDO-RELEASE.JSON");
+  inputs->add_option("--out", i->Out, "The folder for the three files")->required();
   CLI::App* graph =
       command.add_subcommand("graph", "Prove that the world hangs together; write the atlas index");
   graph->add_option("--store", g->Store, "The map package store")->required();
@@ -136,8 +192,10 @@ ToolRun SetUp(CLI::App& command) {
   query->add_option("--page", o->Page, "Zero-based page, clamped to the pages there are");
   query->add_option("--page-size", o->PageSize, "Entries a page, 1 to 100")->check(CLI::Range(1, 100));
   query->add_flag("--options", o->Options, "Print the filter fields' distinct values instead of a page");
-  return [o, g, graph] {
-    if (graph->parsed()) {
+  return [o, g, i, graph, inputs] {
+    if (inputs->parsed()) {
+      RunInputs(*i);
+    } else if (graph->parsed()) {
       RunGraph(*g);
     } else {
       RunQuery(*o);

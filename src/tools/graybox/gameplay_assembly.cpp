@@ -168,9 +168,17 @@ constexpr CueSpot kProofEnemyCues[] = {
     {"EnemyDefeated", {0, 0.85f, 0}, 0.40f},
 };
 
-std::shared_ptr<engine::Material> VisualMaterial(VuldoGrayboxAssembly& a, std::string_view kind) {
+std::shared_ptr<engine::Material> ResolveGameplayVisualMaterial(VuldoGrayboxAssembly& a,
+                                                                std::string_view kind) {
   const VisualRow row = VisualRowOf(kind);
   return a.Materials.ResolveGeneratedMaterial(row.CacheKey, row.Name, row.Color);
+}
+
+std::shared_ptr<engine::Material> ResolveFeedbackVisualMaterial(VuldoGrayboxAssembly& a,
+                                                                std::string_view kind) {
+  const FeedbackRow& row = FeedbackRowOf(kind);
+  return a.Materials.ResolveGeneratedMaterial(row.CacheKey, "Vuldo Playtest " + std::string(row.NameEnd),
+                                              row.Color);
 }
 
 VuldoGrayboxGameplayVisualMarkerData VisualMarker(std::string_view kind, std::string_view source_id,
@@ -192,7 +200,7 @@ void AddGameplayVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent, std::st
   engine::Node& cube = CreateCube(a.Scene, "Playtest Visual - " + std::string(kind), parent, false);
   cube.SetLocalPosition(row.Position);
   cube.SetLocalScale(row.Scale);
-  cube.GetComponent<engine::Renderer>()->SetMaterial(VisualMaterial(a, kind));
+  cube.GetComponent<engine::Renderer>()->SetMaterial(ResolveGameplayVisualMaterial(a, kind));
   AddGrayboxMarker(cube, "VuldoGrayboxGameplayVisualMarker",
                    VisualMarker(kind, source_id, source, cube, row.ColorName, kPlaceholderBoundary));
 }
@@ -205,8 +213,7 @@ void AddInSceneFeedbackVisual(VuldoGrayboxAssembly& a, engine::Node& parent, std
   cube.SetLocalPosition(position);
   cube.SetLocalScale({scale, scale, scale});
   auto& renderer = *cube.GetComponent<engine::Renderer>();
-  renderer.SetMaterial(a.Materials.ResolveGeneratedMaterial(
-      row.CacheKey, "Vuldo Playtest " + std::string(row.NameEnd), row.Color));
+  renderer.SetMaterial(ResolveFeedbackVisualMaterial(a, kind));
   renderer.SetEnabled(visible);
   AddGrayboxMarker(cube, "VuldoGrayboxInSceneFeedbackMarker",
                    VuldoGrayboxInSceneFeedbackMarkerData{.Scheme = "vuldo-graybox-in-scene-feedback-v1",
@@ -220,14 +227,17 @@ void AddInSceneFeedbackVisual(VuldoGrayboxAssembly& a, engine::Node& parent, std
                                                          .DataBoundary = std::string(kFeedbackBoundary)});
 }
 
-void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent,
-                                   const VuldoFirstDungeonEnemyPlan& plan, std::string_view source_id,
-                                   std::string_view source) {
-  engine::Node& cube =
-      CreateCube(a.Scene, "First Dungeon Enemy Sprite Visual - " + plan.EnemyKind, parent, false);
-  cube.SetLocalPosition({0, 0.65f, 0});
-  cube.SetLocalScale({0.45f, 1.1f, 0.45f});
-  auto& renderer = *cube.GetComponent<engine::Renderer>();
+// The material of an active enemy's picture: its kind's exported sprite when the bridge selected one whose
+// file exists, else the red enemy material. Also gives the sprite's source file and relative picture path,
+// both empty without a sprite.
+struct EnemySpriteMaterial {
+  std::shared_ptr<engine::Material> Material;
+  std::string SourceFilename;
+  std::string PngPath;
+};
+
+EnemySpriteMaterial ResolveFirstDungeonEnemySpriteMaterial(VuldoGrayboxAssembly& a,
+                                                           const VuldoFirstDungeonEnemyPlan& plan) {
   const PrismTextureExportEnemySpriteSelection* sprite = nullptr;
   if (a.Bridge) {
     const auto found = a.Bridge->SelectedEnemySpriteByKind.find(plan.EnemyKind);
@@ -236,21 +246,37 @@ void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent
         std::filesystem::is_regular_file(found->second.PngPath, error))
       sprite = &found->second;
   }
-  if (sprite == nullptr) {
-    renderer.SetMaterial(VisualMaterial(a, "EnemyEncounter"));
-    AddGrayboxMarker(cube, "VuldoGrayboxGameplayVisualMarker",
-                     VisualMarker("EnemyEncounter", source_id, source, cube, "Red", kPlaceholderBoundary));
-    return;
-  }
+  if (sprite == nullptr) return {ResolveGameplayVisualMaterial(a, "EnemyEncounter"), {}, {}};
   namespace rules = VuldoGrayboxMaterialRules;
   const std::string h = rules::Hex8(
       rules::ComputeStableHash(VuldoReplacementCatalogProfileReader::NormalizePathForHash(sprite->PngPath)));
   const VuldoGrayboxColor fallback = ResolveGameplayEnemyFallbackColor(plan.EnemyKind);
-  renderer.SetMaterial(a.Materials.Cached(
-      "first-dungeon-enemy-sprite:" + plan.EnemyKind + ":" + sprite->SourceFilename + ":" + h, [&] {
-        return a.Materials.CreateReplacementMaterial("Vuldo First Dungeon " + plan.EnemyKind + " Sprite " + h,
-                                                     fallback, sprite->PngPath);
-      }));
+  return {a.Materials.Cached(
+              "first-dungeon-enemy-sprite:" + plan.EnemyKind + ":" + sprite->SourceFilename + ":" + h,
+              [&] {
+                return a.Materials.CreateReplacementMaterial(
+                    "Vuldo First Dungeon " + plan.EnemyKind + " Sprite " + h, fallback, sprite->PngPath);
+              }),
+          sprite->SourceFilename, sprite->RelativePngPath};
+}
+
+void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent,
+                                   const VuldoFirstDungeonEnemyPlan& plan, std::string_view source_id,
+                                   std::string_view source) {
+  engine::Node& cube =
+      CreateCube(a.Scene, "First Dungeon Enemy Sprite Visual - " + plan.EnemyKind, parent, false);
+  cube.SetLocalPosition({0, 0.65f, 0});
+  cube.SetLocalScale({0.45f, 1.1f, 0.45f});
+  // The cue is the enemy's picture. The enemy's own cube is the flat marker's slab under it, which would
+  // hide the picture's foot behind a plain box, so only the cue is drawn.
+  if (auto* body = parent.GetComponent<engine::Renderer>()) body->SetEnabled(false);
+  EnemySpriteMaterial resolved = ResolveFirstDungeonEnemySpriteMaterial(a, plan);
+  cube.GetComponent<engine::Renderer>()->SetMaterial(std::move(resolved.Material));
+  if (resolved.PngPath.empty()) {
+    AddGrayboxMarker(cube, "VuldoGrayboxGameplayVisualMarker",
+                     VisualMarker("EnemyEncounter", source_id, source, cube, "Red", kPlaceholderBoundary));
+    return;
+  }
   VuldoGrayboxGameplayVisualMarkerData marker =
       VisualMarker("EnemyEncounter", source_id, source, cube, "ExportedEnemySprite",
                    "Prism-builder-local first-dungeon active enemy visual binding only; uses derived "
@@ -259,8 +285,8 @@ void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent
                    "logs, screenshots, "
                    "save files, or broad enemy sprite system");
   marker.UsesExportedEnemySpritePng = true;
-  marker.EnemySpriteSourceFilename = sprite->SourceFilename;
-  marker.EnemySpritePngPath = sprite->RelativePngPath;
+  marker.EnemySpriteSourceFilename = std::move(resolved.SourceFilename);
+  marker.EnemySpritePngPath = std::move(resolved.PngPath);
   AddGrayboxMarker(cube, "VuldoGrayboxGameplayVisualMarker", std::move(marker));
 }
 
@@ -406,7 +432,7 @@ void AddOpeningProofEncounter(VuldoGrayboxAssembly& a, engine::Node& parent, eng
   engine::Node& item = CreateCube(a.Scene, "Opening Proof Item", encounter, true);
   item.SetLocalPosition({-0.55f, 0.85f, 0});
   item.SetLocalScale({0.55f, 1.15f, 0.55f});
-  item.GetComponent<engine::Renderer>()->SetMaterial(VisualMaterial(a, "ItemPickup"));
+  item.GetComponent<engine::Renderer>()->SetMaterial(ResolveGameplayVisualMaterial(a, "ItemPickup"));
   item.AddComponent<VuldoGrayboxItemSpawn>(
       VuldoGrayboxItemSpawnData{.Id = std::string(kItemId), .Source = std::string(kSource)});
   item.AddComponent<VuldoGrayboxInSceneFeedbackState>(
@@ -418,7 +444,7 @@ void AddOpeningProofEncounter(VuldoGrayboxAssembly& a, engine::Node& parent, eng
   engine::Node& enemy = CreateCube(a.Scene, "Opening Proof Enemy", encounter, true);
   enemy.SetLocalPosition({0.7f, 0.85f, 0.25f});
   enemy.SetLocalScale({0.55f, 1.25f, 0.55f});
-  enemy.GetComponent<engine::Renderer>()->SetMaterial(VisualMaterial(a, "EnemyEncounter"));
+  enemy.GetComponent<engine::Renderer>()->SetMaterial(ResolveGameplayVisualMaterial(a, "EnemyEncounter"));
   AddGrayboxMarker(enemy, "VuldoGrayboxEntitySpawnMarker",
                    VuldoGrayboxIdentityData{std::string(kEnemyId), std::string(kSource)});
   enemy.AddComponent<VuldoGrayboxCombatEntity>(VuldoGrayboxCombatEntityData{

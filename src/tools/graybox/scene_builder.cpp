@@ -1,6 +1,8 @@
 #include "tools/graybox/scene_builder.h"
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <vector>
 
 #include "base/error.h"
@@ -66,17 +68,38 @@ bool NeedsGameplayMarker(const VuldoPrismSceneObjectMetadata& o) {
   });
 }
 
-std::shared_ptr<engine::Mesh> BuildPrismMesh(const VuldoGrayboxMeshBufferMetadata& buffer,
-                                             bool collider_only) {
+// The cell corners of the objects that stand as their own objects. The chunk meshes leave these out, so an
+// enemy that walks away leaves no copy of its box behind.
+using StandaloneCorners = std::set<std::array<double, 3>>;
+
+StandaloneCorners CollectStandaloneCorners(const VuldoPrismSceneAdapterPlanMetadata& adapter) {
+  StandaloneCorners corners;
+  for (const VuldoPrismSceneObjectMetadata& o : adapter.SceneObjects)
+    if (Has(o.ComponentKinds, "MeshIntent") && NeedsStandaloneGeometry(o))
+      corners.insert({static_cast<double>(o.X), static_cast<double>(o.Y), static_cast<double>(o.Z)});
+  return corners;
+}
+
+// Each object of a buffer owns eight vertices, the first at its corner, and whole runs of triangle indices
+// over them; a run whose object stands alone is dropped.
+std::shared_ptr<engine::Mesh> BuildPrismMesh(const VuldoGrayboxMeshBufferMetadata& buffer, bool collider_only,
+                                             const StandaloneCorners& standalone) {
   std::vector<engine::Vec3> positions;
   positions.reserve(buffer.Vertices.size());
   for (const VuldoGrayboxVertexMetadata& v : buffer.Vertices)
     positions.emplace_back(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
   const std::vector<std::int32_t>& source =
       collider_only ? buffer.ColliderTriangleIndices : buffer.TriangleIndices;
+  std::vector<std::uint32_t> indices;
+  indices.reserve(source.size());
+  for (const std::int32_t index : source) {
+    const std::size_t corner = static_cast<std::size_t>(index) / 8 * 8;
+    const VuldoGrayboxVertexMetadata& v = buffer.Vertices.at(corner);
+    if (!standalone.contains({v.X, v.Y, v.Z})) indices.push_back(static_cast<std::uint32_t>(index));
+  }
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->SetPositions(std::move(positions));
-  mesh->SetSubmesh(0, engine::Topology::Triangles, std::vector<std::uint32_t>(source.begin(), source.end()));
+  mesh->SetSubmesh(0, engine::Topology::Triangles, std::move(indices));
   return mesh;
 }
 
@@ -104,14 +127,14 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
   }
 
   void CreateChunkMeshes(const VuldoGrayboxMeshBufferPlanMetadata& plan, const ChunkParents& parents,
-                         engine::Node& level_root) {
+                         engine::Node& level_root, const StandaloneCorners& standalone) {
     for (const VuldoGrayboxMeshBufferMetadata& buffer : plan.Buffers) {
       if (buffer.SourceObjectCount == 0) continue;
       const auto parent = parents.find({buffer.ChunkX, buffer.ChunkZ});
       engine::Node& node = Scene.CreateNode(MakeMeshBufferName(buffer),
                                             parent != parents.end() ? parent->second : &level_root);
       auto& renderer = node.AddComponent<engine::Renderer>();
-      renderer.SetMesh(BuildPrismMesh(buffer, false));
+      renderer.SetMesh(BuildPrismMesh(buffer, false, standalone));
       const std::string role = buffer.MaterialRole
                                    ? *buffer.MaterialRole
                                    : VuldoGrayboxMaterialLegend::ResolveDominantStructuralKind(buffer);
@@ -119,7 +142,7 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
           Builder.materials_.ResolveMaterial(buffer.MaterialKey, role, buffer.MaterialResolutionMode)));
       renderer.SetUnmoving(true);
       if (!buffer.ColliderTriangleIndices.empty())
-        node.AddComponent<engine::MeshCollider>().SetMesh(BuildPrismMesh(buffer, true));
+        node.AddComponent<engine::MeshCollider>().SetMesh(BuildPrismMesh(buffer, true, standalone));
       AddGrayboxMarker(node, "VuldoGrayboxObjectMarker",
                        VuldoGrayboxObjectMarkerData{
                            .Id = buffer.Key,
@@ -218,7 +241,7 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
     const ChunkParents parents = CreateChunkParents(level_root, chunks);
     const VuldoGrayboxSettings& s = Builder.Settings;
     if (s.UseChunkMeshes && buffers != nullptr) {
-      CreateChunkMeshes(*buffers, parents, level_root);
+      CreateChunkMeshes(*buffers, parents, level_root, CollectStandaloneCorners(adapter));
       AddChunkMeshReadinessCounts(*buffers);
     }
     for (const VuldoPrismSceneObjectMetadata& o : adapter.SceneObjects) {

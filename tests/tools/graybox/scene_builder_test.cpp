@@ -1,5 +1,7 @@
 #include "tools/graybox/scene_builder.h"
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include "engine/scene/scene.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
+#include "tools/graybox/first_dungeon_plan.h"
+#include "tools/graybox/graybox_components.h"
 #include "tools/graybox/harness_components.h"
 #include "tools/graybox/material_rules.h"
 #include "tools/probe/graybox_mesh_buffers.h"
@@ -75,6 +79,44 @@ TEST_F(GrayboxSceneBuilderTest, DoorsAreCubesWithATriggerAndPlainWallsAreLeftToT
   EXPECT_FALSE(door.GetComponent<engine::Renderer>()->Enabled());
   doors.front()->Toggle();
   EXPECT_TRUE(door.GetComponent<engine::Renderer>()->Enabled());
+}
+
+TEST_F(GrayboxSceneBuilderTest, AnActiveEnemyIsDrawnByItsPictureAloneAndLeavesNoBoxInTheChunks) {
+  VuldoGrayboxSceneBuilderBehaviour& builder = MakeBuilder(OnSample());
+  builder.BuildVuldoGraybox();
+  engine::Node* level = builder.GeneratedRoot()->FindChild("Level_00_Graybox");
+  ASSERT_NE(level, nullptr);
+  std::vector<VuldoGrayboxRecordComponent<VuldoGrayboxFirstDungeonEnemyMarker>*> markers;
+  level->GetComponentsInChildren(markers);
+  std::vector<engine::Renderer*> renderers;
+  level->GetComponentsInChildren(renderers);
+  int active = 0;
+  for (const auto* marker : markers) {
+    if (!marker->Data.IsPocActive) continue;
+    ++active;
+    const engine::Node& node = marker->GetNode();
+    SCOPED_TRACE(node.Name());
+    EXPECT_FALSE(node.GetComponent<engine::Renderer>()->Enabled());
+    const engine::Node* cue = node.FindChild("First Dungeon Enemy Sprite Visual - " + marker->Data.EnemyKind);
+    ASSERT_NE(cue, nullptr);
+    EXPECT_TRUE(cue->GetComponent<engine::Renderer>()->Enabled());
+    const engine::Vec3 centre = node.LocalPosition();
+    int inside = 0;
+    for (const engine::Renderer* renderer : renderers) {
+      if (renderer->GetMesh() == nullptr || &renderer->GetNode() == &node ||
+          !renderer->GetNode().Name().starts_with("GrayboxMesh_"))
+        continue;
+      const std::vector<engine::Vec3>& at = renderer->GetMesh()->Positions();
+      const std::vector<std::uint32_t>& indexes = renderer->GetMesh()->GetSubmesh(0).Indexes;
+      for (std::size_t i = 0; i + 2 < indexes.size(); i += 3) {
+        const engine::Vec3 mid = (at[indexes[i]] + at[indexes[i + 1]] + at[indexes[i + 2]]) / 3.0f;
+        inside += std::abs(mid.x - centre.x) < 0.49f && std::abs(mid.z - centre.z) < 0.49f && mid.y > 1.0f &&
+                  mid.y < 1.3f;
+      }
+    }
+    EXPECT_EQ(inside, 0);
+  }
+  EXPECT_EQ(active, 9);
 }
 
 TEST_F(GrayboxSceneBuilderTest, AnEnemysWallRayStartingInsideACeilingBlockSeesOnlyTheWallsBeyond) {

@@ -45,7 +45,7 @@ bool IsFKey(const VuldoClassicEventV01* event) {
 }
 
 std::string_view DefaultDetail(std::string_view mode) {
-  if (mode == PanelId::Spellbook) return "Right-click or Details: spell effects";
+  if (mode == PanelId::Spellbook) return "Right-click or Details:\nthe spell's effects";
   if (mode == PanelId::Drop) return "Choose an item to drop";
   return "Choose a magic item to use";
 }

@@ -60,7 +60,7 @@ std::string ExtractFlatTextureFilename(const std::optional<std::string>& materia
 
 VuldoFirstDungeonEnemyPlan ResolveFirstDungeonEnemyPlan(const VuldoPrismSceneObjectMetadata& o) {
   const auto& kinds = o.ComponentKinds;
-  if (std::find(kinds.begin(), kinds.end(), "EntitySpawnIntent") == kinds.end()) return {};
+  if (std::find(kinds.begin(), kinds.end(), "EntitySpawnIntent") == kinds.end()) return NotEnemy;
   const std::string asset = ExtractFlatTextureFilename(o.MaterialKey);
   const std::string sector = ResolveFirstDungeonSectorId(o.X, o.Z);
   for (const auto& [logical, kind] :

@@ -185,6 +185,9 @@ inline constexpr std::string_view FirstDungeonTextureVaultPath = "";
 inline constexpr std::int32_t ExitCellX = 42;
 inline constexpr std::int32_t ExitCellZ = 44;
 
+// The plan of an object that is no enemy marker at all.
+inline const VuldoFirstDungeonEnemyPlan NotEnemy{};
+
 // "RAT.DFA@1,4": the asset in upper case, "@", the cell.
 std::string MakeFirstDungeonEnemyKey(std::string_view asset, std::int32_t x, std::int32_t z);
 bool IsPocActiveEnemyKey(std::string_view key);

@@ -227,6 +227,30 @@ void AddInSceneFeedbackVisual(VuldoGrayboxAssembly& a, engine::Node& parent, std
                                                          .DataBoundary = std::string(kFeedbackBoundary)});
 }
 
+// An active enemy's health and contact damage, for a kind that sets them.
+void ConfigureFirstDungeonCombatEntity(VuldoGrayboxCombatEntityData& entity,
+                                       const VuldoFirstDungeonEnemyPlan& plan) {
+  const VuldoFirstDungeonEnemyTuning tuning = VuldoFirstDungeonPlanner::TuningFor(plan.EnemyKind);
+  if (!tuning.SetsHealth) return;
+  entity.MaxHealth = entity.Health = tuning.MaxHealth;
+  entity.ContactDamagePerSecond = tuning.ContactDamagePerSecond;
+}
+
+// An active enemy's archetype, reach and pace, after it captured its spawn.
+void ConfigureFirstDungeonEnemyBehavior(VuldoGrayboxEnemyBehaviorData& b,
+                                        const VuldoFirstDungeonEnemyPlan& plan) {
+  const VuldoFirstDungeonEnemyTuning tuning = VuldoFirstDungeonPlanner::TuningFor(plan.EnemyKind);
+  b.BehaviorArchetype = tuning.BehaviorArchetype;
+  b.AwarenessRadius = tuning.AwarenessRadius;
+  b.PursuitRadius = tuning.PursuitRadius;
+  b.LeashRadius = tuning.LeashRadius;
+  b.ApproachSpeed = tuning.ApproachSpeed;
+  b.AttackCooldownSeconds = tuning.AttackCooldownSeconds;
+  b.EngageAttackDamage = tuning.EngageAttackDamage;
+  b.LostTargetReturnDelaySeconds = tuning.LostTargetReturnDelaySeconds;
+  b.RequiresLineOfSight = true;
+}
+
 // The material of an active enemy's picture: its kind's exported sprite when the bridge selected one whose
 // file exists, else the red enemy material. Also gives the sprite's source file and relative picture path,
 // both empty without a sprite.
@@ -355,24 +379,11 @@ void AddGameplayComponents(VuldoGrayboxAssembly& a, const VuldoPrismSceneObjectM
     if (plan.IsPocActive) {
       AddGrayboxMarker(node, "VuldoGrayboxEntitySpawnMarker", VuldoGrayboxIdentityData{o.Id, o.Source});
       VuldoGrayboxCombatEntityData entity{.Id = o.Id, .Source = o.Source, .Kind = plan.EnemyKind};
-      const VuldoFirstDungeonEnemyTuning tuning = VuldoFirstDungeonPlanner::TuningFor(plan.EnemyKind);
-      if (tuning.SetsHealth) {
-        entity.MaxHealth = entity.Health = tuning.MaxHealth;
-        entity.ContactDamagePerSecond = tuning.ContactDamagePerSecond;
-      }
+      ConfigureFirstDungeonCombatEntity(entity, plan);
       node.AddComponent<VuldoGrayboxCombatEntity>(entity);
       auto& behavior = node.AddComponent<VuldoGrayboxEnemyBehavior>();
       behavior.CaptureSpawn();
-      VuldoGrayboxEnemyBehaviorData& b = behavior.Data;
-      b.BehaviorArchetype = tuning.BehaviorArchetype;
-      b.AwarenessRadius = tuning.AwarenessRadius;
-      b.PursuitRadius = tuning.PursuitRadius;
-      b.LeashRadius = tuning.LeashRadius;
-      b.ApproachSpeed = tuning.ApproachSpeed;
-      b.AttackCooldownSeconds = tuning.AttackCooldownSeconds;
-      b.EngageAttackDamage = tuning.EngageAttackDamage;
-      b.LostTargetReturnDelaySeconds = tuning.LostTargetReturnDelaySeconds;
-      b.RequiresLineOfSight = true;
+      ConfigureFirstDungeonEnemyBehavior(behavior.Data, plan);
       AddFirstDungeonEnemyVisualCue(a, node, plan, o.Id, o.Source);
       trigger = true;
     }

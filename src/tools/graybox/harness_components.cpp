@@ -456,6 +456,17 @@ std::string VuldoGrayboxPlayableHudOverlay::ResolveEnemyStateReadout(const engin
   return b.BehaviorState;
 }
 
+std::string VuldoGrayboxPlayableHudOverlay::BuildProfileLoadoutReadout(VuldoGrayboxPlayerCore& player) const {
+  const VuldoGrayboxPlayerTelemetry& t = player.T;
+  const auto label = [](const std::string& value, const std::string& fallback) {
+    return IsBlank(value) ? fallback : value;
+  };
+  return label(Data.ProfileLoadoutLabel, "Loadout") + ": " + label(t.PlayerClassProfileId, "Unprofiled") +
+         " | " + label(t.StartingWeaponName, "Unarmed") + " | " +
+         label(t.StartingLoadoutAttackMode, t.CurrentAttackMode) + " | " +
+         label(t.StartingLoadoutSpellName, player.SelectedSpell().Name);
+}
+
 std::vector<std::string> VuldoGrayboxPlayableHudOverlay::Rows() const {
   std::vector<std::string> rows;
   auto* player = GetScene().FindComponent<VuldoGrayboxPlayerController>();
@@ -499,12 +510,7 @@ std::vector<std::string> VuldoGrayboxPlayableHudOverlay::Rows() const {
     rows.push_back(label(Data.SelectedAttackModeLabel, "Selected attack") + ": " + t.CurrentAttackMode +
                    " | " + label(Data.SelectedSpellLabel, "Selected spell") + ": " + selected.Name + " (" +
                    selected.EffectKind + ")");
-  if (Data.ShowsProfileLoadoutReadout)
-    rows.push_back(label(Data.ProfileLoadoutLabel, "Loadout") + ": " +
-                   label(t.PlayerClassProfileId, "Unprofiled") + " | " +
-                   label(t.StartingWeaponName, "Unarmed") + " | " +
-                   label(t.StartingLoadoutAttackMode, t.CurrentAttackMode.c_str()) + " | " +
-                   label(t.StartingLoadoutSpellName, selected.Name.c_str()));
+  if (Data.ShowsProfileLoadoutReadout) rows.push_back(BuildProfileLoadoutReadout(core));
   rows.push_back("Enemy State: " + enemy);
   if (Data.ShowsCasterSpellReadout)
     rows.push_back(label(Data.CasterSpellLabel, "Enemy spell") + ": " + enemy +

@@ -153,6 +153,8 @@ class VuldoGrayboxPlayableHudOverlay final
   explicit VuldoGrayboxPlayableHudOverlay(VuldoGrayboxPlayableHudOverlayData data);
   // The rows of the panel, as drawn: the texts in order.
   std::vector<std::string> Rows() const;
+  // "Loadout: profile | weapon | attack mode | spell", each blank value replaced by its stand-in.
+  std::string BuildProfileLoadoutReadout(VuldoGrayboxPlayerCore& player) const;
   // The enemy that the player is fighting: the one last struck while it still sees the player, else the
   // nearest that sees the player and stands, else the one last struck, else the scene's first; null with
   // none.

@@ -63,6 +63,15 @@ std::map<std::string, std::string> BuildAcceptedReplacementPathsByCatalogKey(
   return paths;
 }
 
+// The settings' own catalog entries that are not empty, in list order, with the values as typed.
+std::vector<VuldoReplacementPathCandidate> BuildInspectorReplacementCandidates(
+    const VuldoGrayboxSettings& settings) {
+  std::vector<VuldoReplacementPathCandidate> candidates;
+  for (const VuldoGrayboxReplacementCatalogEntry& entry : settings.ReplacementCatalogEntries)
+    if (!entry.IsEmpty()) candidates.push_back({entry.Kind, entry.OriginalFilename, entry.ReplacementPath});
+  return candidates;
+}
+
 VuldoGrayboxReplacementValidation ValidateReplacementCatalog(const VuldoGrayboxSettings& settings) {
   VuldoGrayboxReplacementValidation v;
   if (!IsBlank(settings.ReplacementCatalogProfilePath))
@@ -72,8 +81,8 @@ VuldoGrayboxReplacementValidation ValidateReplacementCatalog(const VuldoGrayboxS
 
   std::vector<VuldoReplacementPathCandidate> candidates;
   const auto add_inspector = [&] {
-    for (const VuldoGrayboxReplacementCatalogEntry& entry : settings.ReplacementCatalogEntries)
-      if (!entry.IsEmpty()) candidates.push_back({entry.Kind, entry.OriginalFilename, entry.ReplacementPath});
+    const std::vector<VuldoReplacementPathCandidate> entries = BuildInspectorReplacementCandidates(settings);
+    candidates.insert(candidates.end(), entries.begin(), entries.end());
   };
   if (v.Profile) {
     if (settings.MergeReplacementCatalogProfileWithInspectorEntries) add_inspector();

@@ -74,6 +74,9 @@ std::string MakeReplacementCatalogKey(std::string_view kind, std::string_view fi
 
 // Loads the profile and the bridge, validates every candidate against the install and, when the settings
 // say so, fails with "Replacement catalog validation rejected ..." on any rejection.
+// The settings' own non-empty catalog entries as candidates, in list order.
+std::vector<VuldoReplacementPathCandidate> BuildInspectorReplacementCandidates(
+    const VuldoGrayboxSettings& settings);
 VuldoGrayboxReplacementValidation ValidateReplacementCatalog(const VuldoGrayboxSettings& settings);
 std::string MakeReplacementCatalogValidationError(
     const std::vector<VuldoReplacementCatalogValidationEntryMetadata>& rejected);

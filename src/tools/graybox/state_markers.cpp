@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "base/text/strings.h"
 
@@ -12,6 +13,10 @@ namespace checks = VuldoGrayboxMissingChecks;
 
 std::string Status(const std::vector<std::string>& missing, std::string_view ready, std::string_view needs) {
   return std::string(missing.empty() ? ready : needs);
+}
+
+std::int32_t CountTrue(std::span<const bool> flags) {
+  return static_cast<std::int32_t>(std::count(flags.begin(), flags.end(), true));
 }
 
 void Prefixed(std::vector<std::string>& out, std::string_view prefix, const std::vector<std::string>& codes) {
@@ -123,8 +128,7 @@ VuldoGrayboxPlayModeProofChecklistMarker MakePlayModeProofChecklist(const VuldoG
       m.PlayerRespawnSmokeCovered,     m.CheckpointSmokeCovered,
       m.CheckpointTriggerSmokeCovered, encounter,
       m.CombatMagicDesignSmokeCovered};
-  m.PassedSourceSidePrerequisiteCount =
-      static_cast<std::int32_t>(std::count(prerequisites.begin(), prerequisites.end(), true));
+  m.PassedSourceSidePrerequisiteCount = CountTrue(prerequisites);
   return m;
 }
 

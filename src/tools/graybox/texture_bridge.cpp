@@ -51,6 +51,41 @@ Names ExistingPngs(const PrismTextureExportRecordDocument& record, const std::st
 
 std::string Segment(std::string_view path) { return reader::GetLastPathSegment(path); }
 
+// The manifest is read leniently: names in any letter case, comments, trailing commas, the last of a
+// repeated name.
+json::ReadOptions PrismTextureBridgeJsonOptions() {
+  json::ReadOptions options;
+  options.Lenient = true;
+  options.IgnoreCase = true;
+  options.RepeatedNames = json::Duplicates::LastWins;
+  return options;
+}
+
+using Records = std::map<std::string, const PrismTextureExportRecordDocument*>;
+
+// The kind's sprite files in table order: each exported creature animation with pictures on disk counts, and
+// the first of them decides the kind's sprite.
+void AddFirstDungeonEnemySpriteBridgeRecords(PrismTextureExportBridgeLoad& load, Names& summaries,
+                                             const Records& records, const std::string& folder,
+                                             const std::string& kind, const Names& files) {
+  for (const std::string& file : files) {
+    const auto found = records.find(file);
+    if (found == records.end() || found->second->DecodeStatus != "exported" ||
+        ToUpper(found->second->SourceFormat) != "CFA")
+      continue;
+    const Names pngs = ExistingPngs(*found->second, folder);
+    if (pngs.empty()) continue;
+    ++load.EnemySpriteRecordCount;
+    load.EnemySpriteFramePngCount += static_cast<std::int32_t>(pngs.size());
+    const std::string chosen = SelectFirstEnemySpriteFramePath(pngs);
+    summaries.push_back(MakeBridgeSelectionSummary(file, chosen, folder));
+    load.SelectedEnemySpriteByKind.try_emplace(
+        kind,
+        PrismTextureExportEnemySpriteSelection{kind, file, chosen, MakeRelativeBridgePath(chosen, folder),
+                                               static_cast<std::int32_t>(pngs.size())});
+  }
+}
+
 }  // namespace
 
 const Names& FirstDungeonTextureBridgeDependencyOnlyFilenames() {
@@ -131,12 +166,8 @@ std::optional<PrismTextureExportBridgeLoad> LoadPrismTextureExportBridge(std::st
     Throw(ErrorKind::FileNotFound, "Prism texture export manifest file was not found.", Segment(path));
   PrismTextureExportManifestDocument manifest;
   try {
-    json::ReadOptions options;
-    options.Lenient = true;
-    options.IgnoreCase = true;
-    options.RepeatedNames = json::Duplicates::LastWins;
     manifest = json::Read<std::optional<PrismTextureExportManifestDocument>>(
-                   ReadFileText(path, kMaxManifestBytes), options)
+                   ReadFileText(path, kMaxManifestBytes), PrismTextureBridgeJsonOptions())
                    .value_or(PrismTextureExportManifestDocument{});
   } catch (const Error& failure) {
     Error wrapped(ErrorKind::InvalidOperation, "Prism texture export manifest JSON could not be parsed.");
@@ -147,7 +178,7 @@ std::optional<PrismTextureExportBridgeLoad> LoadPrismTextureExportBridge(std::st
   const std::string folder =
       full.has_parent_path() ? full.parent_path().string() : std::filesystem::current_path().string();
 
-  std::map<std::string, const PrismTextureExportRecordDocument*> records;
+  Records records;
   for (const PrismTextureExportRecordDocument& record : manifest.Records)
     if (!IsBlank(record.OriginalFilename))
       records.try_emplace(ToUpper(Segment(record.OriginalFilename)), &record);
@@ -196,25 +227,10 @@ std::optional<PrismTextureExportBridgeLoad> LoadPrismTextureExportBridge(std::st
       load.FlatImagePngCount += count;
     }
   }
-  for (const auto& [kind, table] :
-       {std::pair<std::string, const Names*>{"Rat", &FirstDungeonRatEnemySpriteFilenames()},
-        std::pair<std::string, const Names*>{"Goblin", &FirstDungeonGoblinEnemySpriteFilenames()}})
-    for (const std::string& file : *table) {
-      const auto found = records.find(file);
-      if (found == records.end() || found->second->DecodeStatus != "exported" ||
-          ToUpper(found->second->SourceFormat) != "CFA")
-        continue;
-      const Names pngs = ExistingPngs(*found->second, folder);
-      if (pngs.empty()) continue;
-      ++load.EnemySpriteRecordCount;
-      load.EnemySpriteFramePngCount += static_cast<std::int32_t>(pngs.size());
-      const std::string chosen = SelectFirstEnemySpriteFramePath(pngs);
-      sprites.push_back(MakeBridgeSelectionSummary(file, chosen, folder));
-      load.SelectedEnemySpriteByKind.try_emplace(
-          kind,
-          PrismTextureExportEnemySpriteSelection{kind, file, chosen, MakeRelativeBridgePath(chosen, folder),
-                                                 static_cast<std::int32_t>(pngs.size())});
-    }
+  AddFirstDungeonEnemySpriteBridgeRecords(load, sprites, records, folder, "Rat",
+                                          FirstDungeonRatEnemySpriteFilenames());
+  AddFirstDungeonEnemySpriteBridgeRecords(load, sprites, records, folder, "Goblin",
+                                          FirstDungeonGoblinEnemySpriteFilenames());
   for (const std::string& file : FirstDungeonTextureBridgeUnsupportedFilenames()) {
     const auto found = records.find(file);
     if (found == records.end() || found->second->DecodeStatus != "exported")

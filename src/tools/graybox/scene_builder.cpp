@@ -103,6 +103,73 @@ std::shared_ptr<engine::Mesh> BuildPrismMesh(const VuldoGrayboxMeshBufferMetadat
   return mesh;
 }
 
+// The build's markers on the generated root, each from its engine-free maker.
+namespace diag = VuldoGrayboxDiagnosticsMarkers;
+namespace state = VuldoGrayboxStateMarkers;
+using Counts = VuldoGrayboxReadinessCounts;
+
+void AddReplacementCatalogValidationMarker(engine::Node& root, const VuldoGrayboxReplacementValidation& v,
+                                           std::int32_t material_keys, bool merged) {
+  AddGrayboxMarker(root, "VuldoGrayboxReplacementCatalogValidationMarker",
+                   VuldoGrayboxReplacementBinding::MakeValidationMarker(v, material_keys, merged));
+}
+void AddPrismTextureExportBridgeMarker(engine::Node& root,
+                                       const std::optional<PrismTextureExportBridgeLoad>& bridge,
+                                       const VuldoReplacementCatalogValidationPlanMetadata& plan,
+                                       const VuldoGrayboxExpectedCounts& expected) {
+  AddGrayboxMarker(root, "VuldoGrayboxPrismTextureExportBridgeMarker",
+                   VuldoPrismTextureExportBridge::MakeMarker(bridge, plan, expected));
+}
+void AddReplacementAudioMarker(engine::Node& root,
+                               const std::vector<VuldoAudioReplacementPlanMetadata>& plans) {
+  AddGrayboxMarker(root, "VuldoGrayboxReplacementAudioMarker",
+                   VuldoGrayboxReplacementBinding::MakeAudioMarker(plans));
+}
+void AddPlayableGrayboxReadinessMarker(engine::Node& root, const Counts& c,
+                                       const VuldoGrayboxReplacementTally& t) {
+  AddGrayboxMarker(root, "VuldoGrayboxPlayableReadinessMarker", diag::MakePlayableReadiness(c, t));
+}
+void AddPlayableInteractionDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxInteractionDiagnosticsMarker", diag::MakeInteraction(c));
+}
+void AddPlayerInputDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxPlayerInputDiagnosticsMarker", diag::MakePlayerInput(c));
+}
+void AddCombatDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxCombatDiagnosticsMarker", diag::MakeCombat(c));
+}
+void AddEnemyBehaviorDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxEnemyBehaviorDiagnosticsMarker", diag::MakeEnemyBehavior(c));
+}
+void AddCombatMagicDesignDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxCombatMagicDesignDiagnosticsMarker", diag::MakeCombatMagicDesign(c));
+}
+void AddHudFeedbackDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxHudFeedbackDiagnosticsMarker", state::MakeHudFeedback(c));
+}
+void AddPlayerRespawnDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxPlayerRespawnDiagnosticsMarker", state::MakePlayerRespawn(c));
+}
+void AddCheckpointDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxCheckpointDiagnosticsMarker", state::MakeCheckpoint(c));
+}
+void AddGameplayStateDiagnosticsMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxGameplayStateDiagnosticsMarker", state::MakeGameplayState(c));
+}
+void AddPlayModeProofChecklistMarker(engine::Node& root, const Counts& c) {
+  AddGrayboxMarker(root, "VuldoGrayboxPlayModeProofChecklistMarker", state::MakePlayModeProofChecklist(c));
+}
+void AddFirstDungeonActivationMarker(engine::Node& root, const Counts& c,
+                                     const VuldoGrayboxExpectedCounts& expected) {
+  AddGrayboxMarker(root, "VuldoGrayboxFirstDungeonActivationMarker",
+                   VuldoFirstDungeonPlanner::MakeActivationMarker(c, expected));
+}
+void AddFirstDungeonRebuildPlanMarker(engine::Node& root, const Counts& c,
+                                      const VuldoGrayboxExpectedCounts& expected) {
+  AddGrayboxMarker(root, "VuldoGrayboxFirstDungeonRebuildPlanMarker",
+                   VuldoFirstDungeonPlanner::MakeRebuildPlanMarker(c, expected));
+}
+
 }  // namespace
 
 // One build: the steps of `BuildVuldoGraybox` over the builder's state.
@@ -304,15 +371,10 @@ void VuldoGrayboxSceneBuilderBehaviour::BuildVuldoGraybox() {
 
   engine::Node& root = GetScene().CreateNode(std::string(GeneratedRootName), &GetNode());
   root.SetActive(false);
-  AddGrayboxMarker(
-      root, "VuldoGrayboxReplacementCatalogValidationMarker",
-      VuldoGrayboxReplacementBinding::MakeValidationMarker(
-          validation, material_keys, Settings.MergeReplacementCatalogProfileWithInspectorEntries));
-  AddGrayboxMarker(
-      root, "VuldoGrayboxPrismTextureExportBridgeMarker",
-      VuldoPrismTextureExportBridge::MakeMarker(bridge_, validation.Plan, Settings.ExpectedCounts));
-  AddGrayboxMarker(root, "VuldoGrayboxReplacementAudioMarker",
-                   VuldoGrayboxReplacementBinding::MakeAudioMarker(runtime.AudioReplacementPlans));
+  AddReplacementCatalogValidationMarker(root, validation, material_keys,
+                                        Settings.MergeReplacementCatalogProfileWithInspectorEntries);
+  AddPrismTextureExportBridgeMarker(root, bridge_, validation.Plan, Settings.ExpectedCounts);
+  AddReplacementAudioMarker(root, runtime.AudioReplacementPlans);
 
   const auto first_by_level = [](const auto& plans) {
     std::map<std::int32_t, const typename std::decay_t<decltype(plans)>::value_type*> index;
@@ -348,25 +410,19 @@ void VuldoGrayboxSceneBuilderBehaviour::BuildVuldoGraybox() {
                         [](const auto& e) { return e.Status == "Rejected"; })),
       .ProfileEntryCount = validation.Profile ? validation.Profile->EntryCount() : 0,
       .MaterialKeyCount = material_keys};
-  namespace diag = VuldoGrayboxDiagnosticsMarkers;
-  namespace state = VuldoGrayboxStateMarkers;
-  AddGrayboxMarker(root, "VuldoGrayboxPlayableReadinessMarker", diag::MakePlayableReadiness(counts_, tally));
-  AddGrayboxMarker(root, "VuldoGrayboxInteractionDiagnosticsMarker", diag::MakeInteraction(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxPlayerInputDiagnosticsMarker", diag::MakePlayerInput(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxCombatDiagnosticsMarker", diag::MakeCombat(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxEnemyBehaviorDiagnosticsMarker", diag::MakeEnemyBehavior(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxCombatMagicDesignDiagnosticsMarker",
-                   diag::MakeCombatMagicDesign(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxHudFeedbackDiagnosticsMarker", state::MakeHudFeedback(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxPlayerRespawnDiagnosticsMarker", state::MakePlayerRespawn(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxCheckpointDiagnosticsMarker", state::MakeCheckpoint(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxGameplayStateDiagnosticsMarker", state::MakeGameplayState(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxPlayModeProofChecklistMarker",
-                   state::MakePlayModeProofChecklist(counts_));
-  AddGrayboxMarker(root, "VuldoGrayboxFirstDungeonActivationMarker",
-                   VuldoFirstDungeonPlanner::MakeActivationMarker(counts_, Settings.ExpectedCounts));
-  AddGrayboxMarker(root, "VuldoGrayboxFirstDungeonRebuildPlanMarker",
-                   VuldoFirstDungeonPlanner::MakeRebuildPlanMarker(counts_, Settings.ExpectedCounts));
+  AddPlayableGrayboxReadinessMarker(root, counts_, tally);
+  AddPlayableInteractionDiagnosticsMarker(root, counts_);
+  AddPlayerInputDiagnosticsMarker(root, counts_);
+  AddCombatDiagnosticsMarker(root, counts_);
+  AddEnemyBehaviorDiagnosticsMarker(root, counts_);
+  AddCombatMagicDesignDiagnosticsMarker(root, counts_);
+  AddHudFeedbackDiagnosticsMarker(root, counts_);
+  AddPlayerRespawnDiagnosticsMarker(root, counts_);
+  AddCheckpointDiagnosticsMarker(root, counts_);
+  AddGameplayStateDiagnosticsMarker(root, counts_);
+  AddPlayModeProofChecklistMarker(root, counts_);
+  AddFirstDungeonActivationMarker(root, counts_, Settings.ExpectedCounts);
+  AddFirstDungeonRebuildPlanMarker(root, counts_, Settings.ExpectedCounts);
   dress::AddPlayablePresentationRig(build.Assembly, root);
   root.SetActive(true);
 }

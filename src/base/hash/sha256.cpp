@@ -15,11 +15,20 @@ namespace {
 
 // Fetched once: an implicit fetch on every start would look the algorithm up again each time. Only a broken
 // configuration of the crypto library can lack it.
-const EVP_MD* Algorithm() {
+const EVP_MD* FetchAlgorithm() {
   static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return algorithm;
+}
+
+const EVP_MD* Algorithm() {
+  const EVP_MD* const algorithm = FetchAlgorithm();
   RequireOperation(algorithm != nullptr, "SHA256_UNAVAILABLE");
   return algorithm;
 }
+
+// Fetched as the program starts, on the main thread: the crypto library sets itself up on the first fetch,
+// and the error state of the thread that does so outlives it when that thread is a worker that ends.
+[[maybe_unused]] const EVP_MD* const FetchedAtStart = FetchAlgorithm();
 
 std::string Upper(const Sha256Digest& digest) { return ToHex(digest, LetterCase::Upper); }
 std::string Lower(const Sha256Digest& digest) { return ToHex(digest, LetterCase::Lower); }

@@ -1,6 +1,7 @@
 #include "sample/texts/quest_core.h"
 
 #include <array>
+#include <cctype>
 #include <map>
 
 #include <fmt/core.h>
@@ -82,6 +83,15 @@ std::vector<std::string> Entries(std::string_view file, const std::string& name,
   for (auto [it, end] = record.equal_range(key); it != end; ++it) entries.push_back(it->second);
   RequireSampleData(entries.size() == count, file,
                     fmt::format("{}: {} {} entries, not {}", name, entries.size(), key, count));
+  // The powers against an errand come with their article ("the Crimson Legion") or are a name.
+  for (const std::string& entry : entries)
+    for (const std::string_view article : {"the %o", "The %o", "a %o", "A %o"})
+      for (std::size_t at = entry.find(article); at != std::string::npos; at = entry.find(article, at + 1)) {
+        const std::size_t next = at + article.size();
+        RequireSampleData(
+            next < entry.size() && std::isalpha(static_cast<unsigned char>(entry[next])), file,
+            fmt::format("{}: {}: an article before %o, whose names carry their own", name, key));
+      }
   return entries;
 }
 

@@ -26,6 +26,7 @@
 #include "newgame/persistence.h"
 #include "rules/combat/ai_geometry.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/citizen_runtime.h"
 #include "source/coordinate_bridge.h"
 
 namespace vuldo {
@@ -364,7 +365,9 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
       state.Items = static_cast<std::int32_t>(controller->CanonicalInventory().size());
       if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);
       if (const Street* street = controller->GetStreet()) {
-        state.Citizens = street->CitizenCount();
+        const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();
+        state.Citizens = static_cast<std::int32_t>(
+            std::count_if(citizens.begin(), citizens.end(), [](const auto* c) { return c->IsAlive(); }));
         state.Guards = street->ActiveTransientGuardCount();
       }
       if (controller->GetConversation().IsOpen())

@@ -191,6 +191,25 @@ TEST_F(PlayerCombatTest, ReachesTheCreaturesWithinRangeNearestFirstThenByOrdinal
   EXPECT_FALSE(combat.ActorHasWeaponOrArmor("crypt:L000:near"));
 }
 
+TEST_F(PlayerCombatTest, ReachesTheLivingStreetCitizensWithinRangeNearestFirst) {
+  map.PopulationRoot = engine::Handle<engine::Node>(root);
+  const auto stand = [&](std::string id, std::int32_t distance) -> VuldoCitizenRuntimeV01& {
+    VuldoCitizenRuntimeV01& citizen = StreetCitizen(scene, root, std::move(id));
+    citizen.State->X = view.Player.X;
+    citizen.State->Y = view.Player.Y + distance;
+    return citizen;
+  };
+  stand("town:L000:citizen:01", 120);
+  stand("town:L000:citizen:02", 40);
+  stand("town:L000:citizen:03", 171);
+  stand("town:L000:citizen:04", 20).State->Disposition = VuldoCitizenDispositionV01::Corpse;
+  std::vector<std::string> ids;
+  for (const VuldoCitizenRuntimeV01* citizen :
+       combat.AcquireMeleeCitizenRecipients(PlayerCombat::MeleeRangeStored))
+    ids.push_back(citizen->StableCitizenId());
+  EXPECT_EQ(ids, (std::vector<std::string>{"town:L000:citizen:02", "town:L000:citizen:01"}));
+}
+
 TEST_F(PlayerCombatTest, ASwingThatReachesNoOneTriesTheDoorThenTheChest) {
   for (bool door : {true, false}) {
     SCOPED_TRACE(door);

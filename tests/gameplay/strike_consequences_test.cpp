@@ -10,6 +10,7 @@
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_billboard.h"
+#include "scene/actors/population_fixture.h"
 #include "scene/builder/door_set.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
@@ -119,44 +120,12 @@ TEST_F(StrikeConsequencesTest, TheHammersLastEightHundredBreakItAndPutItAway) {
   EXPECT_FALSE(strikes.CommitThrumvaldSpecialConditionLoss("h"));
 }
 
-// A street citizen standing in the dungeon, with a corpse to show.
-VuldoCitizenRuntimeV01& Citizen(engine::Scene& scene, engine::Node& root, std::string id) {
-  static const auto shader =
-      std::make_shared<const engine::Shader>(engine::ShaderDescription{"plain", "v", "f"});
-  const auto family = [](std::string name) {
-    auto visual = std::make_shared<VuldoPopulationVisualBindingV01>();
-    visual->StableVisualId = std::move(name);
-    visual->BaseMaterial = std::make_shared<engine::Material>(shader, "citizen");
-    for (int d = 1; d <= 5; ++d) visual->Direction(d).push_back(std::make_shared<engine::Texture>(8, 16));
-    return visual;
-  };
-  auto state = std::make_shared<VuldoCitizenStateV01>();
-  auto identity = std::make_shared<VuldoCitizenIdentityV01>();
-  identity->StableCitizenId = id;
-  state->Identity = identity;
-  engine::Node& node = scene.CreateNode("CITIZEN__" + id, &root);
-  node.SetActive(false);
-  engine::Node& sprite = scene.CreateNode("VISUAL__" + id, &node);
-  sprite.AddComponent<engine::Renderer>();
-  sprite.AddComponent<VuldoPopulationBillboardRuntime>();
-  node.AddComponent<engine::Body>();
-  node.AddComponent<VuldoPopulationInteractionRuntime>();
-  auto& citizen = node.AddComponent<VuldoCitizenRuntimeV01>();
-  citizen.CoordinateMapRoot = engine::Handle<engine::Node>(root);
-  citizen.State = state;
-  citizen.LivingVisual = family("WALKER");
-  citizen.CorpseVisual = family("DEADBODY");
-  citizen.InitializeProjection();
-  node.SetActive(true);
-  return citizen;
-}
-
 TEST_F(StrikeConsequencesTest, KilledCitizensLeaveTheirGoldAndNoGuardComesOutsideATown) {
   AdoptStartingDungeon();
   Session& session = controller->GetSession();
   engine::Node& root = scene.CreateNode("street");
-  VuldoCitizenRuntimeV01& first = Citizen(scene, root, "DUNGEON:L000:citizen-1");
-  VuldoCitizenRuntimeV01& second = Citizen(scene, root, "DUNGEON:L000:citizen-2");
+  VuldoCitizenRuntimeV01& first = StreetCitizen(scene, root, "DUNGEON:L000:citizen-1");
+  VuldoCitizenRuntimeV01& second = StreetCitizen(scene, root, "DUNGEON:L000:citizen-2");
   session.ItemCatalog =
       std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
   const std::int32_t purse = session.RequireState().ItemRuntime.Inventory.Gold;

@@ -1,8 +1,9 @@
 # Town life in Miros, played by input from a new game brought there (town_life.script): fifteen citizens by
 # day and none in the evening; rest refused until a room is rented; a citizen's directions to a store agree
 # with the map, with the heading the compass shows and with the walk there, and near it the store is marked
-# on the automap at its door; a staff haggled for and sold back; a room free of charge on a holiday. Run by
-# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# on the automap at its door; a staff haggled for and sold back; a room free of charge on a holiday; a
+# killing that brings the guards. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the
+# build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -29,6 +30,17 @@ foreach(name day241 day242 holiday)
   expect(${name} "\"panel\": \"SERVICE\"" "\"status\": \"You have rested for 24 hours.\"")
 endforeach()
 message(STATUS "a day's room: ${rent} gold, and ${rent243} on Hearthwarming")
+
+# The next morning the street is full again; a citizen struck down leaves its gold, and the guards that the
+# killing brings clear the street and come for the player.
+expect(morning "${town}" "\"citizens\": 15,")
+expect(killed "${town}" "\"citizens\": 14,")
+expect(guards "${town}" "\"citizens\": 0," "\"guards\": [1-3]," "\"foe\": \"VULDO-MAP-LOCATION-P00-S14:L000:citizen-guard:")
+number_of(morning gold morning_gold)
+number_of(killed gold killed_gold)
+if(NOT killed_gold GREATER morning_gold)
+  fail("the citizen struck down left no gold: ${morning_gold} before, ${killed_gold} after")
+endif()
 
 file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
@@ -211,5 +223,16 @@ foreach(name day241 day242 holiday)
   expect(${name} "\"panel\": \"SERVICE\"" "\"status\": \"You have rested for 24 hours.\"")
 endforeach()
 message(STATUS "a day's room: ${rent} gold, and ${rent243} on Hearthwarming")
+
+# The next morning the street is full again; a citizen struck down leaves its gold, and the guards that the
+# killing brings clear the street and come for the player.
+expect(morning "${town}" "\"citizens\": 15,")
+expect(killed "${town}" "\"citizens\": 14,")
+expect(guards "${town}" "\"citizens\": 0," "\"guards\": [1-3]," "\"foe\": \"VULDO-MAP-LOCATION-P00-S14:L000:citizen-guard:")
+number_of(morning gold morning_gold)
+number_of(killed gold killed_gold)
+if(NOT killed_gold GREATER morning_gold)
+  fail("the citizen struck down left no gold: ${morning_gold} before, ${killed_gold} after")
+endif()
 
 file(REMOVE_RECURSE ${work})

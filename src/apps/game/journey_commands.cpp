@@ -242,9 +242,35 @@ class Walker {
   std::optional<Walk> walk_;
 };
 
+// The living street citizen of that id, or with `id` empty the nearest within `range` units of the player;
+// null for none.
+const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& controller,
+                                        std::string_view id, std::int32_t range) {
+  const Street* street = controller.GetStreet();
+  if (street == nullptr) return nullptr;
+  const VuldoPoint2 at = controller.PlayerPoint();
+  const VuldoCitizenStateV01* nearest = nullptr;
+  std::int32_t nearest_distance = range + 1;
+  for (const VuldoCitizenRuntimeV01* citizen : street->Citizens()) {
+    if (citizen->State == nullptr || !citizen->IsAlive()) continue;
+    if (!id.empty()) {
+      if (citizen->StableCitizenId() == id) return citizen->State.get();
+      continue;
+    }
+    const std::int32_t distance =
+        VuldoOriginalAiMath::ApproximateDistance(at, {citizen->State->X, citizen->State->Y});
+    if (distance >= nearest_distance) continue;
+    nearest = citizen->State.get();
+    nearest_distance = distance;
+  }
+  return nearest;
+}
+
 // One `fight` under way: the foe it began with, fought until it falls.
 struct Fight {
   std::string FoeId;
+  // The foe is a street citizen rather than a hostile actor.
+  bool Citizen = false;
   Turner Turn;
   bool Forward = false;
   // The ready key or the attack button, pressed in the last frame and released in this one.
@@ -285,6 +311,8 @@ class Fighter {
  public:
   // Foes farther than this are not sought; a melee swing reaches 170 units.
   static constexpr std::int32_t SearchRange = 8 * UnitsPerCell;
+  // Citizens walk the streets around the player, up to twelve cells off.
+  static constexpr std::int32_t CitizenSearchRange = 16 * UnitsPerCell;
   static constexpr std::int32_t SwingRange = 120;
 
   Fighter(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world)
@@ -306,15 +334,26 @@ class Fighter {
 
  private:
   void Begin(std::string_view rest) {
-    const std::string_view seconds = Trim(rest);
+    std::string_view seconds = Trim(rest);
+    const bool citizen = seconds.starts_with("citizen");
+    if (citizen) seconds = Trim(seconds.substr(7));
     std::int32_t limit = 60;
-    if (!seconds.empty()) limit = Integers(seconds, 1, "fight [SECONDS]")[0];
-    RequireData(limit > 0, "SCRIPT_USAGE:fight [SECONDS]");
-    const VuldoStartingDungeonPlayableController& controller = RequireController(world_);
-    const VuldoActorRuntimeStateV01* foe = FindFoe(controller, {}, SearchRange);
-    RequireOperation(foe != nullptr, "SCRIPT_FIGHT_NO_FOE");
+    if (!seconds.empty()) limit = Integers(seconds, 1, "fight [citizen] [SECONDS]")[0];
+    RequireData(limit > 0, "SCRIPT_USAGE:fight [citizen] [SECONDS]");
+    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    std::string id;
+    if (citizen) {
+      const VuldoCitizenStateV01* victim = FindCitizen(controller, {}, CitizenSearchRange);
+      RequireOperation(victim != nullptr && victim->Identity != nullptr, "SCRIPT_FIGHT_NO_CITIZEN");
+      id = victim->Identity->StableCitizenId;
+    } else {
+      const VuldoActorRuntimeStateV01* foe = FindFoe(controller, {}, SearchRange);
+      RequireOperation(foe != nullptr, "SCRIPT_FIGHT_NO_FOE");
+      id = foe->StableInstanceId;
+    }
     fight_.emplace();
-    fight_->FoeId = foe->StableInstanceId;
+    fight_->FoeId = std::move(id);
+    fight_->Citizen = citizen;
     fight_->Limit = limit * 60;
   }
 
@@ -323,21 +362,29 @@ class Fighter {
     Fight& fight = *fight_;
     VuldoStartingDungeonPlayableController& controller = RequireController(world_);
     ReleasePresses();
-    const VuldoActorRuntimeStateV01* foe = FindFoe(controller, fight.FoeId, 0);
-    if (foe == nullptr || !foe->Alive()) return true;
+    VuldoPoint2 position;
+    if (fight.Citizen) {
+      // A fallen citizen is no longer among the living.
+      const VuldoCitizenStateV01* victim = FindCitizen(controller, fight.FoeId, 0);
+      if (victim == nullptr) return true;
+      position = {victim->X, victim->Y};
+    } else {
+      const VuldoActorRuntimeStateV01* foe = FindFoe(controller, fight.FoeId, 0);
+      if (foe == nullptr || !foe->Alive()) return true;
+      position = foe->Position;
+    }
     const Session& session = controller.GetSession();
     RequireOperation(session.HasState() && session.RequireState().Player.Alive, "SCRIPT_FIGHT_LOST:{}",
                      fight.FoeId);
-    RequireOperation(++fight.Frames <= fight.Limit, "SCRIPT_FIGHT_TIMED_OUT:{} at health {}", fight.FoeId,
-                     foe->Health);
+    RequireOperation(++fight.Frames <= fight.Limit, "SCRIPT_FIGHT_TIMED_OUT:{}", fight.FoeId);
     if (fight.Wait > 0) --fight.Wait;
 
     const VuldoPoint2 at = controller.PlayerPoint();
     const std::int32_t heading = controller.CameraHeading();
-    const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, foe->Position);
+    const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, position);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 12;
     fight.Turn.Toward(input_, heading, wanted, 6);
-    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, foe->Position);
+    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, position);
     SetForward(aligned && distance > SwingRange);
     if (!aligned || distance > PlayerCombat::MeleeRangeStored || fight.Wait > 0) return false;
     if (session.RequireState().Player.WeaponState == VuldoWeaponState::Sheathed) {
@@ -414,22 +461,8 @@ class Talker {
   }
 
  private:
-  // The nearest living citizen within `SearchRange`, or null.
   const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& controller) const {
-    const Street* street = controller.GetStreet();
-    if (street == nullptr) return nullptr;
-    const VuldoPoint2 at = controller.PlayerPoint();
-    const VuldoCitizenStateV01* nearest = nullptr;
-    std::int32_t nearest_distance = SearchRange + 1;
-    for (const VuldoCitizenRuntimeV01* citizen : street->Citizens()) {
-      if (citizen->State == nullptr || !citizen->IsAlive()) continue;
-      const std::int32_t distance =
-          VuldoOriginalAiMath::ApproximateDistance(at, {citizen->State->X, citizen->State->Y});
-      if (distance >= nearest_distance) continue;
-      nearest = citizen->State.get();
-      nearest_distance = distance;
-    }
-    return nearest;
+    return vuldo::FindCitizen(controller, {}, SearchRange);
   }
 
   void Begin(std::string_view rest) {

@@ -6,10 +6,12 @@
 //                   gate, a door to another map). Fails when no way leads there or the walker is stuck.
 //   face HEADING    turns with the mouse until the player faces HEADING, 0 to 511 (0 along +Y, 128 along
 //                   +X).
-//   fight [SECONDS] fights the nearest living hostile actor within eight cells: readies the weapon with Q,
-//                   turns to the foe with the mouse, steps up to it with the forward key and presses the
-//                   attack button (mouse button 0) each time a swing may start; done once that foe is dead.
-//                   Fails with no foe near, when the player dies, or after SECONDS (60 when left out).
+//   fight [citizen] [SECONDS]
+//                   fights the nearest living hostile actor within eight cells, or with "citizen" the nearest
+//                   street citizen within sixteen: readies the weapon with Q, turns to the foe with the
+//                   mouse, steps up to it with the forward key and presses the attack button (mouse button 0)
+//                   each time a swing may start; done once that foe is dead. Fails with no foe near, when the
+//                   player dies, or after SECONDS (60 when left out).
 //   talk            walks up to the nearest living street citizen within sixteen cells, who stands still once
 //                   the player is near, turning with the mouse and holding the forward key, and presses the
 //                   use key on it; done once its conversation is open. Fails with no citizen near, when the

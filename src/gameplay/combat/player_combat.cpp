@@ -250,13 +250,11 @@ std::vector<VuldoActorRuntimeStatePtr> PlayerCombat::AcquireMeleeStrikeRecipient
 std::vector<VuldoCitizenRuntimeV01*> PlayerCombat::AcquireMeleeCitizenRecipients(
     std::int32_t maximum_range_stored) const {
   std::vector<VuldoCitizenRuntimeV01*> recipients;
-  if (!view_.EyeRay() || maximum_range_stored < 1 || map_.Citizens.empty()) return recipients;
+  if (!view_.EyeRay() || maximum_range_stored < 1) return recipients;
   const VuldoPoint2 player = view_.PlayerPoint();
   std::vector<std::pair<VuldoCitizenRuntimeV01*, std::int32_t>> candidates;
-  for (const auto& handle : map_.Citizens) {
-    VuldoCitizenRuntimeV01* citizen = handle.Get();
-    if (citizen == nullptr || !ActiveAndEnabled(*citizen) || !citizen->IsAlive() || citizen->State == nullptr)
-      continue;
+  for (VuldoCitizenRuntimeV01* citizen : map_.StreetCitizens()) {
+    if (!ActiveAndEnabled(*citizen) || !citizen->IsAlive()) continue;
     const std::int32_t metric = VuldoCitizenAuthorityV01::ApproximateDistance(
         player.X, player.Y, citizen->State->X, citizen->State->Y);
     if (metric > maximum_range_stored) continue;

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "maps/model/map_ids.h"
+#include "scene/actors/citizen_runtime.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 
@@ -79,6 +80,13 @@ void BoundMap::RefreshActors() {
   Actors.clear();
   Actors.reserve(found.size());
   for (VuldoPopulationActorRuntime* actor : found) Actors.emplace_back(*actor);
+}
+
+std::vector<VuldoCitizenRuntimeV01*> BoundMap::StreetCitizens() const {
+  std::vector<VuldoCitizenRuntimeV01*> citizens;
+  if (const engine::Node* root = PopulationRoot.Get()) root->GetComponentsInChildren(citizens);
+  std::erase_if(citizens, [](const VuldoCitizenRuntimeV01* c) { return c->State == nullptr; });
+  return citizens;
 }
 
 std::vector<VuldoPopulationActorRuntime*> BoundMap::LiveActors() const {

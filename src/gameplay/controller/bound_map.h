@@ -31,7 +31,6 @@ class VuldoCitizenRuntimeV01;
 class VuldoPopulationInteractionRuntime;
 
 using ActorRoster = std::vector<engine::Handle<VuldoPopulationActorRuntime>>;
-using CitizenRoster = std::vector<engine::Handle<VuldoCitizenRuntimeV01>>;
 
 struct BoundMap {
   engine::Handle<NormalizedMapPrismGenerator> Builder;
@@ -46,7 +45,6 @@ struct BoundMap {
   std::int32_t LevelIndex = -1;
   std::uint64_t Epoch = 0;
   ActorRoster Actors;
-  CitizenRoster Citizens;
 
   // Checks a binding before anything changes and makes it; the roster is left empty. Without one of the
   // three an argument-null failure; then "ACTIVE_MAP_NORMALIZED_PACKAGE_MISSING",
@@ -69,6 +67,8 @@ struct BoundMap {
   void RefreshActors();
   // The actors that are still there, in roster order.
   std::vector<VuldoPopulationActorRuntime*> LiveActors() const;
+  // The street's citizens under the population root, living or fallen, that carry a state; in scene order.
+  std::vector<VuldoCitizenRuntimeV01*> StreetCitizens() const;
   // Every interaction runtime under the population root, inactive ones included.
   std::vector<VuldoPopulationInteractionRuntime*> Interactions() const;
 };

@@ -56,9 +56,7 @@ Street::Street(Session& session, BoundMap& map, Navigation& navigation, const Pl
       hooks_(std::move(hooks)) {}
 
 std::vector<VuldoCitizenRuntimeV01*> Street::Citizens() const {
-  std::vector<VuldoCitizenRuntimeV01*> citizens;
-  if (const engine::Node* root = map_.PopulationRoot.Get()) root->GetComponentsInChildren(citizens);
-  std::erase_if(citizens, [](const VuldoCitizenRuntimeV01* c) { return c->State == nullptr; });
+  std::vector<VuldoCitizenRuntimeV01*> citizens = map_.StreetCitizens();
   std::sort(citizens.begin(), citizens.end(), ById);
   return citizens;
 }

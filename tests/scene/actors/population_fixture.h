@@ -8,9 +8,15 @@
 
 #include <fmt/core.h>
 
+#include "engine/collision/body.h"
+#include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/scene/scene.h"
 #include "maps/model/package.h"
+#include "scene/actors/citizen_runtime.h"
+#include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_asset_catalog.h"
+#include "scene/actors/population_billboard.h"
 
 namespace vuldo::testing {
 
@@ -104,6 +110,38 @@ inline VuldoNormalizedMapPackage CryptPackage(int rats = 2, int chests = 1) {
   trigger.SourceDoorKeyId = 9;
   p.TriggerAnchors = {trigger};
   return p;
+}
+
+// A street citizen under `root`, with a corpse to show.
+inline VuldoCitizenRuntimeV01& StreetCitizen(engine::Scene& scene, engine::Node& root, std::string id) {
+  static const auto shader =
+      std::make_shared<const engine::Shader>(engine::ShaderDescription{"plain", "v", "f"});
+  const auto family = [](std::string name) {
+    auto visual = std::make_shared<VuldoPopulationVisualBindingV01>();
+    visual->StableVisualId = std::move(name);
+    visual->BaseMaterial = std::make_shared<engine::Material>(shader, "citizen");
+    for (int d = 1; d <= 5; ++d) visual->Direction(d).push_back(std::make_shared<engine::Texture>(8, 16));
+    return visual;
+  };
+  auto state = std::make_shared<VuldoCitizenStateV01>();
+  auto identity = std::make_shared<VuldoCitizenIdentityV01>();
+  identity->StableCitizenId = id;
+  state->Identity = identity;
+  engine::Node& node = scene.CreateNode("CITIZEN__" + id, &root);
+  node.SetActive(false);
+  engine::Node& sprite = scene.CreateNode("VISUAL__" + id, &node);
+  sprite.AddComponent<engine::Renderer>();
+  sprite.AddComponent<VuldoPopulationBillboardRuntime>();
+  node.AddComponent<engine::Body>();
+  node.AddComponent<VuldoPopulationInteractionRuntime>();
+  auto& citizen = node.AddComponent<VuldoCitizenRuntimeV01>();
+  citizen.CoordinateMapRoot = engine::Handle<engine::Node>(root);
+  citizen.State = state;
+  citizen.LivingVisual = family("WALKER");
+  citizen.CorpseVisual = family("DEADBODY");
+  citizen.InitializeProjection();
+  node.SetActive(true);
+  return citizen;
 }
 
 }  // namespace vuldo::testing

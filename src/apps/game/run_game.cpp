@@ -43,6 +43,7 @@
 #include "shell/quests/quest_flow.h"
 #include "shell/script_state.h"
 #include "shell/settings_store.h"
+#include "shell/window_settings.h"
 
 namespace vuldo {
 namespace {
@@ -67,6 +68,29 @@ std::string LastLoggedError() {
 
 // A node that throws `message` from its first update: the development build's `raise` script command, which
 // makes an error escape a frame as a fault in the game would, so that a script can check what follows.
+// Keeps the window and the display settings in step, every frame of a windowed run.
+class WindowSettingsHost final : public engine::Component {
+ public:
+  WindowSettingsHost(engine::Window& window, SettingsStore& store)
+      : Component(engine::ComponentSchedule{.Update = engine::UpdateBand::Driver}),
+        window_(window),
+        store_(store),
+        sync_(store.Settings()) {}
+
+ protected:
+  void OnUpdate() override {
+    const WindowSettingsSync::Change change =
+        sync_.Step(store_.MutableSettings(), {window_.FullScreen(), window_.DrawableSize()});
+    if (change.FullScreen) window_.SetFullScreen(*change.FullScreen);
+    if (change.Size) window_.SetWindowedSize(*change.Size);
+  }
+
+ private:
+  engine::Window& window_;
+  SettingsStore& store_;
+  WindowSettingsSync sync_;
+};
+
 class ErrorRaiser final : public engine::Component {
  public:
   explicit ErrorRaiser(std::string message)
@@ -175,7 +199,10 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
   }
 
   engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
-  if (!options.Size) loop_options.Size = {store->Settings().Width, store->Settings().Height};
+  if (!options.Size) {
+    loop_options.Size = {store->Settings().Width, store->Settings().Height};
+    loop_options.FullScreen = store->Settings().Fullscreen && !options.Headless;
+  }
   if (hooks.Configure) hooks.Configure(loop_options);
   // The activation outlives the loop, and the work that the scene left running ends before it goes: a task
   // that still reads the copy's content would find its content context gone.
@@ -252,6 +279,9 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
     if (engine::InputScript* script = loop.Script(); script && registered_state)
       RegisterSessionScriptCommands(*script, *shell);
   };
+  // A size given for one run is not the settings' and stays the window's.
+  if (!options.Headless && !options.Size)
+    loop.GetScene().CreateNode("window settings").AddComponent<WindowSettingsHost>(loop.GetWindow(), *store);
   if (setup.CurrentPhase() == VuldoDataSetupScreenV01::Phase::Activated) {
     start_game(setup.TakeActivation());
   } else {

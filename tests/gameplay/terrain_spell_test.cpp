@@ -1,5 +1,6 @@
-// A spell that destroys a wall of the sample's starting dungeon: cast, aimed at the wall, walked through,
-// and still gone after a trip out of the dungeon and back.
+// A spell that destroys a wall of the sample's starting dungeon: cast, aimed at the wall along the view,
+// walked through, and still gone after a trip out of the dungeon and back; and one aimed through a point of
+// the screen.
 #include <gtest/gtest.h>
 
 #include "gameplay/magic/spellcasting.h"
@@ -62,8 +63,9 @@ TEST_F(TerrainSpellTest, ADestroyedWallLetsThePlayerThroughAndIsStillGoneAfterAT
   EXPECT_EQ(rpg.Magicka, 200 - outcome.MagickaCost);
   ASSERT_TRUE(controller->GetSpellcasting().PendingTerrainMagic().has_value());
 
+  // Aimed without a screen position, as while the pointer turns the view: along the eye, at the wall.
   std::string message;
-  ASSERT_TRUE(controller->TryApplyPendingTerrainMagic({160.0f, 100.0f}, message));
+  ASSERT_TRUE(controller->TryApplyPendingTerrainMagic(std::nullopt, message));
   EXPECT_EQ(message, "Terrain changed. 0 selection(s) remain.") << controller->Status();
   EXPECT_FALSE(controller->GetSpellcasting().PendingTerrainMagic().has_value());
   EXPECT_FALSE(controller->GetSpellcasting().SpellPresentationActive());
@@ -89,6 +91,19 @@ TEST_F(TerrainSpellTest, ADestroyedWallLetsThePlayerThroughAndIsStillGoneAfterAT
             "PASS");
   controller->RestorePlayerTransform(BesideTheWall, East);
   EXPECT_GT(Ahead(), 2.0f);
+}
+
+TEST_F(TerrainSpellTest, APickThroughTheScreenFollowsThatPointNotTheView) {
+  AdoptStartingDungeon();
+  BindCharacter();
+  controller->RestorePlayerTransform(BesideTheWall, East);
+  ASSERT_EQ(controller->CastProductSpell(DestroyWall).Resolution, VuldoEffectResolutionV01::Applied);
+  // The bottom row of the screen looks at the floor at the player's feet, which no wall stands on.
+  std::string message;
+  ASSERT_TRUE(controller->TryApplyPendingTerrainMagic(engine::Vec2{160.0f, 0.0f}, message));
+  EXPECT_NE(message, "Terrain changed. 0 selection(s) remain.");
+  EXPECT_TRUE(controller->GetSpellcasting().PendingTerrainMagic().has_value());
+  EXPECT_LT(Ahead(), 2.0f);
 }
 
 }  // namespace

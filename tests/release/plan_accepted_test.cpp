@@ -22,7 +22,8 @@ TEST(ReleaseBindingPlan, TheServedStartingDungeonPassesThePacksPlan) {
       VuldoRuntimeMapProviderV01::StartingDungeonMapId);
   const std::vector<VuldoExactRuntimeMapBindingRouteV01>& routes = plan.Require(product.get());
 
-  // The sample's dungeon is drawn as the classic one is: 25 routes of 21 textures.
+  // The sample's dungeon is drawn as the classic one is, with a route of its own for its diagonal wall: 26
+  // routes of 21 textures.
   std::set<std::string> textures;
   std::set<std::string> ids;
   std::size_t listed = 0;
@@ -31,11 +32,11 @@ TEST(ReleaseBindingPlan, TheServedStartingDungeonPassesThePacksPlan) {
     ids.insert(route.StableReferenceIds.begin(), route.StableReferenceIds.end());
     listed += route.StableReferenceIds.size();
   }
-  EXPECT_EQ(routes.size(), 25u);
+  EXPECT_EQ(routes.size(), 26u);
   EXPECT_EQ(textures.size(), 21u);
   EXPECT_EQ(ids.size(), listed) << "an id lies in two routes";
   const ReleaseProfilePresentation& profile = sample.Activation().Profile().Presentation;
-  EXPECT_EQ(profile.StartingDungeonBindingCount, 25);
+  EXPECT_EQ(profile.StartingDungeonBindingCount, 26);
   EXPECT_EQ(profile.StartingDungeonTextureCount, 21);
 }
 

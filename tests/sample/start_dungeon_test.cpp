@@ -105,9 +105,9 @@ TEST(SampleStartDungeon, HoldsExactlyThePlannedWords) {
   std::set<std::uint16_t> floors(d.Floor.begin(), d.Floor.end());
   std::set<std::uint16_t> walls(d.Map1.begin(), d.Map1.end());
   EXPECT_EQ(floors, (std::set<std::uint16_t>{0x0400, 0x0406, 0x0500, 0x0D00}));
-  EXPECT_EQ(walls, (std::set<std::uint16_t>{0x0000, 0x0F0F, 0x1800, 0x1808, 0x1919, 0x1A1A, 0x1B1B,
-                                            0x1C1C, 0x1D1D, 0xB010, 0xB09B, 0xB09D, 0x8000, 0x8008,
-                                            0x800A, 0x8010, 0x8011, 0x8013, 0x8014, 0x802F, 0x8030}));
+  EXPECT_EQ(walls, (std::set<std::uint16_t>{0x0000, 0x0F0F, 0x1800, 0x1808, 0x1919, 0x1A1A, 0x1B1B, 0x1C1C,
+                                            0x1D1D, 0xB010, 0xB09B, 0xB09D, 0x8000, 0x8008, 0x800A, 0x8010,
+                                            0x8011, 0x8013, 0x8014, 0x802F, 0x8030, 0xD019}));
   const auto count = [](const std::vector<std::uint16_t>& words, std::uint16_t word) {
     return std::count(words.begin(), words.end(), word);
   };
@@ -116,6 +116,7 @@ TEST(SampleStartDungeon, HoldsExactlyThePlannedWords) {
   EXPECT_EQ(count(d.Map1, 0x1B1B), 1);
   EXPECT_EQ(count(d.Map1, 0x0F0F), 1);
   EXPECT_EQ(count(d.Map1, 0xB09D), 1);
+  EXPECT_EQ(d.Map1At(1, 20), 0xD019);
   EXPECT_EQ(count(d.Map1, RatWord), 37);
   EXPECT_EQ(count(d.Map1, GoblinWord), 30);
   EXPECT_EQ(count(d.Map1, 0x8008), 7);

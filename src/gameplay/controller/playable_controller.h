@@ -274,7 +274,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   }
   void EnterSpellReadyPresentation() { spellcasting_.EnterSpellReadyPresentation(); }
   void ExitSpellPresentationAndReadyWeapon() { spellcasting_.ExitSpellPresentationAndReadyWeapon(); }
-  bool TryApplyPendingTerrainMagic(engine::Vec2 screen_position, std::string& message) {
+  bool TryApplyPendingTerrainMagic(std::optional<engine::Vec2> screen_position, std::string& message) {
     return spellcasting_.TryApplyPendingTerrainMagic(screen_position, message);
   }
   bool CancelPendingDoorSpell() { return spellcasting_.CancelPendingDoorSpell(); }

@@ -428,13 +428,15 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastTerrainSpell(const VuldoSpellD
 
 // Terrain selection and cancelling.
 
-bool Spellcasting::TryApplyPendingTerrainMagic(engine::Vec2 screen_position, std::string& message) {
+bool Spellcasting::TryApplyPendingTerrainMagic(std::optional<engine::Vec2> screen_position,
+                                               std::string& message) {
   message.clear();
   if (!pending_terrain_) return false;
   NormalizedMapPrismGenerator* builder = map_ ? map_->Builder.Get() : nullptr;
   NormalizedMapTerrainPresenter* terrain = builder != nullptr ? TerrainPresenterOf(*builder) : nullptr;
-  const std::optional<engine::Ray> ray = hooks_.ScreenRay ? hooks_.ScreenRay(screen_position) : std::nullopt;
   const std::optional<engine::Ray> eye = view_.EyeRay();
+  std::optional<engine::Ray> ray = eye;
+  if (screen_position) ray = hooks_.ScreenRay ? hooks_.ScreenRay(*screen_position) : std::nullopt;
   if (terrain == nullptr || map_->Persistent == nullptr || !ray || !eye) {
     message = "Terrain selection is unavailable.";
     session_.Status = "TERRAIN_MAGIC_RUNTIME_UNAVAILABLE";

@@ -120,8 +120,9 @@ class Spellcasting {
   const std::optional<VuldoTerrainMagicPendingOperationV01>& PendingTerrainMagic() const {
     return pending_terrain_;
   }
-  // Whether a terrain spell was waiting; `message` says what the pick did.
-  bool TryApplyPendingTerrainMagic(engine::Vec2 screen_position, std::string& message);
+  // Whether a terrain spell was waiting; `message` says what the pick did. The pick follows the camera's ray
+  // through `screen_position`, or without one the eye's ray along the view.
+  bool TryApplyPendingTerrainMagic(std::optional<engine::Vec2> screen_position, std::string& message);
   // A pending door spell withdrawn with its refund: "DOOR_SPELL_CANCELLED".
   bool CancelPendingDoorSpell();
   // The waiting terrain spell dropped (no refund), then a pending door spell cancelled.

@@ -36,6 +36,7 @@ const std::map<char, std::uint16_t>& Map1Legend() {
       {'G', Wall(0x0F)},
       {'|', 0xB010},
       {'S', 0xB09B},
+      {'/', 0xD019},
       {'?', 0xB09D},
       {'_', 0x1800},
       {'K', 0x1808},

@@ -260,7 +260,8 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
       actions.TryBeginHybridAttack(horizontal, vertical, keys, frame.Number);
     }
     if (input.IntentDown(Intent::CastSpell)) actions.CastSelectedSpell();
-    if (input.IntentDown(Intent::Interact)) actions.TryProductInteraction();
+    // The pointer turns the view here: a terrain spell goes where the player looks.
+    if (input.IntentDown(Intent::Interact)) actions.TryProductInteraction(std::nullopt, false);
     if (input.IntentDown(Intent::Inspect)) actions.TryProductInspection();
   }
   if (input.IntentDown(Intent::ReadySheath)) actions.ToggleReadyOrDismissSpell();

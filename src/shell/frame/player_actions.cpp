@@ -88,15 +88,15 @@ void PlayerActions::Tell(std::string_view text) const {
   if (world_.Messages != nullptr) world_.Messages->AddMessage(text);
 }
 
-bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen) {
+bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen, bool pointer_free) {
   VuldoPlayerAimV01* aim = world_.Aim ? world_.Aim() : nullptr;
   if (aim == nullptr || world_.Session == nullptr || world_.Session->game == nullptr) return false;
   const VuldoNewGameStateV01& game = *world_.Session->game;
   // A terrain spell waiting for its surface is aimed here instead.
   if (controller_.GetSpellcasting().PendingTerrainMagic()) {
     std::string message;
-    const engine::Vec2 at =
-        screen ? *screen : (world_.MousePosition ? world_.MousePosition() : engine::Vec2{0.0f});
+    std::optional<engine::Vec2> at = screen;
+    if (!at && pointer_free) at = world_.MousePosition ? world_.MousePosition() : engine::Vec2{0.0f};
     controller_.TryApplyPendingTerrainMagic(at, message);
     if (!IsBlank(message)) Tell(message);
     return false;

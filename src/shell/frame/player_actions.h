@@ -71,8 +71,10 @@ class PlayerActions {
 
   // Interacts with what the ray through `screen` (pixels, bottom-left origin), or the view's centre, meets:
   // a container opens CONTAINER, a venue SERVICE; a boat tells how to leave it; a miss in the wilderness is
-  // told. Whether a target was met.
-  bool TryProductInteraction(std::optional<engine::Vec2> screen = std::nullopt);
+  // told. Whether a target was met. A waiting terrain spell is aimed instead: through `screen`, else at the
+  // pointer while it is free, or along the view while the pointer turns the view (`pointer_free` false),
+  // where the player cannot see it.
+  bool TryProductInteraction(std::optional<engine::Vec2> screen = std::nullopt, bool pointer_free = true);
   // The sentence about the first thing on the ray becomes the status line and a message.
   void TryProductInspection(std::optional<engine::Vec2> screen = std::nullopt);
   // Normal and steal interaction; the status line tells which.

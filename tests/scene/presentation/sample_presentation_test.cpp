@@ -44,7 +44,7 @@ TEST_F(SamplePresentationTest, BindsEveryStartingDungeonSurfaceToOneMaterialPerV
   ActivateStartingDungeon();
   const auto catalog = assets.LoadStartingDungeonBindings();
   ASSERT_NE(catalog, nullptr);
-  EXPECT_EQ(catalog->Bindings.size(), 25u);
+  EXPECT_EQ(catalog->Bindings.size(), 26u);
   std::set<const engine::Material*> materials;
   std::size_t references = 0;
   for (const auto& entry : catalog->Bindings) {
@@ -55,7 +55,8 @@ TEST_F(SamplePresentationTest, BindsEveryStartingDungeonSurfaceToOneMaterialPerV
       EXPECT_EQ(catalog->ResolveRequired(id), entry.Material) << id;
     }
   }
-  // 25 routes in 24 variants: the two floor routes of FLOORB.SET frame 0 share theirs.
+  // 26 routes in 24 variants: the two floor routes of FLOORB.SET frame 0 share theirs, and the diagonal wall
+  // shares the one of the plain wall of its stone.
   EXPECT_EQ(materials.size(), 24u);
   EXPECT_GT(references, 2000u);
   // Three textures are drawn two ways, so their identity alone names no binding.

@@ -1,6 +1,7 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon,
-# the death's film and speech play, and the game ends in the main menu. Run by CTest with PROGRAM set to
-# vuldo-dev and HOME set to a folder of the build.
+# the death's film and speech play, and the game ends in the main menu; on a copy of the sample without one
+# of that speech's clips, the death reports it, shows the plain screen, and its button returns to the main
+# menu (death_plain.script). Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -33,4 +34,24 @@ endif()
 expect(${work}/death.json "\"screen\": \"Gameplay\"" "\"panel\": \"DEATH\""
        "\"status\": \"EARLY CASTREL DUNGEONS DEATH [^\"]*ILVRA VELLAMOR\"" "\"escaped_errors\": 0")
 expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+
+file(COPY ${sample}/ DESTINATION ${work}/sample)
+file(GLOB clips ${work}/sample/SPEECH/1402_*.VOC)
+list(LENGTH clips count)
+if(count LESS 2)
+  fail("the early death's speech has ${count} clips, not two or more")
+endif()
+list(GET clips 0 clip)
+file(REMOVE ${clip})
+execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user-plain --headless --seed 7
+                        --script ${CMAKE_CURRENT_LIST_DIR}/death_plain.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the death without a speech clip: exit status ${status}, not 0\n${err}")
+endif()
+if(NOT err MATCHES "SPEECH_SECTION_UNAVAILABLE:1402")
+  fail("the missing speech clip is not reported:\n${err}")
+endif()
+expect(${work}/plain.json "\"panel\": \"DEATH\"" "\"status\": \"YOU HAVE DIED\"" "\"escaped_errors\": 0")
+expect(${work}/plain_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

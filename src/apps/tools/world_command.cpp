@@ -12,6 +12,11 @@
 // writes the five reports into the out folder; on "PASS" it adds the atlas review index and a copy of the
 // store's catalog beside it, on "FAIL" it exits with 1.
 //
+//   world soak --data DIR [--description FILE] [--user-dir DIR] [--select IDS | --sample N]
+//
+// The soak certifies maps as the game serves them, with no store: the named maps, or the map of every active
+// location, or N of each kind of place evenly spaced in id order. It prints one result a line.
+//
 //   world query --index FILE [--search TEXT] [--province ID] [--class CLASS] [--family FAMILY]
 //               [--disposition TEXT] [--exceptions any|with|without] [--page N] [--page-size N] [--options]
 //
@@ -33,6 +38,7 @@
 #include "base/hash/sha256.h"
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
+#include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
 #include "maps/model/artifact_set.h"
 #include "source/archive/source_session.h"
@@ -43,6 +49,7 @@
 #include "tools/world_graph/atlas_review_runtime.h"
 #include "tools/world_graph/world_graph_compiler.h"
 #include "tools/world_graph/world_graph_loader.h"
+#include "tools/world_graph/world_soak_driver.h"
 
 namespace vuldo {
 namespace {
@@ -159,10 +166,33 @@ void RunGraph(const GraphOptions& o) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+struct SoakOptions {
+  std::string Data;
+  std::string Description;
+  std::string UserDir;
+  std::string Select;
+  std::int32_t Sample = 0;
+};
+
+void RunSoak(const SoakOptions& o) {
+  VuldoWorldSoakDriverV01::Request request;
+  request.Data = o.Data;
+  if (!o.Description.empty()) request.Description = o.Description;
+  request.UserDir = o.UserDir;
+  for (const auto id : Split(o.Select, ',', SplitOptions::RemoveEmpty | SplitOptions::TrimEntries))
+    request.Select.emplace_back(id);
+  request.Sample = o.Sample;
+  VuldoWorldSoakDriverV01::Run(request, [](const VuldoWorldSoakMapResultV01& result) {
+    std::fputs(json::Write(result, json::Lines).c_str(), stdout);
+    std::fflush(stdout);
+  });
+}
+
 ToolRun SetUp(CLI::App& command) {
   auto o = std::make_shared<QueryOptions>();
   auto g = std::make_shared<GraphOptions>();
   auto i = std::make_shared<InputsOptions>();
+  auto s = std::make_shared<SoakOptions>();
   command.require_subcommand(1);
   CLI::App* inputs = command.add_subcommand("inputs", "Write the location registry and the starting dungeon");
   inputs->add_option("--data", i->Data, "The copy of the classic data")->required();
@@ -175,6 +205,16 @@ ToolRun SetUp(CLI::App& command) {
   graph->add_option("--inputs", g->Inputs, "The folder of the location registry and the starting dungeon")
       ->required();
   graph->add_option("--out", g->Out, "The folder for the reports and the index")->required();
+  CLI::App* soak =
+      command.add_subcommand("soak", "Certify maps through load, loot, save, restore and unload");
+  soak->add_option("--data", s->Data, "The copy of the classic data")->required();
+  soak->add_option("--description", s->Description,
+                   "A release description to use instead of the copy's own VULDO-RELEASE.JSON");
+  soak->add_option("--user-dir", s->UserDir, "The folder of the packs and caches; a temporary one when none");
+  CLI::Option* select = soak->add_option("--select", s->Select, "Map ids, separated by commas");
+  soak->add_option("--sample", s->Sample, "Of each kind of place, this many maps")
+      ->check(CLI::PositiveNumber)
+      ->excludes(select);
   CLI::App* query = command.add_subcommand("query", "Filter and page through an atlas review index");
   query->add_option("--index", o->Index, "The atlas review index")->required();
   query->add_option("--search", o->Query.Search,
@@ -192,8 +232,10 @@ ToolRun SetUp(CLI::App& command) {
   query->add_option("--page", o->Page, "Zero-based page, clamped to the pages there are");
   query->add_option("--page-size", o->PageSize, "Entries a page, 1 to 100")->check(CLI::Range(1, 100));
   query->add_flag("--options", o->Options, "Print the filter fields' distinct values instead of a page");
-  return [o, g, i, graph, inputs] {
-    if (inputs->parsed()) {
+  return [o, g, i, s, graph, inputs, soak] {
+    if (soak->parsed()) {
+      RunSoak(*s);
+    } else if (inputs->parsed()) {
       RunInputs(*i);
     } else if (graph->parsed()) {
       RunGraph(*g);

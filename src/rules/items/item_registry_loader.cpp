@@ -129,6 +129,8 @@ VuldoItemDefinitionV01 BuildDefinition(RegistryRecord&& record) {
   return definition;
 }
 
+}  // namespace
+
 void BindArtifactWeapons(std::vector<VuldoItemDefinitionV01>& definitions) {
   for (auto& artifact : definitions) {
     if (artifact.Family != VuldoItemFamilyV01::Artifact || artifact.OriginalItemId < kFirstArtifactWeapon ||
@@ -151,8 +153,6 @@ void BindArtifactWeapons(std::vector<VuldoItemDefinitionV01>& definitions) {
     artifact.CombatReferenceId = artifact.OriginalRecordIdentity + "->" + weapon->CombatReferenceId;
   }
 }
-
-}  // namespace
 
 std::string RelativePath(std::string_view resource_id) {
   return fmt::format("{}/{}.json", HydratedResourceRoot, resource_id);

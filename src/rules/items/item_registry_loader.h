@@ -37,6 +37,10 @@ std::string RelativePath(std::string_view resource_id);
 // "ITEM_FAMILY_INVALID:" and "ITEM_SLOT_INVALID:" with the name, "ARTIFACT_WEAPON_SEMANTIC_INVALID:" and
 // "ARTIFACT_WEAPON_PROFILE_MISSING:" with the artifact's id, or the catalog's own sentences.
 VuldoItemCatalogV01 LoadCatalog(const RegistrySource& source);
+// Gives each artifact weapon the slot, damage, quality and hands of the weapon it fights as, which its record
+// names by classic weapon id in `Subtype`: "ARTIFACT_WEAPON_SEMANTIC_INVALID:" and
+// "ARTIFACT_WEAPON_PROFILE_MISSING:" with the artifact's id. `LoadCatalog` does it before validating.
+void BindArtifactWeapons(std::vector<VuldoItemDefinitionV01>& definitions);
 // "CREATURE_LOOT_REGISTRY_RESOURCE_MISSING", "CREATURE_LOOT_REGISTRY_JSON_INVALID", or the registry's own
 // codes.
 VuldoCreatureLootProfileRegistryV01 LoadCreatureLootProfiles(const RegistrySource& source);

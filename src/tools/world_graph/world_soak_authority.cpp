@@ -11,6 +11,7 @@
 #include "base/json/reader.h"
 #include "base/json/value.h"
 #include "base/text/strings.h"
+#include "rules/items/item_registry_loader.h"
 
 namespace vuldo::VuldoWorldSoakAuthorityLoaderV01 {
 namespace {
@@ -146,6 +147,9 @@ VuldoItemCatalogV01 ParseItemCatalog(std::string_view json) {
   std::vector<VuldoItemDefinitionV01> definitions;
   for (const json::Value& record : Required(root, "records").Items())
     definitions.push_back(ParseDefinition(record));
+  // Artifact weapons fight as the weapons they name, as the game's catalog has them; unbound, they fail the
+  // catalog's check for damage ranges.
+  VuldoItemPrismAdapterV01::BindArtifactWeapons(definitions);
   VuldoItemCatalogV01 catalog(std::move(definitions), std::move(registry_id));
   catalog.Validate();
   return catalog;

@@ -4,7 +4,8 @@
 // required ("WORLD_SOAK_JSON_PROPERTY_MISSING:" and the name; a required text that is null is
 // "WORLD_SOAK_JSON_STRING_NULL:" and the name), and a weight is rounded in double precision, halves away from
 // zero. Families and slots are member names in any letter case ("WORLD_SOAK_ITEM_FAMILY_INVALID",
-// "WORLD_SOAK_ITEM_SLOT_INVALID"). Both results are validated before they are returned.
+// "WORLD_SOAK_ITEM_SLOT_INVALID"). Artifact weapons are bound to the weapons they fight as, as the game's
+// loader binds them, and both results are validated before they are returned.
 #pragma once
 
 #include <string_view>

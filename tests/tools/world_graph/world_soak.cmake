@@ -1,0 +1,68 @@
+cmake_minimum_required(VERSION 3.20)
+# The world soak over the sample world: one map of each kind of place (the starting dungeon, a story and a
+# procedural dungeon, each class of settlement and an interior) passes, with containers, creature corpses and
+# humanoids among them, and a second run prints the same results, state digests included.
+# Run by CTest with PROGRAM set to vuldo-tools.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../world-soak-${token})
+
+function(fail message)
+  message(FATAL_ERROR "${message} (kept in ${work})")
+endfunction()
+
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+foreach(run one two)
+  execute_process(COMMAND ${PROGRAM} world soak --data ${sample} --user-dir ${work}/user --sample 1
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out_${run} ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("world soak, run ${run}: exit status ${status}\n${out_${run}}${err}")
+  endif()
+endforeach()
+if(NOT out_one STREQUAL out_two)
+  fail("the second soak differs from the first:\n${out_one}\n${out_two}")
+endif()
+
+string(REGEX MATCHALL "[^\n]+" results "${out_one}")
+set(families "")
+set(containers 0)
+set(corpses 0)
+set(humanoids 0)
+foreach(result IN LISTS results)
+  string(JSON outcome GET "${result}" result)
+  string(JSON family GET "${result}" map_family)
+  string(JSON map GET "${result}" map_id)
+  string(JSON levels LENGTH "${result}" levels)
+  string(JSON level_count GET "${result}" level_count)
+  string(JSON saves GET "${result}" save_roundtrip_count)
+  if(NOT outcome STREQUAL "PASS" OR NOT levels EQUAL level_count OR NOT saves EQUAL level_count)
+    fail("world soak of ${map}:\n${result}")
+  endif()
+  list(APPEND families ${family})
+  string(JSON count GET "${result}" container_count)
+  math(EXPR containers "${containers} + ${count}")
+  string(JSON count GET "${result}" creature_loot_fixture_count)
+  math(EXPR corpses "${corpses} + ${count}")
+  # Actors that are neither corpses nor off the standard loot path are the humanoids.
+  string(JSON actors GET "${result}" actor_count)
+  string(JSON fixtures GET "${result}" creature_loot_fixture_count)
+  string(JSON nonstandard GET "${result}" source_authorized_nonstandard_creature_count)
+  math(EXPR humanoids "${humanoids} + ${actors} - ${fixtures} - ${nonstandard}")
+endforeach()
+foreach(family IN ITEMS FIXED_STARTING_DUNGEON FIXED_STORY_DUNGEON RANDOM_DUNGEON_INSTANCE SETTLEMENT_CITY
+                        SETTLEMENT_TOWN SETTLEMENT_VILLAGE)
+  if(NOT family IN_LIST families)
+    fail("the soak took no map of family ${family}: ${families}")
+  endif()
+endforeach()
+if(NOT families MATCHES "INTERIOR")
+  fail("the soak took no interior: ${families}")
+endif()
+if(containers LESS 1 OR corpses LESS 1 OR humanoids LESS 1)
+  fail("the soak met ${containers} containers, ${corpses} corpses and ${humanoids} humanoids")
+endif()
+
+file(REMOVE_RECURSE ${work})

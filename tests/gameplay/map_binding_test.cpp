@@ -9,6 +9,7 @@
 #include "engine/collision/body.h"
 #include "gameplay/controller/playable_controller.h"
 #include "rules/play/map_persistence.h"
+#include "rules/rpg/spellbook_texts.h"
 #include "scene/actors/hydrated_population_assets.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/door_set.h"
@@ -232,6 +233,32 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
                      "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
   EXPECT_VULDO_ERROR(controller->EnableBoundGameplayRuntime(), ErrorKind::InvalidOperation,
                      "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED");
+}
+
+TEST_F(MapBindingTest, EachFramePushesTheDarknessOutByThePlayersLightSpellWhileItLasts) {
+  AdoptStartingDungeon();
+  controller->EnableBoundGameplayRuntime();
+  VuldoGlobalRpgStateV01 rpg;
+  controller->GetSession().Rpg = &rpg;
+  Globals().SetFloat("_VuldoPlayerSpellLightEnd", -1.0f);
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EXPECT_EQ(Globals().GetFloat("_VuldoPlayerSpellLightEnd"), 0.0f);
+  // Magnitude 2 reaches 1024 classic units, eight cells.
+  VuldoActiveSpellEffectV01 light;
+  light.EffectId = 17;
+  light.Magnitude = 2;
+  light.RemainingTicks = 60;
+  light.SourceKind = std::string(VuldoLightRuntimeV01::PlayerLightSource);
+  rpg.ActiveEffects.push_back(light);
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EXPECT_EQ(Globals().GetFloat("_VuldoPlayerSpellLightEnd"), 8.0f);
+  rpg.ActiveEffects.clear();
+  clock.Advance(std::chrono::milliseconds(33));
+  scene.RunFrame();
+  EXPECT_EQ(Globals().GetFloat("_VuldoPlayerSpellLightEnd"), 0.0f);
+  controller->GetSession().Rpg = nullptr;
 }
 
 TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorStrikesThePlayerItWokeForAndDiesFightingThem) {

@@ -24,6 +24,7 @@
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
+#include "scene/presentation/map_environment.h"
 
 namespace vuldo {
 namespace {
@@ -274,6 +275,9 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   }
   if (!session_.SimulationFrozen && session_.Rpg != nullptr)
     VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
+  // The light spell pushes the darkness out indoors while it lasts.
+  if (VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(GetScene()))
+    environment->ApplyPlayerSpellLight(session_.Rpg);
   // A swing runs to its end also while the world is frozen.
   if (PlayerCombat* combat = GetCombat()) combat->AdvanceAttack(GetScene().Time().Delta);
   state.RngState = session_.Rng.State;

@@ -285,15 +285,16 @@ EnemySpriteMaterial ResolveFirstDungeonEnemySpriteMaterial(VuldoGrayboxAssembly&
 }
 
 void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent,
-                                   const VuldoFirstDungeonEnemyPlan& plan, std::string_view source_id,
-                                   std::string_view source) {
+                                   const VuldoFirstDungeonEnemyPlan& plan,
+                                   const VuldoPrismSceneObjectMetadata& o) {
+  const std::string_view source_id = o.Id;
+  const std::string_view source = o.Source;
   engine::Node& cube =
       CreateCube(a.Scene, "First Dungeon Enemy Sprite Visual - " + plan.EnemyKind, parent, false);
-  cube.SetLocalPosition({0, 0.65f, 0});
+  // The enemy's node is unscaled, at the centre of its flat marker in the wall layer; the picture stands at
+  // its own size with its foot on the floor top, its centre 0.65 above the level's base.
+  cube.SetLocalPosition({0, 0.65f - static_cast<float>(o.Y + o.Height / 2.0), 0});
   cube.SetLocalScale({0.45f, 1.1f, 0.45f});
-  // The cue is the enemy's picture. The enemy's own cube is the flat marker's slab under it, which would
-  // hide the picture's foot behind a plain box, so only the cue is drawn.
-  if (auto* body = parent.GetComponent<engine::Renderer>()) body->SetEnabled(false);
   EnemySpriteMaterial resolved = ResolveFirstDungeonEnemySpriteMaterial(a, plan);
   cube.GetComponent<engine::Renderer>()->SetMaterial(std::move(resolved.Material));
   if (resolved.PngPath.empty()) {
@@ -384,7 +385,7 @@ void AddGameplayComponents(VuldoGrayboxAssembly& a, const VuldoPrismSceneObjectM
       auto& behavior = node.AddComponent<VuldoGrayboxEnemyBehavior>();
       behavior.CaptureSpawn();
       ConfigureFirstDungeonEnemyBehavior(behavior.Data, plan);
-      AddFirstDungeonEnemyVisualCue(a, node, plan, o.Id, o.Source);
+      AddFirstDungeonEnemyVisualCue(a, node, plan, o);
       trigger = true;
     }
   }

@@ -246,11 +246,23 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
     if (player_start || marker_only) {
       node = &Scene.CreateNode(MakeName(o), &parent);
     } else {
-      node = &dress::CreateCube(Scene, MakeName(o), parent, Has(o.ComponentKinds, "ColliderIntent"));
-      node->SetLocalScale(
+      // An active enemy is drawn by its picture, a child standing at its own size in the world. Its node
+      // stays unscaled so that the picture and the trigger are not scaled by the slab, which is kept as a
+      // hidden child with its material.
+      const bool active_enemy = VuldoFirstDungeonPlanner::ResolveFirstDungeonEnemyPlan(o).IsPocActive;
+      if (active_enemy) node = &Scene.CreateNode(MakeName(o), &parent);
+      engine::Node& slab =
+          dress::CreateCube(Scene, active_enemy ? "Enemy Slab" : MakeName(o), active_enemy ? *node : parent,
+                            Has(o.ComponentKinds, "ColliderIntent"));
+      slab.SetLocalScale(
           {static_cast<float>(o.Width), static_cast<float>(o.Height), static_cast<float>(o.Depth)});
-      node->GetComponent<engine::Renderer>()->SetMaterial(Builder.materials_.ResolveMaterial(
+      auto* slab_renderer = slab.GetComponent<engine::Renderer>();
+      slab_renderer->SetMaterial(Builder.materials_.ResolveMaterial(
           o.MaterialKey, o.MaterialRole ? *o.MaterialRole : o.Kind, o.MaterialResolutionMode));
+      if (active_enemy)
+        slab_renderer->SetEnabled(false);
+      else
+        node = &slab;
     }
     node->SetLocalPosition({static_cast<float>(o.X + o.Width / 2.0), static_cast<float>(o.Y + o.Height / 2.0),
                             static_cast<float>(o.Z + o.Depth / 2.0)});

@@ -96,10 +96,27 @@ TEST_F(GrayboxSceneBuilderTest, AnActiveEnemyIsDrawnByItsPictureAloneAndLeavesNo
     ++active;
     const engine::Node& node = marker->GetNode();
     SCOPED_TRACE(node.Name());
-    EXPECT_FALSE(node.GetComponent<engine::Renderer>()->Enabled());
+    EXPECT_EQ(node.GetComponent<engine::Renderer>(), nullptr);
+    const engine::Node* slab = node.FindChild("Enemy Slab");
+    ASSERT_NE(slab, nullptr);
+    EXPECT_FALSE(slab->GetComponent<engine::Renderer>()->Enabled());
     const engine::Node* cue = node.FindChild("First Dungeon Enemy Sprite Visual - " + marker->Data.EnemyKind);
     ASSERT_NE(cue, nullptr);
     EXPECT_TRUE(cue->GetComponent<engine::Renderer>()->Enabled());
+    // The picture and the trigger stand at their own sizes in the world, not scaled again by the slab.
+    const engine::Vec3 picture = cue->LossyScale();
+    EXPECT_NEAR(picture.x, 0.45f, 1e-4f);
+    EXPECT_NEAR(picture.y, 1.1f, 1e-4f);
+    EXPECT_NEAR(picture.z, 0.45f, 1e-4f);
+    EXPECT_NEAR(cue->Position().y - picture.y / 2, 0.1f, 1e-4f);
+    const auto* trigger = node.GetComponent<engine::BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->IsTrigger());
+    const engine::Vec3 box = trigger->Size() * node.LossyScale();
+    EXPECT_NEAR(box.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(box.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(box.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(node.Position().y, 1.125f, 1e-4f);
     const engine::Vec3 centre = node.LocalPosition();
     int inside = 0;
     for (const engine::Renderer* renderer : renderers) {

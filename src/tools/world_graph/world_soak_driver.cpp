@@ -19,6 +19,7 @@
 #include "release/activation.h"
 #include "rules/items/item_registry_loader.h"
 #include "source/world/city_data_decoder.h"
+#include "tools/world_graph/world_graph_compiler.h"
 #include "tools/world_graph/world_soak_authority.h"
 #include "tools/world_graph/world_soak_runtime.h"
 
@@ -106,7 +107,11 @@ void Run(const Request& request, const std::function<void(const VuldoWorldSoakMa
     // each class of settlement.
     std::vector<std::pair<std::string, std::string>> maps;
     for (const auto& location : registry.Locations) {
-      if (!location.Active() || !provider->CanProvide(location.DestinationMapId)) continue;
+      // The two system records are active but lead to no map of their own.
+      if (!location.Active() ||
+          VuldoCompleteWorldGraphCompilerV01::IsCastrelSystemRecord(location.LocationId) ||
+          !provider->CanProvide(location.DestinationMapId))
+        continue;
       std::string kind = location.IsBootstrapLocation        ? "starting"
                          : location.RequiresQuestDiscovery() ? "story"
                                                              : EnumToString(location.LocationClass);

@@ -113,6 +113,13 @@ void CreateFileExclusive(const fs::path& path, std::string_view text) {
   CreateFileExclusive(path, AsBytes(text));
 }
 
+void AppendFile(const fs::path& path, std::string_view text, bool sync_to_disk) {
+  OutputDescriptor file(path, O_CREAT | O_APPEND);
+  file.WriteAll(AsBytes(text));
+  if (sync_to_disk) file.Sync();
+  file.Close();
+}
+
 void RenameNoReplace(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   int error_number = errno;

@@ -30,6 +30,10 @@ void WriteFile(const std::filesystem::path& path, std::string_view text);
 void CreateFileExclusive(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void CreateFileExclusive(const std::filesystem::path& path, std::string_view text);
 
+// Appends the text at the end of the file, creating the file when missing (its folder must exist). With
+// `sync_to_disk` the bytes are flushed to the disk before the file is closed.
+void AppendFile(const std::filesystem::path& path, std::string_view text, bool sync_to_disk = false);
+
 // Moves a file or folder in one step. An existing target is never replaced: input-output "FILE_EXISTS:<to>".
 void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 // Moves a file in one step, replacing the target if there is one: a reader sees the old file or the new one.

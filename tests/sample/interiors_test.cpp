@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <map>
 #include <optional>
@@ -91,6 +92,9 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
       };
       const int sx = mif.Header.StartPoints[0].X / 128, sy = mif.Header.StartPoints[0].Y / 128;
       int returns = 0, keepers = 0, creatures = 0, loot = 0;
+      // Indoors the dark closes in 2.5 cells from the eye, so a keeper behind a counter needs a lamp of
+      // its own: within half a lamp's reach (1.28 cells for each step of its light) it is fully lit.
+      std::vector<std::pair<SampleCell, int>> keeper_cells, lamps;
       for (int level = 0; level < static_cast<int>(mif.Levels.size()); ++level) {
         std::size_t walkable = 0;
         for (int y = 0; y < h; ++y)
@@ -113,7 +117,10 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
                   family.Keepers.end()) {
                 ++keepers;
                 EXPECT_EQ(flat.ItemId, family.KeeperItem) << name;
+                keeper_cells.push_back({SampleCell{x, y}, level});
               }
+              if (flat.SourceLightIntensity.value_or(0) > 0)
+                lamps.push_back({SampleCell{x, y}, level * 1000 + *flat.SourceLightIntensity});
               creatures += flat.ItemId >= 32 && flat.ItemId <= 54;
               loot += flat.ItemId >= 2 && flat.ItemId <= 8;
             }
@@ -157,6 +164,16 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
       }
       EXPECT_EQ(returns, 1) << name;
       EXPECT_EQ(keepers, family.Keepers.empty() ? 0 : 1) << name;
+      if (family.KeeperItem) {
+        for (const auto& [keeper, level] : keeper_cells) {
+          const bool lit = std::any_of(lamps.begin(), lamps.end(), [&](const auto& lamp) {
+            if (lamp.second / 1000 != level) return false;
+            const float dx = float(lamp.first.X - keeper.X), dy = float(lamp.first.Y - keeper.Y);
+            return std::sqrt(dx * dx + dy * dy) <= 0.5f * 1.28f * float(lamp.second % 1000);
+          });
+          EXPECT_TRUE(lit) << name << " keeper at " << keeper.X << "," << keeper.Y << " stands in the dark";
+        }
+      }
       if (family.Creatures) {
         EXPECT_GT(creatures, 0) << name;
         EXPECT_GT(loot, 0) << name;

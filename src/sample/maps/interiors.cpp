@@ -258,6 +258,12 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
     if (!AllJoined(l, start))
       for (int x = mid - 2; x <= mid + 2; ++x)
         if (l.Map1At(x, ky + 1) == CounterWord) l.Map1At(x, ky + 1) = 0;
+    // A brazier on each side of the keeper, so that the counter shows across the dark hall.
+    for (const int x : {mid - 1, mid + 1}) {
+      if (l.Map1At(x, ky) != 0) continue;
+      l.Map1At(x, ky) = Map1Flat(Flats::Brazier);
+      if (!AllJoined(l, start)) l.Map1At(x, ky) = 0;
+    }
     clear.push_back({mid, ky});
   }
   std::vector<SampleCell> cells = FreeCells(l, clear);

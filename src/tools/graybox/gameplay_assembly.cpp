@@ -315,6 +315,19 @@ void AddFirstDungeonEnemyVisualCue(VuldoGrayboxAssembly& a, engine::Node& parent
   AddGrayboxMarker(cube, "VuldoGrayboxGameplayVisualMarker", std::move(marker));
 }
 
+// An opening proof body: an unscaled node with a solid box of the body's size, drawn by a child cube of that
+// size, so that the cues hung on the node are placed and sized in world units.
+engine::Node& AddProofBody(VuldoGrayboxAssembly& a, std::string name, engine::Node& parent,
+                           engine::Vec3 position, engine::Vec3 size, std::string_view kind) {
+  engine::Node& node = a.Scene.CreateNode(std::move(name), &parent);
+  node.SetLocalPosition(position);
+  node.AddComponent<engine::BoxCollider>().SetSize(size);
+  engine::Node& body = CreateCube(a.Scene, "Body", node, false);
+  body.SetLocalScale(size);
+  body.GetComponent<engine::Renderer>()->SetMaterial(ResolveGameplayVisualMaterial(a, kind));
+  return node;
+}
+
 }  // namespace
 
 std::string CheckpointIdFor(std::string_view start_id) {
@@ -441,22 +454,19 @@ void AddOpeningProofEncounter(VuldoGrayboxAssembly& a, engine::Node& parent, eng
                                                         .PlaytestOnly = true,
                                                         .DataBoundary = std::string(kEncounterBoundary)});
 
-  engine::Node& item = CreateCube(a.Scene, "Opening Proof Item", encounter, true);
-  item.SetLocalPosition({-0.55f, 0.85f, 0});
-  item.SetLocalScale({0.55f, 1.15f, 0.55f});
-  item.GetComponent<engine::Renderer>()->SetMaterial(ResolveGameplayVisualMaterial(a, "ItemPickup"));
+  engine::Node& item = AddProofBody(a, "Opening Proof Item", encounter, {-0.55f, 0.85f, 0},
+                                    {0.55f, 1.15f, 0.55f}, "ItemPickup");
   item.AddComponent<VuldoGrayboxItemSpawn>(
       VuldoGrayboxItemSpawnData{.Id = std::string(kItemId), .Source = std::string(kSource)});
   item.AddComponent<VuldoGrayboxInSceneFeedbackState>(
       VuldoGrayboxInSceneFeedbackStateData{.SourceId = std::string(kItemId), .SourceKind = "ItemPickup"});
   AddInSceneFeedbackVisual(a, item, "PickupCollected", kItemId, kSource, {0, 0.7f, 0}, 0.34f, false);
-  AddGrayboxMarker(item, "VuldoGrayboxGameplayVisualMarker",
-                   VisualMarker("ItemPickup", kItemId, kSource, item, "Gold", kEncounterBoundary));
+  AddGrayboxMarker(
+      item, "VuldoGrayboxGameplayVisualMarker",
+      VisualMarker("ItemPickup", kItemId, kSource, *item.FindChild("Body"), "Gold", kEncounterBoundary));
 
-  engine::Node& enemy = CreateCube(a.Scene, "Opening Proof Enemy", encounter, true);
-  enemy.SetLocalPosition({0.7f, 0.85f, 0.25f});
-  enemy.SetLocalScale({0.55f, 1.25f, 0.55f});
-  enemy.GetComponent<engine::Renderer>()->SetMaterial(ResolveGameplayVisualMaterial(a, "EnemyEncounter"));
+  engine::Node& enemy = AddProofBody(a, "Opening Proof Enemy", encounter, {0.7f, 0.85f, 0.25f},
+                                     {0.55f, 1.25f, 0.55f}, "EnemyEncounter");
   AddGrayboxMarker(enemy, "VuldoGrayboxEntitySpawnMarker",
                    VuldoGrayboxIdentityData{std::string(kEnemyId), std::string(kSource)});
   enemy.AddComponent<VuldoGrayboxCombatEntity>(VuldoGrayboxCombatEntityData{
@@ -466,8 +476,9 @@ void AddOpeningProofEncounter(VuldoGrayboxAssembly& a, engine::Node& parent, eng
   for (const CueSpot& cue : kProofEnemyCues)
     AddInSceneFeedbackVisual(a, enemy, cue.Kind, kEnemyId, kSource, cue.Position, cue.Scale, false);
   enemy.AddComponent<VuldoGrayboxEnemyBehavior>().CaptureSpawn();
-  AddGrayboxMarker(enemy, "VuldoGrayboxGameplayVisualMarker",
-                   VisualMarker("EnemyEncounter", kEnemyId, kSource, enemy, "Red", kEncounterBoundary));
+  AddGrayboxMarker(
+      enemy, "VuldoGrayboxGameplayVisualMarker",
+      VisualMarker("EnemyEncounter", kEnemyId, kSource, *enemy.FindChild("Body"), "Red", kEncounterBoundary));
 }
 
 void EnsureFirstDungeonPocExitMarker(VuldoGrayboxAssembly& a, engine::Node& root) {

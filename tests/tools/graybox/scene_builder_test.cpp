@@ -136,6 +136,37 @@ TEST_F(GrayboxSceneBuilderTest, AnActiveEnemyIsDrawnByItsPictureAloneAndLeavesNo
   EXPECT_EQ(active, 9);
 }
 
+TEST_F(GrayboxSceneBuilderTest, TheOpeningProofCuesAreCubesOfTheirOwnSizeAboveBodiesOfTheirOwnSize) {
+  VuldoGrayboxSettings settings = OnSample();
+  settings.CreatePlayablePawn = true;
+  VuldoGrayboxSceneBuilderBehaviour& builder = MakeBuilder(std::move(settings));
+  builder.BuildVuldoGraybox();
+  std::vector<VuldoGrayboxInSceneFeedbackMarker*> cues;
+  builder.GeneratedRoot()->GetComponentsInChildren(cues, engine::Inactive::Include);
+  int proof = 0;
+  for (const auto* cue : cues) {
+    if (cue->Data.Source != "OpeningProofEncounter") continue;
+    ++proof;
+    SCOPED_TRACE(cue->Data.FeedbackKind);
+    const engine::Vec3 scale = cue->GetNode().LossyScale();
+    EXPECT_NEAR(scale.y, scale.x, 1e-4f);
+    EXPECT_NEAR(scale.z, scale.x, 1e-4f);
+    // The body's solid box is the size its cube is drawn at, in the world.
+    const engine::Node& body = *cue->GetNode().Parent();
+    const auto* box = body.GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const engine::Node* drawing = body.FindChild("Body");
+    ASSERT_NE(drawing, nullptr);
+    const engine::Vec3 drawn = drawing->LossyScale();
+    const engine::Vec3 solid = box->Size() * body.LossyScale();
+    EXPECT_NEAR(solid.x, drawn.x, 1e-4f);
+    EXPECT_NEAR(solid.y, drawn.y, 1e-4f);
+    EXPECT_NEAR(solid.z, drawn.z, 1e-4f);
+    EXPECT_NEAR(drawn.x, 0.55f, 1e-4f);
+  }
+  EXPECT_EQ(proof, 11);
+}
+
 TEST_F(GrayboxSceneBuilderTest, AnEnemysWallRayStartingInsideACeilingBlockSeesOnlyTheWallsBeyond) {
   // Two ceiling blocks as a chunk mesh builds them, y 2 to 3 over x 0 to 2, and a wall at x 2.3 up to y 4.
   std::vector<engine::Vec3> corners;

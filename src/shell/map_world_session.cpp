@@ -167,7 +167,10 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
                           .Loader = loader_,
                           .Source = source_,
                           .Digests = VuldoWildernessExpectedDigestsV01::FromProfile(*profile_),
-                          .Locations = &locations_});
+                          .Locations = &locations_,
+                          .PrepareArrival = [this] {
+                            if (adapter_ != nullptr) adapter_->PrepareForArrival();
+                          }});
   flow_host_ = std::make_unique<FrameFlowHost>(FrameFlowHost::Services{.Session = links.Session,
                                                                        .Frame = links.Frame,
                                                                        .Quests = links.Quests,

@@ -1,6 +1,7 @@
 // The world flow's panels and arrivals on the sample world: a story location's introduction, the automap's
 // zoom, notes, wheel and keys, the development review of maps, which holds the in-game frame still, the
 // development arrival, and the ending return, which takes the frame before the quests.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +9,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "gameplay/body/movement_adapter.h"
 #include "quests/registry/quest_definitions.h"
+#include "scene/presentation/wet_traversal.h"
 #include "settings/game_settings.h"
 #include "shell/panels/story_intro_panel.h"
 #include "shell/world/atlas_review.h"
@@ -252,6 +255,44 @@ TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWith
   EXPECT_EQ(result.rfind("ARRIVAL FAILED — ", 0), 0u) << result;
   EXPECT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId);
   EXPECT_EQ(quests.Arrivals.size(), 2u);
+}
+
+// The player's cell turns to water, and the player has just stepped into it.
+void Swim(VuldoMapWorldSessionV01& world) {
+  VuldoGameStartGameplayAdapterV06& adapter = *world.Adapter();
+  VuldoWetChasmTraversalRuntime* water =
+      VuldoGameStartGameplayAdapterV06::ResolveCurrentMapWetTraversal(&adapter.Host());
+  ASSERT_NE(water, nullptr);
+  VuldoWetChasmTraversalStateV01 state = water->State();
+  const engine::Vec3 local = water->GetNode().InverseTransformPoint(world.Rig()->GetNode().Position());
+  state.WetCells.push_back(VuldoWetChasmTraversalRuntime::EstimateCell(local));
+  std::ranges::sort(state.WetCells,
+                    [](const auto& a, const auto& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  water->Restore(state);
+  // Water that carries the player where they stand: they step in and begin to sink.
+  water->SetUsesSourceWildernessWater(true);
+  adapter.Move(0.0f, 0.0f, false, 0.033f, false, 1, false);
+  ASSERT_TRUE(adapter.WetBodyApplied());
+}
+
+TEST_F(DevelopmentWorldFlowTest, ASwimmerLeavesByTheGateAndArrivesElsewhereStandingOnTheFloor) {
+  NewGame();
+  // A transition taken from the water, and an arrival from the water: each stands the player on the floor.
+  Swim(*world);
+  const std::string dungeon = world->Loader()->CurrentMapId();
+  LeaveTheStartingDungeon();
+  EXPECT_NE(world->Loader()->CurrentMapId(), dungeon);
+  EXPECT_FALSE(world->Adapter()->WetBodyApplied());
+  const std::int32_t province =
+      world->Locations()->Require(session.game->Universal.WorldMap.CurrentLocationId).ProvinceIndex;
+  const std::string palace = fmt::format("VULDO-MAP-INTERIOR-P{:02}-S00-PALACE", province);
+  NewGame();
+  Swim(*world);
+  std::string result;
+  ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(palace, result)) << result;
+  EXPECT_EQ(world->Loader()->CurrentMapId(), palace);
+  Frames(2);
+  EXPECT_FALSE(world->Adapter()->WetBodyApplied());
 }
 
 // A world whose review window can be opened and whose ending return can be running, and which counts the

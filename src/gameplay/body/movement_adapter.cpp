@@ -359,6 +359,13 @@ int VuldoGameStartGameplayAdapterV06::SourceWaterPresentationFrameAt(double elap
   return static_cast<int>(std::fmod(frames, static_cast<double>(SourceWaterPresentationFrameCount)));
 }
 
+void VuldoGameStartGameplayAdapterV06::PrepareForArrival() {
+  swimming_.RestoreDryBodyState();
+  swimming_.AbandonExit();
+  swimming_.ResetDryChasmClimb();
+  vertical_velocity_ = 0.0f;
+}
+
 void VuldoGameStartGameplayAdapterV06::ResetForSessionBoundary() {
   mover_.RebindSourceFlatColliders(nullptr);
   boats_.ResetForSessionBoundary();

@@ -55,6 +55,9 @@ class VuldoGameStartGameplayAdapterV06 {
   void SetLevitationActive(bool active);
   // At a replaced game session and when the early-dungeon death begins.
   void ResetForSessionBoundary();
+  // Before any map load: the body takes its dry shape, so that the arrival, or the rollback of a failed
+  // one, stands it on the floor; the wet flag stays, so that a player put back in the water swims on.
+  void PrepareForArrival();
 
   // The water overlay's frame, 0 unless it shows.
   int WetPresentationFrameAt(double unscaled_time) const;

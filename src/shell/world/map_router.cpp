@@ -40,6 +40,7 @@ MapLoadIds MapRouter::NextIds() {
 
 VuldoProductionMapLoadResultPrismV01 MapRouter::Load(VuldoWorldRuntimeStateV01& world,
                                                      const MapLoadOrder& order) {
+  if (services_.PrepareArrival) services_.PrepareArrival();
   const bool bootstrap = VuldoProductionMapLoaderV01::IsBootstrapMap(order.MapId);
   if (!bootstrap) {
     for (const std::shared_ptr<IMapRoute>& route : routes_)

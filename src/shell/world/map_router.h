@@ -90,6 +90,8 @@ class MapRouter {
     std::shared_ptr<const IVuldoSourceSession> Source;
     VuldoWildernessExpectedDigestsV01 Digests;
     const VuldoWorldLocationRegistryV02* Locations = nullptr;
+    // Readies the player's body for being placed, before every load; may be empty.
+    std::function<void()> PrepareArrival;
   };
 
   // Compiles the interior behind a wilderness entrance that the cache lacks (after a game saved inside one

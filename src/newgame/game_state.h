@@ -15,6 +15,7 @@
 #include "base/geometry/point2.h"
 #include "base/json/fields.h"
 #include "base/time/ticks.h"
+#include "maps/state/cell_id_runs.h"
 #include "mods/save_envelope.h"
 #include "newgame/universal_state.h"
 #include "rules/play/map_state.h"
@@ -48,7 +49,8 @@ struct VuldoAutomapStateV01 {
 
   bool operator==(const VuldoAutomapStateV01&) const = default;
 };
-VULDO_FIELDS(VuldoAutomapStateV01, MapId, Level, LevelId, RevealedCellIds, PlayerLocation, PlayerFacing, Zoom,
+VULDO_FIELDS(VuldoAutomapStateV01, MapId, Level, LevelId,
+             VULDO_FIELD(RevealedCellIds, json::Form<CellIdRunsForm>{}), PlayerLocation, PlayerFacing, Zoom,
              PanX, PanY, VisitSequence, RecentVisitedLevels)
 
 // The generation ids that tell current world objects from stale ones.
@@ -105,7 +107,9 @@ struct VuldoNewGameStateV01 {
 // The save document. Its members, in order, are the document's keys.
 struct VuldoGameStartSavePayloadV01 {
   static constexpr const char* Schema = "VULDO_GAME_START_SAVE_PAYLOAD_V01";
-  static constexpr std::int32_t CurrentVersion = 6;
+  // 7: the cell lists of the automap and of each visited map are stored as runs (maps/state/cell_id_runs.h);
+  // the lists of older saves read as they were.
+  static constexpr std::int32_t CurrentVersion = 7;
   static constexpr std::int32_t OldestVersion = 3;
   static constexpr const char* Compatible = "COMPATIBLE";
 

@@ -1,7 +1,9 @@
 #include "newgame/persistence.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
@@ -140,13 +142,19 @@ std::string Save(VuldoNewGameStateV01& state, std::int64_t play_time_seconds,
   payload.RpgJson = VuldoGlobalRpgPersistenceV01::Save(state.Rpg);
   payload.DungeonJson = VuldoStartingDungeonPersistenceV01::Save(state.Dungeon, true);
   payload.Settings = state.Settings;
-  payload.Automap = state.Automap;
   payload.Journal = state.Journal;
   payload.PlayTimeSeconds = play_time_seconds;
   payload.TimestampUtc = timestamp_utc;
   payload.SelectedSpellId = state.SelectedSpellId;
-  payload.Universal = state.Universal;
   payload.ModState = Envelope(state, capture_mod_envelope);
+  // The automap and the universal state hold every visited map's cells: lent to the payload while it is
+  // written rather than copied, and given back however the writing ends.
+  std::swap(payload.Automap, state.Automap);
+  std::swap(payload.Universal, state.Universal);
+  const ScopeGuard give_back([&]() noexcept {
+    std::swap(payload.Automap, state.Automap);
+    std::swap(payload.Universal, state.Universal);
+  });
   return json::Write(payload, json::Save);
 }
 

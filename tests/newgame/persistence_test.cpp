@@ -6,6 +6,7 @@
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
 #include "base/random/rpg_rng.h"
+#include "maps/model/ids.h"
 #include "newgame/persistence.h"
 #include "rules/rpg/character_runtime.h"
 #include "support/error_matchers.h"
@@ -72,7 +73,7 @@ TEST(PersistenceTest, SaveLoadSaveGivesTheSameText) {
   EXPECT_TRUE(Persistence::Save(loaded, 42, kWhen) == first);
 
   // Strict escaping, camel case, a float's shortest text, and no mod envelope without mods.
-  EXPECT_NE(first.find("\"schemaVersion\": 6"), std::string::npos);
+  EXPECT_NE(first.find("\"schemaVersion\": 7"), std::string::npos);
   EXPECT_NE(first.find("\\u003Chere\\u003E \\u0026 there"), std::string::npos);
   EXPECT_NE(first.find("\"panX\": 0.1,"), std::string::npos);
   EXPECT_NE(first.find("\"hudProfile\": \"ClassicVuldo\""), std::string::npos);
@@ -80,10 +81,10 @@ TEST(PersistenceTest, SaveLoadSaveGivesTheSameText) {
   EXPECT_EQ(first.find("mouseSensitivity"), std::string::npos);
 }
 
-TEST(PersistenceTest, VersionsOutsideThreeToSixAreIncompatible) {
+TEST(PersistenceTest, VersionsOutsideThreeToSevenAreIncompatible) {
   auto game = PlayedGame();
   const std::string text = Persistence::Save(game, 0, kWhen);
-  for (const int version : {2, 7}) {
+  for (const int version : {2, 8}) {
     SCOPED_TRACE(version);
     // A newer save may have changed the shape of anything else.
     const auto edited = Edit(text, [&](json::Value& t) {
@@ -107,7 +108,7 @@ TEST(PersistenceTest, VersionsOutsideThreeToSixAreIncompatible) {
       return m.Name == "schemaVersion" || m.Name == "schemaId" || m.Name == "compatibilityStatus";
     });
   });
-  EXPECT_EQ(Persistence::Inspect(bare).SchemaVersion, 6);
+  EXPECT_EQ(Persistence::Inspect(bare).SchemaVersion, 7);
   EXPECT_EQ(Persistence::Load(bare).CharacterName, "Ilsa Vorn");
   EXPECT_VULDO_ERROR(Persistence::Load("null"), ErrorKind::InvalidData, "Game-start save payload was empty.");
 }
@@ -161,6 +162,64 @@ TEST(PersistenceTest, OlderVersionsLoadWithTheirRepairs) {
   // An empty portrait becomes the race's first for the saved sex.
   const auto noPortrait = Edit(text, [](json::Value& t) { t.Set("portraitId", json::Value(std::string())); });
   EXPECT_EQ(Persistence::Load(noPortrait).PortraitId, "VULDO-PORTRAIT-R02-F-00-V01");
+}
+
+TEST(PersistenceTest, CellListsAreStoredAsRunsAndTheOlderFormStillLoads) {
+  auto game = PlayedGame();
+  const std::size_t plain = Persistence::Save(game, 0, kWhen).size();
+  VuldoPersistentMapStateV01 town;
+  town.MapId = "VULDO-MAP-LOCATION-P00-S14";
+  town.LocationId = town.MapId;
+  town.PackageSha256 = std::string(64, 'a');
+  town.PackageCompilerId = "COMPILER";
+  town.MapFamily = "SETTLEMENT_TOWN";
+  town.GameSessionGenerationId = 1;
+  town.WorldGenerationId = 1;
+  town.MapGenerationId = 1;
+  town.LastLevelId = town.MapId + ":L000";
+  town.LastArrivalAnchorId = town.MapId + ":arrival:WORLD_TRAVEL";
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const std::string id = VuldoNormalizedMapImporterV02::CellIdInLevel(town.LastLevelId, x, y);
+      town.ExploredCellIds.insert(id);
+      town.AutomapRevealGradeByCellId.insert_or_assign(id, 21);
+      game.Automap.RevealedCellIds.insert(id);
+    }
+  }
+  game.Universal.WorldRuntime.Maps.insert_or_assign(town.MapId, town);
+  const auto before = game;
+  const std::string text = Persistence::Save(game, 0, kWhen);
+  // Saving lends the state to the document and takes it back whole.
+  EXPECT_EQ(game.Automap, before.Automap);
+  EXPECT_EQ(game.Universal.WorldRuntime, before.Universal.WorldRuntime);
+  EXPECT_TRUE(json::Write(game.Universal, json::Save) == json::Write(before.Universal, json::Save));
+  // 4,096 cells three times over, in 64 runs each.
+  EXPECT_LT(text.size() - plain, 40000u);
+  const auto loaded = Persistence::Load(text);
+  EXPECT_EQ(loaded.Automap, game.Automap);
+  EXPECT_EQ(loaded.Universal.WorldRuntime, game.Universal.WorldRuntime);
+
+  // Version 6 wrote every id as a text and the grades as an object.
+  const auto older = Edit(text, [&](json::Value& t) {
+    t.Set("schemaVersion", json::Value(std::int64_t{6}));
+    const auto texts = [](const OrderedSet<std::string>& ids) {
+      json::Value list = json::Value::EmptyArray();
+      for (const std::string& id : ids) list.Append(json::Value(id));
+      return list;
+    };
+    t.Find("automap")->Set("revealedCellIds", texts(game.Automap.RevealedCellIds));
+    json::Value& stored = *t.Find("universal")->Find("worldRuntime")->Find("maps")->Find(town.MapId);
+    stored.Set("exploredCellIds", texts(town.ExploredCellIds));
+    json::Value grades = json::Value::EmptyObject();
+    for (const auto& [id, grade] : town.AutomapRevealGradeByCellId)
+      grades.Add(id, json::Value(std::int64_t{grade}));
+    stored.Set("automapRevealGradeByCellId", std::move(grades));
+  });
+  EXPECT_GT(older.size() - plain, 10 * (text.size() - plain));
+  auto old = Persistence::Load(older);
+  EXPECT_EQ(old.Automap, game.Automap);
+  EXPECT_EQ(old.Universal.WorldRuntime, game.Universal.WorldRuntime);
+  EXPECT_TRUE(Persistence::Save(old, 0, kWhen) == text);
 }
 
 TEST(PersistenceTest, SummaryMustAgreeWithTheState) {

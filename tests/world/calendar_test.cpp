@@ -220,8 +220,9 @@ TEST(CanonicalWorldTime, ReconcilesSavesOfEachSchema) {
       {3, 700, 500000, 700, nullptr},
       {6, 0, 0, 346320, nullptr},
       {5, 1000, 1000, 1000, nullptr},
+      {7, 1000, 1000, 1000, nullptr},
       {5, 1000, 2000, 0, "Canonical world time and RestCamp projection do not match."},
-      {7, 1000, 1000, 0, "Game-start world-time migration schema is unsupported."},
+      {8, 1000, 1000, 0, "Game-start world-time migration schema is unsupported."},
       {4, -1, 0, 0, "Saved world time cannot be negative."},
   };
   for (const auto& c : cases) {

@@ -49,6 +49,9 @@ struct Key {
 enum class Rule : std::uint8_t { OmitEmpty = 1, NullKeepsDefault = 2 };
 inline constexpr Rule OmitEmpty = Rule::OmitEmpty;
 inline constexpr Rule NullKeepsDefault = Rule::NullKeepsDefault;
+// A member's own form in place of its type's: `F::Type` is the member's type and `F::Get()` the codec.
+template <class F>
+struct Form {};
 
 struct FieldInfo {
   std::string_view Name;
@@ -397,6 +400,16 @@ void WriteComputed(Writer& writer, const void* record) {
 
 constexpr void AddRule(FieldInfo& info, Key key) { info.OwnKey = key.Name; }
 constexpr void AddRule(FieldInfo& info, Rule rule) { info.Rules |= static_cast<std::uint8_t>(rule); }
+template <class F>
+void AddRule(FieldInfo& info, Form<F>) {
+  info.Type = &F::Get();
+}
+
+// Whether a rule fits a member of type M: a form only a member of its own type.
+template <class M, class R>
+inline constexpr bool kRuleFits = true;
+template <class M, class F>
+inline constexpr bool kRuleFits<M, Form<F>> = std::is_same_v<M, typename F::Type>;
 
 template <class R, auto P, class... Rules>
 FieldInfo Field(std::string_view name, Rules... rules) {
@@ -405,7 +418,9 @@ FieldInfo Field(std::string_view name, Rules... rules) {
   if constexpr (std::is_member_function_pointer_v<decltype(P)>) {
     info.Computed = &WriteComputed<R, P>;
   } else {
-    info.Type = &CodecOf<typename MemberTraits<decltype(P)>::Type>();
+    using Member = typename MemberTraits<decltype(P)>::Type;
+    static_assert((kRuleFits<Member, Rules> && ...), "a form for a member of another type");
+    info.Type = &CodecOf<Member>();
     info.Member = &MemberOf<R, P>;
   }
   (AddRule(info, rules), ...);

@@ -13,7 +13,9 @@
 // the form's key case. An entry is a member's name, or `VULDO_FIELD(name, rules...)` with any of:
 //   json::Key("own_key")      the member's key in every form, never changed by the key case;
 //   json::OmitEmpty           left out when absent, false or zero (an empty text is still written);
-//   json::NullKeepsDefault    a `null` in the text keeps the member's default instead of failing.
+//   json::NullKeepsDefault    a `null` in the text keeps the member's default instead of failing;
+//   json::Form<F>{}           the member is written and read by `F::Get()`, a codec for `F::Type`, the
+//                             member's type, instead of its type's own form.
 // A const member function without arguments is a computed member: written, and ignored when read. A member
 // left out of the list is neither written nor read. A list may hold up to 342 members.
 //

@@ -1,6 +1,6 @@
 // The state of reading one document into typed values: the options, and the path to the value being read, so
 // that an error names where it lies ("JSON_WRONG_TYPE:cells[3].floor: expected a number, found a string").
-// Internal to base/json.
+// Internal to base/json, and to the codecs of members' own forms (`json::Form`).
 #pragma once
 
 #include <cstddef>

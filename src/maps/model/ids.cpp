@@ -48,7 +48,11 @@ std::string BindingId(std::string_view map_id, std::int32_t level, std::string_v
 }
 
 std::string CellIdInLevel(std::string_view level_id, std::int32_t x, std::int32_t y) {
-  return std::string(level_id) + ":cell:" + Xy(x, y);
+  // Made by the thousand when a save's cell lists are read: one allocation each.
+  std::string id;
+  id.reserve(level_id.size() + 16);
+  id.append(level_id).append(":cell:").append(FormatDigits(x, 2)).append(":").append(FormatDigits(y, 2));
+  return id;
 }
 
 std::string CollisionId(std::string_view surface_id) { return "collision:" + std::string(surface_id); }

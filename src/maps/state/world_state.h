@@ -3,7 +3,8 @@
 // It travels inside the save and starts empty with a new game. It holds one persistent state per visited
 // map, keyed by map id, and one return context per interior that leads back to the map it was entered from.
 // Saves write it with camel-case names, lifecycle names and the maps in the order they were first visited
-// (`json::Save`). Only the state runtime (state_runtime.h) moves it between `Unloaded` and `Active`.
+// (`json::Save`), the cell lists of each map as runs (cell_id_runs.h). Only the state runtime
+// (state_runtime.h) moves it between `Unloaded` and `Active`.
 //
 // A map state is looked up by map id each time it is needed: a rollback replaces `Maps` whole, so a held
 // reference would outlive its state. Main thread only.
@@ -17,6 +18,7 @@
 #include "base/containers/ordered_map.h"
 #include "base/containers/ordered_set.h"
 #include "base/json/fields.h"
+#include "maps/state/cell_id_runs.h"
 #include "maps/state/destinations.h"
 
 namespace vuldo {
@@ -94,10 +96,12 @@ VULDO_FIELDS(VuldoPersistentMapStateV01, MapId, LocationId, PackageSha256, Packa
              PresentationCompilerId, MapFamily, SourceMapMifName, SourceMapMifSha256, GameSessionGenerationId,
              WorldGenerationId, MapGenerationId, LastLevelId, LastArrivalAnchorId, PlayerPosition,
              PlayerFacing, DoorOpenById, DoorStateById, ActorStateById, DynamicActorBlueprintById,
-             DynamicEntityBlueprintById, ContainerStateById, ItemStateById, ExploredCellIds,
-             AutomapRevealGradeByCellId, ConsumedDescriptiveEventIds, TransitionStateById,
-             TerrainMutationByKey, RngState, RngConsumptionCount, NextEncounterEventSequence,
-             Mode4Availability191D, MutationSequence, IsLoaded)
+             DynamicEntityBlueprintById, ContainerStateById, ItemStateById,
+             VULDO_FIELD(ExploredCellIds, json::Form<CellIdRunsForm>{}),
+             VULDO_FIELD(AutomapRevealGradeByCellId, json::Form<CellGradeRunsForm>{}),
+             ConsumedDescriptiveEventIds, TransitionStateById, TerrainMutationByKey, RngState,
+             RngConsumptionCount, NextEncounterEventSequence, Mode4Availability191D, MutationSequence,
+             IsLoaded)
 
 struct VuldoWorldRuntimeStateV01;
 

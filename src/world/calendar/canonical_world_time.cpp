@@ -33,7 +33,7 @@ void SynchronizeForSave(VuldoWorldMapRuntimeStateV01& clock, std::int64_t& rest_
 
 void ReconcileAfterLoad(VuldoWorldMapRuntimeStateV01& clock, std::int64_t& rest_camp_minutes,
                         std::int32_t source_schema_version) {
-  RequireData(source_schema_version >= 3 && source_schema_version <= 6,
+  RequireData(source_schema_version >= 3 && source_schema_version <= 7,
               "Game-start world-time migration schema is unsupported.");
   RequireData(clock.WorldMinutes >= 0 && rest_camp_minutes >= 0, "Saved world time cannot be negative.");
   if (clock.WorldMinutes == 0 && rest_camp_minutes == 0) {

@@ -27,8 +27,8 @@ void ValidateClock(const VuldoWorldMapRuntimeStateV01& clock);
 void Validate(const VuldoWorldMapRuntimeStateV01& clock, std::int64_t rest_camp_minutes);
 // A world clock of 0 takes a rest camp's other time; then mirror and validate.
 void SynchronizeForSave(VuldoWorldMapRuntimeStateV01& clock, std::int64_t& rest_camp_minutes);
-// Brings the clocks of a save of schema 3 to 6 into step: both 0 start the new-game time; schemas 3 and 4
-// take the rest camp's time for a world clock of 0; schemas 5 and 6 must already agree.
+// Brings the clocks of a save of schema 3 to 7 into step: both 0 start the new-game time; schemas 3 and 4
+// take the rest camp's time for a world clock of 0; schemas 5 to 7 must already agree.
 void ReconcileAfterLoad(VuldoWorldMapRuntimeStateV01& clock, std::int64_t& rest_camp_minutes,
                         std::int32_t source_schema_version);
 // After the rest rules advanced the rest camp: the world clock takes its time and the temple blessing's

@@ -1,7 +1,8 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon,
 # the death's film and speech play, and the game ends in the main menu; on a copy of the sample without one
-# of that speech's clips, the death reports it, shows the plain screen, and its button returns to the main
-# menu (death_plain.script). Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# of that speech's clips, and on one without any, the death reports it once, shows the plain screen, and its
+# button returns to the main menu (death_plain.script). Run by CTest with PROGRAM set to vuldo-dev and HOME
+# set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -41,17 +42,28 @@ list(LENGTH clips count)
 if(count LESS 2)
   fail("the early death's speech has ${count} clips, not two or more")
 endif()
+# Without one clip, then without all of them, the death says once that its speech is unavailable, shows the
+# plain screen, and its button returns to the main menu.
+function(play_plain label)
+  execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user-${label} --headless --seed 7
+                          --script ${CMAKE_CURRENT_LIST_DIR}/death_plain.script WORKING_DIRECTORY ${work}
+                          RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("the death ${label}: exit status ${status}, not 0\n${err}")
+  endif()
+  string(REGEX MATCHALL "SPEECH_SECTION_UNAVAILABLE:1402" reports "${err}")
+  list(LENGTH reports count)
+  if(NOT count EQUAL 1)
+    fail("the death ${label}: the unavailable speech is reported ${count} times, not once:\n${err}")
+  endif()
+  expect(${work}/plain.json "\"panel\": \"DEATH\"" "\"status\": \"YOU HAVE DIED\"" "\"escaped_errors\": 0")
+  expect(${work}/plain_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+  file(REMOVE ${work}/plain.json ${work}/plain_menu.json)
+endfunction()
+
 list(GET clips 0 clip)
 file(REMOVE ${clip})
-execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user-plain --headless --seed 7
-                        --script ${CMAKE_CURRENT_LIST_DIR}/death_plain.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the death without a speech clip: exit status ${status}, not 0\n${err}")
-endif()
-if(NOT err MATCHES "SPEECH_SECTION_UNAVAILABLE:1402")
-  fail("the missing speech clip is not reported:\n${err}")
-endif()
-expect(${work}/plain.json "\"panel\": \"DEATH\"" "\"status\": \"YOU HAVE DIED\"" "\"escaped_errors\": 0")
-expect(${work}/plain_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+play_plain(without-one-clip)
+file(REMOVE ${clips})
+play_plain(without-its-clips)
 file(REMOVE_RECURSE ${work})

@@ -282,7 +282,8 @@ SpeechBuild BuildSpeech(const VuldoNarrativeBuildInputsV01& inputs, const json::
         clip.Add("decoded_sha256", route.Clips.back().DecodedSha256);
         clip_routes.Append(std::move(clip));
       }
-      RequireData(!route.Clips.empty(), "NARRATIVE_SPEECH_CLIPS_MISSING:{}", section_id);
+      // A section keeps its route when the copy lacks its clips, even all of them: the speech registry then
+      // refuses the section, and the game says so and plays the step silent with its text.
       json::Value timing_section = json::Value::EmptyObject();
       timing_section.Add("section_id", section_id);
       timing_section.Add("clips", std::move(timing_clips));

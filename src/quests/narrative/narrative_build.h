@@ -72,8 +72,9 @@ struct VuldoNarrativeBuildV01 {
 namespace VuldoNarrativeBuilderV01 {
 
 // Invalid data "NARRATIVE_SECTION_INVALID:<detail>" for a section of the wrong shape,
-// "NARRATIVE_SPEECH_CLIPS_MISSING:<section>" for a speech row without clips, "NARRATIVE_FILM_MISSING:<name>"
-// for a cinematic whose film the copy lacks, and every decoder's error. What the quest rules could not play
+// "NARRATIVE_FILM_MISSING:<name>" for a cinematic whose film the copy lacks, and every decoder's error. A
+// speech row whose clips the copy lacks, some or all, is routed with the clips it has: the speech registry
+// refuses that section when it is wanted, and the game plays it silent. What the quest rules could not play
 // is refused too, though the registry's checks pass it: "NARRATIVE_FAMILY_BRANCH_MISSING:<family>:<branch>"
 // for an active family without "DECLINE", an active type 1 without "ITEM_PICKUP" or an active palace type 0
 // with neither "NO_OFFER" nor "PREFACE", and "NARRATIVE_SPEECH_FILM_MISMATCH:<section>:<film>:<source>" for a

@@ -1,6 +1,7 @@
 #include "maps/model/ids.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "base/text/case.h"
 #include "base/text/number_format.h"
@@ -47,11 +48,30 @@ std::string BindingId(std::string_view map_id, std::int32_t level, std::string_v
          ":" + ToLower(asset);
 }
 
+namespace {
+
+// `FormatDigits(value, 2)` appended, without a text of its own for the usual coordinates.
+void AppendCoordinate(std::string& out, std::int32_t value) {
+  if (value < 0) {
+    out.append(FormatDigits(value, 2));
+    return;
+  }
+  if (value < 10) out.push_back('0');
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
 std::string CellIdInLevel(std::string_view level_id, std::int32_t x, std::int32_t y) {
-  // Made by the thousand when a save's cell lists are read: one allocation each.
+  // Made by the million when a save's cell lists are read: one allocation each.
   std::string id;
-  id.reserve(level_id.size() + 16);
-  id.append(level_id).append(":cell:").append(FormatDigits(x, 2)).append(":").append(FormatDigits(y, 2));
+  id.reserve(level_id.size() + 30);
+  id.append(level_id).append(":cell:");
+  AppendCoordinate(id, x);
+  id.push_back(':');
+  AppendCoordinate(id, y);
   return id;
 }
 

@@ -14,9 +14,10 @@ namespace {
 
 using json::Value;
 
-// A run may not stand for more cells than a level of the largest size has: a damaged count fails instead of
-// filling memory.
+// A run may not stand for more cells than a level of the largest size has, nor a list for more than a world
+// of fully revealed maps: a damaged count fails instead of filling memory.
 constexpr std::int64_t kLongestRun = 1 << 16;
+constexpr std::int64_t kMostCells = 1 << 24;
 
 struct CellAt {
   std::string_view Level;
@@ -133,10 +134,22 @@ void WriteIds(json::Writer& writer, const void* value, const json::Codec&) {
       [](std::size_t) { return std::optional<std::uint8_t>(); });
 }
 
+// The cells that `items` stand for, within `kMostCells`; a run's count is checked again when it is read.
+std::size_t CellsIn(const std::vector<Value>& items, json::ReadContext& context) {
+  std::int64_t cells = 0;
+  for (const Value& item : items) {
+    const bool run = item.IsArray() && item.Items().size() >= 4 && item.Items()[3].IsInteger();
+    cells += run ? std::clamp<std::int64_t>(item.Items()[3].AsInt64(), 1, kLongestRun) : 1;
+    if (cells > kMostCells) context.Fail("CELL_RUN_INVALID", "more cells than a list may hold");
+  }
+  return static_cast<std::size_t>(cells);
+}
+
 void ReadIds(const Value& json, void* value, const json::Codec&, json::ReadContext& context) {
   auto& ids = *static_cast<OrderedSet<std::string>*>(value);
   ids.clear();
   const std::vector<Value>& items = json::detail::ArrayOf(json, context);
+  ids.reserve(CellsIn(items, context));
   for (std::size_t i = 0; i < items.size(); ++i) {
     context.EnterIndex(i);
     if (items[i].IsString())
@@ -167,6 +180,7 @@ void ReadGrades(const Value& json, void* value, const json::Codec&, json::ReadCo
     return;
   }
   const std::vector<Value>& items = json::detail::ArrayOf(json, context);
+  grades.reserve(CellsIn(items, context));
   for (std::size_t i = 0; i < items.size(); ++i) {
     context.EnterIndex(i);
     const Value& item = items[i];

@@ -109,6 +109,11 @@ TEST(CellIdRuns, DamagedRunsFail) {
     SCOPED_TRACE(text);
     EXPECT_THROW(json::Read<Lists>(text, kRead), Error);
   }
+  // A short text may not stand for more cells than a world of maps has.
+  std::string many = R"({"ids": [)";
+  for (int y = 0; y < 300; ++y)
+    many += (y ? "," : "") + std::string(R"(["M:L000", 0, )") + std::to_string(y) + ", 65536]";
+  EXPECT_THROW(json::Read<Lists>(many + "]}", kRead), Error);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "source/coordinate_bridge.h"
+#include "world/travel/travel_geography.h"
 
 namespace vuldo {
 
@@ -336,6 +337,11 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Heading = player.FacingHeading;
     state.Health = game->Rpg.Health;
     state.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
+    if (services_.World->Locations() != nullptr && services_.World->Terrain() != nullptr)
+      state.Weather = std::string(
+          EnumName(VuldoOriginalTravelRuntimeV03::WeatherPresentationForCurrentLocation(
+                       game->Universal.WorldMap, *services_.World->Locations(), *services_.World->Terrain())
+                       .Visual));
     state.Gold = static_cast<std::int32_t>(game->Rpg.Gold);
     state.Experience = game->Rpg.Experience;
     state.QuestItems.emplace();

@@ -63,6 +63,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "foe_health") return TextOf(state.FoeHealth);
   if (name == "foe_dead") return TextOf(state.FoeDead);
   if (name == "world_minutes") return TextOf(state.WorldMinutes);
+  if (name == "weather") return TextOf(state.Weather);
   if (name == "gold") return TextOf(state.Gold);
   if (name == "experience") return TextOf(state.Experience);
   if (name == "quest_items") return state.QuestItems ? Join(*state.QuestItems, ",") : "null";

@@ -46,6 +46,9 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> FoeHealth;
   std::optional<bool> FoeDead;
   std::optional<std::int64_t> WorldMinutes;
+  // The weather over the world's location, as the sky shows it: "Clear", "Overcast", "Rain", "Snow",
+  // "SnowCoveredOvercast", or "None" where no weather falls (null without a game).
+  std::optional<std::string> Weather;
   // The character's gold and experience, and the quest items held, by id.
   std::optional<std::int32_t> Gold;
   std::optional<std::int64_t> Experience;
@@ -89,9 +92,9 @@ struct VuldoScriptStateV01 {
   bool operator==(const VuldoScriptStateV01&) const = default;
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, Location, CellX, CellY, Heading, Health, Foe,
-             FoeHealth, FoeDead, WorldMinutes, Gold, Experience, QuestItems, Journal, Body, Feet, Magicka,
-             Effects, Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Text,
-             Music, Sound, Sounds, Wilderness, EscapedErrors)
+             FoeHealth, FoeDead, WorldMinutes, Weather, Gold, Experience, QuestItems, Journal, Body, Feet,
+             Magicka, Effects, Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages,
+             Status, Text, Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

@@ -42,7 +42,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "  \"location\": null,\n  \"cell_x\": null,\n  \"cell_y\": null,\n  \"heading\": null,\n  "
             "\"health\": null,\n"
             "  \"foe\": null,\n  \"foe_health\": null,\n  \"foe_dead\": null,\n  \"world_minutes\": null,\n"
-            "  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  \"journal\": null,\n"
+            "  \"weather\": null,\n  \"gold\": null,\n  \"experience\": null,\n  \"quest_items\": null,\n  "
+            "\"journal\": null,\n"
             "  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
             "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
@@ -108,6 +109,8 @@ TEST(ScriptState, NamesAnUnknownMember) {
   state.WorldMinutes = 480;
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "world_minutes"), "480");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "heading"), "null");
+  state.Weather = "Snow";
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "weather"), "Snow");
   state.Music = "VuldoOriginalAudio/FIGHT";
   state.Sounds = 3;
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "music"), "VuldoOriginalAudio/FIGHT");

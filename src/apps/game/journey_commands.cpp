@@ -20,14 +20,18 @@
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/conversation.h"
 #include "gameplay/people/street.h"
+#include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
+#include "maps/settlements/location_compiler.h"
 #include "rules/combat/ai_geometry.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "shell/map_world_session.h"
 #include "shell/world/atlas_review.h"
 #include "source/coordinate_bridge.h"
+#include "source/world/travel_terrain.h"
 #include "source/world/world_locations.h"
+#include "world/travel/travel_geography.h"
 
 namespace vuldo {
 namespace {
@@ -521,12 +525,138 @@ class Talker {
   std::optional<Talk> talk_;
 };
 
+// The cells of the level's city gates: a settlement's gates out, or in a wilderness window the gates back
+// into its settlement.
+std::vector<WalkCell> GateCells(const BoundMap& map) {
+  const bool wilderness = VuldoWildernessProductRuntimeV01::TryParseMapId(map.MapId).has_value();
+  std::vector<std::string_view> gates;
+  for (const VuldoNormalizedSurfaceBinding& binding : map.Package->SurfaceBindings)
+    if (binding.LevelId == map.LevelId &&
+        (wilderness ? VuldoWildernessProductRuntimeV01::IsWildernessReturnGateAssetId(binding.SourceAssetId)
+                    : VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId)))
+      gates.push_back(binding.SurfaceBindingId);
+  std::vector<WalkCell> cells;
+  for (const VuldoNormalizedSurfaceDescriptor& wall : map.Package->WallDescriptors)
+    if (wall.LevelId == map.LevelId && std::ranges::find(gates, wall.SurfaceBindingId) != gates.end())
+      cells.push_back({wall.X, wall.Y});
+  return cells;
+}
+
+// One `gate` under way: the walk to the cell before the nearest gate, the turn to it and the use key, until
+// another map is played.
+struct GateUse {
+  std::string MapId;
+  std::uint64_t Epoch = 0;
+  WalkCell Gate;
+  std::string WalkTo;
+  bool Walked = false;
+  Turner Turn;
+  bool UseHeld = false;
+  int Frames = 0;
+  int Wait = 0;
+};
+
+class GateUser {
+ public:
+  static constexpr int Limit = 30 * 60;
+
+  GateUser(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
+           std::shared_ptr<Walker> walker)
+      : input_(input), world_(world), walker_(std::move(walker)) {}
+
+  ScriptCommandResult Step(std::string_view rest) {
+    if (!use_) Begin(rest);
+    try {
+      if (!Continue()) return ScriptCommandResult::CallAgain;
+      Release();
+      use_.reset();
+      return ScriptCommandResult::Done;
+    } catch (...) {
+      Release();
+      use_.reset();
+      throw;
+    }
+  }
+
+ private:
+  void Begin(std::string_view rest) {
+    RequireData(Trim(rest).empty(), "SCRIPT_USAGE:gate");
+    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    const BoundMap& map = *controller.Map();
+    const VuldoPoint2 at = controller.PlayerPoint();
+    const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+    // The open cell beside a gate with the shortest way to it.
+    std::optional<std::vector<WalkCell>> best;
+    WalkCell gate;
+    for (const WalkCell& cell : GateCells(map)) {
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        std::optional<std::vector<WalkCell>> path =
+            FindWalkPath(*map.Package, map.LevelId, from, {cell.X + dx, cell.Y + dy});
+        if (path && (!best || path->size() < best->size())) {
+          best = std::move(path);
+          gate = cell;
+        }
+      }
+    }
+    RequireOperation(best.has_value(), "SCRIPT_GATE_NONE:{}", map.MapId);
+    use_.emplace();
+    use_->MapId = map.MapId;
+    use_->Epoch = map.Epoch;
+    use_->Gate = gate;
+    use_->WalkTo = fmt::format("{} {}", best->back().X, best->back().Y);
+  }
+
+  // One frame; true once another map is played.
+  bool Continue() {
+    GateUse& use = *use_;
+    VuldoStartingDungeonPlayableController* controller = world_ ? world_->Controller() : nullptr;
+    const BoundMap* map = controller != nullptr ? controller->Map() : nullptr;
+    if (map != nullptr && (map->MapId != use.MapId || map->Epoch != use.Epoch)) return true;
+    if (use.UseHeld) {
+      input_.Key("E", false);
+      use.UseHeld = false;
+    }
+    RequireOperation(++use.Frames <= Limit, "SCRIPT_GATE_TIMED_OUT:{},{}", use.Gate.X, use.Gate.Y);
+    // A gate taken on the way ends the walk as the map changes.
+    if (!use.Walked) {
+      use.Walked = walker_->Step(use.WalkTo) == ScriptCommandResult::Done;
+      return false;
+    }
+    // The map changes a few frames after the press, or once the window behind the gate is ready.
+    if (map == nullptr || controller->Map() == nullptr) return false;
+    if (use.Wait > 0) {
+      --use.Wait;
+      return false;
+    }
+    const VuldoPoint2 at = controller->PlayerPoint();
+    const VuldoPoint2 gate{use.Gate.X * UnitsPerCell + UnitsPerCell / 2,
+                           use.Gate.Y * UnitsPerCell + UnitsPerCell / 2};
+    if (!use.Turn.Toward(input_, controller->CameraHeading(), VuldoOriginalAiMath::Heading(at, gate), 4))
+      return false;
+    input_.Key("E", true);
+    use.UseHeld = true;
+    use.Wait = 300;
+    return false;
+  }
+
+  void Release() {
+    if (use_ && use_->UseHeld) input_.Key("E", false);
+  }
+
+  engine::ScriptedInput& input_;
+  const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  std::shared_ptr<Walker> walker_;
+  std::optional<GateUse> use_;
+};
+
 }  // namespace
 
 void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
                              const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
   auto walker = std::make_shared<Walker>(input, world);
   script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
+  auto gate_user = std::make_shared<GateUser>(input, world, walker);
+  script.Register("gate", [gate_user](std::string_view rest) { return gate_user->Step(rest); });
   auto fighter = std::make_shared<Fighter>(input, world);
   script.Register("fight", [fighter](std::string_view rest) { return fighter->Step(rest); });
   auto talker = std::make_shared<Talker>(input, world);
@@ -557,16 +687,45 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     const std::string_view file = Trim(rest);
     RequireData(!file.empty(), "SCRIPT_USAGE:places FILE");
     RequireOperation(world != nullptr && world->Locations() != nullptr, "SCRIPT_JOURNEY_GAME_REQUIRED");
+    const VuldoWorldLocationRegistryV02& registry = *world->Locations();
+    const VuldoOriginalTravelTerrainV01* terrain = world->Terrain();
     std::string text;
-    for (const VuldoWorldLocationDefinitionV02& place : world->Locations()->Locations)
-      if (place.Active() && !place.DestinationMapId.empty())
-        text += fmt::format("location {} {}\n", place.DestinationMapId, EnumName(place.LocationClass));
+    for (const VuldoWorldLocationDefinitionV02& place : registry.Locations) {
+      if (!place.Active() || place.DestinationMapId.empty()) continue;
+      text += fmt::format("location {} {}", place.DestinationMapId, EnumName(place.LocationClass));
+      if (place.LocationClass != VuldoWorldLocationClassV02::DungeonOrSpecial && place.SourceSlot >= 0) {
+        const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, place);
+        text += fmt::format(" {} {}", VuldoSettlementLocationCompilerV01::GenerateLayout(place).BaseMifName,
+                            terrain != nullptr ? terrain->TerrainFamilyAt(point.X, point.Y) : -1);
+      }
+      text += '\n';
+    }
     if (const VuldoStartingDungeonPlayableController* controller = world->Controller();
         controller != nullptr && controller->Map() != nullptr && controller->Map()->Package) {
-      for (const VuldoNormalizedTransition& door : controller->Map()->Package->LevelTransitions())
+      const BoundMap& map = *controller->Map();
+      for (const VuldoNormalizedTransition& door : map.Package->LevelTransitions())
         if (door.BuildingAccess)
           text += fmt::format("building {} {}\n", door.BuildingAccess->BuildingInstanceId,
                               door.BuildingAccess->BuildingFamily);
+      std::vector<std::string_view> gates;
+      for (const VuldoNormalizedSurfaceBinding& binding : map.Package->SurfaceBindings)
+        if (binding.LevelId == map.LevelId &&
+            VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId))
+          gates.push_back(binding.SurfaceBindingId);
+      // A gate stands in the level's outermost cells; its heading is the way out through it.
+      const auto level = std::ranges::find(map.Package->Levels, map.LevelId, &VuldoNormalizedLevel::LevelId);
+      const std::int32_t width = level != map.Package->Levels.end() ? level->Width : 0;
+      const std::int32_t height = level != map.Package->Levels.end() ? level->Height : 0;
+      for (const VuldoNormalizedSurfaceDescriptor& wall : map.Package->WallDescriptors) {
+        if (wall.LevelId != map.LevelId || std::ranges::find(gates, wall.SurfaceBindingId) == gates.end())
+          continue;
+        const std::int32_t out = wall.X == 0            ? 384
+                                 : wall.X == width - 1  ? 128
+                                 : wall.Y == 0          ? 256
+                                 : wall.Y == height - 1 ? 0
+                                                        : -1;
+        text += fmt::format("gate {} {} {}\n", wall.X, wall.Y, out);
+      }
     }
     WriteFile(std::filesystem::path(file), text);
     return ScriptCommandResult::Done;

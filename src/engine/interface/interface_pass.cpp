@@ -185,6 +185,10 @@ void InterfacePass::Repaint(const std::vector<Component*>& hooks) {
   frame.Uses.clear();
   frame.Data.Clear();
   frame.WidgetCounter = 0;
+  frame.RowCounter = 0;
+  frame.ScrollCounter = 0;
+  frame.Layout.clear();
+  frame.Scrolls.clear();
   frame.OverWidget = false;
   ImGui::GetIO().Fonts->SetTexID(frame.Use(InterfaceFontImage(), true));
 

@@ -10,9 +10,9 @@
 // paints last lies on top; events go the other way round. A handler that marks an event used hides it from
 // the hooks after it.
 //
-// Widgets (labels, wrapped boxes, buttons, the set-up window) are drawn with the same painter as textures,
-// and act in the repaint only. Mouse events over a widget and key events while a text field has the keyboard
-// reach the hooks already marked used.
+// Widgets (labels, wrapped boxes, buttons, windows with rows and scroll views) are drawn with the same
+// painter as textures, and act in the repaint only. Mouse events over a widget and key events while a text
+// field has the keyboard reach the hooks already marked used.
 //
 // The pass runs in full on every frame, drawn or not; only on a drawn frame does it issue GL calls.
 #pragma once

@@ -201,31 +201,164 @@ void Painter::BeginWindow(std::string_view title, const ScreenRect& rect, float 
   window_open_ = true;
 }
 
-void Painter::WindowLabel(std::string_view text) {
+void Painter::BeginMovableWindow(std::string_view title, std::uint64_t id, ScreenRect& rect, float size,
+                                 float drag_height) {
   if (!active_) return;
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  frame_->WindowTextSize = size;
+  ImFont* font = NearestFont(size);
+  ImGui::SetNextWindowPos(TopLeft(rect));
+  ImGui::SetNextWindowSize(ImVec2(rect.Width, rect.Height));
+  const std::string name = std::string(title) + "##" + std::to_string(id);
+  ImGui::Begin(name.c_str(), nullptr,
+               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / font->FontSize);
+  window_open_ = true;
+
+  // The band across the top, which the window's padding would otherwise cut.
+  const ImVec2 origin(rect.X, rect.Y);
+  const ImVec2 band_end(rect.X + rect.Width, rect.Y + drag_height);
+  ImGui::PushClipRect(origin, band_end, false);
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::PushID(++frame_->WidgetCounter);
+  ImGui::InvisibleButton("##drag", ImVec2(std::max(rect.Width, 1.0f), std::max(drag_height, 1.0f)));
+  ImGui::PopID();
+  if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)) {
+    const ImVec2 delta = ImGui::GetIO().MouseDelta;
+    rect.X += delta.x;
+    rect.Y += delta.y;
+  }
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  list->AddRectFilled(origin, band_end,
+                      ImGui::GetColorU32(ImGui::IsItemActive() ? ImGuiCol_TitleBgActive : ImGuiCol_TitleBg));
+  const float text_y = rect.Y + std::max(0.0f, (drag_height - ImGui::GetFontSize()) * 0.5f);
+  list->AddText(ImVec2(rect.X + style.WindowPadding.x, text_y), ImGui::GetColorU32(ImGuiCol_Text),
+                name.c_str(), name.c_str() + title.size());
+  ImGui::PopClipRect();
+  ImGui::SetCursorScreenPos(ImVec2(rect.X + style.WindowPadding.x, band_end.y + style.WindowPadding.y));
 }
 
-bool Painter::WindowButton(std::string_view text) {
+void Painter::NextInRow() {
+  if (frame_->Layout.empty()) return;
+  RowLayout& row = frame_->Layout.back();
+  if (row.Row && row.Items++ > 0) ImGui::SameLine();
+}
+
+void Painter::WindowLabel(std::string_view text, float width) {
+  if (!active_) return;
+  NextInRow();
+  const bool in_row = !frame_->Layout.empty() && frame_->Layout.back().Row;
+  if (width <= 0.0f && !in_row) {
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    return;
+  }
+  // Beside buttons a label sits on their text's line.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float shown = width > 0.0f ? width : ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  const float height = in_row ? ImGui::GetFrameHeight() : ImGui::GetTextLineHeight();
+  ImGui::Dummy(ImVec2(shown, height));
+  const float top = in_row ? ImGui::GetStyle().FramePadding.y : 0.0f;
+  const ImVec4 clip(at.x, at.y, at.x + shown, at.y + height);
+  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x, at.y + top),
+                                      ImGui::GetColorU32(ImGuiCol_Text), text.data(),
+                                      text.data() + text.size(), 0.0f, &clip);
+}
+
+bool Painter::WindowButton(std::string_view text, float width, float height, bool enabled) {
   if (!active_) return false;
+  NextInRow();
   ImGui::PushID(++frame_->WidgetCounter);
   const std::string label(text);
-  const bool pressed = ImGui::Button(label.c_str());
+  ImGui::BeginDisabled(!enabled);
+  const bool pressed = ImGui::Button(label.c_str(), ImVec2(width, height));
+  ImGui::EndDisabled();
   ImGui::PopID();
-  return pressed;
+  return pressed && enabled;
 }
 
-bool Painter::WindowTextField(std::string_view label, std::string& text) {
+bool Painter::WindowTextField(std::string_view label, std::string& text, float width) {
   if (!active_) return false;
+  NextInRow();
   ImGui::PushID(++frame_->WidgetCounter);
   const std::string name(label);
+  if (width > 0.0f) ImGui::SetNextItemWidth(width);
   const bool changed = ImGui::InputText(name.c_str(), &text);
   ImGui::PopID();
   return changed;
 }
 
+void Painter::BeginRow() {
+  if (!active_) return;
+  NextInRow();
+  const int index = frame_->RowCounter++;
+  if (frame_->RowTrailing.size() <= static_cast<std::size_t>(index))
+    frame_->RowTrailing.resize(static_cast<std::size_t>(index) + 1, 0.0f);
+  ImGui::BeginGroup();
+  frame_->Layout.push_back({.Row = true, .Items = 0, .Index = index});
+}
+
+void Painter::RowFlexibleSpace() {
+  if (!active_ || frame_->Layout.empty() || !frame_->Layout.back().Row) return;
+  NextInRow();
+  RowLayout& row = frame_->Layout.back();
+  row.FlexibleStart = ImGui::GetCursorScreenPos().x;
+  const float trailing = frame_->RowTrailing[static_cast<std::size_t>(row.Index)];
+  row.FlexibleWidth = std::max(ImGui::GetContentRegionAvail().x - trailing, 0.0f);
+  ImGui::Dummy(ImVec2(row.FlexibleWidth, 0.0f));
+}
+
+void Painter::EndRow() {
+  if (!active_ || frame_->Layout.empty() || !frame_->Layout.back().Row) return;
+  const RowLayout row = frame_->Layout.back();
+  frame_->Layout.pop_back();
+  if (row.FlexibleStart >= 0.0f)
+    frame_->RowTrailing[static_cast<std::size_t>(row.Index)] =
+        std::max(ImGui::GetItemRectMax().x - row.FlexibleStart - row.FlexibleWidth, 0.0f);
+  ImGui::EndGroup();
+}
+
+void Painter::BeginScrollView(float width, float height, Vec2& scroll) {
+  if (!active_) return;
+  NextInRow();
+  const int index = frame_->ScrollCounter++;
+  if (frame_->ScrollReported.size() <= static_cast<std::size_t>(index))
+    frame_->ScrollReported.resize(static_cast<std::size_t>(index) + 1, Vec2(0.0f));
+  ImGui::PushID(++frame_->WidgetCounter);
+  ImGui::BeginChild("##scroll", ImVec2(width, height), true, ImGuiWindowFlags_HorizontalScrollbar);
+  // A position that the caller set since the last repaint moves the view.
+  const bool moved = scroll != frame_->ScrollReported[static_cast<std::size_t>(index)];
+  if (moved) {
+    ImGui::SetScrollX(scroll.x);
+    ImGui::SetScrollY(scroll.y);
+  }
+  frame_->Layout.push_back({});
+  frame_->Scrolls.push_back({&scroll, index, moved});
+}
+
+void Painter::EndScrollView() {
+  if (!active_ || frame_->Scrolls.empty()) return;
+  while (!frame_->Layout.empty() && frame_->Layout.back().Row) EndRow();
+  if (!frame_->Layout.empty()) frame_->Layout.pop_back();
+  const ScrollLayout view = frame_->Scrolls.back();
+  frame_->Scrolls.pop_back();
+  if (view.Moved)
+    *view.Scroll = Vec2(std::clamp(view.Scroll->x, 0.0f, ImGui::GetScrollMaxX()),
+                        std::clamp(view.Scroll->y, 0.0f, ImGui::GetScrollMaxY()));
+  else
+    *view.Scroll = Vec2(ImGui::GetScrollX(), ImGui::GetScrollY());
+  frame_->ScrollReported[static_cast<std::size_t>(view.Index)] = *view.Scroll;
+  ImGui::EndChild();
+  ImGui::PopID();
+}
+
 void Painter::EndWindow() {
   if (!active_ || !window_open_) return;
+  while (!frame_->Scrolls.empty()) EndScrollView();
+  while (!frame_->Layout.empty() && frame_->Layout.back().Row) EndRow();
+  frame_->Layout.clear();
   window_open_ = false;
   frame_->OverWidget = frame_->OverWidget || ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
   ImGui::SetWindowFontScale(1.0f);
@@ -234,7 +367,13 @@ void Painter::EndWindow() {
 }
 
 void Painter::CloseOpenWindow() {
-  if (window_open_) EndWindow();
+  if (window_open_) {
+    EndWindow();
+    return;
+  }
+  while (!frame_->Scrolls.empty()) EndScrollView();
+  while (!frame_->Layout.empty() && frame_->Layout.back().Row) EndRow();
+  frame_->Layout.clear();
 }
 
 float Painter::TextWidth(std::string_view text, float size) const {

@@ -11,6 +11,7 @@
 // and goes shifts those after it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,10 +70,28 @@ class Painter {
 
   // The set-up window: fixed at `rect`, with a title, and laid out from the top.
   void BeginWindow(std::string_view title, const ScreenRect& rect, float size);
-  void WindowLabel(std::string_view text);
-  bool WindowButton(std::string_view text);
+  // A window that can be moved: it lies at `rect`, and a drag that begins on its top `drag_height` pixels,
+  // where its title is written, moves `rect` with the pointer. `id` tells windows of one title apart.
+  void BeginMovableWindow(std::string_view title, std::uint64_t id, ScreenRect& rect, float size,
+                          float drag_height);
+  // A window's widgets go down from the top, one a line, unless a row holds them. A width or height of 0
+  // is the text's own; a label is cut at its width.
+  void WindowLabel(std::string_view text, float width = 0.0f);
+  // A disabled button is drawn dimmed and is never pressed.
+  bool WindowButton(std::string_view text, float width = 0.0f, float height = 0.0f, bool enabled = true);
   // A one-line text field that takes typing and paste; true in the repaint in which its text changed.
-  bool WindowTextField(std::string_view label, std::string& text);
+  bool WindowTextField(std::string_view label, std::string& text, float width = 0.0f);
+  // A row: the widgets up to `EndRow` sit side by side from the left edge.
+  void BeginRow();
+  // Takes the room that the row's other widgets leave, which puts those after it against the right edge.
+  // It learns their width in one repaint and places them by it from the next.
+  void RowFlexibleSpace();
+  void EndRow();
+  // A view that shows what is drawn in it up to `EndScrollView`, cut at its edges and scrolled by the wheel
+  // and its bars. A width or height of 0 or less is the room left less its magnitude. `scroll` is its
+  // position in pixels, read at the start and written at the end.
+  void BeginScrollView(float width, float height, Vec2& scroll);
+  void EndScrollView();
   void EndWindow();
 
   // The width of one line of `text` at `size`, in pixels.
@@ -85,8 +104,10 @@ class Painter {
  private:
   friend class InterfacePass;
 
-  // Ends a set-up window that a hook left open, as when it failed inside it.
+  // Ends the scroll views, rows and window that a hook left open, as when it failed inside them.
   void CloseOpenWindow();
+  // Before each widget of a window: beside the one before it when a row holds them.
+  void NextInRow();
 
   std::unique_ptr<PainterFrame> frame_;
   bool active_ = false;

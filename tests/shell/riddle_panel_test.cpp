@@ -97,6 +97,23 @@ TEST_F(RiddlePanelTest, AWrongAnswerReturnsToAnEmptyAnswerLineAndARightOneCloses
   EXPECT_FALSE(world.paused);
 }
 
+// Return and Space are also the frame's menu confirm, which the frame's later calls (its repaint) would
+// take again: the response that Return brought stays up, and a space typed into the answer commits nothing.
+TEST_F(RiddlePanelTest, AKeysOwnMenuConfirmIsTakenWithIt) {
+  Type("a");
+  menu.confirm = true;
+  Send(Key(VuldoClassicKeyV01::Space, U' '));
+  Send(std::nullopt);
+  EXPECT_TRUE(answers.empty());
+  Type("rock");
+  EXPECT_EQ(panel->Answer(), "a rock");
+  menu.confirm = true;
+  Send(Key(VuldoClassicKeyV01::Return));
+  Send(std::nullopt);
+  EXPECT_EQ(answers, (std::vector<std::string>{"a rock"}));
+  EXPECT_EQ(panel->Response(), "No.");
+}
+
 TEST_F(RiddlePanelTest, TheAnswerHoldsEightyCharactersAndEscapeLeavesUnanswered) {
   Type(std::string(85, 'a'));
   EXPECT_EQ(panel->Answer().size(), RiddlePanel::MaximumAnswerLength);

@@ -140,7 +140,12 @@ void RiddlePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, 
     return;
   }
   const bool key_confirm = IsKeyDown(event) && IsEnter(*event);
-  const bool confirm = key_confirm || menu_.ConsumeMenuConfirm();
+  // The menu's confirm is this frame's Return or Space as well: it is taken on every call, so that a later
+  // call of the same frame does not confirm the response that this key just brought; and on the answer line
+  // a key typed into the answer, a space among them, confirms nothing.
+  const bool menu_confirm = menu_.ConsumeMenuConfirm();
+  const bool typed = IsKeyDown(event) && !key_confirm && OnAnswerLine(shared, page_count);
+  const bool confirm = key_confirm || (menu_confirm && !typed);
   if (!OnAnswerLine(shared, page_count)) {
     if (!confirm && !pressed) return;
     if (key_confirm) event->Used = true;

@@ -1,16 +1,22 @@
 #include "sample/world/places.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "base/hash/sha256.h"
 #include "sample/steps.h"
+#include "sample/texts/main_quest.h"
 #include "sample/world/place_names.h"
 #include "source/world/city_data_decoder.h"
+#include "source/world/continental.h"
 #include "source/world/travel_terrain.h"
+#include "world/palaces/palace_registry.h"
 
 namespace vuldo {
 namespace {
@@ -28,6 +34,14 @@ VuldoWorldLocationRegistryV02 DecodeCityData(const SampleFileSet& files) {
   const SampleFile* city_data = files.Find("CITYDATA.65");
   EXPECT_NE(city_data, nullptr);
   return VuldoCityData65DecoderV01::Decode(city_data->Bytes, Sha256HexLower(city_data->Bytes));
+}
+
+// The palace map that the game gives a settlement, by its continental position.
+int PalaceVariantOf(const VuldoWorldLocationRegistryV02& registry,
+                    const VuldoWorldLocationDefinitionV02& location) {
+  const VuldoContinentalPointV01 point =
+      Continental(registry.Provinces[static_cast<std::size_t>(location.ProvinceIndex)], location);
+  return VuldoPalaceRegistryV01::ResolveTemplateVariant(point.X, point.Y, location.AuthoredFlags);
 }
 
 TEST(SamplePlaces, EverySeedGivesTheSlotsThatTheGameCountsAndServesEveryPalace) {
@@ -50,7 +64,7 @@ TEST(SamplePlaces, EverySeedGivesTheSlotsThatTheGameCountsAndServesEveryPalace) 
       if (location.SourceSlot < 32) {
         ++settlements;
         const int family = location.SourceSlot < 8 ? 0 : location.SourceSlot < 16 ? 1 : 2;
-        ++served[family][SamplePalaceVariant(location.WorldX, location.WorldY, location.AuthoredFlags) - 1];
+        ++served[family][PalaceVariantOf(registry, location) - 1];
       }
       EXPECT_TRUE(SamplePositionFits(location.WorldX, location.WorldY));
       EXPECT_TRUE(raw.emplace(location.WorldX, location.WorldY).second);
@@ -98,7 +112,7 @@ TEST(SamplePlaces, EveryPalaceMapServesTwoSettlementsAndClimatesCoverAllThreeGro
   for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
     if (location.IsBootstrapLocation || !location.Active() || location.SourceSlot >= 32) continue;
     const int family = location.SourceSlot < 8 ? 0 : location.SourceSlot < 16 ? 1 : 2;
-    ++served[family][SamplePalaceVariant(location.WorldX, location.WorldY, location.AuthoredFlags) - 1];
+    ++served[family][PalaceVariantOf(registry, location) - 1];
     climates.insert(VuldoOriginalTravelTerrainV01::SourceTerrainBytes[terrain.TerrainFamilyAt(
         location.WorldX, location.WorldY)]);
   }
@@ -108,6 +122,49 @@ TEST(SamplePlaces, EveryPalaceMapServesTwoSettlementsAndClimatesCoverAllThreeGro
   EXPECT_TRUE(climates.contains(253));
   EXPECT_TRUE(climates.contains(249) || climates.contains(250));
   EXPECT_TRUE(climates.contains(248) || climates.contains(251) || climates.contains(254));
+}
+
+// The giver of a ruler's stage is the ruler whom the game seats in that city's palace: a lord's city has a
+// man on its throne and a lady's a woman, on every seed, and the move that seats them leaves every other
+// place where it was.
+TEST(SamplePlaces, EveryRulerGiverRulesAPalaceOfTheGiversSex) {
+  std::array<std::optional<bool>, SampleStageCount> unmoved;
+  const std::array<std::optional<bool>, SampleStageCount> male = SampleRulerGiversMale();
+  EXPECT_EQ(std::ranges::count(male, std::optional<bool>(true)), 2);
+  EXPECT_EQ(std::ranges::count(male, std::optional<bool>(false)), 1);
+  int moved = 0;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    SampleContext context;
+    context.Seed = seed;
+    AddSampleWorldLists(context);
+    AddCityDataAndTerrain(context);
+    const SampleMainQuest quest = MakeSampleMainQuest(context.World);
+    const VuldoPalaceRegistryV01 palaces = VuldoPalaceRegistryV01::Build(DecodeCityData(context.Files));
+    for (const SampleMainStage& stage : quest.Stages) {
+      if (stage.GiverRole != "RULER") continue;
+      const VuldoPalaceDefinitionV01& palace =
+          palaces.Require(fmt::format("VULDO-LOCATION-P{:02}-S00", stage.Number - 1));
+      EXPECT_EQ(palace.LocationName, stage.GiverCity);
+      const bool lord = stage.GiverName.starts_with("Lord ");
+      EXPECT_TRUE(lord || stage.GiverName.starts_with("Lady ")) << stage.GiverName;
+      EXPECT_EQ(palace.RulerIsMale, lord) << stage.GiverName << " in " << palace.RulerTitle;
+    }
+
+    const std::vector<SamplePlace> drawn = MakeSamplePlaces(seed, context.World.Provinces, unmoved);
+    ASSERT_EQ(drawn.size(), context.World.Places.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const SamplePlace& a = drawn[i];
+      const SamplePlace& b = context.World.Places[i];
+      EXPECT_EQ(a.Flags, b.Flags);
+      if (a.X == b.X && a.Y == b.Y) continue;
+      ++moved;
+      EXPECT_EQ(a.Slot, 0);
+      EXPECT_TRUE(male[a.Province].has_value()) << a.Name;
+    }
+  }
+  // About half the cities of the three rulers stand wrong as drawn.
+  EXPECT_GT(moved, 6);
 }
 
 TEST(SamplePlaceNames, RefusesNamesThatCannotBeSaidOrStored) {

@@ -9,6 +9,7 @@
 #include "base/text/strings.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
+#include "world/palaces/palace_registry.h"
 
 namespace vuldo {
 namespace {
@@ -161,6 +162,23 @@ std::string SampleLeadItemWord(std::string_view member) {
   const auto found = words.find(member);
   if (found == words.end()) FailSampleData(QuestFile, fmt::format("{} is no lead item", member));
   return found->second;
+}
+
+std::array<std::optional<bool>, SampleStageCount> SampleRulerGiversMale() {
+  const std::map<std::string, Record> records = ReadRecords();
+  std::array<std::optional<bool>, SampleStageCount> male;
+  for (int n = 1; n <= SampleStageCount; ++n) {
+    const std::string name = fmt::format("stage {}", n);
+    const Record& record = FindRecord(records, name);
+    if (Field(record, name, "role") != "RULER") continue;
+    const std::string& giver = Field(record, name, "giver");
+    const auto& titles = VuldoPalaceRegistryV01::RulerTitles;
+    const auto title = std::ranges::find(titles, Split(giver, ' ').front());
+    if (title == titles.end()) Fail(name, "a ruler giver without a ruler's title: " + giver);
+    // The titles list the men's first, then the women's in the same order.
+    male[static_cast<std::size_t>(n - 1)] = title - titles.begin() < std::ssize(titles) / 2;
+  }
+  return male;
 }
 
 SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world) {

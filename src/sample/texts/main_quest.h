@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,13 @@ struct SampleMainQuest {
 // <role>: <rule>". Each text's tokens are checked against its role's list when TEMPLATE.DAT is written
 // (template_file.h).
 SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world);
+
+// By province, whether the giver of that province's stage is a ruler and male, read from the first word of
+// the giver's name, a ruler's title ("Lord", "Lady"); none for a giver of a temple or guild. The places are
+// made before the texts, and the city of each ruler giver must stand where the game seats a ruler of the
+// giver's sex. Invalid data "SAMPLE_DATA_INVALID:main_quest.txt: stage <n>: ..." for a ruler giver's name
+// without a title.
+std::array<std::optional<bool>, SampleStageCount> SampleRulerGiversMale();
 
 // Checks one text for its kind: a spoken text with more subtitle pages than cues (with a name of 25 letters
 // put in), an unspoken one of 350 characters or more, or an empty one give invalid data

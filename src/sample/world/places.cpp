@@ -4,12 +4,17 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
+#include "base/error.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "sample/sample_data.h"
 #include "sample/world/place_names.h"
+#include "source/world/continental.h"
+#include "source/world/palace_variant.h"
+#include "world/palaces/palace_registry.h"
 
 namespace vuldo {
 namespace {
@@ -52,6 +57,19 @@ bool BoxesOverlap(int ax, int ay, int bx, int by) {
   return std::abs(ax - bx) < SamplePlaceBoxWidth && std::abs(ay - by) < SamplePlaceBoxHeight;
 }
 
+// Where the game puts a province map position on the continent.
+VuldoContinentalPointV01 ContinentalOf(const SampleProvince& province, int x, int y) {
+  VuldoProvinceDefinitionV01 definition;
+  definition.ContinentalX = province.X;
+  definition.ContinentalY = province.Y;
+  definition.ContinentalWidth = province.Width;
+  definition.ContinentalHeight = province.Height;
+  VuldoWorldLocationDefinitionV02 location;
+  location.WorldX = x;
+  location.WorldY = y;
+  return Continental(definition, location);
+}
+
 bool IsNamedSlot(int province, int slot) {
   return province == SampleCapitalProvince ? slot == 0 : slot < NamedSlotsOfOuterProvince;
 }
@@ -60,26 +78,90 @@ bool IsUsedSlot(int province, int slot) {
   return province == SampleCapitalProvince ? (slot == 0 || slot >= FirstBareSlotOfCapital) : true;
 }
 
-// Each of the nine palace maps (three families, three variants) must serve at least two settlements; the
-// flags are drawn again until they do.
-void SpreadPalaceVariants(SampleRandom& random, std::vector<SamplePlace>& places) {
-  for (;;) {
-    int served[3][3] = {};
-    for (const SamplePlace& place : places) {
-      if (place.Slot >= SampleMainDungeonSlot) continue;
-      const int family = place.Slot < 8 ? 0 : place.Slot < 16 ? 1 : 2;
-      ++served[family][SamplePalaceVariant(place.X, place.Y, place.Flags) - 1];
+// Whether each of the nine palace maps (three families, three variants) serves at least two settlements.
+bool PalacesSpread(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                   const std::vector<SamplePlace>& places) {
+  int served[3][3] = {};
+  for (const SamplePlace& place : places) {
+    if (place.Slot >= SampleMainDungeonSlot) continue;
+    const int family = place.Slot < 8 ? 0 : place.Slot < 16 ? 1 : 2;
+    ++served[family][SamplePalaceVariant(provinces[place.Province], place.X, place.Y, place.Flags) - 1];
+  }
+  for (const auto& family : served) {
+    for (int count : family) {
+      if (count < 2) return false;
     }
-    bool spread = true;
-    for (const auto& family : served) {
-      for (int count : family) spread = spread && count >= 2;
-    }
-    if (spread) return;
+  }
+  return true;
+}
+
+// The flags are drawn again until the palace maps are spread.
+void SpreadPalaceVariants(SampleRandom& random,
+                          const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                          std::vector<SamplePlace>& places) {
+  while (!PalacesSpread(provinces, places)) {
     for (SamplePlace& place : places) {
       if (place.Slot >= SampleMainDungeonSlot) continue;
       const std::int64_t high_bits = random.Between(0, 15);
       place.Flags = static_cast<std::uint8_t>(high_bits << 4);
     }
+  }
+}
+
+// Whether a city may stand at x, y instead: the rules of a drawn position, and the same palace map or, where
+// `keep_palace` is false, palace maps still spread.
+bool MayMoveTo(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+               std::vector<SamplePlace>& places, SamplePlace& city, int x, int y, bool keep_palace) {
+  if (!SamplePositionFits(x, y)) return false;
+  const SampleProvince& province = provinces[city.Province];
+  const bool same_palace = SamplePalaceVariant(province, x, y, city.Flags) ==
+                           SamplePalaceVariant(province, city.X, city.Y, city.Flags);
+  if (keep_palace && !same_palace) return false;
+  for (const SamplePlace& other : places) {
+    if (&other == &city) continue;
+    if (other.X == x && other.Y == y) return false;
+    if (other.Province == city.Province && BoxesOverlap(x, y, other.X, other.Y)) return false;
+  }
+  if (same_palace) return true;
+  const SamplePlace was = city;
+  city.X = static_cast<std::uint16_t>(x);
+  city.Y = static_cast<std::uint16_t>(y);
+  const bool spread = PalacesSpread(provinces, places);
+  city = was;
+  return spread;
+}
+
+// Moves the city of each ruler giver to the nearest free position that gives its palace a ruler of the
+// giver's sex (the ruler's sex follows the column alone), keeping its palace map where it can (on some flags
+// the sex and the map go together, and the palace maps must stay spread). No draw is made, so no other place
+// moves.
+void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                     const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male,
+                     std::vector<SamplePlace>& places) {
+  for (SamplePlace& city : places) {
+    if (city.Slot != 0 || city.Province >= SampleStageCount) continue;
+    const std::optional<bool> male = ruler_givers_male[city.Province];
+    const SampleProvince& province = provinces[city.Province];
+    if (!male || SampleRulerIsMale(province, city.X, city.Y) == *male) continue;
+    // The nearest; at one distance, the least change of row, then the smallest x and y.
+    std::optional<std::tuple<int, int, int, int>> best;
+    for (const bool keep_palace : {true, false}) {
+      for (int y = 1; y <= 199; ++y) {
+        for (int x = 0; x <= 319; ++x) {
+          const int dx = x - city.X;
+          const int dy = y - city.Y;
+          const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
+          if (best && rank >= *best) continue;
+          if (SampleRulerIsMale(province, x, y) == *male &&
+              MayMoveTo(provinces, places, city, x, y, keep_palace))
+            best = rank;
+        }
+      }
+      if (best) break;
+    }
+    RequireOperation(best.has_value(), "SAMPLE_RULER_GIVER_UNPLACEABLE");
+    city.X = static_cast<std::uint16_t>(std::get<2>(*best));
+    city.Y = static_cast<std::uint16_t>(std::get<3>(*best));
   }
 }
 
@@ -94,16 +176,19 @@ bool SamplePositionFits(int x, int y) {
   return !under_buttons;
 }
 
-int SamplePalaceVariant(int x, int y, int flags) {
-  const int shift = (flags >> 3) & 30;
-  const auto shifted_x = static_cast<std::uint32_t>(x) << shift;
-  const auto shifted_y = static_cast<std::uint32_t>(y) << shift;
-  const std::uint32_t value = ((shifted_x >> 8) & 0xFF) | ((shifted_y & 0xFF) << 8);
-  return static_cast<int>(value % 3) + 1;
+int SamplePalaceVariant(const SampleProvince& province, int x, int y, int flags) {
+  const VuldoContinentalPointV01 point = ContinentalOf(province, x, y);
+  return ResolveTemplateVariant(point.X, point.Y, flags);
 }
 
-std::vector<SamplePlace> MakeSamplePlaces(std::uint32_t seed,
-                                          const std::array<SampleProvince, SampleProvinceCount>& provinces) {
+bool SampleRulerIsMale(const SampleProvince& province, int x, int y) {
+  return VuldoPalaceRegistryV01::RulerIsMale(
+      VuldoPalaceRegistryV01::RulerSeedAt(ContinentalOf(province, x, y)));
+}
+
+std::vector<SamplePlace> MakeSamplePlaces(
+    std::uint32_t seed, const std::array<SampleProvince, SampleProvinceCount>& provinces,
+    const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male) {
   const std::map<SlotKey, std::string> hand_named = ReadHandNamedPlaces();
   std::vector<std::string> province_names;
   for (const SampleProvince& province : provinces) province_names.push_back(province.Name);
@@ -156,7 +241,8 @@ std::vector<SamplePlace> MakeSamplePlaces(std::uint32_t seed,
       places.push_back(std::move(place));
     }
   }
-  SpreadPalaceVariants(random, places);
+  SpreadPalaceVariants(random, provinces, places);
+  SeatRulerGivers(provinces, ruler_givers_male, places);
   return places;
 }
 

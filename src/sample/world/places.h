@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "sample/sample_random.h"
@@ -18,14 +19,24 @@ namespace vuldo {
 inline constexpr int SamplePlaceBoxWidth = 18;
 inline constexpr int SamplePlaceBoxHeight = 13;
 
-std::vector<SamplePlace> MakeSamplePlaces(std::uint32_t seed,
-                                          const std::array<SampleProvince, SampleProvinceCount>& provinces);
+// `ruler_givers_male` holds, by province, the sex of a giver who rules the province's slot 0 city: that
+// city is then moved sideways by the fewest pixels that seat a ruler of that sex in its palace, keeping every
+// rule of its position and its palace map, so that every other place stays where the seed put it. Invalid
+// operation "SAMPLE_RULER_GIVER_UNPLACEABLE" when no such position exists.
+std::vector<SamplePlace> MakeSamplePlaces(
+    std::uint32_t seed, const std::array<SampleProvince, SampleProvinceCount>& provinces,
+    const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male);
 
 // True when a place's position keeps the world map's rules: x below 320, y 1 to 199, and its box clear of
 // the buttons at x 34 to 90, y 167 to 195 and inside the screen.
 bool SamplePositionFits(int x, int y);
 
-// The palace variant 1 to 3 that a settlement's position and flags choose.
-int SamplePalaceVariant(int x, int y, int flags);
+// The palace variant 1 to 3 that the game reads from a settlement's province map position, scaled into the
+// province's rectangle of the continent, and its flags.
+int SamplePalaceVariant(const SampleProvince& province, int x, int y, int flags);
+
+// Whether the game seats a man in the palace of a settlement at this province map position: a woman rules
+// where its x, scaled into the province's rectangle of the continent, is a multiple of 4.
+bool SampleRulerIsMale(const SampleProvince& province, int x, int y);
 
 }  // namespace vuldo

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "maps/model/population_source_registry.h"
 #include "sample/steps.h"
+#include "sample/texts/main_quest.h"
 #include "sample/world/places.h"
 #include "source/executable/creature_table.h"
 
@@ -56,7 +57,7 @@ void AddSampleWorldLists(SampleContext& context) {
   for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = CreatureStems[i];
   world.CreatureFlats = SampleCreatureFlats();
   world.InfKey = InfKey;
-  world.Places = MakeSamplePlaces(context.Seed, world.Provinces);
+  world.Places = MakeSamplePlaces(context.Seed, world.Provinces, SampleRulerGiversMale());
 }
 
 }  // namespace vuldo

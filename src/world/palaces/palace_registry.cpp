@@ -40,13 +40,6 @@ std::int32_t VariantOf(const VuldoProvinceDefinitionV01& province,
   return ResolveTemplateVariant(point.X, point.Y, location.AuthoredFlags);
 }
 
-std::uint32_t RulerSeedOf(const VuldoProvinceDefinitionV01& province,
-                          const VuldoWorldLocationDefinitionV02& location) {
-  const auto point = Continental(province, location);
-  const std::uint32_t w = static_cast<std::uint32_t>(point.Y) + static_cast<std::uint32_t>(point.X) * 65536u;
-  return w >> 16 | w << 16;
-}
-
 std::int32_t TitleIndexOf(const VuldoWorldLocationDefinitionV02& location, bool male, std::uint32_t seed) {
   if (location.ProvinceIndex == 8) return male ? 6 : 13;
   if (location.LocationClass == VuldoWorldLocationClassV02::Village) return male ? 0 : 7;
@@ -74,8 +67,8 @@ VuldoPalaceDefinitionV01 Derive(const VuldoProvinceDefinitionV01& province,
   const std::string slot = SlotText(location.ProvinceIndex, location.SourceSlot);
   const std::string family(FamilyOf(location));
   const std::int32_t variant = VariantOf(province, location);
-  const std::uint32_t seed = RulerSeedOf(province, location);
-  const bool male = seed % 4 != 0;
+  const std::uint32_t seed = VuldoPalaceRegistryV01::RulerSeedAt(Continental(province, location));
+  const bool male = VuldoPalaceRegistryV01::RulerIsMale(seed);
   const std::int32_t title = TitleIndexOf(location, male, seed);
 
   VuldoPalaceDefinitionV01 palace;
@@ -130,7 +123,7 @@ bool DefinitionHolds(const VuldoPalaceDefinitionV01& palace, const VuldoProvince
          palace.RulerRoleId == "VULDO-PALACE-RULER-" + SlotText(palace.ProvinceIndex, palace.SourceSlot) &&
          palace.MainQuestRoleId ==
              "VULDO-QUEST-ROLE-RULER-" + VuldoPalaceRegistryV01::Slug(palace.LocationName) &&
-         palace.RulerIsMale == (palace.RulerSeed % 4 != 0) && title_sound;
+         palace.RulerIsMale == VuldoPalaceRegistryV01::RulerIsMale(palace.RulerSeed) && title_sound;
 }
 
 std::string ClassName(VuldoWorldLocationClassV02 settlement_class) {
@@ -210,6 +203,11 @@ void VuldoPalaceRegistryV01::Validate(const VuldoPalaceRegistryV01& registry,
     RequireData(DefinitionHolds(palace, province, location), "PALACE_REGISTRY_DEFINITION_INVALID:{}",
                 palace.LocationId);
   }
+}
+
+std::uint32_t VuldoPalaceRegistryV01::RulerSeedAt(const VuldoContinentalPointV01& point) {
+  const std::uint32_t w = static_cast<std::uint32_t>(point.Y) + static_cast<std::uint32_t>(point.X) * 65536u;
+  return w >> 16 | w << 16;
 }
 
 std::int32_t VuldoPalaceRegistryV01::ResolveTemplateVariant(std::int32_t x, std::int32_t y,

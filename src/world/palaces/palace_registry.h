@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "source/world/continental.h"
 #include "source/world/world_locations.h"
 #include "world/palaces/palace_definition.h"
 
@@ -53,6 +54,10 @@ class VuldoPalaceRegistryV01 {
 
   // 1..3, from a settlement's continental position and flag byte.
   static std::int32_t ResolveTemplateVariant(std::int32_t x, std::int32_t y, std::int32_t flags);
+  // The seed of the ruler of a settlement at this continental position; the ruler is a man unless the seed,
+  // and so the position's x, is a multiple of 4.
+  static std::uint32_t RulerSeedAt(const VuldoContinentalPointV01& point);
+  static bool RulerIsMale(std::uint32_t ruler_seed) { return ruler_seed % 4 != 0; }
   // True when the family is not blank and contains "PALACE" ignoring case.
   static bool IsPalaceMapFamily(std::string_view map_family);
   // True for one of `RulerAnchorRoles`, spaces read as underscores and case ignored.

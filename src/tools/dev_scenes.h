@@ -10,8 +10,11 @@
 namespace vuldo {
 
 struct VuldoDevSceneOptions {
-  // The folder of the player's copy of the classic data.
+  // The folder of the player's copy of the classic data, and its release description or empty.
   std::string Data;
+  std::string Description;
+  // The folder of the game's own data for this user.
+  std::string UserDir;
   // A scene's own settings file, or empty.
   std::string Settings;
   engine::LoopOptions Loop;

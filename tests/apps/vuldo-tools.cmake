@@ -51,6 +51,15 @@ file(REMOVE_RECURSE "${scratch}")
 # probe on the sample world: runs compare by their fingerprint alone, and the report follows the copy.
 get_filename_component(bin "${PROGRAM}" DIRECTORY)
 set(sample "${bin}/../sample")
+
+# rooms catalog on the sample world validates; rooms query finds a file by its name.
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/rooms-catalog-${token}")
+expect_run(0 "\"asset_count\": [1-9][0-9]*," "^[0-9]+ assets, [0-9]+ placeholders, [0-9]+ previews; the catalog validates"
+           rooms catalog --data "${sample}" --out "${scratch}")
+expect_run(0 "\"asset_id\":\"ASSET-START.MIF\".*\"primary_reason\":\"COLLISION_OR_INTERACTION_RECORD\"" "^1 assets\n$"
+           rooms query --catalog "${scratch}" START.MIF)
+expect_run(1 "^$" "^vuldo-tools: ROOMS_QUERY_UNKNOWN_ID:NOTHING.IMG\n$" rooms query --catalog "${scratch}" NOTHING.IMG)
+file(REMOVE_RECURSE "${scratch}")
 set(scratch "${CMAKE_CURRENT_BINARY_DIR}/probe-report-${token}")
 function(probe_json variable)
   execute_process(COMMAND ${PROGRAM} probe ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

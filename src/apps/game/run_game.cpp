@@ -453,7 +453,10 @@ int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes) 
     if (!description.empty()) options.Description = description;
     if (app.count("--seed") > 0) options.Seed = seed;
     if (!size.empty()) options.Size = launch::ParseWindowSize(size);
-    if (!scene.empty()) return dev_scenes(scene, data, scene_settings, launch::LoopOptionsFor(options));
+    if (!scene.empty()) {
+      if (options.UserDir.empty()) options.UserDir = launch::DefaultUserFolder(ReadProcessEnvironment);
+      return dev_scenes(scene, scene_settings, options, launch::LoopOptionsFor(options));
+    }
     return RunGameWith(options, program, {});
   } catch (const Error& error) {
     return Fail(program, error.Message());

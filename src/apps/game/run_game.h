@@ -33,10 +33,11 @@ struct GameRunHooks {
   std::function<void(const GameRunView&)> Frame;
 };
 
-// Plays the developer scene `scene` with the copy, its settings file and the loop's options, for
-// `vuldo-dev --scene`; the game itself has none.
-using DevSceneRunner = int (*)(std::string_view scene, const std::string& data, const std::string& settings,
-                               const engine::LoopOptions& loop);
+// Plays the developer scene `scene` with the run's options (the copy, its description, the user folder, which
+// is the default one when none was given), its settings file and the loop's options, for `vuldo-dev
+// --scene`; the game itself has none.
+using DevSceneRunner = int (*)(std::string_view scene, const std::string& settings,
+                               const VuldoLaunchOptionsV01& options, const engine::LoopOptions& loop);
 
 int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes = nullptr);
 

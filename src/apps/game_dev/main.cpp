@@ -5,9 +5,14 @@
 
 namespace {
 
-int RunDevScene(std::string_view scene, const std::string& data, const std::string& settings,
-                const vuldo::engine::LoopOptions& loop) {
-  return vuldo::VuldoDevScenes::Run(scene, {.Data = data, .Settings = settings, .Loop = loop});
+int RunDevScene(std::string_view scene, const std::string& settings,
+                const vuldo::VuldoLaunchOptionsV01& options, const vuldo::engine::LoopOptions& loop) {
+  return vuldo::VuldoDevScenes::Run(
+      scene, {.Data = options.Data ? options.Data->string() : std::string(),
+              .Description = options.Description ? options.Description->string() : std::string(),
+              .UserDir = options.UserDir.string(),
+              .Settings = settings,
+              .Loop = loop});
 }
 
 }  // namespace

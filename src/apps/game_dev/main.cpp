@@ -1,6 +1,7 @@
 // vuldo-dev: the game with the development flag set, and the developer scenes.
 
 #include "apps/game/run_game.h"
+#include "shell/launch_options.h"
 #include "tools/dev_scenes.h"
 
 namespace {

@@ -1,8 +1,9 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon,
 # the death's film and speech play, and the game ends in the main menu; on a copy of the sample without one
 # of that speech's clips, and on one without any, the death reports it once, shows the plain screen, and its
-# button returns to the main menu (death_plain.script). Run by CTest with PROGRAM set to vuldo-dev and HOME
-# set to a folder of the build.
+# button returns to the main menu (death_plain.script); and on that copy without the vision's speech as well,
+# the vision after character creation plays silent and play begins. Run by CTest with PROGRAM set to
+# vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -66,4 +67,44 @@ file(REMOVE ${clip})
 play_plain(without-one-clip)
 file(REMOVE ${clips})
 play_plain(without-its-clips)
+
+# The vision after character creation, on the copy without any clip of its speech either: it says once that
+# the speech is unavailable, shows for the speech's whole length, 133 s, with its text and no voice, and play
+# then begins in the starting dungeon. The character is made by the first hour's input up to the vision.
+file(GLOB vision_clips ${work}/sample/SPEECH/1400_*.VOC)
+list(LENGTH vision_clips count)
+if(count LESS 2)
+  fail("the vision's speech has ${count} clips, not two or more")
+endif()
+file(REMOVE ${vision_clips})
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/first_hour.script creation REGEX "^[^#]")
+list(FIND creation "until screen PrisonVision 600" shown)
+if(shown EQUAL -1)
+  fail("the first hour's input no longer reaches the vision")
+endif()
+math(EXPR count "${shown} + 1")
+list(SUBLIST creation 0 ${count} creation)
+list(JOIN creation "\n" creation)
+file(WRITE ${work}/vision_silent.script "${creation}
+wait 6000
+state vision.json
+until screen Gameplay 3000
+wait 5
+state vision_end.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user-vision --headless --seed 7
+                        --script ${work}/vision_silent.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                        ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the silent vision: exit status ${status}, not 0\n${err}")
+endif()
+string(REGEX MATCHALL "SPEECH_SECTION_UNAVAILABLE:1400" reports "${err}")
+list(LENGTH reports count)
+if(NOT count EQUAL 1)
+  fail("the silent vision: the unavailable speech is reported ${count} times, not once:\n${err}")
+endif()
+expect(${work}/vision.json "\"screen\": \"PrisonVision\"" "\"status\": \"ILVRA VELLAMOR.u0027S VISION\""
+       "\"escaped_errors\": 0")
+expect(${work}/vision_end.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\""
+       "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -12,37 +12,7 @@ set(work ${bin}/../journey-town-life-${token})
 file(MAKE_DIRECTORY ${work})
 
 function(fail message)
-  # A room for a day costs the same on the two days after, and nothing on Hearthwarming, day 243 of the year.
-number_of(night gold night_gold)
-number_of(day241 gold day241_gold)
-number_of(day242 gold day242_gold)
-number_of(holiday gold holiday_gold)
-math(EXPR rent "${before_room} - ${after_room}")
-math(EXPR rent241 "${night_gold} - ${day241_gold}")
-math(EXPR rent242 "${day241_gold} - ${day242_gold}")
-math(EXPR rent243 "${day242_gold} - ${holiday_gold}")
-number_of(holiday world_minutes holiday_at)
-math(EXPR holiday_day "${holiday_at} / 1440 % 360")
-if(NOT rent241 EQUAL rent OR NOT rent242 EQUAL rent OR NOT rent243 EQUAL 0 OR NOT holiday_day EQUAL 243)
-  fail("a day's room cost ${rent}, ${rent241}, ${rent242}, and ${rent243} on day ${holiday_day}")
-endif()
-foreach(name day241 day242 holiday)
-  expect(${name} "\"panel\": \"SERVICE\"" "\"status\": \"You have rested for 24 hours.\"")
-endforeach()
-message(STATUS "a day's room: ${rent} gold, and ${rent243} on Hearthwarming")
-
-# The next morning the street is full again; a citizen struck down leaves its gold, and the guards that the
-# killing brings clear the street and come for the player.
-expect(morning "${town}" "\"citizens\": 15,")
-expect(killed "${town}" "\"citizens\": 14,")
-expect(guards "${town}" "\"citizens\": 0," "\"guards\": [1-3]," "\"foe\": \"VULDO-MAP-LOCATION-P00-S14:L000:citizen-guard:")
-number_of(morning gold morning_gold)
-number_of(killed gold killed_gold)
-if(NOT killed_gold GREATER morning_gold)
-  fail("the citizen struck down left no gold: ${morning_gold} before, ${killed_gold} after")
-endif()
-
-file(REMOVE_RECURSE ${work})
+  file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "${message}")
 endfunction()
 

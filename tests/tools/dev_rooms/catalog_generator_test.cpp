@@ -4,11 +4,14 @@
 
 #include "base/files/files.h"
 #include "base/json/serialize.h"
+#include "base/time/clock.h"
+#include "engine/scene/scene.h"
 #include "source/archive/file_provider.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
 #include "support/temp_dir.h"
 #include "tools/dev_rooms/catalog_loader.h"
+#include "tools/dev_rooms/catalog_runtime.h"
 #include "tools/dev_rooms/diagnostic_policy.h"
 #include "tools/dev_rooms/family_table.h"
 
@@ -104,6 +107,31 @@ TEST_F(DevRoomCatalogGeneratorTest, AContractThatDiffersFromTheCatalogIsRefused)
   testing::TempDirectory empty;
   EXPECT_VULDO_ERROR(DevRoomCatalogLoader::LoadFromResources(empty.Path()), ErrorKind::InvalidData,
                      "Generated Dev Room catalog resource 'DevRoomCatalogV01_1' was not found.");
+}
+
+TEST_F(DevRoomCatalogGeneratorTest, TheRoomsMakeTheirCatalogOnFirstUseAndAgainWhenItNoLongerValidates) {
+  testing::TempDirectory user;
+  const std::filesystem::path folder = DevRoomCatalogRuntime::FolderFor(user.Path(), std::string(64, 'A'));
+  EXPECT_EQ(folder, user.Path() / "dev-rooms" / "aaaaaaaaaaaa");
+  EXPECT_EQ(DevRoomCatalogRuntime::Ensure(*copy_, folder).Assets().size(), generation_.Contract.AssetCount);
+  const auto made = std::filesystem::last_write_time(folder / CatalogFileName);
+  DevRoomCatalogRuntime::Ensure(*copy_, folder);
+  EXPECT_EQ(std::filesystem::last_write_time(folder / CatalogFileName), made);
+
+  WriteFile(folder / ContractFileName, "{}");
+  EXPECT_EQ(DevRoomCatalogRuntime::Ensure(*copy_, folder).Assets().size(), generation_.Contract.AssetCount);
+
+  // The scene's access loads once and resolves names.
+  ManualMonotonicClock clock;
+  engine::Scene scene(
+      {.Clock = &clock, .Errors = [](const engine::HookError& e) { ADD_FAILURE() << e.Message; }});
+  auto& access = scene.CreateNode("Catalog").AddComponent<DevRoomCatalogRuntimeAccess>();
+  access.Folder = user.Path() / "nowhere";
+  EXPECT_VULDO_ERROR(access.Index(), ErrorKind::InvalidData, ::testing::HasSubstr("was not found"));
+  access.Folder = folder;
+  ASSERT_NE(access.TryResolveStableId("START.MIF"), nullptr);
+  EXPECT_EQ(access.TryResolveStableId("START.MIF")->AssetId, "ASSET-START.MIF");
+  EXPECT_EQ(&access.Index(), &access.Index());
 }
 
 TEST(DevRoomFamilyTable, ALeafTakesItsNamesOrItsExtensionsWithAPrefixOrAPart) {

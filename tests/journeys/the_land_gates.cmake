@@ -1,0 +1,96 @@
+# The land's gates: a settlement of each of the 22 base maps (the first the world lists of each), reached as
+# the atlas review reaches it (vuldo-dev's `goto`), left by its nearest city gate into the wilderness and
+# entered again by the gate behind the player, by input alone (`gate`). Every window and every return
+# loads, no error escapes a frame, and no surface is drawn with the diagnostic material. Run by CTest with
+# PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-the-land-gates-${token})
+file(MAKE_DIRECTORY ${work})
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+function(play name script)
+  file(WRITE ${work}/${name}.txt "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\n${script}")
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
+                          --script ${work}/${name}.txt WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                          ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    string(REGEX MATCHALL "[^\n]*(error|FAILED)[^\n]*" errors "${err}")
+    list(JOIN errors "\n" errors)
+    fail("the land's gates, ${name}: exit status ${status}, not 0\n${errors}")
+  endif()
+  if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
+    fail("the land's gates, ${name}: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
+  endif()
+endfunction()
+
+function(expect file)
+  file(READ ${work}/${file} text)
+  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0" "\"screen\": \"Gameplay\"")
+    if(NOT text MATCHES "${pattern}")
+      fail("${file} does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+play(places "places ${work}/places.txt\n")
+file(STRINGS ${work}/places.txt lines REGEX "^location [^ ]+ [a-z_]+ [A-Z0-9]+\\.MIF")
+set(bases "")
+foreach(line IN LISTS lines)
+  string(REPLACE " " ";" words "${line}")
+  list(GET words 1 id)
+  list(GET words 3 base)
+  if(NOT DEFINED settlement_${base})
+    set(settlement_${base} ${id})
+    list(APPEND bases ${base})
+  endif()
+endforeach()
+list(LENGTH bases count)
+if(NOT count EQUAL 22)
+  fail("the world's settlements stand on ${count} base maps, not 22: ${bases}")
+endif()
+
+# Two games play half the bases each, side by side, each in its own user folder.
+set(script_0 "")
+set(script_1 "")
+set(index 0)
+foreach(base IN LISTS bases)
+  math(EXPR half "${index} % 2")
+  string(APPEND script_${half} "goto ${settlement_${base}}\nwait 10\nstate ${base}-in.json\n"
+                       "gate\nuntil screen Gameplay 1200\nwait 5\nstate ${base}-out.json\n"
+                       "gate\nuntil screen Gameplay 1200\nwait 5\nstate ${base}-back.json\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+set(commands "")
+foreach(half 0 1)
+  file(WRITE ${work}/gates-${half}.txt "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\n${script_${half}}")
+  list(APPEND commands COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-${half} --headless --seed 7
+       --script ${work}/gates-${half}.txt)
+endforeach()
+execute_process(${commands} WORKING_DIRECTORY ${work} RESULTS_VARIABLE statuses ERROR_VARIABLE err
+                OUTPUT_QUIET)
+if(NOT statuses STREQUAL "0;0")
+  string(REGEX MATCHALL "[^\n]*(error|FAILED)[^\n]*" errors "${err}")
+  list(JOIN errors "\n" errors)
+  fail("the land's gates: exit statuses ${statuses}, not 0\n${errors}")
+endif()
+if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
+  fail("the land's gates: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
+endif()
+
+foreach(base IN LISTS bases)
+  set(id ${settlement_${base}})
+  string(REPLACE "VULDO-MAP-LOCATION-" "VULDO-LOCATION-" location ${id})
+  expect(${base}-in.json "\"map_id\": \"${id}\"")
+  expect(${base}-out.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:${location}:BX[0-9]+:BY[0-9]+\""
+         "\"status\": \"WILDERNESS ENTRY")
+  expect(${base}-back.json "\"map_id\": \"${id}\"" "\"status\": \"SETTLEMENT RETURN")
+endforeach()
+message(STATUS "the land's gates: ${count} base maps left and entered again")
+file(REMOVE_RECURSE ${work})

@@ -27,6 +27,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "shell/map_world_session.h"
+#include "shell/wilderness/wilderness_director.h"
 #include "shell/world/atlas_review.h"
 #include "source/coordinate_bridge.h"
 #include "source/world/travel_terrain.h"
@@ -539,6 +540,12 @@ std::vector<WalkCell> GateCells(const BoundMap& map) {
   for (const VuldoNormalizedSurfaceDescriptor& wall : map.Package->WallDescriptors)
     if (wall.LevelId == map.LevelId && std::ranges::find(gates, wall.SurfaceBindingId) != gates.end())
       cells.push_back({wall.X, wall.Y});
+  // An interior has no gate: its ways out stand for them.
+  if (cells.empty() && !wilderness)
+    for (const VuldoNormalizedTransition& exit : map.Package->LevelTransitions())
+      if (exit.LevelId == map.LevelId && (exit.Kind == VuldoMapTransitionVocabularyV01::InteriorExit ||
+                                          exit.Kind == VuldoMapTransitionVocabularyV01::DungeonExit))
+        cells.push_back({exit.X, exit.Y});
   return cells;
 }
 
@@ -580,15 +587,21 @@ class GateUser {
 
  private:
   void Begin(std::string_view rest) {
-    RequireData(Trim(rest).empty(), "SCRIPT_USAGE:gate");
     VuldoStartingDungeonPlayableController& controller = RequireController(world_);
     const BoundMap& map = *controller.Map();
+    std::vector<WalkCell> targets;
+    if (Trim(rest).empty()) {
+      targets = GateCells(map);
+    } else {
+      const std::vector<std::int32_t> cell = Integers(rest, 2, "enter X Y");
+      targets.push_back({cell[0], cell[1]});
+    }
     const VuldoPoint2 at = controller.PlayerPoint();
     const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
-    // The open cell beside a gate with the shortest way to it.
+    // The open cell beside a target with the shortest way to it.
     std::optional<std::vector<WalkCell>> best;
     WalkCell gate;
-    for (const WalkCell& cell : GateCells(map)) {
+    for (const WalkCell& cell : targets) {
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         std::optional<std::vector<WalkCell>> path =
             FindWalkPath(*map.Package, map.LevelId, from, {cell.X + dx, cell.Y + dy});
@@ -656,7 +669,14 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
   auto walker = std::make_shared<Walker>(input, world);
   script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
   auto gate_user = std::make_shared<GateUser>(input, world, walker);
-  script.Register("gate", [gate_user](std::string_view rest) { return gate_user->Step(rest); });
+  script.Register("gate", [gate_user](std::string_view rest) {
+    RequireData(Trim(rest).empty(), "SCRIPT_USAGE:gate");
+    return gate_user->Step(rest);
+  });
+  script.Register("enter", [gate_user](std::string_view rest) {
+    RequireData(!Trim(rest).empty(), "SCRIPT_USAGE:enter X Y");
+    return gate_user->Step(rest);
+  });
   auto fighter = std::make_shared<Fighter>(input, world);
   script.Register("fight", [fighter](std::string_view rest) { return fighter->Step(rest); });
   auto talker = std::make_shared<Talker>(input, world);
@@ -712,6 +732,12 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
         if (binding.LevelId == map.LevelId &&
             VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId))
           gates.push_back(binding.SurfaceBindingId);
+      if (WildernessDirector* wilderness = world->WildernessFlow();
+          wilderness != nullptr && VuldoWildernessProductRuntimeV01::TryParseMapId(map.MapId))
+        for (const VuldoWildernessInteriorEntranceV01& entrance :
+             wilderness->RequireWildernessWindow(std::string_view(map.MapId)).InteriorEntrances)
+          text += fmt::format("entrance {} {} {} {}\n", entrance.DestinationMapId, entrance.InteriorFamily,
+                              entrance.WindowX, entrance.WindowY);
       // A gate stands in the level's outermost cells; its heading is the way out through it.
       const auto level = std::ranges::find(map.Package->Levels, map.LevelId, &VuldoNormalizedLevel::LevelId);
       const std::int32_t width = level != map.Package->Levels.end() ? level->Width : 0;

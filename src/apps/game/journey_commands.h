@@ -5,9 +5,10 @@
 //                   opening a door that stands in the way; done there, or as soon as the map changes (a
 //                   gate, a door to another map). Fails when no way leads there or the walker is stuck.
 //   gate            walks to the open cell beside the nearest city gate of the level (a settlement's gate
-//                   out, or in its wilderness the gate back in), turns to the gate with the mouse and
-//                   presses the use key; done once another map is played. Fails with no gate that a way
-//                   leads to, or after 30 seconds.
+//                   out, in its wilderness the gate back in, in an interior its nearest way out), turns to
+//                   the gate with the mouse and presses the use key; done once another map is played. Fails
+//                   with no gate that a way leads to, or after 30 seconds.
+//   enter X Y       the same with the door, entrance or gate in cell X,Y.
 //   face HEADING    turns with the mouse until the player faces HEADING, 0 to 511 (0 along +Y, 128 along
 //                   +X).
 //   fight [citizen] [SECONDS]
@@ -27,6 +28,7 @@
 //   places FILE     writes the world's places, a line "location MAP_ID CLASS" each, which for a settlement
 //                   goes on with its base map and its climate ("location MAP_ID town TOWN3.MIF 2"); the
 //                   buildings that the doors of the map being played lead into, "building MAP_ID FAMILY";
+//                   in a wilderness window its entrances, "entrance MAP_ID FAMILY X Y" with X,Y the cell;
 //                   and the cells of its level's city gates with the heading out through each, "gate X Y
 //                   HEADING" (-1 for a gate inside the level).
 #pragma once

@@ -22,10 +22,13 @@
 #include "gameplay/people/street.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
+#include "maps/model/transitions.h"
 #include "maps/settlements/location_compiler.h"
+#include "rules/combat/actor_state.h"
 #include "rules/combat/ai_geometry.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
+#include "scene/actors/interaction_runtime.h"
 #include "shell/map_world_session.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/world/atlas_review.h"
@@ -752,6 +755,24 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
                                                         : -1;
         text += fmt::format("gate {} {} {}\n", wall.X, wall.Y, out);
       }
+      for (const VuldoNormalizedTransition& stair : map.Package->LevelTransitions())
+        if (stair.LevelId == map.LevelId && (stair.Kind == VuldoMapTransitionVocabularyV01::LevelUp ||
+                                             stair.Kind == VuldoMapTransitionVocabularyV01::LevelDown))
+          text += fmt::format("stair {} {} {}\n", stair.X, stair.Y, stair.Kind);
+      for (const VuldoPopulationActorRuntime* actor : controller->ActiveActorRuntimes()) {
+        const VuldoActorRuntimeStateV01* state = actor->FoundationState().get();
+        if (state == nullptr || !state->Alive() ||
+            state->StableInstanceId.find(":quest-actor:") == std::string::npos)
+          continue;
+        text += fmt::format("quest-actor {} {} {}\n", state->Position.X / UnitsPerCell,
+                            state->Position.Y / UnitsPerCell, state->StableInstanceId);
+      }
+      std::vector<VuldoPopulationInteractionRuntime*> npcs;
+      if (const engine::Node* root = map.PopulationRoot.Get()) root->GetComponentsInChildren(npcs);
+      for (const VuldoPopulationInteractionRuntime* npc : npcs)
+        if (npc->StableInstanceId.find(":quest-npc:") != std::string::npos && !npc->Consumed)
+          text +=
+              fmt::format("quest-npc {} {} {}\n", npc->SourceCellX, npc->SourceCellY, npc->StableInstanceId);
     }
     WriteFile(std::filesystem::path(file), text);
     return ScriptCommandResult::Done;

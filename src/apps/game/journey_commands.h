@@ -29,8 +29,10 @@
 //                   goes on with its base map and its climate ("location MAP_ID town TOWN3.MIF 2"); the
 //                   buildings that the doors of the map being played lead into, "building MAP_ID FAMILY";
 //                   in a wilderness window its entrances, "entrance MAP_ID FAMILY X Y" with X,Y the cell;
-//                   and the cells of its level's city gates with the heading out through each, "gate X Y
-//                   HEADING" (-1 for a gate inside the level).
+//                   the cells of its level's city gates with the heading out through each, "gate X Y
+//                   HEADING" (-1 for a gate inside the level); its level's stairs, "stair X Y LEVEL_DOWN" or
+//                   "... LEVEL_UP"; and the quests' living actors on it and captives waiting there,
+//                   "quest-actor X Y STABLE_ID" and "quest-npc X Y STABLE_ID".
 #pragma once
 
 #include <memory>

@@ -1,0 +1,68 @@
+# A ruler's errand, played through vuldo-dev (palace_errand.script): a character raised to level 9, the
+# king of Zarmesh offering the rescue of his daughter from a dungeon of his province, which is taken and
+# enters the journal, a save and its load; that dungeon, named by the court, with the captive and her guard
+# on its last level (its stairs lead only up), the guard fought and the captive freed; the king's pay and
+# the errand completed in the journal. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder
+# of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-palace-errand-${token})
+set(script ${CMAKE_CURRENT_LIST_DIR}/palace_errand.script)
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+function(expect file)
+  file(READ ${file} text)
+  foreach(pattern IN LISTS ARGN)
+    if(NOT text MATCHES "${pattern}")
+      fail("${file} does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+function(lacks file)
+  file(READ ${file} text)
+  foreach(pattern IN LISTS ARGN)
+    if(text MATCHES "${pattern}")
+      fail("${file} matches \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+file(MAKE_DIRECTORY ${work})
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 8
+                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the palace errand: exit status ${status}, not 0\n${err}")
+endif()
+
+set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-PALACE\"")
+set(errand "A member of the court at Zarmesh begged me to rescue their youngest daughter from Heketu\\\\u0027s Dungeon")
+set(clean "\"escaped_errors\": 0")
+expect(${work}/level.json "\"status\": \"LEVEL 9 " ${clean})
+expect(${work}/offer.json "${palace}" "\"panel\": \"QUESTDIALOGUE\""
+       "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED\"" ${clean})
+expect(${work}/accepted.json "\"panel\": \"\"" "\"status\": \"QUEST DIALOGUE [^\"]*QUEST_ACCEPTED\""
+       "\"journal\": \\[[^]]*\"Active ${errand}[^\"]*for 4248 gold\\.\"" "\"gold\": 101," ${clean})
+expect(${work}/loaded.json "${palace}" "\"status\": \"SLOT 01 LOADED\"" "\"Active ${errand}" ${clean})
+expect(${work}/dungeon.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S42\"" "\"location\": \"VULDO-LOCATION-P01-S42\""
+       "\"level\": 0," ${clean})
+expect(${work}/first.txt "\nstair 10 10 LEVEL_DOWN\n")
+lacks(${work}/first.txt "quest-npc")
+expect(${work}/last.json "\"level\": 1," ${clean})
+set(captive "VULDO-MAP-LOCATION-P01-S42:L001:quest-npc:VULDO-GENERATED-ACTOR-VULDO_GENERATED_PALACE_ZARMESH_0001")
+expect(${work}/last.txt "\nstair 10 10 LEVEL_UP\n" "\nquest-npc 10 26 ${captive}" "\nquest-actor [0-9]+ [0-9]+ ")
+lacks(${work}/last.txt "LEVEL_DOWN")
+expect(${work}/guard.json "\"foe_dead\": true" ${clean})
+expect(${work}/rescued.json "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_ACTOR_OBJECTIVE_COMMITTED_RETURN_TO_ORIGIN\""
+       ${clean})
+lacks(${work}/freed.txt "quest-npc" "quest-actor")
+expect(${work}/paid.json "${palace}" "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_REWARD_COMMITTED\""
+       "\"gold\": 4349," "\"journal\": \\[[^]]*\"Completed ${errand}" ${clean})
+expect(${work}/closed.json "\"panel\": \"\"" "\"gold\": 4349," ${clean})
+file(REMOVE_RECURSE ${work})

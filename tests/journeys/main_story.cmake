@@ -8,14 +8,19 @@
 # the vault and the next vision, with the lead done in the journal; a save and its load, and a citizen of
 # Ulrenhald who names the next giver's province and city; that giver's lead taken in Zarmesh's temple, its
 # riddle vault answered and its item taken, a save and its load, the item turned in, and the journey on the
-# world map to the second main dungeon, which the villain's film interrupts before it goes on. Run by CTest
-# with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# world map to the second main dungeon, which the villain's film interrupts before it goes on, and its
+# piece. The story goes on in three more scripts, each from the save the one before made: the third to fifth
+# stages (main_story_stages_3_to_5.script), the sixth to eighth (main_story_stages_6_to_8.script), and the
+# end (main_story_ending.script): the capital's palace gate, shut at night and open in the morning, the
+# villain's palace, the Cinder Stone, the ending and the return to the capital. At each stage the journal
+# names the giver and the dungeons, the quest items grow by the lead item and the staff piece, a save is
+# loaded and no error escapes a frame. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
+# the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
 string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-main-story-${token})
-set(script ${CMAKE_CURRENT_LIST_DIR}/main_story.script)
 
 function(fail message)
   file(REMOVE_RECURSE ${work})
@@ -31,12 +36,18 @@ function(expect file)
   endforeach()
 endfunction()
 
+# One part of the story, played in the same folders as the others.
+function(play script)
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
+                          --script ${CMAKE_CURRENT_LIST_DIR}/${script} WORKING_DIRECTORY ${work}
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("the main story, ${script}: exit status ${status}, not 0\n${err}")
+  endif()
+endfunction()
+
 file(MAKE_DIRECTORY ${work})
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the main story: exit status ${status}, not 0\n${err}")
-endif()
+play(main_story.script)
 
 set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-PALACE\"")
 expect(${work}/vision.json "\"status\": \"QUEST CINEMATIC COMPLETE\"" "\"escaped_errors\": 0")
@@ -84,4 +95,82 @@ expect(${work}/villain.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S00\"" "\"stat
        "\"escaped_errors\": 0")
 expect(${work}/journey.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S32\"" "\"location\": \"VULDO-LOCATION-P01-S32\""
        "\"panel\": \"STORYINTRO\"" "\"escaped_errors\": 0")
+expect(${work}/strong.json "\"status\": \"LEVEL 16 [^\"]*ATTRIBUTES COMMITTED\"" "\"escaped_errors\": 0")
+expect(${work}/keshar2.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S32\"" "\"level\": 2")
+expect(${work}/keshar_key.json "You have found a key\\." "\"escaped_errors\": 0")
+
+# The quest items of the stages up to n: each stage's lead item and staff piece.
+function(items_through n out)
+  set(patterns)
+  foreach(k RANGE 1 ${n})
+    list(APPEND patterns "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-0${k}-V01"
+         "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-PIECE-0${k}-V01")
+  endforeach()
+  set(${out} ${patterns} PARENT_SCOPE)
+endfunction()
+
+items_through(2 pieces)
+expect(${work}/piece2.json ${pieces} "The key unlocks the door\\." "\"status\": \"QUEST CINEMATIC [^\"]*VISION\"")
+expect(${work}/vision_after2.json ${pieces} "\"status\": \"QUEST CINEMATIC COMPLETE\"" "\"text\": \"Another length"
+       "\"Completed Sister Kasha Ibdar of the temple in Zarmesh" "\"escaped_errors\": 0")
+
+play(main_story_stages_3_to_5.script)
+play(main_story_stages_6_to_8.script)
+# Each stage: its giver, the giver's city, the support dungeon, the main dungeon and the save slot.
+set(stage3 "Magister Runa Thigar" Stenvik "Eldrun Barrow" "Hrotharn Deep" 06)
+set(stage4 "Lady Wenith Lumral" Saeberith "Wenral Stilts" "Lumith Mire" 07)
+set(stage5 "Loremaster Orian Tasquin" Vesquin "Tasmel Grotto" "Glasmere Spire" 08)
+set(stage6 "Healer Briel Tamwyn" Aeldewin "Ioldew Burrow" "Fernheart Maze" 06)
+set(stage7 "Lord Sahmun Jirtal" Jirsah "Ishdah Well" "Zulkarah Tomb" 07)
+set(stage8 "Mother Ilsel Ashro" Nethossa "Vareshen Crypt" "Perlamere Sink" 08)
+foreach(n RANGE 3 8)
+  list(GET stage${n} 0 giver)
+  list(GET stage${n} 1 city)
+  list(GET stage${n} 2 support)
+  list(GET stage${n} 3 main)
+  list(GET stage${n} 4 slot)
+  math(EXPR p "${n} - 1")
+  set(here "\"location\": \"VULDO-LOCATION-P0${p}-S00\"")
+  math(EXPR before "${n} - 1")
+  items_through(${before} earlier)
+  expect(${work}/offer${n}.json ${here} ${earlier} "\"panel\": \"QUESTDIALOGUE\""
+         "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_OFFERED\"" "\"escaped_errors\": 0")
+  expect(${work}/accepted${n}.json "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\""
+         "\"Active ${giver}[^\"]*${city}[^\"]*${support}")
+  set(lead "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-0${n}-V01")
+  expect(${work}/lead${n}.json ${lead} "\"map_id\": \"VULDO-MAP-LOCATION-P0${p}-S33\""
+         "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_ITEM_ACQUIRED\"" "\"text\": \"[^\"]*${city}"
+         "\"escaped_errors\": 0")
+  expect(${work}/revealed${n}.json ${here} ${lead} "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_DUNGEON_REVEALED\"")
+  expect(${work}/answer${n}.json "\"panel\": \"\"" "\"text\": \"[^\"]*${main}")
+  expect(${work}/main${n}.json "\"location\": \"VULDO-LOCATION-P0${p}-S32\"" "\"panel\": \"STORYINTRO\""
+         "\"escaped_errors\": 0")
+  items_through(${n} pieces)
+  expect(${work}/piece${n}.json ${pieces} "\"status\": \"QUEST CINEMATIC [^\"]*VISION\"")
+  expect(${work}/vision${n}.json ${pieces} "\"status\": \"QUEST CINEMATIC COMPLETE\"" "\"Completed ${giver}"
+         "\"escaped_errors\": 0")
+  expect(${work}/loaded-piece${n}.json ${pieces} "\"map_id\": \"VULDO-MAP-LOCATION-P0${p}-S32\""
+         "\"status\": \"SLOT ${slot} LOADED\"" "\"escaped_errors\": 0")
+endforeach()
+foreach(n 4 6 8)
+  expect(${work}/lead${n}-riddle.json "\"panel\": \"RIDDLE\"")
+endforeach()
+
+play(main_story_ending.script)
+set(capital "\"map_id\": \"VULDO-MAP-LOCATION-P08-S00\"")
+set(palace "\"map_id\": \"VULDO-MAP-QUEST-CASTREL-PALACE-V01\"")
+expect(${work}/capital.json ${capital} ${pieces})
+expect(${work}/closed.json "\"panel\": \"ENTRYNOTICE\"" "\"status\": \"CLOSED_BY_TIME_POLICY [^\"]*interior-enter:08:124\"")
+expect(${work}/wilderness.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P08-S00:")
+expect(${work}/rested.json "\"status\": \"You have rested for 7 hours\\.\"" "\"escaped_errors\": 0")
+expect(${work}/palace.json ${palace} "\"status\": \"QUEST CINEMATIC [^\"]*KESSOK\"" "\"escaped_errors\": 0")
+expect(${work}/loaded9.json ${palace} ${pieces} "\"status\": \"SLOT 09 LOADED\"" "\"escaped_errors\": 0")
+expect(${work}/palace3.json ${palace} "\"level\": 3")
+expect(${work}/palace_key.json "You have found a key\\." "\"text\": \"The throne hall")
+expect(${work}/kessok.json "\"foe\": \"[^\"]*:flat:48\"" "\"foe_dead\": true" "\"escaped_errors\": 0")
+expect(${work}/stone.json ${palace} "The key unlocks the door\\." "\"status\": \"QUEST CINEMATIC [^\"]*\"")
+set(ending "\"Completed The Cinder Stone lies cold")
+expect(${work}/ending.json ${capital} ${ending} "\"status\": \"RETURNED TO CASTREL CITY\"" "\"escaped_errors\": 0")
+expect(${work}/loaded_end.json ${capital} ${ending} "\"status\": \"SLOT 05 LOADED\"")
+expect(${work}/after.json "\"map_id\": \"VULDO-MAP-INTERIOR-P08-S00-PALACE\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -15,6 +15,7 @@
 #include "base/text/base64.h"
 #include "base/text/case.h"
 #include "base/time/clock.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
@@ -99,13 +100,38 @@ class GeneratedQuestFlowTest : public ::testing::Test {
         city = &location;
     map.CurrentLocationId = city->LocationId;
     game.Universal.WorldRuntime.CurrentMapId = city->DestinationMapId;
-    const VuldoReleaseActivation& activation = sample.Activation();
-    flow = std::make_unique<QuestFlow>(QuestFlowServices{
-        .MakeNarrative = [&activation] { return MakeReleaseNarrative(activation.Profile()); },
-        .RealTime = [] { return 0.0; },
-        .Clock = clock});
+    flow = std::make_unique<QuestFlow>(Services());
     flow->AttachShell({.Session = &session, .World = &world});
     flow->Bind(session);
+  }
+
+  QuestFlowServices Services() {
+    const VuldoReleaseActivation& activation = sample.Activation();
+    return {.MakeNarrative = [&activation] { return MakeReleaseNarrative(activation.Profile()); },
+            .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
+            .RealTime = [] { return 0.0; },
+            .Clock = clock};
+  }
+  // The tavern work that the stock offers follows the local time of day it is drawn at: the clock is set to
+  // the first time from noon, in steps of 37 minutes, at which the city's innkeeper offers a delivery, tried
+  // on a copy of the game.
+  void SetClockToADelivery() {
+    for (std::int32_t step = 0; step < 39; ++step) {
+      clock->Set(UnixEpochTicks + 12 * TicksPerHour + step * 37 * TicksPerMinute);
+      GameSession probe;
+      probe.game = std::make_shared<VuldoNewGameStateV01>(*session.game);
+      QuestFlow quests(Services());
+      quests.AttachShell({.Session = &probe, .World = &world});
+      quests.Bind(probe);
+      quests.DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
+      probe.game->Universal.WorldRuntime.CurrentMapId = StockedTavern(*probe.game);
+      quests.HandleTavernWorkRumorInteraction({.CityName = city->SourceName,
+                                               .StableInstanceId = "VULDO-CITIZEN-TEST-0001",
+                                               .WorkRumorEntry = true});
+      for (const auto& [id, quest] : probe.game->QuestRuntime().QuestInstances)
+        if (quest.ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::DeliverToTargetBuilding) return;
+    }
+    FAIL() << "the innkeeper offers no delivery at any time of the day";
   }
 
   VuldoQuestRuntimeStateV01& Quests() { return session.game->QuestRuntime(); }
@@ -121,11 +147,16 @@ class GeneratedQuestFlowTest : public ::testing::Test {
       if (entry.StableId == "VULDO-JOURNAL-" + quest_id) return &entry;
     return nullptr;
   }
-  // The player walks into the tavern that the stock's tavern work is given in.
-  void EnterStockedTavern() {
+  // The tavern that the stock's tavern work is given in.
+  static std::string StockedTavern(VuldoNewGameStateV01& game) {
     std::string inn;
-    for (const VuldoGeneratedQuestStockEntryV01& entry : Quests().GeneratedQuestStock)
+    for (const VuldoGeneratedQuestStockEntryV01& entry : game.QuestRuntime().GeneratedQuestStock)
       if (entry.Factory.Family == Family::TavernWork) inn = entry.Factory.OriginMapId;
+    return inn;
+  }
+  // The player walks into it.
+  void EnterStockedTavern() {
+    const std::string inn = StockedTavern(*session.game);
     ASSERT_FALSE(inn.empty());
     session.game->Universal.WorldRuntime.CurrentMapId = inn;
   }
@@ -139,6 +170,7 @@ class GeneratedQuestFlowTest : public ::testing::Test {
 };
 
 TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
+  SetClockToADelivery();
   // Neither a restored save nor one of the town's interiors refreshes the stock; its exterior does.
   flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", true);
   const std::string palace_map = world.Palaces()->Require(city->LocationId).PalaceMapId;
@@ -266,6 +298,7 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
 // The accepted delivery of a game saved on the way is loaded into the world with its gameplay runtime: at the
 // target the contact pays the reward into the inventory and the character once.
 TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceOnce) {
+  SetClockToADelivery();
   flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
   EnterStockedTavern();
   ASSERT_TRUE(flow->HandleTavernWorkRumorInteraction(
@@ -295,6 +328,7 @@ TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceO
   playing.game->Universal.WorldMap = saved.Universal.WorldMap;
   QuestFlow quests(QuestFlowServices{
       .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
   quests.AttachShell({.Session = &playing, .World = &live});
@@ -404,6 +438,7 @@ TEST_F(GeneratedQuestFlowTest, ARumourHeardInsideABuildingIsTheTowns) {
   ASSERT_NE(live.Loader()->CurrentLocationId(), city->LocationId);
   QuestFlow quests(QuestFlowServices{
       .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
   quests.AttachShell({.Session = &playing, .World = &live});
@@ -458,6 +493,7 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
   playing.game->Universal.WorldMap = saved.Universal.WorldMap;
   QuestFlow quests(QuestFlowServices{
       .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
   quests.AttachShell({.Session = &playing, .World = &live});
@@ -563,6 +599,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
       json::Read<VuldoJournalStateV01>(json::Write(session.game->Journal, json::Canonical));
   QuestFlow resumed(QuestFlowServices{
       .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
   resumed.AttachShell({.Session = &loaded, .World = &world});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
 #include "engine/mixer/offline_mix.h"
 #include "newgame/game_state.h"
 #include "quests/player_tokens.h"
@@ -30,10 +31,11 @@ class QuestFlowTest : public ::testing::Test {
 
   std::unique_ptr<QuestFlow> Flow(
       std::function<std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01>()> make) {
-    auto flow = std::make_unique<QuestFlow>(QuestFlowServices{
-        .MakeNarrative = std::move(make), .SubtitlePages = {}, .Audio = nullptr, .RealTime = [this] {
-          return now_;
-        }});
+    auto flow = std::make_unique<QuestFlow>(
+        QuestFlowServices{.MakeNarrative = std::move(make),
+                          .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
+                          .Audio = nullptr,
+                          .RealTime = [this] { return now_; }});
     flow->Bind(session_);
     return flow;
   }
@@ -90,8 +92,11 @@ TEST_F(QuestFlowTest, AVisionWhoseSpeechFailsEndsInRealTime) {
   audio.Mixer = &mixer;
   audio.Clocks = {[this] { return now_; }, [this] { return now_; }};
   AudioDriver driver(std::move(audio));
-  auto flow = std::make_unique<QuestFlow>(QuestFlowServices{
-      .MakeNarrative = Fixture, .SubtitlePages = {}, .Audio = &driver, .RealTime = [this] { return now_; }});
+  auto flow = std::make_unique<QuestFlow>(
+      QuestFlowServices{.MakeNarrative = Fixture,
+                        .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
+                        .Audio = &driver,
+                        .RealTime = [this] { return now_; }});
   flow->Bind(session_);
   session_.game->Rpg.StoredLevel = 1;
   flow->Dispatch("PlayerRested", "");
@@ -159,6 +164,19 @@ TEST_F(QuestFlowTest, ANarrativeThatFailsToLoadIsReportedOnceAndNeverTriedAgain)
   flow->ResetNarrative();
   flow->Dispatch("PlayerRested", "");
   EXPECT_EQ(made, 2);
+}
+
+// The subtitles of every cinematic are paged for the classic screen: a narrative without the paginator is
+// blocked as one that failed to load.
+TEST_F(QuestFlowTest, ANarrativeWithoutTheSubtitlePaginatorIsBlocked) {
+  testing::LogCapture log;
+  QuestFlow flow(QuestFlowServices{.MakeNarrative = Fixture, .RealTime = [this] { return now_; }});
+  flow.Bind(session_);
+  EXPECT_EQ(session_.Status, "QUEST NARRATIVE AUTHORITY BLOCKED: CLASSIC_SUBTITLE_PAGINATOR_REQUIRED");
+  session_.game->Rpg.StoredLevel = 1;
+  EXPECT_FALSE(flow.DispatchQuestEvent(VuldoQuestEventKindV01::PlayerRested).has_value());
+  EXPECT_EQ(flow.Narrative(), nullptr);
+  EXPECT_TRUE(session_.game->Journal.Entries.empty());
 }
 
 TEST_F(QuestFlowTest, AProductEffectWithoutTheItemRuntimeCannotBeApplied) {

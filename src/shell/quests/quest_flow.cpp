@@ -103,7 +103,8 @@ bool QuestFlow::TryEnsureQuestNarrative() {
       blocker_ = std::string(NoNarrativeBlocker);
       return false;
     }
-    if (services_.SubtitlePages) narrative->ConfigureSubtitlePaginator(services_.SubtitlePages);
+    RequireOperation(static_cast<bool>(services_.SubtitlePages), "CLASSIC_SUBTITLE_PAGINATOR_REQUIRED");
+    narrative->ConfigureSubtitlePaginator(services_.SubtitlePages);
     // The spoken step follows the voice's clock. A voice that failed stands still, so it counts as done and
     // the step runs on in real time.
     narrative->ConfigureSpeechPlaybackClock([audio = services_.Audio]() -> std::pair<double, bool> {

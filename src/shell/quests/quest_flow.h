@@ -37,7 +37,8 @@ struct QuestFlowServices {
   // Makes the narrative runtime; a failure passes on and blocks the quests. Null, or a maker that gives
   // nothing, means the release has no narrative.
   std::function<std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01>()> MakeNarrative;
-  // Pages a subtitle for the classic screen.
+  // Pages a subtitle for the classic screen; without it the narrative is not made
+  // ("CLASSIC_SUBTITLE_PAGINATOR_REQUIRED").
   std::function<std::vector<std::string>(std::string_view text)> SubtitlePages;
   // The voice queue and the music; may be null, and the cinematics then run silent in real time.
   AudioDriver* Audio = nullptr;

@@ -55,6 +55,9 @@ void FrameFlowHost::ApplyCurrentWorldClockPresentation() {
 void FrameFlowHost::InvalidateAutomap() { services_.Frame->Automap().ResetForSession(); }
 
 void FrameFlowHost::DispatchQuestLocationArrival(const VuldoProductionMapLoadResultPrismV01& result) {
+  // The quests hear of an arrival only once its map is committed.
+  RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass,
+                   "QUEST_LOCATION_EVENT_REQUIRES_COMMITTED_MAP_LOAD");
   if (services_.Quests != nullptr)
     services_.Quests->DispatchLocationArrival(result.MapId, result.LocationId, result.LevelId, false);
 }

@@ -40,7 +40,8 @@ class IWorldFlowHost {
   virtual void InvalidateAutomap() = 0;
 
   // --- Quests and sound; each does nothing until they are wired ---
-  // The quest arrival at the map of a completed load.
+  // The quest arrival at the map of a completed load; a load that did not pass is
+  // "QUEST_LOCATION_EVENT_REQUIRES_COMMITTED_MAP_LOAD".
   virtual void DispatchQuestLocationArrival(const VuldoProductionMapLoadResultPrismV01& result) = 0;
   virtual void RefreshCitizenDialogueContext() = 0;
   // A named game event with its subject.

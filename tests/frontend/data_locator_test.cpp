@@ -97,6 +97,29 @@ TEST_F(DataLocatorTest, AZipIsUnpackedOnceAndItsCopyFound) {
   EXPECT_EQ(ResolveDataFolder(folder / "elsewhere", user), folder / "elsewhere");
 }
 
+// A copy written on a system that does not tell case apart spells its names as it likes.
+TEST_F(DataLocatorTest, ACopyIsFoundWhateverTheCaseOfItsNames) {
+  const fs::path zip = folder / "lower.zip";
+  WriteFile(zip, vuldo::testing::ZipBuilder()
+                     .Add({"game/start.mif", Of("map")})
+                     .Add({"game/Global.Qda", Of("archive")})
+                     .Add({"game/v.exe", Of("exe")})
+                     .Build());
+  const fs::path copy = ResolveDataFolder(zip, folder / "user");
+  EXPECT_EQ(copy.filename(), "game");
+
+  variables["VULDO_PATH"] = copy.string();
+  const auto detected = ChooseDataSource("", "", Environment());
+  EXPECT_EQ(detected.Origin, VuldoDataOriginV01::Detected);
+  EXPECT_EQ(fs::path(detected.Path), copy);
+  EXPECT_EQ(ChooseDataSource("", copy.string(), Environment()).Origin, VuldoDataOriginV01::Remembered);
+
+  // A name in another case is still the name: a copy without its executable is no copy.
+  RemoveFile(copy / "v.exe");
+  WriteFile(copy / "kvd.exe.bak", std::string_view("exe"));
+  EXPECT_EQ(ChooseDataSource("", copy.string(), Environment()).Origin, VuldoDataOriginV01::None);
+}
+
 TEST_F(DataLocatorTest, AZipThatCouldEscapeOrOverflowIsRefused) {
   struct Case {
     std::string name;

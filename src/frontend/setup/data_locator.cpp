@@ -41,13 +41,36 @@ bool IsSafeEntryName(std::string_view name) {
   return true;
 }
 
+// Whether the folder holds a copy, its files named in any letter case: a copy made on a system that does
+// not tell case apart, or unpacked from a ZIP written there, may spell "global.qda".
+bool HoldsCopy(const std::string& folder) {
+  if (!IsFolder(folder)) return false;
+  const std::vector<FolderEntry> entries = ListFolder(folder);
+  const auto spelling = [&](std::string_view name) {
+    for (const FolderEntry& entry : entries)
+      if (!entry.IsFolder && EqualsIgnoreCase(entry.Name, name)) return entry.Name;
+    return std::string(name);
+  };
+  std::vector<std::string> executables;
+  for (const std::string& name : VuldoInstallLocator::DefaultExecutableNames())
+    executables.push_back(spelling(name));
+  return VuldoInstallLocator::Validate(folder, spelling("START.MIF"), spelling("GLOBAL.QDA"), &executables)
+      .IsUsable;
+}
+
+std::optional<std::string> FirstCopy(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders)
+    if (HoldsCopy(folder)) return fs::absolute(folder).string();
+  return std::nullopt;
+}
+
 // The first folder at or below `root` (three levels down) that holds a copy.
 std::optional<fs::path> FindCopyBelow(const fs::path& root) {
   std::vector<std::string> folders{root.string()};
   AddFoldersBelow(root, kStoreSearchDepth, folders);
-  const auto found = VuldoInstallLocator::FindFirstUsable(folders);
-  if (!found.FirstUsable) return std::nullopt;
-  return fs::path(found.FirstUsable->Path);
+  const std::optional<std::string> found = FirstCopy(folders);
+  if (!found) return std::nullopt;
+  return fs::path(*found);
 }
 
 fs::path Unpack(const fs::path& zip_path, const fs::path& user_folder, const VuldoZipLimitsV01& limits) {
@@ -110,11 +133,10 @@ VuldoDataChoiceV01 ChooseDataSource(std::string_view command_line, std::string_v
   if (!IsBlank(command_line)) return {VuldoDataOriginV01::CommandLine, std::string(command_line)};
   if (!IsBlank(remembered)) {
     const std::string path(remembered);
-    if (VuldoInstallLocator::FindFirstUsable({path}).FirstUsable)
-      return {VuldoDataOriginV01::Remembered, path};
+    if (HoldsCopy(path)) return {VuldoDataOriginV01::Remembered, path};
   }
-  const auto found = VuldoInstallLocator::FindFirstUsable(DetectionCandidates(environment));
-  if (found.FirstUsable) return {VuldoDataOriginV01::Detected, found.FirstUsable->Path};
+  if (const auto found = FirstCopy(DetectionCandidates(environment)))
+    return {VuldoDataOriginV01::Detected, *found};
   return {};
 }
 

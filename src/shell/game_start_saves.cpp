@@ -320,6 +320,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   VuldoScriptStateV01 state;
   state.Screen = std::string(EnumName(session_.ScreenState));
   state.Status = session_.Status;
+  if (launcherOpen) state.Notice = launcher_->Notice();
   state.EscapedErrors = escaped_errors;
   state.Music = services_.Audio->PlayingMusic();
   state.Sound = services_.Audio->LastSound();

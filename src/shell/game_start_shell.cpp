@@ -304,6 +304,8 @@ void VuldoGameStartShellV01::BeginNewGame() {
 }
 
 void VuldoGameStartShellV01::EnterGame(std::shared_ptr<VuldoNewGameStateV01> game, bool loaded) {
+  // The launcher's notice was the start's: the settings opened from a game under way do not say it again.
+  launcher_->SetNotice({});
   session_.game = std::move(game);
   session_started_ = RealTime();
   services_.Quests->Bind(session_);

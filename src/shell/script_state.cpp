@@ -81,6 +81,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "automap_notes") return state.AutomapNotes ? Join(*state.AutomapNotes, "|") : "null";
   if (name == "messages") return state.Messages ? Join(*state.Messages, "|") : "null";
   if (name == "status") return state.Status;
+  if (name == "notice") return state.Notice;
   if (name == "text") return state.Text;
   if (name == "music") return state.Music;
   if (name == "sound") return state.Sound;

@@ -77,6 +77,8 @@ struct VuldoScriptStateV01 {
   // The lines of the HUD's message list, oldest first.
   std::optional<std::vector<std::string>> Messages;
   std::string Status;
+  // The launcher's notice while it is open (the copy's missing features, a failed check), empty when none.
+  std::string Notice;
   // The text over the world view: a quest's or the place's, empty when none shows.
   std::string Text;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
@@ -94,7 +96,7 @@ struct VuldoScriptStateV01 {
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, Location, CellX, CellY, Heading, Health, Foe,
              FoeHealth, FoeDead, WorldMinutes, Weather, Gold, Experience, QuestItems, Journal, Body, Feet,
              Magicka, Effects, Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages,
-             Status, Text, Music, Sound, Sounds, Wilderness, EscapedErrors)
+             Status, Notice, Text, Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

@@ -48,7 +48,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
             "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
             "  \"dialogue\": null,\n  \"automap_notes\": null,\n  \"messages\": null,\n"
-            "  \"status\": \"READY\",\n  \"text\": \"\",\n  \"music\": \"\",\n  \"sound\": \"\",\n"
+            "  \"status\": \"READY\",\n  \"notice\": \"\",\n  \"text\": \"\",\n  \"music\": \"\",\n  "
+            "\"sound\": \"\",\n"
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
 

@@ -98,7 +98,7 @@ execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user
 if(NOT status STREQUAL "0")
   fail("the silent vision: exit status ${status}, not 0\n${err}")
 endif()
-string(REGEX MATCHALL "SPEECH_SECTION_UNAVAILABLE:1400" reports "${err}")
+string(REGEX MATCHALL "(error|warning): [A-Z_]*:1400" reports "${err}")
 list(LENGTH reports count)
 if(NOT count EQUAL 1)
   fail("the silent vision: the unavailable speech is reported ${count} times, not once:\n${err}")

@@ -88,10 +88,8 @@ bool AudioDriver::StartVisionVoice(std::function<void()> first_scheduled) {
         if (generation == voice_->Generation() && voice_->Phase() == Phase::Playing && first_scheduled)
           first_scheduled();
       });
-  if (!result.Scheduled) {
-    LogWarning(result.Reason);
-    if (services_.Status) services_.Status(result.Reason);
-  }
+  // The speech's section has said once why it cannot be had; the vision then shows without a voice.
+  if (!result.Scheduled && services_.Status) services_.Status(result.Reason);
   return result.Scheduled;
 }
 

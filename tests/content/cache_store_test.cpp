@@ -98,15 +98,5 @@ TEST_F(CacheStore, ASecondHolderOfALockWaitsForTheFirst) {
   release.join();
 }
 
-TEST_F(CacheStore, OnlyALinkAmongTheParentsMakesTheSameStore) {
-  CreateFolders(Root());
-  std::filesystem::create_directory_symlink(folder_.Path(), folder_ / "alias");
-  EXPECT_TRUE(request::IsSameRouteStore(Root(), Root()));
-  EXPECT_TRUE(request::IsSameRouteStore((folder_ / "alias/cache").string(), Root()));
-  std::filesystem::create_directory_symlink(Root(), folder_ / "cache-link");
-  EXPECT_FALSE(request::IsSameRouteStore((folder_ / "cache-link").string(), Root()));
-  EXPECT_FALSE(request::IsSameRouteStore("cache", Root()));
-}
-
 }  // namespace
 }  // namespace vuldo

@@ -133,6 +133,11 @@ ReleaseProfile ContentCopy::WriteIndexes(const RoutingFixture& fixture) {
   return profile;
 }
 
+void ContentCopy::MoveUserRoot(const std::filesystem::path& to) {
+  std::filesystem::rename(user_, to);
+  user_ = to;
+}
+
 std::shared_ptr<VuldoContentContext> ContentCopy::Activate(const ReleaseProfile& profile) {
   VuldoContentActivationRequest activation;
   activation.Profile = profile;

@@ -73,6 +73,8 @@ class ContentCopy {
 
   const std::filesystem::path& SourceRoot() const { return source_; }
   const std::filesystem::path& UserRoot() const { return user_; }
+  // Moves the user folder, as a player may between two runs.
+  void MoveUserRoot(const std::filesystem::path& to);
 
   std::shared_ptr<StandInMaterializer> materializer = std::make_shared<StandInMaterializer>();
   std::shared_ptr<StandInProducer> producer = std::make_shared<StandInProducer>();

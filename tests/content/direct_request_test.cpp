@@ -184,6 +184,26 @@ TEST_F(DirectRequest, AfterAnIndexChangesTheSameUserFolderServesTheSameKeys) {
   EXPECT_NE(after.StoreRoot, before.StoreRoot);
 }
 
+TEST_F(DirectRequest, AMovedUserFolderServesWhatItHolds) {
+  copy_.Activate(profile_);
+  const auto serve = [] {
+    return std::vector{request::RequireAsset(testing::kQuestionKey),
+                       request::RequireAsset(testing::kDocumentKey),
+                       request::RequireExactGroup(testing::kGroupId)};
+  };
+  const auto before = serve();
+  const std::filesystem::path moved = copy_.UserRoot().parent_path() / "moved";
+  copy_.MoveUserRoot(moved);
+  copy_.Activate(profile_);
+  const auto after = serve();
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    EXPECT_EQ(after[k].Disposition, "CACHE_HIT_VALIDATED") << after[k].RequestKey;
+    EXPECT_THAT(after[k].ArtifactPath, StartsWith(moved.string() + "/"));
+    EXPECT_EQ(after[k].ContentSha256, before[k].ContentSha256);
+  }
+  EXPECT_EQ(copy_.producer->builds, 1);
+}
+
 TEST_F(DirectRequest, ACopyWithLowerCaseNamesServesARouteThatNamesTheArchive) {
   ContentCopy lower("global.qda");
   const ReleaseProfile profile = lower.WriteIndexes(lower.DefaultRoutes());

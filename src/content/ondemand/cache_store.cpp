@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <thread>
 
 #include "base/error.h"
@@ -283,27 +282,6 @@ VuldoCacheKeyLock AcquireExclusiveLock(VuldoContentContext& context, std::string
             key);
     std::this_thread::sleep_for(std::chrono::milliseconds(KeyLockPollMilliseconds));
   }
-}
-
-bool IsSameRouteStore(std::string_view recorded_store, std::string_view cache_root) {
-  if (IsBlank(recorded_store) || recorded_store.front() != '/') return false;
-  if (FullPathText(recorded_store) == std::string(cache_root)) return true;
-  // Only a link among the parent folders counts as the same store: the folders themselves must be plain.
-  struct stat recorded {};
-  struct stat current {};
-  const std::string recorded_path = FullPathText(recorded_store);
-  const std::string current_path(cache_root);
-  if (!Look(recorded_path, recorded) || !Look(current_path, current) || !S_ISDIR(recorded.st_mode) ||
-      !S_ISDIR(current.st_mode)) {
-    return false;
-  }
-  char* first = ::realpath(recorded_path.c_str(), nullptr);
-  char* second = ::realpath(current_path.c_str(), nullptr);
-  const bool same =
-      first != nullptr && second != nullptr && std::string_view(first) == std::string_view(second);
-  std::free(first);
-  std::free(second);
-  return same;
 }
 
 bool IsGroupReceiptKind(std::string_view kind) { return kind == "GROUP" || kind == "GROUP_AUTHORITY"; }

@@ -89,9 +89,6 @@ bool IsWithin(std::string_view candidate, std::string_view owner_root);
 std::string RandomHex();
 // Any entry, a link included.
 bool PathEntryExists(std::string_view path);
-// Whether a recorded store folder is this cache: the same full path, or on this system the same folder once
-// links are resolved, both being plain folders.
-bool IsSameRouteStore(std::string_view recorded_store, std::string_view cache_root);
 bool IsGroupReceiptKind(std::string_view kind);
 
 }  // namespace VuldoDirectContentRequestV01

@@ -109,11 +109,14 @@ std::optional<VuldoDirectContentRequestResultV01> TryLoadRouteReceipt(const std:
                   result.RoutingIndexSha256 == routing_index_sha256 &&
                   result.RouteSha256 == request.RouteSha256 && result.ReceiptPayloadSha256 == identity_hash &&
                   result.PackageSha256 == identity_hash && result.PermanentlyDeleted == 0 &&
-                  IsSameRouteStore(result.StoreRoot, cache_root),
+                  !IsBlank(result.StoreRoot) && result.StoreRoot.front() == '/',
               "DIRECT_CONTENT_ROUTE_RECEIPT_INVALID:{}:{}", request.Kind, request.Key);
   result.CatalogPath = request.IndexPath;
   if (IsBlank(result.ArtifactPath)) return std::nullopt;
 
+  // The receipt names the folder the cache stood in when it was written. A user folder that was moved or
+  // copied since still holds the same content addresses, so the artifact is looked for under this cache's
+  // folder and proven by its hash.
   const std::string recorded = ArtifactAddress(FullPathText(result.StoreRoot), request.Kind, identity_hash);
   const std::string current = ArtifactAddress(cache_root, request.Kind, identity_hash);
   RequireData(result.ArtifactPath.front() == '/' && FullPathText(result.ArtifactPath) == recorded &&

@@ -46,6 +46,46 @@ TEST(Meshes, TheQuadFacesMinusZWithURightAndVUp) {
   }
 }
 
+// Every triangle of a closed shape about the origin faces away from the centre and has an area.
+void ExpectWoundOutward(const Mesh& mesh) {
+  const auto& i = mesh.GetSubmesh(0).Indexes;
+  for (std::size_t t = 0; t < i.size() / 3; ++t) {
+    const auto& p = mesh.Positions();
+    const Vec3 centroid = (p[i[t * 3]] + p[i[t * 3 + 1]] + p[i[t * 3 + 2]]) / 3.0f;
+    EXPECT_GT(glm::dot(FacingOf(mesh, t), centroid), 0.0f) << t;
+  }
+}
+
+TEST(Meshes, ThePlaneCylinderAndSphereHaveTheirSizesAndFaceOutward) {
+  const auto plane = Mesh::Plane(6.0f);
+  EXPECT_EQ(plane->GetBounds(), (Bounds{{-3, 0, -3}, {3, 0, 3}}));
+  for (std::size_t t = 0; t < 2; ++t) EXPECT_GT(FacingOf(*plane, t).y, 0.0f);
+  EXPECT_EQ(plane->Uvs()[2], Vec2(1, 1));
+  EXPECT_EQ(plane->Positions()[2], Vec3(3, 0, 3));
+
+  const auto cylinder = Mesh::Cylinder(16);
+  const Bounds c = cylinder->GetBounds();
+  EXPECT_NEAR(c.Min.y, -1.0f, 1e-6f);
+  EXPECT_NEAR(c.Max.y, 1.0f, 1e-6f);
+  EXPECT_NEAR(c.Max.z, 0.5f, 1e-6f);
+  EXPECT_NEAR(c.Min.x, -0.5f, 1e-6f);
+  EXPECT_EQ(cylinder->GetSubmesh(0).Indexes.size(), 16u * 12u);
+  ExpectWoundOutward(*cylinder);
+
+  const auto sphere = Mesh::Sphere(8, 12);
+  const Bounds b = sphere->GetBounds();
+  EXPECT_NEAR(b.Min.y, -0.5f, 1e-6f);
+  EXPECT_NEAR(b.Max.y, 0.5f, 1e-6f);
+  for (const Vec3& p : sphere->Positions()) EXPECT_NEAR(glm::length(p), 0.5f, 1e-5f);
+  // Two fans of one triangle a segment and six bands of two.
+  EXPECT_EQ(sphere->GetSubmesh(0).Indexes.size(), (2u * 12u + 6u * 24u) * 3u);
+  ExpectWoundOutward(*sphere);
+
+  EXPECT_VULDO_ERROR(Mesh::Plane(0.0f), ErrorKind::Argument, "MESH_PLANE_EDGE_NOT_POSITIVE");
+  EXPECT_VULDO_ERROR(Mesh::Cylinder(2), ErrorKind::Argument, "MESH_SEGMENTS_TOO_FEW");
+  EXPECT_VULDO_ERROR(Mesh::Sphere(1, 8), ErrorKind::Argument, "MESH_RINGS_TOO_FEW");
+}
+
 TEST(Meshes, EditsAreCheckedAndCountedInTheRevision) {
   Mesh mesh;
   const std::uint64_t first = mesh.Revision();

@@ -168,7 +168,8 @@ void Painter::WrappedBox(const ScreenRect& rect, std::string_view text, float si
                                       text.data() + text.size(), rect.Width, &clip);
 }
 
-bool Painter::Button(const ScreenRect& rect, std::string_view text, float size, Color color) {
+bool Painter::Button(const ScreenRect& rect, std::string_view text, float size, Color color, bool enabled,
+                     bool selected) {
   if (!active_) return false;
   ImFont* font = NearestFont(size);
   ImGui::PushID(++frame_->WidgetCounter);
@@ -177,13 +178,19 @@ bool Painter::Button(const ScreenRect& rect, std::string_view text, float size, 
   ImGui::PushStyleColor(ImGuiCol_Text, Pack(color));
   ImGui::SetCursorScreenPos(TopLeft(rect));
   const std::string label(text);
+  ImGui::BeginDisabled(!enabled);
   const bool pressed = ImGui::Button(label.c_str(), ImVec2(rect.Width, rect.Height));
-  frame_->OverWidget = frame_->OverWidget || ImGui::IsItemHovered();
+  ImGui::EndDisabled();
+  frame_->OverWidget = frame_->OverWidget || ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+  if (selected)
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(rect.X - 1.0f, rect.Y - 1.0f),
+                                        ImVec2(rect.X + rect.Width + 1.0f, rect.Y + rect.Height + 1.0f),
+                                        Pack({1.0f, 0.85f, 0.3f, 1.0f}), 0.0f, 0, 3.0f);
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
   ImGui::PopFont();
   ImGui::PopID();
-  return pressed;
+  return pressed && enabled;
 }
 
 void Painter::BeginWindow(std::string_view title, const ScreenRect& rect, float size) {

@@ -65,8 +65,10 @@ class Painter {
   void Label(const ScreenRect& rect, std::string_view text, float size, Color color);
   // Text wrapped at words to the rectangle's width, cut at its bottom.
   void WrappedBox(const ScreenRect& rect, std::string_view text, float size, Color color);
-  // True in the repaint in which the button was clicked.
-  bool Button(const ScreenRect& rect, std::string_view text, float size, Color color);
+  // True in the repaint in which the button was clicked. A disabled button is drawn dimmed and is never
+  // pressed; a selected one (engine/interface/button_selection.h) is drawn with a bright frame.
+  bool Button(const ScreenRect& rect, std::string_view text, float size, Color color, bool enabled = true,
+              bool selected = false);
 
   // The set-up window: fixed at `rect`, with a title, and laid out from the top.
   void BeginWindow(std::string_view title, const ScreenRect& rect, float size);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <numbers>
 
 #include "base/error.h"
 
@@ -156,6 +158,108 @@ std::shared_ptr<Mesh> Mesh::UnitQuad() {
   std::vector<Vec2> uvs;
   std::vector<std::uint32_t> indexes;
   AddFace(positions, uvs, indexes, Vec3(0.0f), kRight * 0.5f, kUp * 0.5f);
+  return MakeMesh(std::move(positions), std::move(uvs), std::move(indexes));
+}
+
+std::shared_ptr<Mesh> Mesh::Plane(float edge) {
+  RequireArgument(edge > 0.0f, "edge", "MESH_PLANE_EDGE_NOT_POSITIVE");
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;
+  std::vector<std::uint32_t> indexes;
+  AddFace(positions, uvs, indexes, Vec3(0.0f), glm::cross(kForward, -kUp) * (edge * 0.5f),
+          kForward * (edge * 0.5f));
+  return MakeMesh(std::move(positions), std::move(uvs), std::move(indexes));
+}
+
+namespace {
+
+// The point of longitude `angle` (radians, 0 on +z, growing toward +x) at `radius` from the y axis.
+Vec3 Around(float angle, float radius, float y) {
+  return {std::sin(angle) * radius, y, std::cos(angle) * radius};
+}
+
+// Two triangles of the corners as a viewer in front of them sees them.
+void AddQuad(std::vector<std::uint32_t>& indexes, std::uint32_t bottom_left, std::uint32_t bottom_right,
+             std::uint32_t top_right, std::uint32_t top_left) {
+  indexes.insert(indexes.end(), {bottom_left, top_left, top_right, bottom_left, top_right, bottom_right});
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
+  RequireArgument(segments >= 3, "segments", "MESH_SEGMENTS_TOO_FEW");
+  constexpr float kRadius = 0.5f;
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;
+  std::vector<std::uint32_t> indexes;
+  // The side: a ring of corners at the bottom and the top, the seam repeated for its texture coordinates.
+  for (int s = 0; s <= segments; ++s) {
+    const float u = static_cast<float>(s) / static_cast<float>(segments);
+    const float angle = u * 2.0f * std::numbers::pi_v<float>;
+    positions.push_back(Around(angle, kRadius, -1.0f));
+    positions.push_back(Around(angle, kRadius, 1.0f));
+    uvs.insert(uvs.end(), {{u, 0.0f}, {u, 1.0f}});
+  }
+  // Seen from outside, the larger angle lies to the left.
+  for (int s = 0; s < segments; ++s) {
+    const auto a = static_cast<std::uint32_t>(s * 2);
+    AddQuad(indexes, a + 2, a, a + 1, a + 3);
+  }
+  // The caps: a centre and a ring each.
+  for (const float y : {-1.0f, 1.0f}) {
+    const auto centre = static_cast<std::uint32_t>(positions.size());
+    positions.push_back({0.0f, y, 0.0f});
+    uvs.push_back({0.5f, 0.5f});
+    for (int s = 0; s < segments; ++s) {
+      const float angle =
+          static_cast<float>(s) / static_cast<float>(segments) * 2.0f * std::numbers::pi_v<float>;
+      positions.push_back(Around(angle, kRadius, y));
+      uvs.push_back({0.5f + std::sin(angle) * 0.5f, 0.5f + std::cos(angle) * 0.5f});
+    }
+    for (int s = 0; s < segments; ++s) {
+      const std::uint32_t here = centre + 1 + static_cast<std::uint32_t>(s);
+      const std::uint32_t next = centre + 1 + static_cast<std::uint32_t>((s + 1) % segments);
+      // From above the angle grows clockwise; from below the other way round.
+      if (y > 0.0f)
+        indexes.insert(indexes.end(), {centre, here, next});
+      else
+        indexes.insert(indexes.end(), {centre, next, here});
+    }
+  }
+  return MakeMesh(std::move(positions), std::move(uvs), std::move(indexes));
+}
+
+std::shared_ptr<Mesh> Mesh::Sphere(int rings, int segments) {
+  RequireArgument(rings >= 2, "rings", "MESH_RINGS_TOO_FEW");
+  RequireArgument(segments >= 3, "segments", "MESH_SEGMENTS_TOO_FEW");
+  constexpr float kRadius = 0.5f;
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;
+  std::vector<std::uint32_t> indexes;
+  const auto columns = static_cast<std::uint32_t>(segments + 1);
+  // Rows of corners from the south pole to the north, each with the seam repeated.
+  for (int r = 0; r <= rings; ++r) {
+    const float v = static_cast<float>(r) / static_cast<float>(rings);
+    const float latitude = (v - 0.5f) * std::numbers::pi_v<float>;
+    for (int s = 0; s <= segments; ++s) {
+      const float u = static_cast<float>(s) / static_cast<float>(segments);
+      positions.push_back(Around(u * 2.0f * std::numbers::pi_v<float>, std::cos(latitude) * kRadius,
+                                 std::sin(latitude) * kRadius));
+      uvs.push_back({u, v});
+    }
+  }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const std::uint32_t bottom = static_cast<std::uint32_t>(r) * columns + static_cast<std::uint32_t>(s);
+      const std::uint32_t top = bottom + columns;
+      // The bands at the poles are fans: their corners at the pole coincide.
+      if (r == 0)
+        indexes.insert(indexes.end(), {bottom, top + 1, top});
+      else if (r == rings - 1)
+        indexes.insert(indexes.end(), {bottom + 1, top, bottom});
+      else
+        AddQuad(indexes, bottom + 1, bottom, top, top + 1);
+    }
   return MakeMesh(std::move(positions), std::move(uvs), std::move(indexes));
 }
 

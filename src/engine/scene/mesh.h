@@ -57,6 +57,14 @@ class Mesh {
   static std::shared_ptr<Mesh> UnitCube();
   // A unit quad about the origin in the XY plane, facing -z, with u to the right when seen from -z.
   static std::shared_ptr<Mesh> UnitQuad();
+  // A square of side `edge` about the origin in the XZ plane, facing +y, with u along +x and v along +z.
+  static std::shared_ptr<Mesh> Plane(float edge);
+  // A closed cylinder about the y axis, of diameter 1 and height 2 about the origin, wound outward, its side
+  // in `segments` faces (at least 3).
+  static std::shared_ptr<Mesh> Cylinder(int segments = 24);
+  // A sphere of diameter 1 about the origin, wound outward, in `rings` bands of latitude (at least 2) and
+  // `segments` of longitude (at least 3).
+  static std::shared_ptr<Mesh> Sphere(int rings = 12, int segments = 24);
 
  private:
   void Changed();

@@ -130,6 +130,10 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  // The scene's name, which a program gives it to tell its scenes apart; empty until then.
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
   // Nodes.
 
   // A new active node at the end of `parent`'s children (at the top level for null), with no component.
@@ -250,6 +254,7 @@ class Scene {
   void EndRoutines(Component& component);
 
   const MonotonicClock* clock_;
+  std::string name_;
   double Seconds() const;
   ScreenSize screen_;
   ErrorSink errors_;

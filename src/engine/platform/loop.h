@@ -55,6 +55,8 @@ class PlatformServices : public SceneSystem {
   explicit PlatformServices(Scene& scene) { (void)scene; }
   // An invalid-operation error for a scene that no loop runs.
   Loop& GetLoop() const;
+  // The loop, or null for a scene that no loop runs.
+  Loop* FindLoop() const { return loop_; }
   void SetLoop(Loop* loop) { loop_ = loop; }
   // Once the frame has freed what it destroys, gives the memory freed so far back to the system (memory.h),
   // on a worker: after a map is unloaded, say. Nothing for a scene that no loop runs.
@@ -73,6 +75,8 @@ class Loop {
   Loop& operator=(const Loop&) = delete;
 
   const LoopOptions& Options() const { return options_; }
+  // Frames a second at most from the next frame on, or unset for no cap; a headless run never waits.
+  void SetFrameRateCap(std::optional<double> cap) { options_.FrameRateCap = cap; }
   Scene& GetScene() { return *scene_; }
   // Replaces the scene with a new one, which `build` fills: at once, or after the frame when called from
   // inside one. The old scene's nodes are destroyed in order first, as at the end of the run; input, the

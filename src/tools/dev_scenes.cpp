@@ -3,13 +3,25 @@
 #include <array>
 
 #include "base/error.h"
+#include "tools/dev_rooms/room_host.h"
 #include "tools/graybox/graybox_play.h"
 
 namespace vuldo::VuldoDevScenes {
 namespace {
 
-constexpr std::array<Entry, 1> kScenes = {{
+// The developer rooms, which share one run so that their portals can open one another.
+int PlayRoom(std::string_view key, const VuldoDevSceneOptions& options) {
+  return dev_room_catalog::DevRoomScenes::Play(key, options);
+}
+
+constexpr std::array<Entry, 4> kScenes = {{
     {"graybox", "The prototype of the starting dungeon with a test player", &VuldoGrayboxPlay::Run},
+    {"index", "The developer rooms' index, with a portal to each room",
+     [](const VuldoDevSceneOptions& o) { return PlayRoom("index", o); }},
+    {"combat", "The combat chamber: step, run and replay the rat fight",
+     [](const VuldoDevSceneOptions& o) { return PlayRoom("combat", o); }},
+    {"proving-ground", "The magic and rules proving ground",
+     [](const VuldoDevSceneOptions& o) { return PlayRoom("proving-ground", o); }},
 }};
 
 }  // namespace

@@ -48,14 +48,19 @@ DevRoomRun::~DevRoomRun() {
 VuldoContentContext& DevRoomRun::Content() {
   if (activation_) return activation_->Context();
   RequireArgument(!options_.Data.empty(), "--data", "DEV_ROOM_DATA_REQUIRED");
-  if (temporary_user_folder_.empty()) {
-    temporary_user_folder_ = std::filesystem::temp_directory_path() /
-                             ("vuldo-dev-rooms-" + VuldoDirectContentRequestV01::RandomHex().substr(0, 12));
-    CreateFolders(temporary_user_folder_);
+  std::filesystem::path user = options_.UserDir;
+  if (user.empty()) {
+    if (temporary_user_folder_.empty()) {
+      temporary_user_folder_ = std::filesystem::temp_directory_path() /
+                               ("vuldo-dev-rooms-" + VuldoDirectContentRequestV01::RandomHex().substr(0, 12));
+      CreateFolders(temporary_user_folder_);
+    }
+    user = temporary_user_folder_;
   }
   VuldoReleaseActivationRequest request;
   request.SourceRoot = options_.Data;
-  request.UserDataRoot = temporary_user_folder_;
+  request.UserDataRoot = user;
+  if (!options_.Description.empty()) request.DescriptionFile = options_.Description;
   activation_ = VuldoReleaseActivationV01::ActivateCopy(request);
   return activation_->Context();
 }

@@ -22,8 +22,8 @@ class VuldoReleaseActivation;
 namespace vuldo::dev_room_catalog {
 
 // One run of the rooms: its options, and the player's copy, activated when a room first needs it and kept
-// for the rooms that follow. Without a user folder of its own, the run activates into a temporary one that
-// it removes at the end.
+// for the rooms that follow. Without a user folder, the run activates into a temporary one that it removes
+// at the end.
 class DevRoomRun {
  public:
   explicit DevRoomRun(const VuldoDevSceneOptions& options);

@@ -14,12 +14,14 @@ int PlayRoom(std::string_view key, const VuldoDevSceneOptions& options) {
   return dev_room_catalog::DevRoomScenes::Play(key, options);
 }
 
-constexpr std::array<Entry, 4> kScenes = {{
+constexpr std::array<Entry, 5> kScenes = {{
     {"graybox", "The prototype of the starting dungeon with a test player", &VuldoGrayboxPlay::Run},
     {"index", "The developer rooms' index, with a portal to each room",
      [](const VuldoDevSceneOptions& o) { return PlayRoom("index", o); }},
     {"combat", "The combat chamber: step, run and replay the rat fight",
      [](const VuldoDevSceneOptions& o) { return PlayRoom("combat", o); }},
+    {"map", "The starting dungeon with its overlays and its population under review",
+     [](const VuldoDevSceneOptions& o) { return PlayRoom("map", o); }},
     {"proving-ground", "The magic and rules proving ground",
      [](const VuldoDevSceneOptions& o) { return PlayRoom("proving-ground", o); }},
 }};

@@ -7,6 +7,7 @@
 #include "base/text/strings.h"
 #include "engine/scene/scene.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/loader/map_loader.h"
 #include "tools/dev_rooms/page_controller.h"
 #include "tools/dev_rooms/responsive_hud.h"
 #include "tools/dev_rooms/room_host.h"
@@ -106,7 +107,7 @@ void DevRoomUiNavigationButton::Activate() {
       return;
     }
   if (action == A::MapToggleTopology || action == A::MapToggleCollision || action == A::MapReset) {
-    auto* map = Find<NormalizedMapPrismGenerator>(scene);
+    NormalizedMapPrismGenerator* map = FindMapSceneGenerator(scene);
     if (map == nullptr) return;
     if (action == A::MapToggleTopology)
       map->ToggleTopology();
@@ -132,6 +133,12 @@ void DevRoomUiNavigationButton::Activate() {
     else
       pages->LastPage();
   }
+}
+
+NormalizedMapPrismGenerator* FindMapSceneGenerator(const engine::Scene& scene) {
+  if (const auto* loader = scene.FindComponent<VuldoProductionMapLoaderV01>())
+    if (NormalizedMapPrismGenerator* current = loader->CurrentGenerator()) return current;
+  return scene.FindComponent<NormalizedMapPrismGenerator>();
 }
 
 void SendCombatMessage(engine::Scene& scene, std::string_view operation) {

@@ -21,6 +21,10 @@
 #include "gameplay/body/player_rig.h"
 #include "tools/dev_rooms/combat_chamber.h"
 
+namespace vuldo {
+class NormalizedMapPrismGenerator;
+}
+
 namespace vuldo::dev_room_catalog {
 
 namespace DevRoomActions {
@@ -89,6 +93,9 @@ class DevRoomUiNavigationButton : public engine::Component {
   bool HasSupportedAction() const;
   void Activate();
 };
+
+// The builder of the map that the scene shows: the map loader's current one, else the first builder.
+NormalizedMapPrismGenerator* FindMapSceneGenerator(const engine::Scene& scene);
 
 // Delivers `operation` to every receiver on the combat room's root; nothing without the root.
 void SendCombatMessage(engine::Scene& scene, std::string_view operation);

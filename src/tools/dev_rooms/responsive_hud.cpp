@@ -228,13 +228,15 @@ void DevRoomResponsiveHud::OnInterfacePass() {
   const float height = static_cast<float>(screen.Height);
   const float margin = L::EdgeMargin * s;
   const float text = 20.0f * s;
-  const float top = L::TopBarHeight * s;
+  const float inset = TopInset;
+  const float top = inset + L::TopBarHeight * s;
 
-  painter.FillRect({0, 0, width, top}, kBar);
-  painter.Label({margin, (top - text) * 0.5f, width * 0.5f, text * 1.4f}, SceneStateText, text, kAccent);
+  painter.FillRect({0, inset, width, top - inset}, kBar);
+  const float bar_text_y = inset + (top - inset - text) * 0.5f;
+  painter.Label({margin, bar_text_y, width * 0.5f, text * 1.4f}, SceneStateText, text, kAccent);
   const float page_width = painter.TextWidth(PageStateText, text);
-  painter.Label({width - margin - page_width, (top - text) * 0.5f, page_width + 4, text * 1.4f},
-                PageStateText, text, kText);
+  painter.Label({width - margin - page_width, bar_text_y, page_width + 4, text * 1.4f}, PageStateText, text,
+                kText);
   const float bottom = L::BottomBarHeight * s;
   painter.FillRect({0, height - bottom, width, bottom}, kBar);
   painter.Label({margin, height - bottom + (bottom - text) * 0.5f, width - 2 * margin, text * 1.4f},

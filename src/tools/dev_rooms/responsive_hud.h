@@ -61,6 +61,8 @@ class DevRoomResponsiveHud : public engine::Component {
   std::string InputModeText;
   std::string RoomDisplayName;
   bool StatusPanelVisibleByDefault = true;
+  // Pixels at the top of the screen left to a room's own overlay: the HUD lies below them.
+  float TopInset = 0.0f;
   // The input that F1 and the selection read; none reads nothing.
   const engine::InputState* Input = nullptr;
 

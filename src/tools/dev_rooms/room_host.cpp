@@ -10,15 +10,18 @@
 #include "release/activation.h"
 #include "tools/dev_rooms/combat_room.h"
 #include "tools/dev_rooms/index_room.h"
+#include "tools/dev_rooms/map_room.h"
 #include "tools/dev_rooms/proving_ground_room.h"
 
 namespace vuldo::dev_room_catalog {
 namespace {
 
-constexpr std::array<DevRoomSceneEntry, 3> kRooms = {{
+constexpr std::array<DevRoomSceneEntry, 4> kRooms = {{
     {"index", "index", "INDEX", "The rooms' index, with a portal to each room", &BuildIndexRoom},
     {"combat", "combat", "COMBAT CHAMBER", "The combat chamber, stepping and replaying the rat fight",
      &BuildCombatRoom},
+    {"map", "map", "MAP ROOM", "The starting dungeon with its overlays and its population under review",
+     &BuildMapRoom},
     {"proving-ground", VuldoMagicGlobalRpgProvingGroundV01::SceneName, "MAGIC PROVING GROUND",
      "The rules' proving ground for spells, defences, items and saves", &BuildProvingGroundRoom},
 }};
@@ -37,6 +40,7 @@ void Build(const DevRoomSceneEntry& room, DevRoomRun& run, engine::Scene& scene)
 DevRoomRun::DevRoomRun(const VuldoDevSceneOptions& options) : options_(options) {}
 
 DevRoomRun::~DevRoomRun() {
+  map_resources_.reset();
   activation_.reset();
   if (temporary_user_folder_.empty()) return;
   try {
@@ -45,8 +49,15 @@ DevRoomRun::~DevRoomRun() {
   }
 }
 
-VuldoContentContext& DevRoomRun::Content() {
-  if (activation_) return activation_->Context();
+VuldoContentContext& DevRoomRun::Content() { return Activation().Context(); }
+
+DevRoomMapResources& DevRoomRun::MapResources() {
+  if (!map_resources_) map_resources_ = std::make_unique<DevRoomMapResources>(Activation());
+  return *map_resources_;
+}
+
+const VuldoReleaseActivation& DevRoomRun::Activation() {
+  if (activation_) return *activation_;
   RequireArgument(!options_.Data.empty(), "--data", "DEV_ROOM_DATA_REQUIRED");
   std::filesystem::path user = options_.UserDir;
   if (user.empty()) {
@@ -62,7 +73,7 @@ VuldoContentContext& DevRoomRun::Content() {
   request.UserDataRoot = user;
   if (!options_.Description.empty()) request.DescriptionFile = options_.Description;
   activation_ = VuldoReleaseActivationV01::ActivateCopy(request);
-  return activation_->Context();
+  return *activation_;
 }
 
 namespace DevRoomScenes {

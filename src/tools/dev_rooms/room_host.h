@@ -21,6 +21,8 @@ class VuldoReleaseActivation;
 
 namespace vuldo::dev_room_catalog {
 
+struct DevRoomMapResources;
+
 // One run of the rooms: its options, and the player's copy, activated when a room first needs it and kept
 // for the rooms that follow. Without a user folder, the run activates into a temporary one that it removes
 // at the end.
@@ -34,11 +36,15 @@ class DevRoomRun {
   const VuldoDevSceneOptions& Options() const { return options_; }
   // The activated copy; the activation's errors (no copy given, a copy that does not verify) pass through.
   VuldoContentContext& Content();
+  const VuldoReleaseActivation& Activation();
+  // The map room's resources, made on first use.
+  DevRoomMapResources& MapResources();
 
  private:
   const VuldoDevSceneOptions& options_;
   std::filesystem::path temporary_user_folder_;
   std::unique_ptr<VuldoReleaseActivation> activation_;
+  std::unique_ptr<DevRoomMapResources> map_resources_;
 };
 
 // The run that a scene of the rooms belongs to, as a system of the scene; none outside a run.

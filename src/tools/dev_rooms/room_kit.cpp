@@ -28,10 +28,6 @@ engine::InputState* RunInput(const engine::Scene& scene) {
   return loop != nullptr ? &loop->Input() : nullptr;
 }
 
-constexpr float kRigHeight = 1.8f;
-constexpr float kRigRadius = 0.35f;
-constexpr float kEyeHeight = 1.6f;
-
 }  // namespace
 
 std::shared_ptr<engine::Material> SolidMaterial(engine::Color color, std::string name) {
@@ -84,11 +80,11 @@ DevRoomOperatorController& CreateRig(engine::Scene& scene, const RigSetup& setup
   player.SetActive(false);
   player.SetLocalPosition(setup.Position);
   auto& body = player.AddComponent<engine::Body>();
-  body.SetRadius(kRigRadius);
-  body.SetHeight(kRigHeight);
-  body.SetCenter({0.0f, kRigHeight / 2.0f, 0.0f});
+  body.SetRadius(setup.Radius);
+  body.SetHeight(setup.Height);
+  body.SetCenter({0.0f, setup.Height / 2.0f, 0.0f});
   engine::Node& eye = scene.CreateNode("DEV_ROOM_OPERATOR_EYE", &player);
-  eye.SetLocalPosition({0.0f, kEyeHeight, 0.0f});
+  eye.SetLocalPosition({0.0f, setup.EyeHeight, 0.0f});
   auto& camera = eye.AddComponent<engine::Camera>();
   camera.SetFieldOfView(60.0f);
   camera.SetNearPlane(0.05f);
@@ -97,6 +93,7 @@ DevRoomOperatorController& CreateRig(engine::Scene& scene, const RigSetup& setup
   camera.SetMain(true);
   auto& rig = player.AddComponent<DevRoomOperatorController>();
   rig.Input = RunInput(scene);
+  rig.movementSpeed = setup.Speed;
   rig.captureCursorOnStart = true;
   rig.Configure(&camera, setup.Position, {setup.Pitch, setup.Yaw, 0.0f});
   player.SetActive(true);
@@ -127,7 +124,8 @@ DevRoomNavigationTarget& CreatePortal(engine::Scene& scene, engine::Node* parent
 }
 
 DevRoomResponsiveHud& CreateHud(engine::Scene& scene, std::string room_display_name,
-                                const std::vector<HudButtonSpec>& buttons, bool status_visible) {
+                                const std::vector<HudButtonSpec>& buttons, bool status_visible,
+                                float top_inset) {
   engine::Node& root = scene.CreateNode("DEV_ROOM_HUD");
   root.SetActive(false);
   engine::Node& status = scene.CreateNode("DEV_ROOM_STATUS_PANEL", &root);
@@ -150,6 +148,7 @@ DevRoomResponsiveHud& CreateHud(engine::Scene& scene, std::string room_display_n
   hud.NavigationPanel = engine::Handle<engine::Node>(navigation);
   hud.RoomDisplayName = std::move(room_display_name);
   hud.StatusPanelVisibleByDefault = status_visible;
+  hud.TopInset = top_inset;
   hud.Input = RunInput(scene);
   if (auto* rig = scene.FindComponent<DevRoomOperatorController>())
     rig->PointerOverUi = [&scene] {

@@ -43,6 +43,11 @@ struct RigSetup {
   engine::Vec3 Position{0.0f};
   float Yaw = 0.0f;
   float Pitch = 0.0f;
+  // The body, the eye above its feet and the walking speed, in world units.
+  float Height = 1.8f;
+  float Radius = 0.35f;
+  float EyeHeight = 1.6f;
+  float Speed = DevRoomOperatorController::DefaultMovementSpeed;
 };
 // The first-person rig in its own standalone mode, reading the run's input, with the main camera.
 DevRoomOperatorController& CreateRig(engine::Scene& scene, const RigSetup& setup);
@@ -61,7 +66,8 @@ struct HudButtonSpec {
 // The HUD with a status panel and a navigation panel of these buttons, each bound to its navigation
 // button; the rig, when there is one, reads the pointer over its widgets.
 DevRoomResponsiveHud& CreateHud(engine::Scene& scene, std::string room_display_name,
-                                const std::vector<HudButtonSpec>& buttons, bool status_visible = true);
+                                const std::vector<HudButtonSpec>& buttons, bool status_visible = true,
+                                float top_inset = 0.0f);
 
 // The buttons every room's panel ends with: back to the index (outside it), the status panel and focus.
 std::vector<HudButtonSpec> CommonButtons(bool with_return_index);

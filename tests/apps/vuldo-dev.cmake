@@ -291,7 +291,7 @@ foreach(pattern "\"panel\": \"AUTOMAP\"" "\"escaped_errors\": 0")
   endif()
 endforeach()
 # The starting dungeon's riddle: posed on its cell; the right answer closes it and opens the stone door, and
-# coming back to the cell poses it no more.
+# coming back to the cell poses it no more. Its response stays up until Return confirms it.
 file(WRITE ${work}/riddle.txt "wait 1
 new-game
 until screen Gameplay 600
@@ -299,10 +299,11 @@ wait 5
 place 4288 5184 0
 wait 60
 state ${work}/riddle-posed.json
-key Return
-wait 30
 type shadow
 wait 2
+key Return
+wait 30
+state ${work}/riddle-answered.json
 key Return
 wait 30
 state ${work}/riddle-solved.json
@@ -320,6 +321,10 @@ endif()
 file(READ ${work}/riddle-posed.json posed)
 if(NOT posed MATCHES "\"panel\": \"RIDDLE\"")
   fail("the riddle's cell did not pose it:\n${posed}")
+endif()
+file(READ ${work}/riddle-answered.json answered)
+if(NOT answered MATCHES "\"panel\": \"RIDDLE\"")
+  fail("the riddle's response did not stay up until confirmed:\n${answered}")
 endif()
 foreach(name solved again)
   file(READ ${work}/riddle-${name}.json state)
@@ -774,13 +779,13 @@ if(NOT status STREQUAL "0")
 endif()
 file(READ ${work}/imported.json imported)
 file(READ ${work}/left.json left)
-foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X005-Y110\"" "\"cell_x\": 11," "\"cell_y\": 16,"
+foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\"" "\"cell_x\": 11," "\"cell_y\": 16,"
                 "\"heading\": 384," "\"status\": \"CLASSIC SLOT 02 IMPORTED TO SLOT 00\"")
   if(NOT imported MATCHES "${pattern}")
     fail("the imported tavern slot does not match \"${pattern}\":\n${imported}")
   endif()
 endforeach()
-foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 4," "\"cell_y\": 110,"
+foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 21," "\"cell_y\": 10,"
                 "\"escaped_errors\": 0")
   if(NOT left MATCHES "${pattern}")
     fail("the imported tavern's door does not lead to its street: \"${pattern}\":\n${left}")

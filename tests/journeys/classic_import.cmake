@@ -71,7 +71,7 @@ execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/interior-
 if(NOT status STREQUAL "0")
   fail("the import inside the tavern: exit status ${status}, not 0\n${err}")
 endif()
-foreach(check "interior.json|\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X005-Y110\""
+foreach(check "interior.json|\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\""
               "wall.json|\"cell_x\": 13," "wall-reloaded.json|\"cell_x\": 13,"
               "other-tavern.json|\"cell_x\": 12," "street.json|\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"")
   string(REPLACE "|" ";" check "${check}")

@@ -277,7 +277,6 @@ void VuldoGameStartShellV01::BeginLauncherPlay() {
 }
 
 void VuldoGameStartShellV01::ResetTransientForNewSession() {
-  for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(false);
   services_.Audio->ResetForSession();
   loading_.ResetForSession();
   opening_->ResetForSession();
@@ -288,6 +287,8 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
   slots_->ResetDeleteSaveConfirmation();
   services_.Quests->Unbind();
   services_.World->Unload();
+  // Told once the world's review flag is cleared.
+  for (ISessionBoundaryListener* listener : boundary_listeners_) listener->OnSessionBoundary(false);
   session_.ResetForSession();
   gameplay_->ResetForSession();
 }

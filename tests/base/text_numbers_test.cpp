@@ -28,6 +28,11 @@ TEST(TextNumbers, FormatsPaddedDecimalAndHexadecimal) {
   EXPECT_EQ(FormatHex(std::int16_t{-2}, 2), "FFFE");
   EXPECT_EQ(FormatHex(std::uint64_t{0xFEDCBA9876543210}, 0), "FEDCBA9876543210");
   EXPECT_EQ(FormatHex(0, 0), "0");
+  EXPECT_EQ(FormatGrouped(0), "0");
+  EXPECT_EQ(FormatGrouped(999), "999");
+  EXPECT_EQ(FormatGrouped(1000), "1,000");
+  EXPECT_EQ(FormatGrouped(-1234567), "-1,234,567");
+  EXPECT_EQ(FormatGrouped(std::numeric_limits<std::int64_t>::min()), "-9,223,372,036,854,775,808");
 }
 
 TEST(TextNumbers, FormatsFractionsFromTheExactBinaryValue) {

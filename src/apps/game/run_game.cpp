@@ -278,6 +278,7 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
     shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
     if (engine::InputScript* script = loop.Script(); script && registered_state)
       RegisterSessionScriptCommands(*script, *shell);
+    if (hooks.ShellMade) hooks.ShellMade({loop, shell, world.get(), activation.get()});
   };
   // A size given for one run is not the settings' and stays the window's.
   if (!options.Headless && !options.Size)
@@ -394,7 +395,7 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
     });
   }
 
-  if (hooks.Started) hooks.Started({loop, shell, world.get()});
+  if (hooks.Started) hooks.Started({loop, shell, world.get(), activation.get()});
 
   const std::string home = environment("HOME").value_or("");
   SystemWallClock wall;
@@ -402,7 +403,7 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
   std::size_t errors = 0;
   while (loop.Step()) {
     if (!options.Stats.empty()) stats.Add(loop.Counters());
-    if (hooks.Frame) hooks.Frame({loop, shell, world.get()});
+    if (hooks.Frame) hooks.Frame({loop, shell, world.get(), activation.get()});
     if (loop.ErrorCount() > errors) {
       errors = loop.ErrorCount();
       const std::int64_t now = wall.UtcNow();
@@ -419,7 +420,7 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
   return loop.ExitCode();
 }
 
-int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes) {
+int RunGame(int argc, char** argv, bool development, const DevelopmentTools* tools) {
   const char* program = development ? "vuldo-dev" : "vuldo";
   CLI::App app(development ? "The game, with the development flag set." : "The game.", program);
   VuldoLaunchOptionsV01 options;
@@ -439,10 +440,14 @@ int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes) 
   app.add_option("--wav", options.Wav, "Writes the offline mix as WAV at exit");
   std::string scene;
   std::string scene_settings;
-  if (dev_scenes != nullptr) {
+  std::string atlas_index;
+  if (tools != nullptr && tools->Scenes != nullptr) {
     app.add_option("--scene", scene, "Plays a developer scene instead of the game (graybox)");
     app.add_option("--settings", scene_settings, "The developer scene's settings, a JSON file");
   }
+  if (tools != nullptr && tools->Extend)
+    app.add_option("--atlas-index", atlas_index,
+                   "The atlas review index that F10 opens, with its store's catalog beside it");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -455,9 +460,11 @@ int RunGame(int argc, char** argv, bool development, DevSceneRunner dev_scenes) 
     if (!size.empty()) options.Size = launch::ParseWindowSize(size);
     if (!scene.empty()) {
       if (options.UserDir.empty()) options.UserDir = launch::DefaultUserFolder(ReadProcessEnvironment);
-      return dev_scenes(scene, scene_settings, options, launch::LoopOptionsFor(options));
+      return tools->Scenes(scene, scene_settings, options, launch::LoopOptionsFor(options));
     }
-    return RunGameWith(options, program, {});
+    GameRunHooks hooks;
+    if (tools != nullptr && tools->Extend) tools->Extend(hooks, atlas_index);
+    return RunGameWith(options, program, hooks);
   } catch (const Error& error) {
     return Fail(program, error.Message());
   } catch (const std::exception& error) {

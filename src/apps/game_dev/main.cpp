@@ -1,6 +1,7 @@
-// vuldo-dev: the game with the development flag set, and the developer scenes.
+// vuldo-dev: the game with the development flag set, the atlas review window, and the developer scenes.
 
 #include "apps/game/run_game.h"
+#include "apps/game_dev/atlas_review.h"
 #include "shell/launch_options.h"
 #include "tools/dev_scenes.h"
 
@@ -18,4 +19,7 @@ int RunDevScene(std::string_view scene, const std::string& settings,
 
 }  // namespace
 
-int main(int argc, char** argv) { return vuldo::RunGame(argc, argv, true, &RunDevScene); }
+int main(int argc, char** argv) {
+  const vuldo::DevelopmentTools tools{.Scenes = &RunDevScene, .Extend = &vuldo::AddAtlasReview};
+  return vuldo::RunGame(argc, argv, true, &tools);
+}

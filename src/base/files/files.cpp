@@ -253,4 +253,10 @@ fs::path FullPath(const fs::path& path) {
 
 std::string FullPathText(std::string_view path) { return FullPath(fs::path(std::string(path))).string(); }
 
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? FullPath(std::filesystem::current_path()) : program.parent_path();
+}
+
 }  // namespace vuldo

@@ -86,5 +86,7 @@ std::vector<std::filesystem::path> ListFilesBelow(const std::filesystem::path& f
 std::filesystem::path FullPath(const std::filesystem::path& path);
 // `FullPath` of a path given as text, as text.
 std::string FullPathText(std::string_view path);
+// The folder of the running program, or the current folder when the system does not tell.
+std::filesystem::path ProgramFolder();
 
 }  // namespace vuldo

@@ -65,4 +65,15 @@ std::string FormatUpToDecimals(double value, int max_decimals) {
   return text;
 }
 
+std::string FormatGrouped(std::int64_t value) {
+  const std::string digits = FormatDigits(value, 1);
+  const std::size_t first = value < 0 ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 }  // namespace vuldo

@@ -4,6 +4,7 @@
 //   FormatHex(0xBEEF, 8)          "0000BEEF"  at least eight upper-case digits of the value as given
 //   FormatFixed(2.345, 2)         "2.35"      exactly two decimals
 //   FormatUpToDecimals(1.5, 3)    "1.5"       at most three decimals, without trailing zeros ("2" for 2.0004)
+//   FormatGrouped(1234567)        "1,234,567" a whole number with a comma between groups of three digits
 //
 // Fractions are rounded from the exact binary value, ties to even: 2.345 is stored a little above 2.345 and
 // gives "2.35", while 0.125 is exact and gives "0.12". NaN and the infinities are "NaN", "Infinity" and
@@ -39,5 +40,6 @@ std::string FormatHex(T value, int min_digits, LetterCase letters = LetterCase::
 }
 std::string FormatFixed(double value, int decimals);
 std::string FormatUpToDecimals(double value, int max_decimals);
+std::string FormatGrouped(std::int64_t value);
 
 }  // namespace vuldo

@@ -31,12 +31,6 @@ bool IsLowerHexOrDigitName(std::string_view text, std::string_view allowed_lette
   return true;
 }
 
-std::string ProgramFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? FullPath(fs::current_path()).string() : program.parent_path().string();
-}
-
 }  // namespace
 
 std::optional<std::string> VuldoContentRoots::InstallRootOverride() const {
@@ -56,7 +50,7 @@ std::string VuldoContentRoots::ResolveInstallRoot() const {
     const std::lock_guard lock(sync_);
     if (install_root_override_) return *install_root_override_;
   }
-  return ProgramFolder();
+  return ProgramFolder().string();
 }
 
 bool VuldoContentRoots::OnDemandCacheActive() const {

@@ -286,6 +286,21 @@ bool Painter::WindowButton(std::string_view text, float width, float height, boo
   return pressed && enabled;
 }
 
+bool Painter::WindowListEntry(std::string_view text, bool selected) {
+  if (!active_) return false;
+  NextInRow();
+  ImGui::PushID(++frame_->WidgetCounter);
+  const std::string label(text);
+  const bool pressed = ImGui::Selectable(label.c_str(), selected);
+  ImGui::PopID();
+  return pressed;
+}
+
+float Painter::WindowLineHeight() const {
+  if (!active_ || !window_open_) return 0.0f;
+  return ImGui::GetFrameHeightWithSpacing();
+}
+
 bool Painter::WindowTextField(std::string_view label, std::string& text, float width) {
   if (!active_) return false;
   NextInRow();

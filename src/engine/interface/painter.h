@@ -81,8 +81,12 @@ class Painter {
   void WindowLabel(std::string_view text, float width = 0.0f);
   // A disabled button is drawn dimmed and is never pressed.
   bool WindowButton(std::string_view text, float width = 0.0f, float height = 0.0f, bool enabled = true);
+  // An entry of a list: as wide as the room, its text from the left, marked when selected.
+  bool WindowListEntry(std::string_view text, bool selected);
   // A one-line text field that takes typing and paste; true in the repaint in which its text changed.
   bool WindowTextField(std::string_view label, std::string& text, float width = 0.0f);
+  // The height of a line of buttons and the space under it, in the window being drawn; 0 outside one.
+  float WindowLineHeight() const;
   // A row: the widgets up to `EndRow` sit side by side from the left edge.
   void BeginRow();
   // Takes the room that the row's other widgets leave, which puts those after it against the right edge.

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/text/case.h"
+#include "base/text/number_format.h"
 #include "base/text/strings.h"
 #include "maps/providers/package_store.h"
 #include "shell/world/atlas_review.h"
@@ -21,17 +22,6 @@ using Filter = VuldoAtlasReviewExceptionFilterV01;
 
 constexpr std::uint64_t kMaxIndexBytes = std::uint64_t{1} << 30;
 
-// A whole number with a comma between groups of three digits.
-std::string Grouped(std::int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return value < 0 ? "-" + out : out;
-}
-
 std::vector<std::string> WithAll(std::vector<std::string> options) {
   options.insert(options.begin(), std::string());
   return options;
@@ -39,6 +29,44 @@ std::vector<std::string> WithAll(std::vector<std::string> options) {
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   return ToUpper(text).find(ToUpper(part)) != std::string::npos;
+}
+
+// The details pane's lines for an entry and the package and manifest that the game serves for it.
+std::vector<std::string> DescribeSelection(const VuldoAtlasReviewEntryV01& entry,
+                                           const VuldoRuntimeMapProductV01& product) {
+  const VuldoNormalizedMapPackage& package = product.Package;
+  const VuldoMapPackageManifestV01& manifest = product.Manifest;
+  std::vector<std::string> palettes;
+  for (const VuldoNormalizedSurfaceBinding& binding : package.SurfaceBindings)
+    palettes.push_back(binding.PaletteId);
+  for (const VuldoNormalizedDoor& door : package.DoorDescriptors) palettes.push_back(door.PaletteId);
+  std::ranges::sort(palettes);
+  palettes.erase(std::unique(palettes.begin(), palettes.end()), palettes.end());
+  if (palettes.size() > 12) palettes.resize(12);
+  std::vector<std::string> textures;
+  for (const VuldoNormalizedSurfaceBinding& binding : package.SurfaceBindings)
+    textures.push_back(binding.TextureIdentity);
+  std::ranges::sort(textures);
+  const auto distinct_textures = std::unique(textures.begin(), textures.end()) - textures.begin();
+  return {
+      entry.MapId,
+      "Location: " + entry.LocationId,
+      "Province / class: " + entry.ProvinceId + " / " + entry.LocationClass,
+      "Family / source kind: " + entry.MapFamily + " / " + entry.SourceKind,
+      "Source: " + package.Provenance.PrimarySource,
+      "Template: " + (entry.SourceTemplate.empty() ? std::string("DIRECT") : entry.SourceTemplate),
+      fmt::format("Disposition / exceptions: {} / {}", entry.ValidationDisposition, entry.ExceptionCount),
+      "Palette(s): " + Join(palettes, ", "),
+      fmt::format("Texture identities: {}", distinct_textures),
+      fmt::format("Population {} • containers {} • fixed items {} • loot refs {}",
+                  package.MonsterSpawnAnchors.size() + package.NpcAnchors.size(),
+                  manifest.ContainerReferences.size(), manifest.FixedItemReferences.size(),
+                  manifest.LootReferences.size()),
+      fmt::format("Transitions {} • automap levels {} • cells {} • doors {}",
+                  package.LevelTransitions().size(), package.AutomapTopology.size(),
+                  FormatGrouped(static_cast<std::int64_t>(package.CellRegistry().size())),
+                  package.DoorDescriptors.size()),
+  };
 }
 
 }  // namespace
@@ -87,7 +115,7 @@ void VuldoAtlasReviewControllerV01::Open() {
     // Outside play the window stays open for browsing and the shell denies its loads.
     if (error.Message() != "ATLAS_REVIEW_GAMEPLAY_STATE_REQUIRED") throw;
   }
-  last_status_ = fmt::format("ATLAS REVIEW READY — {} MAPS", Grouped(EntryCount()));
+  last_status_ = fmt::format("ATLAS REVIEW READY — {} MAPS", FormatGrouped(EntryCount()));
 }
 
 void VuldoAtlasReviewControllerV01::Close() {
@@ -102,6 +130,7 @@ void VuldoAtlasReviewControllerV01::CloseForSessionBoundary() {
   selected_.reset();
   product_.reset();
   arrivals_.clear();
+  detail_lines_.clear();
 }
 
 void VuldoAtlasReviewControllerV01::LoadIndexIfNeeded() {
@@ -119,7 +148,7 @@ void VuldoAtlasReviewControllerV01::InitializeIndexForTests(std::string_view ind
   Runtime::CheckedIndex index = Runtime::ParseAndValidate(index_json);
   if (compare_with_store) CompareWithStore(index);
   Keep(std::move(index));
-  last_status_ = fmt::format("ATLAS REVIEW TEST INDEX READY — {} MAPS", Grouped(EntryCount()));
+  last_status_ = fmt::format("ATLAS REVIEW TEST INDEX READY — {} MAPS", FormatGrouped(EntryCount()));
 }
 
 void VuldoAtlasReviewControllerV01::Keep(Runtime::CheckedIndex index) {
@@ -177,6 +206,7 @@ void VuldoAtlasReviewControllerV01::RefreshQuery() {
 void VuldoAtlasReviewControllerV01::Select(const VuldoAtlasReviewEntryV01& entry) {
   RequireOperation(maps_ != nullptr, "ATLAS_REVIEW_MAP_LOADER_REQUIRED");
   selected_ = entry;
+  detail_lines_.clear();
   product_ = maps_->Require(entry.MapId);
   const VuldoNormalizedMapPackage& package = product_->Package;
   const VuldoMapPackageManifestV01& manifest = product_->Manifest;
@@ -188,7 +218,18 @@ void VuldoAtlasReviewControllerV01::Select(const VuldoAtlasReviewEntryV01& entry
   const auto levels = static_cast<std::int32_t>(package.Levels.size());
   selected_level_index_ = std::clamp(selected_level_index_, 0, std::max(levels - 1, 0));
   RefreshArrivals();
+  detail_lines_ = DescribeSelection(entry, *product_);
   last_status_ = "SELECTED — " + entry.MapId;
+}
+
+std::string VuldoAtlasReviewControllerV01::SelectedLevelId() const {
+  if (!product_ || product_->Package.Levels.empty()) return {};
+  return product_->Package.Levels[static_cast<std::size_t>(selected_level_index_)].LevelId;
+}
+
+std::string VuldoAtlasReviewControllerV01::SelectedArrivalId() const {
+  if (arrivals_.empty()) return {};
+  return arrivals_[static_cast<std::size_t>(selected_arrival_index_)].ArrivalId;
 }
 
 void VuldoAtlasReviewControllerV01::RefreshArrivals() {

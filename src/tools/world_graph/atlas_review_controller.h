@@ -86,6 +86,11 @@ class VuldoAtlasReviewControllerV01 {
   const VuldoAtlasReviewQueryV01& Query() const { return query_; }
   const std::vector<std::string>& Choices(Choice choice) const;
   const std::vector<ArrivalChoice>& Arrivals() const { return arrivals_; }
+  // What the details pane says of the selection, made once when it is selected; empty without one.
+  const std::vector<std::string>& DetailLines() const { return detail_lines_; }
+  // The chosen level's id and arrival's id, empty without a selected package or an arrival.
+  std::string SelectedLevelId() const;
+  std::string SelectedArrivalId() const;
   std::int32_t SelectedLevelIndex() const { return selected_level_index_; }
   std::int32_t SelectedArrivalIndex() const { return selected_arrival_index_; }
   std::uint32_t RandomState() const { return random_state_; }
@@ -116,6 +121,7 @@ class VuldoAtlasReviewControllerV01 {
   std::int32_t selected_level_index_ = 0;
   std::int32_t selected_arrival_index_ = 0;
   std::vector<ArrivalChoice> arrivals_;
+  std::vector<std::string> detail_lines_;
   std::uint32_t random_state_ = 0x41544C41u;
   bool query_dirty_ = true;
   bool is_open_ = false;

@@ -93,6 +93,21 @@ class Maps final : public IVuldoRuntimeMapProviderV01 {
         {.CellId = "later", .LevelId = second, .X = 1, .Y = 3, .WalkableWithoutDoors = true},
         {.CellId = "door", .LevelId = second, .X = 5, .Y = 2, .WalkableWhenDoorOpen = true},
         {.CellId = "wall", .LevelId = second, .X = 2, .Y = 1}};
+    // Palettes PAL19 down to PAL00 over three textures, and two doors: one palette more, one repeated.
+    for (int i = 19; i >= 0; --i) {
+      VuldoNormalizedSurfaceBinding binding;
+      binding.PaletteId = fmt::format("PAL{:02}", i);
+      binding.TextureIdentity = fmt::format("T{}", i % 3);
+      package.SurfaceBindings.push_back(binding);
+    }
+    package.DoorDescriptors.resize(2);
+    package.DoorDescriptors[0].PaletteId = "PAL05";
+    package.DoorDescriptors[1].PaletteId = "DOOR.COL";
+    package.MonsterSpawnAnchors.resize(1);
+    package.NpcAnchors.resize(2);
+    package.Provenance.PrimarySource = "SOURCE.MIF";
+    product->Manifest.ContainerReferences = {"chest"};
+    product->Manifest.LootReferences = {"loot-1", "loot-2"};
     product->Manifest.LocationId = entry.LocationId;
     product->Manifest.MapFamily = entry.MapFamily;
     product->Manifest.ExceptionDispositions.assign(static_cast<std::size_t>(entry.ExceptionCount), "X");
@@ -312,6 +327,25 @@ TEST(AtlasReviewController, LoadsTheChosenLevelAtTheChosenArrivalThroughTheShell
   EXPECT_TRUE(review.Arrivals().empty());
   EXPECT_TRUE(review.IndexReady());
   EXPECT_TRUE(fixture.shell.review_open);  // the shell resets its own flag
+}
+
+TEST(AtlasReviewController, DescribesTheSelectedPackageOnceForEachSelection) {
+  Fixture fixture(Index(1));
+  Controller& review = fixture.controller;
+  EXPECT_TRUE(review.DetailLines().empty());
+  ASSERT_TRUE(review.SelectMap("STORY-1"));
+  EXPECT_EQ(
+      review.DetailLines(),
+      (std::vector<std::string>{
+          "STORY-1", "Location: LOC-STORY-1", "Province / class: province-1 / dungeon",
+          "Family / source kind: FIXED_STORY_DUNGEON / FIXED_MAP", "Source: SOURCE.MIF", "Template: DIRECT",
+          "Disposition / exceptions: AUTO_ACCEPTED_BOUNDED / 2",
+          // The first 12 of 21 distinct palettes, in ordinal order.
+          "Palette(s): DOOR.COL, PAL00, PAL01, PAL02, PAL03, PAL04, PAL05, PAL06, PAL07, PAL08, PAL09, PAL10",
+          "Texture identities: 3", "Population 3 • containers 1 • fixed items 0 • loot refs 2",
+          "Transitions 0 • automap levels 0 • cells 4 • doors 2"}));
+  review.CloseForSessionBoundary();
+  EXPECT_TRUE(review.DetailLines().empty());
 }
 
 }  // namespace

@@ -216,10 +216,15 @@ void Painter::BeginMovableWindow(std::string_view title, std::uint64_t id, Scree
   ImGui::SetNextWindowPos(TopLeft(rect));
   ImGui::SetNextWindowSize(ImVec2(rect.Width, rect.Height));
   const std::string name = std::string(title) + "##" + std::to_string(id);
+  // Opaque: what lies under it would only blur its text.
+  ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+  background.w = 1.0f;
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, background);
   ImGui::Begin(name.c_str(), nullptr,
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PopStyleColor();
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(size / font->FontSize);
   window_open_ = true;

@@ -17,7 +17,7 @@ namespace {
 
 using Choice = VuldoAtlasReviewControllerV01::Choice;
 
-constexpr float kTextSize = 14.0f;
+constexpr float kTextSize = 13.0f;
 constexpr float kDragBand = 24.0f;
 
 }  // namespace

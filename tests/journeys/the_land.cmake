@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.20)
 # The land (the_land.script): a city, a town and a village of three climates at noon and at ten at night,
-# with snow over two of them, each seen in a screenshot; and beside it (the_land_wayside.script) a wayside
+# with snow over two of them, each seen in a screenshot; beside it (the_land_wayside.script) a wayside
 # tower, tavern, den and crypt of the wilderness, each entered and left again to the cell it was entered
-# from. No error escapes a frame and no surface is drawn with the diagnostic material. Run by CTest with
+# from; and then a city in the rain of a spring night (the_land_rain.script), from a save of the first day
+# whose calendar is moved on, as the weather of autumn, drawn from the climate tables, holds no rain. No error escapes a frame and no surface is drawn with the diagnostic material. Run by CTest with
 # PROGRAM set to vuldo-dev and HOME set to a folder of the build; the screenshots stay in
 # journey-the-land-shots/ of the build.
 
@@ -50,6 +51,36 @@ if(NOT statuses STREQUAL "0;0")
 endif()
 if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
   fail("the land: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
+endif()
+
+# The rainy night: the new game's save, its calendar moved on from noon of the 241st day of the first year to
+# 23:58 of the 90th of the second, in spring, when the southern province's weather band has rain.
+file(GLOB saves ${work}/user-the_land_wayside/VuldoGameStartSavesV01/*slot-09*.json)
+if(NOT saves)
+  fail("the wayside journey left no save in slot 9")
+endif()
+file(READ ${saves} save)
+string(REPLACE "346320" "649438" save "${save}")
+string(REPLACE "\"weatherGenerationDay\": 240" "\"weatherGenerationDay\": 450" save "${save}")
+get_filename_component(name ${saves} NAME)
+file(WRITE ${work}/user-rain/VuldoGameStartSavesV01/${name} "${save}")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-rain --headless --seed 7
+                        --script ${CMAKE_CURRENT_LIST_DIR}/the_land_rain.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT status STREQUAL "0")
+  string(REGEX MATCHALL "[^\n]*(error|FAILED)[^\n]*" errors "${err}")
+  list(JOIN errors "\n" errors)
+  fail("the land's rain: exit status ${status}, not 0\n${errors}")
+endif()
+if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
+  fail("the land's rain: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
+endif()
+expect(rain-before.json "\"map_id\": \"VULDO-MAP-LOCATION-P07-S00\"" "\"world_minutes\": 649438,")
+expect(rain.json "\"map_id\": \"VULDO-MAP-LOCATION-P07-S00\"" "\"weather\": \"Rain\"")
+number_of(rain.json world_minutes night)
+math(EXPR night "${night} % 1440")
+if(NOT night LESS 60)
+  fail("the rain was seen at minute ${night} of the day, not just after midnight")
 endif()
 
 # The three places, their classes and climates (by the climate's group: temperate, mountain, desert).

@@ -370,6 +370,10 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     state.Wilderness = services_.World->Wilderness();
     if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller()) {
       state.Items = static_cast<std::int32_t>(controller->CanonicalInventory().size());
+      state.Artifacts.emplace();
+      for (const VuldoItemInstanceV01& item : controller->CanonicalInventory())
+        if (!item.ArtifactId.empty())
+          state.Artifacts->push_back(item.ArtifactId + " " + item.ItemDefinitionId);
       if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);
       if (const Street* street = controller->GetStreet()) {
         const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();

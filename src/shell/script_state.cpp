@@ -74,6 +74,7 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "effects") return state.Effects ? fmt::format("{}", fmt::join(*state.Effects, ",")) : "null";
   if (name == "spell") return TextOf(state.Spell);
   if (name == "items") return TextOf(state.Items);
+  if (name == "artifacts") return state.Artifacts ? Join(*state.Artifacts, ",") : "null";
   if (name == "repairs") return TextOf(state.Repairs);
   if (name == "citizens") return TextOf(state.Citizens);
   if (name == "guards") return TextOf(state.Guards);

@@ -66,6 +66,8 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> Spell;
   // The items carried, and the items that venues hold for repair and have not yet handed back.
   std::optional<std::int32_t> Items;
+  // The artifacts among the items carried, each its artifact id and its item definition ("0x0E ITEM_ID").
+  std::optional<std::vector<std::string>> Artifacts;
   std::optional<std::int32_t> Repairs;
   // The living citizens of the street, and the guards that a crime called who still stand (null unbound).
   std::optional<std::int32_t> Citizens;
@@ -95,8 +97,8 @@ struct VuldoScriptStateV01 {
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, Location, CellX, CellY, Heading, Health, Foe,
              FoeHealth, FoeDead, WorldMinutes, Weather, Gold, Experience, QuestItems, Journal, Body, Feet,
-             Magicka, Effects, Spell, Items, Repairs, Citizens, Guards, Dialogue, AutomapNotes, Messages,
-             Status, Notice, Text, Music, Sound, Sounds, Wilderness, EscapedErrors)
+             Magicka, Effects, Spell, Items, Artifacts, Repairs, Citizens, Guards, Dialogue, AutomapNotes,
+             Messages, Status, Notice, Text, Music, Sound, Sounds, Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

@@ -2,8 +2,9 @@
 # king of Zarmesh offering the rescue of his daughter from a dungeon of his province, which is taken and
 # enters the journal, a save and its load; that dungeon, named by the court, with the captive and her guard
 # on its last level (its stairs lead only up), the guard fought and the captive freed; the king's pay and
-# the errand completed in the journal. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder
-# of the build.
+# the errand completed in the journal. The save made after the pay is left in journey-palace-errand-save/ of
+# the build for the artifact rumour's journey. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a
+# folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -65,4 +66,11 @@ lacks(${work}/freed.txt "quest-npc" "quest-actor")
 expect(${work}/paid.json "${palace}" "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_REWARD_COMMITTED\""
        "\"gold\": 4349," "\"journal\": \\[[^]]*\"Completed ${errand}" ${clean})
 expect(${work}/closed.json "\"panel\": \"\"" "\"gold\": 4349," ${clean})
+file(GLOB paid ${work}/user/VuldoGameStartSavesV01/*slot-02*.json)
+if(NOT paid)
+  fail("no save after the king's pay")
+endif()
+set(kept ${bin}/../journey-palace-errand-save)
+file(REMOVE_RECURSE ${kept})
+file(COPY ${paid} DESTINATION ${kept})
 file(REMOVE_RECURSE ${work})

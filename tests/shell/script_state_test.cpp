@@ -46,7 +46,8 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "\"journal\": null,\n"
             "  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
-            "  \"items\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  \"guards\": null,\n"
+            "  \"items\": null,\n  \"artifacts\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  "
+            "\"guards\": null,\n"
             "  \"dialogue\": null,\n  \"automap_notes\": null,\n  \"messages\": null,\n"
             "  \"status\": \"READY\",\n  \"notice\": \"\",\n  \"text\": \"\",\n  \"music\": \"\",\n  "
             "\"sound\": \"\",\n"
@@ -122,6 +123,10 @@ TEST(ScriptState, NamesAnUnknownMember) {
   state.QuestItems = std::vector<std::string>{"ITEM-A", "ITEM-B"};
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "gold"), "74");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "quest_items"), "ITEM-A,ITEM-B");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "artifacts"), "null");
+  state.Artifacts = std::vector<std::string>{"0x0E VULDO-ITEM-A", "0x8D VULDO-ITEM-B"};
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "artifacts"),
+            "0x0E VULDO-ITEM-A,0x8D VULDO-ITEM-B");
   state.Journal = std::vector<std::string>{"Completed The lead.", "Active The second stage."};
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "journal"),
             "Completed The lead. | Active The second stage.");

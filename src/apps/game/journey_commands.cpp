@@ -769,10 +769,14 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
       }
       std::vector<VuldoPopulationInteractionRuntime*> npcs;
       if (const engine::Node* root = map.PopulationRoot.Get()) root->GetComponentsInChildren(npcs);
-      for (const VuldoPopulationInteractionRuntime* npc : npcs)
-        if (npc->StableInstanceId.find(":quest-npc:") != std::string::npos && !npc->Consumed)
+      for (const VuldoPopulationInteractionRuntime* npc : npcs) {
+        if (npc->Consumed) continue;
+        if (npc->StableInstanceId.find(":quest-npc:") != std::string::npos)
           text +=
               fmt::format("quest-npc {} {} {}\n", npc->SourceCellX, npc->SourceCellY, npc->StableInstanceId);
+        else if (npc->Kind == VuldoPopulationInteractionKind::QuestItemAnchor && !npc->ItemId.empty())
+          text += fmt::format("quest-item {} {} {}\n", npc->SourceCellX, npc->SourceCellY, npc->ItemId);
+      }
     }
     WriteFile(std::filesystem::path(file), text);
     return ScriptCommandResult::Done;

@@ -31,8 +31,9 @@
 //                   in a wilderness window its entrances, "entrance MAP_ID FAMILY X Y" with X,Y the cell;
 //                   the cells of its level's city gates with the heading out through each, "gate X Y
 //                   HEADING" (-1 for a gate inside the level); its level's stairs, "stair X Y LEVEL_DOWN" or
-//                   "... LEVEL_UP"; and the quests' living actors on it and captives waiting there,
-//                   "quest-actor X Y STABLE_ID" and "quest-npc X Y STABLE_ID".
+//                   "... LEVEL_UP"; and the quests' living actors on it, captives waiting there and items
+//                   lying there, "quest-actor X Y STABLE_ID", "quest-npc X Y STABLE_ID" and "quest-item X Y
+//                   ITEM_ID".
 #pragma once
 
 #include <memory>

@@ -114,10 +114,9 @@ bool ArtifactDungeonRoute::Owns(std::string_view map_id, const VuldoWorldRuntime
   return IsArtifactQuestDungeonMap(map_id);
 }
 
-VuldoProductionMapLoadResultPrismV01 ArtifactDungeonRoute::Load(VuldoWorldRuntimeStateV01& world,
-                                                                const MapLoadOrder& order,
-                                                                const MapLoadIds& ids) {
-  const VuldoArtifactDungeonRuntimeMapV01& record = RequireArtifactDungeonRuntimeMap(order.MapId);
+VuldoProductionMapLoadRequestV01 ArtifactDungeonRoute::LoadRequest(
+    const VuldoArtifactDungeonRuntimeMapV01& record, const VuldoWorldRuntimeStateV01& world,
+    const MapLoadOrder& order, const MapLoadIds& ids) {
   std::string level = order.LevelId.value_or(StartingLevel(record.Package).LevelId);
   std::string arrival = order.ArrivalId.value_or(std::string());
   std::optional<VuldoMapPositionV01> point = order.ExplicitPoint;
@@ -147,12 +146,20 @@ VuldoProductionMapLoadResultPrismV01 ArtifactDungeonRoute::Load(VuldoWorldRuntim
   request.GameSessionGenerationId = ids.GameSession;
   request.WorldGenerationId = ids.World;
   request.MapGenerationId = ids.Map;
-  request.RestoreExistingState = order.RestoreExistingState;
+  // The first arrival has nothing to restore.
+  request.RestoreExistingState = order.RestoreExistingState && saved != world.Maps.end();
   request.PlacePlayerAtArrival = order.PlacePlayerAtArrival;
   request.ExplicitArrivalPoint = point;
   request.SuppressTransitionCellId = suppressed;
-  return services_.Loader->LoadPackage(record.Package, record.Manifest, record.PackageJson, world, request,
-                                       true);
+  return request;
+}
+
+VuldoProductionMapLoadResultPrismV01 ArtifactDungeonRoute::Load(VuldoWorldRuntimeStateV01& world,
+                                                                const MapLoadOrder& order,
+                                                                const MapLoadIds& ids) {
+  const VuldoArtifactDungeonRuntimeMapV01& record = RequireArtifactDungeonRuntimeMap(order.MapId);
+  return services_.Loader->LoadPackage(record.Package, record.Manifest, record.PackageJson, world,
+                                       LoadRequest(record, world, order, ids), true);
 }
 
 }  // namespace vuldo

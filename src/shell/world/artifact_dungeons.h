@@ -16,6 +16,7 @@
 
 #include "maps/model/package.h"
 #include "maps/providers/manifest.h"
+#include "maps/state/load_plan.h"
 #include "shell/world/map_router.h"
 
 namespace vuldo {
@@ -59,6 +60,12 @@ class ArtifactDungeonRoute final : public IMapRoute {
   const VuldoArtifactDungeonRuntimeMapV01& RequireArtifactDungeonRuntimeMap(std::string_view map_id);
   // Whether the package is four levels, indexed 0 to 3, with more than two stairs down and more than two up.
   static bool HasFourJoinedLevels(const VuldoNormalizedMapPackage& package);
+
+  // What the loader is asked for the dungeon: its starting level's player start on the first arrival, at an
+  // arrival the order names or where the player stood when the saved state is restored.
+  static VuldoProductionMapLoadRequestV01 LoadRequest(const VuldoArtifactDungeonRuntimeMapV01& record,
+                                                      const VuldoWorldRuntimeStateV01& world,
+                                                      const MapLoadOrder& order, const MapLoadIds& ids);
 
   // IMapRoute: travel, stairs and loaded saves.
   bool Owns(std::string_view map_id, const VuldoWorldRuntimeStateV01& world) const override;

@@ -3,8 +3,9 @@ cmake_minimum_required(VERSION 3.20)
 # every name in lower case and packed as a ZIP, reaches a town; so does the build's sample without its
 # release description, whose launcher says once what the copy lacks. Then a mod that makes Spark Bolt
 # cheaper (other_copies_mod.script): its cost in play is the mod's, and a save made with it loads without it
-# (other_copies_load.script), with the notice, at the spell's own cost. No error escapes a frame. Run by
-# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# (other_copies_load.script), with the notice, at the spell's own cost. No error escapes a frame and no
+# surface is drawn with the diagnostic material. Run by CTest with PROGRAM set to vuldo-dev and HOME set to
+# a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -26,6 +27,9 @@ function(play name data script user)
     string(REGEX MATCHALL "[^\n]*(error|FAILED)[^\n]*" errors "${err}")
     list(JOIN errors "\n" errors)
     fail("other copies, ${name}: exit status ${status}, not 0\n${errors}")
+  endif()
+  if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
+    fail("other copies, ${name}: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
   endif()
 endfunction()
 

@@ -274,14 +274,12 @@ void VuldoMagicGlobalRpgProvingGroundV01::OnInterfacePass() {
   const std::vector<std::string> lines = Bench.DescribeState();
   if (lines.empty()) return;
   const float height = static_cast<float>(GetScene().Screen().Height);
-  painter.FillRect({8, 236, 780, height - 244}, kBox);
-  y = 246.0f;
-  const float bottom = 246.0f + height - 264.0f;
-  for (const std::string& line : lines) {
-    if (y + kLine > bottom) break;
-    painter.Label({20, y, 750, kLine}, line, kSize, engine::kWhite);
-    y += kLine;
-  }
+  // The characters' state in a scroll view, for screens too short to hold it.
+  painter.BeginWindow("RULE STATE", {8, 236, 780, height - 244}, kSize);
+  painter.BeginScrollView(750, height - 264 - 2 * kLine, scroll_);
+  for (const std::string& line : lines) painter.WindowLabel(line);
+  painter.EndScrollView();
+  painter.EndWindow();
 }
 
 }  // namespace vuldo

@@ -86,6 +86,8 @@ class VuldoMagicGlobalRpgProvingGroundV01 : public engine::Component {
   std::shared_ptr<engine::Material> floor_material_;
   std::shared_ptr<engine::Material> target_material_;
   std::shared_ptr<engine::Material> effect_material_;
+  // The position of the overlay's scroll view.
+  engine::Vec2 scroll_{0.0f};
   engine::Handle<engine::Camera> review_camera_;
   float review_yaw_ = 0.0f;
   float review_pitch_ = 0.0f;

@@ -7,6 +7,7 @@
 
 #include "base/time/clock.h"
 #include "engine/scene/scene.h"
+#include "scene/builder/prism_generator.h"
 #include "tools/dev_rooms/exhibit_components.h"
 #include "tools/dev_rooms/page_controller.h"
 #include "tools/dev_rooms/responsive_hud.h"
@@ -158,6 +159,25 @@ TEST_F(DevRoomNavigationTest, CombatCommandsReachTheChamberOnlyThroughTheRoomRoo
   SendCombatMessage(scene_, "ResetScenario");
   EXPECT_TRUE(rat.ActiveSelf());
   EXPECT_EQ(CreateControllerByTypeName("CombatChamberController"), nullptr);
+}
+
+TEST_F(DevRoomNavigationTest, MapButtonsSwitchTheOverlaysOfTheMapBuilder) {
+  DevRoomResponsiveHud& hud = Hud({A::MapToggleTopology, A::MapToggleCollision, A::MapReset});
+  const auto press = [&hud](std::string_view action) {
+    hud.GetButtonForAction(action)->GetNode().GetComponent<DevRoomUiNavigationButton>()->Activate();
+  };
+  // Without a map the buttons do nothing.
+  press(A::MapToggleTopology);
+  auto& map = scene_.CreateNode("MAP").AddComponent<NormalizedMapPrismGenerator>();
+  ASSERT_EQ(FindMapSceneGenerator(scene_), &map);
+  press(A::MapToggleTopology);
+  EXPECT_TRUE(map.TopologyVisible);
+  EXPECT_FALSE(map.CollisionVisible);
+  press(A::MapToggleCollision);
+  press(A::MapToggleTopology);
+  EXPECT_FALSE(map.TopologyVisible);
+  EXPECT_TRUE(map.CollisionVisible);
+  press(A::MapReset);
 }
 
 TEST(DevRoomLayout, ResolutionsBelowTheFloorFail) {

@@ -2,8 +2,9 @@ cmake_minimum_required(VERSION 3.20)
 # The land (the_land.script): a city, a town and a village of three climates at noon and at ten at night,
 # with snow over two of them, each seen in a screenshot; beside it (the_land_wayside.script) a wayside
 # tower, tavern, den and crypt of the wilderness, each entered and left again to the cell it was entered
-# from; and then a city in the rain of a spring night (the_land_rain.script), from a save of the first day
-# whose calendar is moved on, as the weather of autumn, drawn from the climate tables, holds no rain. No error escapes a frame and no surface is drawn with the diagnostic material. Run by CTest with
+# from; and then a city in the rain of a spring night and noon (the_land_rain.script), from a save of the
+# first day whose calendar is moved on, as the weather of autumn, drawn from the climate tables, holds no
+# rain. No error escapes a frame and no surface is drawn with the diagnostic material. Run by CTest with
 # PROGRAM set to vuldo-dev and HOME set to a folder of the build; the screenshots stay in
 # journey-the-land-shots/ of the build.
 
@@ -53,7 +54,7 @@ if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
   fail("the land: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
 endif()
 
-# The rainy night: the new game's save, its calendar moved on from noon of the 241st day of the first year to
+# The rainy day: the new game's save, its calendar moved on from noon of the 241st day of the first year to
 # 23:58 of the 90th of the second, in spring, when the southern province's weather band has rain.
 file(GLOB saves ${work}/user-the_land_wayside/VuldoGameStartSavesV01/*slot-09*.json)
 if(NOT saves)
@@ -76,11 +77,15 @@ if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
   fail("the land's rain: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
 endif()
 expect(rain-before.json "\"map_id\": \"VULDO-MAP-LOCATION-P07-S00\"" "\"world_minutes\": 649438,")
-expect(rain.json "\"map_id\": \"VULDO-MAP-LOCATION-P07-S00\"" "\"weather\": \"Rain\"")
-number_of(rain.json world_minutes night)
+foreach(state rain-night rain-noon)
+  expect(${state}.json "\"map_id\": \"VULDO-MAP-LOCATION-P07-S00\"" "\"weather\": \"Rain\"")
+endforeach()
+number_of(rain-night.json world_minutes night)
+number_of(rain-noon.json world_minutes noon)
 math(EXPR night "${night} % 1440")
-if(NOT night LESS 60)
-  fail("the rain was seen at minute ${night} of the day, not just after midnight")
+math(EXPR noon "${noon} % 1440")
+if(NOT night LESS 60 OR noon LESS 720 OR NOT noon LESS 780)
+  fail("the rain was seen at minutes ${night} and ${noon} of the day, not at night and at noon")
 endif()
 
 # The three places, their classes and climates (by the climate's group: temperate, mountain, desert).

@@ -207,13 +207,15 @@ void DevRoomCatalogIndex::ValidateTotals() const {
               "Corrected quest_items first-dungeon blocking state was not retained.");
 }
 
+bool DevRoomCatalogIndex::StableComparer(const DevRoomAssetRecord* a, const DevRoomAssetRecord* b) {
+  return std::tie(a->SortKey, a->ExhibitId) < std::tie(b->SortKey, b->ExhibitId);
+}
+
 void DevRoomCatalogIndex::BuildLists() {
   assets_ =
       SortedBy(document_.Assets, [](const DevRoomAssetRecord& a) -> const std::string& { return a.AssetId; });
   stable_order_ = assets_;
-  std::stable_sort(stable_order_.begin(), stable_order_.end(), [](const auto* a, const auto* b) {
-    return std::tie(a->SortKey, a->ExhibitId) < std::tie(b->SortKey, b->ExhibitId);
-  });
+  std::stable_sort(stable_order_.begin(), stable_order_.end(), &StableComparer);
   exhibits_ = SortedBy(exhibit_records_,
                        [](const DevRoomExhibitRecord& e) -> const std::string& { return e.ExhibitId; });
   const auto by_id = [](const DevRoomFamilyRecord& f) -> const std::string& { return f.FamilyId; };

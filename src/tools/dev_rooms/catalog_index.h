@@ -47,6 +47,9 @@ class DevRoomCatalogIndex {
   // The family whose quest items block the first dungeon.
   static constexpr const char* QuestItemFamilyId = "FAM-ITEM-QUEST";
 
+  // The rooms' exhibit order: by sort key, then by exhibit id.
+  static bool StableComparer(const DevRoomAssetRecord* a, const DevRoomAssetRecord* b);
+
   explicit DevRoomCatalogIndex(DevRoomCatalogDocument document);
 
   const DevRoomCatalogDocument& Document() const { return document_; }

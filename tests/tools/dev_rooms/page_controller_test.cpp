@@ -319,5 +319,41 @@ TEST_F(DevRoomDiagnosticFilterTest, AFirstPageOfFiveFailsTheCapture) {
                      "Diagnostic filter layout requires exactly four authoritative source slots.");
 }
 
+TEST_F(DevRoomPagingTest, AnExhibitFilledFromAPlaceholderNamesItsReasonsInItsFocusedDetail) {
+  DevRoomAssetRecord asset;
+  asset.AssetId = "ASSET-START.MIF";
+  asset.ExhibitId = "EXHIBIT-START.MIF";
+  asset.Family = "Maps";
+  asset.FamilyId = "FAM-DATA-INTERACTION";
+  asset.ParentGroupId = "FAM-DATA";
+  asset.SortKey = "START.MIF";
+  asset.PlaceholderRequired = true;
+  asset.PlaceholderClass = "RUNTIME_BEHAVIOR_REQUIRED";
+  asset.BlockerSummary = {"RUNTIME_BEHAVIOR_REQUIRED"};
+  asset.SourceRecordIdentity = "SOURCE-INDEX:START.MIF";
+  engine::Node& node = scene_.CreateNode("EXHIBIT");
+  DevRoomStableIdentity::Fill(node.AddComponent<DevRoomStableIdentity>(), asset);
+  auto& presentation = node.AddComponent<DevRoomExhibitPresentation>();
+  DevRoomExhibitPresentation::Fill(presentation, asset);
+  EXPECT_EQ(presentation.BuildFocusedDetail(),
+            "STABLE ASSET ID: ASSET-START.MIF\n"
+            "STABLE EXHIBIT ID: EXHIBIT-START.MIF\n"
+            "LEAF / GROUP: FAM-DATA-INTERACTION / FAM-DATA\n"
+            "PRIMARY REASON: COLLISION_OR_INTERACTION_RECORD\n"
+            "SECONDARY: NONVISUAL_METADATA, RUNTIME_BEHAVIOR_REQUIRED, SEMANTIC_VALIDATION_REQUIRED\n"
+            "SOURCE RECORD: SOURCE-INDEX:START.MIF\n"
+            "INTERPRETATION: Maps\n"
+            "SEMANTIC CONFIDENCE: UNVERIFIED\n"
+            "DECODER: NOT_CURRENT_BLOCKER  |  PRISM-READY: NOT_PRISM_READY\n"
+            "RUNTIME: NOT_CURRENT_BLOCKER  |  RENDER: NOT_VALIDATED\n"
+            "PREVIEW AVAILABLE: NO\n"
+            "PREVIEW AUTHORITY: NONE\n"
+            "CANONICAL PROMOTION ELIGIBLE: NO\n"
+            "EXACT BLOCKER: RUNTIME_BEHAVIOR_REQUIRED\n"
+            "NEXT VALIDATION: VALIDATE_RUNTIME_BEHAVIOR");
+  EXPECT_TRUE(DevRoomDiagnosticFiltering::Matches(node.GetComponent<DevRoomStableIdentity>()[0],
+                                                  "NONVISUAL_METADATA"));
+}
+
 }  // namespace
 }  // namespace vuldo::dev_room_catalog

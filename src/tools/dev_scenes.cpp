@@ -14,10 +14,14 @@ int PlayRoom(std::string_view key, const VuldoDevSceneOptions& options) {
   return dev_room_catalog::DevRoomScenes::Play(key, options);
 }
 
-constexpr std::array<Entry, 5> kScenes = {{
+constexpr std::array<Entry, 7> kScenes = {{
     {"graybox", "The prototype of the starting dungeon with a test player", &VuldoGrayboxPlay::Run},
     {"index", "The developer rooms' index, with a portal to each room",
      [](const VuldoDevSceneOptions& o) { return PlayRoom("index", o); }},
+    {"gallery", "The developer rooms' gallery of the catalog's ready pictures, page by page",
+     [](const VuldoDevSceneOptions& o) { return PlayRoom("gallery", o); }},
+    {"diagnostics", "The diagnostic room of the catalog's placeholders, with filters and detail",
+     [](const VuldoDevSceneOptions& o) { return PlayRoom("diagnostics", o); }},
     {"combat", "The combat chamber: step, run and replay the rat fight",
      [](const VuldoDevSceneOptions& o) { return PlayRoom("combat", o); }},
     {"map", "The starting dungeon with its overlays and its population under review",

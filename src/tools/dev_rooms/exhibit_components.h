@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/interface/world_text.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -58,6 +59,8 @@ class DevRoomExhibitPresentation : public engine::Component {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   engine::Handle<engine::Renderer> PreviewRenderer;
+  engine::Handle<engine::WorldText> IdentityLabel;
+  engine::Handle<engine::WorldText> StatusLabel;
 
   // Fifteen lines: the identity (from the `DevRoomStableIdentity` on the same node, empty without one), the
   // reasons, the state words, the preview, the blocker and the next validation.

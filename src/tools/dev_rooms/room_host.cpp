@@ -9,6 +9,8 @@
 #include "engine/platform/loop.h"
 #include "release/activation.h"
 #include "tools/dev_rooms/combat_room.h"
+#include "tools/dev_rooms/diagnostics_room.h"
+#include "tools/dev_rooms/gallery_room.h"
 #include "tools/dev_rooms/index_room.h"
 #include "tools/dev_rooms/map_room.h"
 #include "tools/dev_rooms/proving_ground_room.h"
@@ -16,8 +18,11 @@
 namespace vuldo::dev_room_catalog {
 namespace {
 
-constexpr std::array<DevRoomSceneEntry, 4> kRooms = {{
+constexpr std::array<DevRoomSceneEntry, 6> kRooms = {{
     {"index", "index", "INDEX", "The rooms' index, with a portal to each room", &BuildIndexRoom},
+    {"gallery", "gallery", "GALLERY", "The ready exhibits of the catalog, page by page", &BuildGalleryRoom},
+    {"diagnostics", "diagnostics", "DIAGNOSTICS",
+     "Every placeholder of the catalog, four to a page, with diagnostic filters", &BuildDiagnosticsRoom},
     {"combat", "combat", "COMBAT CHAMBER", "The combat chamber, stepping and replaying the rat fight",
      &BuildCombatRoom},
     {"map", "map", "MAP ROOM", "The starting dungeon with its overlays and its population under review",

@@ -12,7 +12,9 @@ void DevRoomInterfaceText::OnInterfacePass() {
   if (pass == nullptr || !pass->IsRepaint()) return;
   engine::Painter& painter = pass->Paint();
   if (Backdrop.A > 0.0f) painter.FillRect(Rect, Backdrop);
-  painter.WrappedBox(Rect, Text, Size, Colour);
+  const float pad = Size * 0.5f;
+  painter.WrappedBox({Rect.X + pad, Rect.Y + pad, Rect.Width - 2.0f * pad, Rect.Height - 2.0f * pad}, Text,
+                     Size, Colour);
 }
 
 }  // namespace vuldo::dev_room_catalog

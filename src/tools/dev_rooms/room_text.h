@@ -1,6 +1,6 @@
-// A text of a developer room's interface: a box of wrapped lines over the 3D view, drawn while its node is
-// active, so that a panel shows or hides with its node. The rooms' controllers write `Text`; the box and its
-// look come with the scene.
+// A text of a developer room's interface: a box of wrapped lines over the 3D view, inset by half its text
+// size, drawn while its node is active, so that a panel shows or hides with its node. The rooms' controllers
+// write `Text`; the box and its look come with the scene.
 #pragma once
 
 #include <string>

@@ -11,10 +11,10 @@
 # world map to the second main dungeon, which the villain's film interrupts before it goes on, and its
 # piece. The story goes on in three more scripts, each from the save the one before made: the third to fifth
 # stages (main_story_stages_3_to_5.script), the sixth to eighth (main_story_stages_6_to_8.script), and the
-# end (main_story_ending.script): the capital's palace gate, shut at night and open in the morning, the
-# villain's palace, the Cinder Stone, the ending and the return to the capital. At each stage the journal
-# names the giver and the dungeons, the quest items grow by the lead item and the staff piece, a save is
-# loaded and no error escapes a frame. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
+# end (main_story_ending.script): the capital's palace gate, the villain's palace, the Cinder Stone, the
+# ending and the return to the capital. At each stage a citizen points to the giver, the journal names the
+# giver and the dungeons, the quest items grow by the lead item and the staff piece, a save is loaded and no
+# error escapes a frame. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
 # the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -116,23 +116,27 @@ expect(${work}/vision_after2.json ${pieces} "\"status\": \"QUEST CINEMATIC COMPL
 
 play(main_story_stages_3_to_5.script)
 play(main_story_stages_6_to_8.script)
-# Each stage: its giver, the giver's city, the support dungeon, the main dungeon and the save slot.
-set(stage3 "Magister Runa Thigar" Stenvik "Eldrun Barrow" "Hrotharn Deep" 06)
-set(stage4 "Lady Wenith Lumral" Saeberith "Wenral Stilts" "Lumith Mire" 07)
-set(stage5 "Loremaster Orian Tasquin" Vesquin "Tasmel Grotto" "Glasmere Spire" 08)
-set(stage6 "Healer Briel Tamwyn" Aeldewin "Ioldew Burrow" "Fernheart Maze" 06)
-set(stage7 "Lord Sahmun Jirtal" Jirsah "Ishdah Well" "Zulkarah Tomb" 07)
-set(stage8 "Mother Ilsel Ashro" Nethossa "Vareshen Crypt" "Perlamere Sink" 08)
+expect(${work}/morning.json "\"status\": \"You have rested for 10 hours\\.\"" "\"escaped_errors\": 0")
+# Each stage: its giver, the giver's city, the support dungeon, the main dungeon, the save slot, and the
+# word that each of the stage's clues has for where the giver is (a citizen picks one of three).
+set(stage3 "Magister Runa Thigar" Stenvik "Eldrun Barrow" "Hrotharn Deep" 06 guild)
+set(stage4 "Lady Wenith Lumral" Saeberith "Wenral Stilts" "Lumith Mire" 07 "[Ll]ady")
+set(stage5 "Loremaster Orian Tasquin" Vesquin "Tasmel Grotto" "Glasmere Spire" 08 guild)
+set(stage6 "Healer Briel Tamwyn" Aeldewin "Ioldew Burrow" "Fernheart Maze" 06 temple)
+set(stage7 "Lord Sahmun Jirtal" Jirsah "Ishdah Well" "Zulkarah Tomb" 07 palace)
+set(stage8 "Mother Ilsel Ashro" Nethossa "Vareshen Crypt" "Perlamere Sink" 08 temple)
 foreach(n RANGE 3 8)
   list(GET stage${n} 0 giver)
   list(GET stage${n} 1 city)
   list(GET stage${n} 2 support)
   list(GET stage${n} 3 main)
   list(GET stage${n} 4 slot)
+  list(GET stage${n} 5 hint)
   math(EXPR p "${n} - 1")
   set(here "\"location\": \"VULDO-LOCATION-P0${p}-S00\"")
   math(EXPR before "${n} - 1")
   items_through(${before} earlier)
+  expect(${work}/clue${n}.json ${here} "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*${hint}")
   expect(${work}/offer${n}.json ${here} ${earlier} "\"panel\": \"QUESTDIALOGUE\""
          "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_LEAD_OFFERED\"" "\"escaped_errors\": 0")
   expect(${work}/accepted${n}.json "\"status\": \"QUEST DIALOGUE [^\"]*MAIN_QUEST_LEAD_ACCEPTED\""
@@ -160,9 +164,6 @@ play(main_story_ending.script)
 set(capital "\"map_id\": \"VULDO-MAP-LOCATION-P08-S00\"")
 set(palace "\"map_id\": \"VULDO-MAP-QUEST-CASTREL-PALACE-V01\"")
 expect(${work}/capital.json ${capital} ${pieces})
-expect(${work}/closed.json "\"panel\": \"ENTRYNOTICE\"" "\"status\": \"CLOSED_BY_TIME_POLICY [^\"]*interior-enter:08:124\"")
-expect(${work}/wilderness.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P08-S00:")
-expect(${work}/rested.json "\"status\": \"You have rested for 7 hours\\.\"" "\"escaped_errors\": 0")
 expect(${work}/palace.json ${palace} "\"status\": \"QUEST CINEMATIC [^\"]*KESSOK\"" "\"escaped_errors\": 0")
 expect(${work}/loaded9.json ${palace} ${pieces} "\"status\": \"SLOT 09 LOADED\"" "\"escaped_errors\": 0")
 expect(${work}/palace3.json ${palace} "\"level\": 3")

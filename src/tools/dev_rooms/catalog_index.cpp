@@ -105,19 +105,20 @@ void DevRoomCatalogIndex::ValidateFamilyHierarchy() const {
 
   // Parents are GROUP families and GROUP families have none, so a walk up ends within two steps unless the
   // links go round.
-  std::map<std::string, int> state;  // 1 under visit, 2 finished
-  for (const DevRoomFamilyRecord& family : document_.Families) {
-    std::vector<const DevRoomFamilyRecord*> path;
-    for (const DevRoomFamilyRecord* at = &family; at != nullptr;) {
-      int& mark = state[at->FamilyId];
-      if (mark == 2) break;
-      RequireData(mark != 1, "Family hierarchy cycle detected at '{}'.", at->FamilyId);
-      mark = 1;
-      path.push_back(at);
-      at = IsBlankText(at->ParentFamily) ? nullptr : Lookup(family_map_, *at->ParentFamily);
-    }
-    for (const DevRoomFamilyRecord* visited : path) state[visited->FamilyId] = 2;
-  }
+  std::map<std::string, VisitMark> marks;
+  for (const DevRoomFamilyRecord& family : document_.Families) VisitFamily(family, marks);
+}
+
+void DevRoomCatalogIndex::VisitFamily(const DevRoomFamilyRecord& family,
+                                      std::map<std::string, VisitMark>& marks) const {
+  VisitMark& mark = marks[family.FamilyId];
+  if (mark == VisitMark::Finished) return;
+  RequireData(mark != VisitMark::UnderVisit, "Family hierarchy cycle detected at '{}'.", family.FamilyId);
+  mark = VisitMark::UnderVisit;
+  if (!IsBlankText(family.ParentFamily))
+    if (const DevRoomFamilyRecord* parent = Lookup(family_map_, *family.ParentFamily))
+      VisitFamily(*parent, marks);
+  marks[family.FamilyId] = VisitMark::Finished;
 }
 
 void DevRoomCatalogIndex::IndexZonesAndPages() {

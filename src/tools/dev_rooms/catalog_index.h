@@ -83,7 +83,11 @@ class DevRoomCatalogIndex {
 
  private:
   void IndexFamilies();
+  enum class VisitMark : std::uint8_t { Unvisited, UnderVisit, Finished };
+
   void ValidateFamilyHierarchy() const;
+  // The cycle walk: a family under visit met again is a cycle.
+  void VisitFamily(const DevRoomFamilyRecord& family, std::map<std::string, VisitMark>& marks) const;
   void IndexZonesAndPages();
   void IndexAssets();
   void ValidateTotals() const;

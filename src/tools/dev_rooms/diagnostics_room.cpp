@@ -19,8 +19,8 @@ namespace Rooms = DevRoomExhibitRooms;
 namespace Reasons = DevRoomDiagnosticReasonPolicy;
 
 constexpr std::int32_t PerPage = DevRoomDiagnosticFiltering::ExhibitsPerPage;
-constexpr float SlotDistance = 6.5f;
-constexpr float SlotSpacing = 3.2f;
+constexpr float SlotDistance = 7.0f;
+constexpr float SlotSpacing = 2.5f;
 
 std::string PageName(std::size_t number, std::size_t count) {
   const std::string digits = fmt::format("{:03}_OF_{:03}", number, count);

@@ -19,10 +19,6 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
   return std::max(low, std::min(value, high));
 }
 
-std::int32_t CountUnder(const engine::Handle<engine::Node>& root) {
-  return static_cast<std::int32_t>(RecordsUnder(root).size());
-}
-
 const engine::InputState* InputOf(engine::Scene& scene) {
   auto* services = scene.FindSystem<engine::PlatformServices>();
   if (services == nullptr) return nullptr;
@@ -48,6 +44,19 @@ DevRoomPageController::DevRoomPageController()
 
 DevRoomPageController::~DevRoomPageController() = default;
 
+const std::vector<std::int32_t>& DevRoomPageController::RecordCounts() const {
+  std::vector<std::uint64_t> key;
+  key.reserve(pageRoots.size());
+  for (const auto& root : pageRoots) key.push_back(root ? root.Serial() : 0);
+  if (key != counted_roots_) {
+    counted_roots_ = std::move(key);
+    record_counts_.clear();
+    for (const auto& root : pageRoots)
+      record_counts_.push_back(static_cast<std::int32_t>(RecordsUnder(root).size()));
+  }
+  return record_counts_;
+}
+
 void DevRoomPageController::Configure(std::vector<engine::Handle<engine::Node>> roots,
                                       std::int32_t exhibits_per_page, std::string room_name) {
   pageRoots = std::move(roots);
@@ -65,7 +74,7 @@ void DevRoomPageController::SetPage(std::int32_t index) { SetPageWithAction(inde
 
 std::int32_t DevRoomPageController::TotalRecordCount() const {
   std::int32_t total = 0;
-  for (const auto& root : pageRoots) total += CountUnder(root);
+  for (const std::int32_t count : RecordCounts()) total += count;
   return total;
 }
 
@@ -73,7 +82,7 @@ std::int32_t DevRoomPageController::FirstVisibleRecordIndex() const {
   if (pageRoots.empty()) return -1;
   std::int32_t before = 0;
   const std::int32_t end = std::min(std::max(currentPageIndex, 0), PageCount());
-  for (std::int32_t i = 0; i < end; ++i) before += CountUnder(pageRoots[i]);
+  for (std::int32_t i = 0; i < end; ++i) before += RecordCounts()[i];
   return before;
 }
 
@@ -104,7 +113,7 @@ DevRoomPaginationState DevRoomPageController::BuildState() const {
     state.FirstVisibleRecordIndex = -1;
   } else {
     for (std::int32_t i = 0; i < state.CurrentPageIndex; ++i)
-      state.FirstVisibleRecordIndex += CountUnder(pageRoots[i]);
+      state.FirstVisibleRecordIndex += RecordCounts()[i];
   }
   if (!pageRoots.empty())
     for (const DevRoomStableIdentity* record : RecordsUnder(pageRoots[state.CurrentPageIndex]))

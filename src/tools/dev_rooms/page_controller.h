@@ -4,7 +4,9 @@
 // page change to its listeners and to the log as one "DEV_ROOM_PAGE_CHANGE " line.
 //
 // A record is a `DevRoomStableIdentity` below a page root, inactive nodes included; a missing root counts as
-// empty. No paging operation fails: indices are clamped and missing roots skipped.
+// empty. No paging operation fails: indices are clamped and missing roots skipped. The records of each root
+// are counted once for each page list, so a scene that moves exhibits between pages hands the controller its
+// pages again (`Configure`), as the diagnostic filtering does.
 //
 // The controller also owns the room's diagnostic filtering (diagnostic_filtering.h) and forwards its
 // operations; that filtering starts with the controller when its all-pages root is set.
@@ -141,6 +143,12 @@ class DevRoomPageController : public engine::Component {
 
  private:
   void PublishState(const DevRoomPaginationState& before, const std::string& action, bool suppressed);
+  // The record count of each page root, counted again when the page list changes (a root that is gone
+  // counts as another list).
+  const std::vector<std::int32_t>& RecordCounts() const;
+
+  mutable std::vector<std::uint64_t> counted_roots_;
+  mutable std::vector<std::int32_t> record_counts_;
 
   std::unique_ptr<DevRoomDiagnosticFiltering> diagnostics_;
 };

@@ -35,7 +35,6 @@
 #include "source/coordinate_bridge.h"
 #include "source/world/travel_terrain.h"
 #include "source/world/world_locations.h"
-#include "world/travel/travel_geography.h"
 
 namespace vuldo {
 namespace {
@@ -716,11 +715,10 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     for (const VuldoWorldLocationDefinitionV02& place : registry.Locations) {
       if (!place.Active() || place.DestinationMapId.empty()) continue;
       text += fmt::format("location {} {}", place.DestinationMapId, EnumName(place.LocationClass));
-      if (place.LocationClass != VuldoWorldLocationClassV02::DungeonOrSpecial && place.SourceSlot >= 0) {
-        const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, place);
+      // The climate is the terrain's family at the place, as its wilderness reads it.
+      if (place.LocationClass != VuldoWorldLocationClassV02::DungeonOrSpecial && place.SourceSlot >= 0)
         text += fmt::format(" {} {}", VuldoSettlementLocationCompilerV01::GenerateLayout(place).BaseMifName,
-                            terrain != nullptr ? terrain->TerrainFamilyAt(point.X, point.Y) : -1);
-      }
+                            terrain != nullptr ? terrain->TerrainFamilyAt(place.WorldX, place.WorldY) : -1);
       text += '\n';
     }
     if (const VuldoStartingDungeonPlayableController* controller = world->Controller();

@@ -117,6 +117,33 @@ TEST_F(PlayerRigTest, ExternalInputLeavesTheKeysToTheShell) {
   EXPECT_EQ(rig.Pitch(), 10.0f);
 }
 
+TEST_F(PlayerRigTest, StandaloneWalkingReadsTheArrowsAndTheLeftStickBesideTheLetters) {
+  Box({0, -0.5f, 0}, {40, 1, 40});
+  engine::InputState input;
+  auto& rig = Rig({0, 0, 0});
+  rig.Input = &input;
+  rig.SetExternalProductInput(false);
+  Frame();
+  ASSERT_TRUE(rig.CursorLocked());
+  const auto walk = [&](auto press) {
+    const Vec3 start = rig.GetNode().Position();
+    for (int frame = 0; frame < 10; ++frame) {
+      input.BeginFrame();
+      press();
+      Frame();
+    }
+    return rig.GetNode().Position() - start;
+  };
+  const Vec3 ahead = walk([&] { input.OnKeyDown(engine::KeyFromName("Up"), true); });
+  input.OnKeyUp(engine::KeyFromName("Up"));
+  EXPECT_GT(ahead.z, 0.5f);
+  EXPECT_NEAR(ahead.x, 0.0f, 1e-4f);
+  input.OnControllerAdded(0);
+  const Vec3 left = walk([&] { input.OnStickAxis(0, engine::Stick::Left, false, -32767); });
+  EXPECT_LT(left.x, -0.5f);
+  EXPECT_NEAR(left.z, 0.0f, 1e-4f);
+}
+
 TEST_F(PlayerRigTest, AGroundedStandaloneBodyRestartsItsFallFromMinusTwo) {
   Box({0, -0.5f, 0}, {10, 1, 10});
   auto& rig = Rig({0, 0.0f, 0});

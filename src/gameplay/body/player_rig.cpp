@@ -166,8 +166,13 @@ void DevRoomOperatorController::OnUpdate() {
   }
   const engine::Vec2 look = input.LookMotion();
   ApplyMouseLook(look.x, look.y);
-  const float horizontal = (input.KeyHeld("D") ? 1.0f : 0.0f) - (input.KeyHeld("A") ? 1.0f : 0.0f);
-  const float vertical = (input.KeyHeld("W") ? 1.0f : 0.0f) - (input.KeyHeld("S") ? 1.0f : 0.0f);
+  // The raw movement axes: W, A, S, D, the arrows and the left stick, together within -1..1.
+  const auto held = [&input](const char* key, const char* arrow) {
+    return input.KeyHeld(key) || input.KeyHeld(arrow) ? 1.0f : 0.0f;
+  };
+  const engine::Vec2 stick = input.StickValue(engine::Stick::Left);
+  const float horizontal = std::clamp(held("D", "Right") - held("A", "Left") + stick.x, -1.0f, 1.0f);
+  const float vertical = std::clamp(held("W", "Up") - held("S", "Down") + stick.y, -1.0f, 1.0f);
   Move(horizontal, vertical, input.ShiftHeld(), static_cast<float>(GetScene().Time().Delta),
        input.KeyWentDown("Space"));
   if ((input.KeyWentDown("E") || input.MouseWentDown(0)) && cursor_locked_ && !ui_input_mode_ && !over_ui)

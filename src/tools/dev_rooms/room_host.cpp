@@ -27,7 +27,7 @@ constexpr std::array<DevRoomSceneEntry, 6> kRooms = {{
      &BuildCombatRoom},
     {"map", "map", "MAP ROOM", "The starting dungeon with its overlays and its population under review",
      &BuildMapRoom},
-    {"proving-ground", VuldoMagicGlobalRpgProvingGroundV01::SceneName, "MAGIC PROVING GROUND",
+    {"proving-ground", VuldoMagicGlobalRpgProvingGroundV01::SceneName, "PROVING GROUND",
      "The rules' proving ground for spells, defences, items and saves", &BuildProvingGroundRoom},
 }};
 

@@ -42,7 +42,8 @@ DevRoomDiagnosticFilterControllerBase::~DevRoomDiagnosticFilterControllerBase() 
 
 DevRoomDiagnosticFiltering::DevRoomDiagnosticFiltering(DevRoomPageController* owner) : owner_(owner) {}
 
-DevRoomDiagnosticFiltering::~DevRoomDiagnosticFiltering() = default;
+// A holder whose node never became active gets no end hook, so the listener also leaves with the holder.
+DevRoomDiagnosticFiltering::~DevRoomDiagnosticFiltering() { Stop(); }
 
 DevRoomPageController* DevRoomDiagnosticFiltering::Controller() const {
   return owner_ != nullptr ? owner_ : pageController.Get();

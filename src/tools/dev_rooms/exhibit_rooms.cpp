@@ -179,7 +179,8 @@ DevRoomValidationReport Validate(const engine::Scene& scene, const engine::Node&
 
 }  // namespace DevRoomExhibitRooms
 
-DevRoomPreviewLoader::~DevRoomPreviewLoader() = default;
+// A loader whose node never became active gets no end hook, so it also leaves the controller here.
+DevRoomPreviewLoader::~DevRoomPreviewLoader() { OnDestroyed(); }
 
 void DevRoomPreviewLoader::OnCreated() {
   if (DevRoomPageController* controller = pageController.Get())
@@ -191,6 +192,7 @@ void DevRoomPreviewLoader::OnCreated() {
 void DevRoomPreviewLoader::OnDestroyed() {
   if (DevRoomPageController* controller = pageController.Get())
     controller->PageChanged.Unsubscribe(listener_);
+  listener_ = 0;
 }
 
 void DevRoomPreviewLoader::LoadVisiblePreviews() {

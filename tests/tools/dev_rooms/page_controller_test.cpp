@@ -309,6 +309,21 @@ TEST_F(DevRoomDiagnosticFilterTest, TheSeparateControllerDrivesAnotherPageContro
   EXPECT_EQ(pages.PageStateChanged.Count(), listeners - 1);
 }
 
+TEST_F(DevRoomDiagnosticFilterTest, AFilterThatNeverShowedLeavesTheControllerWhenItIsFreed) {
+  DevRoomPageController& pages = Controller();
+  pages.pageRoots = roots_;
+  engine::Node& node = scene_.CreateNode("Filter");
+  node.SetActive(false);
+  auto& filter = node.AddComponent<DevRoomDiagnosticFilterController>();
+  const std::size_t listeners = pages.PageStateChanged.Count();
+  filter.Configure(&pages, all_pages_, state_text_, panel_, detail_);
+  EXPECT_EQ(pages.PageStateChanged.Count(), listeners + 1);
+  scene_.Destroy(node);
+  scene_.RunFrame();
+  EXPECT_EQ(pages.PageStateChanged.Count(), listeners);
+  pages.NextPage();
+}
+
 TEST_F(DevRoomDiagnosticFilterTest, AFirstPageOfFiveFailsTheCapture) {
   Exhibit(*roots_[0].Get(), "A5");
   DevRoomPageController& pages = Controller();

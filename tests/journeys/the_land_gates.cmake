@@ -1,8 +1,8 @@
 # The land's gates: a settlement of each of the 22 base maps (the first the world lists of each), reached as
 # the atlas review reaches it (vuldo-dev's `goto`), left by its nearest city gate into the wilderness and
-# entered again by the gate behind the player, by input alone (`gate`). Every window and every return
-# loads, no error escapes a frame, and no surface is drawn with the diagnostic material. Run by CTest with
-# PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# entered again by the gate behind the player, by input alone (`gate`), and the player stands beside the
+# gate again. Every window and every return loads, no error escapes a frame, and no surface is drawn with
+# the diagnostic material. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -63,6 +63,7 @@ set(index 0)
 foreach(base IN LISTS bases)
   math(EXPR half "${index} % 2")
   string(APPEND script_${half} "goto ${settlement_${base}}\nwait 10\nstate ${base}-in.json\n"
+                               "places ${base}-places.txt\n"
                        "gate\nuntil screen Gameplay 1200\nwait 5\nstate ${base}-out.json\n"
                        "gate\nuntil screen Gameplay 1200\nwait 5\nstate ${base}-back.json\n")
   math(EXPR index "${index} + 1")
@@ -91,6 +92,25 @@ foreach(base IN LISTS bases)
   expect(${base}-out.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:${location}:BX[0-9]+:BY[0-9]+\""
          "\"status\": \"WILDERNESS ENTRY")
   expect(${base}-back.json "\"map_id\": \"${id}\"" "\"status\": \"SETTLEMENT RETURN")
+  # Back beside a gate of the settlement, where the player left it.
+  file(READ ${work}/${base}-back.json back)
+  string(REGEX MATCH "\"cell_x\": ([0-9]+),\n  \"cell_y\": ([0-9]+)," _ "${back}")
+  set(x ${CMAKE_MATCH_1})
+  set(y ${CMAKE_MATCH_2})
+  file(STRINGS ${work}/${base}-places.txt gates REGEX "^gate ")
+  set(beside FALSE)
+  foreach(gate IN LISTS gates)
+    string(REPLACE " " ";" words "${gate}")
+    list(GET words 1 gx)
+    list(GET words 2 gy)
+    math(EXPR steps "(${gx} - ${x}) * (${gx} - ${x}) + (${gy} - ${y}) * (${gy} - ${y})")
+    if(steps EQUAL 1)
+      set(beside TRUE)
+    endif()
+  endforeach()
+  if(NOT beside)
+    fail("back in ${id} from its wilderness at ${x},${y}, beside none of its gates: ${gates}")
+  endif()
 endforeach()
 message(STATUS "the land's gates: ${count} base maps left and entered again")
 file(REMOVE_RECURSE ${work})

@@ -56,11 +56,23 @@ TEST(SampleMainQuest, RefusesSpokenTextsThatOutrunTheirCuesAndLongUnspokenOnes) 
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 lead item: 350 characters or more with a long name"},
       {{"stage 2 FAILURE", 2019, {" "}, {}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 FAILURE: an empty text"},
+      // An oath is an exclamation of its own ("By the mist!"): not inside a sentence, nor before a stop.
+      {{"stage 4 INITIAL_OFFER", 2034, {"They say you follow a voice, %oth. I hear one too."}, {}, 0},
+       "SAMPLE_DATA_INVALID:main_quest.txt: stage 4 INITIAL_OFFER: an oath inside a sentence: They say you "
+       "follow a voice, %oth. I hear one too."},
+      {{"stage 4 INITIAL_OFFER", 2034, {"They say you follow a voice. %oth. I hear one too."}, {}, 0},
+       "SAMPLE_DATA_INVALID:main_quest.txt: stage 4 INITIAL_OFFER: an oath inside a sentence: They say you "
+       "follow a voice. %oth. I hear one too."},
+      {{"stage 4 INITIAL_OFFER", 2034, {"%oth, welcome."}, {}, 0},
+       "SAMPLE_DATA_INVALID:main_quest.txt: stage 4 INITIAL_OFFER: an oath inside a sentence: %oth, "
+       "welcome."},
   };
   for (const auto& c : cases)
     EXPECT_VULDO_ERROR(CheckSampleQuestText(c.Text), ErrorKind::InvalidData, c.Message) << c.Text.Role;
   EXPECT_NO_THROW(CheckSampleQuestText({"cinder stone", 1404, {Words(18)}, {}, 1}));
   EXPECT_NO_THROW(CheckSampleQuestText({"stage 2 lead item", 2011, {Words(34)}, {}, 0}));
+  EXPECT_NO_THROW(CheckSampleQuestText(
+      {"stage 4 INITIAL_OFFER", 2034, {"%oth Welcome. Sit! %oth Come closer. %oth"}, {}, 0}));
 }
 
 class SampleMainQuestTexts : public ::testing::Test {

@@ -128,11 +128,23 @@ std::vector<std::string> WrapWords(std::string_view text, std::size_t width) {
   return lines;
 }
 
+// An oath ("By the mist!") is a whole exclamation: "%oth" opens the text or follows a sentence's end, and a
+// space or the text's end follows it.
+bool OathStandsAlone(std::string_view text) {
+  for (std::size_t at = text.find("%oth"); at != std::string_view::npos; at = text.find("%oth", at + 1)) {
+    const bool opens = at == 0 || (at >= 2 && text[at - 1] == ' ' &&
+                                   std::string_view(".?!").find(text[at - 2]) != std::string_view::npos);
+    if (!opens || (at + 4 < text.size() && text[at + 4] != ' ')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CheckSampleQuestText(const SampleQuestText& text) {
   for (const std::string& entry : text.Entries) {
     if (Trim(entry).empty()) Fail(text.Role, "an empty text");
+    if (!OathStandsAlone(entry)) Fail(text.Role, "an oath inside a sentence: " + entry);
     if (text.SpeechClips > 0) {
       const std::size_t cues = static_cast<std::size_t>((text.SpeechClips + 1) / 2);
       const std::size_t pages = SampleSubtitlePages(entry, SampleLongestPlayerName);

@@ -16,9 +16,6 @@ void BuildIndexRoom(engine::Scene& scene, DevRoomRun& run) {
   marker.SceneRole = "INDEX";
   K::CreateSolidBox(scene, "DEV_ROOM_FLOOR", &root, {0.0f, -0.5f, 6.0f}, {30.0f, 1.0f, 24.0f},
                     K::SolidMaterial({0.16f, 0.17f, 0.2f, 1}, "index floor"));
-  K::CreateLabel(scene, "DEV_ROOM_TITLE", &root, {0.0f, 5.6f, 12.0f},
-                 "VULDO DEVELOPER ROOMS\nLOOK AT A PORTAL AND PRESS E OR CLICK", 0.14f,
-                 {1.0f, 0.78f, 0.3f, 1.0f});
 
   std::vector<K::HudButtonSpec> buttons;
   std::vector<const DevRoomSceneEntry*> rooms;
@@ -36,6 +33,10 @@ void BuildIndexRoom(engine::Scene& scene, DevRoomRun& run) {
     marker.PhysicalGeometryObjects += 4;
   }
   for (K::HudButtonSpec& common : K::CommonButtons(false)) buttons.push_back(std::move(common));
+  // The title above the first portal, where the rig starts looking.
+  K::CreateLabel(scene, "DEV_ROOM_TITLE", &root, {first, 6.6f, 12.0f},
+                 "VULDO DEVELOPER ROOMS\nLOOK AT A PORTAL AND PRESS E OR CLICK", 0.12f,
+                 {1.0f, 0.78f, 0.3f, 1.0f});
 
   K::CreateRig(scene, {.Position = {first, 0.0f, 0.0f}});
   K::CreateHud(scene, "INDEX", buttons);

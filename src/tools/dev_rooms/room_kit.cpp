@@ -114,7 +114,8 @@ DevRoomNavigationTarget& CreatePortal(engine::Scene& scene, engine::Node* parent
                                        {1.95f, 2.75f, 0.08f});
   auto& trigger = door.AddComponent<engine::BoxCollider>();
   trigger.SetTrigger(true);
-  CreateLabel(scene, "PORTAL_SIGN", &portal, {0.0f, 3.45f, -0.15f}, std::string(title), 0.055f,
+  // The room's name on the doorway, below the title of the hall.
+  CreateLabel(scene, "PORTAL_SIGN", &portal, {0.0f, 2.2f, -0.12f}, std::string(title), 0.045f,
               {1.0f, 0.85f, 0.45f, 1.0f});
   auto& target = portal.AddComponent<DevRoomNavigationTarget>();
   target.StableNavigationId = "NAV__" + std::string(target_scene);

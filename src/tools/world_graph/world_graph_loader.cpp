@@ -1,8 +1,10 @@
 #include "tools/world_graph/world_graph_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "base/error.h"
@@ -78,8 +80,20 @@ struct PackageTemplate {
   std::int32_t ExceptionCount = 0;
 };
 
+// The four members of a package that the graph reads. The rest, most of a large package (its cells and
+// surfaces), is checked as strict JSON and skipped without a tree.
+json::Value ReadPackageMembers(std::string_view package_json) {
+  static constexpr std::array<std::string_view, 4> kRead{"identity", "levels", "player_start_anchors",
+                                                         "level_transitions"};
+  json::Value package = json::Value::EmptyObject();
+  json::ForEachRootMember(package_json, Strict, [&](std::string_view name, std::string_view value) {
+    if (std::ranges::find(kRead, name) != kRead.end()) package.Set(name, json::Parse(value, Strict));
+  });
+  return package;
+}
+
 PackageTemplate ParseTemplate(std::string_view package_json, std::string_view manifest_json) {
-  const json::Value package = json::Parse(package_json, Strict);
+  const json::Value package = ReadPackageMembers(package_json);
   const json::Value manifest = json::Parse(manifest_json, Strict);
   PackageTemplate out;
   const json::Value& identity = RequireProperty(package, "identity");

@@ -142,6 +142,21 @@ TEST(WorldGraphLoader, RefusesAStoreThatDiffersFromItsCatalog) {
   }
 }
 
+TEST(WorldGraphLoader, ReadsOnlyWhatItNeedsOfAPackageYetRefusesAnyOfItThatIsNoStrictJson) {
+  const Store store;
+  // The members besides the four that the graph reads are skipped, whatever they hold.
+  const std::string start = Package("START");
+  WriteFile(store.folder / "start.json",
+            R"({"tile_grid":[{"cell_id":"c","walls":{"deep":[[1,2],[3]]}}],"surface_bindings":7,)" +
+                start.substr(1));
+  EXPECT_EQ(store.Load().Maps.back().LevelIds, (std::vector<std::string>{"START:L0", "START:L1"}));
+  // Yet they are checked: a trailing comma, and a repeated member, anywhere refuse the package.
+  WriteFile(store.folder / "start.json", R"({"tile_grid":[1,2,],)" + start.substr(1));
+  EXPECT_NE(ErrorOf([&] { store.Load(); }).find("JSON_SYNTAX"), std::string::npos);
+  WriteFile(store.folder / "start.json", R"({"levels":[],)" + start.substr(1));
+  EXPECT_NE(ErrorOf([&] { store.Load(); }).find("JSON_DUPLICATE_NAME"), std::string::npos);
+}
+
 TEST(WorldGraphLoader, SubstitutesLongestFirstEachOnThePreviousOutput) {
   Loader::Replacements r;
   Loader::AddReplacement(r, "A", "AB");

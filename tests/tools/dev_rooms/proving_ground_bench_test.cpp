@@ -120,6 +120,21 @@ TEST_F(ProvingGroundBenchTest, ShieldsReplaceEachOtherAndArtifactsRegisterOnce) 
   EXPECT_THAT(bench.Status, HasSubstr(" | DUPLICATE PREVENTED"));
 }
 
+TEST_F(ProvingGroundBenchTest, QualitiesGoOnTheReviewItemAndADirectItemSpendsACharge) {
+  bench.NextQuality();
+  EXPECT_EQ(bench.QualityId, 1);
+  EXPECT_EQ(bench.Caster()->Items[0].ExplicitQualityId, 1);
+  EXPECT_THAT(bench.Status, HasSubstr(" \u2014 RANDOM SELECTION DISABLED"));
+  const auto use = bench.UseDirectMagicItem();
+  ASSERT_TRUE(use.has_value());
+  EXPECT_TRUE(use->Used);
+  EXPECT_EQ(use->RemainingCharges, 2);
+  EXPECT_THAT(bench.Status, StartsWith("DIRECT MAGIC ITEM: "));
+  EXPECT_THAT(bench.Status, HasSubstr(" \u2014 CHARGES 2"));
+  // The one-off item never joins the caster's items.
+  EXPECT_EQ(bench.Caster()->Items.size(), 1u);
+}
+
 TEST_F(ProvingGroundBenchTest, TheCustomSpellComesBackThroughSaveResetAndLoad) {
   // Before any save of this run, an earlier run's file loads with no hash of its own.
   EXPECT_FALSE(bench.ReviewSavePath().empty());

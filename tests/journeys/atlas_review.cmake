@@ -38,10 +38,12 @@ function(member out file name)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# play(PROGRAM SCRIPT EXPECTED_STATUS ERR_VARIABLE ARGS...): a headless run. A scripted run in which errors
-# escaped a frame ends with status 1.
+# play(PROGRAM SCRIPT EXPECTED_STATUS ERR_VARIABLE ARGS...): a headless run on a screen of 1280 by 800, where
+# the scripts' clicks land on the window's buttons. A scripted run in which errors escaped a frame ends with
+# status 1.
 function(play program script expected err_var)
   execute_process(COMMAND ${program} --data ${sample} --user-dir ${work}/user-${script} --headless --seed 7
+                          --size 1280x800
                           --script ${CMAKE_CURRENT_LIST_DIR}/${script}.script ${ARGN}
                   WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status STREQUAL "${expected}")

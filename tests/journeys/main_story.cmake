@@ -160,6 +160,9 @@ foreach(n 4 6 8)
   expect(${work}/lead${n}-riddle.json "\"panel\": \"RIDDLE\"")
 endforeach()
 
+expect(${work}/refused.json "\"map_id\": \"VULDO-MAP-LOCATION-P08-S00\""
+       "\"status\": \"CASTREL PALACE ENTRY RESTRICTED [^\"]*MAIN CAMPAIGN GATE\"" "ENTRY RESTRICTED\"")
+
 play(main_story_ending.script)
 set(capital "\"map_id\": \"VULDO-MAP-LOCATION-P08-S00\"")
 set(palace "\"map_id\": \"VULDO-MAP-QUEST-CASTREL-PALACE-V01\"")

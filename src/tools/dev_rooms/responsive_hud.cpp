@@ -254,33 +254,36 @@ void DevRoomResponsiveHud::OnInterfacePass() {
 
   const engine::Node* navigation = NavigationPanel.Get();
   if (navigation == nullptr || !navigation->ActiveInHierarchy()) return;
-  const float panel_width = L::NavigationPanelWidth * s;
-  const engine::ScreenRect panel{width - margin - panel_width, top + margin, panel_width,
-                                 L::NavigationPanelHeight * s};
-  painter.FillRect(panel, kPanel);
-  const float pad = 12.0f * s;
-  float y = panel.Y + pad;
-  if (!NavigationPageStateText.empty()) {
-    painter.WrappedBox({panel.X + pad, y, panel.Width - 2 * pad, text * 3}, NavigationPageStateText, text,
-                       kText);
-    y += text * 2.8f;
-  }
-  // The buttons share what is left of the panel, each at least the minimum height.
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < buttons_.size(); ++i)
     if (const auto* button = buttons_[i].Get(); button != nullptr && button->GetNode().ActiveInHierarchy())
       shown.push_back(i);
+  const auto count = static_cast<float>(shown.size());
+  const float pad = 12.0f * s;
+  const float gap = 6.0f * s;
+  const float minimum = L::MinimumButtonHeight * s;
+  const float page_block = NavigationPageStateText.empty() ? 0.0f : text * 2.8f;
+  // The panel grows past its own height when its buttons need it, down to the bottom bar's margin; only
+  // there do the buttons grow thinner than the minimum.
+  const float panel_top = top + margin;
+  const float needed = 2 * pad + page_block + count * minimum + std::max(0.0f, count - 1) * gap;
+  const float panel_height = std::min(std::max(L::NavigationPanelHeight * s, needed),
+                                      height - L::BottomBarHeight * s - margin - panel_top);
+  const float panel_width = L::NavigationPanelWidth * s;
+  const engine::ScreenRect panel{width - margin - panel_width, panel_top, panel_width, panel_height};
+  painter.FillRect(panel, kPanel);
+  float y = panel.Y + pad;
+  if (!NavigationPageStateText.empty())
+    painter.WrappedBox({panel.X + pad, y, panel.Width - 2 * pad, text * 3}, NavigationPageStateText, text,
+                       kText);
+  y += page_block;
   if (shown.empty()) return;
   const float room = panel.Y + panel.Height - pad - y;
-  const float gap = 6.0f * s;
-  const float button_height =
-      std::max(L::MinimumButtonHeight * s,
-               (room - gap * static_cast<float>(shown.size() - 1)) / static_cast<float>(shown.size()));
+  const float button_height = std::min(minimum * 1.25f, (room - gap * (count - 1)) / count);
   const float button_text = std::min(text, button_height * 0.45f);
   for (const std::size_t i : shown) {
     DevRoomInterfaceButton* button = buttons_[i].Get();
-    const engine::ScreenRect rect{panel.X + pad, y, panel.Width - 2 * pad,
-                                  std::min(button_height, L::MinimumButtonHeight * s * 1.4f)};
+    const engine::ScreenRect rect{panel.X + pad, y, panel.Width - 2 * pad, button_height};
     if (painter.Button(rect, button->Text, button_text, kText, button->Interactable && button->Enabled(),
                        selection_.IsSelected(i)))
       button->Click();

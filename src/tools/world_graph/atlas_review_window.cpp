@@ -43,6 +43,8 @@ void VuldoAtlasReviewWindowV01::OnUpdate() {
 
 void VuldoAtlasReviewWindowV01::OnInterfacePass() {
   engine::InterfacePass& pass = GetScene().System<engine::InterfacePass>();
+  // Only the pass's own calls carry an event; a scene without the pass calls nothing to draw.
+  if (pass.Current() == nullptr) return;
   pass.SetDepth(Depth);
   if (!pass.IsRepaint() || !model_.IsOpen() || !model_.DevelopmentGateOpen()) return;
   engine::Painter& paint = pass.Paint();

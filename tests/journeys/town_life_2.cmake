@@ -1,0 +1,92 @@
+# Town life in Miros, the second part, played by input (town_life_2.script): a strong character with the
+# dagger drawn is caught stealing from the smith, whose guards come into the store; the first guard killed
+# with the dagger is looted of a weapon and gold; after the street the guards are gone, and the dagger,
+# worn by the fight, is left with the smith for ten days. Run by CTest with PROGRAM set to vuldo-dev and
+# HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-town-life-2-${token})
+file(MAKE_DIRECTORY ${work})
+
+function(fail message)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+# Every state of the journey matches the patterns, and no error escaped a frame up to it.
+function(expect name)
+  file(READ ${work}/${name}.json text)
+  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
+    if(NOT text MATCHES "${pattern}")
+      fail("${name}.json does not match \"${pattern}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+# The member's number in a state.
+function(number_of name member out)
+  file(READ ${work}/${name}.json text)
+  if(NOT text MATCHES "\"${member}\": (-?[0-9]+)")
+    fail("${name}.json holds no number ${member}:\n${text}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
+                        --script ${CMAKE_CURRENT_LIST_DIR}/town_life_2.script WORKING_DIRECTORY ${work}
+                        RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("town life 2: exit status ${status}, not 0\n${err}")
+endif()
+
+set(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
+expect(strong "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"experience\": 2000700,")
+expect(equipped "\"Dagger equipped.\"")
+
+# The theft is caught: nothing is taken, no guard is there yet, and then they come for the player.
+expect(stolen "${store}" "\"You are caught trying to steal!\"" "\"guards\": 0,")
+number_of(strong items items_before)
+number_of(stolen items items_stolen)
+if(NOT items_stolen EQUAL items_before)
+  fail("a caught theft changed the pack from ${items_before} items to ${items_stolen}")
+endif()
+expect(guards "${store}" "\"guards\": [1-3],"
+       "\"foe\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093:L000:citizen-guard:" "\"foe_dead\": false")
+
+# The first guard dies, and its body is searched: one of its things and then its gold are taken.
+expect(fought1 "\"foe_dead\": true" "\"You gain [0-9]+ experience.\"")
+expect(loot "\"panel\": \"CONTAINER\"")
+expect(took "\"[A-Z][a-z]+ taken.\"")
+expect(looted "\"Gold taken.\"")
+number_of(loot items items_corpse)
+number_of(took items items_took)
+number_of(took gold gold_took)
+number_of(looted gold gold_looted)
+math(EXPR taken "${items_took} - ${items_corpse}")
+if(NOT taken EQUAL 1 OR NOT gold_looted GREATER gold_took)
+  fail("the guard's body gave ${taken} items and gold from ${gold_took} to ${gold_looted}")
+endif()
+
+# Out in the street and back in the store, no guard is left.
+expect(street "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"guards\": 0,")
+expect(back "${store}" "\"guards\": 0,")
+
+# The dagger, worn by the fight, is offered for repair for ten days; accepted, the smith keeps it and the
+# price.
+expect(repairs "\"panel\": \"SERVICE\"" "\"repairs\": 0,")
+expect(confirm "\"panel\": \"SERVICE\"")
+expect(repaired "\"panel\": \"SERVICE\"" "\"repairs\": 1,")
+number_of(repairs gold gold_before)
+number_of(repaired gold gold_after)
+number_of(repairs items items_before_repair)
+number_of(repaired items items_after_repair)
+math(EXPR price "${gold_before} - ${gold_after}")
+math(EXPR handed "${items_before_repair} - ${items_after_repair}")
+if(NOT price GREATER 0 OR NOT handed EQUAL 1)
+  fail("the repair took ${price} gold and ${handed} items")
+endif()
+message(STATUS "the dagger left for repair for ${price} gold")
+
+file(REMOVE_RECURSE ${work})

@@ -25,6 +25,7 @@
 #include "source/world/travel_terrain.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
+#include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
 namespace {
@@ -151,6 +152,26 @@ TEST_F(GeneratedQuestWorldTest, TavernWorkSeesOnlyTheOriginAndItsTavernsDrawDist
   EXPECT_EQ(pools, (std::vector<std::int32_t>{0, 1, 2, 3, 6}));
   const auto taverns = std::ranges::count(candidates, 0, &VuldoGeneratedQuestCandidateV01::SourcePoolIndex);
   EXPECT_EQ(codes.size(), static_cast<std::size_t>(taverns));
+  // The giver's building ("%nt") is the inn's own name, as the candidates call it, not the interior's kind;
+  // the palace is "the Palace", and a map that is none of the town's buildings keeps its display name.
+  world.Rules = &testing::TestRuleRegistry();
+  game.Rpg.RaceId = 3;
+  world.CurrentMapDisplayName = "TAVERN \u2014 " + city.LocationId;
+  VuldoQuestRoleProductInteractionV01 interaction;
+  interaction.CityName = city.SourceName;
+  const auto giver_building = [&](std::string_view map_id) {
+    world.CurrentMapId = std::string(map_id);
+    return builder.BuildDialogueContext(world, Family::TavernWork, interaction, "Innkeeper", std::nullopt)
+        .Values.at("%nt");
+  };
+  const auto tavern = std::ranges::find(candidates, 0, &VuldoGeneratedQuestCandidateV01::SourcePoolIndex);
+  const auto palace = std::ranges::find(candidates, 6, &VuldoGeneratedQuestCandidateV01::SourcePoolIndex);
+  ASSERT_NE(tavern, candidates.end());
+  ASSERT_NE(palace, candidates.end());
+  EXPECT_NE(tavern->DialogueValues.at("%tl"), "TAVERN");
+  EXPECT_EQ(giver_building(tavern->TargetMapId), tavern->DialogueValues.at("%tl"));
+  EXPECT_EQ(giver_building(palace->TargetMapId), "the Palace");
+  EXPECT_EQ(giver_building("VULDO-MAP-ELSEWHERE"), "TAVERN");
   // A dungeon is no origin.
   for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
     if (location.SourceSlot >= 34 && location.Active()) {

@@ -74,6 +74,8 @@ bool HasDescriptiveMap(std::string_view map_id) { return Runtime()->HasDescripti
 
 bool HasQuestCore() { return Runtime()->HasQuestCore(); }
 
+bool HasSpeech() { return Runtime()->HasSpeech(); }
+
 std::string RequireDescriptiveMap(std::string_view map_id) {
   return Runtime()->RequireDescriptiveMap(map_id).ArtifactPath;
 }

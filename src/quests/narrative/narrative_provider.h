@@ -34,6 +34,9 @@ bool HasDescriptiveMap(std::string_view map_id);
 // Whether the active copy has the quest registry: false when its description had no narrative section, and
 // then there are no quests and no speech.
 bool HasQuestCore();
+// Whether the active copy has speech: false when its description's narrative section had none, which the
+// launcher has already said.
+bool HasSpeech();
 // Full paths of the artifacts in the on-demand cache.
 std::string RequireDescriptiveMap(std::string_view map_id);
 std::string RequireSpeechSection(std::string_view section_id);

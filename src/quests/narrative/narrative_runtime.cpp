@@ -183,6 +183,10 @@ bool VuldoInProcessNarrativeRuntimeV01::HasQuestCore() const {
   return routes_.contains(routes::RouteKey(NarrativeKindQuestCore, NarrativeQuestCoreKey));
 }
 
+bool VuldoInProcessNarrativeRuntimeV01::HasSpeech() const {
+  return routes::CountRoutes(routes_, NarrativeKindSpeechSection) > 0;
+}
+
 const VuldoNarrativeRouteV01& VuldoInProcessNarrativeRuntimeV01::RequireRoute(std::string_view kind,
                                                                               std::string_view key) const {
   const auto found = routes_.find(routes::RouteKey(kind, key));

@@ -95,6 +95,8 @@ class VuldoInProcessNarrativeRuntimeV01 {
   bool HasDescriptiveMap(std::string_view map_id) const;
   // Whether the copy has the quest registry (its description had a narrative section).
   bool HasQuestCore() const;
+  // Whether the copy has any spoken section (its description's narrative section had speech).
+  bool HasSpeech() const;
 
   // Each normalizes its key (narrative_routes.h) and fails with
   // "NARRATIVE_CONTENT_ROUTE_UNOWNED:<kind>:<key>" when no route has it.

@@ -46,6 +46,8 @@ GameSpeech MakeGameSpeech(const ReleaseProfile& profile) {
       [registry,
        latch](const std::string& section_id) -> std::optional<VuldoOriginalSpeechSectionDefinitionV01> {
     try {
+      // The launcher has said that a copy without speech plays silent: its sections are not reported again.
+      if (!narrative::HasSpeech()) return std::nullopt;
       return registry->TrySection(section_id);
     } catch (const Error& failure) {
       latch->Log("SPEECH_SECTION_UNAVAILABLE:" + section_id + ":" + failure.Message());

@@ -101,6 +101,44 @@ std::string_view DialogueCityType(VuldoWorldLocationClassV02 location_class) {
 
 Gender GenderOf(std::uint32_t seed) { return (seed & 1u) != 0 ? Gender::Female : Gender::Male; }
 
+// A building of one pool with what the classic game draws for it: its name code, its keeper and its name.
+struct NamedBuilding {
+  const GeneratedQuestBuildingRow* Row = nullptr;
+  std::int32_t First = 0;
+  std::int32_t Second = 0;
+  Gender SpeakerGender = Gender::Neuter;
+  std::string Speaker;
+  std::string Name;
+};
+
+// The settlement's buildings of `pool` in row order, each named from the pool's own name stream.
+std::vector<NamedBuilding> NamePool(const Location& settlement,
+                                    const std::vector<GeneratedQuestBuildingRow>& rows, std::int32_t pool,
+                                    const VuldoCitizenDialogueCatalogV01& catalog) {
+  const std::uint32_t seed = pool == 0
+                                 ? VuldoSettlementLocationCompilerV01::ResolveGeneratorPostState(settlement)
+                                 : settlement.SourceSeed();
+  Names::VuldoSettlementBuildingNameRngV01 rng(seed);
+  std::set<std::int32_t> used_codes;
+  const std::string_view name_family = NameFamily(pool);
+  std::vector<NamedBuilding> named;
+  for (const GeneratedQuestBuildingRow& row : rows) {
+    if (row.Pool != pool) continue;
+    NamedBuilding building{.Row = &row};
+    if (!name_family.empty())
+      std::tie(building.First, building.Second) = Names::NextSourceNameCode(rng, name_family, used_codes);
+    const std::uint32_t m = settlement.SourceSeed() + static_cast<std::uint32_t>(row.SourceRow);
+    building.SpeakerGender = GenderOf(m);
+    building.Speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+        std::clamp(settlement.ProvinceIndex, 0, 7), building.SpeakerGender,
+        m + static_cast<std::uint32_t>(pool) * 16777216u, catalog.NameChunks);
+    building.Name = GeneratedQuestWorldBuilder::GeneratedQuestBuildingName(
+        pool, building.First, building.Second, settlement, building.Speaker);
+    named.push_back(std::move(building));
+  }
+  return named;
+}
+
 }  // namespace
 
 GeneratedQuestWorldBuilder::GeneratedQuestWorldBuilder(CatalogSource catalog)
@@ -258,27 +296,12 @@ std::vector<VuldoGeneratedQuestCandidateV01> GeneratedQuestWorldBuilder::BuildCa
   for (const Location* destination : destinations) {
     const std::int32_t days = destination->LocationId == origin_id ? 0 : route_days(*destination);
     const std::vector<GeneratedQuestBuildingRow>& rows = BuildingRows(*world.Settlements, *destination);
-    const std::uint32_t post_state =
-        VuldoSettlementLocationCompilerV01::ResolveGeneratorPostState(*destination);
     const std::int32_t band = std::clamp(days / 5, 0, 4);
     for (const std::int32_t pool : RequiredPools) {
-      Names::VuldoSettlementBuildingNameRngV01 rng(pool == 0 ? post_state : destination->SourceSeed());
-      std::set<std::int32_t> used_codes;
-      bool any = false;
-      for (const GeneratedQuestBuildingRow& row : rows) {
-        if (row.Pool != pool) continue;
-        any = true;
+      const std::vector<NamedBuilding> named = NamePool(*destination, rows, pool, catalog);
+      for (const NamedBuilding& building : named) {
+        const GeneratedQuestBuildingRow& row = *building.Row;
         const std::string_view name_family = NameFamily(pool);
-        std::int32_t first = 0;
-        std::int32_t second = 0;
-        if (!name_family.empty())
-          std::tie(first, second) = Names::NextSourceNameCode(rng, name_family, used_codes);
-        const std::uint32_t m = destination->SourceSeed() + static_cast<std::uint32_t>(row.SourceRow);
-        const Gender gender = GenderOf(m);
-        const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
-            std::clamp(destination->ProvinceIndex, 0, 7), gender,
-            m + static_cast<std::uint32_t>(pool) * 16777216u, catalog.NameChunks);
-        const std::string building = GeneratedQuestBuildingName(pool, first, second, *destination, speaker);
         const std::string slug =
             QuestFlow::QuestSlug(std::string(quest_instance_id) + "-" + row.InteriorMapId);
         const std::string actor = actor_name(row.SourceRow);
@@ -288,31 +311,31 @@ std::vector<VuldoGeneratedQuestCandidateV01> GeneratedQuestWorldBuilder::BuildCa
               Names::SourceBuildingRecordDword({.SurfaceBindingId = row.InteriorMapId,
                                                 .BuildingFamily = std::string(name_family),
                                                 .SourceRowIndex = row.SourceRow,
-                                                .FirstIndex = first,
-                                                .SecondIndex = second,
-                                                .DisplayNameTemplate = building});
+                                                .FirstIndex = building.First,
+                                                .SecondIndex = building.Second,
+                                                .DisplayNameTemplate = building.Name});
         candidate.DestinationLocationId = row.InteriorLocationId;
         candidate.DestinationMapId = destination->DestinationMapId;
         candidate.TargetMapId = row.InteriorMapId;
         candidate.TargetBuildingInstanceId = row.InteriorMapId;
-        candidate.TargetSpeakerName = speaker;
+        candidate.TargetSpeakerName = building.Speaker;
         candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
         candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
         candidate.SourcePoolIndex = pool;
         candidate.SourceProvinceIndex = destination->ProvinceIndex;
-        candidate.SourceTargetTypeId = first;
+        candidate.SourceTargetTypeId = building.First;
         candidate.SourceDestinationSlot = destination->SourceSlot;
         candidate.SourceTargetRowIndex = row.SourceRow;
         candidate.LocalDungeonVariant = -1;
         candidate.TargetActorEntityId = -1;
         candidate.RouteDays = days;
         candidate.RewardBandIndex = band;
-        candidate.DialogueValues =
-            GeneratedQuestCandidateDialogueValues(origin, *destination, building, speaker, actor);
-        candidate.DialogueGenders = GeneratedQuestCandidateDialogueGenders(gender);
+        candidate.DialogueValues = GeneratedQuestCandidateDialogueValues(origin, *destination, building.Name,
+                                                                         building.Speaker, actor);
+        candidate.DialogueGenders = GeneratedQuestCandidateDialogueGenders(building.SpeakerGender);
         candidates.push_back(std::move(candidate));
       }
-      RequireOperation(any, "GENERATED_QUEST_SOURCE_POOL_EMPTY:{}:{}:{}", EnumName(family),
+      RequireOperation(!named.empty(), "GENERATED_QUEST_SOURCE_POOL_EMPTY:{}:{}:{}", EnumName(family),
                        destination->SourceSlot, pool);
     }
   }
@@ -401,7 +424,7 @@ VuldoQuestDialogueContextSnapshotV01 GeneratedQuestWorldBuilder::BuildDialogueCo
   values["%t"] = title;
   values["%rf"] = ruler_name;
   values["%nt"] = source_origin ? GeneratedQuestBuildingName(6, 0, 0, origin, speaker)
-                                : CurrentInteriorDisplayName(world, interaction.CityName);
+                                : GiverBuildingName(world, origin, interaction.CityName);
   values["%ds"] = palace ? "court official" : "innkeeper";
   const std::uint32_t quest_rng = game.QuestRuntime().QuestRngState;
   if (origin.ProvinceIndex == 8) {
@@ -443,6 +466,18 @@ bool GeneratedQuestWorldBuilder::IsTavernMap(const GeneratedQuestWorld& world, s
       world.Settlements->TryGetInterior(map_id);
   std::int32_t pool = -1;
   return interior && TryGeneratedQuestPool(interior->SourceMifName, pool) && pool == 0;
+}
+
+std::string GeneratedQuestWorldBuilder::GiverBuildingName(const GeneratedQuestWorld& world,
+                                                          const Location& origin, std::string_view fallback) {
+  if (world.Settlements != nullptr && IsSettlement(origin) && !IsBlank(world.CurrentMapId)) {
+    const std::vector<GeneratedQuestBuildingRow>& rows = BuildingRows(*world.Settlements, origin);
+    const auto row = std::ranges::find(rows, world.CurrentMapId, &GeneratedQuestBuildingRow::InteriorMapId);
+    if (row != rows.end())
+      for (const NamedBuilding& building : NamePool(origin, rows, row->Pool, Catalog()))
+        if (building.Row == &*row) return building.Name;
+  }
+  return CurrentInteriorDisplayName(world, fallback);
 }
 
 std::string GeneratedQuestWorldBuilder::CurrentInteriorDisplayName(const GeneratedQuestWorld& world,

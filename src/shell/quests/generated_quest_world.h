@@ -94,6 +94,12 @@ class GeneratedQuestWorldBuilder {
   static bool IsTavernMap(const GeneratedQuestWorld& world, std::string_view map_id);
   // The loaded map's display name before its first em dash, or `fallback` when it has none.
   static std::string CurrentInteriorDisplayName(const GeneratedQuestWorld& world, std::string_view fallback);
+  // The name of the giver's building ("%nt"): the loaded interior's when it is one of the origin's buildings
+  // of the five pools, as the candidates name it (an inn by its own name, the palace "the Palace"); else the
+  // loaded map's display name before its dash, or `fallback`. A settlement interior's display name is only
+  // its kind.
+  std::string GiverBuildingName(const GeneratedQuestWorld& world,
+                                const VuldoWorldLocationDefinitionV02& origin, std::string_view fallback);
 
   // The settlement's buildings of the five pools, ordered by pool, source row and map id; kept.
   const std::vector<GeneratedQuestBuildingRow>& BuildingRows(

@@ -186,8 +186,11 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
       request.SpeakerName = speaker;
       request.PlayerClassCode = world.Rules->Class(game.Rpg.ClassId).FullClassCode;
       request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin_id);
+      // The giver stands in the stock quest's own building, which names "%nt", not in the map loaded now.
+      GeneratedQuestWorld giver = world;
+      giver.CurrentMapId = source.OriginMapId;
       request.DialogueContext =
-          generated_.BuildDialogueContext(world, source.Family, interaction, speaker, std::nullopt);
+          generated_.BuildDialogueContext(giver, source.Family, interaction, speaker, std::nullopt);
       request.EligibleCandidates =
           generated_.BuildCandidates(world, source.Family, source.QuestInstanceId, std::nullopt, false);
       request.LocalRescueInitialRouteDays =

@@ -510,7 +510,7 @@ TEST(SampleOutdoorGround, TheClimateAndTheWeatherShowInTheGround) {
     return static_cast<SampleRamp>(std::ranges::max_element(counts) - counts.begin());
   };
   const std::vector<std::pair<std::string_view, SampleRamp>> cases = {
-      {"NGRASS.IMG", SampleRamp::Leaf},   {"T_NGRASS.IMG", SampleRamp::Stone},
+      {"NGRASS.IMG", SampleRamp::Leaf},   {"T_NGRASS.IMG", SampleRamp::Leaf},
       {"TZNGRASS.IMG", SampleRamp::Sand}, {"SGRASS.IMG", SampleRamp::Pale},
       {"NBRIDGE.IMG", SampleRamp::Wood},  {"NHEDGE.IMG", SampleRamp::Leaf},
       {"TZNROAD.IMG", SampleRamp::Sand},  {"T_NROAD.IMG", SampleRamp::Stone},

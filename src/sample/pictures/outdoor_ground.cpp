@@ -34,8 +34,8 @@ SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
   const char weather = stem.front();
   const Ground ground = GroundOf(stem);
   const TilingTexture texture(input.Random, 64, 16);
-  // The living ground of the climate: green grass, stony upland turf, or sand.
-  const SampleRamp land = desert ? SampleRamp::Sand : mountain ? SampleRamp::Stone : SampleRamp::Leaf;
+  // The living ground of the climate: green grass, darker upland turf strewn with stones, or sand.
+  const SampleRamp land = desert ? SampleRamp::Sand : SampleRamp::Leaf;
   const std::int32_t wet = weather == 'R' ? -30 : 0;
   PictureCanvas canvas(64, 64, 0, true);
   for (std::int32_t y = 0; y < 64; ++y) {
@@ -45,7 +45,13 @@ SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
       std::int32_t level = 90 + noise / 3 + wet;
       switch (ground) {
         case Ground::Grass:
-          if (mountain && noise > 190) ramp = SampleRamp::Leaf;
+          if (!mountain) break;
+          // Short turf, and here and there a grey stone breaking through it.
+          level = 60 + noise / 3 + wet;
+          if (noise > 190) {
+            ramp = SampleRamp::Stone;
+            level = 110 + noise / 4 + wet;
+          }
           break;
         case Ground::Field:
           // Furrows across the tile.

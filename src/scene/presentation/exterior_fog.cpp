@@ -7,10 +7,10 @@
 namespace vuldo::VuldoExteriorFogV01 {
 namespace {
 
-constexpr std::array<float, 4> kQeldmoorCityAsh{0.26f, 0.26f, 0.26f, 1.0f};
-constexpr std::array<float, 4> kQeldmoorDayHaze{0.38f, 0.39f, 0.40f, 1.0f};
+constexpr std::array<float, 4> QeldmoorCityAshFogColor{0.26f, 0.26f, 0.26f, 1.0f};
+constexpr std::array<float, 4> QeldmoorDayHazeColor{0.38f, 0.39f, 0.40f, 1.0f};
 constexpr std::array<float, 4> kSnow{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr std::array<float, 4> kNight{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::array<float, 4> ExteriorNightFogColor{0.0f, 0.0f, 0.0f, 1.0f};
 // The player's light: 150 and 320 classic units.
 constexpr float kNearStart = 1.171875f;
 constexpr float kNearEnd = 2.5f;
@@ -46,13 +46,13 @@ VuldoExteriorFogDecisionV01 Decide(std::string_view map_family_id, std::string_v
   fog.Start = kNearStart;
   fog.End = kNearEnd;
   if (qeldmoor) {
-    fog.Color = settlement ? kQeldmoorCityAsh : kQeldmoorDayHaze;
+    fog.Color = settlement ? QeldmoorCityAshFogColor : QeldmoorDayHazeColor;
     fog.Reason = settlement ? "QELDMOOR_CITY_ASH" : "QELDMOOR_HAZE";
   } else if (snow_fog) {
     fog.Color = kSnow;
     fog.Reason = settlement ? "SETTLEMENT_SNOW" : "FRELUND_SNOW";
   } else {
-    fog.Color = kNight;
+    fog.Color = ExteriorNightFogColor;
     fog.Start = 2048.0f - 2032.0f * night;
     fog.End = 2048.0f - 2000.0f * night;
     fog.Reason = "WILDERNESS_NIGHT";

@@ -155,7 +155,7 @@ void Environment::PublishSun() {
     return;
   }
   lighting.LightDirection = ExteriorSun->Rotation * engine::kForward;
-  lighting.LightColor = {1.0f, 1.0f, 1.0f, 1.0f};
+  lighting.LightColor = ExteriorSunColor;
   lighting.LightIntensity = ExteriorSun->Intensity;
 }
 
@@ -171,7 +171,7 @@ void Environment::ApplyExterior() {
   if (VuldoClassicSkyRuntimeV01* sky = classic_sky_.Get()) sky->SetEnvironmentActive(true);
   if (!GetScene().Cameras().empty()) SetCameras(ExteriorSkyBackgroundColor, EffectiveOutdoorFarClip());
   if (ExteriorSun) {
-    ExteriorSun->Rotation = engine::EulerRotation({48.0f, -32.0f, 0.0f});
+    ExteriorSun->Rotation = engine::EulerRotation(ExteriorSunEuler);
     ExteriorSun->Enabled = true;
   }
   PublishSun();

@@ -52,6 +52,9 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
 
   static constexpr engine::Color ExteriorAmbientColor{0.72f, 0.72f, 0.72f, 1.0f};
   static constexpr engine::Color ExteriorSkyBackgroundColor{0.42f, 0.58f, 0.78f, 1.0f};
+  static constexpr engine::Color ExteriorSunColor{1.0f, 1.0f, 1.0f, 1.0f};
+  // Degrees: about x, then about the vertical axis; set when the exterior is applied.
+  static inline const engine::Vec3 ExteriorSunEuler{48.0f, -32.0f, 0.0f};
   static constexpr engine::Color DrearyAmbientColor{59 / 255.0f, 66 / 255.0f, 63 / 255.0f, 1.0f};
   static constexpr engine::Color DrearySkyBackgroundColor{70 / 255.0f, 74 / 255.0f, 78 / 255.0f, 1.0f};
   static constexpr engine::Color OutdoorDungeonFogColor{139 / 255.0f, 139 / 255.0f, 150 / 255.0f, 1.0f};

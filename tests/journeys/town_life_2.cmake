@@ -1,8 +1,8 @@
 # Town life in Miros, the second part, played by input (town_life_2.script): a strong character with the
 # dagger drawn is caught stealing from the smith, whose guards come into the store; the first guard killed
 # with the dagger is looted of a weapon and gold; after the street the guards are gone, and the dagger,
-# worn by the fight, is left with the smith for ten days. Run by CTest with PROGRAM set to vuldo-dev and
-# HOME set to a folder of the build.
+# worn by the fight, is left with the smith for ten days; ten days of rest in an inn, and the dagger is
+# collected. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -88,5 +88,33 @@ if(NOT price GREATER 0 OR NOT handed EQUAL 1)
   fail("the repair took ${price} gold and ${handed} items")
 endif()
 message(STATUS "the dagger left for repair for ${price} gold")
+
+# The guard's weapon sells; a room for ten days costs ten days' rent, and the rest in it takes ten days.
+expect(sold "\"panel\": \"SERVICE\"" "\"items\": 0,")
+number_of(sold gold sold_gold)
+if(NOT sold_gold GREATER gold_after)
+  fail("the guard's weapon sold for nothing: ${gold_after} gold before, ${sold_gold} after")
+endif()
+expect(room "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"")
+number_of(room gold room_gold)
+math(EXPR rent "${sold_gold} - ${room_gold}")
+if(NOT rent EQUAL 100)
+  fail("a single room for ten days cost ${rent} gold")
+endif()
+number_of(repaired world_minutes left_at)
+number_of(rested world_minutes rested_at)
+math(EXPR away "${rested_at} - ${left_at}")
+if(away LESS 14400)
+  fail("only ${away} minutes passed after the dagger was left, not ten days")
+endif()
+
+# Ten days on, the smith still holds the dagger, and hands it back.
+expect(ready "\"panel\": \"SERVICE\"" "\"repairs\": 1," "\"items\": 0,")
+expect(collected "\"panel\": \"SERVICE\"" "\"repairs\": 0," "\"items\": 1,")
+number_of(ready gold ready_gold)
+number_of(collected gold collected_gold)
+if(NOT collected_gold EQUAL ready_gold)
+  fail("collecting the dagger changed the gold from ${ready_gold} to ${collected_gold}")
+endif()
 
 file(REMOVE_RECURSE ${work})

@@ -145,8 +145,10 @@ bool BelongsTo(const VuldoJournalEntryV01& entry, const std::string& quest_id) {
 
 std::optional<std::string> JournalText(const VuldoQuestRegistryV01& registry,
                                        const VuldoQuestInstanceRuntimeStateV01& quest) {
-  if (quest.Family == VuldoQuestFamilyV01::Artifact)
-    return registry.Artifact(quest.DefinitionId).ArtifactMapHintText;
+  if (quest.Family == VuldoQuestFamilyV01::Artifact) {
+    const VuldoArtifactQuestDefinitionV01& artifact = registry.Artifact(quest.DefinitionId);
+    return quest.ArtifactMapAcquired ? artifact.ArtifactLocationHintText : artifact.ArtifactMapHintText;
+  }
   for (const auto& family : registry.GeneratedFamilies) {
     if (family.FamilyId != quest.DefinitionId) continue;
     const auto branch = family.DialogueBranches.find(std::string("JOURNAL"));
@@ -203,7 +205,8 @@ void Bind(VuldoWorldLocationRegistryV02& world, VuldoQuestRuntimeStateV01& state
       continue;
     }
     const std::string& id = b.Quest->QuestInstanceId;
-    if (b.Token != "%adn")
+    // The journal names the second dungeon only once the map is found.
+    if (b.Token != "%adn" || b.Quest->ArtifactMapAcquired)
       for (auto& entry : journal.Entries)
         if (BelongsTo(entry, id)) entry.Text = ReplaceNumberedName(entry.Text, *old, name);
     for (auto& text : state.PendingTextRequests) {

@@ -2,9 +2,9 @@
 # errand's journey left in journey-palace-errand-save/ of the build: a citizen of Zarmesh naming the
 # informant, the informant in his tavern selling the news and naming the dungeon of its map, which enters the
 # journal; that dungeon's four levels with the map on the last (its stairs lead only up), the map naming the
-# second dungeon, a save and its load; the second dungeon's four levels with the artifact on the last, and the
-# artifact carried once taken. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the
-# build.
+# second dungeon, on screen and in the journal, a save and its load; the second dungeon's four levels with
+# the artifact on the last, and the artifact carried once taken. Run by CTest with PROGRAM set to vuldo-dev
+# and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -51,6 +51,7 @@ set(clean "\"escaped_errors\": 0")
 set(tavern "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-L000-X012-Y018\"")
 set(rumour "Sazabib told me of Ulmara Evermark\\. Its map lies in Cavern of Hakash, in Kharoun\\.")
 set(map "VULDO-QUEST-ITEM-ARTIFACT-MAP-14-V01")
+set(lead "The self-drawing map shows Ulmara Evermark at Cavern of Zetus, in Lirrafen\\.")
 expect(${work}/start.json "\"status\": \"SLOT 02 LOADED\"" "\"gold\": 4349," ${clean})
 expect(${work}/rumors.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"RUMORS")
 expect(${work}/rumour.json "\"location\": \"VULDO-LOCATION-P01-S00\"" "\"panel\": \"QUESTDIALOGUE\""
@@ -74,12 +75,13 @@ expect(${work}/first0.json "\"map_id\": \"VULDO-MAP-LOCATION-P06-S40\"" "\"locat
 expect(${work}/first3.txt "\nquest-item 48 9 ${map}\n")
 expect(${work}/map.json "\"quest_items\": \\[[^]]*${map}"
        "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_QUEST_MAP_ACQUIRED_SECOND_DUNGEON_REVEALED\""
-       "\"text\": \"The map [^\"]*ends at Cavern of Zetus, in Lirrafen\\.\"" "\"artifacts\": \\[\\]" ${clean})
-expect(${work}/loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"quest_items\": \\[[^]]*${map}" ${clean})
+       "\"text\": \"The map [^\"]*ends at Cavern of Zetus, in Lirrafen\\.\"" "\"Active ${lead}\"" "\"artifacts\": \\[\\]" ${clean})
+expect(${work}/loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"quest_items\": \\[[^]]*${map}" "\"Active ${lead}\""
+       ${clean})
 expect(${work}/second0.json "\"map_id\": \"VULDO-MAP-LOCATION-P05-S39\"" "\"location\": \"VULDO-LOCATION-P05-S39\"")
 expect(${work}/second3.txt "\nquest-item 54 23 VULDO-ARTIFACT-014-V01\n")
 expect(${work}/artifact.json "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_QUEST_UNIQUE_ARTIFACT_ACQUIRED\""
-       "\"artifacts\": \\[\n *\"0x8E VULDO-ITEM-ARTIFACT-8E-V01\"\n *\\]" "\"Completed ${rumour}\"" "You hold Ulmara Evermark\\."
+       "\"artifacts\": \\[\n *\"0x8E VULDO-ITEM-ARTIFACT-8E-V01\"\n *\\]" "\"Completed ${lead}\"" "You hold Ulmara Evermark\\."
        ${clean})
 lacks(${work}/taken.txt "quest-item")
 file(REMOVE_RECURSE ${work})

@@ -176,6 +176,12 @@ TEST_F(ArtifactQuest, ARumourLeadsToTheInformantTwoNamedDungeonsAndTheArtifact) 
   EXPECT_EQ(second.ProvinceIndex, quest().ArtifactSecondProvinceIndex);
   const std::string second_name = quest().DialogueContext->Values.at("%adn");
   EXPECT_NE(map.TextRequests.at(1).Text.find(second_name), std::string::npos);
+  // The journal leads on to the second dungeon.
+  EXPECT_EQ(journal_.Entries.back().Text, map.TextRequests.at(1).Text);
+  EXPECT_EQ(journal_.Entries.back().Status, VuldoJournalStatusV01::Active);
+  EXPECT_EQ(journal_.Entries.back().SemanticReferences, (std::vector<std::string>{id, second.LocationId}));
+  ASSERT_EQ(map.JournalMutations.size(), 1u);
+  EXPECT_EQ(map.JournalMutations[0].Text, journal_.Entries.back().Text);
   EXPECT_EQ(
       Send(Kind::PlayerAcquiredItem, at(first.LocationId, first.DestinationMapId, quest().ArtifactMapItemId))
           .Code,

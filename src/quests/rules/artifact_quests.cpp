@@ -292,9 +292,12 @@ Result& AcquireArtifactItem(const Registry& registry, State& state, Journal& jou
     result.GrantedQuestItemIds.push_back(quest->ArtifactMapItemId);
     result.TextRequests.push_back(Text("VULDO-TEXT-ARTIFACT-MAP-" + id, definition.MapFoundSectionId,
                                        Resolved(*quest, definition.MapFoundText)));
-    result.TextRequests.push_back(Text("VULDO-TEXT-ARTIFACT-MAP-HINT-" + id,
-                                       definition.ArtifactLocationHintSectionId,
-                                       Resolved(*quest, definition.ArtifactLocationHintText)));
+    const std::string hint = Resolved(*quest, definition.ArtifactLocationHintText);
+    result.TextRequests.push_back(
+        Text("VULDO-TEXT-ARTIFACT-MAP-HINT-" + id, definition.ArtifactLocationHintSectionId, hint));
+    // The journal now leads to the second dungeon, as the map does.
+    ReviseJournal(journal, result, "VULDO-JOURNAL-" + id, hint, {id, quest->SecondaryDestinationLocationId},
+                  event.WorldMinutes);
     return Commit(result, "ARTIFACT_QUEST_MAP_ACQUIRED_SECOND_DUNGEON_REVEALED");
   }
   if (!quest->ArtifactMapAcquired) return Reject(result, "ARTIFACT_ACQUISITION_REQUIRES_MAP");

@@ -146,6 +146,16 @@ void UpdateJournal(Journal& journal, Result& result, std::string_view stable_id,
       {entry->StableId, status, entry->Text, world_minutes, entry->SemanticReferences});
 }
 
+void ReviseJournal(Journal& journal, Result& result, std::string_view stable_id, std::string text,
+                   std::vector<std::string> references, std::int64_t world_minutes) {
+  const auto entry = std::ranges::find(journal.Entries, stable_id, &VuldoJournalEntryV01::StableId);
+  if (entry == journal.Entries.end()) return;
+  entry->Text = std::move(text);
+  entry->SemanticReferences = std::move(references);
+  result.JournalMutations.push_back(
+      {entry->StableId, entry->Status, entry->Text, world_minutes, entry->SemanticReferences});
+}
+
 const VuldoGeneratedQuestFamilyDefinitionV01* FamilyDefinition(const Registry& registry,
                                                                std::string_view family_id) {
   const auto found = std::ranges::find(registry.GeneratedFamilies, family_id,

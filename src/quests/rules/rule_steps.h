@@ -54,6 +54,9 @@ void AddJournal(Journal& journal, Result& result, std::string stable_id, VuldoJo
                 std::string text, std::int64_t world_minutes, std::vector<std::string> references);
 void UpdateJournal(Journal& journal, Result& result, std::string_view stable_id, VuldoJournalStatusV01 status,
                    std::int64_t world_minutes);
+// Rewrites the text and references of the entry with that stable id, keeping its status; nothing without one.
+void ReviseJournal(Journal& journal, Result& result, std::string_view stable_id, std::string text,
+                   std::vector<std::string> references, std::int64_t world_minutes);
 
 // Reveals a location in the state and in the result.
 void Reveal(State& state, Result& result, const std::string& location_id);

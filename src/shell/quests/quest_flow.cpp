@@ -140,8 +140,8 @@ void QuestFlow::Bind(GameSession& session) {
   sections_.clear();
   if (!session.game) return;
   if (!narrative_) {
-    // Created on the first need; a game that has narrative work pending needs it now.
-    if (!TryEnsureQuestNarrative()) return;
+    // Made now, the narrative binds to this game itself.
+    TryEnsureQuestNarrative();
     return;
   }
   VuldoNewGameStateV01& game = *session.game;

@@ -1,5 +1,6 @@
 #include "base/files/files.h"
 #include "base/files/relative_path.h"
+#include "base/files/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +18,21 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+TEST(Files, ATemporaryFolderIsItsOwnAndGoesWithWhatItHolds) {
+  std::filesystem::path kept;
+  {
+    const TemporaryFolder folder("vuldo-files-test-");
+    const TemporaryFolder other("vuldo-files-test-");
+    kept = folder.Path();
+    EXPECT_NE(folder.Path(), other.Path());
+    EXPECT_EQ(folder.Path().parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_TRUE(folder.Path().filename().string().starts_with("vuldo-files-test-"));
+    CreateFolders(folder.Path() / "inner");
+    WriteFile(folder.Path() / "inner" / "note.txt", std::string_view("kept until the end"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
 
 TEST(Files, WriteThenReadGivesTheBytesBackAndAnOverLongFileIsRefused) {
   const testing::TempDirectory temp;

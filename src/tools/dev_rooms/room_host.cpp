@@ -4,8 +4,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "base/files/files.h"
-#include "content/ondemand/cache_store.h"
+#include "base/files/temporary_folder.h"
 #include "engine/platform/loop.h"
 #include "release/activation.h"
 #include "tools/dev_rooms/combat_room.h"
@@ -47,11 +46,6 @@ DevRoomRun::DevRoomRun(const VuldoDevSceneOptions& options) : options_(options) 
 DevRoomRun::~DevRoomRun() {
   map_resources_.reset();
   activation_.reset();
-  if (temporary_user_folder_.empty()) return;
-  try {
-    RemoveTree(temporary_user_folder_);
-  } catch (const Error&) {
-  }
 }
 
 VuldoContentContext& DevRoomRun::Content() { return Activation().Context(); }
@@ -66,12 +60,8 @@ const VuldoReleaseActivation& DevRoomRun::Activation() {
   RequireArgument(!options_.Data.empty(), "--data", "DEV_ROOM_DATA_REQUIRED");
   std::filesystem::path user = options_.UserDir;
   if (user.empty()) {
-    if (temporary_user_folder_.empty()) {
-      temporary_user_folder_ = std::filesystem::temp_directory_path() /
-                               ("vuldo-dev-rooms-" + VuldoDirectContentRequestV01::RandomHex().substr(0, 12));
-      CreateFolders(temporary_user_folder_);
-    }
-    user = temporary_user_folder_;
+    if (!temporary_user_folder_) temporary_user_folder_.emplace("vuldo-dev-rooms-");
+    user = temporary_user_folder_->Path();
   }
   VuldoReleaseActivationRequest request;
   request.SourceRoot = options_.Data;

@@ -6,11 +6,12 @@
 // first. The new scene carries the room's scene name (`engine::Scene::Name`).
 #pragma once
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "base/files/temporary_folder.h"
 #include "engine/scene/scene.h"
 #include "tools/dev_scenes.h"
 
@@ -42,7 +43,7 @@ class DevRoomRun {
 
  private:
   const VuldoDevSceneOptions& options_;
-  std::filesystem::path temporary_user_folder_;
+  std::optional<TemporaryFolder> temporary_user_folder_;
   std::unique_ptr<VuldoReleaseActivation> activation_;
   std::unique_ptr<DevRoomMapResources> map_resources_;
 };

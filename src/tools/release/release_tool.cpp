@@ -6,6 +6,7 @@
 #include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/files/temporary_folder.h"
 #include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "content/ondemand/cache_store.h"
@@ -34,25 +35,6 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
   const std::string outer = FullPath(folder).string();
   return inner == outer || inner.starts_with(outer + "/");
 }
-
-// A temporary user folder, removed with everything in it when the verification ends.
-class TemporaryUserFolder {
- public:
-  TemporaryUserFolder()
-      : path_(fs::temp_directory_path() / ("vuldo-release-verify-" + request::RandomHex().substr(0, 12))) {
-    CreateFolders(path_);
-  }
-  ~TemporaryUserFolder() {
-    try {
-      RemoveTree(path_);
-    } catch (const Error&) {
-    }
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void Record(std::mutex& sync, std::vector<std::pair<std::string, std::string>>& failures, std::string what,
             const Error& error) {
@@ -140,7 +122,7 @@ void VerifyNarrative(VerifyReport& report, std::vector<std::pair<std::string, st
 
 VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& description, const fs::path& pack,
                     WorkerPool& workers) {
-  const TemporaryUserFolder user;
+  const TemporaryFolder user("vuldo-release-verify-");
   VuldoReleaseActivationRequest activation_request;
   activation_request.SourceRoot = data;
   activation_request.UserDataRoot = user.Path();

@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
-#include "base/ids/guid.h"
+#include "base/files/temporary_folder.h"
 #include "base/png/png_writer.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
 #include "classic_ui/hud/enhanced_hud.h"
@@ -389,26 +389,6 @@ std::vector<std::uint8_t> FlattenOverBlack(const VuldoClassicLogicalCanvasV01& c
   return rgba;
 }
 
-// A user folder of its own, removed with everything in it at the end.
-class TemporaryUserFolder {
- public:
-  TemporaryUserFolder()
-      : path_(fs::temp_directory_path() /
-              ("vuldo-screens-" + RandomIdSource().NewId().ToHex().substr(0, 12))) {
-    CreateFolders(path_);
-  }
-  ~TemporaryUserFolder() {
-    try {
-      RemoveTree(path_);
-    } catch (const Error&) {
-    }
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 std::string Describe(const std::exception& error) {
   const auto* failure = dynamic_cast<const Error*>(&error);
   std::string text = error.what();
@@ -428,7 +408,7 @@ std::vector<std::string_view> ScreenNames() {
 
 Report WriteScreens(const fs::path& data, const fs::path& out, WorkerPool& workers,
                     const std::function<void(std::string_view screen)>& progress) {
-  const TemporaryUserFolder user;
+  const TemporaryFolder user("vuldo-screens-");
   VuldoReleaseActivationRequest request;
   request.SourceRoot = data;
   request.UserDataRoot = user.Path();

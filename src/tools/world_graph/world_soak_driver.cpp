@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/files/temporary_folder.h"
 #include "base/hash/sha256.h"
 #include "base/text/strings.h"
 #include "content/context.h"
@@ -63,23 +65,9 @@ std::vector<std::string> SampleMapIds(std::vector<std::pair<std::string, std::st
 
 void Run(const Request& request, const std::function<void(const VuldoWorldSoakMapResultV01&)>& on_result) {
   // A temporary user folder, removed on every path, when none is given.
-  struct Scratch {
-    fs::path Path;
-    ~Scratch() {
-      if (Path.empty()) return;
-      try {
-        RemoveTree(Path);
-      } catch (const Error&) {
-      }
-    }
-  } scratch;
+  std::optional<TemporaryFolder> scratch;
   fs::path user = request.UserDir;
-  if (user.empty()) {
-    scratch.Path = fs::temp_directory_path() /
-                   ("vuldo-world-soak-" + VuldoDirectContentRequestV01::RandomHex().substr(0, 12));
-    CreateFolders(scratch.Path);
-    user = scratch.Path;
-  }
+  if (user.empty()) user = scratch.emplace("vuldo-world-soak-").Path();
   VuldoReleaseActivationRequest activation_request;
   activation_request.SourceRoot = request.Data;
   activation_request.UserDataRoot = user;

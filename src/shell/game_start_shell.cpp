@@ -106,7 +106,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
             const std::string failure = services_.Store->Apply(settings, session_.game.get());
             if (!failure.empty()) session_.Status = failure;
           },
-      .TextEntry = &text_entry_});
+      .TextEntry = &text_entry_,
+      .ProductionProfile = !services_.Development});
   gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
   const WorldShellLinks links{.Session = &session_,
                               .Frame = gameplay_.get(),

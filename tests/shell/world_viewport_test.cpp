@@ -4,8 +4,11 @@
 
 #include "base/time/clock.h"
 #include "classic_ui/hud/presentation_geometry.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "shell/frame/point_scaled_world.h"
 
 namespace vuldo {
 namespace {
@@ -125,6 +128,55 @@ TEST_F(WorldViewportCamera, TheSecondHitJoltsTheOtherWayAndASevereRollTwiceAsFar
                                       .Time = 1.0},
                                      false);
   EXPECT_FLOAT_EQ(camera.ProjectionAt(0, 2), rest_x);  // never under a panel
+}
+
+TEST_F(WorldViewportCamera, ABorderlessClassicScreenRendersTheWorldThroughARasterOfItsSize) {
+  engine::SceneDrawing& drawing = scene.System<engine::SceneDrawing>();
+  const WorldViewport::Frame wide{.ScreenWidth = 1280, .ScreenHeight = 800};
+  viewport.ApplyClassicWorldViewport(&camera, wide, false);
+  EXPECT_EQ(camera.GetNode().GetComponent<VuldoPointScaledWorldPresentationV01>(), nullptr)
+      << "no component until the point-scaled view is needed";
+  EXPECT_EQ(drawing.RasterSize(camera), std::nullopt);
+
+  const WorldViewport::Frame small{
+      .ScreenWidth = 640, .ScreenHeight = 400, .PointScaled = true, .ChosenWidth = 640, .ChosenHeight = 400};
+  viewport.ApplyClassicWorldViewport(&camera, small, false);
+  const auto* presentation = camera.GetNode().GetComponent<VuldoPointScaledWorldPresentationV01>();
+  ASSERT_NE(presentation, nullptr);
+  EXPECT_EQ(viewport.PointScaledWorldPresentation(), presentation);
+  EXPECT_TRUE(presentation->Enabled());
+  EXPECT_EQ(drawing.RasterSize(camera), (engine::ScreenSize{640, 400}));
+  // The camera covers the screen and the image is squeezed above the HUD strip.
+  EXPECT_EQ(camera.Viewport(), (engine::Rect{0.0f, 0.0f, 1.0f, 1.0f}));
+  const VuldoGameplayPresentationGeometryV01 geometry(640, 400, VuldoHudProfileV01::ClassicVuldo);
+  EXPECT_LT(geometry.FullscreenWorldProjectionCoefficients().first, 1.0f);
+
+  // Leaving the mode disables the component and refits the camera in the same call, with the same screen.
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 640, .ScreenHeight = 400}, false);
+  EXPECT_FALSE(presentation->Enabled());
+  EXPECT_EQ(drawing.RasterSize(camera), std::nullopt);
+  EXPECT_FLOAT_EQ(camera.Viewport().Height, 147.0f / 200.0f);
+  viewport.ApplyClassicWorldViewport(&camera, small, false);
+  EXPECT_EQ(camera.GetNode().GetComponent<VuldoPointScaledWorldPresentationV01>(), presentation)
+      << "enabled again, not added twice";
+  EXPECT_EQ(drawing.RasterSize(camera), (engine::ScreenSize{640, 400}));
+
+  // Another main camera: the old one's raster is given up.
+  engine::Camera& other = scene.CreateNode("other").AddComponent<engine::Camera>();
+  viewport.ApplyClassicWorldViewport(&other, small, false);
+  EXPECT_FALSE(presentation->Enabled());
+  EXPECT_EQ(drawing.RasterSize(camera), std::nullopt);
+  EXPECT_EQ(drawing.RasterSize(other), (engine::ScreenSize{640, 400}));
+}
+
+TEST_F(WorldViewportCamera, ThePointScaledRasterIsAtLeastOnePixel) {
+  auto& presentation = camera.GetNode().AddComponent<VuldoPointScaledWorldPresentationV01>();
+  EXPECT_EQ(presentation.RasterWidth(), 320);
+  EXPECT_EQ(presentation.RasterHeight(), 200);
+  presentation.Configure(1, -4);
+  EXPECT_EQ(presentation.RasterWidth(), 1);
+  EXPECT_EQ(presentation.RasterHeight(), 1);
+  EXPECT_EQ(scene.System<engine::SceneDrawing>().RasterSize(camera), (engine::ScreenSize{1, 1}));
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
 // A critical strike's line stays only briefly.
 constexpr std::string_view CriticalStrikeText = "Critical strike...";
 constexpr std::int64_t CriticalStrikeTicks = 15;
+// The development build's guide to the controls, shown at the top left while F1 keeps it on.
+constexpr std::string_view DevelopmentGuideText =
+    "F1 HIDE GUIDE \u2022 WASD MOVE \u2022 RMB LOOK \u2022 LMB ATTACK \u2022 MMB CAST \u2022 E INTERACT "
+    "\u2022 Q READY "
+    "\u2022 I INVENTORY \u2022 K SPELLBOOK \u2022 C CHARACTER \u2022 TAB MAP \u2022 J JOURNAL \u2022 R REST "
+    "\u2022 F5 SAVE "
+    "\u2022 F9 LOAD";
 
 }  // namespace
 
@@ -234,13 +241,19 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     return;
   if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
   level_up_->TryPlayPendingFanfare(real_time);
+  // In the shipped game F1 is the classic key of the character sheet.
+  const bool f1 = input != nullptr && input->BindingDown("F1");
+  if (f1 && services_.ProductionProfile && !panels_.AnyOpen()) panels_.TogglePanel(PanelId::Character);
   viewport_.ApplyClassicWorldViewport(camera,
                                       {.ScreenWidth = screen_width,
                                        .ScreenHeight = screen_height,
                                        .HudProfile = settings.HudProfile,
                                        .DamageMode = settings.DamageNotificationMode,
                                        .PanelOpen = panels_.AnyOpen(),
-                                       .Time = unscaled_time},
+                                       .Time = unscaled_time,
+                                       .PointScaled = UsesPointScaledBorderlessOutput(settings),
+                                       .ChosenWidth = settings.Width,
+                                       .ChosenHeight = settings.Height},
                                       std::exchange(viewport_refit_, false));
   if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);
   // The development review of a map holds the world still under its browser.
@@ -258,6 +271,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
+  if (f1 && !services_.ProductionProfile) development_guide_visible_ = !development_guide_visible_;
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   // A drop of health jolts the world view from the next frame on.
@@ -684,6 +698,13 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
 
   if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
     DrawEnhancedHud(geometry, interactive, services_.System != nullptr ? painter : nullptr);
+
+  if (painter != nullptr && services_.System != nullptr && !services_.ProductionProfile &&
+      development_guide_visible_) {
+    const engine::ScreenRect box{12.0f, 12.0f, 890.0f, 58.0f};
+    painter->FillRect(box, ModernBoxColor);
+    painter->WrappedBox(box, DevelopmentGuideText, 14.0f, engine::kWhite);
+  }
 
   if (!panels_.AnyOpen()) return;
   PanelDrawContext context{&renderer, pass, panels_, services_.Ownership};

@@ -91,6 +91,8 @@ class GameplayFrame final : public IPanelHostWorld {
     // The game's one text field, with its on-screen keyboard for pads; the panels type through it while it
     // is open. May be null.
     VuldoTextEntryV01* TextEntry = nullptr;
+    // The shipped game; off in the development build, where F1 shows the guide to the controls.
+    bool ProductionProfile = true;
   };
 
   explicit GameplayFrame(Services services);
@@ -111,6 +113,8 @@ class GameplayFrame final : public IPanelHostWorld {
   IPanelMenuInput* MenuInput() { return menu_input_.get(); }
   // What the world map shortcut does with no panel open; nothing until set.
   void SetTryOpenWorldMap(std::function<void()> open) { try_open_world_map_ = std::move(open); }
+  // Whether the development build's guide to the controls is shown over the world; F1 toggles it.
+  bool DevelopmentGuideVisible() const { return development_guide_visible_; }
   // The next frame fits the camera again even when nothing it depends on changed (after a map load).
   void RequestViewportRefit() { viewport_refit_ = true; }
 
@@ -255,6 +259,7 @@ class GameplayFrame final : public IPanelHostWorld {
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;
+  bool development_guide_visible_ = false;
   std::function<void()> try_open_world_map_;
 };
 

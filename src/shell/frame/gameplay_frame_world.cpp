@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers/checked.h"
+#include "frontend/input/control_rules.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "scene/builder/door_set.h"
@@ -69,7 +70,10 @@ void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restor
                                        .HudProfile = settings.HudProfile,
                                        .DamageMode = settings.DamageNotificationMode,
                                        .PanelOpen = panels_.AnyOpen(),
-                                       .Time = last_unscaled_time_},
+                                       .Time = last_unscaled_time_,
+                                       .PointScaled = UsesPointScaledBorderlessOutput(settings),
+                                       .ChosenWidth = settings.Width,
+                                       .ChosenHeight = settings.Height},
                                       true);
 }
 

@@ -6,6 +6,8 @@
 
 #include "classic_ui/hud/presentation_geometry.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "shell/frame/point_scaled_world.h"
 
 namespace vuldo {
 namespace {
@@ -36,12 +38,42 @@ bool WorldViewport::JoltActive(const Frame& frame) const {
          frame.DamageMode != VuldoDamageNotificationModeV01::CrossHatch;
 }
 
+WorldViewport::PointScaledState WorldViewport::ConfigurePointScaledWorld(engine::Camera& camera,
+                                                                         const Frame& frame) {
+  PointScaledState state{.Active = frame.PointScaled};
+  if (point_scaled_camera_.Get() != &camera) {
+    if (VuldoPointScaledWorldPresentationV01* previous = point_scaled_presentation_.Get())
+      previous->SetEnabled(false);
+    point_scaled_camera_ = engine::Handle<engine::Camera>(camera);
+    VuldoPointScaledWorldPresentationV01* found =
+        camera.GetNode().GetComponent<VuldoPointScaledWorldPresentationV01>();
+    point_scaled_presentation_ = nullptr;
+    if (found != nullptr)
+      point_scaled_presentation_ = engine::Handle<VuldoPointScaledWorldPresentationV01>(*found);
+    state.Changed = true;
+  }
+  VuldoPointScaledWorldPresentationV01* presentation = point_scaled_presentation_.Get();
+  if (state.Active && presentation == nullptr) {
+    presentation = &camera.GetNode().AddComponent<VuldoPointScaledWorldPresentationV01>();
+    point_scaled_presentation_ = engine::Handle<VuldoPointScaledWorldPresentationV01>(*presentation);
+    state.Changed = true;
+  }
+  if (presentation == nullptr) return state;
+  if (state.Active) presentation->Configure(frame.ChosenWidth, frame.ChosenHeight);
+  if (presentation->Enabled() != state.Active) {
+    presentation->SetEnabled(state.Active);
+    state.Changed = true;
+  }
+  return state;
+}
+
 void WorldViewport::ApplyClassicWorldViewport(engine::Camera* camera, const Frame& frame, bool force) {
   if (camera == nullptr) return;
+  const PointScaledState point_scaled = ConfigurePointScaledWorld(*camera, frame);
   const bool jolt = JoltActive(frame);
   const bool jolt_before = damage_camera_active_;
   damage_camera_active_ = jolt;
-  if (!jolt && !jolt_before && !force && camera->Serial() == applied_camera_ &&
+  if (!jolt && !jolt_before && !force && !point_scaled.Changed && camera->Serial() == applied_camera_ &&
       frame.ScreenWidth == applied_width_ && frame.ScreenHeight == applied_height_ &&
       frame.HudProfile == applied_hud_ && Near(camera->FieldOfView(), applied_field_of_view_) &&
       Near(camera->NearPlane(), applied_near_) && Near(camera->FarPlane(), applied_far_))
@@ -54,7 +86,7 @@ void WorldViewport::ApplyClassicWorldViewport(engine::Camera* camera, const Fram
   engine::Mat4 projection = camera->Projection();
   projection[0][0] *= geometry.WorldFocalScale();
   projection[1][1] *= geometry.WorldFocalScale();
-  if (geometry.HasClassicHudSideGutters()) {
+  if (geometry.HasClassicHudSideGutters() || point_scaled.Active) {
     // The camera covers the screen and its image is squeezed into the top of it: y' = s y + t w.
     const auto [s, t] = geometry.FullscreenWorldProjectionCoefficients();
     for (int column = 0; column < 4; ++column)
@@ -68,14 +100,18 @@ void WorldViewport::ApplyClassicWorldViewport(engine::Camera* camera, const Fram
                          world.Height / height});
   }
   camera->SetProjection(projection);
-  ApplyOriginalDamagePresentation(camera, frame);
-  applied_camera_ = camera->Serial();
+  RecordAppliedViewport(*camera, frame);
+}
+
+void WorldViewport::RecordAppliedViewport(engine::Camera& camera, const Frame& frame) {
+  ApplyOriginalDamagePresentation(&camera, frame);
+  applied_camera_ = camera.Serial();
   applied_width_ = frame.ScreenWidth;
   applied_height_ = frame.ScreenHeight;
   applied_hud_ = frame.HudProfile;
-  applied_field_of_view_ = camera->FieldOfView();
-  applied_near_ = camera->NearPlane();
-  applied_far_ = camera->FarPlane();
+  applied_field_of_view_ = camera.FieldOfView();
+  applied_near_ = camera.NearPlane();
+  applied_far_ = camera.FarPlane();
 }
 
 void WorldViewport::ApplyOriginalDamagePresentation(engine::Camera* camera, const Frame& frame) const {

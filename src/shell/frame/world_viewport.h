@@ -4,10 +4,15 @@
 // When the character loses health the world view jolts sideways and down and slides back within 0.16 s,
 // alternating its direction from one hit to the next; the cross-hatch mode tints the world instead. The
 // camera is refitted only when something it depends on changed, or while a jolt runs and once after it.
+//
+// On a borderless full screen of exactly 320×200 or 640×400 the camera covers the screen, its image is
+// squeezed above the HUD strip, and it renders through a raster of the chosen size scaled up with point
+// sampling (`VuldoPointScaledWorldPresentationV01`, added to the camera the first time it is needed).
 #pragma once
 
 #include <cstdint>
 
+#include "engine/scene/handle.h"
 #include "settings/game_settings.h"
 
 namespace vuldo {
@@ -15,6 +20,7 @@ namespace vuldo {
 namespace engine {
 class Camera;
 }
+class VuldoPointScaledWorldPresentationV01;
 
 class WorldViewport {
  public:
@@ -29,6 +35,15 @@ class WorldViewport {
     bool PanelOpen = false;
     // Unscaled seconds.
     double Time = 0.0;
+    // The display is a borderless full screen of exactly 320×200 or 640×400, the chosen size.
+    bool PointScaled = false;
+    std::int32_t ChosenWidth = 320;
+    std::int32_t ChosenHeight = 200;
+  };
+  struct PointScaledState {
+    // The camera, its component or the component's enabled state changed.
+    bool Changed = false;
+    bool Active = false;
   };
 
   // Per frame after the player state is synchronised: a drop of health in the same game starts a flash.
@@ -41,6 +56,13 @@ class WorldViewport {
 
   // Fits `camera` (none: nothing) to the world rectangle; `force` refits an unchanged camera.
   void ApplyClassicWorldViewport(engine::Camera* camera, const Frame& frame, bool force);
+  // Looks up, adds, configures, enables or disables the point-scaled presentation of `camera`; the
+  // previous camera's is disabled when the camera changes.
+  PointScaledState ConfigurePointScaledWorld(engine::Camera& camera, const Frame& frame);
+  // The point-scaled component of the camera last configured, null without one.
+  VuldoPointScaledWorldPresentationV01* PointScaledWorldPresentation() const {
+    return point_scaled_presentation_.Get();
+  }
   // Adds the jolt to the camera's current projection.
   void ApplyOriginalDamagePresentation(engine::Camera* camera, const Frame& frame) const;
 
@@ -48,6 +70,8 @@ class WorldViewport {
 
  private:
   bool JoltActive(const Frame& frame) const;
+  // The jolt on the fresh projection, then what the fitting depended on.
+  void RecordAppliedViewport(engine::Camera& camera, const Frame& frame);
 
   double damage_until_ = 0.0;
   std::int32_t damage_sequence_ = 0;
@@ -62,6 +86,9 @@ class WorldViewport {
   float applied_field_of_view_ = 0.0f;
   float applied_near_ = 0.0f;
   float applied_far_ = 0.0f;
+
+  engine::Handle<engine::Camera> point_scaled_camera_;
+  engine::Handle<VuldoPointScaledWorldPresentationV01> point_scaled_presentation_;
 };
 
 }  // namespace vuldo

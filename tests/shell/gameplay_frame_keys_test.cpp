@@ -1,0 +1,63 @@
+// The frame's own keys: F1 is the guide to the controls in the development build and the classic key of the
+// character sheet in the shipped game, which it opens with no panel open.
+#include <gtest/gtest.h>
+
+#include "engine/input/input_state.h"
+#include "frontend/input/input_router.h"
+#include "settings/game_settings.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/game_session.h"
+#include "shell/panels/panel.h"
+
+namespace vuldo {
+namespace {
+
+class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
+ protected:
+  // One frame in which F1 goes down, or none.
+  void Step(bool f1) {
+    ++frame_number;
+    input.BeginFrame();
+    if (f1) input.OnKeyDown(engine::KeyFromName("F1"), false);
+    router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
+    const double now = static_cast<double>(frame_number) / 60.0;
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
+    if (f1) input.OnKeyUp(engine::KeyFromName("F1"));
+  }
+
+  GameSession session;
+  engine::InputState input;
+  InputRouter router{input};
+  VuldoGameSettingsV01 settings;
+  GameplayFrame frame{GameplayFrame::Services{
+      .Session = &session, .Input = &router, .Polled = &input, .ProductionProfile = GetParam()}};
+  std::int64_t frame_number = 0;
+};
+
+TEST_P(GameplayFrameKeys, F1TogglesTheGuideInDevelopmentAndOpensTheCharacterSheetInTheGame) {
+  const bool production = GetParam();
+  Step(true);
+  EXPECT_EQ(frame.DevelopmentGuideVisible(), !production);
+  EXPECT_EQ(frame.Panels().IsOpen(PanelId::Character), production);
+  Step(false);
+  EXPECT_EQ(frame.DevelopmentGuideVisible(), !production) << "a held key acts once";
+  // The classic option keys act with no panel open: the sheet stays until it is closed.
+  Step(true);
+  EXPECT_FALSE(frame.DevelopmentGuideVisible());
+  EXPECT_EQ(frame.Panels().IsOpen(PanelId::Character), production);
+  if (production) frame.Panels().CloseSourcePanel();
+  // Over another panel the shipped game's F1 opens nothing; the guide still follows it.
+  frame.Panels().TogglePanel(PanelId::Journal);
+  Step(false);
+  Step(true);
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Journal));
+  EXPECT_EQ(frame.DevelopmentGuideVisible(), !production);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, GameplayFrameKeys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Game" : "Development";
+                         });
+
+}  // namespace
+}  // namespace vuldo

@@ -2,8 +2,9 @@
 # the death's film and speech play, and the game ends in the main menu; on a copy of the sample without one
 # of that speech's clips, and on one without any, the death reports it once, shows the plain screen, and its
 # button returns to the main menu (death_plain.script); and on that copy without the vision's speech as well,
-# the vision after character creation plays silent and play begins. Run by CTest with PROGRAM set to
-# vuldo-dev and HOME set to a folder of the build.
+# the vision after character creation plays silent and play begins; and on a copy whose release description
+# has no narrative section, the launcher says so once and the game plays on, silent and without quests. Run by
+# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -107,4 +108,37 @@ expect(${work}/vision.json "\"screen\": \"PrisonVision\"" "\"status\": \"ILVRA V
        "\"escaped_errors\": 0")
 expect(${work}/vision_end.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\""
        "\"escaped_errors\": 0")
+
+# On a copy whose release description has no narrative section, the launcher says once that it plays without
+# quests and speech; the vision then plays silent without reporting it again, play begins, and a death shows
+# the plain screen.
+set(bare ${work}/bare)
+file(COPY ${sample}/ DESTINATION ${bare})
+file(READ ${bare}/VULDO-RELEASE.JSON description)
+string(JSON description REMOVE "${description}" narrative)
+file(WRITE ${bare}/VULDO-RELEASE.JSON "${description}")
+file(WRITE ${work}/bare.script "wait 5\nstate launcher.json\n${creation}
+until screen Gameplay 9000
+wait 5
+state bare_play.json
+wound 100000
+until panel DEATH 600
+wait 60
+state bare_death.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${bare} --user-dir ${work}/user-bare --headless --seed 7
+                        --script ${work}/bare.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                        ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("the copy without a narrative: exit status ${status}, not 0\n${err}")
+endif()
+string(REGEX MATCHALL "error: [^\n]*" reports "${err}")
+if(reports)
+  fail("the copy without a narrative reports errors:\n${reports}")
+endif()
+expect(${work}/launcher.json
+       "\"notice\": \"This copy.u0027s release description lacks what it needs for quests and speech, so it")
+expect(${work}/bare_play.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\""
+       "\"escaped_errors\": 0")
+expect(${work}/bare_death.json "\"panel\": \"DEATH\"" "\"status\": \"YOU HAVE DIED\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -287,13 +287,20 @@ TEST(Loop, ReloadingTheSceneManyTimesLeavesTheCountersFlat) {
 class Journal final : public Component {
  public:
   explicit Journal(std::vector<std::string>& journal) : journal_(journal) {}
-  void OnDestroyed() override { journal_.push_back(GetNode().Name()); }
+  ~Journal() override { journal_.push_back("freed " + name_); }
+  void OnDestroyed() override {
+    name_ = GetNode().Name();
+    journal_.push_back(name_);
+  }
 
  private:
   std::vector<std::string>& journal_;
+  std::string name_;
 };
 
-TEST(Loop, EndingDestroysTheSceneInOrderAndCountersStayFlat) {
+// The roots go last made first, as a node's children do, so that a destructor may still reach what was made
+// before its object.
+TEST(Loop, EndingDestroysTheSceneLastMadeFirstAndCountersStayFlat) {
   std::vector<std::string> journal;
   {
     Loop loop(Headless());
@@ -316,7 +323,7 @@ TEST(Loop, EndingDestroysTheSceneInOrderAndCountersStayFlat) {
       ASSERT_EQ(loop.GetMixer().SourceCount(), 0u);
     }
   }
-  EXPECT_THAT(journal, ElementsAre("first", "child", "second"));
+  EXPECT_THAT(journal, ElementsAre("second", "first", "child", "freed second", "freed child", "freed first"));
 }
 
 // Resident memory in KiB, from /proc.

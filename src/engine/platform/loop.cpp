@@ -275,6 +275,12 @@ void Loop::Fail(const std::string& line) {
 
 void Loop::DestroyScene() {
   if (!scene_) return;
+  // The last made first, as a node frees its children: what was made later may hold on to what was made
+  // before it, and its destructor may still reach that.
+  std::vector<Node*> roots;
+  for (Node* root = scene_->FirstRoot(); root != nullptr; root = root->NextSibling()) roots.push_back(root);
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) scene_->Destroy(**root);
+  // Roots that the hooks of destruction made.
   while (Node* root = scene_->FirstRoot()) scene_->Destroy(*root);
   scene_.reset();
 }

@@ -20,6 +20,11 @@ if(VULDO_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(VULDO_SANITIZE_THREADS)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-maybe-uninitialized -Wno-tsan)
+  add_link_options(-fsanitize=thread)
+endif()
+
 find_program(VULDO_CCACHE ccache)
 if(VULDO_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${VULDO_CCACHE})

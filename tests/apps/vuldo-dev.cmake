@@ -5,7 +5,8 @@
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
 # bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the
 # journeys' helpers walk, face and goto; the vision of a rest at level 2; and a death's film, ending in the main
-# menu; and a HUD click held back by the input ownership; and a wound that jolts the world view for a moment.
+# menu; and a HUD click held back by the input ownership; the world map asked for from the HUD by mouse and
+# pad, and the pad's presses on the enhanced bar; and a wound that jolts the world view for a moment.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -943,6 +944,95 @@ file(READ ${work}/hud-released.json released)
 if(NOT held MATCHES "\"panel\": \"\"" OR NOT released MATCHES "\"panel\": \"USEITEM\"")
   fail("the HUD's inventory button does not wait for a held press to end:\n${held}\n${released}")
 endif()
+
+# The Automap button's second press asks for the world map, which the starting dungeon refuses: a right click
+# with the mouse, and the pad's right shoulder with its pointer on the button; a left click opens the automap.
+file(WRITE ${work}/worldmap.txt "new-game
+until screen Gameplay 4000
+wait 30
+key X
+wait 5
+click 528 648 1
+wait 10
+state ${work}/worldmap-mouse.json
+click 528 648
+wait 10
+state ${work}/worldmap-left.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/worldmap --headless
+                        --script ${work}/worldmap.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev world map: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/worldmap-mouse.json mouse)
+file(READ ${work}/worldmap-left.json left)
+if(NOT mouse MATCHES "\"panel\": \"\"" OR NOT mouse MATCHES "You cannot travel from here."
+   OR NOT left MATCHES "\"panel\": \"AUTOMAP\"")
+  fail("the Automap button's right click does not ask for the world map:\n${mouse}\n${left}")
+endif()
+
+# The pad: its pointer starts at the middle of the classic bar once the interaction cursor is on, and the right
+# stick moves it at 4 classic pixels a frame. On the classic bar the right shoulder over the Automap button asks
+# for the world map; beside the enhanced bar the south button presses the action under the pointer, the quick
+# menu's Open (the equipment) at the lower left of its list, and the small map beyond the middle.
+file(WRITE ${work}/pad.txt "new-game
+until screen Gameplay 4000
+wait 30
+pad LeftShoulder
+wait 5
+stick right -1 0
+wait 7
+stick right 0 0
+wait 3
+pad RightShoulder
+wait 10
+state ${work}/pad-worldmap.json
+")
+file(MAKE_DIRECTORY ${work}/pad-classic)
+file(WRITE ${work}/pad-classic/vuldo-launcher-v01.json
+     "{\"schemaId\":\"VULDO_LAUNCHER_SETTINGS_V01\",\"settings\":{\"controlProfile\":\"Controller\"},\"dataPath\":\"\"}")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/pad-classic --headless
+                        --script ${work}/pad.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev pad: exit status ${status}, not 0\n${err}")
+endif()
+file(READ ${work}/pad-worldmap.json pad)
+if(NOT pad MATCHES "You cannot travel from here.")
+  fail("the pad's right shoulder on the Automap button does not ask for the world map:\n${pad}")
+endif()
+foreach(press "open;-1 -0.227;28;INVENTORY" "map;1 0;15;AUTOMAP")
+  list(GET press 0 name)
+  list(GET press 1 stick)
+  list(GET press 2 frames)
+  list(GET press 3 panel)
+  file(WRITE ${work}/enhanced-${name}.txt "new-game
+until screen Gameplay 4000
+wait 30
+pad LeftShoulder
+wait 5
+stick right ${stick}
+wait ${frames}
+stick right 0 0
+wait 3
+state ${work}/enhanced-${name}-before.json
+pad South
+wait 40
+state ${work}/enhanced-${name}.json
+")
+  file(MAKE_DIRECTORY ${work}/enhanced-${name})
+  file(WRITE ${work}/enhanced-${name}/vuldo-launcher-v01.json
+       "{\"schemaId\":\"VULDO_LAUNCHER_SETTINGS_V01\",\"settings\":{\"hudProfile\":\"ClassicEnhanced\",\"controlProfile\":\"Controller\"},\"dataPath\":\"\"}")
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/enhanced-${name} --headless
+                          --script ${work}/enhanced-${name}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("vuldo-dev enhanced ${name}: exit status ${status}, not 0\n${err}")
+  endif()
+  file(READ ${work}/enhanced-${name}-before.json before)
+  file(READ ${work}/enhanced-${name}.json after)
+  if(NOT before MATCHES "\"panel\": \"\"" OR NOT after MATCHES "\"panel\": \"${panel}\"")
+    fail("the pad's press on the enhanced bar's ${name} does not open ${panel}:\n${before}\n${after}")
+  endif()
+endforeach()
 
 # The front door's music: the opening plays its own, the main menu is silent, the new game's story has its
 # piece, and character creation another, which holds from screen to screen.

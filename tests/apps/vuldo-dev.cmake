@@ -6,7 +6,8 @@
 # bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the
 # journeys' helpers walk, face and goto; the vision of a rest at level 2; and a death's film, ending in the main
 # menu; and a HUD click held back by the input ownership; the world map asked for from the HUD by mouse and
-# pad, and the pad's presses on the enhanced bar; and a wound that jolts the world view for a moment.
+# pad, and the pad's presses on the enhanced bar; a haggle whose counter-offer field is left by Escape; and
+# a wound that jolts the world view for a moment.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -1033,6 +1034,71 @@ state ${work}/enhanced-${name}.json
     fail("the pad's press on the enhanced bar's ${name} does not open ${panel}:\n${before}\n${after}")
   endif()
 endforeach()
+
+# Escape in the haggle's counter-offer field leaves only the field: the offer menu is back, the shop stays open
+# and the next counter offer and its acceptance buy the staff at the smith of the home town's store.
+file(WRITE ${work}/haggle.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+goto VULDO-MAP-LOCATION-P00-S14
+wait 30
+walk 37 93
+face 384
+key E
+until map_id VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093 600
+until screen Gameplay 1200
+wait 10
+walk 13 4
+face 256
+key E
+until panel SERVICE 60
+wait 60
+key Return
+wait 30
+key Return
+wait 30
+state ${work}/haggle-stock.json
+key B
+wait 30
+key Down
+wait 10
+key Return
+wait 30
+type 8
+wait 5
+key Escape
+wait 30
+state ${work}/haggle-escaped.json
+key Return
+wait 30
+type 8
+wait 5
+key Return
+wait 30
+key Return
+wait 30
+state ${work}/haggle-bought.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/haggle --headless --seed 7
+                        --script ${work}/haggle.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("vuldo-dev haggle: exit status ${status}, not 0\n${err}")
+endif()
+foreach(name stock escaped bought)
+  file(READ ${work}/haggle-${name}.json ${name})
+  if(NOT ${name} MATCHES "\"panel\": \"SERVICE\"" OR NOT ${name} MATCHES "\"gold\": ([0-9]+)")
+    fail("the haggle's ${name} state is not in the shop:\n${${name}}")
+  endif()
+  set(${name}_gold ${CMAKE_MATCH_1})
+  string(REGEX MATCH "\"items\": ([0-9]+)" _ "${${name}}")
+  set(${name}_items ${CMAKE_MATCH_1})
+endforeach()
+math(EXPR one_more "${stock_items} + 1")
+if(NOT escaped_gold EQUAL stock_gold OR NOT bought_items EQUAL one_more OR NOT bought_gold LESS stock_gold)
+  fail("the haggle after an Escape in its field did not buy one item: gold ${stock_gold}, ${escaped_gold}, "
+       "${bought_gold}; items ${stock_items}, ${escaped_items}, ${bought_items}")
+endif()
 
 # The front door's music: the opening plays its own, the main menu is silent, the new game's story has its
 # piece, and character creation another, which holds from screen to screen.

@@ -51,7 +51,7 @@ expect(boarded.json "${marsh}" "\"body\": \"boat\"" "\"cell_y\": 48,")
 expect(rowed.json "${marsh}" "\"body\": \"boat\"" "\"cell_y\": (3[6-9]|4[0-5]),")
 expect(overboard.json "${marsh}" "\"body\": \"swimming\"")
 set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P03-S00-PALACE\"")
-expect(upstairs.json "${palace}" "\"level\": 1," "\"cell_x\": 15," "\"cell_y\": 2,")
-expect(upstairs-loaded.json "${palace}" "\"status\": \"SLOT 07 LOADED\"" "\"level\": 1," "\"cell_x\": 15,"
+expect(upstairs.json "${palace}" "\"level\": 0," "\"cell_x\": 15," "\"cell_y\": 2,")
+expect(upstairs-loaded.json "${palace}" "\"status\": \"SLOT 07 LOADED\"" "\"level\": 0," "\"cell_x\": 15,"
        "\"cell_y\": 2,")
 file(REMOVE_RECURSE ${work})

@@ -83,6 +83,9 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
       if (variant == 1) {
         EXPECT_EQ(static_cast<int>(mif.Levels.size()), family.Levels) << name;
       }
+      // The ground floor, with the way out, is the last level: a stair up leads to the level before it.
+      const int ground = static_cast<int>(mif.Levels.size()) - 1;
+      EXPECT_EQ(mif.Header.StartingLevelIndex, ground) << name;
       const int w = mif.Header.MapWidth, h = mif.Header.MapHeight;
       std::map<int, std::vector<std::uint16_t>> map1;
       for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file->Bytes))
@@ -106,7 +109,7 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
             walkable += Walkable(word);
             const bool wall = (word & 0x8000) == 0 && word != 0 && (word >> 8) == (word & 0xFF);
             if (wall && inf.VoxelTextureEntries.at((word & 0xFF) - 1).Filename == family.ReturnPicture) {
-              EXPECT_EQ(level, 0) << name;
+              EXPECT_EQ(level, ground) << name;
               ++returns;
               // The start is the open cell before it.
               EXPECT_EQ(std::abs(sx - x) + std::abs(sy - y), 1) << name;
@@ -125,22 +128,25 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
               loot += flat.ItemId >= 2 && flat.ItemId <= 8;
             }
           }
-        // Every walkable cell is joined to the way in: the start, or the front of the stair below.
+        // Every walkable cell is joined to the way in: the start, or the front of the stair from below.
         SampleCell from{sx, sy};
         const auto is = [&](std::uint16_t word, std::string_view picture) {
           return word != 0 && (word & 0x8000) == 0 && (word >> 8) == (word & 0xFF) &&
                  inf.VoxelTextureEntries.at((word & 0xFF) - 1).Filename == picture;
         };
-        if (level > 0) {
-          // The stair up stands on the cell of the stair down of the level below, its way in below it.
+        if (level < ground) {
+          // The floor above is entered by the stair up of the floor below, and left by a stair down on
+          // the same cell; no stair of the ground floor leads down.
           int pairs = 0;
           for (int y = 0; y + 1 < h; ++y)
-            for (int x = 0; x < w; ++x)
-              if (is(at(level - 1, x, y), "STAIRDWN.IMG")) {
-                EXPECT_TRUE(is(at(level, x, y), "STAIRUP.IMG")) << name;
+            for (int x = 0; x < w; ++x) {
+              EXPECT_FALSE(is(at(ground, x, y), "STAIRDWN.IMG")) << name;
+              if (is(at(level + 1, x, y), "STAIRUP.IMG")) {
+                EXPECT_TRUE(is(at(level, x, y), "STAIRDWN.IMG")) << name;
                 from = {x, y + 1};
                 ++pairs;
               }
+            }
           EXPECT_EQ(pairs, 1) << name;
         }
         std::vector<bool> seen(static_cast<std::size_t>(w * h), false);

@@ -1,8 +1,11 @@
 #include "maps/settlements/settlement_providers.h"
 
+#include <limits>
+
 #include <fmt/core.h>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "content/service/content_service.h"
@@ -17,13 +20,30 @@
 #include "source/archive/source_session.h"
 
 namespace vuldo {
+namespace {
+
+// A product's cost in the content cache: the fixed estimate when it holds no package text, else four times
+// the bytes of its two texts, whose sum must fit a signed 32-bit count.
+std::int64_t MeasureProductBytes(const VuldoRuntimeMapProductV01& product, std::int64_t estimate) {
+  if (product.CanonicalPackageJson.empty()) return estimate;
+  const auto bytes = static_cast<std::int64_t>(product.CanonicalPackageJson.size()) +
+                     static_cast<std::int64_t>(product.CanonicalManifestJson.size());
+  if (bytes > std::numeric_limits<std::int32_t>::max())
+    Throw(ErrorKind::Overflow, "The product's texts are too long to measure.");
+  return 4 * bytes;
+}
+
+}  // namespace
 
 class VuldoSettlementExteriorContentProviderV01::ExteriorDecoder final
     : public IVuldoContentDecoder<VuldoRuntimeMapProductV01> {
  public:
-  explicit ExteriorDecoder(const VuldoSettlementExteriorContentProviderV01& owner) : owner_(owner) {}
+  ExteriorDecoder(const VuldoSettlementExteriorContentProviderV01& owner, bool retain_canonical_payload)
+      : owner_(owner), retain_canonical_payload_(retain_canonical_payload) {}
 
-  std::string Identity() const override { return std::string(DecoderId) + "-runtime"; }
+  std::string Identity() const override {
+    return std::string(DecoderId) + (retain_canonical_payload_ ? "-canonical" : "-runtime");
+  }
 
   std::shared_ptr<const VuldoRuntimeMapProductV01> Decode(const IVuldoSourceSession& session,
                                                           const VuldoContentKey& key) const override {
@@ -51,7 +71,12 @@ class VuldoSettlementExteriorContentProviderV01::ExteriorDecoder final
     product.ProviderId = std::string(ProviderId);
     product.MapId = map_id;
     product.MapFamily = descriptor.MapFamily;
-    product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(package);
+    if (retain_canonical_payload_) {
+      product.CanonicalPackageJson = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
+      product.PackageSha256 = Sha256HexLower(product.CanonicalPackageJson);
+    } else {
+      product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(package);
+    }
     product.CanonicalManifestJson = VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(manifest);
     product.Package = std::move(package);
     product.Manifest = std::move(manifest);
@@ -61,22 +86,26 @@ class VuldoSettlementExteriorContentProviderV01::ExteriorDecoder final
     return std::make_shared<const VuldoRuntimeMapProductV01>(std::move(product));
   }
 
-  std::int64_t MeasureBytes(const VuldoRuntimeMapProductV01&) const override { return RuntimeProductBytes; }
+  std::int64_t MeasureBytes(const VuldoRuntimeMapProductV01& product) const override {
+    return MeasureProductBytes(product, RuntimeProductBytes);
+  }
 
   std::int64_t InvocationCount() const { return invocations_.load(); }
 
  private:
   const VuldoSettlementExteriorContentProviderV01& owner_;
+  bool retain_canonical_payload_;
   mutable std::atomic<std::int64_t> invocations_{0};
 };
 
 VuldoSettlementExteriorContentProviderV01::VuldoSettlementExteriorContentProviderV01(
-    std::shared_ptr<IVuldoRuntimeContentService> content_service, ReleaseProfile profile)
+    std::shared_ptr<IVuldoRuntimeContentService> content_service, ReleaseProfile profile,
+    bool retain_canonical_payload)
     : content_service_(std::move(content_service)), profile_(std::move(profile)) {
   if (!content_service_) Throw(ErrorKind::ArgumentNull, "contentService", "contentService");
   RequireData(content_service_->SourceSession().Validation().IsValid(),
               "SETTLEMENT_EXTERIOR_SOURCE_SESSION_NOT_VALIDATED");
-  decoder_ = std::make_shared<const ExteriorDecoder>(*this);
+  decoder_ = std::make_shared<const ExteriorDecoder>(*this, retain_canonical_payload);
 }
 
 std::shared_ptr<const VuldoSettlementExactSourceIndexV01>
@@ -137,23 +166,29 @@ auto Single(const Range& range, Predicate predicate) {
 class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
     : public IVuldoContentDecoder<VuldoRuntimeMapProductV01> {
  public:
-  InteriorDecoder(const VuldoSettlementInteriorContentProviderV01& owner,
+  InteriorDecoder(const VuldoSettlementInteriorContentProviderV01& owner, bool retain_canonical_payload,
                   std::optional<std::int32_t> palace_variant, bool stairs, bool dry_chasm_layer)
-      : owner_(owner), palace_variant_(palace_variant), stairs_(stairs), dry_chasm_layer_(dry_chasm_layer) {
+      : owner_(owner),
+        retain_canonical_payload_(retain_canonical_payload),
+        palace_variant_(palace_variant),
+        stairs_(stairs),
+        dry_chasm_layer_(dry_chasm_layer) {
+    identity_ = std::string(DecoderId) + (retain_canonical_payload ? "-canonical" : "-runtime");
     if (!palace_variant_) {
       variant_key_ = DefaultVariantKey;
-      identity_ = std::string(DecoderId) + "-runtime";
     } else {
       variant_key_ = fmt::format("SETTLEMENT_PALACE_SOURCE_V01_{}{}{}", *palace_variant_,
                                  stairs ? "_STAIRS" : "_PRE_STAIRS", dry_chasm_layer ? "" : "_PRE_DRY_SHAFT");
-      identity_ = std::string(DecoderId) + "-runtime-" + variant_key_;
+      identity_ += "-" + variant_key_;
     }
   }
 
   std::string Identity() const override { return identity_; }
   const std::string& VariantKey() const { return variant_key_; }
   std::int64_t InvocationCount() const { return invocations_.load(); }
-  std::int64_t MeasureBytes(const VuldoRuntimeMapProductV01&) const override { return RuntimeProductBytes; }
+  std::int64_t MeasureBytes(const VuldoRuntimeMapProductV01& product) const override {
+    return MeasureProductBytes(product, RuntimeProductBytes);
+  }
 
   std::shared_ptr<const VuldoRuntimeMapProductV01> Decode(const IVuldoSourceSession& session,
                                                           const VuldoContentKey& key) const override {
@@ -192,21 +227,36 @@ class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
                                     : VuldoNormalizedMapImporterV02::ImportPreDryShaftPackageForFingerprint(
                                           request, &session);
     auto manifest = VuldoMapPackageCompilerV02::BuildRuntimeManifest(descriptor, package);
-    const auto& primary =
-        Single(package.SourceRecords, [](const auto& source) { return source.Role == "PRIMARY_MAP"; });
-    auto [promoted, promoted_manifest] =
-        VuldoSettlementInteriorPackageMaterializerV01::PromotePalaceRulerForDirectRuntime(
-            std::move(package), std::move(manifest), target, primary.SourceId);
+    const auto primary = Single(package.SourceRecords, [](const auto& source) {
+                           return source.Role == "PRIMARY_MAP";
+                         }).SourceId;
 
     VuldoRuntimeMapProductV01 product;
     product.ProviderId = std::string(ProviderId);
     product.MapId = map_id;
     product.MapFamily = descriptor.MapFamily;
-    product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(promoted);
-    product.CanonicalManifestJson =
-        VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(promoted_manifest);
-    product.Package = std::move(promoted);
-    product.Manifest = std::move(promoted_manifest);
+    namespace Materializer = VuldoSettlementInteriorPackageMaterializerV01;
+    if (retain_canonical_payload_) {
+      // The whole materialization of the interior as its own template: nothing is replaced, and every
+      // check of the result applies.
+      auto payload =
+          Materializer::Materialize(VuldoNormalizedMapImporterV02::SerializeCanonical(package),
+                                    VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(manifest),
+                                    Materializer::Describe(target, target, primary));
+      product.Package = VuldoNormalizedMapImporterV02::ReadPackage(payload.PackageJson);
+      product.Manifest = VuldoMapPackageCompilerV02::ReadManifest(payload.ManifestJson);
+      product.CanonicalPackageJson = std::move(payload.PackageJson);
+      product.CanonicalManifestJson = std::move(payload.ManifestJson);
+      product.PackageSha256 = std::move(payload.PackageSha256);
+    } else {
+      auto [promoted, promoted_manifest] = Materializer::PromotePalaceRulerForDirectRuntime(
+          std::move(package), std::move(manifest), target, primary);
+      product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(promoted);
+      product.CanonicalManifestJson =
+          VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(promoted_manifest);
+      product.Package = std::move(promoted);
+      product.Manifest = std::move(promoted_manifest);
+    }
     session.VerifyStillValid();
     product.SourceSessionIdentity = session.Identity();
     product.Validate();
@@ -215,6 +265,7 @@ class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
 
  private:
   const VuldoSettlementInteriorContentProviderV01& owner_;
+  bool retain_canonical_payload_;
   std::optional<std::int32_t> palace_variant_;
   bool stairs_;
   bool dry_chasm_layer_;
@@ -225,7 +276,8 @@ class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
 
 VuldoSettlementInteriorContentProviderV01::VuldoSettlementInteriorContentProviderV01(
     std::shared_ptr<IVuldoRuntimeContentService> content_service,
-    std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors, ReleaseProfile profile)
+    std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors, ReleaseProfile profile,
+    bool retain_canonical_payload)
     : content_service_(std::move(content_service)),
       exteriors_(std::move(exteriors)),
       profile_(std::move(profile)) {
@@ -233,12 +285,14 @@ VuldoSettlementInteriorContentProviderV01::VuldoSettlementInteriorContentProvide
   if (!exteriors_) Throw(ErrorKind::ArgumentNull, "exteriors", "exteriors");
   RequireData(content_service_->SourceSession().Validation().IsValid(),
               "SETTLEMENT_INTERIOR_SOURCE_SESSION_NOT_VALIDATED");
-  default_decoder_ = std::make_shared<const InteriorDecoder>(*this, std::nullopt, true, true);
+  default_decoder_ =
+      std::make_shared<const InteriorDecoder>(*this, retain_canonical_payload, std::nullopt, true, true);
   for (std::int32_t variant = 1; variant <= 3; ++variant)
     for (const bool stairs : {true, false})
       for (const bool dry : {true, false})
-        palace_decoders_.emplace(PalaceForm{variant, stairs, dry},
-                                 std::make_shared<const InteriorDecoder>(*this, variant, stairs, dry));
+        palace_decoders_.emplace(
+            PalaceForm{variant, stairs, dry},
+            std::make_shared<const InteriorDecoder>(*this, retain_canonical_payload, variant, stairs, dry));
 }
 
 VuldoSettlementInteriorContentProviderV01::~VuldoSettlementInteriorContentProviderV01() = default;

@@ -3,8 +3,10 @@
 // source index, binds its entrance transitions, imports it and wraps the package with its manifest.
 //
 // The provider owns its source index (built on first use, never by `CanProvide`) and hands it out, so that
-// everything that needs the copy's settlements shares one. Products keep no package JSON: the package digest
-// is streamed from the package. Any thread.
+// everything that needs the copy's settlements shares one. The running game's products keep no package JSON:
+// the package digest is streamed from the package. With the canonical payload retained, a product holds its
+// package's canonical text, whose digest it is, and the cache is charged four times the size of its texts.
+// Any thread.
 #pragma once
 
 #include <atomic>
@@ -37,7 +39,7 @@ class VuldoSettlementExteriorContentProviderV01 final : public IVuldoRuntimeMapP
   // Argument-null "contentService" without a service; invalid data
   // "SETTLEMENT_EXTERIOR_SOURCE_SESSION_NOT_VALIDATED" for a session whose validation failed.
   VuldoSettlementExteriorContentProviderV01(std::shared_ptr<IVuldoRuntimeContentService> content_service,
-                                            ReleaseProfile profile);
+                                            ReleaseProfile profile, bool retain_canonical_payload = false);
 
   // The copy's settlement index, built on first use.
   std::shared_ptr<const VuldoSettlementExactSourceIndexV01> SourceIndex() const;
@@ -63,7 +65,8 @@ class VuldoSettlementExteriorContentProviderV01 final : public IVuldoRuntimeMapP
 // The map provider of settlement interiors: a building's interior map id becomes a runtime map product. A
 // saved palace comes back exactly as it was saved: by the palace file its state names, or, for a state of an
 // older build without one, by the package digest it recorded, trying the variants and decoder forms of
-// older builds in a fixed order. It shares the exterior provider's source index.
+// older builds in a fixed order. It shares the exterior provider's source index. With the canonical payload
+// retained, each interior goes through the whole materialization, as its own template, and keeps its texts.
 class VuldoSettlementInteriorContentProviderV01 final : public IVuldoRuntimeMapProviderV01,
                                                         public IVuldoPersistentRuntimeMapProviderV01 {
  public:
@@ -77,7 +80,8 @@ class VuldoSettlementInteriorContentProviderV01 final : public IVuldoRuntimeMapP
   // "SETTLEMENT_INTERIOR_SOURCE_SESSION_NOT_VALIDATED" for a session whose validation failed.
   VuldoSettlementInteriorContentProviderV01(
       std::shared_ptr<IVuldoRuntimeContentService> content_service,
-      std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors, ReleaseProfile profile);
+      std::shared_ptr<const VuldoSettlementExteriorContentProviderV01> exteriors, ReleaseProfile profile,
+      bool retain_canonical_payload = false);
   ~VuldoSettlementInteriorContentProviderV01() override;
 
   std::shared_ptr<const VuldoSettlementExactSourceIndexV01> SourceIndex() const {

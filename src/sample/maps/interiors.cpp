@@ -342,10 +342,13 @@ void Populate(SampleRandom& random, SampleMapLevel& l, SampleCell root, std::spa
   }
 }
 
+// The levels from the top floor down: a stair up leads to the level before it. The start is on the last,
+// the ground floor.
 std::vector<std::uint8_t> WriteInterior(std::string_view inf, std::vector<SampleMapLevel>& levels,
                                         SampleCell start) {
   MifToWrite map{.MapWidth = static_cast<std::uint16_t>(levels[0].Width),
                  .MapHeight = static_cast<std::uint16_t>(levels[0].Height)};
+  map.StartingLevelIndex = static_cast<std::uint8_t>(levels.size() - 1);
   map.StartPoints[0] = {static_cast<std::uint16_t>(start.X * 128 + 64),
                         static_cast<std::uint16_t>(start.Y * 128 + 64)};
   for (SampleMapLevel& level : levels)
@@ -415,7 +418,7 @@ std::vector<SampleMapLevel> DrawInterior(SampleRandom& random, const Family& fam
                                 .UpWord = Wall(UpCode),
                                 .DownWord = Wall(DownCode),
                                 .FloorEntry = floor_entry};
-    if (climbs) plan.Downs = {stair};
+    if (climbs) plan.Ups = {stair};
     start = plan.Root;
     levels.push_back(CarveSampleDungeonLevel(random, plan));
     levels[0].Map1At(start.X, start.Y + 1) = Wall(ReturnCode);
@@ -428,25 +431,26 @@ std::vector<SampleMapLevel> DrawInterior(SampleRandom& random, const Family& fam
     std::vector<SampleCell> clear = {door};
     if (climbs) {
       // In the north wall, whose cells beside it are solid: its one way in is the cell below.
-      levels[0].Map1At(stair.X, 0) = Wall(DownCode);
+      levels[0].Map1At(stair.X, 0) = Wall(UpCode);
       levels[0].Map1At(stair.X, 1) = SampleWords::Open;
       clear.push_back({stair.X, 1});
     }
     Furnish(random, family, levels[0], start, clear);
   }
   if (climbs) {
-    // The level above, entered by the stair on the same cell as the one below.
+    // The floor above, entered by its stair down on the same cell as the ground floor's stair up. It comes
+    // first in the map, as the level that a stair up leads to.
     const SampleCell down = family.Kind == Room::Tower ? stair : SampleCell{stair.X, 0};
     const int side = levels[0].Width;
     SampleDungeonLevelPlan plan{.Side = side,
                                 .Root = SampleStairFront(down),
-                                .Ups = {down},
+                                .Downs = {down},
                                 .Wall = Wall(WallCode + 1),
                                 .UpWord = Wall(UpCode),
                                 .DownWord = Wall(DownCode),
                                 .FloorEntry = static_cast<std::uint8_t>((floor_entry + 4) % 12)};
-    levels.push_back(CarveSampleDungeonLevel(random, plan));
-    if (family.Kind == Room::Tower) Populate(random, levels[1], plan.Root, {}, variant, 4 + variant, 4);
+    levels.insert(levels.begin(), CarveSampleDungeonLevel(random, plan));
+    if (family.Kind == Room::Tower) Populate(random, levels[0], plan.Root, {}, variant, 4 + variant, 4);
   }
   return levels;
 }

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/hash/sha256.h"
 #include "content/service/content_service.h"
 #include "maps/model/canonical_json.h"
 #include "maps/settlements/interior_packages.h"
@@ -26,7 +27,7 @@ struct Copy {
   std::shared_ptr<VuldoSettlementExteriorContentProviderV01> exteriors;
   std::unique_ptr<VuldoSettlementInteriorContentProviderV01> interiors;
 
-  Copy() {
+  explicit Copy(bool retain_canonical_payload = false) {
     const auto registry = SettlementInstall({}).Registry();
     std::set<std::string> names;
     for (const auto* id : {"VULDO-LOCATION-P03-S14", "VULDO-LOCATION-P01-S02", "VULDO-LOCATION-P05-S20"})
@@ -34,9 +35,10 @@ struct Copy {
         names.insert(name);
     install = std::make_unique<SettlementInstall>(std::vector<std::string>(names.begin(), names.end()));
     content = std::make_shared<VuldoRuntimeContentService>(install->Session());
-    exteriors = std::make_shared<VuldoSettlementExteriorContentProviderV01>(content, install->Profile());
-    interiors =
-        std::make_unique<VuldoSettlementInteriorContentProviderV01>(content, exteriors, install->Profile());
+    exteriors = std::make_shared<VuldoSettlementExteriorContentProviderV01>(content, install->Profile(),
+                                                                            retain_canonical_payload);
+    interiors = std::make_unique<VuldoSettlementInteriorContentProviderV01>(
+        content, exteriors, install->Profile(), retain_canonical_payload);
   }
 };
 
@@ -154,6 +156,36 @@ TEST(SettlementInteriorProvider, EveryPalaceDoorLeadsToOnePalaceWithOneRulerAndS
   saved.PackageSha256 = std::string(64, '0');
   EXPECT_VULDO_ERROR(copy.interiors->Require(palace_id, saved), ErrorKind::InvalidData,
                      "PALACE_HISTORICAL_PACKAGE_NOT_RECOGNIZED:" + palace_id);
+}
+
+TEST(SettlementProviders, WithTheCanonicalPayloadKeptServeTheSameMapsWithTheirTextsAndChargeTheirSize) {
+  const Copy runtime;
+  const Copy canonical(true);
+  // The same settlement, tavern and palace, whose packages are the texts they hold; the interiors have gone
+  // through the whole materialization, with the palace ruler promoted by it.
+  const std::vector<std::pair<std::string, bool>> maps = {{"VULDO-MAP-LOCATION-P03-S14", false},
+                                                          {"VULDO-MAP-INTERIOR-P03-S14-L000-X126-Y010", true},
+                                                          {"VULDO-MAP-INTERIOR-P03-S14-PALACE", true}};
+  std::int64_t charged = 0;
+  for (const auto& [id, interior] : maps) {
+    const auto kept = interior ? canonical.interiors->Require(id) : canonical.exteriors->Require(id);
+    const auto plain = interior ? runtime.interiors->Require(id) : runtime.exteriors->Require(id);
+    ASSERT_FALSE(kept->CanonicalPackageJson.empty()) << id;
+    EXPECT_EQ(kept->CanonicalPackageJson, VuldoNormalizedMapImporterV02::SerializeCanonical(kept->Package));
+    EXPECT_EQ(kept->PackageSha256, Sha256HexLower(kept->CanonicalPackageJson)) << id;
+    EXPECT_EQ(kept->PackageSha256, plain->PackageSha256) << id;
+    EXPECT_EQ(kept->CanonicalManifestJson, plain->CanonicalManifestJson) << id;
+    EXPECT_TRUE(plain->CanonicalPackageJson.empty()) << id;
+    charged +=
+        4 * static_cast<std::int64_t>(kept->CanonicalPackageJson.size() + kept->CanonicalManifestJson.size());
+  }
+  EXPECT_EQ(canonical.content->CacheSnapshot().CurrentBytes, charged);
+  EXPECT_EQ(runtime.content->CacheSnapshot().CurrentBytes,
+            VuldoSettlementExteriorContentProviderV01::RuntimeProductBytes +
+                2 * VuldoSettlementInteriorContentProviderV01::RuntimeProductBytes);
+  // A saved palace comes back by its digest in either mode.
+  const auto palace = canonical.interiors->Require("VULDO-MAP-INTERIOR-P03-S14-PALACE");
+  EXPECT_EQ(canonical.interiors->RequireMatching(*palace)->PackageSha256, palace->PackageSha256);
 }
 
 TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate) {

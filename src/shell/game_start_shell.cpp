@@ -468,7 +468,8 @@ void VuldoGameStartShellV01::OnUpdate() {
     const bool skip = input_->ConsumeSourceMenuBack() || input_->ConsumeSourceMenuConfirm() ||
                       services_.Input->MouseWentDown(0);
     if (vision_->Frame(now, skip)) EnterWorld(false);
-  } else if (state == Screen::Gameplay) {
+  } else if (state == Screen::Gameplay && persistence_error_.empty()) {
+    // A message over play holds the game: the click that closes it is not the player's look or step.
     if (services_.System)
       InputRouter::ApplyPolicy(VuldoGameplayInputStateMachineV03::Policy(session_.InputState),
                                *services_.System);

@@ -86,6 +86,7 @@ wait 30
 state ${work}/sheet.json
 click 640 490
 wait 10
+state ${work}/closed.json
 key F9
 until screen MainMenu 600
 wait 30
@@ -103,6 +104,10 @@ if(NOT statuses STREQUAL "0;0")
   fail("a copy that vanishes during play: exit statuses ${statuses}, not 0 and 0\n${err}")
 endif()
 expect(${work}/sheet.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"escaped_errors\": 0")
+# The click that closes the message is not a look or a turn of the player's.
+file(READ ${work}/sheet.json sheet)
+string(REGEX MATCH "\"heading\": [0-9]+" heading "${sheet}")
+expect(${work}/closed.json "\"screen\": \"Gameplay\"" "${heading}[,\n]")
 expect(${work}/failed.json "\"status\": \"LOAD FAILED: " "\"escaped_errors\": 0")
 expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -71,6 +71,28 @@ TEST_F(InputRouterTest, AChordActsWhenItsLastControlGoesDown) {
   EXPECT_FALSE(router.IntentDown(Intent::Jump));
 }
 
+TEST_F(InputRouterTest, TheQuickMenusKeysActForNoBindingWhileItOwnsThem) {
+  settings.Rebindings.Profiles["ModernQeldmoorStyle"]["Jump"] = {"Left Shift+Return"};
+  const engine::KeyCode right = engine::KeyFromName("Right");
+  const engine::KeyCode shift = engine::KeyFromName("Left Shift");
+  const engine::KeyCode enter = engine::KeyFromName("Return");
+  Frame([&] {
+    input.OnKeyDown(right, false);
+    input.OnKeyDown(shift, false);
+  });
+  router.SetQuickMenuKeysOwned(true);
+  EXPECT_FALSE(router.IntentHeld(Intent::TurnRight));
+  EXPECT_FALSE(router.BindingHeld("Right"));
+  EXPECT_TRUE(router.IntentHeld(Intent::MaximumMovementSpeedOverride)) << "other keys still act";
+  Frame([&] { input.OnKeyDown(enter, false); });
+  EXPECT_TRUE(router.IntentHeld(Intent::TurnRight)) << "each frame begins with the keys free";
+  router.SetQuickMenuKeysOwned(true);
+  EXPECT_FALSE(router.IntentDown(Intent::Jump)) << "nor inside a chord";
+  EXPECT_FALSE(router.IntentHeld(Intent::TurnRight));
+  router.SetQuickMenuKeysOwned(false);
+  EXPECT_TRUE(router.IntentDown(Intent::Jump));
+}
+
 TEST_F(InputRouterTest, ATapLetGoBeforeTheFrameStillActs) {
   settings.Rebindings.Profiles["ModernQeldmoorStyle"]["Jump"] = {"Left Shift+J"};
   const engine::KeyCode shift = engine::KeyFromName("Left Shift");

@@ -41,6 +41,14 @@ const MenuKey* FindMenuKey(engine::KeyCode code) {
   return nullptr;
 }
 
+// The keys of the enhanced HUD's quick menu.
+bool IsQuickMenuKey(engine::KeyCode code) {
+  static const std::array<engine::KeyCode, 6> keys = {
+      engine::KeyFromName("Keypad Enter"), engine::KeyFromName("Up"),    engine::KeyFromName("Down"),
+      engine::KeyFromName("Left"),         engine::KeyFromName("Right"), engine::KeyFromName("Return")};
+  return std::find(keys.begin(), keys.end(), code) != keys.end();
+}
+
 bool IsTrigger(std::int32_t button) {
   return button == static_cast<int>(ControllerButton::LeftTrigger) ||
          button == static_cast<int>(ControllerButton::RightTrigger);
@@ -54,6 +62,7 @@ void InputRouter::BeginFrame(std::int64_t frame, double delta_seconds, const Vul
                              VuldoBindingContextV01 context) {
   frame_ = frame;
   context_ = context;
+  quick_menu_keys_owned_ = false;
   mouse_sensitivity_ = settings.MouseSensitivity;
   controller_sensitivity_ = settings.ControllerSensitivity;
   invert_mouse_y_ = settings.InvertMouseY;
@@ -153,6 +162,12 @@ float InputRouter::ControlStrength(const VuldoBindingControlV01& control) const 
 }
 
 bool InputRouter::Applies(const VuldoInputBindingV01& binding) const {
+  if (quick_menu_keys_owned_ && std::any_of(binding.Controls.begin(), binding.Controls.end(),
+                                            [](const VuldoBindingControlV01& control) {
+                                              return control.Kind == Kind::Key &&
+                                                     IsQuickMenuKey(control.Index);
+                                            }))
+    return false;
   return binding.Context == VuldoBindingContextV01::Any || binding.Context == context_;
 }
 

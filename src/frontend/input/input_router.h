@@ -48,6 +48,9 @@ class InputRouter {
 
   // The focus whose keys and consumed frame the intents give way to; may be null.
   void SetMenuFocus(const VuldoKeyboardMenuFocusV01* focus) { focus_ = focus; }
+  // While set, this frame, no binding that uses a key of the enhanced HUD's quick menu (keypad Enter, the
+  // arrows, Return), alone or in a chord, acts: the quick menu takes those keys. Each frame begins unset.
+  void SetQuickMenuKeysOwned(bool owned) { quick_menu_keys_owned_ = owned; }
   // While set, nothing acts: a rebinding listens for the next control.
   void SetCapturing(bool capturing) { capturing_ = capturing; }
   bool Capturing() const { return capturing_; }
@@ -139,6 +142,7 @@ class InputRouter {
   VuldoBindingContextV01 context_ = VuldoBindingContextV01::Menu;
   std::int64_t frame_ = -1;
   bool capturing_ = false;
+  bool quick_menu_keys_owned_ = false;
   engine::Vec2 sticks_[2]{engine::Vec2{0.0f}, engine::Vec2{0.0f}};
   engine::Vec2 previous_sticks_[2]{engine::Vec2{0.0f}, engine::Vec2{0.0f}};
   bool back_consumed_ = false;

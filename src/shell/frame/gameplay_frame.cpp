@@ -291,6 +291,14 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
       return;
     }
   }
+  // The enhanced HUD's quick menu takes its keys from the bindings while it takes input.
+  if (input != nullptr) {
+    const VuldoGameplayInputPolicyV03 policy =
+        VuldoGameplayInputStateMachineV03::Policy(services_.Session->InputState);
+    input->SetQuickMenuKeysOwned(settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced &&
+                                 RuntimeRunning() && !RestRunning() && policy.WorldInteractionInput &&
+                                 policy.CameraInput);
+  }
   input_step_->DriveGameplayInput(settings, {.Number = frame,
                                              .DeltaSeconds = delta_seconds,
                                              .UnscaledDeltaSeconds = unscaled_delta,

@@ -391,6 +391,9 @@ VuldoSettlementInteriorMaterializedPayloadV01 Materialize(
   RequireData(destination.ParentMapId == d.TargetParentMapId && destination.InteriorMapId == d.TargetMapId,
               "SETTLEMENT_INTERIOR_MATERIALIZATION_RETURN_INVALID");
 
+  // A text of JSON null holds no template; any other text that is no object fails in the reader.
+  RequireData(Trim(template_package_json) != "null", "SETTLEMENT_INTERIOR_TEMPLATE_PACKAGE_NULL");
+  RequireData(Trim(template_manifest_json) != "null", "SETTLEMENT_INTERIOR_TEMPLATE_MANIFEST_NULL");
   const auto template_package = VuldoNormalizedMapImporterV02::ReadPackage(template_package_json);
   const auto template_manifest = VuldoMapPackageCompilerV02::ReadManifest(template_manifest_json);
   RequireData(template_package.Identity.MapId == d.TemplateMapId &&

@@ -243,6 +243,8 @@ class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
           Materializer::Materialize(VuldoNormalizedMapImporterV02::SerializeCanonical(package),
                                     VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(manifest),
                                     Materializer::Describe(target, target, primary));
+      RequireData(Trim(payload.PackageJson) != "null", "SETTLEMENT_INTERIOR_MATERIALIZED_PACKAGE_NULL");
+      RequireData(Trim(payload.ManifestJson) != "null", "SETTLEMENT_INTERIOR_MATERIALIZED_MANIFEST_NULL");
       product.Package = VuldoNormalizedMapImporterV02::ReadPackage(payload.PackageJson);
       product.Manifest = VuldoMapPackageCompilerV02::ReadManifest(payload.ManifestJson);
       product.CanonicalPackageJson = std::move(payload.PackageJson);

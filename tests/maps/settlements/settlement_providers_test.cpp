@@ -217,6 +217,13 @@ TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate)
                          VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package),
                          from->CanonicalManifestJson, stale),
                      ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_SOURCE_IDENTITY_MISMATCH");
+  EXPECT_VULDO_ERROR(VuldoSettlementInteriorPackageMaterializerV01::Materialize(
+                         " null\n", from->CanonicalManifestJson, descriptor),
+                     ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_PACKAGE_NULL");
+  EXPECT_VULDO_ERROR(
+      VuldoSettlementInteriorPackageMaterializerV01::Materialize(
+          VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package), "null", descriptor),
+      ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_MANIFEST_NULL");
   auto elsewhere = descriptor;
   elsewhere.TargetReturnDestinationId = "VULDO-MAP-LOCATION-P03-S15:runtime-return:" + second;
   EXPECT_VULDO_ERROR(VuldoSettlementInteriorPackageMaterializerV01::Materialize("{}", "{}", elsewhere),

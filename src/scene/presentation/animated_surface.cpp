@@ -86,7 +86,12 @@ void VuldoAnimatedSurfaceRuntime::ResetAnimation() {
 void VuldoAnimatedSurfaceRuntime::SetFrame(int frame) {
   RequireInRange(frame >= 0 && std::size_t(frame) < frames_.size(), "frame");
   current_frame_ = frame;
-  if (runtime_material_) runtime_material_->SetTexture(MainTextureProperty, frames_[frame]);
+  ApplyFrame(frames_[frame]);
+}
+
+void VuldoAnimatedSurfaceRuntime::ApplyFrame(const std::shared_ptr<engine::Texture>& texture) {
+  // Every bound slot shows the one copy, so one change animates them all.
+  if (runtime_material_) runtime_material_->SetTexture(MainTextureProperty, texture);
 }
 
 void VuldoAnimatedSurfaceRuntime::OnUpdate() {
@@ -114,7 +119,7 @@ void VuldoAnimatedSurfaceRuntime::AdoptGeneratedSurface(engine::Node& surface_ro
     }
     if (changed) renderer->SetMaterials(std::move(materials));
   }
-  if (!frames_.empty()) SetFrame(current_frame_);
+  if (!frames_.empty()) ApplyFrame(frames_[current_frame_]);
 }
 
 }  // namespace vuldo

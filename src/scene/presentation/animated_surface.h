@@ -58,6 +58,7 @@ class VuldoAnimatedSurfaceRuntime : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  void ApplyFrame(const std::shared_ptr<engine::Texture>& texture);
   struct RendererBinding {
     engine::Handle<engine::Renderer> Target;
     std::size_t MaterialIndex = 0;

@@ -238,14 +238,24 @@ std::shared_ptr<const VuldoClassicSkyRuntimeV01::Sources> LoadSkySources(engine:
 
 }  // namespace
 
-engine::Node& VuldoClassicSkyRuntimeV01::AddObject(std::string name, engine::Node& parent,
-                                                   std::shared_ptr<engine::Mesh> mesh,
-                                                   std::shared_ptr<engine::Material> material) {
+engine::Node& VuldoClassicSkyRuntimeV01::NewMeshObject(std::string name, engine::Node& parent,
+                                                       std::shared_ptr<engine::Mesh> mesh,
+                                                       std::shared_ptr<engine::Material> material) {
   engine::Node& node = GetScene().CreateNode(std::move(name), &parent);
   auto& renderer = node.AddComponent<engine::Renderer>();
   renderer.SetMesh(std::move(mesh));
   renderer.SetMaterial(std::move(material));
   return node;
+}
+
+std::shared_ptr<engine::Material> VuldoClassicSkyRuntimeV01::NewTransparentMaterial(
+    const std::shared_ptr<const engine::Shader>& shader, std::string name,
+    std::shared_ptr<engine::Texture> texture) {
+  auto material = std::make_shared<engine::Material>(shader, std::move(name));
+  material->SetTexture("_MainTex", std::move(texture));
+  material->SetColor("_Color", {1.0f, 1.0f, 1.0f, 1.0f});
+  material->SetQueue(VuldoClassicShadersV01::SkyObjectQueue);
+  return material;
 }
 
 void VuldoClassicSkyRuntimeV01::Configure() {
@@ -264,30 +274,22 @@ void VuldoClassicSkyRuntimeV01::Configure() {
   gradient_material_->SetTexture("_MainTex", gradient_texture_);
   gradient_material_->SetTiling("_MainTex", {float(OriginalGradientTileCount), 1.0f, 0.0f, 0.0f});
   gradient_material_->SetQueue(VuldoClassicShadersV01::SkyGradientQueue);
-  engine::Node& dome = AddObject("VULDO_CLASSIC_SKY_GRADIENT_DOME_V01", GetNode(), CreateInwardSphere(32, 16),
-                                 gradient_material_);
+  engine::Node& dome = NewMeshObject("VULDO_CLASSIC_SKY_GRADIENT_DOME_V01", GetNode(),
+                                     CreateInwardSphere(32, 16), gradient_material_);
   dome_ = engine::Handle<engine::Renderer>(*dome.GetComponent<engine::Renderer>());
 
   const auto object_shader = shaders_.Find(VuldoClassicShaderNamesV01::SkyObject);
   RequireOperation(object_shader != nullptr, "CLASSIC_SKY_TRANSPARENT_SHADER_MISSING");
-  const auto transparent = [&](std::string name, std::shared_ptr<engine::Texture> texture) {
-    auto material = std::make_shared<engine::Material>(object_shader, std::move(name));
-    material->SetTexture("_MainTex", std::move(texture));
-    material->SetColor("_Color", {1.0f, 1.0f, 1.0f, 1.0f});
-    material->SetQueue(VuldoClassicShadersV01::SkyObjectQueue);
-    return material;
-  };
-
-  sun_material_ = transparent("VULDO_CLASSIC_SUN_MATERIAL_V01", sources.Sun);
+  sun_material_ = NewTransparentMaterial(object_shader, "VULDO_CLASSIC_SUN_MATERIAL_V01", sources.Sun);
   sun_ = engine::Handle<engine::Node>(
-      AddObject("VULDO_CLASSIC_SUN_VISUAL_V01", GetNode(), CreateQuad(0.11f), sun_material_));
+      NewMeshObject("VULDO_CLASSIC_SUN_VISUAL_V01", GetNode(), CreateQuad(0.11f), sun_material_));
   engine::Node& star_root = GetScene().CreateNode("VULDO_CLASSIC_STAR_ROOT_V01", &GetNode());
   star_root_ = engine::Handle<engine::Node>(star_root);
   for (int t = 1; t <= 8; ++t) {
-    star_materials_.push_back(
-        transparent(fmt::format("VULDO_CLASSIC_STAR_{:02}_MATERIAL_V01", t), sources.Stars[t - 1].first));
-    engine::Node& batch = AddObject(fmt::format("VULDO_CLASSIC_STAR_BATCH_{:02}_V01", t), star_root,
-                                    CreateStarBatch(t - 1, 8), star_materials_.back());
+    star_materials_.push_back(NewTransparentMaterial(
+        object_shader, fmt::format("VULDO_CLASSIC_STAR_{:02}_MATERIAL_V01", t), sources.Stars[t - 1].first));
+    engine::Node& batch = NewMeshObject(fmt::format("VULDO_CLASSIC_STAR_BATCH_{:02}_V01", t), star_root,
+                                        CreateStarBatch(t - 1, 8), star_materials_.back());
     batch.GetComponent<engine::Renderer>()->SetSortingOrder(10);
   }
   for (int m = 1; m <= 2; ++m) {
@@ -295,10 +297,10 @@ void VuldoClassicSkyRuntimeV01::Configure() {
     LogInformation(fmt::format("VULDO_CLASSIC_SKY_SOURCE member={};frames={};palette=PAL.COL",
                                sources.MoonMembers[m - 1], frames.size()));
     moon_frames_.push_back(frames);
-    moon_materials_.push_back(
-        transparent(fmt::format("VULDO_CLASSIC_MOON_{:02}_MATERIAL_V01", m), frames[0]));
-    moons_.emplace_back(AddObject(fmt::format("VULDO_CLASSIC_MOON_{:02}_VISUAL_V01", m), GetNode(),
-                                  CreateQuad(kMoonHalfSizes[m - 1]), moon_materials_.back()));
+    moon_materials_.push_back(NewTransparentMaterial(
+        object_shader, fmt::format("VULDO_CLASSIC_MOON_{:02}_MATERIAL_V01", m), frames[0]));
+    moons_.emplace_back(NewMeshObject(fmt::format("VULDO_CLASSIC_MOON_{:02}_VISUAL_V01", m), GetNode(),
+                                      CreateQuad(kMoonHalfSizes[m - 1]), moon_materials_.back()));
   }
   environment_active_ = true;
   result_ = "PASS_SOURCE_DERIVED";

@@ -109,8 +109,13 @@ class VuldoClassicSkyRuntimeV01 : public engine::Component {
 
  private:
   void UpdateGradient(float day_fraction, float daylight);
-  engine::Node& AddObject(std::string name, engine::Node& parent, std::shared_ptr<engine::Mesh> mesh,
-                          std::shared_ptr<engine::Material> material);
+  // The sun, star and moon recipe: `texture` times a white colour whose alpha fades it, in the sky-object
+  // queue.
+  static std::shared_ptr<engine::Material> NewTransparentMaterial(
+      const std::shared_ptr<const engine::Shader>& shader, std::string name,
+      std::shared_ptr<engine::Texture> texture);
+  engine::Node& NewMeshObject(std::string name, engine::Node& parent, std::shared_ptr<engine::Mesh> mesh,
+                              std::shared_ptr<engine::Material> material);
 
   const engine::ShaderLibrary& shaders_;
   std::string result_ = "NOT_CONFIGURED";

@@ -78,7 +78,7 @@ void Horizon::Configure(const VuldoNormalizedMapPackage& package,
   // The floor's material, with its weather binding registered on that material's batch.
   const auto material_of = [&](const VuldoNormalizedSurfaceDescriptor& floor) -> Batch& {
     std::shared_ptr<engine::Material> material;
-    std::optional<WeatherBinding> weather;
+    std::optional<HorizonWeatherBinding> weather;
     if (floor.LiquidFamilyId && !IsBlank(*floor.LiquidFamilyId) && catalog.WaterMaterial) {
       material = catalog.WaterMaterial;
     } else if (floor.Kind == "DryChasm" && catalog.DryChasmMaterial) {
@@ -98,7 +98,8 @@ void Horizon::Configure(const VuldoNormalizedMapPackage& package,
         auto snow_material =
             snow.empty() ? material
                          : resolve(snow, binding.TransparencyMode, "OUTDOOR_HORIZON_SNOW_MATERIAL_REQUIRED:");
-        weather = WeatherBinding{binding.TextureIdentity, rain, snow, material, rain_material, snow_material};
+        weather = HorizonWeatherBinding{binding.TextureIdentity, rain,         snow, material,
+                                        rain_material,           snow_material};
       }
     }
     Batch& batch = batch_of(material);
@@ -197,7 +198,7 @@ void Horizon::BuildBatch(const Batch& batch, int index) {
   renderer.SetMesh(std::move(mesh));
   renderer.SetMaterial(batch.Material);
   if (!batch.Weather) return;
-  const WeatherBinding& w = *batch.Weather;
+  const HorizonWeatherBinding& w = *batch.Weather;
   node.AddComponent<VuldoWeatherSurfaceRuntimeV01>().BindSlot(
       0, w.NormalIdentity, w.RainIdentity, w.SnowIdentity, w.NormalMaterial, w.RainMaterial, w.SnowMaterial);
   ++WeatherBoundRendererCount;

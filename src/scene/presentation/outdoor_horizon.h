@@ -63,11 +63,11 @@ class VuldoOutdoorHorizonRuntimeV01 : public engine::Component {
   std::string Result = "NOT_CONFIGURED";
 
  private:
-  struct WeatherBinding {
+  struct HorizonWeatherBinding {
     std::string NormalIdentity, RainIdentity, SnowIdentity;
     std::shared_ptr<engine::Material> NormalMaterial, RainMaterial, SnowMaterial;
 
-    bool HasSameIdentity(const WeatherBinding& other) const {
+    bool HasSameIdentity(const HorizonWeatherBinding& other) const {
       return NormalIdentity == other.NormalIdentity && RainIdentity == other.RainIdentity &&
              SnowIdentity == other.SnowIdentity;
     }
@@ -75,7 +75,7 @@ class VuldoOutdoorHorizonRuntimeV01 : public engine::Component {
   struct Batch {
     std::shared_ptr<engine::Material> Material;
     std::vector<HorizonQuad> Quads;
-    std::optional<WeatherBinding> Weather;
+    std::optional<HorizonWeatherBinding> Weather;
   };
 
   void BuildBatch(const Batch& batch, int index);

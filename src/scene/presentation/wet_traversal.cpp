@@ -224,7 +224,7 @@ bool VuldoWetChasmTraversalRuntime::IsLava(std::uint64_t cell) const {
   return lava_cells_.contains(cell);
 }
 
-std::optional<float> VuldoWetChasmTraversalRuntime::FloorElevation(std::uint64_t cell) const {
+std::optional<float> VuldoWetChasmTraversalRuntime::TryGetFloorElevation(std::uint64_t cell) const {
   if (const auto created = created_floor_elevations_.find(cell); created != created_floor_elevations_.end())
     return created->second;
   if (const auto projected = projected_chasms_.find(cell); projected != projected_chasms_.end())
@@ -302,7 +302,7 @@ std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetDryExi
   const auto [feet, cell] = Locate(feet_position);
   const std::uint64_t key = Key(cell);
   if (!IsLiquidCell(key) || submerged_passage_cells_.contains(key)) return std::nullopt;
-  return ExitCore(feet, cell, desired_direction, true);
+  return TryGetChasmExitCore(feet, cell, desired_direction, true);
 }
 
 std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmExit(Vec3 feet_position,
@@ -311,12 +311,11 @@ std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmE
   const std::uint64_t key = Key(cell);
   if (!HasChasm(key) || submerged_passage_cells_.contains(key) || !BelowRaisedTop(key, feet.y))
     return std::nullopt;
-  return ExitCore(feet, cell, desired_direction, false);
+  return TryGetChasmExitCore(feet, cell, desired_direction, false);
 }
 
-std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::ExitCore(Vec3 feet, Cell cell,
-                                                                             Vec3 desired_direction,
-                                                                             bool raised_landing) {
+std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmExitCore(
+    Vec3 feet, Cell cell, Vec3 desired_direction, bool raised_landing) {
   namespace bridge = VuldoPrismCoordinateBridgeV01;
   const engine::Node* root = &GetNode();
   const Vec3 d = bridge::PrismWorldDirectionToMapLocal(root, desired_direction);
@@ -350,8 +349,8 @@ std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::ExitCore(Vec
   const float step_length = glm::length(world_step);
   exit.Direction = step_length > 1e-5f ? world_step / step_length : Vec3(0.0f);
 
-  const std::optional<float> next_floor = FloorElevation(next);
-  const std::optional<float> own_floor = FloorElevation(Key(cell));
+  const std::optional<float> next_floor = TryGetFloorElevation(next);
+  const std::optional<float> own_floor = TryGetFloorElevation(Key(cell));
   if (!next_floor || !own_floor) return std::nullopt;
   float target = *next_floor;
   if (lands_raised && *raised_top > target) target = *raised_top;

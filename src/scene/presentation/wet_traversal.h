@@ -133,13 +133,14 @@ class VuldoWetChasmTraversalRuntime : public engine::Component {
   bool HasChasm(std::uint64_t cell) const;
   bool IsLiquidCell(std::uint64_t cell) const;
   bool IsLava(std::uint64_t cell) const;
-  std::optional<float> FloorElevation(std::uint64_t cell) const;
+  std::optional<float> TryGetFloorElevation(std::uint64_t cell) const;
   std::optional<float> RaisedTop(std::uint64_t cell) const;
   // The position in the root's space and its cell.
   std::pair<engine::Vec3, VuldoTraversalCellV01> Locate(engine::Vec3 world_position);
   bool BelowRaisedTop(std::uint64_t cell, float local_y) const;
-  std::optional<VuldoTraversalExitV01> ExitCore(engine::Vec3 feet, VuldoTraversalCellV01 cell,
-                                                engine::Vec3 desired_direction, bool raised_landing);
+  std::optional<VuldoTraversalExitV01> TryGetChasmExitCore(engine::Vec3 feet, VuldoTraversalCellV01 cell,
+                                                           engine::Vec3 desired_direction,
+                                                           bool raised_landing);
 
   VuldoWetChasmTraversalStateV01 state_;
   bool uses_source_wilderness_water_ = false;

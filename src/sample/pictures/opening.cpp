@@ -76,27 +76,26 @@ constexpr std::array<Page, 3> HistoryPages = {{
     {"The Oath of the Nine",
      "Nine provinces share the island of Velmarra, from the pine hills of Corvath to the warm lakes of "
      "Vossmere. Long ago their lords climbed the chalk hill of Castrel and swore one oath upon a red jewel, "
-     "the Cinder Stone, and the Stone kept their words. Since that day the nine have quarrelled, traded and "
+     "the Cinder Stone. Since that day the nine have quarrelled, traded and "
      "married, but they have never made war on one another."},
-    {"The Keeper of the Stone",
-     "The Stone lies beneath the palace, and a keeper watches it for the crown. The last keeper was Kessok "
-     "Morvek, a patient and clever man, who came to think the oath a tired habit that only one will could "
-     "hold: his own. The first emperors made the Staff of Umbrix, which alone can still the Stone. Kessok "
-     "broke it into eight pieces and hid them in the outer provinces."},
+    {"The Staff of Umbrix",
+     "The Stone lies beneath the palace, and a keeper watches it for the crown. The first emperors made the "
+     "Staff of Umbrix, which alone can still the Stone, and kept it close by. At court, Kessok Morvek, a "
+     "patient and clever man, came to think the oath a tired habit that only one will could hold: his own."},
     {"This Year",
-     "Now the palace is his. Emperor Dromar Varnholt is his prisoner, and the Stone grows warm beneath the "
-     "throne."},
+     "Now the palace is his. Nobody has seen Emperor Dromar Varnholt since its gates closed, the Staff of "
+     "Umbrix is gone, and the Stone grows warm beneath the throne."},
 }};
 
 // The nine slides of the story, each under its picture.
 constexpr std::array<std::string_view, 9> StoryWords = {{
     "This spring the gates of Castrel closed, and no herald rode out of them again.",
     "Beneath the palace the Cinder Stone began to glow, red as a coal in the dark.",
-    "Kessok Morvek, its keeper, sat down on the Emperor's throne and called it guardianship.",
-    "The Staff of Umbrix, which alone can still the Stone, he broke in eight and scattered.",
-    "The Emperor's seer, Ilvra Vellamor, tried to warn him. Kessok bound her inside the Stone.",
+    "Kessok Morvek sat down on the Emperor's empty throne and called it guardianship.",
+    "The Staff of Umbrix, which alone can still the Stone, was gone from its place.",
+    "The Emperor's seer, Ilvra Vellamor, tried to warn him, and was heard no more.",
     "Across the nine provinces lords began to distrust one another, and the roads grew dangerous.",
-    "On the Castrel road the keeper's men took you, for no crime that anyone would name.",
+    "On the Castrel road Kessok's men took you, for no crime that anyone would name.",
     "They threw you into a cell beneath the hills, and forgot you.",
     "But in the dark a voice is calling your name.",
 }};

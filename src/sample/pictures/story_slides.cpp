@@ -1,6 +1,6 @@
-// The pictures of the story's nine slides: the palace shut, the Stone aglow, the keeper on the throne, the
-// broken staff, the seer in the Stone, the uneasy realm, the arrest on the road, the cell, and the voice in
-// the dark. Each is a small scene of the kit's shapes and the people's jointed figures.
+// The pictures of the story's nine slides: the palace shut, the Stone aglow, Kessok on the throne, the
+// staff's empty cloth, the seer fading into the dark, the uneasy realm, the arrest on the road, the cell,
+// and the voice in the dark. Each is a small scene of the kit's shapes and the people's jointed figures.
 
 #include <algorithm>
 #include <array>
@@ -46,17 +46,6 @@ void Spire(PictureCanvas& canvas, std::int32_t centre, std::int32_t base, std::i
     const std::int32_t half = width * (height - row) / (2 * height);
     for (std::int32_t x = centre - half; x <= centre + half; ++x)
       canvas.SetShade(x, base - row, ramp, level + (x < centre ? 30 : -20));
-  }
-}
-
-// A thick straight bar from (x0, y0) to (x1, y1).
-void Bar(PictureCanvas& canvas, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-         std::int32_t thickness, SampleRamp ramp, std::int32_t level) {
-  for (std::int32_t t = 0; t < thickness; ++t) {
-    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
-    const std::int32_t dx = steep ? t : 0;
-    const std::int32_t dy = steep ? 0 : t;
-    canvas.Line(x0 + dx, y0 + dy, x1 + dx, y1 + dy, RampIndex(ramp, std::clamp(level - t * 2, 0, 15)));
   }
 }
 
@@ -143,7 +132,7 @@ void Stone(PictureCanvas& c, SampleRandom& random) {
   c.Set(100, 34, RampIndex(SampleRamp::Pale, 15));
 }
 
-// The keeper, hooded and robed, on the Emperor's gilded throne.
+// Kessok, hooded and robed, on the Emperor's gilded throne.
 void Keeper(PictureCanvas& c, SampleRandom& /*random*/) {
   Gradient(c, SampleRamp::Heather, 30, 70, 0, 70);
   Gradient(c, SampleRamp::Stone, 60, 30, 70, H);
@@ -164,45 +153,29 @@ void Keeper(PictureCanvas& c, SampleRandom& /*random*/) {
   c.Set(110, 36, RampIndex(SampleRamp::Flame, 15));
 }
 
-// The staff's eight pieces on a dark cloth, each catching the light.
-void BrokenStaff(PictureCanvas& c, SampleRandom& random) {
+// The dark cloth on which the staff lay, empty: only its unfaded shape across the weave and the dents of
+// its two brass caps are left.
+void EmptyCloth(PictureCanvas& c, SampleRandom& random) {
   const TilingTexture weave(random, 64, 8);
   for (std::int32_t y = 0; y < H; ++y)
     for (std::int32_t x = 0; x < W; ++x)
       c.SetShade(x, y, SampleRamp::Heather, 40 + (weave.At(x, y) - 128) / 5);
   Glow(c, 108, 46, 60, SampleRamp::Heather, 110);
-  constexpr std::array<std::array<std::int32_t, 4>, 8> Pieces = {{
-      {22, 20, 50, 30},
-      {66, 14, 92, 8},
-      {120, 12, 146, 22},
-      {166, 26, 194, 16},
-      {28, 62, 52, 74},
-      {74, 56, 100, 66},
-      {122, 66, 150, 58},
-      {168, 60, 192, 76},
-  }};
-  for (const auto& [x0, y0, x1, y1] : Pieces) {
-    Bar(c, x0, y0, x1, y1, 4, SampleRamp::Wood, 12);
-    c.ShadeRect((x0 + x1) / 2 - 1, (y0 + y1) / 2 - 1, 3, 5, SampleRamp::Brass, 220);
-    c.Set(x0, y0 - 1, RampIndex(SampleRamp::Pale, 15));
-    c.Set(x1, y1 - 1, RampIndex(SampleRamp::Pale, 14));
-  }
+  for (std::int32_t y = 0; y < H; ++y)
+    for (std::int32_t x = 0; x < W; ++x) {
+      // The band where the staff kept the light off: a thin stripe from lower left to upper right.
+      const std::int32_t across = std::abs((y - 76) * 176 + (x - 20) * 60) / 186;
+      if (x >= 20 && x <= 196 && across <= 3)
+        c.SetShade(x, y, SampleRamp::Heather, 120 + (weave.At(x, y) - 128) / 8);
+    }
+  c.ShadeEllipse(16, 73, 8, 7, SampleRamp::Heather, 20);
+  c.ShadeEllipse(192, 13, 8, 7, SampleRamp::Heather, 20);
 }
 
-// The seer's pale face within the red Stone, her eyes shut.
+// The seer's pale face fading into the dark, her eyes shut.
 void Seer(PictureCanvas& c, SampleRandom& random) {
   Gradient(c, SampleRamp::Ink, 20, 50, 0, H);
-  Glow(c, 108, 46, 60, SampleRamp::Blood, 120);
-  // The Stone cut in facets: a tall lozenge, lighter on its upper left.
-  for (std::int32_t y = 2; y < H - 2; ++y) {
-    const std::int32_t half = 46 - std::abs(y - 46);
-    for (std::int32_t x = 108 - half; x <= 108 + half; ++x) {
-      const std::int32_t facet = (x < 108 ? 30 : -10) + (y < 46 ? 20 : -20);
-      c.SetShade(x, y, SampleRamp::Blood, 140 + facet + KitHash(x, y, 5) / 40);
-    }
-  }
-  c.Line(108, 2, 108, H - 3, RampIndex(SampleRamp::Blood, 13));
-  c.Line(62, 46, 154, 46, RampIndex(SampleRamp::Blood, 6));
+  Glow(c, 108, 46, 50, SampleRamp::Pale, 60);
   // Her silver hair falls to her shoulders behind the face.
   c.ShadeEllipse(92, 18, 32, 30, SampleRamp::Pale, 170);
   c.ShadeRect(92, 32, 6, 34, SampleRamp::Pale, 150);
@@ -211,6 +184,10 @@ void Seer(PictureCanvas& c, SampleRandom& random) {
   c.FillRect(101, 37, 5, 1, RampIndex(SampleRamp::Skin, 4));
   c.FillRect(111, 37, 5, 1, RampIndex(SampleRamp::Skin, 4));
   c.FillRect(105, 49, 7, 1, RampIndex(SampleRamp::Skin, 5));
+  // The dark closes over her from below.
+  for (std::int32_t y = 56; y < H; ++y)
+    for (std::int32_t x = 80; x < 136; ++x)
+      if (KitHash(x, y, 6) % 24 < y - 50) c.SetShade(x, y, SampleRamp::Ink, 30);
   Stars(c, random, 30, H);
 }
 
@@ -239,7 +216,7 @@ void Realm(PictureCanvas& c, SampleRandom& random) {
   c.Bevel(104, 42, 9, 8, SampleRamp::Brass, 1);
 }
 
-// Dusk on the road to Castrel: two of the keeper's guards lead a prisoner away towards the city.
+// Dusk on the road to Castrel: two of Kessok's guards lead a prisoner away towards the city.
 void Road(PictureCanvas& c, SampleRandom& random) {
   Gradient(c, SampleRamp::Flame, 200, 90, 0, 50);
   const TilingNoise hills(random, W, 24);
@@ -320,7 +297,7 @@ void Voice(PictureCanvas& c, SampleRandom& random) {
 
 PictureCanvas StoryVignette(int slide, SampleRandom& random) {
   using Scene = void (*)(PictureCanvas&, SampleRandom&);
-  constexpr std::array<Scene, 9> Scenes = {Castrel, Stone, Keeper, BrokenStaff, Seer,
+  constexpr std::array<Scene, 9> Scenes = {Castrel, Stone, Keeper, EmptyCloth, Seer,
                                            Realm,   Road,  Cell,   Voice};
   RequireArgument(slide >= 0 && slide < static_cast<int>(Scenes.size()), "slide");
   PictureCanvas canvas(W, H);

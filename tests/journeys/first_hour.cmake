@@ -1,5 +1,6 @@
 # The first journey, played by input alone (first_hour.script), twice with the same seed: both runs leave the
-# same saves, and a new run that loads the first stands in the last barred door's cell again, in the dungeon.
+# same saves, and a new run that loads the first stands in the last barred door's cell again, in the dungeon;
+# the music follows the screens, the places and the fight.
 # The second save, made on arriving in the home town, is left in journey-first-hour-save/ of the build for the
 # town's journey. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
@@ -34,6 +35,18 @@ foreach(run one two)
 endforeach()
 
 set(dungeon "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
+# The music: the opening's under the opening, none in the main menu, the character sheet's one piece from the
+# first page of creation to the portrait, the dungeon's, the fight's while a foe is near, the town's jingle on
+# arrival and then the weather's.
+set(music "\"music\": \"VuldoOriginalAudio/")
+expect(${work}/one/opening.json "\"screen\": \"OpeningAnimation\"" "${music}PERCNTRO\"")
+expect(${work}/one/menu.json "\"screen\": \"MainMenu\"" "\"music\": \"\"")
+expect(${work}/one/result.json "${music}SHEET\"")
+expect(${work}/one/portrait.json "\"screen\": \"Portrait\"" "${music}SHEET\"")
+expect(${work}/one/arrived.json "${music}DEPTHS2\"")
+expect(${work}/one/rat.json "${music}FIGHT\"")
+expect(${work}/one/town.json "${music}TOWNBELL\"")
+expect(${work}/one/town_later.json "\"weather\": \"Overcast\"" "${music}GREYDAY\"")
 expect(${work}/one/result.json "\"screen\": \"QuestionnaireResult\"" "\"status\": \"CLASS ")
 expect(${work}/one/arrived.json "\"screen\": \"Gameplay\"" "${dungeon}" "\"cell_x\": 2," "\"cell_y\": 26,")
 file(READ ${work}/one/arrived.json arrived)

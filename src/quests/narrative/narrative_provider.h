@@ -31,8 +31,8 @@ inline constexpr std::string_view NarrativeIndexRelativePath =
 
 // Whether the active copy has descriptive texts for the map; decodes nothing.
 bool HasDescriptiveMap(std::string_view map_id);
-// Whether the active copy has the quest registry: false when its description had no narrative section, and
-// then there are no quests and no speech.
+// Whether the active copy has the quest registry: false when its description's narrative section had no
+// quest core, and then there are no quests.
 bool HasQuestCore();
 // Whether the active copy has speech: false when its description's narrative section had none, which the
 // launcher has already said.

@@ -67,7 +67,6 @@ void BuildGalleryRoom(engine::Scene& scene, DevRoomRun& run) {
 
   engine::Node& pages_root = scene.CreateNode("GALLERY_PAGES", &root);
   std::vector<engine::Handle<engine::Node>> pages;
-  std::int32_t ready = 0;
   for (const DevRoomPageRecord* page : GalleryOrder(index, settings)) {
     std::vector<const DevRoomAssetRecord*> assets;
     for (const DevRoomAssetRecord* asset : index.EnumeratePage(page->PageKey))
@@ -97,7 +96,6 @@ void BuildGalleryRoom(engine::Scene& scene, DevRoomRun& run) {
         Rooms::CreateExhibit(scene, node, *assets[p * per_page + j], position,
                              lying ? Rooms::ExhibitStance::Lying : Rooms::ExhibitStance::Standing,
                              settings.PreviewScale);
-        ++ready;
       }
       pages.emplace_back(node);
     }
@@ -112,7 +110,6 @@ void BuildGalleryRoom(engine::Scene& scene, DevRoomRun& run) {
   loader.catalog = engine::Handle<DevRoomCatalogRuntimeAccess>(catalog);
   root.AddComponent<DevRoomGeneratedRoom>().Report = Rooms::Validate(
       scene, pages_root, index.Document().Contract, index.Document().Contract.PrismReadyCount, pages);
-  (void)ready;
   root.SetActive(true);
 
   K::CreateRig(scene, {.Position = {0.0f, 0.0f, -2.0f}, .Pitch = -12.0f});

@@ -1,11 +1,33 @@
 #include "tools/dev_rooms/proving_ground_room.h"
 
+#include <filesystem>
+
+#include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "engine/platform/loop.h"
 #include "engine/scene/camera.h"
 #include "tools/dev_rooms/room_kit.h"
 
 namespace vuldo::dev_room_catalog {
+namespace {
+
+// The rules documents' folder below the content root's streaming assets.
+std::string DataRoot(const VuldoContentRoots& roots) {
+  return (std::filesystem::path(roots.ResolveStreamingAssets({})) / "VuldoGlobalRpgV01").string();
+}
+
+// The rules of the active copy, each document resolved through the direct content requests; without an
+// active copy, the documents of the content root's folder.
+VuldoGlobalRpgRegistryV01 LoadRules(VuldoContentContext& content) {
+  if (!content.SourceRuntime().Active()) return VuldoGlobalRpgRegistryV01::Load(DataRoot(content.Roots()));
+  return VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
+    return VuldoDirectContentRequestV01::RequireAsset(
+               content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+        .ArtifactPath;
+  });
+}
+
+}  // namespace
 
 void BuildProvingGroundRoom(engine::Scene& scene, DevRoomRun& run) {
   const auto* platform = scene.FindSystem<engine::PlatformServices>();
@@ -23,16 +45,7 @@ void BuildProvingGroundRoom(engine::Scene& scene, DevRoomRun& run) {
   camera.SetClearColor({0.05f, 0.06f, 0.09f, 1});
   camera.SetMain(true);
   VuldoMagicGlobalRpgProvingGroundV01::EnsureForActiveScene(
-      scene,
-      [&run] {
-        VuldoContentContext& content = run.Content();
-        return VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
-          return VuldoDirectContentRequestV01::RequireAsset(
-                     content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
-              .ArtifactPath;
-        });
-      },
-      loop != nullptr ? &loop->Input() : nullptr);
+      scene, [&run] { return LoadRules(run.Content()); }, loop != nullptr ? &loop->Input() : nullptr);
 }
 
 }  // namespace vuldo::dev_room_catalog

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/json/reader.h"
+#include "base/text/strings.h"
 #include "tools/dev_rooms/registry_properties.h"
 
 namespace vuldo::dev_room_registry {
@@ -21,8 +22,6 @@ void RequireSchema(const json::Value& object, const char* expected, const std::s
   RequireData(found == expected, "Unsupported Dev Room schema '{}' at '{}:{}'; expected '{}'.", found, path,
               line, expected);
 }
-
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
 }  // namespace
 

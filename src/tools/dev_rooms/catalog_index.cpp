@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 
 namespace vuldo::dev_room_catalog {
 namespace {
@@ -11,9 +12,6 @@ namespace {
 constexpr const char* Group = "GROUP";
 constexpr const char* Leaf = "LEAF";
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
 bool IsBlankText(const std::optional<std::string>& text) { return !text || IsBlank(std::string_view(*text)); }
 
 void RequireNonEmpty(std::string_view value, std::string_view label) {

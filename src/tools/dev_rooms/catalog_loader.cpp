@@ -6,15 +6,12 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/json/serialize.h"
+#include "base/text/strings.h"
 
 namespace vuldo::dev_room_catalog {
 namespace {
 
 constexpr std::uint64_t MaxCatalogBytes = std::uint64_t{256} << 20;
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
 
 void RequireEqual(const std::string& actual, std::string_view expected, std::string_view field) {
   RequireOperation(actual == expected, "Dev Room contract field '{}' is '{}', expected '{}'.", field, actual,

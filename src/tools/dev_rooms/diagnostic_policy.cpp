@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 
 namespace vuldo::dev_room_catalog {
 namespace {
@@ -60,10 +61,6 @@ constexpr std::array<ClassRule, 10> ClassRules = {{
 }};
 
 constexpr const char* InteractionFamily = "FAM-DATA-INTERACTION";
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
 
 bool IsPlaceholderWithStagedPath(const DevRoomAssetRecord& record) {
   return record.PlaceholderRequired && record.StagedAssetProjectPath &&

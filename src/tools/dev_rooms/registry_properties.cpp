@@ -3,13 +3,9 @@
 #include <limits>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 
 namespace vuldo::dev_room_registry {
-namespace {
-
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
-
-}  // namespace
 
 std::optional<std::string> OptionalString(const json::Value& object, std::string_view name,
                                           std::string_view where) {

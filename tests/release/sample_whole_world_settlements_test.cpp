@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -111,13 +112,21 @@ TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseIm
         exits.insert(transition.DestinationId.substr(0, transition.DestinationId.find(':')));
     EXPECT_EQ(exits, std::set<std::string>{interior->ParentMapId}) << mif;
     if (product->Package.Levels.size() < 2) continue;
-    // A building of several floors has stairs from each floor to another.
+    // A building of several floors has stairs from each floor to another; the ground floor, where the
+    // player comes in, has floors above it only, so its stairs lead up.
     ++several_floors;
+    const auto ground = std::ranges::find_if(product->Package.Levels, [](const auto& l) {
+                          return l.IsStartingLevel;
+                        })->LevelId;
     std::set<std::string> floors_with_stairs;
     for (const auto& transition : product->Package.LevelTransitions())
       if (transition.DestinationId.find(":cell:") != std::string::npos &&
-          !transition.DestinationId.starts_with(transition.LevelId + ":"))
+          !transition.DestinationId.starts_with(transition.LevelId + ":")) {
         floors_with_stairs.insert(transition.LevelId);
+        if (transition.LevelId == ground) {
+          EXPECT_EQ(transition.Kind, "LEVEL_UP") << transition.TransitionId;
+        }
+      }
     EXPECT_EQ(floors_with_stairs.size(), product->Package.Levels.size()) << mif;
   }
   // Some of the sample's buildings have more than one floor.

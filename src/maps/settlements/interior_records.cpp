@@ -13,6 +13,7 @@
 #include "base/text/ordinal.h"
 #include "base/text/strings.h"
 #include "maps/model/provenance_texts.h"
+#include "maps/settlements/location_compiler.h"
 
 namespace vuldo::VuldoSettlementInteriorInstanceCompilerV01 {
 namespace {
@@ -154,11 +155,13 @@ void ValidateCatalog(const VuldoSettlementInteriorInstanceCatalogV01& catalog,
   // The rest was measured; the two sums hold for any data.
   RequireData(
       catalog.Schema == CatalogSchema && catalog.Result == "PASS" && catalog.CompilerId == CompilerId &&
-          catalog.GlobalQdaSha256.size() == 64 && catalog.SettlementPlanCount == 257 &&
+          catalog.GlobalQdaSha256.size() == 64 &&
+          catalog.SettlementPlanCount == VuldoSettlementLocationCompilerV01::SettlementCount &&
           catalog.DispatchRules.size() == 16 && slots.size() == 16 && catalog.MenuSurfaceCount == surfaces &&
           catalog.InteriorEntranceCount == entrances && catalog.SpecialGateSurfaceCount == gates &&
           catalog.SourceNoOpSurfaceCount == 0 && catalog.InteriorInstanceCount == interiors &&
-          catalog.PalaceInstanceCount == 257 && catalog.OrdinaryInteriorInstanceCount == ordinary &&
+          catalog.PalaceInstanceCount == VuldoSettlementLocationCompilerV01::SettlementCount &&
+          catalog.OrdinaryInteriorInstanceCount == ordinary &&
           catalog.MenuSurfaces.size() == static_cast<std::size_t>(surfaces) &&
           catalog.InteriorInstances.size() == static_cast<std::size_t>(catalog.InteriorInstanceCount) &&
           catalog.InteriorEntranceCount == entry_count && catalog.SpecialGateSurfaceCount == gate_count &&

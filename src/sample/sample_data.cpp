@@ -20,9 +20,13 @@ std::string_view SampleDataText(std::string_view name) {
 }
 
 SampleBlocks ReadSampleBlocks(std::string_view file, bool numbered) {
+  return ParseSampleBlocks(file, SampleDataText(file), numbered);
+}
+
+SampleBlocks ParseSampleBlocks(std::string_view file, std::string_view text, bool numbered) {
   SampleBlocks blocks;
   std::vector<std::string>* current = nullptr;
-  for (std::string_view line : Split(SampleDataText(file), '\n')) {
+  for (std::string_view line : Split(text, '\n')) {
     if (Trim(line).empty()) continue;
     const bool opens = numbered ? line.size() == 5 && line[0] == '#' && line[1] >= '0' && line[1] <= '9'
                                 : line.starts_with("== ");

@@ -23,6 +23,8 @@ using SampleBlocks = std::map<std::string, std::vector<std::string>>;
 // or a comment ("#" first) is one item, trimmed. Invalid data for a block given twice or an item before the
 // first block.
 SampleBlocks ReadSampleBlocks(std::string_view file, bool numbered);
+// The same for `text`, as if it were data/<file>.
+SampleBlocks ParseSampleBlocks(std::string_view file, std::string_view text, bool numbered);
 
 // Invalid data "SAMPLE_DATA_INVALID:<file>: <rule>".
 [[noreturn]] void FailSampleData(std::string_view file, std::string_view rule);

@@ -49,30 +49,33 @@ TEST(SampleMainQuest, RefusesSpokenTextsThatOutrunTheirCuesAndLongUnspokenOnes) 
       {{"cinder stone", 1404, {Words(19)}, {}, 1},
        "SAMPLE_DATA_INVALID:main_quest.txt: cinder stone: 2 subtitle pages for 1 cues"},
       // Three clips are two cues; after five full lines, the long name opens a seventh line.
-      {{"early death", 1402, {Words(35) + " %pcn"}, {}, 3},
+      {{"early death", 1402, {Words(35) + " %pcn"}, {"pcn"}, 3},
        "SAMPLE_DATA_INVALID:main_quest.txt: early death: 3 subtitle pages for 2 cues"},
       // 34 words of nine letters are 339 characters; %pcf makes them 365 with a long name.
-      {{"stage 2 lead item", 2011, {Words(34) + " %pcf"}, {}, 0},
+      {{"stage 2 lead item", 2011, {Words(34) + " %pcf"}, {"pcf"}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 lead item: 350 characters or more with a long name"},
       {{"stage 2 FAILURE", 2019, {" "}, {}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 FAILURE: an empty text"},
       // An oath is an exclamation of its own ("By the mist!"): not inside a sentence, nor before a stop.
-      {{"stage 4 INITIAL_OFFER", 2034, {"They say you follow a voice, %oth. I hear one too."}, {}, 0},
+      {{"stage 4 INITIAL_OFFER", 2034, {"They say you follow a voice, %oth. I hear one too."}, {"oth"}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 4 INITIAL_OFFER: an oath inside a sentence: They say you "
        "follow a voice, %oth. I hear one too."},
-      {{"stage 4 INITIAL_OFFER", 2034, {"They say you follow a voice. %oth. I hear one too."}, {}, 0},
+      {{"stage 4 INITIAL_OFFER", 2034, {"They say you follow a voice. %oth. I hear one too."}, {"oth"}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 4 INITIAL_OFFER: an oath inside a sentence: They say you "
        "follow a voice. %oth. I hear one too."},
-      {{"stage 4 INITIAL_OFFER", 2034, {"%oth, welcome."}, {}, 0},
+      {{"stage 4 INITIAL_OFFER", 2034, {"%oth, welcome."}, {"oth"}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 4 INITIAL_OFFER: an oath inside a sentence: %oth, "
        "welcome."},
+      // Only the giver's branches have an oath; a vision names the player and nothing else.
+      {{"stage 3 vision", 1296, {"Go now, %pcf. %oth"}, {"pcn", "pcf"}, 9},
+       "SAMPLE_TEMPLATE_INVALID:stage 3 vision:0: the token %oth is not allowed here"},
   };
   for (const auto& c : cases)
     EXPECT_VULDO_ERROR(CheckSampleQuestText(c.Text), ErrorKind::InvalidData, c.Message) << c.Text.Role;
   EXPECT_NO_THROW(CheckSampleQuestText({"cinder stone", 1404, {Words(18)}, {}, 1}));
   EXPECT_NO_THROW(CheckSampleQuestText({"stage 2 lead item", 2011, {Words(34)}, {}, 0}));
   EXPECT_NO_THROW(CheckSampleQuestText(
-      {"stage 4 INITIAL_OFFER", 2034, {"%oth Welcome. Sit! %oth Come closer. %oth"}, {}, 0}));
+      {"stage 4 INITIAL_OFFER", 2034, {"%oth Welcome. Sit! %oth Come closer. %oth"}, {"oth"}, 0}));
 }
 
 class SampleMainQuestTexts : public ::testing::Test {

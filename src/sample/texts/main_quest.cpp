@@ -9,6 +9,7 @@
 #include "base/text/strings.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
+#include "sample/texts/template_file.h"
 #include "world/palaces/palace_registry.h"
 
 namespace vuldo {
@@ -142,6 +143,7 @@ bool OathStandsAlone(std::string_view text) {
 }  // namespace
 
 void CheckSampleQuestText(const SampleQuestText& text) {
+  CheckSampleTemplateItems({text.Role, text.Entries, text.Tokens});
   for (const std::string& entry : text.Entries) {
     if (Trim(entry).empty()) Fail(text.Role, "an empty text");
     if (!OathStandsAlone(entry)) Fail(text.Role, "an oath inside a sentence: " + entry);

@@ -89,7 +89,8 @@ std::array<std::optional<bool>, SampleStageCount> SampleRulerGiversMale();
 
 // Checks one text for its kind: a spoken text with more subtitle pages than cues (with a name of 25 letters
 // put in), an unspoken one of 350 characters or more, or an empty one give invalid data
-// "SAMPLE_DATA_INVALID:main_quest.txt: <role>: <rule>".
+// "SAMPLE_DATA_INVALID:main_quest.txt: <role>: <rule>"; a token that its role does not allow gives
+// "SAMPLE_TEMPLATE_INVALID:<role>:<entry>: <rule>".
 void CheckSampleQuestText(const SampleQuestText& text);
 
 // The subtitle pages of a spoken text, after "%pcn" and "%pcf" are replaced by a name of `name_length`

@@ -168,10 +168,12 @@ json::Value Family(const SampleBlocks& blocks, std::size_t index,
     }
     const std::size_t count = branch == "OFFER" && active ? 4 : 1;
     const int section = first + static_cast<int>(b);
-    sections.push_back({fmt::format("{:04d}", section), Entries(FamilyFile, name, record, branch, count),
-                        !active                ? Tokens{"pcn", "pcf"}
-                        : branch == "NO_OFFER" ? NoOfferTokens
-                                               : FamilyTokens(kind.Palace, kind.Type)});
+    std::vector<std::string> entries = Entries(FamilyFile, name, record, branch, count);
+    Tokens tokens = !active                ? Tokens{"pcn", "pcf"}
+                    : branch == "NO_OFFER" ? NoOfferTokens
+                                           : FamilyTokens(kind.Palace, kind.Type);
+    CheckSampleTemplateItems({name + " " + branch, entries, tokens});
+    sections.push_back({fmt::format("{:04d}", section), std::move(entries), std::move(tokens)});
     branches.Add(branch, Branch(section, count));
     const auto top = [&](std::string_view key) {
       family.Add(fmt::format("{}_section_id", key), fmt::format("{:04d}", section));
@@ -263,9 +265,12 @@ json::Value Artifact(const SampleBlocks& blocks, int i, const std::vector<std::s
   for (std::size_t t = 0; t < ArtifactTexts.size(); ++t) {
     const ArtifactText& text = ArtifactTexts[t];
     const int section = first + static_cast<int>(t);
-    core.Sections.push_back({fmt::format("{:04d}", section),
-                             Entries(ArtifactFile, name, record, std::string(text.Key), text.Count),
-                             WithDungeons(text.MapDungeon, text.ArtifactDungeon)});
+    const std::string key(text.Key);
+    SampleTemplateSection written{fmt::format("{:04d}", section),
+                                  Entries(ArtifactFile, name, record, key, text.Count),
+                                  WithDungeons(text.MapDungeon, text.ArtifactDungeon)};
+    CheckSampleTemplateItems({name + " " + key, written.Items, written.Tokens});
+    core.Sections.push_back(std::move(written));
     a.Add(fmt::format("{}_section_id", text.Field), fmt::format("{:04d}", section));
     if (text.Count == 1)
       a.Add(fmt::format("{}_text", text.Field), TemplateText(section, 0));
@@ -463,6 +468,12 @@ std::string NulSeparated(const std::vector<std::string>& entries) {
 }  // namespace
 
 SampleQuestCore MakeSampleQuestCore(const SampleWorldLists&, const SampleMainQuest& quest) {
+  return MakeSampleQuestCore(quest, ReadSampleBlocks(FamilyFile, false),
+                             ReadSampleBlocks(ArtifactFile, false));
+}
+
+SampleQuestCore MakeSampleQuestCore(const SampleMainQuest& quest, const SampleBlocks& families,
+                                    const SampleBlocks& artifacts) {
   SampleQuestCore core;
   json::Value& b = core.Blueprint;
   b.Add("schema_id", "VULDO_ORIGINAL_QUEST_NARRATIVE_REGISTRY_V01");
@@ -485,7 +496,6 @@ SampleQuestCore MakeSampleQuestCore(const SampleWorldLists&, const SampleMainQue
   }
   b.Add("template_sections", std::move(clues));
 
-  const SampleBlocks families = ReadSampleBlocks(FamilyFile, false);
   json::Value palace = json::Value::EmptyArray();
   json::Value tavern = json::Value::EmptyArray();
   for (std::size_t i = 0; i < Families.size(); ++i)
@@ -493,7 +503,6 @@ SampleQuestCore MakeSampleQuestCore(const SampleWorldLists&, const SampleMainQue
   b.Add("palace_quest_families", std::move(palace));
   b.Add("tavern_work_quest_families", std::move(tavern));
 
-  const SampleBlocks artifacts = ReadSampleBlocks(ArtifactFile, false);
   const auto shared_block = artifacts.find("shared");
   RequireSampleData(shared_block != artifacts.end(), ArtifactFile, "shared: missing");
   const auto shared = ReadRecord(ArtifactFile, "shared", shared_block->second);

@@ -14,6 +14,7 @@
 
 #include "base/json/value.h"
 #include "sample/sample_context.h"
+#include "sample/sample_data.h"
 #include "sample/texts/main_quest.h"
 
 namespace vuldo {
@@ -33,8 +34,12 @@ struct SampleQuestCore {
   std::vector<std::string> Artfact2;
 };
 
-// Invalid data "SAMPLE_DATA_INVALID:<file>: <record>: <rule>" for a missing branch or text, a wrong number of
-// entries, or an ARTFACT entry with a token that an artifact quest does not set.
+// Invalid data "SAMPLE_DATA_INVALID:<file>: <record>: <rule>" for a missing branch or text or a wrong number
+// of entries, and "SAMPLE_TEMPLATE_INVALID:<record> <role>:<entry>: <rule>" for a token that the game does
+// not set for that text.
 SampleQuestCore MakeSampleQuestCore(const SampleWorldLists& world, const SampleMainQuest& quest);
+// The same from the blocks of the families' and the artifacts' files.
+SampleQuestCore MakeSampleQuestCore(const SampleMainQuest& quest, const SampleBlocks& families,
+                                    const SampleBlocks& artifacts);
 
 }  // namespace vuldo

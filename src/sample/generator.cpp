@@ -1,6 +1,7 @@
 #include "sample/generator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,16 @@ std::vector<std::uint8_t> WriteArchive(const SampleContext& context) {
 
 }  // namespace
 
-SampleFileSet GenerateSampleWorld(std::uint32_t seed, SampleFileSet* step_files) {
+SampleFileSet GenerateSampleWorld(std::uint32_t seed, SampleFileSet* step_files,
+                                  std::vector<SampleStepTime>* step_times) {
   SampleContext context;
   context.Seed = seed;
-  for (const SampleStep& step : SampleSteps()) step.Run(context);
+  for (const SampleStep& step : SampleSteps()) {
+    const auto started = std::chrono::steady_clock::now();
+    step.Run(context);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    if (step_times != nullptr) step_times->push_back({step.Name, took.count()});
+  }
 
   SampleFileSet folder;
   for (const SampleFile& file : context.Files.Files()) {

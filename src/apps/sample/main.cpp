@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -43,6 +44,8 @@ int Main(int argc, char** argv) {
   app.add_option(
       "--sheets", sheets,
       "A folder for pictures to look at: every map level from above and contact sheets of the pictures");
+  bool step_times = false;
+  app.add_flag("--step-times", step_times, "Also print how long each step of the generator took");
   app.add_option("--classic-saves", classic_saves,
                  "Instead of the world, write the classic save slots into the finished sample at --out, "
                  "building its release pack in this folder");
@@ -65,7 +68,12 @@ int Main(int argc, char** argv) {
       return 0;
     }
     SampleFileSet step_files;
-    const SampleFileSet files = GenerateSampleWorld(seed, sheets.empty() ? nullptr : &step_files);
+    std::vector<SampleStepTime> times;
+    const SampleFileSet files =
+        GenerateSampleWorld(seed, sheets.empty() ? nullptr : &step_files, step_times ? &times : nullptr);
+    for (const SampleStepTime& time : times)
+      std::fprintf(stderr, "%s: step %.*s in %.1f ms\n", ProgramName, static_cast<int>(time.Step.size()),
+                   time.Step.data(), time.Milliseconds);
     const SampleFolderOutcome outcome = WriteSampleFolder(out, files);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);

@@ -205,8 +205,10 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     // The item catalog, which the gameplay runtime keeps once it is in its session.
     item_catalog_ = std::make_shared<const VuldoItemCatalogV01>(
         VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(content)));
-    if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
+    if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller()) {
       controller->GetSession().ItemCatalog = item_catalog_;
+      if (services_.Seed) controller->GetSession().EffectIds.FixSeed(*services_.Seed);
+    }
     services_.Audio->LoadAuthority();
     const VuldoGameSettingsV01& settings = services_.Store->Settings();
     services_.Audio->ApplyGains(settings.MasterVolume * settings.MusicVolume,

@@ -130,9 +130,9 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
 
   VuldoCreatureConditionExposureResultV01 exposure;
   if (session_.Rpg != nullptr) {
-    static RandomIdSource ids;
     exposure = VuldoCreatureConditionRuntimeV01::ResolveSuccessfulImpact(
-        static_cast<std::uint8_t>(actor.ResolvedOriginalDynamicActorType()), *session_.Rpg, ids);
+        static_cast<std::uint8_t>(actor.ResolvedOriginalDynamicActorType()), *session_.Rpg,
+        session_.EffectIds);
   }
   if (!state.Player.Alive)
     session_.Status = "PLAYER DEAD — F8 RESET";

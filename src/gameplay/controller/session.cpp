@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text/utf.h"
+#include "newgame/universal_state.h"
 #include "rules/items/item_definition.h"
 #include "rules/items/item_registry_loader.h"
 #include "rules/movement/movement.h"
@@ -36,6 +37,26 @@ std::int64_t Session::NextGuardEventId(const std::function<bool(std::int64_t)>& 
   while (taken && taken(next)) ++next;
   GuardEventSequence = next;
   return next;
+}
+
+void EffectIdSource::FixSeed(std::uint64_t seed) { seeded_ = std::make_unique<SeededIdSource>(seed); }
+
+Guid EffectIdSource::NewId() {
+  IdSource& source = seeded_ ? static_cast<IdSource&>(*seeded_) : random_;
+  Guid id = source.NewId();
+  while (Held(id)) id = source.NewId();
+  return id;
+}
+
+bool EffectIdSource::Held(const Guid& id) const {
+  const auto holds = [&id](const VuldoGlobalRpgStateV01& record) {
+    return std::ranges::any_of(record.ActiveEffects,
+                               [&id](const auto& effect) { return effect.InstanceId == id; });
+  };
+  if (session_.Rpg != nullptr && holds(*session_.Rpg)) return true;
+  if (session_.Engines == nullptr) return false;
+  return std::ranges::any_of(session_.Engines->ActorRpgStates,
+                             [&holds](const auto& entry) { return holds(entry.second); });
 }
 
 void ProjectCanonicalVitals(const VuldoGlobalRpgStateV01& rpg, VuldoPlayerStateV01& player) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/containers/ordered_set.h"
+#include "base/ids/guid.h"
 #include "gameplay/controller/status_texts.h"
 #include "gameplay/quests/quest_interactions.h"
 #include "rules/combat/ai_geometry.h"
@@ -32,6 +33,29 @@ struct VuldoUniversalEngineStateV01;
 class VuldoItemCatalogV01;
 class VuldoWorldLootCompilerV02;
 struct VuldoCreatureLootProfileRegistryV01;
+
+struct Session;
+
+// Ids of new timed effects: casts, potions and creatures' conditions. They come from the system's entropy,
+// or, once the run's seed is fixed, from that seed's one sequence, so that the same seed and input give the
+// same ids and the same save. An id that a live effect of the character or of a creature already holds, as
+// those of a loaded save do, is passed over.
+class EffectIdSource final : public IdSource {
+ public:
+  explicit EffectIdSource(const Session& session) : session_(session) {}
+  EffectIdSource(const EffectIdSource&) = delete;
+  EffectIdSource& operator=(const EffectIdSource&) = delete;
+
+  void FixSeed(std::uint64_t seed);
+  Guid NewId() override;
+
+ private:
+  bool Held(const Guid& id) const;
+
+  const Session& session_;
+  RandomIdSource random_;
+  std::unique_ptr<SeededIdSource> seeded_;
+};
 
 // A semantic sound event leaving the game: "ENEMY_HIT", "DOOR_OPEN" and the like.
 using GameplayAudioEventHandler = std::function<void(std::string_view event_id)>;
@@ -70,6 +94,8 @@ struct Session {
   GameplayAudioEventHandler CombatAudioEventHandler;
   GameplayAudioEventHandler DoorAudioEventHandler;
   QuestInteractionHandlers Quests;
+
+  EffectIdSource EffectIds{*this};
 
   // Ids of transient guards; kept across binds and never saved (see `NextGuardEventId`).
   std::int64_t GuardEventSequence = 0;

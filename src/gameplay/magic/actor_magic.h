@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/ids/guid.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/session.h"
 #include "rules/combat/actor_state.h"
@@ -49,13 +48,12 @@ class ActorMagic {
   VuldoCharacterAbilityProjectionV02 CurrentCharacterAbilities() const;
 
   // Ids for the timed effects that casts create.
-  IdSource& Ids() { return ids_; }
+  IdSource& Ids() { return session_.EffectIds; }
 
  private:
   Session& session_;
   const std::optional<BoundMap>& map_;
   Hooks hooks_;
-  RandomIdSource ids_;
 };
 
 }  // namespace vuldo

@@ -166,6 +166,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   bool ControllerProfile() const override {
     return services_.Store->Settings().ControlProfile == VuldoControlProfileV01::Controller;
   }
+  std::int32_t SelectedSaveSlot() const override { return selected_slot_; }
+  void SelectSaveSlot(std::int32_t slot) override { selected_slot_ = slot; }
   // The start-up has run.
   bool Started() const { return started_; }
   // Why new games are refused: the failure of start-up, empty when there was none.

@@ -54,6 +54,8 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   bool DeletePending() const override { return false; }
   std::string DeleteEntry() const override { return {}; }
   bool ControllerProfile() const override { return false; }
+  std::int32_t SelectedSaveSlot() const override { return selected; }
+  void SelectSaveSlot(std::int32_t slot) override { selected = slot; }
 
   bool ConsumeMenuBack() override { return std::exchange(back, false); }
   bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
@@ -68,6 +70,7 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   std::set<std::int32_t> used;
   bool back = false, confirm = false;
   std::int32_t vertical = 0, horizontal = 0;
+  std::int32_t selected = 0;
 };
 
 class PausePanelsTest : public ::testing::Test {
@@ -182,6 +185,9 @@ TEST_F(PausePanelsTest, SlotsMoveWithinTheTen) {
   EXPECT_EQ(save_load->SelectedSlot(), 9);
   PressAt(VuldoClassicPanelScreensV01::SaveSlotRectangle(3));
   EXPECT_EQ(save_load->SelectedSlot(), 3);
+  EXPECT_EQ(shell.selected, 3) << "the game's one selected slot, which the save keys of play use too";
+  shell.selected = 6;
+  EXPECT_EQ(save_load->SelectedSlot(), 6);
 }
 
 TEST_F(PausePanelsTest, AnEmptySlotSavesAtOnceAndAUsedOneAsksFirst) {

@@ -32,7 +32,7 @@ void SaveLoadPanel::OnClosed() {
 void SaveLoadPanel::Draw(PanelDrawContext& context) {
   VuldoClassicGameStartRendererV01* renderer = context.Renderer;
   if (renderer == nullptr) return;
-  selected_slot_ = std::clamp(selected_slot_, 0, Screens::SaveSlotCount - 1);
+  world_.SelectSaveSlot(std::clamp(world_.SelectedSaveSlot(), 0, Screens::SaveSlotCount - 1));
   action_index_ = std::clamp(action_index_, 0, ActionCount - 1);
   const bool delete_pending = world_.DeletePending();
   if (context.Pass.IsRenderEvent()) {
@@ -40,8 +40,8 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
     for (std::int32_t slot = 0; slot < Screens::SaveSlotCount; ++slot)
       labels.push_back(world_.SlotLabel(slot));
     Screens(renderer->Screens())
-        .ComposeSaveLoad(labels, selected_slot_, overwrite_pending_, delete_pending, world_.DeleteEntry(),
-                         false);
+        .ComposeSaveLoad(labels, world_.SelectedSaveSlot(), overwrite_pending_, delete_pending,
+                         world_.DeleteEntry(), false);
     if (!delete_pending && world_.ControllerProfile())
       renderer->HighlightControl(overwrite_pending_
                                      ? (overwrite_yes_selected_ ? Screens::SaveOverwriteYesRectangle
@@ -57,7 +57,8 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
     const bool mapped = renderer->TryPointer(at);
     if (overwrite_pending_)
       LogInformation(fmt::format("SAVE_OVERWRITE_POINTER:button={};mapped={};point={},{};slot={}",
-                                 event->Button, mapped ? "True" : "False", at.X, at.Y, selected_slot_));
+                                 event->Button, mapped ? "True" : "False", at.X, at.Y,
+                                 world_.SelectedSaveSlot()));
     if (event->Button == 0 && mapped) {
       event->Used = true;
       point = at;
@@ -76,7 +77,8 @@ void SaveLoadPanel::HandleInput(PanelHost& host, std::optional<VuldoClassicPoint
   }
   if (!overwrite_pending_) {
     const std::int32_t step = menu_.ConsumeMenuNavigation();
-    if (step != 0) selected_slot_ = std::clamp(selected_slot_ + step, 0, Screens::SaveSlotCount - 1);
+    if (step != 0)
+      world_.SelectSaveSlot(std::clamp(world_.SelectedSaveSlot() + step, 0, Screens::SaveSlotCount - 1));
   }
   if (const std::int32_t step = menu_.ConsumeMenuHorizontal(); step != 0) {
     if (overwrite_pending_)
@@ -98,10 +100,10 @@ void SaveLoadPanel::HandleInput(PanelHost& host, std::optional<VuldoClassicPoint
         RequestSave();
         break;
       case Action::Load:
-        commands_.RequestLoadGame(selected_slot_);
+        commands_.RequestLoadGame(world_.SelectedSaveSlot());
         break;
       case Action::Delete:
-        world_.BeginDeleteSave(selected_slot_);
+        world_.BeginDeleteSave(world_.SelectedSaveSlot());
         break;
       case Action::Exit:
         host.TogglePanel(PanelId::SaveLoad);
@@ -119,22 +121,22 @@ void SaveLoadPanel::HandleInput(PanelHost& host, std::optional<VuldoClassicPoint
   }
   for (std::int32_t slot = 0; slot < Screens::SaveSlotCount; ++slot) {
     if (Screens::SaveSlotRectangle(slot).Contains(*point)) {
-      selected_slot_ = slot;
+      world_.SelectSaveSlot(slot);
       return;
     }
   }
   if (ActionRectangle(Action::Save).Contains(*point))
     RequestSave();
   else if (ActionRectangle(Action::Load).Contains(*point))
-    commands_.RequestLoadGame(selected_slot_);
+    commands_.RequestLoadGame(world_.SelectedSaveSlot());
   else if (ActionRectangle(Action::Delete).Contains(*point))
-    world_.BeginDeleteSave(selected_slot_);
+    world_.BeginDeleteSave(world_.SelectedSaveSlot());
   else if (ActionRectangle(Action::Exit).Contains(*point))
     host.TogglePanel(PanelId::SaveLoad);
 }
 
 void SaveLoadPanel::RequestSave() {
-  if (world_.SlotExists(selected_slot_)) {
+  if (world_.SlotExists(world_.SelectedSaveSlot())) {
     overwrite_pending_ = true;
     overwrite_yes_selected_ = true;
   } else {
@@ -145,7 +147,7 @@ void SaveLoadPanel::RequestSave() {
 void SaveLoadPanel::Save() {
   overwrite_pending_ = false;
   try {
-    commands_.SaveGame(selected_slot_);
+    commands_.SaveGame(world_.SelectedSaveSlot());
   } catch (const Error&) {
     // The shell has told the failure on the status line and its error box.
   }

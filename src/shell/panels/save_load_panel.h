@@ -28,6 +28,10 @@ class ISaveLoadWorld {
   virtual std::string DeleteEntry() const = 0;
   // Under the Controller control profile the focused control is highlighted.
   virtual bool ControllerProfile() const = 0;
+  // The one selected slot of the game, 0 to 9: the one this screen saves into and loads, and the one that
+  // the save and load keys of play use.
+  virtual std::int32_t SelectedSaveSlot() const = 0;
+  virtual void SelectSaveSlot(std::int32_t slot) = 0;
 };
 
 class SaveLoadPanel final : public IPanel {
@@ -49,7 +53,7 @@ class SaveLoadPanel final : public IPanel {
   // The input of one interface call; `point` is the logical point of a primary press, if any.
   void HandleInput(PanelHost& host, std::optional<VuldoClassicPointV01> point);
 
-  std::int32_t SelectedSlot() const { return selected_slot_; }
+  std::int32_t SelectedSlot() const { return world_.SelectedSaveSlot(); }
   Action FocusedAction() const { return static_cast<Action>(action_index_); }
   bool OverwritePending() const { return overwrite_pending_; }
   bool OverwriteYesSelected() const { return overwrite_yes_selected_; }
@@ -62,7 +66,6 @@ class SaveLoadPanel final : public IPanel {
   ISaveLoadWorld& world_;
   ISessionCommands& commands_;
   IPanelMenuInput& menu_;
-  std::int32_t selected_slot_ = 0;
   std::int32_t action_index_ = 0;
   bool overwrite_pending_ = false;
   bool overwrite_yes_selected_ = true;

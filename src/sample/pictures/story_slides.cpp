@@ -143,7 +143,7 @@ void Keeper(PictureCanvas& c, SampleRandom& /*random*/) {
   c.ShadeRect(90, 14, 36, 60, SampleRamp::Blood, 70);
   c.ShadeRect(78, 52, 10, 30, SampleRamp::Brass, 130);
   c.ShadeRect(128, 52, 10, 30, SampleRamp::Brass, 120);
-  upright::Build keeper = Human(SampleRamp::Heather, 4, upright::Held::Staff, 250);
+  upright::Build keeper = Human(SampleRamp::Heather, 4, upright::Held::None, 250);
   keeper.Robe = true;
   keeper.Eyes = SampleRamp::Flame;
   Person(c, keeper, FigureAction::Look, 0, 0, 108, 84);

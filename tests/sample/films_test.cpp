@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +93,38 @@ TEST(SampleFilms, TheScrollOpensOntoThePageThatTheHistoryAndTheStoryAreWrittenOn
     }
     EXPECT_GT(written, 500u);
     EXPECT_EQ(astray, 0u);
+  }
+}
+
+// The faces and the Cinder Stone are one painted set with a small layer that moves over it: every frame
+// keeps most of the first, the layer moves enough to be seen (a mouth that opens, sparks that rise), and
+// the looping faces end where they began.
+TEST(SampleFilms, TheSetsMoveASmallLayerOverOneBackdrop) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  struct Case {
+    std::string_view Name;
+    bool Loops;
+  };
+  for (const Case& film : {Case{"VISION.FLC", true}, Case{"KESSOK.FLC", true}, Case{"KING.FLC", false},
+                           Case{"NUKING.FLC", false}, Case{"KSOKSHLD.FLC", false}}) {
+    SCOPED_TRACE(film.Name);
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, film.Name);
+    ASSERT_NE(entry, nullptr);
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const SamplePainting painting = entry->Painter(input);
+    const std::vector<std::uint8_t>& first = painting.Frames.front().Indices;
+    std::size_t most_moved = 0;
+    for (const IndexedPictureToWrite& frame : painting.Frames) {
+      std::size_t moved = 0;
+      for (std::size_t i = 0; i < first.size(); ++i) moved += frame.Indices[i] != first[i] ? 1 : 0;
+      EXPECT_LT(moved, first.size() / 20);
+      most_moved = std::max(most_moved, moved);
+    }
+    EXPECT_GT(most_moved, 150u);
+    if (film.Loops) {
+      EXPECT_EQ(painting.Frames.back().Indices, first);
+    }
   }
 }
 

@@ -1,13 +1,14 @@
 // The films: each one painted backdrop with a small moving layer or a glow of the palette, written as deltas
 // so that a thousand frames stay small and quick. Landscapes (dawn over the city, the realm at peace, the
-// road), speaking faces (the seer, the villain, the emperor) and the scroll that unrolls. The rows of the
-// subtitles, 167 to 199, stay dark.
+// road), speaking faces (the seer, the villain, the emperor), the villain at the Cinder Stone, and the scroll
+// that unrolls. The rows of the subtitles, 167 to 199, stay dark.
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
 
+#include "sample/pictures/film_portraits.h"
 #include "sample/pictures/kit.h"
 #include "sample/pictures/master_palette.h"
 #include "sample/pictures/opening.h"
@@ -20,35 +21,37 @@ constexpr std::int32_t Width = 320;
 constexpr std::int32_t Height = 200;
 constexpr std::int32_t SubtitleTop = 167;
 
-enum class SceneKind : std::uint8_t { Landscape, Face, Scroll };
+enum class SceneKind : std::uint8_t { Landscape, Set, Scroll };
 
 struct FilmLook {
   std::string_view Name;
   SceneKind Scene;
-  // The landscape's sky and the face's skin.
+  // The landscape's sky.
   SampleRamp Tone;
-  // The villain's face fades in (1), fades out (-1) or stays (0).
+  // The painted set of a film that is not a landscape.
+  FilmSet Set;
+  // The set fades in (1), fades out (-1) or stays (0).
   std::int32_t Fade;
 };
 
 constexpr std::array<FilmLook, 17> Looks = {{
-    {"AFLC2.FLC", SceneKind::Landscape, SampleRamp::Heather, 0},
-    {"UMBRXVSN.FLC", SceneKind::Face, SampleRamp::Sky, 1},
-    {"END01.FLC", SceneKind::Landscape, SampleRamp::Sky, 0},
-    {"END02.FLC", SceneKind::Landscape, SampleRamp::Flame, 0},
-    {"INTRO.FLC", SceneKind::Landscape, SampleRamp::Flame, 0},
-    {"KESSOK.FLC", SceneKind::Face, SampleRamp::Heather, 0},
-    {"KESSKDTH.FLC", SceneKind::Face, SampleRamp::Heather, -1},
-    {"KSOKSHLD.FLC", SceneKind::Face, SampleRamp::Blood, 0},
-    {"KING.FLC", SceneKind::Face, SampleRamp::Skin, 0},
-    {"MORPH.FLC", SceneKind::Face, SampleRamp::Heather, 1},
-    {"NUKSKDTH.FLC", SceneKind::Face, SampleRamp::Blood, -1},
-    {"NUKING.FLC", SceneKind::Face, SampleRamp::Skin, 0},
-    {"SCROLL.FLC", SceneKind::Scroll, SampleRamp::Parchment, 0},
-    {"STAFF.FLC", SceneKind::Landscape, SampleRamp::Sky, 0},
-    {"VISION.FLC", SceneKind::Face, SampleRamp::Parchment, 0},
-    {"WALK.FLC", SceneKind::Landscape, SampleRamp::Slate, 0},
-    {"WARHAFT.FLC", SceneKind::Landscape, SampleRamp::Blood, 0},
+    {"AFLC2.FLC", SceneKind::Landscape, SampleRamp::Heather, FilmSet::Seer, 0},
+    {"UMBRXVSN.FLC", SceneKind::Set, SampleRamp::Sky, FilmSet::Seer, 1},
+    {"END01.FLC", SceneKind::Landscape, SampleRamp::Sky, FilmSet::Seer, 0},
+    {"END02.FLC", SceneKind::Landscape, SampleRamp::Flame, FilmSet::Seer, 0},
+    {"INTRO.FLC", SceneKind::Landscape, SampleRamp::Flame, FilmSet::Seer, 0},
+    {"KESSOK.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, 0},
+    {"KESSKDTH.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, -1},
+    {"KSOKSHLD.FLC", SceneKind::Set, SampleRamp::Blood, FilmSet::CinderStone, 0},
+    {"KING.FLC", SceneKind::Set, SampleRamp::Skin, FilmSet::Emperor, 0},
+    {"MORPH.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, 1},
+    {"NUKSKDTH.FLC", SceneKind::Set, SampleRamp::Blood, FilmSet::CinderStone, -1},
+    {"NUKING.FLC", SceneKind::Set, SampleRamp::Skin, FilmSet::Emperor, 0},
+    {"SCROLL.FLC", SceneKind::Scroll, SampleRamp::Parchment, FilmSet::Seer, 0},
+    {"STAFF.FLC", SceneKind::Landscape, SampleRamp::Sky, FilmSet::Seer, 0},
+    {"VISION.FLC", SceneKind::Set, SampleRamp::Parchment, FilmSet::Seer, 0},
+    {"WALK.FLC", SceneKind::Landscape, SampleRamp::Slate, FilmSet::Seer, 0},
+    {"WARHAFT.FLC", SceneKind::Landscape, SampleRamp::Blood, FilmSet::Seer, 0},
 }};
 
 void SubtitleBand(PictureCanvas& canvas) {
@@ -79,31 +82,8 @@ PictureCanvas Landscape(const FilmLook& look, SampleRandom& random) {
   return canvas;
 }
 
-void DrawFace(PictureCanvas& canvas, SampleRamp skin, std::int32_t mouth) {
-  canvas.ShadeEllipse(110, 20, 100, 130, skin == SampleRamp::Heather ? SampleRamp::Ink : SampleRamp::Umber,
-                      120);
-  canvas.ShadeEllipse(120, 30, 80, 110, skin, 170);
-  for (const std::int32_t ex : {138, 166}) {
-    canvas.FillEllipse(ex, 70, 16, 9, RampIndex(SampleRamp::Pale, 14));
-    canvas.FillEllipse(
-        ex + 5, 71, 7, 7,
-        skin == SampleRamp::Heather ? RampIndex(SampleRamp::Flame, 13) : RampIndex(SampleRamp::Sky, 8));
-    canvas.FillRect(ex - 2, 64, 20, 2, RampIndex(SampleRamp::Umber, 4));
-  }
-  canvas.FillRect(158, 82, 4, 22, RampIndex(skin, 8));
-  canvas.FillEllipse(146, 112 - mouth / 2, 28, 4 + mouth, RampIndex(SampleRamp::Blood, 5));
-}
-
-PictureCanvas Face(const FilmLook& look, SampleRandom& random, std::int32_t mouth) {
-  PictureCanvas canvas(Width, Height);
-  const TilingNoise mist(random, 320, 40);
-  for (std::int32_t y = 0; y < SubtitleTop; ++y) {
-    for (std::int32_t x = 0; x < Width; ++x) canvas.SetShade(x, y, SampleRamp::Slate, 30 + mist.At(x, y) / 4);
-  }
-  DrawFace(canvas, look.Tone, mouth);
-  SubtitleBand(canvas);
-  return canvas;
-}
+// The villain's eyes and the Cinder Stone's veins burn in the flame ramp; the other sets keep one palette.
+bool SetGlows(FilmSet set) { return set == FilmSet::Villain || set == FilmSet::CinderStone; }
 
 std::vector<std::uint8_t> Palette(std::int32_t glow) {
   std::vector<std::uint8_t> palette = SampleMasterPaletteEightBit();
@@ -125,10 +105,13 @@ SamplePainting PaintFilm(SamplePaintInput& input) {
   RequireArgument(look != Looks.end(), "entry");
   SamplePainting painting;
   const std::int32_t frames = entry.Frames - 1;
-  const PictureCanvas backdrop =
-      look->Scene == SceneKind::Landscape ? Landscape(*look, input.Random) : PictureCanvas(1, 1);
+  PictureCanvas backdrop(1, 1);
+  if (look->Scene == SceneKind::Landscape) backdrop = Landscape(*look, input.Random);
+  if (look->Scene == SceneKind::Set) backdrop = PaintFilmSet(look->Set, input.Random);
   for (std::int32_t frame = 0; frame < frames; ++frame) {
-    const std::int32_t glow = 32 * KitSine(frame * 8) / 256;
+    // The flame ramp breathes: slowly over a landscape, and twice over a set, so that a looping film joins.
+    const std::int32_t glow =
+        32 * KitSine(look->Scene == SceneKind::Set ? frame * 256 / frames : frame * 8) / 256;
     switch (look->Scene) {
       case SceneKind::Landscape: {
         PictureCanvas canvas = backdrop;
@@ -146,16 +129,15 @@ SamplePainting PaintFilm(SamplePaintInput& input) {
         painting.Frames.push_back(canvas.Picture());
         break;
       }
-      case SceneKind::Face: {
-        SampleRandom mist = input.Random;
-        // The mouth opens and closes as it speaks; a fading face dithers into the mist.
-        const std::int32_t mouth = std::abs(KitSine(frame * 16)) * 10 / 256;
-        PictureCanvas canvas = Face(*look, mist, mouth);
+      case SceneKind::Set: {
+        // The moving layer over the set; a fading set dithers into the dark.
+        PictureCanvas canvas = backdrop;
+        DrawFilmSetLayer(look->Set, canvas, frame, frames);
         if (look->Fade != 0) {
           const std::int32_t shown = look->Fade > 0 ? frame * 16 / frames : 16 - frame * 16 / frames;
           for (std::int32_t y = 0; y < SubtitleTop; ++y) {
             for (std::int32_t x = 0; x < Width; ++x) {
-              if (((x * 7 + y * 13) % 16) >= shown) canvas.SetShade(x, y, SampleRamp::Slate, 40);
+              if (((x * 7 + y * 13) % 16) >= shown) canvas.SetShade(x, y, SampleRamp::Ink, 40);
             }
           }
         }
@@ -168,8 +150,10 @@ SamplePainting PaintFilm(SamplePaintInput& input) {
         break;
       }
     }
-    painting.FilmPalettes.push_back(
-        frame == 0 || look->Scene == SceneKind::Landscape ? std::optional(Palette(glow)) : std::nullopt);
+    painting.FilmPalettes.push_back(frame == 0 || look->Scene == SceneKind::Landscape ||
+                                            (look->Scene == SceneKind::Set && SetGlows(look->Set))
+                                        ? std::optional(Palette(glow))
+                                        : std::nullopt);
   }
   return painting;
 }

@@ -147,6 +147,35 @@ void PictureCanvas::FillEllipse(std::int32_t x, std::int32_t y, std::int32_t wid
   }
 }
 
+void PictureCanvas::FillPolygon(const std::vector<std::int32_t>& points, std::uint8_t index) {
+  const std::size_t corners = points.size() / 2;
+  if (corners < 3) return;
+  std::int32_t top = points[1];
+  std::int32_t bottom = points[1];
+  for (std::size_t i = 0; i < corners; ++i) {
+    top = std::min(top, points[2 * i + 1]);
+    bottom = std::max(bottom, points[2 * i + 1]);
+  }
+  std::vector<std::int32_t> crossings;
+  for (std::int32_t row = std::max(top, 0); row <= std::min(bottom, height_ - 1); ++row) {
+    crossings.clear();
+    // Twice the coordinates: the row's centre lies at 2 row + 1.
+    const std::int64_t centre = 2 * row + 1;
+    for (std::size_t i = 0; i < corners; ++i) {
+      const std::int64_t x0 = 2 * points[2 * i];
+      const std::int64_t y0 = 2 * points[2 * i + 1];
+      const std::int64_t x1 = 2 * points[(2 * i + 2) % points.size()];
+      const std::int64_t y1 = 2 * points[(2 * i + 3) % points.size()];
+      if ((y0 <= centre) == (y1 <= centre)) continue;
+      crossings.push_back(static_cast<std::int32_t>((x0 + (centre - y0) * (x1 - x0) / (y1 - y0)) / 2));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      for (std::int32_t column = crossings[i]; column < crossings[i + 1]; ++column) Set(column, row, index);
+    }
+  }
+}
+
 void PictureCanvas::ShadeEllipse(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                  SampleRamp ramp, std::int32_t level) {
   const std::int64_t cx = 2 * x + width - 1;

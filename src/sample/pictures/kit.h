@@ -56,6 +56,8 @@ class PictureCanvas {
   // A filled ellipse inside the rectangle.
   void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                    std::uint8_t index);
+  // A filled polygon through `points` (x, y pairs), by the even-odd rule on the pixels' centres.
+  void FillPolygon(const std::vector<std::int32_t>& points, std::uint8_t index);
   // A filled ellipse shaded as a ball lit from the upper left, `level` (0 to 255) at its middle.
   void ShadeEllipse(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, SampleRamp ramp,
                     std::int32_t level);

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cmath>
 
 #include "tools/dev_rooms/diagnostic_filtering.h"
 #include "tools/dev_rooms/diagnostic_policy.h"
 #include "tools/dev_rooms/exhibit_rooms.h"
+#include "tools/dev_rooms/navigation.h"
 #include "tools/dev_rooms/page_controller.h"
 #include "tools/dev_rooms/room_kit.h"
 #include "tools/dev_rooms/room_text.h"
@@ -25,11 +25,6 @@ constexpr float SlotSpacing = 2.5f;
 std::string PageName(std::size_t number, std::size_t count) {
   const std::string digits = fmt::format("{:03}_OF_{:03}", number, count);
   return std::string("DIAGNOSTIC_PAGE__") + digits;
-}
-
-// The scale of the HUD for the screen: the geometric mean of its two ratios to 1920 x 1080.
-float HudScale(engine::ScreenSize screen) {
-  return std::sqrt(static_cast<float>(screen.Width) / 1920.0f * static_cast<float>(screen.Height) / 1080.0f);
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ void BuildDiagnosticsRoom(engine::Scene& scene, DevRoomRun& run) {
   }
 
   const engine::ScreenSize screen = scene.Screen();
-  const float s = HudScale(screen);
+  const float s = DevRoomResponsiveLayoutProfile::ScaleFor(screen.Width, screen.Height);
   engine::Node& state = scene.CreateNode("DIAGNOSTIC_FILTER_STATE", &root);
   auto& state_text = state.AddComponent<DevRoomInterfaceText>();
   state_text.Rect = {24.0f * s, static_cast<float>(screen.Height) - 48.0f * s - 110.0f * s, 760.0f * s,

@@ -13,7 +13,8 @@
 
 namespace vuldo::testing {
 
-inline VuldoGlobalRpgRegistryV01 SampleRules(std::uint32_t seed = 1) {
+// The nine rule documents of a sample world, in the registry's order of file names.
+inline VuldoGlobalRpgRegistryV01::DocumentTexts SampleRuleDocuments(std::uint32_t seed = 1) {
   namespace Rpg = VuldoInProcessGlobalRpgCompilerV01;
   TempDirectory temp;
   const std::filesystem::path folder = temp / "world";
@@ -30,7 +31,11 @@ inline VuldoGlobalRpgRegistryV01 SampleRules(std::uint32_t seed = 1) {
         std::string(Rpg::AssetPrefix) + std::string(VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames[i]));
     texts[i] = std::string(document->Bytes.begin(), document->Bytes.end());
   }
-  return VuldoGlobalRpgRegistryV01::LoadFromTexts(texts);
+  return texts;
+}
+
+inline VuldoGlobalRpgRegistryV01 SampleRules(std::uint32_t seed = 1) {
+  return VuldoGlobalRpgRegistryV01::LoadFromTexts(SampleRuleDocuments(seed));
 }
 
 }  // namespace vuldo::testing

@@ -16,9 +16,9 @@ std::string DataRoot(const VuldoContentRoots& roots) {
   return (std::filesystem::path(roots.ResolveStreamingAssets({})) / "VuldoGlobalRpgV01").string();
 }
 
-// The rules of the active copy, each document resolved through the direct content requests; without an
-// active copy, the documents of the content root's folder.
-VuldoGlobalRpgRegistryV01 LoadRules(VuldoContentContext& content) {
+}  // namespace
+
+VuldoGlobalRpgRegistryV01 LoadProvingGroundRules(VuldoContentContext& content) {
   if (!content.SourceRuntime().Active()) return VuldoGlobalRpgRegistryV01::Load(DataRoot(content.Roots()));
   return VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
     return VuldoDirectContentRequestV01::RequireAsset(
@@ -26,8 +26,6 @@ VuldoGlobalRpgRegistryV01 LoadRules(VuldoContentContext& content) {
         .ArtifactPath;
   });
 }
-
-}  // namespace
 
 void BuildProvingGroundRoom(engine::Scene& scene, DevRoomRun& run) {
   const auto* platform = scene.FindSystem<engine::PlatformServices>();
@@ -45,7 +43,8 @@ void BuildProvingGroundRoom(engine::Scene& scene, DevRoomRun& run) {
   camera.SetClearColor({0.05f, 0.06f, 0.09f, 1});
   camera.SetMain(true);
   VuldoMagicGlobalRpgProvingGroundV01::EnsureForActiveScene(
-      scene, [&run] { return LoadRules(run.Content()); }, loop != nullptr ? &loop->Input() : nullptr);
+      scene, [&run] { return LoadProvingGroundRules(run.Content()); },
+      loop != nullptr ? &loop->Input() : nullptr);
 }
 
 }  // namespace vuldo::dev_room_catalog

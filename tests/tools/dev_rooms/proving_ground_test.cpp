@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/files/files.h"
 #include "base/time/clock.h"
+#include "content/context.h"
 #include "engine/render/material.h"
 #include "engine/scene/scene.h"
 #include "sample/sample_rules.h"
+#include "support/error_matchers.h"
+#include "tools/dev_rooms/proving_ground_room.h"
 
 namespace vuldo {
 namespace {
@@ -92,6 +96,24 @@ TEST_F(ProvingGroundStageTest, ACastShowsAShortLivedShapeAndTintsTheTarget) {
   Frame();
   EXPECT_THAT(ground->Bench.Status, ::testing::StartsWith("TARGET: SPELL RESISTANCE 100"));
   EXPECT_EQ(ground->Bench.CastCount, 2);
+}
+
+TEST(ProvingGroundRules, WithoutAnActiveCopyTheyComeFromTheContentRootsFolder) {
+  VuldoContentContext content;
+  // Before the content root is known there is no folder to read.
+  EXPECT_VULDO_ERROR(dev_room_catalog::LoadProvingGroundRules(content), ErrorKind::InvalidOperation,
+                     "PUBLIC_STREAMING_ASSETS_FALLBACK_FORBIDDEN");
+  testing::TempDirectory cache;
+  const std::filesystem::path folder = cache / "Hydrated/Assets/StreamingAssets/VuldoGlobalRpgV01";
+  const VuldoGlobalRpgRegistryV01::DocumentTexts texts = testing::SampleRuleDocuments();
+  std::filesystem::create_directories(folder);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    WriteFile(folder / VuldoGlobalRpgRegistryV01::RequiredArtifactFileNames[i], texts[i]);
+  content.Roots().ActivateOnDemandCache(cache.Path().string());
+  ASSERT_FALSE(content.SourceRuntime().Active());
+  const VuldoGlobalRpgRegistryV01 rules = dev_room_catalog::LoadProvingGroundRules(content);
+  EXPECT_EQ(rules.Spells.size(), Rules().Spells.size());
+  EXPECT_EQ(rules.Races.size(), Rules().Races.size());
 }
 
 }  // namespace

@@ -20,6 +20,39 @@ constexpr std::uint8_t GroundGrey = 128;
 constexpr std::int32_t Gap = 4;
 constexpr std::int32_t SheetWidth = 1280;
 
+// The screens' rectangles, as the game lays them out.
+constexpr std::array<PictureRect, 4> MenuRectangles = {
+    {{80, 88, 160, 20}, {80, 112, 160, 20}, {80, 136, 160, 20}, {80, 160, 160, 20}}};
+// Placed at y 147: the portrait, the three meters, the eight buttons, the message arrows and box.
+constexpr std::array<PictureRect, 15> HudRectangles = {{{14, 19, 40, 29},
+                                                        {57, 21, 4, 26},
+                                                        {67, 21, 4, 26},
+                                                        {77, 21, 4, 26},
+                                                        {88, 4, 29, 22},
+                                                        {118, 4, 29, 22},
+                                                        {147, 4, 29, 22},
+                                                        {177, 4, 29, 22},
+                                                        {88, 28, 29, 22},
+                                                        {118, 28, 29, 22},
+                                                        {147, 28, 29, 22},
+                                                        {177, 28, 29, 22},
+                                                        {208, 3, 9, 9},
+                                                        {208, 44, 9, 9},
+                                                        {220, 4, 92, 45}}};
+// The list, its two arrows with the favourite button between them, the detail box, and "Exit", "Spells" and
+// "Drop".
+constexpr std::array<PictureRect, 8> EquipRectangles = {{{8, 54, 154, 71},
+                                                         {7, 126, 24, 14},
+                                                         {139, 126, 24, 14},
+                                                         {35, 127, 102, 12},
+                                                         {8, 145, 154, 31},
+                                                         {0, 180, 57, 20},
+                                                         {57, 180, 57, 20},
+                                                         {114, 180, 57, 20}}};
+constexpr std::array<PictureRect, 1> CharacterSheetRectangles = {{{15, 179, 21, 13}}};
+
+constexpr std::array<std::uint8_t, 3> OutlineColour = {255, 0, 255};
+
 class Sheet {
  public:
   Sheet(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
@@ -36,6 +69,22 @@ class Sheet {
         if (transparent && index == 0) continue;
         Put(x + column, y + row, palette.subspan(index * 3, 3));
       }
+    }
+  }
+
+  // A rectangle's outline of one pixel, `scale` times, with its top-left corner at (x, y).
+  void Outline(const PictureRect& rect, std::int32_t x, std::int32_t y, std::int32_t scale) {
+    const std::int32_t left = x + rect.X * scale;
+    const std::int32_t top = y + rect.Y * scale;
+    const std::int32_t right = left + rect.Width * scale - 1;
+    const std::int32_t bottom = top + rect.Height * scale - 1;
+    for (std::int32_t column = left; column <= right; ++column) {
+      Put(column, top, OutlineColour);
+      Put(column, bottom, OutlineColour);
+    }
+    for (std::int32_t row = top; row <= bottom; ++row) {
+      Put(left, row, OutlineColour);
+      Put(right, row, OutlineColour);
     }
   }
 
@@ -119,6 +168,7 @@ void WritePictureSheet(const std::filesystem::path& folder, const SampleFile& fi
                    !texture);
       }
     }
+    for (const PictureRect& rect : SampleSheetRectangles(name)) sheet.Outline(rect, x, y, scale);
   }
   sheet.Write(folder / (std::string(group) + "-" + name + ".png"));
 }
@@ -160,6 +210,14 @@ void WriteFontSheet(const std::filesystem::path& folder, std::span<const std::ui
 }
 
 }  // namespace
+
+std::span<const PictureRect> SampleSheetRectangles(std::string_view upper_name) {
+  if (upper_name == "MENU.IMG") return MenuRectangles;
+  if (upper_name == "P1.IMG") return HudRectangles;
+  if (upper_name == "EQUIP.IMG") return EquipRectangles;
+  if (upper_name == "CHARSTAT.IMG") return CharacterSheetRectangles;
+  return {};
+}
 
 void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
   std::filesystem::create_directories(folder);

@@ -7,10 +7,17 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 #include "sample/file_set.h"
+#include "sample/pictures/kit.h"
 
 namespace vuldo {
+
+// The rectangles that the game reads on a screen (its buttons, wells and boxes), which a screen's sheet
+// outlines so that one sees each painted button lie in its rectangle. Empty for another picture.
+std::span<const PictureRect> SampleSheetRectangles(std::string_view upper_name);
 
 // Writes "palette.png" and "<group>-<name>.png" (group: texture, sprite, screen or film) for every picture
 // file of `files` into `folder`, which is made if missing.

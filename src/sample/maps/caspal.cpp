@@ -74,8 +74,8 @@ InfToWrite PalaceInf(const SampleWorldLists& world, int level) {
   inf.Flats[UsurperFlat] = {.Filename = std::string(VuldoCreatureTable::Villain.FlatAsset), .ItemId = 73};
   inf.Sounds = SampleIndoorSounds();
   static constexpr const char* Lore[LevelCount] = {
-      "~The palace guard lies dead in its own hall. Something walks the floors above.",
-      "~Banners of the crown hang torn. Far off, stone grinds on stone.",
+      "~The palace guard lies dead in its own hall. Something walks the halls below.",
+      "~Banners of the crown hang torn. Far below, stone grinds on stone.",
       "~The air grows warm, and red light plays on the walls.",
       "~The throne hall. A red glow beats behind a locked door.",
   };

@@ -1,6 +1,8 @@
 // CASPAL.MIF, the palace at Castrel and the last dungeon: four levels, each with an INF of its own, joined by
 // seven pairs of stairs. The first three levels are carved from the seed; the last, the throne hall, is
-// drawn by hand (data/caspal_throne.txt) and keeps the gem behind the door that its key opens.
+// drawn by hand (data/caspal_throne.txt) and keeps the gem behind the door that its key opens. The way in is
+// on the first level and the gem on the last, and a stair down leads to the next level, so the palace goes
+// down into the hill: its texts speak of halls below.
 #pragma once
 
 namespace vuldo::SampleCastlePalace {

@@ -85,6 +85,8 @@ void VuldoPopulationReviewRuntime::OnInterfacePass() {
   if (!pass.IsRepaint()) return;
   engine::Painter& paint = pass.Paint();
   const auto line = [&](float y, float width, std::string_view text) {
+    // A box grows to hold its whole line.
+    width = std::max(width, paint.TextWidth(text, 16) + 8);
     paint.FillRect({12, y, width, 24}, Backing);
     paint.Label({12, y, width, 24}, text, 16, StatusColor);
   };

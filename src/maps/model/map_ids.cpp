@@ -35,6 +35,10 @@ std::string FixedStoryWorldMapExitDestinationId(std::string_view map_id) {
   return std::string(map_id) + std::string(FixedStoryWorldMapExitSuffix);
 }
 
+bool LeavesForWorldMap(std::string_view map_family) {
+  return map_family == "FIXED_STORY_DUNGEON" || map_family == "RANDOM_DUNGEON_INSTANCE";
+}
+
 bool IsWorldBoundProceduralDungeon(std::string_view map_id, std::string_view location_id) {
   const auto id = TryParseWorldBoundMapId(map_id);
   return id && id->ProvinceIndex <= 8 && id->SourceSlot >= 34 && id->SourceSlot <= 47 &&

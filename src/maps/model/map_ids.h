@@ -30,6 +30,8 @@ struct WorldBoundMapId {
 std::optional<WorldBoundMapId> TryParseWorldBoundMapId(std::string_view map_id);
 // The exit of a story or procedural dungeon to the world map.
 std::string FixedStoryWorldMapExitDestinationId(std::string_view map_id);
+// Story dungeons and procedural dungeons are the map families whose exit leads to the world map.
+bool LeavesForWorldMap(std::string_view map_family);
 // A procedural dungeon (province 0 to 8, slot 34 to 47) bound to its own location.
 bool IsWorldBoundProceduralDungeon(std::string_view map_id, std::string_view location_id);
 

@@ -65,9 +65,7 @@ Destination BindDestination(const VuldoNormalizedMapPackage& package, const Vuld
             vocabulary::ShellConsumer};
   }
   if (t.Kind == vocabulary::DungeonExit) {
-    // Story dungeons and the world-bound procedural dungeons leave for the world map alike.
-    const auto& family = package.Identity.MapFamily;
-    RequireData((family == "FIXED_STORY_DUNGEON" || family == "RANDOM_DUNGEON_INSTANCE") &&
+    RequireData(VuldoWorldDungeonLocationCompilerV01::LeavesForWorldMap(package.Identity.MapFamily) &&
                     t.DestinationId ==
                         VuldoWorldDungeonLocationCompilerV01::FixedStoryWorldMapExitDestinationId(map_id) &&
                     t.ActivationPolicy == vocabulary::ForwardCollisionSpecialWall && SourceWallCheck(t) &&

@@ -1,6 +1,7 @@
 #include "tools/world_graph/atlas_review_controller.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/core.h>
@@ -175,11 +176,14 @@ void VuldoAtlasReviewControllerV01::CompareWithStore(const Runtime::CheckedIndex
     std::ranges::sort(ids);
     return ids;
   };
+  std::unordered_map<std::string_view, const VuldoAtlasReviewEntryV01*> stored_entries;
+  for (const VuldoAtlasReviewEntryV01& entry : index.Entries) {
+    if (!entry.Bootstrap) stored_entries.emplace(entry.MapId, &entry);
+  }
   for (const VuldoProductionMapPackageCatalogEntryV01& stored : catalog.Entries) {
-    const auto it = std::ranges::find_if(index.Entries, [&](const VuldoAtlasReviewEntryV01& entry) {
-      return entry.MapId == stored.MapId && !entry.Bootstrap;
-    });
-    const bool same = it != index.Entries.end() && it->LocationId == stored.LocationId &&
+    const auto found = stored_entries.find(stored.MapId);
+    const VuldoAtlasReviewEntryV01* it = found == stored_entries.end() ? nullptr : found->second;
+    const bool same = it != nullptr && it->LocationId == stored.LocationId &&
                       it->LevelIds == stored.LevelIds &&
                       sorted(it->ArrivalAnchorIds) == sorted(stored.ArrivalAnchorIds);
     RequireOperation(same, "ATLAS_REVIEW_PRODUCT_IDENTITY_MISMATCH:{}", stored.MapId);

@@ -11,11 +11,13 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "maps/model/map_ids.h"
 
 namespace vuldo::VuldoCompleteWorldGraphCompilerV01 {
 namespace {
 
 namespace G = VuldoWorldGraphV01;
+namespace dungeons = VuldoWorldDungeonLocationCompilerV01;
 using Location = VuldoWorldGraphLocationInputV01;
 using Map = VuldoWorldGraphMapInputV01;
 using Transition = VuldoWorldGraphTransitionInputV01;
@@ -23,7 +25,6 @@ using Transition = VuldoWorldGraphTransitionInputV01;
 constexpr std::string_view CellMarker = ":cell:";
 constexpr std::string_view ArrivalMarker = ":arrival:";
 constexpr std::string_view ReturnMarker = ":runtime-return:";
-constexpr std::string_view WorldMapExitSuffix = ":runtime-world-map-exit";
 constexpr std::string_view RequiredPolicy = "RECIPROCAL_MARKER_REQUIRED";
 constexpr std::string_view OneWayPolicy = "SOURCE_VALID_ONE_WAY";
 
@@ -56,6 +57,10 @@ std::string PairId(const std::string& left, const std::string& right) {
   return left <= right ? left + "|" + right : right + "|" + left;
 }
 
+std::string InteriorMapPairId(const std::string& parent_map_id, const std::string& interior_map_id) {
+  return parent_map_id + "|" + interior_map_id;
+}
+
 bool ParseCoordinate(std::string_view text, std::int32_t& out) {
   text = Trim(text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
@@ -72,7 +77,7 @@ bool SingleMarker(std::string_view value, std::string_view marker, std::size_t& 
 }  // namespace
 
 bool IsCastrelSystemRecord(std::string_view location_id) {
-  return location_id == "VULDO-LOCATION-P08-S32" || location_id == "VULDO-LOCATION-P08-S33";
+  return std::ranges::find(CastrelSystemRecordIds, location_id) != CastrelSystemRecordIds.end();
 }
 
 CellDestination ParseCellDestination(std::string_view value) {
@@ -113,7 +118,6 @@ RuntimeReturn ParseRuntimeReturn(std::string_view value) {
 namespace {
 
 struct Work {
-  const VuldoCompleteWorldGraphInputV01& Input;
   std::vector<Location> Locations;
   std::vector<Map> Maps;
   std::vector<Transition> Transitions;
@@ -176,7 +180,7 @@ void ResolveInteriorEnter(Work& w, const Transition& t, VuldoWorldGraphTransitio
     Fail("INTERIOR_ARRIVAL_MISSING");
   }
   if (w.InteriorReturns.contains({d.MapId, t.MapId})) {
-    w.InteriorPairs.insert(t.MapId + "|" + d.MapId);
+    w.InteriorPairs.insert(InteriorMapPairId(t.MapId, d.MapId));
     edge.ReciprocityDisposition = G::InteriorRuntimeReturnPair;
   } else {
     w.MissingReciprocals.insert(t.TransitionId);
@@ -195,17 +199,12 @@ void ResolveInteriorExit(Work& w, const Transition& t, const Map& source,
       source.ParentMapId != d.ParentMapId)
     Fail("INTERIOR_RUNTIME_RETURN_INVALID");
   if (w.InteriorEntrances.contains({d.ParentMapId, t.MapId})) {
-    w.InteriorPairs.insert(d.ParentMapId + "|" + t.MapId);
+    w.InteriorPairs.insert(InteriorMapPairId(d.ParentMapId, t.MapId));
     edge.ReciprocityDisposition = G::InteriorRuntimeReturnPair;
   } else {
     w.MissingReciprocals.insert(t.TransitionId);
     edge.ReciprocityDisposition = G::MissingParentInteriorEntry;
   }
-}
-
-// Story dungeons and the procedural dungeons bound to world locations leave for the world map alike.
-bool LeavesForWorldMap(std::string_view family) {
-  return family == "FIXED_STORY_DUNGEON" || family == "RANDOM_DUNGEON_INSTANCE";
 }
 
 void ResolveDungeonExit(Work& w, const Transition& t, const Map& source,
@@ -214,8 +213,8 @@ void ResolveDungeonExit(Work& w, const Transition& t, const Map& source,
   if (t.MapId == StartingDungeonMapId && t.DestinationId == ShiftGateDestinationAlgorithmId) {
     edge.DestinationKind = G::RuntimeHomelandLocationSelection;
     edge.ReciprocityDisposition = G::SourceOneWayStartingDungeonExit;
-  } else if (LeavesForWorldMap(source.MapFamily) &&
-             t.DestinationId == t.MapId + std::string(WorldMapExitSuffix) &&
+  } else if (dungeons::LeavesForWorldMap(source.MapFamily) &&
+             t.DestinationId == dungeons::FixedStoryWorldMapExitDestinationId(t.MapId) &&
              t.ReciprocityPolicy == OneWayPolicy) {
     edge.DestinationMapId = G::WorldMapRuntime;
     edge.DestinationKind = G::RuntimeWorldMapOpen;
@@ -278,9 +277,8 @@ void CheckLocations(Work& w) {
                                std::string(l.Bootstrap ? G::BootstrapEdge : G::ArrivalEdge), l.LocationId,
                                l.DestinationMapId, l.ArrivalAnchorId, std::string(G::Resolved)});
   }
-  const std::set<std::string> met(w.SystemRecords.begin(), w.SystemRecords.end());
-  RequireData(met == std::set<std::string>{"VULDO-LOCATION-P08-S32", "VULDO-LOCATION-P08-S33"},
-              "CASTREL_SYSTEM_RECORD_SET_MISMATCH");
+  const std::set<std::string_view> met(w.SystemRecords.begin(), w.SystemRecords.end());
+  RequireData(std::ranges::equal(met, CastrelSystemRecordIds), "CASTREL_SYSTEM_RECORD_SET_MISMATCH");
 }
 
 void BuildLookups(Work& w) {
@@ -342,7 +340,7 @@ VuldoCompleteWorldGraphCompilationV01 Compile(const VuldoCompleteWorldGraphInput
   RequireSha256(input.CatalogSha256, "CATALOG");
   RequireSha256(input.WorldRegistrySha256, "WORLD_REGISTRY");
   RequireSha256(input.BootstrapPackageSha256, "BOOTSTRAP_PACKAGE");
-  Work w{input, input.Locations, input.Maps, input.Transitions};
+  Work w{input.Locations, input.Maps, input.Transitions};
   std::ranges::stable_sort(w.Locations, [](const Location& a, const Location& b) {
     return std::tie(a.ProvinceIndex, a.SourceSlot, a.LocationId) <
            std::tie(b.ProvinceIndex, b.SourceSlot, b.LocationId);

@@ -5,6 +5,7 @@
 // make the result "FAIL". Reads and writes nothing; no state; any thread.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ inline constexpr std::string_view CompilerId = VuldoWorldGraphV01::CompilerId;
 inline constexpr std::string_view ShiftGateDestinationAlgorithmId =
     "VULDO-STARTING-DUNGEON-SHIFT-GATE-HOMELAND-DESTINATION-V01";
 inline constexpr std::string_view StartingDungeonMapId = "VULDO-MAP-STARTING-DUNGEON-0001";
+// The two system records of the central province: active in the source, bound to no map. Sorted.
+inline constexpr std::array<std::string_view, 2> CastrelSystemRecordIds = {"VULDO-LOCATION-P08-S32",
+                                                                           "VULDO-LOCATION-P08-S33"};
 
 struct CellDestination {
   std::string MapId;
@@ -32,7 +36,7 @@ struct RuntimeReturn {
   std::string InteriorMapId;
 };
 
-// The two system records of the central province: active in the source, bound to no map.
+// Whether the id is one of `CastrelSystemRecordIds`.
 bool IsCastrelSystemRecord(std::string_view location_id);
 // "level:cell:CC:RR" with at least two digits each.
 CellDestination ParseCellDestination(std::string_view destination_id);

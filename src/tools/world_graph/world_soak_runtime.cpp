@@ -136,9 +136,9 @@ void ValidateGeneratedItems(const std::vector<VuldoItemInstanceV01>& items,
   }
 }
 
-VuldoContainerInstanceV01 Container(std::string stable_id, const std::string& map_id,
-                                    const std::string& level_id, VuldoContainerKindV01 kind,
-                                    const std::string& source_record, const std::string& loot_table) {
+VuldoContainerInstanceV01 WorldContainer(std::string stable_id, const std::string& map_id,
+                                         const std::string& level_id, VuldoContainerKindV01 kind,
+                                         const std::string& source_record, const std::string& loot_table) {
   VuldoContainerInstanceV01 c;
   c.LootSeed = StableSeed(stable_id);
   c.StableInstanceId = std::move(stable_id);
@@ -296,7 +296,7 @@ VuldoWorldSoakMapResultV01 Certify(const VuldoNormalizedMapPackage& package,
       const VuldoContainerKindV01 kind = c.ContainerFamilyId.find("CORPSE") != std::string::npos
                                              ? VuldoContainerKindV01::Corpse
                                              : VuldoContainerKindV01::FixedContainer;
-      auto first = Container(c.StableInstanceId, c.MapId, level_id, kind, c.SourceRecordId, table);
+      auto first = WorldContainer(c.StableInstanceId, c.MapId, level_id, kind, c.SourceRecordId, table);
       auto second = first;
       const auto one = loot.GenerateContainer(first, 1, 1);
       const auto two = loot.GenerateContainer(second, 1, 1);
@@ -318,8 +318,9 @@ VuldoWorldSoakMapResultV01 Certify(const VuldoNormalizedMapPackage& package,
         }
         RequireData(a.LootTableReference.has_value() && !Trim(*a.LootTableReference).empty(),
                     "WORLD_SOAK_CREATURE_LOOT_REFERENCE_MISSING:{}", a.StableInstanceId);
-        auto first = Container(a.StableInstanceId + ":corpse", a.MapId, level_id,
-                               VuldoContainerKindV01::EnemyCorpse, a.SourceRecordId, *a.LootTableReference);
+        auto first =
+            WorldContainer(a.StableInstanceId + ":corpse", a.MapId, level_id,
+                           VuldoContainerKindV01::EnemyCorpse, a.SourceRecordId, *a.LootTableReference);
         auto second = first;
         const auto one = loot.GenerateCreature(first, *profile);
         const auto two = loot.GenerateCreature(second, *profile);

@@ -14,6 +14,7 @@
 #include "release/builder.h"
 #include "release/builder_steps.h"
 #include "rules/play/descriptive_texts.h"
+#include "source/release_description.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
 #include "support/release/sample_release.h"
@@ -51,6 +52,28 @@ void ExpectStartingDungeonTexts() {
   ASSERT_EQ(riddles.size(), 1u);
   EXPECT_EQ(riddles[0].EventId, riddle->EventId);
   EXPECT_TRUE(game.At("VULDO-MAP-NOWHERE", riddle->LevelId, 0, 0).empty());
+}
+
+// Walks the description's quest core beside the registry made from it: each placeholder of the one stands
+// as a text in the other that is not blank. Counts the placeholders in `count`.
+void ExpectPlaceholdersFilled(const json::Value& blueprint, const json::Value& registry,
+                              const std::string& path, int& count) {
+  if (blueprint.IsObject() && blueprint.Find("$vuldo_source_text") != nullptr) {
+    ++count;
+    EXPECT_TRUE(registry.IsString() && !IsBlank(registry.AsString())) << path;
+  } else if (blueprint.IsObject()) {
+    ASSERT_TRUE(registry.IsObject()) << path;
+    for (const json::Member& member : blueprint.Members()) {
+      const json::Value* there = registry.Find(member.Name);
+      ASSERT_NE(there, nullptr) << path << "/" << member.Name;
+      ExpectPlaceholdersFilled(member.Value, *there, path + "/" + member.Name, count);
+    }
+  } else if (blueprint.IsArray()) {
+    ASSERT_TRUE(registry.IsArray() && registry.Items().size() == blueprint.Items().size()) << path;
+    for (std::size_t i = 0; i < blueprint.Items().size(); ++i)
+      ExpectPlaceholdersFilled(blueprint.Items()[i], registry.Items()[i], path + "/" + std::to_string(i),
+                               count);
+  }
 }
 
 TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
@@ -106,6 +129,12 @@ TEST(ReleaseNarrative, EveryRouteAndClipOfTheSampleDecodesFromAnEmptyCache) {
   EXPECT_EQ(registry.CinematicSequences.size(), 4u);
   for (const VuldoArtifactQuestDefinitionV01& artifact : registry.ArtifactQuests)
     for (const std::string& entry : artifact.InitialOfferSourceEntries) EXPECT_FALSE(IsBlank(entry));
+  const json::Value description =
+      json::Parse(ReadFileText(testing::SampleFolder() / std::string(ReleaseDescriptionFileName), 1 << 24));
+  int placeholders = 0;
+  ExpectPlaceholdersFilled(*description.Find("narrative")->Find("quest_core_blueprint"), json::Parse(*quests),
+                           "", placeholders);
+  EXPECT_GT(placeholders, 16 * 15 * 2);
   EXPECT_EQ(profile.LogicalRecordCount, std::optional<std::int32_t>(62));
   EXPECT_EQ(runtime->SpeechClipDecodeCount(), 173);
   EXPECT_EQ(runtime->DescriptiveDecodeCount(), *profile.DescriptiveMapCount);

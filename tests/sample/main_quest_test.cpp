@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
 #include "base/text/strings.h"
 #include "sample/sample_context.h"
+#include "sample/sample_data.h"
 #include "sample/steps.h"
 #include "support/error_matchers.h"
 
@@ -89,6 +91,46 @@ class SampleMainQuestTexts : public ::testing::Test {
   SampleContext context_;
   SampleMainQuest quest_;
 };
+
+// The written file with one line of a block dropped (or the whole block when `prefix` is empty), or replaced.
+SampleBlocks Without(std::string block, std::string prefix, std::string replacement = "") {
+  SampleBlocks blocks = ReadSampleBlocks("main_quest.txt", false);
+  if (prefix.empty()) {
+    blocks.erase(block);
+    return blocks;
+  }
+  std::vector<std::string>& lines = blocks.at(block);
+  const auto found =
+      std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+  EXPECT_NE(found, lines.end()) << block << " has no " << prefix;
+  if (replacement.empty())
+    lines.erase(found);
+  else
+    *found = replacement;
+  return blocks;
+}
+
+TEST(SampleMainQuest, RefusesAMissingRecordBranchOrClueAndNamesIt) {
+  const struct {
+    SampleBlocks Blocks;
+    std::string Message;
+  } cases[] = {
+      {Without("stage 3", "ACCEPTED:"), "SAMPLE_DATA_INVALID:main_quest.txt: stage 3: ACCEPTED is missing"},
+      {Without("stage 8", "FAILURE:"), "SAMPLE_DATA_INVALID:main_quest.txt: stage 8: FAILURE is missing"},
+      {Without("stage 5", "kessok:"), "SAMPLE_DATA_INVALID:main_quest.txt: stage 5: kessok is missing"},
+      {Without("ending", ""), "SAMPLE_DATA_INVALID:main_quest.txt: ending: missing"},
+      {Without("wrong province", "clue:"),
+       "SAMPLE_DATA_INVALID:main_quest.txt: wrong province: 11 clues, not 12"},
+      {Without("stage 2", "role:", "role: GUARD"),
+       "SAMPLE_DATA_INVALID:main_quest.txt: stage 2: a giver role that is not RULER, TEMPLE or MAGES_GUILD: "
+       "GUARD"},
+  };
+  SampleContext context;
+  AddSampleWorldLists(context);
+  for (const auto& c : cases)
+    EXPECT_VULDO_ERROR(MakeSampleMainQuest(context.World, c.Blocks), ErrorKind::InvalidData, c.Message);
+  EXPECT_NO_THROW(MakeSampleMainQuest(context.World, ReadSampleBlocks("main_quest.txt", false)));
+}
 
 TEST_F(SampleMainQuestTexts, EveryStageSendsThePlayerOnByExactNames) {
   std::set<std::string> roles;

@@ -1,7 +1,9 @@
 #include "sample/audio/speech.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -71,15 +73,32 @@ TEST_F(SampleSpeechFiles, Are173QuietOneBlockClipsThatBeginAndEndInSilence) {
 }
 
 TEST_F(SampleSpeechFiles, TheOpeningKeepsItsTimingsAndTheDeathsTheirTenSecondCues) {
-  EXPECT_EQ(Samples("1400_00A.VOC"), 28666u);  // 7.166611 s at 4,000 Hz
-  EXPECT_EQ(Samples("1400_00B.VOC"), 22253u);  // 5.563215 s
-  EXPECT_EQ(Samples("1400_10A.VOC"), 19525u);  // 4.88123 s
+  // The vision's fixed timings, in seconds, clip by clip, at 4,000 samples a second.
+  const double opening[] = {7.166611, 5.563215, 6.479631, 6.206127, 7.233988, 5.715951, 4.84571,
+                            6.731824, 6.508048, 6.313353, 7.090576, 6.277722, 7.005328, 5.572206,
+                            7.126651, 6.32967,  6.643024, 6.355422, 6.398379, 6.829948, 4.88123};
+  for (std::size_t i = 0; i < std::size(opening); ++i) {
+    const std::string clip = fmt::format("1400_{:02}{}.VOC", i / 2, i % 2 ? 'B' : 'A');
+    EXPECT_EQ(Samples(clip), static_cast<std::size_t>(std::lround(opening[i] * 4000))) << clip;
+  }
   EXPECT_EQ(Samples("1402_00A.VOC") + Samples("1402_00B.VOC"), 40000u);
   EXPECT_EQ(Samples("1402_01A.VOC"), 40000u);
   EXPECT_EQ(Samples("1403_01A.VOC") + Samples("1403_01B.VOC"), 40000u);
   std::size_t total = 0;
   for (const SampleFile& file : context_.Files.Files()) total += file.Bytes.size();
   EXPECT_LT(total, 6u * 1024 * 1024);
+}
+
+TEST_F(SampleSpeechFiles, NoClipThatSpeaksIsACopyOfAnother) {
+  std::map<std::vector<std::uint8_t>, std::string> seen;
+  for (const auto& [file, back] : clips_) {
+    const bool speaks =
+        std::any_of(back.Samples.begin(), back.Samples.end(), [](std::uint8_t s) { return s != 128; });
+    if (!speaks) continue;  // a cue without a page rests
+    const auto [at, added] = seen.emplace(back.Samples, file);
+    EXPECT_TRUE(added) << file << " is a copy of " << at->second;
+  }
+  EXPECT_GT(seen.size(), clips_.size() / 2);
 }
 
 TEST_F(SampleSpeechFiles, IlvraSpeaksHigherThanKessok) {

@@ -56,9 +56,9 @@ constexpr std::array<std::string_view, 4> StageTexts = {"support reveal", "lead 
 // A record's "key: text" lines; "clue" may be given more than once.
 using Record = std::multimap<std::string, std::string>;
 
-std::map<std::string, Record> ReadRecords() {
+std::map<std::string, Record> ReadRecords(const SampleBlocks& blocks) {
   std::map<std::string, Record> records;
-  for (const auto& [name, lines] : ReadSampleBlocks(QuestFile, false)) {
+  for (const auto& [name, lines] : blocks) {
     Record& record = records[name];
     for (const std::string& line : lines) {
       const std::size_t colon = line.find(": ");
@@ -179,7 +179,7 @@ std::string SampleLeadItemWord(std::string_view member) {
 }
 
 std::array<std::optional<bool>, SampleStageCount> SampleRulerGiversMale() {
-  const std::map<std::string, Record> records = ReadRecords();
+  const std::map<std::string, Record> records = ReadRecords(ReadSampleBlocks(QuestFile, false));
   std::array<std::optional<bool>, SampleStageCount> male;
   for (int n = 1; n <= SampleStageCount; ++n) {
     const std::string name = fmt::format("stage {}", n);
@@ -196,7 +196,11 @@ std::array<std::optional<bool>, SampleStageCount> SampleRulerGiversMale() {
 }
 
 SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world) {
-  const std::map<std::string, Record> records = ReadRecords();
+  return MakeSampleMainQuest(world, ReadSampleBlocks(QuestFile, false));
+}
+
+SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world, const SampleBlocks& blocks) {
+  const std::map<std::string, Record> records = ReadRecords(blocks);
   SampleMainQuest quest;
   for (const SpokenSection& spoken : SpokenSections) {
     const std::string role(spoken.Role);

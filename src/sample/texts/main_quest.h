@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sample/sample_data.h"
 #include "sample/world_lists.h"
 
 namespace vuldo {
@@ -79,6 +80,8 @@ struct SampleMainQuest {
 // <role>: <rule>". Each text's tokens are checked against its role's list when TEMPLATE.DAT is written
 // (template_file.h).
 SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world);
+// The same from `blocks` read as if they were data/main_quest.txt.
+SampleMainQuest MakeSampleMainQuest(const SampleWorldLists& world, const SampleBlocks& blocks);
 
 // By province, whether the giver of that province's stage is a ruler and male, read from the first word of
 // the giver's name, a ruler's title ("Lord", "Lady"); none for a giver of a temple or guild. The places are

@@ -26,11 +26,11 @@ std::string ReadName(std::span<const std::uint8_t> bytes, std::size_t offset) {
   return name;
 }
 
+}  // namespace
+
 std::string SlotText(std::int32_t province_index, std::int32_t slot) {
   return fmt::format("P{:02}-S{:02}", province_index, slot);
 }
-
-}  // namespace
 
 VuldoWorldLocationClassV02 ClassForSlot(std::int32_t slot) {
   if (slot <= 7) return VuldoWorldLocationClassV02::CityState;

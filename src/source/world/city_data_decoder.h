@@ -50,6 +50,8 @@ void Validate(const VuldoWorldLocationRegistryV02& registry);
 
 VuldoWorldLocationClassV02 ClassForSlot(std::int32_t slot);
 
+// "P03-S14": the province and slot that the ids of a location, its maps and its palace share.
+std::string SlotText(std::int32_t province_index, std::int32_t slot);
 // "VULDO-LOCATION-P{0:D2}-S{1:D2}", and the map id and arrival anchor of the slot.
 std::string LocationId(std::int32_t province_index, std::int32_t slot);
 std::string DestinationMapId(std::int32_t province_index, std::int32_t slot);

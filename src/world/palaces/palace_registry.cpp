@@ -30,10 +30,6 @@ bool Eligible(const VuldoWorldLocationDefinitionV02& location) {
          location.SourceSlot <= 31;
 }
 
-std::string SlotText(std::int32_t province, std::int32_t slot) {
-  return fmt::format("P{:02}-S{:02}", province, slot);
-}
-
 std::int32_t VariantOf(const VuldoProvinceDefinitionV01& province,
                        const VuldoWorldLocationDefinitionV02& location) {
   const auto point = Continental(province, location);
@@ -64,7 +60,7 @@ std::string_view FamilyOf(const VuldoWorldLocationDefinitionV02& location) {
 
 VuldoPalaceDefinitionV01 Derive(const VuldoProvinceDefinitionV01& province,
                                 const VuldoWorldLocationDefinitionV02& location) {
-  const std::string slot = SlotText(location.ProvinceIndex, location.SourceSlot);
+  const std::string slot = VuldoCityData65DecoderV01::SlotText(location.ProvinceIndex, location.SourceSlot);
   const std::string family(FamilyOf(location));
   const std::int32_t variant = VariantOf(province, location);
   const std::uint32_t seed = VuldoPalaceRegistryV01::RulerSeedAt(Continental(province, location));
@@ -120,7 +116,8 @@ bool DefinitionHolds(const VuldoPalaceDefinitionV01& palace, const VuldoProvince
          palace.AccessPolicyId == VuldoPalaceRegistryV01::AccessPolicyId &&
          palace.OpeningMinuteOfDay == kOpening && palace.ClosingMinuteOfDay == kClosing &&
          !IsBlank(palace.LocationName) && !IsBlank(palace.RulerRoleId) &&
-         palace.RulerRoleId == "VULDO-PALACE-RULER-" + SlotText(palace.ProvinceIndex, palace.SourceSlot) &&
+         palace.RulerRoleId == "VULDO-PALACE-RULER-" + VuldoCityData65DecoderV01::SlotText(
+                                                           palace.ProvinceIndex, palace.SourceSlot) &&
          palace.MainQuestRoleId ==
              "VULDO-QUEST-ROLE-RULER-" + VuldoPalaceRegistryV01::Slug(palace.LocationName) &&
          palace.RulerIsMale == VuldoPalaceRegistryV01::RulerIsMale(palace.RulerSeed) && title_sound;

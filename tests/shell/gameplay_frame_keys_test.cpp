@@ -1,9 +1,16 @@
 // The frame's own keys: F1 is the guide to the controls in the development build and the classic key of the
-// character sheet in the shipped game, which it opens with no panel open.
+// character sheet in the shipped game, which it opens with no panel open; F2 tells the player's cell. The
+// status line shows in the development build only.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
+#include "newgame/game_state.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
@@ -15,14 +22,16 @@ namespace {
 class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
  protected:
   // One frame in which F1 goes down, or none.
-  void Step(bool f1) {
+  void Step(bool f1) { Press(f1 ? "F1" : ""); }
+  // One frame in which the named key goes down; none for an empty name.
+  void Press(std::string_view key) {
     ++frame_number;
     input.BeginFrame();
-    if (f1) input.OnKeyDown(engine::KeyFromName("F1"), false);
+    if (!key.empty()) input.OnKeyDown(engine::KeyFromName(key), false);
     router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
     const double now = static_cast<double>(frame_number) / 60.0;
     frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
-    if (f1) input.OnKeyUp(engine::KeyFromName("F1"));
+    if (!key.empty()) input.OnKeyUp(engine::KeyFromName(key));
   }
 
   GameSession session;
@@ -52,6 +61,29 @@ TEST_P(GameplayFrameKeys, F1TogglesTheGuideInDevelopmentAndOpensTheCharacterShee
   Step(true);
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Journal));
   EXPECT_EQ(frame.DevelopmentGuideVisible(), !production);
+}
+
+TEST_P(GameplayFrameKeys, F2TellsThePlayersCellWithNoPanelOpen) {
+  Press("F2");
+  EXPECT_TRUE(frame.Messages().Messages().empty()) << "no game, no cell";
+  session.game = std::make_unique<VuldoNewGameStateV01>();
+  session.game->Dungeon.Player.Position = {5 * 128 + 127, 9 * 128};
+  Press("F2");
+  EXPECT_EQ(frame.Messages().Messages(), std::vector<std::string>{"Cell position: 5, 9"});
+  Press("");
+  EXPECT_EQ(frame.Messages().Messages().size(), 1u) << "a held key acts once";
+  frame.Panels().TogglePanel(PanelId::Journal);
+  Press("");
+  Press("F2");
+  EXPECT_EQ(frame.Messages().Messages().size(), 1u) << "an open panel keeps the option keys";
+}
+
+TEST_P(GameplayFrameKeys, TheStatusLineShowsInTheDevelopmentBuildOnly) {
+  EXPECT_EQ(frame.StatusLineVisible(), !GetParam());
+  Step(true);
+  EXPECT_EQ(frame.StatusLineVisible(), !GetParam());
+  Step(true);
+  EXPECT_EQ(frame.StatusLineVisible(), !GetParam()) << "the guide hidden again leaves the line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, GameplayFrameKeys, ::testing::Values(false, true),

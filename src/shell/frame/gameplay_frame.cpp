@@ -241,9 +241,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     return;
   if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
   level_up_->TryPlayPendingFanfare(real_time);
-  // In the shipped game F1 is the classic key of the character sheet.
-  const bool f1 = input != nullptr && input->BindingDown("F1");
-  if (f1 && services_.ProductionProfile && !panels_.AnyOpen()) panels_.TogglePanel(PanelId::Character);
+  if (input != nullptr) HandleOriginalOptionHotkeys(*input);
   viewport_.ApplyClassicWorldViewport(camera,
                                       {.ScreenWidth = screen_width,
                                        .ScreenHeight = screen_height,
@@ -271,7 +269,9 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
-  if (f1 && !services_.ProductionProfile) development_guide_visible_ = !development_guide_visible_;
+  // In the development build F1 shows and hides the guide, over any panel.
+  if (input != nullptr && input->BindingDown("F1") && !services_.ProductionProfile)
+    development_guide_visible_ = !development_guide_visible_;
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   // A drop of health jolts the world view from the next frame on.
@@ -707,11 +707,18 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
     DrawEnhancedHud(geometry, interactive, services_.System != nullptr ? painter : nullptr);
 
-  if (painter != nullptr && services_.System != nullptr && !services_.ProductionProfile &&
-      development_guide_visible_) {
-    const engine::ScreenRect box{12.0f, 12.0f, 890.0f, 58.0f};
-    painter->FillRect(box, ModernBoxColor);
-    painter->WrappedBox(box, DevelopmentGuideText, 14.0f, engine::kWhite);
+  if (painter != nullptr && services_.System != nullptr && StatusLineVisible()) {
+    if (development_guide_visible_) {
+      const engine::ScreenRect box{12.0f, 12.0f, 890.0f, 58.0f};
+      painter->FillRect(box, ModernBoxColor);
+      painter->WrappedBox(box, DevelopmentGuideText, 14.0f, engine::kWhite);
+    }
+    // The shell's status line, under the guide's place.
+    if (!services_.Session->Status.empty()) {
+      const engine::ScreenRect line{12.0f, 74.0f, 890.0f, 22.0f};
+      painter->FillRect(line, ModernBoxColor);
+      painter->WrappedBox(line, services_.Session->Status, 14.0f, engine::kWhite);
+    }
   }
 
   if (!panels_.AnyOpen()) return;

@@ -115,6 +115,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void SetTryOpenWorldMap(std::function<void()> open) { try_open_world_map_ = std::move(open); }
   // Whether the development build's guide to the controls is shown over the world; F1 toggles it.
   bool DevelopmentGuideVisible() const { return development_guide_visible_; }
+  // Whether the shell's status line shows over the world: in the development build, or while the guide shows.
+  bool StatusLineVisible() const { return !services_.ProductionProfile || development_guide_visible_; }
   // The next frame fits the camera again even when nothing it depends on changed (after a map load).
   void RequestViewportRefit() { viewport_refit_ = true; }
 
@@ -193,6 +195,9 @@ class GameplayFrame final : public IPanelHostWorld {
   void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
+  // The classic option keys, which act with no panel open: in the shipped game F1 opens the character
+  // sheet; F2 tells the player which cell of the map they stand on.
+  void HandleOriginalOptionHotkeys(const InputRouter& input);
   // Whether a game runs with the gameplay runtime enabled and holding its record.
   bool RuntimeRunning() const;
   // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released

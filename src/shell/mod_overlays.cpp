@@ -1,7 +1,10 @@
 #include "shell/mod_overlays.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "base/text/case.h"
 
 namespace vuldo {
 
@@ -32,6 +35,37 @@ RuleDocumentOverlay RuleOverlayOf(const VuldoModRuntimeHostV01& mods) {
     }
     return std::string(text);
   };
+}
+
+bool ModHostClassicHooks::HasActiveMods() const { return host_ != nullptr && host_->HasActiveMods(); }
+
+std::optional<std::vector<std::uint8_t>> ModHostClassicHooks::TextureOverride(std::string_view asset_key) {
+  if (!HasActiveMods()) return std::nullopt;
+  std::optional<VuldoModAssetOverrideV01> found =
+      host_->TryGetAssetOverrideBytes(VuldoModDomainV01::Textures, ToUpper(asset_key));
+  if (!found) return std::nullopt;
+  return std::move(found->Bytes);
+}
+
+std::string ModHostClassicHooks::UiString(std::string_view key, std::string_view fallback) {
+  if (host_ == nullptr) return std::string(fallback);
+  return host_->GetUiString(key, fallback);
+}
+
+std::optional<std::string> ModHostClassicHooks::HudComposing(std::string_view player_name,
+                                                             std::int32_t health, std::int32_t maximum_health,
+                                                             std::string_view messages,
+                                                             std::optional<std::string> override_text) {
+  if (host_ == nullptr) return override_text;
+  return host_
+      ->DispatchEvent(VuldoModEventKindV01::HudComposing, player_name,
+                      [&](VuldoModEventArgsV01& args) {
+                        args.Parameters["health"] = json::Value(health);
+                        args.Parameters["maximumHealth"] = json::Value(maximum_health);
+                        args.Parameters["messages"] = json::Value(messages);
+                        args.OverrideText = std::move(override_text);
+                      })
+      .OverrideText;
 }
 
 }  // namespace vuldo

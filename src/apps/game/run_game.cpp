@@ -40,6 +40,7 @@
 #include "shell/game_start_shell.h"
 #include "shell/launch_options.h"
 #include "shell/map_world_session.h"
+#include "shell/mod_overlays.h"
 #include "shell/quests/quest_flow.h"
 #include "shell/script_state.h"
 #include "shell/settings_store.h"
@@ -223,11 +224,13 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
       const std::string failed = store->RememberDataPath(setup.ActivatedFolder());
       if (!failed.empty()) LogWarning(failed);
     }
-    auto resources =
-        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    // The screens reach the game's mod host, bound once the shell that owns it is made.
+    auto mod_hooks = std::make_shared<ModHostClassicHooks>();
+    auto resources = std::make_shared<VuldoClassicUiResourcesV01>(
+        std::make_shared<VuldoHydratedGameStartAssetsV01>(), mod_hooks);
     resources->Load();
     ShellServices services;
-    services.Renderer = std::make_shared<VuldoClassicGameStartRendererV01>(resources);
+    services.Renderer = std::make_shared<VuldoClassicGameStartRendererV01>(resources, nullptr, mod_hooks);
     services.Input = &loop.Input();
     services.System = &loop.Input();
     services.Store = store;
@@ -276,6 +279,7 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
             },
         .Clock = services.Clock});
     shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
+    mod_hooks->Bind(&shell->Mods());
     if (engine::InputScript* script = loop.Script(); script && registered_state)
       RegisterSessionScriptCommands(*script, *shell);
     if (hooks.ShellMade) hooks.ShellMade({loop, shell, world.get(), activation.get()});

@@ -111,7 +111,7 @@ expect(${work}/vision_end.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-M
 
 # On a copy whose release description has no narrative section, the launcher says once that it plays without
 # quests and speech; the vision then plays silent without reporting it again, play begins, and a death shows
-# the plain screen.
+# the plain screen, whose button returns to the main menu.
 set(bare ${work}/bare)
 file(COPY ${sample}/ DESTINATION ${bare})
 file(READ ${bare}/VULDO-RELEASE.JSON description)
@@ -125,6 +125,10 @@ wound 100000
 until panel DEATH 600
 wait 60
 state bare_death.json
+click 640 648
+until screen MainMenu 600
+wait 5
+state bare_menu.json
 ")
 execute_process(COMMAND ${PROGRAM} --data ${bare} --user-dir ${work}/user-bare --headless --seed 7
                         --script ${work}/bare.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
@@ -141,4 +145,5 @@ expect(${work}/launcher.json
 expect(${work}/bare_play.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\""
        "\"escaped_errors\": 0")
 expect(${work}/bare_death.json "\"panel\": \"DEATH\"" "\"status\": \"YOU HAVE DIED\"" "\"escaped_errors\": 0")
+expect(${work}/bare_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -55,8 +55,9 @@ TEST_F(SampleSpeechFiles, Are173QuietOneBlockClipsThatBeginAndEndInSilence) {
     EXPECT_EQ(back.Samples.back(), 128) << file;
     int peak = 0;
     for (std::uint8_t s : back.Samples) peak = std::max(peak, std::abs(int(s) - 128));
-    // A fifth of full scale is 25.4; a cue without a page is silent, and every section's first clip speaks.
-    EXPECT_TRUE(peak == 0 || peak >= 20) << file << " peaks at " << peak;
+    // A fifth of full scale is 25.4. A clip without words draws a quiet breath, so none is silent, and every
+    // section's first clip speaks.
+    EXPECT_TRUE((peak >= 5 && peak <= 10) || peak >= 20) << file << " peaks at " << peak;
     EXPECT_LE(peak, 26) << file;
     if (match[2] == "00" && match[3] == "A") {
       EXPECT_GE(peak, 20) << file;
@@ -89,16 +90,36 @@ TEST_F(SampleSpeechFiles, TheOpeningKeepsItsTimingsAndTheDeathsTheirTenSecondCue
   EXPECT_LT(total, 6u * 1024 * 1024);
 }
 
-TEST_F(SampleSpeechFiles, NoClipThatSpeaksIsACopyOfAnother) {
+TEST_F(SampleSpeechFiles, NoClipIsACopyOfAnother) {
   std::map<std::vector<std::uint8_t>, std::string> seen;
   for (const auto& [file, back] : clips_) {
-    const bool speaks =
-        std::any_of(back.Samples.begin(), back.Samples.end(), [](std::uint8_t s) { return s != 128; });
-    if (!speaks) continue;  // a cue without a page rests
     const auto [at, added] = seen.emplace(back.Samples, file);
     EXPECT_TRUE(added) << file << " is a copy of " << at->second;
   }
-  EXPECT_GT(seen.size(), clips_.size() / 2);
+}
+
+TEST(SampleSpeech, ACueWithoutAPageBreathesQuietlyAndDiffersByClipAndSection) {
+  // One short page for the first cue; the second and third have none.
+  const std::vector<SampleSpeechClip> one = MakeSampleSpeechSection(1296, SampleSpeaker::Ilvra, 5, "Go now.");
+  const std::vector<SampleSpeechClip> other =
+      MakeSampleSpeechSection(1297, SampleSpeaker::Ilvra, 5, "Go now.");
+  ASSERT_EQ(one.size(), 5u);
+  const auto peak = [](const SampleSpeechClip& clip) {
+    int most = 0;
+    for (std::uint8_t s : clip.Samples) most = std::max(most, std::abs(int(s) - 128));
+    return most;
+  };
+  for (std::size_t i = 2; i < one.size(); ++i) {
+    SCOPED_TRACE(one[i].Name);
+    // Half a second a cue, shared between its clips.
+    EXPECT_EQ(one[i].Samples.size(), i == 4 ? 2000u : 1000u);
+    EXPECT_GE(peak(one[i]), 5);
+    EXPECT_LT(peak(one[i]), peak(one[0]) / 2);
+    EXPECT_EQ(one[i].Samples.front(), 128);
+    EXPECT_EQ(one[i].Samples.back(), 128);
+    EXPECT_NE(one[i].Samples, one[i - 1].Samples);
+    EXPECT_NE(one[i].Samples, other[i].Samples);
+  }
 }
 
 TEST_F(SampleSpeechFiles, IlvraSpeaksHigherThanKessok) {

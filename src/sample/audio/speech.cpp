@@ -31,6 +31,9 @@ constexpr double EdgeSilence = 0.06;
 // A fifth of full scale.
 constexpr double Loudness = 0.2;
 constexpr double Harmonics[] = {1.0, 0.55, 0.3, 0.15};
+// A clip with no words to murmur draws one quiet breath: soft noise with a faint hum of the speaker's pitch.
+constexpr double BreathLoudness = 0.06;
+constexpr double BreathHum = 0.35;
 
 struct SectionSpeaker {
   int Section;
@@ -103,8 +106,37 @@ int Syllables(std::string_view word) {
   return std::max(count, 1);
 }
 
+std::uint32_t NextState(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state;
+}
+
+// A value in [0, 1) from the generator's state.
+double Unit(std::uint32_t& state) { return static_cast<double>(NextState(state) >> 8) / 16777216.0; }
+
+// One breath within `span` seconds from sample `first`: noise through a low-pass filter and a faint hum,
+// under a single swell. Its length, place and colour vary with `seed`, so that no two rests sound alike.
+void Breathe(std::vector<double>& out, double span, std::size_t first, const Voice& voice,
+             std::uint32_t seed) {
+  std::uint32_t state = seed * 2654435761u + 12345u;
+  const double used = span * (0.6 + 0.4 * Unit(state));
+  const auto start = first + static_cast<std::size_t>((span - used) * Unit(state) * SampleSpeechRate);
+  const auto length = static_cast<std::size_t>(used * SampleSpeechRate);
+  // The filter's smoothing, from airy to muffled.
+  const double smoothing = 0.55 + 0.35 * Unit(state);
+  const double pitch = voice.Pitch * (0.9 + 0.2 * Unit(state));
+  double low = 0;
+  for (std::size_t i = 0; i < length && start + i < out.size(); ++i) {
+    const double along = static_cast<double>(i) / static_cast<double>(length);
+    low = smoothing * low + (1.0 - smoothing) * (Unit(state) - 0.5);
+    const double hum = std::sin(2 * std::numbers::pi * pitch * static_cast<double>(i) / SampleSpeechRate);
+    out[start + i] =
+        std::pow(std::sin(std::numbers::pi * along), 2) * ((1.0 - BreathHum) * low + BreathHum * 0.1 * hum);
+  }
+}
+
 // The murmur of `words` over `seconds`: one swell a syllable, a rest of one syllable after a comma and of two
-// after the end of a sentence.
+// after the end of a sentence. Without words, one quiet breath.
 std::vector<std::uint8_t> Murmur(const std::vector<std::string_view>& words, double seconds,
                                  const Voice& voice, std::uint32_t seed) {
   const auto count = static_cast<std::size_t>(std::lround(seconds * SampleSpeechRate));
@@ -118,7 +150,11 @@ std::vector<std::uint8_t> Murmur(const std::vector<std::string_view>& words, dou
     if (last == '.' || last == '!' || last == '?') units.insert(units.end(), 2, false);
   }
   const double edge = std::min(EdgeSilence, seconds / 4);
-  if (!units.empty()) {
+  double loudness = Loudness;
+  if (units.empty()) {
+    Breathe(out, seconds - 2 * edge, static_cast<std::size_t>(edge * SampleSpeechRate), voice, seed);
+    loudness = BreathLoudness;
+  } else {
     const double unit = (seconds - 2 * edge) / static_cast<double>(units.size());
     double phase = 0;
     std::uint32_t state = seed | 1;
@@ -147,7 +183,7 @@ std::vector<std::uint8_t> Murmur(const std::vector<std::string_view>& words, dou
   std::vector<std::uint8_t> bytes(count, 128);
   for (std::size_t i = 0; i < count; ++i)
     bytes[i] =
-        static_cast<std::uint8_t>(std::lround(128.0 + (peak > 0 ? 127.0 * Loudness * out[i] / peak : 0.0)));
+        static_cast<std::uint8_t>(std::lround(128.0 + (peak > 0 ? 127.0 * loudness * out[i] / peak : 0.0)));
   return bytes;
 }
 

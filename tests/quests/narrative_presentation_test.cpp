@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/json/serialize.h"
+#include "mods/host/host.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "support/log_capture.h"
 #include "support/quests/quest_registry_fixture.h"
@@ -233,6 +234,28 @@ TEST(NarrativeRuntime, AnUnreadableSpeechLeavesItsStepSilentWithItsText) {
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->Code, "CINEMATIC_COMPLETION_COMMITTED");
   EXPECT_FALSE(runtime.CinematicActive());
+}
+
+TEST(NarrativeRuntime, ALazyRegistryIsReadAsTheActiveModsPatchIt) {
+  const testing::TempDirectory temp;
+  const auto mod = temp / "mods" / "story";
+  CreateFolders(mod / "data");
+  WriteFile(mod / "mod.json",
+            std::string_view(R"({"id": "story", "name": "story", "capabilities": ["DataPatch"]})"));
+  WriteFile(mod / "data" / "quests.json",
+            std::string_view(R"({"domain": "Quests", "patches": [{"targetId": "QUEST_CORE", "payload":
+              {"main_campaign": {"first_campaign_text": "A patched beginning."}}}]})"));
+  VuldoModRuntimeHostV01 mods;
+  mods.InitializeFromDirectories((temp / "mods").string(), (temp / "mods-config.json").string(), false);
+  ASSERT_TRUE(mods.ToggleModEnabled("story"));
+  const std::string text = test::QuestRegistryText(test::QuestRegistryDocument());
+  const auto lazy = [&text](const VuldoModRuntimeHostV01* host) {
+    return Runtime::LoadOnDemand([&text] { return std::optional<std::string>(text); },
+                                 [](const std::string&) { return std::string(); }, std::string(64, 'e'),
+                                 std::string(64, 'f'), host);
+  };
+  EXPECT_EQ(lazy(&mods)->Registry().FirstCampaignText, "A patched beginning.");
+  EXPECT_NE(lazy(nullptr)->Registry().FirstCampaignText, "A patched beginning.");
 }
 
 TEST(NarrativeRuntime, LoadsFromTheContentFolderOrOnFirstUse) {

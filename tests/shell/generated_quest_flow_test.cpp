@@ -107,7 +107,7 @@ class GeneratedQuestFlowTest : public ::testing::Test {
 
   QuestFlowServices Services() {
     const VuldoReleaseActivation& activation = sample.Activation();
-    return {.MakeNarrative = [&activation] { return MakeReleaseNarrative(activation.Profile()); },
+    return {.MakeNarrative = [&activation] { return MakeReleaseNarrative(activation.Profile(), nullptr); },
             .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
             .RealTime = [] { return 0.0; },
             .Clock = clock};
@@ -327,7 +327,7 @@ TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceO
   playing.game->CharacterName = saved.CharacterName;
   playing.game->Universal.WorldMap = saved.Universal.WorldMap;
   QuestFlow quests(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
       .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
@@ -437,7 +437,7 @@ TEST_F(GeneratedQuestFlowTest, ARumourHeardInsideABuildingIsTheTowns) {
   ASSERT_NE(live.Loader(), nullptr);
   ASSERT_NE(live.Loader()->CurrentLocationId(), city->LocationId);
   QuestFlow quests(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
       .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
@@ -492,7 +492,7 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
   playing.game->CharacterName = saved.CharacterName;
   playing.game->Universal.WorldMap = saved.Universal.WorldMap;
   QuestFlow quests(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
       .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});
@@ -598,7 +598,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   loaded.game->Journal =
       json::Read<VuldoJournalStateV01>(json::Write(session.game->Journal, json::Canonical));
   QuestFlow resumed(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile()); },
+      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
       .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
       .RealTime = [] { return 0.0; },
       .Clock = clock});

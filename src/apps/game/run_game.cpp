@@ -267,7 +267,11 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
     else
       services.Clock = std::make_shared<SystemWallClock>();
     services.Quests = std::make_shared<QuestFlow>(QuestFlowServices{
-        .MakeNarrative = [profile = activation->Profile()] { return MakeReleaseNarrative(profile); },
+        // The quest registry is read as the game's active mods patch it.
+        .MakeNarrative =
+            [profile = activation->Profile(), &shell] {
+              return MakeReleaseNarrative(profile, shell != nullptr ? &shell->Mods() : nullptr);
+            },
         .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
         .Audio = audio.get(),
         .RealTime = [&loop] { return loop.GetScene().RealTime(); },

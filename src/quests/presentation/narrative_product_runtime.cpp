@@ -43,11 +43,12 @@ std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> VuldoQuestNarrativeProduct
 
 std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> VuldoQuestNarrativeProductRuntimeV01::LoadOnDemand(
     RegistryResolver quest_registry, VuldoOriginalSpeechRegistryV01::ShardResolver speech_sections,
-    std::string source_program_sha256, std::string template_dat_sha256) {
+    std::string source_program_sha256, std::string template_dat_sha256, const VuldoModRuntimeHostV01* mods) {
   return std::make_unique<VuldoQuestNarrativeProductRuntimeV01>(
       std::move(quest_registry),
       VuldoOriginalSpeechRegistryV01::CreateOnDemand(
-          std::move(speech_sections), std::move(source_program_sha256), std::move(template_dat_sha256)));
+          std::move(speech_sections), std::move(source_program_sha256), std::move(template_dat_sha256)),
+      mods);
 }
 
 VuldoQuestNarrativeProductRuntimeV01::VuldoQuestNarrativeProductRuntimeV01(
@@ -59,8 +60,11 @@ VuldoQuestNarrativeProductRuntimeV01::VuldoQuestNarrativeProductRuntimeV01(
 }
 
 VuldoQuestNarrativeProductRuntimeV01::VuldoQuestNarrativeProductRuntimeV01(
-    RegistryResolver registry, std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech)
-    : registry_resolver_(std::move(registry)), speech_(RequireSpeech(std::move(speech))) {
+    RegistryResolver registry, std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech,
+    const VuldoModRuntimeHostV01* mods)
+    : registry_resolver_(std::move(registry)),
+      registry_mods_(mods),
+      speech_(RequireSpeech(std::move(speech))) {
   RequireArgument(static_cast<bool>(registry_resolver_), "registryJsonResolver", "ARGUMENT_NULL");
   ResetTransientPresentation();
 }
@@ -70,7 +74,8 @@ const VuldoQuestRegistryV01& VuldoQuestNarrativeProductRuntimeV01::Registry() {
   if (loaded_registry_) return *loaded_registry_;
   const std::optional<std::string> document = registry_resolver_ ? registry_resolver_() : std::nullopt;
   RequireOperation(document.has_value(), "QUEST_NARRATIVE_LAZY_RESOLVER_MISSING");
-  loaded_registry_ = std::make_unique<VuldoQuestRegistryV01>(VuldoQuestRegistryLoaderV01::Load(*document));
+  loaded_registry_ =
+      std::make_unique<VuldoQuestRegistryV01>(VuldoQuestRegistryLoaderV01::Load(*document, registry_mods_));
   return *loaded_registry_;
 }
 

@@ -59,17 +59,20 @@ class VuldoQuestNarrativeProductRuntimeV01 {
   // Both registries from the read-only content folder.
   static std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> LoadCanonical(
       std::string_view streaming_assets_path);
-  // The quest registry loaded on first use, the speech sections as they are asked for.
+  // The quest registry loaded on first use, as the active mods of `mods` (may be null; it must outlive the
+  // runtime) patch it; the speech sections as they are asked for.
   static std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> LoadOnDemand(
       RegistryResolver quest_registry, VuldoOriginalSpeechRegistryV01::ShardResolver speech_sections,
-      std::string source_program_sha256, std::string template_dat_sha256);
+      std::string source_program_sha256, std::string template_dat_sha256,
+      const VuldoModRuntimeHostV01* mods = nullptr);
 
   // Validates both registries.
   VuldoQuestNarrativeProductRuntimeV01(VuldoQuestRegistryV01 registry,
                                        std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech);
   // Validates the speech registry; the quest registry waits for its first use.
   VuldoQuestNarrativeProductRuntimeV01(RegistryResolver registry,
-                                       std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech);
+                                       std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech,
+                                       const VuldoModRuntimeHostV01* mods = nullptr);
 
   // Loads a lazy registry on first access: invalid operation "QUEST_NARRATIVE_LAZY_RESOLVER_MISSING" when
   // the resolver gives nothing.
@@ -157,6 +160,7 @@ class VuldoQuestNarrativeProductRuntimeV01 {
 
   std::unique_ptr<VuldoQuestRegistryV01> loaded_registry_;
   RegistryResolver registry_resolver_;
+  const VuldoModRuntimeHostV01* registry_mods_ = nullptr;
   std::mutex registry_sync_;
   std::unique_ptr<VuldoOriginalSpeechRegistryV01> speech_;
   VuldoQuestNarrativeGameV01 game_;

@@ -55,14 +55,15 @@ std::optional<Kind> KindNamed(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(const ReleaseProfile& profile) {
+std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(
+    const ReleaseProfile& profile, const VuldoModRuntimeHostV01* mods) {
   namespace narrative = VuldoNarrativeContentProviderV01;
   if (!narrative::HasQuestCore()) return nullptr;
   const VuldoNarrativePinsV01 pins = NarrativePins(profile);
   return VuldoQuestNarrativeProductRuntimeV01::LoadOnDemand(
       [] { return narrative::QuestRegistryDocument(); },
       [](const std::string& section_id) { return narrative::SpeechSectionDocument(section_id); },
-      pins.SourceProgramSha256, pins.TemplateDatSha256);
+      pins.SourceProgramSha256, pins.TemplateDatSha256, mods);
 }
 
 QuestFlow::QuestFlow(QuestFlowServices services)

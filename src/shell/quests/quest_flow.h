@@ -52,9 +52,11 @@ struct QuestFlowServices {
   std::shared_ptr<const WallClock> Clock;
 };
 
-// The narrative of the activated copy, its quest registry read on first use and its speech sections as they
-// are asked for; null when the copy's release has no narrative.
-std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(const ReleaseProfile& profile);
+// The narrative of the activated copy, its quest registry read on first use as the active mods of `mods`
+// (may be null) patch it, and its speech sections as they are asked for; null when the copy's release has no
+// narrative.
+std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(
+    const ReleaseProfile& profile, const VuldoModRuntimeHostV01* mods);
 
 class QuestFlow final : public IQuestEvents {
  public:

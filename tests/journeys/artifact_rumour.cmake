@@ -84,4 +84,6 @@ expect(${work}/artifact.json "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_QUEST_UNI
        "\"artifacts\": \\[\n *\"0x8E VULDO-ITEM-ARTIFACT-8E-V01\"\n *\\]" "\"Completed ${lead}\"" "You hold Ulmara Evermark\\."
        ${clean})
 lacks(${work}/taken.txt "quest-item")
+expect(${work}/tome.json "\"panel\": \"ULMARA\""
+       "\"status\": \"The Ulmara Evermark must be completed. distribute every point\\.\"" ${clean})
 file(REMOVE_RECURSE ${work})

@@ -100,7 +100,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapWorldSessionV01::LoadImportResume(G
     VuldoRuntimeMapProductPtr product;
     try {
       product = loader_->RequireRegisteredProduct(resume.MapId, world);
-      package = &product->Package;
+      package = &product->Package.Get();
     } catch (const Error& error) {
       // A wilderness window has no product of its own to compare: the load shows its own failures.
       LogInformation("DOS_IMPORT_TERRAIN_PACKAGE_UNAVAILABLE:" + error.Message());

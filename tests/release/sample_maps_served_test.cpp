@@ -105,7 +105,7 @@ TEST(ReleaseSampleMaps, TheProviderServesEveryDungeonThePalaceAndAWindowWithAllT
         ++story;
         // Each has a way back to the world map.
         EXPECT_TRUE(std::any_of(
-            product->Package.LevelTransitions().begin(), product->Package.LevelTransitions().end(),
+            product->Package->LevelTransitions().begin(), product->Package->LevelTransitions().end(),
             [](const auto& t) { return t.DestinationId.find(":cell:") == std::string::npos; }))
             << product->MapId;
       }
@@ -113,8 +113,8 @@ TEST(ReleaseSampleMaps, TheProviderServesEveryDungeonThePalaceAndAWindowWithAllT
     for (std::int32_t slot = 34; slot < 48; ++slot)
       if (const auto product = require(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{:02}", province, slot))) {
         ++procedural;
-        EXPECT_EQ(std::count_if(product->Package.LevelTransitions().begin(),
-                                product->Package.LevelTransitions().end(),
+        EXPECT_EQ(std::count_if(product->Package->LevelTransitions().begin(),
+                                product->Package->LevelTransitions().end(),
                                 [](const auto& t) { return t.Kind == "DUNGEON_EXIT"; }),
                   1);
       }
@@ -125,7 +125,7 @@ TEST(ReleaseSampleMaps, TheProviderServesEveryDungeonThePalaceAndAWindowWithAllT
 
   const auto palace = require(std::string(VuldoQuestPalaceMapCompilerV01::MapId));
   ASSERT_NE(palace, nullptr);
-  EXPECT_EQ(palace->Package.Levels.size(), 4u);
+  EXPECT_EQ(palace->Package->Levels.size(), 4u);
   const auto window = require(VuldoWildernessProductRuntimeV01::BuildMapId("VULDO-LOCATION-P08-S00", 31, 30));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->MapFamily, "WILDERNESS_COMPOSITION_BASE");
@@ -136,7 +136,7 @@ TEST(ReleaseSampleMaps, TheCapitalsTwoPalaceDoorsLeadToTheFinalPalace) {
   const auto capital = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(
       std::string(VuldoQuestPalaceMapCompilerV01::CastrelCityMapId));
   std::set<std::string> doors;
-  for (const auto& t : capital->Package.LevelTransitions()) {
+  for (const auto& t : capital->Package->LevelTransitions()) {
     if (!t.BuildingAccess) continue;
     if (VuldoQuestPalaceMapCompilerV01::IsCastrelCityPalaceEntrance(
             capital->MapId, t.TransitionId, t.DestinationId, t.SourceAssetId,
@@ -159,7 +159,8 @@ TEST(ReleaseSampleMaps, ACopyWithoutStoryBindingsRefusesOnlyItsStoryDungeons) {
   EXPECT_VULDO_ERROR(provider->Require("VULDO-MAP-LOCATION-P00-S32"), ErrorKind::InvalidOperation,
                      ::testing::HasSubstr("lacks its story bindings"));
   EXPECT_EQ(provider->Require("VULDO-MAP-LOCATION-P00-S34")->MapId, "VULDO-MAP-LOCATION-P00-S34");
-  EXPECT_EQ(provider->Require(std::string(VuldoQuestPalaceMapCompilerV01::MapId))->Package.Levels.size(), 4u);
+  EXPECT_EQ(provider->Require(std::string(VuldoQuestPalaceMapCompilerV01::MapId))->Package->Levels.size(),
+            4u);
   EXPECT_EQ(provider->Require("VULDO-MAP-LOCATION-P08-S00")->MapId, "VULDO-MAP-LOCATION-P08-S00");
 }
 

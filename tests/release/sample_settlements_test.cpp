@@ -35,7 +35,7 @@ TEST(ReleaseSampleSettlements, ExteriorsAndTheirInteriorsAreServed) {
       }
       ++exteriors;
       int entrances = 0;
-      for (const VuldoNormalizedTransition& t : product->Package.EntrancesAndExits)
+      for (const VuldoNormalizedTransition& t : product->Package->EntrancesAndExits)
         if (t.DestinationId.starts_with("VULDO-MAP-INTERIOR-")) {
           // The destination is the interior's arrival anchor: its map id, then ":arrival:...".
           interiors.insert(t.DestinationId.substr(0, t.DestinationId.find(':')));

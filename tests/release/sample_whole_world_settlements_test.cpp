@@ -81,7 +81,7 @@ TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseIm
     const auto exterior = provider->Require(plan.MapId);
     ++exteriors;
     const auto approaches = VuldoBuildingEntranceApproachResolverV01::ResolveAll(exterior->Package);
-    for (const auto& transition : exterior->Package.LevelTransitions()) {
+    for (const auto& transition : exterior->Package->LevelTransitions()) {
       if (transition.Kind != "INTERIOR_ENTER") continue;
       ++entrances;
       const auto found = approaches.find(transition.TransitionId);
@@ -105,21 +105,21 @@ TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseIm
   for (const auto& [mif, interior] : by_template) {
     const auto product = provider->Require(interior->InteriorMapId);
     EXPECT_EQ(product->MapId, interior->InteriorMapId) << mif;
-    EXPECT_FALSE(product->Package.Levels.empty()) << mif;
+    EXPECT_FALSE(product->Package->Levels.empty()) << mif;
     std::set<std::string> exits;
-    for (const auto& transition : product->Package.LevelTransitions())
+    for (const auto& transition : product->Package->LevelTransitions())
       if (transition.Kind == "INTERIOR_EXIT")
         exits.insert(transition.DestinationId.substr(0, transition.DestinationId.find(':')));
     EXPECT_EQ(exits, std::set<std::string>{interior->ParentMapId}) << mif;
-    if (product->Package.Levels.size() < 2) continue;
+    if (product->Package->Levels.size() < 2) continue;
     // A building of several floors has stairs from each floor to another; the ground floor, where the
     // player comes in, has floors above it only, so its stairs lead up.
     ++several_floors;
-    const auto ground = std::ranges::find_if(product->Package.Levels, [](const auto& l) {
+    const auto ground = std::ranges::find_if(product->Package->Levels, [](const auto& l) {
                           return l.IsStartingLevel;
                         })->LevelId;
     std::set<std::string> floors_with_stairs;
-    for (const auto& transition : product->Package.LevelTransitions())
+    for (const auto& transition : product->Package->LevelTransitions())
       if (transition.DestinationId.find(":cell:") != std::string::npos &&
           !transition.DestinationId.starts_with(transition.LevelId + ":")) {
         floors_with_stairs.insert(transition.LevelId);
@@ -127,7 +127,7 @@ TEST(ReleaseSampleWholeWorld, EveryEntranceHasOneApproachAndEveryTemplateInUseIm
           EXPECT_EQ(transition.Kind, "LEVEL_UP") << transition.TransitionId;
         }
       }
-    EXPECT_EQ(floors_with_stairs.size(), product->Package.Levels.size()) << mif;
+    EXPECT_EQ(floors_with_stairs.size(), product->Package->Levels.size()) << mif;
   }
   // Some of the sample's buildings have more than one floor.
   EXPECT_GE(several_floors, 1);

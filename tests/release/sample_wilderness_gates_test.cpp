@@ -54,7 +54,7 @@ TEST(ReleaseSampleWildernessGates, EveryBaseMapsGateLeadsOutAndBack) {
   for (const auto& [base, plan] : plan_of_base) {
     SCOPED_TRACE(base + " " + plan->MapId);
     const auto settlement = provider->Require(plan->MapId);
-    const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
+    const std::shared_ptr<const VuldoNormalizedMapPackage> package = settlement->Package.Shared();
     const auto& level = package->Levels.at(0).LevelId;
     std::set<std::string> gate_bindings;
     for (const auto& binding : package->SurfaceBindings)
@@ -87,7 +87,7 @@ TEST(ReleaseSampleWildernessGates, EveryBaseMapsGateLeadsOutAndBack) {
     const std::int32_t y = 64 * exit->WindowBlockY + arrival.ArrivalY;
     EXPECT_TRUE(x < 64 * 31 || x >= 64 * 33 || y < 64 * 31 || y >= 64 * 33) << x << ", " << y;
     const bool gate_back =
-        std::any_of(window.Package.SurfaceBindings.begin(), window.Package.SurfaceBindings.end(),
+        std::any_of(window.Package->SurfaceBindings.begin(), window.Package->SurfaceBindings.end(),
                     [](const auto& b) { return Runtime::IsWildernessReturnGateAssetId(b.SourceAssetId); });
     EXPECT_TRUE(gate_back);
   }

@@ -28,7 +28,7 @@ TEST(ReleaseSampleWildernessInteriors, ATavernACryptATowerAndADenCompileWithThei
   const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
   const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
   const auto settlement = provider->Require("VULDO-MAP-LOCATION-P08-S00");
-  const auto& plan_package = settlement->Package;
+  const VuldoNormalizedMapPackage& plan_package = *settlement->Package;
   const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &plan_package);
   const auto plan =
       sample.Context().SourceRuntime().SettlementSourceIndex()->RequireExterior("VULDO-MAP-LOCATION-P08-S00");
@@ -135,7 +135,7 @@ TEST(ReleaseSampleWildernessInteriors, NeighbouringWindowsAgreeInEveryCellTheySh
   const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
   const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
   const auto settlement = provider->Require("VULDO-MAP-LOCATION-P08-S00");
-  const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
+  const std::shared_ptr<const VuldoNormalizedMapPackage> package = settlement->Package.Shared();
   const auto plan =
       sample.Context().SourceRuntime().SettlementSourceIndex()->RequireExterior("VULDO-MAP-LOCATION-P08-S00");
   // Each window's cells and entrances by absolute wilderness cell.
@@ -149,7 +149,7 @@ TEST(ReleaseSampleWildernessInteriors, NeighbouringWindowsAgreeInEveryCellTheySh
     const auto window =
         VuldoWildernessProductRuntimeV01::CompileStreamingWindow(*session, request, package, digests);
     Seen seen;
-    for (const auto& cell : window.Package.TileGrid)
+    for (const auto& cell : window.Package->TileGrid)
       seen.Cells[{64 * bx + cell.X, 64 * by + cell.Y}] = {cell.FloorWord, cell.MapWord};
     for (const auto& entrance : window.InteriorEntrances)
       seen.Interiors[{entrance.AbsoluteX, entrance.AbsoluteY}] = entrance.DestinationMapId;

@@ -22,7 +22,7 @@ TEST(ImportedAutomap, AStartingDungeonsAutomapGrowsAlongTheWalkAndShowsTheOpened
   const StartingDungeonInstall install;
   const auto product = VuldoRuntimeMapProviderV01::Build(
       *install.Session(), VuldoStartingDungeonDigestsV01::FromProfile(install.Profile()));
-  const auto& package = product.Package;
+  const VuldoNormalizedMapPackage& package = *product.Package;
   const auto automap = Automap::Compile(package);
   ASSERT_EQ(automap.Levels.size(), 1u);
   const auto& level = automap.Levels[0];

@@ -15,8 +15,8 @@ void ActivateMapProduct(const std::shared_ptr<const VuldoRuntimeMapProductV01>& 
   exact.PackageSha256 = product->PackageSha256;
   exact.MapId = product->MapId;
   exact.MapFamily = product->MapFamily;
-  exact.PackageMapId = product->Package.Identity.MapId;
-  exact.PackageMapFamily = product->Package.Identity.MapFamily;
+  exact.PackageMapId = product->Package->Identity.MapId;
+  exact.PackageMapFamily = product->Package->Identity.MapFamily;
   exact.ManifestMapId = product->Manifest.MapId;
   exact.ManifestMapFamily = product->Manifest.MapFamily;
   exact.ManifestEmbedsRawClassicPayload = product->Manifest.RawOriginalPayloadEmbedded;

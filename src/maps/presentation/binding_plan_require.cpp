@@ -17,7 +17,7 @@ constexpr std::string_view UnresolvedTexture = "UNRESOLVED_EXPLICIT";
 bool IsExactProduct(const VuldoExactRuntimeMapBindingPlanV01& plan,
                     const VuldoRuntimeMapProductV01* product) {
   if (product == nullptr) return false;
-  const VuldoNormalizedMapIdentity& identity = product->Package.Identity;
+  const VuldoNormalizedMapIdentity& identity = product->Package->Identity;
   const VuldoMapPackageManifestV01& manifest = product->Manifest;
   return product->Schema == VuldoRuntimeMapProductSchema && product->MapId == plan.MapId &&
          product->MapFamily == plan.MapFamily && identity.MapId == plan.MapId &&

@@ -85,11 +85,11 @@ VuldoRuntimeMapProductV01 VuldoNonSettlementMapComposersV01::CompileWilderness(
               "WILDERNESS_RUNTIME_ROUTE_SESSION_MISMATCH");
   const std::string& location = route.Request.LocationId;
   RequireData(location.size() >= LocationPrefix.size() &&
-                  settlement->Package.Identity.MapId ==
+                  settlement->Package->Identity.MapId ==
                       std::string(SettlementPrefix) + location.substr(LocationPrefix.size()),
               "WILDERNESS_RUNTIME_ROUTE_SETTLEMENT_MISMATCH");
   // The package lives as long as the product that holds it.
-  const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
+  const std::shared_ptr<const VuldoNormalizedMapPackage> package = settlement->Package.Shared();
   auto window =
       VuldoWildernessProductRuntimeV01::CompileStreamingWindow(session, route.Request, package, digests_);
   RequireData(window.MapId == map_id, "WILDERNESS_RUNTIME_ROUTE_MAP_ID_MISMATCH");
@@ -97,7 +97,7 @@ VuldoRuntimeMapProductV01 VuldoNonSettlementMapComposersV01::CompileWilderness(
   product.ProviderId = VuldoNonSettlementRuntimeMapProviderV01::ProviderId;
   product.SourceSessionIdentity = session.Identity();
   product.MapId = map_id;
-  product.MapFamily = window.Package.Identity.MapFamily;
+  product.MapFamily = window.Package->Identity.MapFamily;
   product.CanonicalManifestJson = VuldoNormalizedMapImporterV02::SerializeCanonical(window.Manifest);
   product.PackageSha256 = window.PackageSha256;
   product.Package = std::move(window.Package);

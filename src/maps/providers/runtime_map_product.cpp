@@ -8,8 +8,8 @@ namespace vuldo {
 
 void VuldoRuntimeMapProductV01::Validate() const {
   RequireData(Schema == VuldoRuntimeMapProductSchema && !IsBlank(SourceSessionIdentity) &&
-                  PackageSha256.size() == 64 && MapId == Package.Identity.MapId && MapId == Manifest.MapId &&
-                  MapFamily == Package.Identity.MapFamily && MapFamily == Manifest.MapFamily &&
+                  PackageSha256.size() == 64 && MapId == Package->Identity.MapId && MapId == Manifest.MapId &&
+                  MapFamily == Package->Identity.MapFamily && MapFamily == Manifest.MapFamily &&
                   !Manifest.RawOriginalPayloadEmbedded,
               "RUNTIME_MAP_PRODUCT_INVARIANT_FAILED:{}", MapId);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "maps/model/package.h"
+#include "maps/model/shared_package.h"
 #include "maps/providers/manifest.h"
 #include "maps/state/world_state.h"
 
@@ -27,7 +28,7 @@ struct VuldoRuntimeMapProductV01 {
   std::string SourceSessionIdentity;
   std::string MapId;
   std::string MapFamily;
-  VuldoNormalizedMapPackage Package;
+  VuldoSharedMapPackage Package;
   VuldoMapPackageManifestV01 Manifest;
   // Kept by the starting dungeon only; empty elsewhere.
   std::string CanonicalPackageJson;

@@ -135,7 +135,7 @@ VuldoRuntimeMapProductPtr VuldoRuntimeMapProviderV01::Require(std::string_view m
   // The digest was taken from the kept text when the product was made, and products never change, so it is
   // not hashed again here.
   RequireData(product->SourceSessionIdentity == session.Identity() && product->MapId == map_id &&
-                  product->Package.Identity.MapId == map_id && product->Manifest.MapId == map_id &&
+                  product->Package->Identity.MapId == map_id && product->Manifest.MapId == map_id &&
                   IsLowerHexSha256(product->PackageSha256),
               "RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}", map_id);
   return product;
@@ -149,7 +149,7 @@ VuldoRuntimeMapProductV01 VuldoRuntimeMapProviderV01::Build(const IVuldoSourceSe
   product.Package = VuldoNormalizedMapImporterV02::ImportFromSession(request, &session);
   product.Manifest = VuldoMapPackageCompilerV02::BuildRuntimeManifest(
       SourceDescriptor(request, product.Package), product.Package);
-  product.CanonicalPackageJson = VuldoNormalizedMapImporterV02::SerializeCanonical(product.Package);
+  product.CanonicalPackageJson = VuldoNormalizedMapImporterV02::SerializeCanonical(*product.Package);
   product.CanonicalManifestJson = VuldoNormalizedMapImporterV02::SerializeCanonical(product.Manifest);
   product.PackageSha256 = Sha256HexLower(product.CanonicalPackageJson);
   product.ProviderId = std::string(ProviderId);

@@ -138,7 +138,7 @@ VuldoRuntimeMapProductPtr VuldoSettlementExteriorContentProviderV01::Require(std
       VuldoContentKey(VuldoContentKind::Map, map_id, VariantKey), decoder_);
   auto product = content_service_->Require(request);
   RequireData(product->SourceSessionIdentity == session.Identity() && product->MapId == map_id &&
-                  product->Package.Identity.MapId == map_id && product->Manifest.MapId == map_id,
+                  product->Package->Identity.MapId == map_id && product->Manifest.MapId == map_id,
               "SETTLEMENT_EXTERIOR_PRODUCT_IDENTITY_MISMATCH:{}", map_id);
   return product;
 }
@@ -331,7 +331,7 @@ VuldoRuntimeMapProductPtr VuldoSettlementInteriorContentProviderV01::RequireProd
       VuldoContentKey(VuldoContentKind::Map, map_id, decoder.VariantKey()), owned);
   auto product = content_service_->Require(request);
   RequireData(product->SourceSessionIdentity == session.Identity() && product->MapId == map_id &&
-                  product->Package.Identity.MapId == map_id && product->Manifest.MapId == map_id,
+                  product->Package->Identity.MapId == map_id && product->Manifest.MapId == map_id,
               "SETTLEMENT_INTERIOR_PRODUCT_IDENTITY_MISMATCH:{}", map_id);
   return product;
 }
@@ -353,7 +353,7 @@ bool VuldoSettlementInteriorContentProviderV01::Matches(const VuldoRuntimeMapPro
       fingerprint = found->second;
   }
   if (fingerprint.empty()) {
-    fingerprint = VuldoCanonicalJsonHashV01::ComputeHistoricalWindowsSha256(product.Package);
+    fingerprint = VuldoCanonicalJsonHashV01::ComputeHistoricalWindowsSha256(*product.Package);
     const std::lock_guard lock(fingerprint_sync_);
     fingerprint = historical_fingerprints_.emplace(product.PackageSha256, fingerprint).first->second;
   }

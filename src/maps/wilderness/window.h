@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "maps/model/package.h"
+#include "maps/model/shared_package.h"
 #include "maps/providers/manifest.h"
 #include "maps/wilderness/composition_records.h"
 #include "maps/wilderness/interior_entrance.h"
@@ -52,7 +53,7 @@ struct VuldoWildernessRuntimeWindowV01 {
   // The upper-case file name.
   std::string SettlementBaseMifContext;
   std::int32_t ClimateClass = 0;
-  VuldoNormalizedMapPackage Package;
+  VuldoSharedMapPackage Package;
   VuldoMapPackageManifestV01 Manifest;
   // Gzip of the canonical package JSON; empty in the streaming form.
   std::vector<std::uint8_t> CompressedPackageJson;

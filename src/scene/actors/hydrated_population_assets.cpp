@@ -194,7 +194,7 @@ std::shared_ptr<VuldoPopulationAssetCatalogV01> VuldoHydratedPopulationAssetsV01
   };
   for (const std::string& reference : product.Manifest.PopulationReferences)
     keep(build->Registry->TryRequireActorTemplateForSource(reference));
-  for (const VuldoNormalizedAnchor& anchor : product.Package.MonsterSpawnAnchors) {
+  for (const VuldoNormalizedAnchor& anchor : product.Package->MonsterSpawnAnchors) {
     if (anchor.EntityTemplateId && !IsBlank(*anchor.EntityTemplateId))
       keep(build->Registry->RequireActorTemplate(*anchor.EntityTemplateId));
   }
@@ -215,7 +215,7 @@ std::shared_ptr<VuldoPopulationAssetCatalogV01> VuldoHydratedPopulationAssetsV01
   }
 
   if (std::any_of(
-          product.Package.NpcAnchors.begin(), product.Package.NpcAnchors.end(),
+          product.Package->NpcAnchors.begin(), product.Package->NpcAnchors.end(),
           [](const VuldoNormalizedAnchor& anchor) { return anchor.Role == "PALACE_RULER_NPC_ANCHOR"; }) &&
       inputs_.RulerSex) {
     build->RulerSex = inputs_.RulerSex(product.MapId);

@@ -223,7 +223,7 @@ bool VuldoDirectBootstrapRunV01::State::FirstStep() {
   RequireOperation(loader.BootstrapGenerator && loader.BootstrapPopulationCompiler && loader.BootstrapProduct,
                    "DIRECT_BOOTSTRAP_PREPARATION_INPUTS_REQUIRED");
   const VuldoRuntimeMapProductPtr product = loader.BootstrapProduct;
-  package = std::shared_ptr<const VuldoNormalizedMapPackage>(product, &product->Package);
+  package = product->Package.Shared();
   package_sha256 = owner.RequireProduct().PackageSha256;
   level_id = VuldoMapProductResolverV01::RequireStartingLevel(*package).LevelId;
 

@@ -263,16 +263,16 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedWildernessPackageIncr
                           std::move(on_completed));
 }
 
-VuldoRuntimeMapProductPtr VuldoMapPreparerV01::StagedProduct(const VuldoNormalizedMapPackage& package,
+VuldoRuntimeMapProductPtr VuldoMapPreparerV01::StagedProduct(VuldoSharedMapPackage package,
                                                              const VuldoMapPackageManifestV01& manifest,
                                                              std::string package_json,
                                                              std::string package_sha256) const {
   auto product = std::make_shared<VuldoRuntimeMapProductV01>();
   product->ProviderId = "VuldoProductionMapLoaderV01";
   product->SourceSessionIdentity = state_.Services.SourceSessionIdentity;
-  product->MapId = package.Identity.MapId;
+  product->MapId = package->Identity.MapId;
   product->MapFamily = manifest.MapFamily;
-  product->Package = package;
+  product->Package = std::move(package);
   product->Manifest = manifest;
   product->CanonicalPackageJson = std::move(package_json);
   product->PackageSha256 = std::move(package_sha256);
@@ -283,7 +283,7 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(
     VuldoRuntimeMapProductPtr product, std::string_view package_json, std::string expected_sha256,
     bool verified, std::string_view active_level_id, bool require_complete_runtime_bindings,
     std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
-  RequireOperation(!IsBlank(active_level_id) && std::ranges::any_of(product->Package.Levels,
+  RequireOperation(!IsBlank(active_level_id) && std::ranges::any_of(product->Package->Levels,
                                                                     [&](const VuldoNormalizedLevel& l) {
                                                                       return l.LevelId == active_level_id;
                                                                     }),
@@ -294,7 +294,7 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(
                    "A configured production map generator template is required.");
 
   auto state = std::make_unique<VuldoMapPreparationV01::State>(state_, bindings_);
-  state->package = std::shared_ptr<const VuldoNormalizedMapPackage>(product, &product->Package);
+  state->package = product->Package.Shared();
   state->manifest = std::shared_ptr<const VuldoMapPackageManifestV01>(product, &product->Manifest);
   state->product = std::move(product);
   state->expected_sha256 = std::move(expected_sha256);
@@ -394,7 +394,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadRegisteredMap(
        .PlacePlayerAtArrival = place_player_at_arrival},
       world);
   VuldoProductionMapLoadRequestV01 request;
-  request.MapId = product->Package.Identity.MapId;
+  request.MapId = product->Package->Identity.MapId;
   request.LocationId = product->Manifest.LocationId;
   request.LevelId = arrival.LevelId;
   request.ArrivalAnchorId = arrival.ArrivalId;

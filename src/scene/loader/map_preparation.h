@@ -95,7 +95,8 @@ class VuldoMapPreparerV01 {
       const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings);
 
  private:
-  VuldoRuntimeMapProductPtr StagedProduct(const VuldoNormalizedMapPackage& package,
+  // A product that shares `package` with its giver.
+  VuldoRuntimeMapProductPtr StagedProduct(VuldoSharedMapPackage package,
                                           const VuldoMapPackageManifestV01& manifest,
                                           std::string package_json, std::string package_sha256) const;
   VuldoMapPreparationV01 StartPreparation(VuldoRuntimeMapProductPtr product, std::string_view package_json,

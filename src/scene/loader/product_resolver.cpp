@@ -36,9 +36,9 @@ VuldoRuntimeMapProductPtr RequireDirectMapProduct(const IVuldoRuntimeMapProvider
       matching != nullptr ? VuldoRuntimeMapPersistenceV01::RequireMatching(provider, *matching)
                           : VuldoRuntimeMapPersistenceV01::Require(provider, map_id, world);
   RequireOperation(product != nullptr && product->MapId == map_id &&
-                       product->Package.Identity.MapId == map_id && product->Manifest.MapId == map_id &&
+                       product->Package->Identity.MapId == map_id && product->Manifest.MapId == map_id &&
                        product->SourceSessionIdentity == session_identity &&
-                       product->MapFamily == product->Package.Identity.MapFamily &&
+                       product->MapFamily == product->Package->Identity.MapFamily &&
                        product->MapFamily == product->Manifest.MapFamily,
                    "DIRECT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}", map_id);
   ResolvePackageSha256({}, product->PackageSha256);
@@ -55,11 +55,11 @@ void ValidateVerifiedWildernessWindow(const VuldoWildernessRuntimeWindowV01* win
   const auto parsed = VuldoWildernessProductRuntimeV01::TryParseMapId(window->MapId);
   const bool map_id = parsed && parsed->LocationId == window->LocationId &&
                       parsed->BlockX == window->WindowBlockX && parsed->BlockY == window->WindowBlockY;
-  const bool identities = window->Package.Identity.MapId == window->MapId &&
+  const bool identities = window->Package->Identity.MapId == window->MapId &&
                           window->Manifest.MapId == window->MapId &&
                           window->Manifest.LocationId == window->LocationId;
   const bool level = std::ranges::any_of(
-      window->Package.Levels, [&](const VuldoNormalizedLevel& l) { return l.LevelId == window->LevelId; });
+      window->Package->Levels, [&](const VuldoNormalizedLevel& l) { return l.LevelId == window->LevelId; });
   RequireOperation(payload && map_id && identities && level, "VERIFIED_WILDERNESS_WINDOW_IDENTITY_INVALID");
   ResolvePackageSha256({}, window->PackageSha256);
 }

@@ -119,7 +119,7 @@ void BindCitizenDirectionsFromInterior(Conversation& conversation,
   const std::optional<VuldoSettlementInteriorInstanceV01> interior = index.TryGetInterior(current_map_id);
   if (!interior || interior->ParentMapId != settlement_map_id) return;
   const VuldoRuntimeMapProductPtr product = loader.RequireRegisteredProduct(interior->ParentMapId, world);
-  const std::shared_ptr<const VuldoNormalizedMapPackage> parent(product, &product->Package);
+  const std::shared_ptr<const VuldoNormalizedMapPackage> parent = product->Package.Shared();
 
   std::optional<VuldoPoint2> origin;
   if (const auto back = world.ReturnContextByDestinationMapId.find(std::string(current_map_id));

@@ -451,8 +451,7 @@ std::shared_ptr<const WildernessWindowCompileAuthority> WildernessDirector::Buil
     authority->SettlementPackage = generator->LoadedPackage();
   } else {
     const VuldoRuntimeMapProductPtr product = RequireRegisteredProduct(location.DestinationMapId);
-    authority->SettlementPackage =
-        std::shared_ptr<const VuldoNormalizedMapPackage>(product, &product->Package);
+    authority->SettlementPackage = product->Package.Shared();
   }
   authority->GeneratorSeed = location.SourceSeed();
   if (services_.Session->game != nullptr) {

@@ -62,7 +62,7 @@ VuldoBuildingReturnPlacementV01 PalaceReturnPlacement(const VuldoProductionMapLo
                                                       const VuldoMapReturnContextV01& context) {
   const VuldoRuntimeMapProductPtr parent = loader.RequireRegisteredProduct(context.SourceMapId, world);
   const VuldoNormalizedTransition* entrance = nullptr;
-  for (const VuldoNormalizedTransition& transition : parent->Package.LevelTransitions()) {
+  for (const VuldoNormalizedTransition& transition : parent->Package->LevelTransitions()) {
     if (transition.TransitionId != context.SourceTransitionId || transition.LevelId != context.SourceLevelId)
       continue;
     RequireOperation(entrance == nullptr, "INTERIOR_EXIT_PALACE_ENTRANCE_AMBIGUOUS");

@@ -227,8 +227,8 @@ void VuldoAtlasReviewControllerV01::Select(const VuldoAtlasReviewEntryV01& entry
 }
 
 std::string VuldoAtlasReviewControllerV01::SelectedLevelId() const {
-  if (!product_ || product_->Package.Levels.empty()) return {};
-  return product_->Package.Levels[static_cast<std::size_t>(selected_level_index_)].LevelId;
+  if (!product_ || product_->Package->Levels.empty()) return {};
+  return product_->Package->Levels[static_cast<std::size_t>(selected_level_index_)].LevelId;
 }
 
 std::string VuldoAtlasReviewControllerV01::SelectedArrivalId() const {
@@ -271,7 +271,7 @@ bool VuldoAtlasReviewControllerV01::LoadSelectedMap() {
   }
   const ArrivalChoice& arrival = arrivals_[static_cast<std::size_t>(selected_arrival_index_)];
   const std::string& level_id =
-      product_->Package.Levels[static_cast<std::size_t>(selected_level_index_)].LevelId;
+      product_->Package->Levels[static_cast<std::size_t>(selected_level_index_)].LevelId;
   std::string status;
   const bool loaded = shell_->TryLoadAtlasReviewMap(selected_->MapId, level_id, arrival.ArrivalId,
                                                     arrival.ExplicitPoint, status);
@@ -356,8 +356,8 @@ void VuldoAtlasReviewControllerV01::SelectBlockingOrReview() {
 }
 
 void VuldoAtlasReviewControllerV01::ChangeLevel(std::int32_t step) {
-  if (!product_ || product_->Package.Levels.empty()) return;
-  const auto count = static_cast<std::int32_t>(product_->Package.Levels.size());
+  if (!product_ || product_->Package->Levels.empty()) return;
+  const auto count = static_cast<std::int32_t>(product_->Package->Levels.size());
   selected_level_index_ = ((selected_level_index_ + step) % count + count) % count;
   selected_arrival_index_ = 0;
   RefreshArrivals();

@@ -113,7 +113,7 @@ void Run(const Request& request, const std::function<void(const VuldoWorldSoakMa
         if (kind == "starting" || kind == "story" || kind == "dungeon_or_special" ||
             std::ranges::find(map_ids, map_id) == map_ids.end())
           continue;
-        for (const auto& transition : provider->Require(map_id)->Package.LevelTransitions()) {
+        for (const auto& transition : provider->Require(map_id)->Package->LevelTransitions()) {
           const std::string target(Split(transition.DestinationId, ':').front());
           if (VuldoSettlementInteriorInstanceCompilerV01::TryParseInteriorMapId(target).has_value() &&
               provider->CanProvide(target))

@@ -43,7 +43,7 @@ struct Fixture {
     Product.MapId = Plan.MapId;
     Product.MapFamily = Plan.MapFamily;
     Product.PackageSha256 = std::string(64, 'C');
-    VuldoNormalizedMapPackage& package = Product.Package;
+    VuldoNormalizedMapPackage& package = Product.Package.Edit();
     package.Identity.MapId = Plan.MapId;
     package.Identity.MapFamily = Plan.MapFamily;
     package.FloorDescriptors.push_back({.SurfaceId = level + ":surface:floor:00:00"});
@@ -82,27 +82,30 @@ TEST(BindingPlanRequire, RefusesAnythingButTheExactProductAndNamesTheFirstFault)
   const Case cases[] = {
       {"map id in lower case", [](Fixture& f) { f.Product.MapId = "vuldo-map-starting-dungeon-0001"; },
        identity},
-      {"family of the package", [](Fixture& f) { f.Product.Package.Identity.MapFamily = "OTHER"; }, identity},
+      {"family of the package", [](Fixture& f) { f.Product.Package.Edit().Identity.MapFamily = "OTHER"; },
+       identity},
       {"raw payload", [](Fixture& f) { f.Product.Manifest.RawOriginalPayloadEmbedded = true; }, identity},
       {"blank session", [](Fixture& f) { f.Product.SourceSessionIdentity = "  "; }, identity},
       {"another package", [](Fixture& f) { f.Product.PackageSha256 = std::string(64, 'd'); }, identity},
       {"a listed id is missing",
        [](Fixture& f) {
-         f.Product.Package.FloorDescriptors.clear();
-         f.Product.Package.ItemAnchors.clear();
+         f.Product.Package.Edit().FloorDescriptors.clear();
+         f.Product.Package.Edit().ItemAnchors.clear();
        },
        "EXACT_MAP_BINDING_STABLE_REFERENCE_MISMATCH:VULDO-MAP-STARTING-DUNGEON-0001:L000:binding:floor:0400:"
        "floorb.set"},
       {"an anchor only among the monsters",
        [&](Fixture& f) {
-         f.Product.Package.ItemAnchors.clear();
-         f.Product.Package.MonsterSpawnAnchors.push_back(
+         f.Product.Package.Edit().ItemAnchors.clear();
+         f.Product.Package.Edit().MonsterSpawnAnchors.push_back(
              {.AnchorId = level + ":anchor:item:03:00:flor:flat:05"});
        },
        "EXACT_MAP_BINDING_STABLE_REFERENCE_MISMATCH:VULDO-MAP-STARTING-DUNGEON-0001:L000:binding:wall:1800:"
        "walla.set"},
       {"an unrouted texture",
-       [](Fixture& f) { f.Product.Package.SurfaceBindings[1].TextureIdentity = "unresolved_explicit"; },
+       [](Fixture& f) {
+         f.Product.Package.Edit().SurfaceBindings[1].TextureIdentity = "unresolved_explicit";
+       },
        "EXACT_MAP_BINDING_TEXTURE_ROUTE_MISSING"},
       {"population before containers",
        [](Fixture& f) {
@@ -126,9 +129,9 @@ TEST(BindingPlanRequire, RefusesAnythingButTheExactProductAndNamesTheFirstFault)
 
 TEST(BindingPlanRequire, AcceptsExtraPackageIdsAndExtraBindingsOfRoutedTextures) {
   Fixture fixture;
-  fixture.Product.Package.FloorDescriptors.push_back(
+  fixture.Product.Package.Edit().FloorDescriptors.push_back(
       {.SurfaceId = std::string(Level) + ":surface:floor:09:09"});
-  fixture.Product.Package.SurfaceBindings.push_back(
+  fixture.Product.Package.Edit().SurfaceBindings.push_back(
       {.SurfaceBindingId = "binding-3", .TextureIdentity = "FLOORB.SET#frame:0"});
   EXPECT_EQ(fixture.Plan.Require(&fixture.Product).size(), 2u);
 }

@@ -107,7 +107,7 @@ TEST(NonSettlementProvider, SendsEachOwnedIdToItsCompilerOnceAndRefusesTheRest) 
     // Dungeons carry the streamed digest of their package, a window its own.
     EXPECT_EQ(product->PackageSha256, c.Id == Window
                                           ? std::string(64, 'f')
-                                          : VuldoCanonicalJsonHashV01::ComputeSha256(product->Package));
+                                          : VuldoCanonicalJsonHashV01::ComputeSha256(*product->Package));
   }
 
   const Provider without_windows(fixture.Content, std::make_shared<const RecordingComposers>(false));
@@ -118,13 +118,13 @@ TEST(NonSettlementProvider, SendsEachOwnedIdToItsCompilerOnceAndRefusesTheRest) 
 TEST(NonSettlementProvider, EstimatesAProductsCostFromItsElementCounts) {
   VuldoRuntimeMapProductV01 product;
   EXPECT_EQ(Provider::MeasureBytes(product), 1);
-  product.Package.TileGrid.resize(3);
-  product.Package.SurfaceBindings.resize(2);
-  product.Package.CollisionDescriptors.resize(1);
-  product.Package.InteractionDescriptors.resize(1);
-  product.Package.PlayerStartAnchors.resize(5);
-  product.Package.MonsterSpawnAnchors.resize(2);
-  product.Package.TriggerAnchors.resize(1);
+  product.Package.Edit().TileGrid.resize(3);
+  product.Package.Edit().SurfaceBindings.resize(2);
+  product.Package.Edit().CollisionDescriptors.resize(1);
+  product.Package.Edit().InteractionDescriptors.resize(1);
+  product.Package.Edit().PlayerStartAnchors.resize(5);
+  product.Package.Edit().MonsterSpawnAnchors.resize(2);
+  product.Package.Edit().TriggerAnchors.resize(1);
   product.CanonicalManifestJson = "1234567";
   // 3 x 4096 + 2 x 384 + 256 + 256 + 3 anchors x 512 (player starts not counted) + 7 bytes.
   EXPECT_EQ(Provider::MeasureBytes(product), 12288 + 768 + 512 + 1536 + 7);

@@ -100,8 +100,9 @@ TEST(PalaceSourceBinding, NamesThePalaceFileOfAPalaceInterior) {
 TEST(RuntimeMapProduct, ChecksItsInvariants) {
   VuldoRuntimeMapProductV01 product;
   product.SourceSessionIdentity = std::string(64, 'f');
-  product.MapId = product.Package.Identity.MapId = product.Manifest.MapId = "M";
-  product.MapFamily = product.Package.Identity.MapFamily = product.Manifest.MapFamily = "FIXED_STORY_DUNGEON";
+  product.MapId = product.Package.Edit().Identity.MapId = product.Manifest.MapId = "M";
+  product.MapFamily = product.Package.Edit().Identity.MapFamily = product.Manifest.MapFamily =
+      "FIXED_STORY_DUNGEON";
   product.PackageSha256 = std::string(64, '0');
   product.Validate();
   product.Manifest.MapId = "N";

@@ -38,9 +38,9 @@ TEST(StartingDungeonProvider, DecodesTheDungeonOnceAndServesTheSameProductThroug
   EXPECT_EQ(product->PackageSha256, Sha256HexLower(product->CanonicalPackageJson));
   EXPECT_EQ(product->Manifest.SourceRecordId, "VULDO-SOURCE-MIF-LOOSE-START");
   EXPECT_EQ(product->Manifest.LocationId, "VULDO-LOCATION-CASTREL-DUNGEONS");
-  ASSERT_EQ(product->Package.EntrancesAndExits.size(), 1u);
-  EXPECT_EQ(product->Package.EntrancesAndExits[0].X, StartingDungeonInstall::Gate.X);
-  EXPECT_EQ(product->Package.EntrancesAndExits[0].Y, StartingDungeonInstall::Gate.Y);
+  ASSERT_EQ(product->Package->EntrancesAndExits.size(), 1u);
+  EXPECT_EQ(product->Package->EntrancesAndExits[0].X, StartingDungeonInstall::Gate.X);
+  EXPECT_EQ(product->Package->EntrancesAndExits[0].Y, StartingDungeonInstall::Gate.Y);
   EXPECT_EQ(Provider::MeasureBytes(*product),
             4 * static_cast<std::int64_t>(product->CanonicalPackageJson.size() +
                                           product->CanonicalManifestJson.size()));

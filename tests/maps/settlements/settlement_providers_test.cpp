@@ -62,7 +62,7 @@ TEST(SettlementExteriorProvider, ServesEachSettlementWithItsEntrancesOnceAndTheS
   EXPECT_EQ(town->MapFamily, "SETTLEMENT_TOWN");
   EXPECT_TRUE(town->CanonicalPackageJson.empty());
   std::int32_t entrances = 0;
-  for (const auto& transition : town->Package.EntrancesAndExits)
+  for (const auto& transition : town->Package->EntrancesAndExits)
     if (transition.Kind == "INTERIOR_ENTER") ++entrances;
   EXPECT_EQ(entrances, 5);
   EXPECT_EQ(copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14"), town);
@@ -81,18 +81,18 @@ TEST(SettlementExteriorProvider, ServesEachSettlementWithItsEntrancesOnceAndTheS
 TEST(SettlementInteriorProvider, ATavernEntranceLeadsToAnInteriorWhoseExitLeadsBack) {
   const Copy copy;
   const auto town = copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14");
-  const auto entrance = std::ranges::find_if(town->Package.EntrancesAndExits, [](const auto& t) {
+  const auto entrance = std::ranges::find_if(town->Package->EntrancesAndExits, [](const auto& t) {
     return t.Kind == "INTERIOR_ENTER" && t.DestinationId.find("-L000-X126-Y010") != std::string::npos;
   });
-  ASSERT_NE(entrance, town->Package.EntrancesAndExits.end());
+  ASSERT_NE(entrance, town->Package->EntrancesAndExits.end());
   const std::string interior_id = "VULDO-MAP-INTERIOR-P03-S14-L000-X126-Y010";
   EXPECT_EQ(entrance->DestinationId, interior_id + ":arrival:INTERIOR_ENTRY");
   EXPECT_TRUE(copy.interiors->CanProvide(interior_id));
   const auto tavern = copy.interiors->Require(interior_id);
   EXPECT_EQ(tavern->MapFamily, "LOCATION_OWNED_SERVICE_INTERIOR");
-  const auto exit = std::ranges::find_if(tavern->Package.EntrancesAndExits,
+  const auto exit = std::ranges::find_if(tavern->Package->EntrancesAndExits,
                                          [](const auto& t) { return t.Kind == "INTERIOR_EXIT"; });
-  ASSERT_NE(exit, tavern->Package.EntrancesAndExits.end());
+  ASSERT_NE(exit, tavern->Package->EntrancesAndExits.end());
   EXPECT_EQ(exit->DestinationId, "VULDO-MAP-LOCATION-P03-S14:runtime-return:" + interior_id);
   EXPECT_EQ(copy.interiors->Require(interior_id), tavern);
   EXPECT_EQ(copy.interiors->DecoderInvocationCount(), 1);
@@ -120,12 +120,12 @@ TEST(SettlementInteriorProvider, EveryPalaceDoorLeadsToOnePalaceWithOneRulerAndS
   const auto town = copy.exteriors->Require("VULDO-MAP-LOCATION-P03-S14");
   const std::string palace_id = "VULDO-MAP-INTERIOR-P03-S14-PALACE";
   std::int32_t doors = 0;
-  for (const auto& transition : town->Package.EntrancesAndExits)
+  for (const auto& transition : town->Package->EntrancesAndExits)
     if (transition.DestinationId == palace_id + ":arrival:INTERIOR_ENTRY") ++doors;
   EXPECT_EQ(doors, 2);
   const auto palace = copy.interiors->Require(palace_id);
   EXPECT_EQ(palace->MapFamily, "LOCATION_OWNED_PALACE_INTERIOR");
-  EXPECT_EQ(std::ranges::count_if(palace->Package.NpcAnchors,
+  EXPECT_EQ(std::ranges::count_if(palace->Package->NpcAnchors,
                                   [](const auto& a) { return a.Role == "PALACE_RULER_NPC_ANCHOR"; }),
             1);
   const auto binding = VuldoRuntimeMapPersistenceV01::PalaceSourceBinding(palace->Package);
@@ -171,7 +171,7 @@ TEST(SettlementProviders, WithTheCanonicalPayloadKeptServeTheSameMapsWithTheirTe
     const auto kept = interior ? canonical.interiors->Require(id) : canonical.exteriors->Require(id);
     const auto plain = interior ? runtime.interiors->Require(id) : runtime.exteriors->Require(id);
     ASSERT_FALSE(kept->CanonicalPackageJson.empty()) << id;
-    EXPECT_EQ(kept->CanonicalPackageJson, VuldoNormalizedMapImporterV02::SerializeCanonical(kept->Package));
+    EXPECT_EQ(kept->CanonicalPackageJson, VuldoNormalizedMapImporterV02::SerializeCanonical(*kept->Package));
     EXPECT_EQ(kept->PackageSha256, Sha256HexLower(kept->CanonicalPackageJson)) << id;
     EXPECT_EQ(kept->PackageSha256, plain->PackageSha256) << id;
     EXPECT_EQ(kept->CanonicalManifestJson, plain->CanonicalManifestJson) << id;
@@ -197,13 +197,13 @@ TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate)
   const auto index = copy.interiors->SourceIndex();
   const auto template_instance = index->RequireInterior(first);
   const auto target = index->RequireInterior(second);
-  const auto primary = std::ranges::find_if(from->Package.SourceRecords, [](const auto& r) {
+  const auto primary = std::ranges::find_if(from->Package->SourceRecords, [](const auto& r) {
                          return r.Role == "PRIMARY_MAP";
                        })->SourceId;
   const auto descriptor =
       VuldoSettlementInteriorPackageMaterializerV01::Describe(template_instance, target, primary);
   const auto payload = VuldoSettlementInteriorPackageMaterializerV01::Materialize(
-      VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package), from->CanonicalManifestJson,
+      VuldoNormalizedMapImporterV02::SerializeCanonical(*from->Package), from->CanonicalManifestJson,
       descriptor);
   // The same bytes as the second tavern compiled on its own.
   EXPECT_EQ(payload.PackageSha256, to->PackageSha256);
@@ -214,7 +214,7 @@ TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate)
   auto stale = descriptor;
   stale.TemplateLocationId = "VULDO-LOCATION-INTERIOR-P03-S14-L000-X126-Y01";
   EXPECT_VULDO_ERROR(VuldoSettlementInteriorPackageMaterializerV01::Materialize(
-                         VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package),
+                         VuldoNormalizedMapImporterV02::SerializeCanonical(*from->Package),
                          from->CanonicalManifestJson, stale),
                      ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_SOURCE_IDENTITY_MISMATCH");
   EXPECT_VULDO_ERROR(VuldoSettlementInteriorPackageMaterializerV01::Materialize(
@@ -222,7 +222,7 @@ TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate)
                      ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_PACKAGE_NULL");
   EXPECT_VULDO_ERROR(
       VuldoSettlementInteriorPackageMaterializerV01::Materialize(
-          VuldoNormalizedMapImporterV02::SerializeCanonical(from->Package), "null", descriptor),
+          VuldoNormalizedMapImporterV02::SerializeCanonical(*from->Package), "null", descriptor),
       ErrorKind::InvalidData, "SETTLEMENT_INTERIOR_TEMPLATE_MANIFEST_NULL");
   auto elsewhere = descriptor;
   elsewhere.TargetReturnDestinationId = "VULDO-MAP-LOCATION-P03-S15:runtime-return:" + second;

@@ -36,10 +36,10 @@ const VuldoRuntimeMapProductV01& Dungeon() {
   return *product;
 }
 
-const std::string& LevelId() { return Dungeon().Package.Levels.front().LevelId; }
+const std::string& LevelId() { return Dungeon().Package->Levels.front().LevelId; }
 
 std::string CellId(FixtureCell cell) {
-  return Dungeon().Package.Index().CellAt(LevelId(), cell.X, cell.Y)->CellId;
+  return Dungeon().Package->Index().CellAt(LevelId(), cell.X, cell.Y)->CellId;
 }
 
 // The middle of a cell in source units.
@@ -84,7 +84,7 @@ VuldoWorldRuntimeStateV01 VisitedWorld(FixtureCell cell) {
 TEST(MapLoadPlanner, PlansAFreshLoadAndRestoresTheSavedPositionAfterTheSaveIsRead) {
   VuldoWorldRuntimeStateV01 world;
   const VuldoProductionMapLoadPlanV01 fresh = Prepare(FreshRequest(), world);
-  const VuldoNormalizedAnchor& start = Dungeon().Package.PlayerStartAnchors.front();
+  const VuldoNormalizedAnchor& start = Dungeon().Package->PlayerStartAnchors.front();
   EXPECT_EQ(fresh.ArrivalAnchorId, start.AnchorId);
   EXPECT_EQ(fresh.ArrivalPoint, Middle(StartingDungeonInstall::PlayerStart));
   EXPECT_FALSE(fresh.PersistentStateExists);
@@ -116,7 +116,7 @@ TEST(MapLoadPlanner, RestoresASaveMadeOnALowPlatformInADiagonalOrInACollidingEdg
   for (const FixtureCell cell : {StartingDungeonInstall::LowPlatform, StartingDungeonInstall::Diagonal,
                                  StartingDungeonInstall::CollidingEdge}) {
     SCOPED_TRACE(CellId(cell));
-    ASSERT_TRUE(Dungeon().Package.Index().CellAt(LevelId(), cell.X, cell.Y)->Solid);
+    ASSERT_TRUE(Dungeon().Package->Index().CellAt(LevelId(), cell.X, cell.Y)->Solid);
 
     VuldoWorldRuntimeStateV01 saved_there = VisitedWorld(cell);
     EXPECT_EQ(Prepare(RestoreAt(cell), saved_there).ArrivalPoint, Middle(cell));
@@ -145,7 +145,7 @@ TEST(MapLoadPlanner, RebindsASavedStateToANewPackageDigestUnlessASavedDoorIsMiss
   VuldoWorldRuntimeStateV01 world = VisitedWorld({12, 14});
   auto& state = world.Maps.find(Dungeon().MapId)->second;
   state.PackageSha256 = old_digest;
-  state.DoorOpenById.insert_or_assign(Dungeon().Package.DoorDescriptors.front().DoorId, true);
+  state.DoorOpenById.insert_or_assign(Dungeon().Package->DoorDescriptors.front().DoorId, true);
   const std::int64_t sequence = state.MutationSequence;
 
   VuldoWorldRuntimeStateV01 missing_door = world;
@@ -272,7 +272,7 @@ TEST(MapLoadPlanner, FingerprintsTheArrivalIdentityAndTheInitialTerrainButNotThe
   const VuldoProductionMapLoadRequestV01 base = FreshRequest();
   VuldoWorldRuntimeStateV01 world;
   const VuldoProductionMapLoadPlanV01 plan = Prepare(base, world);
-  const VuldoNormalizedAnchor& start = Dungeon().Package.PlayerStartAnchors.front();
+  const VuldoNormalizedAnchor& start = Dungeon().Package->PlayerStartAnchors.front();
   const std::string text = fmt::format(
       "VULDO_PRODUCTION_MAP_LOADER_V01\nVULDO_MAP_PACKAGE_COMPILER_V02\nVULDO_MAP_PRESENTATION_COMPILER_V02\n"
       "VULDO-MAP-STARTING-DUNGEON-0001\nVULDO-LOCATION-CASTREL-DUNGEONS\nVULDO-MAP-STARTING-DUNGEON-0001:"

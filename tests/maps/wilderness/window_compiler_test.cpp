@@ -67,7 +67,7 @@ TEST_F(WildernessWindowCompiler, CompilesTheStreamingFormWithoutJson) {
   const auto window = Runtime::CompileStreamingWindow(Folder(), Request(10, 20), Town(), digests_);
   const std::string map_id = "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S07:BX10:BY20";
   EXPECT_EQ(window.MapId, map_id);
-  EXPECT_EQ(window.Package.Identity.MapId, map_id);
+  EXPECT_EQ(window.Package->Identity.MapId, map_id);
   EXPECT_EQ(window.Manifest.MapId, map_id);
   EXPECT_EQ(window.Manifest.LocationId, kLocation);
   EXPECT_EQ(window.SettlementBaseMifContext, "TOWN2.MIF");
@@ -79,11 +79,11 @@ TEST_F(WildernessWindowCompiler, CompilesTheStreamingFormWithoutJson) {
   EXPECT_VULDO_ERROR(Runtime::PackageJson(window), ErrorKind::InvalidOperation,
                      "WILDERNESS_RUNTIME_WINDOW_HAS_NO_CANONICAL_JSON_PAYLOAD");
   // Every cell is floor and the only walls stand at (3, 1) of each template, so the start is the centre.
-  ASSERT_EQ(window.Package.PlayerStartAnchors.size(), 1u);
-  EXPECT_EQ(window.Package.PlayerStartAnchors[0].AnchorId, window.StartAnchorId);
-  EXPECT_EQ(window.Package.PlayerStartAnchors[0].X, 64);
-  EXPECT_EQ(window.Package.PlayerStartAnchors[0].Y, 64);
-  EXPECT_EQ(window.Package.PlayerStartAnchors[0].LevelId, window.LevelId);
+  ASSERT_EQ(window.Package->PlayerStartAnchors.size(), 1u);
+  EXPECT_EQ(window.Package->PlayerStartAnchors[0].AnchorId, window.StartAnchorId);
+  EXPECT_EQ(window.Package->PlayerStartAnchors[0].X, 64);
+  EXPECT_EQ(window.Package->PlayerStartAnchors[0].Y, 64);
+  EXPECT_EQ(window.Package->PlayerStartAnchors[0].LevelId, window.LevelId);
 
   const auto again = Runtime::CompileStreamingWindow(Folder(), Request(10, 20), Town(), digests_);
   EXPECT_EQ(again.PackageSha256, window.PackageSha256);

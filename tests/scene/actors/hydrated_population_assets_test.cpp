@@ -188,7 +188,7 @@ TEST_F(SamplePopulationAssetsTest, AQueenIsDrawnAsTheKingWhenThePalaceHasAKing) 
   VuldoNormalizedAnchor ruler;
   ruler.AnchorId = "VULDO-MAP-TEST-PALACE:L000:ruler";
   ruler.Role = "PALACE_RULER_NPC_ANCHOR";
-  palace->Package.NpcAnchors.push_back(ruler);
+  palace->Package.Edit().NpcAnchors.push_back(ruler);
   std::vector<std::string> asked;
   auto inputs = VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation());
   inputs.RulerSex = [&](std::string_view map_id) -> std::optional<VuldoHumanoidSexV01> {

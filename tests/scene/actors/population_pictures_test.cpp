@@ -156,7 +156,7 @@ TEST_F(PopulationPicturesTest, AnArmedHumanoidWearsItsWeaponAndShield) {
     for (int seed = 0; seed < 16 && !armed; ++seed) {
       VuldoNormalizedAnchor anchor;
       anchor.AnchorId = fmt::format("{}:L000:anchor:fighter-{}-{}", product->MapId, index, seed);
-      anchor.LevelId = product->Package.Levels.front().LevelId;
+      anchor.LevelId = product->Package->Levels.front().LevelId;
       anchor.SubcellX = 0.5;
       anchor.SubcellY = 0.5;
       anchor.SourceRecordId = "FIGHTER.CFA#flat:7";

@@ -317,7 +317,7 @@ TEST_F(SampleSceneTest, StreamsTheWildernessOfEachClimateWithEveryMaterialAndNoG
   for (const auto& [info, plan] : by_climate) {
     SCOPED_TRACE(info);
     const auto settlement = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(plan.MapId);
-    const std::shared_ptr<const VuldoNormalizedMapPackage> package(settlement, &settlement->Package);
+    const std::shared_ptr<const VuldoNormalizedMapPackage> package = settlement->Package.Shared();
     const VuldoWildernessRuntimeWindowRequestV01 request{
         plan.LocationId, plan.GeneratorSeed, plan.BaseMifName, plan.Environment.ClimateClass, 20, 20};
     const auto compile_start = std::chrono::steady_clock::now();

@@ -81,7 +81,7 @@ TEST_F(SampleSceneTest, BuildsATownAnInteriorAndAProceduralDungeonWithoutTheMark
   const IVuldoRuntimeMapProviderV01& provider = *sample.Context().SourceRuntime().RuntimeMapProvider();
   const std::string town = "VULDO-MAP-LOCATION-P03-S14";
   std::vector<std::string> interiors;
-  for (const auto& transition : provider.Require(town)->Package.LevelTransitions())
+  for (const auto& transition : provider.Require(town)->Package->LevelTransitions())
     if (transition.DestinationId.starts_with("VULDO-MAP-INTERIOR-"))
       interiors.push_back(transition.DestinationId.substr(0, transition.DestinationId.find(":arrival:")));
   const std::string interior = FirstServed(provider, interiors, [](const auto&) { return true; });
@@ -90,7 +90,7 @@ TEST_F(SampleSceneTest, BuildsATownAnInteriorAndAProceduralDungeonWithoutTheMark
     for (int slot = 34; slot < 48; ++slot)
       dungeons.push_back(fmt::format("VULDO-MAP-LOCATION-P{:02}-S{}", province, slot));
   const std::string dungeon = FirstServed(provider, dungeons, [](const VuldoRuntimeMapProductV01& product) {
-    const auto& level = product.Package.Levels.front();
+    const auto& level = product.Package->Levels.front();
     return level.Width == 64 && level.Height == 32;
   });
   ASSERT_FALSE(interior.empty());
@@ -152,7 +152,7 @@ TEST_F(SampleSceneTest, DrawsTheLargestCityInHundredsOfCallsAndTheSameWithoutMer
   const Built built = BuildMap("VULDO-MAP-LOCATION-P08-S00", INT32_MAX, false);
   ASSERT_EQ(built.Report.Result, "PASS");
   // Over the middle of the city, looking across it.
-  const VuldoNormalizedLevel& level = built.Product->Package.Levels.front();
+  const VuldoNormalizedLevel& level = built.Product->Package->Levels.front();
   engine::Camera& camera = AddCamera({level.Width / 2.0f, 3.0f, level.Height / 2.0f}, 64.0f);
   camera.GetNode().SetEulerAngles({25.0f, 45.0f, 0.0f});
   camera.SetFieldOfView(75.0f);

@@ -30,7 +30,7 @@ VuldoRuntimeMapProductPtr StartingDungeon(std::string_view sha) {
   product->MapId = std::string(VuldoBootstrapMapBuilderV01::MapId);
   product->MapFamily = std::string(VuldoBootstrapMapBuilderV01::MapFamily);
   product->Package = FlatPackage(6, 5, VuldoBootstrapMapBuilderV01::MapFamily);
-  product->Package.Identity.MapId = product->MapId;
+  product->Package.Edit().Identity.MapId = product->MapId;
   product->PackageSha256 = std::string(sha);
   return product;
 }

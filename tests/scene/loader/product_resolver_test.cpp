@@ -56,8 +56,8 @@ VuldoRuntimeMapProductV01 TownProduct() {
   product.MapId = "VULDO-MAP-LOCATION-P01-S02";
   product.MapFamily = "CITY_STATE";
   product.SourceSessionIdentity = std::string(Other);
-  product.Package.Identity.MapId = product.MapId;
-  product.Package.Identity.MapFamily = product.MapFamily;
+  product.Package.Edit().Identity.MapId = product.MapId;
+  product.Package.Edit().Identity.MapFamily = product.MapFamily;
   product.Manifest.MapId = product.MapId;
   product.Manifest.MapFamily = product.MapFamily;
   product.PackageSha256 = std::string(AbcLower);
@@ -70,10 +70,10 @@ TEST(MapProductResolver, AcceptsAProductOnlyWhenEveryIdentityAgrees) {
     void (*Break)(VuldoRuntimeMapProductV01&);
   } breaks[] = {
       {"product map", [](VuldoRuntimeMapProductV01& p) { p.MapId = "VULDO-MAP-LOCATION-P01-S03"; }},
-      {"package map", [](VuldoRuntimeMapProductV01& p) { p.Package.Identity.MapId = "X"; }},
+      {"package map", [](VuldoRuntimeMapProductV01& p) { p.Package.Edit().Identity.MapId = "X"; }},
       {"manifest map", [](VuldoRuntimeMapProductV01& p) { p.Manifest.MapId = "X"; }},
       {"session", [](VuldoRuntimeMapProductV01& p) { p.SourceSessionIdentity = std::string(AbcLower); }},
-      {"package family", [](VuldoRuntimeMapProductV01& p) { p.Package.Identity.MapFamily = "TOWN"; }},
+      {"package family", [](VuldoRuntimeMapProductV01& p) { p.Package.Edit().Identity.MapFamily = "TOWN"; }},
       {"manifest family", [](VuldoRuntimeMapProductV01& p) { p.Manifest.MapFamily = "TOWN"; }},
   };
   const OneProductProvider good(TownProduct());
@@ -106,8 +106,8 @@ VuldoWildernessRuntimeWindowV01 Window() {
   window.WindowBlockY = 30;
   window.MapId = "VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P01-S02:BX31:BY30";
   window.LevelId = window.MapId + ":L000";
-  window.Package.Identity.MapId = window.MapId;
-  window.Package.Levels.push_back({.LevelId = window.LevelId});
+  window.Package.Edit().Identity.MapId = window.MapId;
+  window.Package.Edit().Levels.push_back({.LevelId = window.LevelId});
   window.Manifest.MapId = window.MapId;
   window.Manifest.LocationId = window.LocationId;
   window.CompressedPackageJson = {1, 2, 3};
@@ -125,7 +125,7 @@ TEST(MapProductResolver, RefusesAWildernessWindowWhoseIdentitiesDisagree) {
       {"block", [](VuldoWildernessRuntimeWindowV01& w) { w.WindowBlockX = 32; }},
       {"location",
        [](VuldoWildernessRuntimeWindowV01& w) { w.Manifest.LocationId = "VULDO-LOCATION-P01-S03"; }},
-      {"package map", [](VuldoWildernessRuntimeWindowV01& w) { w.Package.Identity.MapId = "X"; }},
+      {"package map", [](VuldoWildernessRuntimeWindowV01& w) { w.Package.Edit().Identity.MapId = "X"; }},
       {"level", [](VuldoWildernessRuntimeWindowV01& w) { w.LevelId += "1"; }},
       {"empty payload", [](VuldoWildernessRuntimeWindowV01& w) { w.CompressedPackageJson.clear(); }},
       {"streaming with payload",

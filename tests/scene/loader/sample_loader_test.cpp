@@ -243,7 +243,7 @@ TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
   const std::size_t nodes = scene.Stats().Nodes;
   {
     VuldoMapPreparationV01 half = loader->PrepareVerifiedRuntimeMapProductIncrementally(
-        town, town->Package.Levels.front().LevelId, true, 8, ignore);
+        town, town->Package->Levels.front().LevelId, true, 8, ignore);
     ASSERT_TRUE(half.Step());
   }
   clock.Advance(std::chrono::milliseconds(33));
@@ -253,7 +253,7 @@ TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
   // Prepared, but the request names another package: refused at preflight, and the prepared map is gone.
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
   VuldoMapPreparationV01 whole = loader->PrepareVerifiedRuntimeMapProductIncrementally(
-      town, town->Package.Levels.front().LevelId, true, INT32_MAX,
+      town, town->Package->Levels.front().LevelId, true, INT32_MAX,
       [&](auto done) { prepared = std::move(done); });
   while (whole.Step()) {
   }
@@ -262,7 +262,7 @@ TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
   request.MapId = town->MapId;
   request.LocationId = town->Manifest.LocationId;
   request.LevelId = prepared->LevelId();
-  request.ArrivalAnchorId = town->Package.PlayerStartAnchors.front().AnchorId;
+  request.ArrivalAnchorId = town->Package->PlayerStartAnchors.front().AnchorId;
   request.PackageSha256 = std::string(64, 'a');
   request.GameSessionGenerationId = request.WorldGenerationId = request.MapGenerationId = 2;
   request.PlacePlayerAtArrival = true;
@@ -297,7 +297,7 @@ std::string FirstServed(const IVuldoRuntimeMapProviderV01& provider,
 TEST_F(SampleLoaderTest, LoadsEveryKindOfMapWithAllItsBindingsAndItsPlannedPopulation) {
   const IVuldoRuntimeMapProviderV01& provider = *sample.Context().SourceRuntime().RuntimeMapProvider();
   std::vector<std::string> interiors;
-  for (const auto& transition : provider.Require(Town)->Package.LevelTransitions())
+  for (const auto& transition : provider.Require(Town)->Package->LevelTransitions())
     if (transition.DestinationId.starts_with("VULDO-MAP-INTERIOR-"))
       interiors.push_back(transition.DestinationId.substr(0, transition.DestinationId.find(":arrival:")));
   std::vector<std::string> procedural;

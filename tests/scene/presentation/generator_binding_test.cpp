@@ -48,7 +48,8 @@ TEST_F(GeneratorBindingTest, TheBootstrapMapGetsTheStartingDungeonsCatalogsAndOt
   EXPECT_NO_THROW(compiler.BeginCompile());
 
   // The starting dungeon's own package keeps its binding catalog but gets a lazy catalog of its own.
-  const VuldoGeneratorBindingV01 with_package = binding::BindGenerator(assets, &compiler, &product->Package);
+  const VuldoGeneratorBindingV01 with_package =
+      binding::BindGenerator(assets, &compiler, &product->Package.Get());
   EXPECT_EQ(with_package.ClassicOriginalBindingCatalog, bootstrap.ClassicOriginalBindingCatalog);
   EXPECT_NE(with_package.AssetCatalog, bootstrap.AssetCatalog);
 

@@ -144,9 +144,9 @@ TEST_F(SamplePresentationTest, ALazyCatalogHoldsExactlyThePairsItsPackageNeeds) 
   const auto catalog = assets.BuildLazyMapPresentationCatalog(product->Package);
   EXPECT_EQ(catalog->Name, "VULDO_LAZY_MAP_PRESENTATION_ASSET_CATALOG_V01");
   std::set<VuldoPresentationTexturePairV01> needed;
-  for (const auto& binding : product->Package.SurfaceBindings)
+  for (const auto& binding : product->Package->SurfaceBindings)
     needed.insert({binding.TextureIdentity, binding.TransparencyMode});
-  for (const auto& door : product->Package.DoorDescriptors)
+  for (const auto& door : product->Package->DoorDescriptors)
     needed.insert({door.VisualFamilyId, door.TransparencyMode});
   std::set<VuldoPresentationTexturePairV01> fixtures;
   for (const auto& fixture : catalog->Fixtures)
@@ -176,7 +176,7 @@ TEST_F(SamplePresentationTest, PrewarmsEveryWildernessTextureThatTheRequirements
 
 TEST_F(SamplePresentationTest, MakesANewOpaqueFloorOfAWordThatMagicLaid) {
   const auto product = ActivateStartingDungeon();
-  const std::string level = product->Package.Levels.at(0).LevelId;
+  const std::string level = product->Package->Levels.at(0).LevelId;
   const auto first = assets.CreateTerrainFloorMaterial(product->Package, level, 0x0400);
   EXPECT_EQ(first.TextureIdentity, "FLOORB.SET#frame:0");
   EXPECT_EQ(first.TransparencyMode, "OPAQUE");
@@ -238,7 +238,7 @@ TEST_F(SamplePresentationTest, ALazyCatalogGivesAFixtureEachLevelAndTheSharedMet
 
 TEST_F(SamplePresentationTest, ALazyCatalogRefusesAPackageItCannotDressAndNamesWhatIsMissing) {
   const auto product = ActivateStartingDungeon();
-  const std::string map = product->Package.Identity.MapId;
+  const std::string map = product->Package->Identity.MapId;
   struct Case {
     const char* Name;
     std::function<void(VuldoNormalizedMapPackage&)> Change;
@@ -272,7 +272,7 @@ TEST_F(SamplePresentationTest, ALazyCatalogRefusesAPackageItCannotDressAndNamesW
       {"a door without its picture",
        [](VuldoNormalizedMapPackage& p) { p.DoorDescriptors.at(0).VisualFamilyId = " "; },
        "LAZY_MAP_DOOR_PRESENTATION_IDENTITY_REQUIRED:" + map + ":" +
-           product->Package.DoorDescriptors.at(0).DoorId},
+           product->Package->DoorDescriptors.at(0).DoorId},
       {"a family without a flat",
        [](VuldoNormalizedMapPackage& p) { p.QuestAnchors.at(0).FixtureFamilyId = "BAGAGE1.IMG"; },
        "LAZY_MAP_FIXTURE_FAMILY_INVALID:" + map + ":BAGAGE1.IMG"},

@@ -44,12 +44,12 @@ TEST(MapPackageCompiler, CompilesTheStartingDungeonAsTheGameDoesAndResumesIt) {
       *world.Session, VuldoStartingDungeonDigestsV01::FromProfile(world.Profile));
   EXPECT_EQ(result.Result, "PASS");
   EXPECT_EQ(result.MapId, product.MapId);
-  EXPECT_EQ(result.LevelCount, static_cast<std::int32_t>(product.Package.Levels.size()));
-  EXPECT_EQ(result.CellCount, static_cast<std::int32_t>(product.Package.CellRegistry().size()));
-  EXPECT_EQ(result.TransitionCount, static_cast<std::int32_t>(product.Package.LevelTransitions().size()));
+  EXPECT_EQ(result.LevelCount, static_cast<std::int32_t>(product.Package->Levels.size()));
+  EXPECT_EQ(result.CellCount, static_cast<std::int32_t>(product.Package->CellRegistry().size()));
+  EXPECT_EQ(result.TransitionCount, static_cast<std::int32_t>(product.Package->LevelTransitions().size()));
   const auto transitions = Transitions(result);
-  ASSERT_EQ(transitions.Transitions.size(), product.Package.LevelTransitions().size());
-  EXPECT_EQ(transitions.Transitions[0].TransitionId, product.Package.LevelTransitions()[0].TransitionId);
+  ASSERT_EQ(transitions.Transitions.size(), product.Package->LevelTransitions().size());
+  EXPECT_EQ(transitions.Transitions[0].TransitionId, product.Package->LevelTransitions()[0].TransitionId);
   EXPECT_EQ(transitions.Transitions[0].DestinationKind, "RUNTIME_HOMELAND_LOCATION_SELECTION");
   // Every file of the attempt is hashed, the result file names the attempt, and the journal has its line.
   EXPECT_EQ(result.ArtifactHashes.size(), ListFolder(result.ArtifactDirectory).size());

@@ -81,7 +81,7 @@ class Maps final : public IVuldoRuntimeMapProviderV01 {
     const auto& entry = entries_.at(std::string(map_id));
     auto product = std::make_shared<VuldoRuntimeMapProductV01>();
     product->MapId = entry.MapId;
-    auto& package = product->Package;
+    auto& package = product->Package.Edit();
     package.Identity.MapId = entry.MapId;
     package.Identity.SourceKind = entry.SourceKind;
     for (const auto& level_id : entry.LevelIds) package.Levels.push_back({.LevelId = level_id});

@@ -33,13 +33,15 @@ TEST(DevRoomMapRoom, ButtonsSwitchTheOverlaysAndCloseTheDoorsAndF7FreezesTheCrea
   scene.System<DevRoomHost>().Run = &run;
   ASSERT_TRUE(DevRoomScenes::LoadSceneAlone(scene, "map"));
   ASSERT_TRUE(loop.Step());
+  // The load replaced the scene that the loop first made: the room is the loop's scene now.
+  engine::Scene& room = loop.GetScene();
 
-  auto* map = FindMapSceneGenerator(scene);
+  auto* map = FindMapSceneGenerator(room);
   ASSERT_NE(map, nullptr);
   auto* doors = dynamic_cast<NormalizedMapDoorSet*>(map->Pieces.Doors.get());
   ASSERT_NE(doors, nullptr);
   ASSERT_GT(doors->DoorCount(), 0);
-  auto* hud = scene.FindComponent<DevRoomResponsiveHud>();
+  auto* hud = room.FindComponent<DevRoomResponsiveHud>();
   ASSERT_NE(hud, nullptr);
   const auto press = [hud](std::string_view action) {
     DevRoomInterfaceButton* button = hud->GetButtonForAction(action);
@@ -59,10 +61,10 @@ TEST(DevRoomMapRoom, ButtonsSwitchTheOverlaysAndCloseTheDoorsAndF7FreezesTheCrea
   EXPECT_FALSE(map->CollisionVisible);
 
   // The creatures stand frozen under review until F7, and F7 freezes them again.
-  auto* review = scene.FindComponent<VuldoPopulationReviewRuntime>();
+  auto* review = room.FindComponent<VuldoPopulationReviewRuntime>();
   ASSERT_NE(review, nullptr);
   std::vector<VuldoPopulationActorRuntime*> actors;
-  scene.FindComponents(actors);
+  room.FindComponents(actors);
   ASSERT_FALSE(actors.empty());
   const auto all_frozen = [&actors](bool frozen) {
     return std::ranges::all_of(actors, [frozen](auto* actor) { return actor->SimulationFrozen == frozen; });

@@ -36,6 +36,10 @@ inline constexpr VuldoNativeRectV01 InventoryScrollUpRectangle{139, 126, 24, 14}
 inline constexpr VuldoNativeRectV01 InventoryDetailRectangle{8, 145, 154, 31};
 inline constexpr VuldoNativeRectV01 InventoryEquipmentButtonRectangle{51, 38, 65, 12};
 inline constexpr VuldoNativeRectV01 InventoryFavoriteButtonRectangle{35, 127, 102, 12};
+// The three buttons along the foot: "Exit", "Spells", and "Drop" (or "Details" in the spellbook).
+inline constexpr VuldoNativeRectV01 InventoryExitButtonRectangle{0, 180, 57, 20};
+inline constexpr VuldoNativeRectV01 InventorySpellsButtonRectangle{57, 180, 57, 20};
+inline constexpr VuldoNativeRectV01 InventoryThirdButtonRectangle{114, 180, 57, 20};
 inline constexpr std::int32_t LootVisibleRows = 7;
 inline constexpr std::int32_t LootRowHeight = 9;
 inline constexpr VuldoNativeRectV01 LootPopupRectangle{56, 10, 200, 100};

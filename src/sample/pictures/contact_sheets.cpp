@@ -20,37 +20,6 @@ constexpr std::uint8_t GroundGrey = 128;
 constexpr std::int32_t Gap = 4;
 constexpr std::int32_t SheetWidth = 1280;
 
-// The screens' rectangles, as the game lays them out.
-constexpr std::array<PictureRect, 4> MenuRectangles = {
-    {{80, 88, 160, 20}, {80, 112, 160, 20}, {80, 136, 160, 20}, {80, 160, 160, 20}}};
-// Placed at y 147: the portrait, the three meters, the eight buttons, the message arrows and box.
-constexpr std::array<PictureRect, 15> HudRectangles = {{{14, 19, 40, 29},
-                                                        {57, 21, 4, 26},
-                                                        {67, 21, 4, 26},
-                                                        {77, 21, 4, 26},
-                                                        {88, 4, 29, 22},
-                                                        {118, 4, 29, 22},
-                                                        {147, 4, 29, 22},
-                                                        {177, 4, 29, 22},
-                                                        {88, 28, 29, 22},
-                                                        {118, 28, 29, 22},
-                                                        {147, 28, 29, 22},
-                                                        {177, 28, 29, 22},
-                                                        {208, 3, 9, 9},
-                                                        {208, 44, 9, 9},
-                                                        {220, 4, 92, 45}}};
-// The list, its two arrows with the favourite button between them, the detail box, and "Exit", "Spells" and
-// "Drop".
-constexpr std::array<PictureRect, 8> EquipRectangles = {{{8, 54, 154, 71},
-                                                         {7, 126, 24, 14},
-                                                         {139, 126, 24, 14},
-                                                         {35, 127, 102, 12},
-                                                         {8, 145, 154, 31},
-                                                         {0, 180, 57, 20},
-                                                         {57, 180, 57, 20},
-                                                         {114, 180, 57, 20}}};
-constexpr std::array<PictureRect, 1> CharacterSheetRectangles = {{{15, 179, 21, 13}}};
-
 constexpr std::array<std::uint8_t, 3> OutlineColour = {255, 0, 255};
 
 class Sheet {
@@ -187,7 +156,7 @@ void WriteFontSheet(const std::filesystem::path& folder, std::span<const std::ui
   constexpr std::array<std::string_view, 4> Lines = {
       "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLM",
       "NOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
-      "0O 1lI  The rats have found the cellar. +50 100/250",
+      "0O 1lI  The rats have found the cellar. +50 100/250 +7",
       "Hunger gnaws at you, and the lantern is running low now.",
   };
   PictureCanvas canvas(320, 150, RampIndex(SampleRamp::Ink, 3));
@@ -210,14 +179,6 @@ void WriteFontSheet(const std::filesystem::path& folder, std::span<const std::ui
 }
 
 }  // namespace
-
-std::span<const PictureRect> SampleSheetRectangles(std::string_view upper_name) {
-  if (upper_name == "MENU.IMG") return MenuRectangles;
-  if (upper_name == "P1.IMG") return HudRectangles;
-  if (upper_name == "EQUIP.IMG") return EquipRectangles;
-  if (upper_name == "CHARSTAT.IMG") return CharacterSheetRectangles;
-  return {};
-}
 
 void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
   std::filesystem::create_directories(folder);

@@ -31,13 +31,6 @@ namespace Layout = VuldoClassicInventoryLayoutV01;
 
 constexpr std::array<std::string_view, 4> ModeOrder = {PanelId::Inventory, PanelId::UseItem, PanelId::Drop,
                                                        PanelId::Spellbook};
-constexpr VuldoNativeRectV01 ListRectangle{8, 54, 154, 71};
-constexpr VuldoNativeRectV01 ScrollUpRectangle{139, 126, 24, 14};
-constexpr VuldoNativeRectV01 ScrollDownRectangle{7, 126, 24, 14};
-constexpr VuldoNativeRectV01 FavoriteRectangle{35, 127, 102, 12};
-constexpr VuldoNativeRectV01 ExitRectangle{0, 180, 57, 20};
-constexpr VuldoNativeRectV01 SpellsRectangle{57, 180, 57, 20};
-constexpr VuldoNativeRectV01 ThirdRectangle{114, 180, 57, 20};
 
 bool IsFKey(const VuldoClassicEventV01* event) {
   return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown &&
@@ -288,11 +281,11 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
   }
   // 8. A right-click on the list shows a row's information.
   if (const auto point = PressAt(context, 1)) {
-    if (ListRectangle.Contains(*point) && count > 0 && mode == PanelId::Spellbook) {
+    if (Layout::InventoryListRectangle.Contains(*point) && count > 0 && mode == PanelId::Spellbook) {
       shared.SelectedInventoryRow =
           ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
       InspectSpell(rows[static_cast<std::size_t>(shared.SelectedInventoryRow)], shared);
-    } else if (ListRectangle.Contains(*point) && count > 0) {
+    } else if (Layout::InventoryListRectangle.Contains(*point) && count > 0) {
       shared.SelectedInventoryRow =
           ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
       const Row& row = rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
@@ -305,13 +298,13 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
   // 9. Left presses on the screen's controls.
   const auto point = PressAt(context, 0);
   if (!point) return;
-  if (favorite_available && FavoriteRectangle.Contains(*point)) {
+  if (favorite_available && Layout::InventoryFavoriteButtonRectangle.Contains(*point)) {
     ToggleFavorite(*selected);
-  } else if (ScrollUpRectangle.Contains(*point)) {
+  } else if (Layout::InventoryScrollUpRectangle.Contains(*point)) {
     shared.SelectedInventoryRow = std::max(0, shared.SelectedInventoryRow - 1);
-  } else if (ScrollDownRectangle.Contains(*point)) {
+  } else if (Layout::InventoryScrollDownRectangle.Contains(*point)) {
     shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + 1, 0, std::max(0, count - 1));
-  } else if (ListRectangle.Contains(*point) && count > 0) {
+  } else if (Layout::InventoryListRectangle.Contains(*point) && count > 0) {
     shared.SelectedInventoryRow =
         ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
     shared.SelectedItemInformation.clear();
@@ -320,13 +313,13 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
       ToggleFavorite(row);
     else
       ActOnRow(mode, rows, host);
-  } else if (ExitRectangle.Contains(*point)) {
+  } else if (Layout::InventoryExitButtonRectangle.Contains(*point)) {
     host.CloseSourcePanel();
-  } else if (SpellsRectangle.Contains(*point)) {
+  } else if (Layout::InventorySpellsButtonRectangle.Contains(*point)) {
     host.SwitchSourcePanel(PanelId::Spellbook);
-  } else if (ThirdRectangle.Contains(*point) && mode == PanelId::Spellbook) {
+  } else if (Layout::InventoryThirdButtonRectangle.Contains(*point) && mode == PanelId::Spellbook) {
     if (selected != nullptr) InspectSpell(*selected, shared);
-  } else if (ThirdRectangle.Contains(*point)) {
+  } else if (Layout::InventoryThirdButtonRectangle.Contains(*point)) {
     host.SwitchSourcePanel(PanelId::Drop);
   }
 }

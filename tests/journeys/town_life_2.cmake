@@ -1,8 +1,8 @@
 # Town life in Miros, the second part, played by input (town_life_2.script): a strong character with the
 # dagger drawn is caught stealing from the smith, whose guards come into the store; the first guard killed
 # with the dagger is looted of a weapon and gold; after the street the guards are gone, and the dagger,
-# worn by the fight, is left with the smith for ten days; ten days of rest in an inn, and the dagger is
-# collected. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# worn by the fight, is left with the smith for ten days; out by the town gate and on the world map to a
+# village five days away and back, and the dagger is collected, whole again. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -89,23 +89,30 @@ if(NOT price GREATER 0 OR NOT handed EQUAL 1)
 endif()
 message(STATUS "the dagger left for repair for ${price} gold")
 
-# The guard's weapon sells; a room for ten days costs ten days' rent, and the rest in it takes ten days.
+# The guard's weapon sells.
 expect(sold "\"panel\": \"SERVICE\"" "\"items\": 0,")
 number_of(sold gold sold_gold)
 if(NOT sold_gold GREATER gold_after)
   fail("the guard's weapon sold for nothing: ${gold_after} gold before, ${sold_gold} after")
 endif()
-expect(room "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"")
-number_of(room gold room_gold)
-math(EXPR rent "${sold_gold} - ${room_gold}")
-if(NOT rent EQUAL 100)
-  fail("a single room for ten days cost ${rent} gold")
-endif()
+
+# Out by the gate and on the world map to Tovbran and back to Miros, five days each way, the clock run by
+# the journeys alone; travel costs no gold.
+expect(wilderness "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX30:BY31\"")
+expect(travel "\"panel\": \"WORLDMAP\"" "\"status\": \"WORLD MAP [^\"]* ENTER TO CONFIRM TRAVEL\"")
+expect(tovbran "\"map_id\": \"VULDO-MAP-LOCATION-P00-S23\"" "\"You have arrived in Tovbran\""
+       "\"Your journey took 5 days.\"")
+expect(returned "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"You have arrived in Miros\""
+       "\"Your journey took 5 days.\"")
+number_of(wilderness world_minutes set_out_at)
+number_of(returned world_minutes returned_at)
+number_of(returned gold returned_gold)
 number_of(repaired world_minutes left_at)
-number_of(rested world_minutes rested_at)
-math(EXPR away "${rested_at} - ${left_at}")
-if(away LESS 14400)
-  fail("only ${away} minutes passed after the dagger was left, not ten days")
+math(EXPR travelled "${returned_at} - ${set_out_at}")
+math(EXPR away "${returned_at} - ${left_at}")
+if(travelled LESS 14400 OR away LESS 14400 OR NOT returned_gold EQUAL sold_gold)
+  fail("the journeys took ${travelled} minutes, ${away} after the dagger was left, and the gold went from "
+       "${sold_gold} to ${returned_gold}")
 endif()
 
 # Ten days on, the smith still holds the dagger, and hands it back.
@@ -116,5 +123,7 @@ number_of(collected gold collected_gold)
 if(NOT collected_gold EQUAL ready_gold)
   fail("collecting the dagger changed the gold from ${ready_gold} to ${collected_gold}")
 endif()
+# Offered for repair again, the dagger needs none: it came back at its full condition.
+expect(whole "\"panel\": \"SERVICE\"" "\"repairs\": 0," "\"Your Dagger does not need any repairing.\"")
 
 file(REMOVE_RECURSE ${work})

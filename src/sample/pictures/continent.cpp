@@ -1,13 +1,17 @@
 // The continental map of race selection and the world map, with the province masks that the classic file
 // carries after its picture.
 //
-// Each province is the ellipse inscribed in its region's bounds; where two ellipses meet, a pixel belongs to
-// the one whose centre it is relatively nearer. The same assignment paints the land and writes the masks, so
-// a tinted province covers exactly its painted land.
+// Each province is the ellipse inscribed in its region's bounds, its coast worn back by a smooth noise;
+// where two ellipses meet, a pixel belongs to the one whose centre it is relatively nearer. The same
+// assignment paints the land and writes the masks, so a tinted province covers exactly its painted land.
+// Every province shows its own ground, as its province map does, under its name; the sea is dark with a
+// lighter shelf along the coasts.
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
 #include "sample/pictures/painters.h"
 #include "source/world/race_map_mask.h"
@@ -17,38 +21,66 @@ namespace {
 
 using Mask = VuldoClassicRaceMapMaskV01;
 
-constexpr std::array<SampleRamp, Mask::RegionCount> Lands = {
-    SampleRamp::Leaf, SampleRamp::Sand,  SampleRamp::Pale,  SampleRamp::Heather, SampleRamp::Sky,
-    SampleRamp::Leaf, SampleRamp::Flame, SampleRamp::Water, SampleRamp::Brass,   SampleRamp::Stone};
+constexpr std::int32_t W = 320;
+constexpr std::int32_t H = 200;
+// The corner region, which no lookup tests, is a small rocky isle.
+constexpr SampleProvinceGround Isle{SampleRamp::Stone, 120, SampleRamp::Pale};
+
+// Value noise from 0 to 255, smooth over cells of `cell` pixels: the same on every machine.
+std::int32_t SmoothNoise(std::int32_t x, std::int32_t y, std::int32_t cell, std::uint32_t salt) {
+  const std::int32_t cx = x / cell;
+  const std::int32_t cy = y / cell;
+  const std::int32_t fx = x % cell;
+  const std::int32_t fy = y % cell;
+  const std::int32_t top = KitHash(cx, cy, salt) * (cell - fx) + KitHash(cx + 1, cy, salt) * fx;
+  const std::int32_t bottom = KitHash(cx, cy + 1, salt) * (cell - fx) + KitHash(cx + 1, cy + 1, salt) * fx;
+  return (top * (cell - fy) + bottom * fy) / (cell * cell);
+}
+
+// How far inside the ellipse the coast stands at a pixel, in 1/1024 of the squared relative distance.
+std::int32_t CoastLimit(std::int32_t x, std::int32_t y) {
+  const std::int32_t wear = (SmoothNoise(x, y, 13, 41) * 2 + SmoothNoise(x, y, 5, 43)) / 3;
+  return 1024 - std::clamp((wear - 90) * 5, 0, 520);
+}
+
+// The squared relative distance of a pixel from a region's centre, in 1/1024; 1024 on its ellipse.
+std::int32_t RelativeDistance(const VuldoNativeRectV01& b, std::int32_t x, std::int32_t y) {
+  const std::int64_t dx = (2 * x + 1 - (2 * b.X + b.Width)) * 1024LL / b.Width;
+  const std::int64_t dy = (2 * y + 1 - (2 * b.Y + b.Height)) * 1024LL / b.Height;
+  return static_cast<std::int32_t>((dx * dx + dy * dy) / 1024);
+}
 
 // The region that holds the pixel, or none for the sea.
 std::optional<std::int32_t> RegionAt(std::int32_t x, std::int32_t y) {
   std::optional<std::int32_t> best;
-  double best_distance = 1.0;
+  std::int32_t best_distance = 1024;
   for (std::size_t region = 0; region < Mask::RegionCount; ++region) {
     const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
     if (!b.Contains(x, y)) continue;
-    const double dx = (x + 0.5 - (b.X + b.Width * 0.5)) / (b.Width * 0.5);
-    const double dy = (y + 0.5 - (b.Y + b.Height * 0.5)) / (b.Height * 0.5);
-    const double distance = dx * dx + dy * dy;
+    const std::int32_t distance = RelativeDistance(b, x, y);
     if (distance <= best_distance) {
       best_distance = distance;
       best = static_cast<std::int32_t>(region);
     }
   }
+  if (best && best_distance > CoastLimit(x, y)) return std::nullopt;
   return best;
 }
 
-std::vector<std::uint8_t> ProvinceMasks() {
+std::vector<std::uint8_t> ProvinceMasks(const std::vector<std::optional<std::int32_t>>& regions) {
   std::vector<std::uint8_t> masks;
   for (std::size_t region = 0; region < Mask::RegionCount; ++region) {
     const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
     const std::int32_t row_bytes = (b.Width + 7) / 8;
     for (std::int32_t dy = 0; dy < b.Height; ++dy) {
       std::vector<std::uint8_t> row(static_cast<std::size_t>(row_bytes));
-      for (std::int32_t dx = 0; dx < b.Width; ++dx)
-        if (RegionAt(b.X + dx, b.Y + dy) == static_cast<std::int32_t>(region))
+      for (std::int32_t dx = 0; dx < b.Width; ++dx) {
+        const std::int32_t x = b.X + dx;
+        const std::int32_t y = b.Y + dy;
+        if (x < W && y < H &&
+            regions[static_cast<std::size_t>(y * W + x)] == static_cast<std::int32_t>(region))
           row[static_cast<std::size_t>(dx / 8)] |= static_cast<std::uint8_t>(0x80 >> (dx % 8));
+      }
       masks.insert(masks.end(), row.begin(), row.end());
     }
   }
@@ -58,32 +90,68 @@ std::vector<std::uint8_t> ProvinceMasks() {
 }  // namespace
 
 SamplePainting PaintContinent(SamplePaintInput& input) {
-  (void)input;
-  PictureCanvas canvas(320, 200);
-  std::vector<std::optional<std::int32_t>> regions(320 * 200);
-  for (std::int32_t y = 0; y < 200; ++y)
-    for (std::int32_t x = 0; x < 320; ++x) regions[static_cast<std::size_t>(y * 320 + x)] = RegionAt(x, y);
-  for (std::int32_t y = 0; y < 200; ++y) {
-    for (std::int32_t x = 0; x < 320; ++x) {
-      const std::optional<std::int32_t> region = regions[static_cast<std::size_t>(y * 320 + x)];
+  PictureCanvas canvas(W, H);
+  std::vector<std::optional<std::int32_t>> regions(W * H);
+  for (std::int32_t y = 0; y < H; ++y)
+    for (std::int32_t x = 0; x < W; ++x) regions[static_cast<std::size_t>(y * W + x)] = RegionAt(x, y);
+  const auto at = [&](std::int32_t x, std::int32_t y) -> std::optional<std::int32_t> {
+    if (x < 0 || y < 0 || x >= W || y >= H) return std::nullopt;
+    return regions[static_cast<std::size_t>(y * W + x)];
+  };
+  for (std::int32_t y = 0; y < H; ++y) {
+    for (std::int32_t x = 0; x < W; ++x) {
+      const std::optional<std::int32_t> region = at(x, y);
       if (!region) {
-        canvas.SetShade(x, y, SampleRamp::Water, 20 + ((x / 4 + y / 3) % 3) * 6);
+        // The shelf lies within three pixels of a coast; short crests of light break the open sea.
+        bool shelf = false;
+        for (std::int32_t dy = -3; dy <= 3 && !shelf; ++dy)
+          for (std::int32_t dx = -3; dx <= 3 && !shelf; ++dx)
+            shelf = dx * dx + dy * dy <= 9 && at(x + dx, y + dy);
+        const bool crest = !shelf && y % 7 == 0 && (x + y * 3) % 13 < 3 && KitHash(x / 13, y / 7, 47) < 90;
+        const std::int32_t depth = SmoothNoise(x, y, 16, 45) / 10;
+        canvas.SetShade(x, y, SampleRamp::Water, shelf ? 70 : crest ? 64 : 26 + depth);
         continue;
       }
-      const auto differs = [&](std::int32_t nx, std::int32_t ny) {
-        return nx < 0 || ny < 0 || nx >= 320 || ny >= 200 ||
-               regions[static_cast<std::size_t>(ny * 320 + nx)] != region;
-      };
-      const bool border = differs(x - 1, y) || differs(x + 1, y) || differs(x, y - 1) || differs(x, y + 1);
-      canvas.SetShade(x, y, border ? SampleRamp::Umber : Lands[static_cast<std::size_t>(*region)],
-                      border ? 30 : 120 + (y % 8 < 4 ? 10 : 0));
+      const auto index = static_cast<std::size_t>(*region);
+      const bool isle = index >= static_cast<std::size_t>(SampleProvinceCount);
+      const SampleProvinceGround ground = isle ? Isle : SampleProvinceGroundOf(*region);
+      bool coast = false;
+      bool border = false;
+      for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        const std::optional<std::int32_t> next = at(x + dx, y + dy);
+        if (!next)
+          coast = true;
+        else if (*next != *region)
+          border = true;
+      }
+      if (coast) {
+        canvas.SetShade(x, y, SampleRamp::Umber, 24);
+      } else if (border) {
+        canvas.SetShade(x, y, SampleRamp::Umber, (x + y) % 2 == 0 ? 40 : 90);
+      } else {
+        const VuldoNativeRectV01& b = Mask::Regions[index].Bounds;
+        // Lit from the upper left: the level falls from the region's upper-left corner to its lower right.
+        const std::int32_t across = ((x - b.X) * 32 / b.Width + (y - b.Y) * 32 / b.Height) - 32;
+        const std::int32_t grain = SmoothNoise(x, y, 6, 49 + static_cast<std::uint32_t>(index)) / 6 - 21;
+        std::int32_t level = std::clamp(ground.Level - across + grain, 40, 230);
+        if (KitHash(x, y, 53) < 26) level = std::max(30, level - 50);
+        canvas.SetShade(x, y, KitHash(x, y, 53) < 26 ? ground.Feature : ground.Ground, level);
+      }
     }
+  }
+  // Each province's name in the middle of its rectangle, where the game also sets its label.
+  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
+  for (std::int32_t p = 0; p < SampleProvinceCount; ++p) {
+    const SampleProvince& province = input.World.Provinces[static_cast<std::size_t>(p)];
+    DrawCentredFaceText(canvas, small, province.Name, province.X + province.Width / 2,
+                        province.Y + (province.Height - small.Height) / 2, SamplePaletteIndex::LightText,
+                        RampIndex(SampleRamp::Ink, 1));
   }
   SamplePainting painting;
   painting.Frames.push_back(canvas.Picture());
   painting.SixBitPalette =
       std::vector<std::uint8_t>(SampleMasterPalette().begin(), SampleMasterPalette().end());
-  painting.Trailer = SampleFileTrailer{Mask::DataOffset, ProvinceMasks()};
+  painting.Trailer = SampleFileTrailer{Mask::DataOffset, ProvinceMasks(regions)};
   return painting;
 }
 

@@ -64,6 +64,14 @@ SamplePainting PaintOpening(SamplePaintInput& input);
 SamplePainting PaintFilm(SamplePaintInput& input);
 // The continental map, with its province masks after the picture.
 SamplePainting PaintContinent(SamplePaintInput& input);
+// The ground of province 0 to 8 seen from above, as its own map and the continental map both paint it, and
+// the ramp of the marks on it (trees, rocks, reeds).
+struct SampleProvinceGround {
+  SampleRamp Ground;
+  std::int32_t Level;
+  SampleRamp Feature;
+};
+SampleProvinceGround SampleProvinceGroundOf(std::int32_t province);
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 // The sun, the stars and the moons.

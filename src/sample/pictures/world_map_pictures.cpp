@@ -257,6 +257,11 @@ IndexedPictureToWrite ProvinceLabel(std::string_view name, std::int32_t height) 
 
 }  // namespace
 
+SampleProvinceGround SampleProvinceGroundOf(std::int32_t province) {
+  const Landscape& land = Landscapes.at(static_cast<std::size_t>(province));
+  return {land.Ground, land.Level, land.Feature};
+}
+
 SamplePainting PaintWorldMapPictures(SamplePaintInput& input) {
   const SamplePictureEntry& entry = input.Entry;
   const std::string_view name = entry.Name;

@@ -62,32 +62,63 @@ constexpr std::array<Drop, 14> Drops = {{
     {124, 7, 2},
 }};
 
-// Frame `frame` of five: a burst that swells, throws its drops outwards and lets them fall, while the
-// middle darkens and shrinks.
+// The spikes of a splash's blot: where each points, in 128ths of a turn, and how far it reaches past the
+// blot's edge at the burst's height, in pixels.
+struct Spike {
+  std::int32_t Angle;
+  std::int32_t Reach;
+};
+
+constexpr std::array<Spike, 9> Spikes = {
+    {{3, 9}, {17, 6}, {31, 10}, {45, 5}, {58, 8}, {73, 7}, {86, 10}, {101, 6}, {115, 9}}};
+
+// Frame `frame` of five: a flat blot bursts into spikes, throws its drops out along streaks and lets them
+// fall, while the blot darkens and shrinks. Wet blood is flat, so nothing is shaded as a ball: the edge is
+// dark and the middle holds a few glints.
 IndexedPictureToWrite BloodSplash(std::int32_t width, std::int32_t height, std::int32_t frame) {
   PictureCanvas canvas(width, height);
   const std::int32_t cx = width / 2;
   const std::int32_t cy = height / 2 - 2;
-  constexpr std::array<std::int32_t, 5> Core = {7, 11, 12, 9, 5};
-  constexpr std::array<std::int32_t, 5> Light = {210, 190, 165, 135, 110};
+  constexpr std::array<std::int32_t, 5> Core = {6, 9, 10, 8, 5};
+  constexpr std::array<std::int32_t, 5> Burst = {4, 8, 7, 4, 1};
+  constexpr std::array<std::int32_t, 5> Light = {200, 180, 160, 130, 105};
   const std::int32_t core = Core[static_cast<std::size_t>(frame)];
+  const std::int32_t burst = Burst[static_cast<std::size_t>(frame)];
   const std::int32_t light = Light[static_cast<std::size_t>(frame)];
-  // The blot is a few overlapping rounds, so that its edge is ragged.
-  for (std::int32_t lobe = 0; lobe < 6; ++lobe) {
-    const std::int32_t angle = lobe * 21 + 5;
-    const std::int32_t x = cx + KitCosine(angle) * core / 512;
-    const std::int32_t y = cy - KitSine(angle) * core / 512;
-    const std::int32_t r = core * (3 + lobe % 2) / 4;
-    canvas.ShadeEllipse(x - r, y - r, 2 * r, 2 * r, SampleRamp::Blood, light - 10);
+  // The blot, ray by ray: its edge wavers, and near a spike it runs out to a point.
+  for (std::int32_t ray = 0; ray < 256; ++ray) {
+    const std::int32_t angle = ray / 2;
+    std::int32_t reach = core * 256 + (KitHash(ray / 9, frame, 61) - 128) * core / 2;
+    for (const Spike& spike : Spikes) {
+      const std::int32_t off = std::abs(((angle - spike.Angle) % 128 + 192) % 128 - 64);
+      if (off < 4) reach = std::max(reach, core * 256 + spike.Reach * burst * (4 - off) * 64 / 10);
+    }
+    for (std::int32_t t = 0; t * 256 <= reach; ++t) {
+      const std::int32_t x =
+          cx + (KitCosine(angle) * t + (ray % 2) * KitCosine(angle + 1) * t) / (256 * (1 + ray % 2));
+      const std::int32_t y =
+          cy - (KitSine(angle) * t + (ray % 2) * KitSine(angle + 1) * t) / (256 * (1 + ray % 2));
+      const bool edge = (t + 2) * 256 > reach;
+      canvas.SetShade(x, y, SampleRamp::Blood,
+                      edge ? light - 70 : light - 25 + (t * 256 * 20) / std::max(1, reach));
+    }
   }
-  canvas.ShadeEllipse(cx - core, cy - core, 2 * core, 2 * core, SampleRamp::Blood, light);
+  // A few glints in the wet middle.
+  for (std::int32_t g = 0; g < 3; ++g)
+    canvas.SetShade(cx - core / 3 + g * 2, cy - core / 3 + (g % 2), SampleRamp::Blood, light + 45);
+  // The drops, each with a thin streak back towards the blot.
   for (const Drop& drop : Drops) {
-    const std::int32_t travel = drop.Speed * (frame + 1) * 2 / 3 + core / 2;
+    const std::int32_t travel = drop.Speed * (frame + 1) * 2 / 3 + core;
     const std::int32_t x = cx + KitCosine(drop.Angle) * travel / 256;
     // The drops fall faster each frame.
     const std::int32_t y = cy - KitSine(drop.Angle) * travel / 256 + frame * frame;
+    const std::int32_t back = std::max(2, drop.Speed / 2);
+    if (frame > 0)
+      canvas.Line(x, y, x - KitCosine(drop.Angle) * back / 256, y + KitSine(drop.Angle) * back / 256 - frame,
+                  RampIndex(SampleRamp::Blood, std::clamp((light - 50) / 16, 0, 15)));
     const std::int32_t size = std::max(1, drop.Size - frame / 2);
-    canvas.ShadeEllipse(x - size / 2, y - size / 2, size + 1, size + 1, SampleRamp::Blood, light + 10);
+    canvas.FillEllipse(x - size / 2, y - size / 2, size + 1, size + 1,
+                       RampIndex(SampleRamp::Blood, std::clamp((light - 20) / 16, 0, 15)));
   }
   return canvas.Picture();
 }

@@ -180,9 +180,27 @@ IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, S
           : std::string_view(world.Provinces[static_cast<std::size_t>(province)].Name);
   const SampleFace& display = SampleFaceOf(SampleFaceKind::Display);
   const std::int32_t banner = display.Measure(name) + 16;
-  c.ShadeRect(W - banner - 6, H - 20, banner, 15, SampleRamp::Parchment, 210);
-  c.Bevel(W - banner - 6, H - 20, banner, 15, SampleRamp::Umber, 1);
-  DrawCentredFaceText(c, display, name, W - 6 - banner / 2, H - 18, RampIndex(SampleRamp::Umber, 2));
+  // The banner stands at the lower right, or else further left along the foot, or at the upper right: the
+  // first of these where no place's icon would cover it.
+  const auto clear_of_places = [&](std::int32_t bx, std::int32_t by) {
+    return std::none_of(places.begin(), places.end(), [&](const auto& place) {
+      return place.first > bx - 10 && place.first < bx + banner + 10 && place.second > by - 8 &&
+             place.second < by + 15 + 8;
+    });
+  };
+  std::int32_t bx = W - banner - 6;
+  std::int32_t by = H - 20;
+  for (const auto& [x, y] : {std::pair{W - banner - 6, H - 20}, std::pair{W - banner - 56, H - 20},
+                             std::pair{W - banner - 106, H - 20}, std::pair{W - banner - 6, 5}}) {
+    if (clear_of_places(x, y)) {
+      bx = x;
+      by = y;
+      break;
+    }
+  }
+  c.ShadeRect(bx, by, banner, 15, SampleRamp::Parchment, 210);
+  c.Bevel(bx, by, banner, 15, SampleRamp::Umber, 1);
+  DrawCentredFaceText(c, display, name, bx + banner / 2, by + 2, RampIndex(SampleRamp::Umber, 2));
   return c.Picture();
 }
 

@@ -70,7 +70,7 @@ TEST(ReleaseSampleWildernessInteriors, ATavernACryptATowerAndADenCompileWithThei
     EXPECT_EQ(Interiors::CompileInterior(*session, entrance, 1000, digests).PackageSha256,
               interior.PackageSha256);
     std::int32_t exits = 0;
-    for (const auto& transition : interior.Package.LevelTransitions()) {
+    for (const auto& transition : interior.Package->LevelTransitions()) {
       if (transition.Kind != "INTERIOR_EXIT") continue;
       ++exits;
       EXPECT_EQ(transition.DestinationId, interior.ParentMapId + ":runtime-return:" + interior.MapId);

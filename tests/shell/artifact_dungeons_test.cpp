@@ -12,18 +12,20 @@ VuldoArtifactDungeonRuntimeMapV01 FourLevelRecord() {
   record.MapId = std::string(MapId);
   record.LocationId = "VULDO-LOCATION-P06-S40";
   record.PackageSha256 = std::string(64, 'a');
+  VuldoNormalizedMapPackage package;
   for (std::int32_t index = 0; index < 4; ++index) {
     VuldoNormalizedLevel level;
     level.LevelId = std::string(MapId) + ":L00" + std::to_string(index);
     level.LevelIndex = index;
     level.IsStartingLevel = index == 0;
-    record.Package.Levels.push_back(level);
+    package.Levels.push_back(level);
     VuldoNormalizedAnchor start;
     start.AnchorId = level.LevelId + ":start";
     start.LevelId = level.LevelId;
     start.Role = "PLAYER_START";
-    record.Package.PlayerStartAnchors.push_back(start);
+    package.PlayerStartAnchors.push_back(start);
   }
+  record.Package = std::move(package);
   return record;
 }
 

@@ -14,6 +14,7 @@
 
 #include "maps/model/package.h"
 #include "maps/model/provenance_texts.h"
+#include "maps/model/shared_package.h"
 #include "maps/providers/manifest.h"
 #include "maps/wilderness/interior_entrance.h"
 #include "maps/wilderness/source_runtime.h"
@@ -30,7 +31,8 @@ struct VuldoWildernessInteriorRuntimeMapV01 {
   std::string ParentMapId;
   // The package holds a player start of this id.
   std::string ArrivalAnchorId;
-  VuldoNormalizedMapPackage Package;
+  // Shared with the product and the scene made from it.
+  VuldoSharedMapPackage Package;
   VuldoMapPackageManifestV01 Manifest;
   std::string PackageJson;
   // Lower-case hex SHA-256 of the JSON's UTF-8 bytes.

@@ -205,7 +205,7 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapPro
 }
 
 VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PreparePackageIncrementally(
-    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
     std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
     std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
   SyncConfiguration();
@@ -224,7 +224,7 @@ VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedWildernessPac
 }
 
 VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadPackage(
-    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
     std::string_view package_json, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
   SyncConfiguration();

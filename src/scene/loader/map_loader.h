@@ -143,7 +143,7 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
       VuldoPreparedMapCallback on_completed);
   // Builds a package out of sight; its JSON is required and hashed.
   VuldoMapPreparationV01 PreparePackageIncrementally(
-      const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+      const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
       std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
       std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed);
   // Builds a compiled wilderness window out of sight, against its verified digest.
@@ -152,7 +152,7 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
       bool require_complete_runtime_bindings, std::int32_t work_batch_size,
       VuldoPreparedMapCallback on_completed);
   // The synchronous loads of a given package and of a wilderness window.
-  VuldoProductionMapLoadResultPrismV01 LoadPackage(const VuldoNormalizedMapPackage& package,
+  VuldoProductionMapLoadResultPrismV01 LoadPackage(const VuldoSharedMapPackage& package,
                                                    const VuldoMapPackageManifestV01& manifest,
                                                    std::string_view package_json,
                                                    VuldoWorldRuntimeStateV01& world,

@@ -241,7 +241,7 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedRuntimeMapProductIncr
 }
 
 VuldoMapPreparationV01 VuldoMapPreparerV01::PreparePackageIncrementally(
-    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
     std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
     std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
   state_.RequireReady();
@@ -341,7 +341,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::RunToCommit(
 }
 
 VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadPackage(
-    const VuldoNormalizedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
+    const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
     std::string_view package_json, VuldoWorldRuntimeStateV01& world,
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
   state_.RequireReady();

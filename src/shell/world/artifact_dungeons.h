@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "maps/model/package.h"
+#include "maps/model/shared_package.h"
 #include "maps/providers/manifest.h"
 #include "maps/state/load_plan.h"
 #include "shell/world/map_router.h"
@@ -30,7 +31,8 @@ struct VuldoArtifactDungeonRuntimeMapV01 {
   std::string MapId;
   std::string LocationId;
   std::string ArrivalAnchorId;
-  VuldoNormalizedMapPackage Package;
+  // Shared with the product and the scene made from it.
+  VuldoSharedMapPackage Package;
   VuldoMapPackageManifestV01 Manifest;
   std::string PackageJson;
   // Of `PackageJson` in UTF-8, 64 lower-case hex digits.

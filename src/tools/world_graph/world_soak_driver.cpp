@@ -113,7 +113,9 @@ void Run(const Request& request, const std::function<void(const VuldoWorldSoakMa
         if (kind == "starting" || kind == "story" || kind == "dungeon_or_special" ||
             std::ranges::find(map_ids, map_id) == map_ids.end())
           continue;
-        for (const auto& transition : provider->Require(map_id)->Package->LevelTransitions()) {
+        // Held here: a range over a member of a temporary product would outlive the product.
+        const VuldoRuntimeMapProductPtr product = provider->Require(map_id);
+        for (const auto& transition : product->Package->LevelTransitions()) {
           const std::string target(Split(transition.DestinationId, ':').front());
           if (VuldoSettlementInteriorInstanceCompilerV01::TryParseInteriorMapId(target).has_value() &&
               provider->CanProvide(target))

@@ -374,9 +374,9 @@ TEST_F(SampleLoaderTest, ADenBehindAWildernessEntranceLoadsWithAllItsBindingsAnd
   const VuldoWildernessInteriorRuntimeMapV01 den =
       Interiors::CompileInterior(*session, entrance, 1000, digests);
   ASSERT_EQ(den.Manifest.MapFamily, "RANDOM_DUNGEON_INSTANCE");
-  const auto anchor = std::ranges::find(den.Package.PlayerStartAnchors, den.ArrivalAnchorId,
+  const auto anchor = std::ranges::find(den.Package->PlayerStartAnchors, den.ArrivalAnchorId,
                                         &VuldoNormalizedAnchor::AnchorId);
-  ASSERT_NE(anchor, den.Package.PlayerStartAnchors.end());
+  ASSERT_NE(anchor, den.Package->PlayerStartAnchors.end());
 
   VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
   while (run.Step()) {

@@ -178,6 +178,61 @@ void WriteFontSheet(const std::filesystem::path& folder, std::span<const std::ui
   sheet.Write(folder / "fonts.png");
 }
 
+// The creatures as the player first makes them out: each one's front standing and raising its blow and its
+// side standing, filled black on a pale ground, with its name beneath, so that one can see that each is known
+// by its outline alone. A creature is a stem of letters with files 1 to 6.
+void WriteOutlineSheet(const std::filesystem::path& folder, const SampleFileSet& files,
+                       std::span<const std::uint8_t> palette) {
+  constexpr std::int32_t Cell = 128;
+  constexpr std::int32_t Label = 10;
+  constexpr std::int32_t Columns = 4;
+  std::vector<std::string> stems;
+  for (const SampleFile& file : files.Files()) {
+    const std::string name = ToUpper(file.Name);
+    if (!name.ends_with("1.CFA")) continue;
+    const std::string stem = name.substr(0, name.size() - 5);
+    if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+      continue;
+    if (files.Find(stem + "6.CFA") != nullptr) stems.push_back(stem);
+  }
+  if (stems.empty()) return;
+  std::sort(stems.begin(), stems.end());
+  const auto count = static_cast<std::int32_t>(stems.size());
+  const std::int32_t rows = (count + Columns - 1) / Columns;
+  PictureCanvas canvas(Columns * 3 * Cell, rows * (Cell + Label), RampIndex(SampleRamp::Pale, 12));
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  const std::uint8_t black = RampIndex(SampleRamp::Ink, 0);
+  for (std::int32_t n = 0; n < count; ++n) {
+    const std::int32_t left = n % Columns * 3 * Cell;
+    const std::int32_t top = n / Columns * (Cell + Label);
+    // The front's first walking frame and its first attacking one, then the side's first walking frame.
+    constexpr std::array<std::pair<const char*, std::size_t>, 3> Shown = {
+        {{"1.CFA", 0}, {"1.CFA", 8}, {"3.CFA", 0}}};
+    for (std::size_t k = 0; k < Shown.size(); ++k) {
+      const std::string name = stems[static_cast<std::size_t>(n)] + Shown[k].first;
+      const SampleFile* file = files.Find(name);
+      if (file == nullptr) continue;
+      const VuldoDecodedVisualSourceV01 decoded = codecs::Decode(name, file->Bytes);
+      const VuldoIndexedVisualFrameV01& frame =
+          (*decoded.Frames)[std::min(Shown[k].second, decoded.Frames->size() - 1)];
+      const std::int32_t x0 = left + static_cast<std::int32_t>(k) * Cell + (Cell - frame.Width) / 2;
+      const std::int32_t y0 = top + Cell - frame.Height;
+      for (std::int32_t y = 0; y < frame.Height; ++y)
+        for (std::int32_t x = 0; x < frame.Width; ++x)
+          if ((*frame.Indices)[y * frame.Width + x] != 0) canvas.Set(x0 + x, y0 + y, black);
+    }
+    DrawCentredFaceText(canvas, face, stems[static_cast<std::size_t>(n)], left + Cell * 3 / 2, top + Cell + 2,
+                        black);
+  }
+  const IndexedPictureToWrite picture = canvas.Picture();
+  const VuldoIndexedVisualFrameV01 frame{
+      picture.Width, picture.Height, 0, 0, std::make_shared<const std::vector<std::uint8_t>>(picture.Indices),
+      nullptr,       false};
+  Sheet sheet(picture.Width, picture.Height);
+  sheet.Draw(frame, palette, 0, 0, 1, false);
+  sheet.Write(folder / "creature-outlines.png");
+}
+
 }  // namespace
 
 void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
@@ -187,6 +242,7 @@ void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleF
   if (const SampleFile* col = files.Find("PAL.COL")) palette = codecs::DecodeColPalette(col->Bytes);
   WritePaletteSheet(folder, palette);
   WriteFontSheet(folder, palette);
+  WriteOutlineSheet(folder, files, palette);
 
   std::vector<const SampleFile*> pictures;
   for (const SampleFile& file : files.Files()) {

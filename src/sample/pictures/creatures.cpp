@@ -43,6 +43,10 @@ struct Build {
   SampleRamp Eyes = SampleRamp::Blood;
   // Pointed ears and a bushy tail, where the rat has round ears and a bare one.
   bool Hound = false;
+  // A hound with a thick ruff of fur about its neck and shoulders.
+  bool Mane = false;
+  // A hound whose ears hang by its jaw and whose tail stands straight up.
+  bool Lop = false;
 };
 
 enum Joint : int {
@@ -86,8 +90,8 @@ FigureDrawing Drawing(const Build& b) {
         std::pair{HindLeftTop, HindLeftFoot}, std::pair{HindRightTop, HindRightFoot}}) {
     limb(top, foot, 2, 1, b.Hound ? b.Fur : b.Bare, b.Hound ? b.FurLevel - 1 : 10);
   }
-  limb(Hip, Shoulder, 6, 5, b.Fur, b.FurLevel);
-  limb(Shoulder, Head, 4, 4, b.Fur, b.FurLevel);
+  limb(Hip, Shoulder, 6, b.Mane ? 8 : 5, b.Fur, b.FurLevel);
+  limb(Shoulder, Head, b.Mane ? 8 : 4, b.Mane ? 6 : 4, b.Fur, b.FurLevel);
   limb(Head, Nose, 4, 1, b.Fur, b.FurLevel + 1);
   limb(Head, LeftEar, 1, b.Hound ? 0 : 2, b.Hound ? b.Fur : b.Bare, 10);
   limb(Head, RightEar, 1, b.Hound ? 0 : 2, b.Hound ? b.Fur : b.Bare, 10);
@@ -146,6 +150,12 @@ FigurePose Pose(const Build& b, Action action, int frame) {
     j[LeftEar] = {3, 19, j[LeftEar].Z};
     j[RightEar] = {-3, 19, j[RightEar].Z};
     j[TailTip] = {0, 12, -21};
+    if (b.Lop) {
+      j[LeftEar] = {5, 9, j[Head].Z - 1};
+      j[RightEar] = {-5, 9, j[Head].Z - 1};
+      j[TailMiddle] = {0, 18, -15};
+      j[TailTip] = {0, 26, -15};
+    }
   }
   if (action == Action::Death) {
     constexpr std::array<std::int32_t, 3> Angle = {6, 20, 32};
@@ -255,7 +265,12 @@ const std::array<CreaturePlan, 24> Plans = {{
     {"SNOWOLF",
      true,
      false,
-     {.Scale = 400, .Fur = SampleRamp::Pale, .FurLevel = 11, .Eyes = SampleRamp::Sky, .Hound = true},
+     {.Scale = 460,
+      .Fur = SampleRamp::Pale,
+      .FurLevel = 11,
+      .Eyes = SampleRamp::Sky,
+      .Hound = true,
+      .Mane = true},
      {}},
     {"ORC",
      false,
@@ -308,7 +323,12 @@ const std::array<CreaturePlan, 24> Plans = {{
     {"HOUND",
      true,
      false,
-     {.Scale = 420, .Fur = SampleRamp::Umber, .FurLevel = 7, .Eyes = SampleRamp::Flame, .Hound = true},
+     {.Scale = 420,
+      .Fur = SampleRamp::Umber,
+      .FurLevel = 7,
+      .Eyes = SampleRamp::Flame,
+      .Hound = true,
+      .Lop = true},
      {}},
     {"ZOMBIE",
      false,
@@ -356,13 +376,14 @@ const std::array<CreaturePlan, 24> Plans = {{
       .Eyes = SampleRamp::Pale,
       .Ears = false,
       .Nose = false,
+      .Horns = true,
       .Holds = Held::None}},
     {"STONGOL",
      false,
      false,
      {},
-     {.Scale = 500,
-      .Girth = 400,
+     {.Scale = 430,
+      .Girth = 480,
       .Skin = SampleRamp::Stone,
       .SkinLevel = 10,
       .Cloth = SampleRamp::Stone,
@@ -384,8 +405,7 @@ const std::array<CreaturePlan, 24> Plans = {{
       .Eyes = SampleRamp::Blood,
       .Ears = false,
       .Nose = false,
-      .Horns = true,
-      .Holds = Held::None}},
+      .Holds = Held::Club}},
     {"DAEMON",
      false,
      false,
@@ -409,10 +429,10 @@ const std::array<CreaturePlan, 24> Plans = {{
       .SkinLevel = 11,
       .Cloth = SampleRamp::Brass,
       .Eyes = SampleRamp::Blood,
-      .Ears = false,
+      .Horns = true,
       .Tail = true,
       .Robe = true,
-      .Holds = Held::None}},
+      .Holds = Held::Bow}},
     {"VAMPIRE",
      false,
      false,
@@ -467,6 +487,7 @@ const std::array<CreaturePlan, 24> Plans = {{
       .Eyes = SampleRamp::Ink,
       .Ears = false,
       .Nose = false,
+      .Wings = true,
       .Robe = true,
       .Holds = Held::None}},
     {"GHOST",

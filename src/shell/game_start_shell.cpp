@@ -33,6 +33,7 @@
 #include "newgame/persistence.h"
 #include "newgame/portrait.h"
 #include "quests/player_tokens.h"
+#include "quests/registry/quest_registry.h"
 #include "rules/items/item_registry_loader.h"
 #include "scene/presentation/texture_store.h"
 #include "shell/items/item_registry_source.h"
@@ -132,6 +133,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   launcher.DataPath = &store.MutableDataPath();
   launcher.Game = [this] { return session_.game.get(); };
   launcher.MidiDevices = [this] { return services_.Audio->MidiDevices(); };
+  launcher.MidiDisplayName = [this](std::string_view id) { return services_.Audio->MidiDisplayName(id); };
   launcher.Mods = &mods_;
   launcher.ReloadMods = [this] { InitializeModRuntimeHost(); };
   launcher.Play = [this] { BeginLauncherPlay(); };
@@ -394,7 +396,9 @@ void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft
       VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings()));
   session_started_ = RealTime();
   services_.Quests->Bind(session_);
-  const std::string text = services_.VisionText ? services_.VisionText() : std::string();
+  // The vision's text from the quest registry as the active mods patch it; none without the story's texts.
+  const VuldoQuestRegistryV01* quests = services_.Quests->QuestRegistry();
+  const std::string text = quests != nullptr ? quests->OpeningIlvraText : std::string();
   vision_->Begin(RealTime(), ResolvePlayerTokens(text, session_.game->CharacterName));
 }
 

@@ -79,9 +79,6 @@ struct ShellServices {
   std::shared_ptr<IWorldSession> World;
   std::shared_ptr<IQuestEvents> Quests;
   std::shared_ptr<IShellAudio> Audio;
-  // The text of the vision after character creation, with the player's tokens unresolved; empty, or null,
-  // without the story's texts.
-  std::function<std::string()> VisionText;
   // Ends the run: the main menu's exit.
   std::function<void()> Quit;
   // The wall clock that saves are stamped with; the system's when null.

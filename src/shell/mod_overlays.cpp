@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text/case.h"
+#include "population/dialogue/dialogue_resolver.h"
 
 namespace vuldo {
 
@@ -66,6 +67,25 @@ std::optional<std::string> ModHostClassicHooks::HudComposing(std::string_view pl
                         args.OverrideText = std::move(override_text);
                       })
       .OverrideText;
+}
+
+std::optional<std::string> ModHostClassicHooks::DialogueResolving(std::string_view player_full_name,
+                                                                  std::string_view text) {
+  if (!HasActiveMods()) return std::nullopt;
+  std::optional<std::string> replaced =
+      host_
+          ->DispatchEvent(VuldoModEventKindV01::DialogueResolving, player_full_name,
+                          [&](VuldoModEventArgsV01& args) { args.Parameters["text"] = json::Value(text); })
+          .OverrideText;
+  if (replaced && replaced->empty()) return std::nullopt;
+  return replaced;
+}
+
+void SetDialogueOverride(VuldoContentContext& context, std::shared_ptr<ModHostClassicHooks> hooks) {
+  VuldoDialogueOverrideV01::Set(
+      context, [hooks = std::move(hooks)](std::string_view player_full_name, std::string_view text) {
+        return hooks->DialogueResolving(player_full_name, text);
+      });
 }
 
 }  // namespace vuldo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/context.h"
 #include "population/dialogue/token_dispatch.h"
 #include "support/error_matchers.h"
 
@@ -147,16 +148,20 @@ TEST_F(DialogueResolution, ChoosesWarOrPeaceFromTheCityAndPutsTheStateBack) {
                      "DIALOGUE_WEATHER_CONTEXT_REQUIRED");
 }
 
-TEST_F(DialogueResolution, LetsTheOverrideReplaceTheTextButNotTheSteps) {
-  const VuldoCitizenDialogueResolverV01 overriding([](std::string_view player, std::string_view text) {
+TEST_F(DialogueResolution, LetsTheContextsOverrideReplaceTheTextButNotTheSteps) {
+  auto content = std::make_shared<VuldoContentContext>();
+  const VuldoContentContextScope scope(content);
+  VuldoDialogueOverrideV01::Set(*content, [](std::string_view player, std::string_view text) {
     return text == "keep" ? std::optional<std::string>("")
                           : std::optional(std::string(player) + ": " + std::string(text));
   });
   context_.InitialDialogueGender = Gender::Female;
-  const auto resolved = overriding.Resolve("%g", context_);
+  const auto resolved = resolver_.Resolve("%g", context_);
   EXPECT_EQ(resolved.Text, "Arn Velloc: she");
   EXPECT_EQ(resolved.Steps.size(), 1u);
-  EXPECT_EQ(overriding.Resolve("keep", context_).Text, "keep");
+  EXPECT_EQ(resolver_.Resolve("keep", context_).Text, "keep");
+  VuldoDialogueOverrideV01::Set(*content, {});
+  EXPECT_EQ(resolver_.Resolve("%g", context_).Text, "she");
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "audio/content/audio_provider.h"
+#include "audio/midi/midi_output.h"
 #include "audio/registry/music_context.h"
 #include "audio/registry/pregame_audio.h"
 #include "base/workers/worker_pool.h"
+#include "content/context.h"
 #include "engine/mixer/offline_mix.h"
 #include "frontend/input/intents.h"
 #include "newgame/game_state.h"
@@ -127,6 +129,41 @@ TEST(AudioDriver, ATownPlaysItsJingleOnceThenTheWeathersMusic) {
   driver.Runtime().Music().ProjectContext(town);
   rig.Frames(120);
   EXPECT_EQ(driver.PlayingMusic(), weather);
+}
+
+TEST(AudioDriver, WithoutADirectSourceTheVoicePlaysClipsOfTheClipCache) {
+  // No on-demand store: the cache gives the clips shipped with the app.
+  const VuldoContentContextScope scope(std::make_shared<VuldoContentContext>());
+  engine::Mixer mixer;
+  engine::OfflineMix mix(mixer, false);
+  std::vector<std::string> asked;
+  AudioDriverServices services;
+  services.Mixer = &mixer;
+  services.Clocks = {[] { return 0.0; }, [] { return 0.0; }};
+  services.ShippedClips = [&asked](const std::string& resource) {
+    asked.push_back(resource);
+    return std::make_shared<engine::AudioClip>("1402_00A", 1, 11025, std::vector<std::int16_t>(5512, 100));
+  };
+  AudioDriver driver(std::move(services));
+  driver.Voice().ScheduleSourceVoice({"1402_00A"}, {0.5}, "EARLY DEATH");
+  driver.PumpVoice();
+  mix.Advance(1.0 / 60);
+  EXPECT_EQ(driver.Voice().Phase(), VuldoSourceVoiceQueueV01::SourceVoicePhase::Playing);
+  EXPECT_EQ(asked, std::vector<std::string>{"VuldoClassicAudio/1402_00A"});
+}
+
+TEST(AudioDriver, NamesTheMidiDevicesItLists) {
+  VuldoMidiOutputRuntimeV01::ReplaceDeviceLister([] {
+    return std::vector<VuldoMidiOutputDeviceV01>{{"snd/midiC1D0", "Parlour Synth"}};
+  });
+  engine::Mixer mixer;
+  AudioDriverServices services;
+  services.Mixer = &mixer;
+  const AudioDriver driver(std::move(services));
+  EXPECT_EQ(driver.MidiDevices(), std::vector<std::string>{"snd/midiC1D0"});
+  EXPECT_EQ(driver.MidiDisplayName("snd/midiC1D0"), "Parlour Synth");
+  EXPECT_EQ(driver.MidiDisplayName("snd/midiC2D0"), "snd/midiC2D0");
+  VuldoMidiOutputRuntimeV01::ReplaceDeviceLister({});
 }
 
 TEST(AudioDriver, GainsReachTheRuntimeAndBothBuses) {

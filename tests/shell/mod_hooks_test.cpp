@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "content/context.h"
 #include "mods/package_reader.h"
+#include "population/dialogue/dialogue_bridge.h"
+#include "quests/quest_requests.h"
 #include "shell/mod_overlays.h"
 
 namespace vuldo {
@@ -25,6 +28,23 @@ class HudWatcher final : public IVuldoModV01 {
                       std::to_string(args.Parameters["maximumHealth"].AsInt64()) + " " +
                       args.Parameters["messages"].AsString());
       args.OverrideText = args.OverrideText.value_or("none") + "!";
+    });
+  }
+  void OnUnload() override {}
+
+ private:
+  std::vector<std::string>& seen_;
+};
+
+// Puts its own line in place of every dialogue line that names Tharn, and remembers what it was given.
+class DialogueWatcher final : public IVuldoModV01 {
+ public:
+  explicit DialogueWatcher(std::vector<std::string>& seen) : seen_(seen) {}
+  void OnLoad(IVuldoModContextV01& context) override {
+    context.Subscribe(VuldoModEventKindV01::DialogueResolving, [this](VuldoModEventArgsV01& args) {
+      const std::string text = args.Parameters["text"].AsString();
+      seen_.push_back(args.SubjectId + ": " + text);
+      if (text.find("Tharn") != std::string::npos) args.OverrideText = "Tharn is no more.";
     });
   }
   void OnUnload() override {}
@@ -68,6 +88,38 @@ TEST(ModHostClassicHooks, ReachTheHostsTexturesStringsAndHudEvent) {
 
   hooks.Bind(nullptr);
   EXPECT_FALSE(hooks.HasActiveMods());
+}
+
+TEST(ModHostClassicHooks, EveryResolvedDialogueGoesThroughTheModsEventWhileAModIsActive) {
+  VuldoModRuntimeHostV01 host;
+  host.LoadPackagesDirectly({Package()}, std::nullopt, std::nullopt);
+  std::vector<std::string> seen;
+  host.LoadEntryObject(host.ActiveMods()[0], std::make_unique<DialogueWatcher>(seen));
+  auto hooks = std::make_shared<ModHostClassicHooks>();
+  auto context = std::make_shared<VuldoContentContext>();
+  const VuldoContentContextScope scope(context);
+  SetDialogueOverride(*context, hooks);
+
+  VuldoQuestDialogueContextSnapshotV01 quest{.PlayerFullName = "Ana Vel"};
+  quest.Values["%ct"] = "Tharn";
+  const auto notice = [] {
+    return VuldoOriginalHolidayRuntimeV01::ResolveNotice("Feast in %cn, %t says.", "Tharn", "town", "Vale",
+                                                         "Lord", "Temple");
+  };
+  // Before the shell binds its host no mod is active.
+  EXPECT_EQ(quest.Resolve("Go to %ct.", 1), "Go to Tharn.");
+  EXPECT_TRUE(seen.empty());
+
+  hooks->Bind(&host);
+  EXPECT_EQ(quest.Resolve("Go to %ct.", 1), "Tharn is no more.");
+  EXPECT_EQ(quest.Resolve("Hello, %pcf.", 1), "Hello, Ana.");
+  EXPECT_EQ(notice(), "Tharn is no more.");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ana Vel: Go to Tharn.", "Ana Vel: Hello, Ana.",
+                                            "Holiday Notice: Feast in Tharn, Lord says."}));
+
+  hooks->Bind(nullptr);
+  EXPECT_EQ(notice(), "Feast in Tharn, Lord says.");
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

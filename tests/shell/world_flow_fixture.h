@@ -141,9 +141,10 @@ class WorldFlowTest : public ::testing::Test {
   GameSession session;
   engine::InputState input;
   InputRouter router{input};
-  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .Input = &router, .Polled = &input}};
   std::unique_ptr<VuldoMapWorldSessionV01> world =
       std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
+  GameplayFrame frame{
+      GameplayFrame::Services{.Session = &session, .Input = &router, .Polled = &input, .World = world.get()}};
 };
 
 }  // namespace vuldo

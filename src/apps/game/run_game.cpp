@@ -224,8 +224,9 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
       const std::string failed = store->RememberDataPath(setup.ActivatedFolder());
       if (!failed.empty()) LogWarning(failed);
     }
-    // The screens reach the game's mod host, bound once the shell that owns it is made.
+    // The screens and every dialogue reach the game's mod host, bound once the shell that owns it is made.
     auto mod_hooks = std::make_shared<ModHostClassicHooks>();
+    SetDialogueOverride(activation->Context(), mod_hooks);
     auto resources = std::make_shared<VuldoClassicUiResourcesV01>(
         std::make_shared<VuldoHydratedGameStartAssetsV01>(), mod_hooks);
     resources->Load();
@@ -255,7 +256,6 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
     } catch (const Error& failure) {
       LogInformation("SPEECH_UNAVAILABLE:" + failure.Message());
     }
-    services.VisionText = speech.VisionText;
     std::shared_ptr<AudioDriver> audio =
         MakeAudio(loop, options, speech, [&shell](const std::string& message) {
           if (shell) shell->Session().Status = message;

@@ -77,6 +77,7 @@ class VuldoOriginalAudioProductRuntimeV01 {
   VuldoOriginalSoundPlayerV01& Sounds() { return sounds_; }
   VuldoCreatureVoicesV01& Voices() { return voices_; }
   VuldoAudioClipRequestsV01& Clips() { return requests_; }
+  VuldoAudioClipCacheV01& ClipCache() { return cache_; }
 
   float MusicGain() const { return music_gain_; }
   float SoundGain() const { return sound_gain_; }

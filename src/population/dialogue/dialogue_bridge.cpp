@@ -30,11 +30,8 @@ void SetWhenFilled(VuldoCitizenDialogueContextV01& context, std::string_view spe
 }  // namespace
 
 VuldoCitizenDialogueBridgeV01::VuldoCitizenDialogueBridgeV01(
-    std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog, WhereIsSectionProvider where_is_sections,
-    VuldoDialogueTextOverrideV01 text_override)
-    : catalog_(std::move(catalog)),
-      where_is_sections_(std::move(where_is_sections)),
-      resolver_(std::move(text_override)) {
+    std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog, WhereIsSectionProvider where_is_sections)
+    : catalog_(std::move(catalog)), where_is_sections_(std::move(where_is_sections)) {
   Require(catalog_ != nullptr, ErrorKind::ArgumentNull, "catalog");
   if (!where_is_sections_) {
     where_is_sections_ = [catalog = catalog_](std::int32_t section) {
@@ -199,8 +196,7 @@ namespace VuldoOriginalHolidayRuntimeV01 {
 
 std::string ResolveNotice(std::string_view notice_template, std::string_view city_name,
                           std::string_view city_type, std::string_view province_name,
-                          std::string_view ruler_title, std::string_view temple_name,
-                          const VuldoDialogueTextOverrideV01& text_override) {
+                          std::string_view ruler_title, std::string_view temple_name) {
   for (const std::string_view text : {city_name, city_type, province_name, ruler_title, temple_name}) {
     RequireArgument(!IsBlank(text), "context", "Holiday notice context is incomplete.");
   }
@@ -211,7 +207,7 @@ std::string ResolveNotice(std::string_view notice_template, std::string_view cit
       .Set("%lp", std::string(province_name))
       .Set("%t", std::string(ruler_title))
       .Set("%tem", std::string(temple_name));
-  return VuldoCitizenDialogueResolverV01(text_override).Resolve(notice_template, context).Text;
+  return VuldoCitizenDialogueResolverV01().Resolve(notice_template, context).Text;
 }
 
 }  // namespace VuldoOriginalHolidayRuntimeV01

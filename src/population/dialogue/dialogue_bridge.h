@@ -31,10 +31,9 @@ class VuldoCitizenDialogueBridgeV01 {
   // The templates of a Where-is section (260 far, 261 near).
   using WhereIsSectionProvider = std::function<std::vector<std::string>(std::int32_t section)>;
 
-  // Without a provider the catalog's own sections serve Where-is answers. The override goes to the resolver.
+  // Without a provider the catalog's own sections serve Where-is answers.
   explicit VuldoCitizenDialogueBridgeV01(std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog,
-                                         WhereIsSectionProvider where_is_sections = {},
-                                         VuldoDialogueTextOverrideV01 text_override = {});
+                                         WhereIsSectionProvider where_is_sections = {});
 
   // The greeting, from the section of `SelectSection`.
   VuldoCitizenDialogueResolutionV01 Resolve(const VuldoCitizenDialogueRequestV01& request,
@@ -93,8 +92,7 @@ namespace VuldoOriginalHolidayRuntimeV01 {
 // "Holiday notice context is incomplete." when one of the five is blank.
 std::string ResolveNotice(std::string_view notice_template, std::string_view city_name,
                           std::string_view city_type, std::string_view province_name,
-                          std::string_view ruler_title, std::string_view temple_name,
-                          const VuldoDialogueTextOverrideV01& text_override = {});
+                          std::string_view ruler_title, std::string_view temple_name);
 
 }  // namespace VuldoOriginalHolidayRuntimeV01
 }  // namespace vuldo

@@ -1,14 +1,34 @@
 #include "population/dialogue/dialogue_resolver.h"
 
+#include <mutex>
+
 #include <fmt/core.h>
 
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "content/context.h"
 #include "population/dialogue/token_dispatch.h"
 
 namespace vuldo {
 namespace {
+
+// The content context's slot of the dialogue override.
+class OverrideSlot {
+ public:
+  void Set(VuldoDialogueTextOverrideV01 text_override) {
+    const std::lock_guard lock(sync_);
+    override_ = std::move(text_override);
+  }
+  VuldoDialogueTextOverrideV01 Get() const {
+    const std::lock_guard lock(sync_);
+    return override_;
+  }
+
+ private:
+  mutable std::mutex sync_;
+  VuldoDialogueTextOverrideV01 override_;
+};
 
 using Gender = VuldoCitizenDialogueGenderV01;
 
@@ -39,6 +59,16 @@ std::string WarOrPeace(const VuldoCitizenDialogueContextV01& context) {
 }
 
 }  // namespace
+
+namespace VuldoDialogueOverrideV01 {
+
+void Set(VuldoContentContext& context, VuldoDialogueTextOverrideV01 text_override) {
+  context.Slot<OverrideSlot>().Set(std::move(text_override));
+}
+
+VuldoDialogueTextOverrideV01 Current() { return VuldoContentContext::Current().Slot<OverrideSlot>().Get(); }
+
+}  // namespace VuldoDialogueOverrideV01
 
 VuldoCitizenDialogueContextV01::VuldoCitizenDialogueContextV01(std::string player_full_name,
                                                                VuldoCitizenDialogueGenderV01 player_gender,
@@ -127,8 +157,8 @@ VuldoCitizenDialogueResolvedTextV01 VuldoCitizenDialogueResolverV01::Resolve(
                             std::move(replacement), before, gender, match->UsedTerminalFallback});
     i += static_cast<std::size_t>(match->TotalCharactersConsumed());
   }
-  if (text_override_) {
-    auto replaced = text_override_(context.PlayerFullName(), result.Text);
+  if (const VuldoDialogueTextOverrideV01 text_override = VuldoDialogueOverrideV01::Current()) {
+    auto replaced = text_override(context.PlayerFullName(), result.Text);
     if (replaced && !replaced->empty()) result.Text = std::move(*replaced);
   }
   result.FinalGender = gender;

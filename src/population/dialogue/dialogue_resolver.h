@@ -22,6 +22,8 @@
 
 namespace vuldo {
 
+class VuldoContentContext;
+
 class VuldoCitizenDialogueContextV01 {
  public:
   struct Value {
@@ -64,9 +66,21 @@ class VuldoCitizenDialogueContextV01 {
 };
 
 // Given the player's full name and a resolved text, a text to use in its place, or nothing (or an empty
-// text) to keep it. The shell wires it to the mods' dialogue event.
+// text) to keep it.
 using VuldoDialogueTextOverrideV01 =
     std::function<std::optional<std::string>(std::string_view player_full_name, std::string_view text)>;
+
+// The dialogue override of the running game: the active mods' dialogue event. The game that owns the mod
+// host sets it in its content context, and every resolution in that context passes its text through it, so
+// citizens, quest dialogue, quest topics and holiday notices all reach the mods. Nothing set: no override.
+namespace VuldoDialogueOverrideV01 {
+
+// An empty override removes the one set.
+void Set(VuldoContentContext& context, VuldoDialogueTextOverrideV01 text_override);
+// The override of the current context, empty when none is set.
+VuldoDialogueTextOverrideV01 Current();
+
+}  // namespace VuldoDialogueOverrideV01
 
 class VuldoCitizenDialogueResolverV01 {
  public:
@@ -76,19 +90,13 @@ class VuldoCitizenDialogueResolverV01 {
   static constexpr std::uint16_t WarPeaceHandler = 3309;
   static constexpr std::uint16_t TerminalFallbackHandler = 4156;
 
-  VuldoCitizenDialogueResolverV01() = default;
-  explicit VuldoCitizenDialogueResolverV01(VuldoDialogueTextOverrideV01 text_override)
-      : text_override_(std::move(text_override)) {}
-
   // Format error "Unsupported dialogue percent sequence at offset N." for a '%' that starts no token;
   // invalid operation "DIALOGUE_HANDLER_VALUE_REQUIRED:0xHHHH:" + spelling for a value token without a value;
   // the war/peace errors "DIALOGUE_WEATHER_CONTEXT_REQUIRED", out of range ("CurrentCityQuarter") and
-  // "The original war/peace list has exactly two values.".
+  // "The original war/peace list has exactly two values.". A non-empty text of the current context's
+  // dialogue override replaces the resolved text; the gender and the steps stay.
   VuldoCitizenDialogueResolvedTextV01 Resolve(std::string_view source,
                                               const VuldoCitizenDialogueContextV01& context) const;
-
- private:
-  VuldoDialogueTextOverrideV01 text_override_;
 };
 
 }  // namespace vuldo

@@ -25,6 +25,12 @@ AudioDriver::AudioDriver(AudioDriverServices services)
       }()),
       runtime_(*services_.Mixer, services_.Clocks, services_.ShippedClips) {
   VuldoSourceVoiceHooksV01 hooks = services_.Voice;
+  // The voice's clips without a direct source: the copy's files where the on-demand store has them, else
+  // those shipped with the app.
+  hooks.LoadShippedClip = [this](const std::string& resource_name) {
+    bool materializing = false;
+    return runtime_.ClipCache().LoadAudioClip(resource_name, materializing);
+  };
   hooks.Volume = [this] { return effects_gain_; };
   hooks.Status = [this](const std::string& message) {
     if (services_.Status) services_.Status(message);
@@ -126,6 +132,10 @@ std::vector<std::string> AudioDriver::MidiDevices() const {
   for (const VuldoMidiOutputDeviceV01& device : VuldoMidiOutputRuntimeV01::EnumerateDevices())
     ids.push_back(device.DeviceId);
   return ids;
+}
+
+std::string AudioDriver::MidiDisplayName(std::string_view device_id) const {
+  return VuldoMidiOutputRuntimeV01::DisplayName(device_id);
 }
 
 void AudioDriver::NoteWhatPlays() {

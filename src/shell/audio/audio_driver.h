@@ -37,7 +37,8 @@ struct AudioDriverServices {
   std::function<std::shared_ptr<const VuldoOriginalAudioRegistryV01>()> Registry;
   // The clips shipped with the app, by resource name.
   VuldoAudioClipCacheV01::ShippedClips ShippedClips;
-  // What the voice queue needs of the game; its `Volume` and `Status` are the driver's own.
+  // What the voice queue needs of the game; its `Volume` and `Status` are the driver's own, and it loads
+  // shipped clips through the runtime's clip cache.
   VuldoSourceVoiceHooksV01 Voice;
   // The status line.
   std::function<void(const std::string& message)> Status;
@@ -67,6 +68,7 @@ class AudioDriver final : public IShellAudio {
   void ApplyGains(float music, float effects, float footsteps) override;
   void ConfigureMusicOutput(VuldoMusicOutputModeV01 mode, const std::string& device_id) override;
   std::vector<std::string> MidiDevices() const override;
+  std::string MidiDisplayName(std::string_view device_id) const override;
   std::string PlayingMusic() const override { return playing_music_; }
   std::string LastSound() const override { return last_sound_; }
   std::int32_t SoundCount() const override { return sound_count_; }

@@ -10,7 +10,6 @@
 #include "base/log/log.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "quests/narrative/narrative_provider.h"
-#include "quests/registry/quest_registry.h"
 
 namespace vuldo {
 namespace {
@@ -65,21 +64,6 @@ GameSpeech MakeGameSpeech(const ReleaseProfile& profile) {
   };
   speech.Hooks.SourceIdentity = [] { return VuldoDirectSourceRuntimeV01::SourceSessionIdentity(); };
 
-  auto text = std::make_shared<std::optional<std::string>>();
-  speech.VisionText = [text, latch]() -> std::string {
-    if (text->has_value()) return **text;
-    try {
-      *text = narrative::HasQuestCore()
-                  ? VuldoQuestRegistryLoaderV01::Load(
-                        ReadFileText(narrative::RequireQuestCore(), MaximumDocumentBytes))
-                        .OpeningIlvraText
-                  : std::string();
-    } catch (const Error& failure) {
-      latch->Log("VISION_TEXT_UNAVAILABLE:" + failure.Message());
-      *text = std::string();
-    }
-    return **text;
-  };
   return speech;
 }
 

@@ -22,9 +22,11 @@
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_router.h"
 #include "frontend/text/text_entry.h"
+#include "gameplay/body/aim.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
+#include "rules/items/item_presentation.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "scene/actors/player/viewmodel.h"
@@ -364,7 +366,21 @@ void GameplayFrame::FeedStatusMessage() {
   if (!RuntimeRunning()) return;
   const std::string& status = controller_->Status();
   if (!messages_.ObserveStatus(status)) return;
-  const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, {});
+  const GameplayMessageNames names{.PickedUpItem =
+                                       [this](std::string_view picked_up) {
+                                         return VuldoRpgItemPresentationV01::ResolvePickedUpItemDisplayName(
+                                             picked_up, item_world_->Catalog(), item_world_->Items());
+                                       },
+                                   .LastEnemyImpact =
+                                       [this] {
+                                         const VuldoPlayerAimV01* aim =
+                                             services_.World != nullptr ? services_.World->Aim() : nullptr;
+                                         if (aim == nullptr) return std::string();
+                                         const EnemyEffects& enemies = controller_->GetEnemyEffects();
+                                         return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
+                                                                      enemies.LastEnemyImpactOriginalClassId);
+                                       }};
+  const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, names);
   if (!message) return;
   const std::optional<std::int64_t> duration =
       message->Text == CriticalStrikeText ? std::optional<std::int64_t>(CriticalStrikeTicks) : std::nullopt;

@@ -1,7 +1,8 @@
 # The rat past the portcullis, killed once by the pad and once by the classic profile's stroke. Under the
 # Controller profile the player walks to it, draws the weapon and saves, then presses the right trigger at a
-# sweep of headings; under the ClassicVuldo profile the same save is loaded, and the player turns with the Right
-# arrow and strokes across the view with mouse button 1. Run by CTest with PROGRAM set to vuldo-dev.
+# sweep of headings; under the ClassicVuldo profile the same save is loaded, the player turns away and back with
+# the journeys' turns, then turns with the Right arrow and strokes across the view with mouse button 1. Run by
+# CTest with PROGRAM set to vuldo-dev.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -59,9 +60,13 @@ expect(${work}/pad-after.json "\"foe_health\": 0," "\"foe_dead\": true," "\"esca
 
 # The classic profile: the save made above, the rat alive before it.
 file(COPY ${work}/pad/VuldoGameStartSavesV01 DESTINATION ${work}/classic)
+# The journeys' turns work here too: away from the rat and back with the turning keys.
 set(classic "load 1
 until screen Gameplay 4000
 wait 30
+face 240
+state ${work}/classic-away.json
+face 80
 state ${work}/classic-before.json
 ")
 foreach(step RANGE 1 6)
@@ -79,7 +84,8 @@ wait 40
 endforeach()
 string(APPEND classic "state ${work}/classic-after.json\n")
 play(classic ClassicVuldo "${classic}")
-expect(${work}/classic-before.json "\"foe_health\": 4," "\"foe_dead\": false,")
+expect(${work}/classic-away.json "\"heading\": 2(39|40|41),")
+expect(${work}/classic-before.json "\"heading\": (79|80|81)," "\"foe_health\": 4," "\"foe_dead\": false,")
 expect(${work}/classic-after.json "\"foe_health\": 0," "\"foe_dead\": true," "\"escaped_errors\": 0")
 
 file(REMOVE_RECURSE ${work})

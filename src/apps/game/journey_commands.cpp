@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -54,13 +57,16 @@ std::vector<std::int32_t> Integers(std::string_view rest, std::size_t count, std
   return values;
 }
 
-// Turns the player by relative mouse motion. How far a pixel turns follows the player's settings, so the
-// turner learns it from what each motion did, and gives the view two frames to follow before it looks again.
+// Turns the player the way the control profile turns: by relative mouse motion, or under the classic profile,
+// where the mouse does not look, with the turning keys. How far a pixel turns follows the player's settings,
+// so the turner learns it from what each motion did, and gives the view two frames to follow before it looks
+// again. A key is held while the turn is long and tapped a frame at a time near the end.
 class Turner {
  public:
-  // Moves the mouse towards `target`; true once the player faces it within `tolerance`.
-  bool Toward(engine::ScriptedInput& input, std::int32_t heading, std::int32_t target,
+  // Moves towards `target`; true once the player faces it within `tolerance`.
+  bool Toward(engine::ScriptedInput& input, bool by_keys, std::int32_t heading, std::int32_t target,
               std::int32_t tolerance) {
+    if (by_keys) return TowardByKeys(input, heading, target, tolerance);
     if (settle_ > 0) {
       --settle_;
       return false;
@@ -82,12 +88,51 @@ class Turner {
     return false;
   }
 
+  // Lets go of a turning key still held.
+  void Release(engine::ScriptedInput& input) {
+    if (held_ != nullptr) input.Key(held_, false);
+    held_ = nullptr;
+  }
+
  private:
+  bool TowardByKeys(engine::ScriptedInput& input, std::int32_t heading, std::int32_t target,
+                    std::int32_t tolerance) {
+    // A key that turned the other way than it was taken to: the sides are the other way round.
+    if (held_ != nullptr) {
+      const std::int32_t turned = TurnBetween(before_, heading);
+      const bool right = std::string_view(held_) == "Right";
+      if (turned != 0 && (turned > 0) != (right == (right_sign_ > 0))) right_sign_ = -right_sign_;
+    }
+    before_ = heading;
+    const std::int32_t turn = TurnBetween(heading, target);
+    if (std::abs(turn) <= tolerance) {
+      Release(input);
+      return true;
+    }
+    const char* key = (turn > 0) == (right_sign_ > 0) ? "Right" : "Left";
+    const bool tap = std::abs(turn) <= 8;
+    if (held_ != nullptr && (tap || std::string_view(held_) != key)) {
+      Release(input);
+      return false;
+    }
+    if (held_ == nullptr) {
+      input.Key(key, true);
+      held_ = key;
+    }
+    return false;
+  }
+
   float per_pixel_ = 0.28f;
   std::int32_t pending_ = 0;
   std::int32_t before_ = 0;
   int settle_ = 0;
+  // The turning key held, and whether the right one raises the heading (1) or lowers it (-1).
+  const char* held_ = nullptr;
+  int right_sign_ = 1;
 };
+
+// Whether the turners turn with the keys.
+using TurnByKeys = std::function<bool()>;
 
 VuldoStartingDungeonPlayableController& RequireController(
     const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
@@ -117,8 +162,9 @@ struct Walk {
 
 class Walker {
  public:
-  Walker(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world)
-      : input_(input), world_(world) {}
+  Walker(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
+         TurnByKeys by_keys)
+      : input_(input), world_(world), by_keys_(std::move(by_keys)) {}
 
   ScriptCommandResult Step(std::string_view rest) {
     if (!walk_) Begin(rest);
@@ -183,7 +229,7 @@ class Walker {
                              cell.Y * UnitsPerCell + UnitsPerCell / 2};
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, centre);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 40;
-    walk.Turn.Toward(input_, heading, wanted, 3);
+    walk.Turn.Toward(input_, by_keys_(), heading, wanted, 3);
     SetForward(aligned);
 
     // Held forward and not moving: something stands in the way, most likely a closed door.
@@ -238,6 +284,7 @@ class Walker {
 
   void Release() {
     if (!walk_) return;
+    walk_->Turn.Release(input_);
     if (walk_->Forward) input_.Key("W", false);
     if (walk_->OpenHeld) input_.Key("E", false);
     walk_->Forward = false;
@@ -246,6 +293,7 @@ class Walker {
 
   engine::ScriptedInput& input_;
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  TurnByKeys by_keys_;
   std::optional<Walk> walk_;
 };
 
@@ -322,8 +370,9 @@ class Fighter {
   static constexpr std::int32_t CitizenSearchRange = 16 * UnitsPerCell;
   static constexpr std::int32_t SwingRange = 120;
 
-  Fighter(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world)
-      : input_(input), world_(world) {}
+  Fighter(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
+          TurnByKeys by_keys)
+      : input_(input), world_(world), by_keys_(std::move(by_keys)) {}
 
   ScriptCommandResult Step(std::string_view rest) {
     if (!fight_) Begin(rest);
@@ -390,7 +439,7 @@ class Fighter {
     const std::int32_t heading = controller.CameraHeading();
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, position);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 12;
-    fight.Turn.Toward(input_, heading, wanted, 6);
+    fight.Turn.Toward(input_, by_keys_(), heading, wanted, 6);
     const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, position);
     SetForward(aligned && distance > SwingRange);
     if (!aligned || distance > PlayerCombat::MeleeRangeStored || fight.Wait > 0) return false;
@@ -422,6 +471,7 @@ class Fighter {
 
   void Release() {
     if (!fight_) return;
+    fight_->Turn.Release(input_);
     if (fight_->Forward) input_.Key("W", false);
     fight_->Forward = false;
     ReleasePresses();
@@ -429,6 +479,7 @@ class Fighter {
 
   engine::ScriptedInput& input_;
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  TurnByKeys by_keys_;
   std::optional<Fight> fight_;
 };
 
@@ -450,8 +501,9 @@ class Talker {
   static constexpr std::int32_t SpeakingRange = 150;
   static constexpr int Limit = 20 * 60;
 
-  Talker(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world)
-      : input_(input), world_(world) {}
+  Talker(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
+         TurnByKeys by_keys)
+      : input_(input), world_(world), by_keys_(std::move(by_keys)) {}
 
   ScriptCommandResult Step(std::string_view rest) {
     if (!talk_) Begin(rest);
@@ -499,7 +551,7 @@ class Talker {
     const std::int32_t heading = controller.CameraHeading();
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, there);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 8;
-    talk.Turn.Toward(input_, heading, wanted, 4);
+    talk.Turn.Toward(input_, by_keys_(), heading, wanted, 4);
     const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, there);
     SetForward(aligned && distance > SpeakingRange);
     if (!aligned || distance > SpeakingRange + 30 || talk.Wait > 0) return false;
@@ -517,6 +569,7 @@ class Talker {
 
   void Release() {
     if (!talk_) return;
+    talk_->Turn.Release(input_);
     if (talk_->Forward) input_.Key("W", false);
     if (talk_->UseHeld) input_.Key("E", false);
     talk_->Forward = false;
@@ -525,6 +578,7 @@ class Talker {
 
   engine::ScriptedInput& input_;
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  TurnByKeys by_keys_;
   std::optional<Talk> talk_;
 };
 
@@ -570,8 +624,8 @@ class GateUser {
   static constexpr int Limit = 30 * 60;
 
   GateUser(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
-           std::shared_ptr<Walker> walker)
-      : input_(input), world_(world), walker_(std::move(walker)) {}
+           std::shared_ptr<Walker> walker, TurnByKeys by_keys)
+      : input_(input), world_(world), by_keys_(std::move(by_keys)), walker_(std::move(walker)) {}
 
   ScriptCommandResult Step(std::string_view rest) {
     if (!use_) Begin(rest);
@@ -646,7 +700,8 @@ class GateUser {
     const VuldoPoint2 at = controller->PlayerPoint();
     const VuldoPoint2 gate{use.Gate.X * UnitsPerCell + UnitsPerCell / 2,
                            use.Gate.Y * UnitsPerCell + UnitsPerCell / 2};
-    if (!use.Turn.Toward(input_, controller->CameraHeading(), VuldoOriginalAiMath::Heading(at, gate), 4))
+    if (!use.Turn.Toward(input_, by_keys_(), controller->CameraHeading(),
+                         VuldoOriginalAiMath::Heading(at, gate), 4))
       return false;
     input_.Key("E", true);
     use.UseHeld = true;
@@ -655,11 +710,14 @@ class GateUser {
   }
 
   void Release() {
-    if (use_ && use_->UseHeld) input_.Key("E", false);
+    if (!use_) return;
+    use_->Turn.Release(input_);
+    if (use_->UseHeld) input_.Key("E", false);
   }
 
   engine::ScriptedInput& input_;
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
+  TurnByKeys by_keys_;
   std::shared_ptr<Walker> walker_;
   std::optional<GateUse> use_;
 };
@@ -667,10 +725,14 @@ class GateUser {
 }  // namespace
 
 void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
-                             const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
-  auto walker = std::make_shared<Walker>(input, world);
+                             const std::shared_ptr<VuldoMapWorldSessionV01>& world,
+                             std::function<VuldoControlProfileV01()> profile) {
+  const TurnByKeys by_keys = [profile = std::move(profile)] {
+    return profile && profile() == VuldoControlProfileV01::ClassicVuldo;
+  };
+  auto walker = std::make_shared<Walker>(input, world, by_keys);
   script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
-  auto gate_user = std::make_shared<GateUser>(input, world, walker);
+  auto gate_user = std::make_shared<GateUser>(input, world, walker, by_keys);
   script.Register("gate", [gate_user](std::string_view rest) {
     RequireData(Trim(rest).empty(), "SCRIPT_USAGE:gate");
     return gate_user->Step(rest);
@@ -679,9 +741,9 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     RequireData(!Trim(rest).empty(), "SCRIPT_USAGE:enter X Y");
     return gate_user->Step(rest);
   });
-  auto fighter = std::make_shared<Fighter>(input, world);
+  auto fighter = std::make_shared<Fighter>(input, world, by_keys);
   script.Register("fight", [fighter](std::string_view rest) { return fighter->Step(rest); });
-  auto talker = std::make_shared<Talker>(input, world);
+  auto talker = std::make_shared<Talker>(input, world, by_keys);
   script.Register("talk", [talker](std::string_view rest) { return talker->Step(rest); });
 
   struct Facing {
@@ -689,14 +751,15 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     int Frames = 0;
   };
   auto facing = std::make_shared<std::optional<Facing>>();
-  script.Register("face", [&input, &world, facing](std::string_view rest) {
+  script.Register("face", [&input, &world, facing, by_keys](std::string_view rest) {
     const std::int32_t target = Integers(rest, 1, "face HEADING")[0];
     RequireData(target >= 0 && target < 512, "SCRIPT_USAGE:face HEADING (0 to 511)");
     const std::int32_t heading = RequireController(world).CameraHeading();
     if (!*facing) facing->emplace();
     Facing& face = **facing;
-    const bool done = face.Turn.Toward(input, heading, target, 1);
+    const bool done = face.Turn.Toward(input, by_keys(), heading, target, 1);
     if (!done && ++face.Frames > 240) {
+      face.Turn.Release(input);
       facing->reset();
       RequireOperation(false, "SCRIPT_FACE_TIMED_OUT:{} at {}", target, heading);
     }

@@ -1,25 +1,25 @@
-// The development build's journey commands, shared by the scripts that play the game by input:
+// The development build's journey commands, shared by the scripts that play the game by input. They turn
+// the way the control profile turns: with the mouse, or with the turning keys under the classic profile.
 //
 //   walk X Y        walks to the centre of cell X,Y of the level being played by the shortest way over open
-//                   ground and through doors, turning with the mouse and holding the forward key, and
-//                   opening a door that stands in the way; done there, or as soon as the map changes (a
-//                   gate, a door to another map). Fails when no way leads there or the walker is stuck.
+//                   ground and through doors, turning and holding the forward key, and opening a door that
+//                   stands in the way; done there, or as soon as the map changes (a gate, a door to another
+//                   map). Fails when no way leads there or the walker is stuck.
 //   gate            walks to the open cell beside the nearest city gate of the level (a settlement's gate
 //                   out, in its wilderness the gate back in, in an interior its nearest way out), turns to
-//                   the gate with the mouse and presses the use key; done once another map is played. Fails
-//                   with no gate that a way leads to, or after 30 seconds.
+//                   the gate and presses the use key; done once another map is played. Fails with no gate
+//                   that a way leads to, or after 30 seconds.
 //   enter X Y       the same with the door, entrance or gate in cell X,Y.
-//   face HEADING    turns with the mouse until the player faces HEADING, 0 to 511 (0 along +Y, 128 along
-//                   +X).
+//   face HEADING    turns until the player faces HEADING, 0 to 511 (0 along +Y, 128 along +X).
 //   fight [citizen] [SECONDS]
 //                   fights the nearest living hostile actor within eight cells, or with "citizen" the nearest
-//                   street citizen within sixteen: readies the weapon with Q, turns to the foe with the
-//                   mouse, steps up to it with the forward key and presses the attack button (mouse button 0)
-//                   each time a swing may start; done once that foe is dead. Fails with no foe near, when the
+//                   street citizen within sixteen: readies the weapon with Q, turns to the foe, steps up
+//                   to it with the forward key and presses the attack button (mouse button 0) each time a
+//                   swing may start; done once that foe is dead. Fails with no foe near, when the
 //                   player dies, or after SECONDS (60 when left out).
 //   talk            walks up to the nearest living street citizen within sixteen cells, who stands still once
-//                   the player is near, turning with the mouse and holding the forward key, and presses the
-//                   use key on it; done once its conversation is open. Fails with no citizen near, when the
+//                   the player is near, turning and holding the forward key, and presses the use key on
+//                   it; done once its conversation is open. Fails with no citizen near, when the
 //                   citizen is gone, or after 20 seconds.
 //   goto MAP_ID     arrives at a registered map at its own arrival as a journey would, without the road or
 //                   the passing time: the world's location becomes the map's (a settlement's for one of its
@@ -36,16 +36,20 @@
 //                   ITEM_ID".
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/platform/input_script.h"
+#include "settings/game_settings.h"
 
 namespace vuldo {
 
 class VuldoMapWorldSessionV01;
 
-// `world` may be empty when the commands are registered; they fail while it is.
+// `world` may be empty when the commands are registered; they fail while it is. `profile` is the control
+// profile in force, which says how the commands turn.
 void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
-                             const std::shared_ptr<VuldoMapWorldSessionV01>& world);
+                             const std::shared_ptr<VuldoMapWorldSessionV01>& world,
+                             std::function<VuldoControlProfileV01()> profile);
 
 }  // namespace vuldo

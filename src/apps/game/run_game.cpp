@@ -324,7 +324,9 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         world->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
         return engine::ScriptCommandResult::Done;
       });
-    if (options.Development) RegisterJourneyCommands(*script, loop.Injected(), world);
+    if (options.Development)
+      RegisterJourneyCommands(*script, loop.Injected(), world,
+                              [store] { return store->Settings().ControlProfile; });
     if (options.Development) RegisterRandomPlay(*script, loop, shell, world, quit_hook);
     // `music-volume X`: the development build sets the music's volume, 0 to 1, as the launcher does, which
     // writes the settings files and the preferences, so that a script can change a setting.

@@ -8,6 +8,7 @@
 #include "base/text/case.h"
 #include "base/workers/worker_pool.h"
 #include "sample/pictures/faces.h"
+#include "sample/pictures/upright.h"
 #include "source/codecs/still_images.h"
 #include "source/codecs/visual_codecs.h"
 
@@ -233,6 +234,65 @@ void WriteOutlineSheet(const std::filesystem::path& folder, const SampleFileSet&
   sheet.Write(folder / "creature-outlines.png");
 }
 
+// The fighters as the game lays them: each attack body with its weapon's overlay and its shield's attacking
+// frames over it, every file placed by its own offsets, so that one sees weapon and shield in the hand. A row
+// a sex and a dress, a column a frame of each side that has the three files.
+void WriteArmedSheet(const std::filesystem::path& folder, const SampleFileSet& files,
+                     std::span<const std::uint8_t> palette) {
+  constexpr std::int32_t Cell = 112;
+  constexpr std::array<std::array<std::string_view, 3>, 2> Sets = {
+      {{"CHNATT", "SWORD", "SHIELD"}, {"PLTATT", "PMACE", "PSHLD"}}};
+  const auto frames_of =
+      [&](const std::string& name) -> std::shared_ptr<const std::vector<VuldoIndexedVisualFrameV01>> {
+    const SampleFile* file = files.Find(name);
+    if (file == nullptr) return nullptr;
+    return codecs::Decode(name, file->Bytes).Frames;
+  };
+  std::int32_t columns = 0;
+  for (std::int32_t row = 0; row < 4; ++row) {
+    std::int32_t sides = 0;
+    for (std::int32_t view = 0; view < 5; ++view) {
+      const std::string prefix = std::string(1, row < 2 ? '0' : '1') + static_cast<char>('1' + view);
+      const auto& set = Sets[static_cast<std::size_t>(row % 2)];
+      sides += std::all_of(set.begin(), set.end(), [&](std::string_view token) {
+        return files.Find(prefix + std::string(token) + ".CFA") != nullptr;
+      });
+    }
+    columns = std::max(columns, sides * 3);
+  }
+  if (columns == 0) return;
+  Sheet sheet(columns * Cell * 2 + Gap, 4 * Cell * 2 + Gap);
+  bool drawn = false;
+  for (std::int32_t row = 0; row < 4; ++row) {
+    const char sex = row < 2 ? '0' : '1';
+    const auto& set = Sets[static_cast<std::size_t>(row % 2)];
+    std::int32_t column = 0;
+    for (std::int32_t view = 0; view < 5; ++view) {
+      const std::string prefix = std::string(1, sex) + static_cast<char>('1' + view);
+      const auto body = frames_of(prefix + std::string(set[0]) + ".CFA");
+      const auto weapon = frames_of(prefix + std::string(set[1]) + ".CFA");
+      const auto shield = frames_of(prefix + std::string(set[2]) + ".CFA");
+      if (!body || !weapon || !shield) continue;
+      for (std::size_t frame = 0; frame < 3 && frame < body->size(); ++frame) {
+        const std::int32_t x = Gap + column++ * Cell * 2;
+        const std::int32_t y = Gap + row * Cell * 2;
+        const VuldoIndexedVisualFrameV01& base = (*body)[frame];
+        const auto place = [&](const VuldoIndexedVisualFrameV01& layer) {
+          sheet.Draw(layer, palette, x + (layer.XOffset - base.XOffset) * 2,
+                     y + (layer.YOffset - base.YOffset) * 2, 2, true);
+        };
+        place(base);
+        if (frame < weapon->size()) place((*weapon)[frame]);
+        // A shield of nine frames walks with its first six; one of three only strikes.
+        const std::size_t strike = shield->size() > 3 ? frame + WalkFrames : frame;
+        if (strike < shield->size()) place((*shield)[strike]);
+        drawn = true;
+      }
+    }
+  }
+  if (drawn) sheet.Write(folder / "people-armed.png");
+}
+
 }  // namespace
 
 void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
@@ -243,6 +303,7 @@ void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleF
   WritePaletteSheet(folder, palette);
   WriteFontSheet(folder, palette);
   WriteOutlineSheet(folder, files, palette);
+  WriteArmedSheet(folder, files, palette);
 
   std::vector<const SampleFile*> pictures;
   for (const SampleFile& file : files.Files()) {

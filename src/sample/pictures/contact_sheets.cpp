@@ -58,6 +58,12 @@ class Sheet {
     }
   }
 
+  // Limits drawing to the rectangle from (left, top) up to (right, bottom), exclusive; `Unclip` lifts it.
+  void Clip(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    clip_ = {left, top, right, bottom};
+  }
+  void Unclip() { clip_ = {0, 0, width_, height_}; }
+
   void Swatch(std::int32_t x, std::int32_t y, std::int32_t size, std::span<const std::uint8_t> rgb) {
     for (std::int32_t row = 0; row < size; ++row) {
       for (std::int32_t column = 0; column < size; ++column) Put(x + column, y + row, rgb);
@@ -70,12 +76,13 @@ class Sheet {
 
  private:
   void Put(std::int32_t x, std::int32_t y, std::span<const std::uint8_t> rgb) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < clip_[0] || y < clip_[1] || x >= clip_[2] || y >= clip_[3]) return;
     std::copy(rgb.begin(), rgb.end(), rgba_.begin() + (y * width_ + x) * 4);
   }
 
   std::int32_t width_;
   std::int32_t height_;
+  std::array<std::int32_t, 4> clip_ = {0, 0, width_, height_};
   std::vector<std::uint8_t> rgba_;
 };
 
@@ -293,6 +300,60 @@ void WriteArmedSheet(const std::filesystem::path& folder, const SampleFileSet& f
   if (drawn) sheet.Write(folder / "people-armed.png");
 }
 
+// The paper dolls in full dress, as the equipment screen lays them: the body, the head, shirt and trousers,
+// then plate with its helm and a shield, chain with another shield, and leather with a weapon, each layer
+// at its own offsets; only the doll's part of the screen, from x 172 on, is shown. A row a sex.
+void WriteDollSheet(const std::filesystem::path& folder, const SampleFileSet& files,
+                    std::span<const std::uint8_t> palette) {
+  constexpr std::int32_t Scale = 2;
+  constexpr std::int32_t Left = 172;
+  constexpr std::int32_t Width = 320 - Left;
+  constexpr std::int32_t Height = 200;
+  struct Layer {
+    std::string Name;
+    std::size_t Frame;
+  };
+  Sheet sheet(4 * (Width * Scale + Gap) + Gap, 2 * (Height * Scale + Gap) + Gap);
+  bool drawn = false;
+  for (std::int32_t sex = 0; sex < 2; ++sex) {
+    const bool female = sex == 1;
+    const std::vector<Layer> dressed = {{female ? "CHRBKF00.IMG" : "CHARBK00.IMG", 0},
+                                        {female ? "FACESF10.CIF" : "FACES10.CIF", 0},
+                                        {female ? "FSSHIRT.IMG" : "MSSHIRT.IMG", 0},
+                                        {female ? "FPANTS.IMG" : "MPANTS.IMG", 0}};
+    const std::string equip = female ? "1EQUIP.CIF" : "0EQUIP.CIF";
+    std::vector<std::vector<Layer>> dolls(4, dressed);
+    for (std::size_t piece = 0; piece < 7; ++piece) {
+      dolls[1].push_back({equip, 18 + piece});
+      dolls[2].push_back({equip, 29 + piece});
+      dolls[3].push_back({equip, 36 + piece});
+    }
+    dolls[1].push_back({female ? "1SLVHELM.IMG" : "0SLVHELM.IMG", 0});
+    dolls[1].push_back({equip, 28});
+    dolls[2].push_back({equip, 25});
+    dolls[3].push_back({equip, 0});
+    for (std::size_t d = 0; d < dolls.size(); ++d) {
+      const std::int32_t x = Gap + static_cast<std::int32_t>(d) * (Width * Scale + Gap);
+      const std::int32_t y = Gap + sex * (Height * Scale + Gap);
+      sheet.Clip(x, y, x + Width * Scale, y + Height * Scale);
+      for (const Layer& layer : dolls[d]) {
+        const SampleFile* file = files.Find(layer.Name);
+        if (file == nullptr) continue;
+        const VuldoDecodedVisualSourceV01 decoded = codecs::Decode(layer.Name, file->Bytes);
+        if (layer.Frame >= decoded.Frames->size()) continue;
+        const VuldoIndexedVisualFrameV01& frame = (*decoded.Frames)[layer.Frame];
+        const std::span<const std::uint8_t> colours =
+            frame.PaletteRgb ? std::span<const std::uint8_t>(*frame.PaletteRgb) : palette;
+        sheet.Draw(frame, colours, x + (frame.XOffset - Left) * Scale, y + frame.YOffset * Scale, Scale,
+                   layer.Name != dressed.front().Name);
+        drawn = true;
+      }
+      sheet.Unclip();
+    }
+  }
+  if (drawn) sheet.Write(folder / "dolls.png");
+}
+
 }  // namespace
 
 void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleFileSet& files) {
@@ -304,6 +365,7 @@ void WriteSamplePictureSheets(const std::filesystem::path& folder, const SampleF
   WriteFontSheet(folder, palette);
   WriteOutlineSheet(folder, files, palette);
   WriteArmedSheet(folder, files, palette);
+  WriteDollSheet(folder, files, palette);
 
   std::vector<const SampleFile*> pictures;
   for (const SampleFile& file : files.Files()) {

@@ -625,7 +625,6 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
                                        *painter, *services_.System);
       return;
     }
-    services_.World->Draw(session_);
     gameplay_->DrawGameplay(services_.Store->Settings(), painter);
     return;
   } else if (CharacterCreation::IsCreationState(state)) {

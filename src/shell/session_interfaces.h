@@ -187,8 +187,6 @@ class IWorldSession {
     (void)source_index;
     return {};
   }
-  // The interface pass in screen state 36.
-  virtual void Draw(GameSession& session) { (void)session; }
   // Runs the journey that a story event held back, with no second asking; false when none was held back.
   virtual bool RunDeferredQuestTravel() { return false; }
   // The wilderness's state, for development overlays and scripts.

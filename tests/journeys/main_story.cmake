@@ -10,9 +10,10 @@
 # riddle vault answered and its item taken, a save and its load, the item turned in, and the journey on the
 # world map to the second main dungeon, which the villain's film interrupts before it goes on, and its
 # piece. The story goes on in three more scripts, each from the save the one before made: the third to fifth
-# stages (main_story_stages_3_to_5.script), the sixth to eighth (main_story_stages_6_to_8.script), and the
-# end (main_story_ending.script): the capital's palace gate, the villain's palace, the Cinder Stone, the
-# ending and the return to the capital. At each stage a citizen points to the giver, the journal names the
+# stages (main_story_stages_3_to_5.script, the third's main dungeon reached on the world map, where the
+# villain's film interrupts the journey again), the sixth to eighth (main_story_stages_6_to_8.script),
+# and the end (main_story_ending.script): the capital's palace gate, the villain's palace, the Cinder
+# Stone, the ending and the return to the capital. At each stage a citizen points to the giver, the journal names the
 # giver and the dungeons, the quest items grow by the lead item and the staff piece, a save is loaded and no
 # error escapes a frame. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
 # the build.
@@ -117,6 +118,14 @@ expect(${work}/vision_after2.json ${pieces} "\"status\": \"QUEST CINEMATIC COMPL
 play(main_story_stages_3_to_5.script)
 play(main_story_stages_6_to_8.script)
 expect(${work}/morning.json "\"status\": \"You have rested for 10 hours\\.\"" "\"escaped_errors\": 0")
+# The third stage's main dungeon is reached on the world map from Stenvik: the villain's film, with the
+# second piece held, interrupts the journey, which then goes on for days into the night; the fourth city
+# is reached after a night's rest at an inn.
+items_through(2 pieces)
+expect(${work}/villain3.json "\"map_id\": \"VULDO-MAP-LOCATION-P02-S00\"" ${pieces}
+       "\"status\": \"QUEST CINEMATIC [^\"]*MORPH\"" "\"escaped_errors\": 0")
+expect(${work}/main3.json "\"status\": \"WORLD TRAVEL ARRIVAL [^\"]* Hrotharn Deep\"")
+expect(${work}/morning4.json "\"status\": \"You have rested for 10 hours\\.\"" "\"escaped_errors\": 0")
 # Each stage: its giver, the giver's city, the support dungeon, the main dungeon, the save slot, and the
 # word that each of the stage's clues has for where the giver is (a citizen picks one of three).
 set(stage3 "Magister Runa Thigar" Stenvik "Eldrun Barrow" "Hrotharn Deep" 06 guild)

@@ -2,7 +2,8 @@
 # dagger drawn is caught stealing from the smith, whose guards come into the store; the first guard killed
 # with the dagger is looted of a weapon and gold; after the street the guards are gone, and the dagger,
 # worn by the fight, is left with the smith for ten days; out by the town gate and on the world map to a
-# village five days away and back, and the dagger is collected, whole again. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# village five days away and back, and the dagger is collected, whole again. Run by CTest with PROGRAM set
+# to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)

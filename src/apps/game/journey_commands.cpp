@@ -177,6 +177,12 @@ class Walker {
     }
   }
 
+  // Gives up the walk under way, its keys released.
+  void Cancel() {
+    Release();
+    walk_.reset();
+  }
+
  private:
   void Begin(std::string_view rest) {
     const std::vector<std::int32_t> goal = Integers(rest, 2, "walk X Y");
@@ -335,6 +341,11 @@ struct Fight {
   int Limit = 0;
   // Frames until the next press of the ready or the attack key may follow the last.
   int Wait = 0;
+  // Frames the foe stood close but out of reach; the walk under way to a cell beside it, and the cells
+  // whose way something the map does not show blocked.
+  int OutOfReach = 0;
+  std::optional<WalkCell> Approach;
+  std::vector<WalkCell> Blocked;
 };
 
 // The nearest living hostile actor within `range` units of the player, or with `id` the one of that id
@@ -361,7 +372,9 @@ const VuldoActorRuntimeStateV01* FindFoe(const VuldoStartingDungeonPlayableContr
 }
 
 // Fights the nearest living foe by input: readies the weapon, turns to the foe with the mouse, steps up to it
-// with the forward key and swings with the attack button until it is dead.
+// with the forward key and swings with the attack button until it is dead. A foe close by but out of reach
+// of a blow (across a counter or a corner) is given a moment to come round; then the player walks to a cell
+// beside it.
 class Fighter {
  public:
   // Foes farther than this are not sought; a melee swing reaches 170 units.
@@ -369,10 +382,11 @@ class Fighter {
   // Citizens walk the streets around the player, up to twelve cells off.
   static constexpr std::int32_t CitizenSearchRange = 16 * UnitsPerCell;
   static constexpr std::int32_t SwingRange = 120;
+  static constexpr int ReachWaitFrames = 60;
 
   Fighter(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
-          TurnByKeys by_keys)
-      : input_(input), world_(world), by_keys_(std::move(by_keys)) {}
+          TurnByKeys by_keys, std::shared_ptr<Walker> walker)
+      : input_(input), world_(world), by_keys_(std::move(by_keys)), walker_(std::move(walker)) {}
 
   ScriptCommandResult Step(std::string_view rest) {
     if (!fight_) Begin(rest);
@@ -434,6 +448,18 @@ class Fighter {
                      fight.FoeId);
     RequireOperation(++fight.Frames <= fight.Limit, "SCRIPT_FIGHT_TIMED_OUT:{}", fight.FoeId);
     if (fight.Wait > 0) --fight.Wait;
+    if (fight.Approach) {
+      try {
+        if (walker_->Step(fmt::format("{} {}", fight.Approach->X, fight.Approach->Y)) ==
+            ScriptCommandResult::CallAgain)
+          return false;
+      } catch (const Error&) {
+        // A counter or a post on the way: another cell next time.
+        fight.Blocked.push_back(*fight.Approach);
+      }
+      fight.Approach.reset();
+      fight.OutOfReach = 0;
+    }
 
     const VuldoPoint2 at = controller.PlayerPoint();
     const std::int32_t heading = controller.CameraHeading();
@@ -443,6 +469,14 @@ class Fighter {
     const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, position);
     SetForward(aligned && distance > SwingRange);
     if (!aligned || distance > PlayerCombat::MeleeRangeStored || fight.Wait > 0) return false;
+    if (!fight.Citizen && !InReach(controller, fight.FoeId)) {
+      if (++fight.OutOfReach < ReachWaitFrames) return false;
+      SetForward(false);
+      fight.Turn.Release(input_);
+      fight.Approach = CellBeside(controller, position, fight.Blocked);
+      return false;
+    }
+    fight.OutOfReach = 0;
     if (session.RequireState().Player.WeaponState == VuldoWeaponState::Sheathed) {
       input_.Key("Q", true);
       fight.ReadyHeld = true;
@@ -462,6 +496,39 @@ class Fighter {
     fight_->Forward = forward;
   }
 
+  // Whether a blow struck now would find the foe, as the game chooses whom a swing hits.
+  static bool InReach(VuldoStartingDungeonPlayableController& controller, std::string_view foe_id) {
+    PlayerCombat* combat = controller.GetCombat();
+    if (combat == nullptr) return true;
+    for (const VuldoActorRuntimeStatePtr& recipient :
+         combat->AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored))
+      if (recipient != nullptr && recipient->StableInstanceId == foe_id) return true;
+    return false;
+  }
+
+  // The open cell beside the foe's (not the player's own, nor one found blocked) with the shortest way to it.
+  static WalkCell CellBeside(VuldoStartingDungeonPlayableController& controller, VuldoPoint2 foe,
+                             const std::vector<WalkCell>& blocked) {
+    const BoundMap& map = *controller.Map();
+    const VuldoPoint2 at = controller.PlayerPoint();
+    const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+    const WalkCell target{foe.X / UnitsPerCell, foe.Y / UnitsPerCell};
+    std::optional<WalkCell> best;
+    std::size_t best_length = 0;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const WalkCell cell{target.X + dx, target.Y + dy};
+      if ((cell.X == from.X && cell.Y == from.Y) || std::ranges::find(blocked, cell) != blocked.end())
+        continue;
+      const std::optional<std::vector<WalkCell>> path = FindWalkPath(*map.Package, map.LevelId, from, cell);
+      if (path && (!best || path->size() < best_length)) {
+        best = cell;
+        best_length = path->size();
+      }
+    }
+    RequireOperation(best.has_value(), "SCRIPT_FIGHT_OUT_OF_REACH:{},{}", target.X, target.Y);
+    return *best;
+  }
+
   void ReleasePresses() {
     if (fight_->ReadyHeld) input_.Key("Q", false);
     if (fight_->AttackHeld) input_.MouseButton(0, false);
@@ -472,6 +539,8 @@ class Fighter {
   void Release() {
     if (!fight_) return;
     fight_->Turn.Release(input_);
+    if (fight_->Approach) walker_->Cancel();
+    fight_->Approach.reset();
     if (fight_->Forward) input_.Key("W", false);
     fight_->Forward = false;
     ReleasePresses();
@@ -480,6 +549,7 @@ class Fighter {
   engine::ScriptedInput& input_;
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
   TurnByKeys by_keys_;
+  std::shared_ptr<Walker> walker_;
   std::optional<Fight> fight_;
 };
 
@@ -741,7 +811,7 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     RequireData(!Trim(rest).empty(), "SCRIPT_USAGE:enter X Y");
     return gate_user->Step(rest);
   });
-  auto fighter = std::make_shared<Fighter>(input, world, by_keys);
+  auto fighter = std::make_shared<Fighter>(input, world, by_keys, walker);
   script.Register("fight", [fighter](std::string_view rest) { return fighter->Step(rest); });
   auto talker = std::make_shared<Talker>(input, world, by_keys);
   script.Register("talk", [talker](std::string_view rest) { return talker->Step(rest); });

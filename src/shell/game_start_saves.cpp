@@ -27,6 +27,7 @@
 #include "rules/combat/ai_geometry.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
+#include "shell/vision.h"
 #include "source/coordinate_bridge.h"
 #include "world/travel/travel_geography.h"
 
@@ -385,6 +386,8 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
         state.Dialogue = controller->GetConversation().ActiveCitizenDialogue();
     }
   }
+  // The vision's subtitle over its picture.
+  if (vision_->Active()) state.Text = vision_->Subtitle(RealTime());
   // The main menu's load and import lists stand over it, and stay open under their messages.
   if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu &&
       (load_list_visible_ || import_list_visible_))

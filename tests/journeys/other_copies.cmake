@@ -3,8 +3,9 @@ cmake_minimum_required(VERSION 3.20)
 # every name in lower case and packed as a ZIP, reaches a town; so does the build's sample without its
 # release description, whose launcher says once what the copy lacks. Then a mod that makes Spark Bolt
 # cheaper (other_copies_mod.script): its cost in play is the mod's, and a save made with it loads without it
-# (other_copies_load.script), with the notice, at the spell's own cost. No error escapes a frame and no
-# surface is drawn with the diagnostic material. Run by CTest with PROGRAM set to vuldo-dev and HOME set to
+# (other_copies_load.script), with the notice, at the spell's own cost; and a mod that rewrites the vision's
+# text shows in a new game's vision (other_copies_vision.script). No error escapes a frame and no surface is
+# drawn with the diagnostic material. Run by CTest with PROGRAM set to vuldo-dev and HOME set to
 # a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -114,4 +115,17 @@ if(NOT modded LESS plain OR modded LESS 1)
   fail("Spark Bolt cost ${modded} magicka with the mod and ${plain} without it")
 endif()
 message(STATUS "other copies: Spark Bolt cost ${modded} magicka with the mod and ${plain} without it")
+
+# A mod that rewrites the vision's text in the quest registry (other_copies_vision.script): the vision of a new
+# character shows the mod's words, with the player's name.
+set(story ${work}/user-story/Mods/story)
+file(WRITE ${story}/mod.json
+     "{\"id\": \"story\", \"name\": \"Story\", \"version\": \"1.0.0\", \"capabilities\": [\"DataPatch\"]}\n")
+file(WRITE ${story}/data/quests.json "{\"domain\": \"Quests\", \"patches\": [{\"targetId\": \"QUEST_CORE\", "
+                                     "\"operation\": \"Merge\", \"payload\": {\"main_campaign\": "
+                                     "{\"opening_ilvra_text\": \"A mod speaks to %pcn.\"}}}]}\n")
+file(WRITE ${work}/user-story/mods-config.json
+     "{\"schemaVersion\": 1, \"enabledModIds\": [\"story\"], \"loadOrderIds\": [\"story\"]}\n")
+play(vision ${sample} other_copies_vision.script ${work}/user-story)
+expect(vision/vision.json "\"screen\": \"PrisonVision\"" "\"text\": \"A mod speaks to Arden.\"")
 file(REMOVE_RECURSE ${work})

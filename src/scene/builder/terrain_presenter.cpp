@@ -84,11 +84,9 @@ bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNorm
   if (index_root_.Get() == root && index_package_serial_ == package.Serial()) return false;
   ClearTerrainMutationIndexes();
 
-  std::set<std::string_view> expected;
   const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, auto& by_cell) {
     RequireOperation(descriptor_by_name_.emplace(surface.SurfaceId, &surface).second,
                      "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:{}", surface.SurfaceId);
-    expected.insert(surface.SurfaceId);
     by_cell[CellKey{surface.LevelId, surface.X, surface.Y}].push_back(&surface);
   };
   for (const auto& wall : package.WallDescriptors) add(wall, walls_by_cell_);
@@ -96,21 +94,24 @@ bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNorm
 
   // The root first, then every object below it, inactive ones too. Objects under a terrain group (its box,
   // water edges and bank colliders) are reached through the group.
+  const std::string terrain_prefix = std::string(Names::Prefix) + ":";
   std::vector<engine::Node*> pending{root};
   while (!pending.empty()) {
     engine::Node* node = pending.back();
     pending.pop_back();
     const std::string& name = node->Name();
-    const bool terrain = name.starts_with(std::string(Names::Prefix) + ":");
+    const bool terrain = name.starts_with(terrain_prefix);
     const bool indexable_terrain =
         !terrain || name.ends_with(":FLOOR") || name.ends_with(":WALL") || name.ends_with(":CHASM_SIDES");
-    const bool known = expected.contains(name) || terrain || name.find(":chasm-wall:") != std::string::npos ||
+    const bool known = terrain || descriptor_by_name_.contains(name) ||
+                       name.find(":chasm-wall:") != std::string::npos ||
                        name.starts_with(MapSurfaceFinish::ChasmSourceWallLayerNamePrefix);
     if (indexable_terrain && known) RegisterTerrainRuntimeObject(*node);
-    std::vector<engine::Node*> children;
+    // The children go on the stack last first, so that the first is taken next.
+    const std::size_t first = pending.size();
     for (engine::Node* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
-      children.push_back(child);
-    pending.insert(pending.end(), children.rbegin(), children.rend());
+      pending.push_back(child);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
   }
 
   for (const auto& wall : package.WallDescriptors)
@@ -245,7 +246,13 @@ VuldoTerrainMagicCommitResultV01 NormalizedMapTerrainPresenter::CommitTerrainMut
 }
 
 void NormalizedMapTerrainPresenter::RememberShownState(const VuldoPersistentMapStateV01& state) {
-  shown_state_ = state;
+  // Only the terrain is read back: the rest of the state (a settlement's explored cells among it) is not
+  // copied.
+  VuldoPersistentMapStateV01 shown;
+  shown.MapId = state.MapId;
+  shown.TerrainMutationByKey = state.TerrainMutationByKey;
+  shown.MutationSequence = state.MutationSequence;
+  shown_state_ = std::move(shown);
 }
 
 void NormalizedMapTerrainPresenter::SetDynamic(std::string_view name, bool active) {

@@ -167,8 +167,8 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   std::set<Cell> batch_blocked_;
   bool batch_mask_dirty_ = false;
 
-  // A copy of the map state whose changes are shown: the caller's state may be replaced by a rollback or a
-  // new game, so no reference to it is kept.
+  // The terrain of the map state whose changes are shown: the caller's state may be replaced by a rollback or
+  // a new game, so no reference to it is kept.
   std::optional<VuldoPersistentMapStateV01> shown_state_;
   std::uint8_t chasm_selector_ = 1;
   bool view_valid_ = false;

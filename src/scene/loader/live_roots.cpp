@@ -1,5 +1,6 @@
 #include "scene/loader/live_roots.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "scene/actors/population_runtime.h"
@@ -9,26 +10,36 @@
 
 namespace vuldo::VuldoLoaderLiveRootsRuntimeV01 {
 
+namespace {
+
+// Counts on `node` and below it. What a builder generates holds no builder, population or compiler (a
+// population's root lies inside its builder's), so the walk passes over a generated root instead of
+// visiting every object of the map in it.
+void CountBelow(const engine::Node& node, VuldoLoaderLiveRootsV01& counts) {
+  std::vector<const engine::Node*> generated;
+  for (const auto& component : node.Components()) {
+    if (const auto* builder = dynamic_cast<const NormalizedMapPrismGenerator*>(component.get())) {
+      const engine::Node* root = builder->GeneratedRoot();
+      if (root != nullptr && root->ActiveInHierarchy()) ++counts.GeneratedRoots;
+      if (root != nullptr) generated.push_back(root);
+    } else if (const auto* population =
+                   dynamic_cast<const VuldoPopulationCompilerRuntimeV01*>(component.get())) {
+      const engine::Node* root = population->GeneratedRoot.Get();
+      if (root != nullptr && root->ActiveInHierarchy()) ++counts.PopulationRoots;
+    } else if (const auto* compiler = dynamic_cast<const VuldoMapPresentationCompilerV02*>(component.get())) {
+      const VuldoMapEnvironmentRuntimeV01* environment = compiler->EnvironmentRuntime();
+      if (environment != nullptr && environment->IsEnvironmentActive) ++counts.EnvironmentProfiles;
+    }
+  }
+  for (const engine::Node* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+    if (std::ranges::find(generated, child) == generated.end()) CountBelow(*child, counts);
+}
+
+}  // namespace
+
 VuldoLoaderLiveRootsV01 Count(const engine::Node& loader_node) {
   VuldoLoaderLiveRootsV01 counts;
-  std::vector<NormalizedMapPrismGenerator*> builders;
-  loader_node.GetComponentsInChildren(builders, engine::Inactive::Include);
-  for (const NormalizedMapPrismGenerator* builder : builders) {
-    const engine::Node* root = builder->GeneratedRoot();
-    if (root != nullptr && root->ActiveInHierarchy()) ++counts.GeneratedRoots;
-  }
-  std::vector<VuldoPopulationCompilerRuntimeV01*> populations;
-  loader_node.GetComponentsInChildren(populations, engine::Inactive::Include);
-  for (const VuldoPopulationCompilerRuntimeV01* population : populations) {
-    const engine::Node* root = population->GeneratedRoot.Get();
-    if (root != nullptr && root->ActiveInHierarchy()) ++counts.PopulationRoots;
-  }
-  std::vector<VuldoMapPresentationCompilerV02*> compilers;
-  loader_node.GetComponentsInChildren(compilers, engine::Inactive::Include);
-  for (const VuldoMapPresentationCompilerV02* compiler : compilers) {
-    const VuldoMapEnvironmentRuntimeV01* environment = compiler->EnvironmentRuntime();
-    if (environment != nullptr && environment->IsEnvironmentActive) ++counts.EnvironmentProfiles;
-  }
+  CountBelow(loader_node, counts);
   return counts;
 }
 

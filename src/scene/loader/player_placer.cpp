@@ -34,31 +34,6 @@ class BodyPause {
 
 }  // namespace
 
-engine::Node* VuldoPlayerPlacerV01::FloorNode(engine::Node& root, std::string_view surface_id) {
-  if (indexed_root_ != root.Serial()) {
-    nodes_by_name_.clear();
-    indexed_root_ = root.Serial();
-    std::vector<engine::Node*> pending{&root};
-    while (!pending.empty()) {
-      engine::Node* node = pending.back();
-      pending.pop_back();
-      // The first of a name in hierarchy order is not needed: surface ids are unique within a build.
-      nodes_by_name_.try_emplace(node->Name(), *node);
-      for (engine::Node* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
-        pending.push_back(child);
-    }
-  }
-  const auto found = nodes_by_name_.find(std::string(surface_id));
-  if (found == nodes_by_name_.end()) return nullptr;
-  engine::Node* node = found->second.Get();
-  // A node destroyed and remade under the same root since the index was built: look again.
-  if (node == nullptr || !node->IsDescendantOf(root)) {
-    indexed_root_ = 0;
-    node = root.FindDescendant(surface_id);
-  }
-  return node;
-}
-
 void VuldoPlayerPlacerV01::PlaceOnSupportedFloor(const VuldoPlacementMapV01& map, std::string_view level_id,
                                                  VuldoMapPositionV01 point, bool allow_partial_edge,
                                                  const VuldoPersistentMapStateV01* saved) {
@@ -100,7 +75,8 @@ void VuldoPlayerPlacerV01::PlaceOnSupportedFloor(const VuldoPlacementMapV01& map
     collider = map.BatchedFloorCollider;
     RequireOperation(collider != nullptr, "PLAYER_ARRIVAL_BATCHED_WILDERNESS_COLLIDER_MISSING");
   } else {
-    engine::Node* node = FloorNode(root, floor.SurfaceId);
+    // One walk of the map: an arrival looks up a single name, which costs less than indexing them all.
+    engine::Node* node = root.FindDescendant(floor.SurfaceId);
     RequireOperation(node != nullptr, "PLAYER_ARRIVAL_GENERATED_FLOOR_MISSING:{}", floor.SurfaceId);
     collider = node->GetComponent<engine::BoxCollider>();
     RequireOperation(collider != nullptr, "PLAYER_ARRIVAL_FLOOR_COLLIDER_MISSING:{}", floor.SurfaceId);

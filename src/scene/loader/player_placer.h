@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/collision/collider.h"
@@ -59,14 +58,6 @@ class VuldoPlayerPlacerV01 {
 
   // Turns the root about the vertical axis to the heading's yaw; returns the heading the yaw reads back as.
   std::int32_t TurnTo(std::int32_t heading);
-
- private:
-  // The floor node of `surface_id` under the root, found through an index of the root's names that is built
-  // once per root.
-  engine::Node* FloorNode(engine::Node& root, std::string_view surface_id);
-
-  std::uint64_t indexed_root_ = 0;
-  std::unordered_map<std::string, engine::Handle<engine::Node>> nodes_by_name_;
 };
 
 }  // namespace vuldo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +14,16 @@
 #include "classic_ui/screens/spell_screens.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "sample/pictures/contact_sheets.h"
+
+#include <fmt/core.h>
+
+#include "base/files/files.h"
+#include "base/png/png_reader.h"
+#include "encoders/still_writers.h"
+#include "sample/pictures/master_palette.h"
+#include "sample/pictures/picture_catalog.h"
+#include "source/codecs/visual_codecs.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -94,6 +106,87 @@ TEST(SampleContactSheets, TheOutlinedRectanglesAreTheGamesOwn) {
     }
   }
   EXPECT_TRUE(SampleSheetRectangles("WALLB.SET").empty());
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// The sheets of the creatures' outlines and of the armed fighters, from the 24 creatures and one fighter's
+// attack: each creature shows as black on its cells, no two fronts share an outline, the landing blow differs
+// from the stance, and the fighter's weapon and shield add to the body that they are laid over.
+TEST(SampleContactSheets, OutlinesTellTheCreaturesApartAndTheFighterHoldsWeaponAndShield) {
+  namespace codecs = VuldoRuntimeVisualCodecsV01;
+  SampleWorldLists world;
+  const std::array<const char*, SampleCreatureCount> stems = {
+      "RAT",    "GOBLIN",  "LIZMAN",  "WOLF",   "SNOWOLF", "ORC",     "SKELET", "MINOTAR",
+      "SPIDER", "GHOUL",   "HOUND",   "GHOST",  "ZOMBIE",  "TROLL",   "WRAITH", "HOMUNC",
+      "ICEGOL", "STONGOL", "IRONGOL", "DAEMON", "MEDUSA",  "VAMPIRE", "LICH",   "MORVEK"};
+  for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = stems[i];
+  world.CreatureFlats = SampleCreatureFlats();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  SampleFileSet files;
+  const auto add = [&](const std::string& name) {
+    const SamplePictureEntry* found = FindSamplePicture(catalog, name);
+    ASSERT_NE(found, nullptr) << name;
+    const SamplePictureEntry& entry = *found;
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    files.Add(entry.Name, EncodeSamplePicture(entry, entry.Painter(input)));
+  };
+  for (const char* stem : stems)
+    for (const char* file : {"1.CFA", "3.CFA", "6.CFA"}) add(std::string(stem) + file);
+  for (const char* name : {"01CHNATT.CFA", "01SWORD.CFA", "01SHIELD.CFA"}) add(name);
+  files.Add("PAL.COL", WriteCol(SampleMasterPaletteEightBit()));
+  testing::TempDirectory folder;
+  WriteSamplePictureSheets(folder.Path(), files);
+  const auto read = [&](const char* name) {
+    return DecodePngRgba(ReadFileBytes(folder / name, 64u << 20), 256u << 20);
+  };
+
+  // Four creatures a row, three cells of 128 each, and a label under them; black is the outline.
+  const RgbaImage outlines = read("creature-outlines.png");
+  ASSERT_EQ(outlines.Width, 4 * 3 * 128);
+  ASSERT_EQ(outlines.Height, SampleCreatureCount / 4 * (128 + 10));
+  const auto shape = [&](std::int32_t creature, std::int32_t cell) {
+    std::vector<bool> black;
+    const std::int32_t left = (creature % 4 * 3 + cell) * 128;
+    const std::int32_t top = creature / 4 * (128 + 10);
+    for (std::int32_t y = top; y < top + 128; ++y)
+      for (std::int32_t x = left; x < left + 128; ++x) {
+        const std::uint8_t* pixel = &outlines.Rgba[static_cast<std::size_t>(y * outlines.Width + x) * 4];
+        black.push_back(pixel[0] < 48 && pixel[1] < 48 && pixel[2] < 48);
+      }
+    return black;
+  };
+  std::vector<std::vector<bool>> fronts;
+  for (std::int32_t creature = 0; creature < SampleCreatureCount; ++creature) {
+    SCOPED_TRACE(creature);
+    for (std::int32_t cell = 0; cell < 3; ++cell) {
+      const std::vector<bool> black = shape(creature, cell);
+      EXPECT_GT(std::count(black.begin(), black.end(), true), 40) << cell;
+    }
+    fronts.push_back(shape(creature, 0));
+    EXPECT_NE(fronts.back(), shape(creature, 1)) << "the blow shows";
+    for (std::int32_t other = 0; other < creature; ++other) EXPECT_NE(fronts.back(), fronts[other]) << other;
+  }
+
+  // The fighter's first attacking frame, twice its size, in the first cell: more
+  // of it than the body alone.
+  const RgbaImage armed = read("people-armed.png");
+  const SampleFile& body_file = *files.Find("01CHNATT.CFA");
+  const auto body = codecs::Decode(body_file.Name, body_file.Bytes);
+  const VuldoIndexedVisualFrameV01& first = body.Frames->front();
+  const auto body_pixels = std::count_if(first.Indices->begin(), first.Indices->end(),
+                                         [](std::uint8_t index) { return index != 0; });
+  std::int64_t drawn = 0;
+  for (std::int32_t y = 4; y < 4 + 224 && y < armed.Height; ++y)
+    for (std::int32_t x = 4; x < 4 + 224 && x < armed.Width; ++x) {
+      const std::uint8_t* pixel = &armed.Rgba[static_cast<std::size_t>(y * armed.Width + x) * 4];
+      drawn += !(pixel[0] == 128 && pixel[1] == 128 && pixel[2] == 128);
+    }
+  EXPECT_GT(drawn, body_pixels * 4 + 40);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ void WriteFontSheet(const std::filesystem::path& folder, std::span<const std::ui
   sheet.Write(folder / "fonts.png");
 }
 
-// The creatures as the player first makes them out: each one's front standing and raising its blow and its
+// The creatures as the player first makes them out: each one's front standing and landing its blow and its
 // side standing, filled black on a pale ground, with its name beneath, so that one can see that each is known
 // by its outline alone. A creature is a stem of letters with files 1 to 6.
 void WriteOutlineSheet(const std::filesystem::path& folder, const SampleFileSet& files,
@@ -213,9 +213,10 @@ void WriteOutlineSheet(const std::filesystem::path& folder, const SampleFileSet&
   for (std::int32_t n = 0; n < count; ++n) {
     const std::int32_t left = n % Columns * 3 * Cell;
     const std::int32_t top = n / Columns * (Cell + Label);
-    // The front's first walking frame and its first attacking one, then the side's first walking frame.
+    // The front's first walking frame and the frame on which its blow lands, where the attack reaches
+    // furthest, then the side's first walking frame.
     constexpr std::array<std::pair<const char*, std::size_t>, 3> Shown = {
-        {{"1.CFA", 0}, {"1.CFA", 8}, {"3.CFA", 0}}};
+        {{"1.CFA", 0}, {"1.CFA", 10}, {"3.CFA", 0}}};
     for (std::size_t k = 0; k < Shown.size(); ++k) {
       const std::string name = stems[static_cast<std::size_t>(n)] + Shown[k].first;
       const SampleFile* file = files.Find(name);

@@ -132,10 +132,14 @@ FigurePose Pose(const Build& b, Action action, int frame) {
     for (Joint part : {Head, Nose, LeftEar, RightEar, LeftEye, RightEye}) j[part].X += turn;
   }
   if (action == Action::Attack) {
-    // The lunge: it reaches furthest on the third frame, where the bite lands.
+    // The lunge: it reaches furthest on the third frame, where the bite lands. The head rears as it
+    // reaches, so that the blow shows from the front too.
     constexpr std::array<std::int32_t, 4> Lunge = {1, 3, 6, 2};
     const std::int32_t lunge = Lunge[frame];
-    for (Joint part : {Head, Nose, LeftEar, RightEar, LeftEye, RightEye}) j[part].Z += lunge;
+    for (Joint part : {Head, Nose, LeftEar, RightEar, LeftEye, RightEye}) {
+      j[part].Z += lunge;
+      j[part].Y += lunge;
+    }
     j[Shoulder].Z += lunge / 2;
     j[Nose].Y -= lunge / 3;
   }
@@ -217,6 +221,11 @@ FigurePose Pose(Action action, int frame) {
     const std::int32_t lift = std::max<std::int32_t>(0, 3 * KitCosine(phase + offset) / 256);
     j[FirstKnee + leg] = {side * 16, 22 + lift, along + swing / 2};
     j[FirstFoot + leg] = {side * 28, lift, along + swing + (along > 0 ? 6 : -4)};
+    // The foremost pair rises to strike.
+    if (along > 8) {
+      j[FirstKnee + leg].Y += lunge;
+      j[FirstFoot + leg].Y += lunge * 2;
+    }
   }
   if (action == Action::Death) {
     // Curled up on its back: the legs fold in over the body.

@@ -27,7 +27,6 @@ class CatalogBuilder {
     entry.Height = height;
     entry.Frames = frames;
     entry.Encoding = encoding;
-    entry.Painter = PaintStandIn;
     return entry;
   }
   // A picture with a header under type 4 or, for large pictures, type 8.

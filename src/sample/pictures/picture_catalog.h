@@ -82,15 +82,13 @@ struct SamplePictureEntry {
   std::uint8_t FlatProperties = 0;
 };
 
-// Every picture file of the sample world, in a fixed order. Names are unique in any letter case.
+// Every picture file of the sample world, in a fixed order, each with its painter. Names are unique in any
+// letter case.
 std::vector<SamplePictureEntry> MakeSamplePictureCatalog(const SampleWorldLists& world);
 
 // The entry of that name in any letter case, or null.
 const SamplePictureEntry* FindSamplePicture(std::span<const SamplePictureEntry> catalog,
                                             std::string_view name);
-
-// Paints a frame of the entry's size in a few indexes, so that a file not yet drawn is still complete.
-SamplePainting PaintStandIn(SamplePaintInput& input);
 
 // The file's bytes from its painting. Argument errors "SAMPLE_PICTURE_PAINTING_INVALID:<name>" when the
 // painting has not the entry's frame count, or a frame not of its size (larger, for a CIF), or a film without

@@ -114,7 +114,10 @@ engine::Node& MapSceneAnchors::CreateFixture(engine::Node& parent, const VuldoNo
 
   engine::Node& quad = parent.GetScene().CreateNode(anchor.AnchorId, &parent);
   auto& renderer = quad.AddComponent<engine::Renderer>();
-  renderer.SetMesh(engine::Mesh::UnitQuad());
+  // One quad for every fixture (each is scaled to its picture), so that fixtures of one picture are drawn
+  // together.
+  static const std::shared_ptr<engine::Mesh> kUnitQuad = engine::Mesh::UnitQuad();
+  renderer.SetMesh(kUnitQuad);
   renderer.SetMaterial(material);
   quad.SetLocalPosition(AnchorPosition(anchor, placement.CentreHeight));
   quad.SetLocalScale({w, h, 1.0f});

@@ -102,6 +102,11 @@ void VuldoGameStartShellV01::QueueLoadingOperation(std::string caption, std::fun
 }
 
 void VuldoGameStartShellV01::RequestLoadGame(std::int32_t slot) {
+  // Every menu of the game asks here: an empty slot is told, and nothing is loaded.
+  if (!slots_->Exists(slot)) {
+    session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", slot);
+    return;
+  }
   QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
     try {
       LoadGame(slot);
@@ -184,12 +189,7 @@ void VuldoGameStartShellV01::HandleSaveIntents() {
       // The status line and the persistence dialog tell it; the game goes on.
     }
   }
-  if (load || quick_load) {
-    if (slots_->Exists(selected_slot_))
-      RequestLoadGame(selected_slot_);
-    else
-      session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", selected_slot_);
-  }
+  if (load || quick_load) RequestLoadGame(selected_slot_);
 }
 
 void VuldoGameStartShellV01::DrawLoadList() {
@@ -226,12 +226,8 @@ void VuldoGameStartShellV01::DrawLoadList() {
     return;
   }
   if (load || renderer.Click(LoadListLoadRectangle, &ownership_)) {
-    if (slots_->Exists(selected_slot_)) {
-      load_list_visible_ = false;
-      RequestLoadGame(selected_slot_);
-    } else {
-      session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", selected_slot_);
-    }
+    if (slots_->Exists(selected_slot_)) load_list_visible_ = false;
+    RequestLoadGame(selected_slot_);
     return;
   }
   if (renderer.Click(LoadListBackRectangle, &ownership_)) load_list_visible_ = false;

@@ -21,14 +21,20 @@ if(NOT DEFINED WORK)
 endif()
 
 # Each kind of map, entered as the atlas review enters it: the starting dungeon, a dungeon of the world, a
-# city, a shop, a palace, the quest palace and a wilderness window beside the home town.
+# city, the quest palace and a wilderness window beside the home town. A shop and the town's palace are
+# entered by their doors from the street, as the player enters them: an interior that the review put the
+# player in has no street behind its door, and leaving it fails.
 set(kinds starting dungeon city shop palace quest_palace wilderness)
 # CI plays four of them, briefly; a long run by hand gives MAPS "all", FRAMES and ROUNDS.
 set(starting "")
 set(dungeon VULDO-MAP-LOCATION-P00-S34)
 set(city VULDO-MAP-LOCATION-P00-S14)
-set(shop VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008)
-set(palace VULDO-MAP-INTERIOR-P00-S14-PALACE)
+set(shop VULDO-MAP-LOCATION-P00-S14)
+set(shop_door "walk 37 93\nface 384\nkey E\nuntil map_id VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093 600
+until screen Gameplay 1200\nwait 5\n")
+set(palace VULDO-MAP-LOCATION-P00-S14)
+set(palace_door "walk 54 104\nface 0\nkey E\nuntil map_id VULDO-MAP-INTERIOR-P00-S14-PALACE 600
+until screen Gameplay 1200\nwait 5\n")
 set(quest_palace VULDO-MAP-QUEST-CASTREL-PALACE-V01)
 set(wilderness VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX31:BY31)
 if(NOT DEFINED MAPS)
@@ -50,7 +56,7 @@ foreach(seed RANGE ${SEED} ${last})
     file(MAKE_DIRECTORY ${run})
     set(script "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\n")
     if(NOT "${${kind}}" STREQUAL "")
-      string(APPEND script "goto ${${kind}}\nwait 5\n")
+      string(APPEND script "goto ${${kind}}\nwait 5\n${${kind}_door}")
     endif()
     string(APPEND script "wander ${seed} ${FRAMES}\nstate ${run}/end.json\n")
     file(WRITE ${run}/play.txt "${script}")

@@ -859,8 +859,8 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
       const BoundMap& map = *controller->Map();
       for (const VuldoNormalizedTransition& door : map.Package->LevelTransitions())
         if (door.BuildingAccess)
-          text += fmt::format("building {} {}\n", door.BuildingAccess->BuildingInstanceId,
-                              door.BuildingAccess->BuildingFamily);
+          text += fmt::format("building {} {} {} {}\n", door.BuildingAccess->BuildingInstanceId,
+                              door.BuildingAccess->BuildingFamily, door.X, door.Y);
       std::vector<std::string_view> gates;
       for (const VuldoNormalizedSurfaceBinding& binding : map.Package->SurfaceBindings)
         if (binding.LevelId == map.LevelId &&

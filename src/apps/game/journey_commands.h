@@ -27,7 +27,8 @@
 //                   play goes on there.
 //   places FILE     writes the world's places, a line "location MAP_ID CLASS" each, which for a settlement
 //                   goes on with its base map and its climate ("location MAP_ID town TOWN3.MIF 2"); the
-//                   buildings that the doors of the map being played lead into, "building MAP_ID FAMILY";
+//                   buildings that the doors of the map being played lead into, "building MAP_ID FAMILY X Y"
+//                   with X,Y the door's cell;
 //                   in a wilderness window its entrances, "entrance MAP_ID FAMILY X Y" with X,Y the cell;
 //                   the cells of its level's city gates with the heading out through each, "gate X Y
 //                   HEADING" (-1 for a gate inside the level); its level's stairs, "stair X Y LEVEL_DOWN" or

@@ -92,6 +92,9 @@ class RandomPlay {
     bool Saved = false;
     bool QuitAsked = false;
     int OutOfPlay = 0;
+    // The status line as the last frame left it: a failure that the game caught and told there is a finding
+    // too.
+    std::string Status;
     // The map that the checks know, and how long it has been bound.
     std::string MapId;
     std::uint64_t Epoch = 0;
@@ -115,6 +118,7 @@ class RandomPlay {
     run_->Draws.seed(*seed);
     run_->Length = *length;
     run_->Errors = loop_.ErrorCount();
+    run_->Status = shell_->Session().Status;
     quit_hook_ = [this] { run_->QuitAsked = true; };
   }
 
@@ -129,6 +133,7 @@ class RandomPlay {
     // What the frame before did.
     RequireOperation(loop_.ErrorCount() == run.Errors, "RANDOM_PLAY_ERROR_ESCAPED:frame {}: {}", run.Frame,
                      LastError());
+    CheckStatus();
     CheckPlayer();
     if (run.Frame >= run.Length) return true;
     ++run.Frame;
@@ -248,6 +253,16 @@ class RandomPlay {
     }
     shell_->StartChampionGame();
     run_->Bound = 0;
+  }
+
+  // A save, a load, a journey or a map's preparation that failed: the game tells it on the status line
+  // ("LOAD FAILED: ...", "TRANSITION FAILED: ...") and goes on, but in a sound sample world none may fail.
+  void CheckStatus() {
+    const std::string& status = shell_->Session().Status;
+    if (status == run_->Status) return;
+    run_->Status = status;
+    RequireOperation(status.find(" FAILED: ") == std::string::npos, "RANDOM_PLAY_FAILURE_TOLD:frame {}: {}",
+                     run_->Frame, status);
   }
 
   // The player stands in a cell of the level that is bound, with ground below.

@@ -30,9 +30,12 @@ bool IsTransientActor(const BoundMap& map, std::string_view id) {
   return population != nullptr && population->TransientActorObjects().contains(id);
 }
 
+// A guard's corpse is known by its id as well: the guards may be gone from the population while their
+// corpses still lie in the item runtime, and a saved one would find no guard to belong to on a load.
 bool IsTransientCorpse(const BoundMap& map, std::string_view id) {
   return id.ends_with(MapStateStore::CorpseSuffix) &&
-         IsTransientActor(map, id.substr(0, id.size() - MapStateStore::CorpseSuffix.size()));
+         (id.starts_with(map.LevelPrefix() + std::string(MapStateStore::GuardInfix)) ||
+          IsTransientActor(map, id.substr(0, id.size() - MapStateStore::CorpseSuffix.size())));
 }
 
 void EraseLevelKeys(VuldoTextStateMap& records, std::string_view prefix) {
@@ -111,6 +114,11 @@ void MapStateStore::Capture(const BoundMap& map, VuldoPersistentMapStateV01& per
     if (IsTransientActor(map, actor->StableInstanceId()) || actor->FoundationState() == nullptr) continue;
     persistent.ActorStateById[actor->StableInstanceId()] = Encode(*actor->FoundationState());
   }
+  // Guards' corpses that an earlier save kept go too.
+  std::vector<std::string> guard_corpses;
+  for (const auto& [key, text] : persistent.ContainerStateById)
+    if (IsTransientCorpse(map, key)) guard_corpses.push_back(key);
+  for (const std::string& key : guard_corpses) persistent.ContainerStateById.erase(key);
   for (const VuldoContainerInstanceV01& container : state.ItemRuntime.Containers) {
     if (IsTransientCorpse(map, container.StableInstanceId)) continue;
     persistent.ContainerStateById[container.StableInstanceId] = Encode(container);
@@ -355,7 +363,7 @@ void MapStateStore::ValidatePersistentInteractionCardinality(const BoundMap& map
   const VuldoPersistentMapStateV01& persistent = *map.Persistent;
   std::size_t saved_containers = 0;
   for (const auto& [key, text] : persistent.ContainerStateById)
-    if (key.starts_with(map.LevelPrefix())) ++saved_containers;
+    if (key.starts_with(map.LevelPrefix()) && !IsTransientCorpse(map, key)) ++saved_containers;
   if (saved_containers > 0) {
     const bool all_saved = std::all_of(
         state.ItemRuntime.Containers.begin(), state.ItemRuntime.Containers.end(),

@@ -32,6 +32,8 @@ class VuldoPopulationInteractionRuntime;
 class MapStateStore {
  public:
   static constexpr std::string_view CorpseSuffix = ":corpse";
+  // What follows the level's prefix in a transient guard's id.
+  static constexpr std::string_view GuardInfix = "citizen-guard:";
   static constexpr std::string_view CreatureLootPrefix = "VULDO-CREATURE-LOOT-";
   // How every record is written into the persistent state, and read back with the default read options.
   static constexpr json::WriteOptions PersistentMapJsonOptions = json::StoredRecord;

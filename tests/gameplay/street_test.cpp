@@ -10,6 +10,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/where_is.h"
 #include "newgame/universal_state.h"
@@ -226,6 +227,33 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   EXPECT_FALSE(street.GuardResponseOwnsStreetPopulation());
   EXPECT_EQ(street.CitizenCount(), 15);
   EXPECT_EQ(controller->Status(), Street::StreetRestoredStatus);
+}
+
+// The guards are not kept by a save, nor are their corpses, even once the guards are gone from the street; a
+// save that kept such a corpse still loads.
+TEST_F(StreetTest, NoSaveKeepsTheCorpsesOfGuardsAndOneThatDidStillLoads) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  const VuldoPoint2 player = controller->PlayerPoint();
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
+  street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
+  ASSERT_FALSE(street.TransientGuardIds().empty());
+  const std::string corpse = *street.TransientGuardIds().begin() + ":corpse";
+  controller->ResetPlayableRuntimeWithoutMapProjection();
+  VuldoPersistentMapStateV01& town = world.RequireCurrent();
+  controller->CaptureActiveMapState(town);
+  for (const auto& [id, text] : town.ContainerStateById)
+    EXPECT_EQ(id.find(":citizen-guard:"), std::string::npos) << id;
+
+  Load(StartingDungeon, true, 3);
+  VuldoContainerInstanceV01 kept;
+  kept.StableInstanceId = corpse;
+  world.Maps.at(std::string(Town)).ContainerStateById[corpse] =
+      json::Write(kept, MapStateStore::PersistentMapJsonOptions);
+  Load(Town, true, 4);
+  EXPECT_EQ(world.CurrentMapId, Town);
 }
 
 TEST_F(StreetTest, AThiefInADungeonArmsAQueueThatTheFirstStepDisarms) {

@@ -34,11 +34,13 @@ class InputRouterTest : public testing::Test {
   std::int64_t frame = 0;
 };
 
-TEST_F(InputRouterTest, PadBindingsActInTheControllerProfileAndTheirOwnContext) {
+TEST_F(InputRouterTest, PadBindingsActOutsideTheClassicProfileAndInTheirOwnContext) {
+  settings.ControlProfile = VuldoControlProfileV01::ClassicVuldo;
   Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); });
-  EXPECT_FALSE(router.IntentDown(Intent::Interact)) << "pad bindings are the controller profile's";
+  EXPECT_FALSE(router.IntentDown(Intent::Interact)) << "the classic profile is the mouse's";
 
-  settings.ControlProfile = VuldoControlProfileV01::Controller;
+  // The default profile takes a pad as it is plugged in.
+  settings.ControlProfile = VuldoControlProfileV01::ModernQeldmoorStyle;
   input.OnControllerButton(0, ControllerButton::South, false);
   Frame([&] { input.OnControllerButton(0, ControllerButton::South, true); });
   EXPECT_TRUE(router.IntentDown(Intent::Interact));

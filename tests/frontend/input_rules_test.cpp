@@ -95,10 +95,13 @@ TEST(InputBindings, DefaultsFollowTheProfile) {
     Texts texts;
   };
   const Case cases[] = {
-      {Intent::MoveForward, Profile::ModernQeldmoorStyle, {"W"}},
+      {Intent::MoveForward, Profile::ModernQeldmoorStyle, {"W", "LeftStickUp"}},
       {Intent::MoveForward, Profile::ClassicVuldo, {"W", "Up"}},
       {Intent::MoveForward, Profile::Controller, {"W", "LeftStickUp"}},
-      {Intent::AttackCenterOrThrust, Profile::ModernQeldmoorStyle, {"Mouse0"}},
+      {Intent::AttackCenterOrThrust, Profile::ModernQeldmoorStyle, {"Mouse0", "RightTrigger"}},
+      {Intent::LookX, Profile::ModernQeldmoorStyle, {"MouseLook", "RightStick"}},
+      {Intent::LookX, Profile::ClassicVuldo, {"MouseLook"}},
+      {Intent::CastSpell, Profile::ClassicVuldo, {"Mouse2"}},
       {Intent::AttackCenterOrThrust, Profile::ClassicVuldo, {"Mouse1"}},
       {Intent::AttackCenterOrThrust, Profile::Controller, {"Mouse0", "RightTrigger"}},
       {Intent::Interact, Profile::Controller, {"E", "South.Gameplay"}},
@@ -126,7 +129,7 @@ TEST(InputBindings, ARebindingReplacesTheDefaultsOfOneProfile) {
   EXPECT_EQ(BindingTextsFor(Intent::Jump, Profile::ClassicVuldo, rebindings), std::vector<std::string>{"J"});
   EXPECT_TRUE(BindingTextsFor(Intent::Inspect, Profile::ClassicVuldo, rebindings).empty());
   EXPECT_EQ(BindingTextsFor(Intent::Jump, Profile::ModernQeldmoorStyle, rebindings),
-            std::vector<std::string>{"Space"});
+            (std::vector<std::string>{"Space", "North"}));
 }
 
 TEST(AttackInput, AStrokeSwingsByItsSector) {

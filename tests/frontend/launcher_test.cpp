@@ -173,14 +173,14 @@ TEST_F(LauncherTest, ARebindingListensForTheNextControlAndSurvivesARestart) {
   router.BeginFrame(3, 1.0 / 60, settings, VuldoBindingContextV01::Menu);
   launcher->HandleInput(router, input);
   EXPECT_FALSE(launcher->Listening());
-  EXPECT_EQ(RowStarting("INTERACT"), "INTERACT: E");
+  EXPECT_EQ(RowStarting("INTERACT"), "INTERACT: E, SOUTH.GAMEPLAY");
   EXPECT_EQ(launcher->Page(), Page::Rebinding);
   Choose("INTERACT");
   launcher->Bind("");
   EXPECT_EQ(RowStarting("INTERACT"), "INTERACT: -");
 
   Choose("RESET ALL");
-  EXPECT_EQ(RowStarting("JUMP"), "JUMP: SPACE");
+  EXPECT_EQ(RowStarting("JUMP"), "JUMP: SPACE, NORTH");
   EXPECT_EQ(files.Load().Settings.Rebindings.BindingsFor("ModernQeldmoorStyle", "Jump"), nullptr);
 }
 

@@ -17,6 +17,8 @@
 #include "base/files/files.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "frontend/input/attack_input.h"
+#include "frontend/input/bindings.h"
 #include "gameplay/actors/walk_path.h"
 #include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
@@ -334,9 +336,11 @@ struct Fight {
   bool Citizen = false;
   Turner Turn;
   bool Forward = false;
-  // The ready key or the attack button, pressed in the last frame and released in this one.
+  // The ready key or the attack's controls, pressed in the last frame and released in this one; under the
+  // classic profile the point that the stroke's pointer crosses to in the frame after its press.
   bool ReadyHeld = false;
-  bool AttackHeld = false;
+  std::vector<std::string> AttackHeld;
+  std::optional<engine::Vec2> StrokeTo;
   int Frames = 0;
   int Limit = 0;
   // Frames until the next press of the ready or the attack key may follow the last.
@@ -371,8 +375,8 @@ const VuldoActorRuntimeStateV01* FindFoe(const VuldoStartingDungeonPlayableContr
   return nearest;
 }
 
-// Fights the nearest living foe by input: readies the weapon, turns to the foe with the mouse, steps up to it
-// with the forward key and swings with the attack button until it is dead. A foe close by but out of reach
+// Fights the nearest living foe by input: readies the weapon, turns to the foe, steps up to it with the
+// forward key and swings as the control profile does until it is dead. A foe close by but out of reach
 // of a blow (across a counter or a corner) is given a moment to come round; then the player walks to a cell
 // beside it.
 class Fighter {
@@ -385,8 +389,12 @@ class Fighter {
   static constexpr int ReachWaitFrames = 60;
 
   Fighter(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
-          TurnByKeys by_keys, std::shared_ptr<Walker> walker)
-      : input_(input), world_(world), by_keys_(std::move(by_keys)), walker_(std::move(walker)) {}
+          TurnByKeys by_keys, std::shared_ptr<Walker> walker, JourneyControls controls)
+      : input_(input),
+        world_(world),
+        by_keys_(std::move(by_keys)),
+        walker_(std::move(walker)),
+        controls_(std::move(controls)) {}
 
   ScriptCommandResult Step(std::string_view rest) {
     if (!fight_) Begin(rest);
@@ -431,6 +439,11 @@ class Fighter {
   bool Continue() {
     Fight& fight = *fight_;
     VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    if (fight.StrokeTo) {
+      input_.MoveMouse(*fight.StrokeTo);
+      fight.StrokeTo.reset();
+      return false;
+    }
     ReleasePresses();
     VuldoPoint2 position;
     if (fight.Citizen) {
@@ -484,10 +497,50 @@ class Fighter {
       return false;
     }
     // A press while a swing runs is lost; the next follows once it has ended.
-    input_.MouseButton(0, true);
-    fight.AttackHeld = true;
+    Attack(fight);
     fight.Wait = 24;
     return false;
+  }
+
+  // Presses the attack of the profile in force: under the classic profile its attack button, held while the
+  // pointer crosses the middle of the view; else each control of the first attack binding made of keys,
+  // buttons and pad buttons.
+  void Attack(Fight& fight) {
+    const VuldoGameSettingsV01& settings = controls_.Settings();
+    const std::vector<std::string> bindings = BindingTextsFor(VuldoInputIntentV01::AttackCenterOrThrust,
+                                                              settings.ControlProfile, settings.Rebindings);
+    if (settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo) {
+      const engine::ScreenSize screen = controls_.Screen();
+      const auto width = static_cast<float>(screen.Width);
+      const auto height = static_cast<float>(screen.Height);
+      fight.AttackHeld = {
+          fmt::format("Mouse{}", VuldoInputIntentRuntimeV01::ClassicAttackMouseButton(bindings))};
+      input_.MoveMouse({0.4f * width, 0.35f * height});
+      engine::PressByName(input_, fight.AttackHeld.front(), true);
+      fight.StrokeTo = engine::Vec2{0.6f * width, 0.35f * height};
+      return;
+    }
+    for (const std::string& text : bindings) {
+      const std::optional<VuldoInputBindingV01> binding = ParseInputBinding(text);
+      if (!binding || binding->Context == VuldoBindingContextV01::Menu) continue;
+      const bool pressable =
+          std::ranges::all_of(binding->Controls, [](const VuldoBindingControlV01& control) {
+            return control.Kind == VuldoBindingControlKindV01::Key ||
+                   control.Kind == VuldoBindingControlKindV01::MouseButton ||
+                   control.Kind == VuldoBindingControlKindV01::PadButton;
+          });
+      if (!pressable) continue;
+      std::string_view body = text;
+      if (binding->Context == VuldoBindingContextV01::Gameplay) body.remove_suffix(9);
+      fight.AttackHeld.clear();
+      if (body == "+")
+        fight.AttackHeld.emplace_back(body);
+      else
+        for (const std::string_view name : Split(body, '+')) fight.AttackHeld.emplace_back(name);
+      for (const std::string& name : fight.AttackHeld) engine::PressByName(input_, name, true);
+      return;
+    }
+    Throw(ErrorKind::InvalidOperation, "SCRIPT_FIGHT_NO_ATTACK_BINDING");
   }
 
   void SetForward(bool forward) {
@@ -531,9 +584,10 @@ class Fighter {
 
   void ReleasePresses() {
     if (fight_->ReadyHeld) input_.Key("Q", false);
-    if (fight_->AttackHeld) input_.MouseButton(0, false);
+    for (const std::string& name : fight_->AttackHeld) engine::PressByName(input_, name, false);
     fight_->ReadyHeld = false;
-    fight_->AttackHeld = false;
+    fight_->AttackHeld.clear();
+    fight_->StrokeTo.reset();
   }
 
   void Release() {
@@ -550,6 +604,7 @@ class Fighter {
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
   TurnByKeys by_keys_;
   std::shared_ptr<Walker> walker_;
+  JourneyControls controls_;
   std::optional<Fight> fight_;
 };
 
@@ -796,9 +851,9 @@ class GateUser {
 
 void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
                              const std::shared_ptr<VuldoMapWorldSessionV01>& world,
-                             std::function<VuldoControlProfileV01()> profile) {
-  const TurnByKeys by_keys = [profile = std::move(profile)] {
-    return profile && profile() == VuldoControlProfileV01::ClassicVuldo;
+                             JourneyControls controls) {
+  const TurnByKeys by_keys = [settings = controls.Settings] {
+    return settings && settings().ControlProfile == VuldoControlProfileV01::ClassicVuldo;
   };
   auto walker = std::make_shared<Walker>(input, world, by_keys);
   script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
@@ -811,7 +866,7 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
     RequireData(!Trim(rest).empty(), "SCRIPT_USAGE:enter X Y");
     return gate_user->Step(rest);
   });
-  auto fighter = std::make_shared<Fighter>(input, world, by_keys, walker);
+  auto fighter = std::make_shared<Fighter>(input, world, by_keys, walker, controls);
   script.Register("fight", [fighter](std::string_view rest) { return fighter->Step(rest); });
   auto talker = std::make_shared<Talker>(input, world, by_keys);
   script.Register("talk", [talker](std::string_view rest) { return talker->Step(rest); });

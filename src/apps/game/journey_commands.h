@@ -1,5 +1,6 @@
 // The development build's journey commands, shared by the scripts that play the game by input. They turn
-// the way the control profile turns: with the mouse, or with the turning keys under the classic profile.
+// and attack the way the control profile does: with the mouse and the attack binding, or under the classic
+// profile with the turning keys and a stroke of the mouse across the view with its attack button held.
 //
 //   walk X Y        walks to the centre of cell X,Y of the level being played by the shortest way over open
 //                   ground and through doors, turning and holding the forward key, and opening a door that
@@ -14,8 +15,9 @@
 //   fight [citizen] [SECONDS]
 //                   fights the nearest living hostile actor within eight cells, or with "citizen" the nearest
 //                   street citizen within sixteen: readies the weapon with Q, turns to the foe, steps up
-//                   to it with the forward key and presses the attack button (mouse button 0) each time a
-//                   swing may start; done once that foe is dead. Fails with no foe near, when the
+//                   to it with the forward key and attacks each time a swing may start (the first attack
+//                   binding of the profile, mouse button 0 by default; under the classic profile a stroke
+//                   with its attack button); done once that foe is dead. Fails with no foe near, when the
 //                   player dies, or after SECONDS (60 when left out).
 //   talk            walks up to the nearest living street citizen within sixteen cells, who stands still once
 //                   the player is near, turning and holding the forward key, and presses the use key on
@@ -41,16 +43,22 @@
 #include <memory>
 
 #include "engine/platform/input_script.h"
+#include "engine/scene/scene.h"
 #include "settings/game_settings.h"
 
 namespace vuldo {
 
 class VuldoMapWorldSessionV01;
 
-// `world` may be empty when the commands are registered; they fail while it is. `profile` is the control
-// profile in force, which says how the commands turn.
+// What the commands need of the player's set-up: the settings in force, whose control profile and bindings
+// say how they turn and attack, and the window's drawable size, across which a classic stroke is made.
+struct JourneyControls {
+  std::function<const VuldoGameSettingsV01&()> Settings;
+  std::function<engine::ScreenSize()> Screen;
+};
+
+// `world` may be empty when the commands are registered; they fail while it is.
 void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput& input,
-                             const std::shared_ptr<VuldoMapWorldSessionV01>& world,
-                             std::function<VuldoControlProfileV01()> profile);
+                             const std::shared_ptr<VuldoMapWorldSessionV01>& world, JourneyControls controls);
 
 }  // namespace vuldo

@@ -325,8 +325,10 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         return engine::ScriptCommandResult::Done;
       });
     if (options.Development)
-      RegisterJourneyCommands(*script, loop.Injected(), world,
-                              [store] { return store->Settings().ControlProfile; });
+      RegisterJourneyCommands(
+          *script, loop.Injected(), world,
+          {.Settings = [store]() -> const VuldoGameSettingsV01& { return store->Settings(); },
+           .Screen = [&loop] { return loop.GetWindow().DrawableSize(); }});
     if (options.Development) RegisterRandomPlay(*script, loop, shell, world, quit_hook);
     // `music-volume X`: the development build sets the music's volume, 0 to 1, as the launcher does, which
     // writes the settings files and the preferences, so that a script can change a setting.

@@ -97,7 +97,7 @@ void InputScript::RunFrame(ScriptedInput& input) {
     }
     const std::string name = std::move(releases_[i].Name);
     releases_.erase(releases_.begin() + static_cast<std::ptrdiff_t>(i));
-    Press(name, false, input);
+    PressByName(input, name, false);
   }
   if (frame_ < ready_at_) return;
   while (next_ < lines_.size()) {
@@ -148,7 +148,7 @@ int InputScript::Run(const Line& line, ScriptedInput& input) {
     ControllerButton button{};
     if (command == "pad" && !FindControllerButton(name, button))
       Bad(fmt::format("'{}' is not a controller button", name));
-    Press(name, true, input);
+    PressByName(input, name, true);
     release_next_frame(name);
     return 2;
   }
@@ -158,12 +158,12 @@ int InputScript::Run(const Line& line, ScriptedInput& input) {
     const std::string_view name = Trim(rest.substr(0, blank));
     const int frames = Count(rest.substr(blank + 1));
     if (frames < 1) Bad("a hold lasts at least one frame");
-    Press(name, true, input);
+    PressByName(input, name, true);
     releases_.push_back({frame_ + static_cast<std::uint64_t>(frames), std::string(name)});
     return frames + 1;
   }
   if (command == "down" || command == "up") {
-    Press(RequireName(rest), command == "down", input);
+    PressByName(input, RequireName(rest), command == "down");
     return 0;
   }
   if (command == "drop") {
@@ -222,7 +222,7 @@ int InputScript::Run(const Line& line, ScriptedInput& input) {
   Bad(fmt::format("unknown command '{}'", command));
 }
 
-void InputScript::Press(std::string_view name, bool down, ScriptedInput& input) {
+void PressByName(ScriptedInput& input, std::string_view name, bool down) {
   if (const int button = MouseButtonOf(name); button >= 0) return input.MouseButton(button, down);
   ControllerButton pad{};
   if (FindControllerButton(name, pad)) return input.PadButton(pad, down);

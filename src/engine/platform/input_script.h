@@ -67,6 +67,10 @@ class ScriptedInput {
   virtual void Quit() = 0;
 };
 
+// Presses or lets go of a control by its name: `Mouse0` to `Mouse6`, a controller button name or a key name.
+// Any other name is an argument error.
+void PressByName(ScriptedInput& input, std::string_view name, bool down);
+
 enum class ScriptCommandResult : std::uint8_t { Done, CallAgain };
 
 // A registered command: takes the rest of its line. An error that escapes it fails the script at its line.
@@ -101,7 +105,6 @@ class InputScript {
   explicit InputScript(std::string_view text);
   // Runs one line; the frames that it takes, or -1 when a registered command asked to be called again.
   int Run(const Line& line, ScriptedInput& input);
-  void Press(std::string_view name, bool down, ScriptedInput& input);
 
   std::vector<Line> lines_;
   std::size_t next_ = 0;

@@ -126,7 +126,8 @@ std::vector<std::string> DefaultBindingTexts(VuldoInputIntentV01 intent, VuldoCo
       if (intent == Intent::MoveForward) texts.push_back("Up");
       if (intent == Intent::MoveBackward) texts.push_back("Down");
     }
-    if (profile == VuldoControlProfileV01::Controller)
+    // A pad works as it is plugged in under the modern profile too; the classic profile is the mouse's.
+    if (profile != VuldoControlProfileV01::ClassicVuldo)
       texts.insert(texts.end(), row.Pad.begin(), row.Pad.end());
   }
   return texts;

@@ -8,8 +8,9 @@
 // Controls joined by "+" make a chord, which acts when all are held. A ".Menu" or ".Gameplay" suffix limits
 // the binding to that context.
 //
-// Keys and the mouse work in every profile; pad bindings belong to the `Controller` profile alone. The
-// player's rebindings replace an intent's defaults under one profile.
+// Keys and the mouse work in every profile; the pad's bindings belong to the modern and `Controller`
+// profiles, not to the classic mouse profile. The player's rebindings replace an intent's defaults under one
+// profile.
 #pragma once
 
 #include <optional>

@@ -3,7 +3,8 @@
 //
 // Each frame begins with `BeginFrame`, given the polled input, the settings whose control profile and
 // rebindings apply, and whether a menu or play has the input (a ".Menu" or ".Gameplay" binding acts only in
-// its own). Keys and the mouse act in every profile; pad bindings are part of the `Controller` defaults.
+// its own). Keys and the mouse act in every profile; pad bindings are part of the modern and `Controller`
+// defaults.
 //
 // A menu key that the keyboard focus of the classic menus claims, and that went down this frame, is the
 // focus's and no intent's; in the frame in which the focus took a confirm, no menu intent acts. While a

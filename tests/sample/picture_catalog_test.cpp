@@ -9,6 +9,7 @@
 
 #include "base/text/case.h"
 #include "classic_ui/compositor.h"
+#include "classic_ui/screens/inventory_layout.h"
 #include "population/dialogue/conversation.h"
 #include "sample/generator.h"
 #include "sample/pictures/faces.h"
@@ -509,6 +510,44 @@ TEST(SampleOutdoorGround, TheClimateAndTheWeatherShowInTheGround) {
       {"TZNROAD.IMG", SampleRamp::Sand},  {"T_NROAD.IMG", SampleRamp::Stone},
   };
   for (const auto& [name, ramp] : cases) EXPECT_EQ(main_ramp(name), ramp) << name;
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// The doll faces the viewer: the shield is on its left arm, on the side of the screen where the game prints
+// the left arm's rating, and the weapon in its right hand on the other side.
+TEST(SampleDolls, TheShieldLiesOnTheSideOfTheLeftArmsRatingAndTheWeaponOnTheRights) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const bool female : {false, true}) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, female ? "1EQUIP.CIF" : "0EQUIP.CIF");
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const SamplePainting painting = entry.Painter(input);
+    // The mean column of a frame's drawn pixels, on the screen.
+    const auto middle = [&](std::size_t index) {
+      const IndexedPictureToWrite& frame = painting.Frames[index];
+      std::int64_t sum = 0, count = 0;
+      for (std::int32_t y = 0; y < frame.Height; ++y)
+        for (std::int32_t x = 0; x < frame.Width; ++x)
+          if (frame.Indices[y * frame.Width + x] != 0) {
+            sum += frame.XOffset + x;
+            ++count;
+          }
+      return static_cast<std::int32_t>(sum / std::max<std::int64_t>(count, 1));
+    };
+    const auto& ratings =
+        female ? layout::FemaleRegionalArmorRatingPositions : layout::MaleRegionalArmorRatingPositions;
+    const std::int32_t right_arm = ratings[2].X;
+    const std::int32_t left_arm = ratings[3].X;
+    const auto nearer_left = [&](std::int32_t x) { return std::abs(x - left_arm) < std::abs(x - right_arm); };
+    for (std::size_t shield = 25; shield <= 28; ++shield) EXPECT_TRUE(nearer_left(middle(shield))) << shield;
+    EXPECT_FALSE(nearer_left(middle(0)));
+  }
 }
 
 }  // namespace

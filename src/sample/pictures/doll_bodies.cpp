@@ -165,8 +165,10 @@ constexpr std::int32_t LayerWidth = ScreenWidth - LayerX;
 IndexedPictureToWrite EquipmentLayer(const Build& b, bool female, std::int32_t frame) {
   PictureCanvas canvas(ScreenWidth, ScreenHeight);
   const std::int32_t hand_y = b.NeckY + 12 + 70;
-  const std::int32_t right_hand = b.Middle + b.Shoulders + 14;
-  const std::int32_t left_hand = b.Middle - b.Shoulders - 14;
+  // The doll faces the viewer, so its right hand is on the screen's left, where the ratings of the game
+  // put the right arm.
+  const std::int32_t right_hand = b.Middle - b.Shoulders - 14;
+  const std::int32_t left_hand = b.Middle + b.Shoulders + 14;
   if (frame <= 17) {
     const std::int32_t length = 50 + frame * 3;
     for (std::int32_t t = 0; t < 3; ++t)
@@ -219,7 +221,7 @@ IndexedPictureToWrite EquipmentLayer(const Build& b, bool female, std::int32_t f
         break;
       case 3:
       case 4: {
-        const std::int32_t side = piece == 3 ? -1 : 1;
+        const std::int32_t side = piece == 3 ? 1 : -1;
         const std::int32_t x = b.Middle + side * (b.Shoulders + 1);
         canvas.ShadeEllipse(x - 9, b.NeckY + 3, 19, 16, ramp, level + 10);
         canvas.FillRect(x - 8, b.NeckY + 13, 17, 1, seam);

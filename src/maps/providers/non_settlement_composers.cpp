@@ -60,15 +60,15 @@ VuldoWildernessRuntimeRouteV01 VuldoNonSettlementMapComposersV01::ResolveRoute(
   const auto parsed = VuldoWildernessProductRuntimeV01::TryParseMapId(map_id);
   RequireData(parsed && parsed->LocationId.starts_with(LocationPrefix) &&
                   parsed->LocationId.size() > LocationPrefix.size(),
-              "WILDERNESS_RUNTIME_ROUTE_INVALID:{}", map_id);
+              "WILDERNESS_ROUTE_MAP_ID_INVALID:{}", map_id);
   const std::string settlement_map_id =
       std::string(SettlementPrefix) + parsed->LocationId.substr(LocationPrefix.size());
   const auto index = exteriors_->SourceIndex();
   RequireData(index->SourceSessionIdentity() == session.Identity(),
-              "WILDERNESS_RUNTIME_ROUTE_SESSION_MISMATCH");
+              "WILDERNESS_ROUTE_SETTLEMENT_INDEX_SOURCE_MISMATCH");
   const auto plan = index->RequireExterior(settlement_map_id);
   RequireData(plan.LocationId == parsed->LocationId && plan.MapId == settlement_map_id,
-              "WILDERNESS_RUNTIME_ROUTE_INVALID:{}", map_id);
+              "WILDERNESS_ROUTE_SETTLEMENT_PLAN_IDENTITY_MISMATCH");
   VuldoWildernessRuntimeRouteV01 route;
   route.SettlementProduct = exteriors_->Require(settlement_map_id);
   session.VerifyStillValid();
@@ -82,17 +82,17 @@ VuldoRuntimeMapProductV01 VuldoNonSettlementMapComposersV01::CompileWilderness(
   const auto route = ResolveRoute(session, map_id);
   const auto& settlement = route.SettlementProduct;
   RequireData(settlement->SourceSessionIdentity == session.Identity(),
-              "WILDERNESS_RUNTIME_ROUTE_SESSION_MISMATCH");
+              "WILDERNESS_RUNTIME_ROUTE_IDENTITY_MISMATCH");
   const std::string& location = route.Request.LocationId;
   RequireData(location.size() >= LocationPrefix.size() &&
                   settlement->Package->Identity.MapId ==
                       std::string(SettlementPrefix) + location.substr(LocationPrefix.size()),
-              "WILDERNESS_RUNTIME_ROUTE_SETTLEMENT_MISMATCH");
+              "WILDERNESS_RUNTIME_ROUTE_IDENTITY_MISMATCH");
   // The package lives as long as the product that holds it.
   const std::shared_ptr<const VuldoNormalizedMapPackage> package = settlement->Package.Shared();
   auto window =
       VuldoWildernessProductRuntimeV01::CompileStreamingWindow(session, route.Request, package, digests_);
-  RequireData(window.MapId == map_id, "WILDERNESS_RUNTIME_ROUTE_MAP_ID_MISMATCH");
+  RequireData(window.MapId == map_id, "WILDERNESS_RUNTIME_PRODUCT_MAP_ID_MISMATCH");
   VuldoRuntimeMapProductV01 product;
   product.ProviderId = VuldoNonSettlementRuntimeMapProviderV01::ProviderId;
   product.SourceSessionIdentity = session.Identity();

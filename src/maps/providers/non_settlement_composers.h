@@ -48,8 +48,11 @@ class VuldoNonSettlementMapComposersV01 final : public IVuldoNonSettlementMapCom
   VuldoRuntimeMapProductV01 CompileWilderness(const IVuldoSourceSession& session,
                                               std::string_view map_id) const override;
 
-  // The route of a window id. Invalid data "WILDERNESS_RUNTIME_ROUTE_INVALID:<id>" for an id that names no
-  // settlement's wilderness.
+  // The route of a window id. Invalid data "WILDERNESS_ROUTE_MAP_ID_INVALID:<id>" for an id that names no
+  // settlement's wilderness, "WILDERNESS_ROUTE_SETTLEMENT_INDEX_SOURCE_MISMATCH" for a settlement index of
+  // another session and "WILDERNESS_ROUTE_SETTLEMENT_PLAN_IDENTITY_MISMATCH" for a plan of another place.
+  // `CompileWilderness` refuses a settlement product of another session or place with
+  // "WILDERNESS_RUNTIME_ROUTE_IDENTITY_MISMATCH".
   VuldoWildernessRuntimeRouteV01 ResolveRoute(const IVuldoSourceSession& session,
                                               std::string_view map_id) const;
 

@@ -10,6 +10,8 @@
 #include "base/hash/sha256.h"
 #include "content/service/content_service.h"
 #include "maps/model/canonical_json.h"
+#include "maps/model/map_ids.h"
+#include "maps/providers/non_settlement_composers.h"
 #include "maps/settlements/interior_packages.h"
 #include "maps/settlements/location_compiler.h"
 #include "support/error_matchers.h"
@@ -186,6 +188,29 @@ TEST(SettlementProviders, WithTheCanonicalPayloadKeptServeTheSameMapsWithTheirTe
   // A saved palace comes back by its digest in either mode.
   const auto palace = canonical.interiors->Require("VULDO-MAP-INTERIOR-P03-S14-PALACE");
   EXPECT_EQ(canonical.interiors->RequireMatching(*palace)->PackageSha256, palace->PackageSha256);
+}
+
+TEST(WildernessRoute, LeadsAWindowToItsSettlementAndRefusesAnIdThatNamesNone) {
+  const Copy copy;
+  const VuldoNonSettlementMapComposersV01 composers(
+      copy.install->Profile(), VuldoProceduralDungeonFourLevelOverrideStateV01::Empty(), copy.exteriors);
+  const auto held = copy.install->Session();
+  const IVuldoSourceSession& session = *held;
+  namespace Windows = VuldoWildernessProductRuntimeV01;
+  const auto route = composers.ResolveRoute(session, Windows::BuildMapId("VULDO-LOCATION-P03-S14", 31, 29));
+  EXPECT_EQ(route.SettlementProduct->MapId, "VULDO-MAP-LOCATION-P03-S14");
+  EXPECT_EQ(route.Request.LocationId, "VULDO-LOCATION-P03-S14");
+  EXPECT_EQ(route.Request.WindowBlockX, 31);
+  EXPECT_EQ(route.Request.WindowBlockY, 29);
+
+  for (const char* location : {"VULDO-LOCATION-", "OTHER-LOCATION-P03-S14"}) {
+    const std::string id = Windows::BuildMapId(location, 31, 29);
+    EXPECT_VULDO_ERROR(composers.ResolveRoute(session, id), ErrorKind::InvalidData,
+                       "WILDERNESS_ROUTE_MAP_ID_INVALID:" + id);
+  }
+  // A settlement slot that is empty in this copy: the exterior provider's own refusal.
+  EXPECT_VULDO_ERROR(composers.ResolveRoute(session, Windows::BuildMapId("VULDO-LOCATION-P00-S30", 31, 29)),
+                     ErrorKind::KeyNotFound, "SETTLEMENT_MAP_ID_NOT_FOUND:VULDO-MAP-LOCATION-P00-S30");
 }
 
 TEST(SettlementInteriorMaterializer, MakesOneTavernFromAnotherOfTheSameTemplate) {

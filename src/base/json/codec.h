@@ -49,6 +49,11 @@ struct Key {
 enum class Rule : std::uint8_t { OmitEmpty = 1, NullKeepsDefault = 2 };
 inline constexpr Rule OmitEmpty = Rule::OmitEmpty;
 inline constexpr Rule NullKeepsDefault = Rule::NullKeepsDefault;
+// A member that the text must hold: reading an object without it fails with invalid data "<code>:path: key".
+struct Required {
+  constexpr explicit Required(std::string_view code) : Code(code) {}
+  std::string_view Code;
+};
 // A member's own form in place of its type's: `F::Type` is the member's type and `F::Get()` the codec.
 template <class F>
 struct Form {};
@@ -61,6 +66,8 @@ struct FieldInfo {
   void* (*Member)(void* record) = nullptr;
   void (*Computed)(Writer& writer, const void* record) = nullptr;
   std::uint8_t Rules = 0;
+  // Set by `Required`: the code of the failure when the text lacks the member.
+  std::string_view MissingCode;
 
   bool Has(Rule rule) const { return (Rules & static_cast<std::uint8_t>(rule)) != 0; }
 };
@@ -82,12 +89,15 @@ class RecordInfo {
   std::string_view QuotedKeyOf(std::size_t index, KeyCase names) const;
   // The field whose key in `names` is `key`, or null.
   const FieldInfo* Find(std::string_view key, KeyCase names, bool ignore_case) const;
+  // Whether any field is `Required`.
+  bool HasRequired() const { return has_required_; }
 
  private:
   struct Tables;
   std::string_view type_name_;
   const FieldInfo* fields_;
   std::size_t count_;
+  bool has_required_ = false;
   std::unique_ptr<Tables> tables_;
 };
 
@@ -400,6 +410,7 @@ void WriteComputed(Writer& writer, const void* record) {
 
 constexpr void AddRule(FieldInfo& info, Key key) { info.OwnKey = key.Name; }
 constexpr void AddRule(FieldInfo& info, Rule rule) { info.Rules |= static_cast<std::uint8_t>(rule); }
+constexpr void AddRule(FieldInfo& info, Required required) { info.MissingCode = required.Code; }
 template <class F>
 void AddRule(FieldInfo& info, Form<F>) {
   info.Type = &F::Get();

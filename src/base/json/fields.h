@@ -14,6 +14,8 @@
 //   json::Key("own_key")      the member's key in every form, never changed by the key case;
 //   json::OmitEmpty           left out when absent, false or zero (an empty text is still written);
 //   json::NullKeepsDefault    a `null` in the text keeps the member's default instead of failing;
+//   json::Required("CODE")    a text without the member fails with invalid data "CODE:path: key"
+//                             (otherwise a missing member keeps its default);
 //   json::Form<F>{}           the member is written and read by `F::Get()`, a codec for `F::Type`, the
 //                             member's type, instead of its type's own form.
 // A const member function without arguments is a computed member: written, and ignored when read. A member

@@ -57,6 +57,8 @@ struct RecordInfo::Tables {
 
 RecordInfo::RecordInfo(std::string_view type_name, const FieldInfo* fields, std::size_t count)
     : type_name_(type_name), fields_(fields), count_(count), tables_(std::make_unique<Tables>()) {
+  has_required_ =
+      std::any_of(fields, fields + count, [](const FieldInfo& f) { return !f.MissingCode.empty(); });
   for (int names = 0; names < 3; ++names) {
     std::vector<std::string>& keys = tables_->keys[names];
     keys.reserve(count);
@@ -141,11 +143,17 @@ void WriteRecord(Writer& writer, const void* value, const Codec& self) {
 void ReadRecord(const Value& json, void* value, const Codec& self, ReadContext& context) {
   const auto& info = *static_cast<const RecordInfo*>(self.Detail);
   const ReadOptions& options = context.Options();
+  std::vector<bool> seen(info.HasRequired() ? info.Count() : 0);
   for (const Member& member : ObjectOf(json, context)) {
     const FieldInfo* field = info.Find(member.Name, options.Names, options.IgnoreCase);
     if (field == nullptr || field->Member == nullptr) continue;
+    if (!seen.empty()) seen[static_cast<std::size_t>(field - &info.Field(0))] = true;
     if (member.Value.IsNull() && field->Has(Rule::NullKeepsDefault)) continue;
     ReadEntry(*field->Type, member.Value, field->Member(value), context, member.Name);
+  }
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (!seen[i] && !info.Field(i).MissingCode.empty())
+      context.Fail(info.Field(i).MissingCode, info.KeyOf(i, options.Names));
   }
 }
 

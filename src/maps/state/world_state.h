@@ -92,16 +92,23 @@ struct VuldoPersistentMapStateV01 {
   // True when any key or value is blank.
   static bool InvalidTextState(const VuldoTextStateMap& map);
 };
+// A stored state must hold each of its twelve collections, even empty.
+inline constexpr json::Required MapStateCollection{"PERSISTENT_MAP_STATE_COLLECTION_MISSING"};
 VULDO_FIELDS(VuldoPersistentMapStateV01, MapId, LocationId, PackageSha256, PackageCompilerId,
              PresentationCompilerId, MapFamily, SourceMapMifName, SourceMapMifSha256, GameSessionGenerationId,
              WorldGenerationId, MapGenerationId, LastLevelId, LastArrivalAnchorId, PlayerPosition,
-             PlayerFacing, DoorOpenById, DoorStateById, ActorStateById, DynamicActorBlueprintById,
-             DynamicEntityBlueprintById, ContainerStateById, ItemStateById,
-             VULDO_FIELD(ExploredCellIds, json::Form<CellIdRunsForm>{}),
-             VULDO_FIELD(AutomapRevealGradeByCellId, json::Form<CellGradeRunsForm>{}),
-             ConsumedDescriptiveEventIds, TransitionStateById, TerrainMutationByKey, RngState,
-             RngConsumptionCount, NextEncounterEventSequence, Mode4Availability191D, MutationSequence,
-             IsLoaded)
+             PlayerFacing, VULDO_FIELD(DoorOpenById, MapStateCollection),
+             VULDO_FIELD(DoorStateById, MapStateCollection), VULDO_FIELD(ActorStateById, MapStateCollection),
+             VULDO_FIELD(DynamicActorBlueprintById, MapStateCollection),
+             VULDO_FIELD(DynamicEntityBlueprintById, MapStateCollection),
+             VULDO_FIELD(ContainerStateById, MapStateCollection),
+             VULDO_FIELD(ItemStateById, MapStateCollection),
+             VULDO_FIELD(ExploredCellIds, json::Form<CellIdRunsForm>{}, MapStateCollection),
+             VULDO_FIELD(AutomapRevealGradeByCellId, json::Form<CellGradeRunsForm>{}, MapStateCollection),
+             VULDO_FIELD(ConsumedDescriptiveEventIds, MapStateCollection),
+             VULDO_FIELD(TransitionStateById, MapStateCollection),
+             VULDO_FIELD(TerrainMutationByKey, MapStateCollection), RngState, RngConsumptionCount,
+             NextEncounterEventSequence, Mode4Availability191D, MutationSequence, IsLoaded)
 
 struct VuldoWorldRuntimeStateV01;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json/reader.h"
 #include "base/json/serialize.h"
 #include "maps/state/load_plan.h"
 #include "maps/state/terrain_mutations.h"
@@ -80,11 +81,29 @@ TEST(WorldRuntimeState, TheSaveFormReadsBackUnchanged) {
   back.Validate();
   EXPECT_EQ(back, world);
 
-  // Missing members keep their defaults, and the lifecycle may be a number.
-  const auto sparse =
-      json::Read<VuldoWorldRuntimeStateV01>(R"({"lifecycle": 0, "maps": {"A": {"mapId": "A"}}})", kSaveRead);
+  // Missing members keep their defaults, and the lifecycle may be a number; but a map state must hold each of
+  // its collections, even empty.
+  const auto world_of = [](json::Value map) {
+    json::Value maps = json::Value::EmptyObject();
+    maps.Add("A", std::move(map));
+    json::Value text = json::Value::EmptyObject();
+    text.Add("lifecycle", 0);
+    text.Add("maps", std::move(maps));
+    return json::Write(text, json::Save);
+  };
+  VuldoPersistentMapStateV01 bare;
+  bare.MapId = "A";
+  const json::Value stored = json::Parse(json::Write(bare, json::Save));
+  const auto sparse = json::Read<VuldoWorldRuntimeStateV01>(world_of(stored), kSaveRead);
   EXPECT_EQ(sparse.SchemaId, "VULDO_WORLD_RUNTIME_STATE_V01");
   EXPECT_EQ(sparse.Maps.find("A")->second.PresentationCompilerId, "VULDO_MAP_PRESENTATION_COMPILER_V02");
+  for (const std::string collection : {"doorOpenById", "exploredCellIds", "terrainMutationByKey"}) {
+    json::Value lacking = stored;
+    std::erase_if(lacking.Members(), [&](const json::Member& member) { return member.Name == collection; });
+    EXPECT_VULDO_ERROR(json::Read<VuldoWorldRuntimeStateV01>(world_of(lacking), kSaveRead),
+                       ErrorKind::InvalidData,
+                       "PERSISTENT_MAP_STATE_COLLECTION_MISSING:maps.A: " + collection);
+  }
 }
 
 TEST(WorldRuntimeState, RefusesBrokenWorlds) {

@@ -135,6 +135,49 @@ TEST(SamplePictureCatalog, FixedFilesHaveTheirLengthsAndCounts) {
   EXPECT_EQ(FindSamplePicture(catalog, "MORVEK.DFA"), nullptr);
 }
 
+// The sizes and frame counts that the game relies on; every entry is written at its own by the check above.
+TEST(SamplePictureCatalog, FixedFilesHaveTheirSizesAndFrameCounts) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  struct Case {
+    const char* Name;
+    std::int32_t Width, Height, Frames;
+  };
+  const Case cases[] = {
+      {"KEY.IMG", 21, 7, 1},        {"EQUIPMEN.IMG", 84, 72, 1},  {"TREASRE2.IMG", 87, 31, 1},
+      {"BAGAGE1.IMG", 97, 49, 1},   {"ROOTS1.IMG", 34, 76, 1},    {"ROOTS2.IMG", 36, 88, 1},
+      {"CHAINS1.IMG", 25, 61, 1},   {"CHAINS2.IMG", 28, 86, 1},   {"WATERANI.RCI", 320, 100, 5},
+      {"LAVAANI.RCI", 320, 100, 5}, {"FLOORA.SET", 64, 64, 4},    {"FLOORB.SET", 64, 64, 4},
+      {"WALLA.SET", 64, 64, 3},     {"WALLB.SET", 64, 64, 5},     {"WALLD.SET", 64, 64, 5},
+      {"DWB01.SET", 64, 64, 2},     {"INTA.SET", 64, 64, 3},      {"INTB.SET", 64, 64, 3},
+      {"INTC.SET", 64, 64, 2},      {"NOBD.SET", 64, 64, 2},      {"TAVA.SET", 64, 64, 3},
+      {"TAVB.SET", 64, 64, 3},      {"P1.IMG", 320, 53, 1},       {"COMPASS.IMG", 38, 17, 1},
+      {"SLIDER.IMG", 289, 7, 1},    {"VULDORW.IMG", 16, 16, 1},   {"DITHER.IMG", 8, 100, 1},
+      {"DITHER2.IMG", 8, 100, 1},   {"POPUP2.IMG", 200, 123, 1},  {"UPDOWN.IMG", 8, 16, 1},
+      {"BOATQURT.IMG", 127, 22, 1}, {"BOATSIDE.IMG", 127, 23, 1}, {"BOATPROL.IMG", 320, 78, 1},
+      {"BLOODEXP.CFA", 51, 44, 5},  {"SCROLL.CIF", 78, 46, 1},    {"CHARBK01.IMG", 320, 200, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, c.Name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Width, c.Width);
+    EXPECT_EQ(entry->Height, c.Height);
+    EXPECT_EQ(entry->Frames, c.Frames);
+  }
+  // Frame counts alone, where the frames of a CIF or film may be smaller than the entry.
+  const std::pair<const char*, std::int32_t> counts[] = {
+      {"STATUS.CIF", 5},    {"ARROWS.CIF", 9},   {"0EQUIP.CIF", 43}, {"1EQUIP.CIF", 43}, {"FACES00.CIF", 10},
+      {"FACESF17.CIF", 10}, {"SWORD.CIF", 33},   {"AXE.CIF", 33},    {"HAND.CIF", 13},   {"ARROWHLF.CFA", 2},
+      {"ARROW02.CFA", 6},   {"VOLCANO2.DFA", 7}, {"MOON01.DFA", 37}, {"MOON02.DFA", 37}, {"WALK.FLC", 391},
+  };
+  for (const auto& [name, frames] : counts) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->Frames, frames) << name;
+  }
+}
+
 TEST(SamplePictureCatalog, APaintingOfTheWrongShapeIsRefused) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);

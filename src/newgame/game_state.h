@@ -35,7 +35,7 @@ struct VuldoAutomapStateV01 {
   std::string MapId = VuldoStartingDungeonMapId;
   std::int32_t Level = 0;
   std::string LevelId = "VULDO-MAP-STARTING-DUNGEON-0001:L000";
-  OrderedSet<std::string> RevealedCellIds;
+  CellIdSet RevealedCellIds;
   // World units.
   VuldoPoint2 PlayerLocation;
   std::int32_t PlayerFacing = 0;

@@ -174,7 +174,7 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
                          : payload.PortraitId;
   state.Dungeon = VuldoStartingDungeonPersistenceV01::Load(payload.DungeonJson);
   state.Settings = payload.Settings;
-  state.Automap = payload.Automap;
+  state.Automap = std::move(payload.Automap);
   state.Journal = payload.Journal;
   state.SelectedSpellId = payload.SelectedSpellId;
   const json::Value* universal = ObjectAt(tree, {"universal"});

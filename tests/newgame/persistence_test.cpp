@@ -202,7 +202,7 @@ TEST(PersistenceTest, CellListsAreStoredAsRunsAndTheOlderFormStillLoads) {
   // Version 6 wrote every id as a text and the grades as an object.
   const auto older = Edit(text, [&](json::Value& t) {
     t.Set("schemaVersion", json::Value(std::int64_t{6}));
-    const auto texts = [](const OrderedSet<std::string>& ids) {
+    const auto texts = [](const CellIdSet& ids) {
       json::Value list = json::Value::EmptyArray();
       for (const std::string& id : ids) list.Append(json::Value(id));
       return list;

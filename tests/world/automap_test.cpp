@@ -74,8 +74,7 @@ VuldoPersistentMapStateV01 StateOf(std::string map_id = "M") {
 std::int32_t Units(int cell) { return cell * 128 + 64; }
 
 std::uint8_t GradeAt(const VuldoPersistentMapStateV01& state, int x, int y) {
-  const auto it = state.AutomapRevealGradeByCellId.find(CellId(x, y));
-  return it == state.AutomapRevealGradeByCellId.end() ? 0 : it->second;
+  return state.AutomapRevealGradeByCellId.find(CellId(x, y)).value_or(0);
 }
 
 TEST(AutomapCompile, LooksFollowFloorsWallsDoorsAndTransitions) {

@@ -421,6 +421,10 @@ template <class M, class R>
 inline constexpr bool kRuleFits = true;
 template <class M, class F>
 inline constexpr bool kRuleFits<M, Form<F>> = std::is_same_v<M, typename F::Type>;
+template <class R>
+inline constexpr bool kIsForm = false;
+template <class F>
+inline constexpr bool kIsForm<Form<F>> = true;
 
 template <class R, auto P, class... Rules>
 FieldInfo Field(std::string_view name, Rules... rules) {
@@ -431,7 +435,8 @@ FieldInfo Field(std::string_view name, Rules... rules) {
   } else {
     using Member = typename MemberTraits<decltype(P)>::Type;
     static_assert((kRuleFits<Member, Rules> && ...), "a form for a member of another type");
-    info.Type = &CodecOf<Member>();
+    // A member with a form of its own needs no codec of its type.
+    if constexpr (!(kIsForm<Rules> || ...)) info.Type = &CodecOf<Member>();
     info.Member = &MemberOf<R, P>;
   }
   (AddRule(info, rules), ...);

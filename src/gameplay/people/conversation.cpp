@@ -528,7 +528,7 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
   }
   if (near) {
     const bool explored = persistent != nullptr && !target.TargetCellId.empty() &&
-                          persistent->ExploredCellIds.insert(target.TargetCellId).second;
+                          persistent->ExploredCellIds.insert(target.TargetCellId);
     bool noted = false;
     if (notes_ != nullptr && target.TargetCellX >= 0 && !Blank(map_id)) {
       const std::string id =

@@ -322,10 +322,7 @@ void RevealDirectionMarks(const VuldoNormalizedMapPackage& package, VuldoPersist
     const VuldoNormalizedCell* cell =
         package.Index().CellAt(level->LevelId, note.Location.X >> 7, note.Location.Y >> 7);
     if (cell == nullptr) continue;
-    if (!persistent.ExploredCellIds.contains(cell->CellId)) {
-      persistent.ExploredCellIds.insert(cell->CellId);
-      revealed = true;
-    }
+    if (persistent.ExploredCellIds.insert(cell->CellId)) revealed = true;
   }
   if (revealed) ++persistent.MutationSequence;
 }

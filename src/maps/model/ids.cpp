@@ -75,6 +75,34 @@ std::string CellIdInLevel(std::string_view level_id, std::int32_t x, std::int32_
   return id;
 }
 
+namespace {
+
+// A coordinate as `AppendCoordinate` writes a non-negative one.
+std::optional<std::int32_t> ParseCoordinate(std::string_view text) {
+  if (text.size() < 2 || text.size() > 9 || (text.size() > 2 && text[0] == '0')) return std::nullopt;
+  std::int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<CellInLevel> TryParseCellIdInLevel(std::string_view id) {
+  constexpr std::string_view kCell = ":cell:";
+  const std::size_t at = id.rfind(kCell);
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view xy = id.substr(at + kCell.size());
+  const std::size_t colon = xy.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::optional<std::int32_t> x = ParseCoordinate(xy.substr(0, colon));
+  const std::optional<std::int32_t> y = ParseCoordinate(xy.substr(colon + 1));
+  if (!x || !y) return std::nullopt;
+  return CellInLevel{id.substr(0, at), *x, *y};
+}
+
 std::string CollisionId(std::string_view surface_id) { return "collision:" + std::string(surface_id); }
 
 std::string RegionId(std::string_view level_id, std::int32_t x, std::int32_t y) {

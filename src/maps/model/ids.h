@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ std::string BindingId(std::string_view map_id, std::int32_t level, std::string_v
 
 // The ids under a level id that steps beyond the level's own build: ":cell:05:12" and the like.
 std::string CellIdInLevel(std::string_view level_id, std::int32_t x, std::int32_t y);
+// The level and coordinates of an id that `CellIdInLevel` makes exactly (coordinates of decimal digits, at
+// least two, with no other leading zero); nothing for any other id. `Level` views into `id`.
+struct CellInLevel {
+  std::string_view Level;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+};
+std::optional<CellInLevel> TryParseCellIdInLevel(std::string_view id);
 std::string CollisionId(std::string_view surface_id);
 std::string RegionId(std::string_view level_id, std::int32_t x, std::int32_t y);
 std::string ConditionalRegionId(std::string_view level_id, std::int32_t x, std::int32_t y);

@@ -19,36 +19,8 @@ using json::Value;
 constexpr std::int64_t kLongestRun = 1 << 16;
 constexpr std::int64_t kMostCells = 1 << 24;
 
-struct CellAt {
-  std::string_view Level;
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-};
-
-// A coordinate as `CellIdInLevel` writes it: decimal digits, at least two, with no other leading zero.
-std::optional<std::int32_t> ParseCoordinate(std::string_view text) {
-  if (text.size() < 2 || text.size() > 9 || (text.size() > 2 && text[0] == '0')) return std::nullopt;
-  std::int32_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// The level and coordinates of an id that `CellIdInLevel` makes exactly; nothing for any other id.
-std::optional<CellAt> ParseCellId(std::string_view id) {
-  constexpr std::string_view kCell = ":cell:";
-  const std::size_t at = id.rfind(kCell);
-  if (at == std::string_view::npos || at == 0) return std::nullopt;
-  const std::string_view xy = id.substr(at + kCell.size());
-  const std::size_t colon = xy.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::optional<std::int32_t> x = ParseCoordinate(xy.substr(0, colon));
-  const std::optional<std::int32_t> y = ParseCoordinate(xy.substr(colon + 1));
-  if (!x || !y) return std::nullopt;
-  return CellAt{id.substr(0, at), *x, *y};
-}
+using VuldoNormalizedMapImporterV02::CellIdInLevel;
+using VuldoNormalizedMapImporterV02::TryParseCellIdInLevel;
 
 // An id as it stands, with its grade if it has one.
 void WriteAlone(json::Writer& writer, std::string_view id, std::optional<std::uint8_t> grade) {
@@ -59,42 +31,65 @@ void WriteAlone(json::Writer& writer, std::string_view id, std::optional<std::ui
   writer.EndArray();
 }
 
-// Writes ids as runs; `grade_of(i)` is the grade of the i-th id, or nothing for a plain list.
-template <class Id, class Grade>
-void WriteRuns(json::Writer& writer, std::size_t count, const Id& id_of, const Grade& grade_of) {
-  writer.BeginArray();
-  std::size_t i = 0;
-  while (i < count) {
-    const std::optional<CellAt> first = ParseCellId(id_of(i));
-    const std::optional<std::uint8_t> grade = grade_of(i);
-    if (!first) {
-      WriteAlone(writer, id_of(i), grade);
-      ++i;
-      continue;
-    }
-    std::size_t length = 1;
-    while (i + length < count && static_cast<std::int64_t>(length) < kLongestRun) {
-      const std::optional<CellAt> next = ParseCellId(id_of(i + length));
-      if (!next || next->Level != first->Level || next->Y != first->Y ||
-          next->X != first->X + static_cast<std::int32_t>(length) || grade_of(i + length) != grade)
-        break;
-      ++length;
-    }
+bool SameLevel(std::string_view a, std::string_view b) {
+  return (a.data() == b.data() && a.size() == b.size()) || a == b;
+}
+
+// Writes the members of a list in order as runs; `graded` for grades by cell.
+template <class List>
+void WriteRuns(json::Writer& writer, const List& list, bool graded) {
+  // The run being gathered: `length` cells of row `y` from `x`, of one grade.
+  std::string_view level;
+  std::int32_t x = 0, y = 0;
+  std::size_t length = 0;
+  std::uint8_t grade = 0;
+  const auto grade_of = [&](std::uint8_t value) {
+    return graded ? std::optional<std::uint8_t>(value) : std::nullopt;
+  };
+  const auto flush = [&] {
     if (length == 1) {
       // A cell alone is shorter as its id.
-      WriteAlone(writer, id_of(i), grade);
-      ++i;
-      continue;
+      WriteAlone(writer, CellIdInLevel(level, x, y), grade_of(grade));
+    } else if (length > 1) {
+      writer.BeginArray();
+      writer.String(level);
+      writer.Int(x);
+      writer.Int(y);
+      writer.UInt(length);
+      if (graded) writer.UInt(grade);
+      writer.EndArray();
     }
-    writer.BeginArray();
-    writer.String(first->Level);
-    writer.Int(first->X);
-    writer.Int(first->Y);
-    writer.UInt(length);
-    if (grade) writer.UInt(*grade);
-    writer.EndArray();
-    i += length;
-  }
+    length = 0;
+  };
+  writer.BeginArray();
+  list.ForEach([&](const typename List::Member& member) {
+    std::string_view cell_level = member.Level;
+    std::int32_t cell_x = member.X, cell_y = member.Y;
+    if (cell_level.empty()) {
+      const auto cell = TryParseCellIdInLevel(member.Text);
+      if (!cell) {
+        flush();
+        WriteAlone(writer, member.Text, grade_of(member.Value));
+        return;
+      }
+      cell_level = cell->Level;
+      cell_x = cell->X;
+      cell_y = cell->Y;
+    }
+    const std::uint8_t value = graded ? member.Value : 0;
+    if (length > 0 && static_cast<std::int64_t>(length) < kLongestRun && cell_y == y && value == grade &&
+        cell_x == x + static_cast<std::int32_t>(length) && SameLevel(cell_level, level)) {
+      ++length;
+      return;
+    }
+    flush();
+    level = cell_level;
+    x = cell_x;
+    y = cell_y;
+    grade = value;
+    length = 1;
+  });
+  flush();
   writer.EndArray();
 }
 
@@ -110,85 +105,85 @@ std::uint8_t ReadGrade(const Value& json, json::ReadContext& context) {
   return static_cast<std::uint8_t>(ReadWhole(json, 0, 255, context));
 }
 
-// Calls `add(id, grade)` for every id of a run, in order; `graded` tells whether runs carry a grade.
-template <class Add>
-void ReadRun(const Value& json, bool graded, json::ReadContext& context, const Add& add) {
+// A run as read: the cells x to x + count - 1 of row y of `Level`, and their grade when `graded`.
+struct ReadRunOf {
+  const std::string& Level;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Count = 0;
+  std::uint8_t Grade = 0;
+};
+
+ReadRunOf ReadRun(const Value& json, bool graded, json::ReadContext& context) {
   const std::vector<Value>& run = json::detail::ArrayOf(json, context);
   if (run.size() != (graded ? 5u : 4u) || !run[0].IsString() || run[0].AsString().empty())
     context.Fail("CELL_RUN_INVALID",
                  "expected [level id, x, y, count]" + std::string(graded ? " and a grade" : ""));
-  const std::string& level = run[0].AsString();
   const auto x = static_cast<std::int32_t>(ReadWhole(run[1], 0, INT32_MAX, context));
   const auto y = static_cast<std::int32_t>(ReadWhole(run[2], 0, INT32_MAX, context));
-  const std::int64_t count =
-      ReadWhole(run[3], 1, std::min<std::int64_t>(kLongestRun, INT32_MAX - x), context);
+  const auto count = static_cast<std::int32_t>(
+      ReadWhole(run[3], 1, std::min<std::int64_t>(kLongestRun, INT32_MAX - x), context));
   const std::uint8_t grade = graded ? ReadGrade(run[4], context) : 0;
-  for (std::int64_t i = 0; i < count; ++i)
-    add(VuldoNormalizedMapImporterV02::CellIdInLevel(level, x + static_cast<std::int32_t>(i), y), grade);
+  return {run[0].AsString(), x, y, count, grade};
 }
 
 void WriteIds(json::Writer& writer, const void* value, const json::Codec&) {
-  const auto& ids = *static_cast<const OrderedSet<std::string>*>(value);
-  WriteRuns(
-      writer, ids.size(), [&](std::size_t i) -> const std::string& { return ids.begin()[i]; },
-      [](std::size_t) { return std::optional<std::uint8_t>(); });
+  WriteRuns(writer, *static_cast<const CellIdSet*>(value), false);
 }
 
-// The cells that `items` stand for, within `kMostCells`; a run's count is checked again when it is read.
-std::size_t CellsIn(const std::vector<Value>& items, json::ReadContext& context) {
+// Fails when `items` stand for more cells than `kMostCells`; a run's count is checked again when it is read.
+void CellsIn(const std::vector<Value>& items, json::ReadContext& context) {
   std::int64_t cells = 0;
   for (const Value& item : items) {
     const bool run = item.IsArray() && item.Items().size() >= 4 && item.Items()[3].IsInteger();
     cells += run ? std::clamp<std::int64_t>(item.Items()[3].AsInt64(), 1, kLongestRun) : 1;
     if (cells > kMostCells) context.Fail("CELL_RUN_INVALID", "more cells than a list may hold");
   }
-  return static_cast<std::size_t>(cells);
 }
 
 void ReadIds(const Value& json, void* value, const json::Codec&, json::ReadContext& context) {
-  auto& ids = *static_cast<OrderedSet<std::string>*>(value);
+  auto& ids = *static_cast<CellIdSet*>(value);
   ids.clear();
   const std::vector<Value>& items = json::detail::ArrayOf(json, context);
-  ids.reserve(CellsIn(items, context));
+  CellsIn(items, context);
   for (std::size_t i = 0; i < items.size(); ++i) {
     context.EnterIndex(i);
-    if (items[i].IsString())
+    if (items[i].IsString()) {
       ids.insert(items[i].AsString());
-    else
-      ReadRun(items[i], false, context, [&](std::string id, std::uint8_t) { ids.insert(std::move(id)); });
+    } else {
+      const ReadRunOf run = ReadRun(items[i], false, context);
+      ids.InsertRow(run.Level, run.X, run.Y, run.Count);
+    }
     context.Leave();
   }
 }
 
 void WriteGrades(json::Writer& writer, const void* value, const json::Codec&) {
-  const auto& grades = *static_cast<const OrderedMap<std::string, std::uint8_t>*>(value);
-  WriteRuns(
-      writer, grades.size(), [&](std::size_t i) -> const std::string& { return grades.begin()[i].first; },
-      [&](std::size_t i) { return std::optional<std::uint8_t>(grades.begin()[i].second); });
+  WriteRuns(writer, *static_cast<const CellGradeMap*>(value), true);
 }
 
 void ReadGrades(const Value& json, void* value, const json::Codec&, json::ReadContext& context) {
-  auto& grades = *static_cast<OrderedMap<std::string, std::uint8_t>*>(value);
+  auto& grades = *static_cast<CellGradeMap*>(value);
   grades.clear();
-  const auto add = [&](std::string id, std::uint8_t grade) { grades.insert_or_assign(std::move(id), grade); };
   if (json.IsObject()) {
     for (const json::Member& member : json.Members()) {
       context.EnterMember(member.Name);
-      add(member.Name, ReadGrade(member.Value, context));
+      grades.insert_or_assign(member.Name, ReadGrade(member.Value, context));
       context.Leave();
     }
     return;
   }
   const std::vector<Value>& items = json::detail::ArrayOf(json, context);
-  grades.reserve(CellsIn(items, context));
+  CellsIn(items, context);
   for (std::size_t i = 0; i < items.size(); ++i) {
     context.EnterIndex(i);
     const Value& item = items[i];
     if (item.IsArray() && item.Items().size() == 2) {
       if (!item.Items()[0].IsString()) context.Fail("CELL_RUN_INVALID", "expected [id, grade]");
-      add(item.Items()[0].AsString(), ReadGrade(item.Items()[1], context));
+      grades.insert_or_assign(item.Items()[0].AsString(), ReadGrade(item.Items()[1], context));
     } else {
-      ReadRun(item, true, context, add);
+      const ReadRunOf run = ReadRun(item, true, context);
+      grades.AssignRow(run.Level, run.X, run.Y, run.Count, run.Grade);
     }
     context.Leave();
   }

@@ -19,19 +19,18 @@
 #include <cstdint>
 #include <string>
 
-#include "base/containers/ordered_map.h"
-#include "base/containers/ordered_set.h"
 #include "base/json/codec.h"
+#include "maps/state/cell_sets.h"
 
 namespace vuldo {
 
 struct CellIdRunsForm {
-  using Type = OrderedSet<std::string>;
+  using Type = CellIdSet;
   static const json::Codec& Get();
 };
 
 struct CellGradeRunsForm {
-  using Type = OrderedMap<std::string, std::uint8_t>;
+  using Type = CellGradeMap;
   static const json::Codec& Get();
 };
 

@@ -11,12 +11,20 @@
 namespace vuldo {
 namespace {
 
-template <class Set>
-bool HasBlank(const Set& ids) {
+bool HasBlank(const OrderedSet<std::string>& ids) {
   for (const std::string& id : ids) {
     if (IsBlank(id)) return true;
   }
   return false;
+}
+
+// A grade other than 7, 14 or 21; ids are not made.
+bool HasInvalidGrade(const CellGradeMap& grades) {
+  bool invalid = false;
+  grades.ForEach([&](const CellGradeMap::Member& member) {
+    invalid = invalid || (member.Value != 7 && member.Value != 14 && member.Value != 21);
+  });
+  return invalid;
 }
 
 bool StoredCollectionsValid(const VuldoPersistentMapStateV01& state) {
@@ -28,10 +36,9 @@ bool StoredCollectionsValid(const VuldoPersistentMapStateV01& state) {
         &state.ContainerStateById, &state.ItemStateById, &state.TransitionStateById}) {
     if (VuldoPersistentMapStateV01::InvalidTextState(*map)) return false;
   }
-  if (HasBlank(state.ExploredCellIds) || HasBlank(state.ConsumedDescriptiveEventIds)) return false;
-  for (const auto& [cell_id, grade] : state.AutomapRevealGradeByCellId) {
-    if (IsBlank(cell_id) || (grade != 7 && grade != 14 && grade != 21)) return false;
-  }
+  if (state.ExploredCellIds.HasBlankId() || HasBlank(state.ConsumedDescriptiveEventIds)) return false;
+  if (state.AutomapRevealGradeByCellId.HasBlankId() || HasInvalidGrade(state.AutomapRevealGradeByCellId))
+    return false;
   for (const auto& [key, value] : state.TerrainMutationByKey) {
     if (!VuldoTerrainMagicRuntimeV01::IsStoredMutationValid(key, value)) return false;
   }

@@ -67,9 +67,9 @@ struct VuldoPersistentMapStateV01 {
   VuldoTextStateMap DynamicEntityBlueprintById;
   VuldoTextStateMap ContainerStateById;
   VuldoTextStateMap ItemStateById;
-  OrderedSet<std::string> ExploredCellIds;
+  CellIdSet ExploredCellIds;
   // 7, 14 or 21.
-  OrderedMap<std::string, std::uint8_t> AutomapRevealGradeByCellId;
+  CellGradeMap AutomapRevealGradeByCellId;
   OrderedSet<std::string> ConsumedDescriptiveEventIds;
   VuldoTextStateMap TransitionStateById;
   // Entries of terrain_mutations.h.

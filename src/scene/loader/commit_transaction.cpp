@@ -311,8 +311,7 @@ void VuldoMapCommitTransactionV01::CaptureCurrentState(VuldoWorldRuntimeStateV01
       VuldoProductionMapStateRuntimeV01::CapturePlayer(world, pose->Position, pose->FacingHeading);
   }
   VuldoPersistentMapStateV01& current = world.RequireCurrent();
-  for (auto it = current.ExploredCellIds.begin(); it != current.ExploredCellIds.end();)
-    it = IsBlank(*it) ? current.ExploredCellIds.erase(it) : it + 1;
+  current.ExploredCellIds.EraseBlankIds();
   VuldoTerrainMagicRuntimeV01::SynchronizeWildernessWindows(world);
 }
 

@@ -95,8 +95,7 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
       copied_revealed_ == automap.RevealedCellIds.size())
     return;
   // The state's explored cells only grow: only the new ones are added.
-  for (const std::string& cell : persistent.ExploredCellIds)
-    if (!automap.RevealedCellIds.contains(cell)) automap.RevealedCellIds.insert(cell);
+  automap.RevealedCellIds.InsertAll(persistent.ExploredCellIds);
   copied_explored_ = persistent.ExploredCellIds.size();
   copied_revealed_ = automap.RevealedCellIds.size();
 }

@@ -20,8 +20,8 @@ bool IsGrade(std::uint8_t grade) {
 
 // The cell's revealed grade, or 0 when it is hidden.
 std::uint8_t GradeOf(const VuldoPersistentMapStateV01& state, const std::string& cell_id) {
-  const auto held = state.AutomapRevealGradeByCellId.find(cell_id);
-  if (held != state.AutomapRevealGradeByCellId.end() && IsGrade(held->second)) return held->second;
+  const std::optional<std::uint8_t> held = state.AutomapRevealGradeByCellId.find(cell_id);
+  if (held && IsGrade(*held)) return *held;
   return state.ExploredCellIds.contains(cell_id) ? VuldoAutomapRevealGradeFull : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "world/automap/automap_reveal.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/error.h"
 #include "base/text/strings.h"
@@ -45,17 +46,22 @@ bool WholeLevelReveal(const VuldoNormalizedMapPackage& package) {
 // Adds the cell to the explored ids, and raises its grade; true when the grade rose.
 bool Raise(VuldoPersistentMapStateV01& state, const std::string& cell_id, std::uint8_t grade) {
   state.ExploredCellIds.insert(cell_id);
-  const auto held = state.AutomapRevealGradeByCellId.find(cell_id);
-  if (held != state.AutomapRevealGradeByCellId.end() && held->second >= grade) return false;
+  const std::optional<std::uint8_t> held = state.AutomapRevealGradeByCellId.find(cell_id);
+  if (held && *held >= grade) return false;
   state.AutomapRevealGradeByCellId.insert_or_assign(cell_id, grade);
   return true;
 }
 
 void MigrateLegacyExploration(VuldoPersistentMapStateV01& state) {
   if (state.AutomapRevealGradeByCellId.size() >= state.ExploredCellIds.size()) return;
-  for (const auto& id : state.ExploredCellIds)
-    if (!state.AutomapRevealGradeByCellId.contains(id))
-      state.AutomapRevealGradeByCellId.insert_or_assign(id, RevealGradeFull);
+  CellGradeMap& grades = state.AutomapRevealGradeByCellId;
+  state.ExploredCellIds.ForEach([&](const CellIdSet::Member& cell) {
+    if (cell.Level.empty()) {
+      if (!grades.contains(cell.Text)) grades.insert_or_assign(cell.Text, RevealGradeFull);
+    } else if (!grades.find(cell.Level, cell.X, cell.Y)) {
+      grades.insert_or_assign(cell.Level, cell.X, cell.Y, RevealGradeFull);
+    }
+  });
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ using VuldoNormalizedMapImporterV02::CellIdInLevel;
 
 // A record of the two lists, stored as the map states store theirs.
 struct Lists {
-  OrderedSet<std::string> Ids;
-  OrderedMap<std::string, std::uint8_t> Grades;
+  CellIdSet Ids;
+  CellGradeMap Grades;
   bool operator==(const Lists&) const = default;
 };
 VULDO_FIELDS(Lists, VULDO_FIELD(Ids, json::Form<CellIdRunsForm>{}),
@@ -87,8 +87,8 @@ TEST(CellIdRuns, TheOlderFormsStillRead) {
       R"({"ids": ["M:L000:cell:01:02", "odd"], "grades": {"M:L000:cell:01:02": 14, "odd": 21}})", kRead);
   EXPECT_EQ(std::vector<std::string>(lists.Ids.begin(), lists.Ids.end()),
             (std::vector<std::string>{"M:L000:cell:01:02", "odd"}));
-  EXPECT_EQ(lists.Grades.find("M:L000:cell:01:02")->second, 14);
-  EXPECT_EQ(lists.Grades.find("odd")->second, 21);
+  EXPECT_EQ(lists.Grades.find("M:L000:cell:01:02"), 14);
+  EXPECT_EQ(lists.Grades.find("odd"), 21);
 }
 
 TEST(CellIdRuns, DamagedRunsFail) {

@@ -1,0 +1,195 @@
+#include "maps/state/cell_sets.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/text/strings.h"
+#include "maps/model/ids.h"
+
+namespace vuldo {
+namespace detail {
+
+using VuldoNormalizedMapImporterV02::CellIdInLevel;
+using VuldoNormalizedMapImporterV02::TryParseCellIdInLevel;
+
+void CellTable::clear() { *this = CellTable(); }
+
+bool CellTable::Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count) {
+  return !level_id.empty() && x >= 0 && y >= 0 && y < CompactSide && count <= CompactSide - x;
+}
+
+const CellTable::Level* CellTable::FindLevel(std::string_view level_id) const {
+  if (last_level_ != kTextLevel && levels_[last_level_].Id == level_id) return &levels_[last_level_];
+  const auto it = level_index_.find(level_id);
+  if (it == level_index_.end()) return nullptr;
+  last_level_ = it->second;
+  return &levels_[it->second];
+}
+
+std::uint32_t CellTable::LevelIndex(std::string_view level_id) {
+  if (const Level* level = FindLevel(level_id)) return static_cast<std::uint32_t>(level - levels_.data());
+  const auto index = static_cast<std::uint32_t>(levels_.size());
+  levels_.push_back({std::string(level_id), {}});
+  level_index_.emplace(level_id, index);
+  last_level_ = index;
+  return index;
+}
+
+void CellTable::Append(std::uint32_t level, std::int32_t x, std::int32_t y) {
+  ++size_;
+  if (!runs_.empty()) {
+    Run& last = runs_.back();
+    if (last.Level == level && last.Y == y && last.X + static_cast<std::int32_t>(last.Count) == x) {
+      ++last.Count;
+      return;
+    }
+  }
+  runs_.push_back({level, 1, x, y});
+}
+
+std::optional<std::uint8_t> CellTable::Find(std::string_view level_id, std::int32_t x, std::int32_t y) const {
+  if (!Compact(level_id, x, y)) {
+    if (texts_.empty()) return std::nullopt;
+    return Find(CellIdInLevel(level_id, x, y));
+  }
+  const Level* level = FindLevel(level_id);
+  if (level == nullptr || static_cast<std::size_t>(y) >= level->Rows.size()) return std::nullopt;
+  const std::vector<std::uint16_t>& row = level->Rows[static_cast<std::size_t>(y)];
+  if (static_cast<std::size_t>(x) >= row.size() || row[static_cast<std::size_t>(x)] == 0) return std::nullopt;
+  return static_cast<std::uint8_t>(row[static_cast<std::size_t>(x)] - 1);
+}
+
+std::optional<std::uint8_t> CellTable::Find(std::string_view id) const {
+  if (const auto cell = TryParseCellIdInLevel(id); cell && Compact(cell->Level, cell->X, cell->Y))
+    return Find(cell->Level, cell->X, cell->Y);
+  const auto it = texts_.find(id);
+  if (it == texts_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool CellTable::PutText(std::string_view id, std::uint8_t value, bool assign) {
+  const auto [it, added] = texts_.try_emplace(id, value);
+  if (!added) {
+    if (assign) it->second = value;
+    return false;
+  }
+  ++size_;
+  runs_.push_back({kTextLevel, static_cast<std::uint32_t>(texts_.size() - 1), 0, 0});
+  return true;
+}
+
+void CellTable::PutRow(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count,
+                       std::uint8_t value, bool assign) {
+  if (count <= 0) return;
+  if (!Compact(level_id, x, y, count)) {
+    for (std::int32_t i = 0; i < count; ++i) Put(level_id, x + i, y, value, assign);
+    return;
+  }
+  const std::uint32_t index = LevelIndex(level_id);
+  std::vector<std::vector<std::uint16_t>>& rows = levels_[index].Rows;
+  if (rows.size() <= static_cast<std::size_t>(y)) rows.resize(static_cast<std::size_t>(y) + 1);
+  std::vector<std::uint16_t>& row = rows[static_cast<std::size_t>(y)];
+  const auto end = static_cast<std::size_t>(x + count);
+  if (row.size() < end) row.resize(end);
+  const auto stored = static_cast<std::uint16_t>(value + 1);
+  for (std::int32_t cell = x; cell < x + count; ++cell) {
+    std::uint16_t& slot = row[static_cast<std::size_t>(cell)];
+    if (slot == 0) {
+      slot = stored;
+      Append(index, cell, y);
+    } else if (assign) {
+      slot = stored;
+    }
+  }
+}
+
+bool CellTable::Put(std::string_view level_id, std::int32_t x, std::int32_t y, std::uint8_t value,
+                    bool assign) {
+  if (!Compact(level_id, x, y)) return PutText(CellIdInLevel(level_id, x, y), value, assign);
+  const std::size_t before = size_;
+  PutRow(level_id, x, y, 1, value, assign);
+  return size_ != before;
+}
+
+bool CellTable::Put(std::string_view id, std::uint8_t value, bool assign) {
+  if (const auto cell = TryParseCellIdInLevel(id); cell && Compact(cell->Level, cell->X, cell->Y))
+    return Put(cell->Level, cell->X, cell->Y, value, assign);
+  return PutText(id, value, assign);
+}
+
+bool CellTable::HasBlankId() const {
+  return std::any_of(texts_.begin(), texts_.end(), [](const auto& text) { return IsBlank(text.first); });
+}
+
+std::size_t CellTable::EraseBlankIds() {
+  if (!HasBlankId()) return 0;
+  const std::vector<Run> runs = std::move(runs_);
+  auto texts = std::move(texts_);
+  runs_.clear();
+  texts_.clear();
+  std::size_t erased = 0;
+  for (const Run& run : runs) {
+    if (run.Level != kTextLevel) {
+      Run& last = runs_.emplace_back(run);
+      // Two rows that the erased id stood between become one run again.
+      if (runs_.size() >= 2) {
+        Run& before = runs_[runs_.size() - 2];
+        if (before.Level == last.Level && before.Y == last.Y &&
+            before.X + static_cast<std::int32_t>(before.Count) == last.X) {
+          before.Count += last.Count;
+          runs_.pop_back();
+        }
+      }
+      continue;
+    }
+    const auto& [text, value] = texts.begin()[run.Count];
+    if (IsBlank(text)) {
+      ++erased;
+      continue;
+    }
+    texts_.try_emplace(text, value);
+    runs_.push_back({kTextLevel, static_cast<std::uint32_t>(texts_.size() - 1), 0, 0});
+  }
+  size_ -= erased;
+  return erased;
+}
+
+std::pair<std::string, std::uint8_t> CellTable::At(std::size_t run, std::uint32_t offset) const {
+  const Run& at = runs_[run];
+  if (at.Level == kTextLevel) return texts_.begin()[at.Count];
+  const Level& level = levels_[at.Level];
+  const std::int32_t x = at.X + static_cast<std::int32_t>(offset);
+  const std::uint16_t stored = level.Rows[static_cast<std::size_t>(at.Y)][static_cast<std::size_t>(x)];
+  return {CellIdInLevel(level.Id, x, at.Y), static_cast<std::uint8_t>(stored - 1)};
+}
+
+bool CellTable::operator==(const CellTable& other) const {
+  // Runs are as long as they can be, so equal members in equal order make equal runs.
+  if (size_ != other.size_ || runs_.size() != other.runs_.size()) return false;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    const Run& a = runs_[i];
+    const Run& b = other.runs_[i];
+    if ((a.Level == kTextLevel) != (b.Level == kTextLevel)) return false;
+    if (a.Level == kTextLevel) {
+      if (texts_.begin()[a.Count] != other.texts_.begin()[b.Count]) return false;
+      continue;
+    }
+    const Level& level_a = levels_[a.Level];
+    const Level& level_b = other.levels_[b.Level];
+    if (level_a.Id != level_b.Id || a.X != b.X || a.Y != b.Y || a.Count != b.Count) return false;
+    const auto* row_a = level_a.Rows[static_cast<std::size_t>(a.Y)].data() + a.X;
+    const auto* row_b = level_b.Rows[static_cast<std::size_t>(b.Y)].data() + b.X;
+    if (!std::equal(row_a, row_a + a.Count, row_b)) return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+
+std::uint8_t CellGradeMap::at(std::string_view id) const {
+  const std::optional<std::uint8_t> grade = table_.Find(id);
+  Require(grade.has_value(), ErrorKind::KeyNotFound, "CELL_GRADE_NOT_FOUND");
+  return *grade;
+}
+
+}  // namespace vuldo

@@ -1,0 +1,281 @@
+// The cell lists that a visited map keeps by the thousand: a set of cell ids (the explored cells, the automap's
+// revealed cells) and a grade by cell id (the automap's reveal grades).
+//
+// Both behave as an ordered set and an ordered map of texts (ordered_set.h, ordered_map.h): members keep the
+// order they were first inserted in, a value assigned again keeps its place, equality is in order, and every
+// id reads back as it was given. They hold cells compactly: an id that `CellIdInLevel` makes, with both
+// coordinates below `CompactSide`, is a mark in a grid of its level, and the order a list of runs of cells of
+// one row, so that a whole level is a few hundred bytes and no text a cell; the id is made only when it is
+// asked for (iterating). Any other id is kept as its text. Lookups by level id and coordinates make no text.
+//
+//   CellIdSet explored;
+//   explored.insert("M:L000:cell:05:07");     // true: added
+//   explored.contains("M:L000", 5, 7);        // true, without making the id
+//   for (const std::string& id : explored)   // the ids in their order, each made as it is reached
+//
+// Main thread only, like the states that hold them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/containers/ordered_map.h"
+
+namespace vuldo {
+
+namespace detail {
+
+struct CellTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The store under both lists: a value of 0..255 for each member.
+class CellTable {
+ public:
+  // Cells with a coordinate this large or larger are kept as texts.
+  static constexpr std::int32_t CompactSide = 1024;
+
+  // One member in order: a cell (`Level`, `X`, `Y`), or an id of another shape (`Text`, with `Level` empty).
+  struct Member {
+    std::string_view Level;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::string_view Text;
+    std::uint8_t Value = 0;
+  };
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear();
+
+  std::optional<std::uint8_t> Find(std::string_view id) const;
+  std::optional<std::uint8_t> Find(std::string_view level_id, std::int32_t x, std::int32_t y) const;
+  // Appends the member with `value` when it is absent; else, with `assign`, gives it `value` in its place.
+  // True when it was appended.
+  bool Put(std::string_view id, std::uint8_t value, bool assign);
+  bool Put(std::string_view level_id, std::int32_t x, std::int32_t y, std::uint8_t value, bool assign);
+  // `Put` for the cells x to x + count - 1 of row y, in that order.
+  void PutRow(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count,
+              std::uint8_t value, bool assign);
+
+  // Removes the ids that are empty or white space (never cell ids); the count removed.
+  std::size_t EraseBlankIds();
+  bool HasBlankId() const;
+
+  // Calls `visit(const Member&)` for every member, in order.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    Member member;
+    for (const Run& run : runs_) {
+      if (run.Level == kTextLevel) {
+        const auto& [text, value] = texts_.begin()[run.Count];
+        member = {{}, 0, 0, text, value};
+        visit(member);
+        continue;
+      }
+      const Level& level = levels_[run.Level];
+      const std::vector<std::uint16_t>& row = level.Rows[run.Y];
+      member = {level.Id, 0, run.Y, {}, 0};
+      for (std::uint32_t i = 0; i < run.Count; ++i) {
+        member.X = run.X + static_cast<std::int32_t>(i);
+        member.Value = static_cast<std::uint8_t>(row[static_cast<std::size_t>(member.X)] - 1);
+        visit(member);
+      }
+    }
+  }
+
+  // The member at an iterator's place: `run` indexes the runs, `offset` the cells of a run.
+  std::pair<std::string, std::uint8_t> At(std::size_t run, std::uint32_t offset) const;
+  std::size_t RunCount() const { return runs_.size(); }
+  std::uint32_t RunLength(std::size_t run) const {
+    return runs_[run].Level == kTextLevel ? 1 : runs_[run].Count;
+  }
+
+  bool operator==(const CellTable& other) const;
+
+ private:
+  static constexpr std::uint32_t kTextLevel = 0xffffffffu;
+
+  // Cells of `levels_[Level]` from X to X + Count - 1 of row Y; for `kTextLevel`, the text `texts_[Count]`.
+  struct Run {
+    std::uint32_t Level = 0;
+    std::uint32_t Count = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+  };
+  // A row holds each cell's value + 1, and 0 for a cell that is no member.
+  struct Level {
+    std::string Id;
+    std::vector<std::vector<std::uint16_t>> Rows;
+  };
+
+  static bool Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count = 1);
+  std::uint32_t LevelIndex(std::string_view level_id);
+  const Level* FindLevel(std::string_view level_id) const;
+  void Append(std::uint32_t level, std::int32_t x, std::int32_t y);
+  bool PutText(std::string_view id, std::uint8_t value, bool assign);
+
+  std::vector<Level> levels_;
+  std::unordered_map<std::string, std::uint32_t, CellTextHash, std::equal_to<>> level_index_;
+  std::vector<Run> runs_;
+  OrderedMap<std::string, std::uint8_t, CellTextHash, std::equal_to<>> texts_;
+  std::size_t size_ = 0;
+  // The level last looked up, which is nearly always the next one.
+  mutable std::uint32_t last_level_ = kTextLevel;
+};
+
+// Walks a table's members in order, making each id as it is reached.
+template <class Value, class Make>
+class CellTableIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using reference = Value;
+  using pointer = void;
+
+  CellTableIterator() = default;
+  CellTableIterator(const CellTable* table, std::size_t run) : table_(table), run_(run) {}
+
+  Value operator*() const { return Make{}(table_->At(run_, offset_)); }
+  CellTableIterator& operator++() {
+    if (++offset_ == table_->RunLength(run_)) {
+      ++run_;
+      offset_ = 0;
+    }
+    return *this;
+  }
+  CellTableIterator operator++(int) {
+    CellTableIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const CellTableIterator& other) const {
+    return run_ == other.run_ && offset_ == other.offset_;
+  }
+
+ private:
+  const CellTable* table_ = nullptr;
+  std::size_t run_ = 0;
+  std::uint32_t offset_ = 0;
+};
+
+struct CellIdOf {
+  std::string operator()(std::pair<std::string, std::uint8_t> member) const { return std::move(member.first); }
+};
+struct CellGradeOf {
+  std::pair<std::string, std::uint8_t> operator()(std::pair<std::string, std::uint8_t> member) const {
+    return member;
+  }
+};
+
+}  // namespace detail
+
+// A set of cell ids in the order first inserted.
+class CellIdSet {
+ public:
+  using value_type = std::string;
+  using iterator = detail::CellTableIterator<std::string, detail::CellIdOf>;
+  using const_iterator = iterator;
+  using Member = detail::CellTable::Member;
+  static constexpr std::int32_t CompactSide = detail::CellTable::CompactSide;
+
+  iterator begin() const { return {&table_, 0}; }
+  iterator end() const { return {&table_, table_.RunCount()}; }
+  std::size_t size() const { return table_.size(); }
+  bool empty() const { return table_.empty(); }
+  void clear() { table_.clear(); }
+
+  bool contains(std::string_view id) const { return table_.Find(id).has_value(); }
+  bool contains(std::string_view level_id, std::int32_t x, std::int32_t y) const {
+    return table_.Find(level_id, x, y).has_value();
+  }
+  // True when the id was added.
+  bool insert(std::string_view id) { return table_.Put(id, 0, false); }
+  bool insert(std::string_view level_id, std::int32_t x, std::int32_t y) {
+    return table_.Put(level_id, x, y, 0, false);
+  }
+  // The cells x to x + count - 1 of row y, in that order.
+  void InsertRow(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count) {
+    table_.PutRow(level_id, x, y, count, 0, false);
+  }
+  // Inserts the ids of `other` in its order.
+  void InsertAll(const CellIdSet& other) {
+    other.ForEach([this](const Member& member) {
+      if (member.Level.empty())
+        insert(member.Text);
+      else
+        insert(member.Level, member.X, member.Y);
+    });
+  }
+  std::size_t EraseBlankIds() { return table_.EraseBlankIds(); }
+  bool HasBlankId() const { return table_.HasBlankId(); }
+
+  // Calls `visit(const Member&)` for every id in order, with the cell's level and coordinates, or for an id
+  // of another shape its `Text`; no id is made.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    table_.ForEach(visit);
+  }
+
+  bool operator==(const CellIdSet&) const = default;
+
+ private:
+  detail::CellTable table_;
+};
+
+// A grade (any value of 0..255; the states keep 7, 14 or 21) by cell id, in the order first inserted.
+class CellGradeMap {
+ public:
+  using value_type = std::pair<std::string, std::uint8_t>;
+  using iterator = detail::CellTableIterator<value_type, detail::CellGradeOf>;
+  using const_iterator = iterator;
+  using Member = detail::CellTable::Member;
+  static constexpr std::int32_t CompactSide = detail::CellTable::CompactSide;
+
+  iterator begin() const { return {&table_, 0}; }
+  iterator end() const { return {&table_, table_.RunCount()}; }
+  std::size_t size() const { return table_.size(); }
+  bool empty() const { return table_.empty(); }
+  void clear() { table_.clear(); }
+
+  bool contains(std::string_view id) const { return table_.Find(id).has_value(); }
+  // The grade, or nothing for an id that has none.
+  std::optional<std::uint8_t> find(std::string_view id) const { return table_.Find(id); }
+  std::optional<std::uint8_t> find(std::string_view level_id, std::int32_t x, std::int32_t y) const {
+    return table_.Find(level_id, x, y);
+  }
+  // A key-not-found error when the id has no grade.
+  std::uint8_t at(std::string_view id) const;
+  // Appends the id, or gives it the grade in its place; true when it was appended.
+  bool insert_or_assign(std::string_view id, std::uint8_t grade) { return table_.Put(id, grade, true); }
+  bool insert_or_assign(std::string_view level_id, std::int32_t x, std::int32_t y, std::uint8_t grade) {
+    return table_.Put(level_id, x, y, grade, true);
+  }
+  void AssignRow(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count,
+                 std::uint8_t grade) {
+    table_.PutRow(level_id, x, y, count, grade, true);
+  }
+  bool HasBlankId() const { return table_.HasBlankId(); }
+
+  // Calls `visit(const Member&)` for every id in order, with its grade in `Value`; no id is made.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    table_.ForEach(visit);
+  }
+
+  bool operator==(const CellGradeMap&) const = default;
+
+ private:
+  detail::CellTable table_;
+};
+
+}  // namespace vuldo

@@ -1,0 +1,105 @@
+#include "maps/state/cell_sets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "maps/model/ids.h"
+
+namespace vuldo {
+namespace {
+
+using VuldoNormalizedMapImporterV02::CellIdInLevel;
+
+std::vector<std::string> Ids(const CellIdSet& set) { return {set.begin(), set.end()}; }
+
+TEST(CellSets, IdsKeepTheirOrderWhateverTheirShape) {
+  // Cells held compactly and ids held as texts, interleaved, with repeats.
+  const std::vector<std::string> given = {
+      CellIdInLevel("M:L000", 3, 1), "odd", CellIdInLevel("M:L000", 4, 1), CellIdInLevel("M:L001", 5, 1),
+      CellIdInLevel("M:L000", 5, 1), CellIdInLevel("M:L000", 2000, 1), "M:L000:cell:5:01",
+      CellIdInLevel("M:L000", 0, 0), CellIdInLevel("M:L000", 4, 1), "odd", "M:L000:cell:-01:02"};
+  CellIdSet set;
+  std::vector<std::string> expected;
+  for (const std::string& id : given) {
+    const bool fresh = std::find(expected.begin(), expected.end(), id) == expected.end();
+    EXPECT_EQ(set.insert(id), fresh) << id;
+    if (fresh) expected.push_back(id);
+  }
+  EXPECT_EQ(Ids(set), expected);
+  EXPECT_EQ(set.size(), expected.size());
+  for (const std::string& id : expected) EXPECT_TRUE(set.contains(id)) << id;
+  EXPECT_TRUE(set.contains("M:L000", 5, 1));
+  EXPECT_TRUE(set.contains("M:L000", 2000, 1));
+  EXPECT_FALSE(set.contains("M:L000", 6, 1));
+  EXPECT_FALSE(set.contains("M:L002", 5, 1));
+  EXPECT_FALSE(set.contains(CellIdInLevel("M:L000", 1, 1)));
+  EXPECT_FALSE(set.contains("M:L000:cell:03:1"));
+  // By coordinates and by id, one cell is one member.
+  EXPECT_FALSE(set.insert("M:L000", 3, 1));
+  EXPECT_FALSE(set.insert("M:L000", 2000, 1));
+  EXPECT_TRUE(set.insert("M:L000", -1, 3));
+  EXPECT_TRUE(set.contains(CellIdInLevel("M:L000", -1, 3)));
+  EXPECT_EQ(set.size(), expected.size() + 1);
+}
+
+TEST(CellSets, EqualityIsInOrder) {
+  CellIdSet a, b, c;
+  for (int x = 0; x < 4; ++x) {
+    a.insert(CellIdInLevel("M:L000", x, 0));
+    b.insert("M:L000", x, 0);
+  }
+  b.InsertRow("M:L000", 2, 0, 4);
+  a.insert(CellIdInLevel("M:L000", 4, 0));
+  a.insert(CellIdInLevel("M:L000", 5, 0));
+  EXPECT_EQ(a, b);
+  for (int x = 5; x >= 0; --x) c.insert("M:L000", x, 0);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(Ids(c).front(), CellIdInLevel("M:L000", 5, 0));
+}
+
+TEST(CellSets, BlankIdsAreErasedAndRowsJoinAgain) {
+  CellIdSet set, joined;
+  set.insert("M:L000", 0, 0);
+  set.insert(" ");
+  set.insert("M:L000", 1, 0);
+  set.insert("");
+  set.insert("odd");
+  EXPECT_TRUE(set.HasBlankId());
+  EXPECT_EQ(set.EraseBlankIds(), 2u);
+  EXPECT_FALSE(set.HasBlankId());
+  EXPECT_EQ(set.EraseBlankIds(), 0u);
+  joined.InsertRow("M:L000", 0, 0, 2);
+  joined.insert("odd");
+  EXPECT_EQ(set, joined);
+  EXPECT_EQ(Ids(set), Ids(joined));
+}
+
+TEST(CellSets, GradesAreAssignedInTheirPlace) {
+  CellGradeMap grades;
+  EXPECT_TRUE(grades.insert_or_assign("M:L000", 1, 1, 7));
+  EXPECT_TRUE(grades.insert_or_assign("odd", 0));
+  EXPECT_TRUE(grades.insert_or_assign(CellIdInLevel("M:L000", 2, 1), 255));
+  EXPECT_FALSE(grades.insert_or_assign(CellIdInLevel("M:L000", 1, 1), 21));
+  EXPECT_FALSE(grades.insert_or_assign("odd", 14));
+  grades.AssignRow("M:L000", 0, 1, 4, 14);
+  const std::vector<CellGradeMap::value_type> expected = {{CellIdInLevel("M:L000", 1, 1), 14},
+                                                          {"odd", 14},
+                                                          {CellIdInLevel("M:L000", 2, 1), 14},
+                                                          {CellIdInLevel("M:L000", 0, 1), 14},
+                                                          {CellIdInLevel("M:L000", 3, 1), 14}};
+  EXPECT_EQ(std::vector<CellGradeMap::value_type>(grades.begin(), grades.end()), expected);
+  EXPECT_EQ(grades.find("M:L000", 3, 1), 14);
+  EXPECT_EQ(grades.at("odd"), 14);
+  EXPECT_EQ(grades.find("M:L000", 4, 1), std::nullopt);
+  EXPECT_THROW((void)grades.at("absent"), Error);
+  // A grade of 0 is a grade, not an absence.
+  grades.insert_or_assign("M:L000", 9, 9, 0);
+  EXPECT_EQ(grades.find(CellIdInLevel("M:L000", 9, 9)), 0);
+  EXPECT_EQ(grades.size(), 6u);
+}
+
+}  // namespace
+}  // namespace vuldo

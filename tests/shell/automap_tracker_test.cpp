@@ -126,6 +126,20 @@ TEST_F(AutomapTrackerTest, ASettlementIsRevealedWholeOnceAndAgainForAFreshMapSta
   EXPECT_EQ(game.Automap.RevealedCellIds.size(), kCells);
 }
 
+TEST_F(AutomapTrackerTest, TheRevealedCellsAreThoseOfTheMapThePlayerIsOn) {
+  Sync();
+  ASSERT_TRUE(game.Automap.RevealedCellIds.contains("M:L000:3:4"));
+  VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
+  world.Maps["N"].MapId = "N";
+  world.CurrentMapId = "N";
+  package = Map("N");
+  Stand(8, 6);
+  Sync();
+  EXPECT_EQ(game.Automap.MapId, "N");
+  EXPECT_EQ(game.Automap.RevealedCellIds, world.RequireCurrent().ExploredCellIds);
+  EXPECT_FALSE(game.Automap.RevealedCellIds.contains("M:L000:3:4"));
+}
+
 TEST_F(AutomapTrackerTest, NothingHappensOffAnActiveWorldOrWithoutAPackage) {
   game.Universal.WorldRuntime.Lifecycle = VuldoProductionMapLifecycleV01::LoadingPresentation;
   Sync();

@@ -1,5 +1,5 @@
-// The cell lists that a visited map keeps by the thousand: a set of cell ids (the explored cells, the automap's
-// revealed cells) and a grade by cell id (the automap's reveal grades).
+// The cell lists that a visited map keeps by the thousand: a set of cell ids (the explored cells, the
+// automap's revealed cells) and a grade by cell id (the automap's reveal grades).
 //
 // Both behave as an ordered set and an ordered map of texts (ordered_set.h, ordered_map.h): members keep the
 // order they were first inserted in, a value assigned again keeps its place, equality is in order, and every
@@ -169,7 +169,9 @@ class CellTableIterator {
 };
 
 struct CellIdOf {
-  std::string operator()(std::pair<std::string, std::uint8_t> member) const { return std::move(member.first); }
+  std::string operator()(std::pair<std::string, std::uint8_t> member) const {
+    return std::move(member.first);
+  }
 };
 struct CellGradeOf {
   std::pair<std::string, std::uint8_t> operator()(std::pair<std::string, std::uint8_t> member) const {
@@ -206,15 +208,6 @@ class CellIdSet {
   // The cells x to x + count - 1 of row y, in that order.
   void InsertRow(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count) {
     table_.PutRow(level_id, x, y, count, 0, false);
-  }
-  // Inserts the ids of `other` in its order.
-  void InsertAll(const CellIdSet& other) {
-    other.ForEach([this](const Member& member) {
-      if (member.Level.empty())
-        insert(member.Text);
-      else
-        insert(member.Level, member.X, member.Y);
-    });
   }
   std::size_t EraseBlankIds() { return table_.EraseBlankIds(); }
   bool HasBlankId() const { return table_.HasBlankId(); }

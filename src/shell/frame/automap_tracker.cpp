@@ -94,8 +94,8 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
   if (copied_explored_ == persistent.ExploredCellIds.size() &&
       copied_revealed_ == automap.RevealedCellIds.size())
     return;
-  // The state's explored cells only grow: only the new ones are added.
-  automap.RevealedCellIds.InsertAll(persistent.ExploredCellIds);
+  // The automap's revealed cells are those of the map the player is on.
+  automap.RevealedCellIds = persistent.ExploredCellIds;
   copied_explored_ = persistent.ExploredCellIds.size();
   copied_revealed_ = automap.RevealedCellIds.size();
 }

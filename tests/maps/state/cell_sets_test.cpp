@@ -17,10 +17,17 @@ std::vector<std::string> Ids(const CellIdSet& set) { return {set.begin(), set.en
 
 TEST(CellSets, IdsKeepTheirOrderWhateverTheirShape) {
   // Cells held compactly and ids held as texts, interleaved, with repeats.
-  const std::vector<std::string> given = {
-      CellIdInLevel("M:L000", 3, 1), "odd", CellIdInLevel("M:L000", 4, 1), CellIdInLevel("M:L001", 5, 1),
-      CellIdInLevel("M:L000", 5, 1), CellIdInLevel("M:L000", 2000, 1), "M:L000:cell:5:01",
-      CellIdInLevel("M:L000", 0, 0), CellIdInLevel("M:L000", 4, 1), "odd", "M:L000:cell:-01:02"};
+  const std::vector<std::string> given = {CellIdInLevel("M:L000", 3, 1),
+                                          "odd",
+                                          CellIdInLevel("M:L000", 4, 1),
+                                          CellIdInLevel("M:L001", 5, 1),
+                                          CellIdInLevel("M:L000", 5, 1),
+                                          CellIdInLevel("M:L000", 2000, 1),
+                                          "M:L000:cell:5:01",
+                                          CellIdInLevel("M:L000", 0, 0),
+                                          CellIdInLevel("M:L000", 4, 1),
+                                          "odd",
+                                          "M:L000:cell:-01:02"};
   CellIdSet set;
   std::vector<std::string> expected;
   for (const std::string& id : given) {

@@ -91,6 +91,15 @@ TEST(GlobalRpgCompiler, ReadsStringRunsWithTheirOwnCodes) {
                      "VULDO_R35_GLOBAL_RPG_BYTE_TABLE_OUT_OF_RANGE:10:8");
 }
 
+TEST(GlobalRpgCompiler, RefusesASpellNameThatIsNotAscii) {
+  std::vector<std::uint8_t> spells(128 * 85);
+  spells[52] = 'Z';
+  spells[53] = 0xC3;
+  json::Value documents = json::Value::EmptyObject();
+  EXPECT_VULDO_ERROR(Tables::BuildSpells(documents, spells), ErrorKind::InvalidOperation,
+                     "VULDO_R35_GLOBAL_RPG_SPELL_NAME_ENCODING_INVALID");
+}
+
 TEST(GlobalRpgCompiler, WidensOneValueToEverySubtype) {
   EXPECT_EQ(Tables::Expand(std::vector<int>{255}, 3, "SPELL_EFFECT_RANGE:4"),
             (std::vector<int>{255, 255, 255}));

@@ -56,6 +56,9 @@ TEST(ClassicSpellRecord, ReadsANameThatFillsItsRoomAndRefusesWhatCannotBeStored)
   list[52] = 0xC3;
   EXPECT_VULDO_ERROR(VuldoClassicSpellRecordCodecV01::DecodeList(list), ErrorKind::InvalidData,
                      "SPELL_NAME_ENCODING_INVALID");
+  list[52] = 'A';
+  list[54] = 0xC3;  // past the name's terminator
+  EXPECT_EQ(VuldoClassicSpellRecordCodecV01::DecodeList(list).front().Name, "A");
 }
 
 }  // namespace

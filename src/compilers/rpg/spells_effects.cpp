@@ -38,12 +38,6 @@ constexpr struct {
 } kStatusBits[] = {{0x0001, 15}, {0x0080, 16}, {0x0100, 17}, {0x0200, 21},
                    {0x0400, 22}, {0x0800, 23}, {0x1000, 24}};
 
-// The name bytes of a record, up to its first zero or the record's end, as ASCII.
-void RequireAsciiName(std::span<const std::uint8_t> record) {
-  for (std::size_t i = Record::NameOffset; i < Record::Size && record[i] != 0; ++i)
-    Require(record[i] < 0x80, "SPELL_NAME_ENCODING_INVALID");
-}
-
 Value SpellRecord(const Record& spell, std::size_t slot) {
   Value slots = Value::EmptyArray();
   for (std::size_t j = 0; j < 3; ++j) {
@@ -99,7 +93,7 @@ SpellIdsByName BuildSpells(Value& documents, std::span<const std::uint8_t> spell
   std::size_t named = 0;
   for (std::size_t slot = 0; slot < kSpellSlots; ++slot) {
     const std::span<const std::uint8_t> bytes = spell_list.subspan(slot * Record::Size, Record::Size);
-    RequireAsciiName(bytes);
+    Require(VuldoClassicSpellRecordCodecV01::NameIsAscii(bytes), "SPELL_NAME_ENCODING_INVALID");
     const Record spell = VuldoClassicSpellRecordCodecV01::Decode(bytes);
     if (spell.Name.empty()) continue;
     Require(slot == named, "ORIGINAL_SPELL_SLOT_ORDER_CHANGED:{}", slot);

@@ -19,6 +19,13 @@ void PutWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t va
 
 }  // namespace
 
+bool NameIsAscii(std::span<const std::uint8_t> bytes) {
+  RequireArgument(bytes.size() == Record::Size, "bytes", "SPELL_RECORD_SIZE_INVALID");
+  for (std::size_t i = Record::NameOffset; i < Record::Size && bytes[i] != 0; ++i)
+    if (bytes[i] >= 0x80) return false;
+  return true;
+}
+
 Record Decode(std::span<const std::uint8_t> bytes) {
   RequireArgument(bytes.size() == Record::Size, "bytes", "SPELL_RECORD_SIZE_INVALID");
   Record record;
@@ -35,10 +42,9 @@ Record Decode(std::span<const std::uint8_t> bytes) {
   record.BehaviorFlagsLow = bytes[39];
   record.BehaviorFlagsHigh = bytes[40];
   record.Cost = WordAt(bytes, 50);
-  for (std::size_t i = Record::NameOffset; i < Record::Size && bytes[i] != 0; ++i) {
-    RequireData(bytes[i] < 0x80, "SPELL_NAME_ENCODING_INVALID");
+  RequireData(NameIsAscii(bytes), "SPELL_NAME_ENCODING_INVALID");
+  for (std::size_t i = Record::NameOffset; i < Record::Size && bytes[i] != 0; ++i)
     record.Name.push_back(static_cast<char>(bytes[i]));
-  }
   return record;
 }
 

@@ -47,8 +47,11 @@ struct VuldoClassicSpellRecordV01 {
 
 namespace VuldoClassicSpellRecordCodecV01 {
 
+// Whether the name bytes of an 85-byte record, up to the first zero or the record's end, are all below 0x80.
+bool NameIsAscii(std::span<const std::uint8_t> bytes);
+
 // `bytes` holds exactly 85 bytes, else argument error "SPELL_RECORD_SIZE_INVALID". The name is read up to the
-// first zero or the end of the record; a byte of 0x80 or more in it is invalid data
+// first zero or the end of the record; a name that is not ASCII is invalid data
 // "SPELL_NAME_ENCODING_INVALID".
 VuldoClassicSpellRecordV01 Decode(std::span<const std::uint8_t> bytes);
 

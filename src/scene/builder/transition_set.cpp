@@ -112,6 +112,17 @@ void NormalizedMapTransitionSet::BuildTransitions(const VuldoNormalizedMapPackag
   }
 }
 
+void NormalizedMapTransitionSet::Rebind(std::size_t index, const VuldoNormalizedTransition& transition,
+                                        VuldoMapTransitionRuntimeV01& runtime) {
+  NormalizedMapTransitionRecord& record = transitions_.at(index);
+  record.TransitionId = transition.TransitionId;
+  record.Kind = transition.Kind;
+  record.DestinationId = transition.DestinationId;
+  record.SourceAssetId = transition.SourceAssetId;
+  record.Authority = transition.Authority;
+  record.Runtime = engine::Handle<VuldoMapTransitionRuntimeV01>(runtime);
+}
+
 engine::Node& NormalizedMapTransitionSet::BuildTransition(
     const VuldoNormalizedMapPackage& package, engine::Node& parent,
     const VuldoNormalizedTransition& transition, const VuldoBuildingEntranceApproachesV01& approaches) {

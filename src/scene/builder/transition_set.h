@@ -61,6 +61,10 @@ class NormalizedMapTransitionSet final : public MapSceneTransitionSteps {
   void Forget() override { transitions_.clear(); }
 
   const std::vector<NormalizedMapTransitionRecord>& Transitions() const { return transitions_; }
+  // Makes built transition `index` describe `transition`, which `runtime` on its marker is now bound to: the
+  // record takes the transition's id, kind, destination, source asset and authority, and the runtime.
+  void Rebind(std::size_t index, const VuldoNormalizedTransition& transition,
+              VuldoMapTransitionRuntimeV01& runtime);
 
   // Sizes the trigger of a wall walked into (transition_placement.h's `SpecialWallTrigger`), and reshapes the
   // trigger of a visible contact marker from the marker's own depth scale.

@@ -80,10 +80,13 @@ void VuldoMapRuntimeBindingsV01::ReconcileTransitionRuntimes(NormalizedMapPrismG
   std::vector<const VuldoNormalizedTransition*> level;
   for (const VuldoNormalizedTransition& transition : package.LevelTransitions())
     if (transition.LevelId == active_level_id) level.push_back(&transition);
-  const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
+  NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
   const std::size_t built = transitions != nullptr ? transitions->Transitions().size() : 0;
   RequireOperation(built == level.size(), "MAP_TRANSITION_RUNTIME_CARDINALITY_MISMATCH");
   if (transitions == nullptr) return;
+  // Every marker finds its transition before anything is rebound, so a package that does not fit changes
+  // nothing.
+  std::vector<const VuldoNormalizedTransition*> matches;
   for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
     const VuldoNormalizedTransition* match = nullptr;
     for (const VuldoNormalizedTransition* transition : level) {
@@ -91,14 +94,19 @@ void VuldoMapRuntimeBindingsV01::ReconcileTransitionRuntimes(NormalizedMapPrismG
       RequireOperation(match == nullptr, "MAP_TRANSITION_RUNTIME_BINDING_AMBIGUOUS:{}", record.TransitionId);
       match = transition;
     }
-    RequireOperation(match != nullptr, "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
-    engine::Node* marker = record.Marker.Get();
-    RequireOperation(marker != nullptr, "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
+    RequireOperation(match != nullptr && record.Marker.Get() != nullptr,
+                     "MAP_TRANSITION_RUNTIME_BINDING_MISSING:{}", record.TransitionId);
+    matches.push_back(match);
+  }
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const NormalizedMapTransitionRecord& record = transitions->Transitions()[i];
+    engine::Node& marker = *record.Marker.Get();
     VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
-    if (runtime == nullptr) runtime = marker->GetComponent<VuldoMapTransitionRuntimeV01>();
-    if (runtime == nullptr) runtime = &marker->AddComponent<VuldoMapTransitionRuntimeV01>();
-    runtime->Bind(*match);
+    if (runtime == nullptr) runtime = marker.GetComponent<VuldoMapTransitionRuntimeV01>();
+    if (runtime == nullptr) runtime = &marker.AddComponent<VuldoMapTransitionRuntimeV01>();
+    runtime->Bind(*matches[i]);
     runtime->BindActivationSink(state_.TransitionActivationSink);
+    transitions->Rebind(i, *matches[i], *runtime);
   }
 }
 

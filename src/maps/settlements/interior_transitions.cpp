@@ -12,9 +12,9 @@
 #include "base/text/case.h"
 #include "base/text/ordinal.h"
 #include "maps/model/building_access.h"
-#include "maps/model/encounter_environment.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/interior_compiler.h"
+#include "maps/settlements/interior_packages.h"
 #include "maps/settlements/location_compiler.h"
 
 namespace vuldo::VuldoSettlementInteriorInstanceCompilerV01 {
@@ -150,37 +150,8 @@ VuldoWorldMapSourceCatalogV01 BuildProductionMapCatalog(
     RequireData(found != by_id.end() && EqualsIgnoreCase(found->second->MifName, instance.SourceMifName) &&
                     found->second->MifSha256 == instance.SourceMifSha256,
                 "Interior instance source identity is absent from the canonical catalog.");
-    auto record = *found->second;
-    record.SourceRecordId = found->second->SourceRecordId + ":INSTANCE:" + instance.InteriorMapId;
-    record.MapId = instance.InteriorMapId;
-    record.LocationId = instance.InteriorLocationId;
-    record.DisplayName = instance.InteriorFamily + " \u2014 " + instance.ParentLocationId;
-    record.MapFamily = IsPalaceFamily(instance.InteriorFamily) ? "LOCATION_OWNED_PALACE_INTERIOR"
-                                                               : "LOCATION_OWNED_SERVICE_INTERIOR";
-    record.EncounterEnvironmentProfile = VuldoNormalizedEncounterEnvironmentProfilesV01::InteriorMode4(
-        ResolveEncounterInteriorSubtype(instance.InteriorFamily), false, false);
-    record.SourceKind = "FIXED_MAP";
-    record.SourceDisposition = "SOURCE_ACTIVE_REQUIRED";
-    record.PackageVersion = "V02_LOCATION_OWNED_SETTLEMENT_INTERIOR";
-    record.LocationBindingDisposition = "SOURCE_LOCATION_OWNED_INTERIOR_INSTANCE";
-    const auto& back = instance.ReturnBinding;
-    VuldoNormalizedTransitionRule exit;
-    exit.SourceAssetId = back.SourceAssetId;
-    exit.Kind = "INTERIOR_EXIT";
-    exit.DestinationId = back.DestinationId;
-    exit.Authority = back.Authority;
-    exit.LevelIndex = back.LevelIndex;
-    exit.X = back.X;
-    exit.Y = back.Y;
-    exit.ActivationPolicy = "CONTACT_INTERACT";
-    record.TransitionRules = {exit};
-    record.RequirePlayerStart = true;
-    record.RequiredTransitionKinds = {"INTERIOR_EXIT"};
-    record.TransitionCertification = "PASS_SOURCE_RETURN_SURFACE_AND_RUNTIME_PARENT_ENTRY_POSITION";
-    record.PlayerStartAnchorId = instance.EntryArrivalAnchorId;
-    record.AllowImplicitSingleLevelAsConcreteLocation = false;
-    record.PreservePlayerStartSubcell = true;
-    catalog.Records.push_back(std::move(record));
+    catalog.Records.push_back(
+        VuldoSettlementSourceIndexV01::BuildInteriorDescriptor(*found->second, instance, {}));
   }
   std::ranges::sort(catalog.Records,
                     [](const auto& a, const auto& b) { return CompareOrdinal(a.MapId, b.MapId) < 0; });

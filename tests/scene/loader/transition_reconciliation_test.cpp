@@ -33,7 +33,7 @@ VuldoNormalizedTransition Exit(std::string id, std::int32_t x, std::string kind,
 // A map built with two exits, then reconciled with a later package of the same map.
 class TransitionReconciliation : public BuilderTest {
  protected:
-  TransitionReconciliation() : package(FlatPackage(4, 3)) {
+  TransitionReconciliation() : package(FlatPackage(4, 3, "FIXED_STORY_DUNGEON")) {
     package.EntrancesAndExits = {Exit("a", 1, "DUNGEON_EXIT", "EXIT.IMG"),
                                  Exit("b", 2, "LEVEL_DOWN", "STAIRS.IMG")};
     Build(package);

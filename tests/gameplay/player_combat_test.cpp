@@ -310,6 +310,36 @@ TEST_F(BowTest, AnArrowFliesAndStrikesTheCreatureItMeets) {
   }
 }
 
+TEST_F(BowTest, TheHandIsEmptyWhileTheBowReloadsAndHoldsTheDrawnBowAgainWhenTheShotEnds) {
+  auto& view_runtime = scene.CreateNode("viewmodel").AddComponent<VuldoFirstPersonViewmodelRuntime>(nullptr);
+  viewmodel = engine::Handle<VuldoFirstPersonViewmodelRuntime>(view_runtime);
+  // Without a character the speed is 128: a reload of ((256 - 128) >> 4) + 4 twelfths, one second.
+  ASSERT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  EXPECT_EQ(view_runtime.CurrentState, "BOW_RELEASE");
+  EXPECT_EQ(view_runtime.CurrentFrame, -1);
+  constexpr double frame = 1.0 / 60.0;
+  // 59 frames: the arrow is away and the bow not yet drawn again.
+  for (int i = 0; i < 59; ++i) {
+    combat.AdvanceAttack(frame);
+    view_runtime.Step(frame);
+  }
+  EXPECT_EQ(view_runtime.CurrentState, "BOW_RELEASE");
+  EXPECT_EQ(view_runtime.CurrentFrame, -1);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::Recovery);
+  EXPECT_FALSE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  // Two frames more: the drawn bow is in the hand, and the next arrow may be loosed.
+  for (int i = 0; i < 2; ++i) {
+    combat.AdvanceAttack(frame);
+    view_runtime.Step(frame);
+  }
+  EXPECT_EQ(view_runtime.CurrentState, "READY");
+  EXPECT_EQ(view_runtime.CurrentFrame, VuldoFirstPersonViewmodelRuntime::IdleFrame("BOW"));
+  EXPECT_TRUE(view_runtime.Visible);
+  EXPECT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
+  EXPECT_TRUE(combat.BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+  EXPECT_EQ(view_runtime.CurrentState, "BOW_RELEASE");
+}
+
 TEST_F(BowTest, ABowCannotLooseWithTwelveEffectsInTheWorldOrAfterTheMapsRecordChanged) {
   Rat("crypt:L000:rat", 900).GetNode().SetPosition({0, 0, 7.5f});
   for (std::size_t i = 0; i < VuldoSpellVfxRuntime::MaxActiveEffects; ++i)

@@ -588,18 +588,19 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   if (IsOpening(state)) {
     if (painter) {
       const auto at = VuldoDirectCinematicTimelineV07::ApplicationStartupAt(opening_->Elapsed(now));
-      presentation::DrawCinematicTexture(renderer.Presenter(),
-                                         presentation::ApplicationStartupPictureAt(screens.Resources(), at),
-                                         screens.Pass(), *painter);
+      presentation::PresentCinematicPicture(
+          renderer.Presenter(), renderer.Screens(),
+          presentation::ApplicationStartupPictureAt(screens.Resources(), at), screens.Pass(), *painter,
+          *services_.System);
     }
     return;
   }
   if (IsStory(state)) {
     if (painter) {
       const auto at = VuldoDirectCinematicTimelineV07::NewGameStoryAt(opening_->Elapsed(now));
-      presentation::DrawCinematicTexture(renderer.Presenter(),
-                                         presentation::NewGameStoryPictureAt(screens.Resources(), at),
-                                         screens.Pass(), *painter);
+      presentation::PresentCinematicPicture(renderer.Presenter(), renderer.Screens(),
+                                            presentation::NewGameStoryPictureAt(screens.Resources(), at),
+                                            screens.Pass(), *painter, *services_.System);
     }
     return;
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 #include <fmt/core.h>
 
 #include "base/time/clock.h"
@@ -128,43 +131,76 @@ class Hook final : public engine::Component {
   std::function<void(engine::InterfacePass&)> call_;
 };
 
-TEST(CinematicPresentation, TheFrameIsLetterboxedOverBlackWithTheCursorHidden) {
+// The quad of the logical screen's texture, drawn by `draw` on a `width` × `height` screen, as (left, top,
+// right, bottom); the cursor is hidden.
+std::array<float, 4> PresentedQuad(
+    int width, int height,
+    const std::function<void(VuldoClassicScreenInputV01&, VuldoClassicPresenterV01&, engine::Painter&,
+                             engine::InputState&)>& draw) {
   ManualMonotonicClock clock;
   engine::Scene scene(
-      engine::SceneSetup{&clock, {1920, 1080}, [](const engine::HookError& e) { FAIL() << e.Message; }});
+      engine::SceneSetup{&clock, {width, height}, [](const engine::HookError& e) { FAIL() << e.Message; }});
   VuldoClassicScreenInputV01 input(Films(1));
   VuldoClassicPresenterV01 presenter(input);
   engine::InputState system;
   system.SetCursorVisible(true);
   scene.CreateNode("film").AddComponent<Hook>([&](engine::InterfacePass& pass) {
-    presenter.BeginCall(pass.Current(), 1, 0, 0, {10, 10}, 1920, 1080);
-    if (pass.IsRepaint())
-      presentation::PresentCinematic(presenter, input.Canvas(), input.Pass(), pass.Paint(), system);
+    presenter.BeginCall(pass.Current(), 1, 0, 0, {10, 10}, width, height);
+    if (pass.IsRepaint()) draw(input, presenter, pass.Paint(), system);
     presenter.EndCall();
   });
   scene.System<engine::InterfacePass>().SetFrameInput({{}, {10, 10}, 1.0 / 30.0});
   scene.RunFrame();
+  EXPECT_FALSE(system.CursorVisible());
   const engine::InterfaceDrawData& drawing = scene.System<engine::InterfacePass>().LastDrawing();
   const auto frame =
       std::find_if(drawing.Batches.begin(), drawing.Batches.end(), [](const engine::InterfaceBatch& b) {
         return b.Image->Name() == "VULDO-CLASSIC-LOGICAL-FRAMEBUFFER-V01";
       });
-  ASSERT_NE(frame, drawing.Batches.end());
+  if (frame == drawing.Batches.end()) {
+    ADD_FAILURE() << "no logical screen drawn";
+    return {};
+  }
   EXPECT_FALSE(frame->Blend);
-  // The frame's quad spans (96, 0) to (1824, 1080).
-  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+  std::array<float, 4> quad{1e9f, 1e9f, -1e9f, -1e9f};
   for (std::uint32_t i = frame->FirstIndex; i < frame->FirstIndex + frame->IndexCount; ++i) {
     const engine::InterfaceVertex& v = drawing.Vertices[drawing.Indexes[i]];
-    left = std::min(left, v.Position.x);
-    right = std::max(right, v.Position.x);
-    top = std::min(top, v.Position.y);
-    bottom = std::max(bottom, v.Position.y);
+    quad = {std::min(quad[0], v.Position.x), std::min(quad[1], v.Position.y), std::max(quad[2], v.Position.x),
+            std::max(quad[3], v.Position.y)};
   }
-  EXPECT_FLOAT_EQ(left, 96.0f);
-  EXPECT_FLOAT_EQ(right, 1824.0f);
-  EXPECT_FLOAT_EQ(top, 0.0f);
-  EXPECT_FLOAT_EQ(bottom, 1080.0f);
-  EXPECT_FALSE(system.CursorVisible());
+  return quad;
+}
+
+TEST(CinematicPresentation, TheFrameIsLetterboxedOverBlackWithTheCursorHidden) {
+  const auto present = [](VuldoClassicScreenInputV01& input, VuldoClassicPresenterV01& presenter,
+                          engine::Painter& painter, engine::InputState& system) {
+    presentation::PresentCinematic(presenter, input.Canvas(), input.Pass(), painter, system);
+  };
+  EXPECT_EQ(PresentedQuad(1920, 1080, present), (std::array<float, 4>{96, 0, 1824, 1080}));
+}
+
+TEST(CinematicPresentation, TheOpeningsAndTheStorysFilmsTakeTheWholeLetterbox) {
+  // The scroll's frames and the stills lie where the vision does: 1280 × 800 is filled, not the 4:3 screen.
+  const struct {
+    const char* Picture;
+    int Width, Height;
+    std::array<float, 4> Quad;
+  } cases[] = {{"SCROLL", 1280, 800, {0, 0, 1280, 800}},
+               {"TITLE", 1280, 800, {0, 0, 1280, 800}},
+               {"", 800, 600, {0, 50, 800, 550}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    const auto present = [&](VuldoClassicScreenInputV01& input, VuldoClassicPresenterV01& presenter,
+                             engine::Painter& painter, engine::InputState& system) {
+      const std::string_view name = c.Picture;
+      const VuldoClassicPicture picture = name.empty()       ? nullptr
+                                          : name == "SCROLL" ? input.Resources().Frame("SCROLL", 0)
+                                                             : input.Resources().First(name);
+      VuldoClassicScreenContextV01 screens(input.Compositor(), input.Resources(), input.Focus());
+      presentation::PresentCinematicPicture(presenter, screens, picture, input.Pass(), painter, system);
+    };
+    EXPECT_EQ(PresentedQuad(c.Width, c.Height, present), c.Quad);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/text/case.h"
 #include "classic_ui/compositor.h"
+#include "classic_ui/interface_resources.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "population/dialogue/conversation.h"
 #include "sample/generator.h"
@@ -397,12 +398,29 @@ TEST(SampleHeads, SheetHeadsEndOnTheHeadBoxCornerAndHudHeadsFitTheirBox) {
       SCOPED_TRACE(sheet);
       const SamplePictureEntry& sheet_entry = *FindSamplePicture(catalog, sheet);
       SamplePaintInput input{sheet_entry, world, SampleRandom(1, sheet_entry.Name)};
-      for (const IndexedPictureToWrite& head : sheet_entry.Painter(input).Frames) {
-        // The far corner: (271, 42) for a man, (262, 40) for a woman.
+      const std::vector<IndexedPictureToWrite> faces = sheet_entry.Painter(input).Frames;
+      for (std::int32_t portrait = 0; portrait < static_cast<std::int32_t>(faces.size()); ++portrait) {
+        SCOPED_TRACE(portrait);
+        const IndexedPictureToWrite& head = faces[static_cast<std::size_t>(portrait)];
+        // Each head lies where the screens draw it and reaches the far corner of the head box: (271, 42) for
+        // a man, (262, 40) for a woman.
+        const VuldoClassicPointV01 origin = VuldoClassicUiResourcesV01::HeadOrigin(female, race, portrait);
+        EXPECT_EQ(head.XOffset, origin.X);
+        EXPECT_EQ(head.YOffset, origin.Y);
         EXPECT_EQ(head.XOffset + head.Width - 1, female ? 262 : 271);
         EXPECT_EQ(head.YOffset + head.Height - 1, female ? 40 : 42);
-        EXPECT_GE(head.XOffset, female ? 236 : 245);
-        EXPECT_GE(head.YOffset, female ? 10 : 13);
+        // The neck's bottom row is centred on the body's neck, the middle of the box: x 249 or 258.
+        std::int32_t left = head.Width, right = -1, bottom = -1;
+        for (std::int32_t row = 0; row < head.Height; ++row)
+          for (std::int32_t column = 0; column < head.Width; ++column)
+            if (head.Indices[static_cast<std::size_t>(row * head.Width + column)] != 0) bottom = row;
+        for (std::int32_t column = 0; column < head.Width; ++column) {
+          if (head.Indices[static_cast<std::size_t>(bottom * head.Width + column)] == 0) continue;
+          left = std::min(left, column);
+          right = std::max(right, column);
+        }
+        ASSERT_GE(right, left);
+        EXPECT_NEAR(head.XOffset + (left + right) / 2.0, female ? 249 : 258, 1.0);
       }
       const SamplePictureEntry& hud_entry = *FindSamplePicture(catalog, hud);
       SamplePaintInput hud_input{hud_entry, world, SampleRandom(1, hud_entry.Name)};

@@ -45,6 +45,16 @@ void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLog
   system.SetCursorVisible(false);
 }
 
+void PresentCinematicPicture(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
+                             const VuldoClassicPicture& picture, const VuldoClassicPassV01& pass,
+                             engine::Painter& painter, engine::InputState& system) {
+  if (picture)
+    VuldoClassicCinematicScreensV01(screens).ComposeDirectCinematicTextureV07(picture);
+  else
+    screens.ComposeBlack();
+  PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
+}
+
 void DrawCinematicTexture(VuldoClassicPresenterV01& presenter, const VuldoClassicPicture& texture,
                           const VuldoClassicPassV01& pass, engine::Painter& painter) {
   painter.FillRect(WholeScreen(pass), engine::Color{0, 0, 0, 1});
@@ -148,11 +158,11 @@ void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenCon
                       VuldoClassicUiResourcesV01& resources, float elapsed, std::string_view subtitle,
                       const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system) {
   const VuldoClassicPicture picture = PrisonVisionPictureAt(resources, elapsed);
-  if (subtitle.empty() || !picture) {
-    DrawCinematicTexture(presenter, picture, pass, painter);
-    return;
+  if (!picture) {
+    screens.ComposeBlack();
+  } else {
+    VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(picture, subtitle);
   }
-  VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(picture, subtitle);
   PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
 }
 

@@ -24,6 +24,11 @@ inline constexpr float VisionFrameSeconds = 0.171f;
 // the system cursor is hidden.
 void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
                       const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system);
+// A film's frame or still composed alone on the logical screen of `screens` (black when there is none) and
+// presented as `PresentCinematic` does: the shell's opening and story screens.
+void PresentCinematicPicture(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
+                             const VuldoClassicPicture& picture, const VuldoClassicPassV01& pass,
+                             engine::Painter& painter, engine::InputState& system);
 // Black over the screen and, when there is one, the picture blended into the classic viewport.
 void DrawCinematicTexture(VuldoClassicPresenterV01& presenter, const VuldoClassicPicture& texture,
                           const VuldoClassicPassV01& pass, engine::Painter& painter);
@@ -54,8 +59,8 @@ void DrawNewGameStory(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
 void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
-// The same with a subtitle page under the picture, composed on the logical screen of `screens`; an empty page
-// draws the picture alone.
+// The same with a subtitle page under the picture, composed on the logical screen of `screens` and presented
+// as `PresentCinematic` does; an empty page leaves the subtitle band black.
 void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
                       VuldoClassicUiResourcesV01& resources, float elapsed, std::string_view subtitle,
                       const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system);

@@ -1,6 +1,7 @@
 // Heads: each people's face built from parts (skin, ears or snout, brow), and ten heads a sex that differ
 // in hair, beard and headgear. The HUD's heads stand on the bottom of their 40 × 29 box; the character
-// sheet's are cut from their origin in the screen's head box to its far corner, so all sit on one neck.
+// sheet's are drawn in the screen's head box and cut from the corner at which the screens draw that head to
+// the box's far corner, so all sit on one neck.
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "sample/pictures/kit.h"
 #include "sample/pictures/painters.h"
+#include "source/sheet_head_origins.h"
 
 namespace vuldo {
 namespace {
@@ -187,25 +189,27 @@ void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std
   }
 }
 
-// The head drawn in the screen's head box at (x, y), cut from its first drawn row and column to the box's far
-// corner: every head has its own origin, and all end on the same corner, so they sit on one neck.
-IndexedPictureToWrite CutToFarCorner(const IndexedPictureToWrite& box, std::int32_t x, std::int32_t y) {
-  std::int32_t first_row = box.Height;
-  std::int32_t first_column = box.Width;
-  for (std::int32_t row = 0; row < box.Height; ++row) {
-    for (std::int32_t column = 0; column < box.Width; ++column) {
-      if (box.Indices[row * box.Width + column] == 0) continue;
-      first_row = std::min(first_row, row);
-      first_column = std::min(first_column, column);
+constexpr std::int32_t SheetHeadBoxWidth = 27;
+
+// The head drawn in the screen's head box at (x, y), cut from `origin`, where the screens draw this head, to
+// the box's far corner: the part of the cut outside the box is clear.
+IndexedPictureToWrite CutAtOrigin(const IndexedPictureToWrite& box, std::int32_t x, std::int32_t y,
+                                  VuldoClassicPointV01 origin) {
+  IndexedPictureToWrite cut{.Width = x + box.Width - origin.X,
+                            .Height = y + box.Height - origin.Y,
+                            .XOffset = origin.X,
+                            .YOffset = origin.Y};
+  RequireArgument(cut.Width > 0 && cut.Height > 0, "origin");
+  cut.Indices.assign(static_cast<std::size_t>(cut.Width * cut.Height), 0);
+  for (std::int32_t row = 0; row < cut.Height; ++row) {
+    const std::int32_t from_row = origin.Y + row - y;
+    if (from_row < 0) continue;
+    for (std::int32_t column = 0; column < cut.Width; ++column) {
+      const std::int32_t from_column = origin.X + column - x;
+      if (from_column < 0) continue;
+      cut.Indices[static_cast<std::size_t>(row * cut.Width + column)] =
+          box.Indices[static_cast<std::size_t>(from_row * box.Width + from_column)];
     }
-  }
-  IndexedPictureToWrite cut{.Width = box.Width - first_column,
-                            .Height = box.Height - first_row,
-                            .XOffset = x + first_column,
-                            .YOffset = y + first_row};
-  for (std::int32_t row = first_row; row < box.Height; ++row) {
-    const auto from = box.Indices.begin() + row * box.Width;
-    cut.Indices.insert(cut.Indices.end(), from + first_column, from + box.Width);
   }
   return cut;
 }
@@ -228,13 +232,20 @@ SamplePainting PaintHeads(SamplePaintInput& input) {
   RequireArgument(race >= 0 && race < 8, "entry");
   const People& people = Peoples[race];
   SamplePainting painting;
+  // The sheet's head box: 27 × 30 at (245, 13) for a man, 27 × 31 at (236, 10) for a woman.
+  const std::int32_t width = sheet ? SheetHeadBoxWidth : entry.Width;
+  const std::int32_t height = sheet ? (female ? 31 : 30) : entry.Height;
   for (int look = 0; look < entry.Frames; ++look) {
-    PictureCanvas canvas(entry.Width, entry.Height);
-    DrawHead(canvas, people, female ? FemaleLooks[look] : MaleLooks[look], entry.Width / 2, entry.Height - 3,
-             female);
+    PictureCanvas canvas(width, height);
+    DrawHead(canvas, people, female ? FemaleLooks[look] : MaleLooks[look], width / 2, height - 3, female);
     canvas.Outline(RampIndex(SampleRamp::Ink, 1));
     IndexedPictureToWrite frame = canvas.Picture();
-    if (sheet) frame = CutToFarCorner(frame, female ? 236 : 245, female ? 10 : 13);
+    if (sheet) {
+      const VuldoSheetHeadOriginTableV01& origins =
+          female ? FemaleSheetHeadOrigins() : MaleSheetHeadOrigins();
+      frame = CutAtOrigin(frame, female ? 236 : 245, female ? 10 : 13,
+                          origins[static_cast<std::size_t>(race)][static_cast<std::size_t>(look)]);
+    }
     painting.Frames.push_back(std::move(frame));
   }
   return painting;

@@ -186,8 +186,9 @@ void AddScreens(CatalogBuilder& add) {
 
 void AddHeadsAndDolls(CatalogBuilder& add) {
   for (int race = 0; race < 8; ++race) {
-    add.Add(fmt::format("FACES1{}.CIF", race), Kind::Cif, 27, 30, 10, 4).Painter = PaintHeads;
-    add.Add(fmt::format("FACESF1{}.CIF", race), Kind::Cif, 27, 31, 10, 4).Painter = PaintHeads;
+    // The sheet's heads reach from where the screens draw each one to the far corner of the head box.
+    add.Add(fmt::format("FACES1{}.CIF", race), Kind::Cif, 45, 36, 10, 4).Painter = PaintHeads;
+    add.Add(fmt::format("FACESF1{}.CIF", race), Kind::Cif, 41, 34, 10, 4).Painter = PaintHeads;
     add.Add(fmt::format("FACES0{}.CIF", race), Kind::Cif, 40, 29, 10, 4).Painter = PaintHeads;
     add.Add(fmt::format("FACESF0{}.CIF", race), Kind::Cif, 40, 29, 10, 4).Painter = PaintHeads;
   }

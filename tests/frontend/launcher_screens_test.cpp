@@ -79,6 +79,24 @@ TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
   pass.Event = nullptr;
   EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Display);
 
+  // The paging row turns the page with the mouse: its right half on, its left half back.
+  launcher.Open(false);
+  ASSERT_GT(launcher.Rows().size(), 6U);
+  const VuldoNativeRectV01 pager = menu.CitizenDialoguePageRectangle(launcher.Title(), launcher.Rows());
+  ASSERT_GT(pager.Width, 0);
+  for (const auto& [x, selected] : {std::pair{pager.X + pager.Width - 4, 6}, {pager.X + 4, 0}}) {
+    click = {.Kind = VuldoClassicEventKindV01::MouseDown,
+             .X = static_cast<float>(x),
+             .Y = static_cast<float>(pager.Y + pager.Height / 2)};
+    pass.Event = &click;
+    pass.MouseX = click.X;
+    pass.MouseY = click.Y;
+    launcher.Compose(renderer);
+    pass.Event = nullptr;
+    EXPECT_EQ(launcher.Selected(), selected);
+    EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Home) << "the page turned; no row was chosen";
+  }
+
   // A notice wider than the menu is wrapped over several rows under the first, on the first page of the home
   // menu; a click on its second row dismisses it.
   launcher.Open(false);

@@ -508,6 +508,17 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   const bool moved = over && last_mouse_ && *last_mouse_ != mouse;
   if (over) last_mouse_ = mouse;
   const bool pressed = pass.Event != nullptr && pass.Event->IsMouseDown(0) && !pass.Event->Used;
+  // A press on the paging row turns the page, back on its left half and on on its right, as a citizen's
+  // menu does.
+  const VuldoNativeRectV01 pager = menu.CitizenDialoguePageRectangle(title, rows);
+  if (pressed && over && pager.Width > 0 && pager.Contains(mouse)) {
+    pass.MarkUsed();
+    constexpr std::int32_t page = VuldoClassicDialogueScreensV01::CitizenDialoguePageSize;
+    const std::int32_t step = mouse.X < pager.X + pager.Width / 2 ? -1 : 1;
+    const std::int32_t shown = std::clamp(shown_selected - shown_selected % page + step * page, 0,
+                                          static_cast<std::int32_t>(rows.size()) - 1);
+    selected_ = row_of[static_cast<std::size_t>(shown)];
+  }
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(rows.size()); ++i) {
     const VuldoNativeRectV01 rect = menu.ServiceMenuChoiceRectangle(title, rows, i, shown_selected);
     if (rect.Width <= 0 || !over || !rect.Contains(mouse)) continue;

@@ -209,6 +209,46 @@ TEST_F(QuestFlowTest, AQuestAnchorIsTakenOnceAndAnUnknownOneIsReported) {
   EXPECT_EQ(session_.Status, "QUEST ANCHOR AUTHORITY MISMATCH");
 }
 
+// A journey set out on while the last piece's villain encounter is still to come rolls once with the
+// character's generator: a roll within the chance (20 in a hundred after the first piece) holds the journey
+// back and starts his film; a roll over it, or an encounter already played, lets the journey go.
+TEST_F(QuestFlowTest, AJourneyBetweenPiecesRollsForTheVillainWithTheCharactersGenerator) {
+  struct Case {
+    const char* name;
+    std::int32_t completed_through;
+    std::uint32_t seed;  // the first draw of seed 1 rolls 1, of 0x1234567 rolls 76
+    bool draws;
+    bool meets;
+  };
+  for (const Case& c : {Case{"hit", 0, 1u, true, true}, Case{"missed", 0, 0x1234567u, true, false},
+                        Case{"already played", 1, 1u, false, false}}) {
+    SCOPED_TRACE(c.name);
+    session_.game = std::make_shared<VuldoNewGameStateV01>();
+    session_.game->Universal.WorldMap.WorldMinutes = 346320;
+    VuldoMainCampaignRuntimeStateV01& campaign = session_.game->QuestRuntime().MainCampaign;
+    campaign.StartingDungeonExited = campaign.FirstCampaignStarted = true;
+    campaign.StaffPieceCount = campaign.KessokEncounterEligiblePiece = 1;
+    campaign.KessokEncounterCompletedThroughPiece = c.completed_through;
+    session_.game->Rpg.RngState = c.seed;
+    session_.game->Rpg.RngConsumptionCount = 10;
+    std::unique_ptr<QuestFlow> flow = Flow(Fixture);
+
+    // Not the road to the stage's main dungeon: only the random roll can bring him.
+    EXPECT_EQ(flow->InterceptTravel("VULDO-LOCATION-ELSEWHERE"), c.meets);
+    EXPECT_EQ(session_.game->Rpg.RngConsumptionCount, c.draws ? 11u : 10u);
+    const auto& pending = session_.game->QuestRuntime().Cinematics.Pending;
+    ASSERT_EQ(pending.size(), c.meets ? 1u : 0u);
+    if (!c.meets) {
+      EXPECT_FALSE(flow->Pump(session_));
+      continue;
+    }
+    EXPECT_EQ(pending[0].EventId, "VULDO-CIN-EVENT-KESSOK-ENCOUNTER-01-V01");
+    ASSERT_TRUE(flow->Pump(session_));
+    EXPECT_TRUE(session_.Status.starts_with("QUEST CINEMATIC — ")) << session_.Status;
+    EXPECT_TRUE(flow->CinematicFrame().has_value());
+  }
+}
+
 TEST(QuestFlowPresentation, SubtitleColoursAndTextTimesFollowTheFamilyAndTheLength) {
   using Color = std::array<std::uint8_t, 4>;
   EXPECT_EQ(QuestFlow::SubtitleColor("VISION_ILVRA"), (Color{105, 174, 207, 255}));

@@ -227,6 +227,7 @@ TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
 TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   rest.refusal = VuldoRestCampResultV02{.Outcome = VuldoRestOutcomeV02::RestDeniedHostileNearby,
                                         .Message = "Enemies are near."};
+  rest.status = "Your rest has been interrupted.";
   rest.navigation = 1;
   Repaint();
   rest.confirm = true;
@@ -234,6 +235,7 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   EXPECT_FALSE(panel->Running());
   EXPECT_FALSE(host.AnyOpen());
   EXPECT_EQ(rest.messages, std::vector<std::string>{"Enemies are near."});
+  EXPECT_EQ(rest.status, "Enemies are near.") << "the status line no longer tells of an earlier rest";
   EXPECT_TRUE(rest.pauses.empty()) << "a refused rest never pauses the world";
   EXPECT_FALSE(host_world.paused);
 

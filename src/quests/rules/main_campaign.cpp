@@ -257,13 +257,17 @@ bool AcquireMainItem(const Registry& registry, State& state, Journal& journal, c
   return true;
 }
 
+bool KessokEncounterEligible(const VuldoMainCampaignRuntimeStateV01& campaign) {
+  const std::int32_t p = campaign.StaffPieceCount;
+  return p > 0 && p == campaign.KessokEncounterEligiblePiece &&
+         campaign.KessokEncounterCompletedThroughPiece < p;
+}
+
 Result& ResolveKessokEncounter(const Registry& registry, State& state, const Event& event, Result& result,
                                bool forced) {
   const auto& campaign = state.MainCampaign;
   const std::int32_t p = campaign.StaffPieceCount;
-  if (p <= 0 || p != campaign.KessokEncounterEligiblePiece ||
-      campaign.KessokEncounterCompletedThroughPiece >= p)
-    return Reject(result, "KESSOK_ENCOUNTER_NOT_ELIGIBLE");
+  if (!KessokEncounterEligible(campaign)) return Reject(result, "KESSOK_ENCOUNTER_NOT_ELIGIBLE");
   if (forced) {
     const auto* d = ActiveMainDefinition(registry, state);
     if (d == nullptr || event.LocationId != d->MainLocationId)

@@ -54,4 +54,7 @@ bool HasDeadlinePassed(VuldoQuestFamilyV01 family, const std::optional<std::int6
 bool CompleteText(VuldoQuestRuntimeStateV01& state, std::string_view event_id);
 bool CompleteAudio(VuldoQuestRuntimeStateV01& state, std::string_view event_id);
 
+// The villain's encounter of the last piece taken is still to come: each piece's may be played once.
+bool KessokEncounterEligible(const VuldoMainCampaignRuntimeStateV01& campaign);
+
 }  // namespace vuldo::VuldoQuestRuntimeV01

@@ -180,7 +180,11 @@ void RestPanel::ExecuteRest(PanelHost& host, double now) {
   host.CloseSourcePanel();
   if (refused) {
     world_.EndRest();
-    if (refused->Outcome != VuldoRestOutcomeV02::Cancelled) world_.ShowSystemMessage(refused->Message);
+    // A refusal is the rest's end: the status line says why, as it says how a rest that ran ended.
+    if (refused->Outcome != VuldoRestOutcomeV02::Cancelled) {
+      world_.ShowSystemMessage(refused->Message);
+      world_.SetStatus(refused->Message);
+    }
     return;
   }
   running_ = true;

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/random/rpg_rng.h"
 #include "base/text/strings.h"
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/playable_controller.h"
@@ -16,6 +17,7 @@
 #include "newgame/game_state.h"
 #include "quests/dungeon_names.h"
 #include "quests/narrative/narrative_provider.h"
+#include "quests/rules/quest_runtime.h"
 #include "rules/items/artifact_acquisition.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/character_runtime.h"
@@ -368,7 +370,25 @@ bool QuestFlow::InterceptTravel(std::string_view location_id) {
   const std::optional<VuldoQuestTransactionResultV01> result =
       DispatchQuestEvent(Kind::PlayerRequestedTravel,
                          [&](VuldoQuestEventV01& event) { event.LocationId = std::string(location_id); });
-  return result && VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelQueued(&*result);
+  if (result && VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelQueued(&*result)) return true;
+  return RollKessokEncounter();
+}
+
+// Between two pieces the villain may waylay any journey on the world map: each journey set out on while
+// the last piece's encounter is still to come rolls once, with the character's generator, so that the same
+// game meets him on the same road. A hit holds the journey back until his film has played, as the forced
+// encounter on the road to the main dungeon does.
+bool QuestFlow::RollKessokEncounter() {
+  if (session_ == nullptr || !session_->game) return false;
+  VuldoNewGameStateV01& game = *session_->game;
+  if (!VuldoQuestRuntimeV01::KessokEncounterEligible(game.QuestRuntime().MainCampaign)) return false;
+  VuldoRpgRngV01 rng(game.Rpg.RngState, game.Rpg.RngConsumptionCount);
+  const std::int32_t roll = rng.NextBelow(100) + 1;
+  game.Rpg.RngState = rng.State;
+  game.Rpg.RngConsumptionCount = rng.ConsumptionCount;
+  const std::optional<VuldoQuestTransactionResultV01> result = DispatchQuestEvent(
+      Kind::RandomEncounterCheck, [roll](VuldoQuestEventV01& event) { event.IntegerValue = roll; });
+  return result && result->Committed && result->Code == "KESSOK_ENCOUNTER_RANDOM_PLAYBACK_QUEUED";
 }
 
 // --- The presentation ---

@@ -199,6 +199,8 @@ class QuestFlow final : public IQuestEvents {
   VuldoStartingDungeonPlayableController* Controller() const;
   // An accepted artifact quest, or the map of an active one found, gets the world to place its dungeons in.
   void AttachArtifactDungeonContext(VuldoQuestEventV01& event);
+  // The villain's random encounter roll for a journey; true when it hit and his film is queued.
+  bool RollKessokEncounter();
   // The quest presentations of a frame: cinematics, quest texts and quest music; true when one took it.
   bool PumpNarrative(GameSession& session);
   void ProjectActiveCinematicMedia();

@@ -92,7 +92,7 @@ expect(${work}/tablet.json "${tablet}" "\"status\": \"QUEST EVENT [^\"]*MAIN_QUE
        "\"text\": \"A clay tablet" "\"escaped_errors\": 0")
 expect(${work}/loaded4.json "${tablet}" "\"status\": \"SLOT 04 LOADED\"" "\"escaped_errors\": 0")
 expect(${work}/revealed2.json "${zarmesh}" "\"status\": \"QUEST EVENT [^\"]*MAIN_QUEST_DUNGEON_REVEALED\"")
-expect(${work}/villain.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S00\"" "\"status\": \"QUEST CINEMATIC [^\"]*\""
+expect(${work}/villain.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S00\"" "\"status\": \"QUEST CINEMATIC [^\"]*MORPH\""
        "\"escaped_errors\": 0")
 expect(${work}/journey.json "\"map_id\": \"VULDO-MAP-LOCATION-P01-S32\"" "\"location\": \"VULDO-LOCATION-P01-S32\""
        "\"panel\": \"STORYINTRO\"" "\"escaped_errors\": 0")

@@ -2,7 +2,8 @@
 # game into slot 1 and changes a setting again and again, and now and then while it builds its release pack
 # and fills its cache from an emptied user folder. After each kill the next start must work, slot 1 must
 # load and hold the game that was there or the one being written, and the settings files must read whole.
-# Run by CTest with PROGRAM set to vuldo-dev; SEED and KILLS may be given with -D.
+# Run by CTest with PROGRAM set to vuldo-dev; SEED and KILLS may be given with -D, and SCALE, a whole factor
+# on the moments of the kills, for a slower build (the sanitizers' starts the game some five times slower).
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -11,6 +12,9 @@ if(NOT DEFINED SEED)
 endif()
 if(NOT DEFINED KILLS)
   set(KILLS 6)
+endif()
+if(NOT DEFINED SCALE)
+  set(SCALE 1)
 endif()
 if(NOT DEFINED WORK)
   string(RANDOM LENGTH 12 token)
@@ -77,6 +81,7 @@ foreach(kill RANGE 1 ${KILLS})
   else()
     math(EXPR tenths "3 + ${draw} % 17")
   endif()
+  math(EXPR tenths "${tenths} * ${SCALE}")
   math(EXPR whole "${tenths} / 10")
   math(EXPR part "${tenths} % 10")
   play("wait 1\nload 1\nuntil screen Gameplay 1200\n${writes}" "${whole}.${part}")

@@ -1,0 +1,72 @@
+// What the journey commands share: reading a command's numbers, the player's controller, the turner that
+// turns the player the way the control profile does, and finding a street citizen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/input_script.h"
+#include "source/coordinate_bridge.h"
+
+namespace vuldo {
+
+class VuldoMapWorldSessionV01;
+class VuldoStartingDungeonPlayableController;
+struct VuldoCitizenStateV01;
+
+namespace journey {
+
+using engine::ScriptCommandResult;
+constexpr std::int32_t UnitsPerCell = VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
+
+// The turn from one heading to another, -256 to 255.
+constexpr std::int32_t TurnBetween(std::int32_t from, std::int32_t to) {
+  return ((to - from) % 512 + 768) % 512 - 256;
+}
+
+// The `count` integers of a command's arguments; "SCRIPT_USAGE:" with `usage` for any other words.
+std::vector<std::int32_t> Integers(std::string_view rest, std::size_t count, std::string_view usage);
+
+// Turns the player the way the control profile turns: by relative mouse motion, or under the classic profile,
+// where the mouse does not look, with the turning keys. How far a pixel turns follows the player's settings,
+// so the turner learns it from what each motion did, and gives the view two frames to follow before it looks
+// again. A key is held while the turn is long and tapped a frame at a time near the end.
+class Turner {
+ public:
+  // Moves towards `target`; true once the player faces it within `tolerance`.
+  bool Toward(engine::ScriptedInput& input, bool by_keys, std::int32_t heading, std::int32_t target,
+              std::int32_t tolerance);
+
+  // Lets go of a turning key still held.
+  void Release(engine::ScriptedInput& input);
+
+ private:
+  bool TowardByKeys(engine::ScriptedInput& input, std::int32_t heading, std::int32_t target,
+                    std::int32_t tolerance);
+
+  float per_pixel_ = 0.28f;
+  std::int32_t pending_ = 0;
+  std::int32_t before_ = 0;
+  int settle_ = 0;
+  // The turning key held, and whether the right one raises the heading (1) or lowers it (-1).
+  const char* held_ = nullptr;
+  int right_sign_ = 1;
+};
+
+// Whether the turners turn with the keys.
+using TurnByKeys = std::function<bool()>;
+
+// The controller of the map being played; "SCRIPT_JOURNEY_GAME_REQUIRED" without one.
+VuldoStartingDungeonPlayableController& RequireController(
+    const std::shared_ptr<VuldoMapWorldSessionV01>& world);
+
+// The living street citizen of that id, or with `id` empty the nearest within `range` units of the player;
+// null for none.
+const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& controller,
+                                        std::string_view id, std::int32_t range);
+
+}  // namespace journey
+}  // namespace vuldo

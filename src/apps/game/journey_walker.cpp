@@ -1,0 +1,143 @@
+#include "apps/game/journey_walker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "base/error.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/playable_controller.h"
+#include "rules/combat/ai_geometry.h"
+#include "shell/map_world_session.h"
+
+namespace vuldo::journey {
+
+ScriptCommandResult Walker::Step(std::string_view rest) {
+  if (!walk_) Begin(rest);
+  try {
+    return Continue() ? Finish() : ScriptCommandResult::CallAgain;
+  } catch (...) {
+    Release();
+    walk_.reset();
+    throw;
+  }
+}
+
+void Walker::Cancel() {
+  Release();
+  walk_.reset();
+}
+
+void Walker::Begin(std::string_view rest) {
+  const std::vector<std::int32_t> goal = Integers(rest, 2, "walk X Y");
+  VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+  const BoundMap& map = *controller.Map();
+  const VuldoPoint2 at = controller.PlayerPoint();
+  const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+  std::optional<std::vector<WalkCell>> path =
+      FindWalkPath(*map.Package, map.LevelId, from, {goal[0], goal[1]});
+  RequireOperation(path.has_value(), "SCRIPT_WALK_NO_WAY:{},{} to {},{}", from.X, from.Y, goal[0], goal[1]);
+  walk_.emplace();
+  walk_->MapId = map.MapId;
+  walk_->Epoch = map.Epoch;
+  walk_->Path = std::move(*path);
+  walk_->Last = at;
+}
+
+bool Walker::Continue() {
+  Walk& walk = *walk_;
+  VuldoStartingDungeonPlayableController* controller = world_ ? world_->Controller() : nullptr;
+  const BoundMap* map = controller != nullptr ? controller->Map() : nullptr;
+  // A gate or a door to another map ends the walk where it took the player.
+  if (map == nullptr || map->MapId != walk.MapId || map->Epoch != walk.Epoch) return true;
+  if (walk.OpenHeld) {
+    input_.Key("E", false);
+    walk.OpenHeld = false;
+  }
+  ++walk.Frames;
+  RequireOperation(walk.Frames <= 600 * static_cast<int>(walk.Path.size()), "SCRIPT_WALK_TIMED_OUT:{},{}",
+                   walk.Path.back().X, walk.Path.back().Y);
+
+  const VuldoPoint2 at = controller->PlayerPoint();
+  const std::int32_t heading = controller->CameraHeading();
+  // Through a cell on the way once the player is well inside it; onto a door's cell and the goal's centre.
+  while (walk.Next < walk.Path.size()) {
+    const WalkCell& cell = walk.Path[walk.Next];
+    const bool last = walk.Next + 1 == walk.Path.size();
+    const std::int32_t reach = last || cell.Door ? 16 : 40;
+    const VuldoPoint2 centre{cell.X * UnitsPerCell + UnitsPerCell / 2,
+                             cell.Y * UnitsPerCell + UnitsPerCell / 2};
+    if (std::max(std::abs(at.X - centre.X), std::abs(at.Y - centre.Y)) > reach) break;
+    ++walk.Next;
+    walk.Opens = 0;
+  }
+  if (walk.Next >= walk.Path.size()) return true;
+
+  const WalkCell& cell = walk.Path[walk.Next];
+  const VuldoPoint2 centre{cell.X * UnitsPerCell + UnitsPerCell / 2,
+                           cell.Y * UnitsPerCell + UnitsPerCell / 2};
+  const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, centre);
+  const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 40;
+  walk.Turn.Toward(input_, by_keys_(), heading, wanted, 3);
+  SetForward(aligned);
+
+  // Held forward and not moving: something stands in the way, most likely a closed door.
+  const bool moved = std::abs(at.X - walk.Last.X) + std::abs(at.Y - walk.Last.Y) > 1;
+  walk.Last = at;
+  walk.StillFrames = aligned && !moved ? walk.StillFrames + 1 : 0;
+  if (walk.StillFrames >= 20) {
+    walk.StillFrames = 0;
+    if (cell.Door) {
+      // A closed door: pressed twice at most; a locked one stays shut and ends the walk.
+      RequireOperation(walk.Opens < 2, "SCRIPT_WALK_BLOCKED:{},{} by the door at {},{}", at.X / UnitsPerCell,
+                       at.Y / UnitsPerCell, cell.X, cell.Y);
+      ++walk.Opens;
+      input_.Key("E", true);
+      walk.OpenHeld = true;
+      // A door takes a while to swing open; a second press before then would close it again.
+      walk.StillFrames = -90;
+    } else {
+      // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
+      RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}", at.X / UnitsPerCell,
+                       at.Y / UnitsPerCell, cell.X, cell.Y);
+      walk.Avoid.push_back(cell);
+      Replan(*controller->Map(), at);
+    }
+  }
+  return false;
+}
+
+void Walker::Replan(const BoundMap& map, VuldoPoint2 at) {
+  Walk& walk = *walk_;
+  const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+  std::optional<std::vector<WalkCell>> path =
+      FindWalkPath(*map.Package, map.LevelId, from, walk.Path.back(), walk.Avoid);
+  RequireOperation(path.has_value(), "SCRIPT_WALK_BLOCKED:{},{}: no way round to {},{}", from.X, from.Y,
+                   walk.Path.back().X, walk.Path.back().Y);
+  walk.Path = std::move(*path);
+  walk.Next = 0;
+  walk.Opens = 0;
+}
+
+ScriptCommandResult Walker::Finish() {
+  Release();
+  walk_.reset();
+  return ScriptCommandResult::Done;
+}
+
+void Walker::SetForward(bool forward) {
+  if (walk_->Forward == forward) return;
+  input_.Key("W", forward);
+  walk_->Forward = forward;
+}
+
+void Walker::Release() {
+  if (!walk_) return;
+  walk_->Turn.Release(input_);
+  if (walk_->Forward) input_.Key("W", false);
+  if (walk_->OpenHeld) input_.Key("E", false);
+  walk_->Forward = false;
+  walk_->OpenHeld = false;
+}
+
+}  // namespace vuldo::journey

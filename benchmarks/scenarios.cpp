@@ -101,11 +101,14 @@ wait 5
 key E
 until status WILDERNESS ENTRY — Miros 3000
 settle 60
+walk 60 49
+settle 60
 mark wilderness
 down Left Shift
 )";
-  // Each walk goes west from beyond the last shift line across the next one, at full speed.
-  for (int shift = 0; shift < shifts; ++shift) script += "walk 30 53\n";
+  // Each walk goes west from beyond the last shift line across the next one, at full speed, a few rows off
+  // the road so that its passers-by do not stand in the way.
+  for (int shift = 0; shift < shifts; ++shift) script += "walk 30 49\n";
   script += "up Left Shift\nmark wilderness-one-by-one\nmerging off\nwait 3\nmerging on\nmark -\n";
   const ProbeRun run = Probe(settings, user, script);
   const ProbeSection& dungeon = Require(run, "dungeon");

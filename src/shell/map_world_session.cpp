@@ -580,6 +580,12 @@ bool VuldoMapWorldSessionV01::RunDeferredQuestTravel() {
   return travel_ && travel_->RunDeferredQuestTravel();
 }
 
+std::shared_ptr<const VuldoAutomapPackageV02> VuldoMapWorldSessionV01::CompiledAutomap(
+    const VuldoNormalizedMapPackage& package) const {
+  if (wilderness_ == nullptr) return nullptr;
+  return wilderness_->Windows().CompiledAutomap(package.Identity.MapId, &package);
+}
+
 WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {
   if (wilderness_ == nullptr) return {};
   WildernessDirector& flow = *wilderness_;

@@ -90,6 +90,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   TransitionDirector* Transitions() { return director_.get(); }
   WildernessDirector* WildernessFlow() { return wilderness_.get(); }
   WildernessDiagnostics Wilderness() const override;
+  std::shared_ptr<const VuldoAutomapPackageV02> CompiledAutomap(
+      const VuldoNormalizedMapPackage& package) const override;
   IAtlasReview* AtlasReview() override;
   bool RunDeferredQuestTravel() override;
   WorldTravel* Travel() { return travel_.get(); }

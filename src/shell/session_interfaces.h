@@ -39,6 +39,8 @@ struct VuldoQuestStageDefinitionV01;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
+struct VuldoAutomapPackageV02;
+struct VuldoNormalizedMapPackage;
 class VuldoWorldLocationRegistryV02;
 class VuldoOriginalTravelTerrainV01;
 class VuldoQuestRegistryV01;
@@ -191,6 +193,13 @@ class IWorldSession {
   virtual bool RunDeferredQuestTravel() { return false; }
   // The wilderness's state, for development overlays and scripts.
   virtual WildernessDiagnostics Wilderness() const { return {}; }
+  // The automap compiled ahead, off the main thread, from the loaded map's package (a wilderness window's);
+  // null when none was.
+  virtual std::shared_ptr<const VuldoAutomapPackageV02> CompiledAutomap(
+      const VuldoNormalizedMapPackage& package) const {
+    (void)package;
+    return nullptr;
+  }
   // The development review of the world's maps; null while the session has none.
   virtual IAtlasReview* AtlasReview() { return nullptr; }
 };

@@ -41,7 +41,10 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
 
   const bool compiled = package_map_id_ != package.Identity.MapId;
   if (compiled) {
-    package_ = VuldoGenericAutomapTopologyV02::Compile(package);
+    package_ = map.Compiled != nullptr && map.Compiled->MapId == package.Identity.MapId
+                   ? map.Compiled
+                   : std::make_shared<const VuldoAutomapPackageV02>(
+                         VuldoGenericAutomapTopologyV02::Compile(package));
     package_map_id_ = package.Identity.MapId;
     last_reveal_map_id_.clear();
     last_reveal_level_id_.clear();

@@ -29,6 +29,9 @@ class AutomapTracker {
   struct LoadedMap {
     std::shared_ptr<const VuldoNormalizedMapPackage> Package;
     std::string_view LevelId;
+    // The automap compiled ahead from this very package (a wilderness window's, on the worker that
+    // compiled the window), taken instead of compiling it here; null to compile it here.
+    std::shared_ptr<const VuldoAutomapPackageV02> Compiled;
   };
 
   // Nothing without a loaded package, or unless the game's world runtime is active. A package without a
@@ -37,7 +40,7 @@ class AutomapTracker {
   void SynchronizeAutomapState(VuldoNewGameStateV01& game, const LoadedMap& map);
 
   // The compiled automap of the loaded map, null before the first synchronisation or after a reset.
-  const VuldoAutomapPackageV02* CurrentPackage() const { return package_ ? &*package_ : nullptr; }
+  const VuldoAutomapPackageV02* CurrentPackage() const { return package_.get(); }
   const std::string& CurrentPackageMapId() const { return package_map_id_; }
   // Set whenever a reveal may have changed what the automap shows; the panel clears it once it projected.
   bool ProjectionDirty() const { return projection_dirty_; }
@@ -50,7 +53,7 @@ class AutomapTracker {
  private:
   static constexpr std::int32_t Unset = std::numeric_limits<std::int32_t>::min();
 
-  std::optional<VuldoAutomapPackageV02> package_;
+  std::shared_ptr<const VuldoAutomapPackageV02> package_;
   std::string package_map_id_;
   bool projection_dirty_ = true;
   std::string last_reveal_map_id_;

@@ -150,8 +150,12 @@ void GameplayFrame::SynchronizeCanonicalPlayerState() {
   vuldo::SynchronizeCanonicalPlayerState(*game, *controller_);
   VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
   if (loader == nullptr || loader->CurrentGenerator() == nullptr) return;
-  automap_.SynchronizeAutomapState(
-      *game, {.Package = loader->CurrentGenerator()->LoadedPackage(), .LevelId = loader->CurrentLevelId()});
+  AutomapTracker::LoadedMap map{.Package = loader->CurrentGenerator()->LoadedPackage(),
+                                .LevelId = loader->CurrentLevelId()};
+  // A wilderness window's automap was compiled with the window, from the package the scene holds.
+  if (map.Package != nullptr && automap_.CurrentPackageMapId() != map.Package->Identity.MapId)
+    map.Compiled = services_.World->CompiledAutomap(*map.Package);
+  automap_.SynchronizeAutomapState(*game, map);
 }
 
 void GameplayFrame::ResetForSession() {

@@ -6,6 +6,7 @@
 #include "base/log/log.h"
 #include "base/workers/worker_pool.h"
 #include "maps/model/map_ids.h"
+#include "world/automap/automap_compiler.h"
 
 namespace vuldo {
 namespace {
@@ -91,7 +92,15 @@ void WildernessWindowCache::StartNext() {
     active_ = request;
     // The worker owns a copy of the request and of the compile function, and nothing else.
     active_task_ = pool.Run([compile = services_.Compile, owned = std::move(request)] {
-      return WildernessWindowPtr(std::make_shared<const VuldoWildernessRuntimeWindowV01>(compile(owned)));
+      Compiled compiled{.Window = std::make_shared<const VuldoWildernessRuntimeWindowV01>(compile(owned))};
+      // A package that the automap cannot be compiled from is left to the main thread, which reports it
+      // when the window is entered, as it would without this.
+      try {
+        compiled.Automap = std::make_shared<const VuldoAutomapPackageV02>(
+            VuldoGenericAutomapTopologyV02::Compile(compiled.Window->Package));
+      } catch (const Error&) {
+      }
+      return compiled;
     });
     return;
   }
@@ -101,18 +110,18 @@ void WildernessWindowCache::CompleteActiveWildernessPrewarm(bool wait) {
   if (!active_ || !active_task_.IsValid()) return;
   if (!wait && !active_task_.IsDone()) return;
   const WildernessWindowPrewarmRequest request = std::move(*active_);
-  const Task<WildernessWindowPtr> task = std::move(active_task_);
+  const Task<Compiled> task = std::move(active_task_);
   active_.reset();
   active_task_ = {};
   task.Wait();
   if (request.Generation != generation_) return;
   if (const std::exception_ptr error = task.Error()) {
     RecordWildernessPrewarmFailure(request.MapId, ToError(error));
-  } else if (task.Get()->MapId != request.MapId) {
+  } else if (task.Get().Window->MapId != request.MapId) {
     RecordWildernessPrewarmFailure(
         request.MapId, Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_WINDOW_IDENTITY_MISMATCH"));
   } else {
-    StoreWildernessWindow(task.Get());
+    StoreWildernessWindow(task.Get().Window, task.Get().Automap);
     ++completed_count_;
   }
   StartNext();
@@ -147,16 +156,29 @@ WildernessWindowPtr WildernessWindowCache::TryGetCachedWildernessWindow(std::str
   return found->second;
 }
 
+WildernessAutomapPtr WildernessWindowCache::CompiledAutomap(std::string_view map_id,
+                                                            const VuldoNormalizedMapPackage* package) const {
+  const auto window = windows_.find(map_id);
+  const auto found = automaps_.find(map_id);
+  if (window == windows_.end() || found == automaps_.end() || &window->second->Package.Get() != package)
+    return nullptr;
+  return found->second;
+}
+
 void WildernessWindowCache::TouchWildernessWindow(std::string_view map_id) {
   const auto found = std::find(order_.begin(), order_.end(), map_id);
   if (found != order_.end()) order_.erase(found);
   order_.emplace_back(map_id);
 }
 
-void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window) {
+void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, WildernessAutomapPtr automap) {
   RequireArgument(window != nullptr, "window");
   const std::string map_id = window->MapId;
   windows_[map_id] = std::move(window);
+  if (automap != nullptr)
+    automaps_[map_id] = std::move(automap);
+  else
+    automaps_.erase(map_id);
   TouchWildernessWindow(map_id);
   const std::string current = services_.CurrentMapId ? services_.CurrentMapId() : std::string();
   std::size_t spared = 0;
@@ -169,6 +191,7 @@ void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window) {
     }
     order_.erase(order_.begin());
     windows_.erase(oldest);
+    automaps_.erase(oldest);
     if (services_.WindowEvicted) services_.WindowEvicted(oldest);
   }
 }
@@ -222,6 +245,7 @@ void WildernessWindowCache::ResetForSession() {
   failures_.clear();
   failure_identity_.clear();
   windows_.clear();
+  automaps_.clear();
   order_.clear();
   authority_.reset();
   completed_count_ = 0;

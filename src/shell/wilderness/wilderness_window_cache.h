@@ -29,6 +29,7 @@
 #include "base/workers/task.h"
 #include "maps/model/package.h"
 #include "maps/wilderness/window.h"
+#include "world/automap/automap_package.h"
 
 namespace vuldo {
 
@@ -58,6 +59,7 @@ struct WildernessWindowPrewarmRequest {
 };
 
 using WildernessWindowPtr = std::shared_ptr<const VuldoWildernessRuntimeWindowV01>;
+using WildernessAutomapPtr = std::shared_ptr<const VuldoAutomapPackageV02>;
 using WildernessFailure = std::shared_ptr<const Error>;
 
 class WildernessWindowCache {
@@ -107,7 +109,13 @@ class WildernessWindowCache {
   WildernessWindowPtr TryGetCachedWildernessWindow(std::string_view map_id);
   bool Contains(std::string_view map_id) const { return windows_.contains(std::string(map_id)); }
   void TouchWildernessWindow(std::string_view map_id);
-  void StoreWildernessWindow(WildernessWindowPtr window);
+  // The automap, when given, was compiled from the window's package.
+  void StoreWildernessWindow(WildernessWindowPtr window, WildernessAutomapPtr automap = nullptr);
+  // The automap that the worker which compiled a cached window compiled from its package, when `package` is
+  // that package; null when the window is not cached, holds another package, or its automap could not be
+  // compiled there.
+  WildernessAutomapPtr CompiledAutomap(std::string_view map_id,
+                                       const VuldoNormalizedMapPackage* package) const;
 
   // The location's authority, held or built; raises "authority resolved".
   std::shared_ptr<const WildernessWindowCompileAuthority> ResolveWildernessCompileAuthority(
@@ -139,10 +147,17 @@ class WildernessWindowCache {
   const std::vector<std::string>& CacheOrder() const { return order_; }
 
  private:
+  // A window and its automap, made together on the worker.
+  struct Compiled {
+    WildernessWindowPtr Window;
+    WildernessAutomapPtr Automap;
+  };
+
   void StartNext();
 
   Services services_;
   std::map<std::string, WildernessWindowPtr, std::less<>> windows_;
+  std::map<std::string, WildernessAutomapPtr, std::less<>> automaps_;
   std::vector<std::string> order_;
   std::deque<WildernessWindowPrewarmRequest> queue_;
   std::set<std::string, std::less<>> queued_ids_;
@@ -150,8 +165,9 @@ class WildernessWindowCache {
   std::string failure_identity_;
   std::shared_ptr<const WildernessWindowCompileAuthority> authority_;
   std::optional<WildernessWindowPrewarmRequest> active_;
-  // The window is made shared on the worker, so that the main thread takes it without copying it.
-  Task<WildernessWindowPtr> active_task_;
+  // The window is made shared on the worker, so that the main thread takes it without copying it; its
+  // automap is compiled there too, so that entering the window does not compile it on the main thread.
+  Task<Compiled> active_task_;
   std::int64_t generation_ = 0;
   std::int32_t completed_count_ = 0;
   std::int32_t failure_count_ = 0;

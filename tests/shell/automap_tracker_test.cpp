@@ -7,6 +7,7 @@
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "support/error_matchers.h"
+#include "world/automap/automap_compiler.h"
 
 namespace vuldo {
 namespace {
@@ -79,6 +80,22 @@ TEST_F(AutomapTrackerTest, ANewMapIsCompiledCentredOnThePlayerAndRevealedAroundT
   ASSERT_EQ(automap.RecentVisitedLevels.size(), 1u);
   EXPECT_EQ(automap.VisitSequence, 1);
   EXPECT_TRUE(tracker.ProjectionDirty());
+}
+
+TEST_F(AutomapTrackerTest, AnAutomapCompiledAheadIsTakenForItsOwnMapOnly) {
+  const auto ahead =
+      std::make_shared<const VuldoAutomapPackageV02>(VuldoGenericAutomapTopologyV02::Compile(*package));
+  tracker.SynchronizeAutomapState(game, {.Package = package, .LevelId = "", .Compiled = ahead});
+  EXPECT_EQ(tracker.CurrentPackage(), ahead.get());
+
+  AutomapTracker other;
+  const auto wrong =
+      std::make_shared<const VuldoAutomapPackageV02>(VuldoGenericAutomapTopologyV02::Compile(*Map("N")));
+  other.SynchronizeAutomapState(game, {.Package = package, .LevelId = "", .Compiled = wrong});
+  ASSERT_NE(other.CurrentPackage(), nullptr);
+  EXPECT_NE(other.CurrentPackage(), wrong.get());
+  EXPECT_EQ(other.CurrentPackage()->MapId, "M");
+  EXPECT_EQ(*other.CurrentPackage(), *ahead);
 }
 
 TEST_F(AutomapTrackerTest, StandingInTheSameCellRevealsNothingMoreAndKeepsTheViewThePlayerChose) {

@@ -21,7 +21,25 @@ constexpr std::string_view Location = "VULDO-LOCATION-P01-S02";
 
 std::string Window(std::int32_t x, std::int32_t y) { return wild::BuildMapId(Location, x, y); }
 
-// A cache over a fake compiler: a window is compiled at once unless its block x is 13, which fails.
+// A package of one open cell, which the automap compiler accepts.
+VuldoNormalizedMapPackage OneCellPackage(const std::string& map_id) {
+  VuldoNormalizedMapPackage package;
+  package.Identity.MapId = map_id;
+  package.Identity.SchemaId = "VULDO_NORMALIZED_MAP_PACKAGE_SCHEMA_V01";
+  const std::string level = map_id + ":L000";
+  package.Levels.push_back({level, 0, 1, 1, true});
+  VuldoNormalizedCell cell{level + ":0:0", level, 0, 0, "Floor", "Empty", "0x0001", "0x0000"};
+  cell.WalkableWithoutDoors = true;
+  cell.WalkableWhenDoorOpen = true;
+  package.TileGrid.push_back(cell);
+  VuldoNormalizedAutomap topology{level};
+  topology.WalkableCellIds.push_back(cell.CellId);
+  package.AutomapTopology.push_back(topology);
+  return package;
+}
+
+// A cache over a fake compiler: a window is compiled at once unless its block x is 13, which fails; one of
+// block y 9 holds a package of one cell, the others an empty package.
 struct WildernessWindowCacheTest : ::testing::Test {
   WorkerPool pool{1};
   std::string current;
@@ -39,6 +57,7 @@ struct WildernessWindowCacheTest : ::testing::Test {
             VuldoWildernessRuntimeWindowV01 window;
             window.MapId = request.MapId;
             window.LocationId = request.Authority->LocationId;
+            if (request.BlockY == 9) window.Package = OneCellPackage(request.MapId);
             return window;
           },
       .BuildAuthority =
@@ -97,6 +116,21 @@ TEST_F(WildernessWindowCacheTest, TheLeastRecentlyUsedWindowIsEvictedButNeverThe
   EXPECT_THAT(evicted, ElementsAre(Window(2, 0)));
   EXPECT_TRUE(cache.Contains(Window(0, 0)));
   EXPECT_EQ(cache.WindowCount(), 6u);
+}
+
+TEST_F(WildernessWindowCacheTest, AWindowsAutomapIsCompiledWithItAndGoesWithIt) {
+  const WildernessWindowPtr window = cache.Require(Location, 4, 9);
+  const WildernessAutomapPtr automap = cache.CompiledAutomap(window->MapId, &window->Package.Get());
+  ASSERT_NE(automap, nullptr);
+  EXPECT_EQ(automap->MapId, window->MapId);
+  const VuldoNormalizedMapPackage copy = window->Package.Get();
+  EXPECT_EQ(cache.CompiledAutomap(window->MapId, &copy), nullptr);  // not the package it was compiled from
+  // An empty package has no automap; its window is cached all the same.
+  const WildernessWindowPtr empty = cache.Require(Location, 4, 8);
+  EXPECT_EQ(cache.CompiledAutomap(empty->MapId, &empty->Package.Get()), nullptr);
+  for (std::int32_t x = 0; x < 6; ++x) cache.Require(Location, x, 0);
+  EXPECT_FALSE(cache.Contains(window->MapId));
+  EXPECT_EQ(cache.CompiledAutomap(window->MapId, &window->Package.Get()), nullptr);
 }
 
 TEST_F(WildernessWindowCacheTest, AFailureIsRecordedOnceAndNotRetriedUntilTheIdentityChanges) {

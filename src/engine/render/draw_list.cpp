@@ -46,10 +46,18 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
                                 Vec3 eye, std::vector<Mat4>& matrices) {
   std::vector<SortEntry> entries;
   entries.reserve(candidates.size());
+  // Neighbouring candidates mostly share their material, whose blend factors are read by property name:
+  // they are read once for each run of one material.
+  const Material* material = nullptr;
+  bool blends = false;
   for (const DrawCandidate& c : candidates) {
     if (!Camera::IntersectsFrustum(planes, c.WorldBounds)) continue;
+    if (c.Surface.get() != material) {
+      material = c.Surface.get();
+      blends = material->Blends();
+    }
     const Vec3 offset = c.WorldBounds.Center() - eye;
-    entries.push_back({&c, c.Surface->Queue(), c.Surface->Blends(), glm::dot(offset, offset)});
+    entries.push_back({&c, c.Surface->Queue(), blends, glm::dot(offset, offset)});
   }
   std::stable_sort(entries.begin(), entries.end(), Before);
 

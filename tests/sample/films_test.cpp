@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sample/generator.h"
+#include "sample/pictures/master_palette.h"
 #include "sample/pictures/opening.h"
 #include "sample/pictures/picture_catalog.h"
 #include "source/codecs/cinematic_family.h"
@@ -126,6 +127,46 @@ TEST(SampleFilms, TheSetsMoveASmallLayerOverOneBackdrop) {
       EXPECT_EQ(painting.Frames.back().Indices, first);
     }
   }
+}
+
+// Words over a film lie on a band that the game lays itself, on rows 167 to 198: the films and the opening's
+// pictures paint their picture on under it, so that where no words are shown no dark strip stands. The
+// last row, which the band leaves in view, is black in every film that the game shows words over, and
+// painted in the opening's films, which have none.
+TEST(SampleFilms, ThePicturesGoOnUnderTheRowsOfTheWords) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  std::vector<std::string> stills = {"QUOTE.IMG", "SCROLL01.IMG", "SCROLL02.IMG", "SCROLL03.IMG"};
+  for (int slide = 1; slide <= 9; ++slide) stills.push_back("INTRO0" + std::to_string(slide) + ".IMG");
+  // The share of a row that its commonest index fills, from 0 to 100: 100 for a row of one colour.
+  const auto commonest = [](const IndexedPictureToWrite& picture, std::int32_t y) {
+    std::vector<std::int32_t> counts(256);
+    for (std::int32_t x = 0; x < 320; ++x) ++counts[picture.Indices[static_cast<std::size_t>(y * 320 + x)]];
+    return *std::max_element(counts.begin(), counts.end()) * 100 / 320;
+  };
+  std::int32_t seen = 0;
+  for (const SamplePictureEntry& entry : catalog) {
+    const bool film = IsFilm(entry.Name);
+    if (!film && std::find(stills.begin(), stills.end(), entry.Name) == stills.end()) continue;
+    SCOPED_TRACE(entry.Name);
+    ++seen;
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite picture = entry.Painter(input).Frames.at(0);
+    ASSERT_EQ(picture.Width, 320);
+    ASSERT_EQ(picture.Height, 200);
+    std::int32_t most = 0;
+    for (std::int32_t y = 167; y < 199; ++y) most = std::max(most, commonest(picture, y));
+    EXPECT_LT(most, 95);
+    const bool words = film && entry.Name != "INTRO.FLC" && entry.Name != "SCROLL.FLC";
+    const auto last = picture.Indices.begin() + 199 * 320;
+    const bool black =
+        std::all_of(last, last + 320, [](std::uint8_t index) { return index == SamplePaletteIndex::Black; });
+    EXPECT_EQ(black, words);
+    if (!words) {
+      EXPECT_LT(commonest(picture, 199), 95);
+    }
+  }
+  EXPECT_EQ(seen, 17 + 13);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace vuldo {
 namespace {
 
 constexpr std::int32_t Width = 320;
+constexpr std::int32_t Height = 200;
 
 // How far the mouth is open, 0 to 12, for each syllable of a speech; a frame takes the syllable of its
 // place in the film, so every film speaks its own rhythm and the last frame closes the mouth again.
@@ -26,16 +27,12 @@ bool Blinks(std::int32_t frame) { return frame % 11 == 6; }
 void Sky(PictureCanvas& canvas, SampleRandom& random, SampleRamp ramp, std::int32_t top,
          std::int32_t bottom) {
   const TilingNoise mist(random, 320, 32);
-  for (std::int32_t y = 0; y < FilmSubtitleTop; ++y) {
+  for (std::int32_t y = 0; y < Height; ++y) {
     for (std::int32_t x = 0; x < Width; ++x) {
-      const std::int32_t level = top + (bottom - top) * y / FilmSubtitleTop + (mist.At(x, y) - 128) / 5;
+      const std::int32_t level = top + (bottom - top) * y / Height + (mist.At(x, y) - 128) / 5;
       canvas.SetShade(x, y, ramp, level);
     }
   }
-}
-
-void SubtitleBand(PictureCanvas& canvas) {
-  canvas.FillRect(0, FilmSubtitleTop, Width, 200 - FilmSubtitleTop, RampIndex(SampleRamp::Ink, 1));
 }
 
 // A head of `skin` with its neck and the shoulders of `garb`, centred on x 160; the mouth is left to the
@@ -123,9 +120,9 @@ void Horn(PictureCanvas& canvas, std::int32_t side) {
 
 void PaintVillainFigure(PictureCanvas& canvas) {
   // A high collar, the hood thrown back, horns and a sharp chin.
-  canvas.FillPolygon({40, 167, 80, 120, 120, 110, 200, 110, 240, 120, 280, 167},
+  canvas.FillPolygon({12, 200, 80, 120, 120, 110, 200, 110, 240, 120, 308, 200},
                      RampIndex(SampleRamp::Ink, 3));
-  canvas.FillPolygon({96, 167, 110, 96, 134, 124, 186, 124, 210, 96, 224, 167},
+  canvas.FillPolygon({90, 200, 110, 96, 134, 124, 186, 124, 210, 96, 230, 200},
                      RampIndex(SampleRamp::Blood, 3));
   Horn(canvas, -1);
   Horn(canvas, 1);
@@ -142,7 +139,7 @@ void PaintVillain(PictureCanvas& canvas, SampleRandom& random) {
   Sky(canvas, random, SampleRamp::Blood, 20, 110);
   for (std::int32_t ember = 0; ember < 60; ++ember) {
     const auto x = static_cast<std::int32_t>(random.Below(Width));
-    const auto y = static_cast<std::int32_t>(random.Below(FilmSubtitleTop));
+    const auto y = static_cast<std::int32_t>(random.Below(Height));
     canvas.Set(x, y, RampIndex(SampleRamp::Flame, 10 + static_cast<int>(random.Below(6))));
   }
   PaintVillainFigure(canvas);
@@ -152,11 +149,11 @@ void PaintEmperor(PictureCanvas& canvas, SampleRandom& random) {
   // The throne hall: columns of slate, a red banner, and the throne's gilt back behind him.
   Sky(canvas, random, SampleRamp::Stone, 40, 80);
   for (const std::int32_t x : {10, 270}) {
-    canvas.ShadeRect(x, 0, 40, FilmSubtitleTop, SampleRamp::Slate, 120);
-    canvas.FillRect(x + 30, 0, 10, FilmSubtitleTop, RampIndex(SampleRamp::Slate, 4));
+    canvas.ShadeRect(x, 0, 40, Height, SampleRamp::Slate, 120);
+    canvas.FillRect(x + 30, 0, 10, Height, RampIndex(SampleRamp::Slate, 4));
   }
-  canvas.ShadeRect(70, 10, 180, 157, SampleRamp::Wood, 70);
-  canvas.Bevel(70, 10, 180, 157, SampleRamp::Brass, 6);
+  canvas.ShadeRect(70, 10, 180, Height, SampleRamp::Wood, 70);
+  canvas.Bevel(70, 10, 180, Height, SampleRamp::Brass, 6);
   canvas.FillPolygon({96, 10, 224, 10, 224, 150, 160, 130, 96, 150}, RampIndex(SampleRamp::Blood, 7));
   // The robe with its white fur collar.
   Head(canvas, SampleRamp::Skin, SampleRamp::Blood, 128);
@@ -199,20 +196,20 @@ void PaintCinderStone(PictureCanvas& canvas, SampleRandom& random) {
   const TilingNoise hills(random, 320, 40);
   for (std::int32_t x = 0; x < Width; ++x) {
     const std::int32_t ridge = 120 + (hills.At(x, 0) - 128) / 8;
-    for (std::int32_t y = ridge; y < FilmSubtitleTop; ++y)
+    for (std::int32_t y = ridge; y < Height; ++y)
       canvas.SetShade(x, y, SampleRamp::Stone, 40 + (y - ridge) + KitHash(x, y, 3) / 16);
   }
   // The Cinder Stone: a black monolith split by burning veins, with a halo round it.
   canvas.ShadeEllipse(170, 6, 130, 170, SampleRamp::Flame, 40);
-  canvas.FillPolygon({196, 166, 204, 40, 222, 14, 248, 8, 266, 30, 274, 166}, RampIndex(SampleRamp::Ink, 2));
+  canvas.FillPolygon({196, 200, 204, 40, 222, 14, 248, 8, 266, 30, 276, 200}, RampIndex(SampleRamp::Ink, 2));
   canvas.Line(222, 14, 204, 40, RampIndex(SampleRamp::Stone, 8));
-  canvas.Line(204, 40, 198, 166, RampIndex(SampleRamp::Stone, 6));
+  canvas.Line(204, 40, 197, 199, RampIndex(SampleRamp::Stone, 6));
   for (const auto& crack : Cracks) {
     canvas.Line(crack[0], crack[1], crack[2], crack[3], RampIndex(SampleRamp::Flame, 14));
     canvas.Line(crack[0] + 1, crack[1], crack[2] + 1, crack[3], RampIndex(SampleRamp::Flame, 11));
   }
   // The villain before it, seen from behind in his cloak, horned, a staff raised to the stone.
-  canvas.FillPolygon({70, 166, 90, 96, 104, 80, 124, 80, 138, 96, 158, 166}, RampIndex(SampleRamp::Ink, 1));
+  canvas.FillPolygon({62, 200, 90, 96, 104, 80, 124, 80, 138, 96, 166, 200}, RampIndex(SampleRamp::Ink, 1));
   canvas.FillEllipse(100, 58, 28, 28, RampIndex(SampleRamp::Ink, 1));
   canvas.FillPolygon({102, 66, 90, 44, 98, 36, 96, 48, 108, 60}, RampIndex(SampleRamp::Ink, 1));
   canvas.FillPolygon({126, 66, 138, 44, 130, 36, 132, 48, 120, 60}, RampIndex(SampleRamp::Ink, 1));
@@ -235,7 +232,7 @@ void DrawEmbers(PictureCanvas& canvas, std::int32_t frame, std::int32_t frames) 
 }  // namespace
 
 PictureCanvas PaintFilmSet(FilmSet set, SampleRandom& random) {
-  PictureCanvas canvas(Width, 200);
+  PictureCanvas canvas(Width, Height);
   switch (set) {
     case FilmSet::Seer:
       PaintSeer(canvas, random);
@@ -250,7 +247,6 @@ PictureCanvas PaintFilmSet(FilmSet set, SampleRandom& random) {
       PaintCinderStone(canvas, random);
       break;
   }
-  SubtitleBand(canvas);
   return canvas;
 }
 

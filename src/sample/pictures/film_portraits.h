@@ -1,6 +1,6 @@
 // The painted sets of the films that show a face or the Cinder Stone: each is one backdrop painted once, and
 // a small layer drawn over a copy of it for every frame (a mouth that speaks, eyes that blink, embers that
-// rise). The rows of the subtitles, 167 to 199, stay dark.
+// rise). Each fills the whole frame: the game lays its own band under the words it shows over a film.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,6 @@ enum class FilmSet : std::uint8_t {
   Emperor,      // the emperor, crowned and bearded, on his throne
   CinderStone,  // the villain before the glowing Cinder Stone
 };
-
-// The first row of the subtitles.
-inline constexpr std::int32_t FilmSubtitleTop = 167;
 
 PictureCanvas PaintFilmSet(FilmSet set, SampleRandom& random);
 // Draws frame `frame` of `frames` over a copy of the set's backdrop. The layer loops: the last frame leads

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int32_t Width = 320;
 constexpr std::int32_t Height = 200;
-constexpr std::int32_t SubtitleTop = 167;
 
 // Smooth value noise from 0 to 255 on a lattice of `cell` pixels, for points at or right of and below 0.
 std::int32_t Smooth(std::int32_t x, std::int32_t y, std::int32_t cell, std::uint32_t salt) {
@@ -215,7 +214,6 @@ PictureCanvas DrawScroll(std::int32_t opened) {
   }
   DrawRoll(canvas, left);
   DrawRoll(canvas, right);
-  canvas.FillRect(0, SubtitleTop, Width, Height - SubtitleTop, RampIndex(SampleRamp::Ink, 1));
   return canvas;
 }
 

@@ -19,8 +19,7 @@ inline constexpr std::int32_t ScrollOpenHalfWidth = 132;
 inline constexpr std::int32_t ScrollTextLeft = 44;
 inline constexpr std::int32_t ScrollTextRight = 276;
 
-// A 320 × 200 picture of the scroll over a dark ground, unrolled `opened` of 256, with the rows of the
-// subtitles (167 on) dark.
+// A 320 × 200 picture of the scroll over a dark ground, unrolled `opened` of 256.
 PictureCanvas DrawScroll(std::int32_t opened);
 
 // How `text` is set between `left` and `left + width`.

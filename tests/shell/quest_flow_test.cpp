@@ -243,6 +243,11 @@ TEST_F(QuestFlowTest, AJourneyBetweenPiecesRollsForTheVillainWithTheCharactersGe
       continue;
     }
     EXPECT_EQ(pending[0].EventId, "VULDO-CIN-EVENT-KESSOK-ENCOUNTER-01-V01");
+    // Set out again before his film has begun (the world map opened again at once): that journey waits
+    // for the film too, and rolls no more.
+    EXPECT_TRUE(flow->InterceptTravel("VULDO-LOCATION-ELSEWHERE-AGAIN"));
+    EXPECT_EQ(session_.game->Rpg.RngConsumptionCount, 11u);
+    EXPECT_EQ(pending.size(), 1u);
     ASSERT_TRUE(flow->Pump(session_));
     EXPECT_TRUE(session_.Status.starts_with("QUEST CINEMATIC — ")) << session_.Status;
     EXPECT_TRUE(flow->CinematicFrame().has_value());

@@ -22,7 +22,7 @@ const VuldoQuestCinematicRequestV01* PendingRequest(const State& state, const st
 bool ApplyDeferredCommit(const Registry& registry, State& state, Journal& journal, const Event& event,
                          const VuldoQuestCinematicRequestV01& request, Result& result) {
   auto& campaign = state.MainCampaign;
-  if (request.DeferredCommitKind == "KESSOK_ENCOUNTER_THROUGH_PIECE") {
+  if (request.DeferredCommitKind == KessokEncounterCommitKind) {
     const std::int32_t piece = request.DeferredCommitValue;
     if (piece < 1 || piece > 8 || piece <= campaign.KessokEncounterCompletedThroughPiece) {
       Reject(result, "KESSOK_CINEMATIC_DEFERRED_COMMIT_INVALID");

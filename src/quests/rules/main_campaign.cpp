@@ -263,6 +263,12 @@ bool KessokEncounterEligible(const VuldoMainCampaignRuntimeStateV01& campaign) {
          campaign.KessokEncounterCompletedThroughPiece < p;
 }
 
+bool KessokEncounterAwaitingPlayback(const VuldoQuestRuntimeStateV01& state) {
+  return std::ranges::any_of(state.Cinematics.Pending, [](const VuldoQuestCinematicRequestV01& request) {
+    return request.DeferredCommitKind == KessokEncounterCommitKind;
+  });
+}
+
 Result& ResolveKessokEncounter(const Registry& registry, State& state, const Event& event, Result& result,
                                bool forced) {
   const auto& campaign = state.MainCampaign;
@@ -286,7 +292,7 @@ Result& ResolveKessokEncounter(const Registry& registry, State& state, const Eve
       Text(StageEvent("VULDO-TEXT-KESSOK-ENCOUNTER-{:02}-V01", p), stage.KessokSectionId, stage.KessokText));
   result.CinematicRequests.push_back(
       CinematicSequence(registry, event_id, "VULDO-CINEMATIC-SEQUENCE-KESSOK-ENCOUNTER-V01",
-                        stage.KessokSectionId, Evil, "KESSOK_ENCOUNTER_THROUGH_PIECE", p));
+                        stage.KessokSectionId, Evil, std::string(KessokEncounterCommitKind), p));
   result.AudioEventIds.push_back(Evil);
   result.EncounterLevelAdjustment = p;
   return Commit(

@@ -56,5 +56,7 @@ bool CompleteAudio(VuldoQuestRuntimeStateV01& state, std::string_view event_id);
 
 // The villain's encounter of the last piece taken is still to come: each piece's may be played once.
 bool KessokEncounterEligible(const VuldoMainCampaignRuntimeStateV01& campaign);
+// The villain's encounter film is queued and has not yet played to its end.
+bool KessokEncounterAwaitingPlayback(const VuldoQuestRuntimeStateV01& state);
 
 }  // namespace vuldo::VuldoQuestRuntimeV01

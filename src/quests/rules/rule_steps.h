@@ -22,6 +22,9 @@ Result NewResult(const Event& event);
 Result& Reject(Result& result, std::string_view code);
 Result& Commit(Result& result, std::string_view code);
 
+// The deferred commit of the villain's encounter film: the piece whose encounter has then been played.
+inline constexpr std::string_view KessokEncounterCommitKind = "KESSOK_ENCOUNTER_THROUGH_PIECE";
+
 // Requests.
 VuldoQuestTextRequestV01 Text(std::string event_id, std::string section_id, std::string text);
 VuldoQuestCinematicRequestV01 Cinematic(std::string event_id, std::string cinematic_id,

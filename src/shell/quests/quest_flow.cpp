@@ -371,6 +371,11 @@ bool QuestFlow::InterceptTravel(std::string_view location_id) {
       DispatchQuestEvent(Kind::PlayerRequestedTravel,
                          [&](VuldoQuestEventV01& event) { event.LocationId = std::string(location_id); });
   if (result && VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelQueued(&*result)) return true;
+  // His film, queued and not yet played (the world map was opened again before it began), holds this
+  // journey back as well, without another roll: the journey goes on when the film has played.
+  if (session_ != nullptr && session_->game &&
+      VuldoQuestRuntimeV01::KessokEncounterAwaitingPlayback(session_->game->QuestRuntime()))
+    return true;
   return RollKessokEncounter();
 }
 

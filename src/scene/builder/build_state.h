@@ -47,7 +47,8 @@ struct NormalizedMapBuild::State {
   int OverlayStep = 0;
   std::int32_t Units = 0;
   std::chrono::steady_clock::time_point Started;
-  std::int64_t BytesAtStart = 0;
+  // The bytes of the live meshes when the build began.
+  std::int64_t MeshBytesAtStart = 0;
 };
 
 }  // namespace vuldo

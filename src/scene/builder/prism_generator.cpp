@@ -50,9 +50,24 @@ std::string ResolveBuildIdentity(std::string_view package_json, std::string_view
   return std::string(precomputed);
 }
 
-std::int64_t SceneBytes(engine::Scene& scene) {
-  return static_cast<std::int64_t>(engine::LiveMeshes().Bytes) +
-         static_cast<std::int64_t>(scene.Stats().NodeBytes);
+std::int64_t MeshBytes() { return static_cast<std::int64_t>(engine::LiveMeshes().Bytes); }
+
+// The bytes of a subtree's nodes, as the scene's statistics count them, without walking the rest of the
+// scene (the old map is still live while the new one is built).
+std::int64_t SubtreeNodeBytes(const engine::Node& top) {
+  std::int64_t bytes = 0;
+  std::vector<const engine::Node*> pending{&top};
+  while (!pending.empty()) {
+    const engine::Node* node = pending.back();
+    pending.pop_back();
+    bytes += static_cast<std::int64_t>(sizeof(engine::Node) + node->Components().size() *
+                                                                  sizeof(std::unique_ptr<engine::Component>));
+    if (node->Name().capacity() > std::string().capacity())
+      bytes += static_cast<std::int64_t>(node->Name().capacity() + 1);
+    for (const engine::Node* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
+      pending.push_back(child);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -359,7 +374,7 @@ void NormalizedMapPrismGenerator::BeginBuild(NormalizedMapBuild::State& s) {
   context_.BatchedFloors = {};
 
   s.Started = std::chrono::steady_clock::now();
-  s.BytesAtStart = SceneBytes(GetScene());
+  s.MeshBytesAtStart = MeshBytes();
   engine::Node& root = GetScene().CreateNode(std::string(RootPrefix) + package.Identity.MapId, &GetNode());
   generated_root_ = engine::Handle<engine::Node>(root);
   s.Geometry = std::make_unique<MapLevelGeometry>(context_, *materials_, *meshes_, *finish_, Pieces);
@@ -420,7 +435,8 @@ void NormalizedMapPrismGenerator::FinishBuild(NormalizedMapBuild::State& s, engi
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.Started).count();
 
   NormalizedMapGenerationReport report = ComputeReport(s, root);
-  report.MemoryAllocatedBytes = std::max<std::int64_t>(0, SceneBytes(GetScene()) - s.BytesAtStart);
+  report.MemoryAllocatedBytes =
+      std::max<std::int64_t>(0, MeshBytes() - s.MeshBytesAtStart + SubtreeNodeBytes(root));
   report.GenerationMilliseconds = milliseconds;
   generated_report_ = report;
   last_report_ = report;

@@ -53,9 +53,9 @@ struct VuldoMapPreparationV01::State {
   VuldoRuntimeMapProductPtr product;
   std::shared_ptr<const VuldoNormalizedMapPackage> package;
   std::shared_ptr<const VuldoMapPackageManifestV01> manifest;
+  // The package's identity: the given digest in verified mode, else the digest of its text, taken once by
+  // the preparer.
   std::string expected_sha256;
-  // Empty in verified mode, where the given digest is the identity.
-  std::string package_json;
   bool verified = true;
   std::string level_id;
   bool require_complete = false;
@@ -118,10 +118,8 @@ void VuldoMapPreparationV01::State::Begin() {
     compiler->MapFamilyId = manifest->MapFamily;
     Enter(Settlement::Phase07, Wilderness::Phase07);
     MapSceneBuildCompleted keep = [this](const NormalizedMapGenerationReport& done) { report = done; };
-    scene_build = verified ? staged.GenerateVerifiedPackageIncrementally(package, expected_sha256, level_id,
-                                                                         batch_size, std::move(keep))
-                           : staged.GeneratePackageIncrementally(package, package_json, level_id, batch_size,
-                                                                 std::move(keep));
+    scene_build = staged.GenerateVerifiedPackageIncrementally(package, expected_sha256, level_id, batch_size,
+                                                              std::move(keep));
   } catch (...) {
     Fail();
   }
@@ -235,7 +233,7 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedRuntimeMapProductIncr
     if (state_.Services.Assets != nullptr)
       VuldoMapPresentationBindingV01::ActivateMapProduct(*state_.Services.Assets, fetched);
   }
-  return StartPreparation(fetched, {}, Resolver::ResolvePackageSha256({}, fetched->PackageSha256), true,
+  return StartPreparation(fetched, Resolver::ResolvePackageSha256({}, fetched->PackageSha256), true,
                           active_level_id, require_complete_runtime_bindings, work_batch_size,
                           std::move(on_completed));
 }
@@ -246,9 +244,9 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::PreparePackageIncrementally(
     std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
   state_.RequireReady();
   const std::string expected = Resolver::ResolvePackageSha256(package_json, {});
-  return StartPreparation(StagedProduct(package, manifest, std::string(package_json), expected), package_json,
-                          expected, false, active_level_id, require_complete_runtime_bindings,
-                          work_batch_size, std::move(on_completed));
+  return StartPreparation(StagedProduct(package, manifest, std::string(package_json), expected), expected,
+                          false, active_level_id, require_complete_runtime_bindings, work_batch_size,
+                          std::move(on_completed));
 }
 
 VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedWildernessPackageIncrementally(
@@ -258,7 +256,7 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::PrepareVerifiedWildernessPackageIncr
   state_.RequireReady();
   Resolver::ValidateVerifiedWildernessWindow(&window);
   const std::string expected = Resolver::ResolvePackageSha256({}, window.PackageSha256);
-  return StartPreparation(StagedProduct(window.Package, window.Manifest, {}, expected), {}, expected, true,
+  return StartPreparation(StagedProduct(window.Package, window.Manifest, {}, expected), expected, true,
                           active_level_id, require_complete_runtime_bindings, work_batch_size,
                           std::move(on_completed));
 }
@@ -279,10 +277,12 @@ VuldoRuntimeMapProductPtr VuldoMapPreparerV01::StagedProduct(VuldoSharedMapPacka
   return product;
 }
 
-VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(
-    VuldoRuntimeMapProductPtr product, std::string_view package_json, std::string expected_sha256,
-    bool verified, std::string_view active_level_id, bool require_complete_runtime_bindings,
-    std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
+VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(VuldoRuntimeMapProductPtr product,
+                                                             std::string expected_sha256, bool verified,
+                                                             std::string_view active_level_id,
+                                                             bool require_complete_runtime_bindings,
+                                                             std::int32_t work_batch_size,
+                                                             VuldoPreparedMapCallback on_completed) {
   RequireOperation(!IsBlank(active_level_id) && std::ranges::any_of(product->Package->Levels,
                                                                     [&](const VuldoNormalizedLevel& l) {
                                                                       return l.LevelId == active_level_id;
@@ -298,7 +298,6 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(
   state->manifest = std::shared_ptr<const VuldoMapPackageManifestV01>(product, &product->Manifest);
   state->product = std::move(product);
   state->expected_sha256 = std::move(expected_sha256);
-  state->package_json = std::string(package_json);
   state->verified = verified;
   state->level_id = std::string(active_level_id);
   state->require_complete = require_complete_runtime_bindings;

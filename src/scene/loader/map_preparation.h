@@ -99,9 +99,8 @@ class VuldoMapPreparerV01 {
   VuldoRuntimeMapProductPtr StagedProduct(VuldoSharedMapPackage package,
                                           const VuldoMapPackageManifestV01& manifest,
                                           std::string package_json, std::string package_sha256) const;
-  VuldoMapPreparationV01 StartPreparation(VuldoRuntimeMapProductPtr product, std::string_view package_json,
-                                          std::string expected_sha256, bool verified,
-                                          std::string_view active_level_id,
+  VuldoMapPreparationV01 StartPreparation(VuldoRuntimeMapProductPtr product, std::string expected_sha256,
+                                          bool verified, std::string_view active_level_id,
                                           bool require_complete_runtime_bindings,
                                           std::int32_t work_batch_size,
                                           VuldoPreparedMapCallback on_completed);

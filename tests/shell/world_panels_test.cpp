@@ -156,6 +156,22 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&toward, &over_map));
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
+  // The hint's "+" and "-" zoom as typed, with Shift or without, and from the keypad.
+  const auto type = [&panel](char32_t character, VuldoClassicKeyV01 key) {
+    VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key, .Character = character};
+    return panel->HandleAutomapWheelAndKeys(&event, nullptr);
+  };
+  EXPECT_TRUE(type(U'+', VuldoClassicKeyV01::Other));
+  EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
+  EXPECT_TRUE(type(U'=', VuldoClassicKeyV01::Other));
+  EXPECT_TRUE(type(U'\0', VuldoClassicKeyV01::KeypadPlus));
+  EXPECT_EQ(session.game->Automap.Zoom, 3.0f);
+  EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
+  EXPECT_TRUE(type(U'\0', VuldoClassicKeyV01::KeypadMinus));
+  EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
+  EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+
   panel->CenterAutomap();
   const float centre_x = session.game->Automap.PanX;
   const float centre_y = session.game->Automap.PanY;

@@ -437,7 +437,9 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
     PanAutomap(PanStep, 0.0f);
   } else if (IsKey(event, VuldoClassicKeyV01::Home)) {
     CenterAutomap();
-  } else if (IsCharacter(event, U'=') || IsKey(event, VuldoClassicKeyV01::KeypadPlus)) {
+  } else if (IsCharacter(event, U'+') || IsCharacter(event, U'=') ||
+             IsKey(event, VuldoClassicKeyV01::KeypadPlus)) {
+    // The hint says "+"; "=" is the same key without Shift.
     ZoomAutomap(ZoomStep);
   } else if (IsCharacter(event, U'-') || IsKey(event, VuldoClassicKeyV01::KeypadMinus)) {
     ZoomAutomap(-ZoomStep);

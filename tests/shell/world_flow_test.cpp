@@ -26,9 +26,11 @@
 #include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
 #include "rules/combat/actor_state.h"
+#include "rules/play/player_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
+#include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
 #include "shell/world/automap_panel.h"
@@ -455,6 +457,45 @@ TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {
   // The den seed packs the continental corner: x in the high half, y's low 16 bits in the low half.
   EXPECT_EQ(MapRouter::ProvinceSeed(2, 3, 4), ((2u << 16) | 3u) * 4u);
   EXPECT_EQ(MapRouter::ProvinceSeed(1, -1, 1), (1u << 16) | 0xFFFFu);
+}
+
+TEST_F(WorldFlowTest, AClickThatComesDownAndUpBetweenTwoFramesStillSwings) {
+  session.ResetForSession();
+  auto game = std::make_shared<VuldoNewGameStateV01>();
+  game->Rpg.Derived.MaximumHealth = game->Rpg.Health = 30;
+  game->Rpg.Derived.MaximumFatigueStored = game->Rpg.FatigueStored = 40;
+  session.game = game;
+  world->EnterNewGame(session);
+  frame.BindWorld(world->Controller(), world->Rig());
+  frame.ApplySimulationPause(false);
+  const VuldoGameSettingsV01 settings;
+  std::int64_t number = 0;
+  // One frame of the game's own, with what the player did since the last.
+  const auto step = [&](const auto& events) {
+    ++number;
+    input.BeginFrame();
+    events();
+    router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Gameplay);
+    const double now = static_cast<double>(number) / 30.0;
+    frame.Frame(settings, number, 1.0 / 30.0, now, now, 1.0 / 30.0, nullptr, 640, 400);
+    Frames(1);
+  };
+  const auto nothing = [] {};
+  const engine::KeyCode ready = engine::KeyFromName("Q");
+  step([&] {
+    input.OnKeyDown(ready, false);
+    input.OnKeyUp(ready);
+  });
+  for (int i = 0; i < 30; ++i) step(nothing);
+  const VuldoPlayerStateV01& player = session.game->Dungeon.Player;
+  ASSERT_EQ(player.WeaponState, VuldoWeaponState::ReadyIdle);
+
+  step([&] {
+    input.OnMouseButton(0, true, {320, 200});
+    input.OnMouseButton(0, false, {320, 200});
+  });
+  step(nothing);
+  EXPECT_EQ(player.WeaponState, VuldoWeaponState::Attacking);
 }
 
 }  // namespace

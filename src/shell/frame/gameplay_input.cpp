@@ -66,6 +66,12 @@ std::int32_t ClassicAttackButton(const VuldoGameSettingsV01& settings, InputRout
 
 float Press(InputRouter& input, Intent intent) { return input.IntentHeld(intent) ? 1.0f : 0.0f; }
 
+// The centre attack begins on a press while held. A click shorter than a frame, as a touchpad's tap is, comes
+// down and up between two frames: it was held when it went down, so it counts as held in that frame.
+bool AttackHeld(InputRouter& input) {
+  return input.IntentHeld(Intent::AttackCenterOrThrust) || input.IntentDown(Intent::AttackCenterOrThrust);
+}
+
 // A turning key's yaw this frame: multiplier x turn x 1.5, at 60 frames a second (a frame counts 0 to 3 of
 // them).
 float ClassicTurnDegrees(float multiplier, float turn, const GameplayInput::Frame& frame) {
@@ -200,9 +206,8 @@ engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, c
       actions.BeginExplicitPlayerAttack(*family, frame.Number);
   }
   if (!over_hud && !button_down && input.IntentDown(Intent::AttackCenterOrThrust))
-    actions.TryBeginPlayerAttack(
-        0.0f, 0.0f, {.CenterPressed = true, .CenterHeld = input.IntentHeld(Intent::AttackCenterOrThrust)},
-        frame.Number);
+    actions.TryBeginPlayerAttack(0.0f, 0.0f, {.CenterPressed = true, .CenterHeld = AttackHeld(input)},
+                                 frame.Number);
   if (!button_held) gesture_active_ = false;
   if (input.IntentDown(Intent::Inspect) && !drawn) actions.TryProductInspection();
   if (input.IntentDown(Intent::Interact)) actions.TryProductInteraction();
@@ -256,7 +261,7 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
                             .HighToLow = input.IntentDown(Intent::AttackHighToLow),
                             .LowToHigh = input.IntentDown(Intent::AttackLowToHigh),
                             .CenterPressed = input.IntentDown(Intent::AttackCenterOrThrust),
-                            .CenterHeld = input.IntentHeld(Intent::AttackCenterOrThrust)};
+                            .CenterHeld = AttackHeld(input)};
       actions.TryBeginHybridAttack(horizontal, vertical, keys, frame.Number);
     }
     if (input.IntentDown(Intent::CastSpell)) actions.CastSelectedSpell();

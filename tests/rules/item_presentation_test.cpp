@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 
@@ -73,8 +75,13 @@ TEST(ItemPresentation, NamesTheCharactersItemsAndPickups) {
   EXPECT_EQ(rpg_names::ResolvePickedUpItemDisplayName(potion, &catalog, &items), "Potion of Healing");
   EXPECT_EQ(rpg_names::ResolvePickedUpItemDisplayName("PICKED_UP:", &catalog, &items), "");
   EXPECT_EQ(rpg_names::ResolvePickedUpItemDisplayName("PICKED_UP:NOTHING", &catalog, &items), "");
-  EXPECT_EQ(rpg_names::EnemyImpactMessageFor(" "), "Your foe strikes you.");
-  EXPECT_EQ(rpg_names::EnemyImpactMessageFor("The rat"), "The rat strikes you.");
+  // The attacker's name as the inspection names it opens the sentence, with a capital: an unnamed person or
+  // creature is named in lower case.
+  for (const auto& [name, sentence] :
+       {std::pair{" ", "Your foe strikes you."}, std::pair{"The rat", "The rat strikes you."},
+        std::pair{"person", "Person strikes you."}, std::pair{"creature", "Creature strikes you."},
+        std::pair{"\u00e9cuyer", "\u00c9cuyer strikes you."}})
+    EXPECT_EQ(rpg_names::EnemyImpactMessageFor(name), sentence) << name;
 }
 
 TEST(ItemPresentation, TogglesTheSelectedItemAndTheWieldedWeapon) {

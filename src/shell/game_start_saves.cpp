@@ -77,6 +77,9 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
   try {
     RequireOperation(session_.game != nullptr, "SAVE_REQUIRES_A_GAME");
     gameplay_->SynchronizeCanonicalPlayerState();
+    // A dead character's game can only play its death again: it is never written over a slot. The game's
+    // own save keys and panels are shut while the death shows; this keeps every other caller to it too.
+    RequireOperation(session_.game->Dungeon.Player.Alive, "SAVE_REQUIRES_A_LIVING_CHARACTER");
     services_.World->CaptureForSave(session_);
     const auto play_seconds = static_cast<std::int64_t>(std::max(0.0, RealTime() - session_started_));
     VuldoGameStartPersistenceV01::CaptureModEnvelope capture;

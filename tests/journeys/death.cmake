@@ -1,10 +1,11 @@
-# A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon,
-# the death's film and speech play, and the game ends in the main menu; on a copy of the sample without one
-# of that speech's clips, and on one without any, the death reports it once, shows the plain screen, and its
-# button returns to the main menu (death_plain.script); and on that copy without the vision's speech as well,
-# the vision after character creation plays silent and play begins; and on a copy whose release description
-# has no narrative section, the launcher says so once and the game plays on, silent and without quests. Run by
-# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon, the
+# death's film and speech play, and the game ends in the main menu; a save asked for during the death is refused
+# and the slot keeps the game saved before it; on a copy of the sample without one of that speech's clips, and
+# on one without any, the death reports it once, shows the plain screen, and its button returns to the main menu
+# (death_plain.script); and on that copy without the vision's speech as well, the vision after character
+# creation plays silent and play begins; and on a copy whose release description has no narrative section, the
+# launcher says so once and the game plays on, silent and without quests. Run by CTest with PROGRAM set to
+# vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -37,6 +38,34 @@ endif()
 expect(${work}/death.json "\"screen\": \"Gameplay\"" "\"panel\": \"DEATH\""
        "\"status\": \"EARLY CASTREL DUNGEONS DEATH [^\"]*ILVRA VELLAMOR\"" "\"escaped_errors\": 0")
 expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+
+# A save asked for while the death shows is refused: the slot keeps the living character's game, whose load
+# shows play and the load on the status line, not the death again.
+file(WRITE ${work}/dead_save.script "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+save 1
+wound 100000
+until panel DEATH 600
+wait 30
+save 1
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-save --headless --seed 7
+                        --script ${work}/dead_save.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                        ERROR_VARIABLE err)
+if(status STREQUAL "0" OR NOT err MATCHES "SAVE FAILED: SAVE_REQUIRES_A_LIVING_CHARACTER")
+  fail("a save while the death shows: exit status ${status}, and not refused\n${err}")
+endif()
+file(WRITE ${work}/dead_load.script "wait 1\nload 1\nuntil screen Gameplay 1200\nwait 30\nstate alive.json\n")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-save --headless --seed 7
+                        --script ${work}/dead_load.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                        ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("loading the save kept over the death: exit status ${status}, not 0\n${err}")
+endif()
+expect(${work}/alive.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"status\": \"SLOT 01 LOADED\""
+       "\"escaped_errors\": 0")
 
 file(COPY ${sample}/ DESTINATION ${work}/sample)
 file(GLOB clips ${work}/sample/SPEECH/1402_*.VOC)

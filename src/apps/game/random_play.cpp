@@ -157,7 +157,8 @@ class RandomPlay {
       return false;
     }
     if (playing && Draw(900) == 0) {
-      SaveGame();
+      // As the save keys, which the game does not take while the character's death shows.
+      if (session.game->Dungeon.Player.Alive) SaveGame();
       return false;
     }
     if (playing && run.Saved && Draw(1500) == 0) {

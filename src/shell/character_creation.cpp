@@ -457,6 +457,14 @@ void CharacterCreation::Draw(double now) {
     case Screen::DirectClass: {
       questionnaire.ComposeDirectClass(class_names_, class_first_, class_selected_, progress);
       if (renderer_.TryConsumePointerDown(0, ownership_, press)) {
+        const auto count = static_cast<std::int32_t>(class_ids_.size());
+        if (const std::int32_t delta =
+                VuldoClassicQuestionnaireScreensV01::DirectClassScrollDeltaAt(press, count, class_first_)) {
+          // The arrows roll the list a row; the selection stays on a row that shows.
+          class_first_ = std::clamp(class_first_ + delta, 0, std::max(0, count - ClassListRows));
+          class_selected_ = std::clamp(class_selected_, class_first_, class_first_ + ClassListRows - 1);
+          break;
+        }
         for (std::int32_t k = 0; k < ClassListRows; ++k) {
           const std::int32_t index = class_first_ + k;
           if (index < static_cast<std::int32_t>(class_ids_.size()) && ClassListRectangle(k).Contains(press)) {
@@ -503,6 +511,8 @@ void CharacterCreation::Draw(double now) {
       if (pointing && input_.MouseMoved())
         hovered_race_ = renderer_.Compositor().RaceMap().RaceAt(pointer.X, pointer.Y);
       identity.ComposeRaceMap(hovered_race_);
+      context.Canvas().DrawCenteredText(context.Font("FONT_C"), RaceMapPrompt, RaceMapPromptCentre.X,
+                                        RaceMapPromptCentre.Y, {211, 211, 211, 255}, true);
       if (renderer_.TryConsumePointerDown(0, ownership_, press))
         ChooseRace(renderer_.Compositor().RaceMap().RaceAt(press.X, press.Y), now);
       break;

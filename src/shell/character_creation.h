@@ -24,6 +24,7 @@
 
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/questionnaire_screens.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
 #include "frontend/text/text_entry.h"
@@ -62,12 +63,16 @@ class CharacterCreation {
   static constexpr VuldoNativeRectV01 ContinueRectangle{0, 0, 320, 200};
   // Class k of the six shown on the class list.
   static VuldoNativeRectV01 ClassListRectangle(std::int32_t k) { return {80, 44 + 11 * k, 160, 11}; }
-  static constexpr std::int32_t ClassListRows = 6;
+  static constexpr std::int32_t ClassListRows = VuldoClassicQuestionnaireScreensV01::DirectClassRows;
   // Seconds a dialog takes to open.
   static constexpr double OpenSeconds = 0.25;
   static constexpr std::string_view BonusInstruction =
       "Thou hast bonus points to give to thine attributes. Choose an attribute, raise it with the upper "
       "arrow or lower it again, and choose Done when none are left.";
+  // Over the sea at the top of the continent, while the homeland is to be chosen, as the other choices of
+  // creation are asked for.
+  static constexpr std::string_view RaceMapPrompt = "Choose thy homeland...";
+  static constexpr VuldoClassicPointV01 RaceMapPromptCentre{160, 8};
   // Shown over the sheet for a while when Done is chosen with points still to give.
   static constexpr std::string_view PointsLeftNotice = "You must distribute all your bonus points.";
   static constexpr double NoticeSeconds = 2.5;

@@ -154,6 +154,37 @@ TEST_F(CreationScreensTest, TheDirectListShowsSixNamesAndMarksTheSelection) {
   EXPECT_FALSE(Shows({55, 9, 200, 123}, Questionnaire::ParchmentListText));
 }
 
+TEST_F(CreationScreensTest, TheListsArrowsShowWhereMoreNamesLie) {
+  // The arrows' picture, keyed on its black top-left pixel.
+  constexpr VuldoColor32 arrow{9, 90, 9, 255};
+  std::vector<VuldoColor32> pixels(8 * 16, arrow);
+  pixels[15 * 8] = {0, 0, 0, 255};
+  Pictures = {VuldoClassicPictures::FromBottomUp("UPDOWN__texture-0", 8, 16, std::move(pixels))};
+  Build();
+  Questionnaire screens(*Context);
+  const std::vector<std::string> names(8, "a");
+  const VuldoNativeRectV01 up = Questionnaire::DirectClassUpVisualRectangle;
+  const VuldoNativeRectV01 down = Questionnaire::DirectClassDownVisualRectangle;
+  const VuldoClassicPointV01 on_up{up.X + 2, up.Y + 2};
+  const VuldoClassicPointV01 on_down{down.X + 2, down.Y + 2};
+  const struct {
+    int First;
+    bool Up, Down;
+  } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}, {8, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.First);
+    screens.ComposeDirectClass(names, c.First, 0, 1.0f);
+    EXPECT_EQ(Shows(up, arrow), c.Up);
+    EXPECT_EQ(Shows(down, arrow), c.Down);
+    EXPECT_EQ(Questionnaire::DirectClassScrollDeltaAt(on_up, 8, c.First), c.Up ? -1 : 0);
+    EXPECT_EQ(Questionnaire::DirectClassScrollDeltaAt(on_down, 8, c.First), c.Down ? 1 : 0);
+  }
+  // Six names or fewer need no arrows; a point beside the arrows is no arrow.
+  screens.ComposeDirectClass(std::vector<std::string>(6, "a"), 0, 0, 1.0f);
+  EXPECT_FALSE(Shows({55, 9, 200, 123}, arrow));
+  EXPECT_EQ(Questionnaire::DirectClassScrollDeltaAt({200, 103}, 8, 1), 0);
+}
+
 TEST(IdentityScreens, SizedDialogsFollowTheirTextInStepsOfTwenty) {
   const VuldoClassicBitmapFontV01 font("VULDOFNT", MakeFontBytes(9, 5, {{'a', 0}}));
   const std::string a100(100, 'a');

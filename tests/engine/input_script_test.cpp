@@ -36,8 +36,10 @@ class Journal final : public ScriptedInput {
   }
   void Shot(const std::filesystem::path& file) override { Add("shot " + file.string()); }
   void Quit() override { Add("quit"); }
+  bool PointerCaptured() const override { return captured; }
 
   std::uint64_t frame = 0;
+  bool captured = false;
   std::vector<std::string> calls;
 
  private:
@@ -45,8 +47,9 @@ class Journal final : public ScriptedInput {
 };
 
 // Runs frames until the script is finished, at most `limit`.
-std::vector<std::string> RunAll(InputScript& script, int limit = 50) {
+std::vector<std::string> RunAll(InputScript& script, int limit = 50, bool captured = false) {
   Journal journal;
+  journal.captured = captured;
   for (int i = 0; i < limit && !script.Finished(); ++i) {
     journal.frame = script.Frame() + 1;
     script.RunFrame(journal);
@@ -91,6 +94,12 @@ TEST(InputScript, CommandsTakeTheirFramesAndReleaseAtTheStartOfALaterFrame) {
                                           "20:stick right 0.5 -1", "20:shot out/frame.png",    //
                                           "21:drop 'my copy.zip'", "22:quit"));
   EXPECT_TRUE(script.Finished());
+}
+
+TEST(InputScript, AClickUnderMouseLookPressesWhereThePointerIsWithoutMovingIt) {
+  InputScript script = InputScript::FromText("click 10 20\nmouse 1 2\n");
+  // The pointer moved on purpose still moves: only the click's jump, which would turn the view, is left out.
+  EXPECT_THAT(RunAll(script, 50, true), ElementsAre("1:mouse0 down", "2:mouse0 up", "3:move 1 2"));
 }
 
 TEST(InputScript, IsFinishedOnlyOnceTheLastCommandsFramesHaveRun) {

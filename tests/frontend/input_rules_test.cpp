@@ -132,6 +132,30 @@ TEST(InputBindings, ARebindingReplacesTheDefaultsOfOneProfile) {
             (std::vector<std::string>{"Space", "North"}));
 }
 
+TEST(InputBindings, ThePlayerReadsActionsAndControlsInWords) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"W", "W"},
+      {"Left", "Left arrow"},
+      {"Left Shift+J", "Left Shift + J"},
+      {"Mouse0", "Left mouse button"},
+      {"Mouse1", "Right mouse button"},
+      {"Mouse4", "Mouse button 5"},
+      {"WheelUp", "Wheel up"},
+      {"MouseLook", "Mouse movement"},
+      {"South.Gameplay", "Pad south in play"},
+      {"South.Menu", "Pad south in menus"},
+      {"DpadLeft", "Pad left"},
+      {"LeftShoulder", "Left shoulder"},
+      {"LeftStickDown", "Left stick down"},
+      {"RightStick", "Right stick"},
+      {"+", "+"},
+      {"Nonsense+", "Nonsense+"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(BindingDisplayText(text), shown) << text;
+  EXPECT_EQ(IntentDisplayName(Intent::MoveBackward), "Move back");
+  EXPECT_EQ(IntentDisplayName(Intent::LookY), "Look up and down");
+}
+
 TEST(AttackInput, AStrokeSwingsByItsSector) {
   struct Case {
     float dx, dy;

@@ -166,21 +166,23 @@ TEST_F(LauncherTest, ARebindingListensForTheNextControlAndSurvivesARestart) {
   input.OnControllerButton(0, engine::ControllerButton::North, true);
   router.BeginFrame(2, 1.0 / 60, settings, VuldoBindingContextV01::Menu);
   launcher->HandleInput(router, input);
-  EXPECT_EQ(RowStarting("INSPECT"), "INSPECT: NORTH");
-  Choose("INTERACT");
+  EXPECT_EQ(RowStarting("INSPECT"), "INSPECT: PAD NORTH");
+  Choose("USE OR TALK");
   input.BeginFrame();
   input.OnKeyDown(engine::KeyFromName("Escape"), false);
   router.BeginFrame(3, 1.0 / 60, settings, VuldoBindingContextV01::Menu);
   launcher->HandleInput(router, input);
   EXPECT_FALSE(launcher->Listening());
-  EXPECT_EQ(RowStarting("INTERACT"), "INTERACT: E, SOUTH.GAMEPLAY");
+  // The page names actions and controls in words.
+  EXPECT_EQ(RowStarting("USE OR TALK"), "USE OR TALK: E, PAD SOUTH IN PLAY");
   EXPECT_EQ(launcher->Page(), Page::Rebinding);
-  Choose("INTERACT");
+  Choose("USE OR TALK");
   launcher->Bind("");
-  EXPECT_EQ(RowStarting("INTERACT"), "INTERACT: -");
+  EXPECT_EQ(RowStarting("USE OR TALK"), "USE OR TALK: -");
 
   Choose("RESET ALL");
-  EXPECT_EQ(RowStarting("JUMP"), "JUMP: SPACE, NORTH");
+  EXPECT_EQ(RowStarting("JUMP"), "JUMP: SPACE, PAD NORTH");
+  EXPECT_EQ(RowStarting("MOVE BACK"), "MOVE BACK: S, LEFT STICK DOWN");
   EXPECT_EQ(files.Load().Settings.Rebindings.BindingsFor("ModernQeldmoorStyle", "Jump"), nullptr);
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "sample/pictures/faces.h"
 #include "sample/pictures/master_palette.h"
 #include "sample/pictures/painters.h"
 #include "sample/pictures/picture_catalog.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+#include "source/world/race_map_mask.h"
 
 namespace vuldo {
 namespace {
@@ -80,6 +85,87 @@ TEST(SampleWorldMapPictures, TheAutomapPaletteGradesItsCellsAndThePictureLeavesT
   const SamplePainting painting = entry.Painter(input);
   EXPECT_EQ(*painting.SixBitPalette, palette);
   EXPECT_FALSE(std::ranges::any_of(painting.Frames.at(0).Indices, [&](std::uint8_t i) { return graded(i); }));
+}
+
+}  // namespace
+}  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// Each province's name on the continent stands on its own land, clear of the border lines by a pixel, in a
+// colour that stands out from the ground around it; the corner region is broken rock, not a smooth oval.
+TEST(SampleWorldMapPictures, TheContinentsNamesKeepOffTheBordersAndStandOutFromTheirGround) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "VELMARRA.MNU");
+  SamplePaintInput input{entry, context.World, SampleRandom(1, entry.Name)};
+  const SamplePainting painting = entry.Painter(input);
+  const IndexedPictureToWrite& map = painting.Frames.at(0);
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(VuldoClassicRaceMapMaskV01::DataOffset);
+  bytes->insert(bytes->end(), painting.Trailer->Bytes.begin(), painting.Trailer->Bytes.end());
+  const VuldoClassicRaceMapMaskV01 mask(bytes);
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return map.Indices[static_cast<std::size_t>(y * 320 + x)];
+  };
+  const auto& palette = SampleMasterPalette();
+  const auto brightness = [&](std::uint8_t index) {
+    return palette[index * 3u] * 30 + palette[index * 3u + 1] * 59 + palette[index * 3u + 2] * 11;
+  };
+  const std::uint8_t ink = RampIndex(SampleRamp::Ink, 1);
+  for (std::int32_t p = 0; p < SampleProvinceCount; ++p) {
+    const SampleProvince& province = context.World.Provinces[static_cast<std::size_t>(p)];
+    SCOPED_TRACE(province.Name);
+    // The name is pale, or dark where no pale letter is found; the other pixels of its rows are ground.
+    const std::int32_t height = SampleFaceOf(SampleFaceKind::Small).Height;
+    const std::int32_t top = province.Y + (province.Height - height) / 2;
+    const VuldoNativeRectV01 rows{province.X, top, province.Width, height};
+    std::uint8_t colour = ink;
+    for (std::int32_t y = rows.Y; y < rows.YMax(); ++y)
+      for (std::int32_t x = rows.X; x < rows.XMax(); ++x)
+        if (mask.ProvinceAt(x, y) == p && at(x, y) == SamplePaletteIndex::LightText)
+          colour = SamplePaletteIndex::LightText;
+    std::int32_t letters = 0;
+    std::int64_t ground = 0;
+    std::int32_t grounds = 0;
+    for (std::int32_t y = rows.Y; y < rows.YMax(); ++y) {
+      for (std::int32_t x = rows.X; x < rows.XMax(); ++x) {
+        if (mask.ProvinceAt(x, y) != p) continue;
+        const std::uint8_t index = at(x, y);
+        if (index == SamplePaletteIndex::LightText || index == ink) {
+          if (index != colour) continue;
+          ++letters;
+          // No letter within two pixels of another province or the sea.
+          for (std::int32_t dy = -2; dy <= 2; ++dy) {
+            for (std::int32_t dx = -2; dx <= 2; ++dx) {
+              if (std::abs(dx) + std::abs(dy) > 2) continue;
+              EXPECT_EQ(mask.ProvinceAt(x + dx, y + dy), p) << x + dx << ", " << y + dy;
+            }
+          }
+        } else {
+          ground += brightness(index);
+          ++grounds;
+        }
+      }
+    }
+    ASSERT_GT(letters, 20);
+    ASSERT_GT(grounds, 0);
+    // The letters differ in brightness from the mean ground by a third of the scale at least (pale letters
+    // on the sand would differ by a fifth).
+    const std::int32_t mean = static_cast<std::int32_t>(ground / grounds);
+    EXPECT_GT(std::abs(brightness(colour) - mean), 2000) << static_cast<int>(colour) << " on " << mean;
+  }
+  // The corner region: more than one piece of rock.
+  std::int32_t pieces = 0;
+  for (std::int32_t x = 279; x < 316; ++x) {
+    bool column = false;
+    for (std::int32_t y = 188; y < 199; ++y) column = column || mask.Contains(9, x, y);
+    bool before = false;
+    for (std::int32_t y = 188; y < 199 && x > 279; ++y) before = before || mask.Contains(9, x - 1, y);
+    if (column && !before) ++pieces;
+  }
+  EXPECT_GT(pieces, 1);
 }
 
 }  // namespace

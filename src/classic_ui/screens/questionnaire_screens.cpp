@@ -256,6 +256,15 @@ void Screens::ComposeClassResult(std::string_view class_name, const VuldoQuestio
   });
 }
 
+std::int32_t Screens::DirectClassScrollDeltaAt(VuldoClassicPointV01 point, std::int32_t class_count,
+                                               std::int32_t first_visible) {
+  // With the first row past the end nothing of the list shows, its arrows neither.
+  if (first_visible < 0 || first_visible >= class_count) return 0;
+  if (first_visible > 0 && DirectClassUpRectangle.Contains(point)) return -1;
+  if (first_visible + DirectClassRows < class_count && DirectClassDownRectangle.Contains(point)) return 1;
+  return 0;
+}
+
 void Screens::ComposeDirectClass(std::span<const std::string> class_names, std::int32_t first_visible,
                                  std::int32_t selected, float open_progress) {
   context_.ComposeSource("STARTGAM");
@@ -265,11 +274,22 @@ void Screens::ComposeDirectClass(std::span<const std::string> class_names, std::
     context_.Compositor().DrawCharacterCreationPaletteAsset(panel, 55, 9, true);
   canvas.DrawText(context_.Font("FONT_C"), "Choose thy class...", 89, 32, {211, 211, 211, 255}, true);
   const VuldoClassicBitmapFontV01& font = context_.Font("FONT_A");
-  for (std::int32_t i = 0; i < 6; ++i) {
+  const auto count = static_cast<std::int32_t>(class_names.size());
+  for (std::int32_t i = 0; i < DirectClassRows; ++i) {
     const std::int32_t index = first_visible + i;
-    if (index < 0 || index >= static_cast<std::int32_t>(class_names.size())) break;
+    if (index < 0 || index >= count) break;
     const VuldoColor32 color = index == selected ? VuldoColor32{255, 207, 0, 255} : ParchmentListText;
     canvas.DrawText(font, class_names[static_cast<std::size_t>(index)], 84, 45 + 11 * i, color, false);
+  }
+  // Six rows of eighteen: the arrows tell that the list goes on, and which way.
+  if (const VuldoClassicPicture arrows = context_.Resources().First("UPDOWN")) {
+    if (DirectClassScrollDeltaAt({DirectClassUpRectangle.X, DirectClassUpRectangle.Y}, count, first_visible))
+      canvas.BlitRegion(arrows, {0, 0, 8, 8}, DirectClassUpVisualRectangle.X, DirectClassUpVisualRectangle.Y,
+                        true);
+    if (DirectClassScrollDeltaAt({DirectClassDownRectangle.X, DirectClassDownRectangle.Y}, count,
+                                 first_visible))
+      canvas.BlitRegion(arrows, {0, 8, 8, 8}, DirectClassDownVisualRectangle.X,
+                        DirectClassDownVisualRectangle.Y, true);
   }
   canvas.DitherRevealFrom(underlay, context_.Compositor().DitherThresholds(), open_progress,
                           {55, 9, 200, 123});

@@ -33,6 +33,13 @@ class VuldoClassicQuestionnaireScreensV01 {
   static constexpr VuldoNativeRectV01 QuestionnaireScrollTrackVisualRectangle{308, 119, 4, 65};
   static constexpr VuldoNativeRectV01 QuestionnaireScrollDownVisualRectangle{306, 184, 8, 8};
   static constexpr VuldoNativeRectV01 ClassResultParchment{55, 47, 210, 153};
+  // The class list's arrows, beside its first and last rows, each shown while more names lie that way; the
+  // hit areas hold them with a little room.
+  static constexpr VuldoNativeRectV01 DirectClassUpVisualRectangle{240, 47, 8, 8};
+  static constexpr VuldoNativeRectV01 DirectClassDownVisualRectangle{240, 103, 8, 8};
+  static constexpr VuldoNativeRectV01 DirectClassUpRectangle{240, 44, 10, 12};
+  static constexpr VuldoNativeRectV01 DirectClassDownRectangle{240, 100, 10, 12};
+  static constexpr std::int32_t DirectClassRows = 6;
   static constexpr VuldoColor32 ParchmentText{48, 12, 12, 255};
   static constexpr VuldoColor32 ParchmentHoverOutline{190, 18, 18, 255};
   static constexpr VuldoColor32 ParchmentListText{85, 44, 20, 255};
@@ -78,6 +85,9 @@ class VuldoClassicQuestionnaireScreensV01 {
   // True and the target line on the scroll bar; false and the clamped current line elsewhere.
   static bool TryQuestionnaireScrollTargetAt(VuldoClassicPointV01 point, std::int32_t current_scroll_line,
                                              std::int32_t maximum_scroll_line, std::int32_t& target);
+  // −1 on the class list's up arrow, +1 on its down arrow, else 0; an arrow that is not shown answers 0.
+  static std::int32_t DirectClassScrollDeltaAt(VuldoClassicPointV01 point, std::int32_t class_count,
+                                               std::int32_t first_visible);
   VuldoNativeRectV01 QuestionnaireScrollbarThumbRectangle(const VuldoQuestionV01& question,
                                                           std::int32_t scroll_line) const;
   // One pixel wider than the track on each side; fills the track when nothing scrolls.

@@ -185,7 +185,8 @@ int InputScript::Run(const Line& line, ScriptedInput& input) {
     RequireWords(words, 2, 3, "click X Y [BUTTON]");
     const int button = words.size() == 3 ? Count(words[2]) : 0;
     if (button >= kMouseButtonCount) Bad(fmt::format("there is no mouse button {}", button));
-    input.MoveMouse({Number(words[0]), Number(words[1])});
+    const Vec2 position{Number(words[0]), Number(words[1])};
+    if (!input.PointerCaptured()) input.MoveMouse(position);
     input.MouseButton(button, true);
     release_next_frame(fmt::format("Mouse{}", button));
     return 2;

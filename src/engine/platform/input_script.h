@@ -10,7 +10,9 @@
 //   type TEXT              the characters of the rest of the line, with no key (1)
 //   drop PATH              drop the rest of the line, a file or folder, on the window (1)
 //   mouse X Y              move the pointer; client pixels, origin top left (no time)
-//   click X Y [BUTTON]     move, press, and release in the next frame; BUTTON 0 if left out (2)
+//   click X Y [BUTTON]     move, press, and release in the next frame; BUTTON 0 if left out (2). While the
+//                          pointer is captured for mouse look it is not moved: a real click does not move it
+//                          either, and a jump there would turn the view
 //   look DX DY             relative motion in pixels, y down (1)
 //   wheel N                N notches, positive away from the player (1)
 //   pad BUTTON             press a controller button, and release in the next frame (2)
@@ -62,6 +64,8 @@ class ScriptedInput {
   virtual void Wheel(float notches) = 0;
   // -1 to 1, y up.
   virtual void SetStick(Stick stick, Vec2 value) = 0;
+  // Whether the game holds the pointer for mouse look, so that its motion turns the view.
+  virtual bool PointerCaptured() const { return false; }
   // Draw this frame and write it to `file` as PNG.
   virtual void Shot(const std::filesystem::path& file) = 0;
   virtual void Quit() = 0;

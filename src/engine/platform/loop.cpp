@@ -42,6 +42,7 @@ class Loop::ScriptInput final : public ScriptedInput {
   void Look(Vec2 motion) override { loop_.window_->PushLook(motion); }
   void Wheel(float notches) override { loop_.window_->PushWheel(notches); }
   void SetStick(Stick stick, Vec2 value) override { loop_.window_->PushStick(stick, value); }
+  bool PointerCaptured() const override { return loop_.window_->CursorCaptured(); }
   void Shot(const std::filesystem::path& file) override { loop_.shot_ = file; }
   void Quit() override { loop_.quit_requested_ = true; }
 

@@ -61,6 +61,8 @@ class Window {
   bool Headless() const { return headless_; }
   ScreenSize DrawableSize() const;
   bool Minimized() const { return minimized_; }
+  // Whether the game holds the pointer with relative motion, as the last poll applied it.
+  bool CursorCaptured() const { return cursor_captured_; }
 
   void SetFullScreen(bool full_screen);
   bool FullScreen() const { return full_screen_; }

@@ -1,7 +1,10 @@
 #include "frontend/input/bindings.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
+#include "base/text/case.h"
 #include "engine/input/input_state.h"
 
 namespace vuldo {
@@ -137,6 +140,118 @@ std::vector<std::string> BindingTextsFor(VuldoInputIntentV01 intent, VuldoContro
                                          const VuldoRebindingSchemaV01& rebindings) {
   if (const auto* changed = rebindings.BindingsFor(EnumName(profile), EnumName(intent))) return *changed;
   return DefaultBindingTexts(intent, profile);
+}
+
+std::string_view IntentDisplayName(VuldoInputIntentV01 intent) {
+  static constexpr std::string_view Names[] = {
+      "Move forward",
+      "Move back",
+      "Step left",
+      "Step right",
+      "Turn left",
+      "Turn right",
+      "Jump",
+      "Use or talk",
+      "Cast a spell",
+      "Thrust",
+      "Swing left to right",
+      "Swing right to left",
+      "Chop down",
+      "Swing upward",
+      "Draw or sheathe",
+      "Inspect",
+      "Steal mode",
+      "Pointer on or off",
+      "Walk faster",
+      "Walk slower",
+      "Run",
+      "Pause",
+      "Bargain",
+      "Back",
+      "Confirm",
+      "Inventory",
+      "Spellbook",
+      "Character sheet",
+      "Automap",
+      "Journal",
+      "Rest",
+      "Status",
+      "World map",
+      "Quick save",
+      "Quick load",
+      "Save",
+      "Load",
+      "Look sideways",
+      "Look up and down",
+  };
+  static_assert(std::size(Names) == kInputIntentCount, "one name an intent");
+  const auto index = static_cast<std::size_t>(intent);
+  return index < std::size(Names) ? Names[index] : EnumName(intent);
+}
+
+std::string BindingDisplayText(std::string_view text) {
+  using Kind = VuldoBindingControlKindV01;
+  const std::optional<VuldoInputBindingV01> binding = ParseInputBinding(text);
+  if (!binding) return std::string(text);
+  std::string_view body = text;
+  if (binding->Context == VuldoBindingContextV01::Menu) body.remove_suffix(5);
+  if (binding->Context == VuldoBindingContextV01::Gameplay) body.remove_suffix(9);
+  // A name written together ("LeftShoulder") in words, the first capitalised: "Left shoulder".
+  const auto words = [](std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const bool upper = name[i] >= 'A' && name[i] <= 'Z';
+      if (i > 0 && upper) out += ' ';
+      out += i > 0 && upper ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    }
+    return out;
+  };
+  static constexpr std::array<std::string_view, 3> Buttons = {"Left", "Right", "Middle"};
+  std::string shown;
+  std::size_t start = 0;
+  for (const VuldoBindingControlV01& control : binding->Controls) {
+    const std::size_t plus = body == "+" ? std::string_view::npos : body.find('+', start);
+    const std::string_view part = body.substr(start, plus == std::string_view::npos ? plus : plus - start);
+    start = plus == std::string_view::npos ? body.size() : plus + 1;
+    if (!shown.empty()) shown += " + ";
+    switch (control.Kind) {
+      case Kind::MouseButton:
+        shown += control.Index < 3
+                     ? fmt::format("{} mouse button", Buttons[static_cast<std::size_t>(control.Index)])
+                     : fmt::format("Mouse button {}", control.Index + 1);
+        break;
+      case Kind::WheelUp:
+        shown += "Wheel up";
+        break;
+      case Kind::WheelDown:
+        shown += "Wheel down";
+        break;
+      case Kind::MouseLook:
+        shown += "Mouse movement";
+        break;
+      case Kind::PadButton: {
+        // The face buttons and the cross are the pad's by their compass names; the rest say what they are.
+        const std::string name = words(part);
+        const bool face = part == "South" || part == "East" || part == "West" || part == "North";
+        shown += face                       ? "Pad " + ToLower(name)
+                 : part.starts_with("Dpad") ? "Pad " + ToLower(words(part.substr(4)))
+                                            : name;
+        break;
+      }
+      case Kind::StickDirection:
+      case Kind::StickLook:
+        shown += words(part);
+        break;
+      case Kind::Key:
+        shown += part == "Up" || part == "Down" || part == "Left" || part == "Right"
+                     ? std::string(part) + " arrow"
+                     : std::string(part);
+        break;
+    }
+  }
+  if (binding->Context == VuldoBindingContextV01::Menu) shown += " in menus";
+  if (binding->Context == VuldoBindingContextV01::Gameplay) shown += " in play";
+  return shown;
 }
 
 }  // namespace vuldo

@@ -286,10 +286,12 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::BuildRows() const {
       for (const VuldoInputIntentV01 intent : EnumValues<VuldoInputIntentV01>()) {
         const auto texts = BindingTextsFor(intent, s.ControlProfile, s.Rebindings);
         const bool listening = listening_ && listening_intent_ == intent;
-        rows.push_back({Words(EnumName(intent)) + ": " +
+        std::vector<std::string> shown;
+        for (const std::string& text : texts) shown.push_back(BindingDisplayText(text));
+        rows.push_back({ToUpper(IntentDisplayName(intent)) + ": " +
                             (listening       ? std::string("PRESS A KEY")
-                             : texts.empty() ? "-"
-                                             : ToUpper(Join(texts, ", "))),
+                             : shown.empty() ? "-"
+                                             : ToUpper(Join(shown, ", "))),
                         [self, intent](std::int32_t step) {
                           if (step != 0) return;
                           self->listening_ = true;

@@ -13,6 +13,7 @@
 
 #include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
+#include "sample/pictures/master_palette.h"
 #include "sample/pictures/painters.h"
 #include "source/world/race_map_mask.h"
 
@@ -64,6 +65,9 @@ std::optional<std::int32_t> RegionAt(std::int32_t x, std::int32_t y) {
     }
   }
   if (best && best_distance > CoastLimit(x, y)) return std::nullopt;
+  // The corner region is not a smooth oval but a scatter of rocks, which nobody takes for a button.
+  if (best == static_cast<std::int32_t>(Mask::RegionCount) - 1 && SmoothNoise(x, y, 4, 59) < 140)
+    return std::nullopt;
   return best;
 }
 
@@ -85,6 +89,63 @@ std::vector<std::uint8_t> ProvinceMasks(const std::vector<std::optional<std::int
     }
   }
   return masks;
+}
+
+// A palette colour's brightness, in hundredths of the six-bit scale.
+std::int32_t Brightness(std::uint8_t index) {
+  const auto& palette = SampleMasterPalette();
+  return palette[index * 3u] * 30 + palette[index * 3u + 1] * 59 + palette[index * 3u + 2] * 11;
+}
+
+// A province's name in the middle of its rectangle, where the game sets its label when the province is
+// chosen on the world map. Where a neighbour's border or the coast runs through that place, the name moves
+// sideways to the nearest place clear of them, never so far that the game's wider label would not cover it.
+// On light ground it is written dark.
+template <typename RegionAtFn>
+void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std::int32_t p,
+                      const RegionAtFn& at) {
+  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
+  const std::int32_t width = small.Measure(province.Name);
+  const std::int32_t centre = province.X + province.Width / 2;
+  const std::int32_t top = province.Y + (province.Height - small.Height) / 2;
+  const std::int32_t reach = std::max(0, (SampleProvinceLabelWidth(province.Name) - width) / 2 - 1);
+  // The pixels under the name and a pixel round it that are not this province's land away from its borders,
+  // so that the name keeps clear of the border line drawn on both sides.
+  const auto foreign = [&](std::int32_t left) {
+    std::int32_t count = 0;
+    for (std::int32_t y = top - 1; y <= top + small.Height; ++y)
+      for (std::int32_t x = left - 1; x <= left + width; ++x)
+        for (const auto& [dx, dy] :
+             {std::pair{0, 0}, std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+          if (at(x + dx, y + dy) != p) {
+            ++count;
+            break;
+          }
+    return count;
+  };
+  std::int32_t shift = 0;
+  std::int32_t best = foreign(centre - width / 2);
+  for (std::int32_t step = 1; step <= reach && best > 0; ++step) {
+    for (const std::int32_t candidate : {step, -step}) {
+      const std::int32_t count = foreign(centre + candidate - width / 2);
+      if (count < best) {
+        best = count;
+        shift = candidate;
+      }
+    }
+  }
+  // Dark where the ground under the name is nearer the pale text than the dark ink.
+  const std::uint8_t ink = RampIndex(SampleRamp::Ink, 1);
+  const std::int32_t middle = (Brightness(SamplePaletteIndex::LightText) + Brightness(ink)) / 2;
+  std::int64_t ground = 0;
+  for (std::int32_t y = top; y < top + small.Height; ++y)
+    for (std::int32_t x = centre + shift - width / 2; x < centre + shift - width / 2 + width; ++x)
+      ground += Brightness(canvas.At(x, y));
+  if (ground > static_cast<std::int64_t>(middle) * width * small.Height)
+    DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, ink);
+  else
+    DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, SamplePaletteIndex::LightText,
+                        RampIndex(SampleRamp::Ink, 1));
 }
 
 }  // namespace
@@ -139,14 +200,8 @@ SamplePainting PaintContinent(SamplePaintInput& input) {
       }
     }
   }
-  // Each province's name in the middle of its rectangle, where the game also sets its label.
-  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
-  for (std::int32_t p = 0; p < SampleProvinceCount; ++p) {
-    const SampleProvince& province = input.World.Provinces[static_cast<std::size_t>(p)];
-    DrawCentredFaceText(canvas, small, province.Name, province.X + province.Width / 2,
-                        province.Y + (province.Height - small.Height) / 2, SamplePaletteIndex::LightText,
-                        RampIndex(SampleRamp::Ink, 1));
-  }
+  for (std::int32_t p = 0; p < SampleProvinceCount; ++p)
+    DrawProvinceName(canvas, input.World.Provinces[static_cast<std::size_t>(p)], p, at);
   SamplePainting painting;
   painting.Frames.push_back(canvas.Picture());
   painting.SixBitPalette =

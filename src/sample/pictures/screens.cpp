@@ -142,9 +142,15 @@ void MenuButton(PictureCanvas& canvas, std::int32_t k, std::string_view label) {
                       RampIndex(SampleRamp::Ink, 1));
 }
 
+constexpr std::int32_t SubtitleBandTop = 57;
+constexpr std::int32_t SubtitleBandHeight = 17;
+
 IndexedPictureToWrite Menu(SampleRandom& random) {
   PictureCanvas canvas(320, 200);
   SkyAndHills(canvas, random, true);
+  // The subtitle lies on one clean shade of the sky, where the dusk would otherwise dither behind it: the
+  // shade is the sky's own there, so the band's edges fade into the gradient.
+  canvas.ShadeRect(0, SubtitleBandTop, 320, SubtitleBandHeight, SampleRamp::Slate, 80);
   LargeText(canvas, SampleFaceOf(SampleFaceKind::Display), "VULDO", 160, 14, 4,
             RampIndex(SampleRamp::Brass, 14), RampIndex(SampleRamp::Ink, 1));
   DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Text), "The sample world of Velmarra", 160, 62,

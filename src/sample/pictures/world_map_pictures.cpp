@@ -265,7 +265,7 @@ int IconClass(std::string_view name) {
 // A province's name on a small parchment plate, cut to the name's width.
 IndexedPictureToWrite ProvinceLabel(std::string_view name, std::int32_t height) {
   const SampleFace& text = SampleFaceOf(SampleFaceKind::Text);
-  PictureCanvas c(text.Measure(name) + 8, height);
+  PictureCanvas c(SampleProvinceLabelWidth(name), height);
   c.ShadeRect(1, 1, c.Width() - 2, height - 2, SampleRamp::Parchment, 214);
   c.Bevel(0, 0, c.Width(), height, SampleRamp::Umber, 1);
   DrawCentredFaceText(c, text, name, c.Width() / 2, (height - text.Height) / 2,
@@ -274,6 +274,10 @@ IndexedPictureToWrite ProvinceLabel(std::string_view name, std::int32_t height) 
 }
 
 }  // namespace
+
+std::int32_t SampleProvinceLabelWidth(std::string_view name) {
+  return SampleFaceOf(SampleFaceKind::Text).Measure(name) + 8;
+}
 
 SampleProvinceGround SampleProvinceGroundOf(std::int32_t province) {
   const Landscape& land = Landscapes.at(static_cast<std::size_t>(province));

@@ -511,7 +511,14 @@ void CharacterCreation::Draw(double now) {
       if (pointing && input_.MouseMoved())
         hovered_race_ = renderer_.Compositor().RaceMap().RaceAt(pointer.X, pointer.Y);
       identity.ComposeRaceMap(hovered_race_);
-      context.Canvas().DrawCenteredText(context.Font("FONT_C"), RaceMapPrompt, RaceMapPromptCentre.X,
+      const VuldoClassicRaceMapMaskV01& map = renderer_.Compositor().RaceMap();
+      const bool central = pointing && map.RaceAt(pointer.X, pointer.Y) < 0 &&
+                           map.ProvinceAt(pointer.X, pointer.Y) == CentralProvince;
+      const std::string prompt =
+          central ? fmt::format(fmt::runtime(CentralProvincePrompt),
+                                data_->ProvinceNames.at(static_cast<std::size_t>(CentralProvince)))
+                  : std::string(RaceMapPrompt);
+      context.Canvas().DrawCenteredText(context.Font("FONT_C"), prompt, RaceMapPromptCentre.X,
                                         RaceMapPromptCentre.Y, {211, 211, 211, 255}, true);
       if (renderer_.TryConsumePointerDown(0, ownership_, press))
         ChooseRace(renderer_.Compositor().RaceMap().RaceAt(press.X, press.Y), now);

@@ -72,7 +72,11 @@ class CharacterCreation {
   // Over the sea at the top of the continent, while the homeland is to be chosen, as the other choices of
   // creation are asked for.
   static constexpr std::string_view RaceMapPrompt = "Choose thy homeland...";
+  // In its place while the pointer rests on the central province, which is no race's homeland and takes no
+  // click; {} is its name.
+  static constexpr std::string_view CentralProvincePrompt = "{} is no people's homeland...";
   static constexpr VuldoClassicPointV01 RaceMapPromptCentre{160, 8};
+  static constexpr std::int32_t CentralProvince = 8;
   // Shown over the sheet for a while when Done is chosen with points still to give.
   static constexpr std::string_view PointsLeftNotice = "You must distribute all your bonus points.";
   static constexpr double NoticeSeconds = 2.5;

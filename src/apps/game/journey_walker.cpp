@@ -96,6 +96,10 @@ bool Walker::Continue() {
       walk.OpenHeld = true;
       // A door takes a while to swing open; a second press before then would close it again.
       walk.StillFrames = -90;
+    } else if (walk.Next + 1 == walk.Path.size() && at.X / UnitsPerCell == cell.X &&
+               at.Y / UnitsPerCell == cell.Y) {
+      // In the goal's cell, with a passer-by standing on its centre: there is no way round to it.
+      return true;
     } else {
       // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
       RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}", at.X / UnitsPerCell,
@@ -117,6 +121,9 @@ void Walker::Replan(const BoundMap& map, VuldoPoint2 at) {
   walk.Path = std::move(*path);
   walk.Next = 0;
   walk.Opens = 0;
+  // The time allowed is that of the new way: a way round near the goal is short, and the frames spent
+  // on the old one would end it at once.
+  walk.Frames = 0;
 }
 
 ScriptCommandResult Walker::Finish() {

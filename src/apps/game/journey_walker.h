@@ -35,6 +35,7 @@ struct Walk {
   // The cells where something the map does not show stood in the way.
   std::vector<WalkCell> Avoid;
   bool OpenHeld = false;
+  // The frames since the way was planned, or planned again round something in it.
   int Frames = 0;
 };
 

@@ -92,6 +92,8 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
     VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text);
     slots_->Forget(slot);
     session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", slot);
+    // The status line shows in the development build only; the player reads it among the messages.
+    gameplay_->Messages().AddMessage("Game saved.");
   } catch (const Error& error) {
     session_.Status = "SAVE FAILED: " + error.Message();
     persistence_error_ = "The game could not be saved. " + error.Message();

@@ -445,6 +445,8 @@ file(WRITE ${work}/quick.txt "new-game\nwait 2\nkey F5\nwait 2\nstate ${work}/qu
 key F9\nwait 5\nstate ${work}/quick_loaded.json\n")
 expect_run(0 "" --data ${sample} --user-dir ${work}/quick --headless --seed 7 --script ${work}/quick.txt)
 expect_file_matches(${work}/quick_saved.json "\"status\": \"GAME SAVED TO SLOT 00\"")
+# The status line shows in the development build only: the player reads the save among the messages.
+expect_file_matches(${work}/quick_saved.json "\"Game saved\\.\"")
 expect_file_matches(${work}/quick_loaded.json "\"status\": \"SLOT 00 LOADED\"")
 if(NOT EXISTS ${quick_slot} OR NOT EXISTS ${quick_slot}.bak)
   file(REMOVE_RECURSE ${work})

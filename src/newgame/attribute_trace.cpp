@@ -18,15 +18,6 @@ namespace {
 
 std::string HashText(std::string_view text) { return Sha256HexLower(text); }
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i != 0) joined += '|';
-    joined += parts[i];
-  }
-  return joined;
-}
-
 bool HoldsTheEight(const EncodedAttributeMap& attributes) {
   return attributes.size() == AttributeOrder.size() &&
          std::all_of(AttributeOrder.begin(), AttributeOrder.end(),
@@ -72,7 +63,7 @@ std::string HashState(const VuldoGlobalRpgStateV01* state, std::int32_t allocati
   parts.push_back(fmt::format("RNG_COUNT:{}", state->RngConsumptionCount));
   parts.push_back("PENDING:" +
                   (state->PendingLevelUp ? state->PendingLevelUp->TransactionId : std::string()));
-  return HashText(Join(parts));
+  return HashText(Join(parts, "|"));
 }
 
 std::string HashPending(const VuldoLevelUpAllocationStateV01* pending) {
@@ -86,7 +77,7 @@ std::string HashPending(const VuldoLevelUpAllocationStateV01* pending) {
   parts.push_back(fmt::format("INITIAL:{}", pending->InitialPoints));
   parts.push_back(fmt::format("REMAINING:{}", pending->RemainingPoints));
   parts.push_back(fmt::format("XP:{}", pending->ExperienceAtTrigger));
-  return HashText(Join(parts));
+  return HashText(Join(parts, "|"));
 }
 
 VuldoAttributeTraceEventV01 Capture(

@@ -21,15 +21,6 @@ bool AreViewportFrames(const std::vector<VuldoClassicPicture>& frames) {
          });
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += lines[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 VuldoClassicHudV01::VuldoClassicHudV01(VuldoClassicScreenInputV01& input,
@@ -261,7 +252,7 @@ std::string VuldoClassicHudV01::SelectHudMessageHistory(const std::vector<std::s
     total += lines;
     if (total >= max_lines) break;
   }
-  return Joined(included);
+  return Join(included, "\n");
 }
 
 void VuldoClassicHudV01::DrawMeter(const VuldoNativeRectV01& rect, std::int32_t current, std::int32_t maximum,

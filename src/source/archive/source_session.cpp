@@ -6,18 +6,14 @@
 
 #include "base/io/byte_text.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "source/archive/hashing.h"
 
 namespace vuldo {
 namespace {
 
 std::string JoinErrors(const std::vector<std::string>& errors) {
-  std::string joined = "Vuldo source validation failed: ";
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    if (i > 0) joined += "; ";
-    joined += errors[i];
-  }
-  return joined;
+  return "Vuldo source validation failed: " + Join(errors, "; ");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/text/base64.h"
+#include "base/text/strings.h"
 #include "rules/rpg/character_runtime.h"
 #include "rules/rpg/equipment.h"
 #include "rules/rpg/item_use.h"
@@ -22,15 +23,6 @@ namespace {
 constexpr std::uint64_t kMaxReviewSaveBytes = 16 << 20;
 
 bool IsDefenseCase(std::uint8_t effect_id) { return effect_id >= 22 && effect_id <= 24; }
-
-std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) joined += separator;
-    joined += parts[i];
-  }
-  return joined;
-}
 
 }  // namespace
 
@@ -94,11 +86,11 @@ std::optional<VuldoProvingGroundRulesBench::CastOutcome> VuldoProvingGroundRules
   VuldoCastResultV01 result =
       VuldoMagicRuntimeV01::Cast(*registry_, *caster_, SpellId, self_cast ? nullptr : &*target_, true, ids_);
   const std::int32_t after = measured.Health;
-  LastCast =
-      Join({spell.OriginalName, EnumToString(result.Resolution), "COST=" + std::to_string(result.MagickaCost),
-            "EFFECTS=" + std::to_string(result.EffectsApplied),
-            "HP=" + std::to_string(before) + "\u2192" + std::to_string(after)},
-           " | ");
+  LastCast = Join(std::vector<std::string>{spell.OriginalName, EnumToString(result.Resolution),
+                                           "COST=" + std::to_string(result.MagickaCost),
+                                           "EFFECTS=" + std::to_string(result.EffectsApplied),
+                                           "HP=" + std::to_string(before) + "\u2192" + std::to_string(after)},
+                  " | ");
   Status = "CAST: " + LastCast;
   ++CastCount;
   return CastOutcome{std::move(result), spell, self_cast};

@@ -8,10 +8,6 @@ namespace {
 
 namespace checks = VuldoGrayboxMissingChecks;
 
-std::string Status(const std::vector<std::string>& missing, std::string_view ready, std::string_view needs) {
-  return std::string(missing.empty() ? ready : needs);
-}
-
 constexpr std::string_view kCombatRuntimeFields =
     "DefeatedEntityCount,LastCombatEntityId,CurrentAttackMode,LastAttackMode,LastAttackDamageApplied,"
     "LastAttackDamageMultiplier,ManualAttackModeChangeCount,ManualSpellSelectionChangeCount,"
@@ -62,7 +58,7 @@ VuldoGrayboxPlayableReadinessMarker MakePlayableReadiness(const VuldoGrayboxRead
                                                           const VuldoGrayboxReplacementTally& r) {
   const std::vector<std::string> missing = checks::BuildMissingReadinessChecks(c);
   VuldoGrayboxPlayableReadinessMarker m;
-  m.Status = Status(missing, "ReadyForPrismEditorPlayModeProof", "NeedsGeneratedContentInspection");
+  m.Status = checks::Status(missing, "ReadyForPrismEditorPlayModeProof", "NeedsGeneratedContentInspection");
   m.IsSourceSideReadyForEditorPlayMode = missing.empty();
   m.MissingCriticalChecks = Join(missing, ",");
   m.PlayablePawnRequested = c.PlayablePawnRequested;
@@ -96,7 +92,7 @@ VuldoGrayboxPlayableReadinessMarker MakePlayableReadiness(const VuldoGrayboxRead
 VuldoGrayboxInteractionDiagnosticsMarker MakeInteraction(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingInteractionChecks(c);
   VuldoGrayboxInteractionDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForInteractionPlayModeProof", "NeedsInteractionInspection");
+  m.Status = checks::Status(missing, "ReadyForInteractionPlayModeProof", "NeedsInteractionInspection");
   m.MissingInteractionChecks = Join(missing, ",");
   m.DoorInteractionCount = m.DoorSolidColliderCount = m.DoorTriggerColliderCount = c.DoorInteractionCount;
   m.ItemSpawnCount = m.ItemTriggerColliderCount = c.ItemSpawnCount;
@@ -112,7 +108,7 @@ VuldoGrayboxInteractionDiagnosticsMarker MakeInteraction(const VuldoGrayboxReadi
 VuldoGrayboxPlayerInputDiagnosticsMarker MakePlayerInput(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingPlayerInputChecks(c);
   VuldoGrayboxPlayerInputDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForPlayerInputPlayModeProof", "NeedsPlayerInputInspection");
+  m.Status = checks::Status(missing, "ReadyForPlayerInputPlayModeProof", "NeedsPlayerInputInspection");
   m.MissingInputChecks = Join(missing, ",");
   m.PlayablePawnRequested = c.PlayablePawnRequested;
   m.PlayablePawnCount = c.PlayablePawnCount;
@@ -122,7 +118,7 @@ VuldoGrayboxPlayerInputDiagnosticsMarker MakePlayerInput(const VuldoGrayboxReadi
 VuldoGrayboxCombatDiagnosticsMarker MakeCombat(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingCombatChecks(c);
   VuldoGrayboxCombatDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForCombatPlayModeProof", "NeedsCombatInspection");
+  m.Status = checks::Status(missing, "ReadyForCombatPlayModeProof", "NeedsCombatInspection");
   m.MissingCombatChecks = Join(missing, ",");
   m.EntitySpawnMarkerCount = m.CombatEntityCount = m.EntityCombatTriggerColliderCount = c.EntitySpawnCount;
   m.PlayerStartMarkerCount = c.PlayerStartCount;
@@ -139,7 +135,7 @@ VuldoGrayboxCombatDiagnosticsMarker MakeCombat(const VuldoGrayboxReadinessCounts
 VuldoGrayboxEnemyBehaviorDiagnosticsMarker MakeEnemyBehavior(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingEnemyBehaviorChecks(c);
   VuldoGrayboxEnemyBehaviorDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForEnemyBehaviorPlayModeProof", "NeedsEnemyBehaviorInspection");
+  m.Status = checks::Status(missing, "ReadyForEnemyBehaviorPlayModeProof", "NeedsEnemyBehaviorInspection");
   m.MissingEnemyBehaviorChecks = Join(missing, ",");
   m.EntitySpawnMarkerCount = m.CombatEntityCount = m.EnemyBehaviorComponentCount = c.EntitySpawnCount;
   m.PlayerStartMarkerCount = c.PlayerStartCount;

@@ -21,6 +21,10 @@ bool Blank(std::string_view name) { return name.find_first_not_of(" \t\r\n") == 
 
 }  // namespace
 
+std::string Status(const std::vector<std::string>& missing, std::string_view ready, std::string_view needs) {
+  return std::string(missing.empty() ? ready : needs);
+}
+
 std::int32_t InteractionTriggerCount(const VuldoGrayboxReadinessCounts& c) {
   return c.DoorInteractionCount + c.ItemSpawnCount + c.TraversalHazardCount + c.LevelTransitionCount +
          c.EntitySpawnCount;

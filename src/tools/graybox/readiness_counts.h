@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/json/fields.h"
@@ -56,6 +57,9 @@ namespace VuldoGrayboxMissingChecks {
 
 // The interaction trigger boxes: one for each door, item, hazard, transition and active enemy.
 std::int32_t InteractionTriggerCount(const VuldoGrayboxReadinessCounts& counts);
+
+// `ready` when no check is missing, else `needs`.
+std::string Status(const std::vector<std::string>& missing, std::string_view ready, std::string_view needs);
 
 std::vector<std::string> BuildMissingReadinessChecks(const VuldoGrayboxReadinessCounts& counts);
 std::vector<std::string> BuildMissingInteractionChecks(const VuldoGrayboxReadinessCounts& counts);

@@ -11,10 +11,6 @@ namespace {
 
 namespace checks = VuldoGrayboxMissingChecks;
 
-std::string Status(const std::vector<std::string>& missing, std::string_view ready, std::string_view needs) {
-  return std::string(missing.empty() ? ready : needs);
-}
-
 std::int32_t CountTrue(std::span<const bool> flags) {
   return static_cast<std::int32_t>(std::count(flags.begin(), flags.end(), true));
 }
@@ -28,7 +24,7 @@ void Prefixed(std::vector<std::string>& out, std::string_view prefix, const std:
 VuldoGrayboxHudFeedbackDiagnosticsMarker MakeHudFeedback(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingHudFeedbackChecks(c);
   VuldoGrayboxHudFeedbackDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForHudFeedbackPlayModeProof", "NeedsHudFeedbackInspection");
+  m.Status = checks::Status(missing, "ReadyForHudFeedbackPlayModeProof", "NeedsHudFeedbackInspection");
   m.MissingHudFeedbackChecks = Join(missing, ",");
   m.PlayablePawnRequested = c.PlayablePawnRequested;
   m.PlayablePawnCount = c.PlayablePawnCount;
@@ -40,7 +36,7 @@ VuldoGrayboxHudFeedbackDiagnosticsMarker MakeHudFeedback(const VuldoGrayboxReadi
 VuldoGrayboxPlayerRespawnDiagnosticsMarker MakePlayerRespawn(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingPlayerRespawnChecks(c);
   VuldoGrayboxPlayerRespawnDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForPlayerRespawnPlayModeProof", "NeedsPlayerRespawnInspection");
+  m.Status = checks::Status(missing, "ReadyForPlayerRespawnPlayModeProof", "NeedsPlayerRespawnInspection");
   m.MissingPlayerRespawnChecks = Join(missing, ",");
   m.PlayablePawnRequested = c.PlayablePawnRequested;
   m.PlayablePawnCount = c.PlayablePawnCount;
@@ -52,7 +48,7 @@ VuldoGrayboxPlayerRespawnDiagnosticsMarker MakePlayerRespawn(const VuldoGrayboxR
 VuldoGrayboxCheckpointDiagnosticsMarker MakeCheckpoint(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingCheckpointChecks(c);
   VuldoGrayboxCheckpointDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForCheckpointPlayModeProof", "NeedsCheckpointInspection");
+  m.Status = checks::Status(missing, "ReadyForCheckpointPlayModeProof", "NeedsCheckpointInspection");
   m.MissingCheckpointChecks = Join(missing, ",");
   m.PlayablePawnRequested = c.PlayablePawnRequested;
   m.PlayablePawnCount = c.PlayablePawnCount;
@@ -67,7 +63,7 @@ VuldoGrayboxCheckpointDiagnosticsMarker MakeCheckpoint(const VuldoGrayboxReadine
 VuldoGrayboxGameplayStateDiagnosticsMarker MakeGameplayState(const VuldoGrayboxReadinessCounts& c) {
   const std::vector<std::string> missing = checks::BuildMissingGameplayStateChecks(c);
   VuldoGrayboxGameplayStateDiagnosticsMarker m;
-  m.Status = Status(missing, "ReadyForGameplayStatePlayModeProof", "NeedsGameplayStateInspection");
+  m.Status = checks::Status(missing, "ReadyForGameplayStatePlayModeProof", "NeedsGameplayStateInspection");
   m.MissingStateChecks = Join(missing, ",");
   m.PlayablePawnRequested = c.PlayablePawnRequested;
   m.PlayablePawnCount = c.PlayablePawnCount;

@@ -8,23 +8,34 @@
 namespace vuldo::engine {
 namespace {
 
+// A run of surviving candidates that share one sort key, in their order. Opaque neighbours of the same mesh,
+// submesh, material and sorting order form one run: a stable sort keeps such a run together and in order
+// anyway, so it is sorted as one entry. A blended candidate is a run of its own, ordered by its distance.
 struct SortEntry {
-  const DrawCandidate* Candidate;
   int Queue;
+  int SortingOrder;
   bool Blended;
   float Distance;
+  std::uint64_t Serial;
+  std::uint32_t MeshOrdinal;
+  std::size_t SubmeshIndex;
+  std::uint32_t Begin;
+  std::uint32_t End;
 };
 
 bool Before(const SortEntry& a, const SortEntry& b) {
   if (a.Queue != b.Queue) return a.Queue < b.Queue;
-  const DrawCandidate& x = *a.Candidate;
-  const DrawCandidate& y = *b.Candidate;
-  if (x.SortingOrder != y.SortingOrder) return x.SortingOrder < y.SortingOrder;
+  if (a.SortingOrder != b.SortingOrder) return a.SortingOrder < b.SortingOrder;
   if (a.Blended != b.Blended) return !a.Blended;
   if (a.Blended) return a.Distance > b.Distance;
-  if (x.Surface->Serial() != y.Surface->Serial()) return x.Surface->Serial() < y.Surface->Serial();
-  if (x.MeshOrdinal != y.MeshOrdinal) return x.MeshOrdinal < y.MeshOrdinal;
-  return x.SubmeshIndex < y.SubmeshIndex;
+  if (a.Serial != b.Serial) return a.Serial < b.Serial;
+  if (a.MeshOrdinal != b.MeshOrdinal) return a.MeshOrdinal < b.MeshOrdinal;
+  return a.SubmeshIndex < b.SubmeshIndex;
+}
+
+bool SameKey(const SortEntry& a, const SortEntry& b) {
+  return a.Queue == b.Queue && a.SortingOrder == b.SortingOrder && a.Serial == b.Serial &&
+         a.MeshOrdinal == b.MeshOrdinal && a.SubmeshIndex == b.SubmeshIndex;
 }
 
 std::size_t TrianglesOf(const Mesh& mesh, std::size_t submesh) {
@@ -44,8 +55,9 @@ void DrawList::Clear() {
 
 std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
                                 Vec3 eye, std::vector<Mat4>& matrices) {
+  std::vector<const DrawCandidate*> survivors;
+  survivors.reserve(candidates.size());
   std::vector<SortEntry> entries;
-  entries.reserve(candidates.size());
   // Neighbouring candidates mostly share their material, whose blend factors are read by property name:
   // they are read once for each run of one material.
   const Material* material = nullptr;
@@ -56,40 +68,51 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
       material = c.Surface.get();
       blends = material->Blends();
     }
-    const Vec3 offset = c.WorldBounds.Center() - eye;
-    entries.push_back({&c, c.Surface->Queue(), blends, glm::dot(offset, offset)});
+    const auto at = static_cast<std::uint32_t>(survivors.size());
+    survivors.push_back(&c);
+    SortEntry entry{c.Surface->Queue(), c.SortingOrder, blends, 0.0f,  c.Surface->Serial(),
+                    c.MeshOrdinal,      c.SubmeshIndex, at,     at + 1};
+    if (blends) {
+      const Vec3 offset = c.WorldBounds.Center() - eye;
+      entry.Distance = glm::dot(offset, offset);
+    } else if (!entries.empty() && !entries.back().Blended && SameKey(entries.back(), entry)) {
+      entries.back().End = at + 1;
+      continue;
+    }
+    entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), Before);
 
   std::vector<DrawItem> items;
-  for (const SortEntry& entry : entries) {
-    const DrawCandidate& c = *entry.Candidate;
-    const std::size_t triangles = TrianglesOf(*c.Geometry, c.SubmeshIndex);
-    if (!items.empty()) {
-      DrawItem& last = items.back();
-      if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex && last.Surface == c.Surface &&
-          last.SortingOrder == c.SortingOrder) {
-        matrices.push_back(c.Model);
-        ++last.MatrixCount;
-        last.WorldBounds.Encapsulate(c.WorldBounds);
-        last.Triangles += triangles;
-        continue;
+  for (const SortEntry& entry : entries)
+    for (std::uint32_t at = entry.Begin; at < entry.End; ++at) {
+      const DrawCandidate& c = *survivors[at];
+      const std::size_t triangles = TrianglesOf(*c.Geometry, c.SubmeshIndex);
+      if (!items.empty()) {
+        DrawItem& last = items.back();
+        if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex && last.Surface == c.Surface &&
+            last.SortingOrder == c.SortingOrder) {
+          matrices.push_back(c.Model);
+          ++last.MatrixCount;
+          last.WorldBounds.Encapsulate(c.WorldBounds);
+          last.Triangles += triangles;
+          continue;
+        }
       }
+      DrawItem item;
+      item.Geometry = c.Geometry;
+      item.SubmeshIndex = c.SubmeshIndex;
+      item.Surface = c.Surface;
+      item.Queue = entry.Queue;
+      item.SortingOrder = c.SortingOrder;
+      item.Blended = entry.Blended;
+      item.FirstMatrix = static_cast<std::uint32_t>(matrices.size());
+      item.MatrixCount = 1;
+      item.WorldBounds = c.WorldBounds;
+      item.Triangles = triangles;
+      matrices.push_back(c.Model);
+      items.push_back(std::move(item));
     }
-    DrawItem item;
-    item.Geometry = c.Geometry;
-    item.SubmeshIndex = c.SubmeshIndex;
-    item.Surface = c.Surface;
-    item.Queue = entry.Queue;
-    item.SortingOrder = c.SortingOrder;
-    item.Blended = entry.Blended;
-    item.FirstMatrix = static_cast<std::uint32_t>(matrices.size());
-    item.MatrixCount = 1;
-    item.WorldBounds = c.WorldBounds;
-    item.Triangles = triangles;
-    matrices.push_back(c.Model);
-    items.push_back(std::move(item));
-  }
   return items;
 }
 

@@ -222,6 +222,7 @@ void VuldoWildernessStreamingRuntimeV02::AdoptPendingTemplates() {
       RuntimeTemplate adopted = Materialize(pending_templates_.front());
       pending_templates_.pop_front();
       templates_[template_id] = std::move(adopted);
+      drawn_materials_.erase(template_id);
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       ++GeometryFailureCount;
@@ -408,6 +409,10 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
   const std::array<engine::Plane, 6> planes = camera->FrustumPlanes();
   RenderedBlockCount = CulledBlockCount = InstancedDrawCount = 0;
   const std::string weather = ActiveWeather(GetScene());
+  if (weather != drawn_weather_) {
+    drawn_materials_.clear();
+    drawn_weather_ = weather;
+  }
   engine::SceneDrawing& drawing = GetScene().System<engine::SceneDrawing>();
 
   for (const auto& [template_id, chunks] : matrices_by_template_) {
@@ -415,6 +420,8 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
     if (found == templates_.end()) continue;
     const RuntimeTemplate& runtime = found->second;
     const engine::Bounds& local = runtime.VisualMesh->GetBounds();
+    std::vector<std::shared_ptr<engine::Material>>& materials = drawn_materials_[template_id];
+    materials.resize(runtime.MaterialKeys.size());
     for (const std::vector<Mat4>& chunk : chunks) {
       std::size_t visible = 0;
       for (const Mat4& matrix : chunk) {
@@ -428,7 +435,8 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
       RenderedBlockCount += static_cast<std::int32_t>(visible);
       const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), visible);
       for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
-        drawing.Submit(runtime.VisualMesh, s, ResolveMaterial(runtime.MaterialKeys[s], weather), matrices);
+        if (!materials[s]) materials[s] = ResolveMaterial(runtime.MaterialKeys[s], weather);
+        drawing.Submit(runtime.VisualMesh, s, materials[s], matrices);
         ++InstancedDrawCount;
       }
     }
@@ -448,6 +456,7 @@ void VuldoWildernessStreamingRuntimeV02::ResetOwnedState() {
   templates_.clear();
   matrices_by_template_.clear();
   material_cache_.clear();
+  drawn_materials_.clear();
   ClearCollisionProxies();
   GeometryFailureCount = PreparedTemplateCount = VisibleBlockCount = 0;
   RenderedBlockCount = CulledBlockCount = InstancedDrawCount = 0;

@@ -158,6 +158,10 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   std::map<std::int32_t, std::vector<std::vector<engine::Mat4>>> matrices_by_template_;
   std::map<BlockKey, engine::Handle<engine::Node>> collision_proxies_;
   std::map<std::pair<SurfaceMaterialKey, std::string>, std::shared_ptr<engine::Material>> material_cache_;
+  // The material of each part of each template in the weather last drawn, so that a frame looks none up by
+  // its key; a part not yet resolved is null.
+  std::map<std::int32_t, std::vector<std::shared_ptr<engine::Material>>> drawn_materials_;
+  std::string drawn_weather_;
   std::vector<engine::Mat4> visible_matrix_scratch_;
   engine::Handle<engine::Node> collision_root_;
   engine::Handle<engine::Node> active_map_root_;

@@ -108,6 +108,14 @@ TEST_F(DrawListTest, SubmittedMatricesDrawForOneFrameOnly) {
   EXPECT_EQ(first.Cameras[0].Items[0].MatrixCount, 3u);
   EXPECT_EQ(Build().DrawCalls, 0u);
 
+  // Bounds that the caller made are the ones culled: these lie behind the camera.
+  const std::vector<Bounds> behind(3, Bounds::FromCenterSize({0, 0, -20}, Vec3(1.0f)));
+  drawing.Submit(Mesh::UnitCube(), 0, ColorMaterial({1, 1, 1, 1}), matrices, behind);
+  EXPECT_EQ(drawing.Build().DrawCalls, 0u);
+  EXPECT_VULDO_ERROR(
+      drawing.Submit(Mesh::UnitCube(), 0, ColorMaterial({1, 1, 1, 1}), matrices, std::span(behind).first(2)),
+      ErrorKind::Argument, "SUBMIT_BOUNDS_MISMATCH");
+
   const std::vector<Mat4> too_many(kMaxSubmittedMatrices + 1);
   EXPECT_VULDO_ERROR(drawing.Submit(Mesh::UnitCube(), 0, ColorMaterial({1, 1, 1, 1}), too_many),
                      ErrorKind::Argument, "SUBMIT_TOO_MANY_MATRICES");

@@ -55,13 +55,18 @@ std::optional<ScreenSize> SceneDrawing::RasterSize(const Camera& camera) const {
 }
 
 void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::shared_ptr<Material> material,
-                          std::span<const Mat4> matrices) {
+                          std::span<const Mat4> matrices, std::span<const Bounds> bounds) {
   RequireArgument(mesh != nullptr, "mesh", "SUBMIT_MESH_MISSING");
   RequireArgument(material != nullptr, "material", "SUBMIT_MATERIAL_MISSING");
   RequireArgument(matrices.size() <= kMaxSubmittedMatrices, "matrices", "SUBMIT_TOO_MANY_MATRICES");
   RequireInRange(submesh < mesh->SubmeshCount(), "submesh");
+  RequireArgument(bounds.empty() || bounds.size() == matrices.size(), "bounds", "SUBMIT_BOUNDS_MISMATCH");
   if (matrices.empty()) return;
-  submissions_.push_back({std::move(mesh), submesh, std::move(material), {matrices.begin(), matrices.end()}});
+  submissions_.push_back({std::move(mesh),
+                          submesh,
+                          std::move(material),
+                          {matrices.begin(), matrices.end()},
+                          {bounds.begin(), bounds.end()}});
 }
 
 std::size_t SceneDrawing::ChunkPieceCount() const {
@@ -230,9 +235,13 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out
   }
   for (const Submission& submission : submissions_) {
     const std::uint32_t ordinal = Ordinal(submission.Geometry.get());
-    for (const Mat4& model : submission.Matrices)
+    const Bounds& local = submission.Geometry->GetBounds();
+    for (std::size_t i = 0; i < submission.Matrices.size(); ++i) {
+      const Mat4& model = submission.Matrices[i];
       out.push_back({submission.Geometry, submission.SubmeshIndex, submission.Surface, 0, model,
-                     submission.Geometry->GetBounds().Transformed(model), ordinal});
+                     submission.WorldBounds.empty() ? local.Transformed(model) : submission.WorldBounds[i],
+                     ordinal});
+    }
   }
 }
 
@@ -241,10 +250,9 @@ const DrawList& SceneDrawing::Build() {
   RebuildChunks();
   list_.Clear();
   ordinals_.clear();
-  std::vector<DrawCandidate> candidates;
   for (const Camera* camera : scene_.Cameras()) {
-    candidates.clear();
-    Collect(*camera, candidates);
+    candidates_.clear();
+    Collect(*camera, candidates_);
     CameraDraw draw;
     draw.Eye = camera;
     draw.PixelRect = camera->PixelRect();
@@ -253,11 +261,13 @@ const DrawList& SceneDrawing::Build() {
     draw.Projection = camera->Projection();
     draw.EyePosition = camera->GetNode().Position();
     draw.Raster = RasterSize(*camera);
-    draw.Items = SortDraws(candidates, camera->FrustumPlanes(), draw.EyePosition, list_.Matrices);
+    draw.Items = SortDraws(candidates_, camera->FrustumPlanes(), draw.EyePosition, list_.Matrices);
     for (const DrawItem& item : draw.Items) list_.Triangles += item.Triangles;
     list_.DrawCalls += draw.Items.size();
     list_.Cameras.push_back(std::move(draw));
   }
+  // Their room stays; their meshes and materials do not outlive the frame's owners.
+  candidates_.clear();
   return list_;
 }
 

@@ -51,8 +51,10 @@ class SceneDrawing : public SceneSystem {
   std::optional<ScreenSize> RasterSize(const Camera& camera) const;
 
   // Draws `submesh` of `mesh` with `material` once for each of up to 1,023 matrices, in this frame only.
+  // `bounds`, when given, are the mesh's bounds under each matrix (`Bounds::Transformed`), which a caller
+  // that culled the matrices has made already.
   void Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::shared_ptr<Material> material,
-              std::span<const Mat4> matrices);
+              std::span<const Mat4> matrices, std::span<const Bounds> bounds = {});
 
   // Builds the draw list of the live cameras now; the drawing phase calls it.
   const DrawList& Build();
@@ -88,6 +90,8 @@ class SceneDrawing : public SceneSystem {
     std::size_t SubmeshIndex = 0;
     std::shared_ptr<Material> Surface;
     std::vector<Mat4> Matrices;
+    // Empty when the caller gave none.
+    std::vector<Bounds> WorldBounds;
   };
 
   void Add(Renderer& renderer);
@@ -116,6 +120,8 @@ class SceneDrawing : public SceneSystem {
   std::vector<Submission> submissions_;
   std::unordered_map<const Mesh*, std::uint32_t> ordinals_;
   std::vector<Node*> moved_;
+  // The candidates of the camera being listed, kept for their room.
+  std::vector<DrawCandidate> candidates_;
   DrawList list_;
 };
 

@@ -106,6 +106,7 @@ VuldoWildernessStreamingRuntimeV02::VuldoWildernessStreamingRuntimeV02(WorkerPoo
   RequireInRange(visual_radius_blocks >= 0 && visual_radius_blocks <= VisualRadiusBlocks,
                  "visualRadiusBlocks");
   visible_matrix_scratch_.resize(MaximumMatricesPerDraw);
+  visible_bounds_scratch_.resize(MaximumMatricesPerDraw);
 }
 
 VuldoWildernessStreamingRuntimeV02::PresentationSnapshot VuldoWildernessStreamingRuntimeV02::Capture(
@@ -425,7 +426,9 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
     for (const std::vector<Mat4>& chunk : chunks) {
       std::size_t visible = 0;
       for (const Mat4& matrix : chunk) {
-        if (engine::Camera::IntersectsFrustum(planes, local.Transformed(matrix))) {
+        const engine::Bounds bounds = local.Transformed(matrix);
+        if (engine::Camera::IntersectsFrustum(planes, bounds)) {
+          visible_bounds_scratch_[visible] = bounds;
           visible_matrix_scratch_[visible++] = matrix;
         } else {
           ++CulledBlockCount;
@@ -434,9 +437,10 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
       if (visible == 0) continue;
       RenderedBlockCount += static_cast<std::int32_t>(visible);
       const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), visible);
+      const std::span<const engine::Bounds> bounds(visible_bounds_scratch_.data(), visible);
       for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
         if (!materials[s]) materials[s] = ResolveMaterial(runtime.MaterialKeys[s], weather);
-        drawing.Submit(runtime.VisualMesh, s, materials[s], matrices);
+        drawing.Submit(runtime.VisualMesh, s, materials[s], matrices, bounds);
         ++InstancedDrawCount;
       }
     }

@@ -163,6 +163,7 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   std::map<std::int32_t, std::vector<std::shared_ptr<engine::Material>>> drawn_materials_;
   std::string drawn_weather_;
   std::vector<engine::Mat4> visible_matrix_scratch_;
+  std::vector<engine::Bounds> visible_bounds_scratch_;
   engine::Handle<engine::Node> collision_root_;
   engine::Handle<engine::Node> active_map_root_;
   std::string active_map_id_;

@@ -190,10 +190,22 @@ void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, Wi
       continue;
     }
     order_.erase(order_.begin());
-    windows_.erase(oldest);
-    automaps_.erase(oldest);
+    FreeOnWorker(oldest);
     if (services_.WindowEvicted) services_.WindowEvicted(oldest);
   }
+}
+
+void WildernessWindowCache::FreeOnWorker(const std::string& map_id) {
+  const auto window = windows_.find(map_id);
+  const auto automap = automaps_.find(map_id);
+  Compiled evicted{.Window = std::move(window->second),
+                   .Automap = automap != automaps_.end() ? std::move(automap->second) : nullptr};
+  windows_.erase(window);
+  if (automap != automaps_.end()) automaps_.erase(automap);
+  // A window is some 50 MB of small allocations: freeing it would stall the frame. Where the cache held the
+  // last share, the worker frees it; nothing waits for that.
+  WorkerPool& pool = services_.Pool != nullptr ? *services_.Pool : Workers();
+  (void)pool.Run([evicted = std::move(evicted)]() mutable { evicted = {}; });
 }
 
 std::shared_ptr<const WildernessWindowCompileAuthority>

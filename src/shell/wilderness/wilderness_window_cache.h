@@ -10,7 +10,8 @@
 //
 // The cache raises "authority resolved" whenever it resolves a location's compile authority, so that the
 // streaming follows the location, and "window evicted" when a window leaves it, so that its prepared scene
-// goes too. A worker owns its request and the compile authority inside it; dropping a task never blocks.
+// goes too. A worker owns its request and the compile authority inside it; dropping a task never blocks. An
+// evicted window is freed on a worker too.
 // Main thread only.
 #pragma once
 
@@ -154,6 +155,8 @@ class WildernessWindowCache {
   };
 
   void StartNext();
+  // Takes a cached window and its automap out of the cache and lets a worker free them.
+  void FreeOnWorker(const std::string& map_id);
 
   Services services_;
   std::map<std::string, WildernessWindowPtr, std::less<>> windows_;

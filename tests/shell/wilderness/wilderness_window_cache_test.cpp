@@ -103,19 +103,29 @@ TEST_F(WildernessWindowCacheTest, APriorityRequestGoesToTheFrontAndAFullQueueDro
 }
 
 TEST_F(WildernessWindowCacheTest, TheLeastRecentlyUsedWindowIsEvictedButNeverTheOneThePlayerIsOn) {
+  std::weak_ptr<VuldoWildernessRuntimeWindowV01> third;
   for (std::int32_t x = 0; x < 6; ++x) {
     auto window = std::make_shared<VuldoWildernessRuntimeWindowV01>();
     window->MapId = Window(x, 0);
+    if (x == 2) third = window;
     cache.StoreWildernessWindow(window);
   }
   current = Window(0, 0);
   ASSERT_NE(cache.TryGetCachedWildernessWindow(Window(1, 0)), nullptr);  // used again
   auto seventh = std::make_shared<VuldoWildernessRuntimeWindowV01>();
   seventh->MapId = Window(6, 0);
+  hold = true;  // the worker is busy: the evicted window waits for it
+  (void)pool.Run([this] {
+    while (hold.load()) std::this_thread::yield();
+  });
   cache.StoreWildernessWindow(seventh);
   EXPECT_THAT(evicted, ElementsAre(Window(2, 0)));
   EXPECT_TRUE(cache.Contains(Window(0, 0)));
   EXPECT_EQ(cache.WindowCount(), 6u);
+  EXPECT_FALSE(third.expired());
+  hold = false;
+  pool.WaitIdle();
+  EXPECT_TRUE(third.expired());  // freed by the worker
 }
 
 TEST_F(WildernessWindowCacheTest, AWindowsAutomapIsCompiledWithItAndGoesWithIt) {

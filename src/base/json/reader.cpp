@@ -38,8 +38,9 @@ const std::string* RepeatedName(std::size_t count, NameAt name_at, bool ignore_c
   return repeated == names.end() ? nullptr : &name_at(std::next(repeated)->second);
 }
 
-// Builds the tree from the parser's events. The stack holds the open containers; each is the last element of
-// its parent, so the pointers stay valid while it is open.
+// Builds the tree from the parser's events. The values read so far of every open container lie on one stack,
+// and the names of the open objects' members on another; a container that ends takes its own from their tops,
+// as many as the parser counted, so that each array and object is made once at its size.
 class TreeBuilder {
  public:
   static constexpr std::size_t max_object_size = static_cast<std::size_t>(-1);
@@ -49,29 +50,36 @@ class TreeBuilder {
 
   explicit TreeBuilder(const ReadOptions& options) : options_(options) {}
 
-  Value TakeRoot() { return std::move(root_); }
+  Value TakeRoot() { return values_.empty() ? Value() : std::move(values_.back()); }
   const std::string& DuplicateName() const { return duplicate_; }
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
-  bool on_object_begin(error_code&) {
-    open_.push_back(&Place(Value::EmptyObject()));
-    return true;
-  }
-  bool on_object_end(std::size_t, error_code& ec) {
-    if (options_.RepeatedNames == Duplicates::Refuse && HasRepeatedName(open_.back()->Members())) {
+  bool on_object_begin(error_code&) { return true; }
+  bool on_object_end(std::size_t count, error_code& ec) {
+    Value object = Value::EmptyObject();
+    std::vector<Member>& members = object.Members();
+    members.reserve(count);
+    const std::size_t first_value = values_.size() - count;
+    const std::size_t first_name = names_.size() - count;
+    for (std::size_t i = 0; i < count; ++i)
+      members.push_back({std::move(names_[first_name + i]), std::move(values_[first_value + i])});
+    values_.resize(first_value);
+    names_.resize(first_name);
+    if (options_.RepeatedNames == Duplicates::Refuse && HasRepeatedName(members)) {
       ec = boost::json::error::syntax;  // reported as a repeated name, see Parse
       return false;
     }
-    open_.pop_back();
+    values_.push_back(std::move(object));
     return true;
   }
-  bool on_array_begin(error_code&) {
-    open_.push_back(&Place(Value::EmptyArray()));
-    return true;
-  }
-  bool on_array_end(std::size_t, error_code&) {
-    open_.pop_back();
+  bool on_array_begin(error_code&) { return true; }
+  bool on_array_end(std::size_t count, error_code&) {
+    Value array = Value::EmptyArray();
+    const auto first = values_.end() - static_cast<std::ptrdiff_t>(count);
+    array.Items().assign(std::make_move_iterator(first), std::make_move_iterator(values_.end()));
+    values_.erase(first, values_.end());
+    values_.push_back(std::move(array));
     return true;
   }
   bool on_key_part(std::string_view part, std::size_t, error_code&) {
@@ -80,6 +88,8 @@ class TreeBuilder {
   }
   bool on_key(std::string_view part, std::size_t, error_code&) {
     key_.append(part);
+    names_.push_back(std::move(key_));
+    key_.clear();
     return true;
   }
   bool on_string_part(std::string_view part, std::size_t, error_code&) {
@@ -87,8 +97,12 @@ class TreeBuilder {
     return true;
   }
   bool on_string(std::string_view part, std::size_t, error_code&) {
+    if (text_.empty()) {
+      values_.emplace_back(part);
+      return true;
+    }
     text_.append(part);
-    Place(Value(std::move(text_)));
+    values_.emplace_back(std::move(text_));
     text_.clear();
     return true;
   }
@@ -100,29 +114,24 @@ class TreeBuilder {
   bool on_uint64(std::uint64_t, std::string_view part, error_code&) { return Number(part); }
   bool on_double(double, std::string_view part, error_code&) { return Number(part); }
   bool on_bool(bool value, error_code&) {
-    Place(Value(value));
+    values_.emplace_back(value);
     return true;
   }
   bool on_null(error_code&) {
-    Place(Value());
+    values_.emplace_back();
     return true;
   }
   bool on_comment_part(std::string_view, error_code&) { return true; }
   bool on_comment(std::string_view, error_code&) { return true; }
 
  private:
-  Value& Place(Value value) {
-    if (open_.empty()) return root_ = std::move(value);
-    Value& parent = *open_.back();
-    if (parent.IsArray()) return parent.Append(std::move(value));
-    Value& placed = parent.Add(std::move(key_), std::move(value));
-    key_.clear();
-    return placed;
-  }
-
   bool Number(std::string_view part) {
+    if (number_.empty()) {
+      values_.push_back(Value::Number(part));
+      return true;
+    }
     number_.append(part);
-    Place(Value::Number(number_));
+    values_.push_back(Value::Number(number_));
     number_.clear();
     return true;
   }
@@ -136,8 +145,8 @@ class TreeBuilder {
   }
 
   const ReadOptions& options_;
-  Value root_;
-  std::vector<Value*> open_;
+  std::vector<Value> values_;
+  std::vector<std::string> names_;
   std::string key_;
   std::string text_;
   std::string number_;

@@ -62,7 +62,7 @@ void WriteRuns(json::Writer& writer, const List& list, bool graded) {
     length = 0;
   };
   writer.BeginArray();
-  list.ForEach([&](const typename List::Member& member) {
+  list.ForEachStretch([&](const typename List::Member& member, std::uint32_t count) {
     std::string_view cell_level = member.Level;
     std::int32_t cell_x = member.X, cell_y = member.Y;
     if (cell_level.empty()) {
@@ -77,17 +77,22 @@ void WriteRuns(json::Writer& writer, const List& list, bool graded) {
       cell_y = cell->Y;
     }
     const std::uint8_t value = graded ? member.Value : 0;
-    if (length > 0 && static_cast<std::int64_t>(length) < kLongestRun && cell_y == y && value == grade &&
-        cell_x == x + static_cast<std::int32_t>(length) && SameLevel(cell_level, level)) {
-      ++length;
-      return;
+    // The stretch joins the run being gathered while it continues it, up to the longest run.
+    while (count > 0) {
+      if (length == 0 || static_cast<std::int64_t>(length) >= kLongestRun || cell_y != y || value != grade ||
+          cell_x != x + static_cast<std::int32_t>(length) || !SameLevel(cell_level, level)) {
+        flush();
+        level = cell_level;
+        x = cell_x;
+        y = cell_y;
+        grade = value;
+      }
+      const auto taken = static_cast<std::uint32_t>(
+          std::min<std::int64_t>(count, kLongestRun - static_cast<std::int64_t>(length)));
+      length += taken;
+      cell_x += static_cast<std::int32_t>(taken);
+      count -= taken;
     }
-    flush();
-    level = cell_level;
-    x = cell_x;
-    y = cell_y;
-    grade = value;
-    length = 1;
   });
   flush();
   writer.EndArray();

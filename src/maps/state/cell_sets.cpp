@@ -35,16 +35,16 @@ std::uint32_t CellTable::LevelIndex(std::string_view level_id) {
   return index;
 }
 
-void CellTable::Append(std::uint32_t level, std::int32_t x, std::int32_t y) {
-  ++size_;
+void CellTable::Append(std::uint32_t level, std::int32_t x, std::int32_t y, std::uint32_t count) {
+  size_ += count;
   if (!runs_.empty()) {
     Run& last = runs_.back();
     if (last.Level == level && last.Y == y && last.X + static_cast<std::int32_t>(last.Count) == x) {
-      ++last.Count;
+      last.Count += count;
       return;
     }
   }
-  runs_.push_back({level, 1, x, y});
+  runs_.push_back({level, count, x, y});
 }
 
 std::optional<std::uint8_t> CellTable::Find(std::string_view level_id, std::int32_t x, std::int32_t y) const {
@@ -90,16 +90,26 @@ void CellTable::PutRow(std::string_view level_id, std::int32_t x, std::int32_t y
   if (rows.size() <= static_cast<std::size_t>(y)) rows.resize(static_cast<std::size_t>(y) + 1);
   std::vector<std::uint16_t>& row = rows[static_cast<std::size_t>(y)];
   const auto end = static_cast<std::size_t>(x + count);
+  // Cells past the row's end are new: the row grows over them.
+  const auto held = static_cast<std::int32_t>(std::min(row.size(), end));
   if (row.size() < end) row.resize(end);
   const auto stored = static_cast<std::uint16_t>(value + 1);
-  for (std::int32_t cell = x; cell < x + count; ++cell) {
-    std::uint16_t& slot = row[static_cast<std::size_t>(cell)];
-    if (slot == 0) {
-      slot = stored;
-      Append(index, cell, y);
-    } else if (assign) {
-      slot = stored;
+  std::uint16_t* const cells = row.data();
+  // Each stretch of new cells is appended as one run; cells already there keep their place.
+  for (std::int32_t cell = x; cell < x + count;) {
+    if (cell >= held) {
+      std::fill(cells + cell, cells + x + count, stored);
+      Append(index, cell, y, static_cast<std::uint32_t>(x + count - cell));
+      break;
     }
+    if (cells[cell] != 0) {
+      if (assign) cells[cell] = stored;
+      ++cell;
+      continue;
+    }
+    const std::int32_t first = cell;
+    for (; cell < x + count && cells[cell] == 0; ++cell) cells[cell] = stored;
+    Append(index, first, y, static_cast<std::uint32_t>(cell - first));
   }
 }
 

@@ -92,6 +92,33 @@ class CellTable {
     }
   }
 
+  // Calls `visit(const Member& first, std::uint32_t count)` for the members in order, a stretch at a time:
+  // `count` cells of one row and one value from `first` on, or an id of another shape with a count of 1.
+  template <class Visit>
+  void ForEachStretch(Visit&& visit) const {
+    Member member;
+    for (const Run& run : runs_) {
+      if (run.Level == kTextLevel) {
+        const auto& [text, value] = texts_.begin()[run.Count];
+        member = {{}, 0, 0, text, value};
+        visit(member, 1u);
+        continue;
+      }
+      const Level& level = levels_[run.Level];
+      const std::uint16_t* const cells = level.Rows[run.Y].data();
+      member = {level.Id, 0, run.Y, {}, 0};
+      const std::uint32_t end = static_cast<std::uint32_t>(run.X) + run.Count;
+      for (std::uint32_t x = static_cast<std::uint32_t>(run.X); x < end;) {
+        const std::uint32_t first = x;
+        const std::uint16_t stored = cells[x];
+        while (x < end && cells[x] == stored) ++x;
+        member.X = static_cast<std::int32_t>(first);
+        member.Value = static_cast<std::uint8_t>(stored - 1);
+        visit(member, x - first);
+      }
+    }
+  }
+
   // The member at an iterator's place: `run` indexes the runs, `offset` the cells of a run.
   std::pair<std::string, std::uint8_t> At(std::size_t run, std::uint32_t offset) const;
   std::size_t RunCount() const { return runs_.size(); }
@@ -120,7 +147,8 @@ class CellTable {
   static bool Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count = 1);
   std::uint32_t LevelIndex(std::string_view level_id);
   const Level* FindLevel(std::string_view level_id) const;
-  void Append(std::uint32_t level, std::int32_t x, std::int32_t y);
+  // Appends the cells x to x + count - 1 of row y, in order, to the runs.
+  void Append(std::uint32_t level, std::int32_t x, std::int32_t y, std::uint32_t count);
   bool PutText(std::string_view id, std::uint8_t value, bool assign);
 
   std::vector<Level> levels_;
@@ -218,6 +246,11 @@ class CellIdSet {
   void ForEach(Visit&& visit) const {
     table_.ForEach(visit);
   }
+  // `ForEach` a stretch of cells of one row at a time: `visit(const Member& first, std::uint32_t count)`.
+  template <class Visit>
+  void ForEachStretch(Visit&& visit) const {
+    table_.ForEachStretch(visit);
+  }
 
   bool operator==(const CellIdSet&) const = default;
 
@@ -263,6 +296,12 @@ class CellGradeMap {
   template <class Visit>
   void ForEach(Visit&& visit) const {
     table_.ForEach(visit);
+  }
+  // `ForEach` a stretch of cells of one row and one grade at a time:
+  // `visit(const Member& first, std::uint32_t count)`.
+  template <class Visit>
+  void ForEachStretch(Visit&& visit) const {
+    table_.ForEachStretch(visit);
   }
 
   bool operator==(const CellGradeMap&) const = default;

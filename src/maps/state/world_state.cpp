@@ -21,7 +21,7 @@ bool HasBlank(const OrderedSet<std::string>& ids) {
 // A grade other than 7, 14 or 21; ids are not made.
 bool HasInvalidGrade(const CellGradeMap& grades) {
   bool invalid = false;
-  grades.ForEach([&](const CellGradeMap::Member& member) {
+  grades.ForEachStretch([&](const CellGradeMap::Member& member, std::uint32_t) {
     invalid = invalid || (member.Value != 7 && member.Value != 14 && member.Value != 21);
   });
   return invalid;

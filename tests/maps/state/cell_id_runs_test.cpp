@@ -47,10 +47,15 @@ TEST(CellIdRuns, ListsReadBackInTheirOrderAndRowsBecomeRuns) {
     interleaved.push_back(CellIdInLevel(b, x, 0));
   }
   for (int x = 5; x >= 0; --x) reversed.push_back(CellIdInLevel(a, x, 9));
+  // Cells from the compact side on are held as texts, yet continue the row's run.
+  std::vector<std::string> wide;
+  for (int x = CellIdSet::CompactSide - 3; x < CellIdSet::CompactSide + 3; ++x)
+    wide.push_back(CellIdInLevel(a, x, 4));
   const std::vector<Case> cases = {
       {"a whole level, row by row", level, 3},
       {"two levels in turn", interleaved, 8},
       {"a row backwards", reversed, 6},
+      {"a row across the compact side", wide, 1},
       {"ids of other shapes stay as they are",
        {"odd", "M:L000:cell:1:02", "M:L000:cell:007:01", "M:L000:cell:-01:02", ":cell:01:02",
         "M:L000:cell:01", "M:L000:cell:01:02:03", CellIdInLevel(a, 100, 7), CellIdInLevel(a, 101, 7)},

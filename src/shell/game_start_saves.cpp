@@ -9,11 +9,13 @@
 
 #include <array>
 
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "base/workers/worker_pool.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "content/context.h"
 #include "content/runtime/direct_source_runtime.h"
@@ -87,9 +89,11 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
       capture = [this] { return mods_.CaptureSaveEnvelope().value_or(VuldoModSaveEnvelopeV01{}); };
     const std::string text = VuldoGameStartPersistenceV01::Save(*session_.game, play_seconds,
                                                                 {services_.Clock->UtcNow(), 0}, capture);
-    // A state is proven by loading its text.
-    (void)VuldoGameStartPersistenceV01::Load(text);
-    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text);
+    // A state is proven by loading its text, on a worker while the text is written: the new file takes the
+    // slot's place only once the proof has passed, and a failed proof fails the save with the slot as it was.
+    Task<void> proof = Workers().Run([&text] { (void)VuldoGameStartPersistenceV01::Load(text); });
+    const ScopeGuard settle([&]() noexcept { proof.Wait(); });
+    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text, [&] { proof.Get(); });
     slots_->Forget(slot);
     session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", slot);
     // The status line shows in the development build only; the player reads it among the messages.

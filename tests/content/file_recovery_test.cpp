@@ -53,6 +53,30 @@ TEST_F(FileRecovery, TheFirstWriteMakesBothCopiesAndLaterOnesKeepThePrevious) {
   EXPECT_EQ(FilesInFolder(), 2u);
 }
 
+TEST_F(FileRecovery, AWriteTakesThePrimarysPlaceOnlyOnceItsCheckPassed) {
+  recovery::WriteAtomic(path_, "{\"n\":1}");
+  recovery::WriteAtomic(path_, "{\"n\":2}");
+  // The check runs with the new text on the disk beside the slot, and the slot as it was.
+  std::size_t files_during_check = 0;
+  EXPECT_VULDO_ERROR(recovery::WriteAtomic(path_, "{\"n\":3}",
+                                           [&] {
+                                             files_during_check = FilesInFolder();
+                                             EXPECT_EQ(Read(path_), "{\"n\":2}");
+                                             Throw(ErrorKind::InvalidData, "TEST_CHECK_FAILED");
+                                           }),
+                     ErrorKind::InvalidData, "TEST_CHECK_FAILED");
+  EXPECT_EQ(files_during_check, 3u);
+  EXPECT_EQ(Read(path_), "{\"n\":2}");
+  EXPECT_EQ(Read(path_ + ".bak"), "{\"n\":1}");
+  EXPECT_EQ(FilesInFolder(), 2u);
+
+  bool checked = false;
+  recovery::WriteAtomic(path_, "{\"n\":3}", [&] { checked = true; });
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Read(path_), "{\"n\":3}");
+  EXPECT_EQ(Read(path_ + ".bak"), "{\"n\":2}");
+}
+
 TEST_F(FileRecovery, AWriteClearsAwayWhatKilledWritesLeftButNotAWriteUnderWay) {
   namespace fs = std::filesystem;
   recovery::WriteAtomic(path_, "{\"n\":1}");

@@ -101,6 +101,11 @@ const std::string& RequirePath(const std::string& path) {
 std::string BackupPath(const std::string& primary_path) { return RequirePath(primary_path) + ".bak"; }
 
 void WriteAtomic(const std::string& primary_path, std::string_view content) {
+  WriteAtomic(primary_path, content, {});
+}
+
+void WriteAtomic(const std::string& primary_path, std::string_view content,
+                 const std::function<void()>& before_replace) {
   RequirePath(primary_path);
   const fs::path folder = FullPath(primary_path).parent_path();
   RequireOperation(!folder.empty(), "NATIVE_FILE_DIRECTORY_REQUIRED");
@@ -112,6 +117,7 @@ void WriteAtomic(const std::string& primary_path, std::string_view content) {
   const ScopeGuard remove_temp([&] { RemoveIfPresent(temp); });
 
   CreateFileExclusive(temp, content);
+  if (before_replace) before_replace();
   if (Exists(primary_path)) {
     const std::string aside = FreshName(backup, ".tmp-");
     const ScopeGuard remove_aside([&] { RemoveIfPresent(aside); });

@@ -46,6 +46,11 @@ std::string BackupPath(const std::string& primary_path);
 // pass on after the temporary file is removed. Fresh files of earlier writes of the path that never finished
 // (the game was killed in them) are removed once they are a minute old.
 void WriteAtomic(const std::string& primary_path, std::string_view content);
+// The same, where the fresh file, once it is on the disk, takes the primary's place only after
+// `before_replace` returns: an error from it ends the write as a failed one, with the files as they were. The
+// caller checks the content meanwhile, and waits for that check there.
+void WriteAtomic(const std::string& primary_path, std::string_view content,
+                 const std::function<void()>& before_replace);
 // Removes primary and backup; input-output "NATIVE_FILE_DELETE_INCOMPLETE" when one survives.
 void Delete(const std::string& primary_path);
 // See the dispositions. Errors other than file, JSON, invalid-data, invalid-operation and argument errors

@@ -484,6 +484,9 @@ void VuldoGameStartShellV01::OnUpdate() {
                      RealTime(), time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
     if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning()) HandleSaveIntents();
     services_.Audio->ProjectWorld(session_, *services_.World, gameplay_->Panels().ActivePanel());
+  } else if (state == Screen::Gameplay && services_.System) {
+    // The pointer that mouse look held is let go, so that the message's button can be reached.
+    services_.System->SetCursorCaptured(false);
   }
   if (persistence_error_.empty()) services_.Audio->PlayPregameCue(session_.ScreenState);
 }

@@ -163,6 +163,52 @@ TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChang
   EXPECT_EQ(Build().DrawCalls, 2u) << "one instanced draw for each material";
 }
 
+TEST_F(DrawListTest, AHiddenMapLeavesTheDrawingAtOnceAndComesBackAsItIsThen) {
+  AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+  const auto mesh = Mesh::UnitCube();
+  const auto material = ColorMaterial({1, 1, 1, 1});
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  Node& map = scene.CreateNode("map");
+  std::vector<Renderer*> boxes;
+  for (int z = 0; z < 20; ++z)
+    for (int x = 0; x < 20; ++x) {
+      Node& node = scene.CreateNode("box", &map);
+      node.SetPosition({x + 0.5f, 0.5f, z + 0.5f});
+      auto& box = node.AddComponent<Renderer>();
+      box.SetMesh(mesh);
+      box.SetMaterial(material);
+      box.SetUnmoving(x % 2 == 0);
+      boxes.push_back(&box);
+    }
+  AddRenderer(scene, mesh, material, {2.5f, 0.5f, 2.5f}).SetUnmoving(true);
+  AddRenderer(scene, mesh, material, {3.5f, 0.5f, 2.5f});
+  EXPECT_EQ(Build().Triangles, 402u * 12u);
+  EXPECT_EQ(drawing.ChunkCount(), 4u);
+
+  // Hidden, the map leaves all at once; the others stay where they are.
+  map.SetActive(false);
+  EXPECT_EQ(drawing.ChunkCount(), 1u);
+  EXPECT_EQ(Build().Triangles, 2u * 12u);
+
+  // Hidden and shown again before a draw, changed meanwhile: it is drawn as it is when shown.
+  map.SetActive(false);
+  boxes[0]->SetUnmoving(false);
+  boxes[1]->GetNode().SetPosition({0.5f, 30.0f, 0.5f});
+  boxes[2]->SetMesh(nullptr);
+  map.SetActive(true);
+  const DrawList& shown = Build();
+  EXPECT_EQ(shown.Triangles, 401u * 12u);
+  float top = 0.0f;
+  for (const DrawItem& item : shown.Cameras[0].Items) top = std::max(top, item.WorldBounds.Max.y);
+  EXPECT_FLOAT_EQ(top, 30.5f);
+
+  // Hidden and destroyed in one frame, it is freed after it left.
+  map.SetActive(false);
+  scene.Destroy(map);
+  EXPECT_EQ(Build().Triangles, 2u * 12u);
+  EXPECT_EQ(drawing.ChunkCount(), 1u);
+}
+
 TEST_F(DrawListTest, AnUndrawnFrameCountsOnlyWhenAsked) {
   AddCamera(scene, {0, 0, -10});
   AddRenderer(scene, Mesh::UnitCube(), ColorMaterial({1, 1, 1, 1}), {0, 0, 0});

@@ -378,5 +378,40 @@ TEST_F(Queries, ATreeUnderAnInactiveParentHasNoCollisionUntilActivated) {
   EXPECT_EQ(scene.Stats().Colliders, 0u);
 }
 
+TEST_F(Queries, AHiddenMapLeavesTheQueriesAtOnceAndTheNextMapIsFoundInItsPlace) {
+  Node& old_map = scene.CreateNode("old");
+  for (int x = 0; x < 30; ++x) Box({x + 0.5f, 0, 2}, {1, 1, 1}, 0.0f, false, &old_map);
+  BoxCollider& wide = Box({15, 0, 4}, {400, 1, 1}, 0.0f, false, &old_map);
+  BoxCollider& other = Box({-5, 0, 2}, {1, 1, 1});
+  const Ray ahead{{10.5f, 0, 0}, {0, 0, 1}};
+  EXPECT_NE(world.Raycast(ahead, 5.0f, Triggers::Include)->Collider, &other);
+  EXPECT_EQ(world.ColliderCount(), 32u);
+
+  old_map.SetActive(false);
+  EXPECT_EQ(world.ColliderCount(), 1u);
+  EXPECT_FALSE(world.Raycast(ahead, 5.0f, Triggers::Include));
+  EXPECT_EQ(world.Raycast({{-5, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Include)->Collider, &other);
+
+  // The next map, where the old one was, and the old one shown again before any query.
+  Node& new_map = scene.CreateNode("new");
+  BoxCollider& door = Box({10.5f, 0, 1}, {1, 1, 0.5f}, 0.0f, false, &new_map);
+  EXPECT_EQ(world.Raycast(ahead, 5.0f, Triggers::Include)->Collider, &door);
+  new_map.SetActive(false);
+  old_map.SetActive(false);
+  old_map.SetActive(true);
+  EXPECT_EQ(world.ColliderCount(), 32u);
+  const auto hit = world.Raycast(ahead, 5.0f, Triggers::Include);
+  ASSERT_TRUE(hit);
+  EXPECT_FLOAT_EQ(hit->Distance, 1.5f);
+  EXPECT_EQ(world.Raycast({{-100, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Include)->Collider, &wide);
+
+  // Hidden and destroyed in one frame.
+  old_map.SetActive(false);
+  scene.Destroy(old_map);
+  Frame();
+  EXPECT_FALSE(world.Raycast({{-100, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Include));
+  EXPECT_EQ(scene.Stats().Colliders, 1u);
+}
+
 }  // namespace
 }  // namespace vuldo::engine

@@ -41,7 +41,7 @@ void Collider::ShapeChanged() {
 void Collider::OnEnabled() { CollisionWorld::Of(GetScene()).Add(*this); }
 
 void Collider::OnDisabled() {
-  if (world_ != nullptr) world_->Remove(*this);
+  if (world_ != nullptr) world_->Leave(*this);
 }
 
 Bounds Collider::WorldBounds() const {

@@ -124,6 +124,8 @@ std::pair<CollisionWorld::Placed, Bounds> CollisionWorld::PlaceApart(const Colli
 
 void CollisionWorld::Add(Collider& collider) {
   if (collider.world_ != nullptr) return;
+  // The slots of those that left are free first, in the order they left.
+  TakeLeaving();
   std::uint32_t slot = 0;
   if (!free_slots_.empty()) {
     slot = free_slots_.back();
@@ -144,10 +146,15 @@ void CollisionWorld::Add(Collider& collider) {
 
 void CollisionWorld::Remove(Collider& collider) {
   if (collider.world_ != this) return;
+  Leave(collider);
+  TakeLeaving();
+}
+
+void CollisionWorld::Leave(Collider& collider) {
+  if (collider.world_ != this) return;
   const std::uint32_t slot = collider.slot_;
-  Unfile(slot);
-  entries_[slot] = Entry{};
-  free_slots_.push_back(slot);
+  entries_[slot].Owner = nullptr;
+  leaving_.push_back(slot);
   std::erase(changed_, slot);
   collider.world_ = nullptr;
   --live_count_;
@@ -158,6 +165,28 @@ void CollisionWorld::Remove(Collider& collider) {
       std::erase_if(record.Path, [serial](const auto& entry) { return entry.first == serial; });
     }
   }
+}
+
+void CollisionWorld::TakeLeaving() {
+  if (leaving_.empty()) return;
+  const std::size_t filed = entries_.size() - free_slots_.size();
+  if (leaving_.size() * 8 < filed) {
+    for (const std::uint32_t slot : leaving_) Unfile(slot);
+  } else {
+    std::vector<bool> gone(entries_.size(), false);
+    for (const std::uint32_t slot : leaving_) gone[slot] = true;
+    const auto left = [&gone](std::uint32_t slot) { return gone[slot]; };
+    for (auto cell = cells_.begin(); cell != cells_.end();) {
+      std::erase_if(cell->second, left);
+      cell = cell->second.empty() ? cells_.erase(cell) : std::next(cell);
+    }
+    std::erase_if(huge_, left);
+  }
+  for (const std::uint32_t slot : leaving_) {
+    entries_[slot] = Entry{};
+    free_slots_.push_back(slot);
+  }
+  leaving_.clear();
 }
 
 void CollisionWorld::MarkChanged(Collider& collider) {
@@ -217,6 +246,7 @@ void CollisionWorld::Unfile(std::uint32_t slot) {
 }
 
 void CollisionWorld::Refresh() {
+  TakeLeaving();
   moved_.clear();
   scene_.TakeChanged(channel_, moved_);
   for (Node* node : moved_) {

@@ -115,6 +115,11 @@ class CollisionWorld final : public SceneSystem {
 
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  // Removes a disabled collider at once from the queries, and from the grid with the others that left before
+  // the next collider comes or the next query: all at once when they are many (a map that is hidden), which
+  // is cheaper than one at a time.
+  void Leave(Collider& collider);
+  void TakeLeaving();
   void MarkChanged(Collider& collider);
   void Refresh();
   void Place(std::uint32_t slot);
@@ -162,6 +167,8 @@ class CollisionWorld final : public SceneSystem {
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
   std::vector<std::uint32_t> huge_;
   std::vector<std::uint32_t> changed_;
+  // Slots of colliders that left and are still filed in the grid; they have no owner.
+  std::vector<std::uint32_t> leaving_;
   std::vector<Node*> moved_;
   std::vector<std::uint32_t> candidates_;
   std::vector<Collider*> overlap_scratch_;

@@ -49,7 +49,7 @@ void Renderer::SetSortingOrder(int order) {
 
 void Renderer::SetUnmoving(bool unmoving) {
   if (unmoving_ == unmoving) return;
-  if (drawing_ != nullptr) {
+  if (drawing_ != nullptr && !leaving_) {
     SceneDrawing* drawing = drawing_;
     drawing->Remove(*this);
     unmoving_ = unmoving;
@@ -61,7 +61,7 @@ void Renderer::SetUnmoving(bool unmoving) {
 
 void Renderer::SetFacesCameraYaw(bool faces) {
   if (faces_camera_yaw_ == faces) return;
-  if (drawing_ != nullptr) {
+  if (drawing_ != nullptr && !leaving_) {
     SceneDrawing* drawing = drawing_;
     drawing->Remove(*this);
     faces_camera_yaw_ = faces;
@@ -79,7 +79,7 @@ Bounds Renderer::WorldBounds() const {
 void Renderer::OnEnabled() { GetScene().System<SceneDrawing>().Add(*this); }
 
 void Renderer::OnDisabled() {
-  if (drawing_ != nullptr) drawing_->Remove(*this);
+  if (drawing_ != nullptr) drawing_->Leave(*this);
 }
 
 void Renderer::Changed() {

@@ -67,6 +67,8 @@ class Renderer : public Component {
   bool unmoving_ = false;
   bool faces_camera_yaw_ = false;
   SceneDrawing* drawing_ = nullptr;
+  // Disabled, and taken out of the drawing with the others that left before the next draw.
+  bool leaving_ = false;
 };
 
 }  // namespace vuldo::engine

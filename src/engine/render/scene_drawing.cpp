@@ -28,11 +28,15 @@ bool SceneDrawing::BySerial::operator()(const Renderer* a, const Renderer* b) co
 SceneDrawing::SceneDrawing(Scene& scene) : scene_(scene), channel_(scene.OpenWatchChannel()) {}
 
 SceneDrawing::~SceneDrawing() {
-  for (Renderer* renderer : live_) renderer->drawing_ = nullptr;
+  for (Renderer* renderer : live_) {
+    renderer->drawing_ = nullptr;
+    renderer->leaving_ = false;
+  }
 }
 
 void SceneDrawing::SetMerging(bool merging) {
   if (merging == merging_) return;
+  TakeLeaving();
   std::vector<Renderer*> renderers(live_.begin(), live_.end());
   for (Renderer* renderer : renderers) Remove(*renderer);
   merging_ = merging;
@@ -69,7 +73,13 @@ void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::
                           {bounds.begin(), bounds.end()}});
 }
 
-std::size_t SceneDrawing::ChunkPieceCount() const {
+std::size_t SceneDrawing::ChunkCount() {
+  TakeLeaving();
+  return chunks_.size();
+}
+
+std::size_t SceneDrawing::ChunkPieceCount() {
+  TakeLeaving();
   std::size_t count = 0;
   for (const auto& [key, chunk] : chunks_) count += chunk.Pieces.size();
   return count;
@@ -80,6 +90,8 @@ bool SceneDrawing::Merges(const Renderer& renderer) const {
 }
 
 void SceneDrawing::Add(Renderer& renderer) {
+  // Back before it left: it leaves first, with the others, and comes back as it is now.
+  if (renderer.leaving_) TakeLeaving();
   if (renderer.drawing_ == this) return;
   renderer.drawing_ = this;
   live_.insert(&renderer);
@@ -92,15 +104,52 @@ void SceneDrawing::Add(Renderer& renderer) {
 }
 
 void SceneDrawing::Remove(Renderer& renderer) {
-  if (renderer.drawing_ != this) return;
+  // The list of those leaving may not keep a renderer that goes sooner.
+  if (renderer.leaving_) TakeLeaving();
+  if (renderer.drawing_ == this) Drop(renderer);
+}
+
+void SceneDrawing::Drop(Renderer& renderer) {
   Unplace(renderer);
   live_.erase(&renderer);
   loose_.erase(&renderer);
   renderer.drawing_ = nullptr;
 }
 
+void SceneDrawing::Leave(Renderer& renderer) {
+  if (renderer.drawing_ != this || renderer.leaving_) return;
+  renderer.leaving_ = true;
+  leaving_.push_back(&renderer);
+}
+
+void SceneDrawing::TakeLeaving() {
+  if (leaving_.empty()) return;
+  // Each renderer in the list is leaving, once: one that comes back or goes sooner takes the list first.
+  std::vector<Renderer*> leaving = std::move(leaving_);
+  leaving_.clear();
+  if (leaving.size() * 8 < live_.size()) {
+    for (Renderer* renderer : leaving) {
+      renderer->leaving_ = false;
+      Drop(*renderer);
+    }
+    return;
+  }
+  const auto gone = [](const Renderer* renderer) { return renderer->leaving_; };
+  std::erase_if(live_, gone);
+  std::erase_if(loose_, gone);
+  std::erase_if(placed_, [](const auto& entry) { return entry.first->leaving_; });
+  for (auto chunk = chunks_.begin(); chunk != chunks_.end();) {
+    if (std::erase_if(chunk->second.Members, gone) > 0) chunk->second.Dirty = true;
+    chunk = chunk->second.Members.empty() ? chunks_.erase(chunk) : std::next(chunk);
+  }
+  for (Renderer* renderer : leaving) {
+    renderer->leaving_ = false;
+    renderer->drawing_ = nullptr;
+  }
+}
+
 void SceneDrawing::Changed(Renderer& renderer) {
-  if (!placed_.contains(&renderer)) return;
+  if (renderer.leaving_ || !placed_.contains(&renderer)) return;
   Unplace(renderer);
   Place(renderer);
 }
@@ -246,6 +295,7 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out
 }
 
 const DrawList& SceneDrawing::Build() {
+  TakeLeaving();
   TakeMoved();
   RebuildChunks();
   list_.Clear();
@@ -272,6 +322,8 @@ const DrawList& SceneDrawing::Build() {
 }
 
 void SceneDrawing::BeginPhase(FramePhase phase) {
+  // Before the frame frees what was destroyed.
+  if (phase == FramePhase::Freeing) TakeLeaving();
   if (phase != FramePhase::Drawing || graphics_ == nullptr) return;
   const bool drawing = graphics_->Drawing();
   if (!drawing && !graphics_->Frame().CountUndrawn) return;

@@ -60,8 +60,8 @@ class SceneDrawing : public SceneSystem {
   const DrawList& Build();
   const DrawList& LastList() const { return list_; }
   // The merged chunks and the pieces they hold, for tests and counters.
-  std::size_t ChunkCount() const { return chunks_.size(); }
-  std::size_t ChunkPieceCount() const;
+  std::size_t ChunkCount();
+  std::size_t ChunkPieceCount();
 
   void BeginPhase(FramePhase phase) override;
   void EndPhase(FramePhase phase) override;
@@ -96,6 +96,11 @@ class SceneDrawing : public SceneSystem {
 
   void Add(Renderer& renderer);
   void Remove(Renderer& renderer);
+  // A renderer that was disabled: it leaves with the others before the next draw, or before any of them is
+  // freed, all at once when they are many (a map that is hidden), which is cheaper than one at a time.
+  void Leave(Renderer& renderer);
+  void TakeLeaving();
+  void Drop(Renderer& renderer);
   void Changed(Renderer& renderer);
   bool Merges(const Renderer& renderer) const;
   void Place(Renderer& renderer);
@@ -122,6 +127,7 @@ class SceneDrawing : public SceneSystem {
   std::vector<Node*> moved_;
   // The candidates of the camera being listed, kept for their room.
   std::vector<DrawCandidate> candidates_;
+  std::vector<Renderer*> leaving_;
   DrawList list_;
 };
 

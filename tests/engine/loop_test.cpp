@@ -1,7 +1,9 @@
 #include "engine/platform/loop.h"
+#include "engine/platform/memory.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -369,6 +371,18 @@ TEST(Loop, MemoryFreedByAnotherThreadGoesBackAfterTheFrameThatAsksForIt) {
   Workers().WaitIdle();
   EXPECT_LT(ResidentKb(), held - 32 * 1024);
   for (char* block : kept) std::free(block);
+}
+
+TEST(Memory, ARecordReleasedOnAWorkerIsLetGoOfThere) {
+  std::atomic<std::thread::id> freed_on;
+  std::shared_ptr<void> record(new int(7), [&freed_on](void* value) {
+    delete static_cast<int*>(value);
+    freed_on.store(std::this_thread::get_id());
+  });
+  ReleaseOnWorker(std::move(record));
+  Workers().WaitIdle();
+  EXPECT_NE(freed_on.load(), std::thread::id());
+  EXPECT_NE(freed_on.load(), std::this_thread::get_id());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/platform/memory.h"
 
 #include <cstdlib>
+#include <utility>
+
+#include "base/workers/worker_pool.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,6 +15,11 @@ void ReturnFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
+}
+
+void ReleaseOnWorker(std::shared_ptr<void> garbage) {
+  if (garbage == nullptr) return;
+  (void)Workers().Run([garbage = std::move(garbage)]() mutable { garbage.reset(); });
 }
 
 }  // namespace vuldo::engine

@@ -6,10 +6,17 @@
 // the system; it takes a while over a large heap, so the loop runs it on a worker after the frame that asked
 // for it (`PlatformServices::ReturnFreedMemoryAfterFrame`). Where the allocator has no such call it does
 // nothing.
+//
+// `ReleaseOnWorker` lets go of plain records on a worker instead of the frame that drops them: the indexes of
+// a map that is unloaded, say, whose thousands of blocks take a while to free. They must hold nothing that
+// the main thread alone may touch (nodes, components).
 #pragma once
+
+#include <memory>
 
 namespace vuldo::engine {
 
 void ReturnFreedMemory();
+void ReleaseOnWorker(std::shared_ptr<void> garbage);
 
 }  // namespace vuldo::engine

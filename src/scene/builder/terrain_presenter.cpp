@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "engine/collision/collision_world.h"
+#include "engine/platform/memory.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "maps/model/package_index.h"
@@ -53,6 +54,21 @@ std::string NormalizedMapTerrainPresenter::ActiveTerrainLevelId(
 }
 
 void NormalizedMapTerrainPresenter::ClearTerrainMutationIndexes() {
+  // The indexes of a large map hold a record for each of its objects: they are let go of on a worker.
+  struct Indexes {
+    decltype(object_by_name_) ObjectByName;
+    decltype(descriptor_by_name_) DescriptorByName;
+    decltype(walls_by_cell_) WallsByCell;
+    decltype(floors_by_cell_) FloorsByCell;
+    decltype(effective_floors_) EffectiveFloors;
+    decltype(source_floor_words_) SourceFloorWords;
+  };
+  if (!object_by_name_.empty() || !descriptor_by_name_.empty()) {
+    auto indexes = std::make_shared<Indexes>(
+        Indexes{std::move(object_by_name_), std::move(descriptor_by_name_), std::move(walls_by_cell_),
+                std::move(floors_by_cell_), std::move(effective_floors_), std::move(source_floor_words_)});
+    engine::ReleaseOnWorker(std::move(indexes));
+  }
   object_by_name_.clear();
   descriptor_by_name_.clear();
   walls_by_cell_.clear();

@@ -506,7 +506,7 @@ TEST(SampleSky, TheMoonsWaxFromNothingToFullAndWaneAgain) {
 namespace vuldo {
 namespace {
 
-TEST(SampleDistantLands, EachClimateRisesInItsOwnRampAndItsCardsJoin) {
+TEST(SampleDistantLands, EachClimateRisesInItsOwnRampAndItsCardsSlopeDownToTheirEnds) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
   const std::vector<std::pair<std::string_view, SampleRamp>> cards = {
@@ -543,6 +543,17 @@ TEST(SampleDistantLands, EachClimateRisesInItsOwnRampAndItsCardsJoin) {
       steepest = std::max(steepest, std::abs(skyline(x + 1) - skyline(x)));
     EXPECT_LE(std::abs(skyline(0) - skyline(card.Width - 1)), steepest) << name;
     EXPECT_LT(steepest, card.Height / 4) << name;
+    // The cards stand at angles of their own, often with none beside them: at both ends the land comes down
+    // to the foot, under the horizon (which the game puts a quarter of the card's height above its foot),
+    // so that a lone card ends in a slope and not in an upright edge; between its ends it stands above the
+    // horizon.
+    const std::int32_t horizon = card.Height - card.Height / 4;
+    EXPECT_EQ(skyline(0), card.Height - 1) << name;
+    EXPECT_EQ(skyline(card.Width - 1), card.Height - 1) << name;
+    std::int32_t highest = card.Height;
+    for (std::int32_t x = card.Width / 4; x < card.Width - card.Width / 4; ++x)
+      highest = std::min(highest, skyline(x));
+    EXPECT_LT(highest, horizon - card.Height / 6) << name;
   }
 }
 

@@ -1,7 +1,7 @@
 // The distant land cards along the horizon: snowy mountains, low dunes and green temperate hills, so that the
 // three climates are told apart from afar, and the volcano whose crater glows and smokes. Each card is clear
-// (index 0) above its skyline, and its skyline starts and ends at one height, so that cards side by side
-// join.
+// (index 0) above its skyline, and its skyline slopes down to the card's foot at both ends, so that cards
+// side by side join and a card on its own ends like a hill, not in an upright edge.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +24,8 @@ struct Wave {
 
 IndexedPictureToWrite Land(SampleRandom& random, std::int32_t width, std::int32_t height, Climate climate) {
   PictureCanvas canvas(width, height);
+  // The columns at each end over which the land slopes down to the foot.
+  const std::int32_t taper = width / 5;
   std::array<Wave, 3> waves{};
   const std::array<std::int32_t, 3> turns =
       climate == Climate::Desert ? std::array{1, 2, 3} : std::array{1, 3, 7};
@@ -42,12 +44,18 @@ IndexedPictureToWrite Land(SampleRandom& random, std::int32_t width, std::int32_
       const std::int32_t sine = KitSine(x * 128 * wave.Turns / width + wave.Phase);
       rise += wave.Height * (climate == Climate::Mountain ? std::abs(sine) * 2 - 256 : sine) / 256;
     }
-    const std::int32_t top = std::clamp(middle - rise, 1, height - 2);
+    // Towards both ends the land falls away to the card's foot, so that a card with no neighbour beside it
+    // ends in a slope down to the horizon rather than in an upright cut; where two cards meet, the one's
+    // slope lies over the other's land.
+    const std::int32_t end = std::min(x, width - 1 - x);
+    const std::int32_t fall = std::max(0, taper - end);
+    const std::int32_t ridge = std::clamp(middle - rise, 1, height - 2);
+    const std::int32_t top = ridge + (height - 1 - ridge) * fall * fall / (taper * taper);
     for (std::int32_t y = top; y < height; ++y) {
       const std::int32_t depth = y - top;
       switch (climate) {
         case Climate::Mountain: {
-          const bool capped = middle - rise < height - snow && depth < 3 + (x * 5 % 3);
+          const bool capped = top < height - snow && depth < 3 + (x * 5 % 3);
           if (capped)
             canvas.SetShade(x, y, SampleRamp::Pale, 230 - depth * 6);
           else

@@ -177,6 +177,53 @@ TEST_F(ScreenTest, ShowsEachPictureOfACanvasDrawnTwiceInOnePass) {
   EXPECT_EQ(PixelOf(image, 150, 75), Rgba(0, 0, 255));
 }
 
+// A row of eight texels, red and blue by turns, stretched into 36 pixels (4.5 a texel): every texel shows as
+// four pure pixels, with one pixel that mixes the two where a texel's edge falls within a pixel, not as four
+// and five by turns. At a whole scale no pixel mixes, and a picture shrunk to fewer pixels than texels shows
+// the texels under the pixels' centres unmixed.
+TEST_F(ScreenTest, APointSampledPictureAtAScaleThatIsNotWholeKeepsItsTexelsEvenlyWide) {
+  const std::uint32_t red = 0xFF0000FF;
+  const std::uint32_t blue = 0x0000FFFF;
+  const auto stripes = Pixels(8, 1, {red, blue, red, blue, red, blue, red, blue});
+  // Seven texels in three pixels: the centres lie on texels 1, 3 and 5, none on an edge.
+  const auto odd = Pixels(7, 1, {red, blue, red, blue, red, blue, red});
+  // Opaque red and clear: the mixed pixel is red partly over the background, not a darker red.
+  const auto edge = Pixels(2, 1, {red, 0x00000000});
+  AddCamera(scene, {0.0f, 0.0f, -4.0f}).SetClearColor(kBackground);
+  AddInterfaceHook(scene, [&](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    pass.Paint().DrawTexture({0, 0, 36, 10}, stripes, {}, kWhite, false);
+    pass.Paint().DrawTexture({0, 20, 32, 10}, stripes, {}, kWhite, false);
+    pass.Paint().DrawTexture({0, 40, 3, 10}, odd, {}, kWhite, false);
+    pass.Paint().DrawTexture({0, 60, 9, 10}, edge, {}, kWhite, true);
+  });
+  const RgbaImage image = Shot("uneven-scale");
+
+  // The row's pixels as runs: 'r' red, 'b' blue, 'm' a mix of both, '?' anything else.
+  const auto row = [&image](int y, int width) {
+    std::string text;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = PixelOf(image, x, y);
+      const int r = int(p >> 24);
+      const int g = int((p >> 16) & 0xFF);
+      const int b = int((p >> 8) & 0xFF);
+      text += g > 2                             ? '?'
+              : r == 255 && b == 0              ? 'r'
+              : r == 0 && b == 255              ? 'b'
+              : r > 60 && b > 60 && r + b > 240 ? 'm'
+                                                : '?';
+    }
+    return text;
+  };
+  EXPECT_EQ(row(5, 36), "rrrrmbbbbrrrrmbbbbrrrrmbbbbrrrrmbbbb");
+  EXPECT_EQ(row(25, 32), "rrrrbbbbrrrrbbbbrrrrbbbbrrrrbbbb");
+  EXPECT_EQ(row(45, 3), "bbb");
+  EXPECT_EQ(PixelOf(image, 2, 65), Rgba(255, 0, 0));
+  // Half red over the grey background (51).
+  EXPECT_TRUE(Near(PixelOf(image, 4, 65), Rgba(153, 26, 26))) << Hex(PixelOf(image, 4, 65));
+  EXPECT_EQ(PixelOf(image, 7, 65), Rgba(51, 51, 51));
+}
+
 TEST_F(ScreenTest, ARasterSizeGivesCoarsePixels) {
   Camera& camera = AddCamera(scene, {0.0f, 0.0f, -4.0f});
   camera.SetClearColor(kBackground);

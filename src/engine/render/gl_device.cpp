@@ -484,6 +484,7 @@ void GlDevice::DrawInterface(const InterfaceDrawData& data, ScreenSize screen, D
       glDisable(GL_BLEND);
     }
     s.Bind(batch.Image, batch.Pixels, batch.Revision, std::nullopt, 0);
+    glUniform1i(s.interface_program.Location("u_point"), batch.Image->Filter() == TextureFilter::Point);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.IndexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(batch.FirstIndex * sizeof(std::uint32_t)));
   }

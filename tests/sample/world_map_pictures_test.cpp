@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "sample/pictures/faces.h"
 #include "sample/pictures/master_palette.h"
@@ -94,7 +96,7 @@ namespace vuldo {
 namespace {
 
 // Each province's name on the continent stands on its own land, clear of the border lines by a pixel, in a
-// colour that stands out from the ground around it; the corner region is broken rock, not a smooth oval.
+// colour that stands out from the ground around it; the corner region is a few boulders, not a smooth oval.
 TEST(SampleWorldMapPictures, TheContinentsNamesKeepOffTheBordersAndStandOutFromTheirGround) {
   SampleContext context;
   AddSampleWorldLists(context);
@@ -155,17 +157,50 @@ TEST(SampleWorldMapPictures, TheContinentsNamesKeepOffTheBordersAndStandOutFromT
     // on the sand would differ by a fifth).
     const std::int32_t mean = static_cast<std::int32_t>(ground / grounds);
     EXPECT_GT(std::abs(brightness(colour) - mean), 2000) << static_cast<int>(colour) << " on " << mean;
+    // The pulse of a hovered province lightens its letters and its ground alike, so what keeps a dark name
+    // readable is the ground right round its letters: no speck there is near the ink's darkness.
+    if (colour != ink) continue;
+    std::int32_t dimmest = 1 << 30;
+    for (std::int32_t y = rows.Y; y < rows.YMax(); ++y)
+      for (std::int32_t x = rows.X; x < rows.XMax(); ++x) {
+        if (at(x, y) != ink || mask.ProvinceAt(x, y) != p) continue;
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+          if (at(x + dx, y + dy) != ink) dimmest = std::min(dimmest, brightness(at(x + dx, y + dy)));
+      }
+    EXPECT_GT(dimmest - brightness(ink), 2000) << "the darkest pixel beside a letter";
   }
-  // The corner region: more than one piece of rock.
+  // The corner region: a few pieces of rock, apart, most of them large enough to be seen at a glance (at
+  // least six pixels across and four high).
+  std::vector<bool> seen(320 * 200, false);
   std::int32_t pieces = 0;
-  for (std::int32_t x = 279; x < 316; ++x) {
-    bool column = false;
-    for (std::int32_t y = 188; y < 199; ++y) column = column || mask.Contains(9, x, y);
-    bool before = false;
-    for (std::int32_t y = 188; y < 199 && x > 279; ++y) before = before || mask.Contains(9, x - 1, y);
-    if (column && !before) ++pieces;
-  }
-  EXPECT_GT(pieces, 1);
+  std::int32_t large = 0;
+  for (std::int32_t y = 188; y < 199; ++y)
+    for (std::int32_t x = 279; x < 316; ++x) {
+      if (seen[static_cast<std::size_t>(y * 320 + x)] || !mask.Contains(9, x, y)) continue;
+      ++pieces;
+      std::int32_t left = x, right = x, top = y, bottom = y;
+      std::vector<std::pair<std::int32_t, std::int32_t>> open = {{x, y}};
+      seen[static_cast<std::size_t>(y * 320 + x)] = true;
+      while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py);
+        bottom = std::max(bottom, py);
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+          const std::int32_t nx = px + dx;
+          const std::int32_t ny = py + dy;
+          if (nx < 0 || ny < 0 || nx >= 320 || ny >= 200 || seen[static_cast<std::size_t>(ny * 320 + nx)] ||
+              !mask.Contains(9, nx, ny))
+            continue;
+          seen[static_cast<std::size_t>(ny * 320 + nx)] = true;
+          open.emplace_back(nx, ny);
+        }
+      }
+      if (right - left + 1 >= 6 && bottom - top + 1 >= 4) ++large;
+    }
+  EXPECT_GE(pieces, 3);
+  EXPECT_LE(pieces, 6);
+  EXPECT_GE(large, 3);
 }
 
 }  // namespace

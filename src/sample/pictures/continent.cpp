@@ -24,8 +24,31 @@ using Mask = VuldoClassicRaceMapMaskV01;
 
 constexpr std::int32_t W = 320;
 constexpr std::int32_t H = 200;
-// The corner region, which no lookup tests, is a small rocky isle.
-constexpr SampleProvinceGround Isle{SampleRamp::Stone, 120, SampleRamp::Pale};
+// The corner region, which no lookup tests, is a few boulders standing out of the sea: large enough to be
+// seen for rocks, and apart, so that nobody takes them for a button.
+struct Boulder {
+  std::int32_t X;
+  std::int32_t Y;
+  std::int32_t RadiusX;
+  std::int32_t RadiusY;
+};
+constexpr std::array<Boulder, 4> Boulders = {
+    {{285, 194, 4, 3}, {296, 192, 5, 4}, {307, 195, 4, 3}, {313, 193, 2, 2}}};
+
+// The boulder that holds the pixel, or none.
+const Boulder* BoulderAt(std::int32_t x, std::int32_t y) {
+  for (const Boulder& b : Boulders) {
+    const std::int32_t dx = x - b.X;
+    const std::int32_t dy = y - b.Y;
+    // An ellipse in 1/256 of its size, its rim worn by a little grain and its lower half wider, so that it
+    // sits on the sea like a stone and not like a box.
+    const std::int32_t size = b.RadiusX * b.RadiusX * b.RadiusY * b.RadiusY;
+    const std::int32_t reach =
+        (dx * dx * b.RadiusY * b.RadiusY + dy * dy * b.RadiusX * b.RadiusX) * 256 / size - (dy > 0 ? 40 : 0);
+    if (reach < 230 - KitHash(x, y, 61) / 4) return &b;
+  }
+  return nullptr;
+}
 
 // Value noise from 0 to 255, smooth over cells of `cell` pixels: the same on every machine.
 std::int32_t SmoothNoise(std::int32_t x, std::int32_t y, std::int32_t cell, std::uint32_t salt) {
@@ -64,10 +87,9 @@ std::optional<std::int32_t> RegionAt(std::int32_t x, std::int32_t y) {
       best = static_cast<std::int32_t>(region);
     }
   }
+  if (best == static_cast<std::int32_t>(Mask::RegionCount) - 1)
+    return BoulderAt(x, y) != nullptr ? best : std::nullopt;
   if (best && best_distance > CoastLimit(x, y)) return std::nullopt;
-  // The corner region is not a smooth oval but a scatter of rocks, which nobody takes for a button.
-  if (best == static_cast<std::int32_t>(Mask::RegionCount) - 1 && SmoothNoise(x, y, 4, 59) < 140)
-    return std::nullopt;
   return best;
 }
 
@@ -141,11 +163,20 @@ void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std
   for (std::int32_t y = top; y < top + small.Height; ++y)
     for (std::int32_t x = centre + shift - width / 2; x < centre + shift - width / 2 + width; ++x)
       ground += Brightness(canvas.At(x, y));
-  if (ground > static_cast<std::int64_t>(middle) * width * small.Height)
+  if (ground > static_cast<std::int64_t>(middle) * width * small.Height) {
+    // Dark letters stand on a clear band of their ground, lighter and without its specks, which the letters
+    // and the pixel round them take, so that they read as well under the pulse of a hovered province.
+    const SampleProvinceGround land = SampleProvinceGroundOf(p);
+    const std::int32_t left = centre + shift - width / 2;
+    for (std::int32_t y = top - 1; y <= top + small.Height; ++y)
+      for (std::int32_t x = left - 1; x <= left + width; ++x)
+        if (at(x, y) == p && at(x - 1, y) == p && at(x + 1, y) == p && at(x, y - 1) == p && at(x, y + 1) == p)
+          canvas.SetShade(x, y, land.Ground, std::min(230, land.Level + 50));
     DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, ink);
-  else
+  } else {
     DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, SamplePaletteIndex::LightText,
                         RampIndex(SampleRamp::Ink, 1));
+  }
 }
 
 }  // namespace
@@ -174,8 +205,6 @@ SamplePainting PaintContinent(SamplePaintInput& input) {
         continue;
       }
       const auto index = static_cast<std::size_t>(*region);
-      const bool isle = index >= static_cast<std::size_t>(SampleProvinceCount);
-      const SampleProvinceGround ground = isle ? Isle : SampleProvinceGroundOf(*region);
       bool coast = false;
       bool border = false;
       for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
@@ -187,9 +216,16 @@ SamplePainting PaintContinent(SamplePaintInput& input) {
       }
       if (coast) {
         canvas.SetShade(x, y, SampleRamp::Umber, 24);
+      } else if (const Boulder* rock =
+                     index >= static_cast<std::size_t>(SampleProvinceCount) ? BoulderAt(x, y) : nullptr) {
+        // Lit from the upper left, as the provinces are, with a pale crown.
+        const std::int32_t light = -(x - rock->X) * 64 / rock->RadiusX - (y - rock->Y) * 64 / rock->RadiusY;
+        const std::int32_t level = std::clamp(140 + light, 70, 230);
+        canvas.SetShade(x, y, level > 200 ? SampleRamp::Pale : SampleRamp::Stone, level);
       } else if (border) {
         canvas.SetShade(x, y, SampleRamp::Umber, (x + y) % 2 == 0 ? 40 : 90);
       } else {
+        const SampleProvinceGround ground = SampleProvinceGroundOf(*region);
         const VuldoNativeRectV01& b = Mask::Regions[index].Bounds;
         // Lit from the upper left: the level falls from the region's upper-left corner to its lower right.
         const std::int32_t across = ((x - b.X) * 32 / b.Width + (y - b.Y) * 32 / b.Height) - 32;

@@ -121,6 +121,76 @@ TEST_F(DrawListTest, SubmittedMatricesDrawForOneFrameOnly) {
                      ErrorKind::Argument, "SUBMIT_TOO_MANY_MATRICES");
 }
 
+TEST_F(DrawListTest, ABatchOfInstancesSortsAsItsInstancesWouldOneByOne) {
+  const Camera& camera = AddCamera(scene, {0, 0, -10});
+  const auto cube = Mesh::UnitCube();
+  const auto quad = Mesh::UnitQuad();
+  const auto opaque = ColorMaterial({1, 1, 1, 1});
+  const auto blended = BlendedMaterial({1, 0, 0, 0.5f});
+  // Two batches, opaque and blended, between single candidates; one instance of each lies behind the
+  // camera, and the blended ones interleave by distance with a single blended candidate.
+  const float opaque_z[] = {4, -20, 1, 7};
+  const float blended_z[] = {9, 2, -30, 6};
+  std::vector<Mat4> opaque_models, blended_models;
+  std::vector<Bounds> opaque_bounds, blended_bounds;
+  for (float z : opaque_z) {
+    opaque_models.push_back(TranslationRotationScale({0, 0, z}, kNoRotation, Vec3(1.0f)));
+    opaque_bounds.push_back(cube->GetBounds().Transformed(opaque_models.back()));
+  }
+  for (float z : blended_z) {
+    blended_models.push_back(TranslationRotationScale({1, 0, z}, kNoRotation, Vec3(1.0f)));
+    blended_bounds.push_back(quad->GetBounds().Transformed(blended_models.back()));
+  }
+  const auto single = [](std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Mat4 model,
+                         std::uint32_t ordinal) {
+    return DrawCandidate{mesh, 0, material, 0, model, mesh->GetBounds().Transformed(model), ordinal};
+  };
+  const DrawCandidate before =
+      single(cube, opaque, TranslationRotationScale({0, 0, 3}, kNoRotation, Vec3(1.0f)), 0);
+  const DrawCandidate between = single(quad, BlendedMaterial({0, 1, 0, 0.5f}),
+                                       TranslationRotationScale({2, 0, 5}, kNoRotation, Vec3(1.0f)), 1);
+  DrawCandidate opaque_batch{cube, 0, opaque, 0, Mat4(1.0f), Bounds{}, 0};
+  opaque_batch.Instances = opaque_models;
+  opaque_batch.InstanceBounds = opaque_bounds;
+  DrawCandidate blended_batch{quad, 0, blended, 0, Mat4(1.0f), Bounds{}, 1};
+  blended_batch.Instances = blended_models;
+  blended_batch.InstanceBounds = blended_bounds;
+
+  std::vector<DrawCandidate> one_by_one = {before};
+  for (std::size_t i = 0; i < opaque_models.size(); ++i)
+    one_by_one.push_back({cube, 0, opaque, 0, opaque_models[i], opaque_bounds[i], 0});
+  one_by_one.push_back(between);
+  for (std::size_t i = 0; i < blended_models.size(); ++i)
+    one_by_one.push_back({quad, 0, blended, 0, blended_models[i], blended_bounds[i], 1});
+  const std::vector<DrawCandidate> batched = {before, opaque_batch, between, blended_batch};
+
+  std::vector<Mat4> expected_matrices, matrices;
+  const std::vector<DrawItem> expected =
+      SortDraws(one_by_one, camera.FrustumPlanes(), camera.GetNode().Position(), expected_matrices);
+  const std::vector<DrawItem> items =
+      SortDraws(batched, camera.FrustumPlanes(), camera.GetNode().Position(), matrices);
+  // The opaque cubes in one draw, then the blended quads from back to front, the single one between two
+  // draws of the batch.
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_EQ(expected[0].MatrixCount, 4u);
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i].Geometry, expected[i].Geometry);
+    EXPECT_EQ(items[i].Surface, expected[i].Surface);
+    EXPECT_EQ(items[i].Blended, expected[i].Blended);
+    EXPECT_EQ(items[i].FirstMatrix, expected[i].FirstMatrix);
+    EXPECT_EQ(items[i].MatrixCount, expected[i].MatrixCount);
+    EXPECT_EQ(items[i].WorldBounds, expected[i].WorldBounds);
+    EXPECT_EQ(items[i].Triangles, expected[i].Triangles);
+  }
+  EXPECT_EQ(matrices, expected_matrices);
+  std::vector<float> blended_order;
+  for (std::size_t i = items[1].FirstMatrix; i < matrices.size(); ++i)
+    blended_order.push_back(matrices[i][3].z);
+  EXPECT_THAT(blended_order, ElementsAre(9, 6, 5, 2));
+}
+
 TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChanges) {
   AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
   const auto mesh = std::make_shared<Mesh>(*Mesh::UnitCube());

@@ -55,7 +55,13 @@ void DrawList::Clear() {
 
 std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
                                 Vec3 eye, std::vector<Mat4>& matrices) {
-  std::vector<const DrawCandidate*> survivors;
+  // A surviving instance: a candidate's own, or one of its batch.
+  struct Survivor {
+    const DrawCandidate* Candidate;
+    const Mat4* Model;
+    const Bounds* WorldBounds;
+  };
+  std::vector<Survivor> survivors;
   survivors.reserve(candidates.size());
   std::vector<SortEntry> entries;
   // Neighbouring candidates mostly share their material, whose blend factors are read by property name:
@@ -63,38 +69,45 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
   const Material* material = nullptr;
   bool blends = false;
   for (const DrawCandidate& c : candidates) {
-    if (!Camera::IntersectsFrustum(planes, c.WorldBounds)) continue;
-    if (c.Surface.get() != material) {
-      material = c.Surface.get();
-      blends = material->Blends();
+    const bool batch = !c.Instances.empty();
+    const std::size_t count = batch ? c.Instances.size() : 1;
+    const Mat4* models = batch ? c.Instances.data() : &c.Model;
+    const Bounds* bounds = batch ? c.InstanceBounds.data() : &c.WorldBounds;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!Camera::IntersectsFrustum(planes, bounds[i])) continue;
+      if (c.Surface.get() != material) {
+        material = c.Surface.get();
+        blends = material->Blends();
+      }
+      const auto at = static_cast<std::uint32_t>(survivors.size());
+      survivors.push_back({&c, &models[i], &bounds[i]});
+      SortEntry entry{c.Surface->Queue(), c.SortingOrder, blends, 0.0f,  c.Surface->Serial(),
+                      c.MeshOrdinal,      c.SubmeshIndex, at,     at + 1};
+      if (blends) {
+        const Vec3 offset = bounds[i].Center() - eye;
+        entry.Distance = glm::dot(offset, offset);
+      } else if (!entries.empty() && !entries.back().Blended && SameKey(entries.back(), entry)) {
+        entries.back().End = at + 1;
+        continue;
+      }
+      entries.push_back(entry);
     }
-    const auto at = static_cast<std::uint32_t>(survivors.size());
-    survivors.push_back(&c);
-    SortEntry entry{c.Surface->Queue(), c.SortingOrder, blends, 0.0f,  c.Surface->Serial(),
-                    c.MeshOrdinal,      c.SubmeshIndex, at,     at + 1};
-    if (blends) {
-      const Vec3 offset = c.WorldBounds.Center() - eye;
-      entry.Distance = glm::dot(offset, offset);
-    } else if (!entries.empty() && !entries.back().Blended && SameKey(entries.back(), entry)) {
-      entries.back().End = at + 1;
-      continue;
-    }
-    entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), Before);
 
   std::vector<DrawItem> items;
   for (const SortEntry& entry : entries)
     for (std::uint32_t at = entry.Begin; at < entry.End; ++at) {
-      const DrawCandidate& c = *survivors[at];
+      const DrawCandidate& c = *survivors[at].Candidate;
+      const Bounds& bounds = *survivors[at].WorldBounds;
       const std::size_t triangles = TrianglesOf(*c.Geometry, c.SubmeshIndex);
       if (!items.empty()) {
         DrawItem& last = items.back();
         if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex && last.Surface == c.Surface &&
             last.SortingOrder == c.SortingOrder) {
-          matrices.push_back(c.Model);
+          matrices.push_back(*survivors[at].Model);
           ++last.MatrixCount;
-          last.WorldBounds.Encapsulate(c.WorldBounds);
+          last.WorldBounds.Encapsulate(bounds);
           last.Triangles += triangles;
           continue;
         }
@@ -108,9 +121,9 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
       item.Blended = entry.Blended;
       item.FirstMatrix = static_cast<std::uint32_t>(matrices.size());
       item.MatrixCount = 1;
-      item.WorldBounds = c.WorldBounds;
+      item.WorldBounds = bounds;
       item.Triangles = triangles;
-      matrices.push_back(c.Model);
+      matrices.push_back(*survivors[at].Model);
       items.push_back(std::move(item));
     }
   return items;

@@ -34,6 +34,11 @@ struct DrawCandidate {
   // Orders meshes that are not otherwise ordered, in order of first appearance, so that the list is the same
   // on every run.
   std::uint32_t MeshOrdinal = 0;
+  // A batch of instances, when not empty: they stand for `Model` and `WorldBounds`, each culled and sorted as
+  // a candidate of its own would be, in their order. Both spans have one entry for each instance and must
+  // outlive the sorting.
+  std::span<const Mat4> Instances;
+  std::span<const Bounds> InstanceBounds;
 };
 
 struct DrawItem {

@@ -66,11 +66,15 @@ void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::
   RequireInRange(submesh < mesh->SubmeshCount(), "submesh");
   RequireArgument(bounds.empty() || bounds.size() == matrices.size(), "bounds", "SUBMIT_BOUNDS_MISMATCH");
   if (matrices.empty()) return;
-  submissions_.push_back({std::move(mesh),
-                          submesh,
-                          std::move(material),
-                          {matrices.begin(), matrices.end()},
-                          {bounds.begin(), bounds.end()}});
+  const std::size_t first = submitted_matrices_.size();
+  submitted_matrices_.insert(submitted_matrices_.end(), matrices.begin(), matrices.end());
+  if (bounds.empty()) {
+    const Bounds& local = mesh->GetBounds();
+    for (const Mat4& model : matrices) submitted_bounds_.push_back(local.Transformed(model));
+  } else {
+    submitted_bounds_.insert(submitted_bounds_.end(), bounds.begin(), bounds.end());
+  }
+  submissions_.push_back({std::move(mesh), submesh, std::move(material), first, matrices.size()});
 }
 
 std::size_t SceneDrawing::ChunkCount() {
@@ -282,15 +286,16 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out
           {renderer->mesh_, s, renderer->materials_[s], renderer->sorting_order_, model, bounds, ordinal});
     }
   }
+  // A submission is one candidate for all of its matrices.
   for (const Submission& submission : submissions_) {
-    const std::uint32_t ordinal = Ordinal(submission.Geometry.get());
-    const Bounds& local = submission.Geometry->GetBounds();
-    for (std::size_t i = 0; i < submission.Matrices.size(); ++i) {
-      const Mat4& model = submission.Matrices[i];
-      out.push_back({submission.Geometry, submission.SubmeshIndex, submission.Surface, 0, model,
-                     submission.WorldBounds.empty() ? local.Transformed(model) : submission.WorldBounds[i],
-                     ordinal});
-    }
+    DrawCandidate batch;
+    batch.Geometry = submission.Geometry;
+    batch.SubmeshIndex = submission.SubmeshIndex;
+    batch.Surface = submission.Surface;
+    batch.MeshOrdinal = Ordinal(submission.Geometry.get());
+    batch.Instances = std::span(submitted_matrices_).subspan(submission.First, submission.Count);
+    batch.InstanceBounds = std::span(submitted_bounds_).subspan(submission.First, submission.Count);
+    out.push_back(std::move(batch));
   }
 }
 
@@ -340,7 +345,10 @@ void SceneDrawing::BeginPhase(FramePhase phase) {
 }
 
 void SceneDrawing::EndPhase(FramePhase phase) {
-  if (phase == FramePhase::Drawing) submissions_.clear();
+  if (phase != FramePhase::Drawing) return;
+  submissions_.clear();
+  submitted_matrices_.clear();
+  submitted_bounds_.clear();
 }
 
 }  // namespace vuldo::engine

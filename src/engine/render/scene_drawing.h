@@ -85,13 +85,14 @@ class SceneDrawing : public SceneSystem {
     std::vector<std::pair<std::shared_ptr<const Mesh>, std::uint64_t>> Meshes;
     bool Dirty = true;
   };
+  // A submitted batch, drawn as one candidate: its matrices and their bounds lie in `submitted_matrices_` and
+  // `submitted_bounds_` from `First` on.
   struct Submission {
     std::shared_ptr<Mesh> Geometry;
     std::size_t SubmeshIndex = 0;
     std::shared_ptr<Material> Surface;
-    std::vector<Mat4> Matrices;
-    // Empty when the caller gave none.
-    std::vector<Bounds> WorldBounds;
+    std::size_t First = 0;
+    std::size_t Count = 0;
   };
 
   void Add(Renderer& renderer);
@@ -123,6 +124,9 @@ class SceneDrawing : public SceneSystem {
   std::unordered_map<const Renderer*, ChunkKey> placed_;
   std::unordered_map<std::uint64_t, ScreenSize> raster_sizes_;
   std::vector<Submission> submissions_;
+  // The frame's submitted matrices and their bounds, kept for their room.
+  std::vector<Mat4> submitted_matrices_;
+  std::vector<Bounds> submitted_bounds_;
   std::unordered_map<const Mesh*, std::uint32_t> ordinals_;
   std::vector<Node*> moved_;
   // The candidates of the camera being listed, kept for their room.

@@ -313,6 +313,39 @@ TEST(SampleDungeonFlats, StandOnTheFloorOrHangFromTheCeilingOnAClearGround) {
   }
 }
 
+// Every cell of a wall shows the same tile, stacked and side by side. A crack that ran from the tile's top to
+// its foot would join the ones above and below into one upright line on each cell, which seen along a wall
+// aslant is a row of thin streaks: the cracked stone's crack keeps off the top and foot and spans less than
+// half the tile's height, leaning as it goes.
+TEST(SampleDungeonTiles, TheCracksOfACrackedWallKeepToTheMiddleOfTheTileAndLean) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const std::string_view name : {"WALLB.SET", "WALLD.SET"}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite tile = entry.Painter(input).Frames.at(4);
+    std::int32_t top = tile.Height;
+    std::int32_t bottom = -1;
+    std::int32_t left = tile.Width;
+    std::int32_t right = -1;
+    std::int32_t cracked = 0;
+    for (std::int32_t y = 0; y < tile.Height; ++y)
+      for (std::int32_t x = 0; x < tile.Width; ++x)
+        if (tile.Indices[y * tile.Width + x] / SampleRampLength == static_cast<int>(SampleRamp::Ink)) {
+          ++cracked;
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GT(cracked, 20) << "the tile has a crack";
+    EXPECT_GE(top, 8);
+    EXPECT_LT(bottom, tile.Height - 8);
+    EXPECT_LT(bottom - top + 1, tile.Height / 2);
+    // Across a quarter of the tile at least (a crack that wraps round the side counts as wide).
+    EXPECT_GE(right - left + 1, tile.Width / 4);
+  }
+}
+
 }  // namespace
 }  // namespace vuldo
 

@@ -270,22 +270,28 @@ void MossyStone(PictureCanvas& canvas, SampleRandom& random) {
 
 void CrackedStone(PictureCanvas& canvas, SampleRandom& random) {
   DressedStone(canvas, random);
-  // A crack that wanders down across the tile, dark with a lit lower lip; it wraps, so the tile still joins.
+  // A crack that starts in a joint and runs aslant across a few blocks, a shadow with a lit lower lip, and
+  // a short branch; it keeps to the middle of the tile's height. Every cell of a wall shows the same tile, so
+  // a crack from the top to the foot would join the cracks above and below into one line, which along a wall
+  // seen aslant becomes a row of thin upright streaks.
+  const auto lean = static_cast<std::int32_t>(random.Chance(50) ? 1 : -1);
   std::int32_t x = static_cast<std::int32_t>(random.Below(Side));
-  for (std::int32_t y = 0; y < Side; ++y) {
-    canvas.SetShade(x, y, SampleRamp::Ink, 60);
-    canvas.SetShade(x + 1, y, SampleRamp::Stone, 215);
-    if (random.Chance(18)) canvas.SetShade(x - 1, y, SampleRamp::Ink, 90);
-    x += static_cast<std::int32_t>(random.Between(-1, 1));
+  const std::int32_t top = 16 + static_cast<std::int32_t>(random.Below(6));
+  const std::int32_t length = 22 + static_cast<std::int32_t>(random.Below(8));
+  std::int32_t fork = x;
+  for (std::int32_t y = top; y < top + length; ++y) {
+    if (y == top + length / 2) fork = x;
+    canvas.SetShade(x, y, SampleRamp::Ink, 90);
+    if (y % 3 != 0) canvas.SetShade(x + lean, y, SampleRamp::Stone, 190);
+    // Three rows in four step aside, so the crack runs at a slant rather than straight down.
+    if (random.Chance(75)) x += lean;
   }
-  for (int branch = 0; branch < 2; ++branch) {
-    std::int32_t bx = static_cast<std::int32_t>(random.Below(Side));
-    std::int32_t by = static_cast<std::int32_t>(random.Below(Side));
-    for (int i = 0; i < 14; ++i) {
-      canvas.SetShade(bx, by, SampleRamp::Ink, 70);
-      bx += 1;
-      by += static_cast<std::int32_t>(random.Between(-1, 1));
-    }
+  std::int32_t bx = fork - lean;
+  std::int32_t by = top + length / 2;
+  for (int i = 0; i < 8; ++i) {
+    canvas.SetShade(bx, by, SampleRamp::Ink, 100);
+    bx -= lean;
+    by += static_cast<std::int32_t>(random.Between(0, 1));
   }
 }
 

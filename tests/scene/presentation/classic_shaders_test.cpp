@@ -161,6 +161,34 @@ TEST_F(ShaderPictureTest, ACutOutHasHolesWhereTheSameTextureDrawnOpaqueHasNone) 
   EXPECT_THAT(Seen(picture, camera, {0.85f, 0.0f, 0.0f}), ::testing::ElementsAre(0, 255, 0, 255));
 }
 
+// Columns of one texel, black and white by turns. Drawn large, each pixel shows one texel as it is; drawn so
+// small that a pixel spans four texels, a single texel would stand for each pixel, and the columns would
+// come out as streaks of black and white at random; the pixel takes their mean, a grey.
+TEST_F(ShaderPictureTest, AWallShrunkToLessThanATexelAPixelShowsTheMeanOfItsTexelsNotStreaks) {
+  std::vector<std::uint32_t> columns;
+  for (int x = 0; x < 8; ++x) columns.push_back(x % 2 == 0 ? 0x000000FFu : 0xFFFFFFFFu);
+  const auto stripes = Pixels(8, 1, columns);
+  auto shrunk = Classic(names::Opaque, stripes);
+  shrunk->SetTiling("_MainTex", {16.0f, 1.0f, 0.0f, 0.0f});
+  AddShape(engine::Mesh::UnitQuad(), shrunk, {-0.6f, 0.0f, 0.0f});
+  AddShape(engine::Mesh::UnitQuad(), Classic(names::Opaque, stripes), {0.6f, 0.0f, 0.0f});
+  const RgbaImage picture = Shot("classic-texel-shrunk-and-large");
+  // The share of the quad's inner pixels that are neither black nor white.
+  const auto greys = [&](float centre) {
+    int grey = 0;
+    int all = 0;
+    for (float x = centre - 0.35f; x <= centre + 0.35f; x += 0.02f)
+      for (float y = -0.35f; y <= 0.35f; y += 0.1f) {
+        const int red = Seen(picture, camera, {x, y, 0.0f})[0];
+        grey += red > 48 && red < 208;
+        ++all;
+      }
+    return double(grey) / all;
+  };
+  EXPECT_GT(greys(-0.6f), 0.9) << "four texels in a pixel's width show as grey";
+  EXPECT_EQ(greys(0.6f), 0.0) << "texels larger than a pixel keep their own colour";
+}
+
 TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
   // The wilderness reaches 2,048 cells; the cards stand at 115.
   camera.SetFarPlane(2048.0f);

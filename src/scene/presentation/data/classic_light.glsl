@@ -1,5 +1,5 @@
 // The classic light: darkness by distance from the eye, pushed out by the light spell and pierced by lamps,
-// in the classic table's even steps; then the outdoor distance fog.
+// in the classic table's even steps; then the outdoor distance fog. And the texel of a surface's picture.
 uniform vec3 u_eye;
 uniform float _LightStart;
 uniform float _LightEnd;
@@ -45,4 +45,23 @@ vec3 ClassicFog(vec3 color, vec3 world) {
   float d = distance(world, u_eye);
   float fog = end <= start ? (d >= end ? 1.0 : 0.0) : clamp((d - start) / (end - start), 0.0, 1.0);
   return mix(color, _VuldoExteriorDistanceFogColor.rgb, fog);
+}
+
+// The texel of a picture at `uv`. Seen from near, that is the texel under the pixel, as the classic pictures
+// are drawn. Where a surface lies so aslant or so far that one pixel spans several texels along one
+// direction, a single texel would stand for all of them and the next pixel would pick an unlike one: along a
+// wall seen aslant, the picture's thin upright lines and its dither turn into flickering upright streaks.
+// There the pixel takes the mean of texels spread along the long side of its footprint.
+vec4 ClassicTexel(sampler2D picture, vec2 uv) {
+  vec2 size = vec2(textureSize(picture, 0));
+  vec2 across = dFdx(uv);
+  vec2 down = dFdy(uv);
+  vec2 longest = dot(across * size, across * size) > dot(down * size, down * size) ? across : down;
+  float span = length(longest * size);
+  if (span <= 1.0) return textureGrad(picture, uv, across, down);
+  float count = min(ceil(span), 8.0);
+  vec4 sum = vec4(0.0);
+  for (float i = 0.0; i < count; i += 1.0)
+    sum += textureGrad(picture, uv + longest * ((i + 0.5) / count - 0.5), across, down);
+  return sum / count;
 }

@@ -6,6 +6,6 @@ in vec3 v_world;
 out vec4 o_color;
 
 void main() {
-  vec3 color = texture(_MainTex, v_uv).rgb * _Color.rgb * ClassicLight(v_world);
+  vec3 color = ClassicTexel(_MainTex, v_uv).rgb * _Color.rgb * ClassicLight(v_world);
   o_color = vec4(ClassicFog(color, v_world), 1.0);
 }

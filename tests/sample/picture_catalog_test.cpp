@@ -346,6 +346,34 @@ TEST(SampleDungeonTiles, TheCracksOfACrackedWallKeepToTheMiddleOfTheTileAndLean)
   }
 }
 
+// A stair's wall shows a flight between side walls that goes on into the dark: up the picture for the way
+// up, down it for the way down; the near end is stone steps, the far end dark, and between the walls at the
+// far end stands no step, which even stripes across the whole tile would not show.
+TEST(SampleDungeonTiles, TheStairsClimbOrFallIntoTheDarkBetweenTheirWalls) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const auto& [name, up] : {std::pair{"STAIRUP.IMG", true}, std::pair{"STAIRDWN.IMG", false}}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite tile = entry.Painter(input).Frames.at(0);
+    const auto ramp = [&](std::int32_t x, std::int32_t y) {
+      return static_cast<SampleRamp>(tile.Indices[y * tile.Width + x] / SampleRampLength);
+    };
+    const std::int32_t far = up ? 2 : tile.Height - 3;
+    const std::int32_t near = up ? tile.Height - 2 : 1;
+    for (std::int32_t x = tile.Width / 2 - 8; x < tile.Width / 2 + 8; ++x) {
+      EXPECT_EQ(ramp(x, far), SampleRamp::Ink) << x;
+      EXPECT_EQ(ramp(x, near), SampleRamp::Stone) << x;
+    }
+    // The side walls stand at both edges the whole way.
+    for (std::int32_t y = 0; y < tile.Height; ++y) {
+      EXPECT_EQ(ramp(0, y), SampleRamp::Stone) << y;
+      EXPECT_EQ(ramp(tile.Width - 1, y), SampleRamp::Stone) << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vuldo
 

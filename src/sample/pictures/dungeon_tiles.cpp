@@ -453,20 +453,48 @@ void PlankDoor(PictureCanvas& canvas, SampleRandom& random) {
   canvas.Bevel(0, 0, Side, Side, SampleRamp::Wood, 2);
 }
 
-void Stairs(PictureCanvas& canvas, SampleRandom& random) {
+// A flight of stairs seen from its foot, as the wall of a stair's cell shows it: between two side walls the
+// steps go up, each a lit tread over a riser in shadow, lower and narrower as they go, into the dark; or, for
+// the way down, the same flight falls away below a lit top step, darkening as it goes. Without the side walls
+// and the shrinking steps the flight was a wall of even stripes, which read as a picture gone wrong.
+void Flight(PictureCanvas& canvas, SampleRandom& random, bool down) {
   const TilingTexture grain(random, Side, 16);
-  constexpr std::int32_t Step = 8;
+  for (std::int32_t y = 0; y < Side; ++y)
+    for (std::int32_t x = 0; x < Side; ++x) canvas.SetShade(x, y, SampleRamp::Ink, 30);
+  // Steps from the nearest: the height of each, and how far in from the sides it stands; beyond the last
+  // the stairwell goes on, dark, between walls as far in as the last step's.
+  std::array<std::int32_t, Side> wall{};
+  wall.fill(4 + 9 * 2);
+  std::int32_t edge = down ? 0 : Side;
+  for (std::int32_t step = 0; step < 9; ++step) {
+    const std::int32_t height = std::max(2, 9 - step);
+    const std::int32_t inset = 4 + step * 2;
+    const std::int32_t first = down ? edge : edge - height;
+    const std::int32_t light = std::max(0, 200 - step * 22);
+    for (std::int32_t y = first; y < first + height && y >= 0 && y < Side; ++y) {
+      const std::int32_t within = y - first;
+      // The tread is the lit nose of the step: its top rows going up, its bottom rows going down.
+      const bool tread = down ? within >= height - 3 : within < 3;
+      wall[static_cast<std::size_t>(y)] = inset;
+      for (std::int32_t x = inset; x < Side - inset; ++x) {
+        const std::int32_t level = (tread ? light : light * 3 / 5) + (grain.At(x, y) - 128) / 8;
+        canvas.SetShade(x, y, SampleRamp::Stone, std::max(28, level));
+      }
+    }
+    edge = down ? edge + height : edge - height;
+  }
+  // The side walls of the stairwell, dressed stone lit from the front and darker inward.
   for (std::int32_t y = 0; y < Side; ++y) {
-    const std::int32_t within = y % Step;
-    for (std::int32_t x = 0; x < Side; ++x) {
-      // Each tread lit on its nose, its riser in shadow, darker towards the top of the flight.
-      std::int32_t level = 150 - (Side - y) / 2 + (grain.At(x, y) - 128) / 5;
-      if (within < 2) level += 50;
-      if (within >= Step - 3) level -= 40;
-      canvas.SetShade(x, y, SampleRamp::Stone, level);
+    for (std::int32_t x = 0; x < wall[static_cast<std::size_t>(y)]; ++x) {
+      const std::int32_t level = 150 - x * 6 + (grain.At(x, y) - 128) / 6 - (y % 16 == 0 ? 50 : 0);
+      canvas.SetShade(x, y, SampleRamp::Stone, std::max(40, level));
+      canvas.SetShade(Side - 1 - x, y, SampleRamp::Stone, std::max(40, level - 20));
     }
   }
 }
+
+void Stairs(PictureCanvas& canvas, SampleRandom& random) { Flight(canvas, random, false); }
+void StairsDown(PictureCanvas& canvas, SampleRandom& random) { Flight(canvas, random, true); }
 
 void TableLegs(PictureCanvas& canvas, SampleRandom& random) {
   const TilingTexture grain(random, Side, 8);
@@ -520,7 +548,7 @@ constexpr std::array<TileFrames, 28> Tiles = {{
     {"TOWERDR.IMG", {IronDoor}},
     {"DENDOOR.IMG", {PlankDoor}},
     {"STAIRUP.IMG", {Stairs}},
-    {"STAIRDWN.IMG", {Stairs}},
+    {"STAIRDWN.IMG", {StairsDown}},
     {"TABLE.IMG", {TableLegs}},
 }};
 

@@ -124,6 +124,13 @@ TEST_F(LauncherTest, DisplayAndControlRowsCycleWithinTheirRanges) {
   EXPECT_EQ(settings.HudProfile, VuldoHudProfileV01::ModernMinimal);
   Choose("WINDOW", +1);
   EXPECT_EQ(RowStarting("WINDOW"), "WINDOW: 1600X1000");
+  // The common 16:9 screen lies between the two largest, and the end holds.
+  Choose("WINDOW", +1);
+  EXPECT_EQ(RowStarting("WINDOW"), "WINDOW: 1920X1080");
+  Choose("WINDOW", +1);
+  Choose("WINDOW", +1);
+  EXPECT_EQ(RowStarting("WINDOW"), "WINDOW: 1920X1200");
+  EXPECT_EQ(settings.Height, 1200);
   Choose("INTERFACE SCALE", -1);
   EXPECT_EQ(RowStarting("INTERFACE SCALE"), "INTERFACE SCALE: 0.75");
   Choose("INTERFACE SCALE", -1);

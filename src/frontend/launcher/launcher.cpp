@@ -36,7 +36,9 @@ struct Size {
   std::int32_t Width;
   std::int32_t Height;
 };
-constexpr Size kSizes[] = {{320, 200}, {640, 400}, {960, 600}, {1280, 800}, {1600, 1000}, {1920, 1200}};
+// The 16:10 steps of the classic screen, and the common 16:9 screen beside the largest.
+constexpr Size kSizes[] = {{320, 200},   {640, 400},   {960, 600},  {1280, 800},
+                           {1600, 1000}, {1920, 1080}, {1920, 1200}};
 // The widest text that a row of the menu holds: the menu is at most 300 pixels wide, with 34 on either side.
 constexpr std::int32_t kWidestRow = 232;
 

@@ -108,6 +108,7 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
       {"PICKED_UP:SWORD", Type::Item, "You have picked up Iron Longsword.", "SYSTEM"},
       {"PICKED_UP:THING", Type::Item, "You have picked up an item.", "SYSTEM"},
       {"weapon sheathed", Type::Item, "Weapon sheathed.", "SYSTEM"},
+      {"UNARMED HANDS READY", Type::Item, "Fists ready: no weapon is equipped.", "SYSTEM"},
       {"You have died...", Type::PlayerDeath, "You have died.", "SYSTEM"},
       {"lava burns you.", Type::Item, "The lava burns you.", "SYSTEM"},
       {"ENEMY IMPACT \u2014 4 DAMAGE", Type::EnemyDamagesPlayer, "Rat strikes you.", "Rat"},

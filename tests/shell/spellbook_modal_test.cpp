@@ -39,12 +39,13 @@ class SpellWorld final : public IItemWorld {
     return {};
   }
   VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
-  void AddMessage(std::string_view) override {}
+  void AddMessage(std::string_view text) override { messages.emplace_back(text); }
   void SetStatus(std::string_view) override {}
   void OpenUlmaraAllocation() override {}
   void RefreshQuickMenu() override {}
 
   std::optional<VuldoNewGameStateV01> game = VuldoNewGameStateV01{};
+  std::vector<std::string> messages;
 };
 
 struct HostWorld final : IPanelHostWorld {
@@ -149,11 +150,20 @@ TEST_F(SpellbookModalTest, TheSheetPagesBrowsesWrappingAndReadies) {
   menu.horizontal = 1;
   Step();
   EXPECT_EQ(modal->InspectedSpellPage(), 0);
-  // Confirm closes the sheet and readies the spell.
+  // Confirm closes the sheet and readies the spell, says so and closes the spellbook for the cast.
+  host.TogglePanel(PanelId::Spellbook);
   menu.confirm = true;
   Step();
   EXPECT_FALSE(modal->InspectedSpellId());
   EXPECT_EQ(readied, std::vector<std::uint8_t>{0x80});
+  EXPECT_EQ(world.messages, std::vector<std::string>{"Lantern Ward ready."});
+  EXPECT_FALSE(host.AnyOpen());
+  // A spell no longer known readies nothing and leaves the spellbook open.
+  host.TogglePanel(PanelId::Spellbook);
+  modal->ReadyChosenSpell(0x85, host);
+  EXPECT_EQ(readied.size(), 1u);
+  EXPECT_EQ(world.messages.size(), 1u);
+  EXPECT_TRUE(host.IsOpen(PanelId::Spellbook));
   EXPECT_THROW(modal->OpenSourceSpellEffectSheet(0x85, host.Shared()), Error);
 }
 

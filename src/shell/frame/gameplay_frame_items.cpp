@@ -33,8 +33,8 @@ void GameplayFrame::RegisterItemPanels() {
                               },
                           .EnterInputState = [this] { EnterClassicInputState(); }});
   // The equipment screen answers all four of its modes.
-  InventoryPanelHooks inventory_hooks{
-      .ConsumePanelAction = consume_panel_action, .ReadySpell = ready_spell, .Modal = spellbook_modal_.get()};
+  InventoryPanelHooks inventory_hooks{.ConsumePanelAction = consume_panel_action,
+                                      .Modal = spellbook_modal_.get()};
   const auto inventory = std::make_shared<InventoryPanel>(*item_world_, *item_actions_, *menu_input_,
                                                           std::move(inventory_hooks));
   for (const std::string_view id : {PanelId::Inventory, PanelId::UseItem, PanelId::Drop, PanelId::Spellbook})

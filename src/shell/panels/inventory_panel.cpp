@@ -117,7 +117,7 @@ void InventoryPanel::ActOnRow(std::string_view mode, const std::vector<Row>& row
     const Row& row = rows[static_cast<std::size_t>(
         std::clamp(shared.SelectedInventoryRow, 0, static_cast<std::int32_t>(rows.size()) - 1))];
     if (VuldoNewGameStateV01* game = world_.Game()) game->SelectedSpellId = row.SpellId;
-    if (hooks_.ReadySpell && row.SpellId) hooks_.ReadySpell(*row.SpellId);
+    if (hooks_.Modal != nullptr && row.SpellId) hooks_.Modal->ReadyChosenSpell(*row.SpellId, host);
   }
 }
 

@@ -29,9 +29,8 @@ class SpellbookModal;
 struct InventoryPanelHooks {
   // "North", "West", "LeftShoulder" or "RightShoulder" pressed this frame, taken once.
   std::function<bool(std::string_view button)> ConsumePanelAction;
-  // Readies a known spell of the spellbook with its hand; null leaves only the selection.
-  std::function<void(std::uint8_t spell_id)> ReadySpell;
-  // The spell sheet, deletion and replacement layer in front of the spellbook list; null shows no sheet.
+  // The spell sheet, deletion and replacement layer in front of the spellbook list, which also readies a
+  // chosen spell; null shows no sheet and leaves only the selection.
   SpellbookModal* Modal = nullptr;
 };
 

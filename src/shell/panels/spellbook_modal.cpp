@@ -181,7 +181,7 @@ bool SpellbookModal::DrawSpellSheet(PanelDrawContext& context) {
   if (menu_.ConsumeMenuConfirm()) {
     const std::uint8_t spell_id = *inspected_spell_id_;
     inspected_spell_id_.reset();
-    if (hooks_.ReadySpell) hooks_.ReadySpell(spell_id);
+    ReadyChosenSpell(spell_id, context.Host);
     return true;
   }
   if (const auto point = PressAt(context, 0)) {
@@ -211,6 +211,20 @@ void SpellbookModal::OpenSourceSpellEffectSheet(std::uint8_t spell_id, PanelShar
   inspected_spell_id_ = spell_id;
   inspected_spell_page_ = 0;
   EnterInputState();
+}
+
+void SpellbookModal::ReadyChosenSpell(std::uint8_t spell_id, PanelHost& host) {
+  const VuldoNewGameStateV01* game = world_.Game();
+  const VuldoGlobalRpgRegistryV01* registry = world_.Registry();
+  if (game == nullptr || registry == nullptr) return;
+  const std::vector<VuldoSpellDefinitionV01> known =
+      VuldoSpellmakerRuntimeV01::KnownSpells(*registry, game->Rpg);
+  const auto found = std::find_if(known.begin(), known.end(),
+                                  [&](const auto& spell) { return spell.OriginalId == spell_id; });
+  if (found == known.end()) return;
+  if (hooks_.ReadySpell) hooks_.ReadySpell(spell_id);
+  world_.AddMessage(found->OriginalName + " ready.");
+  host.CloseSourcePanel();
 }
 
 void SpellbookModal::BeginSourceSpellDeletion(std::uint8_t spell_id, bool for_purchase) {

@@ -57,6 +57,9 @@ class SpellbookModal {
   void ConfirmSourceSpellDeletion(bool accepted, PanelSharedState& shared);
   // Forgets a removed spell as the readied one, and the hand returns to the weapon.
   void ClearDeletedSpellSelection(std::uint8_t spell_id);
+  // Readies a known spell chosen in the spellbook, from its row or its sheet: the hand takes it, the player
+  // is told, and the spellbook closes so that the spell can be cast. An unknown id does nothing.
+  void ReadyChosenSpell(std::uint8_t spell_id, PanelHost& host);
   // Opens the replacement chooser on its first row.
   void BeginSpellReplacement();
   void ResetSourceSpellbookModal();

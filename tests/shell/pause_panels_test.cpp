@@ -160,8 +160,38 @@ TEST_F(PausePanelsTest, PauseButtonsLeadOutOfPlay) {
   EXPECT_FALSE(host_world.paused);
   EXPECT_EQ(shell.new_games, 1);
 
+  // Quit asks first, with No highlighted; Back, No and a confirm on No keep the game.
+  host.TogglePanel(PanelId::Pause);
   pause->Press(T::Quit, host);
+  EXPECT_TRUE(pause->QuitQuestionShowing());
+  EXPECT_FALSE(pause->QuitAccepted());
+  EXPECT_EQ(shell.quits, 0);
+  shell.back = true;
+  pause->AnswerQuitQuestion(std::nullopt);
+  EXPECT_FALSE(pause->QuitQuestionShowing());
+  EXPECT_EQ(host.ActivePanel(), PanelId::Pause) << "Back leaves the question, not the pause screen";
+  pause->Press(T::Quit, host);
+  shell.confirm = true;
+  pause->AnswerQuitQuestion(std::nullopt);
+  pause->Press(T::Quit, host);
+  pause->AnswerQuitQuestion(VuldoClassicPointV01{170, 110});
+  EXPECT_FALSE(pause->QuitQuestionShowing());
+  EXPECT_EQ(shell.quits, 0);
+  // A step to Yes and a confirm quit, and so does a press on Yes.
+  pause->Press(T::Quit, host);
+  shell.horizontal = 1;
+  pause->AnswerQuitQuestion(std::nullopt);
+  EXPECT_TRUE(pause->QuitAccepted());
+  shell.confirm = true;
+  pause->AnswerQuitQuestion(std::nullopt);
   EXPECT_EQ(shell.quits, 1);
+  pause->Press(T::Quit, host);
+  pause->AnswerQuitQuestion(VuldoClassicPointV01{60, 110});
+  EXPECT_EQ(shell.quits, 2);
+  // Closing the pause screen forgets the question.
+  pause->Press(T::Quit, host);
+  host.CloseSourcePanel();
+  EXPECT_FALSE(pause->QuitQuestionShowing());
 }
 
 TEST_F(PausePanelsTest, TheFocusedActionWrapsOverTheFour) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "shell/panels/panel_host.h"
 #include "shell/session_interfaces.h"
@@ -40,6 +41,22 @@ void PausePanel::Draw(PanelDrawContext& context) {
                                                     96, VuldoClassicPanelScreensV01::SheetChoice, true);
     }
     if (menu_.ConsumeMenuBack()) context.Host.TogglePanel(PanelId::Pause);
+    return;
+  }
+  if (quit_question_) {
+    if (context.Pass.IsRenderEvent()) {
+      screens.ComposePause(VolumePercent(world_.EffectsVolume()), VolumePercent(world_.MusicVolume()));
+      VuldoClassicDialogueScreensV01(renderer->Screens().Boxes())
+          .OverlayServicePurchaseConfirmation(QuitQuestion, quit_accepted_);
+    }
+    std::optional<VuldoClassicPointV01> press;
+    VuldoClassicEventV01* event = context.Pass.Event;
+    VuldoClassicPointV01 point;
+    if (event != nullptr && !event->Used && event->IsMouseDown(0) && renderer->TryPointer(point)) {
+      event->Used = true;
+      press = point;
+    }
+    AnswerQuitQuestion(press);
     return;
   }
   // Each button is registered for the keyboard and the pad in its order, and asked for its press.
@@ -88,12 +105,33 @@ void PausePanel::Press(Target target, PanelHost& host) {
       host.SwitchSourcePanel(PanelId::SaveLoad);
       break;
     case Target::Quit:
-      world_.Quit();
+      quit_question_ = true;
+      quit_accepted_ = false;
       break;
     case Target::Resume:
       host.TogglePanel(PanelId::Pause);
       break;
   }
+}
+
+void PausePanel::AnswerQuitQuestion(std::optional<VuldoClassicPointV01> press) {
+  using Dialogue = VuldoClassicDialogueScreensV01;
+  if (!quit_question_) return;
+  std::optional<bool> answer;
+  if (menu_.ConsumeMenuBack()) {
+    answer = false;
+  } else if (menu_.ConsumeMenuHorizontal() != 0 || menu_.ConsumeMenuNavigation() != 0) {
+    quit_accepted_ = !quit_accepted_;
+  } else if (menu_.ConsumeMenuConfirm()) {
+    answer = quit_accepted_;
+  } else if (press && Dialogue::ServicePurchaseYesRectangle.Contains(*press)) {
+    answer = true;
+  } else if (press && Dialogue::ServicePurchaseNoRectangle.Contains(*press)) {
+    answer = false;
+  }
+  if (!answer) return;
+  quit_question_ = false;
+  if (*answer) world_.Quit();
 }
 
 }  // namespace vuldo

@@ -1,9 +1,11 @@
 // The PAUSE panel: the classic pause screen with the sound and music volume steps, the in-game settings, a
-// new game, save, load, quit and resume.
+// new game, save, load, quit and resume. Quit asks first, since what was played since the last save would be
+// lost: Yes quits, No (the answer first highlighted) or Back returns to the pause screen.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/geometry/native_rect.h"
@@ -41,6 +43,8 @@ class PausePanel final : public IPanel {
   };
   static constexpr float VolumeStep = 0.1f;
   static constexpr std::string_view PreparingText = "Preparing...";
+  static constexpr std::string_view QuitQuestion =
+      "Quit the game?\nWhat was played since\nthe last save is lost.";
 
   // The buttons in their focus order; the settings button is the renderer's.
   static const std::array<VuldoNativeRectV01, 10> KeyboardPauseTargets;
@@ -53,8 +57,17 @@ class PausePanel final : public IPanel {
   // The options band is shown over the play view and the HUD.
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
 
+  void OnClosed() override { quit_question_ = false; }
+  // Escape answers No to the quit question instead of leaving the pause screen.
+  bool OwnsEscape() const override { return quit_question_; }
+
   // The press of one button.
   void Press(Target target, PanelHost& host);
+  // The quit question's input: Back, a horizontal step between the answers, confirm, or a press at a point
+  // of the classic screen.
+  void AnswerQuitQuestion(std::optional<VuldoClassicPointV01> press);
+  bool QuitQuestionShowing() const { return quit_question_; }
+  bool QuitAccepted() const { return quit_accepted_; }
   // A volume as the screen shows it: whole percent, halves to the even neighbour.
   static std::int32_t VolumePercent(float volume);
 
@@ -62,6 +75,8 @@ class PausePanel final : public IPanel {
   IPauseWorld& world_;
   ISessionCommands& commands_;
   IPanelMenuInput& menu_;
+  bool quit_question_ = false;
+  bool quit_accepted_ = false;
 };
 
 }  // namespace vuldo

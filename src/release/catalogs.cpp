@@ -91,11 +91,9 @@ class MaterialPlanner {
 
   void Found(const std::string& identity, std::string_view mode) {
     const std::string file = SplitIdentity(identity).first;
-    if (!IsCatalogFile(file)) {
-      if (skipped_.insert(file).second)
-        expansion_.Skipped.push_back(file + ": not a texture file of the catalog");
-      return;
-    }
+    // The map infos' flats also name the people, by their animations or, for the villain, by a name of no
+    // file: the population draws those, and they are no texture of the catalog. Nothing is missing.
+    if (!IsCatalogFile(file)) return;
     if (!Exists(file)) {
       if (skipped_.insert(file).second)
         expansion_.Skipped.push_back(file + ": named by a map info, not in the copy");

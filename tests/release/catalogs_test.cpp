@@ -56,11 +56,12 @@ TEST(MaterialCatalog, TakesEveryMapInfoTextureInBothModesAndTheNamedRows) {
   VuldoReleaseRecipeExpansion expansion;
   const std::vector<VuldoReleaseMaterialEntry> entries = PlanMaterialCatalog(session, expansion);
   // The volcano and the snow form of the grass are named and absent; the missing texture is only skipped.
+  // The villain's flat, which is no texture file, is the population's and is left out without a word: a
+  // stranger's first start reads no line about it.
   EXPECT_THAT(expansion.MissingFiles, Contains("VOLCANO2.DFA"));
   EXPECT_THAT(expansion.MissingFiles, Contains("SGRASS.IMG"));
   EXPECT_THAT(expansion.MissingFiles, Not(Contains("GONE.IMG")));
-  EXPECT_THAT(expansion.Skipped, ElementsAre("GONE.IMG: named by a map info, not in the copy",
-                                             "KMORVEK: not a texture file of the catalog"));
+  EXPECT_THAT(expansion.Skipped, ElementsAre("GONE.IMG: named by a map info, not in the copy"));
 
   auto has = [&](std::string_view identity, std::string_view mode) {
     return std::ranges::any_of(entries, [&](const VuldoReleaseMaterialEntry& entry) {

@@ -171,6 +171,20 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+  // The wheel keeps the cell under the pointer; the keys keep the one in the middle of the view, wherever
+  // the pointer last was.
+  const VuldoClassicPointV01 corner{40, 60};
+  VuldoClassicEventV01 in{.Kind = VuldoClassicEventKindV01::Wheel, .WheelY = -1.0f};
+  ASSERT_TRUE(panel->HandleAutomapWheelAndKeys(&in, &corner));
+  const float wheeled_x = session.game->Automap.PanX;
+  const float wheeled_y = session.game->Automap.PanY;
+  EXPECT_TRUE(type(U'+', VuldoClassicKeyV01::Other));
+  EXPECT_EQ(session.game->Automap.Zoom, 2.5f);
+  EXPECT_EQ(session.game->Automap.PanX, wheeled_x);
+  EXPECT_EQ(session.game->Automap.PanY, wheeled_y);
+  EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
+  EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
   panel->CenterAutomap();
   const float centre_x = session.game->Automap.PanX;

@@ -116,7 +116,6 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
     if (level_changed) {
       automap.Zoom = layout::AutomapMinimumZoom;
       scroll_offset_ = 0;
-      zoom_anchor_.reset();
       drag_start_.reset();
       CenterAutomap();
     }
@@ -147,20 +146,23 @@ const VuldoAutomapProjectionV02* AutomapPanel::ViewProjection() {
   return view_.get();
 }
 
-void AutomapPanel::ZoomAutomap(float change) {
+void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor) {
   GameSession& session = *services_.Session;
   if (session.game == nullptr || !projection_ || change == 0.0f) return;
   VuldoAutomapStateV01& automap = session.game->Automap;
   const float zoom =
       std::clamp(automap.Zoom + change, layout::AutomapMinimumZoom, layout::AutomapMaximumZoom);
   if (zoom == automap.Zoom) return;
-  const VuldoClassicPointV01 anchor = zoom_anchor_.value_or(MapCentre);
-  const double old_scale = Screens::AutomapCellScale(view_ ? *view_ : *projection_);
+  // The view as it shows now, with the saved pan and zoom.
+  const VuldoAutomapProjectionV02* view = ViewProjection();
+  if (view == nullptr) return;
+  const VuldoAutomapProjectionV02& current = *view;
+  const VuldoClassicPointV01 point = anchor.value_or(MapCentre);
+  const double old_scale = Screens::AutomapCellScale(current);
   const double new_scale = CellScaleAt(zoom);
   const double k = 1.0 / new_scale - 1.0 / old_scale;
-  const double dx = (anchor.X - MapCentre.X) * k;
-  const double dy = (anchor.Y - MapCentre.Y) * k;
-  const VuldoAutomapProjectionV02& current = view_ ? *view_ : *projection_;
+  const double dx = (point.X - MapCentre.X) * k;
+  const double dy = (point.Y - MapCentre.Y) * k;
   automap.Zoom = zoom;
   automap.PanX = static_cast<float>(current.PanX + dx);
   automap.PanY = static_cast<float>(current.PanY - dy);
@@ -307,7 +309,6 @@ void AutomapPanel::CancelAutomapAnnotation(bool clear_selection) {
   entry_text_.clear();
   entry_cell_ = {-1, -1};
   if (clear_selection) {
-    zoom_anchor_.reset();
     selected_note_id_.clear();
     scroll_offset_ = 0;
   }
@@ -419,8 +420,7 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
     if (layout::AutomapNotesRectangle.Contains(*pointer)) {
       ScrollNotes(sign);
     } else if (layout::AutomapMapRectangle.Contains(*pointer)) {
-      zoom_anchor_ = *pointer;
-      ZoomAutomap(static_cast<float>(-sign) * ZoomStep);
+      ZoomAutomap(static_cast<float>(-sign) * ZoomStep, *pointer);
     } else {
       return false;
     }
@@ -496,7 +496,6 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();
     return;
   }
-  if (!entry_active_ && has_pointer && layout::AutomapMapRectangle.Contains(pointer)) zoom_anchor_ = pointer;
   ScrollNotes(0);
   renderer.Maps().ComposeAutomap(view_, {.SelectedNoteId = selected_note_id_,
                                          .NoteEntryText = entry_text_,

@@ -67,7 +67,9 @@ class AutomapPanel final : public IPanel {
   bool OwnsEscape() const override { return entry_active_; }
 
   // --- The operations, also for tests ---
-  void ZoomAutomap(float change);
+  // Zooms by `change` about a point of the map area, which keeps the cell under it: the wheel's pointer, or
+  // without one the view's centre, as the buttons, the keys and the pad zoom.
+  void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
   void FitAutomapToLevel();
   void PanAutomap(float x, float y);
   void CenterAutomap();
@@ -109,7 +111,6 @@ class AutomapPanel final : public IPanel {
   std::size_t projection_note_count_ = 0;
   bool projection_dirty_ = true;
   std::shared_ptr<VuldoAutomapProjectionV02> view_;
-  std::optional<VuldoClassicPointV01> zoom_anchor_;
   std::optional<VuldoClassicPointV01> drag_start_;
   VuldoClassicPointV01 drag_start_point_;
   float drag_start_pan_x_ = 0.0f;

@@ -97,8 +97,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
   static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
   static constexpr std::string_view PreparingGameCaption = "Preparing game";
-  // The load list over LOADSAVE: slot k's row, and the Load and Back buttons.
-  static VuldoNativeRectV01 LoadListSlotRectangle(std::int32_t slot) { return {5, 1 + 14 * slot, 310, 14}; }
+  // The load list over LOADSAVE: slot k's row, whose focus frame lies on the row's own box around its
+  // label, and the Load and Back buttons.
+  static VuldoNativeRectV01 LoadListSlotRectangle(std::int32_t slot) { return {2, 2 + 14 * slot, 316, 13}; }
   static constexpr VuldoNativeRectV01 LoadListLoadRectangle{220, 172, 44, 20};
   static constexpr VuldoNativeRectV01 LoadListBackRectangle{264, 172, 50, 20};
   static constexpr VuldoNativeRectV01 PersistenceErrorRectangle{40, 60, 240, 80};
@@ -145,8 +146,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // Imports a classic DOS save slot of the copy's folder: read, converted, saved into the first empty slot
   // and loaded. A failure is logged and shown, nothing is saved, and the error passes on.
   void ImportClassicSlot(std::int32_t classic_slot);
-  // The load list's footer "Import DOS save" and the main menu's import open it.
-  static constexpr VuldoNativeRectV01 LoadListImportRectangle{4, 172, 150, 20};
+  // The load list's footer "Import DOS save" and the main menu's import open it; its frame keeps clear of
+  // the footer's text, which begins at x 4.
+  static constexpr VuldoNativeRectV01 LoadListImportRectangle{1, 172, 153, 20};
   SaveSlots& Slots() { return *slots_; }
 
   // --- The pause screen's volumes and quit, and the save screen's slots ---

@@ -470,10 +470,11 @@ void VuldoGameStartShellV01::OnUpdate() {
       FinishCreation(std::move(*draft));
     }
   } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack || vision_->Active()) {
-    // A vision that waits for its voice's first clip, on the screen it began from, may be skipped too.
-    const bool skip = input_->ConsumeSourceMenuBack() || input_->ConsumeSourceMenuConfirm() ||
-                      services_.Input->MouseWentDown(0);
-    if (vision_->Frame(now, skip)) EnterWorld(false);
+    // Escape skips the vision, a confirm or a click turns its page; a vision that waits for its voice's
+    // first clip, on the screen it began from, ends at either.
+    const bool skip = input_->ConsumeSourceMenuBack();
+    const bool page = input_->ConsumeSourceMenuConfirm() || services_.Input->MouseWentDown(0);
+    if (vision_->Frame(now, skip, page)) EnterWorld(false);
   } else if (state == Screen::Gameplay && persistence_error_.empty()) {
     // A message over play holds the game: the click that closes it is not the player's look or step.
     if (services_.System)

@@ -83,13 +83,60 @@ void Opening::BeginNewGameStory(double now) {
   Enter(StateOf(timeline::NewGameStoryAt(0.0).Segment));
 }
 
+// A jump lands a little inside the page it goes to, so that the timeline's division cannot round it back.
+constexpr double PageLanding = 1e-6;
+
+double Opening::NextStartupPage(double elapsed) {
+  using Segment = VuldoDirectCinematicStartupSegmentV07;
+  constexpr double title = timeline::StartupIntroSeconds + timeline::StartupFadeSeconds;
+  constexpr double quote = title + timeline::StartupTitleSeconds;
+  constexpr double page02 =
+      timeline::StartupHistoricalPagesStartSeconds + timeline::StartupHistoricalScroll01Seconds;
+  constexpr double page03 = page02 + timeline::StartupHistoricalScroll02Seconds;
+  switch (timeline::ApplicationStartupAt(elapsed).Segment) {
+    case Segment::Intro:
+    case Segment::IntroFadeToBlack:
+      return title + PageLanding;
+    case Segment::TitleFadeIn:
+    case Segment::TitleHold:
+    case Segment::TitleFadeToBlack:
+      return quote + PageLanding;
+    case Segment::Quote:
+      return timeline::StartupHistoricalScrollStartSeconds + PageLanding;
+    case Segment::HistoricalScrollOpen:
+      return timeline::StartupHistoricalPagesStartSeconds + PageLanding;
+    case Segment::HistoricalScroll01:
+      return page02 + PageLanding;
+    case Segment::HistoricalScroll02:
+      return page03 + PageLanding;
+    case Segment::HistoricalScroll03:
+      return timeline::StartupHistoricalScrollCloseStartSeconds + PageLanding;
+    case Segment::HistoricalScrollClose:
+    case Segment::Complete:
+      break;
+  }
+  return timeline::StartupCompleteSeconds;
+}
+
+double Opening::NextStoryPage(double elapsed) {
+  using Segment = VuldoDirectCinematicNewGameSegmentV07;
+  const VuldoDirectCinematicNewGameSnapshotV07 now = timeline::NewGameStoryAt(elapsed);
+  if (now.Segment == Segment::ScrollOpen) return timeline::NewGameIntroSlidesStartSeconds + PageLanding;
+  if (now.Segment == Segment::IntroSlide && now.FrameIndex < 8)
+    return timeline::NewGameIntroSlidesStartSeconds +
+           (now.FrameIndex + 1) * timeline::NewGameIntroSlideSeconds + PageLanding;
+  // The last slide goes on to the scroll's closing, the closing to the end.
+  return timeline::ManualAdvanceNewGame(elapsed);
+}
+
 bool Opening::Frame(double now, const VuldoCinematicInputV01& input) {
   switch (owner_) {
     case Owner::ApplicationStartup: {
-      if (input.Skip || input.Advance) {
+      if (input.Skip) {
         Finish(Screen::MainMenu);
         return true;
       }
+      if (input.Advance) clock_.AdvanceTo(NextStartupPage(clock_.Elapsed(now)), now);
       const Screen state = StateOf(timeline::ApplicationStartupAt(clock_.Elapsed(now)).Segment);
       if (state == Screen::MainMenu) {
         Finish(state);
@@ -103,7 +150,7 @@ bool Opening::Frame(double now, const VuldoCinematicInputV01& input) {
         Finish(Screen::ClassPath);
         return true;
       }
-      if (input.Advance) clock_.AdvanceTo(timeline::ManualAdvanceNewGame(clock_.Elapsed(now)), now);
+      if (input.Advance) clock_.AdvanceTo(NextStoryPage(clock_.Elapsed(now)), now);
       const Screen state = StateOf(timeline::NewGameStoryAt(clock_.Elapsed(now)).Segment);
       if (state == Screen::ClassPath) {
         Finish(state);

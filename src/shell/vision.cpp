@@ -11,6 +11,7 @@ namespace vuldo {
 
 void Vision::Begin(double now, std::string_view text) {
   phase_ = Phase::WaitingForVoice;
+  silent_length_.reset();
   last_elapsed_ = 0.0;
   last_reading_ = now;
   // The voice's first clip enters 33 at once; real time would run on from the vision's start.
@@ -63,12 +64,33 @@ std::string Vision::Subtitle(double now) const {
   return pages_[std::min(index, pages_.size() - 1)];
 }
 
-bool Vision::Frame(double now, bool skip_pressed) {
+void Vision::TurnPage(double now) {
+  const double elapsed = ElapsedSeconds(now);
+  const std::size_t page = VuldoOriginalSpeechSectionDefinitionV01::CueIndexAt(cues_, elapsed);
+  if (page + 1 >= pages_.size()) {
+    Fade(now);
+    return;
+  }
+  // The voice cannot follow a page turned by hand: the rest is read, in real time, to the voice's end.
+  if (VoiceCarriesTime()) {
+    silent_length_ =
+        audio_.VoiceSequenceSeconds() > 0.0 ? audio_.VoiceSequenceSeconds() : EmptySequenceSeconds;
+    audio_.StopVoice();
+    voice_scheduled_ = false;
+  }
+  double next = 0.0;
+  for (std::size_t k = 0; k <= page; ++k) next += cues_[k];
+  // A little inside the next page, so that summing its cues again cannot fall short of it.
+  last_elapsed_ = next + 1e-6;
+  last_reading_ = now;
+}
+
+bool Vision::Frame(double now, bool skip_pressed, bool page_pressed) {
   switch (phase_) {
     case Phase::Idle:
       return false;
     case Phase::WaitingForVoice:
-      if (skip_pressed) {
+      if (skip_pressed || page_pressed) {
         Fade(now);
       } else if (!VoiceCarriesTime()) {
         Show(now);
@@ -82,8 +104,11 @@ bool Vision::Frame(double now, bool skip_pressed) {
       }
       const double length = voice_scheduled_ && audio_.VoiceSequenceSeconds() > 0.0
                                 ? audio_.VoiceSequenceSeconds()
-                                : EmptySequenceSeconds;
-      if (skip_pressed || elapsed >= length) Fade(now);
+                                : silent_length_.value_or(EmptySequenceSeconds);
+      if (skip_pressed || elapsed >= length)
+        Fade(now);
+      else if (page_pressed)
+        TurnPage(now);
       return false;
     }
     case Phase::Fading:
@@ -98,6 +123,7 @@ void Vision::ResetForSession() {
   if (phase_ != Phase::Idle) audio_.StopVoice();
   phase_ = Phase::Idle;
   voice_scheduled_ = false;
+  silent_length_.reset();
   last_elapsed_ = 0.0;
   pages_.clear();
   cues_.clear();

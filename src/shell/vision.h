@@ -6,7 +6,9 @@
 // before or during the vision, the vision goes on by itself: it enters 33 at once and runs on in real time
 // from the voice's last elapsed value. It ends when the skip is pressed or the elapsed time reaches the
 // voice's whole length (133.2746124267578 s without one), and fades to black in 34 for one second; `Frame`
-// then answers true, once.
+// then answers true, once. A page turned by hand (a confirm or a click) shows the next subtitle page at
+// once, or on the last page ends the vision; the voice, which cannot follow, stops there, and the rest of
+// the pages run on in real time.
 //
 // Its subtitles are the vision's text in pages of three lines, each page shown for its cue of the voice (the
 // section's cues fitted to the pages); without a voice the pages share the vision's length equally.
@@ -33,8 +35,9 @@ class Vision {
   void Begin(double now, std::string_view text = {});
   // The voice's first clip was scheduled: enters 33 while the vision waits for it.
   void OnFirstVoiceScheduled(double now);
-  // One frame at real time `now`; true in the frame the fade ended.
-  bool Frame(double now, bool skip_pressed);
+  // One frame at real time `now`, with Escape or a page turn pressed in it; true in the frame the fade
+  // ended.
+  bool Frame(double now, bool skip_pressed, bool page_pressed = false);
   // Seconds of the vision presented, for its subtitles.
   double ElapsedSeconds(double now) const;
   // The subtitle page shown at `now`, empty for none.
@@ -48,6 +51,7 @@ class Vision {
   bool VoiceCarriesTime() const { return voice_scheduled_ && !audio_.VoiceFailed(); }
   void Show(double now);
   void Fade(double now);
+  void TurnPage(double now);
 
   GameSession& session_;
   IShellAudio& audio_;
@@ -56,6 +60,8 @@ class Vision {
   // Seconds of each page.
   std::vector<double> cues_;
   bool voice_scheduled_ = false;
+  // The voice's length, once a page turned by hand stopped it.
+  std::optional<double> silent_length_;
   // The elapsed value and the real time at which the voice last gave it; real time runs on from there.
   double last_elapsed_ = 0.0;
   double last_reading_ = 0.0;

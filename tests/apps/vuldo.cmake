@@ -380,7 +380,7 @@ pad South
 until screen Portrait 5
 pad South
 until screen PrisonVision 5
-pad South
+pad East
 until screen Gameplay 100
 state ${work}/by_pad.json
 ")

@@ -52,8 +52,8 @@ TEST(Opening, FollowsTheOpeningsSegmentsIntoTheMainMenu) {
   EXPECT_EQ(audio.cues.back(), Screen::MainMenu);
 }
 
-TEST(Opening, SkipsToTheMainMenuBySettingByEscapeByConfirm) {
-  for (int way = 0; way < 3; ++way) {
+TEST(Opening, SkipsToTheMainMenuBySettingOrByEscape) {
+  for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way);
     GameSession session;
     CueLog audio;
@@ -61,12 +61,35 @@ TEST(Opening, SkipsToTheMainMenuBySettingByEscapeByConfirm) {
     opening.BeginStartup(0.0, way == 0);
     if (way > 0) {
       EXPECT_FALSE(opening.Frame(1.0, {}));
-      EXPECT_TRUE(opening.Frame(2.0, {.Skip = way == 1, .Advance = way == 2}));
+      EXPECT_TRUE(opening.Frame(2.0, {.Skip = true}));
     }
     EXPECT_EQ(session.ScreenState, Screen::MainMenu);
     EXPECT_FALSE(opening.Frame(3.0, {}));
     EXPECT_EQ(session.ScreenState, Screen::MainMenu);
   }
+}
+
+TEST(Opening, AConfirmOrAClickTurnsTheOpeningsPagesOneByOne) {
+  using Segment = VuldoDirectCinematicStartupSegmentV07;
+  namespace timeline = VuldoDirectCinematicTimelineV07;
+  GameSession session;
+  CueLog audio;
+  Opening opening(session, audio);
+  opening.BeginStartup(0.0, false);
+  const Segment pages[] = {Segment::TitleFadeIn,          Segment::Quote,
+                           Segment::HistoricalScrollOpen, Segment::HistoricalScroll01,
+                           Segment::HistoricalScroll02,   Segment::HistoricalScroll03,
+                           Segment::HistoricalScrollClose};
+  double now = 1.0;
+  for (const Segment page : pages) {
+    SCOPED_TRACE(static_cast<int>(page));
+    EXPECT_FALSE(opening.Frame(now, {.Advance = true}));
+    EXPECT_NE(session.ScreenState, Screen::MainMenu);
+    EXPECT_EQ(timeline::ApplicationStartupAt(opening.Elapsed(now)).Segment, page);
+    now += 0.5;
+  }
+  EXPECT_TRUE(opening.Frame(now, {.Advance = true}));
+  EXPECT_EQ(session.ScreenState, Screen::MainMenu);
 }
 
 TEST(Opening, TheStoryAdvancesByHandAndEndsInTheClassPath) {
@@ -78,10 +101,19 @@ TEST(Opening, TheStoryAdvancesByHandAndEndsInTheClassPath) {
   // The scroll opens for 2.1 s; the slides follow.
   EXPECT_FALSE(opening.Frame(3.0, {}));
   EXPECT_EQ(session.ScreenState, Screen::NewGameStory);
-  // A confirm in a slide jumps to the scroll's closing, a second one to the end.
-  EXPECT_FALSE(opening.Frame(4.0, {.Advance = true}));
+  // A confirm in a slide turns to the next one; past the ninth the scroll closes, and a confirm there ends.
+  namespace timeline = VuldoDirectCinematicTimelineV07;
+  double now = 4.0;
+  for (std::int32_t slide = 1; slide < 9; ++slide) {
+    SCOPED_TRACE(slide);
+    EXPECT_FALSE(opening.Frame(now, {.Advance = true}));
+    EXPECT_EQ(session.ScreenState, Screen::NewGameStory);
+    EXPECT_EQ(timeline::NewGameStoryAt(opening.Elapsed(now)).FrameIndex, slide);
+    now += 0.5;
+  }
+  EXPECT_FALSE(opening.Frame(now, {.Advance = true}));
   EXPECT_EQ(session.ScreenState, Screen::NewGameScrollClose);
-  EXPECT_TRUE(opening.Frame(4.5, {.Advance = true}));
+  EXPECT_TRUE(opening.Frame(now + 0.5, {.Advance = true}));
   EXPECT_EQ(session.ScreenState, Screen::ClassPath);
   EXPECT_EQ(audio.cues, (std::vector<Screen>{Screen::NewGameScrollOpen, Screen::NewGameStory,
                                              Screen::NewGameScrollClose, Screen::ClassPath}));

@@ -151,6 +151,44 @@ TEST(Vision, SubtitlesTurnOnTheVoicesCues) {
   EXPECT_EQ(vision.Subtitle(10.0), "Welcome, Champion.\n" + line);
 }
 
+// A confirm or a click turns one page; the voice stops at the first turn and the pages go on in real time
+// to the voice's end; on the last page it ends the vision. Escape skips it all.
+TEST(Vision, APageTurnedByHandShowsTheNextPageAndTheLastEndsIt) {
+  const std::string line(55, 'c');
+  const std::string first = line + "\n" + line + "\n" + line;
+  const std::string text =
+      line + " " + line + " " + line + " Second page. " + line + " " + line + " Third page.";
+  GameSession session;
+  FakeVoice voice;
+  voice.cues = {8.0, 8.0, 4.0};
+  Vision vision(session, voice);
+  vision.Begin(0.0, text);
+  voice.first();
+  voice.elapsed = 1.0;
+  EXPECT_EQ(vision.Subtitle(1.0), first);
+  EXPECT_FALSE(vision.Frame(1.0, false, true));
+  EXPECT_EQ(voice.stops, 1);
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
+  EXPECT_EQ(vision.Subtitle(1.0).substr(0, 12), "Second page.");
+  // Left alone, the second page runs out in real time and the third follows.
+  EXPECT_FALSE(vision.Frame(9.5, false));
+  EXPECT_EQ(vision.Subtitle(9.5), "Third page.");
+  EXPECT_FALSE(vision.Frame(10.0, false, true));
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVisionFadeToBlack);
+  EXPECT_TRUE(vision.Frame(11.0, false));
+
+  // Once the voice stopped, the vision still ends with the voice's length.
+  Vision left(session, voice);
+  left.Begin(0.0, text);
+  voice.first();
+  voice.elapsed = 0.0;
+  EXPECT_FALSE(left.Frame(0.5, false, true));
+  EXPECT_FALSE(left.Frame(11.0, false));
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVision);
+  EXPECT_FALSE(left.Frame(12.6, false));
+  EXPECT_EQ(session.ScreenState, Screen::PrisonVisionFadeToBlack);
+}
+
 // Without a voice the pages share the vision's length; without a text there are none.
 TEST(Vision, SubtitlesWithoutAVoiceShareTheVisionsLength) {
   const std::string line(55, 'b');

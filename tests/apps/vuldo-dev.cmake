@@ -442,8 +442,6 @@ key Down
 wait 3
 key Return
 wait 10
-key Escape
-wait 10
 wound 10
 wait 10
 key Mouse2
@@ -460,7 +458,7 @@ file(READ ${work}/spellmaker-cast.json cast)
 if(NOT named MATCHES "\"panel\": \"SPELLMAKER\"")
   fail("Escape in the spell's name left the spellmaker:\n${named}")
 endif()
-foreach(pattern "\"panel\": \"\"" "\"status\": \"SPELL VIGOR " "\"escaped_errors\": 0")
+foreach(pattern "\"panel\": \"\"" "\"Vigor ready.\"" "\"status\": \"SPELL VIGOR " "\"escaped_errors\": 0")
   if(NOT cast MATCHES "${pattern}")
     fail("the spell made and cast does not match \"${pattern}\":\n${cast}")
   endif()

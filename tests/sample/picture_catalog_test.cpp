@@ -443,6 +443,31 @@ TEST(SampleScreens, TheDitherRampsRunFromTheZenithToTheHorizonAndBack) {
   }
 }
 
+// The equipment screen's list carries lines in two inks: the parchment's dark ink (85, 44, 20) of what may be
+// equipped, and the sheet's light grey (199, 199, 199), with its black shadow, of the spells and of what
+// cannot be equipped. Its ground is a parchment of middle tone, so that each ink stands well off it.
+TEST(SampleScreens, TheEquipmentListsGroundLetsBothInksRead) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "EQUIP.IMG");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const IndexedPictureToWrite screen = entry.Painter(input).Frames.front();
+  const auto& palette = SampleMasterPalette();
+  // Brightness on 0 to 255 of an eight-bit colour, and of a palette index of six-bit components.
+  const auto brightness = [](double r, double g, double b) { return 0.30 * r + 0.59 * g + 0.11 * b; };
+  double sum = 0.0;
+  std::int32_t count = 0;
+  for (std::int32_t y = 54; y < 125; ++y)
+    for (std::int32_t x = 8; x < 162; ++x) {
+      const std::size_t index = screen.Indices[static_cast<std::size_t>(y * 320 + x)] * 3u;
+      sum += brightness(palette[index], palette[index + 1], palette[index + 2]) * 255.0 / 63.0;
+      ++count;
+    }
+  const double ground = sum / count;
+  EXPECT_GE(ground - brightness(85, 44, 20), 45.0) << ground;
+  EXPECT_GE(brightness(199, 199, 199) - ground, 45.0) << ground;
+}
+
 }  // namespace
 }  // namespace vuldo
 

@@ -230,10 +230,11 @@ IndexedPictureToWrite EquipmentScreen() {
   PictureCanvas canvas(320, 200);
   canvas.ShadeRect(0, 0, 171, 200, SampleRamp::Slate, 40);
   canvas.Bevel(0, 0, 171, 180, SampleRamp::Slate, 2);
-  // The list is parchment, as the game writes its lines in the parchment's dark ink.
+  // The list is parchment, as the game writes what may be equipped in the parchment's dark ink; a tan one of
+  // middle tone, since the spells and what cannot be equipped come in the sheet's light grey.
   for (std::int32_t y = 54; y < 125; ++y)
     for (std::int32_t x = 8; x < 162; ++x)
-      canvas.SetShade(x, y, SampleRamp::Parchment, 214 + PaperFibre(x, y));
+      canvas.SetShade(x, y, SampleRamp::Parchment, 124 + PaperFibre(x, y));
   canvas.Bevel(7, 53, 156, 73, SampleRamp::Slate, 1, true);
   canvas.ShadeRect(8, 145, 154, 30, SampleRamp::Ink, 30);
   canvas.Bevel(7, 144, 156, 32, SampleRamp::Slate, 1, true);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "base/error.h"
@@ -198,6 +199,47 @@ TEST_F(NarrativePresentation, ASkipEndsTheWholeSequenceAtOnce) {
   EXPECT_TRUE(quests_.Cinematics.SeenCinematicIds.contains("VULDO-CINEMATIC-VISION-V01"));
   EXPECT_FALSE(runtime_.CinematicActive());
   EXPECT_TRUE(quests_.PendingAudioRequests.empty());
+}
+
+// A page turned by hand shows the step's next subtitle page at once, read from there in real time; on the
+// last page a turn ends the step as its own end would, not the whole sequence as a skip does.
+TEST_F(NarrativePresentation, APageTurnedByHandShowsTheNextPageAndTheLastEndsTheStep) {
+  runtime_.ConfigureSubtitlePaginator([](std::string_view text) { return Runtime::Paginate(text, 32); });
+  Send(Kind::PlayerRested);
+  std::optional<VuldoQuestAudioRequestV01> audio;
+  ASSERT_TRUE(runtime_.TryBeginNextCinematic(now_, audio));
+  voice_started_ = now_;
+  // To the first step with words.
+  std::optional<VuldoQuestTransactionResultV01> result;
+  while (runtime_.CinematicActive() && runtime_.ActiveSubtitlePages().size() < 2) {
+    now_ += runtime_.ActiveDurationSeconds() + 0.05;
+    voice_started_ = now_;
+    ASSERT_FALSE(runtime_.TryCompleteActiveCinematic(now_, false, minutes_, 2, result));
+  }
+  const std::vector<std::string> pages = runtime_.ActiveSubtitlePages();
+  ASSERT_GE(pages.size(), 2u);
+  const bool spoken = !runtime_.ActiveSpeechSectionId().empty();
+  const std::int32_t step = runtime_.ActiveSequenceIndex();
+  const std::size_t steps = std::max<std::size_t>(1, runtime_.ActiveCinematic()->CinematicIds.size());
+  EXPECT_EQ(runtime_.ActiveSubtitleAt(now_ + 0.1), pages[0]);
+  for (std::size_t page = 1; page < pages.size(); ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(runtime_.TurnActivePage(now_ + 0.1), spoken);
+    EXPECT_EQ(runtime_.ActiveSubtitleAt(now_ + 0.1), pages[page]);
+  }
+  // Read in real time from the turn: a moment later the page still shows and the step goes on.
+  EXPECT_EQ(runtime_.ActiveSubtitleAt(now_ + 0.2), pages.back());
+  EXPECT_FALSE(runtime_.TryCompleteActiveCinematic(now_ + 0.2, false, minutes_, 2, result));
+  EXPECT_EQ(runtime_.ActiveSequenceIndex(), step);
+  runtime_.TurnActivePage(now_ + 0.3);
+  const bool completed = runtime_.TryCompleteActiveCinematic(now_ + 0.3, false, minutes_, 2, result);
+  EXPECT_TRUE(quests_.Cinematics.SeenCinematicIds.contains("VULDO-CINEMATIC-VISION-V01"));
+  if (static_cast<std::size_t>(step) + 1 < steps) {
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(runtime_.ActiveSequenceIndex(), step + 1);
+  } else {
+    EXPECT_TRUE(completed);
+  }
 }
 
 // A speech the copy cannot give (its file missing or damaged) is reported once for its step; the step is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <set>
 
 #include "base/error.h"
@@ -41,6 +42,7 @@ void VuldoQuestNarrativeProductRuntimeV01::ResetTransientPresentation() {
   active_speech_section_.reset();
   active_started_at_ = 0;
   completed_speech_at_.reset();
+  turned_page_.reset();
   active_sequence_index_ = 0;
   if (!subtitle_paginator_)
     subtitle_paginator_ = [](std::string_view text) { return Paginate(text, DefaultSubtitleCharacters); };
@@ -150,9 +152,30 @@ void VuldoQuestNarrativeProductRuntimeV01::ProjectStep(double real_time) {
   }
   active_started_at_ = real_time;
   completed_speech_at_.reset();
+  turned_page_.reset();
+}
+
+bool VuldoQuestNarrativeProductRuntimeV01::TurnActivePage(double real_time) {
+  if (!active_cinematic_ || active_definition_ == nullptr) return false;
+  const double elapsed = ActiveElapsedSeconds(real_time);
+  double next = ActiveDurationSeconds();
+  if (!active_subtitle_pages_.empty() &&
+      active_subtitle_cue_durations_.size() == active_subtitle_pages_.size()) {
+    const std::size_t page =
+        VuldoOriginalSpeechSectionDefinitionV01::CueIndexAt(active_subtitle_cue_durations_, elapsed);
+    // A little inside the next page, so that summing its cues again cannot fall short of it.
+    if (page + 1 < active_subtitle_pages_.size())
+      next = std::accumulate(active_subtitle_cue_durations_.begin(),
+                             active_subtitle_cue_durations_.begin() + static_cast<std::ptrdiff_t>(page + 1),
+                             0.0) +
+             1e-6;
+  }
+  turned_page_ = {std::max(next, elapsed), real_time};
+  return active_speech_section_.has_value();
 }
 
 double VuldoQuestNarrativeProductRuntimeV01::ActiveElapsedSeconds(double real_time) {
+  if (turned_page_) return turned_page_->first + std::max(0.0, real_time - turned_page_->second);
   if (active_speech_section_ && speech_playback_clock_) {
     const auto [elapsed, complete] = speech_playback_clock_();
     const double v = std::max(0.0, elapsed);

@@ -138,6 +138,10 @@ class VuldoQuestNarrativeProductRuntimeV01 {
   bool TryCompleteActiveCinematic(double real_time, bool skip_requested, std::int64_t world_minutes,
                                   std::int32_t display_level,
                                   std::optional<VuldoQuestTransactionResultV01>& result);
+  // A page turned by hand: the current step shows its next subtitle page at once and is read from there in
+  // real time; on its last page, or without pages, it comes to its end. True when the step is spoken: its
+  // voice cannot follow, and the caller stops it.
+  bool TurnActivePage(double real_time);
   double ActiveElapsedSeconds(double real_time);
   std::int32_t ActiveFrameAt(double real_time);
   std::string ActiveSubtitleAt(double real_time);
@@ -174,6 +178,8 @@ class VuldoQuestNarrativeProductRuntimeV01 {
   double active_started_at_ = 0;
   SpeechPlaybackClock speech_playback_clock_;
   std::optional<double> completed_speech_at_;
+  // After a page turned by hand: the step's elapsed time then, and the real time it was turned at.
+  std::optional<std::pair<double, double>> turned_page_;
   std::int32_t active_sequence_index_ = 0;
   SubtitlePaginator subtitle_paginator_;
 };

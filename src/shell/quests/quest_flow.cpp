@@ -440,8 +440,10 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   VuldoNewGameStateV01& game = *session.game;
   if (narrative_->CinematicActive()) {
     InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
-    const bool skip =
-        input != nullptr && (input->ConsumeSourceMenuBack() || input->ConsumeSourceMenuConfirm());
+    // Escape skips the whole film; a confirm turns its page, and the voice, which cannot follow, stops.
+    const bool skip = input != nullptr && input->ConsumeSourceMenuBack();
+    if (!skip && input != nullptr && input->ConsumeSourceMenuConfirm() && narrative_->TurnActivePage(now))
+      StopVoice();
     std::optional<VuldoQuestTransactionResultV01> completion;
     if (!narrative_->TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
                                                 game.Rpg.DisplayLevel(), completion)) {

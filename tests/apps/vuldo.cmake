@@ -33,8 +33,14 @@ set(run --data ${sample} --user-dir ${work}/user --headless)
 expect_run(0 "" --help)
 expect_run(1 "^vuldo: WINDOW_SIZE_INVALID" --size 100x100)
 
+# The story's nine slides: a confirm from the scroll's opening turns to the first, each further one to the
+# next, and the one on the last slide closes the scroll; ten in all, then one more runs the story out.
+string(REPEAT "key Return\nwait 2\n" 10 story_pages_by_key)
+string(REPEAT "click 640 390\nwait 2\n" 10 story_pages_by_click)
+string(REPEAT "pad South\nwait 2\n" 10 story_pages_by_pad)
+
 # The launcher's Play begins the opening, Escape skips it, a click on the first button of the main menu starts
-# a new game, and two confirms run the story out.
+# a new game, and the confirms turn the story's pages and run it out.
 file(WRITE ${work}/play.txt "wait 1
 state ${work}/launcher.json
 key Return
@@ -45,8 +51,7 @@ state ${work}/menu.json
 click 640 390
 until screen NewGameScrollOpen 5
 wait 10
-key Return
-until screen NewGameScrollClose 5
+${story_pages_by_key}until screen NewGameScrollClose 5
 key Return
 until screen ClassPath 10
 state ${work}/story.json
@@ -159,8 +164,7 @@ until screen MainMenu 10
 click 640 390
 until screen NewGameScrollOpen 5
 wait 10
-click 640 390
-until screen NewGameScrollClose 5
+${story_pages_by_click}until screen NewGameScrollClose 5
 click 640 390
 until screen ClassPath 10
 wait 20
@@ -257,8 +261,7 @@ wait 5
 key Return
 until screen NewGameScrollOpen 5
 wait 10
-key Return
-until screen NewGameScrollClose 5
+${story_pages_by_key}until screen NewGameScrollClose 5
 key Return
 until screen ClassPath 10
 wait 20
@@ -323,8 +326,7 @@ wait 5
 pad South
 until screen NewGameScrollOpen 5
 wait 10
-pad South
-until screen NewGameScrollClose 5
+${story_pages_by_pad}until screen NewGameScrollClose 5
 pad South
 until screen ClassPath 10
 wait 20

@@ -1110,10 +1110,8 @@ state ${work}/music-menu.json
 key Return
 wait 30
 state ${work}/music-story.json
-key Return
-wait 40
-key Return
-wait 40
+key Escape
+wait 80
 state ${work}/music-class.json
 key Return
 wait 40

@@ -710,3 +710,34 @@ TEST(SampleDolls, TheShieldLiesOnTheSideOfTheLeftArmsRatingAndTheWeaponOnTheRigh
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// The introduction of a story place goes on into the place when its lower right corner, (272, 183, 43, 13),
+// is clicked, and the game draws its focus frame round that corner: each place's picture shows a button
+// there, a brass face with a pale word, not an empty frame on the dark.
+TEST(SampleStoryPlaces, TheCornerThatGoesOnIntoThePlaceIsAButton) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (int i = 0; i <= 7; ++i) {
+    const std::string name = fmt::format("STORY{}.IMG", i);
+    SCOPED_TRACE(name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite picture = entry.Painter(input).Frames.at(0);
+    std::int32_t brass = 0;
+    std::int32_t letters = 0;
+    for (std::int32_t y = 183; y < 196; ++y)
+      for (std::int32_t x = 272; x < 315; ++x) {
+        const std::uint8_t index = picture.Indices[y * picture.Width + x];
+        brass += index / SampleRampLength == static_cast<int>(SampleRamp::Brass);
+        letters += index == SamplePaletteIndex::LightText;
+      }
+    EXPECT_GT(brass, 43 * 13 / 2);
+    EXPECT_GT(letters, 15);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -1,12 +1,14 @@
 // The story's places: each outer province's main dungeon seen from outside at dusk, in the province's own
 // land, with the lower part of the picture dark from row 130, where the game writes the place's name and
-// lore. And the staff's three pieces and the fire gem, turning and glinting, as the quests' things to take.
+// lore, and the button that goes on into the place in its corner. And the staff's three pieces and the fire
+// gem, turning and glinting, as the quests' things to take.
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
 
+#include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
 #include "sample/pictures/painters.h"
 
@@ -16,6 +18,7 @@ namespace {
 constexpr std::int32_t W = 320;
 constexpr std::int32_t H = 200;
 constexpr std::int32_t DarkFrom = 130;
+constexpr PictureRect Enter{272, 183, 43, 13};
 
 enum class Ruin : std::uint8_t { Tower, Cave, Keep, Mound };
 
@@ -104,6 +107,13 @@ IndexedPictureToWrite StoryPicture(int province, SampleRandom& random) {
   // Below row 130 the picture falls to dark, for the place's name and lore.
   for (std::int32_t y = DarkFrom; y < H; ++y)
     for (std::int32_t x = 0; x < W; ++x) c.SetShade(x, y, SampleRamp::Ink, std::max(8, 40 - (y - DarkFrom)));
+  // The button in the lower right corner, where the game takes a click to go on into the place.
+  c.ShadeRect(Enter.X, Enter.Y, Enter.Width, Enter.Height, SampleRamp::Brass, 90);
+  c.Bevel(Enter.X, Enter.Y, Enter.Width, Enter.Height, SampleRamp::Brass, 1);
+  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
+  DrawCentredFaceText(c, small, "Enter", Enter.X + Enter.Width / 2,
+                      Enter.Y + (Enter.Height - small.Height) / 2, SamplePaletteIndex::LightText,
+                      RampIndex(SampleRamp::Ink, 1));
   return c.Picture();
 }
 

@@ -109,6 +109,8 @@ class GameplayFrame final : public IPanelHostWorld {
   ItemActions& Items() { return *item_actions_; }
   // The frame's input router, null without one.
   InputRouter* Input() { return services_.Input; }
+  // The polled input of the frame, null without one.
+  const engine::InputState* Polled() const { return services_.Polled; }
   // The panels' menu input; null without an input router.
   IPanelMenuInput* MenuInput() { return menu_input_.get(); }
   // What the world map shortcut does with no panel open; nothing until set.

@@ -11,6 +11,7 @@
 #include "base/log/log.h"
 #include "base/random/rpg_rng.h"
 #include "base/text/strings.h"
+#include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/classic/dos_migrations.h"
@@ -440,10 +441,12 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   VuldoNewGameStateV01& game = *session.game;
   if (narrative_->CinematicActive()) {
     InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
-    // Escape skips the whole film; a confirm turns its page, and the voice, which cannot follow, stops.
+    // Escape skips the whole film; a confirm or a click turns its page, and the voice, which cannot follow,
+    // stops.
     const bool skip = input != nullptr && input->ConsumeSourceMenuBack();
-    if (!skip && input != nullptr && input->ConsumeSourceMenuConfirm() && narrative_->TurnActivePage(now))
-      StopVoice();
+    const bool page = input != nullptr && (input->ConsumeSourceMenuConfirm() ||
+                                           (frame->Polled() != nullptr && frame->Polled()->MouseWentDown(0)));
+    if (!skip && page && narrative_->TurnActivePage(now)) StopVoice();
     std::optional<VuldoQuestTransactionResultV01> completion;
     if (!narrative_->TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
                                                 game.Rpg.DisplayLevel(), completion)) {

@@ -117,9 +117,8 @@ void ValidateProduction(const VuldoNewGameStateV01& state) {
   VuldoDosSaveConverterV01::ValidatePendingInteriorWorld(
       universal.DosImportResume, universal.DosLegacy ? &*universal.DosLegacy : nullptr);
   universal.WorldRuntime.Validate();
-  // The quest check reconciles first; the state's own copy is left as it stands.
-  auto quests = universal.Engines.QuestRuntime;
-  quests.ValidatePersistenceShape();
+  // The state's quests are checked as reconciling would leave them, and left as they stand.
+  universal.Engines.QuestRuntime.CheckPersistenceShape();
   state.Settings.Validate();
 }
 

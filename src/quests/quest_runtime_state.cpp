@@ -131,7 +131,12 @@ void VuldoQuestRuntimeStateV01::ReconcileAfterLoad() {
 
 void VuldoQuestRuntimeStateV01::ValidatePersistenceShape() {
   ReconcileAfterLoad();
+  CheckPersistenceShape();
+}
 
+void VuldoQuestRuntimeStateV01::CheckPersistenceShape() const {
+  // Reconciling only adds dungeon names that pass and repairs the pending cinematics, which are checked here
+  // as it would leave them.
   for (const auto& entry : GeneratedQuestStock) entry.Validate();
   RequireData(GeneratedQuestStock.size() <= MaximumStockEntries, StockInvalid);
   std::set<std::string> stockIds;
@@ -181,7 +186,9 @@ void VuldoQuestRuntimeStateV01::ValidatePersistenceShape() {
   for (const auto& id : CompletedAudioEventIds)
     RequireData(RequestedAudioEventIds.contains(id), ShapeInvalid);
   std::set<std::string> cinematicIds;
-  for (const auto& request : Cinematics.Pending) {
+  for (const auto& pending : Cinematics.Pending) {
+    VuldoQuestCinematicRequestV01 request = pending;
+    ReconcileCinematic(request);
     const bool sequenceOk = !request.CinematicIds.empty() &&
                             std::none_of(request.CinematicIds.begin(), request.CinematicIds.end(),
                                          [](const std::string& id) { return IsBlank(id); }) &&

@@ -259,6 +259,9 @@ struct VuldoQuestRuntimeStateV01 {
 
   // Reconciles, then fails with an invalid-data error naming the first broken invariant's code.
   void ValidatePersistenceShape();
+  // Fails as `ValidatePersistenceShape` would, and leaves the state as it is: a state about to be saved is
+  // checked without a copy to reconcile.
+  void CheckPersistenceShape() const;
 
   bool operator==(const VuldoQuestRuntimeStateV01&) const = default;
 };

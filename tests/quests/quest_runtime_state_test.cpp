@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
@@ -168,8 +170,32 @@ TEST(QuestRuntimeStateTest, ShapeValidationRefusesBrokenStates) {
     state.GeneratedQuestStock = {stockEntry("S0", 1)};
     state.ValidatePersistenceShape();
     c.breakIt(state);
+    EXPECT_VULDO_ERROR(std::as_const(state).CheckPersistenceShape(), ErrorKind::InvalidData, c.code);
     EXPECT_VULDO_ERROR(state.ValidatePersistenceShape(), ErrorKind::InvalidData, c.code);
   }
+}
+
+TEST(QuestRuntimeStateTest, ShapeCheckJudgesAStateAsReconcilingWouldLeaveItAndChangesNothing) {
+  // A cinematic of an older document names only its first film: reconciled, its sequence and speech lists
+  // are whole. One whose requested event is missing stays broken however it is reconciled.
+  VuldoQuestRuntimeStateV01 state;
+  state.QuestInstances["Q1"] = PalaceQuest("Q1");
+  VuldoQuestCinematicRequestV01 request;
+  request.EventId = "E1";
+  request.CinematicId = "FILM1";
+  request.TextSectionId = "T1";
+  state.Cinematics.Pending.push_back(request);
+  state.Cinematics.RequestedEventIds.insert("E1");
+  const VuldoQuestRuntimeStateV01 before = state;
+  std::as_const(state).CheckPersistenceShape();
+  EXPECT_TRUE(state.Cinematics.Pending.front().CinematicIds.empty());
+  EXPECT_EQ(json::Write(state, json::Save), json::Write(before, json::Save));
+  state.ValidatePersistenceShape();
+  EXPECT_EQ(state.Cinematics.Pending.front().CinematicIds, std::vector<std::string>{"FILM1"});
+
+  state.Cinematics.RequestedEventIds.clear();
+  EXPECT_VULDO_ERROR(std::as_const(state).CheckPersistenceShape(), ErrorKind::InvalidData,
+                     "QUEST_PERSISTENCE_SHAPE_INVALID");
 }
 
 }  // namespace

@@ -11,14 +11,10 @@
 namespace vuldo {
 namespace {
 
-std::string EdgeKey(std::string_view first, std::string_view second) {
-  const auto [low, high] = Navigation::CanonicalTopologyEdgeKey(first, second);
-  std::string key;
-  key.reserve(low.size() + high.size() + 1);
-  key.append(low);
-  key.push_back('\0');
-  key.append(high);
-  return key;
+// The edge between two cells of the registry, by their indexes, in either order.
+std::uint64_t EdgeKey(std::int32_t first, std::int32_t second) {
+  const auto [low, high] = std::minmax(first, second);
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32 | static_cast<std::uint32_t>(high);
 }
 
 bool Blank(const std::optional<std::string>& text) { return !text || IsBlank(*text); }
@@ -101,10 +97,23 @@ void Navigation::EnsureActorNavigationCache(const VuldoNormalizedMapPackage& pac
     const auto found = scene_doors.find(door_id);
     return found == scene_doors.end() ? -1 : found->second;
   };
+  // A cell id names one cell of a level in a map that builds, so an edge is known by the indexes of its two
+  // cells; an edge to a cell that the level lacks joins nothing that a step can ask for.
+  std::unordered_map<std::string_view, std::int32_t> level_cells;
+  level_cells.reserve(slots_.size());
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (cells[i].LevelId == active_level_id_)
+      level_cells.try_emplace(cells[i].CellId, static_cast<std::int32_t>(i));
+  const auto cell_index = [&](std::string_view cell_id) {
+    const auto found = level_cells.find(cell_id);
+    return found == level_cells.end() ? -1 : found->second;
+  };
   for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
     if (edge.LevelId != active_level_id_) continue;
-    edges_.try_emplace(EdgeKey(edge.FromCellId, edge.ToCellId),
-                       Edge{&edge, scene_door(edge.DoorId.value_or(std::string()))});
+    const std::int32_t from = cell_index(edge.FromCellId);
+    const std::int32_t to = cell_index(edge.ToCellId);
+    if (from < 0 || to < 0) continue;
+    edges_.try_emplace(EdgeKey(from, to), Edge{&edge, scene_door(edge.DoorId.value_or(std::string()))});
   }
 
   // Floors and platforms outside the level's cell rectangle have no cell to stand on and are left out.
@@ -209,9 +218,7 @@ bool Navigation::CitizenCanTraverse(const VuldoNormalizedMapPackage& package, st
   const Slot* from = SlotAt(from_x, from_y);
   const Slot* to = SlotAt(to_x, to_y);
   if (from == nullptr || to == nullptr || from->Cell < 0 || to->Cell < 0) return false;
-  const auto& cells = package.CellRegistry();
-  const auto edge = edges_.find(EdgeKey(cells[static_cast<std::size_t>(from->Cell)].CellId,
-                                        cells[static_cast<std::size_t>(to->Cell)].CellId));
+  const auto edge = edges_.find(EdgeKey(from->Cell, to->Cell));
   if (edge != edges_.end()) {
     const std::string& state = edge->second.Source->TraversalState;
     if (state == "OPEN") return true;

@@ -107,8 +107,8 @@ class Navigation {
   std::int32_t height_ = 0;
   std::vector<Slot> slots_;
   std::vector<std::string> liquid_ids_;
-  // Lower cell id, NUL, higher cell id.
-  std::unordered_map<std::string, Edge> edges_;
+  // By the registry indexes of the two cells, lower one in the high half.
+  std::unordered_map<std::uint64_t, Edge> edges_;
 };
 
 }  // namespace vuldo

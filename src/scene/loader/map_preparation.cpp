@@ -12,6 +12,7 @@
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
+#include "scene/builder/terrain_presenter.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
 #include "scene/loader/arrival_resolution.h"
@@ -43,7 +44,7 @@ constexpr std::string_view WildernessFamily = "WILDERNESS_COMPOSITION_BASE";
 // --- Staged preparation ---
 
 struct VuldoMapPreparationV01::State {
-  enum class Phase { Start, Scene, Population, Done };
+  enum class Phase { Start, Scene, Population, Indexes, Done };
 
   State(VuldoMapLoaderStateV01& owner, const VuldoMapRuntimeBindingsV01& bindings)
       : loader(owner), checks(bindings) {}
@@ -87,6 +88,7 @@ struct VuldoMapPreparationV01::State {
 
   void Begin();
   void BeginPopulation();
+  void IndexTerrain();
   void Finish();
 };
 
@@ -162,6 +164,19 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
   phase = Phase::Population;
 }
 
+// The terrain's indexes of the new scene (a record for each of its objects) are built in a step of their own
+// instead of in the frame that commits it. A scene that cannot be indexed fails there, as before, and not
+// here.
+void VuldoMapPreparationV01::State::IndexTerrain() {
+  NormalizedMapPrismGenerator& generator = *builder.Get();
+  NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(generator);
+  if (terrain == nullptr || generator.LoadedPackage() == nullptr) return;
+  try {
+    terrain->EnsureTerrainMutationIndexes(*generator.LoadedPackage());
+  } catch (const Error&) {
+  }
+}
+
 void VuldoMapPreparationV01::State::Finish() {
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
   try {
@@ -203,14 +218,19 @@ bool VuldoMapPreparationV01::Step() {
     state.scene_build.reset();
     state.BeginPopulation();
   }
-  bool more = false;
-  try {
-    more = state.population_build->Step();
-  } catch (...) {
-    state.Fail();
+  if (state.phase == State::Phase::Population) {
+    bool more = false;
+    try {
+      more = state.population_build->Step();
+    } catch (...) {
+      state.Fail();
+    }
+    if (more) return true;
+    state.population_build.reset();
+    state.phase = State::Phase::Indexes;
+    return true;
   }
-  if (more) return true;
-  state.population_build.reset();
+  state.IndexTerrain();
   state.Finish();
   return false;
 }

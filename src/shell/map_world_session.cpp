@@ -101,6 +101,7 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   eye.SetLocalPosition({0.0f, EyeHeight, 0.0f});
   auto& camera = eye.AddComponent<engine::Camera>();
   camera.SetFieldOfView(FieldOfView);
+  camera.SetNearPlane(NearClip);
   camera.SetMain(true);
   // The shell alone drives the rig: it reads no input of its own.
   rig_ = &player.AddComponent<DevRoomOperatorController>();

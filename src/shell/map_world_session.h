@@ -57,6 +57,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   static constexpr float PlayerHeight = 0.4765625f;
   static constexpr float EyeHeight = 0.46875f;
   static constexpr float FieldOfView = 60.0f;
+  // Well inside the body's radius, so that a wall or a door leaf that the body touches stays in view.
+  static constexpr float NearClip = 0.015625f;
 
   // `activation` must outlive the session.
   VuldoMapWorldSessionV01(engine::Scene& scene, const VuldoReleaseActivation& activation);

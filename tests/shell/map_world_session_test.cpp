@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "base/time/clock.h"
 #include "engine/collision/collider.h"
+#include "engine/scene/camera.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/rest/rest.h"
@@ -210,6 +212,31 @@ TEST_F(MapWorldSessionTest, TheInteractKeyOpensTheDoorThePlayerLooksAt) {
   EXPECT_FALSE(doors.RequireDoorState(*plain).Open);
   Play({.Runs = true, .Interact = true}, 1);
   EXPECT_TRUE(doors.RequireDoorState(*plain).Open);
+}
+
+TEST_F(MapWorldSessionTest, AClosedDoorWalkedIntoStaysInFrontOfTheEye) {
+  session.game = LivingCharacter();
+  world->EnterNewGame(session);
+  Play({}, 2);
+  Doors& doors = world->Controller()->GetDoors();
+  std::optional<std::int32_t> shut;
+  for (std::int32_t i = 0; i < doors.DoorCount() && !shut; ++i)
+    if (!doors.RequireDoorState(i).Open && doors.DoorSet()->Doors()[i].Collider) shut = i;
+  ASSERT_TRUE(shut.has_value());
+  const engine::Bounds leaf = doors.DoorSet()->Doors()[*shut].Collider->WorldBounds();
+  const bool across_x = leaf.Size().x < leaf.Size().z;
+  const engine::Vec3 normal = across_x ? engine::Vec3{1.0f, 0.0f, 0.0f} : engine::Vec3{0.0f, 0.0f, 1.0f};
+  world->Rig()->GetNode().SetPosition(leaf.Center() - normal -
+                                      engine::Vec3{0.0f, VuldoMapWorldSessionV01::EyeHeight, 0.0f});
+  world->Rig()->SetSourceHeading(across_x ? 128 : 0);
+  // Walked into until the leaf stops the body.
+  Play({.Runs = true, .Forward = 1.0f}, 60);
+  const engine::Camera* camera = world->Controller()->PlayerCamera.Get();
+  ASSERT_NE(camera, nullptr);
+  const engine::Vec3 eye = camera->GetNode().Position();
+  const float gap = std::abs(glm::dot(leaf.Center() - eye, normal)) - glm::dot(leaf.Size(), normal) / 2.0f;
+  ASSERT_LT(gap, 0.5f) << "the body never reached the door";
+  EXPECT_GT(gap, camera->NearPlane()) << "the leaf in front of the eye is clipped away";
 }
 
 TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {

@@ -104,7 +104,9 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
           [this](std::int32_t tier) {
             VuldoGameSettingsV01 settings = services_.Store->Settings();
             settings.SelectedMovementSpeedTier = tier;
-            const std::string failure = services_.Store->Apply(settings, session_.game.get());
+            // Kept with the controls, as the launcher's speed row keeps it, so the next start walks at it.
+            std::string failure = services_.Store->Apply(settings, session_.game.get());
+            if (failure.empty()) failure = services_.Store->Files().SavePersistentControlSettings(settings);
             if (!failure.empty()) session_.Status = failure;
           },
       .TextEntry = &text_entry_,

@@ -494,6 +494,10 @@ expect_run(0 "" --data ${sample} --user-dir ${work}/settings --headless --script
 expect_file_matches(${work}/settings/vuldo-launcher-v01.json "\"musicVolume\": 0.7")
 expect_file_matches(${work}/settings/vuldo-launcher-v01.json "\"footstepsVolume\": 0.4")
 expect_file_matches(${work}/settings/vuldo-controls-v01.json "\"MoveForward\": \\[\n *\"K\"")
+# The wheel's walking speed in play is kept with the controls at once, as the launcher's speed row keeps it.
+file(WRITE ${work}/wheel.txt "new-game\nwait 2\nwheel -1\nwait 2\nwheel -1\nwait 2\nwheel -1\nwait 2\n")
+expect_run(0 "" --data ${sample} --user-dir ${work}/settings --headless --seed 7 --script ${work}/wheel.txt)
+expect_file_matches(${work}/settings/vuldo-controls-v01.json "\"selectedMovementSpeedTier\": 5")
 
 # A copy whose executable was changed is refused with the validation's message.
 file(COPY ${sample}/ DESTINATION ${work}/changed)

@@ -338,8 +338,8 @@ class IShellAudio {
   // The music output devices, by id, and the name to show for a device id.
   virtual std::vector<std::string> MidiDevices() const { return {}; }
   virtual std::string MidiDisplayName(std::string_view device_id) const { return std::string(device_id); }
-  // What plays, for scripts: the music's resource, empty for silence; the last sound's event and the count of
-  // sounds played.
+  // What plays, for scripts: the music's resource, empty for silence; the last sound's event in this session
+  // (empty until one plays) and the count of sounds played.
   virtual std::string PlayingMusic() const { return {}; }
   virtual std::string LastSound() const { return {}; }
   virtual std::int32_t SoundCount() const { return 0; }

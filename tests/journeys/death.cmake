@@ -37,7 +37,34 @@ endif()
 # The speech of a death in the early dungeons is Ilvra's, and its film is on screen while it plays.
 expect(${work}/death.json "\"screen\": \"Gameplay\"" "\"panel\": \"DEATH\""
        "\"status\": \"EARLY CASTREL DUNGEONS DEATH [^\"]*ILVRA VELLAMOR\"" "\"escaped_errors\": 0")
-expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+# The main menu keeps no word of the death on its status line.
+expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"status\": \"\"" "\"escaped_errors\": 0")
+
+# A game loaded after another names no sound of the one before (after a death it named the death's cry):
+# the weapon's swing is heard, and the game loaded next has heard nothing yet.
+file(WRITE ${work}/heard.script "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+save 1
+key Q
+wait 30
+click 640 300
+wait 60
+state heard.json
+load 1
+until screen Gameplay 1200
+wait 5
+state after_heard.json
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-heard --headless --seed 7
+                        --script ${work}/heard.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
+                        ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  fail("a load after a sound: exit status ${status}, not 0\n${err}")
+endif()
+expect(${work}/heard.json "\"sound\": \"PLAYER_WEAPON_SWING\"")
+expect(${work}/after_heard.json "\"screen\": \"Gameplay\"" "\"sound\": \"\"")
 
 # A save asked for while the death shows is refused: the slot keeps the living character's game, whose load
 # shows play and the load on the status line, not the death again.
@@ -174,5 +201,5 @@ expect(${work}/launcher.json
 expect(${work}/bare_play.json "\"screen\": \"Gameplay\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\""
        "\"escaped_errors\": 0")
 expect(${work}/bare_death.json "\"panel\": \"DEATH\"" "\"status\": \"YOU HAVE DIED\"" "\"escaped_errors\": 0")
-expect(${work}/bare_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+expect(${work}/bare_menu.json "\"screen\": \"MainMenu\"" "\"status\": \"\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -245,6 +245,25 @@ TEST(AudioDriver, StatusTextsChooseTheirSounds) {
   EXPECT_EQ(driver.Runtime().Sounds().PendingSoundCount(), 0u);
 }
 
+TEST(AudioDriver, ANewSessionForgetsTheLastSoundAndCountsOn) {
+  DriverRig rig;
+  AudioDriver& driver = *rig.Driver;
+  NoWorld world;
+  GameSession session;
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  driver.ProjectStatus("PLAYER DEAD", session, world);
+  ASSERT_TRUE(rig.FramesUntil([&] { return driver.SoundCount() == 1; }));
+  ASSERT_EQ(driver.LastSound(), "PLAYER_DEATH_MALE");
+  // A game loaded after the death has heard nothing yet.
+  driver.ResetForSession();
+  rig.Frames(5);
+  EXPECT_EQ(driver.LastSound(), "");
+  EXPECT_EQ(driver.SoundCount(), 1);
+  driver.ProjectStatus("LOCKED", session, world);
+  ASSERT_TRUE(rig.FramesUntil([&] { return driver.SoundCount() == 2; }));
+  EXPECT_EQ(driver.LastSound(), "INVALID_OR_LOCKED");
+}
+
 TEST(AudioDriver, TheLevelUpFanfareSaysWhetherItStarted) {
   DriverRig rig;
   AudioDriver& driver = *rig.Driver;

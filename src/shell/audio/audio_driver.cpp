@@ -189,6 +189,8 @@ void AudioDriver::ResetForSession() {
   world_->ResetForSession();
   latches_.clear();
   cue_identity_.clear();
+  // The last sound was the game that ended; the count goes on.
+  last_sound_.clear();
   confirm_frame_ = -1;
 }
 

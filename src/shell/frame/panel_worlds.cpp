@@ -197,12 +197,15 @@ double GameplayPanelWorlds::VoiceElapsedSeconds() const {
   return links_.Audio != nullptr ? links_.Audio->VoiceElapsedSeconds() : 0.0;
 }
 
+// Both leave a death for the main menu, and its words stay with the game that ended.
 void GameplayPanelWorlds::EndGameToMainMenu() {
+  links_.Session->Status.clear();
   if (links_.Commands != nullptr) links_.Commands->EndGame();
 }
 
 void GameplayPanelWorlds::ReturnToMainMenu() {
   if (VuldoStartingDungeonPlayableController* controller = Controller()) controller->SetEnabled(false);
+  links_.Session->Status.clear();
   if (links_.Commands != nullptr) links_.Commands->OpenMainMenu();
 }
 

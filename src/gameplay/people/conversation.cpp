@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 #include "gameplay/people/where_is.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
@@ -27,10 +28,6 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-bool Blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
 }  // namespace
 
 Conversation::Conversation(Session& session, const std::optional<BoundMap>& map, const PlayerView& view,
@@ -40,11 +37,11 @@ Conversation::Conversation(Session& session, const std::optional<BoundMap>& map,
 // World context.
 
 void Conversation::BindCitizenDialogueWorldContext(const WorldFacts& facts) {
-  RequireArgument(!Blank(facts.PlayerFullName), "playerFullName", "Player name is required.");
-  RequireArgument(!Blank(facts.PlayerRaceName), "playerRaceName", "Player race is required.");
-  RequireArgument(!Blank(facts.CityName), "cityName", "City name is required.");
-  RequireArgument(!Blank(facts.CityType), "cityType", "City type is required.");
-  RequireArgument(!Blank(facts.ProvinceName), "provinceName", "Province name is required.");
+  RequireArgument(!IsBlank(facts.PlayerFullName), "playerFullName", "Player name is required.");
+  RequireArgument(!IsBlank(facts.PlayerRaceName), "playerRaceName", "Player race is required.");
+  RequireArgument(!IsBlank(facts.CityName), "cityName", "City name is required.");
+  RequireArgument(!IsBlank(facts.CityType), "cityType", "City type is required.");
+  RequireArgument(!IsBlank(facts.ProvinceName), "provinceName", "Province name is required.");
   RequireInRange(facts.PlayerRaceId >= 0 && facts.PlayerRaceId <= 7, "localRaceId");
   RequireInRange(facts.LocalRaceId >= 0 && facts.LocalRaceId <= 7, "localRaceId");
   const std::int32_t province = facts.ProvinceIndex.value_or(facts.LocalRaceId);
@@ -281,7 +278,7 @@ void Conversation::ShowCitizenRumorsMenu() {
 void Conversation::ShowCitizenResponse(std::string_view choice, bool retain_text) {
   stage_ = VuldoCitizenConversationStageV01::Response;
   choices_ = {std::string(choice)};
-  if (!retain_text && Blank(text_)) text_ = "...";
+  if (!retain_text && IsBlank(text_)) text_ = "...";
 }
 
 void Conversation::ShowCitizenWhereIsTopMenu() {
@@ -425,7 +422,7 @@ bool Conversation::TryResolveActiveCitizenQuestTopic(const VuldoQuestCitizenTopi
   if (!request_ || !session_.Quests.QuestTopicResponseHandler) return false;
   VuldoCitizenRngV01 rng = session_.DrawCopy();
   const std::string answer = session_.Quests.QuestTopicResponseHandler(topic.TopicId, *request_, rng);
-  if (Blank(answer)) {
+  if (IsBlank(answer)) {
     ShowCitizenAskAboutMenu();
     return false;
   }
@@ -530,7 +527,7 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
     const bool explored = persistent != nullptr && !target.TargetCellId.empty() &&
                           persistent->ExploredCellIds.insert(target.TargetCellId);
     bool noted = false;
-    if (notes_ != nullptr && target.TargetCellX >= 0 && !Blank(map_id)) {
+    if (notes_ != nullptr && target.TargetCellX >= 0 && !IsBlank(map_id)) {
       const std::string id =
           std::string(CitizenWhereIs::DirectionMarkPrefix) + map_id + ":" + target.StableTargetId;
       if (std::none_of(notes_->begin(), notes_->end(),

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/random/rpg_rng.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "maps/model/canonical_json.h"
 
 namespace vuldo::VuldoRandomDungeonMapCompositorV01 {
@@ -14,10 +15,6 @@ namespace {
 constexpr std::string_view RequestInvalid =
     "Random-dungeon composition request identity or source hashes are invalid.";
 constexpr std::string_view PlanInvalid = "Random-dungeon generator plan failed source-invariant validation.";
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
 
 bool IsHexDigest(std::string_view text) {
   return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {

@@ -6,6 +6,7 @@
 
 #include "base/containers/enum_names.h"
 #include "base/error.h"
+#include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/spell_screens.h"
@@ -34,14 +35,6 @@ constexpr std::string_view CapacityReached = "CUSTOM_SPELL_CAPACITY_REACHED";
 bool IsRulesFailure(const Error& error) {
   return error.Kind() == ErrorKind::InvalidData || error.Kind() == ErrorKind::InvalidOperation ||
          error.IsArgument();
-}
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 // The key-down event of this call that nobody took yet, or null.
@@ -330,7 +323,7 @@ void SpellmakerPanel::SubmitName() {
     if (hooks_.TextEntry != nullptr) BeginTextFieldNameEntry();
     return;
   }
-  draft_->Name = Trimmed(draft_->Name);
+  draft_->Name = std::string(Trim(draft_->Name));
   name_entry_active_ = false;
   status_ = "NAME ACCEPTED";
 }

@@ -9,6 +9,7 @@
 #include "base/io/byte_order.h"
 #include "base/numbers/rounding.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "source/coordinate_bridge.h"
 #include "source/maps/mif_walk.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 constexpr std::size_t kFixedHeaderBytes = 31;
 constexpr std::size_t kTopWordCount = 16;
-
-bool IsMifBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
-}
 
 // The data of a text tag, cut at the end of the file.
 std::span<const std::uint8_t> TextData(std::span<const std::uint8_t> bytes, const MifWalk::TagHead& tag) {
@@ -53,7 +50,7 @@ MifHeaderMetadata ReadHeader(std::span<const std::uint8_t> bytes) {
 
 // Keeps the non-blank INF names of a level in order, dropping spellings that differ only in case.
 void AddInfoReference(std::vector<std::string>& references, const std::string& text) {
-  if (IsMifBlank(text)) return;
+  if (IsBlank(text)) return;
   const bool seen = std::any_of(references.begin(), references.end(),
                                 [&](const std::string& known) { return EqualsIgnoreCase(known, text); });
   if (!seen) references.push_back(text);

@@ -1,5 +1,6 @@
 #include "tools/graybox/readiness_counts.h"
 
+#include "base/text/strings.h"
 #include "tools/graybox/harness_constants.h"
 
 namespace vuldo::VuldoGrayboxMissingChecks {
@@ -16,8 +17,6 @@ std::vector<std::string> Collect(std::initializer_list<Check> checks) {
     if (check.Missing) codes.emplace_back(check.Code);
   return codes;
 }
-
-bool Blank(std::string_view name) { return name.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 }  // namespace
 
@@ -58,9 +57,9 @@ std::vector<std::string> BuildMissingPlayerInputChecks(const VuldoGrayboxReadine
   return Collect({
       {"playable-pawn-not-requested", !c.PlayablePawnRequested},
       {"missing-playable-pawn", c.PlayablePawnCount == 0},
-      {"missing-horizontal-axis", Blank(k::DefaultHorizontalAxis)},
-      {"missing-vertical-axis", Blank(k::DefaultVerticalAxis)},
-      {"missing-mouse-look-axis", Blank(k::DefaultMouseXAxis) || Blank(k::DefaultMouseYAxis)},
+      {"missing-horizontal-axis", IsBlank(k::DefaultHorizontalAxis)},
+      {"missing-vertical-axis", IsBlank(k::DefaultVerticalAxis)},
+      {"missing-mouse-look-axis", IsBlank(k::DefaultMouseXAxis) || IsBlank(k::DefaultMouseYAxis)},
   });
 }
 

@@ -478,6 +478,18 @@ void VuldoMapWorldSessionV01::MirrorPlayer(VuldoNewGameStateV01& game,
   game.Automap.LevelId = result.LevelId;
 }
 
+void VuldoMapWorldSessionV01::BeginPlay(GameSession& session, bool loaded,
+                                        const VuldoProductionMapLoadResultPrismV01& result) {
+  ShareDungeonRecord();
+  BindGameState(session, loaded);
+  FaceMapHeading();
+  controller_->EnableBoundGameplayRuntime();
+  MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
+  MirrorPlayer(*game_, result);
+  session.loadedWorldMapId = result.MapId;
+  session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+}
+
 void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
   RequireOperation(session.game != nullptr, "WORLD_SESSION_GAME_REQUIRED");
   FinishPreparation();
@@ -489,14 +501,7 @@ void VuldoMapWorldSessionV01::EnterNewGame(GameSession& session) {
       world, session.Transient.GameSessionGenerationId(), session.Transient.WorldInstanceGenerationId(),
       session.NextMapGenerationId(), false, true, false, std::nullopt, std::nullopt);
   AdoptSceneRecord();
-  ShareDungeonRecord();
-  BindGameState(session, false);
-  FaceMapHeading();
-  controller_->EnableBoundGameplayRuntime();
-  MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
-  MirrorPlayer(*game_, result);
-  session.loadedWorldMapId = result.MapId;
-  session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+  BeginPlay(session, false, result);
 }
 
 void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
@@ -543,14 +548,7 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
     HandOverSavedRecord();
   else
     AdoptSceneRecord();
-  ShareDungeonRecord();
-  BindGameState(session, restore);
-  FaceMapHeading();
-  controller_->EnableBoundGameplayRuntime();
-  MakeAdapter(game_->Rpg.ClassId, game_->Rpg.RaceId, &game_->Universal.Engines.ProductRouteStates);
-  MirrorPlayer(*game_, result);
-  session.loadedWorldMapId = result.MapId;
-  session.ScreenState = VuldoGameStartScreenV01::Gameplay;
+  BeginPlay(session, restore, result);
 }
 
 void VuldoMapWorldSessionV01::CaptureForSave(GameSession& session) {

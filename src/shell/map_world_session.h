@@ -126,6 +126,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The placement moves the body only; the rig turns to the committed map state's heading (the arrival's, or
   // the saved one).
   void FaceMapHeading();
+  // A new or loaded game in play on the map that `result` committed: the controller's record is the game's,
+  // the game's state is bound (`loaded`: as the save carried it), and the rig, the movement adapter and the
+  // player's mirrored place follow the committed map state.
+  void BeginPlay(GameSession& session, bool loaded, const VuldoProductionMapLoadResultPrismV01& result);
   // The first load of an imported classic game: its map and level, fresh, where the classic save stood.
   VuldoProductionMapLoadResultPrismV01 LoadImportResume(GameSession& session);
   // The classic notice of a palace closed for the night, read once.

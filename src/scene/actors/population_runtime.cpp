@@ -28,10 +28,18 @@ std::string LevelPrefix(std::string_view map_id, std::int32_t level) {
   return fmt::format("{}:L{:03}:", map_id, level);
 }
 
-// Destroys each object of a rolled-back batch.
-template <typename T>
-void DestroyAll(const std::vector<T*>& made) {
-  for (T* runtime : made) DestroyOwnedObject(&runtime->GetNode());
+// Makes the `count` objects of a batch, `make(i)` each; when one fails, those made before it are destroyed
+// again, and the failure goes on.
+template <typename Make>
+auto MakeBatch(std::size_t count, Make make) {
+  std::vector<decltype(make(std::size_t{0}))> made;
+  try {
+    for (std::size_t i = 0; i < count; ++i) made.push_back(make(i));
+  } catch (...) {
+    for (auto* runtime : made) DestroyOwnedObject(&runtime->GetNode());
+    throw;
+  }
+  return made;
 }
 
 std::int32_t Count(std::size_t size) { return static_cast<std::int32_t>(size); }
@@ -347,14 +355,9 @@ std::vector<VuldoPopulationActorRuntime*> Runtime::CreateDynamicActors(
     RequireOperation(presentation.Visual->InitialFrame() != nullptr,
                      "Dynamic actor visual has no initial frame: {}", actor.StableInstanceId);
   }
-  std::vector<VuldoPopulationActorRuntime*> made;
-  try {
-    for (const VuldoActorInstance& actor : instances)
-      made.push_back(&factory.CreateActor(actor, *GeneratedRoot.Get()));
-  } catch (...) {
-    DestroyAll(made);
-    throw;
-  }
+  std::vector<VuldoPopulationActorRuntime*> made = MakeBatch(instances.size(), [&](std::size_t i) {
+    return &factory.CreateActor(instances[i], *GeneratedRoot.Get());
+  });
   for (std::size_t i = 0; i < instances.size(); ++i) {
     const std::string& id = instances[i].StableInstanceId;
     dynamic_actor_blueprints_.insert_or_assign(id, instances[i]);
@@ -419,16 +422,10 @@ std::vector<VuldoPopulationInteractionRuntime*> Runtime::CreateDynamicEntities(
                      entity.SourceRecordId);
   }
   VuldoPopulationObjectFactoryV01 factory = Factory();
-  std::vector<VuldoPopulationInteractionRuntime*> made;
-  try {
-    for (const VuldoEntityInstance& entity : instances) {
-      engine::Node* node = factory.CreateEntity(entity, *GeneratedRoot.Get()).Object;
-      made.push_back(node->GetComponent<VuldoPopulationInteractionRuntime>());
-    }
-  } catch (...) {
-    DestroyAll(made);
-    throw;
-  }
+  std::vector<VuldoPopulationInteractionRuntime*> made = MakeBatch(instances.size(), [&](std::size_t i) {
+    engine::Node* node = factory.CreateEntity(instances[i], *GeneratedRoot.Get()).Object;
+    return node->GetComponent<VuldoPopulationInteractionRuntime>();
+  });
   for (std::size_t i = 0; i < instances.size(); ++i) {
     const std::string& id = instances[i].StableInstanceId;
     dynamic_entity_blueprints_.insert_or_assign(id, instances[i]);
@@ -483,14 +480,9 @@ std::vector<VuldoPopulationActorRuntime*> Runtime::CreateTransientActors(
                      "Transient actor stable ID collides with an existing actor.");
   }
   VuldoPopulationObjectFactoryV01 factory = Factory();
-  std::vector<VuldoPopulationActorRuntime*> made;
-  try {
-    for (const VuldoActorInstance& actor : instances)
-      made.push_back(&factory.CreateActor(actor, *GeneratedRoot.Get()));
-  } catch (...) {
-    DestroyAll(made);
-    throw;
-  }
+  std::vector<VuldoPopulationActorRuntime*> made = MakeBatch(instances.size(), [&](std::size_t i) {
+    return &factory.CreateActor(instances[i], *GeneratedRoot.Get());
+  });
   for (std::size_t i = 0; i < instances.size(); ++i) {
     transient_actor_objects_.insert_or_assign(instances[i].StableInstanceId,
                                               engine::Handle<engine::Node>(made[i]->GetNode()));
@@ -518,17 +510,10 @@ std::vector<VuldoCitizenRuntimeV01*> Runtime::CreateTransientCitizens(
                      "CITIZEN_STABLE_ID_NOT_OWNED_BY_ACTIVE_MAP");
   }
   VuldoPopulationObjectFactoryV01 factory = Factory();
-  std::vector<VuldoCitizenRuntimeV01*> made;
-  try {
-    for (std::size_t i = 0; i < materialization.Citizens.size(); ++i) {
-      made.push_back(
-          &factory.CreateCitizen(std::make_shared<VuldoCitizenStateV01>(materialization.Citizens[i]),
-                                 materialization.Elevations[i], *GeneratedRoot.Get()));
-    }
-  } catch (...) {
-    DestroyAll(made);
-    throw;
-  }
+  std::vector<VuldoCitizenRuntimeV01*> made = MakeBatch(materialization.Citizens.size(), [&](std::size_t i) {
+    return &factory.CreateCitizen(std::make_shared<VuldoCitizenStateV01>(materialization.Citizens[i]),
+                                  materialization.Elevations[i], *GeneratedRoot.Get());
+  });
   for (VuldoCitizenRuntimeV01* citizen : made)
     transient_citizen_objects_.insert_or_assign(citizen->StableCitizenId(),
                                                 engine::Handle<engine::Node>(citizen->GetNode()));

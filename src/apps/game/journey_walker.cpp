@@ -96,10 +96,13 @@ bool Walker::Continue() {
       walk.OpenHeld = true;
       // A door takes a while to swing open; a second press before then would close it again.
       walk.StillFrames = -90;
-    } else if (walk.Next + 1 == walk.Path.size() && at.X / UnitsPerCell == cell.X &&
-               at.Y / UnitsPerCell == cell.Y) {
-      // In the goal's cell, with a passer-by standing on its centre: there is no way round to it.
-      return true;
+    } else if (at.X / UnitsPerCell == cell.X && at.Y / UnitsPerCell == cell.Y) {
+      // Already in the cell, with a passer-by standing on its centre: the goal is reached as near as it can
+      // be, and a way goes on from here to its next cell (a way round starts in the player's own cell, and
+      // going round that cell would only plan the same way again).
+      if (walk.Next + 1 == walk.Path.size()) return true;
+      ++walk.Next;
+      walk.Opens = 0;
     } else {
       // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
       RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}", at.X / UnitsPerCell,

@@ -89,6 +89,25 @@ TEST(SampleMapCheck, NamesTheFileAndCellOfEachBrokenRule) {
          f.Map1[6] = 0x8001;
        },
        "T.MIF level 0 (1, 1): a key has exactly one trigger, naming a key text of 1 to 12"},
+      {"table top of the cut-out",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0", "*BOXCAP:0"}});
+         f.Map1[7] = 0x1800;
+       },
+       "T.MIF level 0 (2, 1): platform 1800 has the cut-out TABLE.IMG on its top, which is drawn whole"},
+      {"table top of its own",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0"}});
+         f.Inf.Walls.push_back({.Filename = "TABLETOP.IMG", .SpecialKeys = {"*BOXCAP:1"}});
+         f.Map1[7] = 0x1810;
+       },
+       nullptr},
+      {"platform whose side has no picture",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0"}});
+         f.Map1[7] = 0x1811;
+       },
+       "T.MIF level 0 (2, 1): platform 1811 needs *BOXSIDE 1"},
       {"picture of no file", [](Fixture& f) { f.Inf.Flats.push_back({.Filename = "NOSUCH.IMG"}); },
        "T.INF: picture NOSUCH.IMG is not in the catalog"},
       {"missing INF", [](Fixture& f) { f.WriteInf = false; }, "T.MIF level 0: names T.INF, which is missing"},

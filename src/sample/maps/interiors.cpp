@@ -59,7 +59,7 @@ constexpr Family Families[] = {
 };
 
 // Entries of every interior INF: 0-11 floors, then from 12 the family's walls (three codes, 13 to 15), the
-// counters' sides, the return door, the stairs.
+// counters' sides, the return door, the stairs, the counters' top.
 constexpr std::uint8_t WallCode = 13;
 constexpr std::uint8_t CounterEntry = 15;
 constexpr std::uint8_t ReturnCode = 17;
@@ -94,10 +94,12 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
                        .SetCount = std::min(family.WallCount, 3),
                        .Ceiling = InfCeilingToWrite{.Height = 100}});
   for (int i = family.WallCount; i < 3; ++i) inf.Walls.push_back({.Filename = "WALL_D05.IMG"});
-  inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0", "*BOXCAP:0"}});
+  inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0"}});
   inf.Walls.push_back({.Filename = std::string(family.ReturnPicture), .SpecialKeys = {"*MENU:0"}});
   inf.Walls.push_back({.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}});
   inf.Walls.push_back({.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}});
+  // The sides are a cut-out through which the room shows; the top is drawn whole and needs its own picture.
+  inf.Walls.push_back({.Filename = "TABLETOP.IMG", .SpecialKeys = {"*BOXCAP:0"}});
   inf.Flats.assign(Flats::FirstCreature, InfFlatToWrite{.Filename = "BARREL1.IMG"});
   inf.Flats[Flats::Brazier] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
   inf.Flats[Flats::Shelf] = {.Filename = "SHELF1.IMG"};

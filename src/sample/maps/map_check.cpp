@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "maps/import/surface_rules.h"
 #include "maps/wilderness/rmd_codec.h"
 #include "sample/maps/settlement_kit.h"
 #include "sample/maps/wilderness.h"
@@ -128,8 +129,7 @@ class LevelCheck {
         if (kind == "Wall") {
           if (!TextureCode(low)) Fault(x, y, fmt::format("wall {:04X} has no texture", word));
         } else if (kind == "Raised") {
-          if (!HasKey(fmt::format("*BOXSIDE:{}", low)))
-            Fault(x, y, fmt::format("platform {:04X} needs *BOXSIDE {}", word, low));
+          CheckPlatform(x, y, word);
         } else if (kind == "Door") {
           if (!TextureCode(low & 0x3F)) Fault(x, y, fmt::format("door {:04X} has no texture", word));
           CheckDoor(x, y);
@@ -142,6 +142,25 @@ class LevelCheck {
       }
     }
     if (lit > MostLitFlats) Fault(0, 0, fmt::format("{} lit flats, more than {}", lit, MostLitFlats));
+  }
+
+  // A platform's sides may be a cut-out, but its top is drawn whole, so a cut-out there shows its holes
+  // black.
+  void CheckPlatform(int x, int y, std::uint16_t word) {
+    const int side = word & 0xF;
+    const int cap = (word >> 4) & 0xF;
+    if (!HasKey(fmt::format("*BOXSIDE:{}", side)))
+      Fault(x, y, fmt::format("platform {:04X} needs *BOXSIDE {}", word, side));
+    const auto top = inf_.SpecialTextureIds.find(fmt::format("*BOXCAP:{}", cap));
+    if (top == inf_.SpecialTextureIds.end() || top->second < 0 ||
+        top->second >= static_cast<std::int32_t>(inf_.VoxelTextureEntries.size()))
+      return;
+    const std::string& picture = inf_.VoxelTextureEntries[static_cast<std::size_t>(top->second)].Filename;
+    if (VuldoNormalizedMapImporterV02::IsSourceTableCutoutAsset(picture) ||
+        VuldoNormalizedMapImporterV02::IsSourceLaundryCutoutAsset(picture))
+      Fault(
+          x, y,
+          fmt::format("platform {:04X} has the cut-out {} on its top, which is drawn whole", word, picture));
   }
 
   void CheckDoor(int x, int y) {

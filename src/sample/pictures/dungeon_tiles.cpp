@@ -521,7 +521,7 @@ struct TileFrames {
   std::array<TilePainter, 5> Frames;
 };
 
-constexpr std::array<TileFrames, 28> Tiles = {{
+constexpr std::array<TileFrames, 29> Tiles = {{
     {"FLOORA.SET", {RoughSlabs, DarkSlabs, Cobbles, Bedrock}},
     {"FLOORB.SET", {Flagstones, PackedEarth, WetStone, Planks}},
     {"WALLA.SET", {PlatformSide, Rubble, Bedrock}},
@@ -550,6 +550,8 @@ constexpr std::array<TileFrames, 28> Tiles = {{
     {"STAIRUP.IMG", {Stairs}},
     {"STAIRDWN.IMG", {StairsDown}},
     {"TABLE.IMG", {TableLegs}},
+    // The top of a table or counter, drawn whole: a cap has no holes.
+    {"TABLETOP.IMG", {Planks}},
 }};
 
 }  // namespace

@@ -304,5 +304,36 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
   Shot(canvas, "world-map");
 }
 
+// The spellmaker's help tells the player to choose "Save Vs.", so the box of the element is labelled so, in
+// the ink of the page's other labels, and ends before the element that the game writes at x 244.
+TEST(SampleScreens, TheSpellmakersElementBoxIsLabelledAsItsHelpNamesIt) {
+  SampleScreens screens;
+  const VuldoClassicPicture picture = screens.resources->First("SPELLMKR");
+  ASSERT_NE(picture, nullptr);
+  const VuldoClassicBitmapFontV01& font = screens.renderer->Compositor().Font("TEENYFNT");
+  const auto misses = [&](std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 ink) {
+    std::int32_t count = 0;
+    for (const char ch : text) {
+      for (std::int32_t row = 0; row < font.Height(); ++row)
+        for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+          if (font.Pixel(ch, column, row) && picture->At(x + column, y + row) != ink) ++count;
+      x += font.Advance(ch);
+    }
+    return count;
+  };
+  VuldoColor32 ink{};
+  for (std::int32_t row = 0, found = 0; row < font.Height() && found == 0; ++row)
+    for (std::int32_t column = 0; column < font.RasterWidth('T') && found == 0; ++column)
+      if (font.Pixel('T', column, row)) {
+        ink = picture->At(18 + column, 59 + row);
+        found = 1;
+      }
+  ASSERT_EQ(misses("Target", 18, 59, ink), 0);
+  EXPECT_EQ(misses("Save Vs.", 203, 48, ink), 0);
+  EXPECT_LE(203 + font.Measure("Save Vs."), 242);
+  if (const char* folder = std::getenv("VULDO_SCREENS_SHOTS"))
+    WriteFile(std::filesystem::path(folder) / "spellmaker.png", EncodePicturePng(*picture));
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -103,7 +103,7 @@ PictureCanvas Spellmaker(SampleRandom& random) {
   Box(canvas, {16, 57, 180, 12});
   DrawFaceText(canvas, small, "Target", 18, 59, Ink);
   Box(canvas, {201, 46, 106, 12});
-  DrawFaceText(canvas, small, "Element", 203, 48, Ink);
+  DrawFaceText(canvas, small, "Save Vs.", 203, 48, Ink);
   Field(canvas, "Points", {260, 60, 45, 9});
   Button(canvas, "Effects", {16, 68, 41, 11});
   for (const std::int32_t y : {81, 108, 135}) Box(canvas, {16, y, 290, 27});

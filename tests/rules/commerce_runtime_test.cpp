@@ -250,6 +250,22 @@ TEST_F(Commerce, HaggleForAWeaponBuyItAndSellAnother) {
   EXPECT_TRUE(loaded.Negotiations.empty());
 }
 
+TEST_F(Commerce, WhatTheStoreSellsItBuysBackForNoMoreThanItsPrice) {
+  auto& store = Open("SHOP", Family::EquipmentStore);
+  const std::vector<VuldoCommerceStockEntryV01> rows = store.Stock;
+  ASSERT_FALSE(rows.empty());
+  items.Inventory.Gold = rpg.Gold = 1'000'000;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Item.ItemDefinitionId);
+    const auto price = runtime.QuoteStockPurchase(&row, 1, 0);
+    const auto receipt = runtime.Commit(commerce, items, rpg, BuyRow("SHOP", row));
+    ASSERT_TRUE(receipt.Committed) << receipt.ResultCode;
+    const VuldoItemInstanceV01& bought = items.Inventory.Items.back();
+    EXPECT_LE(runtime.QuoteOrdinaryEquipmentSale(bought), price);
+    items.Inventory.Items.pop_back();
+  }
+}
+
 TEST_F(Commerce, SalesFollowTheItemsFamily) {
   Open("SHOP", Family::EquipmentStore);
   Open("GUILD", Family::MagesGuild);

@@ -116,6 +116,20 @@ TEST_F(InventoryScreensTest, AnEmptyListSaysSoForItsMode) {
                      ErrorKind::ArgumentOutOfRange, ::testing::_);
 }
 
+TEST_F(InventoryScreensTest, ATradesListShowsExitButNotTheInventorysSpellsAndDrop) {
+  constexpr VuldoColor32 kScreen{70, 60, 50, 255};
+  Pictures = {SolidPicture("EQUIP", 320, 200, kScreen)};
+  Build();
+  Screens screens(*Context);
+  screens.ComposeInventory(Lines(2), 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  for (const int x : {20, 80, 140}) EXPECT_EQ(At(x, 190), kScreen) << x;
+  screens.ComposeServiceInventory(Lines(2), 0, "", 10, std::nullopt);
+  EXPECT_EQ(At(20, 190), kScreen);
+  EXPECT_EQ(At(80, 190), kBlack);
+  EXPECT_EQ(At(140, 190), kBlack);
+  EXPECT_EQ(At(200, 190), kScreen);
+}
+
 TEST_F(InventoryScreensTest, AServiceDetailSwitchesToTheSmallFontWhenItIsTall) {
   Build();
   Screens screens(*Context);

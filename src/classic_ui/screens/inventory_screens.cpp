@@ -50,6 +50,13 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
   } else {
     context_.ComposeSource("EQUIP");
   }
+  // The screen's "Spells" and "Drop" buttons belong to the inventory; a trade's list takes only "Exit", so
+  // they are not shown there.
+  if (mode == "SERVICE") {
+    for (const VuldoNativeRectV01& button :
+         {layout::InventorySpellsButtonRectangle, layout::InventoryThirdButtonRectangle})
+      canvas.FillRect(button, {0, 0, 0, 255});
+  }
 
   const std::string_view name = Trim(character_name);
   if (!name.empty()) boxes.DrawClippedText(font, name, {10, 8, 150, 9}, layout::SheetChoice, true);

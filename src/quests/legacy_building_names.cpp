@@ -50,19 +50,6 @@ void Guard(const Quest& quest, const char* what, const WarningSink& warnings,
   }
 }
 
-std::string SettlementWord(VuldoWorldLocationClassV02 location_class) {
-  switch (location_class) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "City";
-    case VuldoWorldLocationClassV02::Town:
-      return "Town";
-    case VuldoWorldLocationClassV02::Village:
-      return "Village";
-    default:
-      return "Settlement";
-  }
-}
-
 std::string DisplayName(const Named& named, const Quest& quest, const VuldoWorldLocationRegistryV02& world,
                         const std::function<const VuldoCitizenDialogueCatalogV01&()>& catalog) {
   const std::string& name_template = named.Binding.DisplayNameTemplate;
@@ -74,7 +61,7 @@ std::string DisplayName(const Named& named, const Quest& quest, const VuldoWorld
   const std::string owner = VuldoCitizenNameRuntimeV01::GenerateHumanName(
       std::clamp(location.ProvinceIndex, 0, 7), gender,
       seed + static_cast<std::uint32_t>(quest.SourceCandidatePoolIndex) * 16777216u, catalog().NameChunks);
-  return Names::ResolveDisplayName(name_template, owner, SettlementWord(location.LocationClass));
+  return Names::ResolveDisplayName(name_template, owner, Names::CityTypeWord(location.LocationClass));
 }
 
 bool RepairOne(Quest& quest, VuldoJournalStateV01& journal, const VuldoSettlementExactSourceIndexV01& index,

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/numbers/checked.h"
+#include "base/text/case.h"
 #include "base/text/strings.h"
 #include "embedded/maps.h"
 #include "maps/model/provenance_texts.h"
@@ -145,6 +146,10 @@ std::pair<std::int32_t, std::int32_t> NextSourceNameCode(VuldoSettlementBuilding
   }
   if (family == "TEMPLE") Throw(ErrorKind::InvalidOperation, "SOURCE_TEMPLE_NAME_PAIR_EXHAUSTED");
   Throw(ErrorKind::InvalidOperation, fmt::format("SOURCE_BUILDING_NAME_PAIR_EXHAUSTED:{}", family));
+}
+
+std::string_view CityTypeWord(VuldoWorldLocationClassV02 location_class) {
+  return ClassWord(ToUpper(LocationClassName(location_class)));
 }
 
 std::string FormatTemplate(std::string_view family, std::int32_t first, std::int32_t second,

@@ -18,6 +18,7 @@
 #include "base/random/rpg_rng.h"
 #include "maps/settlements/interior_records.h"
 #include "maps/settlements/location_plan.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 
@@ -71,6 +72,9 @@ std::pair<std::int32_t, std::int32_t> NextSourceNameCode(VuldoSettlementBuilding
 // The template of a code, with the class word in place of "%ct".
 std::string FormatTemplate(std::string_view family, std::int32_t first, std::int32_t second,
                            std::int32_t packed_location_selector, std::string_view location_class);
+// The city type that a building name reads for a settlement of the class: "City", "Town", "Village", or
+// "Settlement" for any other.
+std::string_view CityTypeWord(VuldoWorldLocationClassV02 location_class);
 // The template with the owner's first word in place of "%ef" and "%n" and the city type in place of "%ct". An
 // owner name of blanks only is used whole; an empty one leaves the placeholders empty.
 std::string ResolveDisplayName(std::string_view display_name_template, std::string_view owner_name,

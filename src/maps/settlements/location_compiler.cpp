@@ -53,21 +53,6 @@ struct BaseFamily {
   std::span<const Pair> Origins;
 };
 
-// The class as the classic tables name it: "CityState", "Town", "Village", "DungeonOrSpecial".
-std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
-  switch (location_class) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "CityState";
-    case VuldoWorldLocationClassV02::Town:
-      return "Town";
-    case VuldoWorldLocationClassV02::Village:
-      return "Village";
-    case VuldoWorldLocationClassV02::DungeonOrSpecial:
-      return "DungeonOrSpecial";
-  }
-  return "Unknown";
-}
-
 BaseFamily ResolveBaseFamily(VuldoWorldLocationClassV02 location_class, bool special) {
   switch (location_class) {
     case VuldoWorldLocationClassV02::CityState:
@@ -80,7 +65,7 @@ BaseFamily ResolveBaseFamily(VuldoWorldLocationClassV02 location_class, bool spe
       break;
   }
   Throw(ErrorKind::InvalidData,
-        fmt::format("Location class {} is not a settlement class.", ClassName(location_class)));
+        fmt::format("Location class {} is not a settlement class.", LocationClassName(location_class)));
 }
 
 // The weighted category of a fill draw.
@@ -341,7 +326,7 @@ VuldoSettlementLocationPlanV01 BuildPlan(const VuldoWorldLocationDefinitionV02& 
   plan.ProvinceIndex = location.ProvinceIndex;
   plan.SourceSlot = location.SourceSlot;
   plan.SourceName = location.SourceName;
-  plan.LocationClass = ToUpper(ClassName(location.LocationClass));
+  plan.LocationClass = ToUpper(LocationClassName(location.LocationClass));
   plan.WorldX = location.WorldX;
   plan.WorldY = location.WorldY;
   plan.AuthoredFlags = location.AuthoredFlags;

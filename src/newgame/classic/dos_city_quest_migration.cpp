@@ -45,12 +45,6 @@ bool Supported(std::span<const std::uint8_t> r) {
   return (state & 0x20) == 0 || t == 1;
 }
 
-std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
-  if (location_class == VuldoWorldLocationClassV02::CityState) return "CITYSTATE";
-  if (location_class == VuldoWorldLocationClassV02::Town) return "TOWN";
-  return "VILLAGE";
-}
-
 // One record read and checked, ready to restore.
 struct Collected {
   VuldoGeneratedQuestOfferV01 Offer;
@@ -212,11 +206,8 @@ std::string BuildingName(const Location& city, std::uint32_t saved, std::int32_t
   namespace names = VuldoSettlementBuildingNameAuthorityV01;
   const std::string name_template = names::FormatTemplate(
       family, static_cast<std::int32_t>((saved >> 16) & 255), static_cast<std::int32_t>(saved >> 24),
-      city.ProvinceIndex * 32 + city.SourceSlot, ClassName(city.LocationClass));
-  const std::string_view city_type = city.LocationClass == VuldoWorldLocationClassV02::CityState ? "City"
-                                     : city.LocationClass == VuldoWorldLocationClassV02::Town    ? "Town"
-                                                                                                 : "Village";
-  return names::ResolveDisplayName(name_template, owner, city_type);
+      city.ProvinceIndex * 32 + city.SourceSlot, ToUpper(LocationClassName(city.LocationClass)));
+  return names::ResolveDisplayName(name_template, owner, names::CityTypeWord(city.LocationClass));
 }
 
 std::int32_t Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,

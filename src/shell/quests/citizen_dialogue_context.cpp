@@ -27,8 +27,6 @@ namespace {
 
 using Class = VuldoWorldLocationClassV02;
 
-bool Blank(std::string_view text) { return Trim(text).empty(); }
-
 }  // namespace
 
 std::string CitizenCityType(VuldoWorldLocationClassV02 location_class) {
@@ -55,7 +53,7 @@ const VuldoWorldLocationDefinitionV02* CurrentSettlementOf(const VuldoNewGameSta
     found = &location;
   }
   if (found == nullptr || found->IsBootstrapLocation || found->LocationClass == Class::DungeonOrSpecial ||
-      found->ProvinceIndex < 0 || found->ProvinceIndex > 8 || Blank(found->SourceName))
+      found->ProvinceIndex < 0 || found->ProvinceIndex > 8 || IsBlank(found->SourceName))
     return nullptr;
   return found;
 }
@@ -84,7 +82,7 @@ std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNew
   const VuldoWorldLocationDefinitionV02* home = nullptr;
   for (const VuldoWorldLocationDefinitionV02& candidate : locations.Locations)
     if (candidate.ProvinceIndex == location->ProvinceIndex && candidate.LocationClass == Class::CityState &&
-        !Blank(candidate.SourceName) && (home == nullptr || candidate.SourceSlot < home->SourceSlot))
+        !IsBlank(candidate.SourceName) && (home == nullptr || candidate.SourceSlot < home->SourceSlot))
       home = &candidate;
   const VuldoPalaceDefinitionV01& palace = world.Palaces->Require(location->LocationId);
 

@@ -60,32 +60,6 @@ std::string_view NameFamily(std::int32_t pool) {
   }
 }
 
-std::string_view ClassName(VuldoWorldLocationClassV02 location_class) {
-  switch (location_class) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "CITYSTATE";
-    case VuldoWorldLocationClassV02::Town:
-      return "TOWN";
-    case VuldoWorldLocationClassV02::Village:
-      return "VILLAGE";
-    default:
-      return "DUNGEONORSPECIAL";
-  }
-}
-
-std::string_view CityType(VuldoWorldLocationClassV02 location_class) {
-  switch (location_class) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "City";
-    case VuldoWorldLocationClassV02::Town:
-      return "Town";
-    case VuldoWorldLocationClassV02::Village:
-      return "Village";
-    default:
-      return "Settlement";
-  }
-}
-
 std::string_view DialogueCityType(VuldoWorldLocationClassV02 location_class) {
   switch (location_class) {
     case VuldoWorldLocationClassV02::CityState:
@@ -175,8 +149,9 @@ std::string GeneratedQuestWorldBuilder::GeneratedQuestBuildingName(std::int32_t 
   RequireOperation(!family.empty(), "GENERATED_QUEST_BUILDING_POOL_INVALID");
   const std::string name_template =
       Names::FormatTemplate(family, first, second, destination.SourceSlot + destination.ProvinceIndex * 32,
-                            ClassName(destination.LocationClass));
-  return Names::ResolveDisplayName(name_template, target_speaker, CityType(destination.LocationClass));
+                            ToUpper(LocationClassName(destination.LocationClass)));
+  return Names::ResolveDisplayName(name_template, target_speaker,
+                                   Names::CityTypeWord(destination.LocationClass));
 }
 
 OrderedMap<std::string, std::string> GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueValues(

@@ -35,20 +35,6 @@ bool IsKey(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
   return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
 }
 
-std::string_view ClassName(VuldoWorldLocationClassV02 value) {
-  switch (value) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "CityState";
-    case VuldoWorldLocationClassV02::Town:
-      return "Town";
-    case VuldoWorldLocationClassV02::Village:
-      return "Village";
-    case VuldoWorldLocationClassV02::DungeonOrSpecial:
-      return "DungeonOrSpecial";
-  }
-  return "DungeonOrSpecial";
-}
-
 // The next index of a list of `count` in registry order, one step forward or back; -1 counts as before the
 // first.
 std::int32_t Step(std::int32_t index, std::int32_t count, std::int32_t step) {
@@ -133,10 +119,10 @@ std::string WorldMapPanel::WorldMapTravelInformation(const VuldoWorldLocationDef
     VuldoGlobalRpgStateV01 rpg = session.game->Rpg;
     const VuldoOriginalTravelPlanV03 plan = VuldoOriginalTravelRuntimeV03::Plan(
         map, rpg, *services_.Locations, *services_.Terrain, location->LocationId);
-    text =
-        fmt::format("{}; {} km. Arrive {}. {}", ClassName(location->LocationClass), plan.DistanceKilometers,
-                    VuldoOriginalWorldClockRuntimeV01::FormatDateTime(plan.ProjectedWorldMinutes),
-                    confirmation ? "Enter to Confirm travel." : "Select the horse to travel.");
+    text = fmt::format("{}; {} km. Arrive {}. {}", LocationClassName(location->LocationClass),
+                       plan.DistanceKilometers,
+                       VuldoOriginalWorldClockRuntimeV01::FormatDateTime(plan.ProjectedWorldMinutes),
+                       confirmation ? "Enter to Confirm travel." : "Select the horse to travel.");
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     text = "This location is not currently available for travel.";

@@ -10,6 +10,20 @@
 
 namespace vuldo {
 
+std::string_view LocationClassName(VuldoWorldLocationClassV02 location_class) {
+  switch (location_class) {
+    case VuldoWorldLocationClassV02::CityState:
+      return "CityState";
+    case VuldoWorldLocationClassV02::Town:
+      return "Town";
+    case VuldoWorldLocationClassV02::Village:
+      return "Village";
+    case VuldoWorldLocationClassV02::DungeonOrSpecial:
+      break;
+  }
+  return "DungeonOrSpecial";
+}
+
 bool VuldoWorldLocationDefinitionV02::IsRevealed(const OrderedSet<std::string>* revealed) const {
   if (InitiallyRevealed && !RequiresQuestDiscovery()) return true;
   return revealed != nullptr && revealed->contains(LocationId);

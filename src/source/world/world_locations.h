@@ -52,6 +52,9 @@ constexpr auto VuldoEnumTable(const VuldoWorldLocationClassV02*) {
                                                            values);
 }
 
+// The class as the classic tables name it: "CityState", "Town", "Village", "DungeonOrSpecial".
+std::string_view LocationClassName(VuldoWorldLocationClassV02 location_class);
+
 enum class VuldoWorldLocationDispositionV02 : std::int32_t {
   // The slot holds a location.
   SourceActiveRequired = 0,

@@ -123,17 +123,6 @@ bool DefinitionHolds(const VuldoPalaceDefinitionV01& palace, const VuldoProvince
          palace.RulerIsMale == VuldoPalaceRegistryV01::RulerIsMale(palace.RulerSeed) && title_sound;
 }
 
-std::string ClassName(VuldoWorldLocationClassV02 settlement_class) {
-  switch (settlement_class) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "CityState";
-    case VuldoWorldLocationClassV02::Town:
-      return "Town";
-    default:
-      return "Village";
-  }
-}
-
 std::string Quoted(std::string_view value) { return "\"" + ReplaceAll(value, "\"", "\"\"") + "\""; }
 
 struct PalaceRegistryDocument {
@@ -283,7 +272,7 @@ std::string VuldoPalaceRegistryV01::ToCoverageCsv() const {
       "STATUS\n";
   for (const auto& p : palaces_) {
     csv += Quoted(p.LocationId) + "," + Quoted(p.LocationName) + "," + Quoted(p.ProvinceId) + "," +
-           ClassName(p.SettlementClass) + ",YES," + Quoted(p.SourceMifName) + "," +
+           std::string(LocationClassName(p.SettlementClass)) + ",YES," + Quoted(p.SourceMifName) + "," +
            Quoted(p.ExteriorProfile) + "," + Quoted(p.GateProfile) + "," + Quoted(p.InteriorProfile) + "," +
            Quoted(p.RulerRoleId) + "," + Quoted(p.AccessPolicyId) +
            ",0600-1800,ORIGINAL_GENERATED_PALACE_FAMILIES," + Quoted(p.MainQuestRoleId) + ",PASS\n";

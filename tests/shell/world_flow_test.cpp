@@ -498,5 +498,41 @@ TEST_F(WorldFlowTest, AClickThatComesDownAndUpBetweenTwoFramesStillSwings) {
   EXPECT_EQ(player.WeaponState, VuldoWeaponState::Attacking);
 }
 
+// The Escape that skips the vision or a film ends it in the frame in which play goes on; play does not take
+// the same press for the pause menu.
+TEST_F(WorldFlowTest, TheEscapeThatEndsAFilmDoesNotAlsoPauseTheGame) {
+  session.ResetForSession();
+  auto game = std::make_shared<VuldoNewGameStateV01>();
+  game->Rpg.Derived.MaximumHealth = game->Rpg.Health = 30;
+  game->Rpg.Derived.MaximumFatigueStored = game->Rpg.FatigueStored = 40;
+  session.game = game;
+  world->EnterNewGame(session);
+  frame.BindWorld(world->Controller(), world->Rig());
+  frame.ApplySimulationPause(false);
+  const VuldoGameSettingsV01 settings;
+  const engine::KeyCode escape = engine::KeyFromName("Escape");
+  std::int64_t number = 100;
+  const auto press = [&](bool taken_by_the_film) {
+    ++number;
+    input.BeginFrame();
+    input.OnKeyDown(escape, false);
+    router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Gameplay);
+    if (taken_by_the_film) {
+      ASSERT_TRUE(router.ConsumeSourceMenuBack());
+    }
+    const double now = static_cast<double>(number) / 30.0;
+    frame.Frame(settings, number, 1.0 / 30.0, now, now, 1.0 / 30.0, nullptr, 640, 400);
+    input.BeginFrame();
+    input.OnKeyUp(escape);
+    ++number;
+    router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Gameplay);
+    frame.Frame(settings, number, 1.0 / 30.0, now, now, 1.0 / 30.0, nullptr, 640, 400);
+  };
+  press(true);
+  EXPECT_FALSE(frame.Panels().AnyOpen()) << frame.Panels().ActivePanel();
+  press(false);
+  EXPECT_EQ(frame.Panels().ActivePanel(), PanelId::Pause);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -80,6 +80,8 @@ class InputRouter {
   // --- Menu input, each at most once a frame ---
   // Escape or `MenuBack`, never in the frame in which a panel opened.
   bool ConsumeSourceMenuBack();
+  // The back press of this frame was taken (a film or vision that it ended), and nothing else acts on it.
+  bool SourceMenuBackConsumed() const { return back_consumed_; }
   // Return, Space, keypad Enter, `MenuConfirm` or South, unless the confirm guard holds.
   bool ConsumeSourceMenuConfirm();
   // -1 up, +1 down: arrows, W and S, the wheel, the pad's cross, the left stick or the move intents.

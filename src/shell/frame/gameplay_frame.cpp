@@ -268,7 +268,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   }
   if (input != nullptr && polled != nullptr) {
     panels_.SyncPanelOpenedFrame();
-    const bool escape = polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause);
+    const bool escape = (polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause)) &&
+                        !input->SourceMenuBackConsumed();
     HandlePanelShortcuts(
         panels_, escape, frame, [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
         try_open_world_map_);
@@ -586,10 +587,12 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   const VuldoClassicPassV01& pass = renderer.Input().Pass();
   panels_.BeginFrame(pass.Frame, pass.UnscaledTime);
 
-  // Escape from the event: one press acts once a frame, and a panel that types keeps it.
+  // Escape from the event: one press acts once a frame, a panel that types keeps it, and the press that ended
+  // a film or the vision in this frame is spent.
   if (VuldoClassicEventV01* event = pass.Event;
       event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown &&
-      event->Key == VuldoClassicKeyV01::Escape && !panels_.ActiveRefusesEscape()) {
+      event->Key == VuldoClassicKeyV01::Escape && !panels_.ActiveRefusesEscape() &&
+      (services_.Input == nullptr || !services_.Input->SourceMenuBackConsumed())) {
     if (panels_.HandleGameplayEscape(true, pass.Frame)) event->Used = true;
   }
 

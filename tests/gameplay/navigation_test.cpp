@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "maps/model/ids.h"
 #include "maps/state/terrain_mutations.h"
 
 namespace vuldo {
@@ -182,6 +183,24 @@ TEST(Navigation, StepsFollowEdgesAndSpellMadeOpenings) {
   // A wall made in 0 shuts it.
   f.Mutate(0, "WALL", "PRESENT");
   EXPECT_FALSE(f.navigation.EncounterCellAcceptsActor(f.package, 0, 0));
+}
+
+TEST(Navigation, EdgesFollowTheCellsTheirIdsNameWhereverTheIdsSayTheyLie) {
+  // Ids that tell a place, as maps make them; the cell at 2 carries the id of the empty place 5.
+  const auto id = [](std::int32_t x) { return VuldoNormalizedMapImporterV02::CellIdInLevel("M:L000", x, 0); };
+  VuldoNormalizedMapPackage package;
+  for (std::int32_t x = 0; x < 4; ++x) {
+    package.TileGrid.push_back(Cell(x, 0, true));
+    package.TileGrid.back().CellId = id(x == 2 ? 5 : x);
+  }
+  package.TopologyGraph.Edges = {Edge(id(0), id(1), "OPEN"), Edge(id(1), id(5), "OPEN"),
+                                 Edge(id(2), id(3), "OPEN")};
+  Navigation navigation;
+  navigation.Bind(&package, "L0", nullptr, {});
+  EXPECT_TRUE(navigation.CitizenCanTraverse(package, 1, 0, 0, 0));
+  EXPECT_TRUE(navigation.CitizenCanTraverse(package, 1, 0, 2, 0));
+  // No cell has the id of place 2: the last edge joins nothing.
+  EXPECT_FALSE(navigation.CitizenCanTraverse(package, 2, 0, 3, 0));
 }
 
 TEST(Navigation, RebuildsForAnotherLevelOrPackage) {

@@ -43,16 +43,6 @@ std::string_view DefaultDetail(std::string_view mode) {
   return "Choose a magic item to use";
 }
 
-// The pointer's logical point for a press of `button`; none for any other event.
-std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button) {
-  VuldoClassicEventV01* event = context.Pass.Event;
-  VuldoClassicPointV01 point;
-  if (event == nullptr || event->Used || !event->IsMouseDown(button) || !context.Renderer->TryPointer(point))
-    return std::nullopt;
-  event->Used = true;
-  return point;
-}
-
 }  // namespace
 
 std::string_view InventoryPanel::CycledMode(std::string_view mode, std::int32_t step) {

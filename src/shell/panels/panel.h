@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,9 @@ struct PanelDrawContext {
 bool TryConsumeSourcePointer(PanelDrawContext& context, VuldoClassicPointV01& point);
 // The same, taken only when the point lies in `region` (left and top edges inside, right and bottom outside).
 bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV01& region);
+// A mouse press of `button` that no control took yet, taken, at its logical point on the classic screen;
+// none for any other event.
+std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button);
 
 class IPanel {
  public:

@@ -16,4 +16,13 @@ bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV
   return context.Renderer->Click(region, context.Ownership);
 }
 
+std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button) {
+  VuldoClassicEventV01* event = context.Pass.Event;
+  VuldoClassicPointV01 point;
+  if (event == nullptr || event->Used || !event->IsMouseDown(button) || !context.Renderer->TryPointer(point))
+    return std::nullopt;
+  event->Used = true;
+  return point;
+}
+
 }  // namespace vuldo

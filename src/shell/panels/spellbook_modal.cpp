@@ -26,16 +26,6 @@ std::int32_t ActiveEffectCount(const VuldoSpellDefinitionV01& spell) {
                                                  [](const auto& slot) { return slot.Active(); }));
 }
 
-// A press of `button` on the classic screen at its logical point; none for any other event.
-std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button) {
-  VuldoClassicEventV01* event = context.Pass.Event;
-  VuldoClassicPointV01 point;
-  if (event == nullptr || event->Used || !event->IsMouseDown(button) || !context.Renderer->TryPointer(point))
-    return std::nullopt;
-  event->Used = true;
-  return point;
-}
-
 }  // namespace
 
 std::int32_t SpellbookModal::ChooserFirstVisible(std::int32_t selection, std::int32_t count) {

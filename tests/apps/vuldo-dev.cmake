@@ -1154,6 +1154,10 @@ wait 30
 shot ${work}/jolt-after.png
 wait 1
 shot ${work}/jolt-still.png
+clear-status
+wait 1
+shot ${work}/jolt-clear.png
+state ${work}/jolt-clear.json
 ")
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/jolt --headless --seed 7
                         --script ${work}/jolt.txt RESULT_VARIABLE status ERROR_VARIABLE err)
@@ -1168,6 +1172,12 @@ if(NOT after STREQUAL still)
 endif()
 if(hit STREQUAL after)
   fail("a wound did not jolt the world view")
+endif()
+# The development build's status strip goes with its text, for the tour's pictures.
+file(SHA256 ${work}/jolt-clear.png clear)
+file(READ ${work}/jolt-clear.json state)
+if(clear STREQUAL still OR NOT state MATCHES "\"status\": \"\"")
+  fail("clear-status left the status line:\n${state}")
 endif()
 
 file(REMOVE_RECURSE ${work})

@@ -324,6 +324,14 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         world->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
         return engine::ScriptCommandResult::Done;
       });
+    // `clear-status`: the development build empties its status line, whose strip it draws over play, so
+    // that a screenshot shows the game as a player sees it (the tour's pictures).
+    if (options.Development)
+      script->Register("clear-status", [&shell](std::string_view) {
+        RequireOperation(shell != nullptr, "SCRIPT_GAME_REQUIRED");
+        shell->Session().Status.clear();
+        return engine::ScriptCommandResult::Done;
+      });
     if (options.Development)
       RegisterJourneyCommands(
           *script, loop.Injected(), world,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <vector>
+
 namespace vuldo {
 namespace {
 
@@ -43,6 +47,15 @@ TEST(SampleFaces, TellLookalikeCharactersApart) {
     // Lower case is its own, not small capitals.
     EXPECT_NE(rows('a'), rows('A'));
     EXPECT_NE(rows('e'), rows('E'));
+    // A V narrows to a point where a U rounds off, and a v stands apart from a u in more than one row:
+    // a difference of a row alone made "Save Vs." read "Save Us.".
+    const std::vector<std::uint16_t>& v = rows('V');
+    const auto lowest = std::find_if(v.rbegin(), v.rend(), [](std::uint16_t row) { return row != 0; });
+    ASSERT_NE(lowest, v.rend());
+    EXPECT_EQ(std::popcount(*lowest), 1) << "V of the face of height " << int{face.Height};
+    std::size_t differing = 0;
+    for (std::size_t row = 0; row < face.Height; ++row) differing += rows('u')[row] != rows('v')[row] ? 1 : 0;
+    EXPECT_GE(differing, 2u) << "uv of the face of height " << int{face.Height};
   }
 }
 

@@ -37,4 +37,18 @@ std::string VuldoQuestDialogueContextSnapshotV01::Resolve(std::string_view sourc
   return text;
 }
 
+std::string_view QuestCityType(VuldoWorldLocationClassV02 location_class) {
+  switch (location_class) {
+    case VuldoWorldLocationClassV02::CityState:
+      return "city-state";
+    case VuldoWorldLocationClassV02::Town:
+      return "town";
+    case VuldoWorldLocationClassV02::Village:
+      return "village";
+    case VuldoWorldLocationClassV02::DungeonOrSpecial:
+      break;
+  }
+  return "settlement";
+}
+
 }  // namespace vuldo

@@ -19,6 +19,7 @@
 #include "base/containers/ordered_set.h"
 #include "base/json/fields.h"
 #include "population/dialogue/dialogue_records.h"
+#include "source/world/world_locations.h"
 #include "world/journal/journal_records.h"
 
 namespace vuldo {
@@ -87,6 +88,10 @@ struct VuldoQuestDialogueContextSnapshotV01 {
 // An older state may hold null maps; the load repairs them to empty ones.
 VULDO_FIELDS(VuldoQuestDialogueContextSnapshotV01, PlayerFullName, PlayerGender, InitialDialogueGender,
              VULDO_FIELD(Values, json::NullKeepsDefault), VULDO_FIELD(Genders, json::NullKeepsDefault))
+
+// What the quest texts' "%ct" calls a place of the class: "city-state", "town", "village", or "settlement"
+// for a dungeon or special place.
+std::string_view QuestCityType(VuldoWorldLocationClassV02 location_class);
 
 // A text shown over the 3D view, presented once under its event id.
 struct VuldoQuestTextRequestV01 {

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "quests/quest_event.h"
+#include "quests/quest_requests.h"
 #include "quests/quest_rng.h"
 
 namespace vuldo {
@@ -128,6 +129,14 @@ TEST(QuestDialogueSnapshot, ResolvesFrozenTokensAndRefusesLeftovers) {
   auto nameless = snapshot;
   nameless.PlayerFullName = " ";
   EXPECT_EQ(ErrorOf([&] { nameless.Validate(); }), "QUEST_DIALOGUE_CONTEXT_SNAPSHOT_INVALID");
+}
+
+TEST(QuestDialogueSnapshot, CityTypeNamesEachLocationClass) {
+  using enum VuldoWorldLocationClassV02;
+  const std::pair<VuldoWorldLocationClassV02, std::string_view> cases[] = {
+      {CityState, "city-state"}, {Town, "town"}, {Village, "village"}, {DungeonOrSpecial, "settlement"}};
+  for (const auto& [location_class, word] : cases)
+    EXPECT_EQ(QuestCityType(location_class), word) << LocationClassName(location_class);
 }
 
 }  // namespace

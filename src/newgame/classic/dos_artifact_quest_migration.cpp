@@ -13,6 +13,7 @@
 #include "newgame/classic/dos_migrations.h"
 #include "newgame/classic/dos_save_records.h"
 #include "quests/artifacts/artifact_offer_generator.h"
+#include "quests/quest_requests.h"
 #include "quests/rules/restores.h"
 #include "source/cp437.h"
 
@@ -196,9 +197,11 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
   values["%pcf"] = VuldoDosMigrationsV01::FirstWord(game.CharacterName);
   values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
   for (const char* key : {"%qc", "%tc", "%cn"}) values[key] = inn.City.SourceName;
-  const std::string kind(VuldoDosMigrationsV01::SettlementKind(inn.City.LocationClass));
+  const std::string kind(QuestCityType(inn.City.LocationClass));
   values["%ct"] = kind;
   values["%lp"] = locations.RequireProvince(inn.City.ProvinceId).SourceName;
+  // A tavern's template holds no "%ct" (only a store's does, filled when its template is made), so the kind
+  // word never reaches the inn's name.
   values["%nt"] =
       VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(inn.NameTemplate, informant, kind);
   values["%an"] = informant;

@@ -17,6 +17,7 @@
 #include "newgame/classic/dos_save_records.h"
 #include "population/dialogue/citizen_names.h"
 #include "quests/generated/generated_quest_generator.h"
+#include "quests/quest_requests.h"
 #include "quests/rules/restores.h"
 #include "world/calendar/world_clock.h"
 
@@ -32,7 +33,6 @@ using Family = VuldoQuestFamilyV01;
 namespace Generator = VuldoGeneratedQuestOfferGeneratorV01;
 using VuldoDosMigrationsV01::FirstWord;
 using VuldoDosMigrationsV01::LocationAt;
-using VuldoDosMigrationsV01::SettlementKind;
 
 bool Supported(std::span<const std::uint8_t> r) {
   const std::uint16_t state = U16(r, 4);
@@ -97,7 +97,7 @@ Collected Read(const VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& re
   values["%pcf"] = FirstWord(game.CharacterName);
   values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
   for (const char* key : {"%tan", "%tc", "%qc", "%cn"}) values[key] = city->SourceName;
-  values["%ct"] = std::string(SettlementKind(city->LocationClass));
+  values["%ct"] = std::string(QuestCityType(city->LocationClass));
   values["%lp"] = locations.RequireProvince(city->ProvinceId).SourceName;
   values["%nt"] = giver_building;
   values["%tl"] = target_building;

@@ -87,12 +87,6 @@ const VuldoWorldLocationDefinitionV02* LocationAt(const VuldoWorldLocationRegist
   return found;
 }
 
-std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class) {
-  if (location_class == VuldoWorldLocationClassV02::CityState) return "city-state";
-  if (location_class == VuldoWorldLocationClassV02::Town) return "town";
-  return "village";
-}
-
 std::string FirstWord(std::string_view name) {
   const std::vector<std::string_view> words = Split(name, ' ', SplitOptions::RemoveEmpty);
   return words.empty() ? std::string() : std::string(words.front());

@@ -50,8 +50,6 @@ const VuldoGeneratedQuestFamilyDefinitionV01* ClassicFamily(const VuldoQuestRegi
 // exactly one.
 const VuldoWorldLocationDefinitionV02* LocationAt(const VuldoWorldLocationRegistryV02& locations,
                                                   std::int32_t packed);
-// "city-state", "town" or "village", as the quest texts name a settlement's kind.
-std::string_view SettlementKind(VuldoWorldLocationClassV02 location_class);
 // The first word of a name; empty for a blank one.
 std::string FirstWord(std::string_view name);
 

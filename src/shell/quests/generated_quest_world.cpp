@@ -16,6 +16,7 @@
 #include "population/dialogue/citizen_names.h"
 #include "quests/dungeon_names.h"
 #include "quests/generated/generated_quest_generator.h"
+#include "quests/quest_requests.h"
 #include "rules/combat/creature_authority.h"
 #include "rules/rpg/registry.h"
 #include "shell/quests/quest_flow.h"
@@ -57,19 +58,6 @@ std::string_view NameFamily(std::int32_t pool) {
       return "TEMPLE";
     default:
       return {};
-  }
-}
-
-std::string_view DialogueCityType(VuldoWorldLocationClassV02 location_class) {
-  switch (location_class) {
-    case VuldoWorldLocationClassV02::CityState:
-      return "city-state";
-    case VuldoWorldLocationClassV02::Town:
-      return "town";
-    case VuldoWorldLocationClassV02::Village:
-      return "village";
-    default:
-      return "settlement";
   }
 }
 
@@ -387,7 +375,7 @@ VuldoQuestDialogueContextSnapshotV01 GeneratedQuestWorldBuilder::BuildDialogueCo
   values["%ra"] = world.Rules->Race(game.Rpg.RaceId).OriginalName;
   values["%cn"] = origin.SourceName;
   values["%qc"] = origin.SourceName;
-  values["%ct"] = std::string(DialogueCityType(origin.LocationClass));
+  values["%ct"] = std::string(QuestCityType(origin.LocationClass));
   values["%lp"] = province.SourceName;
   values["%hc"] = home != nullptr ? home->SourceName : origin.SourceName;
   const std::string ruler_name =

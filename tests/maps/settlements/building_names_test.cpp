@@ -110,5 +110,26 @@ TEST(SettlementBuildingNames, TemplatesNamesAndRecords) {
                      "Settlement building family has no original name pool: BS");
 }
 
+// A finished template leaves only the owner's name open: the class word is in place for every code, class
+// and coast, so a caller's city type never changes a tavern's or a temple's name.
+TEST(SettlementBuildingNames, TemplatesLeaveNoCityTypeOpen) {
+  const auto& pools = Names::Pools();
+  const std::pair<std::string_view, std::size_t> families[] = {{"TAVERN", pools.TavernPrefixes.size()},
+                                                               {"EQUIP", pools.EquipmentPrefixes.size()},
+                                                               {"TEMPLE", pools.TemplePrefixes.size()}};
+  for (const auto& [family, prefixes] : families)
+    for (std::int32_t first = 0; first < static_cast<std::int32_t>(prefixes); ++first) {
+      const std::size_t suffixes = family == "TAVERN"  ? pools.TavernLandSuffixes.size()
+                                   : family == "EQUIP" ? pools.EquipmentSuffixes.size()
+                                                       : pools.TempleSuffixes[first].size();
+      for (std::int32_t second = 0; second < static_cast<std::int32_t>(suffixes); ++second)
+        for (const std::int32_t selector : {0, 3})
+          for (const std::string_view location_class : {"CITYSTATE", "TOWN", "VILLAGE", "DUNGEONORSPECIAL"})
+            EXPECT_THAT(Names::FormatTemplate(family, first, second, selector, location_class),
+                        ::testing::Not(::testing::HasSubstr("%ct")))
+                << family << " " << first << " " << second << " " << selector << " " << location_class;
+    }
+}
+
 }  // namespace
 }  // namespace vuldo

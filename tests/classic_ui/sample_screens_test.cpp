@@ -169,6 +169,24 @@ TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {
   Shot(canvas, "load-menu");
 }
 
+// The load list's left footer is written from x 4, and its focus frame runs down column 1: the footer box's
+// own frame lies there too, under the focus frame, and the two columns before the text are the box's inside,
+// so that neither frame touches the text at any scale.
+TEST(SampleScreens, TheLoadMenusFooterTextStandsClearOfItsBoxsFrame) {
+  SampleScreens screens;
+  const VuldoClassicPicture picture = screens.resources->First("LOADSAVE");
+  ASSERT_NE(picture, nullptr);
+  // The footer box's top edge, away from its corners, is its frame's colour.
+  const VuldoColor32 frame = picture->At(160, 146);
+  ASSERT_NE(frame, picture->At(160, 150));
+  for (std::int32_t y = 172; y < 192; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(picture->At(1, y), frame);
+    EXPECT_NE(picture->At(2, y), frame);
+    EXPECT_NE(picture->At(3, y), frame);
+  }
+}
+
 // A service's menu is a dark box centred on the screen, one 24-pixel row for the title and each choice.
 TEST(SampleScreens, AServiceMenuIsADarkBoxWithItsRowsCentred) {
   SampleScreens screens;

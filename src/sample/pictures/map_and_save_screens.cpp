@@ -67,6 +67,8 @@ PictureCanvas Automap(SampleRandom& random) {
 }
 
 // Ten dark slots, (2, 2 + 14 k) and 316 × 13, where the game writes the saves' names, over a bare footer.
+// The footer's frame runs down column 1, where the focus frame of its left text lies, so that the text the
+// game writes from x 4 keeps two columns of the box clear before it.
 PictureCanvas SaveList() {
   PictureCanvas c(320, 200);
   c.ShadeRect(0, 0, 320, 200, SampleRamp::Slate, 30);
@@ -74,8 +76,8 @@ PictureCanvas SaveList() {
     c.ShadeRect(2, 2 + 14 * k, 316, 13, SampleRamp::Ink, 36);
     c.Bevel(2, 2 + 14 * k, 316, 13, SampleRamp::Slate, 1, true);
   }
-  c.ShadeRect(2, 146, 316, 52, SampleRamp::Slate, 44);
-  c.Bevel(2, 146, 316, 52, SampleRamp::Brass, 1);
+  c.ShadeRect(1, 146, 318, 52, SampleRamp::Slate, 44);
+  c.Bevel(1, 146, 318, 52, SampleRamp::Brass, 1);
   return c;
 }
 

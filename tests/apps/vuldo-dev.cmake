@@ -732,6 +732,25 @@ execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers -
 if(NOT status STREQUAL "1" OR NOT err MATCHES "SCRIPT_WALK_BLOCKED:4,23 by the door at 4,23")
   fail("vuldo-dev helpers: the walk through the locked portcullis ended with ${status}:\n${err}")
 endif()
+# With seed 13002 a citizen stands in the cell before the palace's door, where the walk ends, and stays while
+# the player is near: the walk steps back out of its way, waits for it to walk on, and then goes in.
+file(WRITE ${work}/helpers-taken.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+goto VULDO-MAP-LOCATION-P00-S14
+wait 5
+walk 54 104
+face 0
+key E
+until map_id VULDO-MAP-INTERIOR-P00-S14-PALACE 600
+")
+execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers-taken --headless --seed 13002
+                        --script ${work}/helpers-taken.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  string(REGEX MATCHALL "[^\n]*SCRIPT[^\n]*" errors "${err}")
+  fail("vuldo-dev helpers: the walk to the palace's door, its cell taken, ended with ${status}:\n${errors}")
+endif()
 file(READ ${work}/helpers-faced.json faced)
 foreach(pattern "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"" "\"cell_x\": 3," "\"cell_y\": 23," "\"heading\": 5,")
   if(NOT faced MATCHES "${pattern}")

@@ -3,8 +3,9 @@ cmake_minimum_required(VERSION 3.20)
 # atlas review loads them (vuldo-dev's `goto`), one interior of each kind of building of the home town, and
 # the first wilderness window of each settlement. No load may fail and no error may escape a frame.
 # Run by CTest with PROGRAM set to vuldo-dev, which takes a few of each (every EVERY-th, 64 unless given);
-# by hand, -DEVERY=1 loads them all, and GROUPS may name some of settlements, dungeons, wilderness and
-# buildings.
+# by hand, -DEVERY=1 loads them all, GROUPS may name some of settlements, dungeons, wilderness and
+# buildings, and PER_GAME splits each group into games of that many loads (for a build that needs more
+# memory, as the sanitizers' does).
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -101,11 +102,22 @@ foreach(group IN LISTS GROUPS)
   else()
     set(ids ${town} ${buildings} VULDO-MAP-INTERIOR-P00-S14-PALACE)
   endif()
+  set(in_game 0)
+  set(game 0)
   foreach(id IN LISTS ids)
     string(APPEND script "goto ${id}\nwait 10\n")
     math(EXPR loads "${loads} + 1")
+    math(EXPR in_game "${in_game} + 1")
+    if(DEFINED PER_GAME AND in_game EQUAL PER_GAME)
+      play(${group}-${game} "${script}")
+      set(script "")
+      set(in_game 0)
+      math(EXPR game "${game} + 1")
+    endif()
   endforeach()
-  play(${group} "${script}")
+  if(NOT script STREQUAL "")
+    play(${group}-${game} "${script}")
+  endif()
 endforeach()
 message(STATUS "the whole world: ${loads} loads of ${settlement_count} settlements, ${dungeon_count} dungeons, "
                "${building_count} kinds of building and the palaces")

@@ -166,7 +166,7 @@ class Fighter {
     if (fight.Wait > 0) --fight.Wait;
     if (fight.Approach) {
       try {
-        if (walker_->Step(fmt::format("{} {}", fight.Approach->X, fight.Approach->Y)) ==
+        if (walker_->Step(fmt::format("{} {}", fight.Approach->X, fight.Approach->Y), TakenGoal::Fail) ==
             ScriptCommandResult::CallAgain)
           return false;
       } catch (const Error&) {

@@ -11,9 +11,19 @@
 #include "shell/map_world_session.h"
 
 namespace vuldo::journey {
+namespace {
 
-ScriptCommandResult Walker::Step(std::string_view rest) {
-  if (!walk_) Begin(rest);
+// A citizen stands still while the player is near (within 200 units): a walk whose goal one stands in
+// waits this many cells away from the goal, beyond that reach, for the frames given, and tries so a few
+// times.
+constexpr std::int32_t AsideCells = 3;
+constexpr int AsideWaitFrames = 180;
+constexpr int MostStepsAside = 4;
+
+}  // namespace
+
+ScriptCommandResult Walker::Step(std::string_view rest, TakenGoal taken) {
+  if (!walk_) Begin(rest, taken);
   try {
     return Continue() ? Finish() : ScriptCommandResult::CallAgain;
   } catch (...) {
@@ -28,7 +38,7 @@ void Walker::Cancel() {
   walk_.reset();
 }
 
-void Walker::Begin(std::string_view rest) {
+void Walker::Begin(std::string_view rest, TakenGoal taken) {
   const std::vector<std::int32_t> goal = Integers(rest, 2, "walk X Y");
   VuldoStartingDungeonPlayableController& controller = RequireController(world_);
   const BoundMap& map = *controller.Map();
@@ -40,7 +50,9 @@ void Walker::Begin(std::string_view rest) {
   walk_.emplace();
   walk_->MapId = map.MapId;
   walk_->Epoch = map.Epoch;
+  walk_->Taken = taken;
   walk_->Path = std::move(*path);
+  walk_->Goal = walk_->Path.back();
   walk_->Last = at;
 }
 
@@ -53,6 +65,10 @@ bool Walker::Continue() {
   if (walk.OpenHeld) {
     input_.Key("E", false);
     walk.OpenHeld = false;
+  }
+  if (walk.Waiting > 0) {
+    if (--walk.Waiting == 0) Replan(*map, controller->PlayerPoint(), walk.Goal);
+    return false;
   }
   ++walk.Frames;
   RequireOperation(walk.Frames <= 600 * static_cast<int>(walk.Path.size()), "SCRIPT_WALK_TIMED_OUT:{},{}",
@@ -71,7 +87,7 @@ bool Walker::Continue() {
     ++walk.Next;
     walk.Opens = 0;
   }
-  if (walk.Next >= walk.Path.size()) return true;
+  if (walk.Next >= walk.Path.size()) return Arrived();
 
   const WalkCell& cell = walk.Path[walk.Next];
   const VuldoPoint2 centre{cell.X * UnitsPerCell + UnitsPerCell / 2,
@@ -100,27 +116,72 @@ bool Walker::Continue() {
       // Already in the cell, with a passer-by standing on its centre: the goal is reached as near as it can
       // be, and a way goes on from here to its next cell (a way round starts in the player's own cell, and
       // going round that cell would only plan the same way again).
-      if (walk.Next + 1 == walk.Path.size()) return true;
+      if (walk.Next + 1 == walk.Path.size()) return Arrived();
       ++walk.Next;
       walk.Opens = 0;
+    } else if (walk.Next + 1 == walk.Path.size() && (walk.SteppingAside || walk.Taken == TakenGoal::Wait)) {
+      // Something stands in the goal's cell itself, most likely a passer-by, who stands still while the
+      // player is near: a way round it has no goal, so the walk steps back out of its way and waits there
+      // (held on its way aside, it waits where it stands).
+      if (walk.SteppingAside) return Arrived();
+      RequireOperation(walk.StepsAside < MostStepsAside, "SCRIPT_WALK_BLOCKED:{},{}: {},{} stays taken",
+                       at.X / UnitsPerCell, at.Y / UnitsPerCell, cell.X, cell.Y);
+      StepAside(*controller->Map(), at);
     } else {
       // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
       RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}", at.X / UnitsPerCell,
                        at.Y / UnitsPerCell, cell.X, cell.Y);
       walk.Avoid.push_back(cell);
-      Replan(*controller->Map(), at);
+      Replan(*controller->Map(), at, walk.Path.back());
     }
   }
   return false;
 }
 
-void Walker::Replan(const BoundMap& map, VuldoPoint2 at) {
+bool Walker::Arrived() {
+  Walk& walk = *walk_;
+  if (!walk.SteppingAside) return true;
+  walk.SteppingAside = false;
+  walk.Waiting = AsideWaitFrames;
+  walk.StillFrames = 0;
+  walk.Turn.Release(input_);
+  SetForward(false);
+  return false;
+}
+
+void Walker::StepAside(const BoundMap& map, VuldoPoint2 at) {
+  Walk& walk = *walk_;
+  ++walk.StepsAside;
+  walk.SteppingAside = true;
+  const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
+  std::vector<WalkCell> avoid = walk.Avoid;
+  avoid.push_back(walk.Goal);
+  // The nearest cell of the ring round the goal at that distance; with none, it waits where it stands.
+  std::optional<std::vector<WalkCell>> nearest;
+  for (std::int32_t dy = -AsideCells; dy <= AsideCells; ++dy) {
+    for (std::int32_t dx = -AsideCells; dx <= AsideCells; ++dx) {
+      if (std::max(std::abs(dx), std::abs(dy)) != AsideCells) continue;
+      std::optional<std::vector<WalkCell>> path =
+          FindWalkPath(*map.Package, map.LevelId, from, {walk.Goal.X + dx, walk.Goal.Y + dy}, avoid);
+      if (path && (!nearest || path->size() < nearest->size())) nearest = std::move(path);
+    }
+  }
+  if (!nearest) {
+    Arrived();
+    return;
+  }
+  walk.Path = std::move(*nearest);
+  walk.Next = 0;
+  walk.Opens = 0;
+  walk.Frames = 0;
+}
+
+void Walker::Replan(const BoundMap& map, VuldoPoint2 at, WalkCell to) {
   Walk& walk = *walk_;
   const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
-  std::optional<std::vector<WalkCell>> path =
-      FindWalkPath(*map.Package, map.LevelId, from, walk.Path.back(), walk.Avoid);
-  RequireOperation(path.has_value(), "SCRIPT_WALK_BLOCKED:{},{}: no way round to {},{}", from.X, from.Y,
-                   walk.Path.back().X, walk.Path.back().Y);
+  std::optional<std::vector<WalkCell>> path = FindWalkPath(*map.Package, map.LevelId, from, to, walk.Avoid);
+  RequireOperation(path.has_value(), "SCRIPT_WALK_BLOCKED:{},{}: no way round to {},{}", from.X, from.Y, to.X,
+                   to.Y);
   walk.Path = std::move(*path);
   walk.Next = 0;
   walk.Opens = 0;

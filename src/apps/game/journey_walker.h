@@ -20,10 +20,21 @@ struct BoundMap;
 
 namespace journey {
 
+// What a walk does when something stands in its goal's cell.
+enum class TakenGoal {
+  // Steps back out of the way and waits for it to clear, a few times.
+  Wait,
+  // Fails at once, for a caller that would rather choose another goal.
+  Fail,
+};
+
 // One `walk` under way.
 struct Walk {
   std::string MapId;
   std::uint64_t Epoch = 0;
+  WalkCell Goal;
+  TakenGoal Taken = TakenGoal::Wait;
+  // The way to the goal, or, while stepping aside, to the cell where it waits.
   std::vector<WalkCell> Path;
   std::size_t Next = 1;
   Turner Turn;
@@ -37,6 +48,10 @@ struct Walk {
   bool OpenHeld = false;
   // The frames since the way was planned, or planned again round something in it.
   int Frames = 0;
+  // Stepping aside from a goal that something stands in, the times it did, and the frames left to wait.
+  bool SteppingAside = false;
+  int StepsAside = 0;
+  int Waiting = 0;
 };
 
 class Walker {
@@ -45,15 +60,18 @@ class Walker {
          TurnByKeys by_keys)
       : input_(input), world_(world), by_keys_(std::move(by_keys)) {}
 
-  ScriptCommandResult Step(std::string_view rest);
+  ScriptCommandResult Step(std::string_view rest, TakenGoal taken = TakenGoal::Wait);
   // Gives up the walk under way, its keys released.
   void Cancel();
 
  private:
-  void Begin(std::string_view rest);
+  void Begin(std::string_view rest, TakenGoal taken);
   // One frame of the walk; true when it has ended.
   bool Continue();
-  void Replan(const BoundMap& map, VuldoPoint2 at);
+  // The end of the way planned: the walk's end, or, when it stepped aside, the start of its wait.
+  bool Arrived();
+  void StepAside(const BoundMap& map, VuldoPoint2 at);
+  void Replan(const BoundMap& map, VuldoPoint2 at, WalkCell to);
   ScriptCommandResult Finish();
   void SetForward(bool forward);
   void Release();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vuldo {
@@ -61,6 +62,26 @@ TEST(MessageLog, NewTransactionAndEventIdsComeFromOneCounter) {
   EXPECT_EQ(events[1].MessageEventId, 3);
   EXPECT_EQ(events[0].CreationTick, 40);
   EXPECT_EQ(events[0].ExpirationTick, 340);
+}
+
+// A status message takes a new transaction, which no message told without one holds already: after
+// "Spark Bolt ready." the fists that Q raises and lowers are both told, whatever comes between.
+TEST(MessageLog, StatusMessagesAndMessagesWithoutATransactionAreAllShown) {
+  MessageLog log;
+  log.ResetForSession(1);
+  const std::vector<std::pair<std::string, bool>> told{
+      {"Spark Bolt ready.", false}, {"Fists ready: no weapon is equipped.", true},
+      {"Weapon sheathed.", true},   {"Game saved.", false},
+      {"Dagger equipped.", false},  {"Fists ready: no weapon is equipped.", true}};
+  for (const auto& [text, from_status] : told) {
+    SCOPED_TRACE(text);
+    const std::int64_t transaction = from_status ? log.NextStatusTransaction() : 0;
+    EXPECT_TRUE(log.AddMessage(text, Type::Item, transaction));
+  }
+  EXPECT_EQ(log.Events().Events().size(), told.size());
+  log.ResetForSession(2);
+  log.AddMessage("Spark Bolt ready.");
+  EXPECT_TRUE(log.AddMessage("Weapon sheathed.", Type::Item, log.NextStatusTransaction()));
 }
 
 TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {

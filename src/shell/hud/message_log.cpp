@@ -104,7 +104,6 @@ void MessageLog::ResetForSession(std::int64_t session_id) {
   expiry_.clear();
   events_.ResetForSession();
   event_sequence_ = 0;
-  status_transaction_sequence_ = 0;
   last_status_.clear();
   scroll_offset_ = 0;
   session_id_ = session_id;

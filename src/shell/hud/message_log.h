@@ -68,8 +68,11 @@ class MessageLog {
 
   // A status text of the gameplay runtime; true when it differs from the one seen last.
   bool ObserveStatus(std::string_view status);
-  // The next id of the status counter, for status messages that belong to no interaction.
-  std::int64_t NextStatusTransaction() { return ++status_transaction_sequence_; }
+  // A new transaction for a status message that belongs to no interaction. It comes from the counter that
+  // gives messages without a transaction theirs: a counter of its own would hand out the ids 1, 2, 3 that
+  // those messages already hold, and the queue takes a transaction only once for each type, so a status
+  // message would vanish after, say, "Spark Bolt ready." had taken id 1.
+  std::int64_t NextStatusTransaction() { return ++event_sequence_; }
 
   const std::vector<std::string>& Messages() const { return messages_; }
   const std::vector<double>& Expiry() const { return expiry_; }
@@ -82,7 +85,6 @@ class MessageLog {
   std::vector<double> expiry_;
   VuldoPlayerMessageQueueV03 events_;
   std::int64_t event_sequence_ = 0;
-  std::int64_t status_transaction_sequence_ = 0;
   std::string last_status_;
   std::int32_t scroll_offset_ = 0;
   std::int64_t session_id_ = 0;

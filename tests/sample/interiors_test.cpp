@@ -170,7 +170,38 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
       }
       EXPECT_EQ(returns, 1) << name;
       EXPECT_EQ(keepers, family.Keepers.empty() ? 0 : 1) << name;
+      // A hall's floor is lit from wall to wall where it lies within three quarters of a lamp's reach, the
+      // light there at least half: seen from the door, no part of it is a black void.
+      if (!family.Creatures) {
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            if (!Walkable(at(ground, x, y))) continue;
+            const bool lit = std::any_of(lamps.begin(), lamps.end(), [&](const auto& lamp) {
+              if (lamp.second / 1000 != ground) return false;
+              const float dx = float(lamp.first.X - x), dy = float(lamp.first.Y - y);
+              return std::sqrt(dx * dx + dy * dy) <= 0.75f * 1.28f * float(lamp.second % 1000);
+            });
+            EXPECT_TRUE(lit) << name << " cell " << x << "," << y << " lies in the dark";
+          }
+      }
       if (family.KeeperItem) {
+        // The keeper is reached from the door by a way that never turns back: a clear aisle, not a way
+        // round pews or tables.
+        for (const auto& [keeper, level] : keeper_cells) {
+          const SampleCell front{keeper.X, keeper.Y + 1};
+          std::vector<bool> reached(static_cast<std::size_t>(w * h), false);
+          const int dx = front.X > sx ? 1 : -1;
+          for (int y = sy; y >= front.Y; --y)
+            for (int x = sx; x != front.X + dx; x += dx) {
+              const bool from_start = x == sx && y == sy;
+              const bool from_below = y < sy && reached[static_cast<std::size_t>((y + 1) * w + x)];
+              const bool from_side = x != sx && reached[static_cast<std::size_t>(y * w + x - dx)];
+              reached[static_cast<std::size_t>(y * w + x)] =
+                  Walkable(at(ground, x, y)) && (from_start || from_below || from_side);
+            }
+          EXPECT_TRUE(reached[static_cast<std::size_t>(front.Y * w + front.X)])
+              << name << " keeper at " << keeper.X << "," << keeper.Y << " is reached only by a way round";
+        }
         for (const auto& [keeper, level] : keeper_cells) {
           const bool lit = std::any_of(lamps.begin(), lamps.end(), [&](const auto& lamp) {
             if (lamp.second / 1000 != level) return false;

@@ -67,6 +67,13 @@ constexpr std::uint8_t DownCode = 18;
 constexpr std::uint8_t UpCode = 19;
 // A platform 25 high whose sides and top show the counter.
 constexpr std::uint16_t CounterWord = 0x1800;
+// The braziers' light: a hall's reach far, so that its floor and walls show from the door; a crypt's or a
+// tower's only round the brazier, so that its dark stays.
+constexpr int HallLight = 5;
+constexpr int VaultLight = 3;
+// A hall's floor is lit where it lies within three quarters of a brazier's reach (1.28 cells for each step
+// of its light), where the light is at least half.
+constexpr float HallLitReach = 0.75f * 1.28f * HallLight;
 
 namespace Flats {
 constexpr std::uint8_t Brazier = 0;
@@ -101,7 +108,8 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
   // The sides are a cut-out through which the room shows; the top is drawn whole and needs its own picture.
   inf.Walls.push_back({.Filename = "TABLETOP.IMG", .SpecialKeys = {"*BOXCAP:0"}});
   inf.Flats.assign(Flats::FirstCreature, InfFlatToWrite{.Filename = "BARREL1.IMG"});
-  inf.Flats[Flats::Brazier] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
+  const bool vault = family.Kind == Room::Crypt || family.Kind == Room::Tower;
+  inf.Flats[Flats::Brazier] = {.Filename = "BRAZIER1.IMG", .LightIntensity = vault ? VaultLight : HallLight};
   inf.Flats[Flats::Shelf] = {.Filename = "SHELF1.IMG"};
   inf.Flats[Flats::Anvil] = {.Filename = "ANVIL1.IMG"};
   inf.Flats[Flats::Altar] = {.Filename = "ALTAR1.IMG"};
@@ -121,8 +129,7 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
   constexpr const char* Guests[Flats::GuestCount] = {"MAN01.DFA", "WOMAN01.DFA", "MAN02.DFA", "WOMAN02.DFA"};
   for (int i = 0; i < Flats::GuestCount; ++i)
     inf.Flats[static_cast<std::size_t>(Flats::FirstGuest + i)] = {.Filename = Guests[i], .ItemId = 83 + i};
-  if (family.Kind == Room::Crypt || family.Kind == Room::Tower)
-    AddSampleCreatureFlats(inf, world, Flats::FirstCreature);
+  if (vault) AddSampleCreatureFlats(inf, world, Flats::FirstCreature);
   inf.Sounds = SampleIndoorSounds();
   return inf;
 }
@@ -246,6 +253,42 @@ void Tables(SampleRandom& random, SampleMapLevel& l, std::vector<SampleCell>& ce
   }
 }
 
+// Whether the open cell x,y lies in a brazier's light.
+bool Lit(const SampleMapLevel& l, int x, int y) {
+  for (int by = 0; by < l.Height; ++by)
+    for (int bx = 0; bx < l.Width; ++bx) {
+      if (l.Map1[static_cast<std::size_t>(by * l.Width + bx)] != Map1Flat(Flats::Brazier)) continue;
+      const float dx = static_cast<float>(bx - x), dy = static_cast<float>(by - y);
+      if (dx * dx + dy * dy <= HallLitReach * HallLitReach) return true;
+    }
+  return false;
+}
+
+// Braziers on free cells until the whole floor is lit: each time beside the first dark cell, against a wall
+// where one is near, and only where every cell stays joined to the start.
+void LightHall(SampleMapLevel& l, std::vector<SampleCell>& cells, SampleCell start) {
+  for (int y = 1; y < l.Height - 1; ++y)
+    for (int x = 1; x < l.Width - 1; ++x) {
+      if (!Walkable(l, x, y) || Lit(l, x, y)) continue;
+      // The free cell nearest to the dark one, a cell against a wall counting as one step nearer.
+      std::optional<std::size_t> best;
+      int best_cost = 0;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        const SampleCell c = cells[i];
+        if (l.Map1At(c.X, c.Y) != 0) continue;
+        const bool by_wall =
+            !Walkable(l, c.X - 1, c.Y) || !Walkable(l, c.X + 1, c.Y) || !Walkable(l, c.X, c.Y - 1);
+        const int cost = std::abs(c.X - x) + std::abs(c.Y - y) - (by_wall ? 1 : 0);
+        if (!best || cost < best_cost) best = i, best_cost = cost;
+      }
+      if (!best) return;
+      const SampleCell c = cells[*best];
+      cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(*best));
+      l.Map1At(c.X, c.Y) = Map1Flat(Flats::Brazier);
+      if (!AllJoined(l, start)) l.Map1At(c.X, c.Y) = 0;
+    }
+}
+
 void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, SampleCell start,
              std::vector<SampleCell> clear) {
   const int mid = l.Width / 2;
@@ -320,6 +363,8 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
     default:
       break;
   }
+  std::erase_if(cells, [&](const SampleCell& c) { return l.Map1At(c.X, c.Y) != 0; });
+  LightHall(l, cells, start);
 }
 
 // A carved level of a crypt or tower, with creatures and loot away from where it is entered and off the

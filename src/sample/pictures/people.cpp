@@ -33,7 +33,16 @@ Look Person(bool female, SampleRamp cloth, std::int32_t cloth_level, Held holds)
           .Ears = false,
           // The plan's nose is the goblin's snout; people have none that shows at their size.
           .Nose = false,
-          .Holds = holds};
+          .Holds = holds,
+          .Hair = true,
+          .HairRamp = female ? SampleRamp::Wood : SampleRamp::Umber,
+          .HairLevel = female ? 6 : 5,
+          .Mouth = true,
+          .Hose = true,
+          .Legs = cloth == SampleRamp::Umber ? SampleRamp::Slate : SampleRamp::Umber,
+          .LegLevel = 8,
+          // Seen from near, an ink outline draws a thick black edge round each figure.
+          .OutlineIndex = RampIndex(SampleRamp::Umber, 3)};
 }
 
 // The seven kinds of dress of the foes, by the first three letters of their file's token.
@@ -185,7 +194,7 @@ struct Keeper {
 };
 
 constexpr std::array<Keeper, 26> Keepers = {{
-    {"BARTEND", false, SampleRamp::Wood, 10, Held::None, false, false},
+    {"BARTEND", false, SampleRamp::Blood, 8, Held::None, false, false},
     {"JSTER1", false, SampleRamp::Flame, 11, Held::Staff, false, true},
     {"MAN01", false, SampleRamp::Leaf, 8, Held::None, false, false},
     {"MAN02", false, SampleRamp::Sand, 9, Held::None, false, false},
@@ -216,6 +225,8 @@ constexpr std::array<Keeper, 26> Keepers = {{
 SamplePainting AtWork(const SamplePictureEntry& entry, const Keeper& keeper) {
   Look look = Person(keeper.Female, keeper.Cloth, keeper.Level, keeper.Holds);
   look.Robe = keeper.Robe;
+  // The innkeeper and the smith work in aprons.
+  look.Apron = keeper.Stem == "BARTEND" || keeper.Stem == "SMITH";
   SamplePainting painting;
   for (int frame = 0; frame < entry.Frames; ++frame) {
     const FigureAction action = keeper.Works ? FigureAction::Attack : FigureAction::Look;

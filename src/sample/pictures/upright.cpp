@@ -59,6 +59,10 @@ enum Joint : int {
   BowUpper,
   BowLower,
   BowBottom,
+  HairCrown,
+  Mouth,
+  ApronTop,
+  ApronHem,
   JointCount
 };
 
@@ -66,6 +70,7 @@ enum Joint : int {
 
 FigureDrawing Drawing(const Build& b) {
   FigureDrawing d;
+  d.OutlineIndex = b.OutlineIndex;
   const auto r = [&b](std::int32_t radius) {
     return std::max<std::int32_t>(radius == 0 ? 0 : 1, radius * b.Scale / 256 * b.Girth / 256);
   };
@@ -83,14 +88,18 @@ FigureDrawing Drawing(const Build& b) {
   if (b.Robe) {
     limb(Pelvis, Hem, 8, 10, b.Cloth, b.ClothLevel);
   } else {
-    limb(LeftHip, LeftKnee, 3, 3, b.Skin, b.SkinLevel - 1);
-    limb(LeftKnee, LeftFoot, 3, 2, b.Skin, b.SkinLevel - 1);
-    limb(RightHip, RightKnee, 3, 3, b.Skin, b.SkinLevel - 1);
-    limb(RightKnee, RightFoot, 3, 2, b.Skin, b.SkinLevel - 1);
+    const SampleRamp legs = b.Hose ? b.Legs : b.Skin;
+    const std::int32_t leg_level = b.Hose ? b.LegLevel : b.SkinLevel - 1;
+    limb(LeftHip, LeftKnee, 3, 3, legs, leg_level);
+    limb(LeftKnee, LeftFoot, 3, 2, legs, leg_level);
+    limb(RightHip, RightKnee, 3, 3, legs, leg_level);
+    limb(RightKnee, RightFoot, 3, 2, legs, leg_level);
     limb(LeftFoot, LeftToe, 2, 2, SampleRamp::Umber, 8);
     limb(RightFoot, RightToe, 2, 2, SampleRamp::Umber, 8);
   }
   limb(Pelvis, Chest, 8, 9, b.Cloth, b.ClothLevel);
+  // The apron hangs in front of the torso, behind the hands that reach forward.
+  if (b.Apron) limb(ApronTop, ApronHem, 4, 6, SampleRamp::Parchment, 13);
   // The neck runs from the collar up into the head: from the chest it would stand out in front of the
   // torso, which lies further back, as a stripe of skin down the front.
   limb(Neck, Head, 3, 3, b.Skin, b.SkinLevel);
@@ -121,6 +130,9 @@ FigureDrawing Drawing(const Build& b) {
       limb(RightHand, BowBottom, 0, 0, SampleRamp::Parchment, 14);
       break;
   }
+  // The hair lies a little above and behind the head, so that from the front it shows as a crown and from
+  // behind it covers the head.
+  if (b.Hair) limb(HairCrown, HairCrown, 6, 6, b.HairRamp, b.HairLevel);
   limb(Head, Head, 6, 6, b.Skin, b.SkinLevel + 1);
   if (b.Ears) {
     limb(Head, LeftEarTip, 3, 0, b.Skin, b.SkinLevel + 2);
@@ -133,6 +145,7 @@ FigureDrawing Drawing(const Build& b) {
   if (b.Nose) limb(Head, Nose, 2, 2, b.Skin, b.SkinLevel + 2);
   limb(LeftEye, LeftEye, 0, 0, b.Eyes, 15);
   limb(RightEye, RightEye, 0, 0, b.Eyes, 15);
+  if (b.Mouth) limb(Mouth, Mouth, 0, 0, SampleRamp::Blood, 6);
   return d;
 }
 
@@ -149,6 +162,10 @@ FigurePose Pose(const Build& b, Action action, int frame) {
   j[Nose] = {0, 46 + bob, 12};
   j[LeftEye] = {2, 49 + bob, 11};
   j[RightEye] = {-2, 49 + bob, 11};
+  j[HairCrown] = {0, 49 + bob, 4};
+  j[Mouth] = {0, 45 + bob, 12};
+  j[ApronTop] = {0, 31 + bob, 7};
+  j[ApronHem] = {0, 14 + bob, 7};
   j[LeftEarTip] = {14, 53 + bob, 3};
   j[RightEarTip] = {-14, 53 + bob, 3};
   j[LeftHorn] = {7, 58 + bob, 2};
@@ -186,7 +203,8 @@ FigurePose Pose(const Build& b, Action action, int frame) {
   }
   if (action == Action::Look) {
     const std::int32_t turn = frame == 0 ? 3 : -3;
-    for (Joint part : {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn, RightHorn})
+    for (Joint part :
+         {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn, RightHorn, HairCrown, Mouth})
       j[part].X += turn;
   }
   const auto bow = [&j](std::int32_t string_x, std::int32_t string_z) {

@@ -36,6 +36,17 @@ struct Build {
   // A robe or a trailing shade in place of legs.
   bool Robe = false;
   Held Holds = Held::Club;
+  // What people have and creatures lack: hair, a mouth, legs in hose of `Legs` rather than bare, an apron
+  // over the front, and an outline of a dark tone rather than of ink.
+  bool Hair = false;
+  SampleRamp HairRamp = SampleRamp::Umber;
+  std::int32_t HairLevel = 5;
+  bool Mouth = false;
+  bool Hose = false;
+  SampleRamp Legs = SampleRamp::Umber;
+  std::int32_t LegLevel = 6;
+  bool Apron = false;
+  std::uint8_t OutlineIndex = RampIndex(SampleRamp::Ink, 1);
 };
 
 FigureDrawing Drawing(const Build& b);

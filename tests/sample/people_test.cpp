@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "sample/pictures/master_palette.h"
+#include "sample/pictures/picture_catalog.h"
+
+namespace vuldo {
+namespace {
+
+int RampOf(std::uint8_t index) { return index / SampleRampLength; }
+bool On(std::uint8_t index, SampleRamp ramp) { return RampOf(index) == static_cast<int>(ramp); }
+
+// The mean colour, in six-bit components, of the pixels of `frame` whose ramp passes `take`.
+template <typename Take>
+std::array<double, 3> MeanColour(const IndexedPictureToWrite& frame, Take take) {
+  const std::array<std::uint8_t, 768>& palette = SampleMasterPalette();
+  std::array<double, 3> sum{};
+  int count = 0;
+  for (const std::uint8_t index : frame.Indices) {
+    if (index == 0 || !take(index)) continue;
+    for (int c = 0; c < 3; ++c)
+      sum[static_cast<std::size_t>(c)] += palette[index * 3u + static_cast<unsigned>(c)];
+    ++count;
+  }
+  for (double& s : sum) s /= std::max(count, 1);
+  return sum;
+}
+
+// Seen close up, a person is a figure of some 85 pixels drawn large: the keepers and the townsfolk have eyes
+// in their face, clothes unlike their skin, feet in hose or under a robe rather than bare legs, and an edge
+// of a dark tone, not a black ring of ink round them.
+TEST(SamplePeople, HaveEyesClothesUnlikeTheirSkinNoBareLegsAndNoInkEdge) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const std::string_view name : {"BARTEND.DFA", "SMITH.DFA", "PREST1.DFA", "WIZZ1.DFA", "MAN01.DFA",
+                                      "WOMAN01.DFA", "MLGEN01T.CFA", "FMGEN01.CFA", "MLGEN01W.CFA"}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, std::string(name));
+    ASSERT_NE(entry, nullptr);
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const IndexedPictureToWrite frame = entry->Painter(input).Frames.at(0);
+    const auto at = [&](int x, int y) -> std::uint8_t {
+      if (x < 0 || y < 0 || x >= frame.Width || y >= frame.Height) return 0;
+      return frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
+    };
+    int ink_edge = 0, edge = 0, eyes = 0, feet = 0, bare_feet = 0;
+    std::array<int, 16> ramps{};
+    for (int y = 0; y < frame.Height; ++y)
+      for (int x = 0; x < frame.Width; ++x) {
+        const std::uint8_t index = at(x, y);
+        if (index == 0) continue;
+        const bool on_edge = at(x - 1, y) == 0 || at(x + 1, y) == 0 || at(x, y - 1) == 0 || at(x, y + 1) == 0;
+        edge += on_edge;
+        ink_edge += on_edge && On(index, SampleRamp::Ink);
+        eyes += !on_edge && On(index, SampleRamp::Ink);
+        ++ramps[static_cast<std::size_t>(RampOf(index))];
+        // The lowest tenth of the figure, above the shoes.
+        if (!on_edge && y >= frame.Height * 8 / 10 && y < frame.Height - 4) {
+          ++feet;
+          bare_feet += On(index, SampleRamp::Skin);
+        }
+      }
+    EXPECT_GT(edge, 0);
+    EXPECT_EQ(ink_edge, 0) << "of " << edge << " edge pixels";
+    EXPECT_GE(eyes, 2);
+    EXPECT_GT(feet, 0);
+    EXPECT_EQ(bare_feet, 0) << "of " << feet;
+    // The clothes, the commonest ramp but skin and the dark tones of hair, hose and edge, lie well apart
+    // from the skin in colour.
+    int cloth = -1;
+    for (int r = 0; r < 16; ++r) {
+      const auto ramp = static_cast<SampleRamp>(r);
+      if (ramp == SampleRamp::Skin || ramp == SampleRamp::Ink) continue;
+      if (cloth < 0 || ramps[static_cast<std::size_t>(r)] > ramps[static_cast<std::size_t>(cloth)]) cloth = r;
+    }
+    const auto skin = MeanColour(frame, [](std::uint8_t i) { return On(i, SampleRamp::Skin); });
+    const auto dress = MeanColour(frame, [&](std::uint8_t i) { return RampOf(i) == cloth; });
+    EXPECT_GT(std::hypot(skin[0] - dress[0], skin[1] - dress[1], skin[2] - dress[2]), 12.0)
+        << "ramp " << cloth;
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

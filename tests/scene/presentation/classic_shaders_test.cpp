@@ -207,6 +207,40 @@ TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
   EXPECT_THAT(PixelAt(Shot("classic-horizon-fogged"), 5, 5), ::testing::ElementsAre(0, 0, 255, 255));
 }
 
+// In a white-out the fog closes a few cells out, long before the cards: their upper part keeps the horizon's
+// blend, their foot melts into the fog, so no flat lower edge stands over it. Without the fog the foot keeps
+// the blend of the rest.
+TEST_F(ShaderPictureTest, AHorizonCardsFootMeltsIntoAFogThatHidesTheGroundShortOfIt) {
+  camera.SetFarPlane(2048.0f);
+  auto card = Classic(names::Cutout, Pixels(1, 1, {0xFF0000FF}));
+  card->SetFloat("_VuldoHorizonBackground", 1.0f);
+  card->SetFloat("_ZWrite", 0.0f);
+  card->SetQueue(2501);
+  AddShape(engine::Mesh::UnitQuad(), card, {0.0f, 0.0f, 115.0f}, Vec3(40.0f));
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {1.0f, 1.0f, 1.0f, 1.0f});
+  Globals().SetFloat("_VuldoExteriorHorizonFogBlend", 0.28f);
+  const Vec3 upper{0.0f, 15.0f, 115.0f}, foot{0.0f, -18.0f, 115.0f};
+  const int mixed = int(std::lround(255.0 * 0.28));
+
+  const RgbaImage clear = Shot("classic-horizon-foot-clear");
+  for (const Vec3& at : {upper, foot}) {
+    EXPECT_NEAR(Seen(clear, camera, at)[0], 255, 2);
+    EXPECT_NEAR(Seen(clear, camera, at)[1], mixed, 2);
+  }
+
+  Globals().SetFloat("_VuldoExteriorDistanceFogStart", 1.171875f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnd", 2.5f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnabled", 1.0f);
+  const RgbaImage fogged = Shot("classic-horizon-foot-fogged");
+  EXPECT_NEAR(Seen(fogged, camera, upper)[1], mixed, 2);
+  EXPECT_THAT(Seen(fogged, camera, foot), ::testing::ElementsAre(255, 255, 255, 255));
+
+  // A night fog that has not yet reached the cards leaves their foot as it is.
+  Globals().SetFloat("_VuldoExteriorDistanceFogStart", 1500.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnd", 1600.0f);
+  EXPECT_NEAR(Seen(Shot("classic-horizon-foot-far-fog"), camera, foot)[1], mixed, 2);
+}
+
 TEST_F(ShaderPictureTest, WaterTakesItsFrameFromTheViewportNotTheMesh) {
   // Bottom row red and green, top row blue and white.
   const auto frame = Pixels(2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, kWhite});

@@ -16,7 +16,19 @@ void main() {
   if (_VuldoHorizonBackground > 0.5) {
     // Smoke thins from half the card's height to nothing at its top edge.
     float alpha = _VuldoVolcanoSmokeFade > 0.5 ? clamp((1.0 - v_mesh_uv.y) * 2.0, 0.0, 1.0) : 1.0;
-    vec3 color = mix(texel.rgb, _VuldoExteriorDistanceFogColor.rgb, _VuldoExteriorHorizonFogBlend);
+    // Where the distance fog hides the ground short of the card, its foot, which reaches a quarter of its
+    // height below the horizon, would stand on the fog with a flat edge: from three quarters of its height
+    // down it melts into the fog, as far as the fog has closed at the card's distance.
+    float hidden = 0.0;
+    if (_VuldoExteriorDistanceFogEnabled > 0.5) {
+      float d = distance(v_world, u_eye);
+      float start = _VuldoExteriorDistanceFogStart;
+      float end = _VuldoExteriorDistanceFogEnd;
+      hidden = end <= start ? (d >= end ? 1.0 : 0.0) : clamp((d - start) / (end - start), 0.0, 1.0);
+    }
+    float foot = 1.0 - smoothstep(0.25, 0.75, v_mesh_uv.y);
+    float blend = mix(_VuldoExteriorHorizonFogBlend, 1.0, foot * hidden);
+    vec3 color = mix(texel.rgb, _VuldoExteriorDistanceFogColor.rgb, blend);
     o_color = vec4(color, alpha);
     return;
   }

@@ -1,6 +1,7 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <unordered_set>
@@ -246,9 +247,11 @@ bool NormalizedMapBuild::Step() {
 
 bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
   using Phase = NormalizedMapBuild::State::Phase;
-  // True when the unit just done fills the batch: the step pauses there.
-  const auto counted = [&s] {
-    if (++s.Units < s.WorkBatchSize) return false;
+  // True when the unit just done fills the batch: the step pauses there. Beginning the build and beginning a
+  // level each take about as long as a wilderness window's batch of ordinary units, and count as much.
+  constexpr std::int32_t LongUnit = 16;
+  const auto counted = [&s](std::int32_t units = 1) {
+    if ((s.Units += std::min(units, s.WorkBatchSize - s.Units)) < s.WorkBatchSize) return false;
     s.Units = 0;
     return true;
   };
@@ -259,6 +262,7 @@ bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
         BeginBuild(s);
         root = generated_root_.Get();
         s.Current = Phase::Levels;
+        if (counted(LongUnit)) return true;
         break;
       case Phase::Levels:
         if (s.Sequence == nullptr) {
@@ -269,6 +273,8 @@ bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
           const VuldoNormalizedLevel& level = *s.Levels[s.LevelIndex];
           engine::Node& level_object = GetScene().CreateNode(std::string(LevelPrefix) + level.LevelId, root);
           s.Sequence = s.Geometry->BuildLevelIncrementally(*s.Package, level, level_object);
+          if (counted(LongUnit)) return true;
+          break;
         }
         if (s.Sequence->Next()) {
           if (counted()) return true;

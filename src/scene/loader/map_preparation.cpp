@@ -44,7 +44,7 @@ constexpr std::string_view WildernessFamily = "WILDERNESS_COMPOSITION_BASE";
 // --- Staged preparation ---
 
 struct VuldoMapPreparationV01::State {
-  enum class Phase { Start, Scene, Population, Indexes, Done };
+  enum class Phase { Start, Scene, Population, Indexes, Finish, Done };
 
   State(VuldoMapLoaderStateV01& owner, const VuldoMapRuntimeBindingsV01& bindings)
       : loader(owner), checks(bindings) {}
@@ -165,8 +165,8 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
 }
 
 // The terrain's indexes of the new scene (a record for each of its objects) are built in a step of their own
-// instead of in the frame that commits it. A scene that cannot be indexed fails there, as before, and not
-// here.
+// instead of in the frame that commits it, and before the step that hands the map over. A scene that cannot
+// be indexed fails there, as before, and not here.
 void VuldoMapPreparationV01::State::IndexTerrain() {
   NormalizedMapPrismGenerator& generator = *builder.Get();
   NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(generator);
@@ -230,7 +230,11 @@ bool VuldoMapPreparationV01::Step() {
     state.phase = State::Phase::Indexes;
     return true;
   }
-  state.IndexTerrain();
+  if (state.phase == State::Phase::Indexes) {
+    state.IndexTerrain();
+    state.phase = State::Phase::Finish;
+    return true;
+  }
   state.Finish();
   return false;
 }

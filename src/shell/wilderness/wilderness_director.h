@@ -112,7 +112,8 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // Before the player's movement: textures, streaming, neighbours, compile, scene preparation, the waiting
   // gate. Errors of the candidates are recorded; the others leave the frame.
   void FrameBeforeInput();
-  // After the player's movement, with no panel open: true when a shift was started this frame.
+  // After the player's movement, with no panel open: true when a shift was started this frame. A frame that
+  // stepped a scene preparation leaves the shift to the next, which prepares nothing before it.
   bool TryBeginWildernessWindowShift();
 
   // --- For transitions and saves ---
@@ -225,6 +226,9 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // The window last handed out by reference, kept alive while its holder reads it.
   WildernessWindowPtr required_;
   std::int64_t accepted_transition_sequence_ = 0;
+  // Whether this frame stepped a scene preparation, and whether a shift waits for the next frame.
+  bool prepared_this_frame_ = false;
+  bool shift_waiting_ = false;
 };
 
 }  // namespace vuldo

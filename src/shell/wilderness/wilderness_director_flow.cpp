@@ -155,7 +155,9 @@ void WildernessDirector::FrameBeforeInput() {
   streamer_->AdvanceWildernessContinuousStreaming();
   QueueWildernessPrewarmCandidates();
   windows_->AdvanceWildernessPrewarm();
-  scenes_->AdvanceWildernessRuntimePreparation();
+  // A waiting shift has the next frame to itself.
+  prepared_this_frame_ =
+      !std::exchange(shift_waiting_, false) && scenes_->AdvanceWildernessRuntimePreparation();
   AdvancePendingSettlementGateActivation();
 }
 
@@ -209,6 +211,11 @@ bool WildernessDirector::TryBeginWildernessWindowShift() {
     return false;
   }
   scenes_->TouchPreparedWildernessRuntime(shift->DestinationMapId);
+  if (prepared_this_frame_) {
+    shift_waiting_ = true;
+    session.Status = Preparing;
+    return false;
+  }
   session.transitionInProgress = true;
   services_.Host->ApplyProductSimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
@@ -572,6 +579,7 @@ void WildernessDirector::ResetForSession() {
   predictor_.ResetForSession();
   required_.reset();
   accepted_transition_sequence_ = 0;
+  prepared_this_frame_ = shift_waiting_ = false;
 }
 
 }  // namespace vuldo

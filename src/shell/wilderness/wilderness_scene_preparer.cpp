@@ -44,20 +44,20 @@ void WildernessScenePreparer::ForgetActive() {
   active_result_.reset();
 }
 
-void WildernessScenePreparer::AdvanceWildernessRuntimePreparation() {
-  if (services_.Loader == nullptr) return;
+bool WildernessScenePreparer::AdvanceWildernessRuntimePreparation() {
+  if (services_.Loader == nullptr) return false;
   if (active_) {
     const double began = Now();
     bool more = true;
     try {
       while ((more = active_->Step())) {
-        if (Now() - began >= WildernessRuntimePreparationBudgetMilliseconds) return;
+        if (Now() - began >= WildernessRuntimePreparationBudgetMilliseconds) return true;
       }
     } catch (const Error& error) {
       const std::string map_id = active_map_id_;
       ForgetActive();
       services_.Windows->RecordWildernessPrewarmFailure(map_id, error);
-      return;
+      return true;
     }
     const std::string map_id = active_map_id_;
     std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared =
@@ -68,7 +68,7 @@ void WildernessScenePreparer::AdvanceWildernessRuntimePreparation() {
     if (prepared == nullptr) {
       services_.Windows->RecordWildernessPrewarmFailure(
           map_id, Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_PREPARATION_DID_NOT_COMPLETE"));
-      return;
+      return true;
     }
     if (prepared->MapId() != map_id) {
       ReleaseThroughLoader(prepared);
@@ -77,17 +77,18 @@ void WildernessScenePreparer::AdvanceWildernessRuntimePreparation() {
       throw error;
     }
     StorePreparedWildernessRuntime(std::move(prepared));
-    return;
+    return true;
   }
-  if (!services_.Predict) return;
+  if (!services_.Predict) return false;
   for (const std::string& map_id : services_.Predict()) {
     if (Holds(map_id)) {
       TouchPreparedWildernessRuntime(map_id);
       continue;
     }
     if (WildernessWindowPtr window = services_.Windows->TryGetCachedWildernessWindow(map_id)) Start(window);
-    return;
+    return false;
   }
+  return false;
 }
 
 void WildernessScenePreparer::ReleaseThroughLoader(

@@ -44,8 +44,8 @@ class WildernessScenePreparer {
 
   // Starts building the window's scene unless one is being built or the window's scene is held.
   void Start(const WildernessWindowPtr& window);
-  // The frame step.
-  void AdvanceWildernessRuntimePreparation();
+  // The frame step: true when it stepped a preparation.
+  bool AdvanceWildernessRuntimePreparation();
   // Holds a finished scene, releasing one held under the same id and the oldest beyond the limit.
   // "MAP_LOADER_REQUIRED" without the loader.
   void StorePreparedWildernessRuntime(std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared);

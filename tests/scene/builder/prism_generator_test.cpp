@@ -162,9 +162,9 @@ TEST_F(GeneratorTest, PausesAfterEveryUnitWithBatchSizeOneAndBuildsTheSameScene)
                                                                     [&](const auto&) { ++completions; });
   int pauses = 0;
   while (build.Step()) ++pauses;
-  // 8 floors, the wall, the ceiling, the doors, the transitions, the anchor and the billboards; the last step
-  // only completes.
-  EXPECT_EQ(pauses, 14);
+  // The beginning, the level's beginning, 8 floors, the wall, the ceiling, the doors, the transitions, the
+  // anchor and the billboards; the last step only completes.
+  EXPECT_EQ(pauses, 16);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(build.Finished());
   EXPECT_FALSE(build.Step());

@@ -159,6 +159,7 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
 
 VuldoMapWorldSessionV01::~VuldoMapWorldSessionV01() {
   if (loader_ != nullptr && director_ != nullptr) loader_->SetTransitionActivationSink(nullptr);
+  if (controller_ != nullptr) controller_->BuiltNavigation = nullptr;
 }
 
 void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
@@ -213,6 +214,12 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
       .RequirementsDigest = wilderness_requirements_digest_,
       .Pool = &Workers(),
   });
+  // A window's navigation grid was built with it, on the worker that compiled it.
+  controller_->BuiltNavigation = [this](const VuldoNormalizedMapPackage& package) {
+    return wilderness_ != nullptr
+               ? wilderness_->Windows().CompiledNavigation(package.Identity.MapId, &package)
+               : nullptr;
+  };
   router_->AddRoute(std::make_shared<ArtifactDungeonRoute>(ArtifactDungeonRoute::Services{
       .Session = links.Session,
       .Loader = loader_,

@@ -218,6 +218,43 @@ TEST(Navigation, RebuildsForAnotherLevelOrPackage) {
   EXPECT_FALSE(f.navigation.EncounterCellAcceptsActor(other, 2, 0));
 }
 
+// A grid built ahead holds what it read of the package then: the floor raised after it shows only in a grid
+// built anew. The scene's doors are found when the grid is taken.
+TEST(Navigation, TakesAGridBuiltAheadForItsPackageAndLevelAlone) {
+  Fixture f;
+  const std::shared_ptr<const NavigationGrid> ahead = NavigationGrid::Build(f.package, "L0");
+  const std::shared_ptr<const NavigationGrid> upper = NavigationGrid::Build(f.package, "L1");
+  VuldoNormalizedMapPackage copy = f.package;
+  const std::shared_ptr<const NavigationGrid> of_copy = NavigationGrid::Build(copy, "L0");
+  f.package.FloorDescriptors[0].FloorElevationVuldoUnits = 256;
+  const auto bind = [&f](std::shared_ptr<const NavigationGrid> grid) {
+    f.navigation.Bind(
+        &f.package, "L0", &f.persistent,
+        NavigationDoors{{"door:other", "door:1"}, [&f](std::int32_t i) { return bool(f.open.at(i)); }},
+        std::move(grid));
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<const NavigationGrid> grid;
+    float elevation;
+  };
+  const Case cases[] = {{"ahead", ahead, 0.0f},
+                        {"another level", upper, 2.0f},
+                        {"a copy", of_copy, 2.0f},
+                        {"none", nullptr, 2.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bind(c.grid);
+    EXPECT_FLOAT_EQ(f.navigation.EncounterSurfaceElevation(f.package, 0, 0), c.elevation);
+    f.open[1] = false;
+    EXPECT_FALSE(f.navigation.CitizenCanTraverse(f.package, 0, 0, 1, 0));
+    f.open[1] = true;
+    EXPECT_TRUE(f.navigation.CitizenCanTraverse(f.package, 0, 0, 1, 0));
+    EXPECT_TRUE(f.navigation.EncounterCellAcceptsActor(f.package, 1, 0));
+    EXPECT_EQ(f.navigation.IsActorDestinationLiquid({3 * 128 + 5, 9}), "floor:3:0");
+  }
+}
+
 TEST(Navigation, OrdersEdgeKeysOrdinally) {
   EXPECT_EQ(Navigation::CanonicalTopologyEdgeKey("b", "a"),
             std::make_pair(std::string_view("a"), std::string_view("b")));

@@ -47,22 +47,14 @@ std::optional<std::string> Navigation::FindOccupant(std::string_view requester_i
   return std::nullopt;
 }
 
-void Navigation::Bind(const VuldoNormalizedMapPackage* package, std::string active_level_id,
-                      const VuldoPersistentMapStateV01* persistent, NavigationDoors doors) {
-  package_ = package;
-  active_level_id_ = std::move(active_level_id);
-  persistent_ = persistent;
-  doors_ = std::move(doors);
-  cache_package_.reset();
-  cache_level_id_.clear();
-}
-
-void Navigation::EnsureActorNavigationCache(const VuldoNormalizedMapPackage& package) {
-  if (cache_package_ == package.Serial() && cache_level_id_ == active_level_id_) return;
-  slots_.clear();
-  liquid_ids_.clear();
-  edges_.clear();
-  width_ = height_ = 0;
+std::shared_ptr<const NavigationGrid> NavigationGrid::Build(const VuldoNormalizedMapPackage& package,
+                                                            std::string_view level_id) {
+  auto grid = std::make_shared<NavigationGrid>();
+  grid->PackageSerial = package.Serial();
+  grid->LevelId = std::string(level_id);
+  const auto slot_at = [&grid](std::int32_t x, std::int32_t y) {
+    return const_cast<Slot*>(std::as_const(*grid).SlotAt(x, y));
+  };
 
   const std::vector<VuldoNormalizedCell>& cells = package.CellRegistry();
   std::int32_t min_x = std::numeric_limits<std::int32_t>::max();
@@ -70,70 +62,71 @@ void Navigation::EnsureActorNavigationCache(const VuldoNormalizedMapPackage& pac
   std::int32_t max_x = std::numeric_limits<std::int32_t>::min();
   std::int32_t max_y = max_x;
   for (const VuldoNormalizedCell& cell : cells) {
-    if (cell.LevelId != active_level_id_) continue;
+    if (cell.LevelId != level_id) continue;
     min_x = std::min(min_x, cell.X);
     min_y = std::min(min_y, cell.Y);
     max_x = std::max(max_x, cell.X);
     max_y = std::max(max_y, cell.Y);
   }
   if (min_x <= max_x) {
-    min_x_ = min_x;
-    min_y_ = min_y;
-    width_ = max_x - min_x + 1;
-    height_ = max_y - min_y + 1;
-    slots_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Slot{});
+    grid->MinX = min_x;
+    grid->MinY = min_y;
+    grid->Width = max_x - min_x + 1;
+    grid->Height = max_y - min_y + 1;
+    grid->Slots.assign(static_cast<std::size_t>(grid->Width) * static_cast<std::size_t>(grid->Height),
+                       Slot{});
   }
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].LevelId != active_level_id_) continue;
-    Slot* slot = MutableSlotAt(cells[i].X, cells[i].Y);
+    if (cells[i].LevelId != level_id) continue;
+    Slot* slot = slot_at(cells[i].X, cells[i].Y);
     if (slot->Cell < 0) slot->Cell = static_cast<std::int32_t>(i);
   }
 
-  std::unordered_map<std::string_view, std::int32_t> scene_doors;
-  for (std::size_t i = 0; i < doors_.DoorIds.size(); ++i)
-    scene_doors.try_emplace(doors_.DoorIds[i], static_cast<std::int32_t>(i));
-  const auto scene_door = [&](std::string_view door_id) {
-    if (IsBlank(door_id)) return -1;
-    const auto found = scene_doors.find(door_id);
-    return found == scene_doors.end() ? -1 : found->second;
+  std::unordered_map<std::string_view, std::int32_t> door_indexes;
+  const auto door = [&](const std::string* door_id) {
+    if (door_id == nullptr || IsBlank(*door_id)) return -1;
+    const auto [found, added] =
+        door_indexes.try_emplace(*door_id, static_cast<std::int32_t>(grid->DoorIds.size()));
+    if (added) grid->DoorIds.push_back(door_id);
+    return found->second;
   };
   // A cell id names one cell of a level in a map that builds, so an edge is known by the indexes of its two
   // cells; an edge to a cell that the level lacks joins nothing that a step can ask for.
   std::unordered_map<std::string_view, std::int32_t> level_cells;
-  level_cells.reserve(slots_.size());
+  level_cells.reserve(grid->Slots.size());
   for (std::size_t i = 0; i < cells.size(); ++i)
-    if (cells[i].LevelId == active_level_id_)
-      level_cells.try_emplace(cells[i].CellId, static_cast<std::int32_t>(i));
+    if (cells[i].LevelId == level_id) level_cells.try_emplace(cells[i].CellId, static_cast<std::int32_t>(i));
   const auto cell_index = [&](std::string_view cell_id) {
     const auto found = level_cells.find(cell_id);
     return found == level_cells.end() ? -1 : found->second;
   };
   for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
-    if (edge.LevelId != active_level_id_) continue;
+    if (edge.LevelId != level_id) continue;
     const std::int32_t from = cell_index(edge.FromCellId);
     const std::int32_t to = cell_index(edge.ToCellId);
     if (from < 0 || to < 0) continue;
-    edges_.try_emplace(EdgeKey(from, to), Edge{&edge, scene_door(edge.DoorId.value_or(std::string()))});
+    if (grid->Edges.contains(EdgeKey(from, to))) continue;
+    grid->Edges.emplace(EdgeKey(from, to), Edge{&edge, door(edge.DoorId ? &*edge.DoorId : nullptr)});
   }
 
   // Floors and platforms outside the level's cell rectangle have no cell to stand on and are left out.
   for (const VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) {
-    if (floor.LevelId != active_level_id_) continue;
-    Slot* slot = MutableSlotAt(floor.X, floor.Y);
+    if (floor.LevelId != level_id) continue;
+    Slot* slot = slot_at(floor.X, floor.Y);
     if (slot == nullptr) continue;
     if (!slot->HasElevation) {
       slot->Elevation = static_cast<float>(floor.FloorElevationVuldoUnits) / 128.0f;
       slot->HasElevation = true;
     }
-    if (slot->Liquid < 0 && IsSourceLiquidActorBarrier(&floor)) {
-      slot->Liquid = static_cast<std::int32_t>(liquid_ids_.size());
-      liquid_ids_.push_back(floor.SurfaceId);
+    if (slot->Liquid < 0 && Navigation::IsSourceLiquidActorBarrier(&floor)) {
+      slot->Liquid = static_cast<std::int32_t>(grid->LiquidIds.size());
+      grid->LiquidIds.push_back(floor.SurfaceId);
     }
   }
   for (const VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) {
-    if (wall.LevelId != active_level_id_ || wall.Kind != "Raised") continue;
+    if (wall.LevelId != level_id || wall.Kind != "Raised") continue;
     if (!wall.OriginalVerticalOffsetVuldoUnits || !wall.OriginalVerticalSizeVuldoUnits) continue;
-    Slot* slot = MutableSlotAt(wall.X, wall.Y);
+    Slot* slot = slot_at(wall.X, wall.Y);
     if (slot == nullptr || slot->Raised) continue;
     slot->Elevation =
         static_cast<float>(*wall.OriginalVerticalOffsetVuldoUnits + *wall.OriginalVerticalSizeVuldoUnits) /
@@ -142,33 +135,70 @@ void Navigation::EnsureActorNavigationCache(const VuldoNormalizedMapPackage& pac
     slot->Raised = true;
   }
 
-  std::vector<bool> door_seen(slots_.size(), false);
-  for (const VuldoNormalizedDoor& door : package.DoorDescriptors) {
-    if (door.LevelId != active_level_id_) continue;
-    Slot* slot = MutableSlotAt(door.X, door.Y);
+  std::vector<bool> door_seen(grid->Slots.size(), false);
+  for (const VuldoNormalizedDoor& each : package.DoorDescriptors) {
+    if (each.LevelId != level_id) continue;
+    Slot* slot = slot_at(each.X, each.Y);
     if (slot == nullptr) continue;
-    const auto index = static_cast<std::size_t>(slot - slots_.data());
+    const auto index = static_cast<std::size_t>(slot - grid->Slots.data());
     if (door_seen[index]) continue;
     door_seen[index] = true;
-    slot->SceneDoor = scene_door(door.DoorId);
+    slot->Door = door(&each.DoorId);
   }
+  return grid;
+}
 
-  cache_package_ = package.Serial();
-  cache_level_id_ = active_level_id_;
+const NavigationGrid::Slot* NavigationGrid::SlotAt(std::int32_t x, std::int32_t y) const {
+  const std::int64_t dx = static_cast<std::int64_t>(x) - MinX;
+  const std::int64_t dy = static_cast<std::int64_t>(y) - MinY;
+  if (dx < 0 || dy < 0 || dx >= Width || dy >= Height) return nullptr;
+  return &Slots[static_cast<std::size_t>(dy * Width + dx)];
+}
+
+const NavigationGrid::Edge* NavigationGrid::FindEdge(std::int32_t from_cell, std::int32_t to_cell) const {
+  const auto found = Edges.find(EdgeKey(from_cell, to_cell));
+  return found == Edges.end() ? nullptr : &found->second;
+}
+
+void Navigation::Bind(const VuldoNormalizedMapPackage* package, std::string active_level_id,
+                      const VuldoPersistentMapStateV01* persistent, NavigationDoors doors,
+                      std::shared_ptr<const NavigationGrid> built) {
+  package_ = package;
+  active_level_id_ = std::move(active_level_id);
+  persistent_ = persistent;
+  doors_ = std::move(doors);
+  grid_.reset();
+  scene_doors_.clear();
+  if (built != nullptr && package != nullptr && built->PackageSerial == package->Serial() &&
+      built->LevelId == active_level_id_)
+    Adopt(std::move(built));
+}
+
+void Navigation::Adopt(std::shared_ptr<const NavigationGrid> grid) {
+  grid_ = std::move(grid);
+  std::unordered_map<std::string_view, std::int32_t> scene;
+  for (std::size_t i = 0; i < doors_.DoorIds.size(); ++i)
+    scene.try_emplace(doors_.DoorIds[i], static_cast<std::int32_t>(i));
+  scene_doors_.clear();
+  for (const std::string* door_id : grid_->DoorIds) {
+    const auto found = scene.find(*door_id);
+    scene_doors_.push_back(found == scene.end() ? -1 : found->second);
+  }
+}
+
+void Navigation::EnsureActorNavigationCache(const VuldoNormalizedMapPackage& package) {
+  if (grid_ != nullptr && grid_->PackageSerial == package.Serial() && grid_->LevelId == active_level_id_)
+    return;
+  Adopt(NavigationGrid::Build(package, active_level_id_));
 }
 
 const Navigation::Slot* Navigation::SlotAt(std::int32_t x, std::int32_t y) const {
-  const std::int64_t dx = static_cast<std::int64_t>(x) - min_x_;
-  const std::int64_t dy = static_cast<std::int64_t>(y) - min_y_;
-  if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) return nullptr;
-  return &slots_[static_cast<std::size_t>(dy * width_ + dx)];
+  return grid_ != nullptr ? grid_->SlotAt(x, y) : nullptr;
 }
 
-Navigation::Slot* Navigation::MutableSlotAt(std::int32_t x, std::int32_t y) {
-  return const_cast<Slot*>(std::as_const(*this).SlotAt(x, y));
-}
-
-bool Navigation::SceneDoorOpen(std::int32_t index) const {
+bool Navigation::DoorOpen(std::int32_t door) const {
+  if (door < 0) return false;
+  const std::int32_t index = scene_doors_[static_cast<std::size_t>(door)];
   return index >= 0 && doors_.IsOpen && doors_.IsOpen(index);
 }
 
@@ -184,7 +214,7 @@ bool Navigation::EncounterCellAcceptsActor(const VuldoNormalizedMapPackage& pack
   else if (cell.WalkableWithoutDoors)
     traversable = true;
   else if (cell.WalkableWhenDoorOpen)
-    traversable = SceneDoorOpen(slot->SceneDoor);
+    traversable = DoorOpen(slot->Door);
   if (persistent_ == nullptr) return traversable;
   return VuldoTerrainMagicRuntimeV01::ResolveTraversability(*persistent_, active_level_id_, x, y,
                                                             traversable);
@@ -218,11 +248,10 @@ bool Navigation::CitizenCanTraverse(const VuldoNormalizedMapPackage& package, st
   const Slot* from = SlotAt(from_x, from_y);
   const Slot* to = SlotAt(to_x, to_y);
   if (from == nullptr || to == nullptr || from->Cell < 0 || to->Cell < 0) return false;
-  const auto edge = edges_.find(EdgeKey(from->Cell, to->Cell));
-  if (edge != edges_.end()) {
-    const std::string& state = edge->second.Source->TraversalState;
+  if (const NavigationGrid::Edge* edge = grid_->FindEdge(from->Cell, to->Cell)) {
+    const std::string& state = edge->Source->TraversalState;
     if (state == "OPEN") return true;
-    return state == "CLOSED_OR_OPEN" && SceneDoorOpen(edge->second.SceneDoor);
+    return state == "CLOSED_OR_OPEN" && DoorOpen(edge->Door);
   }
   if (persistent_ == nullptr) return false;
   if (std::abs(static_cast<std::int64_t>(from_x) - to_x) +
@@ -240,7 +269,7 @@ std::optional<std::string> Navigation::IsActorDestinationLiquid(VuldoPoint2 cand
   EnsureActorNavigationCache(*package_);
   const Slot* slot = SlotAt(candidate.X >> 7, candidate.Y >> 7);
   if (slot == nullptr || slot->Liquid < 0) return std::nullopt;
-  return liquid_ids_[static_cast<std::size_t>(slot->Liquid)];
+  return grid_->LiquidIds[static_cast<std::size_t>(slot->Liquid)];
 }
 
 }  // namespace vuldo

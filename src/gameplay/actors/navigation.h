@@ -1,16 +1,18 @@
 // Where creatures and street citizens may stand and step on the level being played, how high each cell's
 // walking surface is, and whether a point is taken by another creature or lies on water or lava.
 //
-// The answers come from a cache built once for a package and level: flat arrays over the level's cell
-// rectangle (citizens ask at 14 Hz), and the topology edges by their canonical pair of cell ids. Doors and
+// The answers come from a grid built once for a package and level: flat arrays over the level's cell
+// rectangle (citizens ask at 14 Hz), and the topology edges by their pair of cells. The grid reads the
+// package alone, so a worker may build it ahead (`NavigationGrid::Build`) and the binding take it. Doors and
 // terrain magic are read at every query, never cached: the door states through `Doors`, the spells'
 // changes through the persistent map state. Duplicate entries of a package are settled first-wins.
 //
-// Main thread only.
+// `Navigation` is main thread only; a built grid is read-only and may be shared.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +42,46 @@ struct NavigationOccupant {
   bool Present = true;
 };
 
+// What navigation knows of one level of a package without its scene. Its pointers point into the package,
+// which must outlive it.
+class NavigationGrid {
+ public:
+  struct Slot {
+    std::int32_t Cell = -1;
+    // Index into `DoorIds` of the cell's first door; -1 without one.
+    std::int32_t Door = -1;
+    // Index into `LiquidIds`; -1 off liquid.
+    std::int32_t Liquid = -1;
+    float Elevation = 0;
+    bool HasElevation = false;
+    bool Raised = false;
+  };
+  struct Edge {
+    const VuldoNormalizedTopologyEdge* Source = nullptr;
+    // Index into `DoorIds` of the edge's door; -1 without one.
+    std::int32_t Door = -1;
+  };
+
+  static std::shared_ptr<const NavigationGrid> Build(const VuldoNormalizedMapPackage& package,
+                                                     std::string_view level_id);
+
+  const Slot* SlotAt(std::int32_t x, std::int32_t y) const;
+  const Edge* FindEdge(std::int32_t from_cell, std::int32_t to_cell) const;
+
+  std::uint64_t PackageSerial = 0;
+  std::string LevelId;
+  std::int32_t MinX = 0;
+  std::int32_t MinY = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<Slot> Slots;
+  std::vector<std::string> LiquidIds;
+  // The door ids that slots and edges name, each once.
+  std::vector<const std::string*> DoorIds;
+  // By the registry indexes of the two cells, lower one in the high half.
+  std::unordered_map<std::uint64_t, Edge> Edges;
+};
+
 class Navigation {
  public:
   // Two cell ids ordered ordinally, the lower first; equal ids keep the given order.
@@ -53,14 +95,16 @@ class Navigation {
                                                  VuldoPoint2 candidate,
                                                  std::span<const NavigationOccupant> occupants);
 
-  // What the queries read live. The package and state are the bound map's and outlive the binding.
+  // What the queries read live. The package and state are the bound map's and outlive the binding. A grid
+  // built ahead for the package and level is taken as the cache; any other is left.
   void Bind(const VuldoNormalizedMapPackage* package, std::string active_level_id,
-            const VuldoPersistentMapStateV01* persistent, NavigationDoors doors);
+            const VuldoPersistentMapStateV01* persistent, NavigationDoors doors,
+            std::shared_ptr<const NavigationGrid> built = nullptr);
   // Another level of the same package becomes the active one; the next query rebuilds.
   void SetActiveLevel(std::string active_level_id) { active_level_id_ = std::move(active_level_id); }
   const std::string& ActiveLevelId() const { return active_level_id_; }
 
-  // Builds the cache unless it was built for this package and the active level.
+  // Builds the grid unless it was built for this package and the active level.
   void EnsureActorNavigationCache(const VuldoNormalizedMapPackage& package);
   bool EncounterCellAcceptsActor(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y);
   bool CitizenCellAcceptsActor(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y);
@@ -72,43 +116,22 @@ class Navigation {
   std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 candidate);
 
  private:
-  struct Slot {
-    std::int32_t Cell = -1;
-    // Index in the scene's door list of the cell's first door; -1 without one or when the scene lacks it.
-    std::int32_t SceneDoor = -1;
-    // Index into `liquid_ids_`; -1 off liquid.
-    std::int32_t Liquid = -1;
-    float Elevation = 0;
-    bool HasElevation = false;
-    bool Raised = false;
-  };
-
-  struct Edge {
-    const VuldoNormalizedTopologyEdge* Source = nullptr;
-    // Index in the scene's door list of the edge's door; -1 without one.
-    std::int32_t SceneDoor = -1;
-  };
+  using Slot = NavigationGrid::Slot;
 
   const Slot* SlotAt(std::int32_t x, std::int32_t y) const;
-  Slot* MutableSlotAt(std::int32_t x, std::int32_t y);
-  bool SceneDoorOpen(std::int32_t index) const;
+  // Whether the grid's door of this index is open in the scene.
+  bool DoorOpen(std::int32_t door) const;
+  // Takes the grid as the cache, and finds its doors in the scene's list.
+  void Adopt(std::shared_ptr<const NavigationGrid> grid);
 
   const VuldoNormalizedMapPackage* package_ = nullptr;
   std::string active_level_id_;
   const VuldoPersistentMapStateV01* persistent_ = nullptr;
   NavigationDoors doors_;
 
-  // What the cache was built for: the package's serial and the level id.
-  std::optional<std::uint64_t> cache_package_;
-  std::string cache_level_id_;
-  std::int32_t min_x_ = 0;
-  std::int32_t min_y_ = 0;
-  std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
-  std::vector<Slot> slots_;
-  std::vector<std::string> liquid_ids_;
-  // By the registry indexes of the two cells, lower one in the high half.
-  std::unordered_map<std::uint64_t, Edge> edges_;
+  std::shared_ptr<const NavigationGrid> grid_;
+  // For each of the grid's door ids, its index in the scene's door list; -1 where the scene lacks it.
+  std::vector<std::int32_t> scene_doors_;
 };
 
 }  // namespace vuldo

@@ -348,7 +348,9 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
       return set != nullptr && set->IsDoorOpen(index);
     };
   }
-  navigation_.Bind(map_->Package.get(), map_->LevelId, map_->Persistent, std::move(doors));
+  std::shared_ptr<const NavigationGrid> grid =
+      BuiltNavigation && map_->Package != nullptr ? BuiltNavigation(*map_->Package) : nullptr;
+  navigation_.Bind(map_->Package.get(), map_->LevelId, map_->Persistent, std::move(doors), std::move(grid));
   MakeEncounters();
   population.ClearTransientRuntimeObjects();
   store_.RestoreDynamicActorBlueprints(*map_, restore_existing_state);

@@ -120,6 +120,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The active copy's settlement index, which tells an inn inside a settlement its building's classic
   // record; unset or empty leaves every inn a derived seed.
   std::function<std::shared_ptr<const VuldoSettlementExactSourceIndexV01>()> SettlementSourceIndex;
+  // A navigation grid built ahead for a package, which binding a map of that package takes instead of
+  // building its own; unset or null builds it on the first query.
+  std::function<std::shared_ptr<const NavigationGrid>(const VuldoNormalizedMapPackage&)> BuiltNavigation;
 
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
   // The text last written or read by the review save, or handed over by the shell for a loaded game.

@@ -100,6 +100,7 @@ void WildernessWindowCache::StartNext() {
             VuldoGenericAutomapTopologyV02::Compile(compiled.Window->Package));
       } catch (const Error&) {
       }
+      compiled.Navigation = NavigationGrid::Build(compiled.Window->Package.Get(), compiled.Window->LevelId);
       return compiled;
     });
     return;
@@ -121,7 +122,7 @@ void WildernessWindowCache::CompleteActiveWildernessPrewarm(bool wait) {
     RecordWildernessPrewarmFailure(
         request.MapId, Error(ErrorKind::InvalidOperation, "WILDERNESS_RUNTIME_WINDOW_IDENTITY_MISMATCH"));
   } else {
-    StoreWildernessWindow(task.Get().Window, task.Get().Automap);
+    StoreWildernessWindow(task.Get().Window, task.Get().Automap, task.Get().Navigation);
     ++completed_count_;
   }
   StartNext();
@@ -165,13 +166,23 @@ WildernessAutomapPtr WildernessWindowCache::CompiledAutomap(std::string_view map
   return found->second;
 }
 
+WildernessNavigationPtr WildernessWindowCache::CompiledNavigation(
+    std::string_view map_id, const VuldoNormalizedMapPackage* package) const {
+  const auto window = windows_.find(map_id);
+  const auto found = navigation_.find(map_id);
+  if (window == windows_.end() || found == navigation_.end() || &window->second->Package.Get() != package)
+    return nullptr;
+  return found->second;
+}
+
 void WildernessWindowCache::TouchWildernessWindow(std::string_view map_id) {
   const auto found = std::find(order_.begin(), order_.end(), map_id);
   if (found != order_.end()) order_.erase(found);
   order_.emplace_back(map_id);
 }
 
-void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, WildernessAutomapPtr automap) {
+void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, WildernessAutomapPtr automap,
+                                                  WildernessNavigationPtr navigation) {
   RequireArgument(window != nullptr, "window");
   const std::string map_id = window->MapId;
   windows_[map_id] = std::move(window);
@@ -179,6 +190,10 @@ void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, Wi
     automaps_[map_id] = std::move(automap);
   else
     automaps_.erase(map_id);
+  if (navigation != nullptr)
+    navigation_[map_id] = std::move(navigation);
+  else
+    navigation_.erase(map_id);
   TouchWildernessWindow(map_id);
   const std::string current = services_.CurrentMapId ? services_.CurrentMapId() : std::string();
   std::size_t spared = 0;
@@ -198,10 +213,13 @@ void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, Wi
 void WildernessWindowCache::FreeOnWorker(const std::string& map_id) {
   const auto window = windows_.find(map_id);
   const auto automap = automaps_.find(map_id);
+  const auto navigation = navigation_.find(map_id);
   Compiled evicted{.Window = std::move(window->second),
-                   .Automap = automap != automaps_.end() ? std::move(automap->second) : nullptr};
+                   .Automap = automap != automaps_.end() ? std::move(automap->second) : nullptr,
+                   .Navigation = navigation != navigation_.end() ? std::move(navigation->second) : nullptr};
   windows_.erase(window);
   if (automap != automaps_.end()) automaps_.erase(automap);
+  if (navigation != navigation_.end()) navigation_.erase(navigation);
   // A window is some 50 MB of small allocations: freeing it would stall the frame. Where the cache held the
   // last share, the worker frees it; nothing waits for that.
   WorkerPool& pool = services_.Pool != nullptr ? *services_.Pool : Workers();
@@ -258,6 +276,7 @@ void WildernessWindowCache::ResetForSession() {
   failure_identity_.clear();
   windows_.clear();
   automaps_.clear();
+  navigation_.clear();
   order_.clear();
   authority_.reset();
   completed_count_ = 0;

@@ -28,6 +28,7 @@
 
 #include "base/error.h"
 #include "base/workers/task.h"
+#include "gameplay/actors/navigation.h"
 #include "maps/model/package.h"
 #include "maps/wilderness/window.h"
 #include "world/automap/automap_package.h"
@@ -61,6 +62,7 @@ struct WildernessWindowPrewarmRequest {
 
 using WildernessWindowPtr = std::shared_ptr<const VuldoWildernessRuntimeWindowV01>;
 using WildernessAutomapPtr = std::shared_ptr<const VuldoAutomapPackageV02>;
+using WildernessNavigationPtr = std::shared_ptr<const NavigationGrid>;
 using WildernessFailure = std::shared_ptr<const Error>;
 
 class WildernessWindowCache {
@@ -111,12 +113,16 @@ class WildernessWindowCache {
   bool Contains(std::string_view map_id) const { return windows_.contains(std::string(map_id)); }
   void TouchWildernessWindow(std::string_view map_id);
   // The automap, when given, was compiled from the window's package.
-  void StoreWildernessWindow(WildernessWindowPtr window, WildernessAutomapPtr automap = nullptr);
+  void StoreWildernessWindow(WildernessWindowPtr window, WildernessAutomapPtr automap = nullptr,
+                             WildernessNavigationPtr navigation = nullptr);
   // The automap that the worker which compiled a cached window compiled from its package, when `package` is
   // that package; null when the window is not cached, holds another package, or its automap could not be
   // compiled there.
   WildernessAutomapPtr CompiledAutomap(std::string_view map_id,
                                        const VuldoNormalizedMapPackage* package) const;
+  // The same for the navigation grid of the window's level, which the worker built from the package.
+  WildernessNavigationPtr CompiledNavigation(std::string_view map_id,
+                                             const VuldoNormalizedMapPackage* package) const;
 
   // The location's authority, held or built; raises "authority resolved".
   std::shared_ptr<const WildernessWindowCompileAuthority> ResolveWildernessCompileAuthority(
@@ -152,6 +158,7 @@ class WildernessWindowCache {
   struct Compiled {
     WildernessWindowPtr Window;
     WildernessAutomapPtr Automap;
+    WildernessNavigationPtr Navigation;
   };
 
   void StartNext();
@@ -161,6 +168,7 @@ class WildernessWindowCache {
   Services services_;
   std::map<std::string, WildernessWindowPtr, std::less<>> windows_;
   std::map<std::string, WildernessAutomapPtr, std::less<>> automaps_;
+  std::map<std::string, WildernessNavigationPtr, std::less<>> navigation_;
   std::vector<std::string> order_;
   std::deque<WildernessWindowPrewarmRequest> queue_;
   std::set<std::string, std::less<>> queued_ids_;

@@ -128,19 +128,25 @@ TEST_F(WildernessWindowCacheTest, TheLeastRecentlyUsedWindowIsEvictedButNeverThe
   EXPECT_TRUE(third.expired());  // freed by the worker
 }
 
-TEST_F(WildernessWindowCacheTest, AWindowsAutomapIsCompiledWithItAndGoesWithIt) {
+TEST_F(WildernessWindowCacheTest, AWindowsAutomapAndNavigationAreMadeWithItAndGoWithIt) {
   const WildernessWindowPtr window = cache.Require(Location, 4, 9);
   const WildernessAutomapPtr automap = cache.CompiledAutomap(window->MapId, &window->Package.Get());
   ASSERT_NE(automap, nullptr);
   EXPECT_EQ(automap->MapId, window->MapId);
+  const WildernessNavigationPtr navigation = cache.CompiledNavigation(window->MapId, &window->Package.Get());
+  ASSERT_NE(navigation, nullptr);
+  EXPECT_EQ(navigation->PackageSerial, window->Package.Get().Serial());
+  EXPECT_EQ(navigation->LevelId, window->LevelId);
   const VuldoNormalizedMapPackage copy = window->Package.Get();
   EXPECT_EQ(cache.CompiledAutomap(window->MapId, &copy), nullptr);  // not the package it was compiled from
+  EXPECT_EQ(cache.CompiledNavigation(window->MapId, &copy), nullptr);
   // An empty package has no automap; its window is cached all the same.
   const WildernessWindowPtr empty = cache.Require(Location, 4, 8);
   EXPECT_EQ(cache.CompiledAutomap(empty->MapId, &empty->Package.Get()), nullptr);
   for (std::int32_t x = 0; x < 6; ++x) cache.Require(Location, x, 0);
   EXPECT_FALSE(cache.Contains(window->MapId));
   EXPECT_EQ(cache.CompiledAutomap(window->MapId, &window->Package.Get()), nullptr);
+  EXPECT_EQ(cache.CompiledNavigation(window->MapId, &window->Package.Get()), nullptr);
 }
 
 TEST_F(WildernessWindowCacheTest, AFailureIsRecordedOnceAndNotRetriedUntilTheIdentityChanges) {

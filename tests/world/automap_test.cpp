@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "maps/model/ids.h"
 #include "support/error_matchers.h"
 #include "world/automap/automap_compiler.h"
 #include "world/automap/automap_projection.h"
@@ -189,6 +190,44 @@ TEST(AutomapReveal, ATownsAutomapIsCompleteAtOnceAndOldExplorationGetsFullGrades
   Automap::TryRevealCurrentCell(Map(1), kLevel, legacy, Units(2), Units(2));
   EXPECT_EQ(GradeAt(legacy, 15, 15), 7);
   EXPECT_EQ(GradeAt(legacy, 19, 15), 21);
+}
+
+// A town's level is raised a row at a time where its ids name their cells, as the importer makes them; the
+// explored cells, their order and the grades come out as raising each cell in turn leaves them: a text id
+// inside a row, a missing cell, cells explored before in another order, and a grade above full that stays.
+TEST(AutomapReveal, AWholeLevelRaisedByRowsEndsAsRaisedCellByCell) {
+  using VuldoNormalizedMapImporterV02::CellIdInLevel;
+  auto map = Map(0);
+  for (VuldoNormalizedCell& cell : map.TileGrid) cell.CellId = CellIdInLevel(kLevel, cell.X, cell.Y);
+  map.TileGrid[5 * 24 + 9].CellId = "M:L000:odd";
+  map.TileGrid.erase(map.TileGrid.begin() + 6 * 24 + 12);
+  auto state = StateOf();
+  struct Held {
+    int X, Y, Grade;
+  };
+  for (const Held held : {Held{20, 20, 14}, Held{3, 4, 21}, Held{4, 4, 30}, Held{10, 10, 7}}) {
+    const std::string id = CellIdInLevel(kLevel, held.X, held.Y);
+    if (held.X != 4) state.ExploredCellIds.insert(id);
+    state.AutomapRevealGradeByCellId.insert_or_assign(id, static_cast<std::uint8_t>(held.Grade));
+  }
+  auto expected = state;
+  for (const VuldoNormalizedCell& cell : map.TileGrid) {
+    expected.ExploredCellIds.insert(cell.CellId);
+    const std::optional<std::uint8_t> held = expected.AutomapRevealGradeByCellId.find(cell.CellId);
+    if (!held || *held < 21) expected.AutomapRevealGradeByCellId.insert_or_assign(cell.CellId, 21);
+  }
+
+  EXPECT_EQ(Automap::TryRevealCurrentCell(map, kLevel, state, Units(2), Units(2)).Status,
+            VuldoAutomapRevealStatusV02::Revealed);
+  using Ids = std::vector<std::string>;
+  using Grades = std::vector<std::pair<std::string, std::uint8_t>>;
+  EXPECT_EQ(Ids(state.ExploredCellIds.begin(), state.ExploredCellIds.end()),
+            Ids(expected.ExploredCellIds.begin(), expected.ExploredCellIds.end()));
+  EXPECT_EQ(Grades(state.AutomapRevealGradeByCellId.begin(), state.AutomapRevealGradeByCellId.end()),
+            Grades(expected.AutomapRevealGradeByCellId.begin(), expected.AutomapRevealGradeByCellId.end()));
+  EXPECT_TRUE(state.ExploredCellIds == expected.ExploredCellIds);
+  EXPECT_EQ(state.AutomapRevealGradeByCellId.find(CellIdInLevel(kLevel, 4, 4)), 30);
+  EXPECT_EQ(state.ExploredCellIds.size(), 575u);
 }
 
 TEST(AutomapVisitedLevels, KeepsTheLastSixteenWithoutRepeats) {

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "maps/import/level_topology.h"
+#include "maps/model/ids.h"
 #include "maps/model/package_index.h"
 #include "maps/state/terrain_projection.h"
 #include "source/coordinate_bridge.h"
@@ -29,6 +30,9 @@ bool VuldoAutomapUnsupportedWarningLatchV02::ShouldReport(const VuldoAutomapReve
 namespace VuldoGenericAutomapTopologyV02 {
 namespace {
 
+using VuldoNormalizedMapImporterV02::CellInLevel;
+using VuldoNormalizedMapImporterV02::TryParseCellIdInLevel;
+
 const VuldoNormalizedLevel& RequireLevelOf(const VuldoNormalizedMapPackage& package,
                                            std::string_view level_id) {
   if (!IsBlank(level_id))
@@ -50,6 +54,54 @@ bool Raise(VuldoPersistentMapStateV01& state, const std::string& cell_id, std::u
   if (held && *held >= grade) return false;
   state.AutomapRevealGradeByCellId.insert_or_assign(cell_id, grade);
   return true;
+}
+
+// `Raise` for every cell of the level, in the package's order, as full. A stretch of one row whose ids name
+// their cells, as the importer makes them, is raised at once; the cells and their order come out the same.
+bool RaiseWholeLevel(VuldoPersistentMapStateV01& state, const VuldoNormalizedMapPackage& package,
+                     std::string_view level_id) {
+  bool raised = false;
+  CellInLevel run;
+  std::int32_t count = 0;
+  const auto raise_run = [&] {
+    if (count == 0) return;
+    state.ExploredCellIds.InsertRow(run.Level, run.X, run.Y, count);
+    // A grade held at or above full stays; the cells around it are raised in stretches.
+    CellGradeMap& grades = state.AutomapRevealGradeByCellId;
+    for (std::int32_t x = run.X, end = run.X + count; x < end;) {
+      const std::optional<std::uint8_t> held = grades.find(run.Level, x, run.Y);
+      if (held && *held >= RevealGradeFull) {
+        ++x;
+        continue;
+      }
+      std::int32_t last = x + 1;
+      for (; last < end; ++last) {
+        const std::optional<std::uint8_t> next = grades.find(run.Level, last, run.Y);
+        if (next && *next >= RevealGradeFull) break;
+      }
+      grades.AssignRow(run.Level, x, run.Y, last - x, RevealGradeFull);
+      raised = true;
+      x = last;
+    }
+    count = 0;
+  };
+  for (const VuldoNormalizedCell& cell : package.CellRegistry()) {
+    if (cell.LevelId != level_id) continue;
+    const std::optional<CellInLevel> named = TryParseCellIdInLevel(cell.CellId);
+    if (named && count > 0 && named->Level == run.Level && named->Y == run.Y && named->X == run.X + count) {
+      ++count;
+      continue;
+    }
+    raise_run();
+    if (named) {
+      run = *named;
+      count = 1;
+    } else {
+      raised = Raise(state, cell.CellId, RevealGradeFull) || raised;
+    }
+  }
+  raise_run();
+  return raised;
 }
 
 void MigrateLegacyExploration(VuldoPersistentMapStateV01& state) {
@@ -104,9 +156,7 @@ VuldoAutomapRevealResultV02 TryRevealCurrentCell(const VuldoNormalizedMapPackage
     const bool marked = marks != nullptr && marks->MapId == package.Identity.MapId &&
                         marks->FullyRevealedLevelIds.contains(level.LevelId);
     if (!marked) {
-      for (const auto& each : package.CellRegistry())
-        if (each.LevelId == level.LevelId)
-          raised = Raise(persistent_state, each.CellId, RevealGradeFull) || raised;
+      raised = RaiseWholeLevel(persistent_state, package, level.LevelId);
       if (marks != nullptr) {
         if (marks->MapId != package.Identity.MapId) *marks = {package.Identity.MapId, {}};
         marks->FullyRevealedLevelIds.insert(level.LevelId);

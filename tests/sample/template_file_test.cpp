@@ -66,5 +66,22 @@ TEST(SampleCitizenTexts, GiveEachSectionItsCount) {
   EXPECT_NE(context.Files.Find("TEMPLATE.DAT"), nullptr);
 }
 
+// What a citizen says opens with a capital or a name. The direction that a way's answer names is a lower-case
+// word ("west"), so an answer may not open with it.
+TEST(SampleCitizenTexts, SpokenAnswersOpenWithACapitalOrAName) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label < "0100" || section.Label > "0261") continue;
+    for (const std::string& item : section.Items) {
+      SCOPED_TRACE(section.Label + ": " + item);
+      ASSERT_FALSE(item.empty());
+      const bool capital = item.front() >= 'A' && item.front() <= 'Z';
+      EXPECT_TRUE(capital || (item.front() == '%' && !item.starts_with("%di")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -29,9 +29,9 @@ TEST(InfTexts, ReadsEveryKindOfRecordPlainOrScrambled) {
   std::vector<std::uint8_t> scrambled = Bytes(Inf);
   ApplyInfScramble(scrambled, Key);
   for (const auto& bytes : {Bytes(Inf), scrambled}) {
-    const std::vector<VuldoInfTextRecordV01> records = inf::ParseInf(bytes, "TEST.INF", Key);
+    const std::vector<InfTextRecord> records = inf::ParseInf(bytes, "TEST.INF", Key);
     ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(records[0], (VuldoInfTextRecordV01{.Ordinal = 0, .Label = 1, .Text = "  A plain text."}));
+    EXPECT_EQ(records[0], (InfTextRecord{.Ordinal = 0, .Label = 1, .Text = "  A plain text."}));
     EXPECT_EQ(records[1].TriggerKind, InfTriggerEmpty);
     EXPECT_EQ(records[2].TriggerKind, InfTriggerPlus123);
     EXPECT_EQ(records[2].ControlValue, 123);
@@ -41,15 +41,15 @@ TEST(InfTexts, ReadsEveryKindOfRecordPlainOrScrambled) {
     EXPECT_EQ(records[3].Text, "");
     EXPECT_EQ(records[4].TriggerKind, InfTriggerTilde);
     EXPECT_EQ(records[4].Text, "Seen once\nsecond line");
-    EXPECT_EQ(records[5], (VuldoInfTextRecordV01{.Ordinal = 5,
-                                                 .Label = 6,
-                                                 .TriggerKind = std::string(InfTriggerRiddle),
-                                                 .Text = "What walks?",
-                                                 .AcceptedAnswers = {"man", " a man"},
-                                                 .CorrectResponse = "Pass.",
-                                                 .WrongResponse = "No.",
-                                                 .CorrectActionId = 3,
-                                                 .WrongActionId = 4}));
+    EXPECT_EQ(records[5], (InfTextRecord{.Ordinal = 5,
+                                         .Label = 6,
+                                         .TriggerKind = std::string(InfTriggerRiddle),
+                                         .Text = "What walks?",
+                                         .AcceptedAnswers = {"man", " a man"},
+                                         .CorrectResponse = "Pass.",
+                                         .WrongResponse = "No.",
+                                         .CorrectActionId = 3,
+                                         .WrongActionId = 4}));
   }
   EXPECT_VULDO_ERROR(inf::ParseInf(Bytes("*BOXCAP 1\n@FLOORS\n"), "BOX.INF", Key), ErrorKind::InvalidData,
                      "NARRATIVE_INF_HEADER_INVALID:BOX.INF");

@@ -69,8 +69,7 @@ std::vector<std::string> WithoutBlankEnds(std::vector<std::string> lines) {
   return lines;
 }
 
-void ParseRiddle(VuldoInfTextRecordV01& record, const std::vector<std::string>& lines,
-                 std::string_view member) {
+void ParseRiddle(InfTextRecord& record, const std::vector<std::string>& lines, std::string_view member) {
   enum class State { Prompt, Answers, Correct, Wrong };
   State state = State::Prompt;
   std::vector<std::string> prompt;
@@ -133,7 +132,7 @@ void RequireOptionalValue(const json::Value& entry, std::string_view name,
   RequireData(same, "{}", code);
 }
 
-VuldoInfTextRecordV01 OutOfRangeRecord(std::int32_t ordinal) {
+InfTextRecord OutOfRangeRecord(std::int32_t ordinal) {
   return {.Ordinal = ordinal, .Label = -1, .TriggerKind = std::string(InfTriggerOutOfRange)};
 }
 
@@ -145,9 +144,9 @@ json::Value StringArray(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-VuldoInfTextRecordV01 ParseInfRecord(std::int32_t ordinal, std::int32_t label,
-                                     const std::vector<std::string>& lines, std::string_view member) {
-  VuldoInfTextRecordV01 record{.Ordinal = ordinal, .Label = label};
+InfTextRecord ParseInfRecord(std::int32_t ordinal, std::int32_t label, const std::vector<std::string>& lines,
+                             std::string_view member) {
+  InfTextRecord record{.Ordinal = ordinal, .Label = label};
   if (lines.empty()) {
     record.TriggerKind = InfTriggerEmpty;
     return record;
@@ -173,8 +172,8 @@ VuldoInfTextRecordV01 ParseInfRecord(std::int32_t ordinal, std::int32_t label,
   return record;
 }
 
-std::vector<VuldoInfTextRecordV01> ParseInf(std::span<const std::uint8_t> bytes, std::string_view member,
-                                            const VuldoInfKey& key) {
+std::vector<InfTextRecord> ParseInf(std::span<const std::uint8_t> bytes, std::string_view member,
+                                    const VuldoInfKey& key) {
   std::vector<std::uint8_t> plain(bytes.begin(), bytes.end());
   if (!plain.empty() && !StartsWith(plain, "@") && !StartsWith(plain, "*BOXCAP "))
     ApplyInfScramble(plain, key);
@@ -182,7 +181,7 @@ std::vector<VuldoInfTextRecordV01> ParseInf(std::span<const std::uint8_t> bytes,
   const bool header = text.starts_with("@") || (text.starts_with("*BOXCAP ") && Contains(text, "\n@WALLS"));
   RequireData(header, "NARRATIVE_INF_HEADER_INVALID:{}", member);
 
-  std::vector<VuldoInfTextRecordV01> records;
+  std::vector<InfTextRecord> records;
   bool in_text = false;
   std::optional<std::int32_t> open_label;
   std::vector<std::string> open_lines;
@@ -233,7 +232,7 @@ void ValidateMapAuthority(std::string_view map_id, const std::vector<json::Value
 
 json::Value FillEntries(const json::Value& blueprint_map, const VuldoInfMemberReaderV01& read,
                         const VuldoInfKey& key) {
-  SortedIgnoreCaseMap<std::vector<VuldoInfTextRecordV01>> parsed;
+  SortedIgnoreCaseMap<std::vector<InfTextRecord>> parsed;
   json::Value filled = json::Value::EmptyArray();
   for (const json::Value& entry : Member(blueprint_map, "entries").Items()) {
     const std::string member = njson::RequireString(entry, "source_inf");
@@ -244,7 +243,7 @@ json::Value FillEntries(const json::Value& blueprint_map, const VuldoInfMemberRe
 
     const std::int64_t ordinal = Member(entry, "source_text_ordinal").AsInt64();
     const json::Value& label = Member(entry, "source_text_label");
-    VuldoInfTextRecordV01 record;
+    InfTextRecord record;
     if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= records->second.size()) {
       RequireData(
           njson::OptionalString(entry, "disposition") == DescriptiveOutOfRangeDisposition && label.IsNull(),

@@ -38,7 +38,7 @@ inline constexpr std::string_view InfTriggerPlain = "PLAIN_DISPLAY_REPEAT";
 inline constexpr std::string_view InfTriggerOutOfRange = "ORIGINAL_OUT_OF_RANGE_NO_DISPLAY";
 
 // One text record of an INF file's "@TEXT" section.
-struct VuldoInfTextRecordV01 {
+struct InfTextRecord {
   // Among the file's text records, from 0.
   std::int32_t Ordinal = 0;
   // The number after "*TEXT"; -1 for a record made for an ordinal outside the file.
@@ -53,7 +53,7 @@ struct VuldoInfTextRecordV01 {
   std::optional<std::int32_t> WrongActionId;
   std::optional<std::int32_t> ControlValue;
 
-  bool operator==(const VuldoInfTextRecordV01&) const = default;
+  bool operator==(const InfTextRecord&) const = default;
 };
 
 // An INF member's bytes as the session gives them, checked against the expected digest.
@@ -66,12 +66,12 @@ namespace VuldoDescriptiveTextDecoderV01 {
 // `key` first. Invalid data "NARRATIVE_INF_HEADER_INVALID:<member>",
 // "NARRATIVE_INF_RIDDLE_LAYOUT_INVALID:<member>:<ordinal>" and
 // "NARRATIVE_INF_RIDDLE_REQUIRED_SECTION_MISSING:<member>:<ordinal>".
-std::vector<VuldoInfTextRecordV01> ParseInf(std::span<const std::uint8_t> bytes, std::string_view member,
-                                            const VuldoInfKey& key);
+std::vector<InfTextRecord> ParseInf(std::span<const std::uint8_t> bytes, std::string_view member,
+                                    const VuldoInfKey& key);
 
 // One record from its lines, blank lines at both ends already removed.
-VuldoInfTextRecordV01 ParseInfRecord(std::int32_t ordinal, std::int32_t label,
-                                     const std::vector<std::string>& lines, std::string_view member);
+InfTextRecord ParseInfRecord(std::int32_t ordinal, std::int32_t label, const std::vector<std::string>& lines,
+                             std::string_view member);
 
 // The blueprint's entries against the map's package: invalid data "DESCRIPTIVE_MAP_IDENTITY_MISMATCH:<map>",
 // "DESCRIPTIVE_MAP_ANCHOR_MISMATCH:<anchor>" and "DESCRIPTIVE_MAP_DOOR_MISSING:<door>".

@@ -95,7 +95,7 @@ ActionCells CellsOfAction(const VuldoNormalizedMapPackage& package, const std::s
 
 struct InfFile {
   std::string Sha256;
-  std::vector<VuldoInfTextRecordV01> Records;
+  std::vector<InfTextRecord> Records;
 };
 
 class DescriptiveMaps {
@@ -114,9 +114,9 @@ class DescriptiveMaps {
       if (inf == nullptr) continue;
       const std::int32_t ordinal = *anchor.SourceTriggerCallbackASelector;
       const bool inside = ordinal >= 0 && static_cast<std::size_t>(ordinal) < inf->Records.size();
-      VuldoInfTextRecordV01 record =
+      InfTextRecord record =
           inside ? inf->Records[static_cast<std::size_t>(ordinal)]
-                 : VuldoInfTextRecordV01{
+                 : InfTextRecord{
                        .Ordinal = ordinal, .Label = -1, .TriggerKind = std::string(InfTriggerOutOfRange)};
       if (record.TriggerKind == InfTriggerEmpty) continue;
       if (record.TriggerKind == InfTriggerPlusControl && !record.Text.empty()) continue;
@@ -153,7 +153,7 @@ class DescriptiveMaps {
 
   static json::Value Entry(const VuldoNormalizedMapPackage& package, const VuldoNormalizedAnchor& anchor,
                            std::int32_t trigger_index, const std::string& inf_name, const InfFile& inf,
-                           const VuldoInfTextRecordV01& record) {
+                           const InfTextRecord& record) {
     const KindRow& row = *RowOf(record.TriggerKind);
     const ActionCells correct = CellsOfAction(package, anchor.LevelId, record.CorrectActionId);
     const ActionCells wrong = CellsOfAction(package, anchor.LevelId, record.WrongActionId);

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/content_roots.h"
@@ -42,10 +43,10 @@ std::vector<std::uint8_t> ReadArtifact(const VuldoDirectContentRequestResultV01&
 }  // namespace
 
 void VuldoHydratedGameStartAssetsV01::RequireLeaf(std::string_view leaf_name) {
-  const bool valid =
-      !leaf_name.empty() && leaf_name.find_first_not_of(" \t") != std::string_view::npos &&
-      leaf_name != "." && leaf_name != ".." && leaf_name.find_first_of("/\\") == std::string_view::npos &&
-      !std::filesystem::path(leaf_name).is_absolute() && leaf_name.find(':') == std::string_view::npos;
+  const bool valid = !IsBlank(leaf_name) && leaf_name != "." && leaf_name != ".." &&
+                     leaf_name.find_first_of("/\\") == std::string_view::npos &&
+                     !std::filesystem::path(leaf_name).is_absolute() &&
+                     leaf_name.find(':') == std::string_view::npos;
   RequireData(valid, "HYDRATED_ASSET_LEAF_INVALID:{}", leaf_name);
 }
 

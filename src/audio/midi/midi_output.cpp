@@ -13,6 +13,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/numbers/rounding.h"
+#include "base/text/strings.h"
 
 namespace vuldo {
 namespace {
@@ -64,8 +65,7 @@ void VuldoMidiOutputRuntimeV01::ReplaceDeviceLister(DeviceLister lister) {
 std::string VuldoMidiOutputRuntimeV01::DisplayName(std::string_view device_id) {
   for (const VuldoMidiOutputDeviceV01& device : EnumerateDevices())
     if (device.DeviceId == device_id && !device.DisplayName.empty()) return device.DisplayName;
-  return device_id.find_first_not_of(" \t\r\n") == std::string_view::npos ? "Unavailable"
-                                                                          : std::string(device_id);
+  return IsBlank(device_id) ? "Unavailable" : std::string(device_id);
 }
 
 std::pair<std::size_t, double> VuldoMidiOutputRuntimeV01::ValidateMidiForTesting(

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/numbers/checked.h"
+#include "base/text/strings.h"
 #include "newgame/universal_state.h"
 #include "source/coordinate_bridge.h"
 
@@ -129,7 +130,7 @@ VuldoTheftTransactionReceiptV01 Theft::AttemptActiveInnRoomSneak(std::int32_t ro
 }
 
 bool Theft::SubmitNoticedTheft(std::string_view receipt_id) {
-  if (receipt_id.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+  if (IsBlank(receipt_id)) return false;
   if (!session_.NoticedTheftGuardReceipts.insert(std::string(receipt_id)).second) return false;
   GuardAlarm* alarm = hooks_.Alarm ? hooks_.Alarm() : nullptr;
   if (alarm == nullptr || alarm->SourceActiveGuardResponseActorCount() >= 1) return true;

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "maps/dungeons/random_dungeon_generator.h"
 #include "maps/model/encounter_environment.h"
 #include "maps/providers/source_catalog_builder.h"
@@ -96,8 +97,7 @@ const VuldoWorldMapSourceRecordV01& OneRecord(const VuldoWorldMapSourceCatalogV0
 VuldoProceduralDungeonLocationBindingRegistryV01 BuildProceduralDungeonBindingRegistry(
     const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
     std::string_view expected_city_data_sha256) {
-  RequireArgument(vuldo_directory.string().find_first_not_of(" \t\r\n") != std::string::npos,
-                  "vuldoDirectory", "Vuldo directory is required.");
+  RequireArgument(!IsBlank(vuldo_directory.string()), "vuldoDirectory", "Vuldo directory is required.");
   source_catalog.Validate();
   const auto provider = VuldoFileProvider::Open(std::filesystem::absolute(vuldo_directory));
   const VuldoFileBlob city_data = provider->ReadAllBytes("CITYDATA.65");

@@ -9,6 +9,7 @@
 #include "base/hash/sha256.h"
 #include "base/random/rpg_rng.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "maps/model/map_ids.h"
 #include "maps/providers/level_transition_markers.h"
 #include "source/archive/file_provider.h"
@@ -384,8 +385,7 @@ VuldoRandomDungeonCompositeResultV01 Compose(const std::filesystem::path& vuldo_
                                              const VuldoRandomDungeonCompositionRequestV01& request,
                                              const IVuldoSourceSession* source_session,
                                              std::string_view executable_sha256) {
-  RequireArgument(vuldo_directory.string().find_first_not_of(" \t\r\n") != std::string::npos,
-                  "vuldoDirectory", "Vuldo directory is required.");
+  RequireArgument(!IsBlank(vuldo_directory.string()), "vuldoDirectory", "Vuldo directory is required.");
   ValidateRequest(request);
   const auto folder = std::filesystem::absolute(vuldo_directory);
   const Sources sources = ReadSources(folder, request, source_session);

@@ -1,17 +1,10 @@
 #include "rules/play/doors.h"
 
-#include <algorithm>
-
 #include "base/error.h"
+#include "base/text/strings.h"
 
 namespace vuldo {
 namespace {
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
-}
 
 void RequirePercentRoll(std::int32_t percent_roll) {
   RequireInRange(percent_roll >= 0 && percent_roll <= 99, "percentRoll");

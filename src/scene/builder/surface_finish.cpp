@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 #include "engine/collision/collider.h"
 #include "engine/render/renderer.h"
 #include "scene/builder/level_rules.h"
@@ -14,8 +15,7 @@ namespace {
 using engine::Vec3;
 
 bool HasLiquid(const VuldoNormalizedSurfaceDescriptor& floor) {
-  return floor.LiquidFamilyId.has_value() && !floor.LiquidFamilyId->empty() &&
-         floor.LiquidFamilyId->find_first_not_of(" \t\r\n") != std::string::npos;
+  return floor.LiquidFamilyId.has_value() && !IsBlank(*floor.LiquidFamilyId);
 }
 
 }  // namespace

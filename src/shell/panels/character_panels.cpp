@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text/strings.h"
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/character_sheet_screens.h"
@@ -81,7 +82,7 @@ void StatusPanel::Draw(PanelDrawContext& context) {
   if (context.Pass.IsRenderEvent()) {
     const std::string& location_id = game->Universal.WorldMap.CurrentLocationId;
     std::string location(UnknownPlace);
-    if (location_id.find_first_not_of(" \t\r\n") != std::string::npos && hooks_.LocationName)
+    if (!IsBlank(location_id) && hooks_.LocationName)
       if (std::optional<std::string> name = hooks_.LocationName(location_id); name && !name->empty())
         location = std::move(*name);
     ItemTexts::StatusTextInput input;

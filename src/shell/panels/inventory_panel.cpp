@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/inventory_screens.h"
@@ -175,9 +176,8 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
         if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId))
           detail = actions_.CanonicalItemInformation(*item);
     } else {
-      detail = shared.SelectedItemInformation.find_first_not_of(" \t\r\n") != std::string::npos
-                   ? shared.SelectedItemInformation
-                   : std::string(DefaultDetail(mode));
+      detail = !IsBlank(shared.SelectedItemInformation) ? shared.SelectedItemInformation
+                                                        : std::string(DefaultDetail(mode));
     }
   }
 

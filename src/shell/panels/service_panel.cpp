@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/inventory_layout.h"
@@ -32,11 +33,6 @@ constexpr VuldoNativeRectV01 BackRectangle{0, 180, 57, 20};
 bool IsMenuStage(Stage stage) {
   return stage == Stage::Root || stage == Stage::EquipmentBuyKind || stage == Stage::MagesGuildBuyKind ||
          stage == Stage::InnSneak;
-}
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 }  // namespace

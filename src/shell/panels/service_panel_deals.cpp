@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "gameplay/controller/playable_controller.h"
@@ -129,7 +130,7 @@ void ServicePanel::DrawNegotiation(PanelDrawContext& context,
   PanelSharedState& shared = host.Shared();
   const VuldoP27NegotiationState& state = negotiation_->State;
   std::string detail = shared.SelectedItemInformation;
-  if (detail.find_first_not_of(" \t\r\n") == std::string::npos)
+  if (IsBlank(detail))
     detail =
         fmt::format("Offer: {} gold.\nOffers remaining: {}.", state.CurrentOffer, state.RemainingAttempts);
   Screens screens(context.Renderer->Screens().Boxes());

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/text/strings.h"
 #include "maps/dungeons/dungeon_locations.h"
 #include "maps/dungeons/procedural_package.h"
 #include "maps/model/canonical_json.h"
@@ -55,7 +56,7 @@ ArtifactDungeonRoute::ArtifactDungeonRoute(Services services) : services_(std::m
 
 bool ArtifactDungeonRoute::IsArtifactQuestDungeonMap(std::string_view map_id) const {
   const VuldoNewGameStateV01* game = services_.Session->game.get();
-  if (game == nullptr || map_id.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+  if (game == nullptr || IsBlank(map_id)) return false;
   for (const auto& [id, quest] : game->QuestRuntime().QuestInstances)
     if (quest.Family == VuldoQuestFamilyV01::Artifact &&
         (quest.TargetMapId == map_id || quest.SecondaryTargetMapId == map_id))
@@ -123,8 +124,7 @@ VuldoProductionMapLoadRequestV01 ArtifactDungeonRoute::LoadRequest(
   std::optional<std::string> suppressed = order.SuppressTransitionCellId;
   const auto saved = world.Maps.find(record.MapId);
   if (!order.RestoreExistingState || order.PlacePlayerAtArrival || saved == world.Maps.end()) {
-    if (arrival.find_first_not_of(" \t\r\n") == std::string::npos)
-      arrival = PlayerStart(record.Package, level).AnchorId;
+    if (IsBlank(arrival)) arrival = PlayerStart(record.Package, level).AnchorId;
   } else {
     level = saved->second.LastLevelId;
     point = saved->second.PlayerPosition;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 #include "source/maps/level_info_chooser.h"
 
 namespace vuldo {
@@ -15,7 +16,7 @@ constexpr std::string_view kNoInf = "No INF metadata was available for this leve
 using Note = std::optional<std::string>;
 
 void AppendNote(Note& note, std::string_view addition) {
-  if (!note || note->find_first_not_of(" \t\n\v\f\r") == std::string::npos) {
+  if (!note || IsBlank(*note)) {
     note = std::string(addition);
   } else {
     *note += ' ';

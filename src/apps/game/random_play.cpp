@@ -19,6 +19,7 @@
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/playable_controller.h"
 #include "maps/model/package_index.h"
+#include "shell/frame/gameplay_frame.h"
 #include "shell/game_start_shell.h"
 #include "shell/map_world_session.h"
 #include "source/coordinate_bridge.h"
@@ -156,12 +157,15 @@ class RandomPlay {
       ReturnToGame();
       return false;
     }
-    if (playing && Draw(900) == 0) {
-      // As the save keys, which the game does not take while the character's death shows.
+    // As the save and load keys, which the game does not take while a rest runs: the rest takes the whole
+    // frame, and its input with it.
+    const bool may_save = playing && !shell_->Gameplay().RestRunning();
+    if (may_save && Draw(900) == 0) {
+      // Nor while the character's death shows.
       if (session.game->Dungeon.Player.Alive) SaveGame();
       return false;
     }
-    if (playing && run.Saved && Draw(1500) == 0) {
+    if (may_save && run.Saved && Draw(1500) == 0) {
       LoadGame();
       return false;
     }

@@ -26,6 +26,7 @@ struct NormalizedMapBuild::State {
     Anchors,
     Billboards,
     Overlays,
+    Counts,
     Finish,
     Done
   };

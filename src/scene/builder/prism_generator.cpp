@@ -247,8 +247,9 @@ bool NormalizedMapBuild::Step() {
 
 bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
   using Phase = NormalizedMapBuild::State::Phase;
-  // True when the unit just done fills the batch: the step pauses there. Beginning the build and beginning a
-  // level each take about as long as a wilderness window's batch of ordinary units, and count as much.
+  // True when the unit just done fills the batch: the step pauses there. Beginning the build, beginning a
+  // level and counting the built topology each take about as long as a wilderness window's batch of ordinary
+  // units, and count as much.
   constexpr std::int32_t LongUnit = 16;
   const auto counted = [&s](std::int32_t units = 1) {
     if ((s.Units += std::min(units, s.WorkBatchSize - s.Units)) < s.WorkBatchSize) return false;
@@ -319,7 +320,7 @@ bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
         break;
       case Phase::Overlays:
         if (!Options.DevelopmentHost || Pieces.Overlays == nullptr || s.OverlayStep >= 2) {
-          s.Current = Phase::Finish;
+          s.Current = Phase::Counts;
           break;
         }
         if (s.OverlayStep++ == 0)
@@ -327,6 +328,11 @@ bool NormalizedMapPrismGenerator::RunBuildStep(NormalizedMapBuild::State& s) {
         else
           Pieces.Overlays->BuildCollisionOverlay(*s.Package, *root, context_.RequestedLevelId);
         if (counted()) return true;
+        break;
+      case Phase::Counts:
+        CountBuiltTopology(s);
+        s.Current = Phase::Finish;
+        if (counted(LongUnit)) return true;
         break;
       case Phase::Finish:
         FinishBuild(s, *root);
@@ -406,7 +412,7 @@ void NormalizedMapPrismGenerator::AttachLiquidRuntimes(NormalizedMapBuild::State
   compiler->AttachWetTraversal(root, package, context_.RequestedLevelId);
 }
 
-void NormalizedMapPrismGenerator::FinishBuild(NormalizedMapBuild::State& s, engine::Node& root) {
+void NormalizedMapPrismGenerator::CountBuiltTopology(const NormalizedMapBuild::State& s) {
   const VuldoNormalizedMapPackage& package = *s.Package;
   std::unordered_set<std::string_view> built_cells;
   for (const VuldoNormalizedCell& cell : package.CellRegistry())
@@ -418,7 +424,10 @@ void NormalizedMapPrismGenerator::FinishBuild(NormalizedMapBuild::State& s, engi
   collision_descriptor_count_ = 0;
   for (const VuldoNormalizedCollision& collision : package.CollisionDescriptors)
     collision_descriptor_count_ += context_.IsBuiltLevel(collision.LevelId) ? 1 : 0;
+}
 
+void NormalizedMapPrismGenerator::FinishBuild(NormalizedMapBuild::State& s, engine::Node& root) {
+  const VuldoNormalizedMapPackage& package = *s.Package;
   ApplyOverlays();
 
   if (context_.CompilerV02 != nullptr) {

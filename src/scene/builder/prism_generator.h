@@ -229,6 +229,8 @@ class NormalizedMapPrismGenerator : public engine::Component {
   bool RunBuildStep(NormalizedMapBuild::State& state);
   void BeginBuild(NormalizedMapBuild::State& state);
   void AttachLiquidRuntimes(NormalizedMapBuild::State& state, engine::Node& root);
+  // The topology edges and collisions of the built levels, for the report.
+  void CountBuiltTopology(const NormalizedMapBuild::State& state);
   void FinishBuild(NormalizedMapBuild::State& state, engine::Node& root);
   NormalizedMapGenerationReport ComputeReport(const NormalizedMapBuild::State& state,
                                               engine::Node& root) const;

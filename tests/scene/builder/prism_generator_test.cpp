@@ -163,8 +163,8 @@ TEST_F(GeneratorTest, PausesAfterEveryUnitWithBatchSizeOneAndBuildsTheSameScene)
   int pauses = 0;
   while (build.Step()) ++pauses;
   // The beginning, the level's beginning, 8 floors, the wall, the ceiling, the doors, the transitions, the
-  // anchor and the billboards; the last step only completes.
-  EXPECT_EQ(pauses, 16);
+  // anchor, the billboards and the topology's count; the last step only completes.
+  EXPECT_EQ(pauses, 17);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(build.Finished());
   EXPECT_FALSE(build.Step());

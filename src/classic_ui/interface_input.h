@@ -59,6 +59,8 @@ struct VuldoClassicEventV01 {
   bool IsMouseDown(std::int32_t button) const {
     return Kind == VuldoClassicEventKindV01::MouseDown && Button == button;
   }
+  // Return or the keypad's Enter.
+  bool IsEnter() const { return Key == VuldoClassicKeyV01::Return || Key == VuldoClassicKeyV01::KeypadEnter; }
 };
 
 // The current call of the interface pass and the frame that it belongs to.
@@ -80,6 +82,11 @@ struct VuldoClassicPassV01 {
   bool IsRepaint() const { return Event != nullptr && Event->Kind == VuldoClassicEventKindV01::Repaint; }
   void MarkUsed() const {
     if (Event != nullptr) Event->Used = true;
+  }
+  // The key-down event being delivered, unless a handler took it already; else null.
+  VuldoClassicEventV01* KeyDown() const {
+    if (Event == nullptr || Event->Used || Event->Kind != VuldoClassicEventKindV01::KeyDown) return nullptr;
+    return Event;
   }
 };
 

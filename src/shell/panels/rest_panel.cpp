@@ -28,10 +28,6 @@ bool IsKeyDown(const VuldoClassicEventV01* event) {
   return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown;
 }
 
-bool IsEnter(const VuldoClassicEventV01& event) {
-  return event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter;
-}
-
 }  // namespace
 
 void RestPanel::Draw(PanelDrawContext& context) {
@@ -97,7 +93,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
     host.CloseSourcePanel();
     return;
   }
-  if (IsKeyDown(event) && IsEnter(*event)) {
+  if (IsKeyDown(event) && event->IsEnter()) {
     event->Used = true;
     confirm();
     return;
@@ -127,7 +123,7 @@ void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& 
     ConfirmDurationEntry(host, pass.RealTime);
     return;
   }
-  if (IsKeyDown(event) && IsEnter(*event)) {
+  if (IsKeyDown(event) && event->IsEnter()) {
     event->Used = true;
     ConfirmDurationEntry(host, pass.RealTime);
     return;

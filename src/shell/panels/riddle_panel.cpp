@@ -14,14 +14,6 @@
 namespace vuldo {
 namespace {
 
-bool IsKeyDown(const VuldoClassicEventV01* event) {
-  return event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown;
-}
-
-bool IsEnter(const VuldoClassicEventV01& event) {
-  return event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter;
-}
-
 // The typed character as UTF-8.
 std::string Utf8(char32_t c) {
   std::string out;
@@ -134,17 +126,17 @@ void RiddlePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, 
   if (!riddle_) return;
   PanelSharedState& shared = host.Shared();
   VuldoClassicEventV01* event = pass.Event;
-  if (IsKeyDown(event) && event->Key == VuldoClassicKeyV01::Escape) {
+  if (pass.KeyDown() && event->Key == VuldoClassicKeyV01::Escape) {
     event->Used = true;
     Close(host);
     return;
   }
-  const bool key_confirm = IsKeyDown(event) && IsEnter(*event);
+  const bool key_confirm = pass.KeyDown() && event->IsEnter();
   // The menu's confirm is this frame's Return or Space as well: it is taken on every call, so that a later
   // call of the same frame does not confirm the response that this key just brought; and on the answer line
   // a key typed into the answer, a space among them, confirms nothing.
   const bool menu_confirm = menu_.ConsumeMenuConfirm();
-  const bool typed = IsKeyDown(event) && !key_confirm && OnAnswerLine(shared, page_count);
+  const bool typed = pass.KeyDown() && !key_confirm && OnAnswerLine(shared, page_count);
   const bool confirm = key_confirm || (menu_confirm && !typed);
   if (!OnAnswerLine(shared, page_count)) {
     if (!confirm && !pressed) return;
@@ -168,7 +160,7 @@ void RiddlePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, 
     CommitSourceRiddleAnswer(host, pass.RealTime);
     return;
   }
-  if (!IsKeyDown(event)) return;
+  if (!pass.KeyDown()) return;
   if (event->Key == VuldoClassicKeyV01::Backspace) {
     event->Used = true;
     if (!answer_.empty()) {

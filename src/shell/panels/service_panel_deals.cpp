@@ -32,17 +32,6 @@ constexpr std::int32_t Accept = 0;
 constexpr std::int32_t Counter = 1;
 constexpr std::int32_t Reject = 2;
 
-// The key-down event of this call that nobody took yet, or null.
-VuldoClassicEventV01* KeyDown(PanelDrawContext& context) {
-  VuldoClassicEventV01* event = context.Pass.Event;
-  if (event == nullptr || event->Used || event->Kind != VuldoClassicEventKindV01::KeyDown) return nullptr;
-  return event;
-}
-
-bool IsEnter(const VuldoClassicEventV01& event) {
-  return event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter;
-}
-
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 }  // namespace
@@ -91,7 +80,7 @@ void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
 }
 
 void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
-  VuldoClassicEventV01* event = KeyDown(context);
+  VuldoClassicEventV01* event = context.Pass.KeyDown();
   if (event == nullptr || !pending_duration_entry_) return;
   if (event->Key == VuldoClassicKeyV01::Escape) {
     pending_duration_entry_.reset();
@@ -100,7 +89,7 @@ void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
     menu_.ConsumeMenuBack();
   } else if (event->Key == VuldoClassicKeyV01::Backspace) {
     if (!pending_duration_text_.empty()) pending_duration_text_.pop_back();
-  } else if (IsEnter(*event)) {
+  } else if (event->IsEnter()) {
     menu_.ConsumeMenuConfirm();
     if (TryConsumeAction(context.Pass.Frame)) {
       Entry entry = std::move(*pending_duration_entry_);
@@ -168,7 +157,7 @@ void ServicePanel::DrawNegotiation(PanelDrawContext& context,
     DrawList(context, lines, detail);
     screens.OverlayServiceCounterOffer(Texts::CounterOfferPrompt, negotiation_offer_);
   }
-  VuldoClassicEventV01* event = KeyDown(context);
+  VuldoClassicEventV01* event = context.Pass.KeyDown();
   if (event == nullptr) return;
   if (event->Key == VuldoClassicKeyV01::Escape) {
     negotiation_choice_open_ = true;
@@ -178,7 +167,7 @@ void ServicePanel::DrawNegotiation(PanelDrawContext& context,
     menu_.ConsumeMenuBack();
   } else if (event->Key == VuldoClassicKeyV01::Backspace) {
     if (!negotiation_offer_.empty()) negotiation_offer_.pop_back();
-  } else if (IsEnter(*event)) {
+  } else if (event->IsEnter()) {
     menu_.ConsumeMenuConfirm();
     if (TryConsumeAction(frame)) {
       std::uint16_t offer = 0;
@@ -314,7 +303,7 @@ void ServicePanel::DrawPurchaseConfirmation(PanelDrawContext& context,
         .OverlayServicePurchaseConfirmation(prompt, pending_purchase_accept_);
   }
   const std::int64_t frame = context.Pass.Frame;
-  if (VuldoClassicEventV01* event = KeyDown(context)) {
+  if (VuldoClassicEventV01* event = context.Pass.KeyDown()) {
     const char32_t c = event->Character;
     if ((c == U'y' || c == U'Y' || c == U'n' || c == U'N') && TryConsumeAction(frame)) {
       event->Used = true;

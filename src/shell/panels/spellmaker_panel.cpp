@@ -37,13 +37,6 @@ bool IsRulesFailure(const Error& error) {
          error.IsArgument();
 }
 
-// The key-down event of this call that nobody took yet, or null.
-VuldoClassicEventV01* KeyDown(PanelDrawContext& context) {
-  VuldoClassicEventV01* event = context.Pass.Event;
-  if (event == nullptr || event->Used || event->Kind != VuldoClassicEventKindV01::KeyDown) return nullptr;
-  return event;
-}
-
 }  // namespace
 
 SpellmakerPanel::SpellmakerPanel(IItemWorld& world, IPanelMenuInput& menu, SpellmakerPanelHooks hooks)
@@ -294,10 +287,10 @@ void SpellmakerPanel::DrawResetConfirmation(PanelDrawContext& context) {
 }
 
 void SpellmakerPanel::HandleSpellmakerNameEntry(PanelDrawContext& context) {
-  VuldoClassicEventV01* event = KeyDown(context);
+  VuldoClassicEventV01* event = context.Pass.KeyDown();
   if (event == nullptr || !draft_) return;
   std::string& name = draft_->Name;
-  if (event->Key == VuldoClassicKeyV01::Return || event->Key == VuldoClassicKeyV01::KeypadEnter) {
+  if (event->IsEnter()) {
     // The same press is the menu's confirm: it must not also act on the main screen.
     menu_.ConsumeMenuConfirm();
     SubmitName();

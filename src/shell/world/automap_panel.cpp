@@ -265,7 +265,7 @@ bool AutomapPanel::HandleAutomapAnnotationEntry(VuldoClassicEventV01* event) {
     return true;
   }
   if (event == nullptr || event->Kind != VuldoClassicEventKindV01::KeyDown) return false;
-  if (IsKey(event, VuldoClassicKeyV01::Return) || IsKey(event, VuldoClassicKeyV01::KeypadEnter)) {
+  if (event->IsEnter()) {
     CommitAutomapAnnotation();
   } else if (IsKey(event, VuldoClassicKeyV01::Escape)) {
     CancelAutomapAnnotation(true);

@@ -190,7 +190,7 @@ bool WorldMapPanel::ApplyWorldMapSearchKey(VuldoWorldMapRuntimeStateV01& map,
   bool confirm = false;
   if (event.Key == VuldoClassicKeyV01::Backspace) {
     if (!map.SearchText.empty()) map.SearchText.pop_back();
-  } else if (event.Key == VuldoClassicKeyV01::Return || event.Key == VuldoClassicKeyV01::KeypadEnter) {
+  } else if (event.IsEnter()) {
     confirm = true;
     confirm_frame_ = frame;
     SelectWorldMapSearchResult(map, results);

@@ -351,6 +351,11 @@ std::string VuldoMapWorldSessionV01::SourceCreatureName(std::string_view actor_t
   return source_records_->RequireActorTemplate(actor_template_id).DisplayName;
 }
 
+std::shared_ptr<engine::Texture> VuldoMapWorldSessionV01::BoatProw() {
+  return map_assets_ != nullptr ? map_assets_->Textures().RequireOriginalBoatTexture("BOATPROL.IMG")
+                                : nullptr;
+}
+
 const VuldoPalaceRegistryV01* VuldoMapWorldSessionV01::Palaces() {
   if (!palaces_) palaces_.emplace(VuldoPalaceRegistryV01::Build(locations_));
   return &*palaces_;

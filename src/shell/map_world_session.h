@@ -81,6 +81,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoGameStartGameplayAdapterV06* Adapter() override { return adapter_.get(); }
   VuldoPlayerAimV01* Aim() override { return aim_.get(); }
   VuldoProductionMapLoaderV01* Loader() override { return loader_; }
+  std::shared_ptr<engine::Texture> BoatProw() override;
   const VuldoWorldLocationRegistryV02* Locations() const override { return &locations_; }
   VuldoWorldLocationRegistryV02* TravelLocations() override { return &locations_; }
   const VuldoPalaceRegistryV01* Palaces() override;

@@ -24,6 +24,10 @@
 
 namespace vuldo {
 
+namespace engine {
+class Texture;
+}  // namespace engine
+
 class DevRoomOperatorController;
 class GameplayFrame;
 class IAtlasReview;
@@ -157,6 +161,9 @@ class IWorldSession {
   virtual VuldoPlayerAimV01* Aim() { return nullptr; }
   // The map loader, null while the session has none.
   virtual VuldoProductionMapLoaderV01* Loader() { return nullptr; }
+  // The boat's prow as seen from aboard, drawn over the lower view while the player rides; null while the
+  // session has no pictures of the player's copy.
+  virtual std::shared_ptr<engine::Texture> BoatProw() { return nullptr; }
   // The world's provinces and locations; null while the session has none.
   virtual const VuldoWorldLocationRegistryV02* Locations() const { return nullptr; }
   // The same locations for the quests, which bind the names of their dungeons onto them; null likewise.

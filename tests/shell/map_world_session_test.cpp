@@ -15,6 +15,7 @@
 
 #include "base/time/clock.h"
 #include "engine/collision/collider.h"
+#include "engine/render/texture.h"
 #include "engine/scene/camera.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/controller/bound_map.h"
@@ -237,6 +238,18 @@ TEST_F(MapWorldSessionTest, AClosedDoorWalkedIntoStaysInFrontOfTheEye) {
   const float gap = std::abs(glm::dot(leaf.Center() - eye, normal)) - glm::dot(leaf.Size(), normal) / 2.0f;
   ASSERT_LT(gap, 0.5f) << "the body never reached the door";
   EXPECT_GT(gap, camera->NearPlane()) << "the leaf in front of the eye is clipped away";
+}
+
+TEST_F(MapWorldSessionTest, TheBoatsProwIsThePictureOfTheCopyThatLiesOverTheLowerView) {
+  session.game = LivingCharacter();
+  world->EnterNewGame(session);
+  Play({}, 2);
+  // The frame draws it over the world's logical rows 69 to 147 while the player rides a boat.
+  const std::shared_ptr<engine::Texture> prow = world->BoatProw();
+  ASSERT_NE(prow, nullptr);
+  EXPECT_EQ(prow->Width(), 320);
+  EXPECT_EQ(prow->Height(), 78);
+  EXPECT_EQ(world->BoatProw(), prow);
 }
 
 TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "frontend/text/text_entry.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/body/movement_adapter.h"
+#include "gameplay/body/player_rig.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "rules/items/item_presentation.h"
@@ -47,6 +49,14 @@
 
 namespace vuldo {
 namespace {
+
+// The view camera's own pitch in degrees, -180 to 180, positive looking down; 0 without a camera.
+float WaterCameraPitch(const engine::Camera* camera) {
+  if (camera == nullptr) return 0.0f;
+  float pitch = std::fmod(camera->GetNode().LocalEulerAngles().x, 360.0f);
+  if (pitch < 0.0f) pitch += 360.0f;
+  return pitch > 180.0f ? pitch - 360.0f : pitch;
+}
 
 // The index field of "VULDO-PORTRAIT-R00-M-03-V01"; 0 when the id has none.
 std::int32_t PortraitIndex(std::string_view portrait_id) {
@@ -635,6 +645,17 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
       VuldoPrismCoordinateBridgeV01::VuldoUnitsToCell(player.Position.X, player.Position.Y);
   hud.DiagnosticText = GameplayHud::OriginalDiagnosticText(
       settings.ShowFrameRate, settings.ShowCurrentPosition, smoothed_frame_seconds_, cell.X, cell.Y);
+  // The water or lava over the lower view while the body is in it; the camera's pitch moves its line.
+  VuldoGameStartGameplayAdapterV06* adapter =
+      services_.World != nullptr ? services_.World->Adapter() : nullptr;
+  if (adapter != nullptr && adapter->WetPresentationActive()) {
+    hud.WaterPresentationActive = true;
+    hud.WaterPresentationFrame = adapter->WetPresentationFrameAt(pass.UnscaledTime);
+    hud.LavaPresentationActive = adapter->LavaPresentationActive();
+  }
+  DevRoomOperatorController* rig = services_.World != nullptr ? services_.World->Rig() : nullptr;
+  engine::Camera* camera = rig != nullptr ? rig->ViewCamera() : nullptr;
+  const float water_pitch = WaterCameraPitch(camera);
   renderer.Hud().ComposeHud(hud);
 
   // The HUD's buttons answer where they are drawn: to a left click, or to the pad's press at its pointer.
@@ -692,12 +713,19 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     if (press_hud(screen_input.VirtualPointer())) screen_input.TryConsumeVirtualPrimaryPress();
   }
 
-  const float field_of_view = geometry.WorldVerticalFieldOfView(60.0f);
+  const float field_of_view =
+      geometry.WorldVerticalFieldOfView(camera != nullptr ? camera->FieldOfView() : 60.0f);
   DrawWeaponView(settings, pass, painter);
+  // Aboard, the boat's prow lies over the lower view.
+  if (painter != nullptr && services_.System != nullptr && !panels_.AnyOpen() && adapter != nullptr &&
+      adapter->OnBoat())
+    if (const std::shared_ptr<engine::Texture> prow = services_.World->BoatProw())
+      painter->DrawTexture(VuldoClassicPresenterV01::ToRect(geometry.WorldLogicalRect(0, 69, 320, 78)), prow,
+                           {}, engine::kWhite, true);
   if (painter != nullptr && services_.System != nullptr) {
     if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
       renderer.Presenter().PresentModernMinimalHud(*painter, *services_.System, renderer.Hud(), geometry,
-                                                   settings.UiScale, 0.0f, field_of_view);
+                                                   settings.UiScale, water_pitch, field_of_view);
       DrawModernMinimalBoxes(settings, geometry, *painter);
     } else {
       const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
@@ -713,7 +741,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
         arrow = view->ClassicCursorFrame(arrow_frame);
       }
       renderer.Presenter().PresentHud(*painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
-                                      arrow_frame, 0.0f, field_of_view);
+                                      arrow_frame, water_pitch, field_of_view);
     }
     // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
     if (gate_.InteractionCursorEnabled() && controller_ != nullptr)

@@ -180,7 +180,10 @@ expect(${work}/palace.json ${palace} "\"status\": \"QUEST CINEMATIC [^\"]*KESSOK
 expect(${work}/loaded9.json ${palace} ${pieces} "\"status\": \"SLOT 09 LOADED\"" "\"escaped_errors\": 0")
 expect(${work}/palace3.json ${palace} "\"level\": 3")
 expect(${work}/palace_key.json "You have found a key\\." "\"text\": \"The throne hall")
-expect(${work}/kessok.json "\"foe\": \"[^\"]*:flat:48\"" "\"foe_dead\": true" "\"escaped_errors\": 0")
+# The villain falls to fists with the character still above half of his 117 points of health, so that a
+# player by hand, less sure of his blows, can outlast him too.
+expect(${work}/kessok.json "\"foe\": \"[^\"]*:flat:48\"" "\"foe_dead\": true" "\"health\": ([6-9][0-9]|1[0-9][0-9]),"
+       "\"escaped_errors\": 0")
 expect(${work}/stone.json ${palace} "The key unlocks the door\\." "\"status\": \"QUEST CINEMATIC [^\"]*\"")
 set(ending "\"Completed The Cinder Stone lies cold")
 expect(${work}/ending.json ${capital} ${ending} "\"status\": \"RETURNED TO CASTREL CITY\"" "\"escaped_errors\": 0")

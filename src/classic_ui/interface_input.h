@@ -63,6 +63,11 @@ struct VuldoClassicEventV01 {
   bool IsEnter() const { return Key == VuldoClassicKeyV01::Return || Key == VuldoClassicKeyV01::KeypadEnter; }
 };
 
+// Whether `event` is a key-down event of `key`, taken or not.
+inline bool IsKeyDown(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
+  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
+}
+
 // The current call of the interface pass and the frame that it belongs to.
 struct VuldoClassicPassV01 {
   // The event being delivered; null outside the interface pass.

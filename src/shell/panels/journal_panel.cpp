@@ -12,14 +12,6 @@
 
 namespace vuldo {
 
-namespace {
-
-bool IsKeyDown(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
-  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
-}
-
-}  // namespace
-
 std::vector<std::string> SessionJournalWorld::JournalRecords() const {
   std::vector<std::string> records;
   if (!session_.game) return records;

@@ -15,10 +15,6 @@ namespace vuldo {
 
 namespace {
 
-bool IsKeyDown(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
-  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
-}
-
 const VuldoClassDefinitionV01& CharacterClass(ILevelUpWorld& world) {
   return world.Registry().Class(world.Rpg()->ClassId);
 }

@@ -28,10 +28,6 @@ using Screens = VuldoClassicMapScreensV01;
 
 constexpr VuldoClassicPointV01 MapCentre{115, 103};
 
-bool IsKey(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
-  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
-}
-
 bool IsCharacter(const VuldoClassicEventV01* event, char32_t character) {
   return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown &&
          event->Character == character;
@@ -267,9 +263,9 @@ bool AutomapPanel::HandleAutomapAnnotationEntry(VuldoClassicEventV01* event) {
   if (event == nullptr || event->Kind != VuldoClassicEventKindV01::KeyDown) return false;
   if (event->IsEnter()) {
     CommitAutomapAnnotation();
-  } else if (IsKey(event, VuldoClassicKeyV01::Escape)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Escape)) {
     CancelAutomapAnnotation(true);
-  } else if (IsKey(event, VuldoClassicKeyV01::Backspace)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Backspace)) {
     if (!entry_text_.empty()) entry_text_.pop_back();
   } else if (event->Character >= 32 && event->Character != 127 && event->Character < 128) {
     if (entry_text_.size() < MaximumNoteText) entry_text_.push_back(static_cast<char>(event->Character));
@@ -326,7 +322,7 @@ void AutomapPanel::RemoveSelectedAutomapAnnotation() {
 bool AutomapPanel::HandleAutomapDrag(PanelDrawContext& context) {
   VuldoClassicEventV01* event = context.Pass.Event;
   if (!drag_start_ || event == nullptr || services_.Session->game == nullptr || !projection_) return false;
-  if (IsKey(event, VuldoClassicKeyV01::Escape)) {
+  if (IsKeyDown(event, VuldoClassicKeyV01::Escape)) {
     drag_start_.reset();
     return false;
   }
@@ -427,27 +423,27 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
     event->Used = true;
     return true;
   }
-  if (IsKey(event, VuldoClassicKeyV01::Up)) {
+  if (IsKeyDown(event, VuldoClassicKeyV01::Up)) {
     PanAutomap(0.0f, -PanStep);
-  } else if (IsKey(event, VuldoClassicKeyV01::Down)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Down)) {
     PanAutomap(0.0f, PanStep);
-  } else if (IsKey(event, VuldoClassicKeyV01::Left)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Left)) {
     PanAutomap(-PanStep, 0.0f);
-  } else if (IsKey(event, VuldoClassicKeyV01::Right)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Right)) {
     PanAutomap(PanStep, 0.0f);
-  } else if (IsKey(event, VuldoClassicKeyV01::Home)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Home)) {
     CenterAutomap();
   } else if (IsCharacter(event, U'+') || IsCharacter(event, U'=') ||
-             IsKey(event, VuldoClassicKeyV01::KeypadPlus)) {
+             IsKeyDown(event, VuldoClassicKeyV01::KeypadPlus)) {
     // The hint says "+"; "=" is the same key without Shift.
     ZoomAutomap(ZoomStep);
-  } else if (IsCharacter(event, U'-') || IsKey(event, VuldoClassicKeyV01::KeypadMinus)) {
+  } else if (IsCharacter(event, U'-') || IsKeyDown(event, VuldoClassicKeyV01::KeypadMinus)) {
     ZoomAutomap(-ZoomStep);
-  } else if (IsKey(event, VuldoClassicKeyV01::PageUp)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::PageUp)) {
     ScrollNotes(-layout::AutomapNoteRowsPerPage);
-  } else if (IsKey(event, VuldoClassicKeyV01::PageDown)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::PageDown)) {
     ScrollNotes(layout::AutomapNoteRowsPerPage);
-  } else if (IsKey(event, VuldoClassicKeyV01::Delete)) {
+  } else if (IsKeyDown(event, VuldoClassicKeyV01::Delete)) {
     // The wilderness keeps no notes of its own.
     const VuldoAutomapProjectionV02* view = view_ ? view_.get() : projection_.get();
     if (view == nullptr || view->WildernessMode) return false;

@@ -31,10 +31,6 @@ namespace layout = VuldoClassicMapLayoutV01;
 constexpr std::string_view ChooseBeforeTravelling = "Choose a location before traveling.";
 constexpr std::string_view ChooseBeforeTravellingStatus = "WORLD MAP — CHOOSE A LOCATION BEFORE TRAVELING";
 
-bool IsKey(const VuldoClassicEventV01* event, VuldoClassicKeyV01 key) {
-  return event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Key == key;
-}
-
 // The next index of a list of `count` in registry order, one step forward or back; -1 counts as before the
 // first.
 std::int32_t Step(std::int32_t index, std::int32_t count, std::int32_t step) {
@@ -158,7 +154,8 @@ std::string WorldMapPanel::InformationLine(const VuldoWorldMapRuntimeStateV01& m
 
 bool WorldMapPanel::ConsumeWorldMapConfirm(VuldoClassicEventV01* event, bool bound_confirm_pressed,
                                            std::int64_t frame) {
-  const bool key = IsKey(event, VuldoClassicKeyV01::Return) || IsKey(event, VuldoClassicKeyV01::KeypadEnter);
+  const bool key =
+      IsKeyDown(event, VuldoClassicKeyV01::Return) || IsKeyDown(event, VuldoClassicKeyV01::KeypadEnter);
   if (!(key || bound_confirm_pressed) || frame == confirm_frame_) return false;
   confirm_frame_ = frame;
   if (key) event->Used = true;

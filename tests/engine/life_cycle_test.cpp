@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/scene/scene.h"
 #include "scene_fixture.h"
 #include "support/error_matchers.h"
@@ -118,6 +121,71 @@ TEST_F(LifeCycle, ANodeThatWasNeverActiveGetsNoHookButIsStillFreed) {
   Frame();
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_TRUE(freed);
+}
+
+// Writes its tag to a list when it is freed, after waiting a while if told to.
+class FreedInOrder : public Component {
+ public:
+  FreedInOrder(std::vector<std::string>& freed, std::string tag, std::chrono::microseconds wait = {})
+      : freed_(&freed), tag_(std::move(tag)), wait_(wait) {}
+  ~FreedInOrder() override {
+    std::this_thread::sleep_for(wait_);
+    freed_->push_back(tag_);
+  }
+
+ private:
+  std::vector<std::string>* freed_;
+  std::string tag_;
+  std::chrono::microseconds wait_;
+};
+
+TEST_F(LifeCycle, ADestroyedTreeIsFreedChildrenLastFirstBeforeTheComponentsOfTheirNode) {
+  std::vector<std::string> freed;
+  Node& map = scene.CreateNode("map");
+  Node& hall = scene.CreateNode("hall", &map);
+  map.AddComponent<FreedInOrder>(freed, "map");
+  hall.AddComponent<FreedInOrder>(freed, "hall");
+  scene.CreateNode("lamp", &hall).AddComponent<FreedInOrder>(freed, "lamp");
+  scene.CreateNode("chest", &hall).AddComponent<FreedInOrder>(freed, "chest");
+  scene.CreateNode("door", &map).AddComponent<FreedInOrder>(freed, "door");
+  scene.Destroy(map);
+  EXPECT_TRUE(scene.FreeingPending());
+  Frame();
+  EXPECT_THAT(freed, ElementsAre("door", "chest", "lamp", "hall", "map"));
+  EXPECT_FALSE(scene.FreeingPending());
+}
+
+TEST_F(LifeCycle, ALargeDestroyedTreeIsFreedOverTheNextFramesAndWithTheScene) {
+  // Each node takes 50 µs to free: 255 of them are more than a frame's budget of freeing.
+  std::vector<std::string> freed;
+  const auto build = [&freed](Scene& into) {
+    Node& map = into.CreateNode("map");
+    for (int i = 0; i < 255; ++i)
+      into.CreateNode("prop", &map).AddComponent<FreedInOrder>(freed, "prop", std::chrono::microseconds(50));
+    return &map;
+  };
+  scene.Destroy(*build(scene));
+  Frame();
+  EXPECT_GE(freed.size(), 64u);
+  EXPECT_LT(freed.size(), 255u);
+  EXPECT_TRUE(scene.FreeingPending());
+  for (int frame = 0; frame < 4 && scene.FreeingPending(); ++frame) {
+    const std::size_t before = freed.size();
+    Frame();
+    EXPECT_GE(freed.size(), std::min<std::size_t>(255, before + 64));
+  }
+  EXPECT_EQ(freed.size(), 255u);
+  EXPECT_FALSE(scene.FreeingPending());
+
+  // What is still waiting when the scene goes is freed with it.
+  freed.clear();
+  {
+    Scene other(SceneSetup{&clock, {640, 400}, [this](const HookError& e) { errors.push_back(e); }});
+    other.Destroy(*build(other));
+    other.RunFrame();
+    EXPECT_TRUE(other.FreeingPending());
+  }
+  EXPECT_EQ(freed.size(), 255u);
 }
 
 TEST_F(LifeCycle, AnErrorInAHookReachesTheSinkAndTheOthersStillRun) {

@@ -180,7 +180,10 @@ bool Loop::Step() {
   CountFrame(frame_start, driver_seconds);
   ApplyReload();
   mixer_.Collect();
-  if (std::exchange(return_memory_, false)) (void)Workers().Run([] { ReturnFreedMemory(); });
+  if (return_memory_ && !scene_->FreeingPending()) {
+    return_memory_ = false;
+    (void)Workers().Run([] { ReturnFreedMemory(); });
+  }
 
   if (options_.Headless && script_ && script_->Finished()) Quit();
   if (quit_requested_) {

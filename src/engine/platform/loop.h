@@ -102,7 +102,8 @@ class Loop {
   int Run();
   // Ends the run after this frame.
   void Quit(int exit_code = 0);
-  // After this frame, gives freed memory back to the system on a worker (memory.h).
+  // After this frame, or after the later frame by which the scene has freed what was destroyed, gives freed
+  // memory back to the system on a worker (memory.h).
   void ReturnFreedMemoryAfterFrame() { return_memory_ = true; }
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }

@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include <fmt/format.h>
@@ -10,6 +11,9 @@
 
 namespace vuldo::engine {
 namespace {
+
+// What a frame spends freeing destroyed nodes, beyond an eighth of those waiting.
+constexpr std::chrono::microseconds FreeingBudget{2000};
 
 struct BySerial {
   bool operator()(const Component* a, const Component* b) const { return a->Serial() < b->Serial(); }
@@ -78,6 +82,11 @@ Scene::~Scene() {
   // destructors of colliders and renderers leave them.
   doomed_components_.clear();
   doomed_nodes_.clear();
+  for (Node* node : freeing_) {
+    node->Unlink();
+    delete node;
+  }
+  freeing_.clear();
   root_.reset();
   systems_.clear();
 }
@@ -219,6 +228,7 @@ void Scene::Destroy(Node& top) {
   }
   top.Unlink();
   doomed_nodes_.emplace_back(&top);
+  freeing_count_ += nodes.size();
 }
 
 void Scene::Destroy(Component& c) {
@@ -442,9 +452,27 @@ void Scene::FreeDestroyed() {
   }
   // Moved out first: a destructor must not see a list that is being cleared.
   auto components = std::move(doomed_components_);
-  auto nodes = std::move(doomed_nodes_);
   components.clear();
-  nodes.clear();
+  for (auto& node : doomed_nodes_) freeing_.push_back(node.release());
+  doomed_nodes_.clear();
+  // Children first, last to first, then the node with its components, as a node's destructor frees them.
+  // The clock is read every 64 nodes, so that a small destruction is always freed whole.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const std::size_t least = freeing_count_ / 8;
+  std::size_t freed = 0;
+  while (!freeing_.empty()) {
+    Node* node = freeing_.back();
+    if (Node* child = node->last_child_) {
+      child->Unlink();
+      freeing_.push_back(child);
+      continue;
+    }
+    freeing_.pop_back();
+    delete node;
+    --freeing_count_;
+    if (++freed % 64 == 0 && freed >= least && Clock::now() - start > FreeingBudget) break;
+  }
 }
 
 WatchChannel Scene::OpenWatchChannel() {

@@ -14,8 +14,11 @@
 //   Drawing         the drawing system draws the live cameras;
 //   InterfacePass   OnInterfacePass by serial number;
 //   Freeing         frees what was destroyed, which until now stayed in memory so that a component may
-//   destroy
-//                   its own node inside its own hook.
+//                   destroy its own node inside its own hook. Destroyed components go at once; destroyed
+//                   nodes go for about 2 ms a frame, and at least an eighth of those still waiting, so that a
+//                   whole map that was unloaded is freed over the next frames rather than in the one that
+//                   left it. They are freed as they would be in one go: each node's children, last first,
+//                   before its own components.
 //
 // Systems (collision, drawing) attach to the scene through `System<T>()` and are told where each phase begins
 // and ends. A component that becomes live during a phase waits for that phase's next turn.
@@ -211,6 +214,9 @@ class Scene {
   // The counts of `Stats` without the bytes, which walk every node and collision cell: cheap enough for the
   // counters of every frame.
   SceneStats Counts() const;
+  // Destroyed nodes not yet freed: a map unloaded in an earlier frame that the freeing phases are still
+  // taking apart.
+  bool FreeingPending() const { return !freeing_.empty() || !doomed_nodes_.empty(); }
 
   // For the system that runs the interface pass, which calls these hooks several times a frame in its own
   // order: the components whose interface hook is due, by serial number, and one guarded call of it, which
@@ -270,6 +276,9 @@ class Scene {
   std::unique_ptr<Node> root_;
   std::unique_ptr<Schedules> schedules_;
   std::vector<std::unique_ptr<Node>> doomed_nodes_;
+  // The destroyed nodes being freed, owned: a node lies above its children still to be freed.
+  std::vector<Node*> freeing_;
+  std::size_t freeing_count_ = 0;
   std::vector<std::unique_ptr<Component>> doomed_components_;
   std::vector<Camera*> cameras_;
   std::uint8_t open_channels_ = 0;

@@ -41,6 +41,9 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
 
   const bool compiled = package_map_id_ != package.Identity.MapId;
   if (compiled) {
+    // The automap of the map left is let go of at the next synchronisation, not in the frame that enters
+    // this one.
+    retired_package_ = std::move(package_);
     package_ = map.Compiled != nullptr && map.Compiled->MapId == package.Identity.MapId
                    ? map.Compiled
                    : std::make_shared<const VuldoAutomapPackageV02>(
@@ -51,6 +54,8 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
     last_reveal_cell_x_ = Unset;
     last_reveal_cell_y_ = Unset;
     automap.Zoom = EnteredMapZoom;
+  } else {
+    retired_package_.reset();
   }
 
   const VuldoPoint2 position = game.Dungeon.Player.Position;
@@ -105,6 +110,7 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
 
 void AutomapTracker::ResetForSession() {
   package_.reset();
+  retired_package_.reset();
   package_map_id_.clear();
   projection_dirty_ = true;
   last_reveal_map_id_.clear();

@@ -54,6 +54,7 @@ class AutomapTracker {
   static constexpr std::int32_t Unset = std::numeric_limits<std::int32_t>::min();
 
   std::shared_ptr<const VuldoAutomapPackageV02> package_;
+  std::shared_ptr<const VuldoAutomapPackageV02> retired_package_;
   std::string package_map_id_;
   bool projection_dirty_ = true;
   std::string last_reveal_map_id_;

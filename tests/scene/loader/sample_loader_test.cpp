@@ -440,8 +440,13 @@ TEST_F(SampleLoaderTest, ADoorIsAsItWasLeftAndRoundTripsLeaveTheSceneFlat) {
   for (int trip = 0; trip < 4; ++trip) {
     load(Town, true, false);
     load(StartingDungeon, true, false);
-    clock.Advance(std::chrono::milliseconds(33));
-    scene.RunFrame();
+    // The maps left are freed over the frames after, at least an eighth of what waits each frame: the same
+    // number of frames each trip, enough for all of it.
+    for (int frame = 0; frame < 60; ++frame) {
+      clock.Advance(std::chrono::milliseconds(33));
+      scene.RunFrame();
+    }
+    ASSERT_FALSE(scene.FreeingPending());
     after.push_back(scene.Stats());
     textures.push_back(engine::LiveTextures().Textures);
   }

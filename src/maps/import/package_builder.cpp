@@ -1,6 +1,7 @@
 #include "maps/import/package_builder.h"
 
 #include <algorithm>
+#include <numeric>
 #include <system_error>
 
 #include "base/error.h"
@@ -71,9 +72,18 @@ VuldoNormalizedCertification Certify(const VuldoNormalizedMapImportRequestV02& r
   return certification;
 }
 
+// A stable sort by `key`. The order is found on indexes and each item then moved once: the items (some
+// 65,000 topology edges of a city, each with several texts) are costly to move about.
 template <class T, class Key>
 void SortBy(std::vector<T>& items, Key key) {
-  std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return key(items[a]) < key(items[b]); });
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (const std::size_t index : order) sorted.push_back(std::move(items[index]));
+  items = std::move(sorted);
 }
 
 // The working lists of one build, filled level by level and handed to the package at the end.

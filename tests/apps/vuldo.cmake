@@ -115,6 +115,15 @@ if(NOT saved_lines STREQUAL loaded_lines OR NOT saved_lines MATCHES "Gameplay")
   file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "the loaded game differs from the saved one:\n${saved_lines}\n${loaded_lines}")
 endif()
+# A load in the middle of a rest ends that rest with the game it belonged to: the loaded game plays on, and
+# rests again.
+set(rest_24_hours "key r\nwait 2\nkey Return\nwait 2\ntype 24\nkey Return\nwait 5\n")
+file(WRITE ${work}/rest_load.txt "load 0\nwait 2\n${rest_24_hours}state ${work}/resting.json
+load 0\nwait 30\nstate ${work}/rest_loaded.json\n${rest_24_hours}state ${work}/resting_again.json\n")
+expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --seed 7 --script ${work}/rest_load.txt)
+expect_file_matches(${work}/resting.json "\"status\": \"RESTING")
+expect_file_matches(${work}/rest_loaded.json "\"status\": \"SLOT 00 LOADED\".*\"escaped_errors\": 0\n")
+expect_file_matches(${work}/resting_again.json "\"status\": \"RESTING.*\"escaped_errors\": 0\n")
 expect_run(0 "" --data ${sample} --user-dir ${work}/again --headless --seed 7 --script ${work}/save.txt)
 file(READ ${work}/again/VuldoGameStartSavesV01/vuldo-game-start-save-slot-00-v03.json second_save)
 if(NOT first_save STREQUAL second_save)

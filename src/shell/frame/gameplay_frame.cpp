@@ -172,6 +172,7 @@ void GameplayFrame::ResetForSession() {
   automap_.ResetForSession();
   minimap_.Clear();
   worlds_->ResetForSession();
+  if (rest_ != nullptr) rest_->ResetForSession();
   intro_dismissed_ = nullptr;
   panels_.ResetForSession();
   messages_.ResetForSession(services_.Session->Transient.GameSessionGenerationId());

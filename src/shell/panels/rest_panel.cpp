@@ -219,6 +219,14 @@ bool RestPanel::UpdateSequence(double now) {
   return true;
 }
 
+void RestPanel::ResetForSession() {
+  running_ = false;
+  presentation_cycle_ = 0;
+  next_presentation_at_ = 0.0;
+  elapsed_message_.clear();
+  elapsed_message_expires_at_.reset();
+}
+
 void RestPanel::UpdateElapsedMessage(double now) {
   if (running_ || elapsed_message_.empty() || !elapsed_message_expires_at_ ||
       now < *elapsed_message_expires_at_)

@@ -71,6 +71,9 @@ class RestPanel final : public IPanel {
   bool UpdateSequence(double now);
   // Every gameplay frame after that: the hours-passed line goes once the rest is over and its time is up.
   void UpdateElapsedMessage(double now);
+  // The game ends (a load, a new game, the main menu): a rest of it that ran is gone with it, and so is its
+  // hours-passed line.
+  void ResetForSession();
 
   bool Running() const { return running_; }
   std::int32_t SelectedOption() const { return selected_option_; }

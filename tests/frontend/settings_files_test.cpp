@@ -63,6 +63,8 @@ TEST_F(SettingsFilesTest, AnUnusableFileGivesTheDefaultsAndAWarning) {
        R"({"schemaId":"VULDO_CONTROL_SETTINGS_V01","rebindings":{"schemaId":"OTHER","profiles":{}}})"},
       {"out of range", R"({"schemaId":"VULDO_LAUNCHER_SETTINGS_V01","settings":{"musicVolume":1.5}})",
        R"({"schemaId":"VULDO_CONTROL_SETTINGS_V01","mouseSensitivity":0})"},
+      {"a name broken", R"({"schemaId":"VULDO_LAUNCHER_SETTINGS_V01","settgs":{"musicVolume":0.5}})",
+       R"({"schemaI":"VULDO_CONTROL_SETTINGS_V01","mouseSensitivity":2})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,7 +4,9 @@
 // sensitivity, the mouse and wheel inversions, the movement-speed tiers and the rebindings. The
 // "vuldo-launcher-v01.json" holds every other setting and the remembered data path. A file that cannot be
 // used (damaged with no usable backup, of another schema, or out of range) gives the defaults of its members
-// and a warning; a missing file gives the defaults silently. The speed tiers are clamped to 1..8.
+// and a warning; a missing file gives the defaults silently. A file without its schema's name, or a launcher
+// file without its settings, is a damaged one, so that a name broken by damage sends the read to the backup
+// rather than to the defaults. The speed tiers are clamped to 1..8.
 //
 // The three volumes are also device preferences, read over the file's values at start-up and written
 // whenever the audio settings are applied.
@@ -37,8 +39,10 @@ struct VuldoControlSettingsFileV01 {
   std::int32_t DefaultMovementSpeedTier = VuldoGameSettingsV01::FastestMovementSpeedTier;
   VuldoRebindingSchemaV01 Rebindings;
 };
-VULDO_FIELDS(VuldoControlSettingsFileV01, SchemaId, MouseSensitivity, InvertMouseY, InvertMovementSpeedWheel,
-             SelectedMovementSpeedTier, DefaultMovementSpeedTier, Rebindings)
+VULDO_FIELDS(VuldoControlSettingsFileV01,
+             VULDO_FIELD(SchemaId, json::Required("CONTROL_SETTINGS_SCHEMA_MISSING")), MouseSensitivity,
+             InvertMouseY, InvertMovementSpeedWheel, SelectedMovementSpeedTier, DefaultMovementSpeedTier,
+             Rebindings)
 
 struct VuldoLauncherSettingsFileV01 {
   static constexpr std::string_view Schema = "VULDO_LAUNCHER_SETTINGS_V01";
@@ -48,7 +52,9 @@ struct VuldoLauncherSettingsFileV01 {
   // The data that activated last; empty until one has.
   std::string DataPath;
 };
-VULDO_FIELDS(VuldoLauncherSettingsFileV01, SchemaId, Settings, DataPath)
+VULDO_FIELDS(VuldoLauncherSettingsFileV01,
+             VULDO_FIELD(SchemaId, json::Required("LAUNCHER_SETTINGS_SCHEMA_MISSING")),
+             VULDO_FIELD(Settings, json::Required("LAUNCHER_SETTINGS_MISSING")), DataPath)
 
 inline constexpr std::string_view kMusicVolumePreference = "QYRN_VULDO_MUSIC_VOLUME_V01";
 inline constexpr std::string_view kSoundVolumePreference = "QYRN_VULDO_SOUND_VOLUME_V01";

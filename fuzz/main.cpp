@@ -215,7 +215,8 @@ int Replay(const Options& options, const std::vector<FuzzReader>& readers) {
     std::fprintf(stderr, "vuldo-fuzz: the reader has no seed \"%s\"\n", options.ReplayAs.c_str());
     return 2;
   }
-  const std::vector<std::uint8_t> input = ReadFileBytes(options.Replay, 1u << 30);
+  const std::vector<std::uint8_t> damaged = ReadFileBytes(options.Replay, 1u << 30);
+  const std::vector<std::uint8_t> input = reader.Pack ? reader.Pack(*seed, damaged) : damaged;
   const Clock::time_point start = Clock::now();
   std::string outcome = "a result";
   try {
@@ -288,7 +289,8 @@ int Run(const Options& options) {
       const std::uint64_t reader_key = std::hash<std::string>{}(reader.Name);
       const std::uint64_t case_seed = CaseSeed(options.Seed, reader_key, index);
       const FuzzSeed& seed = reader.Seeds[case_seed % reader.Seeds.size()];
-      std::vector<std::uint8_t> input = seed.Tree && case_seed % 4 != 0
+      // The kind of change is drawn from other bits than the seed, so that each seed gets both kinds.
+      std::vector<std::uint8_t> input = seed.Tree && (case_seed >> 32) % 4 != 0
                                             ? MutateJson(*seed.Tree, case_seed >> 2)
                                             : Mutate(seed.Bytes, case_seed);
       if (reader.KeepLength && (case_seed >> 8) % 4 != 0) input.resize(seed.Bytes.size());
@@ -307,6 +309,8 @@ int Run(const Options& options) {
       std::snprintf(g_case.InputPath, sizeof g_case.InputPath, "%s", input_path.c_str());
       g_case.Input = input.data();
       g_case.InputSize = input.size();
+      const std::vector<std::uint8_t> packed =
+          reader.Pack ? reader.Pack(seed, input) : std::vector<std::uint8_t>();
       g_baseline_bytes = ResidentBytes();
       const std::int64_t peak_before = PeakResidentBytes();
       g_started_ns = NowNs();
@@ -318,7 +322,8 @@ int Run(const Options& options) {
       ++inputs;
       std::string fault;
       try {
-        reader.Read(seed, input);
+        reader.Read(
+            seed, reader.Pack ? std::span<const std::uint8_t>(packed) : std::span<const std::uint8_t>(input));
         ++count.Results;
       } catch (const Error& error) {
         ++count.OurErrors;

@@ -29,6 +29,9 @@ struct FuzzReader {
   std::function<void(const FuzzSeed& seed, std::span<const std::uint8_t> bytes)> Read;
   // Files of a fixed length, which most cases keep: a cut or grown one is refused at once.
   bool KeepLength = false;
+  // When set, makes the damaged copy into the file that `Read` takes (a damaged member into an archive that
+  // is sound around it), before the case's limits start counting: that work is the harness's, not the read's.
+  std::function<std::vector<std::uint8_t>(const FuzzSeed& seed, std::span<const std::uint8_t> bytes)> Pack;
 };
 
 struct FuzzPlaces {

@@ -8,6 +8,7 @@
 #include "base/files/files.h"
 #include "base/json/reader.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "frontend/launcher/settings_files.h"
 #include "frontend/setup/data_locator.h"
 #include "mods/host/host.h"
@@ -157,42 +158,97 @@ void AddUserRows(const FuzzPlaces& places, std::vector<FuzzReader>& rows) {
        {VuldoSettingsFilesV01::ControlsFileName, VuldoSettingsFilesV01::LauncherFileName})
     for (const fs::path& path : FilesBelow(places.ExtraSeeds, name))
       settings.push_back({std::string(name), ReadFileBytes(path, 1u << 20)});
-  rows.push_back({"settings", settings, [settings_folder](const FuzzSeed& seed, Span bytes) {
-                    RemoveTree(settings_folder);
-                    CreateFolders(settings_folder);
-                    WriteFile(settings_folder / seed.Name, bytes);
-                    (void)VuldoSettingsFilesV01(settings_folder).Load();
-                  }});
+  // A file that the store cannot use gives the defaults and a warning, never an error; the row ends such a
+  // read in our error, so that its counts tell the damaged files that were refused from those taken.
+  const auto load_settings = [settings_folder](const FuzzSeed& seed, Span bytes) {
+    RemoveTree(settings_folder);
+    CreateFolders(settings_folder);
+    WriteFile(settings_folder / seed.Name, bytes);
+    VuldoSettingsFilesV01::Loaded loaded = VuldoSettingsFilesV01(settings_folder).Load();
+    if (!loaded.Warnings.empty()) throw Error(ErrorKind::InvalidData, Join(loaded.Warnings, "; "));
+    return loaded;
+  };
+  // Each good file is taken, with what it holds: else the row would test the defaults alone.
+  for (const FuzzSeed& seed : settings) (void)load_settings(seed, seed.Bytes);
+  RequireData(load_settings(settings[2], settings[2].Bytes).Settings.MouseSensitivity == 2.5f &&
+                  load_settings(settings[3], settings[3].Bytes).Settings.Width == 1920,
+              "FUZZ_SEED_NOT_TAKEN:the changed settings");
+  rows.push_back({"settings", settings,
+                  [load_settings](const FuzzSeed& seed, Span bytes) { (void)load_settings(seed, bytes); }});
 
-  // Mod packages: an archive with a manifest, a data patch and an interface text, found, enabled and
-  // applied by the mod host.
+  // Mod packages: an archive with a manifest, a data patch, an interface text and an asset, beside a package
+  // that it depends on, found, enabled and applied by the mod host. Damaged archives mostly stop at their
+  // checksums, so each JSON member is also damaged alone, in an archive that is sound around it.
   const fs::path mods = places.Work / "mods";
-  const auto manifest = BytesOf(
-      R"({"id": "better.swords", "name": "Better swords", "version": "1.2.0", "min_game_version": "1.0.0",
-          "dependencies": [{"id": "base.rules", "min_version": "0.1.0"}], "load_after": ["other.mod"],
-          "capabilities": ["DataPatch", "UiOverride", "AssetOverride"], "domains": ["Classes", "Ui"]})");
-  const auto patch = BytesOf(R"({"domain": "Classes", "patches": [{"targetId": "knight", "operation": "Merge",
-          "payload": {"hp": 14, "skills": [1, 2, {"x": null}]}}, {"targetId": "mage", "operation": 3}]})");
-  const auto strings = BytesOf(R"({"hud.banner": "Sharper blades"})");
-  const auto package = testing::ZipBuilder()
-                           .Add({"mod.json", manifest})
-                           .Add({"data/classes.json", patch, true})
-                           .Add({"ui/strings.json", strings})
-                           .Add({"assets/textures/portrait.png", BytesOf("PNG"), true})
-                           .Build();
-  rows.push_back(
-      {"mod packages", {{"better-swords.vulpak", package}}, [mods](const FuzzSeed& seed, Span bytes) {
-         RemoveTree(mods);
-         CreateFolders(mods / "packages");
-         WriteFile(mods / "packages" / seed.Name, bytes);
-         VuldoModRuntimeHostV01 host;
-         host.InitializeFromDirectories((mods / "packages").string(), (mods / "mods-config.json").string(),
-                                        true);
-         (void)host.ApplyRegistryRecordsPatches(VuldoModDomainV01::Classes, kModClasses, "stable_id",
-                                                std::nullopt);
-         (void)host.GetUiString("HUD.BANNER", "");
-         (void)host.TryGetAssetOverrideBytes(VuldoModDomainV01::Textures, "portrait");
-       }});
+  const std::vector<testing::ZipBuilder::Member> members{
+      {"mod.json", BytesOf(R"({"id": "better.swords", "name": "Better swords", "version": "1.2.0",
+          "min_game_version": "1.0.0", "dependencies": [{"id": "base.rules", "min_version": "0.1.0"}],
+          "load_after": ["other.mod"], "capabilities": ["DataPatch", "UiOverride", "AssetOverride"],
+          "domains": ["Classes", "Ui"]})")},
+      {"data/classes.json",
+       BytesOf(R"({"domain": "Classes", "patches": [{"targetId": "knight", "operation": "Merge",
+          "payload": {"hp": 14, "skills": [1, 2, {"x": null}]}}, {"targetId": "mage", "operation": 3}]})"),
+       true},
+      {"ui/strings.json", BytesOf(R"({"hud.banner": "Sharper blades"})")},
+      {"assets/textures/portrait.png", BytesOf("PNG"), true}};
+  const auto package_of = [members](std::string_view damaged_member, Span bytes) {
+    testing::ZipBuilder zip;
+    for (testing::ZipBuilder::Member member : members) {
+      if (member.Name == damaged_member) member.Content.assign(bytes.begin(), bytes.end());
+      zip.Add(std::move(member));
+    }
+    return zip.Build();
+  };
+  const auto dependency = testing::ZipBuilder()
+                              .Add({"mod.json", BytesOf(R"({"id": "base.rules", "name": "Base rules",
+                                                            "version": "0.2.0"})")})
+                              .Build();
+  const std::string package_name = "better-swords.vulpak";
+  struct ModsRead {
+    std::string Banner;
+    bool Portrait = false;
+    std::string Classes;
+  };
+  // A package that the host refuses (invalid, or its dependency unmet) ends in our error with its
+  // diagnostics, so that the row's counts tell refusals from packages that went on to be applied.
+  const auto pack_mod = [package_name, package_of](const FuzzSeed& seed, Span bytes) {
+    return seed.Name == package_name ? Bytes(bytes.begin(), bytes.end()) : package_of(seed.Name, bytes);
+  };
+  const auto read_mods = [mods, dependency, package_name](Span package) {
+    RemoveTree(mods);
+    CreateFolders(mods / "packages");
+    WriteFile(mods / "packages" / package_name, package);
+    WriteFile(mods / "packages" / "base-rules.vulpak", dependency);
+    VuldoModRuntimeHostV01 host;
+    host.InitializeFromDirectories((mods / "packages").string(), (mods / "mods-config.json").string(), true);
+    ModsRead read;
+    read.Classes =
+        host.ApplyRegistryRecordsPatches(VuldoModDomainV01::Classes, kModClasses, "stable_id", std::nullopt);
+    read.Banner = host.GetUiString("HUD.BANNER", "");
+    read.Portrait = host.TryGetAssetOverrideBytes(VuldoModDomainV01::Textures, "portrait").has_value();
+    if (host.ActiveMods().size() != 2) {
+      std::vector<std::string> codes;
+      for (const VuldoModDiagnosticV01& diagnostic : host.Diagnostics()) codes.push_back(diagnostic.Code);
+      for (const VuldoLoadedModPackageV01& found : host.DiscoveredMods())
+        for (const VuldoModDiagnosticV01& diagnostic : found.Diagnostics) codes.push_back(diagnostic.Code);
+      throw Error(ErrorKind::InvalidData, "MOD_PACKAGE_REFUSED:" + Join(codes, ","));
+    }
+    return read;
+  };
+  std::vector<FuzzSeed> mod_seeds{{package_name, package_of("", {})}};
+  for (const testing::ZipBuilder::Member& member : members)
+    if (member.Name.ends_with(".json")) mod_seeds.push_back({member.Name, member.Content});
+  // Each good seed is applied whole: else the row would test the refusals alone.
+  for (const FuzzSeed& seed : mod_seeds) {
+    const ModsRead good = read_mods(pack_mod(seed, seed.Bytes));
+    RequireData(
+        good.Banner == "Sharper blades" && good.Portrait && good.Classes.find("14") != std::string::npos,
+        "FUZZ_SEED_NOT_TAKEN:{}", seed.Name);
+  }
+  rows.push_back({.Name = "mod packages",
+                  .Seeds = mod_seeds,
+                  .Read = [read_mods](const FuzzSeed&, Span package) { (void)read_mods(package); },
+                  .Pack = pack_mod});
 
   // The data ZIP: a small copy (the three files that make one, and a folder), unpacked as the setup does.
   const auto head = [&](std::string_view name, std::size_t count) {

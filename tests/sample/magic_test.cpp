@@ -52,8 +52,8 @@ TEST(SampleMagic, EveryEffectOfEverySpellReadsAsASentence) {
   }
 }
 
-// A worn-out character of level 3 who is diseased, poisoned, paralysed and cursed.
-VuldoGlobalRpgStateV01 WornOutCharacter() {
+// A worn-out character of level 3 who is diseased, poisoned, paralysed and cursed, with its dice at `dice`.
+VuldoGlobalRpgStateV01 WornOutCharacter(std::uint32_t dice) {
   VuldoGlobalRpgStateV01 state;
   for (const auto& name : Rules().Attributes) state.AttributesEncoded.insert({name, 100});
   state.StoredLevel = 2;
@@ -63,7 +63,7 @@ VuldoGlobalRpgStateV01 WornOutCharacter() {
   state.Health = 5;
   state.Magicka = 5;
   state.FatigueStored = 64;
-  state.RngState = 12345;
+  state.RngState = dice;
   for (std::uint8_t condition = 0; condition < Conditions::Names.size(); ++condition) {
     VuldoActiveSpellEffectV01 effect;
     effect.EffectId = 0;
@@ -121,21 +121,25 @@ TEST(SampleMagic, EveryPotionDoesWhatItsNameSays) {
       },
   };
   ASSERT_EQ(std::size(checks), VuldoSourceItemPresentationV01::PotionNames.size());
-  for (std::size_t potion = 0; potion < std::size(checks); ++potion) {
-    SCOPED_TRACE(VuldoSourceItemPresentationV01::PotionNames[potion]);
-    const VuldoGlobalRpgStateV01 before = WornOutCharacter();
-    VuldoGlobalRpgStateV01 after = before;
-    SeededIdSource ids(7);
-    const VuldoMagicItemUseResultV01 result = VuldoEquipmentRuntimeV01::ApplyPotionEffect(
-        Rules(), after, VuldoSourceLootTablesV01::OriginalPotionEffectId(static_cast<std::int32_t>(potion)),
-        ids);
-    EXPECT_TRUE(result.Used);
-    // A boost takes hold after its first minute.
-    VuldoMagicRuntimeV01::AdvanceEffects(after, 1);
-    EXPECT_TRUE(checks[potion](before, after)) << result.Telemetry;
-    // Drinking is never paid with magicka.
-    if (potion != 3) {
-      EXPECT_EQ(after.Magicka, before.Magicka);
+  // A potion works whatever the dice say: a cure that a draw can fail does not do what its name says.
+  for (std::uint32_t dice = 1; dice <= 256; ++dice) {
+    for (std::size_t potion = 0; potion < std::size(checks); ++potion) {
+      SCOPED_TRACE(::testing::Message()
+                   << VuldoSourceItemPresentationV01::PotionNames[potion] << ", dice " << dice);
+      const VuldoGlobalRpgStateV01 before = WornOutCharacter(dice * 2654435761u);
+      VuldoGlobalRpgStateV01 after = before;
+      SeededIdSource ids(7);
+      const VuldoMagicItemUseResultV01 result = VuldoEquipmentRuntimeV01::ApplyPotionEffect(
+          Rules(), after, VuldoSourceLootTablesV01::OriginalPotionEffectId(static_cast<std::int32_t>(potion)),
+          ids);
+      EXPECT_TRUE(result.Used);
+      // A boost takes hold after its first minute.
+      VuldoMagicRuntimeV01::AdvanceEffects(after, 1);
+      EXPECT_TRUE(checks[potion](before, after)) << result.Telemetry;
+      // Drinking is never paid with magicka.
+      if (potion != 3) {
+        EXPECT_EQ(after.Magicka, before.Magicka);
+      }
     }
   }
 }

@@ -27,6 +27,10 @@
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
 #include "rules/combat/ai_geometry.h"
+#include "rules/rpg/attributes.h"
+#include "rules/rpg/magic/conditions.h"
+#include "rules/rpg/magic/effect_support.h"
+#include "rules/rpg/rule_math.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "shell/vision.h"
@@ -361,6 +365,17 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
     for (const VuldoActiveSpellEffectV01& effect : game->Rpg.ActiveEffects)
       state.Effects->push_back(effect.EffectId);
     if (game->SelectedSpellId) state.Spell = *game->SelectedSpellId;
+    state.Fatigue = game->Rpg.FatigueStored;
+    state.Strength = VuldoGlobalRpgMathV01::EncodedToPercentUnsigned(
+        EncodedAttributeOr(game->Rpg.AttributesEncoded, VuldoAttributeIdV01::Strength));
+    state.Conditions.emplace();
+    for (std::uint8_t condition = 0; condition < VuldoConditionIdentityV01::Names.size(); ++condition)
+      if (VuldoConditionIdentityV01::HasActive(game->Rpg, condition))
+        state.Conditions->emplace_back(VuldoConditionIdentityV01::Names[condition]);
+    state.Resistances.emplace();
+    constexpr std::uint8_t Resisted[] = {0, 1, 2, VuldoMagicRuntimeV01::PoisonResistanceSubtype};
+    for (const std::uint8_t subtype : Resisted)
+      if (VuldoMagicRuntimeV01::HasResistance(game->Rpg, subtype)) state.Resistances->push_back(subtype);
     if (VuldoGameStartGameplayAdapterV06* body = services_.World->Adapter()) DescribeBody(*body, state);
     state.Repairs = 0;
     for (const auto& [id, venue] : game->Universal.Engines.Commerce.Services)

@@ -73,6 +73,11 @@ std::string MemberText(const VuldoScriptStateV01& state, std::string_view name) 
   if (name == "magicka") return TextOf(state.Magicka);
   if (name == "effects") return state.Effects ? fmt::format("{}", fmt::join(*state.Effects, ",")) : "null";
   if (name == "spell") return TextOf(state.Spell);
+  if (name == "fatigue") return TextOf(state.Fatigue);
+  if (name == "strength") return TextOf(state.Strength);
+  if (name == "conditions") return state.Conditions ? Join(*state.Conditions, ",") : "null";
+  if (name == "resistances")
+    return state.Resistances ? fmt::format("{}", fmt::join(*state.Resistances, ",")) : "null";
   if (name == "items") return TextOf(state.Items);
   if (name == "artifacts") return state.Artifacts ? Join(*state.Artifacts, ",") : "null";
   if (name == "repairs") return TextOf(state.Repairs);

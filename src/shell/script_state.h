@@ -5,11 +5,11 @@
 //                                frames (3600 when left out). VALUE may hold blanks; a last word that is a
 //                                number, after at least two others, is FRAMES.
 //
-// The members of the game are null without a game, and read as "null" for `until`; "quest_items" reads as
-// its ids joined by commas, "effects" its numbers, and "automap_notes" and "messages" their lines joined by
-// "|". `until` also
-// reads "streaming", the result of the wilderness's far ground, and "colliders", the count of its collision
-// proxies (both empty without a wilderness).
+// The members of the game are null without a game, and read as "null" for `until`; "quest_items" and
+// "conditions" read as their words joined by commas, "effects" and "resistances" their numbers, and
+// "automap_notes" and "messages" their lines joined by "|". `until` also reads "streaming", the result of
+// the wilderness's far ground, and "colliders", the count of its collision proxies (both empty without a
+// wilderness).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,13 @@ struct VuldoScriptStateV01 {
   std::optional<std::int32_t> Magicka;
   std::optional<std::vector<std::int32_t>> Effects;
   std::optional<std::int32_t> Spell;
+  // The character's fatigue in stored units (64 to a point of the bar), strength as the character sheet
+  // shows it, the conditions on the character ("DISEASE", "POISON", "PARALYSIS", "CURSE") and the
+  // resistances it holds, by subtype (0 fire, 1 cold, 2 shock, 4 poison).
+  std::optional<std::int32_t> Fatigue;
+  std::optional<std::int32_t> Strength;
+  std::optional<std::vector<std::string>> Conditions;
+  std::optional<std::vector<std::int32_t>> Resistances;
   // The items carried, and the items that venues hold for repair and have not yet handed back.
   std::optional<std::int32_t> Items;
   // The artifacts among the items carried, each its artifact id and its item definition ("0x0E ITEM_ID").
@@ -98,8 +105,9 @@ struct VuldoScriptStateV01 {
 };
 VULDO_FIELDS(VuldoScriptStateV01, Screen, Panel, MapId, Level, Location, CellX, CellY, Heading, Health, Foe,
              FoeHealth, FoeDead, WorldMinutes, Weather, Gold, Experience, QuestItems, Journal, Body, Feet,
-             Magicka, Effects, Spell, Items, Artifacts, Repairs, Citizens, Guards, Dialogue, AutomapNotes,
-             Messages, Status, Notice, Text, Music, Sound, Sounds, Wilderness, EscapedErrors)
+             Magicka, Effects, Spell, Fatigue, Strength, Conditions, Resistances, Items, Artifacts, Repairs,
+             Citizens, Guards, Dialogue, AutomapNotes, Messages, Status, Notice, Text, Music, Sound, Sounds,
+             Wilderness, EscapedErrors)
 
 namespace VuldoScriptStateRuntimeV01 {
 

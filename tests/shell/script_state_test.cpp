@@ -46,6 +46,7 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "\"journal\": null,\n"
             "  \"body\": null,\n"
             "  \"feet\": null,\n  \"magicka\": null,\n  \"effects\": null,\n  \"spell\": null,\n"
+            "  \"fatigue\": null,\n  \"strength\": null,\n  \"conditions\": null,\n  \"resistances\": null,\n"
             "  \"items\": null,\n  \"artifacts\": null,\n  \"repairs\": null,\n  \"citizens\": null,\n  "
             "\"guards\": null,\n"
             "  \"dialogue\": null,\n  \"automap_notes\": null,\n  \"messages\": null,\n"
@@ -130,6 +131,10 @@ TEST(ScriptState, NamesAnUnknownMember) {
   state.Journal = std::vector<std::string>{"Completed The lead.", "Active The second stage."};
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "journal"),
             "Completed The lead. | Active The second stage.");
+  state.Conditions = std::vector<std::string>{"POISON", "CURSE"};
+  state.Resistances = std::vector<std::int32_t>{0, 4};
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "conditions"), "POISON,CURSE");
+  EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "resistances"), "0,4");
   EXPECT_EQ(VuldoScriptStateRuntimeV01::MemberText(state, "location"), "null");
   state.Location = "VULDO-LOCATION-P00-S00";
   state.Text = "The smoke still hangs in the lower halls.";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "apps/game/journey_commands.h"
@@ -14,6 +15,7 @@
 #include "audio/content/audio_provider.h"
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "base/time/clock.h"
@@ -33,6 +35,8 @@
 #include "newgame/game_state.h"
 #include "quests/narrative/narrative_provider.h"
 #include "release/activation.h"
+#include "rules/items/item_transactions.h"
+#include "rules/rpg/magic/conditions.h"
 #include "shell/audio/audio_driver.h"
 #include "shell/audio/game_speech.h"
 #include "shell/crash_diagnostics.h"
@@ -351,9 +355,9 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         RequireOperation(failed.empty(), "{}", failed);
         return engine::ScriptCommandResult::Done;
       });
-    // `experience N`, `wound N` and `heal`: the development build gives the character experience, takes
-    // health from the player in play or gives it all back, so that a script can reach a level-up or a death,
-    // or play a campaign's dungeons with a character that lasts.
+    // `experience N`, `gold N`, `wound N` and `heal`: the development build gives the character experience
+    // or gold, takes health from the player in play or gives it all back, so that a script can reach a
+    // level-up or a death, buy what a shop sells, or play a campaign's dungeons with a character that lasts.
     if (options.Development) {
       const auto amount = [](std::string_view rest, std::string_view usage) {
         const std::optional<std::int32_t> value = TryParseInteger<std::int32_t>(Trim(rest));
@@ -389,6 +393,27 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         game.SelectedSpellId = id;
         return engine::ScriptCommandResult::Done;
       });
+      // The gold is the item runtime's gain, which the character's purse follows.
+      script->Register("gold", [&world, amount](std::string_view rest) {
+        const std::int32_t points = amount(rest, "gold");
+        RequireOperation(world != nullptr && world->Controller() != nullptr &&
+                             world->Controller()->GetSession().HasState() &&
+                             world->Controller()->GetSession().ItemCatalog != nullptr,
+                         "SCRIPT_GAME_REQUIRED");
+        Session& session = world->Controller()->GetSession();
+        VuldoItemRuntimeStateV01& items = session.RequireState().ItemRuntime;
+        VuldoItemTransactionRequestV01 request;
+        request.TransactionId =
+            fmt::format("SCRIPT_GOLD:{}:{}", items.GameSessionGenerationId, items.Inventory.Gold);
+        request.Kind = VuldoItemTransactionKindV01::GainGold;
+        request.Amount = points;
+        const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
+        const VuldoItemTransactionResultV01 result =
+            VuldoInventoryTransactionRuntimeV01(*session.ItemCatalog, permissions).Execute(items, request);
+        RequireOperation(result.Committed, "SCRIPT_GOLD_REFUSED:{}", result.Code);
+        session.SynchronizeProductProjection();
+        return engine::ScriptCommandResult::Done;
+      });
       script->Register("wound", [&shell, amount](std::string_view rest) {
         const std::int32_t points = amount(rest, "wound");
         RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
@@ -402,6 +427,27 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
         VuldoPlayerStateV01& player = shell->Session().game->Dungeon.Player;
         RequireOperation(player.Alive, "SCRIPT_HEAL_PLAYER_DEAD");
         player.Health = player.MaximumHealth;
+        return engine::ScriptCommandResult::Done;
+      });
+      // `afflict CONDITION` gives the character a disease, poison, paralysis or curse that lasts until it is
+      // cured, without the pulses that wear the character down, so that a script can show what cures it.
+      script->Register("afflict", [&shell, &world](std::string_view rest) {
+        namespace Conditions = VuldoConditionIdentityV01;
+        const std::string name = ToUpper(Trim(rest));
+        const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
+        RequireData(found != Conditions::Names.end(), "SCRIPT_USAGE:afflict disease|poison|paralysis|curse");
+        RequireOperation(shell != nullptr && shell->Session().game != nullptr && world != nullptr &&
+                             world->Controller() != nullptr,
+                         "SCRIPT_GAME_REQUIRED");
+        const auto condition = static_cast<std::uint8_t>(found - Conditions::Names.begin());
+        VuldoActiveSpellEffectV01 effect;
+        effect.InstanceId = world->Controller()->GetSession().EffectIds.NewId();
+        effect.EffectId = 0;
+        effect.ResourceSubtype = condition;
+        effect.ElementId = condition;
+        effect.RemainingTicks = VuldoCreatureConditionRuntimeV01::UntilCured;
+        effect.SourceKind = std::string(Conditions::Names[condition]);
+        shell->Session().game->Rpg.ActiveEffects.push_back(std::move(effect));
         return engine::ScriptCommandResult::Done;
       });
     }

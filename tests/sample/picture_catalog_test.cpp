@@ -677,7 +677,8 @@ namespace vuldo {
 namespace {
 
 // The doll faces the viewer: the shield is on its left arm, on the side of the screen where the game prints
-// the left arm's rating, and the weapon in its right hand on the other side.
+// the left pauldron's rating, and the weapon in its right hand on the side of the right pauldron's. The
+// ratings go by armour region: cuirass, gauntlets, greaves, left and right pauldron, helm, boots.
 TEST(SampleDolls, TheShieldLiesOnTheSideOfTheLeftArmsRatingAndTheWeaponOnTheRights) {
   namespace layout = VuldoClassicInventoryLayoutV01;
   const SampleWorldLists world = World();
@@ -700,9 +701,11 @@ TEST(SampleDolls, TheShieldLiesOnTheSideOfTheLeftArmsRatingAndTheWeaponOnTheRigh
     };
     const auto& ratings =
         female ? layout::FemaleRegionalArmorRatingPositions : layout::MaleRegionalArmorRatingPositions;
-    const std::int32_t right_arm = ratings[2].X;
-    const std::int32_t left_arm = ratings[3].X;
-    const auto nearer_left = [&](std::int32_t x) { return std::abs(x - left_arm) < std::abs(x - right_arm); };
+    const std::int32_t left_pauldron = ratings[3].X;
+    const std::int32_t right_pauldron = ratings[4].X;
+    const auto nearer_left = [&](std::int32_t x) {
+      return std::abs(x - left_pauldron) < std::abs(x - right_pauldron);
+    };
     for (std::size_t shield = 25; shield <= 28; ++shield) EXPECT_TRUE(nearer_left(middle(shield))) << shield;
     EXPECT_FALSE(nearer_left(middle(0)));
   }

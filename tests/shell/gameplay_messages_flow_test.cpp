@@ -1,12 +1,16 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
-// the creature that struck last.
+// the creature that struck last; a locked door's words are the interaction's.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "gameplay/body/aim.h"
 #include "gameplay/controller/playable_controller.h"
+#include "gameplay/interactions/doors.h"
 #include "rules/items/item_definition.h"
+#include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
 #include "world_flow_fixture.h"
 
@@ -54,6 +58,62 @@ TEST_F(WorldFlowTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessages) {
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_EQ(lines[before], "You have picked up " + picked->SourceName + ".");
   EXPECT_EQ(lines[before + 1], "Giant Rat strikes you.");
+}
+
+// "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:
+// the weapon readied and sheathed before it have taken the status messages' first transactions.
+TEST_F(WorldFlowTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt) {
+  NewGame();
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  frame.BindWorld(controller, world->Rig());
+  const VuldoGameSettingsV01 settings;
+  std::int64_t frame_number = 0;
+  const auto step = [&] {
+    ++frame_number;
+    const double now = static_cast<double>(frame_number) / 60.0;
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
+  };
+  step();
+  for (const char* status : {"WEAPON READY", "WEAPON SHEATHED"}) {
+    controller->GetSession().Status = status;
+    step();
+  }
+
+  // Before the locked door, a metre from its leaf on the thin axis, looking at it.
+  Doors& doors = controller->GetDoors();
+  std::optional<std::int32_t> locked;
+  for (std::int32_t i = 0; i < doors.DoorCount() && !locked; ++i)
+    if (doors.RequireDoorState(i).Locked && !doors.RequireDoorState(i).Open &&
+        doors.DoorSet()->Doors()[i].Collider)
+      locked = i;
+  ASSERT_TRUE(locked.has_value());
+  const engine::Bounds leaf = doors.DoorSet()->Doors()[*locked].Collider->WorldBounds();
+  const bool across_x = leaf.Size().x < leaf.Size().z;
+  const engine::Vec3 normal = across_x ? engine::Vec3{1.0f, 0.0f, 0.0f} : engine::Vec3{0.0f, 0.0f, 1.0f};
+  world->Rig()->GetNode().SetPosition(leaf.Center() - normal -
+                                      engine::Vec3{0.0f, VuldoMapWorldSessionV01::EyeHeight, 0.0f});
+  world->Rig()->SetSourceHeading(across_x ? 128 : 0);
+  Frames(1);
+
+  // Two interactions with the door, the weapon readied between them: each tells once that a key is needed,
+  // under its own transaction.
+  VuldoPlayerAimV01& aim = *world->Aim();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const std::int64_t before = aim.InteractionTransactionCount();
+    aim.TryInteract(false);
+    ASSERT_EQ(aim.InteractionTransactionCount(), before + 1) << "the door was not in reach";
+    ASSERT_EQ(controller->GetSession().Status, "LOCKED");
+    step();
+    ASSERT_FALSE(frame.Messages().Messages().empty());
+    EXPECT_EQ(frame.Messages().Messages().back(), "A key is required.");
+    const VuldoPlayerMessageEventV03& told = frame.Messages().Events().Events().back();
+    EXPECT_EQ(told.MessageType, VuldoPlayerMessageTypeV03::RubyRequired);
+    EXPECT_EQ(told.OwningActionTransactionId, aim.InteractionTransactionCount());
+    controller->GetSession().Status = "WEAPON READY";
+    step();
+  }
 }
 
 }  // namespace

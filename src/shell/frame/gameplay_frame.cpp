@@ -400,8 +400,16 @@ void GameplayFrame::FeedStatusMessage() {
   if (!message) return;
   const std::optional<std::int64_t> duration =
       message->Text == CriticalStrikeText ? std::optional<std::int64_t>(CriticalStrikeTicks) : std::nullopt;
-  messages_.AddMessage(message->Text, message->Type, messages_.NextStatusTransaction(),
-                       message->SourceActorId, message->TargetActorId, duration);
+  // A key's and a door's words belong to the interaction that met them, so that one interaction tells each
+  // once; every other status message takes a transaction of its own.
+  using Type = VuldoPlayerMessageTypeV03;
+  const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
+  const bool key_or_door = message->Type == Type::RubyAcquired || message->Type == Type::RubyRequired ||
+                           message->Type == Type::RubyUnlocksDoor;
+  const std::int64_t transaction =
+      aim != nullptr && key_or_door ? aim->InteractionTransactionCount() : messages_.NextStatusTransaction();
+  messages_.AddMessage(message->Text, message->Type, transaction, message->SourceActorId,
+                       message->TargetActorId, duration);
 }
 
 void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,

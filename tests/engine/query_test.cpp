@@ -405,6 +405,17 @@ TEST_F(Queries, AHiddenMapLeavesTheQueriesAtOnceAndTheNextMapIsFoundInItsPlace) 
   EXPECT_FLOAT_EQ(hit->Distance, 1.5f);
   EXPECT_EQ(world.Raycast({{-100, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Include)->Collider, &wide);
 
+  // Moved while hidden, with a query between: shown again, it is found where it is now.
+  old_map.SetActive(false);
+  old_map.SetPosition({0, 0, 10});
+  EXPECT_FALSE(world.Raycast(ahead, 20.0f, Triggers::Include));
+  old_map.SetActive(true);
+  const auto moved = world.Raycast(ahead, 20.0f, Triggers::Include);
+  ASSERT_TRUE(moved);
+  EXPECT_FLOAT_EQ(moved->Distance, 11.5f);
+  old_map.SetPosition({0, 0, 0});
+  EXPECT_FLOAT_EQ(world.Raycast(ahead, 5.0f, Triggers::Include)->Distance, 1.5f);
+
   // Hidden and destroyed in one frame.
   old_map.SetActive(false);
   scene.Destroy(old_map);

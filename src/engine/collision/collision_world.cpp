@@ -250,6 +250,9 @@ void CollisionWorld::Refresh() {
   moved_.clear();
   scene_.TakeChanged(channel_, moved_);
   for (Node* node : moved_) {
+    // A node that is not active has no collider here (they left when it stopped being active), and a
+    // hidden map lists every one of its nodes.
+    if (!node->ActiveInHierarchy()) continue;
     for (const auto& component : node->Components()) {
       auto* collider = dynamic_cast<Collider*>(component.get());
       if (collider != nullptr && collider->world_ == this) Place(collider->slot_);

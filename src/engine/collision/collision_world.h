@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -164,7 +165,10 @@ class CollisionWorld final : public SceneSystem {
   WatchChannel channel_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> free_slots_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  // The grid's cells and their lists come from a pool of their own: a map that is hidden empties thousands
+  // of them at once, which the heap would take apart and merge again.
+  std::pmr::unsynchronized_pool_resource cell_records_;
+  std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::uint32_t>> cells_{&cell_records_};
   std::vector<std::uint32_t> huge_;
   std::vector<std::uint32_t> changed_;
   // Slots of colliders that left and are still filed in the grid; they have no owner.

@@ -162,7 +162,7 @@ void SceneDrawing::Place(Renderer& renderer) {
   const Vec3 center = renderer.WorldBounds().Center();
   const ChunkKey key{static_cast<int>(std::floor(center.x / kChunkCells)),
                      static_cast<int>(std::floor(center.z / kChunkCells))};
-  Chunk& chunk = chunks_[key];
+  Chunk& chunk = chunks_.try_emplace(key, &records_).first->second;
   chunk.Members.insert(&renderer);
   chunk.Dirty = true;
   placed_[&renderer] = key;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <span>
@@ -78,7 +79,8 @@ class SceneDrawing : public SceneSystem {
     bool operator()(const Renderer* a, const Renderer* b) const;
   };
   struct Chunk {
-    std::set<Renderer*, BySerial> Members;
+    explicit Chunk(std::pmr::memory_resource* records) : Members(records) {}
+    std::pmr::set<Renderer*, BySerial> Members;
     std::vector<DrawCandidate> Pieces;
     // The revision of each member's mesh when the pieces were built, so that a mesh changed in place also
     // rebuilds them.
@@ -117,11 +119,14 @@ class SceneDrawing : public SceneSystem {
   GlobalValues globals_;
   bool merging_ = true;
   WatchChannel channel_;
-  std::set<Renderer*, BySerial> live_;
+  // The records of each renderer below (a few small ones each) come from a pool of their own: a map that is
+  // hidden gives back tens of thousands of them at once, which the heap would take apart and merge again.
+  std::pmr::unsynchronized_pool_resource records_;
+  std::pmr::set<Renderer*, BySerial> live_{&records_};
   // The live renderers that are drawn one by one: not merged into a chunk.
-  std::set<Renderer*, BySerial> loose_;
+  std::pmr::set<Renderer*, BySerial> loose_{&records_};
   std::map<ChunkKey, Chunk> chunks_;
-  std::unordered_map<const Renderer*, ChunkKey> placed_;
+  std::pmr::unordered_map<const Renderer*, ChunkKey> placed_{&records_};
   std::unordered_map<std::uint64_t, ScreenSize> raster_sizes_;
   std::vector<Submission> submissions_;
   // The frame's submitted matrices and their bounds, kept for their room.

@@ -4,8 +4,9 @@ cmake_minimum_required(VERSION 3.20)
 # the first wilderness window of each settlement. No load may fail and no error may escape a frame.
 # Run by CTest with PROGRAM set to vuldo-dev, which takes a few of each (every EVERY-th, 64 unless given);
 # by hand, -DEVERY=1 loads them all, GROUPS may name some of settlements, dungeons, wilderness and
-# buildings, and PER_GAME splits each group into games of that many loads (for a build that needs more
-# memory, as the sanitizers' does).
+# buildings, PER_GAME splits each group into games of that many loads (for a build that needs more
+# memory, as the sanitizers' does), and SKIP leaves out the first SKIP loads of each group (to go on from
+# a run that was stopped).
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -101,6 +102,14 @@ foreach(group IN LISTS GROUPS)
     endforeach()
   else()
     set(ids ${town} ${buildings} VULDO-MAP-INTERIOR-P00-S14-PALACE)
+  endif()
+  if(DEFINED SKIP)
+    list(LENGTH ids count)
+    if(SKIP GREATER_EQUAL count)
+      set(ids "")
+    else()
+      list(SUBLIST ids ${SKIP} -1 ids)
+    endif()
   endif()
   set(in_game 0)
   set(game 0)

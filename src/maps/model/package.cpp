@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <unordered_set>
 
 #include "base/error.h"
 #include "maps/model/package_index.h"
@@ -175,6 +176,42 @@ const VuldoBuildingEntranceApproachesV01& VuldoNormalizedMapPackageIndex::Entran
         VuldoBuildingEntranceApproachResolverV01::ResolveAll(package_));
   });
   return *approaches_;
+}
+
+const VuldoNormalizedMapPackageIndex::Checks& VuldoNormalizedMapPackageIndex::PackageChecks() const {
+  std::call_once(checks_built_, [&] {
+    auto checks = std::make_unique<Checks>();
+    std::unordered_set<std::string_view> ids;
+    const std::size_t count = package_.FloorDescriptors.size() + package_.WallDescriptors.size() +
+                              package_.CeilingDescriptors.size() + package_.DoorDescriptors.size() +
+                              package_.EntrancesAndExits.size();
+    ids.reserve(count);
+    for (const auto& floor : package_.FloorDescriptors) ids.insert(floor.SurfaceId);
+    for (const auto& wall : package_.WallDescriptors) ids.insert(wall.SurfaceId);
+    for (const auto& ceiling : package_.CeilingDescriptors) ids.insert(ceiling.SurfaceId);
+    for (const auto& door : package_.DoorDescriptors) ids.insert(door.DoorId);
+    for (const auto& transition : package_.EntrancesAndExits) ids.insert(transition.TransitionId);
+    checks->StableIdsUnique = ids.size() == count;
+    for (const VuldoNormalizedTopologyEdge& edge : package_.TopologyGraph.Edges) {
+      const VuldoNormalizedCell* from = FindCell(edge.FromCellId);
+      const VuldoNormalizedCell* to = FindCell(edge.ToCellId);
+      if (from == nullptr || to == nullptr) continue;
+      ++checks->EdgesBetweenCells;
+      if (from->LevelId == to->LevelId) ++checks->EdgesWithinLevel[from->LevelId];
+    }
+    checks_ = std::move(checks);
+  });
+  return *checks_;
+}
+
+bool VuldoNormalizedMapPackageIndex::StableIdsUnique() const { return PackageChecks().StableIdsUnique; }
+
+std::int32_t VuldoNormalizedMapPackageIndex::TopologyEdgesBetweenCells(
+    std::optional<std::string_view> level_id) const {
+  const Checks& checks = PackageChecks();
+  if (!level_id) return checks.EdgesBetweenCells;
+  const auto found = checks.EdgesWithinLevel.find(*level_id);
+  return found == checks.EdgesWithinLevel.end() ? 0 : found->second;
 }
 
 const VuldoNormalizedRegion* VuldoNormalizedMapPackageIndex::FindRegion(std::string_view region_id) const {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +51,13 @@ class VuldoNormalizedMapPackageIndex {
   // package whose entrances cannot all be resolved fails each call.
   const VuldoBuildingEntranceApproachesV01& EntranceApproaches() const;
 
+  // False when two cells share an id.
+  bool CellIdsUnique() const { return cells_.size() == package_.TileGrid.size(); }
+  // False when two of the package's floors, walls, ceilings, doors and level transitions share an id.
+  bool StableIdsUnique() const;
+  // The topology edges between two cells of the package; with a level, between two cells of that level.
+  std::int32_t TopologyEdgesBetweenCells(std::optional<std::string_view> level_id = std::nullopt) const;
+
  private:
   struct LevelGrid {
     std::int32_t Width = 0;
@@ -71,6 +79,15 @@ class VuldoNormalizedMapPackageIndex {
   std::unordered_map<std::string_view, std::int32_t> regions_;
   mutable std::once_flag approaches_built_;
   mutable std::unique_ptr<const VuldoBuildingEntranceApproachesV01> approaches_;
+  // The checks over the whole package, made on the first call of one of them.
+  struct Checks {
+    bool StableIdsUnique = true;
+    std::int32_t EdgesBetweenCells = 0;
+    std::unordered_map<std::string_view, std::int32_t> EdgesWithinLevel;
+  };
+  const Checks& PackageChecks() const;
+  mutable std::once_flag checks_built_;
+  mutable std::unique_ptr<const Checks> checks_;
 };
 
 }  // namespace vuldo

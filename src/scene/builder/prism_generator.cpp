@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <unordered_set>
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
@@ -14,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "maps/model/canonical_json.h"
+#include "maps/model/package_index.h"
 #include "scene/builder/build_state.h"
 #include "scene/builder/level_geometry.h"
 #include "scene/builder/scene_anchors.h"
@@ -129,10 +129,7 @@ void NormalizedMapPrismGenerator::ValidatePackage(const VuldoNormalizedMapPackag
       coordinates.VuldoUnitsPerCell, coordinates.Origin, coordinates.XAxis, coordinates.YAxis);
   RequireOperation(!package->Levels.empty() && !package->CellRegistry().empty(),
                    "Normalized map package has no levels or cells.");
-  std::unordered_set<std::string_view> cell_ids;
-  for (const VuldoNormalizedCell& cell : package->CellRegistry())
-    RequireOperation(cell_ids.insert(cell.CellId).second,
-                     "Normalized map package contains duplicate cell IDs.");
+  RequireOperation(package->Index().CellIdsUnique(), "Normalized map package contains duplicate cell IDs.");
   for (const VuldoNormalizedDoor& door : package->DoorDescriptors)
     RequireOperation(!IsBlank(door.EndpointA) && !IsBlank(door.EndpointB),
                      "Normalized map package contains a door without endpoints.");
@@ -414,13 +411,9 @@ void NormalizedMapPrismGenerator::AttachLiquidRuntimes(NormalizedMapBuild::State
 
 void NormalizedMapPrismGenerator::CountBuiltTopology(const NormalizedMapBuild::State& s) {
   const VuldoNormalizedMapPackage& package = *s.Package;
-  std::unordered_set<std::string_view> built_cells;
-  for (const VuldoNormalizedCell& cell : package.CellRegistry())
-    if (context_.IsBuiltLevel(cell.LevelId)) built_cells.insert(cell.CellId);
-  topology_edge_count_ = 0;
-  for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges)
-    topology_edge_count_ +=
-        built_cells.contains(edge.FromCellId) && built_cells.contains(edge.ToCellId) ? 1 : 0;
+  topology_edge_count_ = package.Index().TopologyEdgesBetweenCells(
+      context_.RequestedLevelId.empty() ? std::nullopt
+                                        : std::optional<std::string_view>(context_.RequestedLevelId));
   collision_descriptor_count_ = 0;
   for (const VuldoNormalizedCollision& collision : package.CollisionDescriptors)
     collision_descriptor_count_ += context_.IsBuiltLevel(collision.LevelId) ? 1 : 0;

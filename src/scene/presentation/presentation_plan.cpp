@@ -1,7 +1,6 @@
 #include "scene/presentation/presentation_plan.h"
 
 #include <cctype>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/text/strings.h"
+#include "maps/model/package_index.h"
 #include "scene/presentation/distant_land.h"
 
 namespace vuldo::VuldoMapPresentationPlannerV02 {
@@ -66,18 +66,7 @@ VuldoMapPresentationPlanV02 BuildPlan(const VuldoNormalizedMapPackage& package,
                    "DISTANT_LAND_OUTDOOR_FAMILY_OWNERSHIP_MISMATCH");
   if (land) VuldoDistantLandRuntimeV01::ValidateProfile(*land);
 
-  std::size_t ids = 0;
-  std::set<std::string_view> distinct;
-  const auto take = [&](std::string_view id) {
-    ++ids;
-    distinct.insert(id);
-  };
-  for (const auto& floor : package.FloorDescriptors) take(floor.SurfaceId);
-  for (const auto& wall : package.WallDescriptors) take(wall.SurfaceId);
-  for (const auto& ceiling : package.CeilingDescriptors) take(ceiling.SurfaceId);
-  for (const auto& door : package.DoorDescriptors) take(door.DoorId);
-  for (const auto& transition : package.LevelTransitions()) take(transition.TransitionId);
-  RequireOperation(distinct.size() == ids, "Presentation input contains duplicate stable IDs.");
+  RequireOperation(package.Index().StableIdsUnique(), "Presentation input contains duplicate stable IDs.");
   RequireOperation(map_id_correction_branches == 0 && scene_local_corrections == 0,
                    "Map-specific correction branches and scene-local corrections are forbidden.");
 

@@ -6,6 +6,7 @@
 #include "base/log/log.h"
 #include "base/workers/worker_pool.h"
 #include "maps/model/map_ids.h"
+#include "maps/model/package_index.h"
 #include "world/automap/automap_compiler.h"
 
 namespace vuldo {
@@ -101,6 +102,12 @@ void WildernessWindowCache::StartNext() {
       } catch (const Error&) {
       }
       compiled.Navigation = NavigationGrid::Build(compiled.Window->Package.Get(), compiled.Window->LevelId);
+      // The package's index and its checks, which building the window's scene reads, are made here too; a
+      // package that cannot be indexed is refused where it is built, as it would be without this.
+      try {
+        compiled.Window->Package->Index().StableIdsUnique();
+      } catch (const Error&) {
+      }
       return compiled;
     });
     return;

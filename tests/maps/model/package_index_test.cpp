@@ -85,6 +85,69 @@ TEST(PackageIndex, IsBuiltOnceForAllThreadsAndACopyGetsItsOwn) {
   EXPECT_NE(package.Index().CellAt("M:L001", 3, 3), nullptr);
 }
 
+TEST(PackageIndex, ChecksIdsAndCountsTheEdgesBetweenCells) {
+  const auto edge = [](std::string from, std::string to) {
+    VuldoNormalizedTopologyEdge made;
+    made.FromCellId = std::move(from);
+    made.ToCellId = std::move(to);
+    return made;
+  };
+  auto package = Grid(3, 1);
+  package.TopologyGraph.Edges = {
+      edge("M:L000:cell:00:00", "M:L000:cell:01:00"), edge("M:L000:cell:01:00", "M:L000:cell:02:00"),
+      edge("M:L001:cell:00:00", "M:L001:cell:01:00"), edge("M:L000:cell:02:00", "M:L001:cell:02:00"),
+      edge("M:L000:cell:02:00", "M:L000:cell:09:00"), edge("gone", "M:L001:cell:01:00")};
+  VuldoNormalizedSurfaceDescriptor floor;
+  floor.SurfaceId = "M:L000:surface:floor:00:00";
+  package.FloorDescriptors = {floor};
+  VuldoNormalizedDoor door;
+  door.DoorId = "M:L000:door:00:00";
+  package.DoorDescriptors = {door};
+
+  const struct {
+    std::string Change;
+    VuldoNormalizedMapPackage Package;
+    bool CellIdsUnique;
+    bool StableIdsUnique;
+  } cases[] = {
+      {"none", package, true, true},
+      {"a cell's id taken by another cell",
+       [&] {
+         auto p = package;
+         p.TileGrid[2].CellId = p.TileGrid[0].CellId;
+         return p;
+       }(),
+       false, true},
+      {"a door's id taken by a floor",
+       [&] {
+         auto p = package;
+         p.DoorDescriptors[0].DoorId = floor.SurfaceId;
+         return p;
+       }(),
+       true, false},
+      {"a wall's id taken by a level transition",
+       [&] {
+         auto p = package;
+         p.WallDescriptors = {floor};
+         p.WallDescriptors[0].SurfaceId = "M:L000:surface:wall:01:00";
+         p.EntrancesAndExits.push_back({});
+         p.EntrancesAndExits.back().TransitionId = p.WallDescriptors[0].SurfaceId;
+         return p;
+       }(),
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Change);
+    EXPECT_EQ(c.Package.Index().CellIdsUnique(), c.CellIdsUnique);
+    EXPECT_EQ(c.Package.Index().StableIdsUnique(), c.StableIdsUnique);
+  }
+  // Edges to a cell the package lacks count nowhere; one between two levels counts for the package only.
+  EXPECT_EQ(package.Index().TopologyEdgesBetweenCells(), 4);
+  EXPECT_EQ(package.Index().TopologyEdgesBetweenCells("M:L000"), 2);
+  EXPECT_EQ(package.Index().TopologyEdgesBetweenCells("M:L001"), 1);
+  EXPECT_EQ(package.Index().TopologyEdgesBetweenCells("M:L009"), 0);
+}
+
 TEST(PackageIndex, RefusesTwoCellsAtOnePlace) {
   auto package = Grid(2, 2);
   package.TileGrid.push_back(package.TileGrid[1]);

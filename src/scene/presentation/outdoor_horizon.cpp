@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -75,15 +76,21 @@ void Horizon::Configure(const VuldoNormalizedMapPackage& package,
     RequireOperation(entry.Material != nullptr, "{}{}", code, identity);
     return entry.Material;
   };
+  // A binding's batch, once its material and weather are resolved: the floors share a few bindings.
+  std::unordered_map<std::string_view, std::size_t> batch_by_binding;
   // The floor's material, with its weather binding registered on that material's batch.
   const auto material_of = [&](const VuldoNormalizedSurfaceDescriptor& floor) -> Batch& {
     std::shared_ptr<engine::Material> material;
     std::optional<HorizonWeatherBinding> weather;
+    bool bound = false;
     if (floor.LiquidFamilyId && !IsBlank(*floor.LiquidFamilyId) && catalog.WaterMaterial) {
       material = catalog.WaterMaterial;
     } else if (floor.Kind == "DryChasm" && catalog.DryChasmMaterial) {
       material = catalog.DryChasmMaterial;
     } else {
+      if (const auto known = batch_by_binding.find(floor.SurfaceBindingId); known != batch_by_binding.end())
+        return batches[known->second];
+      bound = true;
       const auto found = bindings.find(floor.SurfaceBindingId);
       RequireOperation(found != bindings.end(), "OUTDOOR_HORIZON_SURFACE_BINDING_REQUIRED:{}",
                        floor.SurfaceBindingId);
@@ -108,6 +115,8 @@ void Horizon::Configure(const VuldoNormalizedMapPackage& package,
                        "OUTDOOR_HORIZON_SHARED_MATERIAL_WEATHER_IDENTITY_MISMATCH:{}", material->Name());
       batch.Weather = std::move(weather);
     }
+    if (bound)
+      batch_by_binding.emplace(floor.SurfaceBindingId, static_cast<std::size_t>(&batch - batches.data()));
     return batch;
   };
   const auto height_of = [&](const VuldoNormalizedSurfaceDescriptor& floor) {

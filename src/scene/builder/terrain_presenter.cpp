@@ -94,19 +94,44 @@ void NormalizedMapTerrainPresenter::ClearTerrainMutationIndexes() {
   index_package_serial_ = 0;
 }
 
-bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package) {
+NormalizedMapTerrainPresenter::PackageIndexes NormalizedMapTerrainPresenter::MakePackageIndexes(
+    const VuldoNormalizedMapPackage& package, std::string level_id) {
+  PackageIndexes made;
+  made.PackageSerial = package.Serial();
+  made.LevelId = std::move(level_id);
+  const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, auto& by_cell) {
+    RequireOperation(made.DescriptorByName.emplace(surface.SurfaceId, &surface).second,
+                     "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:{}", surface.SurfaceId);
+    by_cell[CellKey{surface.LevelId, surface.X, surface.Y}].push_back(&surface);
+  };
+  for (const auto& wall : package.WallDescriptors) add(wall, made.WallsByCell);
+  for (const auto& floor : package.FloorDescriptors) add(floor, made.FloorsByCell);
+  for (const auto& floor : package.FloorDescriptors)
+    if (floor.LevelId == made.LevelId) made.EffectiveFloors[{floor.X, floor.Y}] = &floor;
+  // A cell without a FLOR word ("NONE") has no package word to compare with.
+  for (const auto& cell : package.CellRegistry())
+    if (cell.LevelId == made.LevelId && cell.FloorWord != "NONE")
+      made.SourceFloorWords[{cell.X, cell.Y}] =
+          Terrain::SourceFloorWord(package, made.LevelId, cell.X, cell.Y);
+  return made;
+}
+
+bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package,
+                                                                 PackageIndexes* made) {
   engine::Node* root = generator_.GeneratedRoot();
   if (root == nullptr) return false;
   if (index_root_.Get() == root && index_package_serial_ == package.Serial()) return false;
   ClearTerrainMutationIndexes();
 
-  const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, auto& by_cell) {
-    RequireOperation(descriptor_by_name_.emplace(surface.SurfaceId, &surface).second,
-                     "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:{}", surface.SurfaceId);
-    by_cell[CellKey{surface.LevelId, surface.X, surface.Y}].push_back(&surface);
-  };
-  for (const auto& wall : package.WallDescriptors) add(wall, walls_by_cell_);
-  for (const auto& floor : package.FloorDescriptors) add(floor, floors_by_cell_);
+  const std::string level = ActiveTerrainLevelId(package);
+  PackageIndexes own;
+  if (made == nullptr || made->PackageSerial != package.Serial() || made->LevelId != level) {
+    own = MakePackageIndexes(package, level);
+    made = &own;
+  }
+  descriptor_by_name_ = std::move(made->DescriptorByName);
+  walls_by_cell_ = std::move(made->WallsByCell);
+  floors_by_cell_ = std::move(made->FloorsByCell);
 
   // The root first, then every object below it, inactive ones too. Objects under a terrain group (its box,
   // water edges and bank colliders) are reached through the group.
@@ -138,13 +163,8 @@ bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNorm
         Indexed(floor.SurfaceId))
       floor_prototype_by_level_.emplace(floor.LevelId, &floor);
 
-  const std::string level = ActiveTerrainLevelId(package);
-  for (const auto& floor : package.FloorDescriptors)
-    if (floor.LevelId == level) effective_floors_[{floor.X, floor.Y}] = &floor;
-  // A cell without a FLOR word ("NONE") has no package word to compare with.
-  for (const auto& cell : package.CellRegistry())
-    if (cell.LevelId == level && cell.FloorWord != "NONE")
-      source_floor_words_[{cell.X, cell.Y}] = Terrain::SourceFloorWord(package, level, cell.X, cell.Y);
+  effective_floors_ = std::move(made->EffectiveFloors);
+  source_floor_words_ = std::move(made->SourceFloorWords);
 
   index_root_ = engine::Handle<engine::Node>(*root);
   index_package_serial_ = package.Serial();

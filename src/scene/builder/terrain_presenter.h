@@ -55,8 +55,27 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
 
   // The builder's requested level, else the package's only level; "TERRAIN_MAGIC_ACTIVE_LEVEL_REQUIRED".
   std::string ActiveTerrainLevelId(const VuldoNormalizedMapPackage& package) const;
+
+  using CellKey = std::tuple<std::string, std::int32_t, std::int32_t>;
+  using Cell = std::pair<std::int32_t, std::int32_t>;
+  using Descriptors = std::vector<const VuldoNormalizedSurfaceDescriptor*>;
+  // The part of the indexes that comes from the package alone, for its active level. It reads nothing but
+  // the package, so any thread may make it while the package lives; it points into the package.
+  struct PackageIndexes {
+    std::uint64_t PackageSerial = 0;
+    std::string LevelId;
+    std::unordered_map<std::string_view, const VuldoNormalizedSurfaceDescriptor*> DescriptorByName;
+    std::map<CellKey, Descriptors, std::less<>> WallsByCell;
+    std::map<CellKey, Descriptors, std::less<>> FloorsByCell;
+    std::map<Cell, const VuldoNormalizedSurfaceDescriptor*> EffectiveFloors;
+    std::map<Cell, std::uint16_t> SourceFloorWords;
+  };
+  // Fails as the indexes would: "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:<id>", or the package's floor words.
+  static PackageIndexes MakePackageIndexes(const VuldoNormalizedMapPackage& package, std::string level_id);
+
   // Builds the indexes for the current root and package unless they are built already; true when it built.
-  bool EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package);
+  // Package indexes made ahead for this package and its active level are taken instead of made again.
+  bool EnsureTerrainMutationIndexes(const VuldoNormalizedMapPackage& package, PackageIndexes* made = nullptr);
   std::int32_t TerrainRuntimeIndexBuildCount() const { return index_build_count_; }
   // The named objects that terrain changes can reach.
   std::int32_t TerrainRuntimeIndexedObjectCount() const {
@@ -120,10 +139,6 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
       std::string_view level_id, std::int32_t x, std::int32_t y);
 
  private:
-  using CellKey = std::tuple<std::string, std::int32_t, std::int32_t>;
-  using Cell = std::pair<std::int32_t, std::int32_t>;
-  using Descriptors = std::vector<const VuldoNormalizedSurfaceDescriptor*>;
-
   const VuldoNormalizedMapPackage& RequirePackage() const;
   // The descriptors of a cell in a by-cell index; empty when it has none.
   static const Descriptors& TerrainDescriptorsAt(const std::map<CellKey, Descriptors, std::less<>>& index,
@@ -142,14 +157,14 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   NormalizedMapPrismGenerator& generator_;
 
   std::unordered_map<std::string, engine::Handle<engine::Node>> object_by_name_;
-  std::unordered_map<std::string_view, const VuldoNormalizedSurfaceDescriptor*> descriptor_by_name_;
-  std::map<CellKey, Descriptors, std::less<>> walls_by_cell_;
-  std::map<CellKey, Descriptors, std::less<>> floors_by_cell_;
+  decltype(PackageIndexes::DescriptorByName) descriptor_by_name_;
+  decltype(PackageIndexes::WallsByCell) walls_by_cell_;
+  decltype(PackageIndexes::FloorsByCell) floors_by_cell_;
   std::map<std::string, const VuldoNormalizedSurfaceDescriptor*, std::less<>> wall_prototype_by_level_;
   std::map<std::string, const VuldoNormalizedSurfaceDescriptor*, std::less<>> floor_prototype_by_level_;
-  std::map<Cell, std::uint16_t> source_floor_words_;
+  decltype(PackageIndexes::SourceFloorWords) source_floor_words_;
   std::map<Cell, std::uint16_t> floor_word_overrides_;
-  std::map<Cell, const VuldoNormalizedSurfaceDescriptor*> effective_floors_;
+  decltype(PackageIndexes::EffectiveFloors) effective_floors_;
   // The cells whose floor or wall presentation was changed since the package's look.
   std::set<CellKey> projected_floor_cells_;
   std::set<CellKey> projected_wall_cells_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text/strings.h"
+#include "base/workers/worker_pool.h"
 #include "maps/model/package_index.h"
 #include "maps/state/destinations.h"
 #include "maps/state/load_planner.h"
@@ -70,6 +71,8 @@ struct VuldoMapPreparationV01::State {
   std::optional<NormalizedMapBuild> scene_build;
   std::optional<VuldoPopulationGenerationSteps> population_build;
   std::optional<NormalizedMapGenerationReport> report;
+  // The terrain's package indexes, made on a worker while the scene is built.
+  Task<std::shared_ptr<NormalizedMapTerrainPresenter::PackageIndexes>> terrain_indexes;
 
   VuldoMapLoaderStateV01& Loader() { return loader; }
 
@@ -122,6 +125,11 @@ void VuldoMapPreparationV01::State::Begin() {
     MapSceneBuildCompleted keep = [this](const NormalizedMapGenerationReport& done) { report = done; };
     scene_build = staged.GenerateVerifiedPackageIncrementally(package, expected_sha256, level_id, batch_size,
                                                               std::move(keep));
+    if (TerrainPresenterOf(staged) != nullptr)
+      terrain_indexes = Workers().Run([package = package, level = level_id] {
+        return std::make_shared<NormalizedMapTerrainPresenter::PackageIndexes>(
+            NormalizedMapTerrainPresenter::MakePackageIndexes(*package, level));
+      });
   } catch (...) {
     Fail();
   }
@@ -171,8 +179,15 @@ void VuldoMapPreparationV01::State::IndexTerrain() {
   NormalizedMapPrismGenerator& generator = *builder.Get();
   NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(generator);
   if (terrain == nullptr || generator.LoadedPackage() == nullptr) return;
+  // Package indexes that failed on the worker are made again here, and fail as they did.
+  std::shared_ptr<NormalizedMapTerrainPresenter::PackageIndexes> made;
+  if (terrain_indexes.IsValid()) {
+    terrain_indexes.Wait();
+    if (!terrain_indexes.Error()) made = terrain_indexes.Get();
+    terrain_indexes = {};
+  }
   try {
-    terrain->EnsureTerrainMutationIndexes(*generator.LoadedPackage());
+    terrain->EnsureTerrainMutationIndexes(*generator.LoadedPackage(), made.get());
   } catch (const Error&) {
   }
 }

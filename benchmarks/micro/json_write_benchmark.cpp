@@ -79,10 +79,9 @@ BENCHMARK(WriteCanonical)->Unit(benchmark::kMillisecond);
 
 void WriteCanonicalIntoSha256(benchmark::State& state) {
   for (auto _ : state) {
-    Sha256Hasher hasher;
-    json::Sha256Sink sink(hasher);
+    json::Sha256Sink sink;
     json::WriteTo(sink, Package(), json::Canonical);
-    benchmark::DoNotOptimize(hasher.Finish());
+    benchmark::DoNotOptimize(sink.FinishHexLower());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
 }

@@ -34,10 +34,9 @@ TEST(JsonSinks, StreamTheSameBytesIntoAHashAGzipStreamAndAFile) {
   WriteInto(string_sink, tree);
   ASSERT_GT(text.size(), 200000u);
 
-  Sha256Hasher hasher;
-  Sha256Sink hash_sink(hasher);
+  Sha256Sink hash_sink;
   WriteInto(hash_sink, tree);
-  EXPECT_EQ(hasher.FinishHexLower(), Sha256HexLower(text));
+  EXPECT_EQ(hash_sink.FinishHexLower(), Sha256HexLower(text));
 
   GzipWriter gzip;
   GzipSink gzip_sink(gzip);
@@ -50,6 +49,25 @@ TEST(JsonSinks, StreamTheSameBytesIntoAHashAGzipStreamAndAFile) {
   WriteInto(file_sink, tree);
   file_sink.Close();
   EXPECT_EQ(ReadFileText(folder / "tree.json", text.size()), text);
+}
+
+// The hash sink hands whole blocks to a worker and hashes the rest itself: the digest must be that of the
+// bytes in order however the writes fall about the block edges, and a finished sink starts afresh.
+TEST(JsonSinks, HashTheBytesInOrderAcrossBlocks) {
+  constexpr std::size_t block = Sha256Sink::BlockBytes;
+  const struct {
+    std::size_t Length;
+    std::size_t Piece;
+  } cases[] = {{0, 1},         {1000, 7},          {block - 1, 4096},          {block, 4096},
+               {block, block}, {block + 1, 65536}, {3 * block + 12345, 16384}, {4 * block, 3 * block + 5}};
+  Sha256Sink sink;
+  for (const auto& c : cases) {
+    std::string text(c.Length, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+    for (std::size_t at = 0; at < text.size(); at += c.Piece)
+      sink.Write(std::string_view(text).substr(at, c.Piece));
+    EXPECT_EQ(sink.FinishHexLower(), Sha256HexLower(text)) << c.Length << " bytes in pieces of " << c.Piece;
+  }
 }
 
 TEST(JsonSinks, NameTheFileThatCannotBeWritten) {

@@ -1,10 +1,38 @@
 #include "base/json/sinks.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "base/files/file_error.h"
+#include "base/workers/worker_pool.h"
 
 namespace vuldo::json {
+
+Sha256Sink::~Sha256Sink() {
+  if (in_flight_.IsValid()) in_flight_.Wait();
+}
+
+void Sha256Sink::Write(std::string_view bytes) {
+  filling_.append(bytes);
+  if (filling_.size() < BlockBytes) return;
+  WaitForBlock();
+  filling_.swap(hashing_);
+  filling_.clear();
+  in_flight_ = Workers().Run([this] { hasher_.Update(hashing_); });
+}
+
+void Sha256Sink::WaitForBlock() {
+  if (!in_flight_.IsValid()) return;
+  const Task<void> block = std::exchange(in_flight_, {});
+  block.Get();
+}
+
+std::string Sha256Sink::FinishHexLower() {
+  WaitForBlock();
+  hasher_.Update(filling_);
+  filling_.clear();
+  return hasher_.FinishHexLower();
+}
 
 FileSink::FileSink(const std::filesystem::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
   if (file_ == nullptr) ThrowFileError(errno, "JSON_FILE_OPEN_FAILED", path_);

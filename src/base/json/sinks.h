@@ -1,28 +1,47 @@
 // Sinks that take a JSON document as it is written: a file, a gzip stream, a SHA-256 digest.
 //
-//   Sha256Hasher hasher;
-//   json::Sha256Sink sink(hasher);
+//   json::Sha256Sink sink;
 //   json::WriteTo(sink, package, json::Canonical);
-//   std::string digest = hasher.FinishHexLower();  // the digest of the bytes, never held whole
+//   std::string digest = sink.FinishHexLower();  // the digest of the bytes, never held whole
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "base/hash/sha256.h"
 #include "base/json/writer.h"
 #include "base/pack/gzip.h"
+#include "base/workers/task.h"
 
 namespace vuldo::json {
 
+// The digest of the bytes in the order written. They are hashed a block at a time on a worker while the
+// writer makes the next block, so a long document costs its writer about the writing alone; at most two
+// blocks are held.
 class Sha256Sink final : public Sink {
  public:
-  explicit Sha256Sink(Sha256Hasher& hasher) : hasher_(hasher) {}
-  void Write(std::string_view bytes) override { hasher_.Update(bytes); }
+  static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+
+  Sha256Sink() = default;
+  // Waits for a block still being hashed.
+  ~Sha256Sink();
+  Sha256Sink(const Sha256Sink&) = delete;
+  Sha256Sink& operator=(const Sha256Sink&) = delete;
+
+  void Write(std::string_view bytes) override;
+  // The digest of everything written; the sink then starts afresh.
+  std::string FinishHexLower();
 
  private:
-  Sha256Hasher& hasher_;
+  void WaitForBlock();
+
+  Sha256Hasher hasher_;
+  std::string filling_;
+  std::string hashing_;
+  Task<void> in_flight_;
 };
 
 class GzipSink final : public Sink {

@@ -49,19 +49,17 @@ namespace VuldoCanonicalJsonHashV01 {
 // 64 lower-case hex digits of the canonical text's SHA-256, streamed.
 template <class T>
 std::string ComputeSha256(const T& value) {
-  Sha256Hasher hasher;
-  json::Sha256Sink sink(hasher);
+  json::Sha256Sink sink;
   json::WriteTo(sink, value, json::Canonical);
-  return hasher.FinishHexLower();
+  return sink.FinishHexLower();
 }
 
 // The same with every LF inside the text hashed as CR LF.
 template <class T>
 std::string ComputeHistoricalWindowsSha256(const T& value) {
-  Sha256Hasher hasher;
-  json::Sha256Sink sink(hasher);
+  json::Sha256Sink sink;
   json::WriteTo(sink, value, json::HistoricalDigest);
-  return hasher.FinishHexLower();
+  return sink.FinishHexLower();
 }
 
 }  // namespace VuldoCanonicalJsonHashV01

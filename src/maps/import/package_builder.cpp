@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "base/workers/worker_pool.h"
 #include "maps/import/cell_surfaces.h"
 #include "maps/import/doors.h"
 #include "maps/import/flat_anchors.h"
@@ -41,6 +42,13 @@ class LayerIndex {
   }
   std::int32_t width_;
   std::vector<const LayerCellReferenceMetadata*> cells_;
+};
+
+// The three layers of one level.
+struct LevelLayers {
+  LayerIndex Flor;
+  LayerIndex Map1;
+  LayerIndex Map2;
 };
 
 std::int64_t FileLength(const std::filesystem::path& path) {
@@ -118,23 +126,29 @@ class PackageBuild {
     package_.Dimensions.push_back(
         {.LevelId = level_id, .Width = structure.Width, .Height = structure.Height});
 
-    const std::size_t first_cell = package_.TileGrid.size();
-    AddCells(structure, level_id, width, height, inf_authority);
-    BuildPreparedTransitions(request_.MapId, level_id, index, in_.PreparedTransitions,
-                             package_.EntrancesAndExits);
-
+    const LevelLayers layers{.Flor = LayerIndex(structure.FlorCells, width, height, "FLOR"),
+                             .Map1 = LayerIndex(structure.Map1Cells, width, height, "MAP1"),
+                             .Map2 = LayerIndex(structure.Map2Cells, width, height, "MAP2")};
     const LevelCells level{.LevelId = level_id,
                            .Width = width,
                            .Height = height,
                            .Cells = &package_.TileGrid,
-                           .First = first_cell};
-    const std::optional<CellPosition> start =
-        starting ? std::optional<CellPosition>(StartCell(in_.Mif.Header.StartPoints)) : std::nullopt;
-    AddTopologyAndDoors(level, structure, start, inf_authority);
-    BuildTriggers(level_id, index, in_.Interactions, inf, in_.InteractionAuthority, package_.TriggerAnchors,
-                  package_.InteractionDescriptors);
-    BuildTargets(level_id, index, in_.Interactions, in_.InteractionAuthority,
-                 package_.InteractionDescriptors);
+                           .First = package_.TileGrid.size()};
+    // The level's surfaces are made beside its cells, doors and topology, on a worker: neither part reads
+    // what the other makes, and each keeps its own order. Of two failures, the cells' is raised.
+    ParallelFor(Workers(), 2, [&](std::size_t part) {
+      if (part == 1) return AddSurfaces(layers, level_id, width, height, inf_authority);
+      AddCells(layers, level_id, width, height, inf_authority);
+      BuildPreparedTransitions(request_.MapId, level_id, index, in_.PreparedTransitions,
+                               package_.EntrancesAndExits);
+      const std::optional<CellPosition> start =
+          starting ? std::optional<CellPosition>(StartCell(in_.Mif.Header.StartPoints)) : std::nullopt;
+      AddTopologyAndDoors(level, structure, start, inf_authority);
+      BuildTriggers(level_id, index, in_.Interactions, inf, in_.InteractionAuthority, package_.TriggerAnchors,
+                    package_.InteractionDescriptors);
+      BuildTargets(level_id, index, in_.Interactions, in_.InteractionAuthority,
+                   package_.InteractionDescriptors);
+    });
     AddCeiling(request_.MapFamily, request_.MifName, level_id, inf, surfaces_, package_.CeilingDescriptors,
                package_.UnresolvedRawFieldDescriptors);
     const VuldoNormalizedAnchor* player_start = starting ? &AddPlayerStart(level) : nullptr;
@@ -172,25 +186,31 @@ class PackageBuild {
  private:
   std::vector<VuldoNormalizedRegion>& regions() { return package_.TopologyGraph.Regions; }
 
-  // Row by row: each position's cell, its surfaces, the flats of its FLOR and MAP1 words, its transitions.
-  void AddCells(const VuldoLevelStructureMetadata& structure, const std::string& level_id, std::int32_t width,
+  // Row by row: each position's cell, the flats of its FLOR and MAP1 words, its transitions.
+  void AddCells(const LevelLayers& layers, const std::string& level_id, std::int32_t width,
                 std::int32_t height, const std::string& inf_authority) {
-    const LayerIndex flor(structure.FlorCells, width, height, "FLOR");
-    const LayerIndex map1(structure.Map1Cells, width, height, "MAP1");
-    const LayerIndex map2(structure.Map2Cells, width, height, "MAP2");
-    const std::string combined_authority = mif_authority_ + " plus " + inf_authority;
     package_.TileGrid.reserve(package_.TileGrid.size() + static_cast<std::size_t>(width) * height);
     for (std::int32_t y = 0; y < height; ++y) {
       for (std::int32_t x = 0; x < width; ++x) {
-        const LayerCellReferenceMetadata* f = flor.At(x, y);
-        const LayerCellReferenceMetadata* m = map1.At(x, y);
-        const LayerCellReferenceMetadata* u = map2.At(x, y);
+        const LayerCellReferenceMetadata* f = layers.Flor.At(x, y);
+        const LayerCellReferenceMetadata* m = layers.Map1.At(x, y);
         package_.TileGrid.push_back(BuildCell(level_id, x, y, f, m, dry_layer_));
-        AddFloorAndWallDescriptors(request_.MapId, request_.MapFamily, level_id, x, y, f, m, u,
-                                   combined_authority, surfaces_, dry_layer_);
         AddFlatAnchor(request_, level_id, x, y, f, mif_authority_, inf_authority, anchors_);
         AddFlatAnchor(request_, level_id, x, y, m, mif_authority_, inf_authority, anchors_);
         AddTransitions(request_, level_id, x, y, m, package_.EntrancesAndExits);
+      }
+    }
+  }
+
+  // Row by row: each position's floor, wall and upper wall.
+  void AddSurfaces(const LevelLayers& layers, const std::string& level_id, std::int32_t width,
+                   std::int32_t height, const std::string& inf_authority) {
+    const std::string combined_authority = mif_authority_ + " plus " + inf_authority;
+    for (std::int32_t y = 0; y < height; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        AddFloorAndWallDescriptors(request_.MapId, request_.MapFamily, level_id, x, y, layers.Flor.At(x, y),
+                                   layers.Map1.At(x, y), layers.Map2.At(x, y), combined_authority, surfaces_,
+                                   dry_layer_);
       }
     }
   }

@@ -312,6 +312,33 @@ TEST_F(LifeCycle, CopyDuplicatesTheTreeAndRunsItsHooksOnceBuilt) {
   EXPECT_EQ(original.ChildCount(), 2u);
 }
 
+TEST_F(LifeCycle, HandlesStayGoodThroughTheDestructionsHooksAndAllEmptyAfterThem) {
+  Node& map = scene.CreateNode("map");
+  Node& room = scene.CreateNode("room", &map);
+  Recorder& first = Add(map, "first");
+  Recorder& later = Add(room, "later");
+  const Handle<Node> room_handle(room);
+  Handle<Recorder> made_by_hook;
+  Handle<Node> node_made_by_hook;
+  bool seen_in_hook = false;
+  first.destroyed = [&](Recorder&) {
+    // The other objects of the subtree are still reachable while the hooks run; handles made now, to a
+    // component whose own hook is still to come and to a node on its way out, empty with the rest.
+    seen_in_hook = room_handle.Get() == &room;
+    made_by_hook = Handle<Recorder>(later);
+    node_made_by_hook = Handle<Node>(room);
+  };
+  later.destroyed = [&](Recorder&) { EXPECT_EQ(made_by_hook.Get(), &later); };
+  Take();
+  scene.Destroy(map);
+  EXPECT_THAT(Take(), ElementsAre("first:Disabled", "later:Disabled", "first:Destroyed", "later:Destroyed"));
+  EXPECT_TRUE(seen_in_hook);
+  EXPECT_FALSE(room_handle);
+  EXPECT_FALSE(made_by_hook);
+  EXPECT_FALSE(node_made_by_hook);
+  Frame();
+}
+
 TEST_F(LifeCycle, SerialsAreNeverReusedAndHandlesEmptyOnDestruction) {
   Node& a = scene.CreateNode("a");
   Recorder& r = Add(a, "r");

@@ -199,36 +199,36 @@ void Scene::Unschedule(Component& c) {
 void Scene::Destroy(Node& top) {
   if (top.destroyed_ || top.scene_root_) return;
   RequireArgument(top.scene_ == this, "node", "NODE_IN_ANOTHER_SCENE");
-  // Subtrees already on their way out belong to the call that destroys them.
-  std::vector<Node*> nodes;
-  const auto collect = [&](auto& self, Node& node) -> void {
+  // Subtrees already on their way out belong to the call that destroys them. A map has tens of thousands of
+  // objects, so each is visited as few times as it can be: the handles that die are noted on the way and
+  // cleared after every hook has run.
+  std::size_t node_total = 0;
+  std::vector<Component*> components;
+  std::vector<detail::LifeAnchor*> anchors;
+  const auto mark = [&](auto& self, Node& node) -> void {
     if (node.destroyed_) return;
-    nodes.push_back(&node);
+    ++node_total;
+    node.destroyed_ = true;
+    node.active_in_hierarchy_ = false;
+    if (node.anchor_) anchors.push_back(node.anchor_.get());
+    for (const auto& c : node.components_) components.push_back(c.get());
     for (Node* child = node.first_child_; child != nullptr; child = child->next_sibling_) self(self, *child);
   };
-  collect(collect, top);
-  std::vector<Component*> components;
-  for (Node* node : nodes) {
-    node->destroyed_ = true;
-    node->active_in_hierarchy_ = false;
-    for (const auto& c : node->components_) components.push_back(c.get());
-  }
-  node_count_ -= nodes.size();
+  mark(mark, top);
+  node_count_ -= node_total;
   for (Component* c : components) Reconcile(*c);
   for (Component* c : components) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
     if (c->created_) CallHook(*c, &Component::OnDestroyed, "OnDestroyed");
     EndRoutines(*c);
+    // A handle made by a hook before this one is listed here; one made after it is born dead.
+    if (c->anchor_) anchors.push_back(c->anchor_.get());
   }
-  for (Node* node : nodes) {
-    if (node->anchor_) node->anchor_->Alive = false;
-    for (const auto& c : node->components_)
-      if (c->anchor_) c->anchor_->Alive = false;
-  }
+  for (detail::LifeAnchor* anchor : anchors) anchor->Alive = false;
   top.Unlink();
   doomed_nodes_.emplace_back(&top);
-  freeing_count_ += nodes.size();
+  freeing_count_ += node_total;
 }
 
 void Scene::Destroy(Component& c) {

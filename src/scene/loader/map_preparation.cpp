@@ -246,6 +246,9 @@ bool VuldoMapPreparationV01::Step() {
     return true;
   }
   if (state.phase == State::Phase::Indexes) {
+    // A step of a bounded batch does not wait for the worker's terrain indexes: it tries again in the next.
+    if (state.batch_size != INT32_MAX && state.terrain_indexes.IsValid() && !state.terrain_indexes.IsDone())
+      return true;
     state.IndexTerrain();
     state.phase = State::Phase::Finish;
     return true;

@@ -8,6 +8,7 @@
 #include "base/numbers/rounding.h"
 #include "base/png/png_reader.h"
 #include "base/text/strings.h"
+#include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/direct_source_runtime.h"
@@ -388,9 +389,11 @@ VuldoPopulationVisual VuldoHydratedPopulationAssetsV01::CitizenVisual(const Buil
   visual->SourceAssetId = std::string(first_file);
   visual->PresentationKind = std::string(Visual::GeneratedCitizenDirectionalCfa);
   visual->FramePlayback = std::string(Visual::SourceStateBound);
+  std::vector<std::string> folders;
+  for (const auto& stem : family->Stems) folders.push_back(Folder("Npcs/GeneratedCitizens", stem));
+  ListFolders(folders);
   for (std::int32_t d = 1; d <= 5; ++d) {
-    visual->Direction(d) =
-        Frames(Folder("Npcs/GeneratedCitizens", family->Stems[static_cast<std::size_t>(d - 1)]));
+    visual->Direction(d) = Frames(folders[static_cast<std::size_t>(d - 1)]);
     RequireData(visual->Direction(d).size() == (d == 1 ? 9u : 6u),
                 "EXACT_POPULATION_CITIZEN_FRAMES_INCOMPLETE:{}", id);
   }
@@ -424,14 +427,26 @@ VuldoPopulationVisual VuldoHydratedPopulationAssetsV01::PngVisual(
 }
 
 std::vector<std::string> VuldoHydratedPopulationAssetsV01::FolderKeys(std::string_view folder) {
+  ListFolders({std::string(folder)});
+  return folder_keys_.find(folder)->second;
+}
+
+void VuldoHydratedPopulationAssetsV01::ListFolders(const std::vector<std::string>& folders) {
   RequireOperation(VuldoDirectSourceRuntimeV01::Active(), "LAZY_POPULATION_DIRECT_SOURCE_REQUIRED");
-  if (const auto found = folder_keys_.find(folder); found != folder_keys_.end()) return found->second;
-  RequireData(folder.starts_with(std::string(TextureRoot) + "/"),
-              "EXACT_POPULATION_FOLDER_OUTSIDE_TEXTURE_ROOT");
-  const std::string group = VuldoExactVisualContentProviderV01::PopulationFolderGroupId(folder);
-  std::vector<std::string> keys = VuldoDirectContentRequestV01::RequireExactGroupAuthorityAssetKeys(
-      VuldoContentContext::Current(), group);
-  return folder_keys_.emplace(std::string(folder), std::move(keys)).first->second;
+  std::vector<std::string> missing;
+  std::set<std::string, IgnoreCaseLess> seen;
+  for (const std::string& folder : folders) {
+    if (!folder_keys_.contains(folder) && seen.insert(folder).second) missing.push_back(folder);
+  }
+  VuldoContentContext& context = VuldoContentContext::Current();
+  std::vector<std::vector<std::string>> keys =
+      ParallelMap(Workers(), missing, [&context](const std::string& folder) {
+        RequireData(folder.starts_with(std::string(TextureRoot) + "/"),
+                    "EXACT_POPULATION_FOLDER_OUTSIDE_TEXTURE_ROOT");
+        const std::string group = VuldoExactVisualContentProviderV01::PopulationFolderGroupId(folder);
+        return VuldoDirectContentRequestV01::RequireExactGroupAuthorityAssetKeys(context, group);
+      });
+  for (std::size_t i = 0; i < missing.size(); ++i) folder_keys_.emplace(missing[i], std::move(keys[i]));
 }
 
 VuldoSpriteFrames VuldoHydratedPopulationAssetsV01::Frames(std::string_view folder,

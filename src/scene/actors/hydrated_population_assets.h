@@ -117,6 +117,9 @@ class VuldoHydratedPopulationAssetsV01 {
   // The population folder's frames whose file names begin with `file_prefix`, ordered by key.
   VuldoSpriteFrames Frames(std::string_view folder, std::string_view file_prefix = {});
   std::vector<std::string> FolderKeys(std::string_view folder);
+  // Lists the keys of each folder not listed yet. The content store is asked for the folders at once, on
+  // workers: a folder's first listing writes its receipt, which takes a while on its own.
+  void ListFolders(const std::vector<std::string>& folders);
   const std::array<VuldoSpriteFrames, 6>& SpectralFrames(std::string_view stem);
   std::shared_ptr<engine::Material> PopulationMaterial(const Build& build, std::string_view visual_id,
                                                        const std::shared_ptr<engine::Texture>& texture) const;

@@ -95,13 +95,16 @@ void ValidateContract(const VuldoNormalizedMapPackage& package, const VuldoMapPa
                    "MAP_PACKAGE_MANIFEST_STABLE_REFERENCE_MISMATCH");
 }
 
+}  // namespace
+
 // Packages are immutable once indexed, so a package and manifest that passed once pass again: `Prepare`
-// runs twice for every load, and the uniqueness check walks every id of the map.
+// runs twice for every load, the uniqueness check walks every id of the map, and the worker that compiles a
+// wilderness window checks it ahead of the windows being committed between.
 void ValidatePackageManifest(const VuldoNormalizedMapPackage& package,
                              const VuldoMapPackageManifestV01& manifest) {
   static std::mutex gate;
   static std::vector<std::pair<std::uint64_t, VuldoMapPackageManifestV01>> passed;
-  constexpr std::size_t Remembered = 4;
+  constexpr std::size_t Remembered = 16;
   const std::uint64_t serial = package.Serial();
   {
     const std::lock_guard lock(gate);
@@ -114,6 +117,8 @@ void ValidatePackageManifest(const VuldoNormalizedMapPackage& package,
   if (passed.size() == Remembered) passed.erase(passed.begin());
   passed.emplace_back(serial, manifest);
 }
+
+namespace {
 
 VuldoMapPositionV01 Point(const VuldoNormalizedAnchor& anchor) {
   const auto point =

@@ -27,6 +27,11 @@ VuldoProductionMapLoadPlanV01 Prepare(const VuldoNormalizedMapPackage& package,
                                       const VuldoProductionMapLoadRequestV01& request,
                                       VuldoWorldRuntimeStateV01& world);
 
+// The package and manifest belong together (the manifest's contract, counts and stable ids); remembered for
+// the last packages that passed, so that a check made ahead, on any thread, spares `Prepare` its walk.
+void ValidatePackageManifest(const VuldoNormalizedMapPackage& package,
+                             const VuldoMapPackageManifestV01& manifest);
+
 // A cell whose one classic wall the player can stand in: an edge or transparent wall without collision over
 // a walkable floor.
 bool IsSourceNonCollidingArrivalCell(const VuldoNormalizedMapPackage& package,

@@ -7,6 +7,7 @@
 #include "base/workers/worker_pool.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
+#include "maps/state/load_planner.h"
 #include "world/automap/automap_compiler.h"
 
 namespace vuldo {
@@ -106,6 +107,8 @@ void WildernessWindowCache::StartNext() {
       // package that cannot be indexed is refused where it is built, as it would be without this.
       try {
         compiled.Window->Package->Index().StableIdsUnique();
+        VuldoProductionMapLoaderRuntimeV01::ValidatePackageManifest(compiled.Window->Package,
+                                                                    compiled.Window->Manifest);
       } catch (const Error&) {
       }
       return compiled;

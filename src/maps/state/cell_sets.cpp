@@ -14,6 +14,26 @@ using VuldoNormalizedMapImporterV02::TryParseCellIdInLevel;
 
 void CellTable::clear() { *this = CellTable(); }
 
+void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
+  if (width <= Width) {
+    if (height > Height) {
+      Cells.resize(static_cast<std::size_t>(height) * static_cast<std::size_t>(Width));
+      Height = height;
+    }
+    return;
+  }
+  // A wider level is laid out anew, at least twice as wide up to the widest a level may be, so that a level
+  // explored cell by cell widens only a few times.
+  const std::int32_t wider = std::min(CompactSide, std::max(width, 2 * Width));
+  const std::int32_t higher = std::max(height, Height);
+  std::vector<std::uint16_t> cells(static_cast<std::size_t>(wider) * static_cast<std::size_t>(higher), 0);
+  for (std::int32_t y = 0; y < Height; ++y)
+    std::copy_n(Row(y), Width, cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wider));
+  Cells = std::move(cells);
+  Width = wider;
+  Height = higher;
+}
+
 bool CellTable::Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count) {
   return !level_id.empty() && x >= 0 && y >= 0 && y < CompactSide && count <= CompactSide - x;
 }
@@ -29,7 +49,7 @@ const CellTable::Level* CellTable::FindLevel(std::string_view level_id) const {
 std::uint32_t CellTable::LevelIndex(std::string_view level_id) {
   if (const Level* level = FindLevel(level_id)) return static_cast<std::uint32_t>(level - levels_.data());
   const auto index = static_cast<std::uint32_t>(levels_.size());
-  levels_.push_back({std::string(level_id), {}});
+  levels_.push_back(Level{.Id = std::string(level_id)});
   level_index_.emplace(level_id, index);
   last_level_ = index;
   return index;
@@ -53,10 +73,10 @@ std::optional<std::uint8_t> CellTable::Find(std::string_view level_id, std::int3
     return Find(CellIdInLevel(level_id, x, y));
   }
   const Level* level = FindLevel(level_id);
-  if (level == nullptr || static_cast<std::size_t>(y) >= level->Rows.size()) return std::nullopt;
-  const std::vector<std::uint16_t>& row = level->Rows[static_cast<std::size_t>(y)];
-  if (static_cast<std::size_t>(x) >= row.size() || row[static_cast<std::size_t>(x)] == 0) return std::nullopt;
-  return static_cast<std::uint8_t>(row[static_cast<std::size_t>(x)] - 1);
+  if (level == nullptr || y >= level->Height || x >= level->Width) return std::nullopt;
+  const std::uint16_t stored = level->Row(y)[x];
+  if (stored == 0) return std::nullopt;
+  return static_cast<std::uint8_t>(stored - 1);
 }
 
 std::optional<std::uint8_t> CellTable::Find(std::string_view id) const {
@@ -86,22 +106,12 @@ void CellTable::PutRow(std::string_view level_id, std::int32_t x, std::int32_t y
     return;
   }
   const std::uint32_t index = LevelIndex(level_id);
-  std::vector<std::vector<std::uint16_t>>& rows = levels_[index].Rows;
-  if (rows.size() <= static_cast<std::size_t>(y)) rows.resize(static_cast<std::size_t>(y) + 1);
-  std::vector<std::uint16_t>& row = rows[static_cast<std::size_t>(y)];
-  const auto end = static_cast<std::size_t>(x + count);
-  // Cells past the row's end are new: the row grows over them.
-  const auto held = static_cast<std::int32_t>(std::min(row.size(), end));
-  if (row.size() < end) row.resize(end);
+  Level& level = levels_[index];
+  level.Cover(x + count, y + 1);
   const auto stored = static_cast<std::uint16_t>(value + 1);
-  std::uint16_t* const cells = row.data();
+  std::uint16_t* const cells = level.Row(y);
   // Each stretch of new cells is appended as one run; cells already there keep their place.
   for (std::int32_t cell = x; cell < x + count;) {
-    if (cell >= held) {
-      std::fill(cells + cell, cells + x + count, stored);
-      Append(index, cell, y, static_cast<std::uint32_t>(x + count - cell));
-      break;
-    }
     if (cells[cell] != 0) {
       if (assign) cells[cell] = stored;
       ++cell;
@@ -169,7 +179,7 @@ std::pair<std::string, std::uint8_t> CellTable::At(std::size_t run, std::uint32_
   if (at.Level == kTextLevel) return texts_.begin()[at.Count];
   const Level& level = levels_[at.Level];
   const std::int32_t x = at.X + static_cast<std::int32_t>(offset);
-  const std::uint16_t stored = level.Rows[static_cast<std::size_t>(at.Y)][static_cast<std::size_t>(x)];
+  const std::uint16_t stored = level.Row(at.Y)[x];
   return {CellIdInLevel(level.Id, x, at.Y), static_cast<std::uint8_t>(stored - 1)};
 }
 
@@ -187,8 +197,8 @@ bool CellTable::operator==(const CellTable& other) const {
     const Level& level_a = levels_[a.Level];
     const Level& level_b = other.levels_[b.Level];
     if (level_a.Id != level_b.Id || a.X != b.X || a.Y != b.Y || a.Count != b.Count) return false;
-    const auto* row_a = level_a.Rows[static_cast<std::size_t>(a.Y)].data() + a.X;
-    const auto* row_b = level_b.Rows[static_cast<std::size_t>(b.Y)].data() + b.X;
+    const std::uint16_t* row_a = level_a.Row(a.Y) + a.X;
+    const std::uint16_t* row_b = level_b.Row(b.Y) + b.X;
     if (!std::equal(row_a, row_a + a.Count, row_b)) return false;
   }
   return true;

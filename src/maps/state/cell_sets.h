@@ -82,11 +82,11 @@ class CellTable {
         continue;
       }
       const Level& level = levels_[run.Level];
-      const std::vector<std::uint16_t>& row = level.Rows[run.Y];
+      const std::uint16_t* const row = level.Row(run.Y);
       member = {level.Id, 0, run.Y, {}, 0};
       for (std::uint32_t i = 0; i < run.Count; ++i) {
         member.X = run.X + static_cast<std::int32_t>(i);
-        member.Value = static_cast<std::uint8_t>(row[static_cast<std::size_t>(member.X)] - 1);
+        member.Value = static_cast<std::uint8_t>(row[member.X] - 1);
         visit(member);
       }
     }
@@ -105,7 +105,7 @@ class CellTable {
         continue;
       }
       const Level& level = levels_[run.Level];
-      const std::uint16_t* const cells = level.Rows[run.Y].data();
+      const std::uint16_t* const cells = level.Row(run.Y);
       member = {level.Id, 0, run.Y, {}, 0};
       const std::uint32_t end = static_cast<std::uint32_t>(run.X) + run.Count;
       for (std::uint32_t x = static_cast<std::uint32_t>(run.X); x < end;) {
@@ -138,10 +138,22 @@ class CellTable {
     std::int32_t X = 0;
     std::int32_t Y = 0;
   };
-  // A row holds each cell's value + 1, and 0 for a cell that is no member.
+  // A level's cells in one block, row after row, `Width` cells a row: each cell's value + 1, and 0 for a cell
+  // that is no member.
   struct Level {
     std::string Id;
-    std::vector<std::vector<std::uint16_t>> Rows;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<std::uint16_t> Cells;
+
+    const std::uint16_t* Row(std::int32_t y) const {
+      return Cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
+    }
+    std::uint16_t* Row(std::int32_t y) {
+      return Cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
+    }
+    // Makes room for the cells x < `width` of the rows y < `height`, keeping every cell where it is.
+    void Cover(std::int32_t width, std::int32_t height);
   };
 
   static bool Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count = 1);

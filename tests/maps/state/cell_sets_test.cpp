@@ -108,5 +108,29 @@ TEST(CellSets, GradesAreAssignedInTheirPlace) {
   EXPECT_EQ(grades.size(), 6u);
 }
 
+TEST(CellSets, CellsKeepTheirGradesAsTheirLevelWidensAndGrows) {
+  // Rows of a few cells, then a cell far to the right of them and rows further down: every cell keeps its
+  // grade and its place in the order.
+  CellGradeMap grades;
+  std::vector<CellGradeMap::value_type> expected;
+  const auto put = [&](std::int32_t x, std::int32_t y, std::uint8_t grade) {
+    EXPECT_TRUE(grades.insert_or_assign("M:L000", x, y, grade));
+    expected.emplace_back(CellIdInLevel("M:L000", x, y), grade);
+  };
+  for (std::int32_t y = 2; y >= 0; --y)
+    for (std::int32_t x = 0; x < 3; ++x) put(x, y, static_cast<std::uint8_t>(10 * y + x));
+  put(5, 1, 51);
+  put(1023, 1, 99);
+  put(2, 7, 72);
+  grades.AssignRow("M:L000", 1, 9, 3, 90);
+  for (std::int32_t x = 1; x < 4; ++x) expected.emplace_back(CellIdInLevel("M:L000", x, 9), 90);
+  EXPECT_EQ(std::vector<CellGradeMap::value_type>(grades.begin(), grades.end()), expected);
+  for (const auto& [id, grade] : expected) EXPECT_EQ(grades.find(id), grade) << id;
+  for (const auto& [x, y] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+           {3, 0}, {4, 1}, {1022, 1}, {0, 3}, {2, 8}, {0, 9}, {4, 9}, {0, 10}})
+    EXPECT_EQ(grades.find("M:L000", x, y), std::nullopt) << x << "," << y;
+  EXPECT_EQ(grades.size(), expected.size());
+}
+
 }  // namespace
 }  // namespace vuldo

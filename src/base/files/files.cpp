@@ -58,14 +58,16 @@ class OutputDescriptor {
   int descriptor_ = -1;
 };
 
-std::vector<std::uint8_t> ReadBounded(const fs::path& path, std::uint64_t max_bytes) {
+// The whole file in `Bytes` (a byte vector or a text), read straight into it.
+template <class Bytes>
+Bytes ReadBounded(const fs::path& path, std::uint64_t max_bytes) {
   InputFile file(path);
   const std::uint64_t declared = file.Identity().Size;
   RequireData(declared <= max_bytes, "FILE_TOO_LARGE:{}", path.native());
 
   // The size is a hint: the file may shrink or grow while it is read, and files of /proc report none.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(declared));
-  std::size_t held = file.Read(bytes);
+  Bytes bytes(static_cast<std::size_t>(declared), 0);
+  std::size_t held = file.Read(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
   if (held == bytes.size()) {
     std::uint8_t probe[65536];
     for (std::size_t count; (count = file.Read(probe)) > 0;) {
@@ -81,12 +83,11 @@ std::vector<std::uint8_t> ReadBounded(const fs::path& path, std::uint64_t max_by
 }  // namespace
 
 std::vector<std::uint8_t> ReadFileBytes(const fs::path& path, std::uint64_t max_bytes) {
-  return ReadBounded(path, max_bytes);
+  return ReadBounded<std::vector<std::uint8_t>>(path, max_bytes);
 }
 
 std::string ReadFileText(const fs::path& path, std::uint64_t max_bytes) {
-  const auto bytes = ReadBounded(path, max_bytes);
-  return std::string(bytes.begin(), bytes.end());
+  return ReadBounded<std::string>(path, max_bytes);
 }
 
 void WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {

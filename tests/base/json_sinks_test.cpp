@@ -6,6 +6,7 @@
 
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
+#include "base/json/serialize.h"
 #include "base/json/value.h"
 #include "base/pack/gzip.h"
 #include "support/error_matchers.h"
@@ -33,6 +34,8 @@ TEST(JsonSinks, StreamTheSameBytesIntoAHashAGzipStreamAndAFile) {
   StringSink string_sink(text);
   WriteInto(string_sink, tree);
   ASSERT_GT(text.size(), 200000u);
+  // A document written whole is the writer's pieces joined.
+  EXPECT_EQ(Write(tree, Canonical), text);
 
   Sha256Sink hash_sink;
   WriteInto(hash_sink, tree);

@@ -113,12 +113,15 @@ void RegisterProbeCommands(const GameRunView& run, Recorder& recorder, const std
     return engine::ScriptCommandResult::Done;
   });
   auto settled = std::make_shared<int>(0);
-  script->Register("settle", [settled](std::string_view rest) {
+  script->Register("settle", [settled, &loop](std::string_view rest) {
     const std::optional<std::int32_t> frames = TryParseInteger<std::int32_t>(Trim(rest));
     RequireData(frames && *frames > 0, "SCRIPT_USAGE:settle N");
     VuldoLazyAudioMaterializationSchedulerV01::WaitIdle();
     Workers().WaitIdle();
-    if (++*settled < *frames) return engine::ScriptCommandResult::CallAgain;
+    // A map left is freed over the frames after it, and its memory handed back to the system on a worker at
+    // the end of the frame that frees the last of it, which the wait above has seen through.
+    if (++*settled < *frames || loop.GetScene().FreeingPending())
+      return engine::ScriptCommandResult::CallAgain;
     *settled = 0;
     return engine::ScriptCommandResult::Done;
   });

@@ -4,9 +4,9 @@
 //   mark NAME       ends the section under way and begins section NAME (`mark -` only ends it). Each frame
 //                   that runs after it counts to the section: its main-thread time (less the GL driver), its
 //                   draw calls, and whether the map changed in it.
-//   settle N        for N frames, waits before each until the workers and the media gate are idle, as the
-//                   loop waits when its wait is on: a measure begins after the work that the steps before it
-//                   started.
+//   settle N        for N frames, and then until the scene has freed the maps left, waits before each until
+//                   the workers and the media gate are idle, as the loop waits when its wait is on: a measure
+//                   begins after the work that the steps before it started.
 //   merging on|off  merges unmoving renderers into chunks, or draws them one by one.
 //   save-timed N    saves the game to slot N as the `save` command does; timed.
 //   read-save N     reads slot N and checks its text as loading a game does, without the map; timed.

@@ -97,6 +97,25 @@ TEST_F(DrawListTest, FacingRenderersTakeTheCameraYawWithoutTouchingTheirNode) {
   EXPECT_EQ(sign.GetNode().Rotation(), kNoRotation);
 }
 
+TEST_F(DrawListTest, MeshesOfOneMaterialDrawInTheOrderEachListFirstMeetsThemInViewOrNot) {
+  AddCamera(scene, {0, 0, -10});
+  const auto material = ColorMaterial({1, 1, 1, 1});
+  const auto first = Mesh::UnitQuad();
+  const auto second = Mesh::UnitQuad();
+  Renderer& aside = AddRenderer(scene, first, material, {500, 0, 0});  // out of view
+  AddRenderer(scene, second, material, {0, 0, 2});
+  AddRenderer(scene, first, material, {0, 0, 3});
+
+  // The mesh met first, though out of view where it was met, draws first.
+  EXPECT_THAT(Order(Build()), ElementsAre("2000:3", "2000:2"));
+  EXPECT_THAT(Order(Build()), ElementsAre("2000:3", "2000:2"));
+  // Without it, the next list meets the other mesh first.
+  aside.SetEnabled(false);
+  EXPECT_THAT(Order(Build()), ElementsAre("2000:2", "2000:3"));
+  aside.SetEnabled(true);
+  EXPECT_THAT(Order(Build()), ElementsAre("2000:3", "2000:2"));
+}
+
 TEST_F(DrawListTest, SubmittedMatricesDrawForOneFrameOnly) {
   AddCamera(scene, {0, 0, -10});
   SceneDrawing& drawing = scene.System<SceneDrawing>();

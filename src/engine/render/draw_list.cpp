@@ -96,11 +96,12 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
   std::stable_sort(entries.begin(), entries.end(), Before);
 
   std::vector<DrawItem> items;
+  // Each entry begins one draw at most.
+  items.reserve(entries.size());
   for (const SortEntry& entry : entries)
     for (std::uint32_t at = entry.Begin; at < entry.End; ++at) {
       const DrawCandidate& c = *survivors[at].Candidate;
       const Bounds& bounds = *survivors[at].WorldBounds;
-      const std::size_t triangles = TrianglesOf(*c.Geometry, c.SubmeshIndex);
       if (!items.empty()) {
         DrawItem& last = items.back();
         if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex && last.Surface == c.Surface &&
@@ -108,7 +109,6 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
           matrices.push_back(*survivors[at].Model);
           ++last.MatrixCount;
           last.WorldBounds.Encapsulate(bounds);
-          last.Triangles += triangles;
           continue;
         }
       }
@@ -122,10 +122,12 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
       item.FirstMatrix = static_cast<std::uint32_t>(matrices.size());
       item.MatrixCount = 1;
       item.WorldBounds = bounds;
-      item.Triangles = triangles;
       matrices.push_back(*survivors[at].Model);
       items.push_back(std::move(item));
     }
+  // Every instance of a draw has the draw's mesh and submesh.
+  for (DrawItem& item : items)
+    item.Triangles = item.MatrixCount * TrianglesOf(*item.Geometry, item.SubmeshIndex);
   return items;
 }
 

@@ -11,15 +11,6 @@
 #include "engine/scene/node.h"
 
 namespace vuldo::engine {
-namespace {
-
-// The matrix of a renderer that turns to the camera's yaw about its own vertical axis.
-Mat4 FacingModel(const Node& node, const Camera& camera) {
-  const float yaw = camera.GetNode().EulerAngles().y;
-  return TranslationRotationScale(node.Position(), AxisRotation(yaw, kUp), node.LossyScale());
-}
-
-}  // namespace
 
 bool SceneDrawing::BySerial::operator()(const Renderer* a, const Renderer* b) const {
   return a->Serial() < b->Serial();
@@ -262,7 +253,9 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
 }
 
 std::uint32_t SceneDrawing::Ordinal(const Mesh* mesh) {
-  return ordinals_.try_emplace(mesh, static_cast<std::uint32_t>(ordinals_.size())).first->second;
+  const auto [entry, added] = ordinals_.try_emplace(mesh);
+  if (added || entry->second.List != lists_) entry->second = {lists_, listed_meshes_++};
+  return entry->second.Ordinal;
 }
 
 void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out) {
@@ -273,13 +266,19 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out
       piece.MeshOrdinal = Ordinal(piece.Geometry.get());
       out.push_back(piece);
     }
+  // A renderer that turns to the camera turns to its yaw about its own vertical axis.
+  const Quat facing = AxisRotation(camera.GetNode().EulerAngles().y, kUp);
   for (Renderer* renderer : loose_) {
     if (!renderer->mesh_) continue;
     const Mesh& mesh = *renderer->mesh_;
     const Node& node = renderer->GetNode();
-    const Mat4 model = renderer->faces_camera_yaw_ ? FacingModel(node, camera) : node.LocalToWorld();
+    const Mat4 model = renderer->faces_camera_yaw_
+                           ? TranslationRotationScale(node.Position(), facing, node.LossyScale())
+                           : node.LocalToWorld();
     const Bounds bounds = mesh.GetBounds().Transformed(model);
+    // A mesh out of view still takes its ordinal here, so that the order of those in view stays the same.
     const std::uint32_t ordinal = Ordinal(&mesh);
+    if (!Camera::IntersectsFrustum(planes, bounds)) continue;
     for (std::size_t s = 0; s < mesh.SubmeshCount() && s < renderer->materials_.size(); ++s) {
       if (!renderer->materials_[s]) continue;
       out.push_back(
@@ -304,7 +303,10 @@ const DrawList& SceneDrawing::Build() {
   TakeMoved();
   RebuildChunks();
   list_.Clear();
-  ordinals_.clear();
+  // The ordinals of meshes that are gone stay behind until they outnumber those of a list.
+  if (ordinals_.size() > 2 * listed_meshes_ + 1024) ordinals_.clear();
+  ++lists_;
+  listed_meshes_ = 0;
   for (const Camera* camera : scene_.Cameras()) {
     candidates_.clear();
     Collect(*camera, candidates_);

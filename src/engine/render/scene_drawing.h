@@ -132,7 +132,15 @@ class SceneDrawing : public SceneSystem {
   // The frame's submitted matrices and their bounds, kept for their room.
   std::vector<Mat4> submitted_matrices_;
   std::vector<Bounds> submitted_bounds_;
-  std::unordered_map<const Mesh*, std::uint32_t> ordinals_;
+  // Each mesh's ordinal in the list that last met it: the first met in a list is 0, and so on. Kept from list
+  // to list, so that a frame does not make and free an entry for each mesh.
+  struct ListedMesh {
+    std::uint64_t List = 0;
+    std::uint32_t Ordinal = 0;
+  };
+  std::unordered_map<const Mesh*, ListedMesh> ordinals_;
+  std::uint64_t lists_ = 0;
+  std::uint32_t listed_meshes_ = 0;
   std::vector<Node*> moved_;
   // The candidates of the camera being listed, kept for their room.
   std::vector<DrawCandidate> candidates_;

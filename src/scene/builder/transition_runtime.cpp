@@ -65,6 +65,9 @@ bool VuldoMapTransitionRuntimeV01::TryActivateFromInteraction(const engine::Coll
 }
 
 void VuldoMapTransitionRuntimeV01::RefreshForwardCollisionRearm(const engine::Collider* entrant) {
+  // Only a trigger that waits for the player to leave asks where the entrant stands: the mover asks each of
+  // the map's transitions every frame.
+  if (!trigger_.RequiresPlayerExitBeforeRearm()) return;
   trigger_.RefreshSpecialWallRearm(EntrantCell(entrant), [&] { return IsPlayer(entrant); });
 }
 

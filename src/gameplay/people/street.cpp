@@ -157,8 +157,7 @@ void Street::MaterializeTransientCitizens(VuldoPoint2 player,
 
 void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
   if (session_.SimulationFrozen || map_.Package == nullptr) return;
-  std::vector<VuldoCitizenRuntimeV01*> citizens = Citizens();
-  if (citizens.empty() && guard_queue_.UpdatesRemaining == 0 && !owns_street_) return;
+  if (guard_queue_.UpdatesRemaining == 0 && !owns_street_ && map_.StreetCitizens().empty()) return;
   accumulator_ += static_cast<float>(std::max(0.0, elapsed_seconds));
   if (accumulator_ < CitizenSimulationTickSeconds) return;
 

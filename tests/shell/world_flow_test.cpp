@@ -1,6 +1,7 @@
 // The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
 // across a save and a load, a dungeon's humanoids across a save and a load, a temple's opening hours, and
 // the shared texts and numbers of the transitions.
+#include <cctype>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -236,6 +237,64 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::EntryNotice));
   EXPECT_FALSE(world->Travel()->PendingArrivalMessages().has_value());
   EXPECT_EQ(session.Status, "WORLD TRAVEL ARRIVAL — " + target->DisplayName());
+}
+
+// The search types every letter of a name, also the S and W that step through the results when they go down,
+// whether the player types one letter a frame or, as at a low frame rate, several in one frame.
+TEST_F(WorldFlowTest, TheSearchTypesTheLettersThatAlsoWalk) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  WorldMapPanel& panel = *world->WorldMap();
+  panel.TryOpenWorldMap();
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap));
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  // A revealed place of the province with an S or a W after its first letter.
+  std::string name;
+  for (const VuldoWorldLocationDefinitionV02* location :
+       world->Locations()->Search(home.ProvinceId, "", &map.RevealedLocationIds))
+    if (const std::string& candidate = location->DisplayName();
+        name.empty() && candidate.find_first_of("swSW", 1) != std::string::npos &&
+        candidate.find(' ') == std::string::npos)
+      name = candidate;
+  ASSERT_FALSE(name.empty());
+  map.SelectedProvinceId = home.ProvinceId;
+  map.State = VuldoWorldMapStateV01::ProvinceMap;
+  const VuldoGameSettingsV01 settings;
+  std::int64_t number = 10;
+  // One frame of the menu in which the letters go down, delivered as the interface pass does: each key
+  // event, then the repaint.
+  const auto type = [&](std::string_view letters) {
+    ++number;
+    input.BeginFrame();
+    for (const char letter : letters) {
+      const engine::KeyCode key = engine::KeyFromName(
+          std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
+      input.OnKeyDown(key, false);
+      input.OnText(std::string(1, letter));
+      input.OnKeyUp(key);
+    }
+    router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Menu);
+    const auto results = [&] {
+      return world->Locations()->Search(home.ProvinceId, map.SearchText, &map.RevealedLocationIds);
+    };
+    for (const engine::InterfaceEvent& polled : input.Events()) {
+      VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = polled.Character};
+      panel.HandleWorldMapSearchEntry(map, results(), &event, number);
+    }
+    panel.HandleWorldMapSearchEntry(map, results(), nullptr, number);
+  };
+  for (const bool one_frame : {false, true}) {
+    panel.BeginWorldMapSearch(map, number);
+    if (one_frame) {
+      type(name);
+    } else {
+      for (const char letter : name) type(std::string(1, letter));
+    }
+    EXPECT_EQ(map.SearchText, name) << (one_frame ? "in one frame" : "a letter a frame");
+    EXPECT_EQ(map.SearchResultIndex, 0);
+    EXPECT_EQ(map.State, VuldoWorldMapStateV01::LocationSearch);
+  }
 }
 
 TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {

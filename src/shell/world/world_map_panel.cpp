@@ -221,6 +221,15 @@ void WorldMapPanel::HandleWorldMapSearchEntry(
     selected_button_ = Button::None;
     return;
   }
+  // A printable key types, also one that walks (W, S) or confirms (Space) and so steps or confirms the menu
+  // in its frame: that step and that confirm are spent on it.
+  if (event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Character >= 32 &&
+      event->Character <= 126) {
+    services_.Menu->ConsumeMenuNavigation();
+    services_.Menu->ConsumeMenuConfirm();
+    ApplyWorldMapSearchKey(map, results, *event, frame);
+    return;
+  }
   if (const std::int32_t step = services_.Menu->ConsumeMenuNavigation(); step != 0 && !results.empty()) {
     const auto count = static_cast<std::int32_t>(results.size());
     map.SearchResultIndex = ((map.SearchResultIndex + step) % count + count) % count;

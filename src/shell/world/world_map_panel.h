@@ -71,6 +71,10 @@ class WorldMapPanel final : public IPanel {
   // True once a frame for Return, keypad Enter or the bound confirm.
   bool ConsumeWorldMapConfirm(VuldoClassicEventV01* event, bool bound_confirm_pressed, std::int64_t frame);
   void BeginWorldMapSearch(VuldoWorldMapRuntimeStateV01& map, std::int64_t frame);
+  // The search's part of a pass: menu back, a step through the results, a confirm, or the key event.
+  void HandleWorldMapSearchEntry(VuldoWorldMapRuntimeStateV01& map,
+                                 const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                                 VuldoClassicEventV01* event, std::int64_t frame);
   // Whether the key event was taken.
   bool ApplyWorldMapSearchKey(VuldoWorldMapRuntimeStateV01& map,
                               const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
@@ -83,9 +87,6 @@ class WorldMapPanel final : public IPanel {
   VuldoSourceWorldMapButtonV01 SelectedButton() const { return selected_button_; }
 
  private:
-  void HandleWorldMapSearchEntry(VuldoWorldMapRuntimeStateV01& map,
-                                 const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
-                                 VuldoClassicEventV01* event, std::int64_t frame);
   std::string InformationLine(const VuldoWorldMapRuntimeStateV01& map,
                               const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
                               const VuldoWorldLocationDefinitionV02* selected);

@@ -7,6 +7,7 @@
 
 #include "engine/collision/body.h"
 #include "engine/collision/collision_world.h"
+#include "engine/collision/mesh_shape.h"
 #include "scene_fixture.h"
 
 namespace vuldo::engine {
@@ -263,6 +264,24 @@ TEST_F(Queries, AMeshIsHitFromBothSidesAndRebuiltWhenSetAgain) {
   for (Vec3& p : positions) p.x += 10.0f;
   mesh->SetPositions(positions);
   collider.SetMesh(mesh);
+  EXPECT_FALSE(world.Raycast({{0, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore));
+  EXPECT_TRUE(world.Raycast({{40, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore));
+}
+
+TEST_F(Queries, AMeshFormMadeAheadIsUsedOnlyWhileItsMeshIsUnchanged) {
+  auto mesh = std::make_shared<Mesh>(*Mesh::UnitQuad());
+  Node& node = scene.CreateNode("mesh");
+  node.SetPosition({0, 0, 2});
+  node.SetLocalScale({4, 4, 1});
+  auto& collider = node.AddComponent<MeshCollider>();
+  collider.SetMesh(mesh, std::make_shared<const MeshShape>(*mesh));
+  EXPECT_NEAR(world.Raycast({{0, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore)->Distance, 2.0f, 1e-6f);
+  // A form made before the mesh was moved 10 along x is made again: the mesh collides where it is now.
+  const auto before = std::make_shared<const MeshShape>(*mesh);
+  std::vector<Vec3> positions = mesh->Positions();
+  for (Vec3& p : positions) p.x += 10.0f;
+  mesh->SetPositions(positions);
+  collider.SetMesh(mesh, before);
   EXPECT_FALSE(world.Raycast({{0, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore));
   EXPECT_TRUE(world.Raycast({{40, 0, 0}, {0, 0, 1}}, 5.0f, Triggers::Ignore));
 }

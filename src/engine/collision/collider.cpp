@@ -97,9 +97,11 @@ void SphereCollider::SetRadius(float radius) {
 
 MeshCollider::MeshCollider() : Collider(ColliderKind::Mesh) {}
 
-void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {
+void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) { SetMesh(std::move(mesh), nullptr); }
+
+void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh, std::shared_ptr<const MeshShape> made) {
   mesh_ = std::move(mesh);
-  shape_.reset();
+  shape_ = mesh_ && made && made->Revision() == mesh_->Revision() ? std::move(made) : nullptr;
   ShapeChanged();
 }
 

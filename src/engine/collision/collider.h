@@ -130,6 +130,9 @@ class MeshCollider final : public Collider {
   const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
   // Setting the mesh again, also the same one after editing it, rebuilds its collision form.
   void SetMesh(std::shared_ptr<const Mesh> mesh);
+  // The same, with its collision form made ahead (on a worker, say) from this very mesh; the form is used
+  // while its revision is the mesh's, and made again at need otherwise.
+  void SetMesh(std::shared_ptr<const Mesh> mesh, std::shared_ptr<const MeshShape> made);
 
  protected:
   std::unique_ptr<Component> Copy() const override { return std::make_unique<MeshCollider>(*this); }

@@ -4,6 +4,8 @@
 
 #include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
+#include "engine/collision/collider.h"
+#include "engine/collision/mesh_shape.h"
 #include "maps/model/package_index.h"
 #include "maps/state/destinations.h"
 #include "maps/state/load_planner.h"
@@ -73,6 +75,9 @@ struct VuldoMapPreparationV01::State {
   std::optional<NormalizedMapGenerationReport> report;
   // The terrain's package indexes, made on a worker while the scene is built.
   Task<std::shared_ptr<NormalizedMapTerrainPresenter::PackageIndexes>> terrain_indexes;
+  // The collision form of the merged wilderness floor, made on a worker from the finished mesh while the
+  // population is built, so that the commit's entering of the collision grid only files it.
+  Task<std::shared_ptr<const engine::MeshShape>> floor_shape;
 
   VuldoMapLoaderStateV01& Loader() { return loader; }
 
@@ -92,6 +97,7 @@ struct VuldoMapPreparationV01::State {
   void Begin();
   void BeginPopulation();
   void IndexTerrain();
+  void AdoptFloorShape();
   void Finish();
 };
 
@@ -140,6 +146,11 @@ void VuldoMapPreparationV01::State::BeginPopulation() {
   VuldoMapLoaderStateV01& state = Loader();
   try {
     RequireOperation(report.has_value(), "MAP_PREPARATION_GENERATION_DID_NOT_COMPLETE");
+    // Nothing changes the floor's mesh until the commit, which comes after this task is taken.
+    if (const engine::MeshCollider* floor = builder->BatchedWildernessFloorCollider();
+        floor != nullptr && floor->GetMesh() != nullptr)
+      floor_shape = Workers().Run(
+          [mesh = floor->GetMesh()] { return std::make_shared<const engine::MeshShape>(*mesh); });
     RequireOperation(report->Result == "PASS" && report->MapId == package->Identity.MapId &&
                          report->PackageSha256 == expected_sha256,
                      "Staged production map generation failed identity validation.");
@@ -190,6 +201,17 @@ void VuldoMapPreparationV01::State::IndexTerrain() {
     terrain->EnsureTerrainMutationIndexes(*generator.LoadedPackage(), made.get());
   } catch (const Error&) {
   }
+}
+
+// A form that failed on the worker, or whose mesh changed since, is left to the collision grid to make.
+void VuldoMapPreparationV01::State::AdoptFloorShape() {
+  if (!floor_shape.IsValid()) return;
+  floor_shape.Wait();
+  std::shared_ptr<const engine::MeshShape> made = floor_shape.Error() ? nullptr : floor_shape.Get();
+  floor_shape = {};
+  engine::MeshCollider* floor = builder->BatchedWildernessFloorCollider();
+  if (made != nullptr && floor != nullptr && floor->GetMesh() != nullptr)
+    floor->SetMesh(floor->GetMesh(), made);
 }
 
 void VuldoMapPreparationV01::State::Finish() {
@@ -247,9 +269,12 @@ bool VuldoMapPreparationV01::Step() {
   }
   if (state.phase == State::Phase::Indexes) {
     // A step of a bounded batch does not wait for the worker's terrain indexes: it tries again in the next.
-    if (state.batch_size != INT32_MAX && state.terrain_indexes.IsValid() && !state.terrain_indexes.IsDone())
-      return true;
+    const auto waiting = [&state](const auto& task) {
+      return state.batch_size != INT32_MAX && task.IsValid() && !task.IsDone();
+    };
+    if (waiting(state.terrain_indexes) || waiting(state.floor_shape)) return true;
     state.IndexTerrain();
+    state.AdoptFloorShape();
     state.phase = State::Phase::Finish;
     return true;
   }

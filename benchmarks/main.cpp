@@ -143,8 +143,8 @@ std::vector<Row> Rows() {
              f(x, "load_growth"), f(x, "size_growth"));
        },
        [=](const Figures& x) {
-         return has(x, {"save_ms"}) && f(x, "save_ms") < 30 && f(x, "load_ms") < 30 &&
-                f(x, "save_growth") <= std::max(1.0, f(x, "size_growth")) * 1.1 &&
+         return has(x, {"save_ms"}) && f(x, "maps_visited") >= 100 && f(x, "save_ms") < 30 &&
+                f(x, "load_ms") < 30 && f(x, "save_growth") <= std::max(1.0, f(x, "size_growth")) * 1.1 &&
                 f(x, "load_growth") <= std::max(1.0, f(x, "size_growth")) * 1.1;
        }},
       {"peak resident memory of the tour, without a GL context", "under 500 MB",
@@ -158,7 +158,8 @@ std::vector<Row> Rows() {
                             f(x, "transitions_last"));
        },
        [=](const Figures& x) {
-         return has(x, {"transitions_growth_pct"}) && std::abs(f(x, "transitions_growth_pct")) <= 5;
+         return has(x, {"transitions_growth_pct"}) && f(x, "transitions_first") >= 50 &&
+                f(x, "transitions_last") >= 250 && std::abs(f(x, "transitions_growth_pct")) <= 5;
        }},
   };
 }

@@ -65,9 +65,10 @@ set(volumes "0.5")
 set(minutes 0)
 string(RANDOM LENGTH 1 ALPHABET 0 RANDOM_SEED ${SEED} ignored)
 
-# Each round: load slot 1 and check it, then save into it and change the volume until the kill.
+# Each round: load slot 1 and check it, then save into it and change the volume until the kill; there are
+# enough writes to outlast the latest kill, which a quiet machine reached with 200 of them.
 set(writes "")
-foreach(step RANGE 1 200)
+foreach(step RANGE 1 2000)
   math(EXPR tenth "${step} % 10")
   string(APPEND writes "music-volume 0.${tenth}\nsave 1\nwait 1\n")
 endforeach()

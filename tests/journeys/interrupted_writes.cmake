@@ -116,9 +116,11 @@ foreach(kill RANGE 1 ${KILLS})
   endif()
 endforeach()
 # What a kill leaves half written is cleared away by a later write, not left to pile up: none of it may be
-# older than two minutes, while the writes go on every few seconds.
+# two minutes older than the last save, while the writes go on every few seconds (the last rounds may be
+# killed before they save).
 file(GLOB_RECURSE leftovers ${user}/*.tmp* ${user}/*.partial* ${user}/.staging-*/*)
-string(TIMESTAMP now "%s" UTC)
+file(GLOB slot ${saves}/*slot-01*.json)
+file(TIMESTAMP ${slot} now "%s" UTC)
 set(old "")
 foreach(file IN LISTS leftovers)
   file(TIMESTAMP ${file} written "%s" UTC)

@@ -43,6 +43,7 @@
 #include "source/executable/kvd_module.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
+#include "world/automap/automap_ahead.h"
 #include "world/holidays/holidays.h"
 
 namespace vuldo {
@@ -593,8 +594,10 @@ bool VuldoMapWorldSessionV01::RunDeferredQuestTravel() {
 
 std::shared_ptr<const VuldoAutomapPackageV02> VuldoMapWorldSessionV01::CompiledAutomap(
     const VuldoNormalizedMapPackage& package) const {
-  if (wilderness_ == nullptr) return nullptr;
-  return wilderness_->Windows().CompiledAutomap(package.Identity.MapId, &package);
+  if (wilderness_ != nullptr)
+    if (auto window = wilderness_->Windows().CompiledAutomap(package.Identity.MapId, &package)) return window;
+  // Any other map's was compiled while its scene was built.
+  return VuldoAutomapAheadV01::Take(package);
 }
 
 WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <fmt/format.h>
 
 #include "maps/model/ids.h"
 #include "support/error_matchers.h"
+#include "world/automap/automap_ahead.h"
 #include "world/automap/automap_compiler.h"
 #include "world/automap/automap_projection.h"
 #include "world/automap/automap_reveal.h"
@@ -114,6 +117,33 @@ TEST(AutomapCompile, LooksFollowFloorsWallsDoorsAndTransitions) {
   no_topology.AutomapTopology.clear();
   EXPECT_VULDO_ERROR(Automap::Compile(no_topology), ErrorKind::InvalidData,
                      "Normalized map does not expose exactly one automap topology per level.");
+}
+
+// What is compiled ahead is taken once, for the very package object it was compiled from; a failed compile
+// gives nothing, so that the caller compiles it and meets the failure itself, and a newer start lets the
+// last go.
+TEST(AutomapAhead, TakesWhatWasCompiledFromThatVeryPackageOnce) {
+  const auto package = std::make_shared<const VuldoNormalizedMapPackage>(Map(1));
+  const VuldoNormalizedMapPackage same_text = Map(1);
+  VuldoAutomapAheadV01::Start(package);
+  EXPECT_EQ(VuldoAutomapAheadV01::Take(same_text), nullptr);
+  const auto taken = VuldoAutomapAheadV01::Take(*package);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(*taken, Automap::Compile(*package));
+  EXPECT_EQ(VuldoAutomapAheadV01::Take(*package), nullptr);
+
+  auto broken = Map(1);
+  broken.AutomapTopology.clear();
+  const auto refused = std::make_shared<const VuldoNormalizedMapPackage>(std::move(broken));
+  VuldoAutomapAheadV01::Start(refused);
+  EXPECT_EQ(VuldoAutomapAheadV01::Take(*refused), nullptr);
+
+  const auto first = std::make_shared<const VuldoNormalizedMapPackage>(Map(1));
+  const auto second = std::make_shared<const VuldoNormalizedMapPackage>(Map(4));
+  VuldoAutomapAheadV01::Start(first);
+  VuldoAutomapAheadV01::Start(second);
+  EXPECT_EQ(VuldoAutomapAheadV01::Take(*first), nullptr);
+  ASSERT_NE(VuldoAutomapAheadV01::Take(*second), nullptr);
 }
 
 TEST(AutomapReveal, ADungeonsAutomapGrowsAroundTheWalkedPath) {

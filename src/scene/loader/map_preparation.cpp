@@ -29,6 +29,7 @@
 #include "scene/loader/world_snapshot.h"
 #include "scene/presentation/generator_binding.h"
 #include "scene/presentation/presentation_compiler_v02.h"
+#include "world/automap/automap_ahead.h"
 
 namespace vuldo {
 namespace {
@@ -131,6 +132,8 @@ void VuldoMapPreparationV01::State::Begin() {
     MapSceneBuildCompleted keep = [this](const NormalizedMapGenerationReport& done) { report = done; };
     scene_build = staged.GenerateVerifiedPackageIncrementally(package, expected_sha256, level_id, batch_size,
                                                               std::move(keep));
+    // A wilderness window's automap is compiled with the window.
+    if (!package->Identity.MapId.starts_with(WildernessPrefix)) VuldoAutomapAheadV01::Start(package);
     if (TerrainPresenterOf(staged) != nullptr)
       terrain_indexes = Workers().Run([package = package, level = level_id] {
         return std::make_shared<NormalizedMapTerrainPresenter::PackageIndexes>(

@@ -45,6 +45,8 @@ class VuldoPopulationGenerationSteps {
  public:
   bool Step();
   bool Finished() const { return finished_; }
+  // The plan is still being compiled on a worker: a step now does nothing but say that more remains.
+  bool Waiting() const { return compile_ && !compile_->IsDone(); }
 
  private:
   friend class VuldoPopulationCompilerRuntimeV01;

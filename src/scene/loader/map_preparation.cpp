@@ -95,6 +95,12 @@ struct VuldoMapPreparationV01::State {
     throw;
   }
 
+  // The terrain's indexes or the floor's collision form are still being made.
+  bool WaitingForWorkers() const {
+    return (terrain_indexes.IsValid() && !terrain_indexes.IsDone()) ||
+           (floor_shape.IsValid() && !floor_shape.IsDone());
+  }
+
   void Begin();
   void BeginPopulation();
   void IndexTerrain();
@@ -243,6 +249,13 @@ VuldoMapPreparationV01::~VuldoMapPreparationV01() {
 }
 bool VuldoMapPreparationV01::Finished() const { return !state_ || state_->phase == State::Phase::Done; }
 
+bool VuldoMapPreparationV01::Waiting() const {
+  if (Finished()) return false;
+  const State& state = *state_;
+  if (state.phase == State::Phase::Population) return state.population_build->Waiting();
+  return state.phase == State::Phase::Indexes && state.WaitingForWorkers();
+}
+
 bool VuldoMapPreparationV01::Step() {
   if (Finished()) return false;
   State& state = *state_;
@@ -271,11 +284,8 @@ bool VuldoMapPreparationV01::Step() {
     return true;
   }
   if (state.phase == State::Phase::Indexes) {
-    // A step of a bounded batch does not wait for the worker's terrain indexes: it tries again in the next.
-    const auto waiting = [&state](const auto& task) {
-      return state.batch_size != INT32_MAX && task.IsValid() && !task.IsDone();
-    };
-    if (waiting(state.terrain_indexes) || waiting(state.floor_shape)) return true;
+    // A step of a bounded batch does not wait for the workers: it tries again in the next.
+    if (state.batch_size != INT32_MAX && state.WaitingForWorkers()) return true;
     state.IndexTerrain();
     state.AdoptFloorShape();
     state.phase = State::Phase::Finish;

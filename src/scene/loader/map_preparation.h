@@ -35,6 +35,10 @@ class VuldoMapPreparationV01 {
 
   bool Step();
   bool Finished() const;
+  // What is left of the build waits for a part that a worker makes: a step of a bounded batch now does
+  // nothing but say that more remains (an unbounded one waits for the worker), so its owner may end the
+  // frame's share and step again in a later frame.
+  bool Waiting() const;
 
   struct State;
 

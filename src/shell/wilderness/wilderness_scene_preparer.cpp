@@ -47,11 +47,14 @@ void WildernessScenePreparer::ForgetActive() {
 bool WildernessScenePreparer::AdvanceWildernessRuntimePreparation() {
   if (services_.Loader == nullptr) return false;
   if (active_) {
+    // Nothing to step while a worker makes the preparation's next part.
+    if (active_->Waiting()) return false;
     const double began = Now();
     bool more = true;
     try {
       while ((more = active_->Step())) {
-        if (Now() - began >= WildernessRuntimePreparationBudgetMilliseconds) return true;
+        if (active_->Waiting() || Now() - began >= WildernessRuntimePreparationBudgetMilliseconds)
+          return true;
       }
     } catch (const Error& error) {
       const std::string map_id = active_map_id_;

@@ -1,11 +1,12 @@
 // The one wilderness window whose scene is built ahead of the player, out of sight, a slice a frame.
 //
 // Each frame of play it steps the preparation in progress for at most 2 ms (16 work units a step, the budget
-// checked after each step) and, when idle, starts the window that the predictor names, once that window is
-// compiled. The finished scene is held until a gate or a window shift takes it and commits it; only one is
-// held, so a newer one releases the older through the map loader, and so do an evicted window and a session
-// reset. A preparation that fails, or ends without handing over its map, is forgotten and its failure
-// recorded under the window's map id, so that it is not tried again. Main thread only.
+// checked after each step), or until the preparation waits for a part that a worker makes, and, when idle,
+// starts the window that the predictor names, once that window is compiled. The finished scene is held until
+// a gate or a window shift takes it and commits it; only one is held, so a newer one releases the older
+// through the map loader, and so do an evicted window and a session reset. A preparation that fails, or ends
+// without handing over its map, is forgotten and its failure recorded under the window's map id, so that it
+// is not tried again. Main thread only.
 #pragma once
 
 #include <functional>
@@ -44,7 +45,7 @@ class WildernessScenePreparer {
 
   // Starts building the window's scene unless one is being built or the window's scene is held.
   void Start(const WildernessWindowPtr& window);
-  // The frame step: true when it stepped a preparation.
+  // The frame step: true when it stepped a preparation (not when the preparation only waits for a worker).
   bool AdvanceWildernessRuntimePreparation();
   // Holds a finished scene, releasing one held under the same id and the oldest beyond the limit.
   // "MAP_LOADER_REQUIRED" without the loader.

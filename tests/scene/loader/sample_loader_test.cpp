@@ -1,10 +1,15 @@
 // The starting dungeon of the sample world, built in steps by the game's map loader and adopted with a plain
 // body as the player. Pictures go to $VULDO_TEST_PICTURES when it is set.
+#include <future>
+#include <utility>
+
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/containers/scope_guard.h"
 #include "base/json/serialize.h"
+#include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
 #include "engine/render/texture.h"
@@ -280,6 +285,51 @@ TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
   EXPECT_EQ(loader->DevelopmentLifecycleGeneratedRootCount(), 1);
   EXPECT_EQ(loader->DevelopmentLifecyclePopulationOwnerCount(), 1);
   EXPECT_EQ(loader->DevelopmentLifecycleEnvironmentOwnerCount(), 1);
+}
+
+// With every worker held, a bounded preparation reaches the part that a worker makes (the population's plan)
+// and says that it waits: a step then builds nothing and returns at once, and the preparation ends as
+// usual once the workers are free.
+TEST_F(SampleLoaderTest, ABoundedPreparationSaysWhenItWaitsForAWorker) {
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+  const VuldoRuntimeMapProductPtr town = sample.Context().SourceRuntime().RuntimeMapProvider()->Require(Town);
+
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  bool holding = true;
+  const auto free_workers = [&] {
+    if (std::exchange(holding, false)) release.set_value();
+  };
+  const ScopeGuard freed(free_workers);
+  for (std::size_t i = 0; i < Workers().ThreadCount(); ++i)
+    (void)Workers().Run([released] { released.wait(); });
+
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  VuldoMapPreparationV01 preparation = loader->PrepareVerifiedRuntimeMapProductIncrementally(
+      town, town->Package->Levels.front().LevelId, true, 8, [&](auto done) { prepared = std::move(done); });
+  for (int steps = 0; !preparation.Waiting(); ++steps) {
+    ASSERT_LT(steps, 100000);
+    ASSERT_TRUE(preparation.Step());
+  }
+  const std::size_t nodes = scene.Stats().Nodes;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(preparation.Step());
+    EXPECT_TRUE(preparation.Waiting());
+  }
+  EXPECT_EQ(scene.Stats().Nodes, nodes);
+
+  free_workers();
+  Workers().WaitIdle();
+  EXPECT_FALSE(preparation.Waiting());
+  while (preparation.Step()) {
+  }
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_GT(scene.Stats().Nodes, nodes);
+  loader->ReleasePreparedPackage(*prepared);
 }
 
 // The first of `candidates` that the sample world serves.

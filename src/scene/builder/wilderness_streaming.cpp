@@ -11,6 +11,7 @@
 #include "base/numbers/division.h"
 #include "base/workers/worker_pool.h"
 #include "engine/collision/collider.h"
+#include "engine/collision/mesh_shape.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
@@ -221,6 +222,10 @@ void VuldoWildernessStreamingRuntimeV02::AdoptPendingTemplates() {
     const std::int32_t template_id = pending_templates_.front().TemplateId;
     try {
       RuntimeTemplate adopted = Materialize(pending_templates_.front());
+      // Nothing changes the collision mesh once it is made.
+      adopted.CollisionShape = pool_.Run([mesh = std::shared_ptr<const engine::Mesh>(adopted.CollisionMesh)] {
+        return std::make_shared<const engine::MeshShape>(*mesh);
+      });
       pending_templates_.pop_front();
       templates_[template_id] = std::move(adopted);
       drawn_materials_.erase(template_id);
@@ -331,6 +336,10 @@ void VuldoWildernessStreamingRuntimeV02::RebuildCollisionProxies() {
       const auto found = templates_.find(TemplateIdAt(bx, by));
       if (found == templates_.end()) continue;
       const std::shared_ptr<engine::Mesh>& mesh = found->second.CollisionMesh;
+      // A form that is not made yet, or failed, is left to the collision grid to make.
+      const Task<std::shared_ptr<const engine::MeshShape>>& shape = found->second.CollisionShape;
+      const std::shared_ptr<const engine::MeshShape> made =
+          shape.IsValid() && shape.IsDone() && !shape.Error() ? shape.Get() : nullptr;
 
       engine::Node* proxy = nullptr;
       if (const auto existing = collision_proxies_.find({bx, by}); existing != collision_proxies_.end())
@@ -338,9 +347,9 @@ void VuldoWildernessStreamingRuntimeV02::RebuildCollisionProxies() {
       if (proxy == nullptr) {
         proxy =
             &GetScene().CreateNode(fmt::format("WILDERNESS_STREAM_COLLIDER_BX{:02}_BY{:02}", bx, by), &root);
-        proxy->AddComponent<engine::MeshCollider>().SetMesh(mesh);
+        proxy->AddComponent<engine::MeshCollider>().SetMesh(mesh, made);
       } else if (auto* collider = proxy->GetComponent<engine::MeshCollider>(); collider->GetMesh() != mesh) {
-        collider->SetMesh(mesh);
+        collider->SetMesh(mesh, made);
       }
       proxy->SetLocalPose(BlockOffset(bx, by), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
       proxy->SetLocalScale(Vec3(1.0f));

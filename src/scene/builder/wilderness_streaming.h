@@ -4,7 +4,8 @@
 //
 // `Configure` takes a location's streaming source and starts one worker compile of its 70 templates into
 // plain plans; the per-frame update collects that compile, turns plans into meshes within 2 ms a frame, and
-// rebuilds instance matrices and collision proxies when the bound window or the player's block changed; the
+// rebuilds instance matrices and collision proxies when the bound window or the player's block changed (each
+// template's collision form is made on a worker once its meshes are, so that a new proxy finds it made); the
 // after-update draws the blocks in view, one instanced draw per template, chunk of at most 1,023 instances
 // and material, in the weather's ground variant. The 2 x 2 blocks of the loaded window itself are the scene
 // builder's and never streamed.
@@ -37,6 +38,10 @@
 #include "scene/presentation/asset_catalog.h"
 #include "scene/presentation/profile.h"
 
+namespace vuldo::engine {
+class MeshShape;
+}
+
 namespace vuldo {
 
 class WorkerPool;
@@ -67,6 +72,8 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
     std::shared_ptr<engine::Mesh> CollisionMesh;
     // One a visual part, in part order.
     std::vector<SurfaceMaterialKey> MaterialKeys;
+    // The collision mesh's collision form, made on a worker from it.
+    Task<std::shared_ptr<const engine::MeshShape>> CollisionShape;
   };
 
   // The game draws 32 blocks around the player; a software rasterizer in a test may ask for fewer.

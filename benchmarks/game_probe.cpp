@@ -17,7 +17,6 @@
 #include "engine/platform/loop.h"
 #include "engine/render/scene_drawing.h"
 #include "maps/model/canonical_json.h"
-#include "maps/model/package_digest.h"
 #include "newgame/persistence.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_start_shell.h"
@@ -142,7 +141,7 @@ void RegisterProbeCommands(const GameRunView& run, Recorder& recorder, const std
     const std::string text = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
     std::string streamed, bare;
     const double streamed_ms =
-        BestOfFive([&] { streamed = VuldoCanonicalJsonHashV01::ComputePackageSha256(package); });
+        BestOfFive([&] { streamed = VuldoCanonicalJsonHashV01::ComputeSha256(package); });
     const double bare_ms = BestOfFive([&] { bare = Sha256HexLower(text); });
     RequireOperation(streamed == bare, "BENCH_DIGESTS_DIFFER:{}:{}", streamed, bare);
     recorder.Run.Digest = ProbeDigest{streamed_ms, bare_ms, text.size()};

@@ -1,6 +1,5 @@
 #include "base/json/sinks.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -14,18 +13,12 @@ Sha256Sink::~Sha256Sink() {
 }
 
 void Sha256Sink::Write(std::string_view bytes) {
-  // A long write is taken a block at a time, so that a block is never larger than `BlockBytes` and the text
-  // is copied once.
-  while (!bytes.empty()) {
-    const std::size_t take = std::min(bytes.size(), BlockBytes - std::min(BlockBytes, filling_.size()));
-    filling_.append(bytes.substr(0, take));
-    bytes.remove_prefix(take);
-    if (filling_.size() < BlockBytes) return;
-    WaitForBlock();
-    filling_.swap(hashing_);
-    filling_.clear();
-    in_flight_ = Workers().Run([this] { hasher_.Update(hashing_); });
-  }
+  filling_.append(bytes);
+  if (filling_.size() < BlockBytes) return;
+  WaitForBlock();
+  filling_.swap(hashing_);
+  filling_.clear();
+  in_flight_ = Workers().Run([this] { hasher_.Update(hashing_); });
 }
 
 void Sha256Sink::WaitForBlock() {

@@ -6,7 +6,6 @@
 #include "content/service/content_service.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/map_ids.h"
-#include "maps/model/package_digest.h"
 #include "source/archive/source_session.h"
 
 namespace vuldo {
@@ -104,7 +103,7 @@ VuldoRuntimeMapProductV01 VuldoNonSettlementRuntimeMapProviderV01::BuildProduct(
   product.SourceSessionIdentity = session.Identity();
   product.MapId = compiled.Package.Identity.MapId;
   product.MapFamily = compiled.Package.Identity.MapFamily;
-  product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputePackageSha256(compiled.Package);
+  product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(compiled.Package);
   product.CanonicalManifestJson = VuldoNormalizedMapImporterV02::SerializeCanonical(compiled.Manifest);
   product.Package = std::move(compiled.Package);
   product.Manifest = std::move(compiled.Manifest);

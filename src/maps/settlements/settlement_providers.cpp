@@ -12,7 +12,6 @@
 #include "maps/import/importer.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/map_ids.h"
-#include "maps/model/package_digest.h"
 #include "maps/providers/level_transition_markers.h"
 #include "maps/providers/manifest.h"
 #include "maps/settlements/interior_compiler.h"
@@ -76,7 +75,7 @@ class VuldoSettlementExteriorContentProviderV01::ExteriorDecoder final
       product.CanonicalPackageJson = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
       product.PackageSha256 = Sha256HexLower(product.CanonicalPackageJson);
     } else {
-      product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputePackageSha256(package);
+      product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(package);
     }
     product.CanonicalManifestJson = VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(manifest);
     product.Package = std::move(package);
@@ -254,7 +253,7 @@ class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
     } else {
       auto [promoted, promoted_manifest] = Materializer::PromotePalaceRulerForDirectRuntime(
           std::move(package), std::move(manifest), target, primary);
-      product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputePackageSha256(promoted);
+      product.PackageSha256 = VuldoCanonicalJsonHashV01::ComputeSha256(promoted);
       product.CanonicalManifestJson =
           VuldoProductionMapPackageStoreCompilerV01::SerializeCanonical(promoted_manifest);
       product.Package = std::move(promoted);

@@ -1,5 +1,4 @@
 #include "maps/model/canonical_json.h"
-#include "maps/model/package_digest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,7 +129,6 @@ TEST(CanonicalJson, StreamsTheDigestOfTheTextAndTheHistoricalDigestWithCrLf) {
   const auto package = SmallPackage();
   const std::string text = Importer::SerializeCanonical(package);
   EXPECT_EQ(VuldoCanonicalJsonHashV01::ComputeSha256(package), Sha256HexLower(text));
-  EXPECT_EQ(VuldoCanonicalJsonHashV01::ComputePackageSha256(package), Sha256HexLower(text));
 
   std::string crlf = ReplaceAll(text.substr(0, text.size() - 1), "\n", "\r\n") + "\n";
   EXPECT_EQ(VuldoCanonicalJsonHashV01::ComputeHistoricalWindowsSha256(package), Sha256HexLower(crlf));

@@ -3,7 +3,8 @@
 # and fills its cache from an emptied user folder. After each kill the next start must work, slot 1 must
 # load and hold the game that was there or the one being written, and the settings files must read whole.
 # Run by CTest with PROGRAM set to vuldo-dev; SEED and KILLS may be given with -D, and SCALE, a whole factor
-# on the moments of the kills, for a slower build (the sanitizers' starts the game some five times slower).
+# on the moments of the kills, for a slower build (the sanitizers' saves some five times slower). A kill in
+# play is timed from the moment that the last start took to reach play, so that it lands in the writes.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -27,18 +28,23 @@ function(fail message)
   message(FATAL_ERROR "kill ${kill}: ${message} (kept in ${WORK})")
 endfunction()
 
-# Runs the game on the user folder; when `seconds` is not empty, kills it after that long.
+# Runs the game on the user folder; when `seconds` is not empty, kills it after that long. Sets `took` to
+# the tenths of a second that the run lasted.
 function(play script seconds)
   set(timeout "")
   if(NOT seconds STREQUAL "")
     set(timeout TIMEOUT ${seconds})
   endif()
   file(WRITE ${WORK}/play.txt "${script}")
+  string(TIMESTAMP started "%s%f" UTC)
   execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${user} --headless --seed ${SEED}
                           --script ${WORK}/play.txt WORKING_DIRECTORY ${WORK} ${timeout}
                           RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
+  string(TIMESTAMP ended "%s%f" UTC)
+  math(EXPR took "(${ended} - ${started}) / 100000")
   set(status "${status}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
+  set(took "${took}" PARENT_SCOPE)
 endfunction()
 
 # A JSON file that reads whole, and the value at a key path of it.
@@ -63,6 +69,12 @@ if(NOT status STREQUAL "0")
 endif()
 set(volumes "0.5")
 set(minutes 0)
+# How long a start takes to load slot 1 and reach play, as the last start that did so took.
+play("wait 1\nload 1\nuntil screen Gameplay 1200\n" "")
+if(NOT status STREQUAL "0")
+  fail("the first load: exit status ${status}\n${err}")
+endif()
+set(ready ${took})
 string(RANDOM LENGTH 1 ALPHABET 0 RANDOM_SEED ${SEED} ignored)
 
 # Each round: load slot 1 and check it, then save into it and change the volume until the kill; there are
@@ -78,11 +90,12 @@ foreach(kill RANGE 1 ${KILLS})
   if(rebuild EQUAL 0)
     # The release pack and the cache are built again from nothing.
     file(REMOVE_RECURSE ${user}/packs ${user}/c)
-    math(EXPR tenths "2 + ${draw} % 60")
+    math(EXPR tenths "(2 + ${draw} % 60) * ${SCALE}")
   else()
-    math(EXPR tenths "3 + ${draw} % 17")
+    # Within the first 1.7 s of play, however long the machine and the build take to get there: a moment
+    # counted from the start alone lands in the load, not in the writes, on a busy machine.
+    math(EXPR tenths "${ready} + (1 + ${draw} % 17) * ${SCALE}")
   endif()
-  math(EXPR tenths "${tenths} * ${SCALE}")
   math(EXPR whole "${tenths} / 10")
   math(EXPR part "${tenths} % 10")
   play("wait 1\nload 1\nuntil screen Gameplay 1200\n${writes}" "${whole}.${part}")
@@ -95,6 +108,7 @@ foreach(kill RANGE 1 ${KILLS})
   if(NOT status STREQUAL "0")
     fail("the start after a kill at ${whole}.${part} s: exit status ${status}\n${err}")
   endif()
+  set(ready ${took})
   read_json(${WORK}/state.json loaded escaped_errors)
   read_json(${WORK}/state.json screen screen)
   read_json(${WORK}/state.json now world_minutes)

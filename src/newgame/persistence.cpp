@@ -5,6 +5,7 @@
 
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
+#include "base/json/document.h"
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
 #include "base/random/rpg_rng.h"
@@ -40,26 +41,18 @@ struct SaveIdentity {
 };
 VULDO_FIELDS(SaveIdentity, SchemaId, SchemaVersion, CompatibilityStatus)
 
-json::Value ParseDocument(std::string_view json_text) {
-  json::Value tree = json::Parse(json_text, kRead);
-  RequireData(!tree.IsNull(), "Game-start save payload was empty.");
-  return tree;
+// The save's text, checked; its records are read from the text, without a tree of the document.
+json::Document CheckDocument(std::string_view json_text) {
+  json::Document document(json_text, kRead);
+  RequireData(!document.IsNull(), "Game-start save payload was empty.");
+  return document;
 }
 
-SaveIdentity ReadIdentity(const json::Value& tree) { return json::FromTree<SaveIdentity>(tree, kRead); }
-
-VuldoGameStartSavePayloadV01 ReadPayload(const json::Value& tree) {
-  return json::FromTree<VuldoGameStartSavePayloadV01>(tree, kRead);
-}
-
-const json::Value* ObjectAt(const json::Value& tree, std::initializer_list<const char*> path) {
-  const json::Value* at = &tree;
-  for (const char* name : path) {
-    if (!at->IsObject()) return nullptr;
-    at = at->Find(name);
-    if (at == nullptr) return nullptr;
-  }
-  return at->IsObject() ? at : nullptr;
+// The text of the object at `path`, or nothing when a step is missing or is no object.
+std::optional<std::string_view> ObjectAt(const json::Document& document,
+                                         std::initializer_list<std::string_view> path) {
+  const std::optional<std::string_view> at = document.Find(path);
+  return at && at->starts_with('{') ? at : std::nullopt;
 }
 
 bool ItemValid(const VuldoRpgItemStateV01& item) {
@@ -158,10 +151,10 @@ std::string Save(VuldoNewGameStateV01& state, std::int64_t play_time_seconds,
 }
 
 VuldoNewGameStateV01 Load(std::string_view json_text) {
-  const json::Value tree = ParseDocument(json_text);
-  if (!ReadIdentity(tree).VersionReadable())
+  const json::Document document = CheckDocument(json_text);
+  if (!document.Read<SaveIdentity>().VersionReadable())
     throw VuldoNativeFileRecoveryV01::IncompatibleData("Game-start save schema is incompatible.");
-  auto payload = ReadPayload(tree);
+  auto payload = document.Read<VuldoGameStartSavePayloadV01>();
   const std::int32_t version = payload.SchemaVersion;
 
   VuldoNewGameStateV01 state;
@@ -176,20 +169,20 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
   state.Automap = std::move(payload.Automap);
   state.Journal = payload.Journal;
   state.SelectedSpellId = payload.SelectedSpellId;
-  const json::Value* universal = ObjectAt(tree, {"universal"});
-  if (version >= 4 && universal != nullptr) state.Universal = std::move(payload.Universal);
+  const bool universal = ObjectAt(document, {"universal"}).has_value();
+  if (version >= 4 && universal) state.Universal = std::move(payload.Universal);
   state.ModState = std::move(payload.ModState);
 
   // A missing import resume, engines or quest runtime read as fresh ones. A quest runtime that the document
   // lacks claims no refresh phase; one that a kept universal state holds takes the document constructor's
   // values. The artifact informant deadlines are the quest rules' to reconcile.
   auto& quests = state.QuestRuntime();
-  const json::Value* questDocument =
-      universal == nullptr ? nullptr : ObjectAt(*universal, {"engines", "questRuntime"});
-  if (questDocument == nullptr)
+  const std::optional<std::string_view> questDocument =
+      universal ? ObjectAt(document, {"universal", "engines", "questRuntime"}) : std::nullopt;
+  if (!questDocument)
     quests.OriginalGeneratedQuestRefreshPhase.reset();
   else if (version >= 4)
-    quests.ApplyDocumentDefaults(*questDocument);
+    quests.ApplyDocumentDefaults(json::Parse(*questDocument, kRead));
   quests.ReconcileAfterLoad();
 
   auto& world = state.Universal.WorldMap;
@@ -224,11 +217,11 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
 }
 
 VuldoGameStartSavePayloadV01 Inspect(std::string_view json_text) {
-  const json::Value tree = ParseDocument(json_text);
-  const SaveIdentity identity = ReadIdentity(tree);
+  const json::Document document = CheckDocument(json_text);
+  const auto identity = document.Read<SaveIdentity>();
   if (!identity.VersionReadable() || identity.CompatibilityStatus != VuldoGameStartSavePayloadV01::Compatible)
     throw VuldoNativeFileRecoveryV01::IncompatibleData("Game-start save metadata is incompatible.");
-  return ReadPayload(tree);
+  return document.Read<VuldoGameStartSavePayloadV01>();
 }
 
 }  // namespace vuldo::VuldoGameStartPersistenceV01

@@ -130,8 +130,8 @@ void ReadString(const Value& json, void* value, const Codec&, ReadContext& conte
 void WriteTree(Writer& writer, const void* value, const Codec&) {
   writer.Tree(*static_cast<const Value*>(value));
 }
-void ReadTree(const Value& json, void* value, const Codec&, ReadContext&) {
-  *static_cast<Value*>(value) = json;
+void ReadTree(const Value& json, void* value, const Codec&, ReadContext& context) {
+  *static_cast<Value*>(value) = context.Whole(json);
 }
 
 void WriteGuid(Writer& writer, const void* value, const Codec&) {
@@ -273,12 +273,12 @@ bool EnumIsEmpty(const void* value, std::size_t size) {
 
 const std::vector<Value>& ArrayOf(const Value& json, ReadContext& context) {
   context.Expect(json, Value::Kind::Array);
-  return json.Items();
+  return context.Items(json);
 }
 
 const std::vector<Member>& ObjectOf(const Value& json, ReadContext& context) {
   context.Expect(json, Value::Kind::Object);
-  return json.Members();
+  return context.Members(json);
 }
 
 void ReadItem(const Codec& codec, const Value& json, void* value, ReadContext& context, std::size_t index) {

@@ -1,13 +1,17 @@
 #include "base/json/reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <boost/json/basic_parser_impl.hpp>
 
 #include "base/error.h"
+#include "base/json/document.h"
 #include "base/json/read_context.h"
 #include "base/text/case.h"
 
@@ -235,6 +239,7 @@ class Scanner {
   explicit Scanner(std::string_view text) : text_(text) {}
 
   std::size_t At() const { return at_; }
+  void Skip(std::size_t count) { at_ += count; }
   char Peek() { return at_ < text_.size() ? text_[at_] : '\0'; }
   void Expect(char c) {
     SkipSpace();
@@ -411,6 +416,251 @@ void ForEachElement(std::string_view array,
     element(index, scanner.SkipValue());
   }
 }
+
+Document::Document(std::string_view text, const ReadOptions& options) : options_(options) {
+  text_ = Prepare(text, options_);
+  {
+    boost::json::basic_parser<Checker> parser(ParserOptions(options_), options_);
+    Run(text_, parser);
+  }
+  Scanner scanner(text_);
+  scanner.SkipSpace();
+  root_ = scanner.At();
+  // The text is valid: outside strings and comments every bracket opens or closes a value. Most of a large
+  // document is numbers and white space, which the loop passes
+  // over with one look-up a byte.
+  static constexpr auto marks = [] {
+    std::array<bool, 256> marks{};
+    for (const unsigned char c : std::string_view("\"[]{}/")) marks[c] = true;
+    return marks;
+  }();
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  std::vector<std::uint32_t> open;
+  for (const char* at = begin + root_; at < end; ++at) {
+    while (at < end && !marks[static_cast<unsigned char>(*at)]) ++at;
+    if (at == end) break;
+    switch (*at) {
+      case '"':
+        // To the first quote after it that no backslash escapes.
+        for (;;) {
+          at = static_cast<const char*>(std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1)));
+          const char* escape = at;
+          while (escape[-1] == '\\') --escape;
+          if ((at - escape) % 2 == 0) break;
+        }
+        break;
+      case '[':
+      case '{':
+        open.push_back(static_cast<std::uint32_t>(opens_.size()));
+        opens_.push_back(static_cast<std::uint32_t>(at - begin));
+        closes_.push_back(0);
+        break;
+      case ']':
+      case '}':
+        closes_[open.back()] = static_cast<std::uint32_t>(at - begin + 1);
+        open.pop_back();
+        break;
+      default:  // a comment
+        if (at[1] == '/') {
+          at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+          if (at == nullptr) at = end - 1;
+        } else {
+          at = begin + text_.find("*/", static_cast<std::size_t>(at - begin) + 2) + 1;
+        }
+        break;
+    }
+  }
+}
+
+namespace {
+
+// Steps over the values of one array or object of a document, each nested array and object at once to its
+// noted end.
+class Elements {
+ public:
+  Elements(std::string_view whole, std::string_view container, const std::vector<std::uint32_t>& opens,
+           const std::vector<std::uint32_t>& closes)
+      : whole_(whole),
+        scanner_(
+            whole.substr(0, static_cast<std::size_t>(container.data() - whole.data()) + container.size())),
+        opens_(opens),
+        closes_(closes) {
+    scanner_.Skip(static_cast<std::size_t>(container.data() - whole.data()) + 1);
+  }
+
+  // The next value's text, after a name and its colon in an object; nothing at the end.
+  std::optional<std::string_view> Next() {
+    scanner_.SkipSpace();
+    if (scanner_.Peek() == ',') scanner_.Expect(',');
+    scanner_.SkipSpace();
+    const char c = scanner_.Peek();
+    if (c == ']' || c == '}') return std::nullopt;
+    return Take();
+  }
+  // After a name: its colon.
+  void Colon() { scanner_.Expect(':'); }
+
+  // The value's text, at once to its end for an array or object.
+  std::string_view Take() {
+    scanner_.SkipSpace();
+    const std::size_t at = scanner_.At();
+    const char c = scanner_.Peek();
+    if (c != '[' && c != '{') return scanner_.SkipValue();
+    const auto open = std::lower_bound(opens_.begin(), opens_.end(), static_cast<std::uint32_t>(at));
+    const std::size_t end = closes_[static_cast<std::size_t>(open - opens_.begin())];
+    scanner_.Skip(end - at);
+    return whole_.substr(at, end - at);
+  }
+
+ private:
+  std::string_view whole_;
+  Scanner scanner_;
+  const std::vector<std::uint32_t>& opens_;
+  const std::vector<std::uint32_t>& closes_;
+};
+
+// A value of a document as the tree would hold it, but an array or object empty, standing in for its text.
+Value StandIn(std::string_view text) {
+  switch (text.front()) {
+    case '[':
+      return Value::EmptyArray();
+    case '{':
+      return Value::EmptyObject();
+    case '"':
+      return Value(DecodeName(text));
+    case 't':
+      return Value(true);
+    case 'f':
+      return Value(false);
+    case 'n':
+      return Value();
+    default:
+      return Value::Number(text);
+  }
+}
+
+bool IsContainer(std::string_view text) { return text.front() == '[' || text.front() == '{'; }
+
+}  // namespace
+
+std::string_view Document::RootText() const {
+  // The root is the first array or object, if it is one.
+  if (IsContainer(text_.substr(root_))) return text_.substr(root_, closes_.front() - root_);
+  Scanner scanner(text_);
+  scanner.Skip(root_);
+  return scanner.SkipValue();
+}
+
+void Document::ReadItems(std::string_view array, std::vector<Value>& items,
+                         std::vector<std::string_view>& texts) const {
+  Elements elements(text_, array, opens_, closes_);
+  while (const std::optional<std::string_view> item = elements.Next()) {
+    items.push_back(StandIn(*item));
+    texts.push_back(IsContainer(*item) ? *item : std::string_view());
+  }
+}
+
+void Document::ReadMembers(std::string_view object, std::vector<Member>& members,
+                           std::vector<std::string_view>& texts) const {
+  Elements elements(text_, object, opens_, closes_);
+  while (const std::optional<std::string_view> name = elements.Next()) {
+    elements.Colon();
+    const std::string_view value = elements.Take();
+    members.push_back({DecodeName(*name), StandIn(value)});
+    texts.push_back(IsContainer(value) ? value : std::string_view());
+  }
+}
+
+std::optional<std::string_view> Document::Find(std::initializer_list<std::string_view> path) const {
+  std::string_view at = RootText();
+  for (const std::string_view step : path) {
+    if (at.front() != '{') return std::nullopt;
+    std::optional<std::string_view> found;
+    Elements elements(text_, at, opens_, closes_);
+    while (const std::optional<std::string_view> name = elements.Next()) {
+      elements.Colon();
+      const std::string_view value = elements.Take();
+      if (DecodeName(*name) == step) found = value;
+    }
+    if (!found) return std::nullopt;
+    at = *found;
+  }
+  return at;
+}
+
+ReadContext::ReadContext(const Document& document) : options_(document.Options()), document_(&document) {
+  Level& root = levels_.emplace_back();
+  const std::string_view text = document.RootText();
+  root.Items.push_back(StandIn(text));
+  root.Texts.push_back(IsContainer(text) ? text : std::string_view());
+}
+
+std::optional<ReadContext::Place> ReadContext::Find(const Value& json) const {
+  for (std::size_t level = levels_.size(); level-- > 0;) {
+    const Level& at = levels_[level];
+    const std::less<const Value*> before;
+    if (!at.Items.empty() && !before(&json, at.Items.data()) &&
+        before(&json, at.Items.data() + at.Items.size()))
+      return Place{level, static_cast<std::size_t>(&json - at.Items.data())};
+    for (std::size_t i = 0; i < at.Members.size(); ++i) {
+      if (&at.Members[i].Value == &json) return Place{level, i};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> ReadContext::TextOf(const Value& json) const {
+  if (document_ == nullptr || (!json.IsArray() && !json.IsObject())) return std::nullopt;
+  const std::optional<Place> place = Find(json);
+  if (!place) return std::nullopt;
+  return levels_[place->Level].Texts[place->Index];
+}
+
+ReadContext::Level& ReadContext::Open(const Value& json, Place place) {
+  if (place.Level + 1 < levels_.size() && levels_[place.Level + 1].From == &json) {
+    levels_.resize(place.Level + 2);
+    return levels_.back();
+  }
+  levels_.resize(place.Level + 1);
+  const std::string_view text = levels_.back().Texts[place.Index];
+  Level& level = levels_.emplace_back();
+  level.From = &json;
+  if (json.IsArray()) {
+    document_->ReadItems(text, level.Items, level.Texts);
+  } else {
+    document_->ReadMembers(text, level.Members, level.Texts);
+  }
+  return level;
+}
+
+const std::vector<Value>& ReadContext::Items(const Value& json) {
+  if (document_ != nullptr) {
+    if (const std::optional<Place> place = Find(json)) return Open(json, *place).Items;
+  }
+  return json.Items();
+}
+
+const std::vector<Member>& ReadContext::Members(const Value& json) {
+  if (document_ != nullptr) {
+    if (const std::optional<Place> place = Find(json)) return Open(json, *place).Members;
+  }
+  return json.Members();
+}
+
+Value ReadContext::Whole(const Value& json) const {
+  if (const std::optional<std::string_view> text = TextOf(json)) return Parse(*text, options_);
+  return json;
+}
+
+namespace detail {
+
+void ReadDocument(const Document& document, void* value, const Codec& codec) {
+  ReadContext context(document);
+  codec.Read(context.Root(), value, codec, context);
+}
+
+}  // namespace detail
 
 std::vector<WrittenMember> ParseRootMembers(std::string_view text, const ReadOptions& options) {
   Value root = Parse(text, options);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/document.h"
 #include "base/json/read_context.h"
 #include "base/json/reader.h"
 
@@ -45,7 +46,7 @@ void WriteDocument(Sink& sink, const void* value, const Codec& codec, const Writ
 }
 
 void ReadText(std::string_view text, void* value, const Codec& codec, const ReadOptions& options) {
-  ReadTree(Parse(text, options), value, codec, options);
+  ReadDocument(Document(text, options), value, codec);
 }
 
 void ReadTree(const Value& tree, void* value, const Codec& codec, const ReadOptions& options) {

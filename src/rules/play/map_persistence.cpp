@@ -4,7 +4,7 @@
 #include <set>
 
 #include "base/error.h"
-#include "base/json/reader.h"
+#include "base/json/document.h"
 #include "base/json/serialize.h"
 #include "base/text/strings.h"
 #include "rules/items/door_keys.h"
@@ -131,13 +131,12 @@ std::string Save(const VuldoStartingDungeonStateV01& state, bool production_vali
 }
 
 VuldoStartingDungeonStateV01 Load(std::string_view text) {
-  const json::ReadOptions options{.Names = json::KeyCase::Camel};
-  const json::Value tree = json::Parse(text, options);
-  RequireOperation(!tree.IsNull(), "Save payload was empty.");
-  VuldoStartingDungeonStateV01 state = FromSaved(json::FromTree<SavedMapState>(tree, options));
+  const json::Document document(text, {.Names = json::KeyCase::Camel});
+  RequireOperation(!document.IsNull(), "Save payload was empty.");
+  VuldoStartingDungeonStateV01 state = FromSaved(document.Read<SavedMapState>());
 
-  const json::Value* player = tree.IsObject() ? tree.Find("player") : nullptr;
-  if (player != nullptr && player->IsObject() && player->Find("doorKeyInventoryVersion") == nullptr)
+  const std::optional<std::string_view> player = document.Find({"player"});
+  if (player && player->starts_with('{') && !document.Find({"player", "doorKeyInventoryVersion"}))
     state.Player.DoorKeyInventoryVersion = state.Player.DoorKeyInventory.empty() ? 1 : 0;
   for (auto& door : state.Doors) VuldoDoorKeyRuntimeV01::ReconcileDoorIdentity(door);
   Validate(state);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
 #include "maps/model/ids.h"
+#include "support/error_matchers.h"
 
 namespace vuldo {
 namespace {
@@ -26,6 +29,24 @@ VULDO_FIELDS(Lists, VULDO_FIELD(Ids, json::Form<CellIdRunsForm>{}),
 constexpr json::ReadOptions kRead{.Names = json::KeyCase::Camel};
 
 Lists Back(const Lists& lists) { return json::Read<Lists>(json::Write(lists, json::Save), kRead); }
+
+// What reading a text gives, straight from the text and from its tree: the two must agree.
+struct Outcome {
+  std::optional<Lists> Read;
+  std::string Message;
+  bool operator==(const Outcome&) const = default;
+};
+std::pair<Outcome, Outcome> ReadBothWays(std::string_view text) {
+  const auto outcome = [](auto read) -> Outcome {
+    try {
+      return {read(), ""};
+    } catch (const Error& error) {
+      return {std::nullopt, error.Message()};
+    }
+  };
+  return {outcome([&] { return json::Read<Lists>(text, kRead); }),
+          outcome([&] { return json::FromTree<Lists>(json::Parse(text, kRead), kRead); })};
+}
 
 // The items of a list as written.
 std::size_t WrittenItems(const Lists& lists, const char* member) {
@@ -71,6 +92,7 @@ TEST(CellIdRuns, ListsReadBackInTheirOrderAndRowsBecomeRuns) {
     }
     const Lists back = Back(lists);
     EXPECT_EQ(back, lists);
+    EXPECT_EQ(json::FromTree<Lists>(json::Parse(json::Write(lists, json::Save), kRead), kRead), lists);
     EXPECT_EQ(std::vector<std::string>(back.Ids.begin(), back.Ids.end()), c.Ids);
     EXPECT_EQ(WrittenItems(lists, "ids"), c.Items);
     EXPECT_EQ(WrittenItems(lists, "grades"), c.Items);
@@ -110,15 +132,37 @@ TEST(CellIdRuns, DamagedRunsFail) {
            R"({"grades": [["M:L000", 0, 0, 2, 256]]})",
            R"({"grades": [[7, 21]]})",
            R"({"grades": {"odd": "21"}})",
+           R"({"ids": [["M:L000", 0, 0, 99999999999999999999]]})",
+           R"({"ids": [["M:L000", 5, 0, 2, 1]]})",
+           R"({"ids": ["ok", ["M:L\u0030", 0, 1e2, 2]]})",
+           R"({"ids": [["M:L000", 2147483647, 0, 2]]})",
+           R"({"ids": [["M:L000", 0, 0, 2], null]})",
+           R"({"ids": "M:L000"})",
+           R"({"grades": [["M:L000", 0, 0, 2, -1]]})",
+           R"({"grades": ["odd"]})",
+           R"({"grades": [["odd", 21, 0]]})",
+           R"({"grades": [["", 300]]})",
        }) {
     SCOPED_TRACE(text);
     EXPECT_THROW(json::Read<Lists>(text, kRead), Error);
+    const auto [straight, from_tree] = ReadBothWays(text);
+    EXPECT_EQ(straight, from_tree);
   }
-  // A short text may not stand for more cells than a world of maps has.
+  // A short text may not stand for more cells than a world of maps has, whatever its later items hold.
   std::string many = R"({"ids": [)";
   for (int y = 0; y < 300; ++y)
     many += (y ? "," : "") + std::string(R"(["M:L000", 0, )") + std::to_string(y) + ", 65536]";
-  EXPECT_THROW(json::Read<Lists>(many + "]}", kRead), Error);
+  EXPECT_VULDO_ERROR(json::Read<Lists>(many + R"(, ["M:L000", 0.5, 0, 2]]})", kRead), ErrorKind::InvalidData,
+                     "CELL_RUN_INVALID:ids: more cells than a list may hold");
+  const auto [straight, from_tree] = ReadBothWays(many + "]}");
+  EXPECT_EQ(straight, from_tree);
+  // Items of other forms among runs read as they did.
+  const auto [odd, odd_tree] = ReadBothWays(
+      R"({"ids": ["M:L\u0030", ["M:L000", 0, 0, 3], "x"], "grades": [["a\"b", 7], ["M:L000", 1, 1, 2, 14]]})");
+  EXPECT_EQ(odd, odd_tree);
+  ASSERT_TRUE(odd.Read.has_value());
+  EXPECT_EQ(odd.Read->Ids.size(), 5u);
+  EXPECT_EQ(odd.Read->Grades.find("a\"b"), 7);
 }
 
 }  // namespace

@@ -205,6 +205,9 @@ void Scene::Destroy(Node& top) {
   std::size_t node_total = 0;
   std::vector<Component*> components;
   std::vector<detail::LifeAnchor*> anchors;
+  // Below a node that is not active no component is live, and none can be created once it is destroyed: a
+  // hidden map needs no pass that would tell its components that they stopped being live.
+  const bool was_active = top.active_in_hierarchy_;
   const auto mark = [&](auto& self, Node& node) -> void {
     if (node.destroyed_) return;
     ++node_total;
@@ -216,7 +219,8 @@ void Scene::Destroy(Node& top) {
   };
   mark(mark, top);
   node_count_ -= node_total;
-  for (Component* c : components) Reconcile(*c);
+  if (was_active)
+    for (Component* c : components) Reconcile(*c);
   for (Component* c : components) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
@@ -396,6 +400,8 @@ void Scene::SendTriggerEvent(Component& c, Collider& other, bool enter) {
 void Scene::AdoptRoutines(Component& c) { schedules_->routines.insert(&c); }
 
 void Scene::EndRoutines(Component& c) {
+  // Only a component that holds routines is listed.
+  if (c.routines_.empty()) return;
   c.StopAllRoutines();
   schedules_->routines.erase(&c);
 }

@@ -36,6 +36,7 @@
 #include "shell/world/artifact_dungeons.h"
 #include "shell/world/automap_panel.h"
 #include "shell/world/frame_flow_host.h"
+#include "shell/world/interior_lookahead.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_map_panel.h"
@@ -215,6 +216,7 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
       .RequirementsDigest = wilderness_requirements_digest_,
       .Pool = &Workers(),
   });
+  if (provider_ != nullptr) lookahead_ = std::make_unique<InteriorLookahead>(provider_, Workers());
   // A window's navigation grid was built with it, on the worker that compiled it.
   controller_->BuiltNavigation = [this](const VuldoNormalizedMapPackage& package) {
     return wilderness_ != nullptr
@@ -581,6 +583,8 @@ void VuldoMapWorldSessionV01::BeforeGameplayInput(GameSession& session) {
   if (game_ == nullptr || session.game != game_) return;
   // The wilderness around the player is compiled, prepared and streamed whether or not a panel is open.
   if (wilderness_ != nullptr) wilderness_->FrameBeforeInput();
+  if (lookahead_ != nullptr)
+    lookahead_->Frame(*loader_, controller_->PlayerPose(), game_->Universal.WorldRuntime);
 }
 
 bool VuldoMapWorldSessionV01::AfterGameplayInput(GameSession& session) {
@@ -620,6 +624,7 @@ void VuldoMapWorldSessionV01::Unload() {
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();
   if (wilderness_ != nullptr) wilderness_->ResetForSession();
+  if (lookahead_ != nullptr) lookahead_->Reset();
   if (travel_ != nullptr) travel_->ResetForSession();
   adapter_->ResetForSessionBoundary();
   if (game_ != nullptr && loader_->CurrentGenerator() != nullptr)

@@ -43,6 +43,7 @@ class IVuldoSourceSession;
 class MapRouter;
 class TransitionDirector;
 class VuldoOriginalTravelTerrainV01;
+class InteriorLookahead;
 class WildernessDirector;
 class WorldMapPanel;
 class WorldTravel;
@@ -92,6 +93,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   MapRouter* Router() { return router_.get(); }
   TransitionDirector* Transitions() { return director_.get(); }
   WildernessDirector* WildernessFlow() { return wilderness_.get(); }
+  InteriorLookahead* Lookahead() { return lookahead_.get(); }
   WildernessDiagnostics Wilderness() const override;
   std::shared_ptr<const VuldoAutomapPackageV02> CompiledAutomap(
       const VuldoNormalizedMapPackage& package) const override;
@@ -185,6 +187,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The registered maps, as the loader reads them.
   std::shared_ptr<const IVuldoRuntimeMapProviderV01> provider_;
   std::unique_ptr<WildernessDirector> wilderness_;
+  // The interior behind the door the player walks up to, made ahead.
+  std::unique_ptr<InteriorLookahead> lookahead_;
   std::unique_ptr<WorldTravel> travel_;
   std::shared_ptr<WorldMapPanel> world_map_;
   const VuldoGlobalRpgRegistryV01* registry_ = nullptr;

@@ -22,11 +22,13 @@
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
 #include "maps/model/transitions.h"
+#include "maps/state/destinations.h"
 #include "maps/state/shift_gate.h"
 #include "maps/state/terrain_mutations.h"
 #include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
 #include "rules/combat/actor_state.h"
+#include "rules/combat/ai_geometry.h"
 #include "rules/play/player_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
@@ -35,6 +37,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
 #include "shell/world/automap_panel.h"
+#include "shell/world/interior_lookahead.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_map_panel.h"
@@ -118,6 +121,46 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   EXPECT_NEAR(session.game->Dungeon.Player.Position.X, stood.X, 64);
   EXPECT_NEAR(session.game->Dungeon.Player.Position.Y, stood.Y, 64);
   EXPECT_EQ(session.Status, "RETURNED — " + town);
+}
+
+// The interior behind the door that the player stands before and faces is made ahead, and entering builds
+// it from what was made; turned away, or inside, nothing is held.
+TEST_F(WorldFlowTest, TheInteriorBeforeThePlayerIsMadeAheadAndEnteredFromWhatWasMade) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  VuldoMapTransitionRuntimeV01* shop = Entrance("EQUIP");
+  ASSERT_NE(shop, nullptr);
+  const VuldoMapTransitionTriggerBindingV01 binding = shop->Binding();
+  VuldoBuildingEntranceInteractionProxyV01* proxy = ProxyOf(binding.TransitionId);
+  const std::string interior =
+      VuldoMapTransitionDestinationRuntimeV01::ParseMapArrival(binding.DestinationId).MapId;
+  InteriorLookahead& ahead = *world->Lookahead();
+  const VuldoPoint2 at{proxy->ApproachX * 128 + 64, proxy->ApproachY * 128 + 64};
+  const std::int32_t toward =
+      VuldoOriginalAiMath::Heading(at, {binding.SourceX * 128 + 64, binding.SourceY * 128 + 64});
+
+  // A frame of play, with the step before the player's input that the shell's frame takes.
+  const auto play = [&] {
+    Frames(1);
+    world->BeforeGameplayInput(session);
+  };
+
+  world->Controller()->RestorePlayerTransform(at, (toward + 256) & 511);
+  play();
+  EXPECT_EQ(ahead.MapId(), "");
+  world->Controller()->RestorePlayerTransform(at, toward);
+  play();
+  ASSERT_EQ(ahead.MapId(), interior);
+  const VuldoRuntimeMapProductPtr made = ahead.Product();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->MapId, interior);
+
+  shop->SelectInteractionApproach(proxy);
+  ASSERT_TRUE(Use(*shop));
+  ASSERT_EQ(world->Loader()->CurrentMapId(), interior) << session.Status;
+  EXPECT_EQ(world->Loader()->CurrentGenerator()->LoadedPackage().get(), &*made->Package);
+  play();
+  EXPECT_EQ(ahead.MapId(), "");
 }
 
 // The creatures of a dungeon are made for the character's level on the first visit; a game saved among them
@@ -472,6 +515,36 @@ TEST(WorldMapPanelHits, TheNearestBoxWinsThenTheLowerSlotAndTheRightEdgeIsOutsid
   EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a}, {109, 50}), nullptr);
   EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a}, {91, 43}), &a);
   EXPECT_EQ(WorldMapPanel::SelectVisibleWorldLocationAt({&a}, {100, 56}), nullptr);
+}
+
+TEST(InteriorLookahead, TheNearestDoorOfTheLevelWithinReachThatThePlayerFacesIsAhead) {
+  using Door = InteriorLookahead::Door;
+  const std::vector<Door> doors = {{"L", 9, 10, "WEST"},
+                                   {"L", 11, 10, "EAST"},
+                                   {"L", 10, 11, "NEAR"},
+                                   {"M", 10, 11, "BELOW"},
+                                   {"L", 20, 20, "FAR"}};
+  // Headings: 0 along +Y, 128 along +X, 256 along -Y, 384 along -X.
+  const struct {
+    const char* Level;
+    std::int32_t X, Y, Heading;
+    const char* Ahead;
+  } cases[] = {
+      {"L", 10, 12, 256, "NEAR"},   // straight ahead, nearer than the two beside it
+      {"L", 10, 12, 0, ""},         // turned away
+      {"M", 10, 12, 256, "BELOW"},  // another level's door
+      {"L", 10, 8, 0, "WEST"},      // two doors as near and as much ahead: the first of them
+      {"L", 10, 8, 80, "EAST"},     // turned toward one of them
+      {"L", 10, 14, 256, ""},       // three cells off
+      {"L", 20, 22, 256, "FAR"},    // two cells off
+      {"L", 23, 20, 384, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {},{} {}", c.Level, c.X, c.Y, c.Heading));
+    const VuldoLoaderPlayerPoseV01 pose{{c.X * 128 + 64, c.Y * 128 + 64}, c.Heading};
+    const Door* door = InteriorLookahead::DoorAhead(doors, c.Level, pose);
+    EXPECT_EQ(door != nullptr ? door->MapId : "", c.Ahead);
+  }
 }
 
 TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {

@@ -81,12 +81,17 @@ PalaceBinding PalaceSourceBinding(const VuldoNormalizedMapPackage& package) {
 
 VuldoRuntimeMapProductPtr Require(const IVuldoRuntimeMapProviderV01& provider, std::string_view map_id,
                                   const VuldoWorldRuntimeStateV01* world) {
+  const VuldoPersistentMapStateV01* saved = nullptr;
+  if (world != nullptr)
+    if (const auto found = world->Maps.find(std::string(map_id)); found != world->Maps.end())
+      saved = &found->second;
+  return Require(provider, map_id, saved);
+}
+
+VuldoRuntimeMapProductPtr Require(const IVuldoRuntimeMapProviderV01& provider, std::string_view map_id,
+                                  const VuldoPersistentMapStateV01* saved_state) {
   const auto* persistent = dynamic_cast<const IVuldoPersistentRuntimeMapProviderV01*>(&provider);
-  if (world != nullptr && persistent != nullptr) {
-    if (const auto saved = world->Maps.find(std::string(map_id)); saved != world->Maps.end()) {
-      return persistent->Require(map_id, saved->second);
-    }
-  }
+  if (saved_state != nullptr && persistent != nullptr) return persistent->Require(map_id, *saved_state);
   return provider.Require(map_id);
 }
 

@@ -100,6 +100,9 @@ PalaceBinding PalaceSourceBinding(const VuldoNormalizedMapPackage& package);
 // provider's plain product.
 VuldoRuntimeMapProductPtr Require(const IVuldoRuntimeMapProviderV01& provider, std::string_view map_id,
                                   const VuldoWorldRuntimeStateV01* world);
+// The same with the map's saved state, or none, given apart from the world's.
+VuldoRuntimeMapProductPtr Require(const IVuldoRuntimeMapProviderV01& provider, std::string_view map_id,
+                                  const VuldoPersistentMapStateV01* saved_state);
 VuldoRuntimeMapProductPtr RequireMatching(const IVuldoRuntimeMapProviderV01& provider,
                                           const VuldoRuntimeMapProductV01& product);
 

@@ -38,7 +38,7 @@ std::string_view TextOf(Span bytes) { return {reinterpret_cast<const char*>(byte
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A game played a little, made with the rules of the tests: a character with spells, a journal entry, a
-// quest item and revealed cells.
+// quest item and revealed cells, six of them in one row.
 std::string PlayedGameSave() {
   VuldoNewGameStateV01 game;
   game.CharacterName = "Ilsa Vorn";
@@ -55,6 +55,8 @@ std::string PlayedGameSave() {
   VuldoOriginalWeatherRuntimeV01::Initialize(game.Universal.WorldMap, game.Rpg);
   game.Journal.Entries.push_back({"J1", VuldoJournalStatusV01::Active, "Find the key.", 346330, {"Q1"}});
   game.Automap.RevealedCellIds.insert("VULDO-MAP-STARTING-DUNGEON-0001:L000:3:4");
+  // Written as one run, which the cell lists read straight from the text.
+  game.Automap.RevealedCellIds.InsertRow(game.Automap.LevelId, 2, 5, 6);
   VuldoQuestItemRuntimeStateV01 item;
   item.ItemId = "QUEST-ITEM-1";
   item.QuestId = "Q1";

@@ -62,7 +62,8 @@ TEST(CompositeMapProvider, SendsEachIdToItsOneOwner) {
   EXPECT_EQ(composite.RequireMatching(*composite.Require("B1"))->ProviderId, "B:matching");
 
   VuldoWorldRuntimeStateV01 world;
-  EXPECT_EQ(Persistence::Require(composite, "B1", nullptr)->ProviderId, "B:plain");
+  const VuldoWorldRuntimeStateV01* no_world = nullptr;
+  EXPECT_EQ(Persistence::Require(composite, "B1", no_world)->ProviderId, "B:plain");
   EXPECT_EQ(Persistence::Require(composite, "B1", &world)->ProviderId, "B:plain");
   saved.MapId = "B1";
   world.Maps.insert_or_assign("B1", saved);

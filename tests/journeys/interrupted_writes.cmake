@@ -28,8 +28,8 @@ function(fail message)
   message(FATAL_ERROR "kill ${kill}: ${message} (kept in ${WORK})")
 endfunction()
 
-# Runs the game on the user folder; when `seconds` is not empty, kills it after that long. Sets `took` to
-# the tenths of a second that the run lasted.
+# Runs the game on the user folder; when `seconds` is not empty, kills it after that long. Sets `started` to
+# the moment it started, in microseconds.
 function(play script seconds)
   set(timeout "")
   if(NOT seconds STREQUAL "")
@@ -40,11 +40,9 @@ function(play script seconds)
   execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${user} --headless --seed ${SEED}
                           --script ${WORK}/play.txt WORKING_DIRECTORY ${WORK} ${timeout}
                           RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
-  string(TIMESTAMP ended "%s%f" UTC)
-  math(EXPR took "(${ended} - ${started}) / 100000")
   set(status "${status}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
-  set(took "${took}" PARENT_SCOPE)
+  set(started "${started}" PARENT_SCOPE)
 endfunction()
 
 # A JSON file that reads whole, and the value at a key path of it.
@@ -69,12 +67,19 @@ if(NOT status STREQUAL "0")
 endif()
 set(volumes "0.5")
 set(minutes 0)
-# How long a start takes to load slot 1 and reach play, as the last start that did so took.
-play("wait 1\nload 1\nuntil screen Gameplay 1200\n" "")
+# Sets `ready` to the tenths of a second that the last start took to reach play, when it wrote its state:
+# the rest of its run, its exit and whatever it waits for then, is not counted.
+function(time_to_play)
+  file(TIMESTAMP ${WORK}/state.json reached "%s%f" UTC)
+  math(EXPR tenths "(${reached} - ${started}) / 100000")
+  set(ready ${tenths} PARENT_SCOPE)
+endfunction()
+file(REMOVE ${WORK}/state.json)
+play("wait 1\nload 1\nuntil screen Gameplay 1200\nstate ${WORK}/state.json\n" "")
 if(NOT status STREQUAL "0")
   fail("the first load: exit status ${status}\n${err}")
 endif()
-set(ready ${took})
+time_to_play()
 string(RANDOM LENGTH 1 ALPHABET 0 RANDOM_SEED ${SEED} ignored)
 
 # Each round: load slot 1 and check it, then save into it and change the volume until the kill; there are
@@ -100,7 +105,7 @@ foreach(kill RANGE 1 ${KILLS})
   math(EXPR part "${tenths} % 10")
   play("wait 1\nload 1\nuntil screen Gameplay 1200\n${writes}" "${whole}.${part}")
   if(status STREQUAL "0")
-    fail("the game was not killed")
+    fail("the game was not killed at ${whole}.${part} s")
   endif()
   # The next start works and loads the slot.
   file(REMOVE ${WORK}/state.json)
@@ -108,7 +113,6 @@ foreach(kill RANGE 1 ${KILLS})
   if(NOT status STREQUAL "0")
     fail("the start after a kill at ${whole}.${part} s: exit status ${status}\n${err}")
   endif()
-  set(ready ${took})
   read_json(${WORK}/state.json loaded escaped_errors)
   read_json(${WORK}/state.json screen screen)
   read_json(${WORK}/state.json now world_minutes)
@@ -116,6 +120,10 @@ foreach(kill RANGE 1 ${KILLS})
     fail("slot 1 after a kill at ${whole}.${part} s: ${screen}, ${loaded} errors, ${now} minutes after ${minutes}")
   endif()
   set(minutes ${now})
+  # After a kill in a rebuild, this start may have built the pack again before play.
+  if(NOT rebuild EQUAL 0)
+    time_to_play()
+  endif()
   file(GLOB slot ${saves}/*slot-01*.json)
   list(LENGTH slot count)
   if(NOT count EQUAL 1)

@@ -2,7 +2,9 @@
 // values, or the same error.
 #include "base/json/document.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -139,6 +141,33 @@ TEST(JsonDocument, FindsTheTextAtAPath) {
                      "JSON_DUPLICATE_NAME:line 1, column 13: a");
   EXPECT_VULDO_ERROR(json::Document("[1,]"), ErrorKind::Format,
                      "JSON_SYNTAX:line 1, column 4: unexpected ']'");
+}
+
+// Each value of an object's members is found among them at once: an object of many members, each an object,
+// reads in the time that its tree takes, not in the square of their count.
+TEST(JsonDocument, ReadsAnObjectOfManyMembersAsItsTreeDoesInTime) {
+  std::string text = "{";
+  for (int i = 0; i < 100000; ++i)
+    text += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":{\"x\":" + std::to_string(i) + "}";
+  text += "}";
+  using Points = std::map<std::string, VuldoDocPointV01>;
+  const auto seconds = [](auto read) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      read();
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  };
+  Points from_text;
+  Points from_tree;
+  const double text_seconds = seconds([&] { from_text = json::Read<Points>(text); });
+  const double tree_seconds = seconds([&] { from_tree = json::FromTree<Points>(json::Parse(text)); });
+  EXPECT_EQ(from_text.size(), 100000u);
+  EXPECT_EQ(from_text, from_tree);
+  EXPECT_LT(text_seconds, 10 * tree_seconds)
+      << text_seconds << " s from the text, " << tree_seconds << " s from the tree";
 }
 
 }  // namespace vuldo::json_test

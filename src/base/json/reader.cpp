@@ -603,8 +603,16 @@ std::optional<ReadContext::Place> ReadContext::Find(const Value& json) const {
     if (!at.Items.empty() && !before(&json, at.Items.data()) &&
         before(&json, at.Items.data() + at.Items.size()))
       return Place{level, static_cast<std::size_t>(&json - at.Items.data())};
-    for (std::size_t i = 0; i < at.Members.size(); ++i) {
-      if (&at.Members[i].Value == &json) return Place{level, i};
+    // A member is found from where its value lies: searching the members for each value read would take an
+    // object of many members the square of their count.
+    if (!at.Members.empty()) {
+      const auto* const first = reinterpret_cast<const char*>(at.Members.data());
+      const auto* const value = reinterpret_cast<const char*>(&json);
+      const std::less<const char*> before_byte;
+      if (!before_byte(value, first) && before_byte(value, first + at.Members.size() * sizeof(Member))) {
+        const std::size_t index = static_cast<std::size_t>(value - first) / sizeof(Member);
+        if (&at.Members[index].Value == &json) return Place{level, index};
+      }
     }
   }
   return std::nullopt;

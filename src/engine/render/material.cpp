@@ -9,11 +9,6 @@ namespace {
 
 std::atomic<std::uint64_t> last_serial{0};
 
-template <typename Map>
-auto FindValue(const Map& map, std::string_view name) {
-  return map.find(std::string(name));
-}
-
 }  // namespace
 
 Material::Material(std::shared_ptr<const Shader> shader, std::string name)
@@ -36,6 +31,7 @@ Material::Material(const Material& other)
 void Material::SetShader(std::shared_ptr<const Shader> shader) {
   RequireArgument(shader != nullptr, "shader", "MATERIAL_SHADER_MISSING");
   shader_ = std::move(shader);
+  blends_.reset();
   ++revision_;
 }
 
@@ -51,15 +47,18 @@ float Material::DepthBias() const {
 }
 
 float Material::GetFloat(std::string_view name) const {
-  if (const auto found = FindValue(floats_, name); found != floats_.end()) return found->second;
+  if (const auto found = floats_.find(name); found != floats_.end()) return found->second;
   const ShaderProperty* property = shader_->FindProperty(name);
   return property != nullptr ? property->DefaultFloat : 0.0f;
 }
 
-void Material::SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+void Material::SetFloat(std::string_view name, float value) {
+  floats_[std::string(name)] = value;
+  blends_.reset();
+}
 
 Color Material::GetColor(std::string_view name) const {
-  if (const auto found = FindValue(colors_, name); found != colors_.end()) return found->second;
+  if (const auto found = colors_.find(name); found != colors_.end()) return found->second;
   const ShaderProperty* property = shader_->FindProperty(name);
   return property != nullptr ? property->DefaultColor : Color{1.0f, 1.0f, 1.0f, 1.0f};
 }
@@ -67,7 +66,7 @@ Color Material::GetColor(std::string_view name) const {
 void Material::SetColor(std::string_view name, Color value) { colors_[std::string(name)] = value; }
 
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
-  const auto found = FindValue(textures_, name);
+  const auto found = textures_.find(name);
   return found != textures_.end() ? found->second.Image : nullptr;
 }
 
@@ -78,7 +77,7 @@ void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> textur
 }
 
 Vec4 Material::GetTiling(std::string_view name) const {
-  if (const auto found = FindValue(textures_, name); found != textures_.end()) return found->second.Tiling;
+  if (const auto found = textures_.find(name); found != textures_.end()) return found->second.Tiling;
   const ShaderProperty* property = shader_->FindProperty(name);
   return property != nullptr ? property->DefaultTiling : Vec4{1.0f, 1.0f, 0.0f, 0.0f};
 }
@@ -90,8 +89,11 @@ float Material::StateOf(const StateValue& value) const {
 }
 
 bool Material::Blends() const {
-  const RenderState& state = shader_->Description().State;
-  return StateOf(state.SourceBlend) != kBlendOne || StateOf(state.DestinationBlend) != kBlendZero;
+  if (!blends_) {
+    const RenderState& state = shader_->Description().State;
+    blends_ = StateOf(state.SourceBlend) != kBlendOne || StateOf(state.DestinationBlend) != kBlendZero;
+  }
+  return *blends_;
 }
 
 }  // namespace vuldo::engine

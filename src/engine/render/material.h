@@ -15,7 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "base/text/text_map.h"
 
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -65,7 +66,8 @@ class Material {
 
   // A state of the shader's render state, with a bound property read from this material.
   float StateOf(const StateValue& value) const;
-  // The source and destination factors are other than one and zero.
+  // The source and destination factors are other than one and zero; read again after the shader or a float
+  // changed.
   bool Blends() const;
 
  private:
@@ -76,9 +78,11 @@ class Material {
   int queue_;
   std::optional<float> depth_bias_;
   std::optional<TextureWrap> wrap_;
-  std::unordered_map<std::string, float> floats_;
-  std::unordered_map<std::string, Color> colors_;
-  std::unordered_map<std::string, TextureSlot> textures_;
+  mutable std::optional<bool> blends_;
+  // Looked up by the name as it is given, without a text made for each lookup.
+  TextMap<float> floats_;
+  TextMap<Color> colors_;
+  TextMap<TextureSlot> textures_;
 };
 
 }  // namespace vuldo::engine

@@ -97,6 +97,65 @@ TEST_F(DrawListTest, FacingRenderersTakeTheCameraYawWithoutTouchingTheirNode) {
   EXPECT_EQ(sign.GetNode().Rotation(), kNoRotation);
 }
 
+TEST_F(DrawListTest, KeptCandidatesAreRedoneWhenTheirNodeMeshMaterialOrCameraChanges) {
+  Camera& camera = AddCamera(scene, {0, 0, -10});
+  Node& cart = scene.CreateNode("cart");
+  Node& load = scene.CreateNode("load", &cart);
+  load.SetLocalPosition({1, 0, 5});
+  const auto box = std::make_shared<Mesh>(*Mesh::UnitCube());
+  Renderer& boxed = load.AddComponent<Renderer>();
+  boxed.SetMesh(box);
+  boxed.SetMaterial(ColorMaterial({1, 0, 0, 1}));
+  const auto quad = Mesh::UnitQuad();
+  Renderer& sign = AddRenderer(scene, quad, ColorMaterial({0, 1, 0, 1}), {-2, 0, 5});
+  sign.SetFacesCameraYaw(true);
+  // The one draw of `mesh` in the list, if any.
+  const auto draw_of = [](const DrawList& list, const std::shared_ptr<Mesh>& mesh) -> const DrawItem* {
+    for (const DrawItem& item : list.Cameras.at(0).Items)
+      if (item.Geometry == mesh) return &item;
+    return nullptr;
+  };
+  const auto model_of = [&](const DrawList& list, const std::shared_ptr<Mesh>& mesh) {
+    const DrawItem* item = draw_of(list, mesh);
+    return item != nullptr ? list.Matrices.at(item->FirstMatrix) : Mat4(0.0f);
+  };
+  const Mat4 sign_before = model_of(Build(), quad);
+  EXPECT_EQ(Vec3(model_of(Build(), box)[3]), Vec3(1, 0, 5));
+
+  // Its parent moved, so it did.
+  cart.SetPosition({0, 1, 0});
+  const DrawList& moved = Build();
+  EXPECT_EQ(Vec3(model_of(moved, box)[3]), Vec3(1, 1, 5));
+  EXPECT_EQ(model_of(moved, quad), sign_before);
+
+  // The camera turned: the sign turns with it, about where it stands, and the box stays as it was.
+  camera.GetNode().SetEulerAngles({0, 30, 0});
+  const DrawList& turned = Build();
+  const Vec3 forward = TransformVector(model_of(turned, quad), kForward);
+  EXPECT_NEAR(forward.x, 0.5f, 1e-5f);
+  EXPECT_EQ(Vec3(model_of(turned, quad)[3]), Vec3(-2, 0, 5));
+  EXPECT_EQ(Vec3(model_of(turned, box)[3]), Vec3(1, 1, 5));
+
+  // A mesh changed in place is culled by its new bounds; a new material is drawn with.
+  camera.GetNode().SetEulerAngles({0, 0, 0});
+  std::vector<Vec3> aside = box->Positions();
+  for (Vec3& p : aside) p.x += 1000.0f;
+  box->SetPositions(aside);
+  EXPECT_EQ(draw_of(Build(), box), nullptr);
+  box->SetPositions(Mesh::UnitCube()->Positions());
+  boxed.SetMaterial(BlendedMaterial({1, 0, 0, 0.5f}));
+  const DrawItem* blended = draw_of(Build(), box);
+  ASSERT_NE(blended, nullptr);
+  EXPECT_TRUE(blended->Blended);
+
+  // Gone and back, each is drawn where it stands now.
+  sign.SetEnabled(false);
+  EXPECT_EQ(draw_of(Build(), quad), nullptr);
+  sign.GetNode().SetPosition({-3, 0, 6});
+  sign.SetEnabled(true);
+  EXPECT_EQ(Vec3(model_of(Build(), quad)[3]), Vec3(-3, 0, 6));
+}
+
 TEST_F(DrawListTest, MeshesOfOneMaterialDrawInTheOrderEachListFirstMeetsThemInViewOrNot) {
   AddCamera(scene, {0, 0, -10});
   const auto material = ColorMaterial({1, 1, 1, 1});

@@ -74,7 +74,7 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
     const Mat4* models = batch ? c.Instances.data() : &c.Model;
     const Bounds* bounds = batch ? c.InstanceBounds.data() : &c.WorldBounds;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!Camera::IntersectsFrustum(planes, bounds[i])) continue;
+      if ((batch || !c.InView) && !Camera::IntersectsFrustum(planes, bounds[i])) continue;
       if (c.Surface.get() != material) {
         material = c.Surface.get();
         blends = material->Blends();

@@ -34,6 +34,8 @@ struct DrawCandidate {
   // Orders meshes that are not otherwise ordered, in order of first appearance, so that the list is the same
   // on every run.
   std::uint32_t MeshOrdinal = 0;
+  // Found in view by the caller already, under the same planes: the sort does not cull it again.
+  bool InView = false;
   // A batch of instances, when not empty: they stand for `Model` and `WorldBounds`, each culled and sorted as
   // a candidate of its own would be, in their order. Both spans have one entry for each instance and must
   // outlive the sorting.
@@ -77,8 +79,9 @@ struct DrawList {
   void Clear();
 };
 
-// Culls `candidates` by `planes`, sorts the survivors and joins neighbours that share mesh, submesh and
-// material into instanced draws, appending their matrices to `matrices`. `eye` orders blended draws.
+// Culls `candidates` by `planes` (a batch's instances always, the others unless in view already), sorts the
+// survivors and joins neighbours that share mesh, submesh and material into instanced draws, appending their
+// matrices to `matrices`. `eye` orders blended draws.
 std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
                                 Vec3 eye, std::vector<Mat4>& matrices);
 

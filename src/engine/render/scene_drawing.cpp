@@ -90,11 +90,13 @@ void SceneDrawing::Add(Renderer& renderer) {
   if (renderer.drawing_ == this) return;
   renderer.drawing_ = this;
   live_.insert(&renderer);
+  // Its node tells when it moves: a merged renderer's chunk is rebuilt, a loose one is posed again.
+  renderer.GetNode().Watch(channel_);
   if (Merges(renderer)) {
-    renderer.GetNode().Watch(channel_);
     Place(renderer);
   } else {
     loose_.insert(&renderer);
+    ForgetLoose();
   }
 }
 
@@ -107,7 +109,7 @@ void SceneDrawing::Remove(Renderer& renderer) {
 void SceneDrawing::Drop(Renderer& renderer) {
   Unplace(renderer);
   live_.erase(&renderer);
-  loose_.erase(&renderer);
+  if (loose_.erase(&renderer) > 0) ForgetLoose();
   renderer.drawing_ = nullptr;
 }
 
@@ -131,7 +133,7 @@ void SceneDrawing::TakeLeaving() {
   }
   const auto gone = [](const Renderer* renderer) { return renderer->leaving_; };
   std::erase_if(live_, gone);
-  std::erase_if(loose_, gone);
+  if (std::erase_if(loose_, gone) > 0) ForgetLoose();
   std::erase_if(placed_, [](const auto& entry) { return entry.first->leaving_; });
   for (auto chunk = chunks_.begin(); chunk != chunks_.end();) {
     if (std::erase_if(chunk->second.Members, gone) > 0) chunk->second.Dirty = true;
@@ -144,9 +146,73 @@ void SceneDrawing::TakeLeaving() {
 }
 
 void SceneDrawing::Changed(Renderer& renderer) {
-  if (renderer.leaving_ || !placed_.contains(&renderer)) return;
-  Unplace(renderer);
-  Place(renderer);
+  if (renderer.leaving_) return;
+  if (placed_.contains(&renderer)) {
+    Unplace(renderer);
+    Place(renderer);
+  } else if (!Merges(renderer)) {
+    ForgetLoose();
+  }
+}
+
+void SceneDrawing::Moved(Renderer& renderer) {
+  if (renderer.drawing_ != this || renderer.leaving_) return;
+  if (Merges(renderer))
+    Changed(renderer);
+  else if (!loose_changed_)
+    loose_entries_[renderer.loose_entry_].Posed = false;
+}
+
+void SceneDrawing::ForgetLoose() {
+  // Let go at once, so that a renderer's mesh and materials do not outlive it.
+  loose_changed_ = true;
+  loose_entries_.clear();
+  loose_candidates_.clear();
+}
+
+void SceneDrawing::TakeLoose() {
+  // The meshes are asked whether they changed only when some mesh did.
+  const std::uint64_t edits = Mesh::Edits();
+  if (!loose_changed_ && edits != loose_mesh_edits_ &&
+      std::any_of(loose_entries_.begin(), loose_entries_.end(), [](const LooseEntry& entry) {
+        return entry.Geometry != nullptr && entry.Geometry->Revision() != entry.MeshRevision;
+      }))
+    ForgetLoose();
+  loose_mesh_edits_ = edits;
+  if (!loose_changed_) return;
+  loose_changed_ = false;
+  for (Renderer* renderer : loose_) {
+    renderer->loose_entry_ = static_cast<std::uint32_t>(loose_entries_.size());
+    LooseEntry& entry = loose_entries_.emplace_back();
+    entry.Source = renderer;
+    entry.Faces = renderer->faces_camera_yaw_;
+    if (!renderer->mesh_) continue;
+    entry.Geometry = renderer->mesh_.get();
+    entry.MeshRevision = renderer->mesh_->Revision();
+    entry.First = static_cast<std::uint32_t>(loose_candidates_.size());
+    for (std::size_t s = 0; s < renderer->mesh_->SubmeshCount() && s < renderer->materials_.size(); ++s) {
+      if (!renderer->materials_[s]) continue;
+      DrawCandidate& candidate = loose_candidates_.emplace_back();
+      candidate.Geometry = renderer->mesh_;
+      candidate.SubmeshIndex = s;
+      candidate.Surface = renderer->materials_[s];
+      candidate.SortingOrder = renderer->sorting_order_;
+    }
+    entry.Count = static_cast<std::uint32_t>(loose_candidates_.size()) - entry.First;
+  }
+}
+
+void SceneDrawing::Pose(LooseEntry& entry, float yaw, const Quat& facing) {
+  const Node& node = entry.Source->GetNode();
+  const Mat4 model = entry.Faces ? TranslationRotationScale(node.Position(), facing, node.LossyScale())
+                                 : node.LocalToWorld();
+  entry.WorldBounds = entry.Geometry->GetBounds().Transformed(model);
+  for (std::uint32_t at = entry.First; at < entry.First + entry.Count; ++at) {
+    loose_candidates_[at].Model = model;
+    loose_candidates_[at].WorldBounds = entry.WorldBounds;
+  }
+  entry.Yaw = yaw;
+  entry.Posed = true;
 }
 
 void SceneDrawing::Place(Renderer& renderer) {
@@ -176,13 +242,17 @@ void SceneDrawing::TakeMoved() {
   for (Node* node : moved_) {
     renderers.clear();
     node->GetComponents<Renderer>(renderers);
-    for (Renderer* renderer : renderers) Changed(*renderer);
+    for (Renderer* renderer : renderers) Moved(*renderer);
   }
 }
 
 void SceneDrawing::RebuildChunks() {
+  // The members' meshes are asked whether they changed only when some mesh did.
+  const std::uint64_t edits = Mesh::Edits();
+  const bool edited = edits != mesh_edits_;
+  mesh_edits_ = edits;
   for (auto& [key, chunk] : chunks_) {
-    if (!chunk.Dirty)
+    if (!chunk.Dirty && edited)
       chunk.Dirty = std::any_of(chunk.Meshes.begin(), chunk.Meshes.end(),
                                 [](const auto& entry) { return entry.first->Revision() != entry.second; });
     if (chunk.Dirty) RebuildChunk(chunk);
@@ -264,25 +334,23 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out
     for (DrawCandidate& piece : chunk.Pieces) {
       if (!Camera::IntersectsFrustum(planes, piece.WorldBounds)) continue;
       piece.MeshOrdinal = Ordinal(piece.Geometry.get());
+      piece.InView = true;
       out.push_back(piece);
     }
   // A renderer that turns to the camera turns to its yaw about its own vertical axis.
-  const Quat facing = AxisRotation(camera.GetNode().EulerAngles().y, kUp);
-  for (Renderer* renderer : loose_) {
-    if (!renderer->mesh_) continue;
-    const Mesh& mesh = *renderer->mesh_;
-    const Node& node = renderer->GetNode();
-    const Mat4 model = renderer->faces_camera_yaw_
-                           ? TranslationRotationScale(node.Position(), facing, node.LossyScale())
-                           : node.LocalToWorld();
-    const Bounds bounds = mesh.GetBounds().Transformed(model);
+  const float yaw = camera.GetNode().EulerAngles().y;
+  const Quat facing = AxisRotation(yaw, kUp);
+  for (LooseEntry& entry : loose_entries_) {
+    if (entry.Geometry == nullptr) continue;
+    if (!entry.Posed || (entry.Faces && entry.Yaw != yaw)) Pose(entry, yaw, facing);
     // A mesh out of view still takes its ordinal here, so that the order of those in view stays the same.
-    const std::uint32_t ordinal = Ordinal(&mesh);
-    if (!Camera::IntersectsFrustum(planes, bounds)) continue;
-    for (std::size_t s = 0; s < mesh.SubmeshCount() && s < renderer->materials_.size(); ++s) {
-      if (!renderer->materials_[s]) continue;
-      out.push_back(
-          {renderer->mesh_, s, renderer->materials_[s], renderer->sorting_order_, model, bounds, ordinal});
+    const std::uint32_t ordinal = Ordinal(entry.Geometry);
+    if (!Camera::IntersectsFrustum(planes, entry.WorldBounds)) continue;
+    for (std::uint32_t at = entry.First; at < entry.First + entry.Count; ++at) {
+      DrawCandidate& candidate = loose_candidates_[at];
+      candidate.MeshOrdinal = ordinal;
+      candidate.InView = true;
+      out.push_back(candidate);
     }
   }
   // A submission is one candidate for all of its matrices.
@@ -302,6 +370,7 @@ const DrawList& SceneDrawing::Build() {
   TakeLeaving();
   TakeMoved();
   RebuildChunks();
+  TakeLoose();
   list_.Clear();
   // The ordinals of meshes that are gone stay behind until they outnumber those of a list.
   if (ordinals_.size() > 2 * listed_meshes_ + 1024) ordinals_.clear();

@@ -5,9 +5,10 @@
 // undrawn one), and hands the list to the GL half. Without graphics it builds nothing.
 //
 // Unmoving renderers are merged by material and sorting order into chunks of 16 × 16 cells of world x and z;
-// a chunk whose member changed is rebuilt once, in the next drawing phase. An error of drawing, such as a
-// shader that does not compile, goes to the scene's error sink, and the frame goes on. `SetMerging(false)`
-// draws them one by one, for comparison; the picture is the same.
+// a chunk whose member changed is rebuilt once, in the next drawing phase. `SetMerging(false)` draws them one
+// by one, for comparison; the picture is the same. The renderers drawn one by one keep their candidates from
+// frame to frame, posed again when they move, or when they turn to a camera that turned. An error of drawing,
+// such as a shader that does not compile, goes to the scene's error sink, and the frame goes on.
 #pragma once
 
 #include <cstddef>
@@ -96,6 +97,22 @@ class SceneDrawing : public SceneSystem {
     std::size_t First = 0;
     std::size_t Count = 0;
   };
+  // The loose renderers' candidates, kept from list to list in the renderers' order: a renderer's pose and
+  // bounds are made again when its node moves or, for one that turns to the camera, when the camera's yaw is
+  // another; all of them when a loose renderer comes, goes or changes, or one of their meshes changes.
+  struct LooseEntry {
+    Renderer* Source = nullptr;
+    const Mesh* Geometry = nullptr;
+    std::uint64_t MeshRevision = 0;
+    // Its candidates in `loose_candidates_`, one for each submesh with a material.
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+    Bounds WorldBounds;
+    // The yaw that the pose turns to, for a renderer that turns to the camera.
+    float Yaw = 0.0f;
+    bool Faces = false;
+    bool Posed = false;
+  };
 
   void Add(Renderer& renderer);
   void Remove(Renderer& renderer);
@@ -105,6 +122,8 @@ class SceneDrawing : public SceneSystem {
   void TakeLeaving();
   void Drop(Renderer& renderer);
   void Changed(Renderer& renderer);
+  // Its node moved.
+  void Moved(Renderer& renderer);
   bool Merges(const Renderer& renderer) const;
   void Place(Renderer& renderer);
   void Unplace(Renderer& renderer);
@@ -113,6 +132,10 @@ class SceneDrawing : public SceneSystem {
   void RebuildChunk(Chunk& chunk);
   void Collect(const Camera& camera, std::vector<DrawCandidate>& out);
   std::uint32_t Ordinal(const Mesh* mesh);
+  // Lets the loose entries go, to be made again for the next list.
+  void ForgetLoose();
+  void TakeLoose();
+  void Pose(LooseEntry& entry, float yaw, const Quat& facing);
 
   Scene& scene_;
   Graphics* graphics_ = nullptr;
@@ -142,6 +165,13 @@ class SceneDrawing : public SceneSystem {
   std::uint64_t lists_ = 0;
   std::uint32_t listed_meshes_ = 0;
   std::vector<Node*> moved_;
+  // `Mesh::Edits` when the chunks last checked their meshes.
+  std::uint64_t mesh_edits_ = 0;
+  std::vector<LooseEntry> loose_entries_;
+  std::vector<DrawCandidate> loose_candidates_;
+  bool loose_changed_ = true;
+  // `Mesh::Edits` when the loose entries last checked their meshes.
+  std::uint64_t loose_mesh_edits_ = 0;
   // The candidates of the camera being listed, kept for their room.
   std::vector<DrawCandidate> candidates_;
   std::vector<Renderer*> leaving_;

@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<std::size_t> live_meshes{0};
 std::atomic<std::size_t> live_mesh_bytes{0};
+std::atomic<std::uint64_t> mesh_edits{0};
 
 std::uint32_t HighestIndex(const std::vector<Submesh>& submeshes) {
   std::uint32_t highest = 0;
@@ -61,7 +62,10 @@ std::size_t Mesh::Bytes() const {
   return bytes;
 }
 
+std::uint64_t Mesh::Edits() { return mesh_edits.load(std::memory_order_relaxed); }
+
 void Mesh::Changed() {
+  mesh_edits.fetch_add(1, std::memory_order_relaxed);
   const std::size_t bytes = Bytes();
   live_mesh_bytes.fetch_add(bytes, std::memory_order_relaxed);
   live_mesh_bytes.fetch_sub(counted_bytes_, std::memory_order_relaxed);

@@ -50,6 +50,9 @@ class Mesh {
   // The box around the positions; zero for a mesh without any.
   const Bounds& GetBounds() const { return bounds_; }
   std::uint64_t Revision() const { return revision_; }
+  // Goes up with every change of any mesh of the process, so that a user of many meshes can tell at once
+  // that none of them changed since it last looked.
+  static std::uint64_t Edits();
   // The heap bytes of the positions, coordinates and indexes, and the mesh itself.
   std::size_t Bytes() const;
 

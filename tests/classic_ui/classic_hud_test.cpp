@@ -81,6 +81,40 @@ TEST(ClassicHud, ComposesTheBarWithStatusHeadAndMetersGrowingUpwards) {
   EXPECT_FALSE(hud.hud->CompassPresentationVisible());
 }
 
+TEST(ClassicHud, DrawsAgainWhenItsInputChangesOrSomethingElseDrewOverIt) {
+  Hud hud;
+  VuldoClassicLogicalCanvasV01& canvas = hud.input->Canvas();
+  VuldoClassicHudInputV01 input;
+  input.RaceId = 2;
+  input.Health = 10;
+  input.MaximumHealth = 50;
+  input.Messages = {"m0"};
+  hud.hud->ComposeHud(input);
+  const std::vector<VuldoColor32> first = canvas.Snapshot();
+
+  // The same input over the canvas it drew: nothing is drawn, so nothing is uploaded again.
+  const std::uint64_t revision = canvas.Revision();
+  hud.hud->ComposeHud(input);
+  EXPECT_EQ(canvas.Revision(), revision);
+
+  // Another screen drew over it: the same input draws the same picture again.
+  canvas.Clear(Shade(7));
+  hud.hud->ComposeHud(input);
+  EXPECT_EQ(canvas.Snapshot(), first);
+
+  // A new input is drawn as a HUD of its own would draw it, and so is the old one after it.
+  VuldoClassicHudInputV01 hurt = input;
+  hurt.Health = 40;
+  hurt.Messages.push_back("m1");
+  hud.hud->ComposeHud(hurt);
+  Hud fresh;
+  fresh.hud->ComposeHud(hurt);
+  EXPECT_EQ(canvas.Snapshot(), fresh.input->Canvas().Snapshot());
+  EXPECT_NE(canvas.Snapshot(), first);
+  hud.hud->ComposeHud(input);
+  EXPECT_EQ(canvas.Snapshot(), first);
+}
+
 TEST(ClassicHud, NeedsFiveLavaFramesOnlyUnderWater) {
   Hud hud;
   VuldoClassicHudInputV01 input;

@@ -51,7 +51,6 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   VuldoClassicCompositorV01& compositor = input_.Compositor();
   VuldoClassicLogicalCanvasV01& canvas = compositor.Canvas();
   VuldoClassicUiResourcesV01& resources = input_.Resources();
-  canvas.Clear(Black);
 
   water_visible_ = hud.WaterPresentationActive;
   current_water_frame_ = -1;
@@ -65,6 +64,18 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
                    "waterPresentationFrame");
     current_water_frame_ = hud.WaterPresentationFrame;
   }
+  compass_visible_ = hud.CompassVisible;
+  diagnostic_visible_ = !IsBlank(hud.DiagnosticText);
+  descriptive_visible_ = !IsBlank(hud.DescriptiveViewportText);
+  rest_elapsed_visible_ = !IsBlank(hud.RestElapsedText);
+  // Without a mod's hooks, what follows draws from the input and the constant pictures alone, over a cleared
+  // canvas: it draws nothing outside a render event, and nothing new where the canvas shows this input.
+  const bool hooked = mods_ && mods_->HasActiveMods();
+  if (!hooked && (!canvas.IsRenderEvent() ||
+                  (composed_ && composed_revision_ == canvas.Revision() && *composed_ == hud)))
+    return;
+  composed_.reset();
+  canvas.Clear(Black);
 
   const VuldoClassicPicture bar = resources.First("P1");
   canvas.Blit(bar, 0, 147, false);
@@ -91,11 +102,10 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   DrawMeter(layout::HudMagickaRectangle, hud.Magicka, hud.MaximumMagicka,
             compositor.DefaultPaletteColor(223));
 
-  compass_visible_ = hud.CompassVisible;
   if (compass_visible_) compositor.DrawHudCompass(hud.FacingHeading);
 
   std::string visible = SelectHudMessageHistory(hud.Messages, hud.MessageScrollOffset);
-  if (mods_ && mods_->HasActiveMods()) {
+  if (hooked) {
     const std::string banner = mods_->UiString("hud.banner", "");
     const std::optional<std::string> override_text =
         mods_->HudComposing(hud.PlayerName, hud.Health, hud.MaximumHealth, visible,
@@ -106,24 +116,25 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   if (!visible.empty()) canvas.DrawWrapped(teeny, visible, layout::HudMessageRectangle, SheetText, true);
   if (!IsBlank(hud.Tooltip)) DrawClipped(teeny, hud.Tooltip, layout::TooltipRectangle, SheetChoice);
 
-  diagnostic_visible_ = !IsBlank(hud.DiagnosticText);
   if (diagnostic_visible_) {
     canvas.FillRect(layout::OriginalDiagnosticRectangle, Transparent);
     canvas.DrawWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, SheetChoice, true);
   }
-  descriptive_visible_ = !IsBlank(hud.DescriptiveViewportText);
   if (descriptive_visible_) {
     canvas.FillRect(layout::DescriptiveViewportTextRectangle, Transparent);
     canvas.DrawWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
                                compositor.DefaultPaletteColor(layout::DescriptiveViewportTextPaletteIndex),
                                true);
   }
-  rest_elapsed_visible_ = !IsBlank(hud.RestElapsedText);
   if (rest_elapsed_visible_) {
     canvas.FillRect(layout::RestElapsedTextRectangle, Transparent);
     DrawCenteredInRectangle(compositor.Font(layout::RestElapsedTextFontId), hud.RestElapsedText,
                             layout::RestElapsedTextRectangle,
                             compositor.DefaultPaletteColor(layout::RestElapsedTextPaletteIndex), true);
+  }
+  if (!hooked && canvas.IsRenderEvent()) {
+    composed_ = hud;
+    composed_revision_ = canvas.Revision();
   }
 }
 

@@ -70,6 +70,8 @@ struct VuldoClassicHudInputV01 {
   bool CompassVisible = true;
   std::string DiagnosticText;
   bool LavaPresentationActive = false;
+
+  bool operator==(const VuldoClassicHudInputV01&) const = default;
 };
 
 namespace VuldoClassicHudLayoutV01 {
@@ -132,6 +134,8 @@ class VuldoClassicHudV01 {
   // None for a negative index or one past the active frames.
   VuldoClassicPicture CurrentWaterPresentationTexture() const;
 
+  // Draws only where the canvas does not show this input already: the same input again, over a canvas that
+  // nothing drew on since, is left as it is (unless a mod is active, whose hooks compose each time).
   void ComposeHud(const VuldoClassicHudInputV01& hud);
   // The pop-up's rectangle, after clearing the canvas to transparent; argument "Source status pop-up text is
   // required." ("text") for a blank text.
@@ -184,6 +188,9 @@ class VuldoClassicHudV01 {
   bool descriptive_visible_ = false;
   bool rest_elapsed_visible_ = false;
   bool diagnostic_visible_ = false;
+  // The input that the canvas shows, and the canvas's revision when it was drawn.
+  std::optional<VuldoClassicHudInputV01> composed_;
+  std::uint64_t composed_revision_ = 0;
 };
 
 }  // namespace vuldo

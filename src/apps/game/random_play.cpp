@@ -157,9 +157,11 @@ class RandomPlay {
       ReturnToGame();
       return false;
     }
-    // As the save and load keys, which the game does not take while a rest runs: the rest takes the whole
-    // frame, and its input with it.
-    const bool may_save = playing && !shell_->Gameplay().RestRunning();
+    // As the save and load keys, which the game does not take while a rest runs (the rest takes the whole
+    // frame, and its input with it) nor while a panel is open (a level-up's points all given but not yet
+    // committed is no state to save).
+    const bool may_save =
+        playing && !shell_->Gameplay().RestRunning() && !shell_->Gameplay().Panels().AnyOpen();
     if (may_save && Draw(900) == 0) {
       // Nor while the character's death shows.
       if (session.game->Dungeon.Player.Alive) SaveGame();

@@ -166,13 +166,15 @@ void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
   while (accumulator_ >= CitizenSimulationTickSeconds) {
     accumulator_ -= CitizenSimulationTickSeconds;
     RestoreStreetPopulationAfterGuardBatchIfComplete(player, rng);
-    if (!owns_street_) RematerializeOutOfRangeCitizens(player, rng);
+    // Listed once for the replacement pass and the steps, and again only when the pass replaced some.
+    std::vector<VuldoCitizenRuntimeV01*> citizens = Citizens();
+    if (!owns_street_ && RematerializeOutOfRangeCitizens(citizens, player, rng)) citizens = Citizens();
     VuldoCitizenControlV01 control;
     control.InteractionCursorActive = true;
     control.PlayerWeaponDrawn =
         session_.HasState() && session_.State->Player.WeaponState != VuldoWeaponState::Sheathed;
     control.PlayerInvisible = VuldoVisibilityRuntimeV01::IsInvisible(session_.Rpg);
-    for (VuldoCitizenRuntimeV01* citizen : Citizens())
+    for (VuldoCitizenRuntimeV01* citizen : citizens)
       if (Present(*citizen) && citizen->Enabled() && citizen->IsAlive())
         MoveCitizen(*citizen, player, control, rng);
     AdvanceGuardResponse(rng);
@@ -242,14 +244,14 @@ bool Street::CitizenDestinationBlocked(const VuldoCitizenStateV01& citizen, Vuld
          !navigation_.CitizenCanTraverse(package, citizen.X >> 7, citizen.Y >> 7, x, y);
 }
 
-void Street::RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRngV01& rng) {
+bool Street::RematerializeOutOfRangeCitizens(const std::vector<VuldoCitizenRuntimeV01*>& citizens,
+                                             VuldoPoint2 player, VuldoCitizenRngV01& rng) {
   VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
-  if (population == nullptr || map_.Persistent == nullptr || map_.Package == nullptr) return;
-  const std::vector<VuldoCitizenRuntimeV01*> citizens = Citizens();
-  if (citizens.empty()) return;
+  if (population == nullptr || map_.Persistent == nullptr || map_.Package == nullptr) return false;
+  if (citizens.empty()) return false;
   const VuldoCitizenTimeProjectionV01 time =
       Citizens::ProjectTimeBand(map_.Package->Identity.MapFamily, session_.CanonicalWorldMinutes);
-  if (time.GenerationMode == VuldoCitizenGenerationModeV01::Suppressed) return;
+  if (time.GenerationMode == VuldoCitizenGenerationModeV01::Suppressed) return false;
   scratch_.clear();
   for (const VuldoCitizenRuntimeV01* citizen : citizens)
     if (Present(*citizen)) scratch_.push_back(*citizen->State);
@@ -260,17 +262,18 @@ void Street::RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRng
   } catch (const std::exception& error) {
     scratch_.clear();
     LogWarning(fmt::format("CITIZEN_REPLACEMENT_UNAVAILABLE: {}: {}", map_.MapId, error.what()));
-    return;
+    return false;
   }
   scratch_.clear();
   rng = drawn;
-  if (replaced.Replacements.empty()) return;
+  if (replaced.Replacements.empty()) return false;
   for (std::size_t i = 0; i < replaced.Replacements.size(); ++i) {
     VuldoCitizenRuntimeV01& fresh = population->ReplaceTransientCitizen(
         std::make_shared<VuldoCitizenStateV01>(replaced.Replacements[i]), replaced.Elevations[i]);
     fresh.SetFrozen(session_.SimulationFrozen);
   }
   ++map_.Persistent->MutationSequence;
+  return true;
 }
 
 void Street::ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) {

@@ -61,8 +61,10 @@ class Street : public GuardAlarm {
   void MaterializeTransientCitizens(VuldoPoint2 player, const std::vector<VuldoCitizenStateV01>* handoff);
   // The citizen steps of a frame, the guard response among them.
   void AdvanceCitizenRuntime(double elapsed_seconds);
-  // One replacement pass of the citizens out of range of `player`, drawing from `rng`.
-  void RematerializeOutOfRangeCitizens(VuldoPoint2 player, VuldoCitizenRngV01& rng);
+  // One replacement pass of `citizens` (the street's, as `Citizens` lists them) out of range of `player`,
+  // drawing from `rng`; true when it replaced any.
+  bool RematerializeOutOfRangeCitizens(const std::vector<VuldoCitizenRuntimeV01*>& citizens,
+                                       VuldoPoint2 player, VuldoCitizenRngV01& rng);
   // The clock and weather of the world; a new time band makes the street anew, and snow that begins or
   // ends within a band dresses the citizens again. Argument out of range for a negative minute.
   void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection);

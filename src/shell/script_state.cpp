@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -106,23 +107,30 @@ void Register(engine::InputScript& script, std::function<VuldoScriptStateV01()> 
     WriteFile(std::filesystem::path(file), json::Write(snapshot(), json::Canonical));
     return engine::ScriptCommandResult::Done;
   });
-  // The frames that the running `until` has waited; one `until` runs at a time.
-  auto waited = std::make_shared<std::uint64_t>(0);
+  // The frames that the running `until` has waited, and when it began; one `until` runs at a time.
+  struct Waited {
+    std::uint64_t Frames = 0;
+    std::chrono::steady_clock::time_point Began;
+  };
+  auto waited = std::make_shared<Waited>();
   script.Register("until", [snapshot, waited](std::string_view rest) {
     const UntilRequest request = ParseUntil(rest);
     const std::string now = MemberText(snapshot(), request.Name);
     if (now == request.Value) {
-      *waited = 0;
+      *waited = {};
       return engine::ScriptCommandResult::Done;
     }
-    if (*waited >= request.Frames) {
-      const std::uint64_t frames = *waited;
-      *waited = 0;
+    const auto clock = std::chrono::steady_clock::now();
+    if (waited->Frames == 0) waited->Began = clock;
+    const auto at_display_rate = std::chrono::duration<double>(static_cast<double>(request.Frames) / 60.0);
+    if (waited->Frames >= request.Frames && clock - waited->Began >= at_display_rate) {
+      const std::uint64_t frames = waited->Frames;
+      *waited = {};
       Throw(ErrorKind::InvalidData,
             fmt::format("SCRIPT_UNTIL_TIMED_OUT: {} is \"{}\", not \"{}\", after {} frames", request.Name,
                         now, request.Value, frames));
     }
-    ++*waited;
+    ++waited->Frames;
     return engine::ScriptCommandResult::CallAgain;
   });
 }

@@ -2,8 +2,10 @@
 //
 //   state FILE                   writes the state as JSON
 //   until NAME VALUE [FRAMES]    runs frames until member NAME, as text, equals VALUE; fails after FRAMES
-//                                frames (3600 when left out). VALUE may hold blanks; a last word that is a
-//                                number, after at least two others, is FRAMES.
+//                                frames (3600 when left out), and no sooner than those frames would take at
+//                                60 a second: a headless run steps its frames far faster than a display
+//                                shows them, while a worker's part takes as long either way. VALUE may hold
+//                                blanks; a last word that is a number, after at least two others, is FRAMES.
 //
 // The members of the game are null without a game, and read as "null" for `until`; "quest_items" and
 // "conditions" read as their words joined by commas, "effects" and "resistances" their numbers, and

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "base/error.h"
 #include "base/files/files.h"
 #include "support/error_matchers.h"
@@ -55,21 +58,19 @@ TEST(ScriptState, WritesNullGameMembersWithoutAGame) {
             "  \"sounds\": 0,\n  \"wilderness\": null,\n  \"escaped_errors\": 2\n}\n");
 }
 
-TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
-  const struct {
+TEST(ScriptState, UntilWaitsForAMember) {
+  struct Case {
     const char* Line;
     int Ready;  // the frame from which the member has the value
-    bool Fails;
   } cases[] = {
-      {"until screen Gameplay 5", 4, false},
-      {"until screen Gameplay 5", 7, true},
-      {"until status ILVRA FADE TO BLACK", 10, false},
-      {"until level 3", 2, false},
-      {"until map_id null 1", 0, false},
-      {"until foe_dead true 5", 3, false},
-      {"until citizens 0 5", 3, false},
-      {"until automap_notes 3,4 The Inn|5,6 A Temple 5", 3, false},
-      {"until effects 16,4 5", 3, false},
+      {"until screen Gameplay 5", 4},
+      {"until status ILVRA FADE TO BLACK", 10},
+      {"until level 3", 2},
+      {"until map_id null 1", 0},
+      {"until foe_dead true 5", 3},
+      {"until citizens 0 5", 3},
+      {"until automap_notes 3,4 The Inn|5,6 A Temple 5", 3},
+      {"until effects 16,4 5", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -87,20 +88,45 @@ TEST(ScriptState, UntilWaitsForAMemberAndFailsWhenItsFramesRunOut) {
       return state;
     });
     NoInput input;
-    bool failed = false;
-    for (; frame < 20 && !script.Finished(); ++frame) {
+    for (; frame < 20 && !script.Finished(); ++frame) script.RunFrame(input);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(frame, c.Ready + 1);
+  }
+}
+
+// A wait runs out after its frames, and no sooner than they would take at 60 a second, however fast the
+// frames come.
+TEST(ScriptState, UntilFailsAfterItsFramesAndTheirTimeAtSixtyASecond) {
+  using Clock = std::chrono::steady_clock;
+  for (const auto pause : {std::chrono::milliseconds(0), std::chrono::milliseconds(25)}) {
+    SCOPED_TRACE(pause.count());
+    InputScript script = InputScript::FromText("until screen Gameplay 5\n");
+    VuldoScriptStateRuntimeV01::Register(script, [] {
+      VuldoScriptStateV01 state;
+      state.Screen = "Transition";
+      return state;
+    });
+    NoInput input;
+    const Clock::time_point began = Clock::now();
+    int frames = 0;
+    std::string message;
+    while (message.empty() && Clock::now() - began < std::chrono::seconds(10)) {
       try {
         script.RunFrame(input);
+        ++frames;
+        std::this_thread::sleep_for(pause);
       } catch (const Error& error) {
-        EXPECT_NE(error.Message().find("SCRIPT_UNTIL_TIMED_OUT: screen is \"Transition\""), std::string::npos)
-            << error.Message();
-        failed = true;
-        break;
+        message = error.Message();
       }
     }
-    EXPECT_EQ(failed, c.Fails);
-    if (!c.Fails) {
-      EXPECT_EQ(frame, c.Ready + 1);
+    EXPECT_GE(Clock::now() - began, std::chrono::milliseconds(5 * 1000 / 60));
+    EXPECT_GE(frames, 5);
+    EXPECT_NE(message.find("SCRIPT_UNTIL_TIMED_OUT: screen is \"Transition\", not \"Gameplay\""),
+              std::string::npos)
+        << message;
+    // Frames slower than a display's run out by their count alone.
+    if (pause.count() > 0) {
+      EXPECT_EQ(frames, 5);
     }
   }
 }

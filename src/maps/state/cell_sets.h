@@ -27,15 +27,11 @@
 #include <vector>
 
 #include "base/containers/ordered_map.h"
+#include "base/text/text_map.h"
 
 namespace vuldo {
 
 namespace detail {
-
-struct CellTextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 // The store under both lists: a value of 0..255 for each member.
 class CellTable {
@@ -164,9 +160,9 @@ class CellTable {
   bool PutText(std::string_view id, std::uint8_t value, bool assign);
 
   std::vector<Level> levels_;
-  std::unordered_map<std::string, std::uint32_t, CellTextHash, std::equal_to<>> level_index_;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> level_index_;
   std::vector<Run> runs_;
-  OrderedMap<std::string, std::uint8_t, CellTextHash, std::equal_to<>> texts_;
+  OrderedMap<std::string, std::uint8_t, TextHash, std::equal_to<>> texts_;
   std::size_t size_ = 0;
   // The level last looked up, which is nearly always the next one.
   mutable std::uint32_t last_level_ = kTextLevel;

@@ -15,6 +15,7 @@
 
 #include "base/containers/enum_names.h"
 #include "base/containers/ordered_map.h"
+#include "base/text/text_map.h"
 #include "rules/items/item_family.h"
 
 namespace vuldo {
@@ -128,11 +129,7 @@ class VuldoItemCatalogV01 {
  private:
   std::string registry_id_ = std::string(DefaultRegistryId);
   std::vector<VuldoItemDefinitionV01> definitions_;
-  struct IdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-  };
-  std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> index_;
+  TextMap<std::size_t> index_;
   mutable bool validated_ = false;
 };
 

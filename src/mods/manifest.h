@@ -32,6 +32,12 @@ inline constexpr std::uint64_t MaxArchiveBytes = 67108864;
 inline constexpr std::uint64_t MaxUncompressedBytes = 268435456;
 // Entries of an archive, or files of a folder.
 inline constexpr std::size_t MaxArchiveEntries = 4096;
+// One data patch file. The documents that patches change (the rule registries, the equipment rules, the quest
+// core) are each well under this. A payload lives on as a tree, which for a list of small numbers takes many
+// times its text, and the host keeps it in the package found, in the active one and in its patch index, and
+// makes a value of it as it applies it: a patch of a megabyte of numbers costs some 90 MB, and of four some
+// 380 MB, which the memory that reading a package may take (300 MB) does not allow.
+inline constexpr std::size_t MaxDataPatchBytes = 1048576;
 // The largest value a mod may save under one key.
 inline constexpr std::size_t MaxModDataBytesPerMod = 4194304;
 // Ids that belong to the game itself, compared ignoring case.

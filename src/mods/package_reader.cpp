@@ -29,6 +29,11 @@ constexpr json::ReadOptions kLenient{.Lenient = true,
                                      .IgnoreCase = true,
                                      .RepeatedNames = json::Duplicates::LastWins,
                                      .Names = json::KeyCase::Camel};
+constexpr json::ReadOptions kDataPatchRead{.Lenient = true,
+                                           .IgnoreCase = true,
+                                           .RepeatedNames = json::Duplicates::LastWins,
+                                           .Names = json::KeyCase::Camel,
+                                           .MaxBytes = MaxDataPatchBytes};
 constexpr json::ReadOptions kStrictMap{.RepeatedNames = json::Duplicates::Keep};
 constexpr std::size_t kReadBlock = 65536;
 
@@ -70,9 +75,9 @@ std::string_view AsText(const VuldoModBytesV01& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-const json::Value* FindIgnoringCase(const json::Value& object, std::string_view name) {
-  const json::Value* found = nullptr;
-  for (const json::Member& member : object.Members()) {
+json::Value* FindIgnoringCase(json::Value& object, std::string_view name) {
+  json::Value* found = nullptr;
+  for (json::Member& member : object.Members()) {
     if (EqualsIgnoreCase(member.Name, name)) found = &member.Value;
   }
   return found;
@@ -205,8 +210,8 @@ void ParseDataPatchFile(std::string_view mod_id, std::string_view path, const Vu
                         std::vector<VuldoModDiagnosticV01>& diagnostics) {
   VuldoModDataPatchFileV01 file;
   try {
-    const json::Value root = json::Parse(AsText(bytes), kLenient);
-    const json::Value* list = root.IsObject() ? FindIgnoringCase(root, "patches") : nullptr;
+    json::Value root = json::Parse(AsText(bytes), kDataPatchRead);
+    json::Value* list = root.IsObject() ? FindIgnoringCase(root, "patches") : nullptr;
     if (root.IsNull() || (list != nullptr && list->IsNull())) {
       diagnostics.push_back(
           Diagnostic("INVALID_PATCH_FILE", mod_id, fmt::format("Empty patch file: {}", path)));
@@ -215,10 +220,11 @@ void ParseDataPatchFile(std::string_view mod_id, std::string_view path, const Vu
     file = json::FromTree<VuldoModDataPatchFileV01>(root, kLenient);
     if (list != nullptr) {
       RequireData(list->IsArray(), "JSON_WRONG_TYPE:patches: expected an array");
-      for (const json::Value& element : list->Items()) {
+      // Each payload is moved out of the file's tree, so that it is held once.
+      for (json::Value& element : list->Items()) {
         VuldoModDataPatchRecordV01& record =
             file.Patches.emplace_back(json::FromTree<VuldoModDataPatchRecordV01>(element, kLenient));
-        if (const json::Value* payload = FindIgnoringCase(element, "payload")) record.Payload = *payload;
+        if (json::Value* payload = FindIgnoringCase(element, "payload")) record.Payload = std::move(*payload);
       }
     }
   } catch (const Error& error) {

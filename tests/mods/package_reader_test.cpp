@@ -191,6 +191,33 @@ TEST(ModPackage, ReadsPatchRecordsWithTheirFilesDomainAndTellsAnAbsentPayloadFro
   EXPECT_TRUE(package.DataPatches[2].Payload->IsNull());
 }
 
+TEST(ModPackage, ReadsADataPatchUpToItsBoundAndRefusesOneByteMore) {
+  // The payload's text is filled out to the file's size.
+  constexpr std::string_view kPatch =
+      R"({"patches": [{"targetId": "KNIGHT", "operation": "Replace", "payload": ""}]})";
+  const auto patch_of = [&](std::size_t size) {
+    std::string text(kPatch);
+    text.insert(text.size() - 4, size - text.size(), 'x');
+    return text;
+  };
+  const auto read = [&](std::size_t size) {
+    return Reader::ParseNormalizedEntries(
+        {{"mod.json", Of(kManifest)}, {"data/big.json", Of(patch_of(size))}}, "p", false);
+  };
+
+  const auto at_bound = read(VuldoModApiAuthorityV01::MaxDataPatchBytes);
+  EXPECT_THAT(Codes(at_bound), ::testing::IsEmpty());
+  ASSERT_EQ(at_bound.DataPatches.size(), 1u);
+  EXPECT_EQ(at_bound.DataPatches[0].Payload->AsString().size(),
+            VuldoModApiAuthorityV01::MaxDataPatchBytes - kPatch.size());
+
+  const auto over = read(VuldoModApiAuthorityV01::MaxDataPatchBytes + 1);
+  EXPECT_THAT(Codes(over), ElementsAre("INVALID_PATCH_JSON"));
+  EXPECT_THAT(over.Diagnostics[0].Message,
+              HasSubstr("Malformed JSON patch in data/big.json: JSON_TOO_LARGE:"));
+  EXPECT_TRUE(over.DataPatches.empty());
+}
+
 TEST(ModPackage, ChecksTheEntryAssemblyOfAScriptMod) {
   const auto with = [](std::string_view extra, bool events) {
     const std::string manifest = fmt::format(R"({{"id": "abc", "name": "n", {} "capabilities": [{}]}})",

@@ -37,11 +37,11 @@ std::optional<json::Value> Apply(const VuldoModDataPatchRecordV01& patch,
                                  std::optional<json::Value> current) {
   if (patch.Operation == VuldoModPatchOperationV01::Remove) return std::nullopt;
   RequireData(patch.Payload.has_value(), "MOD_PATCH_PAYLOAD_MISSING:{}", patch.TargetId);
-  std::optional<json::Value> payload;
-  if (!patch.Payload->IsNull()) payload = *patch.Payload;
+  if (patch.Payload->IsNull()) return std::nullopt;
+  // The merge copies what it takes of the payload; only the other operations need a copy of it whole.
   if (patch.Operation == VuldoModPatchOperationV01::Merge)
-    return VuldoModPatcherV01::DeepMerge(current, payload);
-  return payload;
+    return VuldoModPatcherV01::DeepMerge(current, patch.Payload);
+  return patch.Payload;
 }
 
 }  // namespace

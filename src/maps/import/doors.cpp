@@ -45,15 +45,16 @@ VuldoNormalizedRegion SingleCellRegion(std::string id, const VuldoNormalizedCell
   return region;
 }
 
-std::string EnsureDoorEndpointRegion(const VuldoNormalizedCell& endpoint, RegionByCell& region_by_cell,
+std::string EnsureDoorEndpointRegion(const LevelCells& level, const VuldoNormalizedCell& endpoint,
+                                     RegionByCell& region_by_cell,
                                      std::vector<VuldoNormalizedRegion>& regions) {
-  if (const auto found = region_by_cell.find(endpoint.CellId); found != region_by_cell.end())
-    return found->second;
+  std::size_t& region = region_by_cell[level.IndexOfCell(endpoint)];
+  if (region != NoRegion) return regions[region].RegionId;
   RequireData(IsDoorEndpointCandidate(endpoint),
               "Door endpoint {} is not an ordinary or source-valid conditional endpoint.", endpoint.CellId);
   std::string id = ConditionalRegionId(endpoint.LevelId, endpoint.X, endpoint.Y);
+  region = regions.size();
   regions.push_back(SingleCellRegion(id, endpoint, "CONDITIONAL_TRAVERSAL_" + ToUpper(endpoint.FloorKind)));
-  region_by_cell.emplace(endpoint.CellId, id);
   return id;
 }
 
@@ -129,8 +130,8 @@ struct DoorSteps {
     door.Orientation = endpoints.Orientation;
     door.EndpointA = a.CellId;
     door.EndpointB = b.CellId;
-    door.RegionA = EnsureDoorEndpointRegion(a, RegionOfCell, Regions);
-    door.RegionB = EnsureDoorEndpointRegion(b, RegionOfCell, Regions);
+    door.RegionA = EnsureDoorEndpointRegion(Level, a, RegionOfCell, Regions);
+    door.RegionB = EnsureDoorEndpointRegion(Level, b, RegionOfCell, Regions);
     door.InitialState = "CLOSED_FOR_VALIDATION";
     door.Authority =
         Mif + " MAP1 door word; " + Inf + " texture table; orientation derived from valid opposite neighbors";
@@ -179,7 +180,7 @@ struct DoorSteps {
     door.Orientation = isolated->Orientation;
     door.EndpointA = approach.CellId;
     door.EndpointB = blocker.CellId;
-    door.RegionA = EnsureDoorEndpointRegion(approach, RegionOfCell, Regions);
+    door.RegionA = EnsureDoorEndpointRegion(Level, approach, RegionOfCell, Regions);
     door.RegionB = EnsureSourceBlockingDoorRegion(blocker, Regions);
     door.InitialState = "CLOSED_SOURCE_ISOLATED_NONTRAVERSABLE";
     door.Authority =
@@ -207,7 +208,7 @@ struct DoorSteps {
     if (!candidates.empty()) {
       const VuldoNormalizedCell& endpoint = *ByRowThenColumn(candidates).front();
       door.EndpointA = endpoint.CellId;
-      door.RegionA = EnsureDoorEndpointRegion(endpoint, RegionOfCell, Regions);
+      door.RegionA = EnsureDoorEndpointRegion(Level, endpoint, RegionOfCell, Regions);
       door.Orientation = endpoint.X == door.X ? "PASSAGE_NORTH_SOUTH_TEMPLATE_CONTEXT_REQUIRED"
                                               : "PASSAGE_EAST_WEST_TEMPLATE_CONTEXT_REQUIRED";
     }

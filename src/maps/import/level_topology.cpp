@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/error.h"
@@ -70,7 +71,7 @@ CellPosition StartCell(const std::vector<MifStartPointMetadata>& start_points) {
 RegionByCell BuildRegions(const LevelCells& level, std::optional<CellPosition> start_cell,
                           std::vector<VuldoNormalizedRegion>& regions,
                           std::vector<VuldoNormalizedTopologyEdge>& edges) {
-  RegionByCell region_by_cell;
+  RegionByCell region_by_cell(level.Count(), NoRegion);
   std::vector<bool> visited(level.Count(), false);
   std::deque<CellPosition> queue;
   std::vector<std::size_t> members;
@@ -108,19 +109,17 @@ RegionByCell BuildRegions(const LevelCells& level, std::optional<CellPosition> s
       region.FirstCellId = first.CellId;
       region.ContainsPlayerStart = contains_start;
       region.Classification = "PENDING_DOOR_GRAPH";
-      for (const std::size_t member : members)
-        region_by_cell.emplace(level.AtIndex(member).CellId, region.RegionId);
+      for (const std::size_t member : members) region_by_cell[member] = regions.size();
       regions.push_back(std::move(region));
     }
   }
   return region_by_cell;
 }
 
-void AssignRegionIds(const LevelCells& level, const RegionByCell& region_by_cell) {
+void AssignRegionIds(const LevelCells& level, const RegionByCell& region_by_cell,
+                     const std::vector<VuldoNormalizedRegion>& regions) {
   for (std::size_t i = 0; i < level.Count(); ++i) {
-    VuldoNormalizedCell& cell = level.AtIndex(i);
-    const auto found = region_by_cell.find(cell.CellId);
-    if (found != region_by_cell.end()) cell.RegionId = found->second;
+    if (region_by_cell[i] != NoRegion) level.AtIndex(i).RegionId = regions[region_by_cell[i]].RegionId;
   }
 }
 
@@ -136,32 +135,52 @@ void MarkReachableRegions(const LevelCells& level, const RegionByCell& region_by
     }
     return;
   }
-  std::unordered_map<std::string_view, std::vector<std::string_view>> links;
+  // The walk goes by index: the level's cells first, then any other cell an edge names.
+  std::unordered_map<std::string_view, std::uint32_t> index_of;
+  index_of.reserve(level.Count());
+  for (std::size_t i = 0; i < level.Count(); ++i)
+    index_of.emplace(level.AtIndex(i).CellId, static_cast<std::uint32_t>(i));
+  const auto index = [&index_of](std::string_view cell) {
+    return index_of.try_emplace(cell, static_cast<std::uint32_t>(index_of.size())).first->second;
+  };
+  const std::string start = CellIdInLevel(level.LevelId, start_cell->X, start_cell->Y);
+  const std::uint32_t from = index(start);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
   for (const VuldoNormalizedTopologyEdge& edge : edges) {
     if (edge.LevelId != level.LevelId || !IsOrdinaryReachabilityEdge(edge)) continue;
-    links[edge.FromCellId].push_back(edge.ToCellId);
-    links[edge.ToCellId].push_back(edge.FromCellId);
+    const std::uint32_t a = index(edge.FromCellId);
+    const std::uint32_t b = index(edge.ToCellId);
+    links.emplace_back(a, b);
+    links.emplace_back(b, a);
   }
-  const std::string start = CellIdInLevel(level.LevelId, start_cell->X, start_cell->Y);
-  std::unordered_set<std::string_view> visited{start};
-  std::deque<std::string_view> queue{start};
-  std::unordered_set<std::string_view> reachable_regions;
+  // Each cell's neighbours in the order of the edges, as a list of lists in one block.
+  std::vector<std::uint32_t> first(index_of.size() + 1, 0);
+  for (const auto& link : links) ++first[link.first + 1];
+  for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+  std::vector<std::uint32_t> neighbours(links.size());
+  std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
+  for (const auto& [cell, neighbour] : links) neighbours[filled[cell]++] = neighbour;
+
+  std::vector<bool> visited(index_of.size(), false);
+  std::vector<bool> reachable(regions.size(), false);
+  std::deque<std::uint32_t> queue{from};
+  visited[from] = true;
   while (!queue.empty()) {
-    const std::string_view cell = queue.front();
+    const std::uint32_t cell = queue.front();
     queue.pop_front();
-    if (const auto region = region_by_cell.find(std::string(cell)); region != region_by_cell.end()) {
-      reachable_regions.insert(region->second);
-    }
-    const auto next = links.find(cell);
-    if (next == links.end()) continue;
-    for (const std::string_view neighbour : next->second) {
-      if (visited.insert(neighbour).second) queue.push_back(neighbour);
+    if (cell < region_by_cell.size() && region_by_cell[cell] != NoRegion)
+      reachable[region_by_cell[cell]] = true;
+    for (std::uint32_t k = first[cell]; k < first[cell + 1]; ++k) {
+      if (!visited[neighbours[k]]) {
+        visited[neighbours[k]] = true;
+        queue.push_back(neighbours[k]);
+      }
     }
   }
   for (std::size_t i = first_region; i < regions.size(); ++i) {
     VuldoNormalizedRegion& region = regions[i];
     if (region.Classification != "PENDING_DOOR_GRAPH") continue;
-    region.ReachableWhenDoorsOpen = reachable_regions.contains(region.RegionId);
+    region.ReachableWhenDoorsOpen = reachable[i];
     region.Classification = region.ReachableWhenDoorsOpen ? "REACHABLE_WITH_ACCEPTED_DOORS_TRAVERSABLE"
                                                           : "UNREACHABLE_HIDDEN_UNUSED_OR_UNCERTAIN";
   }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,11 +31,17 @@ struct LevelCells {
   // Null outside the grid.
   const VuldoNormalizedCell* At(std::int32_t x, std::int32_t y) const;
   VuldoNormalizedCell& AtIndex(std::size_t index) const { return (*Cells)[First + index]; }
+  // The index of one of the level's own cells.
+  std::size_t IndexOfCell(const VuldoNormalizedCell& cell) const {
+    return static_cast<std::size_t>(&cell - &(*Cells)[First]);
+  }
   std::size_t Count() const { return static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height); }
 };
 
-// Cell id to region id.
-using RegionByCell = std::unordered_map<std::string, std::string>;
+// For each cell of a level, by its index there, the index of its region in the package's region list, or
+// `NoRegion`.
+using RegionByCell = std::vector<std::size_t>;
+inline constexpr std::size_t NoRegion = static_cast<std::size_t>(-1);
 
 struct CellPosition {
   std::int32_t X = 0;
@@ -61,7 +66,8 @@ RegionByCell BuildRegions(const LevelCells& level, std::optional<CellPosition> s
                           std::vector<VuldoNormalizedTopologyEdge>& edges);
 
 // Gives each cell of the level that is in a region its region id.
-void AssignRegionIds(const LevelCells& level, const RegionByCell& region_by_cell);
+void AssignRegionIds(const LevelCells& level, const RegionByCell& region_by_cell,
+                     const std::vector<VuldoNormalizedRegion>& regions);
 
 // Classifies the level's pending regions, those from `first_region` on: on the starting level by whether the
 // start reaches them with every accepted door open, elsewhere as entered by transitions.

@@ -223,7 +223,7 @@ class PackageBuild {
     BuildDoors(level, structure.Map1Cells, region_by_cell, regions(), in_.Interactions, structure.LevelIndex,
                mif_authority_, inf_authority, request_.SourceKind, package_.DoorDescriptors, edges_,
                package_.InteractionDescriptors, package_.UnresolvedRawFieldDescriptors);
-    AssignRegionIds(level, region_by_cell);
+    AssignRegionIds(level, region_by_cell, regions());
     MarkReachableRegions(level, region_by_cell, edges_, regions(), first_region, start);
   }
 

@@ -55,7 +55,8 @@ TEST(LevelTopology, RegionsAreFourNeighbourComponentsNamedByTheirFirstCell) {
   EXPECT_EQ(regions[1].RegionId, "M:L000:region:00:05");
   EXPECT_EQ(regions[2].RegionId, "M:L000:region:02:05");
   EXPECT_EQ(edges.size(), 2u);
-  EXPECT_EQ(by_cell.at("M:L000:cell:04:03"), "M:L000:region:05:02");
+  EXPECT_EQ(regions[by_cell.at(3 * 7 + 4)].RegionId, "M:L000:region:05:02");
+  EXPECT_EQ(by_cell.at(0), Importer::NoRegion);
 
   Importer::MarkReachableRegions(grid.Level, by_cell, edges, regions, 0, Importer::CellPosition{4, 3});
   EXPECT_EQ(regions[0].Classification, "REACHABLE_WITH_ACCEPTED_DOORS_TRAVERSABLE");

@@ -205,6 +205,12 @@ class PackageBuild {
   // Row by row: each position's floor, wall and upper wall.
   void AddSurfaces(const LevelLayers& layers, const std::string& level_id, std::int32_t width,
                    std::int32_t height, const std::string& inf_authority) {
+    // A position has at most one floor: room for the level's floors at once, so that a city's thousands of
+    // them are not moved about as the list grows, growing by half at least over the levels.
+    std::vector<VuldoNormalizedSurfaceDescriptor>& floors = surfaces_.Floors;
+    const std::size_t room =
+        floors.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (floors.capacity() < room) floors.reserve(std::max(room, floors.capacity() + floors.capacity() / 2));
     const std::string combined_authority = mif_authority_ + " plus " + inf_authority;
     for (std::int32_t y = 0; y < height; ++y) {
       for (std::int32_t x = 0; x < width; ++x) {

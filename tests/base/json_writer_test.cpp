@@ -63,6 +63,26 @@ TEST(JsonWriter, EscapesEachCharacterAsItsModeSays) {
   }
 }
 
+// Long texts are scanned several bytes a step: an escaped character is found wherever it stands.
+TEST(JsonWriter, EscapesACharacterAtAnyPlaceOfALongText) {
+  constexpr WriteOptions strict{.Indented = false, .LineFeedAtEnd = false};
+  const struct {
+    std::string_view Character;
+    std::string_view Escape;
+  } cases[] = {{"\"", "\\u0022"}, {"\\", "\\\\"},      {"\n", "\\n"},
+               {"&", "\\u0026"},  {"\x7f", "\\u007F"}, {"\xC3\xA9", "\\u00E9"}};
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 20; ++before) {
+      SCOPED_TRACE(::testing::Message() << c.Escape << " after " << before);
+      const std::string text =
+          std::string(before, 'a') + std::string(c.Character) + std::string(20 - before, 'b');
+      const std::string json =
+          "\"" + std::string(before, 'a') + std::string(c.Escape) + std::string(20 - before, 'b') + "\"";
+      EXPECT_EQ(WriteString(text, strict), json);
+    }
+  }
+}
+
 TEST(JsonWriter, RefusesTextThatIsNotUtf8) {
   for (std::string_view bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF"}) {
     SCOPED_TRACE(bad);

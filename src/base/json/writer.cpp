@@ -228,6 +228,10 @@ void Writer::Quoted(std::string_view text) {
   const bool escape_non_ascii = strict || options_.EscapeNonAscii;
   while (p < end) {
     const unsigned char* run = p;
+    // Eight bytes a step while none of them is escaped (most texts are ids without one), then byte by byte.
+    while (end - p >= 8 && (escapes_[p[0]] | escapes_[p[1]] | escapes_[p[2]] | escapes_[p[3]] |
+                            escapes_[p[4]] | escapes_[p[5]] | escapes_[p[6]] | escapes_[p[7]]) == 0)
+      p += 8;
     while (p < end && escapes_[*p] == 0) ++p;
     Put(std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)));
     if (p == end) break;

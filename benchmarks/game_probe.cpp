@@ -160,18 +160,29 @@ void RegisterProbeCommands(const GameRunView& run, Recorder& recorder, const std
   const auto slot_path = [user](std::int32_t slot) {
     return user / SaveSlots::FolderName / SaveSlots::SlotFileName(slot);
   };
-  script->Register("save-timed", [&recorder, shell = run.Shell, words, slot_path](std::string_view rest) {
-    const std::int32_t slot = words(rest, 1, "save-timed N")[0];
-    RequireOperation(shell != nullptr, "SCRIPT_GAME_REQUIRED");
-    const Clock::time_point start = Clock::now();
-    shell->SaveGame(slot);
-    const double elapsed = MillisecondsSince(start);
-    if (recorder.Open) {
-      recorder.Run.Sections[*recorder.Open].SaveMs.push_back(elapsed);
-      recorder.Run.Sections[*recorder.Open].SaveBytes = std::filesystem::file_size(slot_path(slot));
-    }
-    return engine::ScriptCommandResult::Done;
-  });
+  // The main thread's part of a save is timed; the command then waits, frame by frame, until the game has
+  // told the save on disk, and times that too.
+  auto began = std::make_shared<std::optional<Clock::time_point>>();
+  script->Register(
+      "save-timed", [&recorder, shell = run.Shell, words, slot_path, began](std::string_view rest) {
+        const std::int32_t slot = words(rest, 1, "save-timed N")[0];
+        RequireOperation(shell != nullptr, "SCRIPT_GAME_REQUIRED");
+        if (!*began) {
+          const Clock::time_point start = Clock::now();
+          shell->SaveGame(slot);
+          if (recorder.Open) recorder.Run.Sections[*recorder.Open].SaveMs.push_back(MillisecondsSince(start));
+          *began = start;
+        }
+        if (shell->SavePending()) return engine::ScriptCommandResult::CallAgain;
+        RequireOperation(shell->Session().Status.starts_with("GAME SAVED"), "BENCH_SAVE_FAILED:{}",
+                         shell->Session().Status);
+        if (recorder.Open) {
+          recorder.Run.Sections[*recorder.Open].SaveOnDiskMs.push_back(MillisecondsSince(**began));
+          recorder.Run.Sections[*recorder.Open].SaveBytes = std::filesystem::file_size(slot_path(slot));
+        }
+        began->reset();
+        return engine::ScriptCommandResult::Done;
+      });
   script->Register("read-save", [&recorder, words, slot_path](std::string_view rest) {
     const std::filesystem::path path = slot_path(words(rest, 1, "read-save N")[0]);
     const Clock::time_point start = Clock::now();

@@ -37,8 +37,10 @@ struct ProbeSection {
   // Resident memory at the mark and at the section's end.
   std::int64_t ResidentAtMarkKb = 0;
   std::int64_t ResidentKb = 0;
-  // The timed work of `save-timed` and `read-save` in the section, and the size of the save.
+  // The timed work of `save-timed` and `read-save` in the section, and the size of the save. A save's time is
+  // the main thread's part; the time until the game told it on disk is apart.
   std::vector<double> SaveMs;
+  std::vector<double> SaveOnDiskMs;
   std::vector<double> ReadSaveMs;
   std::uintmax_t SaveBytes = 0;
 };

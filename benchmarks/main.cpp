@@ -137,10 +137,10 @@ std::vector<Row> Rows() {
        "under 30 ms each, and growing no faster than the save's size",
        [=](const Figures& x) {
          return fmt::format(
-             "{:.1f} and {:.1f} ms after {:.0f} maps ({:.0f} KB); grew {:.2f}× and {:.2f}× "
-             "while the save grew {:.2f}×",
-             f(x, "save_ms"), f(x, "load_ms"), f(x, "maps_visited"), f(x, "save_kb"), f(x, "save_growth"),
-             f(x, "load_growth"), f(x, "size_growth"));
+             "{:.1f} and {:.1f} ms after {:.0f} maps ({:.0f} KB; on disk {:.1f} ms after the save began); "
+             "grew {:.2f}× and {:.2f}× while the save grew {:.2f}×",
+             f(x, "save_ms"), f(x, "load_ms"), f(x, "maps_visited"), f(x, "save_kb"), f(x, "save_disk_ms"),
+             f(x, "save_growth"), f(x, "load_growth"), f(x, "size_growth"));
        },
        [=](const Figures& x) {
          return has(x, {"save_ms"}) && f(x, "maps_visited") >= 100 && f(x, "save_ms") < 30 &&

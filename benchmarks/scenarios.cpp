@@ -177,6 +177,7 @@ Figures Saves(const BenchSettings& settings, int) {
   const double size_growth = static_cast<double>(after.SaveBytes) / std::max<double>(1, before.SaveBytes);
   return {{"save_ms", Median(after.SaveMs)},
           {"load_ms", Median(after.ReadSaveMs)},
+          {"save_disk_ms", Median(after.SaveOnDiskMs)},
           {"save_kb", static_cast<double>(after.SaveBytes) / 1024.0},
           {"save_growth", save_growth},
           {"load_growth", load_growth},

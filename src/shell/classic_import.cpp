@@ -177,6 +177,8 @@ ClassicImportWritten WriteClassicImport(SaveSlots& slots, const ClassicImportSou
 }
 
 void VuldoGameStartShellV01::ImportClassicSlot(std::int32_t classic_slot) {
+  // The import takes the first empty slot, which a save on its way may be filling.
+  SettleSave();
   if (launcherOpen) BeginLauncherPlay();
   ClassicImportWritten written;
   try {

@@ -9,7 +9,6 @@
 
 #include <array>
 
-#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
@@ -80,28 +79,32 @@ void DescribeBody(VuldoGameStartGameplayAdapterV06& body, VuldoScriptStateV01& s
 }  // namespace
 
 void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
+  // One save at a time: the slot files are written from one thread, and a save told in its order.
+  SettleSave();
   try {
     RequireOperation(session_.game != nullptr, "SAVE_REQUIRES_A_GAME");
     gameplay_->SynchronizeCanonicalPlayerState();
     // A dead character's game can only play its death again: it is never written over a slot. The game's
     // own save keys and panels are shut while the death shows; this keeps every other caller to it too.
     RequireOperation(session_.game->Dungeon.Player.Alive, "SAVE_REQUIRES_A_LIVING_CHARACTER");
+    // The slot's folder is made first, so that a user folder that cannot hold saves fails the save at once.
+    const std::filesystem::path path = slots_->SlotPath(slot);
+    CreateFolders(path.parent_path());
     services_.World->CaptureForSave(session_);
     const auto play_seconds = static_cast<std::int64_t>(std::max(0.0, RealTime() - session_started_));
     VuldoGameStartPersistenceV01::CaptureModEnvelope capture;
     if (mods_.HasActiveMods())
       capture = [this] { return mods_.CaptureSaveEnvelope().value_or(VuldoModSaveEnvelopeV01{}); };
-    const std::string text = VuldoGameStartPersistenceV01::Save(*session_.game, play_seconds,
-                                                                {services_.Clock->UtcNow(), 0}, capture);
-    // A state is proven by loading its text, on a worker while the text is written: the new file takes the
-    // slot's place only once the proof has passed, and a failed proof fails the save with the slot as it was.
-    Task<void> proof = Workers().Run([&text] { (void)VuldoGameStartPersistenceV01::Load(text); });
-    const ScopeGuard settle([&]() noexcept { proof.Wait(); });
-    VuldoNativeFileRecoveryV01::WriteAtomic(slots_->SlotPath(slot).string(), text, [&] { proof.Get(); });
-    slots_->Forget(slot);
-    session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", slot);
-    // The status line shows in the development build only; the player reads it among the messages.
-    gameplay_->Messages().AddMessage("Game saved.");
+    auto text = std::make_shared<const std::string>(VuldoGameStartPersistenceV01::Save(
+        *session_.game, play_seconds, {services_.Clock->UtcNow(), 0}, capture));
+    // A state is proven by loading its text, on a worker while another writes and flushes it: the new file
+    // takes the slot's place only once the proof has passed, and a failed proof fails the save with the slot
+    // as it was. The proof is queued first, so that the writer's wait for it never waits for a worker.
+    Task<void> proof = Workers().Run([text] { (void)VuldoGameStartPersistenceV01::Load(*text); });
+    Task<void> written = Workers().Run([text, proof, path = path.string()] {
+      VuldoNativeFileRecoveryV01::WriteAtomic(path, *text, [&] { proof.Get(); });
+    });
+    pending_save_ = PendingSave{slot, std::move(written)};
   } catch (const Error& error) {
     session_.Status = "SAVE FAILED: " + error.Message();
     persistence_error_ = "The game could not be saved. " + error.Message();
@@ -110,11 +113,45 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
   }
 }
 
+void VuldoGameStartShellV01::SaveGameNow(std::int32_t slot) {
+  SaveGame(slot);
+  FinishSave(true);
+}
+
+void VuldoGameStartShellV01::FinishSave(bool wait) {
+  if (!pending_save_ || (!wait && !pending_save_->Written.IsDone())) return;
+  const PendingSave save = std::move(*pending_save_);
+  pending_save_.reset();
+  // The slot's label and summary are read again whether the write replaced the file or not.
+  slots_->Forget(save.Slot);
+  try {
+    save.Written.Get();
+  } catch (const Error& error) {
+    session_.Status = "SAVE FAILED: " + error.Message();
+    persistence_error_ = "The game could not be saved. " + error.Message();
+    LogError(session_.Status);
+    throw;
+  }
+  session_.Status = fmt::format("GAME SAVED TO SLOT {:02}", save.Slot);
+  // The status line shows in the development build only; the player reads it among the messages.
+  gameplay_->Messages().AddMessage("Game saved.");
+}
+
+void VuldoGameStartShellV01::SettleSave() {
+  try {
+    FinishSave(true);
+  } catch (const Error&) {
+    // Told on the status line and in the error box.
+  }
+}
+
 void VuldoGameStartShellV01::QueueLoadingOperation(std::string caption, std::function<void()> action) {
   if (loading_.Queue(std::move(caption), std::move(action))) EnterState(Screen::Transition);
 }
 
 void VuldoGameStartShellV01::RequestLoadGame(std::int32_t slot) {
+  // A save on its way may be making this very slot.
+  SettleSave();
   // Every menu of the game asks here: an empty slot is told, and nothing is loaded.
   if (!slots_->Exists(slot)) {
     session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", slot);
@@ -142,6 +179,7 @@ void VuldoGameStartShellV01::RecoverFailedLoad() {
 }
 
 void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
+  SettleSave();
   if (launcherOpen) BeginLauncherPlay();
   std::optional<VuldoNewGameStateV01> loaded;
   VuldoNativeFileReadV01 read;
@@ -247,6 +285,7 @@ void VuldoGameStartShellV01::DrawLoadList() {
 }
 
 void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
+  SettleSave();
   session_.Status = slots_->BeginDeleteSaveConfirmation(slot);
   if (!slots_->DeleteConfirmationActive()) return;
   VuldoTextEntryRequestV01 request;
@@ -429,7 +468,7 @@ void RegisterSessionScriptCommands(engine::InputScript& script, VuldoGameStartSh
   });
   script.Register("save", [&shell, slot_of](std::string_view rest) {
     if (!shell.Started()) return ScriptCommandResult::CallAgain;
-    shell.SaveGame(slot_of(rest));
+    shell.SaveGameNow(slot_of(rest));
     return ScriptCommandResult::Done;
   });
   script.Register("load", [&shell, slot_of](std::string_view rest) {
@@ -450,6 +489,8 @@ void VuldoGameStartShellV01::EndGame() {
 }
 
 std::optional<std::int32_t> VuldoGameStartShellV01::NewestCompatibleSlot() const {
+  // A save on its way is waited for, and told at the next update.
+  if (pending_save_) pending_save_->Written.Wait();
   std::optional<std::int32_t> newest;
   std::int64_t newest_ticks = 0;
   for (std::int32_t slot = 0; slot < SaveSlots::SlotCount; ++slot) {

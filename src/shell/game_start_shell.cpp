@@ -160,7 +160,10 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
                                                   ownership_, text_entry_);
 }
 
-VuldoGameStartShellV01::~VuldoGameStartShellV01() = default;
+VuldoGameStartShellV01::~VuldoGameStartShellV01() {
+  // A save on its way is let finish before the game goes.
+  if (pending_save_) pending_save_->Written.Wait();
+}
 
 double VuldoGameStartShellV01::RealTime() const { return GetScene().RealTime(); }
 
@@ -284,6 +287,8 @@ void VuldoGameStartShellV01::BeginLauncherPlay() {
 }
 
 void VuldoGameStartShellV01::ResetTransientForNewSession() {
+  // The save on its way is told in the session that made it.
+  SettleSave();
   services_.Audio->ResetForSession();
   loading_.ResetForSession();
   opening_->ResetForSession();
@@ -421,6 +426,13 @@ void VuldoGameStartShellV01::OnUpdate() {
   if (launcherOpen) {
     launcher_->HandleInput(*input_, *services_.Input);
     launcherOpen = launcher_->IsOpen();
+  }
+  // A save on its way is told once it is on disk; the game quits only after it, and not when it failed, so
+  // that the player reads why.
+  try {
+    FinishSave(quit_requested_);
+  } catch (const Error&) {
+    quit_requested_ = false;
   }
   if (quit_requested_) {
     quit_requested_ = false;

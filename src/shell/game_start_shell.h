@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base/time/clock.h"
+#include "base/workers/task.h"
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "engine/platform/input_script.h"
@@ -126,9 +127,16 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // The new-game flow, from the main menu; refused while the start-up is blocked.
   void BeginNewGame() override;
   void OpenMainMenu() override;
-  // Saves the running game: captured, written, read back as a check, then put in place atomically with the
-  // old file as backup. An invalid-operation error without a game; a failure also goes to the status line.
+  // Saves the running game: its text is written on the main thread; a worker then proves it by loading it
+  // and puts it in place atomically with the old file as backup, while the game goes on. The status line and
+  // the messages tell the save once it is on disk, or why it failed. An invalid-operation error without a
+  // game, and a failure before the worker takes the text, pass on after the status line tells them. A save
+  // still on its way is finished first.
   void SaveGame(std::int32_t slot) override;
+  // The same, waiting until the save is on disk or has failed; a failure passes on.
+  void SaveGameNow(std::int32_t slot);
+  // Whether a save is still on its way to the disk.
+  bool SavePending() const { return pending_save_.has_value(); }
   void RequestLoadGame(std::int32_t slot) override;
   void QueueLoadingOperation(std::string caption, std::function<void()> action) override;
   // The launcher over the running game, as screen state 12; closing it returns to play, where the pause
@@ -195,6 +203,11 @@ class VuldoGameStartShellV01 final : public engine::Component,
  private:
   void EnterState(VuldoGameStartScreenV01 state);
   void ResetTransientForNewSession();
+  // Tells how the save on its way ended, once it has; with `wait`, waits for it first. A failure, told on the
+  // status line and in the error box, passes on.
+  void FinishSave(bool wait);
+  // Waits for the save on its way and tells how it ended; a failure is told and goes no further.
+  void SettleSave();
   void TryLoadAuthority();
   // The music output and the gains of the settings in force, to the audio.
   void ApplyAudioSettings();
@@ -269,6 +282,12 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;
   std::string persistence_error_;
+  // The save that a worker proves and writes, and the slot it goes to.
+  struct PendingSave {
+    std::int32_t Slot = 0;
+    Task<void> Written;
+  };
+  std::optional<PendingSave> pending_save_;
   // The copy changed under the game: the main menu is drawn without it until it matches again.
   bool copy_changed_ = false;
 };

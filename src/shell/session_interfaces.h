@@ -53,7 +53,7 @@ class VuldoStartingDungeonPlayableController;
 class ISessionCommands {
  public:
   virtual ~ISessionCommands() = default;
-  // Saves the running game into a slot, 0..9, and reports it on the status line.
+  // Saves the running game into a slot, 0..9, and reports it on the status line once it is on disk.
   virtual void SaveGame(std::int32_t slot) = 0;
   // Queues loading a slot as a loading operation.
   virtual void RequestLoadGame(std::int32_t slot) = 0;

@@ -449,10 +449,11 @@ if(NOT modded_names MATCHES "Spellwright" OR modded_names MATCHES "Mage")
 endif()
 expect_file_matches(${work}/modded/mods-config.json "renamer")
 
-# F5 saves the running game into the selected slot and F9 loads it; deleting the slot from the load list
-# needs DELETE typed exactly, and removes the backup too.
+# F5 saves the running game into the selected slot, told once it is on disk, and F9 loads it, after a save
+# still on its way; deleting the slot from the load list needs DELETE typed exactly, and removes the backup
+# too.
 set(quick_slot ${work}/quick/VuldoGameStartSavesV01/vuldo-game-start-save-slot-00-v03.json)
-file(WRITE ${work}/quick.txt "new-game\nwait 2\nkey F5\nwait 2\nstate ${work}/quick_saved.json\nkey F5\nwait 2
+file(WRITE ${work}/quick.txt "new-game\nwait 2\nkey F5\nuntil status GAME SAVED TO SLOT 00 600\nstate ${work}/quick_saved.json\nkey F5\nwait 2
 key F9\nwait 5\nstate ${work}/quick_loaded.json\n")
 expect_run(0 "" --data ${sample} --user-dir ${work}/quick --headless --seed 7 --script ${work}/quick.txt)
 expect_file_matches(${work}/quick_saved.json "\"status\": \"GAME SAVED TO SLOT 00\"")
@@ -463,6 +464,11 @@ if(NOT EXISTS ${quick_slot} OR NOT EXISTS ${quick_slot}.bak)
   file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "the quick saves left no slot with its backup")
 endif()
+# F5 and F9 in one frame: the load waits for the first save of the slot, still on its way, and loads it.
+file(WRITE ${work}/at_once.txt "new-game\nwait 2\ndown F5\ndown F9\nwait 1\nup F5\nup F9\nwait 5
+state ${work}/at_once.json\n")
+expect_run(0 "" --data ${sample} --user-dir ${work}/at_once --headless --seed 7 --script ${work}/at_once.txt)
+expect_file_matches(${work}/at_once.json "\"status\": \"SLOT 00 LOADED\"")
 file(WRITE ${work}/delete.txt "key Return
 until screen OpeningAnimation 10
 key Escape

@@ -231,7 +231,7 @@ class RandomPlay {
 
   void SaveGame() {
     try {
-      shell_->SaveGame(SaveSlot);
+      shell_->SaveGameNow(SaveSlot);
     } catch (const Error& error) {
       RequireOperation(false, "RANDOM_PLAY_SAVE_FAILED:frame {}: {}", run_->Frame, error.Message());
     }

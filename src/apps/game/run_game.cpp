@@ -29,7 +29,6 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/platform/loop.h"
-#include "engine/platform/memory.h"
 #include "engine/scene/node.h"
 #include "frontend/setup/setup_screen.h"
 #include "gameplay/controller/playable_controller.h"
@@ -183,9 +182,6 @@ std::shared_ptr<AudioDriver> MakeAudio(engine::Loop& loop, const VuldoLaunchOpti
 }  // namespace
 
 int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const GameRunHooks& hooks) {
-  // All the threads share two allocator pools (memory.h): set before the set-up screen's thread and the
-  // workers allocate.
-  engine::LimitAllocatorPools(2);
   const VuldoEnvironmentReaderV01 environment = ReadProcessEnvironment;
   const std::filesystem::path user =
       options.UserDir.empty() ? launch::DefaultUserFolder(environment) : options.UserDir;

@@ -11,14 +11,6 @@
 
 namespace vuldo::engine {
 
-void LimitAllocatorPools(int pools) {
-#if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, pools);
-#else
-  (void)pools;
-#endif
-}
-
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);

@@ -7,10 +7,10 @@
 // for it (`PlatformServices::ReturnFreedMemoryAfterFrame`). Where the allocator has no such call it does
 // nothing.
 //
-// Fewer pools hold less: with a pool for each worker, what one worker frees waits for that worker alone, and
-// the pools together keep each worker's share of every map built. `LimitAllocatorPools` sets how many pools
-// all the threads share; it holds only for pools not yet made, so a program calls it before its threads
-// start.
+// Each thread keeps its pool. Fewer pools shared by all the threads held less (some 30 to 50 MB at the
+// tour's peak with two), but then the main thread shared its pool with workers that were building the next
+// wilderness window, and waited for them in every allocation: the longest frames of a walk across the
+// wilderness took two to four times as long.
 //
 // `ReleaseOnWorker` lets go of plain records on a worker instead of the frame that drops them: the indexes of
 // a map that is unloaded, say, whose thousands of blocks take a while to free. They must hold nothing that
@@ -21,7 +21,6 @@
 
 namespace vuldo::engine {
 
-void LimitAllocatorPools(int pools);
 void ReturnFreedMemory();
 void ReleaseOnWorker(std::shared_ptr<void> garbage);
 

@@ -1,7 +1,6 @@
 #include "scene/builder/batched_floors.h"
 
 #include <algorithm>
-#include <set>
 
 #include "base/error.h"
 #include "base/text/strings.h"
@@ -41,20 +40,19 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
   Sequence(BatchedWildernessFloors& owner, engine::Node& level_object,
            std::vector<const VuldoNormalizedSurfaceDescriptor*> floors,
            const MapSceneFloorsByCell& floor_by_cell, const MapSceneElevations& floor_tops,
-           const std::vector<VuldoCoordinateBridgeCellV01>& solid_cells, float floor_thickness,
-           float vertical_unit, std::shared_ptr<engine::Material> wet_material,
+           const MapSceneCellGrid<bool>& solid_cells, float floor_thickness, float vertical_unit,
+           std::shared_ptr<engine::Material> wet_material,
            std::shared_ptr<engine::Material> dry_chasm_material)
       : owner_(owner),
         level_object_(level_object),
         floors_(std::move(floors)),
         floor_by_cell_(floor_by_cell),
         floor_tops_(floor_tops),
+        solid_(solid_cells),
         floor_thickness_(floor_thickness),
         vertical_unit_(vertical_unit),
         wet_material_(std::move(wet_material)),
-        dry_chasm_material_(std::move(dry_chasm_material)) {
-    for (const VuldoCoordinateBridgeCellV01& cell : solid_cells) solid_.insert({cell.X, cell.Y});
-  }
+        dry_chasm_material_(std::move(dry_chasm_material)) {}
 
   bool Next() override {
     if (next_ < floors_.size()) {
@@ -73,9 +71,9 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
     MapSurfaceMaterials& materials = owner_.materials_;
     const bool liquid = floor.LiquidFamilyId.has_value() && !IsBlank(*floor.LiquidFamilyId);
     const bool chasm = VuldoNormalizedMapImporterV02::IsChasmKind(floor.Kind);
-    const float top = floor_tops_.at({floor.X, floor.Y});
+    const float top = *floor_tops_.Find(floor.X, floor.Y);
     const float bottom =
-        MapLevelRules::ResolveFloorSpan(floor, top, floor_tops_, solid_.contains({floor.X, floor.Y}),
+        MapLevelRules::ResolveFloorSpan(floor, top, floor_tops_, solid_.Contains(floor.X, floor.Y),
                                         floor_thickness_, vertical_unit_)
             .Bottom;
 
@@ -101,8 +99,8 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
       std::string_view Facing;
     } sides[] = {{-1, 0, "NegativeX"}, {1, 0, "PositiveX"}, {0, -1, "NegativeZ"}, {0, 1, "PositiveZ"}};
     for (const auto& side : sides) {
-      const auto found = floor_tops_.find({floor.X + side.Dx, floor.Y + side.Dy});
-      const float neighbour = found != floor_tops_.end() ? found->second : bottom;
+      const float* found = floor_tops_.Find(floor.X + side.Dx, floor.Y + side.Dy);
+      const float neighbour = found != nullptr ? *found : bottom;
       if (neighbour >= top - kHeightEpsilon) continue;
       builder_.AddSide(group, x, z, neighbour - floor_thickness_, top, side.Facing);
     }
@@ -144,7 +142,7 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
   std::vector<const VuldoNormalizedSurfaceDescriptor*> floors_;
   const MapSceneFloorsByCell& floor_by_cell_;
   const MapSceneElevations& floor_tops_;
-  std::set<std::pair<std::int32_t, std::int32_t>> solid_;
+  const MapSceneCellGrid<bool>& solid_;
   float floor_thickness_;
   float vertical_unit_;
   std::shared_ptr<engine::Material> wet_material_;
@@ -168,7 +166,7 @@ bool BatchedWildernessFloors::ShouldBatchWildernessFloors(const VuldoNormalizedM
 std::unique_ptr<MapSceneWorkSequence> BatchedWildernessFloors::BuildBatchedWildernessFloorsIncrementally(
     engine::Node& level_object, std::vector<const VuldoNormalizedSurfaceDescriptor*> floors,
     const MapSceneFloorsByCell& floor_by_cell, const MapSceneElevations& floor_tops,
-    const std::vector<VuldoCoordinateBridgeCellV01>& solid_cells, float floor_thickness, float vertical_unit,
+    const MapSceneCellGrid<bool>& solid_cells, float floor_thickness, float vertical_unit,
     std::shared_ptr<engine::Material> wet_material, std::shared_ptr<engine::Material> dry_chasm_material) {
   return std::make_unique<Sequence>(*this, level_object, std::move(floors), floor_by_cell, floor_tops,
                                     solid_cells, floor_thickness, vertical_unit, std::move(wet_material),

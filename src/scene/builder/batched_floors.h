@@ -44,9 +44,8 @@ class BatchedWildernessFloors {
   std::unique_ptr<MapSceneWorkSequence> BuildBatchedWildernessFloorsIncrementally(
       engine::Node& level_object, std::vector<const VuldoNormalizedSurfaceDescriptor*> floors,
       const MapSceneFloorsByCell& floor_by_cell, const MapSceneElevations& floor_tops,
-      const std::vector<VuldoCoordinateBridgeCellV01>& solid_cells, float floor_thickness,
-      float vertical_unit, std::shared_ptr<engine::Material> wet_material,
-      std::shared_ptr<engine::Material> dry_chasm_material);
+      const MapSceneCellGrid<bool>& solid_cells, float floor_thickness, float vertical_unit,
+      std::shared_ptr<engine::Material> wet_material, std::shared_ptr<engine::Material> dry_chasm_material);
 
  private:
   class Sequence;

@@ -1,7 +1,6 @@
 #include "scene/builder/level_geometry.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,22 +107,27 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
                                     : (profile != nullptr ? profile->FloorToCeilingHeight : 2.5f);
     RequireOperation(ceiling_height_ > 0.0f, "Level '{}' has a non-positive ceiling height.", level_.LevelId);
 
-    for (const VuldoNormalizedSurfaceDescriptor& floor : package_.FloorDescriptors) {
-      if (floor.LevelId != level_.LevelId) continue;
-      floors_.push_back(&floor);
-      const bool added = floor_by_cell_.emplace(std::pair{floor.X, floor.Y}, &floor).second;
-      Require(added, ErrorKind::Argument, "MAP_SCENE_DUPLICATE_FLOOR_CELL:{}:{}:{}", level_.LevelId, floor.X,
-              floor.Y);
-      floor_elevations_[{floor.X, floor.Y}] =
-          MapLevelRules::ResolveFloorPresentationTop(floor, vertical_unit_, family_);
+    for (const VuldoNormalizedSurfaceDescriptor& floor : package_.FloorDescriptors)
+      if (floor.LevelId == level_.LevelId) floors_.push_back(&floor);
+    std::pair<std::int32_t, std::int32_t> low{0, 0}, high{-1, -1};
+    if (!floors_.empty()) low = high = {floors_.front()->X, floors_.front()->Y};
+    for (const VuldoNormalizedSurfaceDescriptor* floor : floors_) {
+      low = {std::min(low.first, floor->X), std::min(low.second, floor->Y)};
+      high = {std::max(high.first, floor->X), std::max(high.second, floor->Y)};
+    }
+    // Solid cells are asked only where a floor lies, so the floors' rectangle holds all that are asked.
+    floor_elevations_ = MapSceneElevations(low, high);
+    solid_cells_ = MapSceneCellGrid<bool>(low, high);
+    for (const VuldoNormalizedSurfaceDescriptor* floor : floors_) {
+      Require(floor_by_cell_.emplace(std::pair{floor->X, floor->Y}, floor).second, ErrorKind::Argument,
+              "MAP_SCENE_DUPLICATE_FLOOR_CELL:{}:{}:{}", level_.LevelId, floor->X, floor->Y);
+      floor_elevations_.Emplace(floor->X, floor->Y,
+                                MapLevelRules::ResolveFloorPresentationTop(*floor, vertical_unit_, family_));
     }
     for (const VuldoNormalizedSurfaceDescriptor& wall : package_.WallDescriptors)
       if (wall.LevelId == level_.LevelId) walls_.push_back(&wall);
     for (const VuldoNormalizedCell& cell : package_.CellRegistry())
-      if (cell.LevelId == level_.LevelId && cell.Solid) {
-        solid_cells_.insert({cell.X, cell.Y});
-        solid_list_.push_back({cell.X, cell.Y});
-      }
+      if (cell.LevelId == level_.LevelId && cell.Solid) solid_cells_.Emplace(cell.X, cell.Y, true);
 
     const VuldoPresentationAssetCatalogV01* catalog = context_.Catalog();
     water_material_ = catalog != nullptr && catalog->WaterMaterial != nullptr
@@ -138,7 +142,7 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
       batched_floors_ =
           std::make_unique<BatchedWildernessFloors>(context_, owner_.materials_, owner_.finish_);
       batched_ = batched_floors_->BuildBatchedWildernessFloorsIncrementally(
-          level_object_, floors_, floor_by_cell_, floor_elevations_, solid_list_, floor_thickness_,
+          level_object_, floors_, floor_by_cell_, floor_elevations_, solid_cells_, floor_thickness_,
           vertical_unit_, water_material_, dry_chasm_material_);
     }
   }
@@ -150,8 +154,8 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
     const bool dry_chasm = floor.Kind == "DryChasm";
     const bool lava = floor.Kind == "LavaChasm";
     const MapSceneSpan span = MapLevelRules::ResolveFloorSpan(
-        floor, floor_elevations_.at({floor.X, floor.Y}), floor_elevations_,
-        solid_cells_.contains({floor.X, floor.Y}), floor_thickness_, vertical_unit_);
+        floor, *floor_elevations_.Find(floor.X, floor.Y), floor_elevations_,
+        solid_cells_.Contains(floor.X, floor.Y), floor_thickness_, vertical_unit_);
 
     std::shared_ptr<engine::Material> material;
     if (lava && lava_material_ != nullptr)
@@ -341,8 +345,7 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
   std::vector<const VuldoNormalizedSurfaceDescriptor*> walls_;
   MapSceneFloorsByCell floor_by_cell_;
   MapSceneElevations floor_elevations_;
-  std::set<std::pair<std::int32_t, std::int32_t>> solid_cells_;
-  std::vector<VuldoCoordinateBridgeCellV01> solid_list_;
+  MapSceneCellGrid<bool> solid_cells_;
   std::shared_ptr<engine::Material> water_material_;
   std::shared_ptr<engine::Material> lava_material_;
   std::shared_ptr<engine::Material> dry_chasm_material_;

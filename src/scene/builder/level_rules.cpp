@@ -59,8 +59,7 @@ float MinimumCardinalElevation(const MapSceneElevations& elevations, std::int32_
                                float fallback) {
   float lowest = fallback;
   for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-    const auto found = elevations.find({x + dx, y + dy});
-    if (found != elevations.end()) lowest = std::min(lowest, found->second);
+    if (const float* found = elevations.Find(x + dx, y + dy)) lowest = std::min(lowest, *found);
   }
   return lowest;
 }

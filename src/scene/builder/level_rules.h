@@ -5,8 +5,11 @@
 // Heights in "VuldoUnits" are classic units (128 to a cell); the others are engine units (one a cell).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -18,8 +21,69 @@
 
 namespace vuldo {
 
+// Values of one level by cell, in a grid over the cells from one corner to the other; a cell outside holds
+// none. A level's cells fill most of their rectangle, so a grid holds them in one block, where an ordered map
+// took a node for each.
+template <class Value>
+class MapSceneCellGrid {
+ public:
+  using Cell = std::pair<std::int32_t, std::int32_t>;
+
+  MapSceneCellGrid() = default;
+  // Room for the cells from `low` to `high`, both included; none on an axis where `high` lies below `low`.
+  MapSceneCellGrid(Cell low, Cell high) : low_(low) {
+    if (high.first < low.first || high.second < low.second) return;
+    width_ = static_cast<std::size_t>(std::int64_t{high.first} - low.first) + 1;
+    values_.resize(width_ * (static_cast<std::size_t>(std::int64_t{high.second} - low.second) + 1));
+  }
+  // Exactly the cells given, with room for all of them; a cell given twice keeps its first value.
+  MapSceneCellGrid(std::initializer_list<std::pair<const Cell, Value>> values)
+      : MapSceneCellGrid(Corners(values)) {
+    for (const auto& [cell, value] : values) (void)Emplace(cell.first, cell.second, value);
+  }
+
+  // False when the cell holds a value already or lies outside the grid.
+  bool Emplace(std::int32_t x, std::int32_t y, Value value) {
+    const std::size_t at = Slot(x, y);
+    if (at == Outside || values_[at].has_value()) return false;
+    values_[at] = std::move(value);
+    return true;
+  }
+  const Value* Find(std::int32_t x, std::int32_t y) const {
+    const std::size_t at = Slot(x, y);
+    return at != Outside && values_[at].has_value() ? &*values_[at] : nullptr;
+  }
+  bool Contains(std::int32_t x, std::int32_t y) const { return Find(x, y) != nullptr; }
+
+ private:
+  static std::pair<Cell, Cell> Corners(std::initializer_list<std::pair<const Cell, Value>> values) {
+    if (values.size() == 0) return {{0, 0}, {-1, -1}};
+    Cell low = values.begin()->first, high = low;
+    for (const auto& [cell, value] : values) {
+      low = {std::min(low.first, cell.first), std::min(low.second, cell.second)};
+      high = {std::max(high.first, cell.first), std::max(high.second, cell.second)};
+    }
+    return {low, high};
+  }
+  explicit MapSceneCellGrid(std::pair<Cell, Cell> corners)
+      : MapSceneCellGrid(corners.first, corners.second) {}
+
+  static constexpr std::size_t Outside = static_cast<std::size_t>(-1);
+  std::size_t Slot(std::int32_t x, std::int32_t y) const {
+    if (width_ == 0 || x < low_.first || y < low_.second) return Outside;
+    const auto column = static_cast<std::size_t>(std::int64_t{x} - low_.first);
+    const auto row = static_cast<std::size_t>(std::int64_t{y} - low_.second);
+    if (column >= width_ || row >= values_.size() / width_) return Outside;
+    return row * width_ + column;
+  }
+
+  Cell low_{0, 0};
+  std::size_t width_ = 0;
+  std::vector<std::optional<Value>> values_;
+};
+
 // Presented floor tops of one level by cell.
-using MapSceneElevations = std::map<std::pair<std::int32_t, std::int32_t>, float>;
+using MapSceneElevations = MapSceneCellGrid<float>;
 // Floors of one level by cell.
 using MapSceneFloorsByCell =
     std::map<std::pair<std::int32_t, std::int32_t>, const VuldoNormalizedSurfaceDescriptor*>;

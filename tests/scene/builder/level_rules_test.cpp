@@ -54,6 +54,34 @@ TEST(MapLevelRules, TakesTheLowestOfTheFourNeighboursThatHaveAFloor) {
   EXPECT_EQ(rules::MinimumCardinalElevation(tops, 5, 5, 3.0f), 3.0f);
 }
 
+TEST(MapSceneCellGrid, HoldsOneValueForEachCellOfItsRectangleAndNoneBeyondIt) {
+  MapSceneCellGrid<float> grid({-2, 3}, {1, 5});
+  EXPECT_TRUE(grid.Emplace(-2, 3, 1.0f));
+  EXPECT_TRUE(grid.Emplace(1, 5, 2.0f));
+  EXPECT_TRUE(grid.Emplace(-2, 4, 4.0f));
+  EXPECT_FALSE(grid.Emplace(1, 5, 3.0f)) << "a cell keeps its first value";
+  const struct {
+    std::int32_t X, Y;
+    std::optional<float> Value;
+  } cases[] = {{-2, 3, 1.0f},
+               {1, 5, 2.0f},
+               {-2, 4, 4.0f},
+               {0, 4, std::nullopt},
+               {-3, 3, std::nullopt},
+               {2, 5, std::nullopt},
+               {1, 6, std::nullopt},
+               {-2, 2, std::nullopt},
+               // A column past the right edge would land on the next row's first cell.
+               {2, 3, std::nullopt}};
+  for (const auto& c : cases) {
+    const float* found = grid.Find(c.X, c.Y);
+    EXPECT_EQ(found ? std::optional<float>(*found) : std::nullopt, c.Value) << c.X << "," << c.Y;
+  }
+  for (const auto& [x, y] : {std::pair{-3, 4}, std::pair{2, 4}, std::pair{0, 6}, std::pair{0, 2}})
+    EXPECT_FALSE(grid.Emplace(x, y, 9.0f)) << x << "," << y;
+  EXPECT_FALSE(MapSceneCellGrid<float>().Contains(0, 0));
+}
+
 TEST(MapLevelRules, HangsShopSignsAtLeastTwoUnitsDown) {
   constexpr float u = 1.0f / 128.0f;
   EXPECT_EQ(rules::MountShopSignBottom(8.0f * u, u), -2.0f * u);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <unordered_map>
+#include <limits>
 
 #include "maps/model/package_index.h"
 
@@ -41,22 +40,33 @@ std::optional<std::vector<WalkCell>> Search(const VuldoNormalizedMapPackageIndex
   };
   if (!(from.X == to.X && from.Y == to.Y) && !open(to.X, to.Y)) return std::nullopt;
 
-  // Breadth first from the start; each reached cell remembers the one it was reached from.
-  std::unordered_map<std::int64_t, std::int64_t> came_from;
-  std::deque<std::pair<std::int32_t, std::int32_t>> frontier;
-  came_from.emplace(Key(from.X, from.Y), Key(from.X, from.Y));
+  // Breadth first from the start; each reached cell remembers the one it was reached from. Every reached
+  // cell but the start is an open cell of the level, so they are kept in a grid over the square of the
+  // level's scan limit; the start is marked there too when it lies inside.
+  const std::int32_t side = index.ScanLimit(level_id);
+  const auto slot = [side](std::int32_t x, std::int32_t y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x);
+  };
+  constexpr std::int64_t Unreached = std::numeric_limits<std::int64_t>::min();
+  std::vector<std::int64_t> came_from(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
+                                      Unreached);
+  const bool start_inside = from.X >= 0 && from.Y >= 0 && from.X < side && from.Y < side;
+  if (start_inside) came_from[slot(from.X, from.Y)] = Key(from.X, from.Y);
+  std::vector<std::pair<std::int32_t, std::int32_t>> frontier;
+  std::size_t next = 0;
   frontier.emplace_back(from.X, from.Y);
   static constexpr std::array<std::pair<std::int32_t, std::int32_t>, 4> steps{
       {{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
   bool reached = from.X == to.X && from.Y == to.Y;
-  while (!frontier.empty() && !reached) {
-    const auto [x, y] = frontier.front();
-    frontier.pop_front();
+  while (next < frontier.size() && !reached) {
+    const auto [x, y] = frontier[next++];
     for (const auto& [dx, dy] : steps) {
       const std::int32_t nx = x + dx;
       const std::int32_t ny = y + dy;
       if (!open(nx, ny)) continue;
-      if (!came_from.emplace(Key(nx, ny), Key(x, y)).second) continue;
+      std::int64_t& parent = came_from[slot(nx, ny)];
+      if (parent != Unreached) continue;
+      parent = Key(x, y);
       if (nx == to.X && ny == to.Y) {
         reached = true;
         break;
@@ -67,14 +77,14 @@ std::optional<std::vector<WalkCell>> Search(const VuldoNormalizedMapPackageIndex
   if (!reached) return std::nullopt;
 
   std::vector<WalkCell> path;
+  const std::int64_t start = Key(from.X, from.Y);
   std::int64_t at = Key(to.X, to.Y);
   for (;;) {
     const auto x = static_cast<std::int32_t>(at >> 32);
     const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(at));
     path.push_back({x, y, IsDoor(index.CellAt(level_id, x, y))});
-    const std::int64_t previous = came_from.at(at);
-    if (previous == at) break;
-    at = previous;
+    if (at == start) break;
+    at = came_from[slot(x, y)];
   }
   return std::vector<WalkCell>(path.rbegin(), path.rend());
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -267,6 +269,90 @@ TEST_F(DrawListTest, ABatchOfInstancesSortsAsItsInstancesWouldOneByOne) {
   for (std::size_t i = items[1].FirstMatrix; i < matrices.size(); ++i)
     blended_order.push_back(matrices[i][3].z);
   EXPECT_THAT(blended_order, ElementsAre(9, 6, 5, 2));
+}
+
+TEST_F(DrawListTest, AKeptSortGivesWhatAFullSortGivesAfterEachChange) {
+  const Camera& camera = AddCamera(scene, {0, 0, -10});
+  const auto first = Mesh::UnitQuad();
+  const auto second = Mesh::UnitQuad();
+  const auto opaque = ColorMaterial({1, 1, 1, 1});
+  const auto later = ColorMaterial({1, 0, 0, 1});
+  // Named by x; the two blended ones lie behind the opaque ones.
+  struct Placed {
+    char Name;
+    std::shared_ptr<Mesh> Geometry;
+    std::shared_ptr<Material> Surface;
+    float Z;
+    std::uint32_t Ordinal;
+  };
+  const Placed placed[] = {{'a', first, opaque, 2, 0},
+                           {'b', second, opaque, 3, 1},
+                           {'c', first, later, 4, 0},
+                           {'d', first, BlendedMaterial({1, 0, 0, 0.5f}), 5, 0},
+                           {'e', first, BlendedMaterial({0, 1, 0, 0.5f}), 8, 0}};
+  std::vector<DrawCandidate> candidates;
+  for (const Placed& p : placed) {
+    const Mat4 model = TranslationRotationScale({float(p.Name - 'c'), 0, p.Z}, kNoRotation, Vec3(1.0f));
+    candidates.push_back(
+        {p.Geometry, 0, p.Surface, 0, model, p.Geometry->GetBounds().Transformed(model), p.Ordinal});
+  }
+  const auto move = [&](char name, float z) {
+    DrawCandidate& c = candidates.at(name - 'a');
+    c.Model[3].z = z;
+    c.WorldBounds = c.Geometry->GetBounds().Transformed(c.Model);
+  };
+  const auto drawn = [](const std::vector<DrawItem>& items, const std::vector<Mat4>& matrices) {
+    std::vector<std::string> names;
+    for (const DrawItem& item : items)
+      for (std::uint32_t i = 0; i < item.MatrixCount; ++i) {
+        const Vec3 position(matrices.at(item.FirstMatrix + i)[3]);
+        names.push_back(fmt::format("{}:{}", char('c' + int(position.x)), position.z));
+      }
+    return names;
+  };
+  const struct {
+    const char* Change;
+    std::function<void()> Make;
+    std::vector<std::string> Order;
+  } steps[] = {
+      {"first", [] {}, {"a:2", "b:3", "c:4", "e:8", "d:5"}},
+      {"nothing changed", [] {}, {"a:2", "b:3", "c:4", "e:8", "d:5"}},
+      {"one moved, its keys the same", [&] { move('a', 2.5f); }, {"a:2.5", "b:3", "c:4", "e:8", "d:5"}},
+      {"a blended one went farther than the other",
+       [&] { move('d', 9); },
+       {"a:2.5", "b:3", "c:4", "d:9", "e:8"}},
+      {"a material's queue changed", [&] { later->SetQueue(1000); }, {"c:4", "a:2.5", "b:3", "d:9", "e:8"}},
+      {"one left the view", [&] { move('a', -20); }, {"c:4", "b:3", "d:9", "e:8"}},
+      {"it came back", [&] { move('a', 2); }, {"c:4", "a:2", "b:3", "d:9", "e:8"}},
+      {"the meshes were met the other way round",
+       [&] {
+         for (DrawCandidate& c : candidates) c.MeshOrdinal = c.Geometry == first ? 1 : 0;
+       },
+       {"c:4", "b:3", "a:2", "d:9", "e:8"}},
+      {"a sorting order changed",
+       [&] { candidates[1].SortingOrder = 1; },
+       {"c:4", "a:2", "b:3", "d:9", "e:8"}},
+  };
+  DrawSorter kept;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Change);
+    step.Make();
+    std::vector<const DrawCandidate*> pointers;
+    for (const DrawCandidate& c : candidates) pointers.push_back(&c);
+    std::vector<Mat4> kept_matrices, full_matrices;
+    const std::vector<DrawItem> items =
+        kept.Sort(pointers, camera.FrustumPlanes(), camera.GetNode().Position(), kept_matrices);
+    EXPECT_EQ(drawn(items, kept_matrices), step.Order);
+    const std::vector<DrawItem> full =
+        SortDraws(candidates, camera.FrustumPlanes(), camera.GetNode().Position(), full_matrices);
+    EXPECT_EQ(kept_matrices, full_matrices);
+    ASSERT_EQ(items.size(), full.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].Surface, full[i].Surface);
+      EXPECT_EQ(items[i].MatrixCount, full[i].MatrixCount);
+      EXPECT_EQ(items[i].WorldBounds, full[i].WorldBounds);
+    }
+  }
 }
 
 TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChanges) {

@@ -1,42 +1,11 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "engine/scene/camera.h"
 
 namespace vuldo::engine {
 namespace {
-
-// A run of surviving candidates that share one sort key, in their order. Opaque neighbours of the same mesh,
-// submesh, material and sorting order form one run: a stable sort keeps such a run together and in order
-// anyway, so it is sorted as one entry. A blended candidate is a run of its own, ordered by its distance.
-struct SortEntry {
-  int Queue;
-  int SortingOrder;
-  bool Blended;
-  float Distance;
-  std::uint64_t Serial;
-  std::uint32_t MeshOrdinal;
-  std::size_t SubmeshIndex;
-  std::uint32_t Begin;
-  std::uint32_t End;
-};
-
-bool Before(const SortEntry& a, const SortEntry& b) {
-  if (a.Queue != b.Queue) return a.Queue < b.Queue;
-  if (a.SortingOrder != b.SortingOrder) return a.SortingOrder < b.SortingOrder;
-  if (a.Blended != b.Blended) return !a.Blended;
-  if (a.Blended) return a.Distance > b.Distance;
-  if (a.Serial != b.Serial) return a.Serial < b.Serial;
-  if (a.MeshOrdinal != b.MeshOrdinal) return a.MeshOrdinal < b.MeshOrdinal;
-  return a.SubmeshIndex < b.SubmeshIndex;
-}
-
-bool SameKey(const SortEntry& a, const SortEntry& b) {
-  return a.Queue == b.Queue && a.SortingOrder == b.SortingOrder && a.Serial == b.Serial &&
-         a.MeshOrdinal == b.MeshOrdinal && a.SubmeshIndex == b.SubmeshIndex;
-}
 
 std::size_t TrianglesOf(const Mesh& mesh, std::size_t submesh) {
   if (submesh >= mesh.SubmeshCount()) return 0;
@@ -46,6 +15,24 @@ std::size_t TrianglesOf(const Mesh& mesh, std::size_t submesh) {
 
 }  // namespace
 
+// Opaque neighbours of the same mesh, submesh, material and sorting order form one entry: a stable sort keeps
+// such a run together and in order anyway, so it is sorted as one. A blended candidate is an entry of its
+// own, ordered by its distance.
+bool DrawSorter::Before(const Entry& a, const Entry& b) {
+  if (a.Queue != b.Queue) return a.Queue < b.Queue;
+  if (a.SortingOrder != b.SortingOrder) return a.SortingOrder < b.SortingOrder;
+  if (a.Blended != b.Blended) return !a.Blended;
+  if (a.Blended) return a.Distance > b.Distance;
+  if (a.Serial != b.Serial) return a.Serial < b.Serial;
+  if (a.MeshOrdinal != b.MeshOrdinal) return a.MeshOrdinal < b.MeshOrdinal;
+  return a.SubmeshIndex < b.SubmeshIndex;
+}
+
+bool DrawSorter::SameKey(const Entry& a, const Entry& b) {
+  return a.Queue == b.Queue && a.SortingOrder == b.SortingOrder && a.Serial == b.Serial &&
+         a.MeshOrdinal == b.MeshOrdinal && a.SubmeshIndex == b.SubmeshIndex;
+}
+
 void DrawList::Clear() {
   Cameras.clear();
   Matrices.clear();
@@ -53,22 +40,17 @@ void DrawList::Clear() {
   Triangles = 0;
 }
 
-std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
-                                Vec3 eye, std::vector<Mat4>& matrices) {
-  // A surviving instance: a candidate's own, or one of its batch.
-  struct Survivor {
-    const DrawCandidate* Candidate;
-    const Mat4* Model;
-    const Bounds* WorldBounds;
-  };
-  std::vector<Survivor> survivors;
-  survivors.reserve(candidates.size());
-  std::vector<SortEntry> entries;
+std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> candidates,
+                                       const std::array<Plane, 6>& planes, Vec3 eye,
+                                       std::vector<Mat4>& matrices) {
+  survivors_.clear();
+  entries_.clear();
   // Neighbouring candidates mostly share their material, whose blend factors are read by property name:
   // they are read once for each run of one material.
   const Material* material = nullptr;
   bool blends = false;
-  for (const DrawCandidate& c : candidates) {
+  for (const DrawCandidate* candidate : candidates) {
+    const DrawCandidate& c = *candidate;
     const bool batch = !c.Instances.empty();
     const std::size_t count = batch ? c.Instances.size() : 1;
     const Mat4* models = batch ? c.Instances.data() : &c.Model;
@@ -79,34 +61,39 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
         material = c.Surface.get();
         blends = material->Blends();
       }
-      const auto at = static_cast<std::uint32_t>(survivors.size());
-      survivors.push_back({&c, &models[i], &bounds[i]});
-      SortEntry entry{c.Surface->Queue(), c.SortingOrder, blends, 0.0f,  c.Surface->Serial(),
-                      c.MeshOrdinal,      c.SubmeshIndex, at,     at + 1};
+      const auto at = static_cast<std::uint32_t>(survivors_.size());
+      survivors_.push_back({&c, &models[i], &bounds[i]});
+      Entry entry{c.Surface->Queue(), c.SortingOrder, blends, 0.0f,  c.Surface->Serial(),
+                  c.MeshOrdinal,      c.SubmeshIndex, at,     at + 1};
       if (blends) {
         const Vec3 offset = bounds[i].Center() - eye;
         entry.Distance = glm::dot(offset, offset);
-      } else if (!entries.empty() && !entries.back().Blended && SameKey(entries.back(), entry)) {
-        entries.back().End = at + 1;
+      } else if (!entries_.empty() && !entries_.back().Blended && SameKey(entries_.back(), entry)) {
+        entries_.back().End = at + 1;
         continue;
       }
-      entries.push_back(entry);
+      entries_.push_back(entry);
     }
   }
-  std::stable_sort(entries.begin(), entries.end(), Before);
+  // The sort's order follows from its entries alone: the same entries in the same order sort the same.
+  if (entries_ != sorted_from_) {
+    sorted_from_.swap(entries_);
+    sorted_.assign(sorted_from_.begin(), sorted_from_.end());
+    std::stable_sort(sorted_.begin(), sorted_.end(), Before);
+  }
 
   std::vector<DrawItem> items;
   // Each entry begins one draw at most.
-  items.reserve(entries.size());
-  for (const SortEntry& entry : entries)
+  items.reserve(sorted_.size());
+  for (const Entry& entry : sorted_)
     for (std::uint32_t at = entry.Begin; at < entry.End; ++at) {
-      const DrawCandidate& c = *survivors[at].Candidate;
-      const Bounds& bounds = *survivors[at].WorldBounds;
+      const DrawCandidate& c = *survivors_[at].Candidate;
+      const Bounds& bounds = *survivors_[at].WorldBounds;
       if (!items.empty()) {
         DrawItem& last = items.back();
         if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex && last.Surface == c.Surface &&
             last.SortingOrder == c.SortingOrder) {
-          matrices.push_back(*survivors[at].Model);
+          matrices.push_back(*survivors_[at].Model);
           ++last.MatrixCount;
           last.WorldBounds.Encapsulate(bounds);
           continue;
@@ -122,13 +109,21 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
       item.FirstMatrix = static_cast<std::uint32_t>(matrices.size());
       item.MatrixCount = 1;
       item.WorldBounds = bounds;
-      matrices.push_back(*survivors[at].Model);
+      matrices.push_back(*survivors_[at].Model);
       items.push_back(std::move(item));
     }
   // Every instance of a draw has the draw's mesh and submesh.
   for (DrawItem& item : items)
     item.Triangles = item.MatrixCount * TrianglesOf(*item.Geometry, item.SubmeshIndex);
   return items;
+}
+
+std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
+                                Vec3 eye, std::vector<Mat4>& matrices) {
+  std::vector<const DrawCandidate*> pointers;
+  pointers.reserve(candidates.size());
+  for (const DrawCandidate& candidate : candidates) pointers.push_back(&candidate);
+  return DrawSorter().Sort(pointers, planes, eye, matrices);
 }
 
 std::vector<Vec4> SpheresReaching(const Bounds& bounds, std::span<const Vec4> spheres) {

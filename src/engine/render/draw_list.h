@@ -79,9 +79,52 @@ struct DrawList {
   void Clear();
 };
 
-// Culls `candidates` by `planes` (a batch's instances always, the others unless in view already), sorts the
-// survivors and joins neighbours that share mesh, submesh and material into instanced draws, appending their
-// matrices to `matrices`. `eye` orders blended draws.
+// The sort of one camera's candidates, kept from list to list. A list whose surviving candidates come with
+// the same keys, in the same order, as the last list's takes the order that sorting those gave, without
+// sorting again; any difference (a candidate come into view or gone out of it, another queue, sorting order,
+// material, mesh or distance) sorts anew. The order is therefore always the one a full sort gives. The sort's
+// room is kept too.
+class DrawSorter {
+ public:
+  // Culls `candidates` by `planes` (a batch's instances always, the others unless in view already), sorts
+  // the survivors and joins neighbours that share mesh, submesh and material into instanced draws, appending
+  // their matrices to `matrices`. `eye` orders blended draws.
+  std::vector<DrawItem> Sort(std::span<const DrawCandidate* const> candidates,
+                             const std::array<Plane, 6>& planes, Vec3 eye, std::vector<Mat4>& matrices);
+
+ private:
+  // A run of surviving candidates that share one sort key, in their order.
+  struct Entry {
+    int Queue;
+    int SortingOrder;
+    bool Blended;
+    float Distance;
+    std::uint64_t Serial;
+    std::uint32_t MeshOrdinal;
+    std::size_t SubmeshIndex;
+    std::uint32_t Begin;
+    std::uint32_t End;
+
+    bool operator==(const Entry&) const = default;
+  };
+  // A surviving instance: a candidate's own, or one of its batch.
+  struct Survivor {
+    const DrawCandidate* Candidate;
+    const Mat4* Model;
+    const Bounds* WorldBounds;
+  };
+  static bool Before(const Entry& a, const Entry& b);
+  static bool SameKey(const Entry& a, const Entry& b);
+
+  std::vector<Survivor> survivors_;
+  // This list's entries, in the order of their candidates.
+  std::vector<Entry> entries_;
+  // The entries of the last sort, in the order they came, and as it sorted them.
+  std::vector<Entry> sorted_from_;
+  std::vector<Entry> sorted_;
+};
+
+// `DrawSorter::Sort` once, with nothing kept.
 std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const std::array<Plane, 6>& planes,
                                 Vec3 eye, std::vector<Mat4>& matrices);
 

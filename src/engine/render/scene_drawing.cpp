@@ -301,6 +301,7 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
     }
   }
   chunk.Pieces.clear();
+  chunk.WorldBounds = Bounds{};
   for (Group& group : groups) {
     auto merged = std::make_shared<Mesh>();
     merged->SetPositions(std::move(group.Positions));
@@ -316,27 +317,45 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
       piece.Surface = group.Surface;
       piece.SortingOrder = group.SortingOrder;
       piece.WorldBounds = merged->GetBounds();
+      if (chunk.Pieces.empty())
+        chunk.WorldBounds = piece.WorldBounds;
+      else
+        chunk.WorldBounds.Encapsulate(piece.WorldBounds);
       chunk.Pieces.push_back(std::move(piece));
     }
   }
+  chunk.Listed.assign(chunk.Pieces.size(), ListedMesh{});
   chunk.Dirty = false;
 }
 
-std::uint32_t SceneDrawing::Ordinal(const Mesh* mesh) {
-  const auto [entry, added] = ordinals_.try_emplace(mesh);
-  if (added || entry->second.List != lists_) entry->second = {lists_, listed_meshes_++};
-  return entry->second.Ordinal;
+std::uint32_t SceneDrawing::Ordinal(ListedMesh& listed) {
+  if (listed.List != lists_) listed = {lists_, listed_meshes_++};
+  return listed.Ordinal;
 }
 
-void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out) {
+std::uint32_t SceneDrawing::Ordinal(const Mesh* mesh, ListedMesh*& listed) {
+  if (listed == nullptr) listed = &ordinals_[mesh];
+  return Ordinal(*listed);
+}
+
+void SceneDrawing::ForgetOrdinals() {
+  ordinals_.clear();
+  for (LooseEntry& entry : loose_entries_) entry.Listed = nullptr;
+}
+
+void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate*>& out) {
   const std::array<Plane, 6> planes = camera.FrustumPlanes();
-  for (auto& [key, chunk] : chunks_)
-    for (DrawCandidate& piece : chunk.Pieces) {
+  for (auto& [key, chunk] : chunks_) {
+    // Each piece lies within the chunk's bounds, so none of a chunk out of view is in view.
+    if (chunk.Pieces.empty() || !Camera::IntersectsFrustum(planes, chunk.WorldBounds)) continue;
+    for (std::size_t at = 0; at < chunk.Pieces.size(); ++at) {
+      DrawCandidate& piece = chunk.Pieces[at];
       if (!Camera::IntersectsFrustum(planes, piece.WorldBounds)) continue;
-      piece.MeshOrdinal = Ordinal(piece.Geometry.get());
+      piece.MeshOrdinal = Ordinal(chunk.Listed[at]);
       piece.InView = true;
-      out.push_back(piece);
+      out.push_back(&piece);
     }
+  }
   // A renderer that turns to the camera turns to its yaw about its own vertical axis.
   const float yaw = camera.GetNode().EulerAngles().y;
   const Quat facing = AxisRotation(yaw, kUp);
@@ -344,26 +363,28 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<DrawCandidate>& out
     if (entry.Geometry == nullptr) continue;
     if (!entry.Posed || (entry.Faces && entry.Yaw != yaw)) Pose(entry, yaw, facing);
     // A mesh out of view still takes its ordinal here, so that the order of those in view stays the same.
-    const std::uint32_t ordinal = Ordinal(entry.Geometry);
+    const std::uint32_t ordinal = Ordinal(entry.Geometry, entry.Listed);
     if (!Camera::IntersectsFrustum(planes, entry.WorldBounds)) continue;
     for (std::uint32_t at = entry.First; at < entry.First + entry.Count; ++at) {
       DrawCandidate& candidate = loose_candidates_[at];
       candidate.MeshOrdinal = ordinal;
       candidate.InView = true;
-      out.push_back(candidate);
+      out.push_back(&candidate);
     }
   }
   // A submission is one candidate for all of its matrices.
+  batches_.clear();
   for (const Submission& submission : submissions_) {
-    DrawCandidate batch;
+    DrawCandidate& batch = batches_.emplace_back();
     batch.Geometry = submission.Geometry;
     batch.SubmeshIndex = submission.SubmeshIndex;
     batch.Surface = submission.Surface;
-    batch.MeshOrdinal = Ordinal(submission.Geometry.get());
+    ListedMesh* listed = nullptr;
+    batch.MeshOrdinal = Ordinal(submission.Geometry.get(), listed);
     batch.Instances = std::span(submitted_matrices_).subspan(submission.First, submission.Count);
     batch.InstanceBounds = std::span(submitted_bounds_).subspan(submission.First, submission.Count);
-    out.push_back(std::move(batch));
   }
+  for (const DrawCandidate& batch : batches_) out.push_back(&batch);
 }
 
 const DrawList& SceneDrawing::Build() {
@@ -373,10 +394,19 @@ const DrawList& SceneDrawing::Build() {
   TakeLoose();
   list_.Clear();
   // The ordinals of meshes that are gone stay behind until they outnumber those of a list.
-  if (ordinals_.size() > 2 * listed_meshes_ + 1024) ordinals_.clear();
+  if (ordinals_.size() > 2 * listed_meshes_ + 1024) ForgetOrdinals();
   ++lists_;
   listed_meshes_ = 0;
+  // A camera's sort is kept while the camera is live.
+  std::vector<std::pair<std::uint64_t, DrawSorter>> sorters;
+  sorters.reserve(scene_.Cameras().size());
   for (const Camera* camera : scene_.Cameras()) {
+    const auto kept = std::find_if(sorters_.begin(), sorters_.end(),
+                                   [&](const auto& sorter) { return sorter.first == camera->Serial(); });
+    DrawSorter& sorter =
+        sorters
+            .emplace_back(camera->Serial(), kept != sorters_.end() ? std::move(kept->second) : DrawSorter())
+            .second;
     candidates_.clear();
     Collect(*camera, candidates_);
     CameraDraw draw;
@@ -387,13 +417,15 @@ const DrawList& SceneDrawing::Build() {
     draw.Projection = camera->Projection();
     draw.EyePosition = camera->GetNode().Position();
     draw.Raster = RasterSize(*camera);
-    draw.Items = SortDraws(candidates_, camera->FrustumPlanes(), draw.EyePosition, list_.Matrices);
+    draw.Items = sorter.Sort(candidates_, camera->FrustumPlanes(), draw.EyePosition, list_.Matrices);
     for (const DrawItem& item : draw.Items) list_.Triangles += item.Triangles;
     list_.DrawCalls += draw.Items.size();
     list_.Cameras.push_back(std::move(draw));
   }
-  // Their room stays; their meshes and materials do not outlive the frame's owners.
+  sorters_ = std::move(sorters);
+  // Their room stays; the batches' meshes and materials do not outlive the frame's owners.
   candidates_.clear();
+  batches_.clear();
   return list_;
 }
 

@@ -7,8 +7,9 @@
 // Unmoving renderers are merged by material and sorting order into chunks of 16 × 16 cells of world x and z;
 // a chunk whose member changed is rebuilt once, in the next drawing phase. `SetMerging(false)` draws them one
 // by one, for comparison; the picture is the same. The renderers drawn one by one keep their candidates from
-// frame to frame, posed again when they move, or when they turn to a camera that turned. An error of drawing,
-// such as a shader that does not compile, goes to the scene's error sink, and the frame goes on.
+// frame to frame, posed again when they move, or when they turn to a camera that turned; each camera keeps
+// its sort, done again only when what it sorts changed (`DrawSorter`). An error of drawing, such as a shader
+// that does not compile, goes to the scene's error sink, and the frame goes on.
 #pragma once
 
 #include <cstddef>
@@ -79,10 +80,20 @@ class SceneDrawing : public SceneSystem {
   struct BySerial {
     bool operator()(const Renderer* a, const Renderer* b) const;
   };
+  // A mesh's ordinal in the list that last met it: the first met in a list is 0, and so on.
+  struct ListedMesh {
+    std::uint64_t List = 0;
+    std::uint32_t Ordinal = 0;
+  };
   struct Chunk {
     explicit Chunk(std::pmr::memory_resource* records) : Members(records) {}
     std::pmr::set<Renderer*, BySerial> Members;
     std::vector<DrawCandidate> Pieces;
+    // Around every piece: a chunk out of view has none in view.
+    Bounds WorldBounds;
+    // Each piece's ordinal: a piece's mesh is its own, drawn by nothing else, so it needs no entry in
+    // `ordinals_`.
+    std::vector<ListedMesh> Listed;
     // The revision of each member's mesh when the pieces were built, so that a mesh changed in place also
     // rebuilds them.
     std::vector<std::pair<std::shared_ptr<const Mesh>, std::uint64_t>> Meshes;
@@ -104,6 +115,8 @@ class SceneDrawing : public SceneSystem {
     Renderer* Source = nullptr;
     const Mesh* Geometry = nullptr;
     std::uint64_t MeshRevision = 0;
+    // Its mesh's entry in `ordinals_`, once met.
+    ListedMesh* Listed = nullptr;
     // Its candidates in `loose_candidates_`, one for each submesh with a material.
     std::uint32_t First = 0;
     std::uint32_t Count = 0;
@@ -130,8 +143,12 @@ class SceneDrawing : public SceneSystem {
   void TakeMoved();
   void RebuildChunks();
   void RebuildChunk(Chunk& chunk);
-  void Collect(const Camera& camera, std::vector<DrawCandidate>& out);
-  std::uint32_t Ordinal(const Mesh* mesh);
+  void Collect(const Camera& camera, std::vector<const DrawCandidate*>& out);
+  // The ordinal in this list of the mesh that `listed` stands for.
+  std::uint32_t Ordinal(ListedMesh& listed);
+  // The ordinal of `mesh` in this list; `listed` keeps its entry in `ordinals_`, found once.
+  std::uint32_t Ordinal(const Mesh* mesh, ListedMesh*& listed);
+  void ForgetOrdinals();
   // Lets the loose entries go, to be made again for the next list.
   void ForgetLoose();
   void TakeLoose();
@@ -155,12 +172,8 @@ class SceneDrawing : public SceneSystem {
   // The frame's submitted matrices and their bounds, kept for their room.
   std::vector<Mat4> submitted_matrices_;
   std::vector<Bounds> submitted_bounds_;
-  // Each mesh's ordinal in the list that last met it: the first met in a list is 0, and so on. Kept from list
-  // to list, so that a frame does not make and free an entry for each mesh.
-  struct ListedMesh {
-    std::uint64_t List = 0;
-    std::uint32_t Ordinal = 0;
-  };
+  // Each mesh's ordinal, kept from list to list, so that a frame does not make and free an entry for each
+  // mesh. Its entries stay where they are until it is cleared.
   std::unordered_map<const Mesh*, ListedMesh> ordinals_;
   std::uint64_t lists_ = 0;
   std::uint32_t listed_meshes_ = 0;
@@ -172,8 +185,11 @@ class SceneDrawing : public SceneSystem {
   bool loose_changed_ = true;
   // `Mesh::Edits` when the loose entries last checked their meshes.
   std::uint64_t loose_mesh_edits_ = 0;
-  // The candidates of the camera being listed, kept for their room.
-  std::vector<DrawCandidate> candidates_;
+  // The candidates of the camera being listed, and its submitted batches, kept for their room.
+  std::vector<const DrawCandidate*> candidates_;
+  std::vector<DrawCandidate> batches_;
+  // Each live camera's sort, by the camera's serial number.
+  std::vector<std::pair<std::uint64_t, DrawSorter>> sorters_;
   std::vector<Renderer*> leaving_;
   DrawList list_;
 };

@@ -6,6 +6,8 @@
 # on the moments of the kills, for a slower build (the sanitizers' saves some five times slower). A kill in
 # play is timed from the moment that the last start took to reach play, so that it lands in the writes.
 
+# The game runs in the work folder, so a program given from the source folder is made absolute first.
+get_filename_component(PROGRAM ${PROGRAM} ABSOLUTE)
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
 if(NOT DEFINED SEED)

@@ -23,23 +23,28 @@ function(expect file)
 endfunction()
 
 file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work}/blocked)
+# A file where the saves' folder should be fails the save before its text is handed on; a folder where the
+# slot's file should be fails it on the worker that writes it, while the game goes on.
+file(MAKE_DIRECTORY ${work}/blocked
+                    ${work}/slot_taken/VuldoGameStartSavesV01/vuldo-game-start-save-slot-00-v03.json)
 file(WRITE ${work}/blocked/VuldoGameStartSavesV01 "a file where the saves' folder should be")
-file(WRITE ${work}/blocked.txt "wait 1
+foreach(case blocked slot_taken)
+  file(WRITE ${work}/${case}.txt "wait 1
 new-game
 until screen Gameplay 600
 wait 5
 key F5
 wait 3
-state ${work}/blocked.json
+state ${work}/${case}.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/blocked --headless --seed 3
-                        --script ${work}/blocked.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("saving with no saves' folder: exit status ${status}, not 0\n${err}")
-endif()
-expect(${work}/blocked.json "\"screen\": \"Gameplay\"" "\"status\": \"SAVE FAILED: [^\"]*VuldoGameStartSavesV01"
-       "\"escaped_errors\": 0")
+  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/${case} --headless --seed 3
+                          --script ${work}/${case}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    fail("saving into ${case}: exit status ${status}, not 0\n${err}")
+  endif()
+  expect(${work}/${case}.json "\"screen\": \"Gameplay\"" "\"status\": \"SAVE FAILED: [^\"]*VuldoGameStartSavesV01"
+         "\"escaped_errors\": 0")
+endforeach()
 
 # Two games at once: CMake runs the commands of one call side by side.
 foreach(game 1 2)

@@ -36,7 +36,8 @@ inline constexpr std::size_t MaxArchiveEntries = 4096;
 // core) are each well under this. A payload lives on as a tree, which for a list of small numbers takes many
 // times its text, and the host keeps it in the package found, in the active one and in its patch index, and
 // makes a value of it as it applies it: a patch of a megabyte of numbers costs some 90 MB, and of four some
-// 380 MB, which the memory that reading a package may take (300 MB) does not allow.
+// 380 MB, past the 300 MB that reading a package may take. The bound is on one file: a package of many such
+// patches can still take more, which no limit on the whole package stops yet.
 inline constexpr std::size_t MaxDataPatchBytes = 1048576;
 // The largest value a mod may save under one key.
 inline constexpr std::size_t MaxModDataBytesPerMod = 4194304;

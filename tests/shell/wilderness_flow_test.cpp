@@ -60,10 +60,11 @@ class WildernessFlowTest : public ::testing::Test {
     }
   }
 
-  // Frames until `done`, with the workers given real time; false after a minute.
+  // Frames until `done`, with the workers given real time; false after five minutes (under the sanitizers on
+  // a busy machine the first window has taken over one).
   template <typename F>
   bool FramesUntil(F done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
       Frames(1);

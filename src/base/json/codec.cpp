@@ -13,12 +13,6 @@
 
 namespace vuldo::json {
 
-std::string_view KindName(Value::Kind kind) {
-  static constexpr std::string_view names[] = {"null",     "a boolean", "a number",
-                                               "a string", "an array",  "an object"};
-  return names[static_cast<int>(kind)];
-}
-
 void ReadContext::Fail(std::string_view code, std::string_view detail) const {
   std::string message(code);
   message += ':';

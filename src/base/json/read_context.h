@@ -81,7 +81,4 @@ class ReadContext {
   std::deque<Level> levels_;
 };
 
-// "a string", "an object"...
-std::string_view KindName(Value::Kind kind);
-
 }  // namespace vuldo::json

@@ -10,15 +10,9 @@
 namespace vuldo::json {
 namespace {
 
-const char* KindName(Value::Kind kind) {
-  static constexpr const char* names[] = {"null",     "a boolean", "a number",
-                                          "a string", "an array",  "an object"};
-  return names[static_cast<int>(kind)];
-}
-
 [[noreturn]] void WrongKind(const Value& value, const char* wanted) {
-  throw Error(ErrorKind::InvalidOperation,
-              std::string("JSON_WRONG_TYPE:expected ") + wanted + ", found " + KindName(value.GetKind()));
+  throw Error(ErrorKind::InvalidOperation, std::string("JSON_WRONG_TYPE:expected ") + wanted + ", found " +
+                                               std::string(KindName(value.GetKind())));
 }
 
 // JSON's number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -60,6 +54,12 @@ T ParseInteger(const Value& value, const char* wanted) {
 }
 
 }  // namespace
+
+std::string_view KindName(Value::Kind kind) {
+  static constexpr std::string_view names[] = {"null",     "a boolean", "a number",
+                                               "a string", "an array",  "an object"};
+  return names[static_cast<int>(kind)];
+}
 
 Value::Value(std::int64_t value) {
   char text[24];

@@ -93,6 +93,9 @@ struct Member {
   bool operator==(const Member&) const = default;
 };
 
+// "a string", "an object"...: how messages name a kind.
+std::string_view KindName(Value::Kind kind);
+
 // Sorts the members of every object in the tree by the bytes of their names, keeping the order of equal names
 // and of array elements.
 void SortMembers(Value& value);

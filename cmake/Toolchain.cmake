@@ -13,6 +13,9 @@ add_compile_options(
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 
 if(VULDO_SANITIZE)
+  # The sanitizers check the same at -O1 as at -O2, and it compiles in some four fifths of the time: the
+  # sanitizers' tree is most of a CI run with a cold cache.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
   # The sanitizers' instrumentation makes GCC's flow-based warnings see paths that cannot happen: it reports
   # values as maybe uninitialised and copies of a string into itself (restrict) in code that is clean without them.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer

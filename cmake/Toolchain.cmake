@@ -13,8 +13,8 @@ add_compile_options(
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 
 if(VULDO_SANITIZE)
-  # The sanitizers check the same at -O1 as at -O2, and it compiles in some four fifths of the time: the
-  # sanitizers' tree is most of a CI run with a cold cache.
+  # The same checks are compiled in at -O1 as at -O2, in some four fifths of the time: building this tree is the
+  # largest step of a CI run with a cold cache. The release and thread-sanitizer trees stay at -O2.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
   # The sanitizers' instrumentation makes GCC's flow-based warnings see paths that cannot happen: it reports
   # values as maybe uninitialised and copies of a string into itself (restrict) in code that is clean without them.

@@ -31,16 +31,17 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
     bool SkyFog;
     float Red;
   } cases[] = {
-      {"WILDERNESS_COMPOSITION_BASE", "RIHAD", clear, 1.0f, "WILDERNESS_DAY_CLEAR", false, 0, 0, 0, false, 0},
-      {"WILDERNESS_COMPOSITION_BASE", "RIHAD", clear, 0.0f, "WILDERNESS_NIGHT", true, 16, 48, 0.55f, false,
+      {"WILDERNESS_COMPOSITION_BASE", "CORVATH", clear, 1.0f, "WILDERNESS_DAY_CLEAR", false, 0, 0, 0, false,
        0},
-      {"WILDERNESS_COMPOSITION_BASE", "RIHAD", clear, 0.5f, "WILDERNESS_NIGHT", true, 1032, 1048, 0.275f,
+      {"WILDERNESS_COMPOSITION_BASE", "CORVATH", clear, 0.0f, "WILDERNESS_NIGHT", true, 16, 48, 0.55f, false,
+       0},
+      {"WILDERNESS_COMPOSITION_BASE", "CORVATH", clear, 0.5f, "WILDERNESS_NIGHT", true, 1032, 1048, 0.275f,
        false, 0},
-      {"SETTLEMENT_CITY", "RIHAD", clear, 0.0f, "NONE", false, 0, 0, 0, false, 0},
+      {"SETTLEMENT_CITY", "CORVATH", clear, 0.0f, "NONE", false, 0, 0, 0, false, 0},
       {"WILDERNESS_COMPOSITION_BASE", "Frelund", clear, 0.0f, "FRELUND_CLEAR", false, 0, 0, 0, false, 0},
-      {"SETTLEMENT_TOWN", "RIHAD", snowing, 1.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.32f, true, 1},
-      {"SETTLEMENT_TOWN", "RIHAD", snowing, 0.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.55f, true, 1},
-      {"SETTLEMENT_TOWN", "RIHAD", snow_lying, 1.0f, "NONE", false, 0, 0, 0, false, 0},
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 1.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.32f, true, 1},
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.55f, true, 1},
+      {"SETTLEMENT_TOWN", "CORVATH", snow_lying, 1.0f, "NONE", false, 0, 0, 0, false, 0},
       {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 1.171875f, 2.5f, 0.28f,
        false, 1},
       {"SETTLEMENT_VILLAGE", "QELDMOOR", snowing, 1.0f, "QELDMOOR_CITY_ASH", true, 1.171875f, 2.5f, 0.32f,
@@ -61,7 +62,7 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
     EXPECT_FLOAT_EQ(fog.End, c.End);
     EXPECT_FLOAT_EQ(fog.Color[0], c.Red);
   }
-  const auto dungeon = VuldoExteriorFogV01::Decide("DUNGEON_CLASSIC", "RIHAD", snowing, 0.0f);
+  const auto dungeon = VuldoExteriorFogV01::Decide("DUNGEON_CLASSIC", "CORVATH", snowing, 0.0f);
   EXPECT_TRUE(dungeon.NonExterior);
   EXPECT_EQ(dungeon.Reason, "NON_EXTERIOR");
   EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(17), 1.0f);

@@ -20,7 +20,7 @@ using Visual = VuldoOriginalWeatherVisualV01;
 namespace contract = VuldoMapEnvironmentContractV01;
 
 VuldoWorldClockProjectionV02 Clock(int hour, Visual visual = Visual::Clear, int precipitation = 0,
-                                   std::string province = "RIHAD") {
+                                   std::string province = "CORVATH") {
   VuldoWorldClockProjectionV02 projection;
   projection.Hour = hour;
   projection.WorldMinutes = hour * 60;

@@ -2,6 +2,7 @@
 // activated release, as the game reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "classic_ui/screens/panel_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
 #include "classic_ui/screens/stat_fields.h"
+#include "support/release/sample_copy.h"
 #include "support/release/sample_release.h"
 
 namespace vuldo {
@@ -141,7 +143,10 @@ TEST(SamplePanels, TheParchmentAndTheClassListAreLightUnderTheirDarkText) {
   // The dark red text is some 24 bright and the brown list some 50: paper of at least 150 sets them off.
   screens.ComposeClassMethod(1.0f);
   EXPECT_GE(brightness({89, 81, 140, 80}), 150);
-  const std::vector<std::string> classes = {"Mage", "Spellsword", "Battlemage", "Sorcerer", "Healer", "Bard"};
+  // The first rows of the sample's classes as creation lists them, by name.
+  std::vector<std::string> classes = testing::SampleClassNames();
+  std::sort(classes.begin(), classes.end());
+  classes.resize(VuldoClassicQuestionnaireScreensV01::DirectClassRows);
   screens.ComposeDirectClass(classes, 0, -1, 1.0f);
   EXPECT_GE(brightness({70, 45, 170, 66}), 150);
   // The light grey title stands on a dark band.

@@ -42,20 +42,20 @@ TEST(InspectionNamesTest, BuildingsAndRoutesHaveFixedNames) {
 
 TEST(InspectionNamesTest, ActorsAreNamedByClassTemplateOrKind) {
   VuldoGlobalRpgRegistryV01 registry;
-  VuldoClassDefinitionV01 sorcerer;
-  sorcerer.OriginalId = 16;
-  sorcerer.OriginalName = "Nightblade";
+  VuldoClassDefinitionV01 warden;
+  warden.OriginalId = 16;
+  warden.OriginalName = "Lantern Warden";
   VuldoClassDefinitionV01 unnamed;
   unnamed.OriginalId = 3;
-  registry.Classes = {unnamed, sorcerer};
+  registry.Classes = {unnamed, warden};
   struct Case {
     const char* Template;
     std::int32_t ClassId;
     const char* Name;
   };
   for (const Case& c : {
-           Case{"VULDO-HUMANOID-CLASS-016-V01", -1, "Nightblade"},
-           Case{"vuldo-humanoid-class-016-v01", -1, "Nightblade"},
+           Case{"VULDO-HUMANOID-CLASS-016-V01", -1, "Lantern Warden"},
+           Case{"vuldo-humanoid-class-016-v01", -1, "Lantern Warden"},
            Case{"VULDO-HUMANOID-CLASS-16-V01", -1, "person"},
            Case{"VULDO-HUMANOID-CLASS-018-V01", -1, "person"},
            Case{"RAT", 3, "person"},

@@ -1,6 +1,7 @@
 #include "support/release/sample_copy.h"
 
 #include "sample/generator.h"
+#include "sample/sample_data.h"
 #include "sample/sample_folder.h"
 #include "sample/steps.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,10 @@ VuldoInfKey SampleInfKey(std::uint32_t seed) {
   context.Seed = seed;
   AddSampleWorldLists(context);
   return context.World.InfKey;
+}
+
+std::vector<std::string> SampleClassNames() {
+  return ReadSampleBlocks("executable_strings.txt", false).at("classes");
 }
 
 }  // namespace vuldo::testing

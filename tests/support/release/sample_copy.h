@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "source/archive/inf_key.h"
 
@@ -17,5 +19,7 @@ const std::filesystem::path& SampleFolder();
 void WriteSampleCopy(const std::filesystem::path& folder, std::uint32_t seed = 1);
 // The key with which the generator scrambles the INF members of the sample of `seed`.
 VuldoInfKey SampleInfKey(std::uint32_t seed = 1);
+// The sample's class names in class order, as its data gives them.
+std::vector<std::string> SampleClassNames();
 
 }  // namespace vuldo::testing

@@ -272,7 +272,7 @@ TEST_F(StreetTest, AThiefInADungeonArmsAQueueThatTheFirstStepDisarms) {
 
 Conversation::WorldFacts TownFacts(std::string map_id) {
   return Conversation::WorldFacts{.PlayerFullName = "Aldo Venn",
-                                  .PlayerRaceName = "Breton",
+                                  .PlayerRaceName = "Vellan",
                                   .CityName = "Sample Town",
                                   .CityType = "town",
                                   .ProvinceName = "Sample Province",

@@ -555,7 +555,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   VuldoCitizenDialogueRequestV01 request;
   request.StableCitizenId = "VULDO-CITIZEN-TEST-0003";
   request.Context.PlayerFullName = "Aldra Venn";
-  request.Context.PlayerRaceName = "Breton";
+  request.Context.PlayerRaceName = "Vellan";
   request.Context.CityName = city->SourceName;
   request.Context.CityType = "city";
   request.Context.ProvinceName = world.Locations()->RequireProvince(city->ProvinceId).SourceName;

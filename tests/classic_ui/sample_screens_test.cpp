@@ -16,6 +16,7 @@
 #include "newgame/character_creation.h"
 #include "support/release/sample_release.h"
 #include "support/temp_dir.h"
+#include "world/calendar/world_clock.h"
 
 namespace vuldo {
 namespace {
@@ -143,7 +144,8 @@ TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {
   menu.SelectedSlot = 1;
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
-  menu.LeftFooter = "Saved 12 Frostfall";
+  namespace Clock = VuldoOriginalWorldClockRuntimeV01;
+  menu.LeftFooter = "Saved 12 " + std::string(Clock::SourceMonthNames[Clock::SourceInitialMonthIndex]);
   menu.ShowDelete = true;
   screens.renderer->ComposeLoadMenu(menu);
   const auto& canvas = screens.renderer->Compositor().Canvas();

@@ -50,9 +50,8 @@ TEST(KvdModuleCache, ServesTheNoticesFromTheModule) {
   const VuldoSharedBytes module = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*session, install.Profile);
   EXPECT_EQ(RequirePalaceClosedNotice(*session, *module), "The palace is closed.");
   // The carriage return ends the second string and is trimmed before the one space; days 0 is allowed.
-  EXPECT_EQ(
-      RequireTravelArrivalNotice(*session, *module, "Rimvale", "9:00  1st of Morning Star", 0),
-      (std::vector<std::string>{"You arrive at Rimvale", "On 9:00  1st of Morning Star", "after 0 days."}));
+  EXPECT_EQ(RequireTravelArrivalNotice(*session, *module, "Rimvale", "9:00  the first day", 0),
+            (std::vector<std::string>{"You arrive at Rimvale", "On 9:00  the first day", "after 0 days."}));
   EXPECT_VULDO_ERROR(RequireTravelArrivalNotice(*session, *module, " ", "x", 1), ErrorKind::Argument,
                      "TRAVEL_ARRIVAL_VALUES_REQUIRED");
   EXPECT_VULDO_ERROR(RequireTravelArrivalNotice(*session, *module, "Rimvale", "x", -1), ErrorKind::Argument,

@@ -16,6 +16,7 @@
 #include "source/archive/source_session.h"
 #include "source/executable/kvd_module.h"
 #include "support/temp_dir.h"
+#include "world/calendar/world_clock.h"
 
 namespace vuldo {
 namespace {
@@ -61,8 +62,11 @@ TEST(SampleCompiledRegistries, TheNoticesAreTheSamplesTexts) {
   EXPECT_EQ(
       RequirePalaceClosedNotice(*copy.Session, *module),
       "The palace gates are shut. Petitioners are received from six in the morning until six at night.");
-  EXPECT_EQ(RequireTravelArrivalNotice(*copy.Session, *module, "Rimvale", "9:00  1st of Morning Star", 3),
-            (std::vector<std::string>{"You have arrived in Rimvale", "The date is 9:00  1st of Morning Star",
+  // The date as the travel writes it, in the sample's own calendar.
+  const std::string date = VuldoOriginalWorldClockRuntimeV01::FormatDateTime(
+      VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes);
+  EXPECT_EQ(RequireTravelArrivalNotice(*copy.Session, *module, "Rimvale", date, 3),
+            (std::vector<std::string>{"You have arrived in Rimvale", "The date is " + date,
                                       "Your journey took 3 days."}));
 }
 

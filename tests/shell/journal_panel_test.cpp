@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "newgame/game_state.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "world/calendar/world_clock.h"
 #include "world/journal/journal.h"
 
 namespace vuldo {
@@ -29,6 +31,12 @@ struct HostWorld final : IPanelHostWorld {
   bool paused = false;
 };
 
+// A record as the journal keeps it, dated at the start of a new game.
+std::string Dated(std::string_view text) {
+  return VuldoOriginalJournalRuntimeV01::SourceRecord(
+      text, VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes);
+}
+
 struct FakeJournal final : IJournalWorld, IPanelMenuInput {
   std::vector<std::string> JournalRecords() const override { return records; }
   std::string CharacterName() const override { return name; }
@@ -38,7 +46,7 @@ struct FakeJournal final : IJournalWorld, IPanelMenuInput {
   std::int32_t ConsumeMenuHorizontal() override { return 0; }
   bool RawScreenPointerAllowed() const override { return true; }
 
-  std::vector<std::string> records{"&1st of Morning Star\n%pcn, the guide speaks to you, %pcf. *"};
+  std::vector<std::string> records{Dated("%pcn, the guide speaks to you, %pcf.")};
   std::string name = "Aldra Venn";
   bool back = false;
   bool confirm = false;
@@ -67,10 +75,10 @@ class JournalPanelTest : public ::testing::Test {
 
 TEST_F(JournalPanelTest, ShowsThePlayersNameAndKeepsTheStoredTokens) {
   ASSERT_EQ(panel->Lines().size(), 1u);
-  EXPECT_EQ(panel->Lines()[0], "&1st of Morning Star\nAldra Venn, the guide speaks to you, Aldra. *");
-  EXPECT_EQ(journal.records[0], "&1st of Morning Star\n%pcn, the guide speaks to you, %pcf. *");
+  EXPECT_EQ(panel->Lines()[0], Dated("Aldra Venn, the guide speaks to you, Aldra."));
+  EXPECT_EQ(journal.records[0], Dated("%pcn, the guide speaks to you, %pcf."));
   journal.name = "Bo";
-  EXPECT_EQ(panel->Lines()[0], "&1st of Morning Star\nBo, the guide speaks to you, Bo. *");
+  EXPECT_EQ(panel->Lines()[0], Dated("Bo, the guide speaks to you, Bo."));
 }
 
 TEST_F(JournalPanelTest, PagesTurnBothWaysAndThePastTheLastCloses) {

@@ -64,7 +64,7 @@ TEST(WeaponWear, ReadsTheMaterialOfAWeapon) {
   };
   const Case cases[] = {{{}, "iron", 0},    {{}, "Steel", 1},   {{}, "SILVER", 2},     {{}, "elven", 3},
                         {{}, "dwarven", 4}, {{}, "mithril", 5}, {{}, "adamantium", 6}, {{}, "ebony", 7},
-                        {{}, "daedric", 1}, {{}, "", 1},        {4, "iron", 4},        {7, "iron", 7},
+                        {{}, "bronze", 1},  {{}, "", 1},        {4, "iron", 4},        {7, "iron", 7},
                         {8, "ebony", 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);

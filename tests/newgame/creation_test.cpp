@@ -311,7 +311,8 @@ TEST(NewGameTest, CommittedGameStartsInTheDungeonWithItsKit) {
 TEST(NewGameTest, PlayedGameSavesLoadsAndSavesToTheSameText) {
   const DateTimeOffset when{638500000000000000, 60};
   auto game = CommittedGame(8);
-  game.Journal.Entries.push_back({"J1", VuldoJournalStatusV01::Completed, "Délivré à Ysmir", 346400, {"Q1"}});
+  game.Journal.Entries.push_back(
+      {"J1", VuldoJournalStatusV01::Completed, "Délivré à Castrel", 346400, {"Q1"}});
   game.Universal.Engines.QuestStates["Q1"] = "COMPLETED";
   game.QuestRuntime().QuestItems["ITEM-1"] = {"ITEM-1", "Q1", "", true, false};
   game.Automap.RevealedCellIds.insert("VULDO-MAP-STARTING-DUNGEON-0001:L000:4:4");

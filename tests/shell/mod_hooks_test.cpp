@@ -36,7 +36,7 @@ class HudWatcher final : public IVuldoModV01 {
   std::vector<std::string>& seen_;
 };
 
-// Puts its own line in place of every dialogue line that names Tharn, and remembers what it was given.
+// Puts its own line in place of every dialogue line that names Stenvik, and remembers what it was given.
 class DialogueWatcher final : public IVuldoModV01 {
  public:
   explicit DialogueWatcher(std::vector<std::string>& seen) : seen_(seen) {}
@@ -44,7 +44,7 @@ class DialogueWatcher final : public IVuldoModV01 {
     context.Subscribe(VuldoModEventKindV01::DialogueResolving, [this](VuldoModEventArgsV01& args) {
       const std::string text = args.Parameters["text"].AsString();
       seen_.push_back(args.SubjectId + ": " + text);
-      if (text.find("Tharn") != std::string::npos) args.OverrideText = "Tharn is no more.";
+      if (text.find("Stenvik") != std::string::npos) args.OverrideText = "Stenvik is no more.";
     });
   }
   void OnUnload() override {}
@@ -101,24 +101,24 @@ TEST(ModHostClassicHooks, EveryResolvedDialogueGoesThroughTheModsEventWhileAModI
   SetDialogueOverride(*context, hooks);
 
   VuldoQuestDialogueContextSnapshotV01 quest{.PlayerFullName = "Ana Vel"};
-  quest.Values["%ct"] = "Tharn";
+  quest.Values["%ct"] = "Stenvik";
   const auto notice = [] {
-    return VuldoOriginalHolidayRuntimeV01::ResolveNotice("Feast in %cn, %t says.", "Tharn", "town", "Vale",
+    return VuldoOriginalHolidayRuntimeV01::ResolveNotice("Feast in %cn, %t says.", "Stenvik", "town", "Vale",
                                                          "Lord", "Temple");
   };
   // Before the shell binds its host no mod is active.
-  EXPECT_EQ(quest.Resolve("Go to %ct.", 1), "Go to Tharn.");
+  EXPECT_EQ(quest.Resolve("Go to %ct.", 1), "Go to Stenvik.");
   EXPECT_TRUE(seen.empty());
 
   hooks->Bind(&host);
-  EXPECT_EQ(quest.Resolve("Go to %ct.", 1), "Tharn is no more.");
+  EXPECT_EQ(quest.Resolve("Go to %ct.", 1), "Stenvik is no more.");
   EXPECT_EQ(quest.Resolve("Hello, %pcf.", 1), "Hello, Ana.");
-  EXPECT_EQ(notice(), "Tharn is no more.");
-  EXPECT_EQ(seen, (std::vector<std::string>{"Ana Vel: Go to Tharn.", "Ana Vel: Hello, Ana.",
-                                            "Holiday Notice: Feast in Tharn, Lord says."}));
+  EXPECT_EQ(notice(), "Stenvik is no more.");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ana Vel: Go to Stenvik.", "Ana Vel: Hello, Ana.",
+                                            "Holiday Notice: Feast in Stenvik, Lord says."}));
 
   hooks->Bind(nullptr);
-  EXPECT_EQ(notice(), "Feast in Tharn, Lord says.");
+  EXPECT_EQ(notice(), "Feast in Stenvik, Lord says.");
   EXPECT_EQ(seen.size(), 3u);
 }
 

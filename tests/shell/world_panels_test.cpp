@@ -63,11 +63,11 @@ TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArriva
 TEST(StoryLocationIntros, OnlyAStageWithAnArrivalTextAtALocationWithAPictureHasOne) {
   VuldoQuestStageDefinitionV01 stage;
   stage.MainLocationId = "VULDO-LOCATION-P03-S32";
-  stage.MainLocationName = "Fang Lair";
+  stage.MainLocationName = "Lumith Mire";
   stage.ArrivalText = "Cold air rises from below.";
   const std::optional<StoryLocationIntro> intro = StoryLocationIntroOf(stage, nullptr);
   ASSERT_TRUE(intro.has_value());
-  EXPECT_EQ(*intro, (StoryLocationIntro{"Fang Lair", "STORY3", "Cold air rises from below."}));
+  EXPECT_EQ(*intro, (StoryLocationIntro{"Lumith Mire", "STORY3", "Cold air rises from below."}));
 
   VuldoQuestStageDefinitionV01 blank = stage;
   blank.ArrivalText = "  ";

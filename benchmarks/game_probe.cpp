@@ -84,6 +84,10 @@ struct Recorder {
     if (!Open) return;
     ProbeSection& section = Run.Sections[*Open];
     section.FrameMs.push_back(loop.Counters().MainThreadMilliseconds);
+    if (loop.Counters().DrawnMilliseconds > 0.0) {
+      section.DrawnMs.push_back(loop.Counters().DrawnMilliseconds);
+      section.Triangles.push_back(static_cast<double>(loop.Counters().Triangles));
+    }
     section.MaxDrawCalls = std::max(section.MaxDrawCalls, loop.Counters().DrawCalls);
     if (changed) ++section.MapChanges;
   }
@@ -225,9 +229,10 @@ ProbeRun RunProbe(const ProbeOptions& options) {
 
   auto recorder = std::make_unique<Recorder>();
   GameRunHooks hooks;
-  hooks.Configure = [](engine::LoopOptions& loop) {
+  hooks.Configure = [drawn = options.Drawn](engine::LoopOptions& loop) {
     loop.WaitForWorkers = false;
     loop.CountUndrawnFrames = true;
+    loop.DrawEveryFrame = loop.FinishDrawnFrames = drawn;
   };
   hooks.Started = [&](const GameRunView& run) {
     recorder->Run.StartedMs = MillisecondsSince(recorder->Start);

@@ -14,7 +14,8 @@
 //                   canonical text.
 //
 // The loop does not wait for idle workers before a frame, so that a frame costs what it would in play, and
-// it builds the draw list on undrawn frames, so that draw calls are counted without a GL context.
+// it builds the draw list on undrawn frames, so that draw calls are counted without a GL context. A drawn run
+// draws every frame into the offscreen context at the settings' screen size and finishes it (glFinish).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,9 @@ namespace vuldo::bench {
 struct ProbeSection {
   std::string Name;
   std::vector<double> FrameMs;
+  // In a drawn run, each frame's whole time as drawn and finished by the GL driver, and its triangles.
+  std::vector<double> DrawnMs;
+  std::vector<double> Triangles;
   std::size_t MaxDrawCalls = 0;
   // Frames in which the map under the player changed, wilderness windows included.
   int MapChanges = 0;
@@ -70,6 +74,8 @@ struct ProbeOptions {
   std::uint64_t Seed = 7;
   // The script's text, written beside the user folder.
   std::string Script;
+  // Every frame drawn into the offscreen context and finished by the GL driver, as a window draws it.
+  bool Drawn = false;
 };
 
 // Runs the game in this process; an error escapes.

@@ -61,8 +61,10 @@ std::filesystem::path FreshUser(const BenchSettings& settings, const std::string
   return user;
 }
 
-ProbeRun Probe(const BenchSettings& settings, const std::filesystem::path& user, std::string script) {
-  ProbeRun run = RunProbe({.Data = settings.Data, .UserDir = user, .Seed = 7, .Script = std::move(script)});
+ProbeRun Probe(const BenchSettings& settings, const std::filesystem::path& user, std::string script,
+               bool drawn = false) {
+  ProbeRun run = RunProbe(
+      {.Data = settings.Data, .UserDir = user, .Seed = 7, .Script = std::move(script), .Drawn = drawn});
   RequireOperation(run.ExitCode == 0, "BENCH_RUN_FAILED:{}: exit code {}", user.filename().string(),
                    run.ExitCode);
   return run;
@@ -82,8 +84,8 @@ Figures LaterStart(const BenchSettings& settings, int) {
   return {{"later_start_ms", run.FirstFrameMs}};
 }
 
-Figures Walks(const BenchSettings& settings, int) {
-  const std::filesystem::path user = WarmUser(settings);
+// The walks through the starting dungeon, the largest city by day and the wilderness, each a section.
+std::string WalkScript(const BenchSettings& settings) {
   const int laps = settings.Quick ? 1 : 3;
   const int shifts = settings.Quick ? 2 : 10;
   std::string script(ToDungeon);
@@ -110,7 +112,11 @@ down Left Shift
   // the road so that its passers-by do not stand in the way.
   for (int shift = 0; shift < shifts; ++shift) script += "walk 30 49\n";
   script += "up Left Shift\nmark wilderness-one-by-one\nmerging off\nwait 3\nmerging on\nmark -\n";
-  const ProbeRun run = Probe(settings, user, script);
+  return script;
+}
+
+Figures Walks(const BenchSettings& settings, int) {
+  const ProbeRun run = Probe(settings, WarmUser(settings), WalkScript(settings));
   const ProbeSection& dungeon = Require(run, "dungeon");
   const ProbeSection& wilderness = Require(run, "wilderness");
   const ProbeSection& city = Require(run, "city");
@@ -127,6 +133,20 @@ down Left Shift
       {"dungeon_single_draws", static_cast<double>(Require(run, "dungeon-one-by-one").MaxDrawCalls)},
       {"city_single_draws", static_cast<double>(Require(run, "city-one-by-one").MaxDrawCalls)},
   };
+}
+
+// The same walks with every frame drawn and finished by the GL driver: what a player waits for.
+Figures DrawnWalks(const BenchSettings& settings, int) {
+  const ProbeRun run = Probe(settings, WarmUser(settings), WalkScript(settings), true);
+  Figures figures;
+  for (const char* name : {"dungeon", "city", "wilderness"}) {
+    const ProbeSection& section = Require(run, name);
+    figures[fmt::format("{}_drawn_ms", name)] = Median(section.DrawnMs);
+    figures[fmt::format("{}_triangles", name)] = Max(section.Triangles);
+  }
+  figures["wilderness_over_city_drawn"] =
+      figures["wilderness_drawn_ms"] / std::max(1e-9, figures["city_drawn_ms"]);
+  return figures;
 }
 
 Figures Arrival(const BenchSettings& settings, int) {
@@ -222,6 +242,7 @@ std::vector<Scenario> Scenarios() {
   return {{"first start", FirstStart},
           {"later start", LaterStart},
           {"walks", Walks},
+          {"drawn walks", DrawnWalks},
           {"arrival", Arrival},
           {"shop", Shop},
           {"saves", Saves},

@@ -51,6 +51,8 @@ engine::LoopOptions LoopOptionsFor(const VuldoLaunchOptionsV01& options) {
   loop.WavFile = options.Wav;
   loop.Development = options.Development;
   loop.CountUndrawnFrames = !options.Stats.empty();
+  // The statistics time each drawn frame until the driver has finished it.
+  loop.FinishDrawnFrames = !options.Stats.empty();
   return loop;
 }
 

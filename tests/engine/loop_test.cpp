@@ -83,6 +83,7 @@ TEST(Loop, HeadlessRunWithoutShotMakesNoContextAndAShotDrawsTheWholeFrame) {
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_FALSE(loop.GetWindow().HasContext());
     EXPECT_EQ(loop.Counters().Frame, 5u);
+    EXPECT_EQ(loop.Counters().DrawnMilliseconds, 0.0);
   }
   Loop loop(Headless());
   loop.GetScene().CreateNode("probe").AddComponent<Probe>();
@@ -97,6 +98,24 @@ TEST(Loop, HeadlessRunWithoutShotMakesNoContextAndAShotDrawsTheWholeFrame) {
   EXPECT_EQ(PixelAt(shot, 15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
   EXPECT_EQ(PixelAt(shot, 5, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
   EXPECT_TRUE(IsFile(folder / "shots/frame.png"));
+}
+
+TEST(Loop, AHeadlessRunThatDrawsEveryFrameTimesEachAsDrawn) {
+  LoopOptions options = Headless();
+  options.DrawEveryFrame = true;
+  options.FinishDrawnFrames = true;
+  Loop loop(options);
+  loop.GetScene().CreateNode("probe").AddComponent<Probe>();
+  loop.SetScript(InputScript::FromText("wait 3\n"));
+  std::vector<FrameCounters> frames;
+  while (loop.Step()) frames.push_back(loop.Counters());
+  EXPECT_EQ(loop.ExitCode(), 0);
+  EXPECT_TRUE(loop.GetWindow().HasContext());
+  ASSERT_EQ(frames.size(), 2u);
+  for (const FrameCounters& frame : frames) {
+    EXPECT_GT(frame.DrawnMilliseconds, 0.0);
+    EXPECT_GE(frame.DrawnMilliseconds, frame.MainThreadMilliseconds);
+  }
 }
 
 TEST(Loop, ScriptedInputArrivesAsPolledStateAndAMouseDownComesFirstInItsFrame) {

@@ -52,7 +52,9 @@ TEST(LaunchOptions, GivesTheLoopItsOptions) {
   EXPECT_EQ(loop.Script, "run.txt");
   EXPECT_TRUE(loop.Development);
   EXPECT_TRUE(loop.CountUndrawnFrames);
+  EXPECT_TRUE(loop.FinishDrawnFrames);
   EXPECT_FALSE(LoopOptionsFor({}).CountUndrawnFrames);
+  EXPECT_FALSE(LoopOptionsFor({}).FinishDrawnFrames);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct FrameCounters {
   std::size_t Textures = 0;
   // The main thread's time for the frame, less the time in the GL driver and any wait for workers.
   double MainThreadMilliseconds = 0.0;
+  // The frame's whole time as drawn, from its start until it was presented and, where the loop finishes drawn
+  // frames, finished by the GL driver; 0 for a frame that was not drawn.
+  double DrawnMilliseconds = 0.0;
 };
 
 }  // namespace vuldo::engine

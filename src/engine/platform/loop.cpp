@@ -154,7 +154,7 @@ bool Loop::Step() {
   if (ended_ || window_->Minimized()) return !ended_;
 
   if (fixed_clock_) AdvanceFixedClock();
-  const bool draw = !options_.Headless || shot_.has_value();
+  const bool draw = !options_.Headless || options_.DrawEveryFrame || shot_.has_value();
   if (draw && !window_->HasContext()) {
     window_->EnsureContext();
     graphics_->AttachContext();
@@ -174,10 +174,15 @@ bool Loop::Step() {
     window_->Present();
     driver_seconds += SteadySeconds() - before;
   }
+  if (draw && options_.FinishDrawnFrames) {
+    const double before = SteadySeconds();
+    graphics_->Finish();
+    driver_seconds += SteadySeconds() - before;
+  }
 
   if (offline_) offline_->Advance(resumed_ ? 0.0 : fixed_clock_ ? frame_time_ : scene_->Time().UnscaledDelta);
   resumed_ = false;
-  CountFrame(frame_start, driver_seconds);
+  CountFrame(frame_start, driver_seconds, draw);
   ApplyReload();
   mixer_.Collect();
   if (return_memory_ && !scene_->FreeingPending()) {
@@ -249,9 +254,11 @@ void Loop::TakeShot() {
   }
 }
 
-void Loop::CountFrame(double frame_start, double driver_seconds) {
+void Loop::CountFrame(double frame_start, double driver_seconds, bool drawn_frame) {
   const SceneStats stats = scene_->Counts();
   const DrawCounters& drawn = graphics_->Counters();
+  const std::size_t textures = LiveTextures().Textures;
+  const double elapsed = SteadySeconds() - frame_start;
   counters_ = FrameCounters{
       .Frame = scene_->Time().Frame,
       .DrawCalls = drawn.DrawCalls,
@@ -259,8 +266,9 @@ void Loop::CountFrame(double frame_start, double driver_seconds) {
       .Nodes = stats.Nodes,
       .Colliders = stats.Colliders,
       .Meshes = stats.Meshes,
-      .Textures = LiveTextures().Textures,
-      .MainThreadMilliseconds = std::max(0.0, (SteadySeconds() - frame_start - driver_seconds) * 1000.0),
+      .Textures = textures,
+      .MainThreadMilliseconds = std::max(0.0, (elapsed - driver_seconds) * 1000.0),
+      .DrawnMilliseconds = drawn_frame ? elapsed * 1000.0 : 0.0,
   };
 }
 

@@ -9,11 +9,11 @@
 //   the sound: an offline mix pulls the frame's unscaled time; the mixer lets go of what ended.
 //
 // A headless run (`LoopOptions::Headless`) has no display and no sound device. It runs on a fixed clock,
-// never sleeps and always has focus. It draws only the frames that a screenshot asks for, and makes its GL
-// context at the first of them, so a run with no `shot` makes none. Before each frame it waits until the
-// workers of `base` and its media gate are idle, so that a script meets the same state on every machine,
-// unless the options turn that off. At the end of its script it quits; a windowed run goes on with real
-// input.
+// never sleeps and always has focus. It draws only the frames that a screenshot asks for, unless the options
+// ask it to draw every frame, and makes its GL context at the first of them, so a run with no `shot` makes
+// none. Before each frame it waits until the workers of `base` and its media gate are idle, so that a script
+// meets the same state on every machine, unless the options turn that off. At the end of its script it quits;
+// a windowed run goes on with real input.
 //
 // Focus and pause. Losing focus releases all held input and tells the components; a minimized window is the
 // application's pause: the components are told, and then no frame runs and the mixer and its clock stand
@@ -121,7 +121,7 @@ class Loop {
   void HandleWindow(const WindowEvents& events);
   void RunScript();
   void TakeShot();
-  void CountFrame(double frame_start, double driver_seconds);
+  void CountFrame(double frame_start, double driver_seconds, bool drawn_frame);
   void Finish();
   void Fail(const std::string& line);
   void MakeScene();

@@ -39,6 +39,12 @@ struct LoopOptions {
   // Build the draw list on frames that are not drawn, so that a headless run counts draw calls and
   // triangles without a GL context.
   bool CountUndrawnFrames = false;
+  // A headless run draws every frame into its offscreen context, as a window does, and not only the frames
+  // that a screenshot asks for: a benchmark of the frame as drawn.
+  bool DrawEveryFrame = false;
+  // After each drawn frame, waits until the GL driver has finished it, so that the frame's counted time is
+  // the frame as drawn (`FrameCounters::DrawnMilliseconds`).
+  bool FinishDrawnFrames = false;
 };
 
 }  // namespace vuldo::engine

@@ -511,6 +511,8 @@ RgbaImage GlDevice::ReadScreen(ScreenSize screen, DrawCounters& counters) {
   return image;
 }
 
+void GlDevice::Finish() { glFinish(); }
+
 void GlDevice::Sweep() {
   State& s = *state_;
   for (auto it = s.programs.begin(); it != s.programs.end();) {

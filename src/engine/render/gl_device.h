@@ -38,6 +38,8 @@ class GlDevice {
   void DrawInterface(const InterfaceDrawData& data, ScreenSize screen, DrawCounters& counters);
   // Rows from the top, alpha set to opaque.
   RgbaImage ReadScreen(ScreenSize screen, DrawCounters& counters);
+  // Waits until the driver has finished every call made so far (glFinish).
+  void Finish();
   void Sweep();
 
   // What is uploaded, for tests of freeing.

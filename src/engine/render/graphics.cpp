@@ -32,6 +32,10 @@ RgbaImage Graphics::ReadScreen() {
   return device_->ReadScreen(frame_.Screen, counters_);
 }
 
+void Graphics::Finish() {
+  if (device_) device_->Finish();
+}
+
 void Graphics::EndFrame() {
   if (device_) device_->Sweep();
 }

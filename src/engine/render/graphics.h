@@ -64,6 +64,9 @@ class Graphics {
 
   // The whole drawn frame, interface included, rows from the top. Invalid operation on a frame not drawn.
   RgbaImage ReadScreen();
+  // Waits until the GL driver has finished every call made so far; nothing without a context. Untimed: the
+  // caller counts the wait.
+  void Finish();
   void EndFrame();
 
   // The thin GL half, for the drawing systems of the scenes; invalid operation without a context.

@@ -44,40 +44,53 @@ class DistanceLightTest : public RenderTest {
   std::shared_ptr<engine::Material> wall = Classic(names::Opaque);
 };
 
-TEST_F(DistanceLightTest, WallsFadeToBlackInTheTablesStepsByTwoAndAHalfCells) {
+// Full light to 1.17, falling to the afterglow's half by 2.5 and from there evenly to none at ten cells.
+TEST_F(DistanceLightTest, WallsDimInTheTablesStepsToAnAfterglowThatFadesToBlackByTenCells) {
   const struct {
     float Distance;
     int Level;
   } cases[] = {
-      {0.8f, 12}, {AtLevel(10), 10}, {AtLevel(7), 7}, {AtLevel(4), 4}, {AtLevel(1), 1}, {2.6f, 0},
+      {0.8f, 12},
+      {AtLevel(10), 10},
+      {AtLevel(7), 7},
+      {AtLevel(4), 6},
+      {2.5f, 6},
+      // 6 × (10 - d) / 7.5 of twelve.
+      {5.0f, 4},
+      {7.5f, 2},
+      {10.5f, 0},
   };
+  constexpr int count = int(std::size(cases));
   std::vector<Vec3> cards;
-  for (int i = 0; i < 6; ++i) cards.push_back(CardAt(cases[i].Distance, -35.0f + 14.0f * float(i)));
+  for (int i = 0; i < count; ++i) cards.push_back(CardAt(cases[i].Distance, -35.0f + 10.0f * float(i)));
   const RgbaImage picture = Shot("classic-light-by-distance");
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < count; ++i) {
     SCOPED_TRACE(cases[i].Distance);
     EXPECT_THAT(Seen(picture, camera, cards[i]), Grey(cases[i].Level));
   }
 }
 
 TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullBrightLightsAll) {
-  const Vec3 far = CardAt(3.0f, -20.0f);
-  const Vec3 lamp_lit = CardAt(6.0f, 0.0f);
-  const Vec3 wander_lit = CardAt(8.0f, 20.0f);
-  EXPECT_THAT(Seen(Shot("classic-light-dark"), camera, far), Grey(0));
+  const Vec3 far = CardAt(4.0f, -20.0f);
+  const Vec3 lamp_lit = CardAt(12.0f, 0.0f);
+  const Vec3 wander_lit = CardAt(10.5f, 20.0f);
+  const RgbaImage dark = Shot("classic-light-dark");
+  // The afterglow: 0.5 × (10 - 4) / 7.5 = 0.4, the nearest step being 5 of 12; none past ten cells.
+  EXPECT_THAT(Seen(dark, camera, far), Grey(5));
+  EXPECT_THAT(Seen(dark, camera, lamp_lit), Grey(0));
 
-  // Light to 5 cells: (5 - 3) / (5 - 1.171875) = 0.52 of full light, the nearest step being 6 of 12.
-  Globals().SetFloat("_VuldoPlayerSpellLightEnd", 5.0f);
+  // Light to 8 cells: (8 - 4) / (8 - 1.171875) = 0.59 of full light, step 7; its afterglow reaches 16.
+  Globals().SetFloat("_VuldoPlayerSpellLightEnd", 8.0f);
   // Full light up to half a lamp's radius, then evenly down: 0.25 of 2 from the lamp is full.
   Globals().SetArray("_VuldoLocalLights", {{lamp_lit.x, lamp_lit.y, lamp_lit.z - 0.25f, 2.0f}});
   Globals().SetInt("_VuldoLocalLightCount", 1);
-  // 0.75 of 1 from the wanderlight: (1 - 0.75) / 0.5 = 0.5, step 6.
-  Globals().SetArray("_VuldoWanderlights", {{wander_lit.x, wander_lit.y, wander_lit.z - 0.75f, 1.0f}});
+  // Within half a wanderlight's radius, as far out as a pixel here may miss the card's middle.
+  Globals().SetArray("_VuldoWanderlights", {{wander_lit.x, wander_lit.y, wander_lit.z - 0.25f, 1.0f}});
   Globals().SetInt("_VuldoWanderlightCount", 1);
   const RgbaImage lit = Shot("classic-light-spell-and-lamps");
-  EXPECT_THAT(Seen(lit, camera, far), Grey(6));
+  EXPECT_THAT(Seen(lit, camera, far), Grey(7));
   EXPECT_THAT(Seen(lit, camera, lamp_lit), Grey(12));
-  EXPECT_THAT(Seen(lit, camera, wander_lit), Grey(6));
+  EXPECT_THAT(Seen(lit, camera, wander_lit), Grey(12));
 
   // A lamp past the published count is stale and lights nothing.
   Globals().SetInt("_VuldoLocalLightCount", 0);
@@ -107,13 +120,13 @@ TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
   EXPECT_THAT(Seen(picture, camera, past), ::testing::ElementsAre(0, 0, 255, 255));
 }
 
-TEST_F(RenderTest, DownACorridorTheWallsFadeToBlackAndTheSpellAndALampLightThemAgain) {
+TEST_F(RenderTest, DownACorridorTheWallsDimToAnAfterglowAndTheSpellAndALampLightThemAgain) {
   const Vec3 eye{0.0f, 0.47f, 0.0f};
   engine::Camera& camera = AddCamera(eye);
   const auto wall = Classic(names::Opaque);
-  for (int z = 0; z <= 8; ++z)
+  for (int z = 0; z <= 12; ++z)
     for (const float x : {-1.0f, 1.0f}) AddShape(engine::Mesh::UnitCube(), wall, {x, 0.5f, float(z)});
-  AddShape(engine::Mesh::UnitCube(), wall, {0.0f, 0.5f, 9.0f});
+  AddShape(engine::Mesh::UnitCube(), wall, {0.0f, 0.5f, 13.0f});
   // Points on the left wall's inner face, 0.6 to the side of the eye's line.
   const auto on_wall = [&](float z) { return Vec3(-0.5f, 0.47f, z); };
   const auto brightness = [&](const RgbaImage& image, float z) { return Seen(image, camera, on_wall(z))[0]; };
@@ -121,21 +134,24 @@ TEST_F(RenderTest, DownACorridorTheWallsFadeToBlackAndTheSpellAndALampLightThemA
   const RgbaImage dark = Shot("classic-corridor-dark");
   EXPECT_EQ(brightness(dark, 0.8f), 255) << "within 1.17 of the eye";
   int previous = 255;
-  for (const float z : {1.2f, 1.6f, 2.0f, 2.3f}) {
+  for (const float z : {1.2f, 1.6f, 2.0f, 3.0f, 5.0f, 7.0f, 9.0f}) {
     const int now = brightness(dark, z);
     EXPECT_LE(now, previous) << z;
     previous = now;
   }
-  EXPECT_EQ(brightness(dark, 3.0f), 0) << "past 2.5";
+  // The walls of the corridor still read five and seven cells down it.
+  EXPECT_GT(brightness(dark, 5.0f), 80);
+  EXPECT_GT(brightness(dark, 7.0f), 40);
+  EXPECT_EQ(brightness(dark, 11.0f), 0) << "past ten cells";
 
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 5.0f);
-  EXPECT_GT(brightness(Shot("classic-corridor-light-spell"), 3.0f), 100);
+  EXPECT_GT(brightness(Shot("classic-corridor-light-spell"), 3.0f), brightness(dark, 3.0f));
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 0.0f);
-  Globals().SetArray("_VuldoLocalLights", {{-0.3f, 0.47f, 6.0f, 1.28f * 4.0f}});
+  Globals().SetArray("_VuldoLocalLights", {{-0.3f, 0.47f, 10.5f, 1.28f * 4.0f}});
   Globals().SetInt("_VuldoLocalLightCount", 1);
   const RgbaImage lamp = Shot("classic-corridor-lamp");
-  EXPECT_EQ(brightness(lamp, 6.0f), 255) << "a lamp lights the far wall";
-  EXPECT_EQ(Seen(lamp, camera, {0.0f, 0.47f, 8.5f})[0], 255) << "and the end wall within half its radius";
+  EXPECT_EQ(brightness(lamp, 10.5f), 255) << "a lamp lights the far wall";
+  EXPECT_EQ(Seen(lamp, camera, {0.0f, 0.47f, 12.5f})[0], 255) << "and the end wall within half its radius";
 }
 
 class ShaderPictureTest : public RenderTest {
@@ -296,14 +312,14 @@ TEST_F(ShaderPictureTest, TheFactorysMaterialsDrawLitCutAndTheUnresolvedMarkInMa
   const VuldoMapPresentationProfileV01 profile;
   const auto texture = Pixels(2, 1, {0x00000000, kWhite});
   // The door's right half is sqrt(0.35² + 2²) = 2.03 from the eye: (2.5 - 2.03) / 1.328125 = 0.354 of full
-  // light, the nearest step being 4 of 12.
+  // light, below the afterglow's half, the step 6 of 12.
   AddShape(engine::Mesh::UnitQuad(),
            factory.CreateClassicMaterial(names::Cutout, texture, profile, "door", true), {-0.6f, 0.0f, 0.0f});
   AddShape(engine::Mesh::UnitQuad(), factory.LoadUnresolvedDiagnosticMaterial(), {0.6f, 0.0f, 0.0f});
   camera.SetClearColor({0.0f, 0.0f, 1.0f, 1.0f});
   const RgbaImage picture = Shot("classic-factory-materials");
   EXPECT_THAT(Seen(picture, camera, {-0.85f, 0.0f, 0.0f}), ::testing::ElementsAre(0, 0, 255, 255));
-  EXPECT_THAT(Seen(picture, camera, {-0.35f, 0.0f, 0.0f}), Grey(4));
+  EXPECT_THAT(Seen(picture, camera, {-0.35f, 0.0f, 0.0f}), Grey(6));
   EXPECT_THAT(Seen(picture, camera, {0.6f, 0.0f, 0.0f}), ::testing::ElementsAre(255, 0, 255, 255));
 }
 

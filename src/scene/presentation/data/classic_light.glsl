@@ -21,9 +21,18 @@ float ClassicRamp(float distance_to, float full, float none) {
   return clamp((none - distance_to) / (none - full), 0.0, 1.0);
 }
 
+// Past the eye's light a dim afterglow, half the full light where that light ends, fading out by ten cells
+// (or twice the light's reach, if the spell pushes it farther): the walls of a corridor read some way down
+// it and show where it turns, while the far end stays dark.
+const float kAfterglow = 0.5;
+const float kDarkness = 10.0;
+
 float ClassicLight(vec3 world) {
   if (_VuldoExteriorFullBright > 0.5) return 1.0;
-  float light = ClassicRamp(distance(world, u_eye), _LightStart, max(_LightEnd, _VuldoPlayerSpellLightEnd));
+  float d = distance(world, u_eye);
+  float end = max(_LightEnd, _VuldoPlayerSpellLightEnd);
+  float afterglow = kAfterglow * ClassicRamp(d, end, max(kDarkness, 2.0 * end));
+  float light = max(ClassicRamp(d, _LightStart, end), afterglow);
   int lamps = min(_VuldoLocalLightCount, 128);
   for (int i = 0; i < lamps; ++i) {
     vec4 lamp = _VuldoLocalLights[i];

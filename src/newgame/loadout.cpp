@@ -177,7 +177,17 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
   std::vector<const VuldoStartingLoadoutItemV01*> equippedWeapons;
   for (const auto& item : kit.Items)
     if (item.Equipped && item.Category == VuldoRpgItemCategoryV01::Weapon) equippedWeapons.push_back(&item);
-  if (equippedWeapons.size() == 1) player.EquippedWeaponId = equippedWeapons[0]->ItemId;
+  // The kits keep their one weapon unequipped, which sent every new character into its first fight with bare
+  // fists and the blade in the pack: a kit without an equipped weapon puts its single weapon in the hand.
+  if (equippedWeapons.empty()) {
+    const auto is_weapon = [](const auto& item) { return item.Category == VuldoRpgItemCategoryV01::Weapon; };
+    const auto weapon = std::find_if(kit.Items.begin(), kit.Items.end(), is_weapon);
+    if (std::count_if(kit.Items.begin(), kit.Items.end(), is_weapon) == 1) {
+      equippedWeapons.push_back(&*weapon);
+      candidate.Items[static_cast<std::size_t>(weapon - kit.Items.begin())].Equipped = true;
+    }
+  }
+  if (equippedWeapons.size() == 1) player.EquipWeapon(equippedWeapons[0]->ItemId);
   dungeon.ReviewOnlyLoadoutEnabled = false;
   settings.Validate();
   draft.Committed = true;

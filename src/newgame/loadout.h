@@ -3,7 +3,7 @@
 //
 // The kit registry is built in the app from the classic rules; the shell reads it once at start-up,
 // validates it (a failure blocks new games and its message is shown) and hands it to `Commit`. A new
-// character gets the class's weapon in the pack, the class's two starting spells when it can cast, 50 to 199
+// character gets the class's weapon in the hand, the class's two starting spells when it can cast, 50 to 199
 // gold and 700 experience. `Commit` draws, in order, the gold word, the exit gate and the weather from the
 // creation's session generator.
 #pragma once

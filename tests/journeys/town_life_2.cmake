@@ -44,7 +44,8 @@ endif()
 
 set(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
 expect(strong "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"experience\": 2000700,")
-expect(equipped "\"Dagger equipped.\"")
+# The new character's dagger is in hand already: the inventory opens on it and nothing is equipped.
+expect(equipped "\"panel\": \"INVENTORY\"" "\"messages\": \\[\\]")
 
 # The theft is caught: nothing is taken, no guard is there yet, and then they come for the player.
 expect(stolen "${store}" "\"You are caught trying to steal!\"" "\"guards\": 0,")

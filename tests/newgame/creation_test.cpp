@@ -285,7 +285,11 @@ TEST(NewGameTest, CommittedGameStartsInTheDungeonWithItsKit) {
     ASSERT_EQ(game.Dungeon.Player.Inventory.size(), 1u);
     EXPECT_EQ(game.Dungeon.Player.Inventory[0].ItemId, "VULDO-ITEM-WEAPON-03-BROADSWORD");
     EXPECT_EQ(game.Dungeon.Player.Inventory[0].Condition, std::optional<std::int32_t>(600));
-    EXPECT_EQ(game.Dungeon.Player.EquippedWeaponId, "");
+    // The kit's weapon is in the hand, not in the pack.
+    EXPECT_EQ(game.Dungeon.Player.EquippedWeaponId, "VULDO-ITEM-WEAPON-03-BROADSWORD");
+    ASSERT_EQ(game.Rpg.Items.size(), 1u);
+    EXPECT_TRUE(game.Rpg.Items[0].Equipped);
+    EXPECT_EQ(game.Universal.FirstPerson.Family, VuldoFirstPersonFamilyV01::Sword);
     EXPECT_EQ(game.Automap.MapId, "VULDO-MAP-STARTING-DUNGEON-0001");
     EXPECT_EQ(game.Universal.WorldMap.WorldMinutes, 346320);
     EXPECT_EQ(game.Dungeon.RestCamp.WorldMinutes, 346320);

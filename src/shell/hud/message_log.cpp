@@ -64,8 +64,7 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   }
   if (EqualsIgnoreCase(status, "WEAPON READY")) return Item("Weapon ready.");
   if (EqualsIgnoreCase(status, "WEAPON SHEATHED")) return Item("Weapon sheathed.");
-  // Bare hands come up when nothing is equipped, as with a new character whose weapon is in the pack: the
-  // player is told why.
+  // Bare hands come up when nothing is equipped: the player is told why.
   if (EqualsIgnoreCase(status, "UNARMED HANDS READY")) return Item("Fists ready: no weapon is equipped.");
 
   std::string_view bare = status;

@@ -140,6 +140,33 @@ TEST_F(AimTest, TheForgivingSearchReachesSmallThingsBesideTheRayInClearSight) {
   EXPECT_EQ(interactions.Calls.size(), before);
 }
 
+TEST_F(AimTest, APileOrAnItemUnderfootIsTakenWhereNoRayMeetsIt) {
+  struct Case {
+    VuldoPopulationInteractionKind Kind;
+    bool Pile;
+    Vec3 At;
+    bool Reached;
+  };
+  using K = VuldoPopulationInteractionKind;
+  for (const Case& c : {Case{K::Container, true, {0.1f, 0.1f, -0.2f}, true},
+                        Case{K::FixedItem, false, {-0.3f, 0.05f, 0.0f}, true},
+                        Case{K::Container, true, {0.0f, 0.1f, -0.6f}, false},
+                        Case{K::Container, true, {0.0f, 1.2f, -0.1f}, false},
+                        Case{K::Container, false, {0.0f, 0.1f, -0.2f}, false}}) {
+    auto& pile = Object(c.At, c.Kind, "PILE", 0.1f);
+    pile.HideWhenLooted = c.Pile;
+    const auto before = interactions.Calls.size();
+    EXPECT_EQ(aim.TryInteract(false), c.Reached) << c.At.x << " " << c.At.y << " " << c.At.z;
+    EXPECT_EQ(interactions.Calls.size(), before + (c.Reached ? 1 : 0));
+    scene.Destroy(pile.GetNode());
+  }
+  // Something in sight ahead goes first.
+  Object(Eye() + Vec3{0, 0, 1.0f}, K::Container, "AHEAD");
+  Object({0.1f, 0.1f, -0.2f}, K::Container, "PILE", 0.1f).HideWhenLooted = true;
+  EXPECT_TRUE(aim.TryInteract(false));
+  EXPECT_EQ(interactions.Calls.back(), "use AHEAD");
+}
+
 TEST_F(AimTest, ActorsAreNamedForMessagesByTheBoundRegistry) {
   EXPECT_THROW(aim.BindInspectionRegistry(nullptr), Error);
   EXPECT_EQ(aim.ActorDisplayName("VULDO-ACTOR-GIANT_SPIDER-V01", -1), "Giant Spider");

@@ -313,10 +313,37 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
     }
   }
 
-  // The forgiving search for small objects near the ray.
+  // The forgiving search for small objects near the ray, then what lies at the player's feet.
   if (const auto found = FindInteractionSurface(origin, direction, false))
     return HandleInteraction(**found, steal_mode);
+  if (const auto found = FindUnderfoot(adapter_.Rig().GetNode().Position()))
+    return HandleInteraction(**found, steal_mode);
   return false;
+}
+
+std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfoot(engine::Vec3 feet) {
+  std::vector<VuldoPopulationInteractionRuntime*> interactions;
+  adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
+  VuldoPopulationInteractionRuntime* best = nullptr;
+  float best_distance = UnderfootReach;
+  for (VuldoPopulationInteractionRuntime* interaction : interactions) {
+    const bool lies_on_floor =
+        interaction->Kind == VuldoPopulationInteractionKind::FixedItem ||
+        (interaction->Kind == VuldoPopulationInteractionKind::Container && interaction->HideWhenLooted);
+    if (!lies_on_floor || !interaction->InteractionAvailable()) continue;
+    const engine::Collider* collider = HasEnabledInteractionCollider(*interaction);
+    if (collider == nullptr) continue;
+    const engine::Vec3 across = collider->WorldBounds().Center() - feet;
+    const float distance = std::sqrt(across.x * across.x + across.z * across.z);
+    // On the floor about the feet, not on a ledge overhead nor on a floor below.
+    if (across.y < -UnderfootReach || across.y > UnderfootReach) continue;
+    if (distance <= best_distance) {
+      best = interaction;
+      best_distance = distance;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  return best;
 }
 
 std::optional<InteractionSurfaceCandidate> VuldoPlayerAimV01::SurfaceCandidate(

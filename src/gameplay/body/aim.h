@@ -46,6 +46,9 @@ class VuldoPlayerAimV01 {
   static constexpr float InteractionRange = 1.75f;
   static constexpr float InteractionRadius = 0.18f;
   static constexpr float InteractionSurfaceAssistRadius = 0.65f;
+  // How far from the feet, across the floor, a pile or an item lying underfoot is still taken: half a cell,
+  // so that nothing beyond a wall is reached.
+  static constexpr float UnderfootReach = 0.5f;
 
   // Both outlive the aim.
   VuldoPlayerAimV01(VuldoGameStartGameplayAdapterV06& adapter, IVuldoInteractionHostV01& host);
@@ -63,6 +66,9 @@ class VuldoPlayerAimV01 {
 
   std::optional<VuldoPopulationInteractionRuntime*> FindInteractionSurface(
       engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse);
+  // The pile or item lying nearest the feet within `UnderfootReach`, which no ray from the eye meets while
+  // the player stands on it.
+  std::optional<VuldoPopulationInteractionRuntime*> FindUnderfoot(engine::Vec3 feet);
 
  private:
   struct Aim {

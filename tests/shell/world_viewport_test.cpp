@@ -96,10 +96,11 @@ TEST_F(WorldViewportCamera, AJoltShiftsTheImageAndTheFrameAfterItEndsRemovesIt) 
   viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 0.0}, false);
   const float rest_x = camera.ProjectionAt(0, 2);
   const float rest_y = camera.ProjectionAt(1, 2);
-  viewport.ObserveOriginalDamagePresentation(1, 40, 1.0);  // the first hit: odd, to the left
+  viewport.ObserveOriginalDamagePresentation(1, 40, 1.0);  // the first hit: odd, to the right
   viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.08}, false);
-  EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x - 0.5f * 0.016f, 1e-6f);
-  EXPECT_NEAR(camera.ProjectionAt(1, 2), rest_y - 0.5f * 0.016f * 0.45f, 1e-6f);
+  constexpr auto reach = static_cast<float>(WorldViewport::NormalRollReach);
+  EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x - 0.5f * reach, 1e-6f);
+  EXPECT_NEAR(camera.ProjectionAt(1, 2), rest_y - 0.5f * reach * 0.45f, 1e-6f);
   viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.2}, false);
   EXPECT_FLOAT_EQ(camera.ProjectionAt(0, 2), rest_x);
   EXPECT_FLOAT_EQ(camera.ProjectionAt(1, 2), rest_y);
@@ -116,10 +117,10 @@ TEST_F(WorldViewportCamera, TheSecondHitJoltsTheOtherWayAndASevereRollTwiceAsFar
   viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200}, false);
   const float rest_x = camera.ProjectionAt(0, 2);
   viewport.ObserveOriginalDamagePresentation(1, 45, 1.0);
-  viewport.ObserveOriginalDamagePresentation(1, 40, 1.0);  // even: to the right, full strength at once
+  viewport.ObserveOriginalDamagePresentation(1, 40, 1.0);  // even: to the left, full strength at once
   viewport.ApplyClassicWorldViewport(
       &camera, {.ScreenWidth = 320, .ScreenHeight = 200, .DamageMode = Mode::SevereRoll, .Time = 1.0}, false);
-  EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x + 0.032f, 1e-6f);
+  EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x + static_cast<float>(WorldViewport::SevereRollReach), 1e-6f);
   viewport.ApplyClassicWorldViewport(&camera,
                                      {.ScreenWidth = 320,
                                       .ScreenHeight = 200,
@@ -128,6 +129,29 @@ TEST_F(WorldViewportCamera, TheSecondHitJoltsTheOtherWayAndASevereRollTwiceAsFar
                                       .Time = 1.0},
                                      false);
   EXPECT_FLOAT_EQ(camera.ProjectionAt(0, 2), rest_x);  // never under a panel
+}
+
+TEST_F(WorldViewportCamera, ABlowFromASidePushesThePictureAwayAndOneFromAheadOnlyUp) {
+  using Side = WorldViewport::BlowSide;
+  struct Case {
+    Side From;
+    float Sideways;
+  };
+  constexpr auto reach = static_cast<float>(WorldViewport::NormalRollReach);
+  std::int32_t health = 50;
+  viewport.ObserveOriginalDamagePresentation(1, health, 0.0);
+  viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200}, false);
+  const float rest_x = camera.ProjectionAt(0, 2);
+  const float rest_y = camera.ProjectionAt(1, 2);
+  // Sides win over the turns of the sequence, whichever turn it is.
+  for (const Case& c : {Case{Side::Left, -reach}, Case{Side::Left, -reach}, Case{Side::Right, reach},
+                        Case{Side::Ahead, 0.0f}, Case{Side::Unknown, -reach}, Case{Side::Unknown, reach}}) {
+    viewport.ObserveOriginalDamagePresentation(1, --health, 1.0, c.From);
+    viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = 320, .ScreenHeight = 200, .Time = 1.0},
+                                       false);
+    EXPECT_NEAR(camera.ProjectionAt(0, 2), rest_x + c.Sideways, 1e-6f) << static_cast<int>(c.From);
+    EXPECT_NEAR(camera.ProjectionAt(1, 2), rest_y - reach * 0.45f, 1e-6f);
+  }
 }
 
 TEST_F(WorldViewportCamera, ABorderlessClassicScreenRendersTheWorldThroughARasterOfItsSize) {

@@ -118,6 +118,8 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
   VuldoStartingDungeonStateV01& state = *session_.State;
   LastEnemyImpactActorTemplateId = actor.Simulation.ActorTemplateId;
   LastEnemyImpactOriginalClassId = actor.Simulation.SourceOriginalClassId;
+  LastEnemyImpactPosition = actor.GetNode().Position();
+  ++EnemyImpactCount;
   LastEnemyImpactUsesWeaponOrArmorSound =
       PlayerCombat::ActorHasWeaponOrArmor(actor) && PlayerHasWeaponOrArmorEquipped();
 

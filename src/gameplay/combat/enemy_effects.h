@@ -50,6 +50,9 @@ class EnemyEffects final : public ActorHost {
   std::string LastEnemyImpactActorTemplateId;
   std::int32_t LastEnemyImpactOriginalClassId = 0;
   bool LastEnemyImpactUsesWeaponOrArmorSound = false;
+  // Where the attacker stood when it struck, in the world, and how many blows have struck so far.
+  engine::Vec3 LastEnemyImpactPosition{0.0f};
+  std::int64_t EnemyImpactCount = 0;
 
   // A new rendered frame: the defence is built again when next asked.
   void BeginFrame() { ++frame_; }

@@ -20,6 +20,8 @@
 #include "classic_ui/screens/gameplay_destinations.h"
 #include "engine/input/input_state.h"
 #include "engine/interface/painter.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_router.h"
 #include "frontend/text/text_entry.h"
@@ -292,10 +294,11 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     development_guide_visible_ = !development_guide_visible_;
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
-  // A drop of health jolts the world view from the next frame on.
+  // A drop of health jolts the world view from the next frame on, pushed away from the attacker.
+  const WorldViewport::BlowSide side = TakeBlowSide(camera);
   if (const VuldoNewGameStateV01* game = services_.Session->game.get())
     viewport_.ObserveOriginalDamagePresentation(services_.Session->Transient.GameSessionGenerationId(),
-                                                game->Rpg.Health, unscaled_time);
+                                                game->Rpg.Health, unscaled_time, side);
   FeedStatusMessage();
   WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);
@@ -376,6 +379,28 @@ bool GameplayFrame::RuntimeRunning() const {
 void GameplayFrame::ObserveAttacks(std::int64_t frame) {
   if (actions_ == nullptr || services_.Input == nullptr || !RuntimeRunning()) return;
   actions_->ObserveAttackEdge(AttackHeld(), frame);
+}
+
+WorldViewport::BlowSide GameplayFrame::TakeBlowSide(const engine::Camera* camera) {
+  using Side = WorldViewport::BlowSide;
+  if (controller_ == nullptr) return Side::Unknown;
+  const EnemyEffects& enemies = controller_->GetEnemyEffects();
+  if (enemies.EnemyImpactCount == seen_enemy_impacts_) return Side::Unknown;
+  seen_enemy_impacts_ = enemies.EnemyImpactCount;
+  if (camera == nullptr) return Side::Unknown;
+  const engine::Node& eye = camera->GetNode();
+  engine::Vec3 to = enemies.LastEnemyImpactPosition - eye.Position();
+  to.y = 0.0f;
+  const float length = glm::length(to);
+  if (length < 1e-4f) return Side::Unknown;
+  to /= length;
+  engine::Vec3 right = eye.Right();
+  right.y = 0.0f;
+  if (glm::length(right) < 1e-4f) return Side::Unknown;
+  const float across = glm::dot(glm::normalize(right), to);
+  // Within some 20 degrees of the line of sight an attacker in front is ahead; one behind has no side.
+  if (std::abs(across) < 0.34f) return glm::dot(eye.Forward(), to) > 0.0f ? Side::Ahead : Side::Unknown;
+  return across > 0.0f ? Side::Right : Side::Left;
 }
 
 void GameplayFrame::FeedStatusMessage() {

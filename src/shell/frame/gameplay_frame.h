@@ -197,6 +197,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
+  // Where the blow that struck since the last call came from, seen from `camera`; unknown when none struck.
+  WorldViewport::BlowSide TakeBlowSide(const engine::Camera* camera);
   // The classic option keys, which act with no panel open: in the shipped game F1 opens the character
   // sheet; F2 tells the player which cell of the map they stand on.
   void HandleOriginalOptionHotkeys(const InputRouter& input);
@@ -266,6 +268,7 @@ class GameplayFrame final : public IPanelHostWorld {
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;
+  std::int64_t seen_enemy_impacts_ = 0;
   bool development_guide_visible_ = false;
   std::function<void()> try_open_world_map_;
 };

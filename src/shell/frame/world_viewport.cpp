@@ -17,12 +17,13 @@ bool Near(float a, float b) { return std::abs(a - b) <= 1e-6f * std::max({1.0f, 
 }  // namespace
 
 void WorldViewport::ObserveOriginalDamagePresentation(std::int64_t game, std::int32_t health,
-                                                      double unscaled_time) {
+                                                      double unscaled_time, BlowSide side) {
   if (game != damage_game_) {
     damage_until_ = 0.0;
   } else if (health < damage_health_) {
     ++damage_sequence_;
     damage_until_ = unscaled_time + FlashSeconds;
+    damage_side_ = side;
   }
   damage_game_ = game;
   damage_health_ = health;
@@ -117,11 +118,16 @@ void WorldViewport::RecordAppliedViewport(engine::Camera& camera, const Frame& f
 void WorldViewport::ApplyOriginalDamagePresentation(engine::Camera* camera, const Frame& frame) const {
   if (camera == nullptr || !JoltActive(frame)) return;
   const double f = std::clamp((damage_until_ - frame.Time) / FlashSeconds, 0.0, 1.0);
-  const double b = frame.DamageMode == VuldoDamageNotificationModeV01::SevereRoll ? 0.032 : 0.016;
+  const double b =
+      frame.DamageMode == VuldoDamageNotificationModeV01::SevereRoll ? SevereRollReach : NormalRollReach;
+  // A positive term moves the picture to the left, away from an attacker on the right.
+  float toward = damage_sequence_ % 2 != 0 ? -1.0f : 1.0f;
+  if (damage_side_ == BlowSide::Left) toward = -1.0f;
+  if (damage_side_ == BlowSide::Right) toward = 1.0f;
+  if (damage_side_ == BlowSide::Ahead) toward = 0.0f;
   const auto sideways = static_cast<float>(f * b);
   const auto down = static_cast<float>(f * b * 0.45);
-  camera->SetProjectionAt(0, 2,
-                          camera->ProjectionAt(0, 2) + (damage_sequence_ % 2 != 0 ? -sideways : sideways));
+  camera->SetProjectionAt(0, 2, camera->ProjectionAt(0, 2) + toward * sideways);
   camera->SetProjectionAt(1, 2, camera->ProjectionAt(1, 2) - down);
 }
 

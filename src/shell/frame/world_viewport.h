@@ -1,8 +1,9 @@
 // The 3D world's place on the screen: the main camera fitted each gameplay frame to the world rectangle
 // that the HUD profile leaves, with the classic proportions of the 320×147 view, and the damage flash.
 //
-// When the character loses health the world view jolts sideways and down and slides back within 0.16 s,
-// alternating its direction from one hit to the next; the cross-hatch mode tints the world instead. The
+// When the character loses health the world view jolts and slides back within 0.16 s: the picture is
+// pushed away from an attacker at either side, only upwards by one ahead, and sideways in turns from one hit
+// to the next when nobody struck; the cross-hatch mode tints the world instead. The
 // camera is refitted only when something it depends on changed, or while a jolt runs and once after it.
 //
 // On a borderless full screen of exactly 320×200 or 640×400 the camera covers the screen, its image is
@@ -25,6 +26,12 @@ class VuldoPointScaledWorldPresentationV01;
 class WorldViewport {
  public:
   static constexpr double FlashSeconds = 0.16;
+  // The jolt's reach across the view, in normalized device coordinates, for the normal and the severe roll.
+  // A reach of 0.016 moved the 1280-pixel view by ten pixels for a tenth of a second, which no one saw.
+  static constexpr double NormalRollReach = 0.06;
+  static constexpr double SevereRollReach = 0.12;
+  // Where a blow came from, seen from the eye.
+  enum class BlowSide : std::int8_t { Unknown, Left, Ahead, Right };
 
   // What the fitting depends on, besides the camera.
   struct Frame {
@@ -48,7 +55,9 @@ class WorldViewport {
 
   // Per frame after the player state is synchronised: a drop of health in the same game starts a flash.
   // `game` is the running game's serial number; a new game never starts with one.
-  void ObserveOriginalDamagePresentation(std::int64_t game, std::int32_t health, double unscaled_time);
+  // `side`: where the blow that took the health came from.
+  void ObserveOriginalDamagePresentation(std::int64_t game, std::int32_t health, double unscaled_time,
+                                         BlowSide side = BlowSide::Unknown);
   double DamagePresentationUntil() const { return damage_until_; }
   std::int32_t DamagePresentationSequence() const { return damage_sequence_; }
   // The cross-hatch over the world rectangle: its mode, no panel, within the flash.
@@ -75,6 +84,7 @@ class WorldViewport {
 
   double damage_until_ = 0.0;
   std::int32_t damage_sequence_ = 0;
+  BlowSide damage_side_ = BlowSide::Unknown;
   std::int64_t damage_game_ = -1;
   std::int32_t damage_health_ = 0;
   bool damage_camera_active_ = false;

@@ -172,9 +172,10 @@ bool Allocate(const VuldoGlobalRpgRegistryV01& registry, VuldoCharacterCreationD
                   [](const auto& a) { return Math::EncodedToPercentUnsigned(a.second) > 99; });
   if (allFull) draft.AttributePool = 0;
 
-  VuldoRpgRngV01 copy(candidate.RngState, candidate.RngConsumptionCount);
-  candidate.Derived = VuldoCharacterRuntimeV01::CalculateDerivedStats(registry.Class(candidate.ClassId),
-                                                                      candidate.AttributesEncoded, copy);
+  // The maximum health was rolled with the character and stays as rolled, as a level's points leave it; a
+  // point changes only what follows from its attribute.
+  candidate.Derived = VuldoCharacterRuntimeV01::RecalculateDerivedStatsKeepingHealth(
+      registry.Class(candidate.ClassId), candidate.AttributesEncoded, candidate.Derived);
   SynchronizeCurrentPoolsForCreation(candidate);
   return true;
 }

@@ -109,8 +109,7 @@ const VuldoGlobalRpgStateV01& GenerateCandidate(const VuldoGlobalRpgRegistryV01&
                                                 VuldoCharacterCreationDraftV01& draft);
 
 // Moves one attribute by `delta` percent, between its rolled value and 100, spending or refunding bonus
-// points; draws nothing from the session stream (the hit die is rolled again on a copy of the candidate's
-// recorded generator).
+// points, and derives the statistics again with the rolled maximum health kept; draws nothing.
 bool Allocate(const VuldoGlobalRpgRegistryV01& registry, VuldoCharacterCreationDraftV01& draft,
               const std::string& attribute, std::int32_t delta);
 

@@ -9,11 +9,13 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/text/article.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/identity_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "newgame/attribute_rows.h"
+#include "newgame/loadout.h"
 #include "newgame/questionnaire.h"
 
 namespace vuldo {
@@ -195,6 +197,8 @@ void CharacterCreation::RollCandidate(double now) {
     Enter(Screen::RaceMapSelect, now);
     return;
   }
+  // The sheet shows the experience that the character starts with, which the commit gives it.
+  draft_->CandidateRpgState->Experience = VuldoStartingLoadoutAuthorityV01::InitialExperience;
   active_row_ = 0;
   Enter(Screen::Attributes, now);
 }
@@ -266,9 +270,9 @@ std::string CharacterCreation::RaceDialogText(Screen screen) const {
       return std::string(RaceLore[race]);
     case Screen::RaceClassGuidancePage:
       return fmt::format(
-          "A {} of the {} will find friends and foes alike on the road. Trust thy training, and be wary of "
+          "{} {} of the {} will find friends and foes alike on the road. Trust thy training, and be wary of "
           "what thou dost not yet understand.",
-          ClassName(), people);
+          IndefiniteArticle(ClassName(), true), ClassName(), people);
     case Screen::RaceFinalMessage:
       return fmt::format("Go then, {}. {} will remember thee, whatever the world makes of thee.",
                          draft_->Choice.Name, province);
@@ -554,7 +558,8 @@ void CharacterCreation::Draw(double now) {
       if (allocating) rows::Validate(Registry().Attributes);
       sheet.ComposeCharacterSheet(*draft_, Registry(), allocating, active_row_);
       if (screen == Screen::Attributes) {
-        sheet.DrawStatisticsInstruction(BonusInstruction, progress);
+        sheet.DrawStatisticsInstruction(draft_->AttributePool > 0 ? BonusInstruction : NoBonusInstruction,
+                                        progress);
         if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
       } else if (screen == Screen::StatisticsChoice) {
         sheet.DrawStatisticsChoice(progress);

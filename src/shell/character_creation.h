@@ -69,6 +69,9 @@ class CharacterCreation {
   static constexpr std::string_view BonusInstruction =
       "Thou hast bonus points to give to thine attributes. Choose an attribute, raise it with the upper "
       "arrow or lower it again, and choose Done when none are left.";
+  // In its place when the roll brought none.
+  static constexpr std::string_view NoBonusInstruction =
+      "This roll brings no bonus points. Choose Done, then keep the roll or roll again.";
   // Over the sea at the top of the continent, while the homeland is to be chosen, as the other choices of
   // creation are asked for.
   static constexpr std::string_view RaceMapPrompt = "Choose thy homeland...";

@@ -1,3 +1,4 @@
+#include "base/text/article.h"
 #include "base/text/strings.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,14 @@ TEST(TextStrings, JoinsAndReplaces) {
   EXPECT_EQ(ReplaceAll("abc", "x", "y"), "abc");
   EXPECT_VULDO_ERROR(ReplaceAll("abc", "", "y"), ErrorKind::Argument, "REPLACED_TEXT_EMPTY");
   EXPECT_TRUE(Contains("VULDO-MAP", "-MAP"));
+}
+
+TEST(TextStrings, ChoosesTheArticleByTheFirstLetter) {
+  EXPECT_EQ(IndefiniteArticle("Acrobat"), "an");
+  EXPECT_EQ(IndefiniteArticle("oathblade", true), "An");
+  EXPECT_EQ(IndefiniteArticle("Knight"), "a");
+  EXPECT_EQ(IndefiniteArticle("Seer", true), "A");
+  EXPECT_EQ(IndefiniteArticle(""), "a");
 }
 
 }  // namespace

@@ -259,6 +259,28 @@ TEST(CharacterCreationTest, AllocationSpendsAndRefundsBetweenRollAndHundred) {
   EXPECT_EQ(full.AttributePool, 0);
 }
 
+// The maximum health is the roll's: a point to any attribute leaves it, while what follows from the attribute
+// (here the fatigue from Strength and Endurance) is derived again.
+TEST(CharacterCreationTest, BonusPointsKeepTheRolledMaximumHealth) {
+  for (const std::uint32_t seed : {SeedWithPool(8), 11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    auto draft = QuestionnaireDraft(seed);
+    Creation::GenerateCandidate(Rules(), draft);
+    draft.AttributePool = 8 * 5;
+    const VuldoGlobalRpgStateV01 rolled = *draft.CandidateRpgState;
+    for (const std::string& attribute : Rules().Attributes) {
+      SCOPED_TRACE(attribute);
+      if (Percent(*draft.CandidateRpgState, attribute) > 95) continue;
+      ASSERT_TRUE(Creation::Allocate(Rules(), draft, attribute, 5));
+      EXPECT_EQ(draft.CandidateRpgState->Derived.MaximumHealth, rolled.Derived.MaximumHealth);
+      EXPECT_EQ(draft.CandidateRpgState->Health, rolled.Derived.MaximumHealth);
+    }
+    if (Percent(rolled, "Strength") <= 95) {
+      EXPECT_GT(draft.CandidateRpgState->Derived.MaximumFatigueStored, rolled.Derived.MaximumFatigueStored);
+    }
+  }
+}
+
 VuldoNewGameStateV01 CommittedGame(std::uint32_t seed, bool spend_points = true) {
   auto draft = QuestionnaireDraft(seed);
   Creation::GenerateCandidate(Rules(), draft);

@@ -113,7 +113,7 @@ TEST(SampleGlobalRpgDocuments, TheRulesRegistryLoadsTheSamplesClassesAndSpells) 
   const VuldoGlobalRpgRegistryV01 rules = LoadRules(Rpg::Build(sample.Inputs));
   ASSERT_EQ(rules.Classes.size(), 18u);
   EXPECT_EQ(rules.Classes[0].OriginalName, "Mage");
-  EXPECT_EQ(rules.Classes[1].OriginalName, "Darozivode");
+  EXPECT_EQ(rules.Classes[1].OriginalName, "Oathblade");
   ASSERT_EQ(rules.Spells.size(), 64u);
   EXPECT_EQ(rules.Spells[0].OriginalName, "Second Wind");
   EXPECT_EQ(rules.Spells[0].StoredPointCost, 40);

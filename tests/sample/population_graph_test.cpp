@@ -97,7 +97,7 @@ TEST(SamplePopulationGraph, TheRegistriesShowTheSamplesTables) {
 
   const json::Value classes = testing::Document(output, "Registries/VULDO_HUMANOID_CLASS_REGISTRY_V01.json");
   ASSERT_EQ(classes.Find("records")->Items().size(), 18u);
-  EXPECT_EQ(classes.Find("records")->Items()[1].Find("source_name")->AsString(), "Darozivode");
+  EXPECT_EQ(classes.Find("records")->Items()[1].Find("source_name")->AsString(), "Oathblade");
   const json::Value materials = testing::Document(output, "Registries/VULDO_ITEM_MATERIAL_REGISTRY_V01.json");
   EXPECT_EQ(materials.Find("records")->Items()[1].Find("id")->AsString(), "material_01_steel");
   const json::Value actors = testing::Document(output, "Registries/VULDO_ACTOR_TEMPLATE_REGISTRY_V01.json");

@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include "base/text/article.h"
+
 namespace vuldo {
 namespace {
 
@@ -246,12 +248,13 @@ void Screens::ComposeClassResult(std::string_view class_name, const VuldoQuestio
     context_.ComposeSource("STARTGAM");
   }
   context_.Boxes().DrawDitheredParchment(ClassResultParchment, open_progress, [&] {
-    const std::pair<std::string, std::int32_t> lines[] = {{"Thou wouldst survive", 54},
-                                                          {fmt::format("longest as a {}.", class_name), 66},
-                                                          {"Wilt thou accept this", 78},
-                                                          {"as thy destiny?", 90},
-                                                          {"Yes", 125},
-                                                          {"No", 165}};
+    const std::pair<std::string, std::int32_t> lines[] = {
+        {"Thou wouldst survive", 54},
+        {fmt::format("longest as {} {}.", IndefiniteArticle(class_name), class_name), 66},
+        {"Wilt thou accept this", 78},
+        {"as thy destiny?", 90},
+        {"Yes", 125},
+        {"No", 165}};
     DrawCenteredLines(lines, 159);
   });
 }

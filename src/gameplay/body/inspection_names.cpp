@@ -1,5 +1,6 @@
 #include "gameplay/body/inspection_names.h"
 
+#include "base/text/article.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "base/text/unicode.h"
@@ -60,8 +61,7 @@ std::string TitleCaseSemantic(std::string_view text) {
 std::string SeenMessage(std::string_view name) {
   const std::string title = TitleCaseSemantic(name);
   if (title == "Water") return "You see water...";
-  const bool vowel = std::string_view("AEIOU").find(title.front()) != std::string_view::npos;
-  return "You see " + std::string(vowel ? "an " : "a ") + title + "...";
+  return "You see " + std::string(IndefiniteArticle(title)) + " " + title + "...";
 }
 
 std::string_view ServiceInspectionSemantic(std::string_view semantic_role, VuldoServiceFamilyV01 family) {

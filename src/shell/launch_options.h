@@ -1,7 +1,7 @@
 // How a run of the game was asked for: the command line of `vuldo` and `vuldo-dev`, and where its user
 // folder is.
 //
-//   --data DIR|ZIP        the copy for this run; not remembered
+//   --data DIR|ZIP        the copy for this run, remembered for the next start once it activates
 //   --description FILE    the release description
 //   --user-dir DIR        the private data folder; "vuldo" in the XDG data home by default
 //   --seed N              fixes every seed, every new id and the wall clock

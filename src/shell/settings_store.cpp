@@ -1,5 +1,7 @@
 #include "shell/settings_store.h"
 
+#include <system_error>
+
 #include "base/error.h"
 #include "base/log/log.h"
 
@@ -30,7 +32,10 @@ std::string SettingsStore::Apply(const VuldoGameSettingsV01& settings, VuldoNewG
 }
 
 std::string SettingsStore::RememberDataPath(const std::filesystem::path& folder) {
-  data_path_ = folder.string();
+  // Absolute, so that a start from another folder finds it too.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  data_path_ = (error ? folder : absolute.lexically_normal()).string();
   return files_.PersistLauncherSettings(settings_, data_path_);
 }
 

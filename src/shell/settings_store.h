@@ -33,7 +33,8 @@ class SettingsStore {
   // game when there is one and writes the files and preferences; the status line of a failed write, else
   // empty.
   std::string Apply(const VuldoGameSettingsV01& settings, VuldoNewGameStateV01* game);
-  // Remembers the folder of a copy that activated; the status line of a failed write, else empty.
+  // Remembers the folder of a copy that activated, as an absolute path; the status line of a failed write,
+  // else empty.
   std::string RememberDataPath(const std::filesystem::path& folder);
   // For the launcher, which edits and keeps the settings itself.
   VuldoGameSettingsV01& MutableSettings() { return settings_; }

@@ -81,6 +81,9 @@ file(WRITE ${work}/again.txt "key Return\nuntil screen OpeningAnimation 3\n")
 expect_run(0 "" --user-dir ${work}/fresh --headless --script ${work}/again.txt)
 expect_file_matches(${work}/fresh/vuldo-launcher-v01.json "\"dataPath\": \"[^\"]*sample\"")
 
+# A copy named with --data, as every run above named it, is remembered too: a start without it asks nothing.
+expect_run(0 "" --user-dir ${work}/user --headless --script ${work}/again.txt)
+
 # The sample given as a ZIP archive, as CMake writes one (sizes in data descriptors), is unpacked into the user
 # folder on the set-up screen, and the second start asks nothing.
 get_filename_component(sample_parent ${sample} DIRECTORY)

@@ -34,6 +34,9 @@ TEST(SettingsStore, ARebindingAVolumeAndTheDataPathSurviveARestart) {
   EXPECT_EQ(*jump, std::vector<std::string>{"J"});
   EXPECT_EQ(again.DataPath(), (user / "copy").string());
   EXPECT_TRUE(again.Warnings().empty());
+  // A folder named relative to the working folder is remembered as the absolute path that it names.
+  EXPECT_EQ(again.RememberDataPath("copies/../copy"), "");
+  EXPECT_EQ(again.DataPath(), (std::filesystem::current_path() / "copy").string());
 }
 
 TEST(SettingsStore, RefusesAnInvalidChangeAndKeepsWhatWasInForce) {

@@ -223,11 +223,9 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
   bool registered_state = false;
   const auto start_game = [&](std::unique_ptr<VuldoReleaseActivation> activated) {
     activation = std::move(activated);
-    // Only a copy that activated is remembered, and never one given for this run.
-    if (!options.Data) {
-      const std::string failed = store->RememberDataPath(setup.ActivatedFolder());
-      if (!failed.empty()) LogWarning(failed);
-    }
+    // The copy that activated is remembered, also one named on the command line, for the next start.
+    if (const std::string failed = store->RememberDataPath(setup.ActivatedFolder()); !failed.empty())
+      LogWarning(failed);
     // The screens and every dialogue reach the game's mod host, bound once the shell that owns it is made.
     auto mod_hooks = std::make_shared<ModHostClassicHooks>();
     SetDialogueOverride(activation->Context(), mod_hooks);

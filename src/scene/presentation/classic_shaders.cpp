@@ -43,6 +43,7 @@ const std::vector<std::string> kLightGlobals = {
     "_VuldoExteriorDistanceFogStart",
     "_VuldoExteriorDistanceFogEnd",
     "_VuldoExteriorDistanceFogColor",
+    "_VuldoExteriorNight",
     std::string(VuldoClassicShaderNamesV01::Wanderlights),
     std::string(VuldoClassicShaderNamesV01::WanderlightCount),
 };

@@ -11,9 +11,21 @@ constexpr std::array<float, 4> QeldmoorCityAshFogColor{0.26f, 0.26f, 0.26f, 1.0f
 constexpr std::array<float, 4> QeldmoorDayHazeColor{0.38f, 0.39f, 0.40f, 1.0f};
 constexpr std::array<float, 4> kSnow{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::array<float, 4> ExteriorNightFogColor{0.0f, 0.0f, 0.0f, 1.0f};
-// The player's light: 150 and 320 classic units.
-constexpr float kNearStart = 1.171875f;
-constexpr float kNearEnd = 2.5f;
+// Falling snow and the ash of a city close a street in from four cells and hide it past sixteen, so that the
+// houses and people eight cells down it still show through; the open haze of the land reaches twice as far.
+constexpr float kSnowAndAshStart = 4.0f;
+constexpr float kSnowAndAshEnd = 16.0f;
+constexpr float kHazeStart = 8.0f;
+constexpr float kHazeEnd = 32.0f;
+
+// A fog's colour dims with the daylight to what the night leaves of it: a snowy street does not glow white in
+// the dark. The share matches the night's light on far surfaces (classic_light.glsl).
+constexpr float kNightFogShare = 0.25f;
+std::array<float, 4> AtNight(std::array<float, 4> color, float night) {
+  const float share = 1.0f - night * (1.0f - kNightFogShare);
+  for (int channel = 0; channel < 3; ++channel) color[channel] *= share;
+  return color;
+}
 
 }  // namespace
 
@@ -43,13 +55,17 @@ VuldoExteriorFogDecisionV01 Decide(std::string_view map_family_id, std::string_v
     fog.Reason = "WILDERNESS_DAY_CLEAR";
     return fog;
   }
-  fog.Start = kNearStart;
-  fog.End = kNearEnd;
+  fog.Start = kSnowAndAshStart;
+  fog.End = kSnowAndAshEnd;
   if (qeldmoor) {
-    fog.Color = settlement ? QeldmoorCityAshFogColor : QeldmoorDayHazeColor;
+    fog.Color = AtNight(settlement ? QeldmoorCityAshFogColor : QeldmoorDayHazeColor, night);
     fog.Reason = settlement ? "QELDMOOR_CITY_ASH" : "QELDMOOR_HAZE";
+    if (!settlement) {
+      fog.Start = kHazeStart;
+      fog.End = kHazeEnd;
+    }
   } else if (snow_fog) {
-    fog.Color = kSnow;
+    fog.Color = AtNight(kSnow, night);
     fog.Reason = settlement ? "SETTLEMENT_SNOW" : "FRELUND_SNOW";
   } else {
     fog.Color = ExteriorNightFogColor;

@@ -1,6 +1,7 @@
 // The outdoor fog of a map by province, family, weather and daylight: the ash and haze of Qeldmoor, white
 // fog in falling snow in settlements and in Frelund, and the wilderness night drawing in from 2,048 cells
-// to 16-48.
+// to 16-48. Snow and ash hide things from 4 to 16 cells, the haze from 8 to 32; their colours darken at
+// night.
 //
 // Pure; the map environment publishes what it decides. Text comparisons ignore case.
 #pragma once

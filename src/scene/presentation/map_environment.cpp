@@ -123,7 +123,7 @@ void Environment::Deactivate() {
   for (const std::string_view flag :
        {PlayerSpellLightEndShaderProperty, ExteriorFullBrightShaderProperty,
         ExteriorHorizonFogBlendShaderProperty, ExteriorDistanceFogEnabledShaderProperty,
-        SettlementSkyFogEnabledShaderProperty})
+        SettlementSkyFogEnabledShaderProperty, ExteriorNightShaderProperty})
     globals.SetFloat(flag, 0.0f);
   globals.Lighting().LightIntensity = 0.0f;
 }
@@ -167,6 +167,7 @@ void Environment::ApplyExterior() {
   lighting.FogColor = ExteriorSkyBackgroundColor;
   Globals().SetFloat(ExteriorFullBrightShaderProperty, 1.0f);
   Globals().SetFloat(ExteriorHorizonFogBlendShaderProperty, 0.0f);
+  Globals().SetFloat(ExteriorNightShaderProperty, 0.0f);
   ClearDistanceFog();
   if (VuldoClassicSkyRuntimeV01* sky = classic_sky_.Get()) sky->SetEnvironmentActive(true);
   if (!GetScene().Cameras().empty()) SetCameras(ExteriorSkyBackgroundColor, EffectiveOutdoorFarClip());
@@ -185,6 +186,7 @@ void Environment::ApplyInterior(const VuldoMapPresentationProfileV01& profile) {
   lighting.FogStart = profile.FogStart;
   lighting.FogEnd = profile.FogEnd;
   Globals().SetFloat(ExteriorFullBrightShaderProperty, SourceOutdoorDungeonSky ? 1.0f : 0.0f);
+  Globals().SetFloat(ExteriorNightShaderProperty, 0.0f);
   if (SourceOutdoorDungeonSky)
     SetDistanceFog(OutdoorDungeonFogColor, profile.PlayerLightStartRadius, profile.PlayerLightEndRadius);
   else
@@ -293,6 +295,7 @@ void Environment::ApplyExteriorFog(const VuldoWorldClockProjectionV02& projectio
   ExteriorFogBlend = fog.NightBlend;
   ExteriorHorizonFogBlend = fog.HorizonBlend;
   Globals().SetFloat(ExteriorHorizonFogBlendShaderProperty, fog.HorizonBlend);
+  Globals().SetFloat(ExteriorNightShaderProperty, fog.NightBlend);
   if (fog.NonExterior) return;
   Globals().Lighting().Fog = false;
   if (!fog.Active) {

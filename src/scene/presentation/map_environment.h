@@ -46,6 +46,9 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   static constexpr std::string_view ExteriorDistanceFogColorShaderProperty = "_VuldoExteriorDistanceFogColor";
   static constexpr std::string_view ExteriorDistanceFogStartShaderProperty = "_VuldoExteriorDistanceFogStart";
   static constexpr std::string_view ExteriorDistanceFogEndShaderProperty = "_VuldoExteriorDistanceFogEnd";
+  // How far the night has fallen outdoors, 0 by day to 1 at full night (1 - the fog's daylight): outdoor
+  // surfaces that light themselves fully by day dim by it. 0 indoors and after deactivation.
+  static constexpr std::string_view ExteriorNightShaderProperty = "_VuldoExteriorNight";
   static constexpr float ModernSettlementFarClip = 128.0f;
   static constexpr float ModernWildernessFarClip = 2048.0f;
   static constexpr float ExteriorSunIntensity = 0.9f;

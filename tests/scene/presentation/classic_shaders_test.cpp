@@ -103,6 +103,31 @@ TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullB
   for (const Vec3 card : {far, lamp_lit, wander_lit}) EXPECT_THAT(Seen(bright, camera, card), Grey(12));
 }
 
+// Outdoors by night: half the light near the eye, falling smoothly to a quarter by 24 cells, the lamps
+// lighting their pools in full; at dusk halfway between.
+TEST_F(DistanceLightTest, OutdoorsTheNightDimsTheFullLightByDistanceAndTheLampsLightTheirPools) {
+  const Vec3 near = CardAt(1.5f, -20.0f);
+  const Vec3 middle = CardAt(13.0f, 0.0f);
+  const Vec3 lamp_lit = CardAt(20.0f, 20.0f);
+  const Vec3 far = CardAt(26.0f, 10.0f);
+  Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+  Globals().SetFloat("_VuldoExteriorNight", 1.0f);
+  Globals().SetArray("_VuldoLocalLights", {{lamp_lit.x, lamp_lit.y, lamp_lit.z - 0.25f, 2.0f}});
+  Globals().SetInt("_VuldoLocalLightCount", 1);
+  const auto red = [&](const RgbaImage& image, Vec3 at) { return Seen(image, camera, at)[0]; };
+  const RgbaImage night = Shot("classic-light-night");
+  EXPECT_NEAR(red(night, near), 128, 2);
+  // 0.5 - 0.25 × (13 - 2) / 22 = 0.375, no step between.
+  EXPECT_NEAR(red(night, middle), 96, 2);
+  EXPECT_NEAR(red(night, far), 64, 2);
+  EXPECT_EQ(red(night, lamp_lit), 255);
+
+  Globals().SetFloat("_VuldoExteriorNight", 0.5f);
+  EXPECT_NEAR(red(Shot("classic-light-dusk"), near), 191, 2);
+  Globals().SetFloat("_VuldoExteriorNight", 0.0f);
+  EXPECT_EQ(red(Shot("classic-light-day"), far), 255);
+}
+
 TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
   const Vec3 before = CardAt(1.5f, -20.0f);
   const Vec3 middle = CardAt(3.0f, 0.0f);
@@ -217,6 +242,10 @@ TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
   const RgbaImage picture = Shot("classic-horizon-behind-box");
   EXPECT_THAT(PixelAt(picture, kWidth / 2, kHeight / 2), ::testing::ElementsAre(255, 255, 255, 255));
   EXPECT_THAT(PixelAt(picture, 5, 5), ::testing::ElementsAre(255, 0, 0, 255));
+  // At night the far land has a quarter of the day's light.
+  Globals().SetFloat("_VuldoExteriorNight", 1.0f);
+  EXPECT_NEAR(PixelAt(Shot("classic-horizon-night"), 5, 5)[0], 64, 2);
+  Globals().SetFloat("_VuldoExteriorNight", 0.0f);
 
   Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.0f, 0.0f, 1.0f, 1.0f});
   Globals().SetFloat("_VuldoExteriorHorizonFogBlend", 1.0f);

@@ -1,5 +1,7 @@
 #include "scene/presentation/exterior_fog.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace vuldo {
@@ -39,15 +41,16 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
        false, 0},
       {"SETTLEMENT_CITY", "CORVATH", clear, 0.0f, "NONE", false, 0, 0, 0, false, 0},
       {"WILDERNESS_COMPOSITION_BASE", "Frelund", clear, 0.0f, "FRELUND_CLEAR", false, 0, 0, 0, false, 0},
-      {"SETTLEMENT_TOWN", "CORVATH", snowing, 1.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.32f, true, 1},
-      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 1.171875f, 2.5f, 0.55f, true, 1},
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 1.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.32f, true, 1},
+      // The night dims the snow's white to a quarter.
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.55f, true, 0.25f},
       {"SETTLEMENT_TOWN", "CORVATH", snow_lying, 1.0f, "NONE", false, 0, 0, 0, false, 0},
-      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 1.171875f, 2.5f, 0.28f,
-       false, 1},
-      {"SETTLEMENT_VILLAGE", "QELDMOOR", snowing, 1.0f, "QELDMOOR_CITY_ASH", true, 1.171875f, 2.5f, 0.32f,
-       true, 0.26f},
-      {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 1.0f, "QELDMOOR_HAZE", true, 1.171875f, 2.5f, 0.32f,
-       false, 0.38f},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 4, 16, 0.28f, false, 1},
+      {"SETTLEMENT_VILLAGE", "QELDMOOR", snowing, 1.0f, "QELDMOOR_CITY_ASH", true, 4, 16, 0.32f, true, 0.26f},
+      {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 1.0f, "QELDMOOR_HAZE", true, 8, 32, 0.32f, false,
+       0.38f},
+      {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 0.5f, "QELDMOOR_HAZE", true, 8, 32, 0.435f, false,
+       0.2375f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Family) + " " + c.Province + " " + std::to_string(c.Daylight));
@@ -67,6 +70,27 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
   EXPECT_EQ(dungeon.Reason, "NON_EXTERIOR");
   EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(17), 1.0f);
   EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(18), 0.0f);
+}
+
+// However the weather, province and hour come together, a street or the land is not fogged more than half
+// eight cells out: houses and people there still show.
+TEST(ExteriorFog, EveryFogLetsEightCellsRead) {
+  const VuldoOriginalWeatherPresentationV01 weathers[] = {
+      Weather(Visual::Clear, 0),  Weather(Visual::Overcast, 0), Weather(Visual::Rain, 60),
+      Weather(Visual::Snow, 100), Weather(Visual::Snow, 0),     Weather(Visual::SnowCoveredOvercast, 0)};
+  for (const char* family :
+       {"SETTLEMENT_CITY", "SETTLEMENT_TOWN", "SETTLEMENT_VILLAGE", "WILDERNESS_COMPOSITION_BASE"})
+    for (const char* province : {"CORVATH", "FRELUND", "QELDMOOR"})
+      for (const auto& weather : weathers)
+        for (const float daylight : {0.0f, 0.3f, 1.0f}) {
+          const VuldoExteriorFogDecisionV01 fog =
+              VuldoExteriorFogV01::Decide(family, province, weather, daylight);
+          if (!fog.Active) continue;
+          SCOPED_TRACE(fog.Reason + " " + family + " " + province + " " + std::to_string(daylight));
+          const float at_eight = std::clamp((8.0f - fog.Start) / (fog.End - fog.Start), 0.0f, 1.0f);
+          EXPECT_LE(at_eight, 0.5f);
+          EXPECT_GE(fog.End, 16.0f);
+        }
 }
 
 }  // namespace

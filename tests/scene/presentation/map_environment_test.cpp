@@ -88,8 +88,14 @@ TEST_F(MapEnvironmentTest, AnotherMapTakesOverAndTheOldOnesDeactivationLeavesIts
   EXPECT_EQ(town.ExteriorFogReason, "SETTLEMENT_SNOW");
   EXPECT_EQ(Flag("_VuldoSettlementSkyFogEnabled"), 1.0f);
   EXPECT_EQ(Globals().GetColor("_VuldoExteriorDistanceFogColor"), (engine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 16.0f) << "a snowy street reads past eight cells";
+  // A town at night without snow has no fog, and its night still falls.
+  town.ApplyWorldClock(Clock(2));
+  EXPECT_EQ(town.ExteriorFogReason, "NONE");
+  EXPECT_EQ(Flag("_VuldoExteriorNight"), 1.0f);
 
   dungeon.Activate(profile);
+  EXPECT_EQ(Flag("_VuldoExteriorNight"), 0.0f) << "indoors knows no night";
   EXPECT_FALSE(town.IsEnvironmentActive);
   EXPECT_EQ(town.DeactivationCount, 1);
   EXPECT_EQ(town.ActiveWeatherPrecipitationCount, 0);
@@ -122,6 +128,7 @@ TEST_F(MapEnvironmentTest, TheWildernessNightFogDrawsInAndRainSwapsTheGroundOnly
   wilderness.ApplyWorldClock(Clock(12));
   EXPECT_EQ(wilderness.ExteriorFogReason, "WILDERNESS_DAY_CLEAR");
   EXPECT_EQ(wilderness.ExteriorHorizonFogBlend, 0.0f);
+  EXPECT_EQ(Flag("_VuldoExteriorNight"), 0.0f);
   EXPECT_TRUE(wilderness.ExteriorSun->Enabled) << "without a sky, the weather lights the sun by day";
 
   wilderness.ApplyWorldClock(Clock(22, Visual::Rain, 100));
@@ -129,6 +136,7 @@ TEST_F(MapEnvironmentTest, TheWildernessNightFogDrawsInAndRainSwapsTheGroundOnly
   EXPECT_EQ(Flag("_VuldoExteriorDistanceFogStart"), 16.0f);
   EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 48.0f);
   EXPECT_FLOAT_EQ(Flag("_VuldoExteriorHorizonFogBlend"), 0.55f);
+  EXPECT_EQ(Flag("_VuldoExteriorNight"), 1.0f) << "the night dims the ground, not only the far fog";
   EXPECT_EQ(renderer.GetMaterial(), wet);
   EXPECT_EQ(wilderness.ActiveWeatherSurfaceState, "RAIN");
   EXPECT_EQ(wilderness.WeatherSurfaceBindingCount, 1);

@@ -1,5 +1,6 @@
 // The classic light: darkness by distance from the eye, pushed out by the light spell and pierced by lamps,
-// in the classic table's even steps; then the outdoor distance fog. And the texel of a surface's picture.
+// in the classic table's even steps; outdoors the full light of day, dimmed at night; then the outdoor
+// distance fog. And the texel of a surface's picture.
 uniform vec3 u_eye;
 uniform float _LightStart;
 uniform float _LightEnd;
@@ -10,6 +11,7 @@ uniform float _VuldoExteriorDistanceFogEnabled;
 uniform float _VuldoExteriorDistanceFogStart;
 uniform float _VuldoExteriorDistanceFogEnd;
 uniform vec4 _VuldoExteriorDistanceFogColor;
+uniform float _VuldoExteriorNight;
 uniform vec4 _VuldoLocalLights[128];
 uniform int _VuldoLocalLightCount;
 uniform vec4 _VuldoWanderlights[12];
@@ -27,12 +29,26 @@ float ClassicRamp(float distance_to, float full, float none) {
 const float kAfterglow = 0.5;
 const float kDarkness = 10.0;
 
+// The night outdoors: half the day's light near the eye, a quarter by 24 cells.
+const float kNightNear = 0.5;
+const float kNightFar = 0.25;
+float NightLight(float distance_to) {
+  return mix(kNightNear, kNightFar, clamp((distance_to - 2.0) / 22.0, 0.0, 1.0));
+}
+
 float ClassicLight(vec3 world) {
-  if (_VuldoExteriorFullBright > 0.5) return 1.0;
   float d = distance(world, u_eye);
-  float end = max(_LightEnd, _VuldoPlayerSpellLightEnd);
-  float afterglow = kAfterglow * ClassicRamp(d, end, max(kDarkness, 2.0 * end));
-  float light = max(ClassicRamp(d, _LightStart, end), afterglow);
+  float night = clamp(_VuldoExteriorNight, 0.0, 1.0);
+  bool outdoors = _VuldoExteriorFullBright > 0.5;
+  if (outdoors && night <= 0.0) return 1.0;
+  float light;
+  if (outdoors) {
+    light = mix(1.0, NightLight(d), night);
+  } else {
+    float end = max(_LightEnd, _VuldoPlayerSpellLightEnd);
+    float afterglow = kAfterglow * ClassicRamp(d, end, max(kDarkness, 2.0 * end));
+    light = max(ClassicRamp(d, _LightStart, end), afterglow);
+  }
   int lamps = min(_VuldoLocalLightCount, 128);
   for (int i = 0; i < lamps; ++i) {
     vec4 lamp = _VuldoLocalLights[i];
@@ -43,6 +59,8 @@ float ClassicLight(vec3 world) {
     vec4 lamp = _VuldoWanderlights[i];
     light = max(light, ClassicRamp(distance(world, lamp.xyz), 0.5 * lamp.w, lamp.w));
   }
+  // Outdoors the night's light is smooth: steps would draw rings on the open ground.
+  if (outdoors) return light;
   float steps = max(_LightLevels - 1.0, 1.0);
   return floor(light * steps + 0.5) / steps;
 }

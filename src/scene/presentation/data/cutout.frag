@@ -28,7 +28,9 @@ void main() {
     }
     float foot = 1.0 - smoothstep(0.25, 0.75, v_mesh_uv.y);
     float blend = mix(_VuldoExteriorHorizonFogBlend, 1.0, foot * hidden);
-    vec3 color = mix(texel.rgb, _VuldoExteriorDistanceFogColor.rgb, blend);
+    // At night the far land takes the night's light of far surfaces.
+    vec3 lit = texel.rgb * mix(1.0, kNightFar, clamp(_VuldoExteriorNight, 0.0, 1.0));
+    vec3 color = mix(lit, _VuldoExteriorDistanceFogColor.rgb, blend);
     o_color = vec4(color, alpha);
     return;
   }

@@ -132,8 +132,8 @@ expect(marked "${town}" "\"automap_notes\": \\[\n    \"${door_x},${door_y} The I
 expect(automap "\"panel\": \"AUTOMAP\"")
 expect(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
 
-# The staff bought by haggling costs less than the smith then pays for it, the list price of the staff in
-# perfect condition; selling hands it over.
+# The staff bought by haggling costs less than its list price, and the smith buys it back for no more than
+# he took for it; selling hands it over.
 foreach(name smith stock offer haggled sold)
   expect(${name} "\"panel\": \"SERVICE\"")
 endforeach()
@@ -147,7 +147,7 @@ math(EXPR paid "${listed_gold} - ${haggled_gold}")
 math(EXPR sale "${sold_gold} - ${haggled_gold}")
 math(EXPR bought "${haggled_items} - ${listed_items}")
 math(EXPR handed "${haggled_items} - ${sold_items}")
-if(NOT bought EQUAL 1 OR NOT handed EQUAL 1 OR NOT paid GREATER 0 OR NOT paid LESS sale)
+if(NOT bought EQUAL 1 OR NOT handed EQUAL 1 OR NOT paid GREATER 0 OR NOT sale GREATER 0 OR sale GREATER paid)
   fail("the haggle paid ${paid} gold for ${bought} item and the sale gave ${sale} gold for ${handed}")
 endif()
 message(STATUS "the staff: ${paid} gold after haggling, sold back for ${sale}")

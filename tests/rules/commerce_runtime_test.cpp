@@ -5,6 +5,7 @@
 
 #include "base/json/serialize.h"
 #include "rules/items/item_projection.h"
+#include "rules/rpg/rule_math.h"
 #include "support/error_matchers.h"
 #include "support/rules/item_registry_builder.h"
 
@@ -264,6 +265,90 @@ TEST_F(Commerce, WhatTheStoreSellsItBuysBackForNoMoreThanItsPrice) {
     EXPECT_LE(runtime.QuoteOrdinaryEquipmentSale(bought), price);
     items.Inventory.Items.pop_back();
   }
+}
+
+// The player's best at haggling: offer the merchant's own limit, session after session, until he takes it;
+// failing that, pay or take his first price. Returns the gold that changed hands, or none.
+std::optional<std::uint32_t> Haggle(const VuldoCommerceRuntimeV01& runtime, VuldoCommerceStateV01& commerce,
+                                    VuldoGlobalRpgStateV01& rpg, Kind kind, std::uint32_t base,
+                                    const std::string& stock_entry_id, const std::string& item_id,
+                                    std::string& negotiation_id) {
+  for (int session = 0; session < 60; ++session) {
+    negotiation_id = "NEGOTIATION:0:" + std::to_string(session) + ":" + EnumToString(kind);
+    runtime.BeginNegotiation(commerce, rpg, negotiation_id, "SHOP", kind, base, stock_entry_id, 0, item_id);
+    for (;;) {
+      const auto& state = commerce.Negotiations.find(negotiation_id)->second.State;
+      const auto outcome =
+          runtime.SubmitNegotiationOffer(commerce, rpg, negotiation_id, state.AcceptableBoundary);
+      if (outcome.Disposition == VuldoP27NegotiationDisposition::Accepted) return outcome.TransactionPrice;
+      if (outcome.Disposition == VuldoP27NegotiationDisposition::Rejected) break;
+    }
+  }
+  negotiation_id.clear();
+  return std::nullopt;
+}
+
+TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
+  // The store's own rows, and a row dear enough that its haggling runs in halves.
+  auto& store = Open("SHOP", Family::EquipmentStore);
+  ASSERT_FALSE(store.Stock.empty());
+  std::vector<VuldoCommerceStockEntryV01> rows = store.Stock;
+  auto dear = rows.front();
+  dear.StockEntryId = "SHOP:STOCK:DEAR";
+  dear.UnitPrice = 70001;
+  dear.Item.GeneratedValue = 70001;
+  rows.push_back(dear);
+  const VuldoCommerceStateV01 opened = commerce;
+  const VuldoGlobalRpgStateV01 fresh = rpg;
+
+  int haggled_sales = 0;
+  for (const int personality : {0, 30, 50, 80, 100}) {
+    for (const bool name_the_item : {true, false}) {
+      for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.StockEntryId << " at " << row.UnitPrice << ", personality "
+                                          << personality << (name_the_item ? "" : ", item unnamed"));
+        commerce = opened;
+        rpg = fresh;
+        rpg.AttributesEncoded["Personality"] = VuldoGlobalRpgMathV01::PercentToEncodedSigned(personality);
+        items = {};
+        items.Inventory.Gold = 500'000;
+        rpg.Gold = 500'000;
+        auto& venue = commerce.Services.find("SHOP")->second;
+        if (!venue.FindStock(row.StockEntryId)) venue.Stock.push_back(row);
+
+        const std::uint32_t base = runtime.QuoteStockPurchase(&row, 1, 0);
+        std::string negotiation;
+        const auto paid = Haggle(runtime, commerce, rpg, Kind::Buy, base, row.StockEntryId, "", negotiation);
+        auto buy = Request(Kind::Buy, "SHOP", Family::EquipmentStore);
+        buy.StockEntryId = row.StockEntryId;
+        buy.NegotiationId = negotiation;
+        buy.QuotedPrice = paid.value_or(base);
+        const auto bought = runtime.Commit(commerce, items, rpg, buy);
+        ASSERT_TRUE(bought.Committed) << bought.ResultCode;
+        const std::string item_id = buy.TransactionId + ":PURCHASE";
+        ASSERT_NE(items.Inventory.Find(item_id), nullptr);
+
+        const std::uint32_t quote =
+            runtime.QuoteSaleToVenue(commerce, "SHOP", *items.Inventory.Find(item_id));
+        const auto asked =
+            Haggle(runtime, commerce, rpg, Kind::Sell, quote, "", name_the_item ? item_id : "", negotiation);
+        auto sell = Request(Kind::Sell, "SHOP", Family::EquipmentStore);
+        sell.ItemInstanceId = item_id;
+        sell.NegotiationId = negotiation;
+        sell.QuotedPrice = asked.value_or(quote);
+        const auto sold = runtime.Commit(commerce, items, rpg, sell);
+        if (asked) ++haggled_sales;
+        // A haggle that would pay more than the shop took is refused; what the shop pays is never more.
+        if (!sold.Committed) {
+          EXPECT_EQ(sold.ResultCode, "NEGOTIATION_RECEIPT_MISMATCH");
+        }
+        EXPECT_LE(items.Inventory.Gold, 500'000) << "paid " << bought.GoldBefore - bought.GoldAfter
+                                                 << ", sold for " << sold.GoldAfter - sold.GoldBefore;
+      }
+    }
+  }
+  // The table reaches the haggling of sales, not only first prices.
+  EXPECT_GT(haggled_sales, 0);
 }
 
 TEST_F(Commerce, SalesFollowTheItemsFamily) {

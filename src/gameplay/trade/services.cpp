@@ -237,7 +237,8 @@ std::uint32_t Services::QuoteActiveTempleBlessMinimum() {
 
 std::uint32_t Services::QuoteInventorySale(const VuldoItemInstanceV01& item) {
   EnsureCommerceRuntime();
-  return runtime_->QuoteOrdinaryEquipmentSale(item);
+  RequireActiveService();
+  return runtime_->QuoteSaleToVenue(Commerce(), active_service_id_, item);
 }
 
 VuldoP27RepairQuote Services::QuoteEquipmentRepair(const VuldoItemInstanceV01& item) const {
@@ -289,13 +290,14 @@ std::string Services::SerializeMagesGuildCustomSpell(
 }
 
 const VuldoCommerceNegotiationSessionV01& Services::BeginActiveServiceNegotiation(
-    VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price, std::string_view stock_entry_id) {
+    VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price, std::string_view stock_entry_id,
+    std::string_view sale_item_instance_id) {
   EnsureCommerceRuntime();
   RequireActiveService();
   const std::string negotiation_id = "NEGOTIATION:" + TransactionSuffix(kind);
   const auto request = CreateActiveServiceRequest(kind);
   return runtime_->BeginNegotiation(Commerce(), *session_.Rpg, negotiation_id, active_service_id_, kind,
-                                    base_price, stock_entry_id, request.WorldTime);
+                                    base_price, stock_entry_id, request.WorldTime, sale_item_instance_id);
 }
 
 VuldoP27NegotiationOutcome Services::SubmitActiveServiceNegotiation(std::string_view negotiation_id,

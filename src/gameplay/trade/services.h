@@ -97,6 +97,7 @@ class Services {
   std::uint32_t QuoteActiveTempleHealing();
   std::uint32_t QuoteActiveTempleCure(std::uint8_t cure_mask);
   std::uint32_t QuoteActiveTempleBlessMinimum();
+  // What the open venue pays for one unit of the item; "ACTIVE_SERVICE_REQUIRED".
   std::uint32_t QuoteInventorySale(const VuldoItemInstanceV01& item);
   VuldoP27RepairQuote QuoteEquipmentRepair(const VuldoItemInstanceV01& item) const;
   std::uint32_t QuoteActiveGuildIdentification(const VuldoItemInstanceV01& item);
@@ -115,8 +116,10 @@ class Services {
   std::string SerializeMagesGuildCustomSpell(const VuldoCustomSpellSpecificationV01& specification) const;
 
   // Haggling at the open venue.
+  // A sale names the item sold.
   const VuldoCommerceNegotiationSessionV01& BeginActiveServiceNegotiation(
-      VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price, std::string_view stock_entry_id);
+      VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price, std::string_view stock_entry_id,
+      std::string_view sale_item_instance_id = {});
   VuldoP27NegotiationOutcome SubmitActiveServiceNegotiation(std::string_view negotiation_id,
                                                             std::uint32_t displayed_offer);
   VuldoP27NegotiationOutcome CancelActiveServiceNegotiation(std::string_view negotiation_id);

@@ -139,6 +139,15 @@ class VuldoCommerceRuntimeV01 {
   std::uint32_t QuoteStockPurchase(const VuldoCommerceStockEntryV01* stock, std::int32_t quantity,
                                    std::uint32_t world_time) const;
   std::uint32_t QuoteOrdinaryEquipmentSale(const VuldoItemInstanceV01& item) const;
+  // The gold the venue took when it sold the player this very item, from its purchase receipt; none for an
+  // item it never sold.
+  static std::optional<std::uint32_t> PriceTakenForItem(const VuldoCommerceStateV01& commerce,
+                                                        std::string_view service_stable_id,
+                                                        std::string_view item_instance_id);
+  // What the venue pays for one unit: the ordinary sale price, but never more than it took for the item, so
+  // that buying and selling back in one shop gains nothing.
+  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce, std::string_view service_stable_id,
+                                 const VuldoItemInstanceV01& item) const;
   static VuldoCommerceStockKindV01 ResolveStockKind(const VuldoCommerceStockEntryV01& stock);
   // An item without condition but with charges repairs by charges.
   static bool RepairUsesCharges(const VuldoItemInstanceV01& item);
@@ -188,7 +197,8 @@ class VuldoCommerceRuntimeV01 {
   const VuldoCommerceNegotiationSessionV01& BeginNegotiation(
       VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, const std::string& negotiation_id,
       std::string_view service_stable_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price,
-      std::string_view stock_entry_id, std::uint32_t world_time) const;
+      std::string_view stock_entry_id, std::uint32_t world_time,
+      std::string_view sale_item_instance_id = {}) const;
   VuldoP27NegotiationOutcome SubmitNegotiationOffer(VuldoCommerceStateV01& commerce,
                                                     VuldoGlobalRpgStateV01& rpg,
                                                     std::string_view negotiation_id,

@@ -171,6 +171,8 @@ struct VuldoCommerceNegotiationSessionV01 {
   VuldoCommerceTransactionKindV01 TransactionKind = VuldoCommerceTransactionKindV01::Buy;
   // The row haggled over, for purchases at shops and guilds.
   std::string StockEntryId;
+  // The item haggled over, for sales; a sale names it when the venue may have sold it to the player.
+  std::string SaleItemInstanceId;
   // The quoted price the haggling started from.
   std::uint32_t BasePrice = 0;
   VuldoP27NegotiationState State;

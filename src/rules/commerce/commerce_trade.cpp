@@ -49,7 +49,7 @@ bool VuldoCommerceRuntimeV01::CanNegotiateStockPurchase(const VuldoServiceInstan
 const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiation(
     VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, const std::string& negotiation_id,
     std::string_view service_stable_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price,
-    std::string_view stock_entry_id, std::uint32_t world_time) const {
+    std::string_view stock_entry_id, std::uint32_t world_time, std::string_view sale_item_instance_id) const {
   RequireOperation(!negotiation_id.empty(), "NEGOTIATION_ID_REQUIRED");
   RequireOperation(!commerce.Negotiations.contains(negotiation_id), "NEGOTIATION_ID_ALREADY_ACTIVE");
   const auto found = commerce.Services.find(std::string(service_stable_id));
@@ -63,6 +63,7 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   } else {
     RequireOperation(stock_entry_id.empty(), "BARGAIN_STOCK_ENTRY_NOT_APPLICABLE");
   }
+  RequireOperation(sale_item_instance_id.empty() || kind == Kind::Sell, "BARGAIN_SALE_ITEM_NOT_APPLICABLE");
   const auto mode = ModeForNegotiation(service.Family, kind);
   const auto personality = rpg.AttributesEncoded.find("Personality");
   const std::int32_t percent =
@@ -80,8 +81,18 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   session.ServiceStableId = std::string(service_stable_id);
   session.TransactionKind = kind;
   session.StockEntryId = std::string(stock_entry_id);
+  session.SaleItemInstanceId = std::string(sale_item_instance_id);
   session.BasePrice = base_price;
   session.State = VuldoP27ServiceAuthorityV01::BeginNegotiation(mode, base_price, profile);
+  // The classic sale rules let the merchant go well above his first offer. For an item that this venue sold
+  // the player, he goes no higher than the price he took for it, or a haggled purchase sold back would gain.
+  if (const auto taken = PriceTakenForItem(commerce, service_stable_id, sale_item_instance_id)) {
+    auto& state = session.State;
+    const auto ceiling = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(state.LargePriceScaled ? *taken / 2 : *taken, 65535));
+    state.CurrentOffer = std::min(state.CurrentOffer, ceiling);
+    state.AcceptableBoundary = std::min(state.AcceptableBoundary, ceiling);
+  }
   auto& stored = commerce.Negotiations.insert({negotiation_id, std::move(session)}).first->second;
   ++commerce.PlayerStateVersion;
   WriteBack(rng, rpg);
@@ -186,7 +197,7 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
 
   std::uint32_t unit = 0;
   try {
-    unit = QuoteOrdinaryEquipmentSale(*item);
+    unit = QuoteSaleToVenue(working.Commerce, working.Service.ServiceStableId, *item);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     return {Contains(error.Message(), "AUTHORITY_PENDING") ? Disposition::AuthorityPendingFailClosed
@@ -195,6 +206,17 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
   }
   const std::uint32_t price = TransactionPrice(
       working, CheckedMultiply(static_cast<std::uint32_t>(quantity), unit), "STALE_SALE_QUOTE");
+  if (!request.NegotiationId.empty()) {
+    // A haggle over another item, or one begun without naming an item this venue sold, never pays more
+    // than the venue took for it.
+    const auto& session = working.Commerce.Negotiations.find(request.NegotiationId)->second;
+    const auto taken =
+        PriceTakenForItem(working.Commerce, working.Service.ServiceStableId, item->ItemInstanceId);
+    const bool same_item =
+        session.SaleItemInstanceId.empty() || session.SaleItemInstanceId == item->ItemInstanceId;
+    if (!same_item || (taken && price > CheckedMultiply(static_cast<std::uint32_t>(quantity), *taken)))
+      return {Disposition::Rejected, "NEGOTIATION_RECEIPT_MISMATCH"};
+  }
   const auto removed =
       working.Inventory.Execute(working.Items, {.TransactionId = request.TransactionId + ":ITEM",
                                                 .Kind = VuldoItemTransactionKindV01::Remove,

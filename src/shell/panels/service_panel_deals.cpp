@@ -64,7 +64,8 @@ void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
     }
   }
   try {
-    negotiation_ = services.BeginActiveServiceNegotiation(entry.Kind, entry.Price, entry.StockEntryId);
+    negotiation_ = services.BeginActiveServiceNegotiation(
+        entry.Kind, entry.Price, entry.StockEntryId, entry.Kind == Kind::Sell ? entry.ItemInstanceId : "");
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     ShowFailure(host, error);

@@ -336,11 +336,14 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
         sell.ItemInstanceId = item_id;
         sell.NegotiationId = negotiation;
         sell.QuotedPrice = asked.value_or(quote);
+        const auto preview = runtime.Preview(commerce, items, rpg, sell);
         const auto sold = runtime.Commit(commerce, items, rpg, sell);
+        EXPECT_EQ(preview.ResultCode, sold.ResultCode);
         if (asked) ++haggled_sales;
-        // A haggle that would pay more than the shop took is refused; what the shop pays is never more.
-        if (!sold.Committed) {
-          EXPECT_EQ(sold.ResultCode, "NEGOTIATION_RECEIPT_MISMATCH");
+        // A haggle over the item sold ends in a sale; one that did not name it and would pay more than the
+        // shop took is refused. What the shop pays is never more.
+        if (name_the_item || !sold.Committed) {
+          EXPECT_EQ(sold.ResultCode, name_the_item ? "SALE_COMMITTED" : "NEGOTIATION_RECEIPT_MISMATCH");
         }
         EXPECT_LE(items.Inventory.Gold, 500'000) << "paid " << bought.GoldBefore - bought.GoldAfter
                                                  << ", sold for " << sold.GoldAfter - sold.GoldBefore;

@@ -267,8 +267,10 @@ VuldoCommerceTransactionPreviewV01 VuldoCommerceRuntimeV01::Preview(
   } else {
     if (IsBlank(request.TransactionId) || IsBlank(request.ServiceStableId))
       Throw(ErrorKind::Argument, "COMMERCE_TRANSACTION_IDENTITY_REQUIRED", "request");
-    // The frame reads no receipts once the lookup is done, so the copy leaves the history out.
+    // Once the lookup is done the frame reads no receipts but a sale's, which looks for the purchase of the
+    // item sold; the copy leaves the history out of every other request.
     VuldoCommerceStateV01 commerce_copy;
+    if (request.Kind == Kind::Sell) commerce_copy.ReceiptHistory = commerce.ReceiptHistory;
     commerce_copy.SchemaId = commerce.SchemaId;
     commerce_copy.PlayerStateVersion = commerce.PlayerStateVersion;
     commerce_copy.TransactionSequence = commerce.TransactionSequence;

@@ -144,29 +144,33 @@ TEST_F(SampleInteractionsTest, AChestMakesItsLootOnceAndItsItemsCanBeTaken) {
   Interactions interactions(session, map, view, services, doors, {});
   VuldoStartingDungeonStateV01& state = session.RequireState();
 
+  // Open piles until one holds something: many of the first dungeon's are empty.
   VuldoPopulationInteractionRuntime* chest = nullptr;
+  std::size_t opened_piles = 0;
   for (VuldoPopulationInteractionRuntime* use : map->Interactions())
     if (use->Kind == VuldoPopulationInteractionKind::Container &&
         state.ItemRuntime.FindContainer(use->StableInstanceId) != nullptr &&
         !state.ItemRuntime.FindContainer(use->StableInstanceId)->LootGenerated) {
-      chest = use;
-      break;
+      ASSERT_TRUE(interactions.HandleInteraction(*use));
+      ++opened_piles;
+      if (!state.ItemRuntime.FindContainer(use->StableInstanceId)->Contents.empty()) {
+        chest = use;
+        break;
+      }
     }
   ASSERT_NE(chest, nullptr);
-  ASSERT_TRUE(interactions.HandleInteraction(*chest));
   EXPECT_EQ(session.ActiveContainerId, chest->StableInstanceId);
   const VuldoContainerInstanceV01& opened = *state.ItemRuntime.FindContainer(chest->StableInstanceId);
   EXPECT_TRUE(opened.LootGenerated);
   EXPECT_TRUE(opened.Opened);
-  ASSERT_EQ(state.LootGenerationProvenance.size(), 1u);
-  EXPECT_EQ(state.LootGenerationProvenance[0].SpawnInstanceId, chest->StableInstanceId);
-  EXPECT_EQ(state.LootGenerationProvenance[0].GeneratedItems.size(), opened.Contents.size());
-  EXPECT_EQ(state.RandomLootGenerationEvents, 1);
-  ASSERT_FALSE(opened.Contents.empty());
+  ASSERT_EQ(state.LootGenerationProvenance.size(), opened_piles);
+  EXPECT_EQ(state.LootGenerationProvenance.back().SpawnInstanceId, chest->StableInstanceId);
+  EXPECT_EQ(state.LootGenerationProvenance.back().GeneratedItems.size(), opened.Contents.size());
+  EXPECT_EQ(state.RandomLootGenerationEvents, static_cast<std::int32_t>(opened_piles));
   EXPECT_EQ(session.Status, "You find items within.");
 
   ASSERT_TRUE(interactions.HandleInteraction(*chest));
-  EXPECT_EQ(state.LootGenerationProvenance.size(), 1u);
+  EXPECT_EQ(state.LootGenerationProvenance.size(), opened_piles);
 
   // Gold goes to the purse, anything else into the pack.
   const std::string first = opened.Contents.front().ItemInstanceId;
@@ -258,23 +262,25 @@ TEST_F(SampleInteractionsTest, WhatThePlayerDidThroughTheControllerIsAsLeftAfter
   IVuldoInteractionHostV01& host = *controller;
   Doors& doors = controller->GetDoors();
 
-  // Loot a chest and take its first item (the purse takes gold, the pack anything else).
+  // Loot the first pile that holds something and take its first item (the purse takes gold, the pack
+  // anything else).
   VuldoPopulationInteractionRuntime* chest = nullptr;
   for (VuldoPopulationInteractionRuntime* use : map->Interactions()) {
     const VuldoContainerInstanceV01* container =
         session.RequireState().ItemRuntime.FindContainer(use->StableInstanceId);
     if (use->Kind == VuldoPopulationInteractionKind::Container && container != nullptr &&
         !container->LootGenerated) {
-      chest = use;
-      break;
+      ASSERT_TRUE(host.HandleInteraction(*use));
+      if (!session.RequireState().ItemRuntime.FindContainer(use->StableInstanceId)->Contents.empty()) {
+        chest = use;
+        break;
+      }
     }
   }
   ASSERT_NE(chest, nullptr);
   const std::string chest_id = chest->StableInstanceId;
-  ASSERT_TRUE(host.HandleInteraction(*chest));
   const std::vector<VuldoItemInstanceV01> looted =
       session.RequireState().ItemRuntime.FindContainer(chest_id)->Contents;
-  ASSERT_FALSE(looted.empty());
   const std::int32_t gold = session.RequireState().ItemRuntime.Inventory.Gold;
   ASSERT_TRUE(
       controller->GetInteractions().TransferFromActiveContainer(looted.front().ItemInstanceId, 0).Committed);

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "engine/scene/node.h"
+#include "gameplay/controller/playable_controller.h"
 #include "population/plans/palace_quest_cells.h"
 #include "quests/quest_requests.h"
 #include "rules/items/item_transactions.h"
@@ -13,6 +14,13 @@
 
 namespace vuldo {
 namespace {
+
+// The starting dungeon is the first hour's: its piles hold a little gold, and its creatures carry nothing but
+// what they were given. By the dungeon zone's and the creatures' rules a new character would leave it with
+// thousands in magic items and armour.
+bool InStartingDungeon(const VuldoContainerInstanceV01& container) {
+  return container.MapId == VuldoStartingDungeonPlayableController::StartingDungeonMapId;
+}
 
 std::vector<VuldoInventoryStackV01> Stacks(const std::vector<VuldoItemInstanceV01>& items) {
   std::vector<VuldoInventoryStackV01> stacks;
@@ -164,7 +172,11 @@ bool Interactions::OpenContainer(VuldoPopulationInteractionRuntime& interaction)
   if (instance != nullptr && !instance->LootGenerated) {
     RequireOperation(session_.LootCompiler != nullptr, "LOOT_COMPILER_REQUIRED");
     const std::uint64_t prestate = instance->LootSeed;
-    const VuldoLootGenerationResultV01 result = session_.LootCompiler->GenerateContainer(*instance, 1, 1);
+    const VuldoLootGenerationResultV01 result =
+        InStartingDungeon(*instance)
+            ? session_.LootCompiler->GenerateContainer(
+                  *instance, VuldoSourceLootAuthorityV02::StartingDungeonZone(), 1, 1)
+            : session_.LootCompiler->GenerateContainer(*instance, 1, 1);
     RecordLootProvenance(*instance, prestate, result);
     for (const VuldoItemInstanceV01& item : result.Generated)
       lean->Contents.push_back(
@@ -216,7 +228,9 @@ bool Interactions::SearchCorpse(VuldoActorRuntimeStateV01& actor) {
   VuldoContainerInstanceV01* corpse =
       items.FindContainer(state->StableInstanceId + std::string(CorpseSuffix));
   if (corpse != nullptr && !corpse->LootGenerated) {
-    if (const VuldoCreatureLootProfileV01* profile = CreatureLootProfile(state->TemplateId)) {
+    const VuldoCreatureLootProfileV01* profile =
+        InStartingDungeon(*corpse) ? nullptr : CreatureLootProfile(state->TemplateId);
+    if (profile != nullptr) {
       RequireOperation(session_.LootCompiler != nullptr, "LOOT_COMPILER_REQUIRED");
       const std::uint64_t prestate = corpse->LootSeed;
       const VuldoLootGenerationResultV01 result = session_.LootCompiler->GenerateCreature(*corpse, *profile);

@@ -298,7 +298,13 @@ VuldoWorldLootCompilerV02::VuldoWorldLootCompilerV02(const VuldoItemCatalogV01& 
 
 VuldoLootGenerationResultV01 VuldoWorldLootCompilerV02::GenerateContainer(
     VuldoContainerInstanceV01& container, std::int32_t player_level, std::int32_t difficulty_index) const {
-  const auto zone = VuldoSourceLootAuthorityV02::RequireZone(container.LootTableId);
+  return GenerateContainer(container, VuldoSourceLootAuthorityV02::RequireZone(container.LootTableId),
+                           player_level, difficulty_index);
+}
+
+VuldoLootGenerationResultV01 VuldoWorldLootCompilerV02::GenerateContainer(
+    VuldoContainerInstanceV01& container, const VuldoSourceLootZoneV01& zone, std::int32_t player_level,
+    std::int32_t difficulty_index) const {
   return source_compiler_.Generate(container, zone, player_level, difficulty_index);
 }
 

@@ -119,6 +119,11 @@ class VuldoWorldLootCompilerV02 {
   VuldoLootGenerationResultV01 GenerateContainer(VuldoContainerInstanceV01& container,
                                                  std::int32_t player_level,
                                                  std::int32_t difficulty_index) const;
+  // By the zone given, whatever the container's loot table id.
+  VuldoLootGenerationResultV01 GenerateContainer(VuldoContainerInstanceV01& container,
+                                                 const VuldoSourceLootZoneV01& zone,
+                                                 std::int32_t player_level,
+                                                 std::int32_t difficulty_index) const;
   VuldoLootGenerationResultV01 GenerateCreature(VuldoContainerInstanceV01& corpse,
                                                 const VuldoCreatureLootProfileV01& profile) const;
 

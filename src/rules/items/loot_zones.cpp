@@ -24,6 +24,10 @@ std::vector<VuldoSourceLootZoneV01> AllZones() {
   };
 }
 
+VuldoSourceLootZoneV01 StartingDungeonZone() {
+  return Zone(DungeonTableId, VuldoSourceLootZoneKindV01::Generic, 50, 0, 0, 0, false);
+}
+
 VuldoSourceLootZoneV01 RequireZone(std::string_view loot_table_id) {
   auto zones = AllZones();
   auto found = std::find_if(zones.begin(), zones.end(),

@@ -1,0 +1,111 @@
+// What the sample's starting dungeon gives a new character: every pile opened and every body searched, in
+// many games, as the game rolls them, and all of it sold at a shop.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/files/files.h"
+#include "content/ondemand/direct_request.h"
+#include "gameplay/interactions/interactions.h"
+#include "rules/commerce/commerce_runtime.h"
+#include "rules/items/item_registry_loader.h"
+#include "sample_dungeon.h"
+#include "still_view.h"
+
+namespace vuldo::testing {
+namespace {
+
+class FirstDungeonLootTest : public SampleDungeonTest {
+ protected:
+  FirstDungeonLootTest() {
+    // The sample's own item and creature loot registries.
+    controller->ItemRegistrySource = [this](std::string_view id) -> std::optional<std::string> {
+      const auto asset = VuldoDirectContentRequestV01::RequireAsset(
+          sample.Context(), VuldoItemPrismAdapterV01::RelativePath(id));
+      return ReadFileText(asset.ArtifactPath, 16u << 20);
+    };
+    controller->EnsureRootIndependentRuntimeInitialized();
+  }
+
+  // Gold at its face, every other item at what a shop pays for it.
+  std::int64_t Worth(const VuldoContainerInstanceV01& container) const {
+    const VuldoItemCatalogV01& catalog = *controller->GetSession().ItemCatalog;
+    const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
+    const VuldoCommerceRuntimeV01 shop(catalog, permissions, nullptr);
+    std::int64_t worth = 0;
+    for (const VuldoItemInstanceV01& item : container.Contents) {
+      const VuldoItemFamilyV01 family = catalog.Require(item.ItemDefinitionId).Family;
+      if (family == VuldoItemFamilyV01::Gold) {
+        worth += item.Quantity;
+      } else if (family != VuldoItemFamilyV01::Key && family != VuldoItemFamilyV01::QuestItem) {
+        worth += std::int64_t{item.Quantity} * shop.QuoteOrdinaryEquipmentSale(item);
+      }
+    }
+    return worth;
+  }
+
+  StillView view;
+};
+
+TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold) {
+  AdoptStartingDungeon();
+  const BoundMap map = *controller->Map();
+  Session& session = controller->GetSession();
+  Services services(session, map, {});
+  Doors doors(session, map);
+  Interactions interactions(session, map, view, services, doors, {});
+  VuldoStartingDungeonStateV01& state = session.RequireState();
+
+  std::vector<VuldoPopulationInteractionRuntime*> piles;
+  for (VuldoPopulationInteractionRuntime* use : map.Interactions())
+    if (use->Kind == VuldoPopulationInteractionKind::Container &&
+        state.ItemRuntime.FindContainer(use->StableInstanceId) != nullptr)
+      piles.push_back(use);
+  std::vector<VuldoPopulationActorRuntime*> creatures = map.LiveActors();
+  ASSERT_FALSE(piles.empty());
+  ASSERT_FALSE(creatures.empty());
+  std::vector<std::vector<VuldoInventoryStackV01>> carried;
+  for (VuldoPopulationActorRuntime* creature : creatures)
+    carried.push_back(creature->FoundationState()->FixedContents);
+
+  // Each game takes the loot seeds from its own character's generator.
+  std::int64_t richest = 0;
+  std::int64_t total = 0;
+  constexpr int Games = 1000;
+  for (int game = 0; game < Games; ++game) {
+    const std::uint64_t character = 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(game + 1);
+    for (VuldoContainerInstanceV01& container : state.ItemRuntime.Containers) {
+      container.Contents.clear();
+      container.LootGenerated = container.Opened = container.Looted = false;
+      container.LootSeed = StableSeed(container.StableInstanceId, container.MapGenerationId, character);
+    }
+    for (VuldoContainerStateV01& lean : state.Containers) lean.Contents.clear();
+    std::int64_t worth = 0;
+    for (VuldoPopulationInteractionRuntime* pile : piles) {
+      ASSERT_TRUE(interactions.HandleInteraction(*pile));
+      worth += Worth(*state.ItemRuntime.FindContainer(pile->StableInstanceId));
+    }
+    for (std::size_t i = 0; i < creatures.size(); ++i) {
+      VuldoActorRuntimeStateV01& body = *creatures[i]->FoundationState();
+      body.State = VuldoAiState::CorpseOrRemnant;
+      body.FixedContents = carried[i];
+      ASSERT_TRUE(interactions.SearchCorpse(body));
+      if (const VuldoContainerInstanceV01* corpse =
+              state.ItemRuntime.FindContainer(session.ActiveContainerId))
+        worth += Worth(*corpse);
+    }
+    richest = std::max(richest, worth);
+    total += worth;
+  }
+  RecordProperty("RichestGame", static_cast<int>(richest));
+  RecordProperty("MeanGame", static_cast<int>(total / Games));
+  EXPECT_LE(richest, 300) << "the mean game holds " << total / Games;
+  // A first dungeon still holds something worth taking.
+  EXPECT_GT(total / Games, 50);
+}
+
+}  // namespace
+}  // namespace vuldo::testing

@@ -105,6 +105,26 @@ void VisualGeometryBuilder::AddCardinalQuad(const SurfaceMaterialKey& key, float
   AddQuad(key, true, q->A, q->B, q->C, q->D, q->Normal);
 }
 
+void VisualGeometryBuilder::AddCardinalRun(const SurfaceMaterialKey& key, float x, float z,
+                                           std::int32_t cells, float bottom, float top,
+                                           std::string_view facing) {
+  const bool along_x = facing == "NegativeZ" || facing == "PositiveZ";
+  const float last = static_cast<float>(cells - 1);
+  const std::optional<QuadCorners> first = CardinalCorners(x, z, bottom, top, facing);
+  const std::optional<QuadCorners> end =
+      CardinalCorners(along_x ? x + last : x, along_x ? z : z + last, bottom, top, facing);
+  if (!first || !end)
+    Throw(ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_CARDINAL_FACING_INVALID:" + std::string(facing));
+  // A cell's quad runs from A to B; the run's starts at the A of whichever end cell it runs away from.
+  const PlanPoint along = Sub(first->B, first->A);
+  const PlanPoint ahead = Sub(end->A, first->A);
+  const bool forward = along[0] * ahead[0] + along[2] * ahead[2] >= 0.0f;
+  const QuadCorners& from = forward ? *first : *end;
+  const QuadCorners& to = forward ? *end : *first;
+  const auto u = static_cast<float>(cells);
+  AddQuad(key, true, from.A, to.B, to.C, from.D, from.Normal, {0, 0}, {u, 0}, {u, 1}, {0, 1});
+}
+
 void VisualGeometryBuilder::AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom,
                                             float top, bool right_handed) {
   const QuadCorners q = DiagonalCorners(x, z, bottom, top, right_handed);

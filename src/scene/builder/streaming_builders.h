@@ -56,6 +56,11 @@ class VisualGeometryBuilder {
   // "WILDERNESS_STREAMING_CARDINAL_FACING_INVALID:<facing>" for any other side.
   void AddCardinalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
                        std::string_view facing, float inward_depth = 0.0f, float end_overlap = 0.0f);
+  // Two-sided, on the `facing` side of `cells` cells in a row from cell (x, z), along x for the z sides and
+  // along z for the x sides: one quad where `cells` cardinal quads would stand, the texture repeated once a
+  // cell as on theirs.
+  void AddCardinalRun(const SurfaceMaterialKey& key, float x, float z, std::int32_t cells, float bottom,
+                      float top, std::string_view facing);
   // Two-sided, across cell (x, z): right-handed from its (-x, -z) corner to its (+x, +z) corner.
   void AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
                        bool right_handed);

@@ -64,7 +64,7 @@ std::vector<FloorCell> FloorCells(const VuldoWildernessRmdPlaneV01& flor, const 
   return cells;
 }
 
-void AddGreedyFloors(TemplateBuild& build, std::span<const FloorCell> cells, float floor_thickness) {
+void AddGreedyFloors(TemplateBuild& build, std::span<const FloorCell> cells) {
   std::vector<bool> visual_visited(kCellCount, false);
   std::vector<bool> collision_visited(kCellCount, false);
   for (std::int32_t y = 0; y < TemplateCells; ++y) {
@@ -86,7 +86,11 @@ void AddGreedyFloors(TemplateBuild& build, std::span<const FloorCell> cells, flo
       }
     }
   }
-  // Skirts below the template's edges and steps down to lower neighbours.
+}
+
+void AddSkirtsAndSteps(TemplateBuild& build, std::span<const FloorCell> cells, float floor_thickness) {
+  // Skirts below the template's edges and steps down to lower neighbours. A visual skirt is one quad along
+  // each run of edge cells of one material and height; a step is one a cell side.
   for (std::int32_t y = 0; y < TemplateCells; ++y) {
     for (std::int32_t x = 0; x < TemplateCells; ++x) {
       const FloorCell& cell = cells[static_cast<std::size_t>(y * TemplateCells + x)];
@@ -97,9 +101,29 @@ void AddGreedyFloors(TemplateBuild& build, std::span<const FloorCell> cells, flo
                                     : cell.Top - floor_thickness;
         if (!(cell.Top - 0.000001f > bottom)) continue;
         const auto fx = static_cast<float>(x), fz = static_cast<float>(y);
-        build.Visual.AddCardinalQuad(cell.Material, fx, fz, bottom, cell.Top, side.Facing);
+        if (inside) build.Visual.AddCardinalQuad(cell.Material, fx, fz, bottom, cell.Top, side.Facing);
         build.Collision.AddCardinalQuad(fx, fz, bottom, cell.Top, side.Facing);
       }
+    }
+  }
+  if (!(floor_thickness > 0.000001f)) return;
+  for (const CardinalSide& side : CardinalSides) {
+    const bool along_x = side.Dz != 0;
+    // The edge's first cell, and the step from one of its cells to the next.
+    const std::int32_t x0 = side.Dx > 0 ? TemplateCells - 1 : 0, y0 = side.Dz > 0 ? TemplateCells - 1 : 0;
+    const auto at = [&](std::int32_t i) -> const FloorCell& {
+      const std::int32_t x = along_x ? i : x0, y = along_x ? y0 : i;
+      return cells[static_cast<std::size_t>(y * TemplateCells + x)];
+    };
+    for (std::int32_t i = 0; i < TemplateCells;) {
+      const FloorCell& cell = at(i);
+      std::int32_t run = 1;
+      while (i + run < TemplateCells && at(i + run).Top == cell.Top && at(i + run).Material == cell.Material)
+        ++run;
+      build.Visual.AddCardinalRun(cell.Material, static_cast<float>(along_x ? i : x0),
+                                  static_cast<float>(along_x ? y0 : i), run, cell.Top - floor_thickness,
+                                  cell.Top, side.Facing);
+      i += run;
     }
   }
 }
@@ -294,7 +318,12 @@ TemplateGeometryPlan CompileTemplate(const VuldoWildernessStreamingTemplateSourc
 
   TemplateBuild build{{}, {}, snapshot, ceiling_height};
   const std::vector<FloorCell> floors = FloorCells(*planes[0], references[0], snapshot.VerticalUnit);
-  AddGreedyFloors(build, floors, snapshot.FloorThickness);
+  AddGreedyFloors(build, floors);
+  const std::size_t ground_vertices = build.Visual.Vertices.size();
+  std::map<SurfaceMaterialKey, std::size_t> ground_indexes;
+  for (const auto& [key, triangles] : build.Visual.TrianglesByMaterial)
+    ground_indexes[key] = triangles.size();
+  AddSkirtsAndSteps(build, floors, snapshot.FloorThickness);
   for (std::int32_t y = 0; y < TemplateCells; ++y) {
     for (std::int32_t x = 0; x < TemplateCells; ++x) {
       const auto cell = static_cast<std::size_t>(y * TemplateCells + x);
@@ -312,10 +341,13 @@ TemplateGeometryPlan CompileTemplate(const VuldoWildernessStreamingTemplateSourc
                             .Vertices = std::move(build.Visual.Vertices),
                             .Normals = std::move(build.Visual.Normals),
                             .Uvs = std::move(build.Visual.Uvs),
+                            .GroundVertexCount = ground_vertices,
                             .CollisionVertices = std::move(build.Collision.Vertices),
                             .CollisionTriangles = std::move(build.Collision.Triangles)};
-  for (auto& [key, triangles] : build.Visual.TrianglesByMaterial)
-    plan.Parts.push_back({key, std::move(triangles)});
+  for (auto& [key, triangles] : build.Visual.TrianglesByMaterial) {
+    const auto ground = ground_indexes.find(key);
+    plan.Parts.push_back({key, std::move(triangles), ground == ground_indexes.end() ? 0 : ground->second});
+  }
   return plan;
 }
 

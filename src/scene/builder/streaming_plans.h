@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ struct VisualPartPlan {
   SurfaceMaterialKey MaterialKey;
   // Into the template's `Vertices`, three a triangle.
   std::vector<std::int32_t> Triangles;
+  // How many of `Triangles`, from the first, are the ground: its floors, without their skirts and steps.
+  std::size_t GroundIndexCount = 0;
 
   bool operator==(const VisualPartPlan&) const = default;
 };
@@ -78,6 +81,8 @@ struct TemplateGeometryPlan {
   // One a vertex.
   std::vector<PlanPoint> Normals;
   std::vector<PlanUv> Uvs;
+  // The ground's vertices are the first of `Vertices`, before every skirt, step, wall, box and fixture.
+  std::size_t GroundVertexCount = 0;
   // One a material, ordered by kind, texture identity and transparency.
   std::vector<VisualPartPlan> Parts;
   std::vector<PlanPoint> CollisionVertices;

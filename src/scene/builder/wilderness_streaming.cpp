@@ -77,10 +77,26 @@ VuldoWildernessStreamingRuntimeV02::RuntimeTemplate Materialize(
     visual->SetSubmesh(i, engine::Topology::Triangles, Indexes(plan.Parts[i].Triangles));
     keys.push_back(plan.Parts[i].MaterialKey);
   }
+  auto ground = std::make_shared<engine::Mesh>();
+  ground->SetPositions(
+      std::vector<Vec3>(visual->Positions().begin(),
+                        visual->Positions().begin() + static_cast<std::ptrdiff_t>(plan.GroundVertexCount)));
+  ground->SetUvs(std::vector<engine::Vec2>(
+      visual->Uvs().begin(), visual->Uvs().begin() + static_cast<std::ptrdiff_t>(plan.GroundVertexCount)));
+  std::vector<std::size_t> ground_parts;
+  for (std::size_t i = 0; i < plan.Parts.size(); ++i)
+    if (plan.Parts[i].GroundIndexCount > 0) ground_parts.push_back(i);
+  ground->SetSubmeshCount(ground_parts.size());
+  for (std::size_t g = 0; g < ground_parts.size(); ++g) {
+    const std::vector<std::int32_t>& triangles = plan.Parts[ground_parts[g]].Triangles;
+    const auto count = static_cast<std::ptrdiff_t>(plan.Parts[ground_parts[g]].GroundIndexCount);
+    ground->SetSubmesh(g, engine::Topology::Triangles, {triangles.begin(), triangles.begin() + count});
+  }
   auto collision = std::make_shared<engine::Mesh>();
   collision->SetPositions(Points(plan.CollisionVertices));
   collision->SetSubmesh(0, engine::Topology::Triangles, Indexes(plan.CollisionTriangles));
-  return {plan.TemplateId, std::move(visual), std::move(collision), std::move(keys)};
+  return {plan.TemplateId, std::move(visual), std::move(collision),
+          std::move(keys), std::move(ground), std::move(ground_parts)};
 }
 
 bool SourceMeetsContract(const VuldoWildernessStreamingSourceV02& source) {
@@ -108,6 +124,8 @@ VuldoWildernessStreamingRuntimeV02::VuldoWildernessStreamingRuntimeV02(WorkerPoo
                  "visualRadiusBlocks");
   visible_matrix_scratch_.resize(MaximumMatricesPerDraw);
   visible_bounds_scratch_.resize(MaximumMatricesPerDraw);
+  far_matrix_scratch_.resize(MaximumMatricesPerDraw);
+  far_bounds_scratch_.resize(MaximumMatricesPerDraw);
 }
 
 VuldoWildernessStreamingRuntimeV02::PresentationSnapshot VuldoWildernessStreamingRuntimeV02::Capture(
@@ -424,6 +442,13 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
     drawn_weather_ = weather;
   }
   engine::SceneDrawing& drawing = GetScene().System<engine::SceneDrawing>();
+  const Vec3 eye = camera->GetNode().Position();
+  // The distance across the ground from the eye to the nearest point of a block's box.
+  const auto beyond_detail = [&eye](const engine::Bounds& box) {
+    const float dx = std::max({box.Min.x - eye.x, 0.0f, eye.x - box.Max.x});
+    const float dz = std::max({box.Min.z - eye.z, 0.0f, eye.z - box.Max.z});
+    return dx * dx + dz * dz > GroundOnlyDistance * GroundOnlyDistance;
+  };
 
   for (const auto& [template_id, chunks] : matrices_by_template_) {
     const auto found = templates_.find(template_id);
@@ -432,25 +457,40 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
     const engine::Bounds& local = runtime.VisualMesh->GetBounds();
     std::vector<std::shared_ptr<engine::Material>>& materials = drawn_materials_[template_id];
     materials.resize(runtime.MaterialKeys.size());
+    const auto material = [&](std::size_t part) -> const std::shared_ptr<engine::Material>& {
+      if (!materials[part]) materials[part] = ResolveMaterial(runtime.MaterialKeys[part], weather);
+      return materials[part];
+    };
     for (const std::vector<Mat4>& chunk : chunks) {
-      std::size_t visible = 0;
+      std::size_t near = 0, far = 0;
       for (const Mat4& matrix : chunk) {
         const engine::Bounds bounds = local.Transformed(matrix);
-        if (engine::Camera::IntersectsFrustum(planes, bounds)) {
-          visible_bounds_scratch_[visible] = bounds;
-          visible_matrix_scratch_[visible++] = matrix;
-        } else {
+        if (!engine::Camera::IntersectsFrustum(planes, bounds)) {
           ++CulledBlockCount;
+        } else if (beyond_detail(bounds)) {
+          far_bounds_scratch_[far] = bounds;
+          far_matrix_scratch_[far++] = matrix;
+        } else {
+          visible_bounds_scratch_[near] = bounds;
+          visible_matrix_scratch_[near++] = matrix;
         }
       }
-      if (visible == 0) continue;
-      RenderedBlockCount += static_cast<std::int32_t>(visible);
-      const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), visible);
-      const std::span<const engine::Bounds> bounds(visible_bounds_scratch_.data(), visible);
-      for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
-        if (!materials[s]) materials[s] = ResolveMaterial(runtime.MaterialKeys[s], weather);
-        drawing.Submit(runtime.VisualMesh, s, materials[s], matrices, bounds);
-        ++InstancedDrawCount;
+      RenderedBlockCount += static_cast<std::int32_t>(near + far);
+      if (near > 0) {
+        const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), near);
+        const std::span<const engine::Bounds> bounds(visible_bounds_scratch_.data(), near);
+        for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
+          drawing.Submit(runtime.VisualMesh, s, material(s), matrices, bounds);
+          ++InstancedDrawCount;
+        }
+      }
+      if (far > 0) {
+        const std::span<const Mat4> matrices(far_matrix_scratch_.data(), far);
+        const std::span<const engine::Bounds> bounds(far_bounds_scratch_.data(), far);
+        for (std::size_t g = 0; g < runtime.GroundParts.size(); ++g) {
+          drawing.Submit(runtime.GroundMesh, g, material(runtime.GroundParts[g]), matrices, bounds);
+          ++InstancedDrawCount;
+        }
       }
     }
   }

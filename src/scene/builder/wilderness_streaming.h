@@ -7,8 +7,8 @@
 // rebuilds instance matrices and collision proxies when the bound window or the player's block changed (each
 // template's collision form is made on a worker once its meshes are, so that a new proxy finds it made); the
 // after-update draws the blocks in view, one instanced draw per template, chunk of at most 1,023 instances
-// and material, in the weather's ground variant. The 2 x 2 blocks of the loaded window itself are the scene
-// builder's and never streamed.
+// and material, in the weather's ground variant; a block beyond `GroundOnlyDistance` draws its floors alone.
+// The 2 x 2 blocks of the loaded window itself are the scene builder's and never streamed.
 //
 // The worker is handed (generation, source, snapshot), all three immutable and owned by it; only a plan of
 // the current generation is ever adopted. A compile that is abandoned (by another `Configure`, a reset or
@@ -56,6 +56,9 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   static constexpr std::string_view RuntimeId = VuldoWildernessStreamingSourceV02::ConsumerRuntimeId;
   static constexpr std::int32_t VisualRadiusBlocks = 32;
   static constexpr std::int32_t CollisionRadiusBlocks = 2;
+  // Beyond this distance from the camera, in cells, a block draws its floors alone: a wall of a ceiling's
+  // height is half a pixel high there in a view 800 pixels high, and a skirt or a step far less.
+  static constexpr float GroundOnlyDistance = 1024.0f;
   static constexpr std::size_t MaximumMatricesPerDraw = 1023;
   static constexpr double MainThreadPreparationBudgetMilliseconds = 2.0;
   static constexpr std::string_view CollisionRootName = "VULDO_WILDERNESS_STREAMING_COLLISION_ROOT_V02";
@@ -72,6 +75,9 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
     std::shared_ptr<engine::Mesh> CollisionMesh;
     // One a visual part, in part order.
     std::vector<SurfaceMaterialKey> MaterialKeys;
+    // The visual mesh's floors alone, drawn for a far block; the visual part of each of its submeshes.
+    std::shared_ptr<engine::Mesh> GroundMesh;
+    std::vector<std::size_t> GroundParts;
     // The collision mesh's collision form, made on a worker from it.
     Task<std::shared_ptr<const engine::MeshShape>> CollisionShape;
   };
@@ -171,6 +177,8 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   std::string drawn_weather_;
   std::vector<engine::Mat4> visible_matrix_scratch_;
   std::vector<engine::Bounds> visible_bounds_scratch_;
+  std::vector<engine::Mat4> far_matrix_scratch_;
+  std::vector<engine::Bounds> far_bounds_scratch_;
   engine::Handle<engine::Node> collision_root_;
   engine::Handle<engine::Node> active_map_root_;
   std::string active_map_id_;

@@ -82,23 +82,31 @@ std::vector<std::size_t> Quads(const std::vector<PlanPoint>& vertices, F fits) {
 float MinY(const PlanPoint* q) { return std::min({q[0][1], q[1][1], q[2][1], q[3][1]}); }
 float MaxY(const PlanPoint* q) { return std::max({q[0][1], q[1][1], q[2][1], q[3][1]}); }
 
-// One floor quad over the whole template, one collision floor, and a two-sided skirt on each of the 256
-// edge cells' outer sides.
+// One floor quad over the whole template, one collision floor, and a two-sided skirt along each edge, its
+// texture repeated once a cell; for collision a skirt on each of the 256 edge cells' outer sides. The floor
+// is the ground that a far block draws.
 TEST(StreamingGeometry, AFlatTemplateIsOneFloorWithAFloorThickSkirtAllRound) {
   const auto plan = Compile(Template{});
   ASSERT_EQ(plan.Parts.size(), 1u);
   EXPECT_EQ(plan.Parts[0].MaterialKey, Catalog("WALL2.IMG#frame:0"));
   // 4 floor vertices and 8 for each two-sided skirt.
-  EXPECT_EQ(plan.Vertices.size(), 4u + 256u * 8u);
+  EXPECT_EQ(plan.Vertices.size(), 4u + 4u * 8u);
   EXPECT_EQ(plan.Normals.size(), plan.Vertices.size());
   EXPECT_EQ(plan.Uvs.size(), plan.Vertices.size());
-  EXPECT_EQ(plan.Parts[0].Triangles.size(), 6u + 256u * 12u);
+  EXPECT_EQ(plan.Parts[0].Triangles.size(), 6u + 4u * 12u);
+  EXPECT_EQ(plan.GroundVertexCount, 4u);
+  EXPECT_EQ(plan.Parts[0].GroundIndexCount, 6u);
   EXPECT_EQ((PlanPoint{-0.5f, 0.0f, -0.5f}), plan.Vertices[0]);
   EXPECT_EQ((PlanPoint{63.5f, 0.0f, 63.5f}), plan.Vertices[2]);
   EXPECT_EQ((Geometry::PlanUv{64.0f, 64.0f}), plan.Uvs[2]);
   const auto skirts =
       Quads(plan.Vertices, [](const PlanPoint* q) { return MinY(q) == -2.0f * kUnit && MaxY(q) == 0.0f; });
-  EXPECT_EQ(skirts.size(), 512u);
+  ASSERT_EQ(skirts.size(), 8u);
+  // The first skirt, the front of the west edge, runs from the south corner to the north one as a cell's
+  // skirt on that side does.
+  EXPECT_EQ(plan.Vertices[skirts[0]], (PlanPoint{-0.5f, -2.0f * kUnit, 63.5f}));
+  EXPECT_EQ(plan.Vertices[skirts[0] + 1], (PlanPoint{-0.5f, -2.0f * kUnit, -0.5f}));
+  EXPECT_EQ(plan.Uvs[skirts[0] + 2], (Geometry::PlanUv{64.0f, 1.0f}));
   // The floor is two-sided for collision (12 indexes), each skirt too.
   EXPECT_EQ(plan.CollisionVertices.size(), 4u + 256u * 4u);
   EXPECT_EQ(plan.CollisionTriangles.size(), 12u + 256u * 12u);
@@ -127,6 +135,9 @@ TEST(StreamingGeometry, CollisionFloorsMergeAcrossTexturesThatVisualFloorsKeepAp
   ASSERT_EQ(floors.size(), 2u);
   EXPECT_EQ(plan.Vertices[floors[0] + 2], (PlanPoint{31.5f, 0.0f, 63.5f}));
   EXPECT_EQ(plan.Vertices[floors[1]], (PlanPoint{31.5f, 0.0f, -0.5f}));
+  // The north and south edges' skirts part where the texture does; the west and east ones run whole.
+  const auto skirts = Quads(plan.Vertices, [](const PlanPoint* q) { return MinY(q) < 0.0f; });
+  EXPECT_EQ(skirts.size(), 2u * 6u);
   const auto collision_floors =
       Quads(plan.CollisionVertices, [](const PlanPoint* q) { return MaxY(q) == 0.0f && MinY(q) == 0.0f; });
   EXPECT_EQ(collision_floors.size(), 1u);
@@ -256,6 +267,8 @@ TEST(StreamingGeometry, AFlatIsACrossedBillboardScaledAndSolidByItsProperties) {
     t.Set(t.Flor, 30, 40, kFloorWord | 1);
     const auto plan = Compile(t, Info(100, c.Properties), Snapshot(c.FixtureCollider));
     ASSERT_EQ(plan.Vertices.size() - flat.Vertices.size(), 16u);
+    // A fixture is no part of the ground.
+    EXPECT_EQ(plan.GroundVertexCount, 4u);
     const PlanPoint* quad = &plan.Vertices[flat.Vertices.size()];
     EXPECT_FLOAT_EQ(quad[1][0] - quad[0][0], 32.0f * kUnit * c.Scale);
     EXPECT_FLOAT_EQ(quad[2][1] - quad[0][1], 64.0f * kUnit * c.Scale);

@@ -14,6 +14,8 @@
 #include "base/workers/worker_pool.h"
 #include "engine/collision/body.h"
 #include "engine/collision/collider.h"
+#include "engine/render/graphics.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/render/shader.h"
 #include "maps/model/map_ids.h"
 #include "scene/presentation/classic_shaders.h"
@@ -322,6 +324,38 @@ TEST_F(StreamingTest, DrawsTheGroundInTheWeathersFormWhereItHasOne) {
   }
   EXPECT_VULDO_ERROR(runtime.ResolveMaterial({"CATALOG", "WALL0.IMG#frame:0", "OPAQUE"}, "NORMAL"),
                      ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_MATERIAL_REQUIRED:WALL0.IMG#frame:0");
+}
+
+// From the middle of the grid every block in view is drawn, each once: the near ones whole, with template
+// 5's wall, and those beyond `GroundOnlyDistance` as their ground alone, the grass without its skirts.
+TEST_F(StreamingTest, DrawsAFarBlocksGroundAlone) {
+  Configured();
+  runtime.BindActiveWindow(Window(31, 31), {0, 0}, &map_root);
+  AddMainCamera({64.0f, 1.0f, 64.0f}).SetFarPlane(2048.0f);
+  engine::Graphics graphics;
+  engine::ConnectScene(scene, graphics);
+  graphics.BeginFrame({.CountUndrawn = true, .Screen = {320, 200}});
+  Frame();
+  const Runtime::RuntimeTemplate& walled = runtime.Templates().at(5);
+  ASSERT_EQ(walled.VisualMesh->SubmeshCount(), 2u);
+  EXPECT_EQ(walled.GroundParts, (std::vector<std::size_t>{0}));
+  ASSERT_EQ(walled.GroundMesh->SubmeshCount(), 1u);
+  // The floor's one quad, without its skirts.
+  EXPECT_EQ(walled.GroundMesh->GetSubmesh(0).Indexes.size(), 6u);
+  EXPECT_EQ(walled.GroundMesh->Positions().size(), 4u);
+
+  std::size_t whole = 0, ground = 0, walls = 0;
+  for (const engine::CameraDraw& camera : scene.System<engine::SceneDrawing>().LastList().Cameras)
+    for (const engine::DrawItem& item : camera.Items) {
+      if (item.Geometry == walled.GroundMesh) ground += item.MatrixCount;
+      if (item.Geometry != walled.VisualMesh) continue;
+      (item.SubmeshIndex == 0 ? whole : walls) += item.MatrixCount;
+    }
+  EXPECT_GT(whole, 0u);
+  EXPECT_GT(ground, whole);
+  EXPECT_EQ(walls, whole);
+  EXPECT_EQ(static_cast<std::int32_t>(whole + ground), runtime.RenderedBlockCount);
+  EXPECT_GT(runtime.CulledBlockCount, 0);
 }
 
 TEST_F(StreamingTest, DestroyingTheComponentDestroysItsProxiesAndCollisionRoot) {

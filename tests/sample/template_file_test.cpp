@@ -83,5 +83,22 @@ TEST(SampleCitizenTexts, SpokenAnswersOpenWithACapitalOrAName) {
   }
 }
 
+// The greetings answer "Who are you?", first met or met again: every one of them says the speaker's name.
+TEST(SampleCitizenTexts, EveryGreetingNamesTheSpeaker) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  std::size_t greetings = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label < "0100" || section.Label > "0129") continue;
+    for (const std::string& item : section.Items) {
+      SCOPED_TRACE(section.Label + ": " + item);
+      EXPECT_TRUE(item.find("%n") != std::string::npos || item.find("%fn") != std::string::npos);
+      ++greetings;
+    }
+  }
+  EXPECT_EQ(greetings, 24u + 28u * 3u);
+}
+
 }  // namespace
 }  // namespace vuldo

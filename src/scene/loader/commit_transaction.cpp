@@ -22,6 +22,7 @@
 #include "scene/loader/bootstrap_preparation.h"
 #include "scene/loader/live_roots.h"
 #include "scene/loader/loader_traces.h"
+#include "scene/loader/placement_rules.h"
 #include "scene/loader/player_placement.h"
 #include "scene/loader/runtime_bindings.h"
 #include "scene/loader/world_snapshot.h"
@@ -265,6 +266,9 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::Commit(
     if (keep_heading) {
       RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
       placement_.ApplyPreservedArrivalFacing(state, incoming_heading);
+    } else if (placed && VuldoPlayerPlacementRulesV01::FacesIntoSettlement(
+                             plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival)) {
+      placement_.FaceIntoSettlement(*prepared.Package(), plan, state);
     }
     if (placed && !plan.SuppressTransitionCellId.empty())
       placement_.SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);

@@ -7,6 +7,7 @@
 #include "maps/model/package_index.h"
 #include "maps/state/load_planner.h"
 #include "maps/state/terrain_projection.h"
+#include "population/citizens/citizen_movement.h"
 #include "source/coordinate_bridge.h"
 
 namespace vuldo::VuldoPlayerPlacementRulesV01 {
@@ -101,6 +102,20 @@ std::int32_t HeadingOfYaw(float yaw_degrees) {
   yaw = std::clamp(yaw, 0.0, 360.0);
   const auto steps = static_cast<std::int32_t>(std::nearbyint(yaw * 512.0 / 360.0));
   return ((steps % 512) + 512) % 512;
+}
+
+bool FacesIntoSettlement(std::string_view map_family, std::string_view arrival_anchor_id,
+                         bool place_player_at_arrival) {
+  return place_player_at_arrival && map_family.starts_with("SETTLEMENT_") &&
+         arrival_anchor_id.ends_with(":arrival:WORLD_TRAVEL");
+}
+
+std::int32_t IntoSettlementHeading(VuldoMapPositionV01 arrival, std::int32_t level_width,
+                                   std::int32_t level_height, std::int32_t current) {
+  const std::int32_t units = VuldoCoordinateBridgeV01::VuldoUnitsPerCell;
+  return VuldoCitizenAuthorityV01::CardinalHeadingToward(arrival.X, arrival.Y, level_width * units / 2,
+                                                         level_height * units / 2,
+                                                         static_cast<std::uint16_t>(current & 511));
 }
 
 }  // namespace vuldo::VuldoPlayerPlacementRulesV01

@@ -1,6 +1,6 @@
 // The rules of putting the player on a map that need no scene: whether the arrival cell may be stood on,
 // which floor carries the player there and at what height, whether a floor box really holds the target,
-// and how a heading becomes a yaw and back.
+// how a heading becomes a yaw and back, and which way a traveller arriving in a settlement faces.
 //
 // The cell may be stood on when the package says so, when its one wall leaves room (an edge or transparent
 // wall without collision; a non-colliding edge when a building's partial edge is allowed), or, for a saved
@@ -66,6 +66,16 @@ bool BoxCarries(engine::Vec3 centre, engine::Vec3 half_size, engine::Vec3 target
 // The yaw of a heading, and the heading a yaw reads back as (ties to even).
 float HeadingYawDegrees(std::int32_t heading);
 std::int32_t HeadingOfYaw(float yaw_degrees);
+
+// A settlement entered by the road stands the player at its arrival by the gate, facing into the town: true
+// for a load that places the player at an anchor ending ":arrival:WORLD_TRAVEL" on a map of a family
+// beginning "SETTLEMENT_". The heading kept from the road would face back out through the gate.
+bool FacesIntoSettlement(std::string_view map_family, std::string_view arrival_anchor_id,
+                         bool place_player_at_arrival);
+// The cardinal heading from the arrival toward the middle of a level of the given cells; `current` when the
+// arrival is the middle.
+std::int32_t IntoSettlementHeading(VuldoMapPositionV01 arrival, std::int32_t level_width,
+                                   std::int32_t level_height, std::int32_t current);
 
 }  // namespace VuldoPlayerPlacementRulesV01
 }  // namespace vuldo

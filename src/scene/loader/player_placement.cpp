@@ -15,6 +15,7 @@
 #include "scene/builder/terrain_presenter.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/builder/transition_set.h"
+#include "scene/loader/placement_rules.h"
 #include "source/coordinate_bridge.h"
 
 namespace vuldo {
@@ -137,6 +138,17 @@ void VuldoLoaderPlayerPlacementV01::ApplyPreservedArrivalFacing(VuldoPersistentM
     RequireOperation(!pose || pose->FacingHeading == heading,
                      "RANDOM_DUNGEON_INCOMING_HEADING_RUNTIME_PROJECTION_MISMATCH");
   }
+}
+
+void VuldoLoaderPlayerPlacementV01::FaceIntoSettlement(const VuldoNormalizedMapPackage& package,
+                                                       const VuldoProductionMapLoadPlanV01& plan,
+                                                       VuldoPersistentMapStateV01& state) {
+  const VuldoNormalizedLevel* level = package.Index().FindLevel(plan.LevelId);
+  if (!state_.Placer.PlayerRoot || level == nullptr) return;
+  state.PlayerFacing = state_.Placer.TurnTo(VuldoPlayerPlacementRulesV01::IntoSettlementHeading(
+      plan.ArrivalPoint, level->Width, level->Height, state.PlayerFacing));
+  if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController)
+    controller->SynchronizePlayerTransformProjection();
 }
 
 void VuldoLoaderPlayerPlacementV01::SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder,

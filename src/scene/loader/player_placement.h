@@ -1,7 +1,7 @@
 // Where the loader stands the player: choosing the map and point to place onto for a load, a rollback and
-// the re-seating of a loaded game, keeping a random dungeon's incoming heading, and holding back the
-// transition under the arrival. The floor placement and turning themselves are the placer's
-// (player_placer.h). Main thread only.
+// the re-seating of a loaded game, keeping a random dungeon's incoming heading, facing a traveller into the
+// settlement arrived at, and holding back the transition under the arrival. The floor placement and turning
+// themselves are the placer's (player_placer.h). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,10 @@ class VuldoLoaderPlayerPlacementV01 {
 
   // The incoming heading of a random dungeon entered by travel, applied to the root and the map state.
   void ApplyPreservedArrivalFacing(VuldoPersistentMapStateV01& state, std::int32_t incoming_heading);
+  // Turns the player placed at a settlement's arrival from the road into the town (placement_rules.h), the
+  // root and the map state; nothing without a player root or the plan's level.
+  void FaceIntoSettlement(const VuldoNormalizedMapPackage& package, const VuldoProductionMapLoadPlanV01& plan,
+                          VuldoPersistentMapStateV01& state);
   // Holds back the transitions on the arrival cell until the player has stepped off it.
   void SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder, std::string_view cell_id) const;
 

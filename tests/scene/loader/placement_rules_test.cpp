@@ -208,5 +208,37 @@ TEST(PlayerPlacementRules, EveryHeadingReadsBackFromItsYaw) {
   EXPECT_EQ(Rules::HeadingOfYaw(720.703125f), 1);
 }
 
+// A traveller who came in by the western gate of a town 98 cells by 106 (the sample's Tovbran, where the
+// road left the player facing the gate at heading 439) faces into the town; so do those by the other gates.
+TEST(PlayerPlacementRules, ATravellerArrivingInATownFacesIntoIt) {
+  const struct {
+    std::string_view Family;
+    std::string_view Anchor;
+    bool Placed;
+    bool Faces;
+  } rules[] = {
+      {"SETTLEMENT_VILLAGE", "VULDO-MAP-LOCATION-P00-S23:arrival:WORLD_TRAVEL", true, true},
+      {"SETTLEMENT_CITY", "VULDO-MAP-LOCATION-P03-S00:arrival:WORLD_TRAVEL", true, true},
+      {"SETTLEMENT_TOWN", "VULDO-MAP-LOCATION-P00-S14:arrival:WORLD_TRAVEL", false, false},
+      {"SETTLEMENT_TOWN", "VULDO-MAP-LOCATION-P00-S14:arrival:WILDERNESS_WINDOW", true, false},
+      {"RANDOM_DUNGEON_INSTANCE", "VULDO-MAP-LOCATION-P06-S40:arrival:WORLD_TRAVEL", true, false},
+      {"LOCATION_OWNED_SERVICE_INTERIOR", "VULDO-MAP-INTERIOR-P00-S14:arrival:WORLD_TRAVEL", true, false},
+  };
+  for (const auto& rule : rules) {
+    SCOPED_TRACE(std::string(rule.Family) + " " + std::string(rule.Anchor));
+    EXPECT_EQ(Rules::FacesIntoSettlement(rule.Family, rule.Anchor, rule.Placed), rule.Faces);
+  }
+  // By the gates of the west, east, north and south, and at the very middle, where the heading stays.
+  const struct {
+    VuldoMapPositionV01 Arrival;
+    std::int32_t Heading;
+  } arrivals[] = {
+      {{192, 6720}, 128}, {{12352, 6720}, 384}, {{6336, 192}, 0}, {{6336, 13376}, 256}, {{6272, 6784}, 439}};
+  for (const auto& arrival : arrivals) {
+    SCOPED_TRACE(arrival.Arrival.X * 100000 + arrival.Arrival.Y);
+    EXPECT_EQ(Rules::IntoSettlementHeading(arrival.Arrival, 98, 106, 439), arrival.Heading);
+  }
+}
+
 }  // namespace
 }  // namespace vuldo::testing

@@ -285,6 +285,7 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           .Session = links.Session,
           .Loader = loader_,
           .Menu = menu,
+          .Locations = &locations_,
           .Package = [tracker] { return tracker->CurrentPackage(); },
           .ProjectionDirty = [tracker] { return tracker->ProjectionDirty(); },
           .ClearProjectionDirty = [tracker] { tracker->ClearProjectionDirty(); },

@@ -211,6 +211,32 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
 }
 
+// The automap names a place as the status sheet and the world map do: the starting dungeon is the world's
+// "Castrel Dungeons", not its package's "Vuldo Starting Dungeon", and the home town keeps its own name.
+TEST_F(WorldFlowTest, TheAutomapTitlesAPlaceWithItsNameInTheWorld) {
+  NewGame();
+  const auto title = [this] {
+    const VuldoNormalizedMapPackage& package = *world->Loader()->CurrentGenerator()->LoadedPackage();
+    const VuldoAutomapPackageV02 compiled = VuldoGenericAutomapTopologyV02::Compile(package);
+    session.game->Automap.MapId = package.Identity.MapId;
+    session.game->Automap.LevelId = session.game->Universal.WorldRuntime.CurrentLevelId;
+    AutomapPanel panel(AutomapPanel::Services{.Session = &session,
+                                              .Loader = world->Loader(),
+                                              .Menu = frame.MenuInput(),
+                                              .Locations = world->Locations(),
+                                              .Package = [&compiled] { return &compiled; }});
+    const VuldoAutomapProjectionV02* projection = panel.Projection();
+    return projection != nullptr ? projection->DisplayName : std::string("no projection");
+  };
+  const auto here = [this] {
+    return world->Locations()->Require(session.game->Universal.WorldMap.CurrentLocationId).DisplayName();
+  };
+  EXPECT_EQ(here(), "Castrel Dungeons");
+  EXPECT_EQ(title(), "Castrel Dungeons");
+  LeaveTheStartingDungeon();
+  EXPECT_EQ(title(), here());
+}
+
 TEST_F(WorldFlowTest, TheReleaseBuildRefusesTheAtlasReview) {
   NewGame();
   IAtlasReview* review = world->AtlasReview();

@@ -18,6 +18,7 @@
 #include "shell/panels/panel_host.h"
 #include "shell/panels/panel_menu_input.h"
 #include "source/coordinate_bridge.h"
+#include "source/world/world_locations.h"
 #include "world/automap/automap_projection.h"
 
 namespace vuldo {
@@ -102,6 +103,14 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
     projection_ = std::make_shared<VuldoAutomapProjectionV02>(VuldoGenericAutomapTopologyV02::Project(
         source, *package, automap.LevelId, state, automap.PlayerLocation.X, automap.PlayerLocation.Y,
         automap.PlayerFacing, &projected, automap.PanX, automap.PanY, automap.Zoom));
+    // The player knows a place by the name that the world map, travel and the status sheet give it, not by
+    // the name of its map's package.
+    if (services_.Locations != nullptr)
+      for (const VuldoWorldLocationDefinitionV02& location : services_.Locations->Locations)
+        if (location.DestinationMapId == automap.MapId && !location.DisplayName().empty()) {
+          projection_->DisplayName = location.DisplayName();
+          break;
+        }
     projection_source_ = &source;
     projection_source_serial_ = source.Serial();
     projection_state_sequence_ = state.MutationSequence;

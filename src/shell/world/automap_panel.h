@@ -28,6 +28,7 @@ class VuldoClassicGameStartRendererV01;
 class VuldoProductionMapLoaderV01;
 struct VuldoNormalizedMapPackage;
 struct VuldoPersistentMapStateV01;
+struct VuldoWorldLocationRegistryV02;
 
 // Whether the pointer is over the local-map tab and over the world-map tab that both map panels show.
 void MapTabHover(const VuldoClassicGameStartRendererV01& renderer, bool& local_tab_hovered,
@@ -44,6 +45,8 @@ class AutomapPanel final : public IPanel {
     GameSession* Session = nullptr;
     VuldoProductionMapLoaderV01* Loader = nullptr;
     IPanelMenuInput* Menu = nullptr;
+    // The world's places: a map that is a place of its own (a town, a dungeon) is titled with its name.
+    const VuldoWorldLocationRegistryV02* Locations = nullptr;
     // The compiled automap of the loaded map, null before there is one, and whether it revealed anything
     // since the panel last projected.
     std::function<const VuldoAutomapPackageV02*()> Package;

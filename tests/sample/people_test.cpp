@@ -29,6 +29,29 @@ std::array<double, 3> MeanColour(const IndexedPictureToWrite& frame, Take take) 
   return sum;
 }
 
+// The ramp of a figure's clothes: the commonest but skin and the dark tones of hair, hose and edge.
+int ClothRamp(const IndexedPictureToWrite& frame) {
+  std::array<int, 16> ramps{};
+  for (const std::uint8_t index : frame.Indices)
+    if (index != 0) ++ramps[static_cast<std::size_t>(RampOf(index))];
+  int cloth = -1;
+  for (int r = 0; r < 16; ++r) {
+    const auto ramp = static_cast<SampleRamp>(r);
+    if (ramp == SampleRamp::Skin || ramp == SampleRamp::Ink) continue;
+    if (cloth < 0 || ramps[static_cast<std::size_t>(r)] > ramps[static_cast<std::size_t>(cloth)]) cloth = r;
+  }
+  return cloth;
+}
+
+IndexedPictureToWrite FirstFrame(const SampleWorldLists& world,
+                                 const std::vector<SamplePictureEntry>& catalog, std::string_view name) {
+  const SamplePictureEntry* entry = FindSamplePicture(catalog, std::string(name));
+  if (entry == nullptr) ADD_FAILURE() << name << " is not in the catalog";
+  if (entry == nullptr) return {};
+  SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+  return entry->Painter(input).Frames.at(0);
+}
+
 // Seen close up, a person is a figure of some 85 pixels drawn large: the keepers and the townsfolk have eyes
 // in their face, clothes unlike their skin, feet in hose or under a robe rather than bare legs, and an edge
 // of a dark tone, not a black ring of ink round them.
@@ -38,16 +61,13 @@ TEST(SamplePeople, HaveEyesClothesUnlikeTheirSkinNoBareLegsAndNoInkEdge) {
   for (const std::string_view name : {"BARTEND.DFA", "SMITH.DFA", "PREST1.DFA", "WIZZ1.DFA", "MAN01.DFA",
                                       "WOMAN01.DFA", "MLGEN01T.CFA", "FMGEN01.CFA", "MLGEN01W.CFA"}) {
     SCOPED_TRACE(name);
-    const SamplePictureEntry* entry = FindSamplePicture(catalog, std::string(name));
-    ASSERT_NE(entry, nullptr);
-    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
-    const IndexedPictureToWrite frame = entry->Painter(input).Frames.at(0);
+    const IndexedPictureToWrite frame = FirstFrame(world, catalog, name);
+    ASSERT_FALSE(frame.Indices.empty());
     const auto at = [&](int x, int y) -> std::uint8_t {
       if (x < 0 || y < 0 || x >= frame.Width || y >= frame.Height) return 0;
       return frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
     };
     int ink_edge = 0, edge = 0, eyes = 0, feet = 0, bare_feet = 0;
-    std::array<int, 16> ramps{};
     for (int y = 0; y < frame.Height; ++y)
       for (int x = 0; x < frame.Width; ++x) {
         const std::uint8_t index = at(x, y);
@@ -56,7 +76,6 @@ TEST(SamplePeople, HaveEyesClothesUnlikeTheirSkinNoBareLegsAndNoInkEdge) {
         edge += on_edge;
         ink_edge += on_edge && On(index, SampleRamp::Ink);
         eyes += !on_edge && On(index, SampleRamp::Ink);
-        ++ramps[static_cast<std::size_t>(RampOf(index))];
         // The lowest tenth of the figure, above the shoes.
         if (!on_edge && y >= frame.Height * 8 / 10 && y < frame.Height - 4) {
           ++feet;
@@ -68,18 +87,25 @@ TEST(SamplePeople, HaveEyesClothesUnlikeTheirSkinNoBareLegsAndNoInkEdge) {
     EXPECT_GE(eyes, 2);
     EXPECT_GT(feet, 0);
     EXPECT_EQ(bare_feet, 0) << "of " << feet;
-    // The clothes, the commonest ramp but skin and the dark tones of hair, hose and edge, lie well apart
-    // from the skin in colour.
-    int cloth = -1;
-    for (int r = 0; r < 16; ++r) {
-      const auto ramp = static_cast<SampleRamp>(r);
-      if (ramp == SampleRamp::Skin || ramp == SampleRamp::Ink) continue;
-      if (cloth < 0 || ramps[static_cast<std::size_t>(r)] > ramps[static_cast<std::size_t>(cloth)]) cloth = r;
-    }
+    // The clothes lie well apart from the skin in colour.
+    const int cloth = ClothRamp(frame);
     const auto skin = MeanColour(frame, [](std::uint8_t i) { return On(i, SampleRamp::Skin); });
     const auto dress = MeanColour(frame, [&](std::uint8_t i) { return RampOf(i) == cloth; });
     EXPECT_GT(std::hypot(skin[0] - dress[0], skin[1] - dress[1], skin[2] - dress[2]), 12.0)
         << "ramp " << cloth;
+  }
+}
+
+// In a tavern full of guests the innkeeper is found by his dress: no guest, nor the musician, wears his
+// colour.
+TEST(SamplePeople, TheInnkeeperWearsAColourThatNoGuestWears) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const int keeper = ClothRamp(FirstFrame(world, catalog, "BARTEND.DFA"));
+  for (const std::string_view guest :
+       {"MAN01.DFA", "WOMAN01.DFA", "MAN02.DFA", "WOMAN02.DFA", "MUSIC1.DFA"}) {
+    SCOPED_TRACE(guest);
+    EXPECT_NE(ClothRamp(FirstFrame(world, catalog, guest)), keeper);
   }
 }
 

@@ -194,7 +194,9 @@ struct Keeper {
 };
 
 constexpr std::array<Keeper, 26> Keepers = {{
-    {"BARTEND", false, SampleRamp::Blood, 8, Held::None, false, false},
+    // The innkeeper's blue is worn by none of the guests and the musician of a tavern, so that he is found
+    // among them.
+    {"BARTEND", false, SampleRamp::Sky, 8, Held::None, false, false},
     {"JSTER1", false, SampleRamp::Flame, 11, Held::Staff, false, true},
     {"MAN01", false, SampleRamp::Leaf, 8, Held::None, false, false},
     {"MAN02", false, SampleRamp::Sand, 9, Held::None, false, false},

@@ -4,6 +4,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <numeric>
 #include <set>
 
@@ -11,8 +14,10 @@
 #include "classic_ui/compositor.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/screens/inventory_layout.h"
+#include "classic_ui/screens/map_screens.h"
 #include "population/dialogue/conversation.h"
 #include "sample/generator.h"
+#include "sample/maps/start_dungeon.h"
 #include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
 #include "sample/pictures/master_palette.h"
@@ -248,10 +253,29 @@ std::set<std::pair<std::int32_t, std::int32_t>> LetterPixels(const IndexedPictur
   return pixels;
 }
 
-// The compass must name the direction the player faces as the world names it: a townsman asked the way to
-// a place straight ahead answers with the letter that the compass shows. A compass strip with east and
-// west swapped turns the view and the strip opposite ways.
-TEST(SampleHud, TheCompassNamesTheDirectionTheWorldGivesForEachHeading) {
+// The label strip's labels, each a run of ink columns with at most two blank columns inside it: the columns
+// it spans, [from, to).
+std::vector<std::pair<std::int32_t, std::int32_t>> Labels(const IndexedPictureToWrite& strip,
+                                                          const std::set<std::uint8_t>& inks) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> labels;
+  for (std::int32_t x = 0; x < strip.Width; ++x) {
+    bool ink = false;
+    for (std::int32_t y = 0; y < strip.Height; ++y)
+      ink = ink || inks.contains(strip.Indices[y * strip.Width + x]);
+    if (!ink) continue;
+    if (!labels.empty() && x - labels.back().second <= 2)
+      labels.back().second = x + 1;
+    else
+      labels.push_back({x, x + 1});
+  }
+  return labels;
+}
+
+// Every way of finding one's way names each heading alike: the compass strip over the view, the automap (its
+// facing mark, where it draws a place and the letters of its rose: north up, west on the left), the townsfolk
+// asked the way, and the starting dungeon's texts that point somewhere. A strip with two letters swapped, a
+// map drawn mirrored or a text that names the art's side instead of the world's fails here.
+TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAlike) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
   const SamplePictureEntry& entry = *FindSamplePicture(catalog, "SLIDER.IMG");
@@ -259,25 +283,87 @@ TEST(SampleHud, TheCompassNamesTheDirectionTheWorldGivesForEachHeading) {
   const IndexedPictureToWrite slider = entry.Painter(input).Frames.front();
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
   const std::uint8_t background = slider.Indices[0];
-  const auto glyph = [&](char letter) {
-    PictureCanvas canvas(16, slider.Height, background);
-    DrawFaceText(canvas, face, std::string(1, letter), 4, 1, 1);
-    return LetterPixels(canvas.Picture(), 0, 16, {1});
+  const auto glyphs = [&](std::string_view text) {
+    PictureCanvas canvas(24, slider.Height, background);
+    DrawFaceText(canvas, face, text, 4, 1, 1);
+    return LetterPixels(canvas.Picture(), 0, 24, {1});
   };
   const std::set<std::uint8_t> inks = {SamplePaletteIndex::MeterRed, RampIndex(SampleRamp::Umber, 4)};
+  const std::vector<std::pair<std::int32_t, std::int32_t>> labels = Labels(slider, inks);
   namespace where = VuldoCitizenConversationAuthorityV01;
-  // From cell (10, 10), a place 5 cells away along each heading: 0 along +Y, 128 along +X.
-  struct Case {
-    std::int32_t Heading, TargetX, TargetY;
+  // A level of 50 x 50 cells on the automap at six pixels a cell.
+  VuldoAutomapProjectionV02 map;
+  map.MapWidth = map.MapHeight = 50;
+  map.Zoom = 3.0f;
+  const auto on_map = [&map](std::int32_t x, std::int32_t y) {
+    return VuldoClassicMapScreensV01::AutomapCellPixelCenter(map, x, y);
   };
-  for (const Case c : {Case{0, 10, 15}, Case{128, 15, 10}, Case{256, 10, 5}, Case{384, 5, 10}}) {
-    const std::string_view direction =
-        where::WhereIsDirection(10 * 128 + 64, 10 * 128 + 64, c.TargetX, c.TargetY);
-    const char letter = static_cast<char>(direction[0] - 'a' + 'A');
-    // The window shows 32 columns from the source column; its middle is 16 further on.
+
+  // Each heading with its name, a place five cells (or three on each axis) that way from cell (10, 10), and
+  // the way it lies on the automap's page.
+  struct Case {
+    std::int32_t Heading;
+    std::string_view Name, Letters;
+    std::int32_t Dx, Dy, PageX, PageY;
+  };
+  const Case cases[] = {{256, "north", "N", 0, -5, 0, -1}, {320, "northeast", "NE", -3, -3, 1, -1},
+                        {384, "east", "E", -5, 0, 1, 0},   {448, "southeast", "SE", -3, 3, 1, 1},
+                        {0, "south", "S", 0, 5, 0, 1},     {64, "southwest", "SW", 3, 3, -1, 1},
+                        {128, "west", "W", 5, 0, -1, 0},   {192, "northwest", "NW", 3, -3, -1, -1}};
+  const auto sign = [](std::int32_t v) { return (v > 0) - (v < 0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(where::WhereIsDirection(10 * 128 + 64, 10 * 128 + 64, 10 + c.Dx, 10 + c.Dy), c.Name);
+    const VuldoClassicPointV01 from = on_map(10, 10);
+    const VuldoClassicPointV01 to = on_map(10 + c.Dx, 10 + c.Dy);
+    EXPECT_EQ(sign(to.X - from.X), c.PageX);
+    EXPECT_EQ(sign(to.Y - from.Y), c.PageY);
+    const VuldoClassicPointV01 facing = VuldoClassicMapScreensV01::HeadingVector(c.Heading);
+    EXPECT_EQ(sign(facing.X), c.PageX);
+    EXPECT_EQ(sign(facing.Y), c.PageY);
+    // Facing that way, the strip shows the name on both sides of the pointer.
     const std::int32_t middle = VuldoClassicCompositorV01::CompassSourceX(c.Heading) + 16;
-    EXPECT_EQ(LetterPixels(slider, middle - 8, middle + 8, inks), glyph(letter))
-        << "heading " << c.Heading << " faces " << direction;
+    EXPECT_EQ(LetterPixels(slider, middle - 16, middle, inks), glyphs(c.Letters));
+    EXPECT_EQ(LetterPixels(slider, middle + 1, middle + 16, inks), glyphs(c.Letters));
+  }
+
+  // At every heading the label nearest the pointer shows whole in the window and names the eighth of the turn
+  // that the heading lies in (either one on the line between two, to the column: a column is two headings).
+  for (std::int32_t heading = 0; heading < 512; ++heading) {
+    SCOPED_TRACE(heading);
+    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading);
+    const std::int32_t middle = left + 16;
+    const auto nearest =
+        std::min_element(labels.begin(), labels.end(), [middle](const auto& a, const auto& b) {
+          return std::abs(a.first + a.second - 2 * middle) < std::abs(b.first + b.second - 2 * middle);
+        });
+    ASSERT_NE(nearest, labels.end());
+    EXPECT_GE(nearest->first, left);
+    EXPECT_LE(nearest->second, left + 32);
+    const auto read = LetterPixels(slider, nearest->first, nearest->second, inks);
+    bool named = false;
+    for (const Case& c : cases) {
+      const std::int32_t apart = std::abs(((heading - c.Heading) % 512 + 512 + 256) % 512 - 256);
+      if (apart <= 33 && read == glyphs(c.Letters)) named = true;
+    }
+    EXPECT_TRUE(named);
+  }
+
+  // The dungeon's texts name the way to their place as the automap draws it: within an eighth of a turn.
+  for (const SampleStartDungeon::DirectionHint& hint : SampleStartDungeon::DirectionHints()) {
+    SCOPED_TRACE(hint.Text);
+    const Case* named = nullptr;
+    for (const Case& c : cases)
+      if (hint.Text.find(fmt::format(" {} ", c.Name)) != std::string::npos ||
+          hint.Text.find(fmt::format(" {}.", c.Name)) != std::string::npos)
+        named = &c;
+    ASSERT_NE(named, nullptr);
+    const VuldoClassicPointV01 from = on_map(hint.FromX, hint.FromY);
+    const VuldoClassicPointV01 to = on_map(hint.ToX, hint.ToY);
+    const double page = std::atan2(to.Y - from.Y, to.X - from.X);
+    const double way = std::atan2(named->PageY, named->PageX);
+    const double apart = std::abs(std::remainder(page - way, 2 * std::numbers::pi));
+    EXPECT_LE(apart, std::numbers::pi / 8 + 1e-9);
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(AutomapTrackerTest, ANewMapIsCompiledCentredOnThePlayerAndRevealedAroundT
   EXPECT_EQ(automap.LevelId, kLevel);
   EXPECT_EQ(automap.PlayerLocation, (VuldoPoint2{Units(3), Units(4)}));
   EXPECT_EQ(automap.PlayerFacing, 128);
-  EXPECT_FLOAT_EQ(automap.Zoom, 1.5f);
+  EXPECT_FLOAT_EQ(automap.Zoom, 3.0f);
   EXPECT_FLOAT_EQ(automap.PanX, 3.0f - 5.5f);
   EXPECT_FLOAT_EQ(automap.PanY, 4.0f - 4.5f);
   EXPECT_TRUE(automap.RevealedCellIds.contains("M:L000:3:4"));
@@ -171,9 +171,9 @@ TEST_F(AutomapTrackerTest, ANewSessionCompilesAgainAndAPackageWithoutOneStarting
   Sync();
   tracker.ResetForSession();
   EXPECT_EQ(tracker.CurrentPackage(), nullptr);
-  game.Automap.Zoom = 3.0f;
+  game.Automap.Zoom = 5.0f;
   Sync();
-  EXPECT_FLOAT_EQ(game.Automap.Zoom, 1.5f);
+  EXPECT_FLOAT_EQ(game.Automap.Zoom, 3.0f);
 
   auto two = std::make_shared<VuldoNormalizedMapPackage>(*Map("N"));
   two->Levels.push_back({"N:L001", 1, 4, 4, true});

@@ -2,6 +2,7 @@
 // zoom, notes, wheel and keys, the development review of maps, which holds the in-game frame still, the
 // development arrival, and the ending return, which takes the frame before the quests.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "classic_ui/screens/map_screens.h"
 #include "gameplay/body/movement_adapter.h"
 #include "quests/registry/quest_definitions.h"
 #include "scene/presentation/wet_traversal.h"
@@ -94,7 +96,27 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   const VuldoAutomapProjectionV02* projection = panel->Projection();
   ASSERT_NE(projection, nullptr);
   EXPECT_FALSE(dirty);
-  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+  // A map opens at six pixels a cell.
+  EXPECT_EQ(session.game->Automap.Zoom, 3.0f);
+
+  // The keys and buttons zoom about the player: their cell stays where it was drawn, to the pixel.
+  const auto player_at = [&] {
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    return VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, view.PlayerCellX, view.PlayerCellY);
+  };
+  panel->CenterAutomap();
+  panel->PanAutomap(4.0f, -3.0f);
+  const VuldoClassicPointV01 before = player_at();
+  ASSERT_TRUE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(before));
+  ASSERT_NE(before, (VuldoClassicPointV01{115, 103}));
+  for (const float change : {AutomapPanel::ZoomStep, AutomapPanel::ZoomStep, -AutomapPanel::ZoomStep}) {
+    panel->ZoomAutomap(change);
+    EXPECT_LE(std::abs(player_at().X - before.X), 1);
+    EXPECT_LE(std::abs(player_at().Y - before.Y), 1);
+  }
 
   // Each step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
   for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);

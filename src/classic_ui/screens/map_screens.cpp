@@ -1,6 +1,7 @@
 #include "classic_ui/screens/map_screens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -129,6 +130,41 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
   DrawMapTabs(true, local_tab_hovered, world_tab_hovered);
 }
 
+void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
+                                                const VuldoColor32& color) {
+  // A wedge over the player's cell, pointing the way the player faces, its tip past the cell's edge so that a
+  // glance tells the heading at every zoom.
+  const VuldoNativeRectV01 cell =
+      AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
+  const double cx = cell.X + cell.Width / 2.0;
+  const double cy = cell.Y + cell.Height / 2.0;
+  const double heading = projection.PlayerFacing - std::floor(projection.PlayerFacing / 512.0) * 512.0;
+  const double angle = heading * 0.012271847;
+  // Along the heading as `HeadingVector` points, and square to it.
+  const double ax = -std::sin(angle);
+  const double ay = std::cos(angle);
+  const double length = std::max(6.0, 1.25 * cell.Width);
+  const double back = 0.45 * length;
+  const double half = 0.6 * length;
+  const std::array<double, 6> wedge = {cx + ax * length,           cy + ay * length,
+                                       cx - ax * back - ay * half, cy - ay * back + ax * half,
+                                       cx - ax * back + ay * half, cy - ay * back - ax * half};
+  const auto side = [&wedge](std::size_t from, std::size_t to, double x, double y) {
+    return (wedge[to] - wedge[from]) * (y - wedge[from + 1]) -
+           (wedge[to + 1] - wedge[from + 1]) * (x - wedge[from]);
+  };
+  const auto reach = static_cast<std::int32_t>(std::ceil(length)) + 1;
+  const auto x0 = static_cast<std::int32_t>(std::floor(cx));
+  const auto y0 = static_cast<std::int32_t>(std::floor(cy));
+  for (std::int32_t y = y0 - reach; y <= y0 + reach; ++y)
+    for (std::int32_t x = x0 - reach; x <= x0 + reach; ++x) {
+      const double d1 = side(0, 2, x + 0.5, y + 0.5);
+      const double d2 = side(2, 4, x + 0.5, y + 0.5);
+      const double d3 = side(4, 0, x + 0.5, y + 0.5);
+      if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) FillInMap({x, y, 1, 1}, color);
+    }
+}
+
 void VuldoClassicMapScreensV01::FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
   const VuldoNativeRectV01 clipped = Intersect(rect, layout::AutomapMapRectangle);
   if (clipped.Width > 0 && clipped.Height > 0) input_.Canvas().FillRect(clipped, color);
@@ -160,11 +196,7 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
       FillInMap(AutomapCellRectangle(p, cell.X, cell.Y), *color);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
-  if (layout::AutomapMapRectangle.Contains(player)) {
-    FillInMap({player.X - 1, player.Y - 1, 3, 3}, palette_.AutomapPaletteColor(150));
-    const VuldoClassicPointV01 heading = HeadingVector(p.PlayerFacing);
-    FillInMap({player.X + heading.X - 1, player.Y + heading.Y - 1, 2, 2}, palette_.AutomapPaletteColor(150));
-  }
+  if (layout::AutomapMapRectangle.Contains(player)) DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
 
   const VuldoAutomapAnnotationProjectionV02* selected = nullptr;
   for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {

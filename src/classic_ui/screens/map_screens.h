@@ -48,6 +48,8 @@ inline constexpr VuldoNativeRectV01 AutomapHintRectangle{114, 173, 118, 10};
 inline constexpr std::int32_t AutomapOriginalCellScale = 3;
 inline constexpr float AutomapMinimumZoom = 1.5f;
 inline constexpr float AutomapMaximumZoom = 12.0f;
+// A map opens at six pixels a cell, which reads a room's walls and doors at a glance.
+inline constexpr float AutomapOpeningZoom = 3.0f;
 inline constexpr std::int32_t AutomapMaximumCellScale = 24;
 inline constexpr std::int32_t AutomapNoteRowsPerPage = 7;
 inline constexpr VuldoNativeRectV01 WorldMapSearchButtonRectangle{34, 167, 18, 28};
@@ -145,6 +147,7 @@ class VuldoClassicMapScreensV01 {
 
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
+  void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);
 
   VuldoClassicScreenInputV01& input_;

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "encoders/maps/inf_writer.h"
 #include "encoders/maps/mif_writer.h"
+#include "population/dialogue/conversation.h"
 #include "sample/maps/inf_kit.h"
 #include "sample/maps/map_grid.h"
 #include "sample/sample_data.h"
@@ -76,11 +79,20 @@ constexpr std::int8_t GrindSound = 14;
 const std::vector<MifTargetRecordMetadata> Targets = {{33, 41}, {34, 40}};
 const std::vector<MifLockRecordMetadata> Locks = {
     {KeyDoorX, KeyDoorY, KeyLockLevel}, {9, 36, 2}, {33, 41, 20}};
+constexpr MifTriggerRecordMetadata LedgeTrigger{2, 24, LedgeText, NoSound};
+constexpr MifTriggerRecordMetadata AirTrigger{38, 45, AirText, NoSound};
 const std::vector<MifTriggerRecordMetadata> Triggers = {
-    {KeyX, KeyY, KeyText, NoSound}, {2, 24, LedgeText, NoSound},   {32, 9, WarrenText, NoSound},
-    {33, 40, RiddleText, NoSound},  {21, 27, IslandText, NoSound}, {38, 45, AirText, NoSound},
-    {16, 10, NoText, GrindSound},
+    {KeyX, KeyY, KeyText, NoSound}, LedgeTrigger, {32, 9, WarrenText, NoSound}, {33, 40, RiddleText, NoSound},
+    {21, 27, IslandText, NoSound},  AirTrigger,   {16, 10, NoText, GrindSound},
 };
+
+// The way from a trigger's cell to a cell, named as the townsfolk name it and the compass shows it.
+DirectionHint Hint(const MifTriggerRecordMetadata& from, int x, int y, std::string_view before,
+                   std::string_view after) {
+  const std::string_view way =
+      VuldoCitizenConversationAuthorityV01::WhereIsDirection(from.X * 128 + 64, from.Y * 128 + 64, x, y);
+  return {from.X, from.Y, x, y, fmt::format("{}{}{}", before, way, after)};
+}
 
 InfToWrite StartInf() {
   InfToWrite inf;
@@ -112,7 +124,7 @@ InfToWrite StartInf() {
   inf.Texts = {
       {.TextId = KeyText, .KeyId = KeyLockLevel},
       {.TextId = LedgeText,
-       .Lines = {"A brass key glints on the ledge in the corner.", "The barred door to the east is locked."}},
+       .Lines = {"A brass key glints on the ledge in the corner.", DirectionHints()[0].Text}},
       {.TextId = WarrenText,
        .Lines = {"~Claw marks and droppings cover the iron door.", "Many small things breed behind it."}},
       {.TextId = RiddleText,
@@ -121,12 +133,17 @@ InfToWrite StartInf() {
                  "`CORRECT", "The stone door sinks into the floor.", "`WRONG",
                  "The stone door does not move."}},
       {.TextId = IslandText, .Lines = {"~Something glints on a shelf of rock out in the cold water."}},
-      {.TextId = AirText, .Lines = {"Fresh air drifts from the south-east.", "The way out cannot be far."}},
+      {.TextId = AirText, .Lines = {DirectionHints()[1].Text, "The way out cannot be far."}},
   };
   return inf;
 }
 
 }  // namespace
+
+std::vector<DirectionHint> SampleStartDungeon::DirectionHints() {
+  return {Hint(LedgeTrigger, KeyDoorX, KeyDoorY, "The barred door to the ", " is locked."),
+          Hint(AirTrigger, GateX, GateY, "Fresh air drifts from the ", ".")};
+}
 
 void AddStartingDungeon(SampleContext& context) {
   const std::string_view text = SampleDataText(ArtFile);

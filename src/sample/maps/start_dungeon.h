@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vuldo::SampleStartDungeon {
 
@@ -27,5 +29,16 @@ inline constexpr std::uint8_t EquipmentFlat = 8;
 inline constexpr std::uint8_t TreasureFlat = 10;
 inline constexpr std::uint8_t RatFlat = 47;
 inline constexpr std::uint8_t GoblinFlat = 48;
+
+// A text of the level that names the way from its trigger's cell to another cell: the barred door from the
+// ledge, the way out from where the air comes in.
+struct DirectionHint {
+  int FromX = 0;
+  int FromY = 0;
+  int ToX = 0;
+  int ToY = 0;
+  std::string Text;
+};
+std::vector<DirectionHint> DirectionHints();
 
 }  // namespace vuldo::SampleStartDungeon

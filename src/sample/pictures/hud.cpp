@@ -207,28 +207,31 @@ IndexedPictureToWrite PaintCompass(SampleRandom& random) {
 IndexedPictureToWrite PaintSlider() {
   constexpr std::int32_t Width = 289;
   constexpr std::int32_t Period = 256;
+  // An eighth of the turn: the window shows as much.
+  constexpr std::int32_t Eighth = Period / 8;
   PictureCanvas canvas(Width, 7, RampIndex(SampleRamp::Parchment, 11));
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  // The HUD centres column ((heading ^ 256) / 2 + 256) % 256 under the pointer. Heading 0 runs along +Y,
+  // south, and 128 along +X, west, as the view turns, the automap draws and the townsfolk give directions:
+  // north at column 0, east at 32 x 2, south at 32 x 4, west at 32 x 6, the other four between them.
+  constexpr std::array<std::string_view, 8> Names = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
   for (std::int32_t x = 0; x < Width; ++x) {
-    const std::int32_t at = x % Period;
-    // Ticks between the letters, longer at each eighth of the turn.
-    if (at % 64 == 0) continue;
-    if (at % 16 == 0) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
-    if (at % 32 == 0) canvas.FillRect(x, 3, 1, 4, RampIndex(SampleRamp::Umber, 6));
+    // A long tick where a direction lies exactly, a short one where its eighth meets the next.
+    const std::int32_t at = x % Eighth;
+    if (at == 0) canvas.FillRect(x, 2, 1, 5, RampIndex(SampleRamp::Umber, 6));
+    if (at == Eighth / 2) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
   }
-  // The HUD centres column ((heading ^ 256) / 2 + 256) % 256 under the window. Heading 0 runs along +Y,
-  // south, and 128 along +X, which in the world's directions (those the townsfolk give, and the automap's,
-  // where a larger X lies further left) is west: south at 128, west at 192, north at 0 and east at 64.
-  constexpr std::array<std::pair<std::int32_t, char>, 5> Letters = {
-      {{0, 'N'}, {64, 'E'}, {128, 'S'}, {192, 'W'}, {256, 'N'}}};
-  for (const auto& [at, letter] : Letters) {
-    const std::string text(1, letter);
-    const std::uint8_t colour = letter == 'N' ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);
-    // The letter's art is its width less the blank column; centre that on the column.
-    const std::int32_t art = face.Widths[letter - 33] - 1;
-    DrawFaceText(canvas, face, text, at - art / 2, 1, colour);
-    // The strip repeats: what leaves one end shows at the other.
-    if (at == 0) DrawFaceText(canvas, face, text, Period - art / 2, 1, colour);
+  // Each direction's name stands on both sides of its tick, close to it, so that whatever the heading the
+  // name nearest the pointer is that of the eighth it lies in and shows whole in the window, and facing a
+  // direction exactly the window shows its name twice and nothing of its neighbours'.
+  constexpr std::int32_t Beside = 7;
+  for (std::int32_t at = -Eighth; at < Width + Eighth; at += Eighth) {
+    const std::string_view name = Names[static_cast<std::size_t>((at / Eighth + 8) % 8)];
+    const std::uint8_t colour = name == "N" ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);
+    // The name's art is its width less the blank column after it; centre that on the column.
+    const std::int32_t art = face.Measure(name) - 2;
+    for (const std::int32_t x : {at - Beside, at + Beside})
+      DrawFaceText(canvas, face, name, x - art / 2, 1, colour);
   }
   return canvas.Picture();
 }

@@ -53,11 +53,15 @@ PictureCanvas Automap(SampleRandom& random) {
   c.Bevel(267, 34, 22, 18, SampleRamp::Umber, 1);
   c.FillEllipse(275, 40, 6, 6, RampIndex(SampleRamp::Blood, 8));
   Arrow(c, 278, 26, 0, -1);
-  Arrow(c, 278, 58, 0, 1);
-  Arrow(c, 255, 43, -1, 0);
+  Arrow(c, 278, 51, 0, 1);
+  Arrow(c, 259, 43, -1, 0);
   Arrow(c, 300, 43, 1, 0);
+  // Each arrow's direction at its tip, west on the left as the map draws it.
   const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
   DrawCentredFaceText(c, small, "N", 279, 14, RampIndex(SampleRamp::Blood, 5));
+  DrawCentredFaceText(c, small, "S", 279, 58, RampIndex(SampleRamp::Umber, 3));
+  DrawCentredFaceText(c, small, "W", 251, 41, RampIndex(SampleRamp::Umber, 3));
+  DrawCentredFaceText(c, small, "E", 309, 41, RampIndex(SampleRamp::Umber, 3));
   // The exit button, in wood: the ramps of the graded cells are the automap palette's own.
   c.ShadeRect(240, 160, 66, 28, SampleRamp::Wood, 120);
   c.Bevel(240, 160, 66, 28, SampleRamp::Wood, 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "classic_ui/screens/map_screens.h"
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "source/coordinate_bridge.h"
@@ -11,9 +12,6 @@
 
 namespace vuldo {
 namespace {
-
-// The automap of a newly entered map opens at this zoom.
-constexpr float EnteredMapZoom = 1.5f;
 
 const VuldoNormalizedLevel& FindLevel(const VuldoNormalizedMapPackage& package, std::string_view level_id) {
   if (level_id.empty()) {
@@ -53,7 +51,7 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
     last_reveal_level_id_.clear();
     last_reveal_cell_x_ = Unset;
     last_reveal_cell_y_ = Unset;
-    automap.Zoom = EnteredMapZoom;
+    automap.Zoom = VuldoClassicMapLayoutV01::AutomapOpeningZoom;
   } else {
     retired_package_.reset();
   }

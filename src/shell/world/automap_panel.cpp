@@ -119,7 +119,7 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
     projection_dirty_ = false;
     if (services_.ClearProjectionDirty) services_.ClearProjectionDirty();
     if (level_changed) {
-      automap.Zoom = layout::AutomapMinimumZoom;
+      automap.Zoom = layout::AutomapOpeningZoom;
       scroll_offset_ = 0;
       drag_start_.reset();
       CenterAutomap();
@@ -162,7 +162,12 @@ void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01>
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoAutomapProjectionV02& current = *view;
-  const VuldoClassicPointV01 point = anchor.value_or(MapCentre);
+  // The keys and buttons zoom about the player, so that what lies around them stays in view; the wheel about
+  // the pointer.
+  const VuldoClassicPointV01 player =
+      Screens::AutomapCellPixelCenter(current, current.PlayerCellX, current.PlayerCellY);
+  const VuldoClassicPointV01 point =
+      anchor.value_or(layout::AutomapMapRectangle.Contains(player) ? player : MapCentre);
   const double old_scale = Screens::AutomapCellScale(current);
   const double new_scale = CellScaleAt(zoom);
   const double k = 1.0 / new_scale - 1.0 / old_scale;

@@ -1,5 +1,6 @@
 #include "game_probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,10 @@
 #include "shell/launch_options.h"
 #include "shell/map_world_session.h"
 #include "shell/save_slots.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vuldo::bench {
 namespace {
@@ -61,15 +66,20 @@ struct Recorder {
     ProbeSection& section = Run.Sections[*Open];
     section.WallMs = MillisecondsSince(OpenedAt);
     section.ResidentKb = ResidentKb();
+    section.PeakResidentKb = PeakResidentKb();
     Open.reset();
   }
   void Mark(std::string_view name) {
     Close();
+    // Each section's peak is its own; the run's is the highest of all.
+    Run.PeakResidentKb = std::max(Run.PeakResidentKb, PeakResidentKb());
+    ResetPeakResident();
     if (name == "-") return;
     Run.Sections.push_back(ProbeSection{.Name = std::string(name)});
     Open = Run.Sections.size() - 1;
     OpenedAt = Clock::now();
     Run.Sections.back().ResidentAtMarkKb = ResidentKb();
+    Run.Sections.back().HeapInUseAtMarkKb = HeapInUseKb();
   }
   void Frame(const GameRunView& run) {
     const engine::Loop& loop = run.Loop;
@@ -213,6 +223,20 @@ const ProbeSection* ProbeRun::Find(const std::string& name) const {
 std::int64_t ResidentKb() { return StatusKb("VmRSS"); }
 std::int64_t PeakResidentKb() { return StatusKb("VmHWM"); }
 
+void ResetPeakResident() {
+  // Linux counts the peak again from the present size when "5" is written here.
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::int64_t HeapInUseKb() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<std::int64_t>((info.uordblks + info.hblkhd) / 1024);
+#else
+  return 0;
+#endif
+}
+
 ProbeRun RunProbe(const ProbeOptions& options) {
   CreateFolders(options.UserDir);
   const std::filesystem::path script =
@@ -241,7 +265,7 @@ ProbeRun RunProbe(const ProbeOptions& options) {
   hooks.Frame = [&](const GameRunView& run) { recorder->Frame(run); };
   recorder->Run.ExitCode = RunGameWith(launch, "vuldo-bench", hooks);
   recorder->Close();
-  recorder->Run.PeakResidentKb = PeakResidentKb();
+  recorder->Run.PeakResidentKb = std::max(recorder->Run.PeakResidentKb, PeakResidentKb());
   return std::move(recorder->Run);
 }
 

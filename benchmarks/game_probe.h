@@ -38,9 +38,13 @@ struct ProbeSection {
   int MapChanges = 0;
   // From the mark to the end of the section's last frame.
   double WallMs = 0.0;
-  // Resident memory at the mark and at the section's end.
+  // Resident memory at the mark, at the section's end and at its highest in between.
   std::int64_t ResidentAtMarkKb = 0;
   std::int64_t ResidentKb = 0;
+  std::int64_t PeakResidentKb = 0;
+  // What the program holds of the heap at the mark: the rest of the resident memory is the allocator's own
+  // free memory, the program's code and its other mappings.
+  std::int64_t HeapInUseAtMarkKb = 0;
   // The timed work of `save-timed` and `read-save` in the section, and the size of the save. A save's time is
   // the main thread's part; the time until the game told it on disk is apart.
   std::vector<double> SaveMs;
@@ -81,8 +85,11 @@ struct ProbeOptions {
 // Runs the game in this process; an error escapes.
 ProbeRun RunProbe(const ProbeOptions& options);
 
-// This process's resident memory and its peak, from /proc.
+// This process's resident memory and its peak, from /proc; the peak is counted again from the present size.
 std::int64_t ResidentKb();
 std::int64_t PeakResidentKb();
+void ResetPeakResident();
+// The bytes of the heap in use, in kB; 0 where the allocator does not tell.
+std::int64_t HeapInUseKb();
 
 }  // namespace vuldo::bench

@@ -177,6 +177,22 @@ std::vector<Row> Rows() {
          return has(x, {"transitions_growth_pct"}) && f(x, "transitions_first") >= 50 &&
                 f(x, "transitions_last") >= 250 && std::abs(f(x, "transitions_growth_pct")) <= 5;
        }},
+      {"resident memory over 80 arrivals in 32 settlements, each left by its gate into the wilderness",
+       "peak under 900 MB, and no higher at the 80th arrival than at the 20th",
+       [=](const Figures& x) {
+         return fmt::format(
+             "peak {:.0f} MB (after an arrival at most {:.0f}); {:.0f} MB after arrival {:.0f}, {:.0f} MB "
+             "after "
+             "arrival {:.0f}, in {:.0f} settlements (the heap in use {:.0f} and {:.0f} MB)",
+             f(x, "arrivals_peak_mb"), f(x, "arrivals_highest_mb"), f(x, "arrivals_early_mb"),
+             f(x, "arrivals_early"), f(x, "arrivals_last_mb"), f(x, "arrivals"), f(x, "arrivals_settlements"),
+             f(x, "arrivals_early_heap_mb"), f(x, "arrivals_last_heap_mb"));
+       },
+       [=](const Figures& x) {
+         return has(x, {"arrivals_peak_mb"}) && f(x, "arrivals") >= 80 &&
+                f(x, "arrivals_settlements") >= 32 && f(x, "arrivals_peak_mb") < 900 &&
+                f(x, "arrivals_last_mb") <= f(x, "arrivals_early_mb");
+       }},
   };
 }
 

@@ -1,6 +1,7 @@
 #include "scenarios.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 
@@ -236,6 +237,49 @@ Figures Transitions(const BenchSettings& settings, int) {
           {"transitions_last", last}};
 }
 
+// Arrivals in settlements, each left by its nearest gate into the wilderness outside it: resident memory
+// after each arrival has settled, what the heap holds then, and the run's peak. Section "travel-N" is the
+// journey to arrival N, "arrival-N" the stay after it and the way out into the wilderness.
+Figures Arrivals(const BenchSettings& settings, int) {
+  const std::filesystem::path user = WarmUser(settings);
+  const int settlements = settings.Quick ? 4 : 32;
+  const int arrivals = settings.Quick ? 8 : 80;
+  const int early = settings.Quick ? 2 : 20;
+  std::string script(ToDungeon);
+  for (int i = 1; i <= arrivals; ++i) {
+    script += fmt::format("mark travel-{}\n", i) + Goto(SettlementMap(i % settlements));
+    script += fmt::format("settle 30\nmark arrival-{}\ngate\nsettle 30\n", i);
+  }
+  script += "mark -\n";
+  const ProbeRun run = Probe(settings, user, script);
+  const auto mb = [](std::int64_t kb) { return static_cast<double>(kb) / 1024.0; };
+  const auto at = [&](int arrival) { return Require(run, fmt::format("arrival-{}", arrival)); };
+  double highest = 0.0;
+  std::string resident, heap, peaks;
+  for (int i = 1; i <= arrivals; ++i) {
+    const ProbeSection& stay = at(i);
+    highest = std::max(highest, mb(stay.ResidentAtMarkKb));
+    resident += fmt::format(" {:.0f}", mb(stay.ResidentAtMarkKb));
+    heap += fmt::format(" {:.0f}", mb(stay.HeapInUseAtMarkKb));
+    peaks += fmt::format(" {:.0f}/{:.0f}", mb(Require(run, fmt::format("travel-{}", i)).PeakResidentKb),
+                         mb(stay.PeakResidentKb));
+  }
+  std::fprintf(stderr,
+               "vuldo-bench: arrivals, MB after each: resident%s\nvuldo-bench: arrivals, MB after each: "
+               "heap in use%s\nvuldo-bench: arrivals, MB: the peaks of each arrival and the wilderness after "
+               "it%s\n",
+               resident.c_str(), heap.c_str(), peaks.c_str());
+  return {{"arrivals_peak_mb", mb(run.PeakResidentKb)},
+          {"arrivals_highest_mb", highest},
+          {"arrivals_early_mb", mb(at(early).ResidentAtMarkKb)},
+          {"arrivals_last_mb", mb(at(arrivals).ResidentAtMarkKb)},
+          {"arrivals_early_heap_mb", mb(at(early).HeapInUseAtMarkKb)},
+          {"arrivals_last_heap_mb", mb(at(arrivals).HeapInUseAtMarkKb)},
+          {"arrivals_early", early},
+          {"arrivals", arrivals},
+          {"arrivals_settlements", settlements}};
+}
+
 }  // namespace
 
 std::vector<Scenario> Scenarios() {
@@ -247,7 +291,8 @@ std::vector<Scenario> Scenarios() {
           {"shop", Shop},
           {"saves", Saves},
           {"tour", Tour},
-          {"transitions", Transitions}};
+          {"transitions", Transitions},
+          {"arrivals", Arrivals}};
 }
 
 }  // namespace vuldo::bench

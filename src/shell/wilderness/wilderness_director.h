@@ -14,9 +14,10 @@
 // the window's outermost cells.
 //
 // Each frame of play it drives its collaborators in order: the texture prewarm, the far streaming, the
-// queueing of the neighbours, the compile, the scene preparation and the waiting gate; after the player's
-// movement, the window shift. It also gives the map router the wilderness windows (a saved game loads in
-// one) and the interiors behind wilderness entrances. Main thread only.
+// release of the windows left behind, the queueing of the neighbours, the compile, the scene preparation and
+// the waiting gate; after the player's movement, the window shift. It also gives the map router the
+// wilderness windows (a saved game loads in one) and the interiors behind wilderness entrances. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -128,6 +129,9 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // IWildernessWindows, for the interiors behind wilderness entrances.
   const VuldoWildernessRuntimeWindowV01& RequireWildernessWindow(std::string_view map_id) override;
   void StartWildernessRuntimePreparation(std::string_view map_id) override;
+  // Before the settlement or dungeon of a location is loaded, only that location's windows stay, as many as
+  // its settlement keeps.
+  void ReleaseBeforeLoad(std::string_view map_id) override;
   // Loads a compiled window through the loader, committing its scene when one was prepared for it: the map
   // router's route for window map ids.
   VuldoProductionMapLoadResultPrismV01 LoadWindow(const VuldoWildernessRuntimeWindowV01& window,
@@ -196,6 +200,9 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // Shifts.
   void ActivateWildernessWindowShift(const VuldoWildernessWindowShiftV01& shift,
                                      std::int64_t expected_session, std::int64_t expected_character);
+  // Lets go of the windows of a location that the player has left, and of all but those behind the nearest
+  // gates while the player is in the settlement.
+  void ReleaseWildernessLeftBehind();
   // Prediction.
   void QueueWildernessPrewarmCandidates();
   std::string ResolvePreferredWildernessRuntimeMapId();

@@ -153,6 +153,7 @@ WildernessDirector::~WildernessDirector() {
 void WildernessDirector::FrameBeforeInput() {
   streamer_->AdvanceWildernessPresentationPrewarm();
   streamer_->AdvanceWildernessContinuousStreaming();
+  ReleaseWildernessLeftBehind();
   QueueWildernessPrewarmCandidates();
   windows_->AdvanceWildernessPrewarm();
   // A waiting shift has the next frame to itself.
@@ -346,6 +347,23 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
 }
 
 // --- Prediction ---
+
+void WildernessDirector::ReleaseWildernessLeftBehind() {
+  GameSession& session = *services_.Session;
+  if (session.transitionInProgress || session.game == nullptr) return;
+  const std::string& location_id = Game().Universal.WorldMap.CurrentLocationId;
+  if (location_id.empty()) return;
+  bool in_settlement = false;
+  try {
+    in_settlement =
+        services_.Loader->CurrentMapId() == services_.Locations->Require(location_id).DestinationMapId;
+  } catch (const Error&) {
+    // A location the registry does not know has no settlement: its windows are only bounded.
+  }
+  (void)windows_->KeepWildernessWindows(location_id,
+                                        in_settlement ? WildernessWindowCache::WildernessSettlementWindowLimit
+                                                      : WildernessWindowCache::WildernessWindowCacheLimit);
+}
 
 void WildernessDirector::QueueWildernessPrewarmCandidates() {
   GameSession& session = *services_.Session;
@@ -555,6 +573,17 @@ const VuldoWildernessRuntimeWindowV01& WildernessDirector::RequireWildernessWind
 void WildernessDirector::StartWildernessRuntimePreparation(std::string_view map_id) {
   if (const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(map_id))
     scenes_->Start(window);
+}
+
+void WildernessDirector::ReleaseBeforeLoad(std::string_view map_id) {
+  for (const VuldoWorldLocationDefinitionV02& location : services_.Locations->Locations)
+    if (location.DestinationMapId == map_id) {
+      // The load would take memory of its own before a worker had freed the windows: it waits for them.
+      const Task<void> freeing = windows_->KeepWildernessWindows(
+          location.LocationId, WildernessWindowCache::WildernessSettlementWindowLimit);
+      if (freeing.IsValid()) freeing.Wait();
+      return;
+    }
 }
 
 std::optional<VuldoWildernessInteriorRuntimeMapV01> WildernessDirector::CompileInteriorFromReturnContext(

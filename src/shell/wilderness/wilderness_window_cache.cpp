@@ -5,6 +5,7 @@
 
 #include "base/log/log.h"
 #include "base/workers/worker_pool.h"
+#include "engine/platform/memory.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
 #include "maps/state/load_planner.h"
@@ -205,35 +206,76 @@ void WildernessWindowCache::StoreWildernessWindow(WildernessWindowPtr window, Wi
   else
     navigation_.erase(map_id);
   TouchWildernessWindow(map_id);
+  std::vector<Compiled> evicted;
+  Evict(
+      WildernessWindowCacheLimit, [](std::string_view) { return true; }, evicted);
+  (void)FreeOnWorker(std::move(evicted), false);
+}
+
+void WildernessWindowCache::Evict(std::size_t keep, const std::function<bool(std::string_view)>& leaves,
+                                  std::vector<Compiled>& evicted) {
   const std::string current = services_.CurrentMapId ? services_.CurrentMapId() : std::string();
-  std::size_t spared = 0;
-  while (windows_.size() > WildernessWindowCacheLimit && spared < order_.size()) {
-    const std::string oldest = order_.front();
-    if (oldest == current) {
-      TouchWildernessWindow(oldest);
-      ++spared;
+  std::size_t at = 0;
+  while (windows_.size() > keep && at < order_.size()) {
+    const std::string map_id = order_[at];
+    const auto window = windows_.find(map_id);
+    if (window == windows_.end()) {
+      // Touched while not cached: nothing to free.
+      order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(at));
       continue;
     }
-    order_.erase(order_.begin());
-    FreeOnWorker(oldest);
-    if (services_.WindowEvicted) services_.WindowEvicted(oldest);
+    if (map_id == current || !leaves(map_id)) {
+      ++at;
+      continue;
+    }
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto automap = automaps_.find(map_id);
+    const auto navigation = navigation_.find(map_id);
+    evicted.push_back(
+        {.Window = std::move(window->second),
+         .Automap = automap != automaps_.end() ? std::move(automap->second) : nullptr,
+         .Navigation = navigation != navigation_.end() ? std::move(navigation->second) : nullptr});
+    windows_.erase(window);
+    if (automap != automaps_.end()) automaps_.erase(automap);
+    if (navigation != navigation_.end()) navigation_.erase(navigation);
+    if (services_.WindowEvicted) services_.WindowEvicted(map_id);
   }
 }
 
-void WildernessWindowCache::FreeOnWorker(const std::string& map_id) {
-  const auto window = windows_.find(map_id);
-  const auto automap = automaps_.find(map_id);
-  const auto navigation = navigation_.find(map_id);
-  Compiled evicted{.Window = std::move(window->second),
-                   .Automap = automap != automaps_.end() ? std::move(automap->second) : nullptr,
-                   .Navigation = navigation != navigation_.end() ? std::move(navigation->second) : nullptr};
-  windows_.erase(window);
-  if (automap != automaps_.end()) automaps_.erase(automap);
-  if (navigation != navigation_.end()) navigation_.erase(navigation);
+Task<void> WildernessWindowCache::FreeOnWorker(std::vector<Compiled> evicted, bool return_memory) {
+  if (evicted.empty()) return {};
   // A window is some 50 MB of small allocations: freeing it would stall the frame. Where the cache held the
-  // last share, the worker frees it; nothing waits for that.
+  // last share, the worker frees it; nothing waits for that. The memory that the allocator then keeps is
+  // given back only when the player has left the windows behind: in the wilderness, the next window would
+  // take it again.
   WorkerPool& pool = services_.Pool != nullptr ? *services_.Pool : Workers();
-  (void)pool.Run([evicted = std::move(evicted)]() mutable { evicted = {}; });
+  return pool.Run([evicted = std::move(evicted), return_memory]() mutable {
+    evicted.clear();
+    if (return_memory) engine::ReturnFreedMemory();
+  });
+}
+
+Task<void> WildernessWindowCache::KeepWildernessWindows(std::string_view location_id, std::size_t limit) {
+  const auto elsewhere = [location_id](std::string_view map_id) {
+    const auto window = wild::TryParseMapId(map_id);
+    return !window || window->LocationId != location_id;
+  };
+  std::vector<Compiled> evicted;
+  Evict(0, elsewhere, evicted);
+  Evict(
+      limit, [](std::string_view) { return true; }, evicted);
+  Task<void> freeing = FreeOnWorker(std::move(evicted), true);
+  if (active_ && elsewhere(active_->MapId)) ObserveAbandonedWildernessPrewarmTask();
+  for (auto request = queue_.begin(); request != queue_.end();) {
+    if (!elsewhere(request->MapId)) {
+      ++request;
+      continue;
+    }
+    queued_ids_.erase(request->MapId);
+    request = queue_.erase(request);
+  }
+  if (authority_ && authority_->LocationId != location_id) authority_.reset();
+  return freeing;
 }
 
 std::shared_ptr<const WildernessWindowCompileAuthority>

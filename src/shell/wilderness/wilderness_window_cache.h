@@ -3,10 +3,12 @@
 //
 // Windows are compiled in the order the predictor asks for them (the newest first, the oldest falling off
 // the back of the queue), kept least recently used first up to six, and never evicted while the player is
-// on one. A failure is recorded once under its identity (a window map id, or "AUTHORITY:" and a location
-// id) and never retried until the failure identity changes (another source session or presentation
-// requirements) or the session is reset. A reset counts the generation up, and a compile that finishes for
-// an older generation is dropped unseen.
+// on one. The windows of a location that the player has left are let go, and so are all but two while the
+// player is in the settlement: the wilderness's memory goes back once the player is out of it. A failure is
+// recorded once under its identity (a window map id, or "AUTHORITY:" and a location id) and never retried
+// until the failure identity changes (another source session or presentation requirements) or the session is
+// reset. A reset counts the generation up, and a compile that finishes for an older generation is dropped
+// unseen.
 //
 // The cache raises "authority resolved" whenever it resolves a location's compile authority, so that the
 // streaming follows the location, and "window evicted" when a window leaves it, so that its prepared scene
@@ -68,6 +70,8 @@ using WildernessFailure = std::shared_ptr<const Error>;
 class WildernessWindowCache {
  public:
   static constexpr std::size_t WildernessWindowCacheLimit = 6;
+  // In the settlement: the window behind the gate that the player last stood nearest, and the one before.
+  static constexpr std::size_t WildernessSettlementWindowLimit = 2;
   static constexpr std::size_t WildernessPrewarmQueueLimit = 8;
   static constexpr std::string_view AuthorityFailurePrefix = "AUTHORITY:";
 
@@ -136,6 +140,12 @@ class WildernessWindowCache {
   // The recorded error of an identity, null when none.
   WildernessFailure Failure(std::string_view identity) const;
 
+  // Lets go of the windows, queued requests, compile in flight and authority of every other location than
+  // `location_id`, and of the location's own windows all but the `limit` most recently used. The window
+  // that the player is on is kept. A worker frees them and gives the memory back to the system: the task,
+  // empty when nothing was let go.
+  Task<void> KeepWildernessWindows(std::string_view location_id, std::size_t limit);
+
   // Forgets the compile in flight; it runs to its end and its result is never adopted.
   void ObserveAbandonedWildernessPrewarmTask();
   // A new generation, and every cache, queue, table and counter empty.
@@ -162,8 +172,13 @@ class WildernessWindowCache {
   };
 
   void StartNext();
-  // Takes a cached window and its automap out of the cache and lets a worker free them.
-  void FreeOnWorker(const std::string& map_id);
+  // Evicts the least recently used windows that `leaves` names, sparing the current map, until `keep`
+  // windows are left or none of the rest is named; adds them to `evicted`.
+  void Evict(std::size_t keep, const std::function<bool(std::string_view map_id)>& leaves,
+             std::vector<Compiled>& evicted);
+  // Lets a worker free the evicted windows, and then, when asked, give the freed memory back to the system;
+  // the worker's task, empty when there was nothing to free.
+  Task<void> FreeOnWorker(std::vector<Compiled> evicted, bool return_memory);
 
   Services services_;
   std::map<std::string, WildernessWindowPtr, std::less<>> windows_;

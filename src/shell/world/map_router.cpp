@@ -49,6 +49,7 @@ VuldoProductionMapLoadResultPrismV01 MapRouter::Load(VuldoWorldRuntimeStateV01& 
       return LoadWildernessInterior(world, *interior, order);
   }
   RequireOperation(bootstrap || IsRegistered(order.MapId), "MAP_ROUTE_NOT_FOUND:{}", order.MapId);
+  if (windows_ != nullptr) windows_->ReleaseBeforeLoad(order.MapId);
   const MapLoadIds ids = NextIds();
   const std::optional<std::string_view> level =
       order.LevelId ? std::optional<std::string_view>(*order.LevelId) : std::nullopt;

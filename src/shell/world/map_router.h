@@ -78,6 +78,9 @@ class IWildernessWindows {
   virtual const VuldoWildernessRuntimeWindowV01& RequireWildernessWindow(std::string_view map_id) = 0;
   // Begins preparing the window's scene out of sight, so that the way back to it is ready.
   virtual void StartWildernessRuntimePreparation(std::string_view map_id) = 0;
+  // A registered map is about to be loaded: lets go of the windows that its location will not need, before
+  // the load takes memory of its own.
+  virtual void ReleaseBeforeLoad(std::string_view map_id) = 0;
 };
 
 class MapRouter {

@@ -128,6 +128,52 @@ TEST_F(WildernessWindowCacheTest, TheLeastRecentlyUsedWindowIsEvictedButNeverThe
   EXPECT_TRUE(third.expired());  // freed by the worker
 }
 
+TEST_F(WildernessWindowCacheTest, TheWindowsOfALocationLeftGoAndTheSettlementKeepsTwo) {
+  constexpr std::string_view Other = "VULDO-LOCATION-P02-S05";
+  const auto other = [&](std::int32_t x) { return wild::BuildMapId(Other, x, 0); };
+  std::vector<std::weak_ptr<VuldoWildernessRuntimeWindowV01>> left;
+  for (const std::string& map_id : {other(0), other(1), other(2), Window(0, 0), Window(1, 0), Window(2, 0)}) {
+    auto window = std::make_shared<VuldoWildernessRuntimeWindowV01>();
+    window->MapId = map_id;
+    left.push_back(window);
+    cache.StoreWildernessWindow(window);
+  }
+  hold = true;
+  cache.TryQueueWildernessWindowPrewarm(Other, 5, 0, true);  // in flight
+  cache.AdvanceWildernessPrewarm();
+  cache.TryQueueWildernessWindowPrewarm(Other, 6, 0, true);
+  cache.TryQueueWildernessWindowPrewarm(Location, 6, 0, true);
+  ASSERT_EQ(cache.ActiveMapId(), other(5));
+  current = other(1);  // the player stands on a window of the other location
+  ASSERT_NE(cache.TryGetCachedWildernessWindow(Window(0, 0)), nullptr);  // used last
+
+  Task<void> freeing = cache.KeepWildernessWindows(Location, 6);
+  EXPECT_THAT(evicted, ElementsAre(other(0), other(2)));
+  EXPECT_TRUE(cache.Contains(other(1)));
+  EXPECT_FALSE(cache.CompileInFlight());
+  EXPECT_THAT(cache.QueuedMapIds(), ElementsAre(Window(6, 0)));
+  EXPECT_EQ(cache.Authority()->LocationId, Location);  // the last one resolved was this location's
+  hold = false;
+  ASSERT_TRUE(freeing.IsValid());
+  freeing.Wait();
+  EXPECT_TRUE(left[0].expired());
+  EXPECT_TRUE(left[2].expired());
+
+  // In the settlement: the two used last are kept.
+  current = "VULDO-MAP-LOCATION-P01-S02";
+  evicted.clear();
+  cache.KeepWildernessWindows(Location, WildernessWindowCache::WildernessSettlementWindowLimit).Wait();
+  EXPECT_THAT(evicted, ElementsAre(other(1), Window(1, 0)));
+  EXPECT_THAT(cache.CacheOrder(), ElementsAre(Window(2, 0), Window(0, 0)));
+  EXPECT_FALSE(cache.KeepWildernessWindows(Location, 2).IsValid());  // nothing more to let go
+
+  // Leaving for another location lets go of its compile authority too.
+  cache.KeepWildernessWindows(Other, 2).Wait();
+  EXPECT_EQ(cache.WindowCount(), 0u);
+  EXPECT_EQ(cache.Authority(), nullptr);
+  EXPECT_TRUE(cache.QueuedMapIds().empty());
+}
+
 TEST_F(WildernessWindowCacheTest, AWindowsAutomapAndNavigationAreMadeWithItAndGoWithIt) {
   const WildernessWindowPtr window = cache.Require(Location, 4, 9);
   const WildernessAutomapPtr automap = cache.CompiledAutomap(window->MapId, &window->Package.Get());

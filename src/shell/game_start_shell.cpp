@@ -149,10 +149,13 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   launcher.AudioChanged = [this] { ApplyAudioSettings(); };
   launcher_ = std::make_unique<VuldoLauncherV01>(std::move(launcher));
   if (!services_.Clock) services_.Clock = std::make_shared<SystemWallClock>();
-  slots_ = std::make_unique<SaveSlots>(services_.UserFolder, [](std::string_view text) {
+  slots_ = std::make_unique<SaveSlots>(services_.UserFolder, [this](std::string_view text) {
     const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(text);
-    return fmt::format("{} - level {} - {}", summary.CharacterName, summary.DisplayLevel,
-                       FormatIso8601(summary.TimestampUtc).substr(0, 16));
+    const VuldoWorldLocationRegistryV02* locations = services_.World ? services_.World->Locations() : nullptr;
+    const VuldoWorldLocationDefinitionV02* place =
+        locations ? locations->Find(summary.Universal.WorldMap.CurrentLocationId) : nullptr;
+    return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place ? place->DisplayName() : "",
+                         summary.TimestampUtc);
   });
   opening_ = std::make_unique<Opening>(session_, *services_.Audio);
   vision_ = std::make_unique<Vision>(session_, *services_.Audio);

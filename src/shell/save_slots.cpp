@@ -18,6 +18,14 @@ void RequireSlot(std::int32_t slot) {
 
 }  // namespace
 
+std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
+                          const DateTimeOffset& saved) {
+  std::string when = FormatIso8601(saved).substr(0, 16);
+  if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
+  if (place.empty()) return fmt::format("{} - level {} - {}", name, level, when);
+  return fmt::format("{} - level {} - {} - {}", name, level, place, when);
+}
+
 SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)
     : folder_(std::move(user_folder) / FolderName), labeller_(std::move(labeller)) {}
 

@@ -1,10 +1,10 @@
 // The ten native save slots: their files, their labels and their deletion.
 //
 // Slot N is "vuldo-game-start-save-slot-NN-v03.json" in the "VuldoGameStartSavesV01" folder of the user
-// folder, with its backup beside it. A label comes from the slot's text through the labeller (name, level and
-// time of the save), and is kept until the file's size or write time changes; an empty slot is labelled
-// "EMPTY", and one that cannot be read or labelled "DAMAGED". Deleting needs the word DELETE typed exactly,
-// and removes the backup too.
+// folder, with its backup beside it. A label comes from the slot's text through the labeller (name, level,
+// place and time of the save), and is kept until the file's size or write time changes; an empty slot is
+// labelled "EMPTY", and one that cannot be read or labelled "DAMAGED". Deleting needs the word DELETE typed
+// exactly, and removes the backup too.
 #pragma once
 
 #include <array>
@@ -15,7 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/time/ticks.h"
+
 namespace vuldo {
+
+// A save's label: "Aldra - level 3 - Marshgate - 2026-12-30 19:48", the place left out when it is empty;
+// the time as the save recorded it, to the minute.
+std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
+                          const DateTimeOffset& saved);
 
 class SaveSlots {
  public:

@@ -23,6 +23,13 @@ TEST(SaveSlots, NamesTheTenSlotFiles) {
   EXPECT_EQ(slots.SlotPath(3), user / "VuldoGameStartSavesV01/vuldo-game-start-save-slot-03-v03.json");
 }
 
+TEST(SaveSlots, LabelsASaveWithItsPlaceAndTime) {
+  const std::optional<DateTimeOffset> saved = TryParseIso8601("2026-12-30T19:48:05.5+00:00");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(SaveSlotLabel("Aldra", 3, "Marshgate", *saved), "Aldra - level 3 - Marshgate - 2026-12-30 19:48");
+  EXPECT_EQ(SaveSlotLabel("Aldra", 3, "", *saved), "Aldra - level 3 - 2026-12-30 19:48");
+}
+
 TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   testing::TempDirectory user;
   int calls = 0;

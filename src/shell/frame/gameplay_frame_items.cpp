@@ -92,10 +92,9 @@ void GameplayFrame::RegisterItemPanels() {
       .LocationName = [this](std::string_view id) -> std::optional<std::string> {
         const VuldoWorldLocationRegistryV02* locations =
             services_.Locations ? services_.Locations() : nullptr;
-        if (locations == nullptr) return std::nullopt;
-        for (const VuldoWorldLocationDefinitionV02& location : locations->Locations)
-          if (location.LocationId == id) return location.DisplayName();
-        return std::nullopt;
+        const VuldoWorldLocationDefinitionV02* location = locations ? locations->Find(id) : nullptr;
+        if (location == nullptr) return std::nullopt;
+        return location->DisplayName();
       },
       .GameplayStatus = [this]() -> std::optional<VuldoGameplayStatusProjectionV02> {
         if (!RuntimeRunning() || controller_->GetSession().Rpg == nullptr) return std::nullopt;

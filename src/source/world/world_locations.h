@@ -129,6 +129,8 @@ class VuldoWorldLocationRegistryV02 {
   // or several.
   const VuldoWorldLocationDefinitionV02& Require(std::string_view location_id) const;
   VuldoWorldLocationDefinitionV02& Require(std::string_view location_id);
+  // The single location with this id (ordinal); null for none or several.
+  const VuldoWorldLocationDefinitionV02* Find(std::string_view location_id) const;
   // Likewise, "WORLD_PROVINCE_NOT_UNIQUE:<id>".
   const VuldoProvinceDefinitionV01& RequireProvince(std::string_view province_id) const;
 
@@ -155,8 +157,6 @@ class VuldoWorldLocationRegistryV02 {
   }
 
  private:
-  const VuldoWorldLocationDefinitionV02* Find(std::string_view location_id) const;
-
   // Id to position in `Locations`, or -1 for an id that several locations share.
   std::unordered_map<std::string, std::int32_t> location_positions_;
   std::size_t indexed_count_ = 0;

@@ -94,7 +94,7 @@ TEST(Calendar, WeekdayFollowsTheDayOfTheMonthAndSuffixesFollowEnglish) {
 
 TEST(Calendar, LongDateNamesWeekdayDayMonthEraAndYear) {
   EXPECT_EQ(Clock::FormatDate(346320), "Moonday, 1st of Emberfall in the year AR 389");
-  EXPECT_EQ(Clock::FormatDate(346320 + 20 * 1440), "Starday, 21st of Emberfall in the year AR 389");
+  EXPECT_EQ(Clock::FormatDate(346320 + 20 * 1440), "Lampday, 21st of Emberfall in the year AR 389");
   EXPECT_EQ(Clock::FormatDate(346320 + 21 * 1440), "Moonday, 22nd of Emberfall in the year AR 389");
   EXPECT_EQ(Clock::FormatDateTime(346320), "12:00 noon  Moonday, 1st of Emberfall in the year AR 389");
 }

@@ -48,11 +48,11 @@ inline constexpr std::string_view AuthorityStatus = "CLASSIC_PIT_CHANNEL_0_DEFAU
 
 // The calendar of the game world, in calendar order.
 inline constexpr std::array<std::string_view, 12> SourceMonthNames = {
-    "Frostwane", "Icemelt",  "Seedrise",  "Rainmoot", "Bloomtide", "Highsun",
-    "Sunpeak",   "Goldreap", "Emberfall", "Leafturn", "Mistveil",  "Deepwinter"};
+    "Frostwane", "Icemelt",  "Seedrise",  "Rainmoot", "Bloomtide", "Sunswell",
+    "Sunpeak",   "Goldreap", "Emberfall", "Leafturn", "Mistveil",  "Snowdeep"};
 // The week. A day's weekday is entry (day of month mod 7), so every month begins on entry 1.
 inline constexpr std::array<std::string_view, 7> SourceWeekdayNames = {
-    "Starday", "Moonday", "Tideday", "Windday", "Hearthday", "Forgeday", "Sunday"};
+    "Lampday", "Moonday", "Tideday", "Windday", "Hearthday", "Forgeday", "Sunday"};
 // The era of the years.
 inline constexpr std::string_view EraTag = "AR";
 

@@ -43,7 +43,7 @@ class StoryIntroPanelTest : public ::testing::Test {
                                      .IntroDismissed = [this] { ++dismissed; }});
     host.Register(std::string(PanelId::StoryIntro), panel);
   }
-  void Open() { panel->ShowStoryLocationIntro(host, {"Fang Hold", "FANG.IMG", "%pcn, the hold waits."}); }
+  void Open() { panel->ShowStoryLocationIntro(host, {"Lumith Mire", "STORY3.IMG", "%pcn, the mire waits."}); }
 
   HostWorld world;
   Menu menu;
@@ -85,7 +85,7 @@ TEST_F(StoryIntroPanelTest, OpeningPausesAndADrawWithoutARendererDismissesAtOnce
   EXPECT_TRUE(host.IsOpen(PanelId::StoryIntro));
   EXPECT_TRUE(world.paused);
   ASSERT_TRUE(panel->Intro().has_value());
-  EXPECT_EQ(panel->Intro()->Title, "Fang Hold");
+  EXPECT_EQ(panel->Intro()->Title, "Lumith Mire");
 
   const VuldoClassicPassV01 pass;
   PanelDrawContext context{nullptr, pass, host};

@@ -130,7 +130,10 @@ Result RequireGroupOwnedVisualAsset(VuldoContentContext& context, const AssetRou
                                     const VisualGroupRoute& group,
                                     const std::shared_ptr<const RoutingIndexState>& routes) {
   AuthenticatedGroups& remembered = context.Slot<AuthenticatedGroups>();
-  if (!remembered.Covers(group.GroupId, *routes, route.CanonicalKey + "\t" + route.RouteSha256)) {
+  if (remembered.Covers(group.GroupId, *routes, route.CanonicalKey + "\t" + route.RouteSha256)) {
+    // The remembered proof covers the manifest; each member is still looked for in the player's data.
+    for (const auto& member : route.SourceMembers) RequireSourceMember(context, member, route.CanonicalKey);
+  } else {
     const Result receipt = RequireExactGroupAuthority(context, group.GroupId);
     RequireAuthenticatedGroupMember(context, receipt, group, route, *routes);
     AuthenticatedGroup proven{routes,

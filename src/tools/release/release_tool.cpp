@@ -152,12 +152,18 @@ VerifyReport Verify(const fs::path& data, const std::optional<fs::path>& descrip
   std::ranges::sort(keys);
   report.Keys = static_cast<std::int64_t>(keys.size());
   const std::size_t chunks = std::max<std::size_t>(1, workers.ThreadCount());
+  const auto routes = context.RoutingIndexes().Main();
+  const std::string cache_root = FullPathText(context.SourceRuntime().OnDemandCacheRoot());
   std::vector<Task<void>> tasks;
   for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
     tasks.push_back(workers.Run([&, chunk] {
       for (std::size_t i = chunk; i < keys.size(); i += chunks) {
         try {
-          request::RequireAsset(context, keys[i]);
+          // What the cache hands back must still answer the key's route, file and digest alike.
+          const auto result = request::RequireAsset(context, keys[i]);
+          const auto& route = routes->Assets.at(keys[i]);
+          request::ValidateRouteResult(context, result, "ASSET", route.CanonicalKey, route.Family,
+                                       route.RouteKind, route.RouteSha256, cache_root, routes->Path);
         } catch (const Error& error) {
           Record(sync, failures, keys[i], error);
         }

@@ -134,12 +134,16 @@ Bytes RequireActiveOriginalSkyPaletteRaw(std::string_view source_member) {
   return SkyPalette(source_member, false);
 }
 
+void RequireNormalFloorWord(std::uint16_t floor_word) {
+  RequireData(VuldoTerrainMagicRuntimeV01::FloorWordPresent(floor_word),
+              "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED");
+}
+
 VuldoSourceFloorVisualV01 RequireActiveOriginalFloorVisual(std::string_view info_name,
                                                            std::string_view info_sha256,
                                                            std::int32_t level_index,
                                                            std::uint16_t floor_word) {
-  RequireData(VuldoTerrainMagicRuntimeV01::FloorWordPresent(floor_word),
-              "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED");
+  RequireNormalFloorWord(floor_word);
   const VuldoVisualProviderLease provider;
   const IVuldoSourceSession& session = provider->ContentService().SourceSession();
   session.VerifyStillValid();

@@ -78,6 +78,8 @@ std::vector<std::uint8_t> RequireActiveOriginalSkyPaletteRaw(std::string_view so
 // the map package recorded. Invalid data "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED" for a chasm word (before any
 // lease), "TERRAIN_SOURCE_INFO_IDENTITY_MISMATCH", "TERRAIN_FLOOR_TEXTURE_UNRESOLVED" and
 // "TERRAIN_FLOOR_FRAME_INVALID".
+// Invalid data "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED" unless the FLOR word is a floor (not a chasm word).
+void RequireNormalFloorWord(std::uint16_t floor_word);
 VuldoSourceFloorVisualV01 RequireActiveOriginalFloorVisual(std::string_view info_name,
                                                            std::string_view info_sha256,
                                                            std::int32_t level_index,

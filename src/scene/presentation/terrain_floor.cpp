@@ -30,6 +30,9 @@ VuldoPresentationMaterialEntryV01 CreateTerrainFloorMaterial(const VuldoClassicM
                                                              const VuldoNormalizedMapPackage& package,
                                                              std::string_view level_id, std::uint16_t word,
                                                              const VuldoMapPresentationProfileV01& profile) {
+  // The level and its INF are found here, above the visual provider, which knows no map packages; a chasm
+  // word is still refused before them.
+  VuldoOriginalVisualsV01::RequireNormalFloorWord(word);
   const VuldoNormalizedLevel* level =
       OnlyOne(package.Levels, [&](const VuldoNormalizedLevel& l) { return l.LevelId == level_id; });
   RequireOperation(level != nullptr, "TERRAIN_FLOOR_LEVEL_UNRESOLVED:{}", level_id);

@@ -191,6 +191,9 @@ TEST_F(SamplePresentationTest, MakesANewOpaqueFloorOfAWordThatMagicLaid) {
   EXPECT_NE(assets.CreateTerrainFloorMaterial(product->Package, level, 0x0400).Texture, first.Texture);
   EXPECT_VULDO_ERROR(assets.CreateTerrainFloorMaterial(product->Package, "NO-LEVEL", 0x0400),
                      ErrorKind::InvalidOperation, "TERRAIN_FLOOR_LEVEL_UNRESOLVED:NO-LEVEL");
+  // A chasm word is refused as a chasm word, wherever it was laid.
+  EXPECT_VULDO_ERROR(assets.CreateTerrainFloorMaterial(product->Package, "NO-LEVEL", 0x0D05),
+                     ErrorKind::InvalidData, "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED");
 }
 
 // The first fixture family of the starting dungeon that the lazy catalog stands as a sprite, and its anchors.

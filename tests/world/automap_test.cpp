@@ -348,6 +348,11 @@ TEST(AutomapProjection, ShowsRevealedCellsWithOpenedDoorsAndNotes) {
   EXPECT_EQ(town.Annotations.size(), 2u);
   EXPECT_VULDO_ERROR(Automap::Project(map, compiled, kLevel, StateOf("X"), 0, 0, 0, nullptr, 0, 0, 1),
                      ErrorKind::InvalidOperation, "AUTOMAP_PROJECTION_OWNER_MISMATCH");
+  // A package read or changed after its compilation is checked before anything is drawn from it.
+  auto branched = compiled;
+  branched.MapSpecificBranches = 1;
+  EXPECT_VULDO_ERROR(Automap::Project(map, branched, kLevel, StateOf("X"), 0, 0, 0, nullptr, 0, 0, 1),
+                     ErrorKind::InvalidData, "Automap package identity is invalid.");
 }
 
 TEST(AutomapProjection, CountsHiddenWalkableCellsAndIgnoresBadGrades) {

@@ -73,6 +73,7 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
                                   float pan_x, float pan_y, float zoom,
                                   std::optional<std::int32_t> view_radius,
                                   VuldoAutomapLevelCountsV02* counts) {
+  automap.Validate();
   RequireOperation(normalized.Identity.MapId == automap.MapId && persistent_state.MapId == automap.MapId,
                    "AUTOMAP_PROJECTION_OWNER_MISMATCH");
   const auto& level = automap.RequireLevel(level_id);

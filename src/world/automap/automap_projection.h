@@ -3,7 +3,7 @@
 // player's notes. It reads the compiled package, the normalized package and the map's persistent state and
 // changes none of them.
 //
-// The compiled package was validated when it was compiled and is not validated again here. With a view
+// The compiled package is validated first, whoever compiled or read it. With a view
 // radius only the square window around the player is walked; the whole-level counts are kept in a
 // `VuldoAutomapLevelCountsV02` that the caller holds and are counted again only when the revealed set grew.
 #pragma once
@@ -36,7 +36,8 @@ struct VuldoAutomapLevelCountsV02 {
 
 namespace VuldoGenericAutomapTopologyV02 {
 
-// Invalid operation "AUTOMAP_PROJECTION_OWNER_MISMATCH" when the packages and the state belong to different
+// The package's own invalid data (`VuldoAutomapPackageV02::Validate`); invalid operation
+// "AUTOMAP_PROJECTION_OWNER_MISMATCH" when the packages and the state belong to different
 // maps; key not found for an unknown level; the coordinate bridge's failure; an argument error for two
 // compiled cells at one place of the window.
 VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,

@@ -40,7 +40,10 @@ VuldoProductionMapLoadResultPrismV01 VuldoBootstrapMapBuilderV01::Adopt(
   RequireOperation(!state_.SourceActive() ||
                        (builder->GeneratedRoot() != nullptr && population->GeneratedRoot.Get() != nullptr),
                    "DIRECT_BOOTSTRAP_INCREMENTAL_PREPARATION_REQUIRED");
-  population->CoordinateMapRoot = engine::Handle<engine::Node>(*builder->GeneratedRoot());
+  // Without the direct source the map may not be built yet; the check below refuses that adoption.
+  population->CoordinateMapRoot = builder->GeneratedRoot() != nullptr
+                                      ? engine::Handle<engine::Node>(*builder->GeneratedRoot())
+                                      : engine::Handle<engine::Node>();
   const VuldoRuntimeMapProductV01& product = RequireProduct();
   const VuldoNormalizedMapPackage& package = product.Package;
   const VuldoMapPackageManifestV01& manifest = product.Manifest;

@@ -13,7 +13,7 @@ namespace {
 
 using Progress = VuldoDirectBootstrapPreparationProgressV01;
 
-// One error whose message chains the inner failures in order.
+// One error whose message chains the inner failures in order: an error holds a single inner cause.
 Error Aggregate(std::string_view code, const std::vector<std::string>& failures) {
   std::string message(code);
   message += ':';
@@ -209,6 +209,8 @@ struct VuldoDirectBootstrapRunV01::State {
   }
 
   bool FirstStep();
+  // The first step after its first publication: the roots already built, retired when they are stale.
+  bool CheckBuiltRoots();
   // The batch loop: true when the step pauses.
   template <typename Build>
   bool RunBatches(Build& build, std::int32_t Progress::*batch_count, std::string_view failure_stage);
@@ -235,7 +237,20 @@ bool VuldoDirectBootstrapRunV01::State::FirstStep() {
                       .WorkBatchSize = VuldoBootstrapMapBuilderV01::WorkBatchSize,
                       .MaxBatchesPerFrame = VuldoBootstrapMapBuilderV01::MaxBatchesPerFrame};
   Publish();
+  try {
+    return CheckBuiltRoots();
+  } catch (const std::exception& failure) {
+    // No failure stage is named for these checks: the record fails at the stage it reached, unless a
+    // retirement has already stored its own.
+    const auto& last = loader.LastDirectBootstrapPreparation;
+    if (last && last->Result == Progress::Running)
+      owner.FailProgress(progress, progress.Stage, DescribeFailure(failure), callback);
+    throw;
+  }
+}
 
+bool VuldoDirectBootstrapRunV01::State::CheckBuiltRoots() {
+  VuldoMapLoaderStateV01& loader = Loader();
   RequireOperation(!(loader.BootstrapPopulationCompiler->GeneratedRoot.Get() != nullptr &&
                      loader.BootstrapGenerator->GeneratedRoot() == nullptr),
                    "DIRECT_BOOTSTRAP_POPULATION_WITHOUT_MAP_ROOT");

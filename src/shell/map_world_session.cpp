@@ -554,7 +554,8 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
     // The saved creatures of the map were made for this character; they are made again the same way.
     controller_->BindMapCharacter(game_->Rpg);
     result = router_->Load(world, order);
-    // The restoring load leaves the body where it was: it is seated at the saved place and heading.
+    // The restoring load leaves the body where it was: it is seated at the saved place and heading, always,
+    // since whether it needs re-seating asks where the body stands, and this load has not moved it there.
     loader_->RevalidateSavedTerrainArrivalSupport(world);
     // The commit enabled the runtime; it is enabled below once it holds the game's record.
     controller_->SetEnabled(false);

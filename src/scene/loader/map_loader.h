@@ -12,7 +12,8 @@
 // new game: `AdoptBootstrap`, fresh (no restore) and placed at the arrival. A loaded game: the world state's
 // `RebindLoadedSession`, then a load of the saved map that restores and does not place (`AdoptBootstrap` or
 // `LoadRegisteredMap`); then, in the starting dungeon, `RevalidateBootstrapArrivalSupport`, and elsewhere
-// `RevalidateSavedTerrainArrivalSupport` when `NeedsSavedTerrainArrivalRevalidation` says so. Before a save:
+// `RevalidateSavedTerrainArrivalSupport` always, since that load does not place the body at all
+// (`NeedsSavedTerrainArrivalRevalidation` answers for a body already standing there). Before a save:
 // `CaptureCurrentState`. When a session ends: `UnloadCurrent`. Main thread only.
 #pragma once
 

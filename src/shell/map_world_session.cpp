@@ -100,7 +100,7 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   body.SetHeight(PlayerHeight);
   body.SetCenter({0.0f, PlayerHeight / 2.0f, 0.0f});
   engine::Node& eye = scene.CreateNode("player eye", &player);
-  eye.SetLocalPosition({0.0f, EyeHeight, 0.0f});
+  eye.SetLocalPosition({0.0f, EyeHeight, -EyeSetBack});
   auto& camera = eye.AddComponent<engine::Camera>();
   camera.SetFieldOfView(FieldOfView);
   camera.SetNearPlane(NearClip);

@@ -12,6 +12,7 @@
 #include "engine/collision/collision_world.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
+#include "gameplay/body/eye.h"
 #include "gameplay/body/inspection_names.h"
 #include "gameplay/interactions/product_route.h"
 #include "maps/model/building_access.h"
@@ -118,15 +119,13 @@ std::optional<VuldoPlayerAimV01::Aim> VuldoPlayerAimV01::ResolveAim(
     std::optional<engine::Vec2> screen) const {
   const engine::Camera* camera = adapter_.Rig().ViewCamera();
   if (camera == nullptr) return std::nullopt;
-  engine::Vec3 direction = camera->GetNode().Forward();
-  if (screen) {
-    const engine::Rect rect = camera->PixelRect();
-    if (screen->x < rect.X || screen->x >= rect.X + rect.Width || screen->y < rect.Y ||
-        screen->y >= rect.Y + rect.Height)
-      return std::nullopt;
-    direction = camera->ScreenPointToRay(*screen).Direction;
-  }
-  return Aim{camera->GetNode().Position(), engine::Normalized(direction)};
+  if (!screen) return Aim{BodyEyePoint(*camera), engine::Normalized(camera->GetNode().Forward())};
+  const engine::Rect rect = camera->PixelRect();
+  if (screen->x < rect.X || screen->x >= rect.X + rect.Width || screen->y < rect.Y ||
+      screen->y >= rect.Y + rect.Height)
+    return std::nullopt;
+  const engine::Ray ray = PointerRay(*camera, *screen);
+  return Aim{ray.Origin, engine::Normalized(ray.Direction)};
 }
 
 bool VuldoPlayerAimV01::PlayerCanAct() const {

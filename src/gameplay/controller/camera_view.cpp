@@ -4,6 +4,7 @@
 #include "engine/collision/body.h"
 #include "engine/collision/collision_world.h"
 #include "engine/scene/scene.h"
+#include "gameplay/body/eye.h"
 #include "gameplay/controller/session.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 
@@ -17,8 +18,7 @@ engine::Node& CameraView::RequireCoordinateMapRoot() const {
 
 VuldoPoint2 CameraView::PlayerPoint() const {
   engine::Node& root = RequireCoordinateMapRoot();
-  const engine::Vec3 world =
-      Camera() != nullptr ? Camera()->GetNode().Position() : owner_.GetNode().Position();
+  const engine::Vec3 world = Camera() != nullptr ? BodyEyePoint(*Camera()) : owner_.GetNode().Position();
   const auto point = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(&root, world);
   return {point.X, point.Y};
 }
@@ -31,7 +31,7 @@ std::int32_t CameraView::CameraHeading() const {
 std::optional<engine::Ray> CameraView::EyeRay() const {
   if (Camera() == nullptr) return std::nullopt;
   const engine::Node& eye = Camera()->GetNode();
-  return engine::Ray{eye.Position(), eye.Forward()};
+  return engine::Ray{BodyEyePoint(*Camera()), eye.Forward()};
 }
 
 bool CameraView::InView(engine::Vec3 world) const {
@@ -43,7 +43,7 @@ bool CameraView::InView(engine::Vec3 world) const {
 
 bool CameraView::ClearLine(engine::Vec3 world) const {
   if (Camera() == nullptr) return false;
-  const engine::Vec3 from = Camera()->GetNode().Position();
+  const engine::Vec3 from = BodyEyePoint(*Camera());
   const engine::Vec3 offset = world - from;
   const float distance = glm::length(offset);
   if (distance <= 0.0f) return true;

@@ -5,6 +5,7 @@
 #include "engine/collision/body.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/scene.h"
+#include "gameplay/body/eye.h"
 #include "gameplay/controller/initial_state.h"
 #include "gameplay/controller/map_play.h"
 #include "gameplay/controller/review_scene.h"
@@ -154,7 +155,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                         },
                         .ScreenRay = [this](engine::Vec2 screen) -> std::optional<engine::Ray> {
                           if (Camera() == nullptr) return std::nullopt;
-                          return Camera()->ScreenPointToRay(screen);
+                          return PointerRay(*Camera(), screen);
                         },
                         .FeetPosition = [this]() -> std::optional<engine::Vec3> {
                           if (Camera() == nullptr) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <tuple>
 
 #include "sample/pictures/figure.h"
 #include "sample/pictures/painters.h"
@@ -132,16 +133,23 @@ FigurePose Pose(const Build& b, Action action, int frame) {
     for (Joint part : {Head, Nose, LeftEar, RightEar, LeftEye, RightEye}) j[part].X += turn;
   }
   if (action == Action::Attack) {
-    // The lunge: it reaches furthest on the third frame, where the bite lands. The head rears as it
-    // reaches, so that the blow shows from the front too.
+    // The lunge: it reaches furthest on the third frame, where the bite lands. It rears as it reaches,
+    // head high and forepaws raised and spread, so that the blow shows from the front as plainly as from
+    // the side.
     constexpr std::array<std::int32_t, 4> Lunge = {1, 3, 6, 2};
     const std::int32_t lunge = Lunge[frame];
     for (Joint part : {Head, Nose, LeftEar, RightEar, LeftEye, RightEye}) {
       j[part].Z += lunge;
-      j[part].Y += lunge;
+      j[part].Y += 2 * lunge;
     }
     j[Shoulder].Z += lunge / 2;
+    j[Shoulder].Y += lunge;
     j[Nose].Y -= lunge / 3;
+    for (const auto& [top, foot, side] :
+         {std::tuple{FrontLeftTop, FrontLeftFoot, 1}, std::tuple{FrontRightTop, FrontRightFoot, -1}}) {
+      j[top].Y += lunge;
+      j[foot] = {j[foot].X + side * lunge, j[foot].Y + 3 * lunge / 2, j[foot].Z + lunge};
+    }
   }
   if (b.Hound) {
     // Longer legs under a raised body, pricked ears and a brush of a tail.
@@ -151,12 +159,12 @@ FigurePose Pose(const Build& b, Action action, int frame) {
         p.Y += 5;
       }
     }
-    j[LeftEar] = {3, 19, j[LeftEar].Z};
-    j[RightEar] = {-3, 19, j[RightEar].Z};
+    j[LeftEar] = {3, j[Head].Y + 6, j[LeftEar].Z};
+    j[RightEar] = {-3, j[Head].Y + 6, j[RightEar].Z};
     j[TailTip] = {0, 12, -21};
     if (b.Lop) {
-      j[LeftEar] = {5, 9, j[Head].Z - 1};
-      j[RightEar] = {-5, 9, j[Head].Z - 1};
+      j[LeftEar] = {5, j[Head].Y - 4, j[Head].Z - 1};
+      j[RightEar] = {-5, j[Head].Y - 4, j[Head].Z - 1};
       j[TailMiddle] = {0, 18, -15};
       j[TailTip] = {0, 26, -15};
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "classic_fixture.h"
 #include "support/error_matchers.h"
 
@@ -146,6 +149,42 @@ TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
   EXPECT_EQ(screens.input->Canvas().Revision(), revision + 1);
   screens.maps->ComposeAutomap(std::make_shared<VuldoAutomapProjectionV02>(*level), ui);
   EXPECT_GT(screens.input->Canvas().Revision(), revision + 2);
+}
+
+// The player's mark is an arrow the way they face: along each of the eight headings (0 down the page, 128
+// left, 256 up, 384 right) its far point lies ahead, past the edge of the player's cell, and the part ahead
+// of the cell's middle is more than twice as wide as the part behind, so that only one end of it reads as the
+// point.
+TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
+  for (std::int32_t heading = 0; heading < 512; heading += 64) {
+    SCOPED_TRACE(heading);
+    MapScreens screens;
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
+    level->PlayerCellX = level->PlayerCellY = 32;
+    level->PlayerFacing = heading;
+    screens.maps->ComposeAutomap(level, {});
+    const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(*level, 32, 32);
+    const double cx = cell.X + cell.Width / 2.0;
+    const double cy = cell.Y + cell.Height / 2.0;
+    const double angle = heading * std::numbers::pi / 256.0;
+    const double ax = -std::sin(angle);
+    const double ay = std::cos(angle);
+    double ahead = 0, behind = 0, wide_ahead = 0, wide_behind = 0;
+    for (std::int32_t y = cell.Y - 16; y < cell.Y + 16; ++y)
+      for (std::int32_t x = cell.X - 16; x < cell.X + 16; ++x) {
+        if (screens.At(x, y) != AutomapEntry(150)) continue;
+        const double along = (x + 0.5 - cx) * ax + (y + 0.5 - cy) * ay;
+        const double across = std::abs((x + 0.5 - cx) * ay - (y + 0.5 - cy) * ax);
+        ahead = std::max(ahead, along);
+        behind = std::max(behind, -along);
+        // The seam at the middle, where the head meets the shaft, counts for neither.
+        if (along > 0.5) wide_ahead = std::max(wide_ahead, across);
+        if (along < -0.5) wide_behind = std::max(wide_behind, across);
+      }
+    EXPECT_GT(ahead, cell.Width / 2.0 + 1);
+    EXPECT_GT(ahead, behind);
+    EXPECT_GT(wide_ahead, 2 * wide_behind);
+  }
 }
 
 TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {

@@ -132,8 +132,9 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
 
 void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
                                                 const VuldoColor32& color) {
-  // A wedge over the player's cell, pointing the way the player faces, its tip past the cell's edge so that a
-  // glance tells the heading at every zoom.
+  // An arrow over the player's cell, its head ahead of the cell's middle and its shaft behind, pointing the
+  // way the player faces; the head reaches past the cell's edge so that a glance tells the heading at every
+  // zoom.
   const VuldoNativeRectV01 cell =
       AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
   const double cx = cell.X + cell.Width / 2.0;
@@ -143,25 +144,22 @@ void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02&
   // Along the heading as `HeadingVector` points, and square to it.
   const double ax = -std::sin(angle);
   const double ay = std::cos(angle);
-  const double length = std::max(6.0, 1.25 * cell.Width);
-  const double back = 0.45 * length;
-  const double half = 0.6 * length;
-  const std::array<double, 6> wedge = {cx + ax * length,           cy + ay * length,
-                                       cx - ax * back - ay * half, cy - ay * back + ax * half,
-                                       cx - ax * back + ay * half, cy - ay * back - ax * half};
-  const auto side = [&wedge](std::size_t from, std::size_t to, double x, double y) {
-    return (wedge[to] - wedge[from]) * (y - wedge[from + 1]) -
-           (wedge[to + 1] - wedge[from + 1]) * (x - wedge[from]);
-  };
-  const auto reach = static_cast<std::int32_t>(std::ceil(length)) + 1;
+  const double head = std::max(6.0, 1.25 * cell.Width);
+  const double shaft = 0.8 * head;
+  const auto reach = static_cast<std::int32_t>(std::ceil(head)) + 1;
   const auto x0 = static_cast<std::int32_t>(std::floor(cx));
   const auto y0 = static_cast<std::int32_t>(std::floor(cy));
   for (std::int32_t y = y0 - reach; y <= y0 + reach; ++y)
     for (std::int32_t x = x0 - reach; x <= x0 + reach; ++x) {
-      const double d1 = side(0, 2, x + 0.5, y + 0.5);
-      const double d2 = side(2, 4, x + 0.5, y + 0.5);
-      const double d3 = side(4, 0, x + 0.5, y + 0.5);
-      if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) FillInMap({x, y, 1, 1}, color);
+      const double dx = x + 0.5 - cx;
+      const double dy = y + 0.5 - cy;
+      const double along = dx * ax + dy * ay;
+      const double across = std::abs(dx * ay - dy * ax);
+      // The head narrows from half its length at the middle to nothing at the tip; the shaft is two pixels
+      // wide.
+      const bool in_head = along >= 0 && along <= head && across <= 0.5 * (head - along);
+      const bool in_shaft = along < 0 && along >= -shaft && across <= 1.0;
+      if (in_head || in_shaft) FillInMap({x, y, 1, 1}, color);
     }
 }
 

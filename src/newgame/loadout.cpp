@@ -9,6 +9,7 @@
 #include "base/json/serialize.h"
 #include "base/text/strings.h"
 #include "maps/state/shift_gate.h"
+#include "rules/commerce/service_prices.h"
 #include "rules/play/first_person.h"
 #include "rules/play/map_state.h"
 #include "rules/rpg/character_runtime.h"
@@ -131,7 +132,7 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
                        kit.GoldMaximumExclusive == VuldoStartingLoadoutAuthorityV01::GoldMaximumExclusive,
                    "STARTING_GOLD_AUTHORITY_RANGE_MISMATCH");
 
-  candidate.Gold = 50 + rng.NextUInt16() % 150;
+  candidate.Gold = VuldoP27ServiceAuthorityV01::GenerateStartingGold(rng.NextUInt16());
   auto gate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(draft.Choice.RaceId, rng);
   candidate.RngState = rng.State;
   candidate.RngConsumptionCount = rng.ConsumptionCount;

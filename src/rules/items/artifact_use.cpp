@@ -95,10 +95,7 @@ VuldoMagicItemUseResultV01 BeginUlmara(const VuldoItemCatalogV01& catalog, Vuldo
                    equipment::UlmaraEvermark, false, false);
   if (use.Refused) return Refusal(*use.Refused);
 
-  std::int32_t points = 0;
-  for (const auto& [name, value] : use.Rpg.AttributesEncoded)
-    points += std::max(0, 100 - math::EncodedToPercentUnsigned(value));
-  points = std::min(50, points);
+  const std::int32_t points = equipment::UlmaraEvermarkPoints(use.Rpg);
 
   VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
   const VuldoInventoryTransactionRuntimeV01 runtime(catalog, permissions);

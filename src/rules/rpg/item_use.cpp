@@ -264,14 +264,18 @@ bool UseKingBastrelsCoffer(VuldoGlobalRpgStateV01& owner, VuldoRpgItemStateV01& 
   return false;
 }
 
+std::int32_t UlmaraEvermarkPoints(const VuldoGlobalRpgStateV01& owner) {
+  std::int32_t room = 0;
+  for (const auto& [key, value] : owner.AttributesEncoded)
+    room += std::max(0, 100 - VuldoGlobalRpgMathV01::EncodedToPercentUnsigned(value));
+  return std::min(50, room);
+}
+
 bool UseUlmaraEvermark(VuldoGlobalRpgStateV01& owner, const VuldoRpgItemStateV01& item,
                        const OrderedMap<std::string, std::int32_t>& allocation) {
   namespace math = VuldoGlobalRpgMathV01;
   RequireArtifact(item, UlmaraEvermark, "Expected Ulmara Evermark.");
-  std::int32_t room = 0;
-  for (const auto& [key, value] : owner.AttributesEncoded)
-    room += std::max(0, 100 - math::EncodedToPercentUnsigned(value));
-  const std::int32_t points = std::min(50, room);
+  const std::int32_t points = UlmaraEvermarkPoints(owner);
   std::int64_t allocated = 0;
   for (const auto& [key, value] : allocation) {
     if (value < 0 || !owner.AttributesEncoded.contains(key)) return false;

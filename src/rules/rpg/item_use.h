@@ -70,8 +70,11 @@ VuldoMagicItemUseResultV01 ApplyPotionEffect(const VuldoGlobalRpgRegistryV01& re
 // 10..100 gold once a day while its condition lasts; a coffer that cannot pay is spent and pays nothing.
 bool UseKingBastrelsCoffer(VuldoGlobalRpgStateV01& owner, VuldoRpgItemStateV01& item,
                            std::uint32_t world_minutes);
+// The points the tome grants: what the attributes lack of 100 percent, at most 50.
+std::int32_t UlmaraEvermarkPoints(const VuldoGlobalRpgStateV01& owner);
 // `allocation` (attribute key to points) must share out exactly the points the tome grants; the tome is
-// consumed.
+// consumed. Play spends the points one at a time through the inventory's `BeginUlmara`; this one-step
+// form is for callers that hold the whole allocation.
 bool UseUlmaraEvermark(VuldoGlobalRpgStateV01& owner, const VuldoRpgItemStateV01& item,
                        const OrderedMap<std::string, std::int32_t>& allocation);
 // Once a day: the owner's key word, which the inventory turns into an open-lock spell.

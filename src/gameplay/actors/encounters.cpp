@@ -184,8 +184,9 @@ VuldoRandEncounterProductDispatchResultV01 Encounters::DispatchSourceEncounter(
       result.Spawn = SpawnSourceEncounter(result.Dispatch.TableIndex, context.SourceFlag1013, rng);
     } catch (const Error& error) {
       if (!IsEncounterShortfall(error)) throw;
-      // Nothing was made and nothing committed: the stream stays where it was.
+      // Nothing was made, but the chance roll stays drawn, so the next callback draws a fresh value.
       LogWarning("RAND_ENCOUNTER_SKIPPED: " + error.Message());
+      CommitSourceEncounterRng(rng, "SOURCE ENCOUNTER DISPATCH — " + result.Dispatch.Disposition);
     }
   } else {
     CommitSourceEncounterRng(rng, "SOURCE ENCOUNTER DISPATCH — " + result.Dispatch.Disposition);

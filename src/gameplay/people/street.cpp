@@ -63,9 +63,13 @@ std::vector<VuldoCitizenRuntimeV01*> Street::Citizens() const {
 
 VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player) {
   const VuldoNormalizedMapPackage& package = *map_.Package;
-  const auto level = std::find_if(package.Levels.begin(), package.Levels.end(),
-                                  [&](const VuldoNormalizedLevel& l) { return l.LevelId == map_.LevelId; });
-  RequireOperation(level != package.Levels.end(), "Sequence contains no matching element");
+  const VuldoNormalizedLevel* level = nullptr;
+  for (const VuldoNormalizedLevel& candidate : package.Levels) {
+    if (candidate.LevelId != map_.LevelId) continue;
+    RequireOperation(level == nullptr, "Sequence contains more than one matching element");
+    level = &candidate;
+  }
+  RequireOperation(level != nullptr, "Sequence contains no matching element");
   VuldoCitizenPoolRequestV01 request;
   request.MapId = map_.MapId;
   request.LevelIndex = level->LevelIndex;
@@ -105,11 +109,14 @@ void Street::MaterializeTransientCitizens(VuldoPoint2 player,
   if (time.GenerationMode == VuldoCitizenGenerationModeV01::Suppressed || population == nullptr) return;
 
   VuldoCitizenRngV01 rng = session_.DrawCopy();
+  // A package without its one active level is broken and fails the binding.
+  const VuldoCitizenPoolRequestV01 request = PoolRequest(time.GenerationMode, player);
   VuldoCitizenMaterializationV01 made;
   try {
-    made = Citizens::Generate(PoolRequest(time.GenerationMode, player), rng);
+    made = Citizens::Generate(request, rng);
   } catch (const std::exception& error) {
-    // The draws of a failed street are not taken: the next binding tries the same stream.
+    // A street that cannot be placed leaves the town playable without citizens rather than failing the
+    // binding. Its draws are not taken: the next binding tries the same stream.
     LogWarning(fmt::format("CITIZEN_STREET_UNAVAILABLE: {}: {}", map_.MapId, error.what()));
     return;
   }
@@ -122,7 +129,6 @@ void Street::MaterializeTransientCitizens(VuldoPoint2 player,
           state.Identity != nullptr && by_ordinal.emplace(state.Identity->PoolOrdinal, &state).second,
           "Sequence contains more than one matching element");
     }
-    const VuldoCitizenPoolRequestV01 request = PoolRequest(time.GenerationMode, player);
     std::vector<VuldoPoint2> taken;
     for (const VuldoCitizenStateV01& citizen : made.Citizens) taken.push_back({citizen.X, citizen.Y});
     for (std::size_t i = 0; i < made.Citizens.size(); ++i) {
@@ -256,9 +262,11 @@ bool Street::RematerializeOutOfRangeCitizens(const std::vector<VuldoCitizenRunti
   for (const VuldoCitizenRuntimeV01* citizen : citizens)
     if (Present(*citizen)) scratch_.push_back(*citizen->State);
   VuldoCitizenRngV01 drawn = rng;
+  const VuldoCitizenPoolRequestV01 request = PoolRequest(time.GenerationMode, player);
   VuldoCitizenRematerializationV01 replaced;
   try {
-    replaced = Citizens::RematerializeOutOfRange(PoolRequest(time.GenerationMode, player), scratch_, drawn);
+    // Citizens who cannot be placed again stay where they are rather than stopping the frame.
+    replaced = Citizens::RematerializeOutOfRange(request, scratch_, drawn);
   } catch (const std::exception& error) {
     scratch_.clear();
     LogWarning(fmt::format("CITIZEN_REPLACEMENT_UNAVAILABLE: {}: {}", map_.MapId, error.what()));

@@ -1,6 +1,7 @@
 #include "gameplay/actors/encounters.h"
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,51 @@ TEST_F(EncountersTest, SpawnsAnEncounterIntoTheMapAndItsPersistentState) {
                      "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN");
   EXPECT_EQ(session.State->RngState, before);
   EXPECT_EQ(persistent.NextEncounterEventSequence, 42);
+}
+
+TEST_F(EncountersTest, KeepsTheChanceRollDrawnWhenNoCellTakesTheEncounter) {
+  // A random dungeon rolls on every minute; its 4 x 4 level of solid rock has no place for what it asks for.
+  package->Identity.MapFamily = "RANDOM_DUNGEON_INSTANCE";
+  VuldoNormalizedLevel level;
+  level.LevelId = "crypt:L000";
+  package->Levels.push_back(level);
+  for (std::int32_t y = 0; y < 4; ++y)
+    for (std::int32_t x = 0; x < 4; ++x) {
+      VuldoNormalizedCell cell;
+      cell.CellId = fmt::format("crypt:L000:cell:{:02}:{:02}", x, y);
+      cell.LevelId = "crypt:L000";
+      cell.X = x;
+      cell.Y = y;
+      package->TileGrid.push_back(cell);
+    }
+  package->Identity.EncounterEnvironmentProfile =
+      VuldoNormalizedEncounterEnvironmentProfilesV01::DungeonMode3();
+  map.MapId = "crypt";
+  map.LevelId = "crypt:L000";
+  map.Persistent = &persistent;
+  navigation.Bind(package.get(), "crypt:L000", &persistent, {});
+  view.Player = {2 * 128 + 64, 2 * 128 + 64};
+  auto& population = root.AddComponent<VuldoPopulationCompilerRuntimeV01>();
+  catalog->LazyEncounterRegistryResolver = RatRegistry;
+  population.AssetCatalog = catalog;
+  map.Population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(population);
+  ASSERT_TRUE(encounters.CanDispatchSourceEncounter());
+
+  std::optional<VuldoRandEncounterProductDispatchResultV01> asked;
+  for (std::uint32_t seed = 1; seed < 5000 && !asked; ++seed) {
+    session.State->RngState = seed;
+    session.State->RngConsumptionCount = 10;
+    auto result = encounters.DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, 600, false);
+    if (result.Dispatch.SpawnRequested) asked = std::move(result);
+  }
+  ASSERT_TRUE(asked) << "no generator state asked for a spawn";
+  EXPECT_FALSE(asked->Spawn);
+  EXPECT_EQ(population.DynamicActorBlueprints().size(), 0u);
+  // The roll is spent: the next callback starts after it, not from the same value.
+  EXPECT_NE(asked->Dispatch.RngPoststate, asked->Dispatch.RngPrestate);
+  EXPECT_EQ(session.State->RngState, asked->Dispatch.RngPoststate);
+  EXPECT_EQ(session.State->RngConsumptionCount, 11u);
+  EXPECT_EQ(persistent.RngState, asked->Dispatch.RngPoststate);
 }
 
 }  // namespace

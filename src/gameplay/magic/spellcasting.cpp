@@ -225,6 +225,7 @@ void Spellcasting::ResolveAreaSpellProjectileImpact(const SpellFlight& flight,
   if (!IsCurrentSpellFlight(flight.Caster, flight.Generation, flight.MapId) || flight.Registry == nullptr)
     return;
   const engine::Node* root = map_->CoordinateRoot();
+  // A missile that lands while its map has no root has no place to resolve, like a stale flight.
   if (root == nullptr) return;
   const auto centre = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(root, impact.Position);
   const std::vector<VuldoAreaActorV01> candidates = magic_.MagicAreaCandidates();

@@ -115,7 +115,8 @@ class VuldoSettlementExactSourceIndexV01 {
   // A one-record catalog over this session, not validated.
   VuldoWorldMapSourceCatalogV01 BuildSingleRecordCatalog(const VuldoWorldMapSourceRecordV01& record) const;
   // Argument error "Vuldo directory cannot be empty or whitespace." ("vuldoDirectory") for a blank folder. An
-  // exterior's request carries the plan's distant land; an interior has no plan (null).
+  // exterior's request carries the plan's distant land; an interior has no plan (null). The map providers
+  // use the whole-world index's request instead, which checks the catalog and writes the tool's boundary.
   static VuldoNormalizedMapImportRequestV02 BuildImportRequest(
       const VuldoWorldMapSourceCatalogV01& source_catalog, const VuldoWorldMapSourceRecordV01& source_record,
       const std::filesystem::path& vuldo_directory, const VuldoSettlementLocationPlanV01* plan);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -93,6 +95,15 @@ VuldoWorldMapSourceCatalogV01 VuldoSettlementSourceIndexV01::BuildSingleRecordCa
   return catalog;
 }
 
+VuldoNormalizedMapImportRequestV02 VuldoSettlementSourceIndexV01::BuildImportRequest(
+    const VuldoWorldMapSourceCatalogV01& catalog, const VuldoWorldMapSourceRecordV01& descriptor,
+    const std::filesystem::path& source_root, const VuldoSettlementLocationPlanV01* plan) {
+  // The catalog's request already carries every field of the descriptor; an exterior adds its distant land.
+  auto request = VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, descriptor, source_root);
+  if (plan != nullptr) request.DistantLandProfile = plan->DistantLand;
+  return request;
+}
+
 namespace {
 
 std::atomic<std::int32_t> completed_world_builds{0};
@@ -141,6 +152,56 @@ std::shared_ptr<const VuldoSettlementSourceIndexV01> VuldoSettlementSourceIndexV
   return std::make_shared<const VuldoSettlementSourceIndexV01>(
       source.Identity(), ToLower(source.GlobalQdaSha256()), std::move(source_catalog), std::move(exteriors),
       std::move(settlements), std::move(interiors), metrics);
+}
+
+namespace {
+
+// The sessions' indexes, each a build that the first request runs and the others wait for.
+class SessionIndexes {
+ public:
+  using IndexPtr = std::shared_ptr<const VuldoSettlementSourceIndexV01>;
+
+  // The session's build, and whether this caller must run it.
+  std::pair<std::shared_future<IndexPtr>, std::shared_ptr<std::promise<IndexPtr>>> Claim(
+      const std::shared_ptr<const IVuldoSourceSession>& source) {
+    const std::lock_guard lock(sync_);
+    std::erase_if(entries_, [](const Entry& entry) { return entry.Session.expired(); });
+    for (const Entry& entry : entries_)
+      if (entry.Session.lock() == source) return {entry.Index, nullptr};
+    auto promise = std::make_shared<std::promise<IndexPtr>>();
+    entries_.push_back({source, promise->get_future().share()});
+    return {entries_.back().Index, std::move(promise)};
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const IVuldoSourceSession> Session;
+    std::shared_future<IndexPtr> Index;
+  };
+  std::mutex sync_;
+  std::vector<Entry> entries_;
+};
+
+SessionIndexes& Indexes() {
+  static SessionIndexes indexes;
+  return indexes;
+}
+
+}  // namespace
+
+std::shared_ptr<const VuldoSettlementSourceIndexV01> VuldoSettlementSourceIndexV01::GetOrBuild(
+    const std::shared_ptr<const IVuldoSourceSession>& source, const ReleaseProfile& profile) {
+  if (source == nullptr) Throw(ErrorKind::ArgumentNull, "ARGUMENT_NULL", "source");
+  RequireData(source->Validation().IsValid(), "SETTLEMENT_SOURCE_SESSION_NOT_VALIDATED");
+  auto [index, build] = Indexes().Claim(source);
+  if (build != nullptr) {
+    try {
+      build->set_value(Build(*source, profile));
+    } catch (...) {
+      build->set_exception(std::current_exception());
+    }
+  }
+  return index.get();
 }
 
 std::int32_t VuldoSettlementSourceIndexV01::CompletedBuildCount() { return completed_world_builds.load(); }

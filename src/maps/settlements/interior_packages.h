@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/text/case.h"
+#include "maps/model/import_request.h"
 #include "maps/model/interior_materialization.h"
 #include "maps/model/package.h"
 #include "maps/providers/level_transition_markers.h"
@@ -49,6 +51,11 @@ class VuldoSettlementSourceIndexV01 {
   // "SETTLEMENT_SOURCE_INDEX_DENOMINATOR_MISMATCH".
   static std::shared_ptr<const VuldoSettlementSourceIndexV01> Build(const IVuldoSourceSession& source,
                                                                     const ReleaseProfile& profile);
+  // The one index of the session, built on its first request; concurrent requests wait for that build, and
+  // a failed build fails every later request with the same error. The table does not keep the session
+  // alive. Argument null ("source"); invalid data "SETTLEMENT_SOURCE_SESSION_NOT_VALIDATED".
+  static std::shared_ptr<const VuldoSettlementSourceIndexV01> GetOrBuild(
+      const std::shared_ptr<const IVuldoSourceSession>& source, const ReleaseProfile& profile);
   static std::int32_t CompletedBuildCount();
 
   // The template's record turned into the interior's own: its ids, family, encounter profile, the exit
@@ -60,6 +67,13 @@ class VuldoSettlementSourceIndexV01 {
   // A one-record catalog of the descriptor, validated.
   static VuldoWorldMapSourceCatalogV01 BuildSingleRecordCatalog(
       std::string_view global_qda_sha256, const VuldoWorldMapSourceRecordV01& descriptor);
+  // The source catalog's request of the descriptor (the catalog validated, the descriptor one of its
+  // records), with the plan's distant land for an exterior; an interior has no plan (null). The map
+  // package tool makes the same request of the same recipe.
+  static VuldoNormalizedMapImportRequestV02 BuildImportRequest(const VuldoWorldMapSourceCatalogV01& catalog,
+                                                               const VuldoWorldMapSourceRecordV01& descriptor,
+                                                               const std::filesystem::path& source_root,
+                                                               const VuldoSettlementLocationPlanV01* plan);
 
   const std::string& SourceSessionIdentity() const { return source_session_identity_; }
   const std::string& GlobalQdaSha256() const { return global_qda_sha256_; }

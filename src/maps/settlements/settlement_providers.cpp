@@ -60,9 +60,10 @@ class VuldoSettlementExteriorContentProviderV01::ExteriorDecoder final
     const auto& descriptor = slice->ExteriorDescriptor;
     const auto prepared = VuldoSettlementInteriorInstanceCompilerV01::BindExteriorTransitions(
         plan, slice->InteriorSlice.Composite.PreparedImport, slice->InteriorSlice);
-    const auto catalog = index->BuildSingleRecordCatalog(descriptor);
-    const auto request = VuldoSettlementExactSourceIndexV01::BuildImportRequest(catalog, descriptor,
-                                                                                session.RootPath(), &plan);
+    const auto catalog = VuldoSettlementSourceIndexV01::BuildSingleRecordCatalog(
+        ToLower(index->GlobalQdaSha256()), descriptor);
+    const auto request =
+        VuldoSettlementSourceIndexV01::BuildImportRequest(catalog, descriptor, session.RootPath(), &plan);
     auto package =
         VuldoNormalizedMapImporterV02::ImportPreparedLayersFromSession(request, &prepared, &session);
     auto manifest = VuldoMapPackageCompilerV02::BuildRuntimeManifest(descriptor, package);
@@ -221,8 +222,8 @@ class VuldoSettlementInteriorContentProviderV01::InteriorDecoder final
     const auto descriptor = VuldoSettlementSourceIndexV01::BuildInteriorDescriptor(record, target, markers);
     const auto catalog = VuldoSettlementSourceIndexV01::BuildSingleRecordCatalog(
         ToLower(index->GlobalQdaSha256()), descriptor);
-    const auto request = VuldoSettlementExactSourceIndexV01::BuildImportRequest(catalog, descriptor,
-                                                                                session.RootPath(), nullptr);
+    const auto request =
+        VuldoSettlementSourceIndexV01::BuildImportRequest(catalog, descriptor, session.RootPath(), nullptr);
     auto package = dry_chasm_layer_ ? VuldoNormalizedMapImporterV02::ImportFromSession(request, &session)
                                     : VuldoNormalizedMapImporterV02::ImportPreDryShaftPackageForFingerprint(
                                           request, &session);

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -151,7 +152,7 @@ TEST(SettlementWorldIndex, HoldsTheWholeWorldAndAnswersByMapId) {
   const testing::SettlementInstall install({names.begin(), names.end()});
   const auto session = install.Session();
   auto profile = install.Profile();
-  EXPECT_VULDO_ERROR(VuldoSettlementSourceIndexV01::Build(*session, profile), ErrorKind::InvalidData,
+  EXPECT_VULDO_ERROR(Index::GetOrBuild(session, profile), ErrorKind::InvalidData,
                      "SETTLEMENT_INTERIOR_WORLD_TOTAL_ABSENT:MenuSurfaces:--whole-world");
   profile.World = {6 * 257, 5 * 257, 257, 4 * 257, 3 * 257, 0};
   const auto sources = VuldoWorldMapSourceCatalogBuilderV01::Build(install.Path());
@@ -162,8 +163,20 @@ TEST(SettlementWorldIndex, HoldsTheWholeWorldAndAnswersByMapId) {
                                          install.Path(), settlements, sources, profile))
                                      .TemplatesInUse;
 
-  const auto before = VuldoSettlementSourceIndexV01::CompletedBuildCount();
-  const auto index = VuldoSettlementSourceIndexV01::Build(*session, profile);
+  // The session's failed build stays its answer, whatever is asked later.
+  EXPECT_VULDO_ERROR(Index::GetOrBuild(session, profile), ErrorKind::InvalidData,
+                     "SETTLEMENT_INTERIOR_WORLD_TOTAL_ABSENT:MenuSurfaces:--whole-world");
+
+  // Another session gets its own index, built once for callers that ask at the same time.
+  const auto fresh = install.Session();
+  const auto before = Index::CompletedBuildCount();
+  std::shared_ptr<const Index> other;
+  std::thread beside([&] { other = Index::GetOrBuild(fresh, profile); });
+  const auto index = Index::GetOrBuild(fresh, profile);
+  beside.join();
+  EXPECT_EQ(other, index);
+  EXPECT_EQ(Index::GetOrBuild(fresh, profile), index);
+  EXPECT_EQ(Index::CompletedBuildCount(), before + 1);
   EXPECT_EQ(index->Metrics().BuildOrdinal, before + 1);
   EXPECT_EQ(index->Metrics().ExteriorCount, 257);
   EXPECT_EQ(index->Metrics().InteriorCount, 4 * 257);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <vector>
-
 #include "body_scene.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/wet_traversal.h"
@@ -121,28 +118,6 @@ TEST_F(BodyMoverTest, TheDryBodySlidesAlongAWall) {
   EXPECT_GT(at.z, 4.29f);
   EXPECT_TRUE(mover.RaisedSupportCapsuleIsClear({0, 0, 0}, true));
   EXPECT_FALSE(mover.RaisedSupportCapsuleIsClear({0, 0, 0.1f}, true));
-}
-
-TEST_F(BodyMoverTest, TheDryBodyStandsOffFromACreatureButSlidesRoundItAndBacksAway) {
-  auto& rig = Rig({4, 0, 5});
-  auto mover = Mover(rig);
-  mover.RebindSourceFlatColliders(&root);
-  const std::vector<Vec3> creatures = {{6, 0, 5}};
-  const float near = 6.0f - VuldoPlayerBodyMoverV01::CreatureStandOff;
-  for (int i = 0; i < 100; ++i) mover.MoveWithClearance({0.02f, -0.01f, 0}, true, false, creatures);
-  EXPECT_NEAR(rig.GetNode().Position().x, near, 0.021f);
-  EXPECT_LT(rig.GetNode().Position().x, near + 1e-4f);
-  // Walking across its front goes round it, never nearer; walking away is free.
-  for (int i = 0; i < 20; ++i) mover.MoveWithClearance({0.01f, -0.01f, 0.02f}, true, false, creatures);
-  const Vec3 round = rig.GetNode().Position();
-  EXPECT_GT(round.z, 5.3f);
-  EXPECT_GE(std::hypot(6.0f - round.x, 5.0f - round.z), VuldoPlayerBodyMoverV01::CreatureStandOff - 0.021f);
-  const Vec3 before = rig.GetNode().Position();
-  mover.MoveWithClearance({-0.05f, -0.01f, 0}, true, false, creatures);
-  EXPECT_NEAR(rig.GetNode().Position().x, before.x - 0.05f, 1e-4f);
-  // With no creature, the same walk goes on past where the creature stood.
-  for (int i = 0; i < 40; ++i) mover.MoveWithClearance({0.02f, -0.01f, 0}, true, false);
-  EXPECT_GT(rig.GetNode().Position().x, before.x + 0.5f);
 }
 
 TEST_F(BodyMoverTest, RaisedPlatformsUpToAQuarterCellAreSteppedOnto) {

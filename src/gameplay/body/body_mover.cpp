@@ -79,12 +79,10 @@ void VuldoPlayerBodyMoverV01::Teleport(engine::Vec3 position) {
 }
 
 VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 motion, bool dry,
-                                                                 bool levitating,
-                                                                 std::span<const engine::Vec3> creatures) {
+                                                                 bool levitating) {
   SetSourceFlatPointMode(dry || levitating);
   const engine::Vec3 start = rig_.Position();
-  const engine::Vec3 resolved =
-      KeepClearOfCreatures(start, ResolveSourceFlatMotion(start, motion), creatures);
+  const engine::Vec3 resolved = ResolveSourceFlatMotion(start, motion);
   const bool start_clear = dry && RaisedSupportCapsuleIsClear(engine::Vec3{0.0f}, false);
 
   StepOffsetGuard guard(body_);
@@ -110,21 +108,6 @@ VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 mo
   result.Undone = true;
   result.Flags = result.Flags | engine::CollisionFlags::Sides;
   return result;
-}
-
-engine::Vec3 VuldoPlayerBodyMoverV01::KeepClearOfCreatures(engine::Vec3 start, engine::Vec3 motion,
-                                                           std::span<const engine::Vec3> creatures) {
-  engine::Vec3 planar = Horizontal(motion);
-  for (const engine::Vec3 creature : creatures) {
-    const engine::Vec3 away = Horizontal(start - creature);
-    const float distance = std::sqrt(SquaredLength(away));
-    if (distance <= kMotionEpsilon) continue;
-    if (SquaredLength(Horizontal(start + planar - creature)) >= CreatureStandOff * CreatureStandOff) continue;
-    const engine::Vec3 outward = away / distance;
-    const float towards = glm::dot(planar, outward);
-    if (towards < 0.0f) planar -= outward * towards;
-  }
-  return {planar.x, motion.y, planar.z};
 }
 
 bool VuldoPlayerBodyMoverV01::CommitSourceRaisedSupportStep(VuldoWetChasmTraversalRuntime& runtime,

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -58,10 +57,8 @@ class VuldoPlayerBodyMoverV01 {
   // asked, else the body's current one.
   bool RaisedSupportCapsuleIsClear(engine::Vec3 offset, bool use_dry_body);
   // Moves the body by `motion` with flat clipping, a step offset of 0 where the step would meet something,
-  // and an undo when a dry body would end inside geometry or on a flat's point; it comes no nearer than the
-  // stand-off to any of `creatures`.
-  VuldoClearanceMoveV01 MoveWithClearance(engine::Vec3 motion, bool dry, bool levitating,
-                                          std::span<const engine::Vec3> creatures = {});
+  // and an undo when a dry body would end inside geometry or on a flat's point.
+  VuldoClearanceMoveV01 MoveWithClearance(engine::Vec3 motion, bool dry, bool levitating);
   // Lifts the rig onto a raised top just ahead of the horizontal `motion`, at most a quarter cell up.
   bool CommitSourceRaisedSupportStep(VuldoWetChasmTraversalRuntime& runtime, engine::Vec3 motion);
 
@@ -82,16 +79,6 @@ class VuldoPlayerBodyMoverV01 {
 
   // Puts the rig at `position` with the body disabled around it.
   void Teleport(engine::Vec3 position);
-
-  // How near, centre to centre across the floor, the player may walk up to a living hostile creature: far
-  // enough that a creature as low as a rat stays well inside the view above the interface, near enough for
-  // a blow of either side to reach.
-  static constexpr float CreatureStandOff = 0.8f;
-  // The horizontal part of `motion` from `start` with every step towards a creature (a world position) that
-  // would end within the stand-off taken out, so that the player slides round it or backs away; the
-  // vertical part is kept.
-  static engine::Vec3 KeepClearOfCreatures(engine::Vec3 start, engine::Vec3 motion,
-                                           std::span<const engine::Vec3> creatures);
 
  private:
   static std::uint64_t CellKey(std::int32_t x, std::int32_t y);

@@ -2,6 +2,7 @@
 // many games, as the game rolls them, and all of it sold at a shop.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,13 @@ class FirstDungeonLootTest : public SampleDungeonTest {
 
 TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold) {
   AdoptStartingDungeon();
-  const BoundMap map = *controller->Map();
+  // The interactions keep a reference to the optional map, so it must outlive them.
+  const std::optional<BoundMap> bound = *controller->Map();
+  const BoundMap& map = *bound;
   Session& session = controller->GetSession();
-  Services services(session, map, {});
-  Doors doors(session, map);
-  Interactions interactions(session, map, view, services, doors, {});
+  Services services(session, bound, {});
+  Doors doors(session, bound);
+  Interactions interactions(session, bound, view, services, doors, {});
   VuldoStartingDungeonStateV01& state = session.RequireState();
 
   std::vector<VuldoPopulationInteractionRuntime*> piles;

@@ -1,7 +1,7 @@
 // The zlib envelope (RFC 1950) around raw deflate data, with hard limits on every size.
 //
-// Written as 0x78 0x01, the deflate data of the whole input at level 6, and the input's Adler-32 big-endian:
-// the same input gives the same bytes everywhere. PNG image data is stored this way.
+// Written as 0x78 0x01, the deflate data of the whole input at the fastest level, and the input's Adler-32
+// big-endian: the same input gives the same bytes everywhere. PNG image data is stored this way.
 //
 // Read with the header checked (method 8, window code at most 7, check bits, no preset dictionary; the level
 // bits are ignored), never more than the maximum held, then the exact length and the checksum checked, in

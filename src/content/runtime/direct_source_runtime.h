@@ -78,6 +78,7 @@ class VuldoSourceRuntime {
   // refused); the session's validation errors; invalid operation "DIRECT_SOURCE_RUNTIME_ALREADY_ACTIVE" for
   // other values than the active ones.
   void Activate(const VuldoDirectSourceActivation& activation);
+  // True once activated, also where no map provider factory was given; the boot guard then refuses.
   bool Active() const;
 
   // Each fails with invalid operation and its code before activation.

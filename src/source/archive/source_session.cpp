@@ -151,6 +151,7 @@ void VuldoSourceSession::VerifyStillValid() const {
     archive->VerifyBackingFileUnchanged();
   }
   for (const std::string& file : policy_.RequiredFiles()) {
+    // Remembered digests: a file is hashed again once its size, inode or times change, as any write does.
     const std::string actual = provider_->Sha256Hex(file);
     const auto recorded = std::find_if(required_hashes_.begin(), required_hashes_.end(),
                                        [&](const auto& pair) { return pair.first == file; });

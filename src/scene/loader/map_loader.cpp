@@ -5,6 +5,7 @@
 #include "base/text/strings.h"
 #include "content/service/boot_guard.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/loader/arrival_resolution.h"
 #include "scene/loader/live_roots.h"
 #include "scene/loader/product_resolver.h"
 #include "scene/presentation/presentation_compiler_v02.h"
@@ -122,20 +123,6 @@ std::string VuldoProductionMapLoaderV01::DevelopmentLifecycleEnvironmentPolicyId
   return compiler->LastPlan->EnvironmentProfileId;
 }
 
-// --- Bindings ---
-
-std::vector<std::string> VuldoProductionMapLoaderV01::ValidateBindings(
-    const NormalizedMapPrismGenerator& builder, const VuldoPopulationCompilerRuntimeV01& population,
-    const VuldoMapPackageManifestV01& manifest, std::string_view active_level_id) const {
-  return bindings_.Validate(builder, population, manifest, active_level_id);
-}
-
-void VuldoProductionMapLoaderV01::ReconcileTransitionRuntimes(NormalizedMapPrismGenerator& builder,
-                                                              const VuldoNormalizedMapPackage& package,
-                                                              std::string_view active_level_id) const {
-  bindings_.ReconcileTransitionRuntimes(builder, package, active_level_id);
-}
-
 // --- The starting dungeon ---
 
 VuldoDirectBootstrapRunV01 VuldoProductionMapLoaderV01::PrepareDirectBootstrapIncrementally(
@@ -180,73 +167,25 @@ VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadRegistered
                           restore_existing_state, place_player_at_arrival, true, std::nullopt,
                           initial_terrain_mutations);
   }
-  return preparation_.LoadRegisteredMap(world, map_id, requested_level_id, requested_arrival_id,
-                                        explicit_arrival_point, game_session_generation_id,
-                                        world_generation_id, map_generation_id, restore_existing_state,
-                                        place_player_at_arrival, require_complete_runtime_bindings,
-                                        suppress_transition_cell_id, initial_terrain_mutations);
+  const VuldoRegisteredArrivalRequestV01 route{.MapId = map_id,
+                                               .RequestedLevelId = requested_level_id,
+                                               .RequestedArrivalId = requested_arrival_id,
+                                               .ExplicitPoint = explicit_arrival_point,
+                                               .SuppressTransitionCellId = suppress_transition_cell_id,
+                                               .RestoreExistingState = restore_existing_state,
+                                               .PlacePlayerAtArrival = place_player_at_arrival};
+  return preparation_.LoadRegisteredMap(world, route, game_session_generation_id, world_generation_id,
+                                        map_generation_id, require_complete_runtime_bindings,
+                                        initial_terrain_mutations);
 }
 
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedRuntimeMapProduct(
-    const VuldoRuntimeMapProductPtr& product, VuldoWorldRuntimeStateV01& world,
-    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
+VuldoMapPreparerV01& VuldoProductionMapLoaderV01::Preparer() {
   SyncConfiguration();
-  return preparation_.LoadVerifiedRuntimeMapProduct(product, world, request,
-                                                    require_complete_runtime_bindings);
-}
-
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedRuntimeMapProductIncrementally(
-    const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
-    bool require_complete_runtime_bindings, std::int32_t work_batch_size,
-    VuldoPreparedMapCallback on_completed) {
-  SyncConfiguration();
-  return preparation_.PrepareVerifiedRuntimeMapProductIncrementally(
-      product, active_level_id, require_complete_runtime_bindings, work_batch_size, std::move(on_completed));
-}
-
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PreparePackageIncrementally(
-    const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
-    std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
-    std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed) {
-  SyncConfiguration();
-  return preparation_.PreparePackageIncrementally(package, manifest, package_json, active_level_id,
-                                                  require_complete_runtime_bindings, work_batch_size,
-                                                  std::move(on_completed));
-}
-
-VuldoMapPreparationV01 VuldoProductionMapLoaderV01::PrepareVerifiedWildernessPackageIncrementally(
-    const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
-    bool require_complete_runtime_bindings, std::int32_t work_batch_size,
-    VuldoPreparedMapCallback on_completed) {
-  SyncConfiguration();
-  return preparation_.PrepareVerifiedWildernessPackageIncrementally(
-      window, active_level_id, require_complete_runtime_bindings, work_batch_size, std::move(on_completed));
-}
-
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadPackage(
-    const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
-    std::string_view package_json, VuldoWorldRuntimeStateV01& world,
-    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
-  SyncConfiguration();
-  return preparation_.LoadPackage(package, manifest, package_json, world, request,
-                                  require_complete_runtime_bindings);
-}
-
-VuldoProductionMapLoadResultPrismV01 VuldoProductionMapLoaderV01::LoadVerifiedWildernessPackage(
-    const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
-    const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
-  SyncConfiguration();
-  return preparation_.LoadVerifiedWildernessPackage(window, world, request,
-                                                    require_complete_runtime_bindings);
+  return preparation_;
 }
 
 void VuldoProductionMapLoaderV01::ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared) {
   commit_.ReleasePreparedPackage(prepared);
-}
-
-void VuldoProductionMapLoaderV01::ReleaseAllUncommittedPreparedPackages() {
-  SyncConfiguration();
-  preparation_.ReleaseAllUncommittedPreparedPackages();
 }
 
 // --- Commit, capture, unload ---

@@ -4,7 +4,8 @@
 // checks (product_resolver.h), the starting dungeon's builder and its adoption (bootstrap_preparation.h), the
 // staged preparation and the loads that prepare within the call (map_preparation.h), the commit with its
 // rollback, whose swap the adoption shares (commit_transaction.h), the placement of the player
-// (player_placement.h) and the binding checks (runtime_bindings.h). Its public operations hand over to them.
+// (player_placement.h) and the binding checks (runtime_bindings.h). Its public operations hand over to them;
+// a caller that prepares or loads a given package reaches the preparer through `Preparer`.
 // It sits on one node with the template scene builder and the template population, which build the starting
 // dungeon in place; the shell registers itself as its two activation sinks and drives it.
 //
@@ -132,40 +133,12 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
       bool place_player_at_arrival, bool require_complete_runtime_bindings,
       std::optional<std::string_view> suppress_transition_cell_id,
       const std::optional<VuldoTextStateMap>& initial_terrain_mutations);
-  // Plans, prepares to the end within the call, and commits.
-  VuldoProductionMapLoadResultPrismV01 LoadVerifiedRuntimeMapProduct(
-      const VuldoRuntimeMapProductPtr& product, VuldoWorldRuntimeStateV01& world,
-      const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings);
+  // The staged preparation and the loads that prepare within the call, for maps other than the starting
+  // dungeon; it sees the configuration above as it stands when asked for.
+  VuldoMapPreparerV01& Preparer();
 
-  // Builds a verified product's map for `active_level_id` out of sight, in batches of `work_batch_size`.
-  VuldoMapPreparationV01 PrepareVerifiedRuntimeMapProductIncrementally(
-      const VuldoRuntimeMapProductPtr& product, std::string_view active_level_id,
-      bool require_complete_runtime_bindings, std::int32_t work_batch_size,
-      VuldoPreparedMapCallback on_completed);
-  // Builds a package out of sight; its JSON is required and hashed.
-  VuldoMapPreparationV01 PreparePackageIncrementally(
-      const VuldoSharedMapPackage& package, const VuldoMapPackageManifestV01& manifest,
-      std::string_view package_json, std::string_view active_level_id, bool require_complete_runtime_bindings,
-      std::int32_t work_batch_size, VuldoPreparedMapCallback on_completed);
-  // Builds a compiled wilderness window out of sight, against its verified digest.
-  VuldoMapPreparationV01 PrepareVerifiedWildernessPackageIncrementally(
-      const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
-      bool require_complete_runtime_bindings, std::int32_t work_batch_size,
-      VuldoPreparedMapCallback on_completed);
-  // The synchronous loads of a given package and of a wilderness window.
-  VuldoProductionMapLoadResultPrismV01 LoadPackage(const VuldoSharedMapPackage& package,
-                                                   const VuldoMapPackageManifestV01& manifest,
-                                                   std::string_view package_json,
-                                                   VuldoWorldRuntimeStateV01& world,
-                                                   const VuldoProductionMapLoadRequestV01& request,
-                                                   bool require_complete_runtime_bindings);
-  VuldoProductionMapLoadResultPrismV01 LoadVerifiedWildernessPackage(
-      const VuldoWildernessRuntimeWindowV01& window, VuldoWorldRuntimeStateV01& world,
-      const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings);
   // Destroys a prepared map that will not be committed; a consumed one is left alone.
   void ReleasePreparedPackage(VuldoPreparedProductionMapPrismV01& prepared);
-  // Destroys every staging node below the loader that is neither the current nor the bootstrap builder's.
-  void ReleaseAllUncommittedPreparedPackages();
   // Makes a prepared map current in one call, with rollback to the old map on failure.
   VuldoProductionMapLoadResultPrismV01 CommitPreparedPackage(VuldoPreparedProductionMapPrismV01& prepared,
                                                              VuldoWorldRuntimeStateV01& world,
@@ -183,16 +156,6 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
   bool NeedsSavedTerrainArrivalRevalidation(const VuldoWorldRuntimeStateV01& world);
   // Re-seats the player on the current map at the saved position and heading.
   void RevalidateSavedTerrainArrivalSupport(VuldoWorldRuntimeStateV01& world);
-
-  // The 13 binding results of a built map for a level.
-  std::vector<std::string> ValidateBindings(const NormalizedMapPrismGenerator& builder,
-                                            const VuldoPopulationCompilerRuntimeV01& population,
-                                            const VuldoMapPackageManifestV01& manifest,
-                                            std::string_view active_level_id) const;
-  // Rebinds the transition components of a built map to the package's transitions of the level.
-  void ReconcileTransitionRuntimes(NormalizedMapPrismGenerator& builder,
-                                   const VuldoNormalizedMapPackage& package,
-                                   std::string_view active_level_id) const;
 
  protected:
   void OnCreated() override;

@@ -448,30 +448,19 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadVerifiedWilderness
 }
 
 VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadRegisteredMap(
-    VuldoWorldRuntimeStateV01& world, std::string_view map_id,
-    std::optional<std::string_view> requested_level_id, std::optional<std::string_view> requested_arrival_id,
-    std::optional<VuldoMapPositionV01> explicit_arrival_point, std::int64_t game_session_generation_id,
-    std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
-    bool place_player_at_arrival, bool require_complete_runtime_bindings,
-    std::optional<std::string_view> suppress_transition_cell_id,
+    VuldoWorldRuntimeStateV01& world, const VuldoRegisteredArrivalRequestV01& route,
+    std::int64_t game_session_generation_id, std::int64_t world_generation_id, std::int64_t map_generation_id,
+    bool require_complete_runtime_bindings,
     const std::optional<VuldoTextStateMap>& initial_terrain_mutations) {
   RequireOperation(state_.Services.Provider != nullptr, "DIRECT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}",
-                   map_id);
+                   route.MapId);
   const VuldoRuntimeMapProductPtr product = Resolver::RequireDirectMapProduct(
-      *state_.Services.Provider, state_.Services.SourceSessionIdentity, map_id, &world, nullptr);
+      *state_.Services.Provider, state_.Services.SourceSessionIdentity, route.MapId, &world, nullptr);
   if (state_.Services.Assets != nullptr)
     VuldoMapPresentationBindingV01::ActivateMapProduct(*state_.Services.Assets, product);
 
-  const VuldoLoaderArrivalV01 arrival = VuldoLoaderArrivalRuntimeV01::ResolveRegistered(
-      product->Package,
-      {.MapId = map_id,
-       .RequestedLevelId = requested_level_id,
-       .RequestedArrivalId = requested_arrival_id,
-       .ExplicitPoint = explicit_arrival_point,
-       .SuppressTransitionCellId = suppress_transition_cell_id,
-       .RestoreExistingState = restore_existing_state,
-       .PlacePlayerAtArrival = place_player_at_arrival},
-      world);
+  const VuldoLoaderArrivalV01 arrival =
+      VuldoLoaderArrivalRuntimeV01::ResolveRegistered(product->Package, route, world);
   VuldoProductionMapLoadRequestV01 request;
   request.MapId = product->Package->Identity.MapId;
   request.LocationId = product->Manifest.LocationId;
@@ -481,8 +470,8 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadRegisteredMap(
   request.GameSessionGenerationId = game_session_generation_id;
   request.WorldGenerationId = world_generation_id;
   request.MapGenerationId = map_generation_id;
-  request.RestoreExistingState = restore_existing_state;
-  request.PlacePlayerAtArrival = place_player_at_arrival;
+  request.RestoreExistingState = route.RestoreExistingState;
+  request.PlacePlayerAtArrival = route.PlacePlayerAtArrival;
   request.ExplicitArrivalPoint = arrival.ExplicitPoint;
   if (!arrival.SuppressTransitionCellId.empty())
     request.SuppressTransitionCellId = arrival.SuppressTransitionCellId;

@@ -21,6 +21,7 @@ namespace vuldo {
 class VuldoMapCommitTransactionV01;
 class VuldoMapPreparerV01;
 class VuldoMapRuntimeBindingsV01;
+struct VuldoRegisteredArrivalRequestV01;
 
 using VuldoPreparedMapCallback = std::function<void(std::shared_ptr<VuldoPreparedProductionMapPrismV01>)>;
 
@@ -75,13 +76,9 @@ class VuldoMapPreparerV01 {
   // A registered map other than the starting dungeon, by id: resolved, planned, prepared within the call and
   // committed.
   VuldoProductionMapLoadResultPrismV01 LoadRegisteredMap(
-      VuldoWorldRuntimeStateV01& world, std::string_view map_id,
-      std::optional<std::string_view> requested_level_id,
-      std::optional<std::string_view> requested_arrival_id,
-      std::optional<VuldoMapPositionV01> explicit_arrival_point, std::int64_t game_session_generation_id,
-      std::int64_t world_generation_id, std::int64_t map_generation_id, bool restore_existing_state,
-      bool place_player_at_arrival, bool require_complete_runtime_bindings,
-      std::optional<std::string_view> suppress_transition_cell_id,
+      VuldoWorldRuntimeStateV01& world, const VuldoRegisteredArrivalRequestV01& route,
+      std::int64_t game_session_generation_id, std::int64_t world_generation_id,
+      std::int64_t map_generation_id, bool require_complete_runtime_bindings,
       const std::optional<VuldoTextStateMap>& initial_terrain_mutations);
   // Plans, prepares to the end within the call, and commits.
   VuldoProductionMapLoadResultPrismV01 LoadVerifiedRuntimeMapProduct(

@@ -560,7 +560,8 @@ VuldoProductionMapLoadResultPrismV01 WildernessDirector::LoadWindow(
       return services_.Loader->CommitPreparedPackage(*prepared, world, request);
     services_.Loader->ReleasePreparedPackage(*prepared);
   }
-  return services_.Loader->LoadVerifiedWildernessPackage(window, world, request, require_complete_bindings);
+  return services_.Loader->Preparer().LoadVerifiedWildernessPackage(window, world, request,
+                                                                    require_complete_bindings);
 }
 
 const VuldoWildernessRuntimeWindowV01& WildernessDirector::RequireWildernessWindow(std::string_view map_id) {

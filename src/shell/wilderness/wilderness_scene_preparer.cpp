@@ -26,7 +26,7 @@ void WildernessScenePreparer::Start(const WildernessWindowPtr& window) {
   active_result_ = std::make_shared<std::shared_ptr<VuldoPreparedProductionMapPrismV01>>();
   std::weak_ptr<std::shared_ptr<VuldoPreparedProductionMapPrismV01>> result = active_result_;
   try {
-    active_.emplace(services_.Loader->PrepareVerifiedWildernessPackageIncrementally(
+    active_.emplace(services_.Loader->Preparer().PrepareVerifiedWildernessPackageIncrementally(
         *window, window->LevelId, true, WildernessRuntimePreparationBatchSize,
         [result](std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared) {
           if (const auto slot = result.lock()) *slot = std::move(prepared);
@@ -137,7 +137,7 @@ void WildernessScenePreparer::ResetForSession() {
   ForgetActive();
   while (!order_.empty()) ReleaseThroughLoader(TakePreparedWildernessRuntime(order_.front()));
   prepared_.clear();
-  if (services_.Loader != nullptr) services_.Loader->ReleaseAllUncommittedPreparedPackages();
+  if (services_.Loader != nullptr) services_.Loader->Preparer().ReleaseAllUncommittedPreparedPackages();
 }
 
 }  // namespace vuldo

@@ -158,8 +158,8 @@ VuldoProductionMapLoadResultPrismV01 ArtifactDungeonRoute::Load(VuldoWorldRuntim
                                                                 const MapLoadOrder& order,
                                                                 const MapLoadIds& ids) {
   const VuldoArtifactDungeonRuntimeMapV01& record = RequireArtifactDungeonRuntimeMap(order.MapId);
-  return services_.Loader->LoadPackage(record.Package, record.Manifest, record.PackageJson, world,
-                                       LoadRequest(record, world, order, ids), true);
+  return services_.Loader->Preparer().LoadPackage(record.Package, record.Manifest, record.PackageJson, world,
+                                                  LoadRequest(record, world, order, ids), true);
 }
 
 }  // namespace vuldo

@@ -133,8 +133,8 @@ VuldoProductionMapLoadResultPrismV01 MapRouter::LoadWildernessInterior(
   request.PlacePlayerAtArrival = order.PlacePlayerAtArrival;
   request.ExplicitArrivalPoint = order.ExplicitPoint;
   request.SuppressTransitionCellId = order.SuppressTransitionCellId;
-  return loader_.LoadPackage(interior.Package, interior.Manifest, interior.PackageJson, world, request,
-                             order.RequireCompleteBindings);
+  return loader_.Preparer().LoadPackage(interior.Package, interior.Manifest, interior.PackageJson, world,
+                                        request, order.RequireCompleteBindings);
 }
 
 std::string MapRouter::CellIdAt(const VuldoNormalizedMapPackage& package, std::string_view level_id,

@@ -239,15 +239,15 @@ TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
   const auto ignore = [](std::shared_ptr<VuldoPreparedProductionMapPrismV01>) {};
 
   // Refused at its first step: nothing is staged or counted.
-  EXPECT_VULDO_ERROR(
-      loader->PrepareVerifiedRuntimeMapProductIncrementally(town, "NO-SUCH-LEVEL", true, 8, ignore),
-      ErrorKind::InvalidOperation, "MAP_PREPARATION_LEVEL_NOT_FOUND:NO-SUCH-LEVEL");
+  EXPECT_VULDO_ERROR(loader->Preparer().PrepareVerifiedRuntimeMapProductIncrementally(town, "NO-SUCH-LEVEL",
+                                                                                      true, 8, ignore),
+                     ErrorKind::InvalidOperation, "MAP_PREPARATION_LEVEL_NOT_FOUND:NO-SUCH-LEVEL");
   EXPECT_EQ(loader->FailedLoads(), 0);
 
   // Abandoned halfway: the staging node goes with it.
   const std::size_t nodes = scene.Stats().Nodes;
   {
-    VuldoMapPreparationV01 half = loader->PrepareVerifiedRuntimeMapProductIncrementally(
+    VuldoMapPreparationV01 half = loader->Preparer().PrepareVerifiedRuntimeMapProductIncrementally(
         town, town->Package->Levels.front().LevelId, true, 8, ignore);
     ASSERT_TRUE(half.Step());
   }
@@ -257,7 +257,7 @@ TEST_F(SampleLoaderTest, AFailedPreparationOrPreflightLeavesTheOldMapLive) {
 
   // Prepared, but the request names another package: refused at preflight, and the prepared map is gone.
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
-  VuldoMapPreparationV01 whole = loader->PrepareVerifiedRuntimeMapProductIncrementally(
+  VuldoMapPreparationV01 whole = loader->Preparer().PrepareVerifiedRuntimeMapProductIncrementally(
       town, town->Package->Levels.front().LevelId, true, INT32_MAX,
       [&](auto done) { prepared = std::move(done); });
   while (whole.Step()) {
@@ -309,7 +309,7 @@ TEST_F(SampleLoaderTest, ABoundedPreparationSaysWhenItWaitsForAWorker) {
     (void)Workers().Run([released] { released.wait(); });
 
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
-  VuldoMapPreparationV01 preparation = loader->PrepareVerifiedRuntimeMapProductIncrementally(
+  VuldoMapPreparationV01 preparation = loader->Preparer().PrepareVerifiedRuntimeMapProductIncrementally(
       town, town->Package->Levels.front().LevelId, true, 8, [&](auto done) { prepared = std::move(done); });
   for (int steps = 0; !preparation.Waiting(); ++steps) {
     ASSERT_LT(steps, 100000);
@@ -444,7 +444,7 @@ TEST_F(SampleLoaderTest, ADenBehindAWildernessEntranceLoadsWithAllItsBindingsAnd
   request.MapGenerationId = 2;
   request.PlacePlayerAtArrival = true;
   const VuldoProductionMapLoadResultPrismV01 result =
-      loader->LoadPackage(den.Package, den.Manifest, den.PackageJson, world, request, true);
+      loader->Preparer().LoadPackage(den.Package, den.Manifest, den.PackageJson, world, request, true);
   EXPECT_EQ(result.MapId, den.MapId);
   EXPECT_EQ(result.BoundPhaseCount, 13);
   EXPECT_TRUE(result.PlayerPlaced);

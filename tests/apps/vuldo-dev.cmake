@@ -16,10 +16,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../vuldo-dev-test-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 file(WRITE ${work}/raise.txt "wait 1
 raise cannot read $ENV{HOME}/saves/slot0 with password=hunter2

@@ -17,19 +17,8 @@ set(procedural VULDO-MAP-LOCATION-P00-S34)
 set(index_name VULDO_ATLAS_REVIEW_INDEX_V01.json)
 set(catalog_name VULDO_PRODUCTION_MAP_PACKAGE_CATALOG_V01.json)
 
-function(fail message)
-  message(FATAL_ERROR "${message} (kept in ${work})")
-endfunction()
-
-# expect(FILE PATTERNS...): the file matches every pattern.
-function(expect file)
-  file(READ ${work}/${file} text)
-  foreach(pattern IN LISTS ARGN)
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+set(keep_work TRUE)
 
 # member(OUT FILE NAME): a member of a state file.
 function(member out file name)

@@ -11,10 +11,7 @@ get_filename_component(sample ${bin}/../sample ABSOLUTE)
 string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-attack-profiles-${token})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 function(play name profile script)
   file(MAKE_DIRECTORY ${work}/${name})
@@ -26,15 +23,6 @@ function(play name profile script)
   if(NOT status STREQUAL "0")
     fail("${name}: exit status ${status}, not 0\n${err}")
   endif()
-endfunction()
-
-function(expect file)
-  file(READ ${file} text)
-  foreach(pattern IN LISTS ARGN)
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
 endfunction()
 
 set(pad "new-game

@@ -11,19 +11,9 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-body-magic-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-function(expect file)
-  file(READ ${work}/${file} text)
-  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+# No error escaped a frame up to any state that the journey checks.
+set(expect_always "\"escaped_errors\": 0")
 
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
                         --script ${CMAKE_CURRENT_LIST_DIR}/body_magic.script WORKING_DIRECTORY ${work}

@@ -13,10 +13,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-body-magic-potions-${token})
 file(MAKE_DIRECTORY ${work}/one ${work}/two)
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 # The potions in the order of the guild's list, which is the order they lie in the pack once bought: the
 # name, what the character is given before drinking it (script commands split by commas), and what the

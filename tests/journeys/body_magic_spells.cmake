@@ -12,10 +12,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-body-magic-spells-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 # The rat stands at 10,22, east of the player at 9,22.
 set(script "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\nplace 1216 2880 128\nwait 10\nsave 9\nwait 5\n")

@@ -12,10 +12,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-classic-import-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless
                         --script ${CMAKE_CURRENT_LIST_DIR}/classic_import.script WORKING_DIRECTORY ${work}

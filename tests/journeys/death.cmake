@@ -13,19 +13,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-death-${token})
 set(script ${CMAKE_CURRENT_LIST_DIR}/death.script)
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-function(expect file)
-  file(READ ${file} text)
-  foreach(pattern IN LISTS ARGN)
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 file(MAKE_DIRECTORY ${work})
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7

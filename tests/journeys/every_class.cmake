@@ -8,10 +8,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-every-class-${token})
 file(READ ${CMAKE_CURRENT_LIST_DIR}/every_class.script template)
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 # Twelve presses of Right on each row, top to bottom: more than any class's bonus pool; a refused press
 # changes nothing.

@@ -9,18 +9,8 @@ get_filename_component(sample ${bin}/../sample ABSOLUTE)
 string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-hostile-machine-${token})
 
-function(fail message)
-  message(FATAL_ERROR "${message} (kept in ${work})")
-endfunction()
-
-function(expect file)
-  file(READ ${file} text)
-  foreach(pattern IN LISTS ARGN)
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+set(keep_work TRUE)
 
 file(REMOVE_RECURSE ${work})
 # A file where the saves' folder should be fails the save before its text is handed on; a folder where the

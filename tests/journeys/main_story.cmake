@@ -23,19 +23,7 @@ get_filename_component(sample ${bin}/../sample ABSOLUTE)
 string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-main-story-${token})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-function(expect file)
-  file(READ ${file} text)
-  foreach(pattern IN LISTS ARGN)
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 # One part of the story, played in the same folders as the others.
 function(play script)

@@ -14,10 +14,9 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-other-copies-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+# No error escaped a frame up to any state that the journey checks.
+set(expect_always "\"escaped_errors\": 0")
 
 function(play name data script user)
   file(MAKE_DIRECTORY ${work}/${name})
@@ -32,24 +31,6 @@ function(play name data script user)
   if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
     fail("other copies, ${name}: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
   endif()
-endfunction()
-
-function(expect file)
-  file(READ ${work}/${file} text)
-  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
-
-# The member's number in a state file.
-function(number_of file name out)
-  file(READ ${work}/${file} text)
-  if(NOT text MATCHES "\"${name}\": (-?[0-9]+)")
-    fail("${file} holds no number ${name}:\n${text}")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
 # The sample of seed 2, its names in lower case, as a ZIP.

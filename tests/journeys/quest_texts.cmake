@@ -11,29 +11,9 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-quest-texts-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-# Every state of the journey matches the patterns, and no error escaped a frame up to it.
-function(expect name)
-  file(READ ${work}/${name}.json text)
-  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
-    if(NOT text MATCHES "${pattern}")
-      fail("${name}.json does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
-
-# The member's number in a state.
-function(number_of name member out)
-  file(READ ${work}/${name}.json text)
-  if(NOT text MATCHES "\"${member}\": (-?[0-9]+)")
-    fail("${name}.json holds no number ${member}:\n${text}")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+# No error escaped a frame up to any state that the journey checks.
+set(expect_always "\"escaped_errors\": 0")
 
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
                         --script ${CMAKE_CURRENT_LIST_DIR}/quest_texts.script WORKING_DIRECTORY ${work}
@@ -46,32 +26,32 @@ endif()
 set(door "\"text\": \"Claw marks and droppings cover the iron door.\\\\nMany small things breed behind it.\"")
 set(air "\"text\": \"Fresh air drifts from the west.\\\\nThe way out cannot be far.\"")
 set(none "\"text\": \"\"")
-expect(once "${door}" "\"cell_x\": 32," "\"cell_y\": 9,")
-expect(air "${air}")
-expect(once_again "${none}" "\"cell_x\": 32," "\"cell_y\": 9,")
-expect(air_loaded "${air}" "\"status\": \"SLOT 01 LOADED\"")
-expect(once_loaded "${none}" "\"cell_x\": 32," "\"cell_y\": 9,")
+expect(once.json "${door}" "\"cell_x\": 32," "\"cell_y\": 9,")
+expect(air.json "${air}")
+expect(once_again.json "${none}" "\"cell_x\": 32," "\"cell_y\": 9,")
+expect(air_loaded.json "${air}" "\"status\": \"SLOT 01 LOADED\"")
+expect(once_loaded.json "${none}" "\"cell_x\": 32," "\"cell_y\": 9,")
 
 # The riddle: a wrong answer's response stands, then the answer line again, and the door holds the walk in
 # its own cell; the right answer's response stands, and the walk goes on beyond the door.
-expect(riddle "\"panel\": \"RIDDLE\"" "\"cell_x\": 33," "\"cell_y\": 40,")
-expect(wrong "\"panel\": \"RIDDLE\"")
-expect(wrong_again "\"panel\": \"RIDDLE\"")
-expect(shut "\"panel\": \"\"" "\"cell_x\": 33," "\"cell_y\": 4[01],")
-expect(right "\"panel\": \"RIDDLE\"")
-expect(answered "\"panel\": \"\"" "\"cell_y\": 40,")
-expect(through "\"cell_x\": 33," "\"cell_y\": 42,")
+expect(riddle.json "\"panel\": \"RIDDLE\"" "\"cell_x\": 33," "\"cell_y\": 40,")
+expect(wrong.json "\"panel\": \"RIDDLE\"")
+expect(wrong_again.json "\"panel\": \"RIDDLE\"")
+expect(shut.json "\"panel\": \"\"" "\"cell_x\": 33," "\"cell_y\": 4[01],")
+expect(right.json "\"panel\": \"RIDDLE\"")
+expect(answered.json "\"panel\": \"\"" "\"cell_y\": 40,")
+expect(through.json "\"cell_x\": 33," "\"cell_y\": 42,")
 
 # The errand is open after half a day of rest and has failed after a whole one more, with the failure told.
 # Its giver is named with the inn's own name.
 set(errand "splintered staff fetched from The Iron Emporium in Miros and brought back by 12:00 noon")
-expect(accepted "\"journal\": .\n    \"Active [^\"]* at Copper Oxcart in Miros wants ${errand}")
-expect(rested "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
-expect(lapsed "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."
+expect(accepted.json "\"journal\": .\n    \"Active [^\"]* at Copper Oxcart in Miros wants ${errand}")
+expect(rested.json "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
+expect(lapsed.json "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."
        "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"I did not bring splintered staff back to ")
 # The errand is due at noon of the day the half day of rest ends on: still before it then, past it a day on.
-number_of(rested world_minutes rested_at)
-number_of(lapsed world_minutes lapsed_at)
+number_of(rested.json world_minutes rested_at)
+number_of(lapsed.json world_minutes lapsed_at)
 math(EXPR due "${rested_at} / 1440 * 1440 + 720")
 if(NOT rested_at LESS due OR NOT lapsed_at GREATER due)
   fail("the errand due at minute ${due} was open at ${rested_at} and failed at ${lapsed_at}")

@@ -8,10 +8,7 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-same_save-${token})
 set(save VuldoGameStartSavesV01/vuldo-game-start-save-slot-01-v03.json)
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 foreach(run first second)
   file(MAKE_DIRECTORY ${work}/${run})

@@ -15,28 +15,9 @@ set(work ${bin}/../journey-the-land-${token})
 set(shots ${bin}/../journey-the-land-shots)
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-function(expect file)
-  file(READ ${work}/${file} text)
-  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0" "\"screen\": \"Gameplay\"")
-    if(NOT text MATCHES "${pattern}")
-      fail("${file} does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
-
-# The member's number in a state file.
-function(number_of file name out)
-  file(READ ${work}/${file} text)
-  if(NOT text MATCHES "\"${name}\": (-?[0-9]+)")
-    fail("${file} holds no number ${name}:\n${text}")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+# Every state that the journey checks is in play, and no error escaped a frame up to it.
+set(expect_always "\"escaped_errors\": 0" "\"screen\": \"Gameplay\"")
 
 # The two games side by side, each in its own user folder.
 set(commands "")

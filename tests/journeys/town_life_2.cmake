@@ -11,29 +11,9 @@ string(RANDOM LENGTH 12 token)
 set(work ${bin}/../journey-town-life-2-${token})
 file(MAKE_DIRECTORY ${work})
 
-function(fail message)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-# Every state of the journey matches the patterns, and no error escaped a frame up to it.
-function(expect name)
-  file(READ ${work}/${name}.json text)
-  foreach(pattern IN LISTS ARGN "\"escaped_errors\": 0")
-    if(NOT text MATCHES "${pattern}")
-      fail("${name}.json does not match \"${pattern}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
-
-# The member's number in a state.
-function(number_of name member out)
-  file(READ ${work}/${name}.json text)
-  if(NOT text MATCHES "\"${member}\": (-?[0-9]+)")
-    fail("${name}.json holds no number ${member}:\n${text}")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+# No error escaped a frame up to any state that the journey checks.
+set(expect_always "\"escaped_errors\": 0")
 
 execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
                         --script ${CMAKE_CURRENT_LIST_DIR}/town_life_2.script WORKING_DIRECTORY ${work}
@@ -43,47 +23,47 @@ if(NOT status STREQUAL "0")
 endif()
 
 set(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
-expect(strong "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"experience\": 2000700,")
+expect(strong.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"experience\": 2000700,")
 # The new character's dagger is in hand already: the inventory opens on it and nothing is equipped.
-expect(equipped "\"panel\": \"INVENTORY\"" "\"messages\": \\[\\]")
+expect(equipped.json "\"panel\": \"INVENTORY\"" "\"messages\": \\[\\]")
 
 # The theft is caught: nothing is taken, no guard is there yet, and then they come for the player.
-expect(stolen "${store}" "\"You are caught trying to steal!\"" "\"guards\": 0,")
-number_of(strong items items_before)
-number_of(stolen items items_stolen)
+expect(stolen.json "${store}" "\"You are caught trying to steal!\"" "\"guards\": 0,")
+number_of(strong.json items items_before)
+number_of(stolen.json items items_stolen)
 if(NOT items_stolen EQUAL items_before)
   fail("a caught theft changed the pack from ${items_before} items to ${items_stolen}")
 endif()
-expect(guards "${store}" "\"guards\": [1-3],"
+expect(guards.json "${store}" "\"guards\": [1-3],"
        "\"foe\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093:L000:citizen-guard:" "\"foe_dead\": false")
 
 # The first guard dies, and its body is searched: one of its things and then its gold are taken.
-expect(fought1 "\"foe_dead\": true" "\"You gain [0-9]+ experience.\"")
-expect(loot "\"panel\": \"CONTAINER\"")
-expect(took "\"[A-Z][a-z]+ taken.\"")
-expect(looted "\"Gold taken.\"")
-number_of(loot items items_corpse)
-number_of(took items items_took)
-number_of(took gold gold_took)
-number_of(looted gold gold_looted)
+expect(fought1.json "\"foe_dead\": true" "\"You gain [0-9]+ experience.\"")
+expect(loot.json "\"panel\": \"CONTAINER\"")
+expect(took.json "\"[A-Z][a-z]+ taken.\"")
+expect(looted.json "\"Gold taken.\"")
+number_of(loot.json items items_corpse)
+number_of(took.json items items_took)
+number_of(took.json gold gold_took)
+number_of(looted.json gold gold_looted)
 math(EXPR taken "${items_took} - ${items_corpse}")
 if(NOT taken EQUAL 1 OR NOT gold_looted GREATER gold_took)
   fail("the guard's body gave ${taken} items and gold from ${gold_took} to ${gold_looted}")
 endif()
 
 # Out in the street and back in the store, no guard is left.
-expect(street "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"guards\": 0,")
-expect(back "${store}" "\"guards\": 0,")
+expect(street.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"guards\": 0,")
+expect(back.json "${store}" "\"guards\": 0,")
 
 # The dagger, worn by the fight, is offered for repair for ten days; accepted, the smith keeps it and the
 # price.
-expect(repairs "\"panel\": \"SERVICE\"" "\"repairs\": 0,")
-expect(confirm "\"panel\": \"SERVICE\"")
-expect(repaired "\"panel\": \"SERVICE\"" "\"repairs\": 1,")
-number_of(repairs gold gold_before)
-number_of(repaired gold gold_after)
-number_of(repairs items items_before_repair)
-number_of(repaired items items_after_repair)
+expect(repairs.json "\"panel\": \"SERVICE\"" "\"repairs\": 0,")
+expect(confirm.json "\"panel\": \"SERVICE\"")
+expect(repaired.json "\"panel\": \"SERVICE\"" "\"repairs\": 1,")
+number_of(repairs.json gold gold_before)
+number_of(repaired.json gold gold_after)
+number_of(repairs.json items items_before_repair)
+number_of(repaired.json items items_after_repair)
 math(EXPR price "${gold_before} - ${gold_after}")
 math(EXPR handed "${items_before_repair} - ${items_after_repair}")
 if(NOT price GREATER 0 OR NOT handed EQUAL 1)
@@ -92,24 +72,24 @@ endif()
 message(STATUS "the dagger left for repair for ${price} gold")
 
 # The guard's weapon sells.
-expect(sold "\"panel\": \"SERVICE\"" "\"items\": 0,")
-number_of(sold gold sold_gold)
+expect(sold.json "\"panel\": \"SERVICE\"" "\"items\": 0,")
+number_of(sold.json gold sold_gold)
 if(NOT sold_gold GREATER gold_after)
   fail("the guard's weapon sold for nothing: ${gold_after} gold before, ${sold_gold} after")
 endif()
 
 # Out by the gate and on the world map to Tovbran and back to Miros, five days each way, the clock run by
 # the journeys alone; travel costs no gold.
-expect(wilderness "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX30:BY31\"")
-expect(travel "\"panel\": \"WORLDMAP\"" "\"status\": \"WORLD MAP [^\"]* ENTER TO CONFIRM TRAVEL\"")
-expect(tovbran "\"map_id\": \"VULDO-MAP-LOCATION-P00-S23\"" "\"You have arrived in Tovbran\""
+expect(wilderness.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX30:BY31\"")
+expect(travel.json "\"panel\": \"WORLDMAP\"" "\"status\": \"WORLD MAP [^\"]* ENTER TO CONFIRM TRAVEL\"")
+expect(tovbran.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S23\"" "\"You have arrived in Tovbran\""
        "\"Your journey took 5 days.\"")
-expect(returned "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"You have arrived in Miros\""
+expect(returned.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"You have arrived in Miros\""
        "\"Your journey took 5 days.\"")
-number_of(wilderness world_minutes set_out_at)
-number_of(returned world_minutes returned_at)
-number_of(returned gold returned_gold)
-number_of(repaired world_minutes left_at)
+number_of(wilderness.json world_minutes set_out_at)
+number_of(returned.json world_minutes returned_at)
+number_of(returned.json gold returned_gold)
+number_of(repaired.json world_minutes left_at)
 math(EXPR travelled "${returned_at} - ${set_out_at}")
 math(EXPR away "${returned_at} - ${left_at}")
 if(travelled LESS 14400 OR away LESS 14400 OR NOT returned_gold EQUAL sold_gold)
@@ -118,14 +98,14 @@ if(travelled LESS 14400 OR away LESS 14400 OR NOT returned_gold EQUAL sold_gold)
 endif()
 
 # Ten days on, the smith still holds the dagger, and hands it back.
-expect(ready "\"panel\": \"SERVICE\"" "\"repairs\": 1," "\"items\": 0,")
-expect(collected "\"panel\": \"SERVICE\"" "\"repairs\": 0," "\"items\": 1,")
-number_of(ready gold ready_gold)
-number_of(collected gold collected_gold)
+expect(ready.json "\"panel\": \"SERVICE\"" "\"repairs\": 1," "\"items\": 0,")
+expect(collected.json "\"panel\": \"SERVICE\"" "\"repairs\": 0," "\"items\": 1,")
+number_of(ready.json gold ready_gold)
+number_of(collected.json gold collected_gold)
 if(NOT collected_gold EQUAL ready_gold)
   fail("collecting the dagger changed the gold from ${ready_gold} to ${collected_gold}")
 endif()
 # Offered for repair again, the dagger needs none: it came back at its full condition.
-expect(whole "\"panel\": \"SERVICE\"" "\"repairs\": 0," "\"Your Dagger does not need any repairing.\"")
+expect(whole.json "\"panel\": \"SERVICE\"" "\"repairs\": 0," "\"Your Dagger does not need any repairing.\"")
 
 file(REMOVE_RECURSE ${work})

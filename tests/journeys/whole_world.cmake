@@ -19,9 +19,9 @@ if(NOT DEFINED WORK)
 endif()
 set(town VULDO-MAP-LOCATION-P00-S14)
 
-function(fail message)
-  message(FATAL_ERROR "${message} (kept in ${WORK})")
-endfunction()
+set(work ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+set(keep_work TRUE)
 
 function(play name script)
   file(WRITE ${WORK}/${name}.txt "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\n${script}state ${WORK}/${name}.json\n")

@@ -15,9 +15,8 @@ set(procedural VULDO-MAP-LOCATION-P00-S34)
 set(catalog_name VULDO_PRODUCTION_MAP_PACKAGE_CATALOG_V01.json)
 set(index_name VULDO_ATLAS_REVIEW_INDEX_V01.json)
 
-function(fail message)
-  message(FATAL_ERROR "${message} (kept in ${work})")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/script_checks.cmake)
+set(keep_work TRUE)
 
 set(TOOLS ${PROGRAM})
 include(${CMAKE_CURRENT_LIST_DIR}/cut_store_build.cmake)

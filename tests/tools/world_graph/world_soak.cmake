@@ -9,9 +9,8 @@ get_filename_component(sample ${bin}/../sample ABSOLUTE)
 string(RANDOM LENGTH 12 token)
 set(work ${bin}/../world-soak-${token})
 
-function(fail message)
-  message(FATAL_ERROR "${message} (kept in ${work})")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/script_checks.cmake)
+set(keep_work TRUE)
 
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})

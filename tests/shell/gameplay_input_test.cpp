@@ -80,6 +80,20 @@ TEST_F(PanelShortcuts, NothingActsUnderASheetThatRefusesEscape) {
   EXPECT_EQ(panels.ActivePanel(), "LEVELUP");
 }
 
+TEST(TurningKeys, AHeldKeyTurnsNinetyDegreesASecondAtAnyFrameRate) {
+  // A second's hold at frame rates from 60 down to 4 a second turns the same; a stall turns no more than
+  // the world's longest step.
+  for (const int rate : {60, 30, 20, 12, 8, 4}) {
+    const GameplayInput::Frame frame{.UnscaledDeltaSeconds = 1.0 / rate};
+    float turned = 0;
+    for (int i = 0; i < rate; ++i) turned += GameplayInput::ClassicTurnDegrees(1.0f, 1.0f, frame);
+    EXPECT_NEAR(turned, 90.0f, 1e-3f) << rate << " frames a second";
+  }
+  EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(1.0f, -1.0f, {.UnscaledDeltaSeconds = 1.0 / 60}), -1.5f,
+              1e-5f);
+  EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(0.5f, 1.0f, {.UnscaledDeltaSeconds = 5.0}), 13.5f, 1e-4f);
+}
+
 TEST(SpellCastFeedback, ThePlayerReadsTheOutcomeInWords) {
   using Resolution = VuldoEffectResolutionV01;
   EXPECT_EQ(SpellCastPlayerFeedback("Vigor", Resolution::Applied), "Vigor: Applied.");

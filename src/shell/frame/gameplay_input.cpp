@@ -8,6 +8,7 @@
 
 #include "base/text/case.h"
 #include "engine/input/input_state.h"
+#include "engine/scene/frame_time.h"
 #include "frontend/input/attack_input.h"
 #include "frontend/input/control_rules.h"
 #include "frontend/input/input_policy.h"
@@ -72,14 +73,12 @@ bool AttackHeld(InputRouter& input) {
   return input.IntentHeld(Intent::AttackCenterOrThrust) || input.IntentDown(Intent::AttackCenterOrThrust);
 }
 
-// A turning key's yaw this frame: multiplier x turn x 1.5, at 60 frames a second (a frame counts 0 to 3 of
-// them).
-float ClassicTurnDegrees(float multiplier, float turn, const GameplayInput::Frame& frame) {
-  const float scale = std::clamp(static_cast<float>(frame.UnscaledDeltaSeconds) * 60.0f, 0.0f, 3.0f);
-  return multiplier * turn * 1.5f * scale;
-}
-
 }  // namespace
+
+float GameplayInput::ClassicTurnDegrees(float multiplier, float turn, const Frame& frame) {
+  const double seconds = std::clamp(frame.UnscaledDeltaSeconds, 0.0, engine::kMaxFrameStep);
+  return multiplier * turn * 1.5f * static_cast<float>(seconds * 60.0);
+}
 
 void GameplayInput::ResetForSession() {
   arrow_frame_ = -1;

@@ -71,6 +71,11 @@ class GameplayInput {
 
   explicit GameplayInput(Links links) : links_(std::move(links)) {}
 
+  // A turning key's yaw in degrees this frame: multiplier x turn x 1.5 for each sixtieth of a second that
+  // the frame took, up to the world's longest step, so that a hold turns as far for its length at any
+  // frame rate, as walking does, and a stall does not spin the view.
+  static float ClassicTurnDegrees(float multiplier, float turn, const Frame& frame);
+
   // The per-frame input step; nothing unless the runtime, rig, adapter and game are there, the runtime is
   // enabled and the input state allows camera input and world interaction.
   void DriveGameplayInput(const VuldoGameSettingsV01& settings, const Frame& frame);

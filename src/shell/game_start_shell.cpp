@@ -22,6 +22,7 @@
 #include "content/ondemand/direct_request.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "content/runtime/file_recovery.h"
+#include "content/service/boot_guard.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
@@ -183,6 +184,7 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
   try {
     RequireOperation(services_.Content != nullptr, "GAME_START_CONTENT_REQUIRED");
     VuldoContentContext& content = *services_.Content;
+    content.BootGuard().RequireReady();
     // The registries are read as the mods selected now patch them.
     authority_generation_ = mods_.SelectionGeneration();
     registry_ = VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts(

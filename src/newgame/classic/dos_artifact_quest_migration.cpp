@@ -11,11 +11,11 @@
 #include "maps/settlements/building_names.h"
 #include "maps/settlements/exact_source_index.h"
 #include "newgame/classic/dos_migrations.h"
-#include "newgame/classic/dos_save_records.h"
 #include "quests/artifacts/artifact_offer_generator.h"
 #include "quests/quest_requests.h"
 #include "quests/rules/restores.h"
 #include "source/cp437.h"
+#include "source/saves/dos_save_records.h"
 
 namespace vuldo::VuldoDosArtifactQuestMigrationV01 {
 namespace {

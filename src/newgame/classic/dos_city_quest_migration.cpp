@@ -14,11 +14,11 @@
 #include "maps/settlements/building_names.h"
 #include "maps/settlements/exact_source_index.h"
 #include "newgame/classic/dos_migrations.h"
-#include "newgame/classic/dos_save_records.h"
 #include "population/dialogue/citizen_names.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/quest_requests.h"
 #include "quests/rules/restores.h"
+#include "source/saves/dos_save_records.h"
 #include "world/calendar/world_clock.h"
 
 namespace vuldo::VuldoDosCityQuestMigrationV01 {

@@ -11,9 +11,9 @@
 #include "base/text/case.h"
 #include "maps/settlements/building_names.h"
 #include "newgame/classic/dos_migrations.h"
-#include "newgame/classic/dos_save_records.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/rules/restores.h"
+#include "source/saves/dos_save_records.h"
 #include "world/palaces/palace_registry.h"
 
 namespace vuldo::VuldoDosPalaceQuestStockMigrationV01 {

@@ -8,8 +8,8 @@
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "newgame/classic/dos_migrations.h"
-#include "newgame/classic/dos_save_records.h"
 #include "source/cp437.h"
+#include "source/saves/dos_save_records.h"
 
 namespace vuldo::VuldoDosPalaceQuestStockMigrationV01 {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/text/case.h"
-#include "newgame/classic/dos_save_records.h"
+#include "source/saves/dos_save_records.h"
 
 namespace vuldo {
 

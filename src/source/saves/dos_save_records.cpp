@@ -1,4 +1,4 @@
-#include "newgame/classic/dos_save_records.h"
+#include "source/saves/dos_save_records.h"
 
 #include <algorithm>
 

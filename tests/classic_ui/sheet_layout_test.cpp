@@ -28,6 +28,23 @@ TEST(CharacterSheetFields, TheTableHoldsTwentyTwoFieldsInDrawingOrder) {
   EXPECT_EQ(sheet::ById(SheetId::Level).SourceDrawOrder, 204);
 }
 
+TEST(CharacterSheetFields, BothSheetsNameAndNumberTheStatFieldsAlike) {
+  const struct {
+    int Number;
+    std::string_view Name;
+  } stat_fields[] = {
+      {0, "AttributeStrength"}, {7, "AttributeLuck"}, {8, "DerivedDamage"}, {16, "DerivedCharisma"}};
+  for (const auto& field : stat_fields) {
+    SCOPED_TRACE(field.Name);
+    EXPECT_EQ(EnumName(static_cast<SheetId>(field.Number)), field.Name);
+    EXPECT_EQ(EnumName(static_cast<VuldoStatScreenFieldIdV01>(field.Number)), field.Name);
+  }
+  EXPECT_EQ(EnumValues<VuldoStatScreenFieldIdV01>().size(), 17u);
+  EXPECT_EQ(EnumValues<SheetId>().size(), 22u);
+  EXPECT_EQ(TryParseEnum<SheetId>("Health"), static_cast<SheetId>(17));
+  EXPECT_EQ(TryParseEnum<SheetId>("Level"), static_cast<SheetId>(21));
+}
+
 TEST(CharacterSheetFields, ValidationRefusesABrokenTable) {
   std::vector<VuldoInGameCharacterSheetFieldV01> table(sheet::Fields().begin(), sheet::Fields().end());
   table[20].FieldId = SheetId::Gold;

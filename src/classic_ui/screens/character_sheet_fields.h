@@ -17,35 +17,17 @@
 
 namespace vuldo {
 
+// The stat fields (ids 0 to 16), then the lower block.
 enum class VuldoInGameCharacterSheetFieldIdV01 : std::int32_t {
-  AttributeStrength = 0,
-  AttributeIntelligence = 1,
-  AttributeWillpower = 2,
-  AttributeAgility = 3,
-  AttributeSpeed = 4,
-  AttributeEndurance = 5,
-  AttributePersonality = 6,
-  AttributeLuck = 7,
-  DerivedDamage = 8,
-  DerivedMaxHits = 9,
-  DerivedSpellPoints = 10,
-  DerivedMagicDefense = 11,
-  DerivedToHit = 12,
-  DerivedToDefend = 13,
-  DerivedHealthHeal = 14,
-  DerivedHealModifier = 15,
-  DerivedCharisma = 16,
-  Health = 17,
-  Fatigue = 18,
-  Gold = 19,
-  Experience = 20,
-  Level = 21,
+  VULDO_STAT_SHEET_FIELDS,
+  Health,
+  Fatigue,
+  Gold,
+  Experience,
+  Level,
 };
-VULDO_ENUM(VuldoInGameCharacterSheetFieldIdV01, AttributeStrength, AttributeIntelligence, AttributeWillpower,
-           AttributeAgility, AttributeSpeed, AttributeEndurance, AttributePersonality, AttributeLuck,
-           DerivedDamage, DerivedMaxHits, DerivedSpellPoints, DerivedMagicDefense, DerivedToHit,
-           DerivedToDefend, DerivedHealthHeal, DerivedHealModifier, DerivedCharisma, Health, Fatigue, Gold,
-           Experience, Level)
+VULDO_STAT_SHEET_ENUM(VuldoInGameCharacterSheetFieldIdV01, VULDO_STAT_SHEET_FIELDS, Health, Fatigue, Gold,
+                      Experience, Level)
 
 enum class VuldoInGameCharacterSheetTextAlignmentV01 : std::int32_t { Left = 0, Right = 1 };
 VULDO_ENUM(VuldoInGameCharacterSheetTextAlignmentV01, Left, Right)

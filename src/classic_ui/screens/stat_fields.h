@@ -20,30 +20,19 @@
 
 namespace vuldo {
 
-// The numbers are the order of the field table.
-enum class VuldoStatScreenFieldIdV01 : std::int32_t {
-  AttributeStrength = 0,
-  AttributeIntelligence = 1,
-  AttributeWillpower = 2,
-  AttributeAgility = 3,
-  AttributeSpeed = 4,
-  AttributeEndurance = 5,
-  AttributePersonality = 6,
-  AttributeLuck = 7,
-  DerivedDamage = 8,
-  DerivedMaxHits = 9,
-  DerivedSpellPoints = 10,
-  DerivedMagicDefense = 11,
-  DerivedToHit = 12,
-  DerivedToDefend = 13,
-  DerivedHealthHeal = 14,
-  DerivedHealModifier = 15,
-  DerivedCharisma = 16,
-};
-VULDO_ENUM(VuldoStatScreenFieldIdV01, AttributeStrength, AttributeIntelligence, AttributeWillpower,
-           AttributeAgility, AttributeSpeed, AttributeEndurance, AttributePersonality, AttributeLuck,
-           DerivedDamage, DerivedMaxHits, DerivedSpellPoints, DerivedMagicDefense, DerivedToHit,
-           DerivedToDefend, DerivedHealthHeal, DerivedHealModifier, DerivedCharisma)
+// The seventeen values that both character sheets show, in the order of their field tables: each sheet's
+// field ids begin with them, numbered from 0.
+#define VULDO_STAT_SHEET_FIELDS                                                                   \
+  AttributeStrength, AttributeIntelligence, AttributeWillpower, AttributeAgility, AttributeSpeed, \
+      AttributeEndurance, AttributePersonality, AttributeLuck, DerivedDamage, DerivedMaxHits,     \
+      DerivedSpellPoints, DerivedMagicDefense, DerivedToHit, DerivedToDefend, DerivedHealthHeal,  \
+      DerivedHealModifier, DerivedCharisma
+// `VULDO_ENUM` names its values as they are written, so a list given by its macro's name is spelled out here
+// first.
+#define VULDO_STAT_SHEET_ENUM(Type, ...) VULDO_ENUM(Type, __VA_ARGS__)
+
+enum class VuldoStatScreenFieldIdV01 : std::int32_t { VULDO_STAT_SHEET_FIELDS };
+VULDO_STAT_SHEET_ENUM(VuldoStatScreenFieldIdV01, VULDO_STAT_SHEET_FIELDS)
 
 enum class VuldoStatScreenTextAlignmentV01 : std::int32_t { Left = 0, Right = 1 };
 VULDO_ENUM(VuldoStatScreenTextAlignmentV01, Left, Right)

@@ -70,17 +70,17 @@ struct ClassicCopy {
   ClassicCopy() {
     slot.Player.Name = "Ilsa Vorn";
     slot.Player.StoredLevel = 4;
-    slot.Player.CurrentAttributes = {60, 50, 50, 50, 50, 60, 50, 50};
-    slot.Player.BaseAttributes = slot.Player.CurrentAttributes;
+    slot.Player.CurrentAttributesEncoded = {60, 50, 50, 50, 50, 60, 50, 50};
+    slot.Player.BaseAttributesEncoded = slot.Player.CurrentAttributesEncoded;
     slot.Player.MaximumHealth = 40;
     slot.Player.Health = 35;
     slot.Player.KnownSpellIds = {0};
-    slot.Player.Items = {{.SlotIndex = 0,
-                          .SlotId = 4,
-                          .HandsOrCharges = 1,
-                          .Condition = 30,
-                          .MaximumCondition = 30,
-                          .Flags = (1 << 2) | 0x80}};
+    slot.Player.Inventory = {{.SlotId = 4,
+                              .HandsOrCharges = 1,
+                              .Condition = 30,
+                              .MaximumCondition = 30,
+                              .Flags = (1 << 2) | 0x80,
+                              .SlotIndex = 0}};
     slot.PlayerData.Gold = 321;
     slot.PlayerData.Flags7 = 1;
     slot.World = {.Width = 8, .Height = 8, .MifName = "START.MIF", .PlayerX = 640, .PlayerY = 896};

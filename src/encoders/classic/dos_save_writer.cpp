@@ -1,6 +1,7 @@
 #include "encoders/classic/dos_save_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -11,13 +12,12 @@ namespace vuldo {
 
 namespace {
 
+using World = VuldoDosCurrentWorldV01;
+
 constexpr std::size_t kEngineLength = 17983;
-constexpr std::size_t kPrefixLength = 3663;
-constexpr std::size_t kPlayerLength = 1054;
-constexpr std::size_t kSaveGameLength = 166631;
-constexpr std::size_t kSnapshotOffset = 64768;
-constexpr std::size_t kLayerOffset = 3559;
-constexpr std::size_t kLayerBytes = 32768;
+constexpr std::size_t kPlayerLength = VuldoDosPlayerRecordV01::Length;
+constexpr std::size_t kPrefixLength = kPlayerLength + VuldoDosPlayerDataV01::Length;
+constexpr std::size_t kSaveGameLength = World::SaveOffset + World::Length;
 constexpr std::size_t kCustomSpellsLength = 2720;
 constexpr std::size_t kCityDataLength = 11052;
 
@@ -32,104 +32,63 @@ void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   StoreLittleEndian<std::uint32_t>(b, at, v);
 }
 
-void PutText(std::vector<std::uint8_t>& b, std::size_t at, std::size_t width, const std::string& text,
+void PutText(std::vector<std::uint8_t>& b, std::size_t at, std::size_t width, std::string_view text,
              std::string_view what) {
   Check(text.size() < width || (text.size() == width && width == 32), what);
   for (std::size_t i = 0; i < text.size(); ++i) b[at + i] = static_cast<std::uint8_t>(text[i]);
 }
 
+// An empty block leaves its bytes as they are; any other must have the block's length.
 void PutBlock(std::vector<std::uint8_t>& b, std::size_t at, std::size_t length,
-              const std::vector<std::uint8_t>& block, std::string_view what) {
+              std::span<const std::uint8_t> block, std::string_view what) {
   if (block.empty()) return;
   Check(block.size() == length, what);
   std::copy(block.begin(), block.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-std::vector<std::uint8_t> PlayerRecord(const DosPlayerToWrite& p) {
-  std::vector<std::uint8_t> b(kPlayerLength, 0);
-  PutU32(b, 0, p.RandomSeed);
-  b[4] = p.RaceId;
-  b[5] = p.ClassId;
-  b[6] = p.StoredLevel;
-  b[7] = p.Female ? 1 : 0;
-  PutText(b, 9, 32, p.Name, "name");
-  std::copy(p.CurrentAttributes.begin(), p.CurrentAttributes.end(), b.begin() + 41);
-  std::copy(p.BaseAttributes.begin(), p.BaseAttributes.end(), b.begin() + 49);
-  PutU16(b, 89, p.Health);
-  PutU16(b, 91, p.MaximumHealth);
-  PutU16(b, 93, p.FatigueStored);
-  PutU16(b, 102, p.Magicka);
-  PutU16(b, 104, p.MaximumMagicka);
-  b[107] = p.FaceIndex;
-  Check(p.Items.size() <= 40, "items");
-  for (const DosInventoryItemToWrite& item : p.Items) {
-    Check(item.SlotIndex >= 0 && item.SlotIndex < 40, "item slot");
-    const std::size_t at = 110 + 19 * static_cast<std::size_t>(item.SlotIndex);
-    b[at] = item.SlotId;
-    PutU16(b, at + 1, item.Weight);
-    b[at + 3] = item.HandsOrCharges;
-    PutU16(b, at + 6, item.Condition);
-    PutU16(b, at + 8, item.MaximumCondition);
-    PutU32(b, at + 10, item.Price);
-    b[at + 14] = item.Flags;
-    b[at + 16] = item.Material;
-  }
-  Check(p.KnownSpellIds.size() <= 160, "spells");
-  b[870] = static_cast<std::uint8_t>(p.KnownSpellIds.size());
-  std::copy(p.KnownSpellIds.begin(), p.KnownSpellIds.end(), b.begin() + 871);
-  PutU32(b, 1033, p.Experience);
-  PutU16(b, 1037, p.StatusFlags);
-  std::copy(p.StatusCounters.begin(), p.StatusCounters.end(), b.begin() + 1039);
-  PutU16(b, 1050, p.ActiveEffects);
-  PutU16(b, 1052, p.ShieldValue);
-  return b;
+template <std::size_t N>
+void PutWords(std::vector<std::uint8_t>& b, std::size_t at, const std::array<std::uint16_t, N>& words) {
+  for (std::size_t i = 0; i < N; ++i) PutU16(b, at + 2 * i, words[i]);
 }
 
-std::vector<std::uint8_t> PlayerData(const DosPlayerDataToWrite& d) {
-  std::vector<std::uint8_t> b(kPrefixLength - kPlayerLength, 0);
-  PutU32(b, 0, d.Gold);
-  PutU16(b, 6, d.Flags2);
-  PutU32(b, 10, d.GameTime);
-  b[34] = d.Flags7;
-  b[36] = d.WorldMode;
-  PutU16(b, 70, d.WildernessBlockX);
-  PutU16(b, 72, d.WildernessBlockY);
-  PutU32(b, 84, d.WildernessSeed);
-  std::copy(d.Keyring.begin(), d.Keyring.end(), b.begin() + 144);
-  const std::vector<std::uint8_t> buffs =
-      d.RawBuffs.empty() ? WriteDosConditionRecords(d.Conditions) : d.RawBuffs;
-  PutBlock(b, 158, 960, buffs, "buffs");
-  PutText(b, 1120, 20, d.CurrentLocationName, "location name");
-  PutText(b, 1140, 36, d.CurrentMapName, "map name");
-  PutBlock(b, 2056, 164, d.CityQuests, "city quests");
-  PutBlock(b, 2220, 208, d.PalaceQuests, "palace quests");
-  PutBlock(b, 2484, 10, d.MainQuest, "main quest");
-  PutU16(b, 2566, d.GeneratedQuestRefreshPhase);
-  PutU16(b, 2572, d.WorldX);
-  PutU16(b, 2574, d.WorldY);
-  PutU16(b, 2576, d.ExteriorContactMapWordOffset);
-  std::copy(d.ArtifactQuest.begin(), d.ArtifactQuest.end(), b.begin() + 2587);
-  return b;
+void PutItem(std::vector<std::uint8_t>& b, const VuldoDosInventoryItemV01& item) {
+  Check(item.SlotIndex >= 0 && std::cmp_less(item.SlotIndex, VuldoDosPlayerRecordV01::InventoryCapacity),
+        "item slot");
+  const std::size_t at = VuldoDosPlayerRecordV01::InventoryOffset +
+                         VuldoDosInventoryItemV01::Length * static_cast<std::size_t>(item.SlotIndex);
+  b[at] = item.SlotId;
+  PutU16(b, at + 1, item.Weight);
+  b[at + 3] = item.HandsOrCharges;
+  b[at + 4] = item.Parameter1;
+  b[at + 5] = item.Parameter2;
+  PutU16(b, at + 6, item.Condition);
+  PutU16(b, at + 8, item.MaximumCondition);
+  PutU32(b, at + 10, item.Price);
+  b[at + 14] = item.Flags;
+  b[at + 15] = item.X;
+  b[at + 16] = item.Material;
+  b[at + 17] = item.Y;
+  b[at + 18] = item.Attribute;
 }
 
 std::vector<std::uint8_t> SaveGame(const DosCurrentWorldToWrite& w) {
   std::vector<std::uint8_t> b(kSaveGameLength, 0);
-  const std::size_t s = kSnapshotOffset;
+  const std::size_t s = World::SaveOffset;
   Check(w.Width >= 1 && w.Width <= 128 && w.Height >= 1 && w.Height <= 128, "dimensions");
-  b[s + 2] = w.LevelIndex;
-  PutU16(b, s + 2127, w.Width);
-  PutU16(b, s + 2129, w.Height);
-  PutText(b, s + 2167, 13, w.MifName, "map file name");
-  PutU16(b, s + 2248, w.PlayerX);
-  PutU16(b, s + 2250, w.PlayerZ);
-  PutU16(b, s + 2252, w.PlayerY);
-  PutU16(b, s + 2258, w.FacingHeading);
+  b[s + World::LevelIndexOffset] = w.LevelIndex;
+  PutU16(b, s + World::WidthOffset, w.Width);
+  PutU16(b, s + World::HeightOffset, w.Height);
+  PutText(b, s + World::MifNameOffset, World::MifNameLength, w.MifName, "map file name");
+  PutU16(b, s + World::PlayerXOffset, w.PlayerX);
+  PutU16(b, s + World::PlayerZOffset, w.PlayerZ);
+  PutU16(b, s + World::PlayerYOffset, w.PlayerY);
+  PutU16(b, s + World::FacingOffset, w.FacingHeading);
   for (std::size_t layer = 0; layer < 3; ++layer) {
     const std::vector<std::uint16_t>& words = w.Layers[layer];
     if (words.empty()) continue;
     Check(words.size() == 128 * 128, "layer");
     for (std::size_t i = 0; i < words.size(); ++i)
-      PutU16(b, s + kLayerOffset + kLayerBytes * layer + 2 * i, words[i]);
+      PutU16(b, s + World::MetadataBytes + World::LayerBytes * layer + 2 * i, words[i]);
   }
   return b;
 }
@@ -142,6 +101,100 @@ std::vector<std::uint8_t> Filled(const std::vector<std::uint8_t>& bytes, std::si
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> WriteDosPlayerRecord(const VuldoDosPlayerRecordV01& p) {
+  std::vector<std::uint8_t> b(VuldoDosPlayerRecordV01::Length, 0);
+  PutU32(b, 0, p.RandomSeed);
+  b[4] = p.RaceId;
+  b[5] = p.FullClassCode;
+  b[6] = p.StoredLevel;
+  b[7] = p.Female ? 1 : 0;
+  b[8] = p.HomeCityId;
+  PutText(b, 9, 32, p.Name, "name");
+  PutBlock(b, 41, 8, p.CurrentAttributesEncoded, "current attributes");
+  PutBlock(b, 49, 8, p.BaseAttributesEncoded, "base attributes");
+  PutWords(b, 57, p.ActorValues);
+  PutU16(b, 89, p.Health);
+  PutU16(b, 91, p.MaximumHealth);
+  PutU16(b, 93, p.FatigueStored);
+  PutU16(b, 102, p.Magicka);
+  PutU16(b, 104, p.MaximumMagicka);
+  b[107] = p.FaceIndex;
+  Check(p.Inventory.size() <= VuldoDosPlayerRecordV01::InventoryCapacity, "items");
+  for (const VuldoDosInventoryItemV01& item : p.Inventory) PutItem(b, item);
+  Check(p.KnownSpellIds.size() <= VuldoDosPlayerRecordV01::MaximumKnownSpells, "spells");
+  b[870] = static_cast<std::uint8_t>(p.KnownSpellIds.size());
+  std::copy(p.KnownSpellIds.begin(), p.KnownSpellIds.end(), b.begin() + 871);
+  PutU16(b, 1031, p.NpcGold);
+  PutU32(b, 1033, p.Experience);
+  PutU16(b, 1037, p.StatusFlags);
+  PutBlock(b, 1039, 10, p.StatusCounters, "status counters");
+  b[1049] = p.EncumbranceModifier;
+  PutU16(b, 1050, p.ActiveEffects);
+  PutU16(b, 1052, p.ShieldValue);
+  return b;
+}
+
+std::vector<std::uint8_t> WriteDosPlayerData(const VuldoDosPlayerDataV01& d) {
+  std::vector<std::uint8_t> b(VuldoDosPlayerDataV01::Length, 0);
+  PutU32(b, 0, d.Gold);
+  PutU16(b, 4, d.Blessing);
+  PutU16(b, 6, d.Flags2);
+  PutU16(b, 8, d.GameOptions);
+  PutU32(b, 10, d.GameTime);
+  PutWords(b, 14, d.DateTimeParts);
+  PutU16(b, 28, d.MovementAngle);
+  PutU16(b, 30, d.Flags6);
+  b[33] = d.JumpPhase;
+  b[34] = d.Flags7;
+  b[36] = d.WorldMode;
+  PutU32(b, 58, d.RandomDungeonSeed);
+  PutU16(b, 62, d.WildernessX);
+  PutU16(b, 64, d.WildernessY);
+  PutU16(b, 70, d.WildernessBlockX);
+  PutU16(b, 72, d.WildernessBlockY);
+  PutU16(b, 74, d.ReturnBlockX);
+  PutU16(b, 76, d.ReturnBlockY);
+  PutU16(b, 78, d.ReturnX);
+  PutU16(b, 80, d.ReturnY);
+  PutU16(b, 82, d.ReturnAngle);
+  PutU32(b, 84, d.WildernessSeed);
+  PutBlock(b, 96, 48, d.DynamicTriggers, "dynamic triggers");
+  PutBlock(b, 144, 14, d.Keyring.empty() ? WriteDosKeyring({}) : d.Keyring, "keyring");
+  PutBlock(b, 158, 960, d.Buffs.empty() ? WriteDosConditionRecords({}) : d.Buffs, "buffs");
+  PutBlock(b, 1120, 56, d.CurrentCity, "current city");
+  PutBlock(b, 1176, 36, d.Weather, "weather");
+  PutBlock(b, 2056, 164, d.CityQuests, "city quests");
+  PutBlock(b, 2220, 208, d.PalaceQuests, "palace quests");
+  PutBlock(b, 2428, 52, d.RumorBuffer, "rumors");
+  PutBlock(b, 2484, 10, d.MainQuest, "main quest");
+  PutWords(b, 2502, d.PickedLocks);
+  PutU16(b, 2566, d.OriginalGeneratedQuestRefreshPhase);
+  PutU16(b, 2572, d.WorldX);
+  PutU16(b, 2574, d.WorldY);
+  PutU16(b, 2576, d.ExteriorContactMapWordOffset);
+  PutBlock(b, 2578, 9, d.Portrait, "portrait");
+  const std::span<const std::uint8_t> artifact_quest =
+      d.ArtifactQuest.empty() ? std::span<const std::uint8_t>(DosEmptyArtifactQuestRecord) : d.ArtifactQuest;
+  PutBlock(b, 2587, 19, artifact_quest, "artifact quest");
+  b[2608] = d.LootRecordCount;
+  return b;
+}
+
+std::vector<std::uint8_t> WriteDosKeyring(const std::vector<std::uint8_t>& keys) {
+  Check(keys.size() <= 12, "keys");
+  std::vector<std::uint8_t> b(14, 0);
+  std::fill_n(b.begin(), 12, DosEmptyKeySlot);
+  std::copy(keys.begin(), keys.end(), b.begin());
+  return b;
+}
+
+std::vector<std::uint8_t> WriteDosCurrentCity(std::string_view location_name, std::string_view map_name) {
+  std::vector<std::uint8_t> b(56, 0);
+  PutText(b, 0, 20, location_name, "location name");
+  PutText(b, 20, 36, map_name, "map name");
+  return b;
+}
 
 std::vector<std::uint8_t> WriteDosConditionRecords(const std::vector<DosConditionRecordToWrite>& records) {
   Check(records.size() <= 16, "conditions");
@@ -172,8 +225,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> WriteDosSaveSlot(
   Check(key_stream.size() == kPrefixLength, "key stream");
   Check(slot_number >= 0 && slot_number <= 9, "slot number");
   std::vector<std::uint8_t> engine(kEngineLength, 0);
-  const std::vector<std::uint8_t> player = PlayerRecord(slot.Player);
-  const std::vector<std::uint8_t> data = PlayerData(slot.PlayerData);
+  const std::vector<std::uint8_t> player = WriteDosPlayerRecord(slot.Player);
+  const std::vector<std::uint8_t> data = WriteDosPlayerData(slot.PlayerData);
   std::copy(player.begin(), player.end(), engine.begin());
   std::copy(data.begin(), data.end(), engine.begin() + kPlayerLength);
   for (std::size_t i = 0; i < kPrefixLength; ++i) engine[i] ^= key_stream[i];

@@ -19,9 +19,6 @@
 
 namespace vuldo::VuldoDosSaveConverterV01 {
 
-const std::array<std::uint8_t, 19> EmptyArtifactQuestRecord = {255, 0, 0, 0, 0, 0, 0, 255, 0, 0,
-                                                               0,   0, 0, 0, 0, 0, 0, 0,   0};
-
 namespace {
 
 namespace Reader = VuldoDosSaveReaderV01;
@@ -29,7 +26,6 @@ namespace Creation = VuldoCharacterCreationRuntimeV01;
 
 constexpr std::uint32_t kZeroSeedReplacement = 1103515245;
 constexpr std::size_t kCustomRecordLength = 85;
-constexpr std::uint8_t kEmptyKeySlot = 197;
 
 bool QuestRecordsPresent(const VuldoDosSaveSlotV01& source) {
   const VuldoDosPlayerDataV01& d = source.PlayerData;
@@ -161,7 +157,7 @@ void ApplyDoorKeys(const VuldoDosPlayerDataV01& d, VuldoPlayerStateV01& player) 
   player.DoorKeyInventoryVersion = 1;
   for (std::size_t i = 0; i < std::min<std::size_t>(12, d.Keyring.size()); ++i) {
     const std::uint8_t key = d.Keyring[i];
-    if (key == kEmptyKeySlot) continue;
+    if (key == DosEmptyKeySlot) continue;
     RequireData(key != 0, "DOS_SAVE_KEY_ID_INVALID");
     player.AddDoorKey(VuldoDoorKeyRuntimeV01::ResolveKeyId(key));
   }

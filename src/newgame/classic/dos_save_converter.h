@@ -51,8 +51,7 @@ inline constexpr std::string_view StartingDungeonMapId = VuldoStartingDungeonMap
 inline constexpr std::string_view StartingDungeonLevelId = "VULDO-MAP-STARTING-DUNGEON-0001:L000";
 inline constexpr std::string_view StartingDungeonSourceMap = "START.MIF";
 
-// The classic empty artifact quest record: 255 in bytes 0 and 7, the rest zero.
-extern const std::array<std::uint8_t, 19> EmptyArtifactQuestRecord;
+inline constexpr const std::array<std::uint8_t, 19>& EmptyArtifactQuestRecord = DosEmptyArtifactQuestRecord;
 // The definition ids of the 18 classic weapon types, by weapon type.
 extern const std::array<std::string_view, 18> WeaponItemIds;
 // "IRON" .. "EBONY" by material index 0..7.

@@ -174,15 +174,15 @@ void Stand(DosSaveSlotToWrite& slot, Cell at, std::uint16_t facing) {
 DosSaveSlotToWrite Character(std::string name, std::uint32_t seed, std::uint8_t race, std::uint8_t class_id,
                              std::uint8_t level) {
   DosSaveSlotToWrite slot;
-  DosPlayerToWrite& p = slot.Player;
+  VuldoDosPlayerRecordV01& p = slot.Player;
   p.Name = std::move(name);
   p.RandomSeed = seed;
   p.RaceId = race;
-  p.ClassId = class_id;
+  p.FullClassCode = class_id;
   p.StoredLevel = level;
   p.Female = seed % 2 == 0;
-  p.CurrentAttributes = {62, 48, 55, 40, 58, 60, 45, 50};
-  p.BaseAttributes = {66, 50, 55, 44, 60, 64, 45, 52};
+  p.CurrentAttributesEncoded = {62, 48, 55, 40, 58, 60, 45, 50};
+  p.BaseAttributesEncoded = {66, 50, 55, 44, 60, 64, 45, 52};
   p.MaximumHealth = static_cast<std::uint16_t>(30 + 8 * level);
   p.Health = static_cast<std::uint16_t>(p.MaximumHealth - 5);
   p.MaximumMagicka = 40;
@@ -196,30 +196,30 @@ DosSaveSlotToWrite Character(std::string name, std::uint32_t seed, std::uint8_t 
   return slot;
 }
 
-DosInventoryItemToWrite Armour(std::int32_t slot_index, std::uint8_t piece, std::uint8_t armour_class,
-                               bool worn) {
-  return {.SlotIndex = slot_index,
-          .SlotId = piece,
+VuldoDosInventoryItemV01 Armour(std::int32_t slot_index, std::uint8_t piece, std::uint8_t armour_class,
+                                bool worn) {
+  return {.SlotId = piece,
           .Weight = 8,
           .Condition = 900,
           .MaximumCondition = 1000,
           .Price = 100,
-          .Flags = static_cast<std::uint8_t>((armour_class << 4) | (worn ? 0x80 : 0))};
+          .Flags = static_cast<std::uint8_t>((armour_class << 4) | (worn ? 0x80 : 0)),
+          .SlotIndex = slot_index};
 }
 
-DosInventoryItemToWrite Potion(std::int32_t slot_index, std::uint8_t potion) {
-  return {.SlotIndex = slot_index, .SlotId = potion, .Weight = 1, .Price = 25, .Flags = 3 << 2};
+VuldoDosInventoryItemV01 Potion(std::int32_t slot_index, std::uint8_t potion) {
+  return {.SlotId = potion, .Weight = 1, .Price = 25, .Flags = 3 << 2, .SlotIndex = slot_index};
 }
 
-DosInventoryItemToWrite Weapon(std::int32_t slot_index, std::uint8_t type, bool equipped) {
-  return {.SlotIndex = slot_index,
-          .SlotId = type,
+VuldoDosInventoryItemV01 Weapon(std::int32_t slot_index, std::uint8_t type, bool equipped) {
+  return {.SlotId = type,
           .Weight = 6,
           .HandsOrCharges = 1,
           .Condition = 500,
           .MaximumCondition = 600,
           .Price = 80,
-          .Flags = static_cast<std::uint8_t>((1 << 2) | (equipped ? 0x80 : 0))};
+          .Flags = static_cast<std::uint8_t>((1 << 2) | (equipped ? 0x80 : 0)),
+          .SlotIndex = slot_index};
 }
 
 // A created spell of the copy's rules: one effect in use, the other two slots unused.
@@ -373,15 +373,14 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     DosSaveSlotToWrite slot = Character("Ilsa Vorn", 11, 2, 3, 4);
     slot.PlayerData.Flags7 = 1;
     slot.PlayerData.Flags2 = 1u << 11;
-    slot.Player.Items = {Armour(0, 0, 0, true), Armour(1, 8, 2, true), Potion(2, 0),
-                         Potion(3, 1),          Potion(4, 1),          Weapon(6, 2, true)};
+    slot.Player.Inventory = {Armour(0, 0, 0, true), Armour(1, 8, 2, true), Potion(2, 0),
+                             Potion(3, 1),          Potion(4, 1),          Weapon(6, 2, true)};
     slot.Player.KnownSpellIds = {0, 3, 128};
     slot.CustomSpells = CustomSpell(rules);
-    slot.PlayerData.Keyring[0] = 2;
-    slot.PlayerData.Keyring[1] = 5;
+    slot.PlayerData.Keyring = WriteDosKeyring({2, 5});
     slot.Player.StatusFlags = 2;
-    slot.PlayerData.Conditions = {
-        {.MinutesUntilNextPulse = 20, .Duration = 240, .Interval = 30, .FirstMagnitude = 2, .Class = 1}};
+    slot.PlayerData.Buffs = WriteDosConditionRecords(
+        {{.MinutesUntilNextPulse = 20, .Duration = 240, .Interval = 30, .FirstMagnitude = 2, .Class = 1}});
     slot.World = level.Snapshot({wall});
     Stand(slot, start, 128);
     WriteSlot(out, slot, 0, *key);
@@ -397,11 +396,10 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     slot.Player.KnownSpellIds = {0, 3, 128, 129};
     slot.CustomSpells = CustomSpell(rules);
     std::fill_n(slot.CustomSpells.begin() + 85, 85, std::uint8_t{0x77});
-    slot.PlayerData.CurrentLocationName = city.SourceName;
-    slot.PlayerData.CurrentMapName = street.Mif;
+    slot.PlayerData.CurrentCity = WriteDosCurrentCity(city.SourceName, street.Mif);
     slot.PlayerData.WorldX = static_cast<std::uint16_t>(city.WorldX);
     slot.PlayerData.WorldY = static_cast<std::uint16_t>(city.WorldY);
-    slot.PlayerData.Keyring[0] = 7;
+    slot.PlayerData.Keyring = WriteDosKeyring({7});
     slot.World = street.Snapshot({});
     Stand(slot, street.WalkableNear({arrival.X + 3, arrival.Y + 2}), 256);
     WriteSlot(out, slot, 1, *key);
@@ -431,10 +429,9 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     const Cell stand = inside.WalkableNear({entry.X + 1, entry.Y + 1});
     const Cell outside = street.WalkableNear({door->X, door->Y});
     DosSaveSlotToWrite slot = Character("Mira Tolle", 33, 4, 6, 3);
-    slot.Player.Items = {Weapon(0, 1, true), Potion(1, 1)};
+    slot.Player.Inventory = {Weapon(0, 1, true), Potion(1, 1)};
     slot.PlayerData.WorldMode = 4;
-    slot.PlayerData.CurrentLocationName = city.SourceName;
-    slot.PlayerData.CurrentMapName = street.Mif;
+    slot.PlayerData.CurrentCity = WriteDosCurrentCity(city.SourceName, street.Mif);
     slot.PlayerData.WorldX = Units(outside.X);
     slot.PlayerData.WorldY = Units(outside.Y);
     slot.PlayerData.ExteriorContactMapWordOffset =
@@ -447,9 +444,9 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
   // 3: the wilderness beside the second city.
   {
     DosSaveSlotToWrite slot = Character("Osric Venn", 44, 6, 9, 5);
-    slot.Player.Items = {Weapon(0, 16, true), Armour(1, 2, 2, true), Potion(2, 0)};
+    slot.Player.Inventory = {Weapon(0, 16, true), Armour(1, 2, 2, true), Potion(2, 0)};
     slot.PlayerData.WorldMode = 1;
-    slot.PlayerData.CurrentLocationName = other.SourceName;
+    slot.PlayerData.CurrentCity = WriteDosCurrentCity(other.SourceName, "");
     slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
     slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
     slot.PlayerData.WildernessBlockX = 31;
@@ -470,9 +467,8 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     const Level level = LevelOf(product->Package, 0);
     const Cell at = level.WalkableNear(level.Anchor(other.ArrivalAnchorId).value_or(level.Start()));
     DosSaveSlotToWrite slot = Character("Tamsin Hale", 56, 1, 12, 7);
-    slot.Player.Items = {Weapon(0, 9, true), Armour(1, 0, 0, true), Armour(2, 5, 2, true), Potion(3, 0)};
-    slot.PlayerData.CurrentLocationName = other.SourceName;
-    slot.PlayerData.CurrentMapName = level.Mif;
+    slot.Player.Inventory = {Weapon(0, 9, true), Armour(1, 0, 0, true), Armour(2, 5, 2, true), Potion(3, 0)};
+    slot.PlayerData.CurrentCity = WriteDosCurrentCity(other.SourceName, level.Mif);
     slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
     slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
     // Two staff pieces taken; the third stage's lead item held and its main location revealed.
@@ -489,8 +485,8 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
           dungeon = &location;
       RequireOperation(dungeon != nullptr && other.ProvinceIndex < 8,
                        "SAMPLE_CLASSIC_SLOT_HIDDEN_DUNGEON_MISSING:{}", other.LocationId);
-      std::array<std::uint8_t, 19>& a = slot.PlayerData.ArtifactQuest;
-      a = {};
+      std::vector<std::uint8_t>& a = slot.PlayerData.ArtifactQuest;
+      a.assign(19, 0);
       a[0] = static_cast<std::uint8_t>(other.ProvinceIndex);
       const std::uint32_t inn = BuildingWords(*index, other, "TAVERN").front();
       for (std::size_t b = 0; b < 4; ++b) a[1 + b] = static_cast<std::uint8_t>(inn >> (8 * b));
@@ -532,7 +528,7 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
     slot.PlayerData.CityQuests = CityDelivery(*index, other, now);
     slot.PlayerData.CityQuests.resize(164, 0);
     slot.Player.StatusFlags = 1 | 4 | 128;
-    slot.PlayerData.Conditions = {
+    slot.PlayerData.Buffs = WriteDosConditionRecords({
         {.MinutesUntilNextPulse = 600,
          .Duration = 5,
          .Interval = 1440,
@@ -545,7 +541,7 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
          .AttributeModifiers = {0, -5, -3, 0, 0, 0, 0, 0},
          .Class = 2},
         {.MinutesUntilNextPulse = 10, .Duration = 180, .Interval = 15, .FirstMagnitude = 3, .Class = 7},
-    };
+    });
     slot.World = level.Snapshot({});
     Stand(slot, level.WalkableNear({at.X - 2, at.Y + 1}), 64);
     WriteSlot(out, slot, 4, *key);

@@ -5,7 +5,7 @@
 // Every number of the classic format is little-endian and unsigned unless a field says otherwise; offsets are
 // from the start of the record named. Bytes that no field names stay available in the slot's byte arrays.
 // Parsing refuses a span of the wrong length with an invalid-data error; the records are plain holders that
-// the reader fills once.
+// the save reader fills and the save writer (encoders/classic/dos_save_writer.h) writes back.
 #pragma once
 
 #include <array>
@@ -49,6 +49,8 @@ struct VuldoDosInventoryItemV01 {
   std::int32_t ItemSubtype() const { return (Flags >> 4) & 3; }
   bool InUse() const { return (Flags & 64) != 0; }
   bool Equipped() const { return (Flags & 128) != 0; }
+
+  bool operator==(const VuldoDosInventoryItemV01&) const = default;
 };
 
 // The player record, SAVEENGN bytes 0..1053.
@@ -90,7 +92,15 @@ struct VuldoDosPlayerRecordV01 {
   std::uint16_t ShieldValue = 0;
 
   std::int32_t ClassId() const { return FullClassCode & 31; }
+
+  bool operator==(const VuldoDosPlayerRecordV01&) const = default;
 };
+
+// A key slot of the keyring that holds no key.
+inline constexpr std::uint8_t DosEmptyKeySlot = 197;
+// The classic empty artifact quest record: 255 in bytes 0 and 7, the rest zero.
+inline constexpr std::array<std::uint8_t, 19> DosEmptyArtifactQuestRecord = {255, 0, 0, 0, 0, 0, 0, 255, 0, 0,
+                                                                             0,   0, 0, 0, 0, 0, 0, 0,   0};
 
 // The player data, SAVEENGN bytes 1054..3662.
 struct VuldoDosPlayerDataV01 {
@@ -148,6 +158,8 @@ struct VuldoDosPlayerDataV01 {
   bool StartingDungeon() const { return (Flags7 & 1) != 0; }
   std::uint16_t ExteriorReturnX() const { return WorldX; }
   std::uint16_t ExteriorReturnY() const { return WorldY; }
+
+  bool operator==(const VuldoDosPlayerDataV01&) const = default;
 };
 
 // The current-world snapshot: SAVEGAME from offset 64768 to the end, 3559 bytes of metadata and three layers

@@ -37,17 +37,20 @@ std::vector<std::uint8_t> CustomSpell() {
   return {bytes.begin(), bytes.end()};
 }
 
+const DosConditionRecordToWrite kPoison{
+    .MinutesUntilNextPulse = 10, .Duration = 120, .Interval = 30, .FirstMagnitude = 2, .Class = 1};
+
 // A character in the starting dungeon with plate, leather, two potions, a sword in hand, two keys and poison.
 DosSaveSlotToWrite StartingDungeonSlot() {
   DosSaveSlotToWrite slot;
-  DosPlayerToWrite& p = slot.Player;
+  VuldoDosPlayerRecordV01& p = slot.Player;
   p.RandomSeed = 0;
   p.Name = "Ilsa Vorn";
   p.RaceId = 2;
-  p.ClassId = 3;
+  p.FullClassCode = 3;
   p.StoredLevel = 4;
-  p.CurrentAttributes = {100, 50, 50, 50, 50, 60, 50, 50};
-  p.BaseAttributes = {100, 55, 55, 55, 55, 65, 55, 55};
+  p.CurrentAttributesEncoded = {100, 50, 50, 50, 50, 60, 50, 50};
+  p.BaseAttributesEncoded = {100, 55, 55, 55, 55, 65, 55, 55};
   p.Health = 90;
   p.MaximumHealth = 80;
   p.FatigueStored = 20000;
@@ -57,26 +60,24 @@ DosSaveSlotToWrite StartingDungeonSlot() {
   p.Experience = 4321;
   p.KnownSpellIds = {3, 3, 0, 128};
   p.StatusFlags = 2;
-  p.Items = {
-      {.SlotIndex = 0, .SlotId = 1, .Condition = 40, .MaximumCondition = 50, .Flags = 0x00 | (0 << 4)},
-      {.SlotIndex = 1, .SlotId = 8, .Condition = 10, .MaximumCondition = 20, .Flags = 0x00 | (2 << 4)},
-      {.SlotIndex = 2, .SlotId = 0, .Flags = 3 << 2},
-      {.SlotIndex = 3, .SlotId = 1, .Flags = 3 << 2},
-      {.SlotIndex = 5,
-       .SlotId = 4,
+  p.Inventory = {
+      {.SlotId = 1, .Condition = 40, .MaximumCondition = 50, .Flags = 0x00 | (0 << 4), .SlotIndex = 0},
+      {.SlotId = 8, .Condition = 10, .MaximumCondition = 20, .Flags = 0x00 | (2 << 4), .SlotIndex = 1},
+      {.SlotId = 0, .Flags = 3 << 2, .SlotIndex = 2},
+      {.SlotId = 1, .Flags = 3 << 2, .SlotIndex = 3},
+      {.SlotId = 4,
        .HandsOrCharges = 1,
        .Condition = 30,
        .MaximumCondition = 30,
-       .Flags = (1 << 2) | 0x80},
+       .Flags = (1 << 2) | 0x80,
+       .SlotIndex = 5},
   };
-  DosPlayerDataToWrite& d = slot.PlayerData;
+  VuldoDosPlayerDataV01& d = slot.PlayerData;
   d.Gold = 777;
   d.GameTime = 600000;
   d.Flags7 = 1;
-  d.Keyring[0] = 5;
-  d.Keyring[3] = 9;
-  d.Conditions = {
-      {.MinutesUntilNextPulse = 10, .Duration = 120, .Interval = 30, .FirstMagnitude = 2, .Class = 1}};
+  d.Keyring = WriteDosKeyring({5, DosEmptyKeySlot, DosEmptyKeySlot, 9});
+  d.Buffs = WriteDosConditionRecords({kPoison});
   slot.World = {.Width = 8,
                 .Height = 8,
                 .MifName = "START.MIF",
@@ -154,7 +155,7 @@ TEST_F(DosSaveConverterTest, RebuildsTheCharacterWithItsItemsSpellsKeysAndCondit
 
 TEST_F(DosSaveConverterTest, KeepsTheGoldOfAnEmptyPackAndLeavesOutABrokenCustomSpell) {
   DosSaveSlotToWrite written = StartingDungeonSlot();
-  written.Player.Items.clear();
+  written.Player.Inventory.clear();
   std::fill(written.CustomSpells.begin(), written.CustomSpells.begin() + 85, 0x77);
   const VuldoDosSaveConversionResultV01 result = Convert(Read(written));
   EXPECT_EQ(result.State.Dungeon.ItemRuntime.Inventory.Gold, 777);
@@ -180,13 +181,21 @@ TEST_F(DosSaveConverterTest, RefusesWhatTheGameCannotHold) {
        "DOS_SAVE_KNOWN_SPELL_ID_INVALID"},
       {"key", [](auto& s) { s.PlayerData.Keyring[2] = 0; }, ErrorKind::InvalidData,
        "DOS_SAVE_KEY_ID_INVALID"},
-      {"item", [](auto& s) { s.Player.Items = {{.SlotIndex = 4, .SlotId = 99, .Flags = 0}}; },
+      {"item", [](auto& s) { s.Player.Inventory = {{.SlotId = 99, .Flags = 0, .SlotIndex = 4}}; },
        ErrorKind::NotSupported, "DOS_SAVE_ITEM_DEFINITION_UNRESOLVED:4:0:99:0:0"},
       {"level", [](auto& s) { s.World.LevelIndex = 1; }, ErrorKind::InvalidData,
        "DOS_SAVE_STARTING_DUNGEON_LEVEL_INVALID"},
-      {"two poisons", [](auto& s) { s.PlayerData.Conditions.push_back(s.PlayerData.Conditions[0]); },
+      {"two poisons",
+       [](auto& s) {
+         s.PlayerData.Buffs = WriteDosConditionRecords({kPoison, kPoison});
+       },
        ErrorKind::InvalidData, "DOS_SAVE_POISON_RECORD_INVALID:1"},
-      {"pulse beyond interval", [](auto& s) { s.PlayerData.Conditions[0].MinutesUntilNextPulse = 40; },
+      {"pulse beyond interval",
+       [](auto& s) {
+         DosConditionRecordToWrite late = kPoison;
+         late.MinutesUntilNextPulse = 40;
+         s.PlayerData.Buffs = WriteDosConditionRecords({late});
+       },
        ErrorKind::InvalidData, "DOS_SAVE_POISON_RECORD_INVALID:0"},
       {"main quest without registry",
        [](auto& s) { s.PlayerData.MainQuest = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }, ErrorKind::NotSupported,

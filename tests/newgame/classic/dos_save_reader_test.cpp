@@ -28,12 +28,12 @@ DosSaveSlotToWrite Slot() {
   DosSaveSlotToWrite slot;
   slot.Player.Name = "Ilsa Vorn";
   slot.Player.RaceId = 2;
-  slot.Player.ClassId = 3;
+  slot.Player.FullClassCode = 3;
   slot.Player.KnownSpellIds = {3, 0};
-  slot.Player.Items = {{.SlotIndex = 0, .SlotId = 4, .Flags = 0xC5, .Material = 2},
-                       {.SlotIndex = 2, .SlotId = 1, .Condition = 7, .MaximumCondition = 9}};
+  slot.Player.Inventory = {{.SlotId = 4, .Flags = 0xC5, .Material = 2, .SlotIndex = 0},
+                           {.SlotId = 1, .Condition = 7, .MaximumCondition = 9, .SlotIndex = 2}};
   slot.PlayerData.Gold = 1234;
-  slot.PlayerData.CurrentLocationName = "Eldrun";
+  slot.PlayerData.CurrentCity = WriteDosCurrentCity("Eldrun", "");
   slot.World = {.LevelIndex = 1,
                 .Width = 32,
                 .Height = 16,

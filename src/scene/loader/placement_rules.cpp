@@ -118,4 +118,40 @@ std::int32_t IntoSettlementHeading(VuldoMapPositionV01 arrival, std::int32_t lev
                                                          static_cast<std::uint16_t>(current & 511));
 }
 
+std::int32_t IntoSettlementHeading(const VuldoNormalizedMapPackage& package,
+                                   const VuldoNormalizedLevel& level, VuldoMapPositionV01 arrival,
+                                   std::int32_t current) {
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  const std::int32_t x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(arrival.X);
+  const std::int32_t y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(arrival.Y);
+  // How far the eye sees over open cells along a heading of the eight, in cells.
+  const auto open_run = [&](std::int32_t heading) {
+    // Heading 0 looks toward +Y and 128 toward +X; the diagonals lie between.
+    const std::int32_t eighth = heading / 64;
+    constexpr std::int32_t StepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    constexpr std::int32_t StepY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    const float step_length = eighth % 2 == 0 ? 1.0f : 1.41421356f;
+    float run = 0.0f;
+    for (std::int32_t step = 1; run < StreetSightCells; ++step) {
+      const VuldoNormalizedCell* cell =
+          index.CellAt(level.LevelId, x + StepX[eighth] * step, y + StepY[eighth] * step);
+      if (cell == nullptr || !VuldoMapTransitionDestinationRuntimeV01::IsWalkable(*cell)) break;
+      run += step_length;
+    }
+    return run;
+  };
+  const std::int32_t toward = IntoSettlementHeading(arrival, level.Width, level.Height, current);
+  std::int32_t best = toward;
+  float best_run = open_run(toward);
+  for (const std::int32_t turn : {448, 64}) {
+    if (best_run >= StreetSightCells) break;
+    const std::int32_t heading = (toward + turn) % 512;
+    if (const float run = open_run(heading); run > best_run) {
+      best = heading;
+      best_run = run;
+    }
+  }
+  return best;
+}
+
 }  // namespace vuldo::VuldoPlayerPlacementRulesV01

@@ -76,6 +76,15 @@ bool FacesIntoSettlement(std::string_view map_family, std::string_view arrival_a
 // arrival is the middle.
 std::int32_t IntoSettlementHeading(VuldoMapPositionV01 arrival, std::int32_t level_width,
                                    std::int32_t level_height, std::int32_t current);
+// How many open cells ahead make a street worth facing down.
+inline constexpr std::int32_t StreetSightCells = 12;
+// The heading a traveller faces on arriving: toward the middle of the level when the cells that way stay
+// open for `StreetSightCells`; else whichever of that heading and the two diagonals beside it sees farthest
+// over open cells, the middle's way winning a tie. A house a few cells off would otherwise fill the first
+// view of the town.
+std::int32_t IntoSettlementHeading(const VuldoNormalizedMapPackage& package,
+                                   const VuldoNormalizedLevel& level, VuldoMapPositionV01 arrival,
+                                   std::int32_t current);
 
 }  // namespace VuldoPlayerPlacementRulesV01
 }  // namespace vuldo

@@ -146,7 +146,7 @@ void VuldoLoaderPlayerPlacementV01::FaceIntoSettlement(const VuldoNormalizedMapP
   const VuldoNormalizedLevel* level = package.Index().FindLevel(plan.LevelId);
   if (!state_.Placer.PlayerRoot || level == nullptr) return;
   state.PlayerFacing = state_.Placer.TurnTo(VuldoPlayerPlacementRulesV01::IntoSettlementHeading(
-      plan.ArrivalPoint, level->Width, level->Height, state.PlayerFacing));
+      package, *level, plan.ArrivalPoint, state.PlayerFacing));
   if (IVuldoMapLoaderGameplayControllerV01* controller = state_.PlayableController)
     controller->SynchronizePlayerTransformProjection();
 }

@@ -1,7 +1,12 @@
 #include "scene/loader/placement_rules.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "maps/state/terrain_mutations.h"
 #include "support/error_matchers.h"
@@ -238,6 +243,41 @@ TEST(PlayerPlacementRules, ATravellerArrivingInATownFacesIntoIt) {
     SCOPED_TRACE(arrival.Arrival.X * 100000 + arrival.Arrival.Y);
     EXPECT_EQ(Rules::IntoSettlementHeading(arrival.Arrival, 98, 106, 439), arrival.Heading);
   }
+}
+
+// An open square of 24 cells with the arrival at the middle of its +X edge: the middle lies toward -X
+// (heading 384). A house across that way turns the traveller to look past it, down the diagonal that sees
+// farther; a wall across all three ways leaves the heading toward the middle.
+TEST(PlayerPlacementRules, ATravellerArrivingBesideAHouseLooksPastIt) {
+  const auto heading_with = [](std::vector<std::pair<int, int>> solid) {
+    VuldoNormalizedMapPackage package;
+    package.Identity.MapId = std::string(MapId);
+    VuldoNormalizedLevel level;
+    level.LevelId = std::string(Level);
+    level.Width = 24;
+    level.Height = 24;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        VuldoNormalizedCell cell;
+        cell.CellId = fmt::format("cell{}_{}", x, y);
+        cell.LevelId = std::string(Level);
+        cell.X = x;
+        cell.Y = y;
+        cell.Solid = std::ranges::find(solid, std::pair{x, y}) != solid.end();
+        cell.WalkableWithoutDoors = !cell.Solid;
+        package.TileGrid.push_back(cell);
+      }
+    }
+    return Rules::IntoSettlementHeading(package, level, {23 * 128 + 64, 12 * 128 + 64}, 128);
+  };
+  EXPECT_EQ(heading_with({}), 384);
+  // A house four cells off, and one that also blocks the diagonal toward -Y.
+  EXPECT_EQ(heading_with({{19, 11}, {19, 12}, {19, 13}}), 320);
+  EXPECT_EQ(heading_with({{19, 10}, {19, 11}, {19, 12}, {20, 9}}), 448);
+  // A long wall in front: nothing sees farther, so the middle's way stays.
+  std::vector<std::pair<int, int>> wall;
+  for (int y = 0; y < 24; ++y) wall.emplace_back(22, y);
+  EXPECT_EQ(heading_with(wall), 384);
 }
 
 }  // namespace

@@ -195,10 +195,14 @@ void ServicePanel::DrawNegotiation(PanelDrawContext& context,
           ResetNegotiation();
           ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
         } else if (outcome.Disposition == Disposition::Counteroffered) {
+          // A merchant already at the last price he will take answers with the same offer; without a word
+          // the screen would look as if the counter offer had not been heard.
+          const bool held = outcome.DisplayedPrice == negotiation_->State.CurrentOffer;
           negotiation_->State.CurrentOffer = outcome.DisplayedPrice;
           negotiation_->State.RemainingAttempts = outcome.RemainingAttempts;
-          shared.SelectedItemInformation = fmt::format("Offer: {} gold.\nOffers remaining: {}.",
-                                                       outcome.DisplayedPrice, outcome.RemainingAttempts);
+          shared.SelectedItemInformation =
+              fmt::format("{}Offer: {} gold.\nOffers remaining: {}.", held ? "Your offer is ignored.\n" : "",
+                          outcome.DisplayedPrice, outcome.RemainingAttempts);
           negotiation_offer_.clear();
           negotiation_choice_open_ = true;
           negotiation_choice_ = Accept;

@@ -116,14 +116,15 @@ TEST_F(DistanceLightTest, OutdoorsTheNightDimsTheFullLightByDistanceAndTheLampsL
   Globals().SetInt("_VuldoLocalLightCount", 1);
   const auto red = [&](const RgbaImage& image, Vec3 at) { return Seen(image, camera, at)[0]; };
   const RgbaImage night = Shot("classic-light-night");
-  EXPECT_NEAR(red(night, near), 128, 2);
-  // 0.5 - 0.25 × (13 - 2) / 22 = 0.375, no step between.
-  EXPECT_NEAR(red(night, middle), 96, 2);
-  EXPECT_NEAR(red(night, far), 64, 2);
-  EXPECT_EQ(red(night, lamp_lit), 255);
+  EXPECT_NEAR(red(night, near), 77, 2);
+  // 0.3 - 0.1 × (13 - 2) / 22 = 0.25, no step between.
+  EXPECT_NEAR(red(night, middle), 64, 2);
+  EXPECT_NEAR(red(night, far), 51, 2);
+  // A lamp lights its pool to 0.55, not to the day's full light.
+  EXPECT_NEAR(red(night, lamp_lit), 140, 2);
 
   Globals().SetFloat("_VuldoExteriorNight", 0.5f);
-  EXPECT_NEAR(red(Shot("classic-light-dusk"), near), 191, 2);
+  EXPECT_NEAR(red(Shot("classic-light-dusk"), near), 166, 2);
   Globals().SetFloat("_VuldoExteriorNight", 0.0f);
   EXPECT_EQ(red(Shot("classic-light-day"), far), 255);
 }
@@ -242,9 +243,9 @@ TEST_F(ShaderPictureTest, AHorizonCardStaysBehindABoxFartherOutThanItself) {
   const RgbaImage picture = Shot("classic-horizon-behind-box");
   EXPECT_THAT(PixelAt(picture, kWidth / 2, kHeight / 2), ::testing::ElementsAre(255, 255, 255, 255));
   EXPECT_THAT(PixelAt(picture, 5, 5), ::testing::ElementsAre(255, 0, 0, 255));
-  // At night the far land has a quarter of the day's light.
+  // At night the far land has a fifth of the day's light.
   Globals().SetFloat("_VuldoExteriorNight", 1.0f);
-  EXPECT_NEAR(PixelAt(Shot("classic-horizon-night"), 5, 5)[0], 64, 2);
+  EXPECT_NEAR(PixelAt(Shot("classic-horizon-night"), 5, 5)[0], 51, 2);
   Globals().SetFloat("_VuldoExteriorNight", 0.0f);
 
   Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.0f, 0.0f, 1.0f, 1.0f});

@@ -29,9 +29,11 @@ float ClassicRamp(float distance_to, float full, float none) {
 const float kAfterglow = 0.5;
 const float kDarkness = 10.0;
 
-// The night outdoors: half the day's light near the eye, a quarter by 24 cells.
-const float kNightNear = 0.5;
-const float kNightFar = 0.25;
+// The night outdoors: three tenths of the day's light near the eye, a fifth by 24 cells. A lamp lights its
+// pool to a little over half, so that a lamplit street still reads as night.
+const float kNightNear = 0.3;
+const float kNightFar = 0.2;
+const float kNightLamp = 0.55;
 float NightLight(float distance_to) {
   return mix(kNightNear, kNightFar, clamp((distance_to - 2.0) / 22.0, 0.0, 1.0));
 }
@@ -58,10 +60,11 @@ float ClassicLight(vec3 world) {
     float afterglow = kAfterglow * ClassicRamp(d, end, max(kDarkness, 2.0 * end));
     light = max(ClassicRamp(d, _LightStart, end), afterglow);
   }
+  float lamp_light = outdoors ? mix(1.0, kNightLamp, night) : 1.0;
   int lamps = min(_VuldoLocalLightCount, 128);
   for (int i = 0; i < lamps; ++i) {
     vec4 lamp = _VuldoLocalLights[i];
-    light = max(light, ClassicRamp(distance(world, lamp.xyz), 0.5 * lamp.w, lamp.w));
+    light = max(light, lamp_light * ClassicRamp(distance(world, lamp.xyz), 0.5 * lamp.w, lamp.w));
   }
   int wanderlights = min(_VuldoWanderlightCount, 12);
   for (int i = 0; i < wanderlights; ++i) {

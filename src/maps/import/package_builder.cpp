@@ -168,6 +168,11 @@ class PackageBuild {
     package_.FloorDescriptors = AssignLiquidRegions(std::move(surfaces_.Floors));
     package_.WallDescriptors = std::move(surfaces_.Walls);
     package_.CollisionDescriptors = std::move(surfaces_.Collisions);
+    // The surface lists grew by doubling, and a package is kept for as long as its map is cached: a
+    // wilderness window with a few walls holds some 16,600 collisions in room for 32,768.
+    package_.FloorDescriptors.shrink_to_fit();
+    package_.WallDescriptors.shrink_to_fit();
+    package_.CollisionDescriptors.shrink_to_fit();
     package_.MonsterSpawnAnchors = std::move(anchors_.Monsters);
     package_.NpcAnchors = std::move(anchors_.Npcs);
     package_.ItemAnchors = std::move(anchors_.Items);

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,92 @@ TEST_F(WindowWidgetsTest, AScrollViewScrollsByTheWheelAndByItsPositionAndCutsWha
     EXPECT_LE(batch.Clip.z, 228.0f);
     EXPECT_LE(batch.Clip.w, 152.0f);
   }
+}
+
+TEST_F(WindowWidgetsTest, AWrappedLabelTakesLinesAndKeepsInsideTheWindow) {
+  const std::string text =
+      "Validation failed: the copy in this folder has no GLOBAL.QDA, which every copy of the game holds.";
+  AddInterfaceHook(scene, [&](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    pass.Paint().BeginWindow("Copy", window, 16.0f);
+    pass.Paint().WindowWrappedLabel(text);
+    pass.Paint().EndWindow();
+  });
+  Step({}, {600, 400});
+  Step({}, {600, 400});
+  // The text's white glyphs below the title bar: none past the content's right edge at 412, on lines below
+  // the first.
+  float top = 1e9f;
+  float bottom = 0.0f;
+  for (const InterfaceVertex& v : Pass().LastDrawing().Vertices) {
+    if (v.Position.y < 48.0f || v.Tint != 0xFFFFFFFFu) continue;
+    EXPECT_LE(v.Position.x, 413.0f);
+    top = std::min(top, v.Position.y);
+    bottom = std::max(bottom, v.Position.y);
+  }
+  EXPECT_GT(bottom - top, 1.5f * 16.0f);
+}
+
+// Red in the lowest byte, as the draw data holds it.
+std::uint32_t Packed(Color c) {
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); };
+  return byte(c.R) | byte(c.G) << 8 | byte(c.B) << 16 | byte(c.A) << 24;
+}
+
+TEST_F(WindowWidgetsTest, AWindowsOwnColoursPaintItAndLeaveTheNextWindowItsLibrarysLook) {
+  const WindowColors colors{.Background = {0.1f, 0.2f, 0.3f, 1.0f},
+                            .Edge = {0.4f, 0.4f, 0.5f, 1.0f},
+                            .Accent = {0.9f, 0.5f, 0.0f, 1.0f},
+                            .Text = {0.8f, 0.8f, 0.7f, 1.0f},
+                            .Field = {0.05f, 0.05f, 0.1f, 1.0f},
+                            .Button = {0.3f, 0.1f, 0.2f, 1.0f},
+                            .ButtonHovered = {0.3f, 0.3f, 0.2f, 1.0f},
+                            .ButtonPressed = {0.3f, 0.3f, 0.4f, 1.0f}};
+  const ScreenRect own{20, 20, 300, 200};
+  const ScreenRect plain{340, 20, 200, 200};
+  AddInterfaceHook(scene, [&](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    Painter& paint = pass.Paint();
+    paint.BeginWindow("Copy", own, 16.0f, colors);
+    paint.WindowLabel("words");
+    paint.WindowButton("Go");
+    paint.EndWindow();
+    paint.BeginWindow("Plain", plain, 16.0f);
+    paint.WindowLabel("words");
+    paint.WindowButton("Stop");
+    paint.EndWindow();
+  });
+  Step({}, {600, 300});
+  Step({}, {600, 300});
+
+  // Which of the colours the vertices inside each window carry.
+  const auto tints_in = [this](const ScreenRect& rect) {
+    std::set<std::uint32_t> tints;
+    for (const InterfaceVertex& v : Pass().LastDrawing().Vertices)
+      if (rect.Contains(v.Position)) tints.insert(v.Tint);
+    return tints;
+  };
+  const std::set<std::uint32_t> in_own = tints_in(own);
+  for (const Color c : {colors.Background, colors.Accent, colors.Text, colors.Button})
+    EXPECT_TRUE(in_own.contains(Packed(c))) << "a colour of the window's own is missing";
+  const std::set<std::uint32_t> in_plain = tints_in(plain);
+  for (const Color c : {colors.Background, colors.Edge, colors.Accent, colors.Text, colors.Button})
+    EXPECT_FALSE(in_plain.contains(Packed(c))) << "the next window took a colour of the one before";
+
+  // The accent writes the title, on the first line, and the button's text, below the label.
+  float accent_top = 1e9f;
+  float accent_bottom = 0.0f;
+  float label_bottom = 0.0f;
+  for (const InterfaceVertex& v : Pass().LastDrawing().Vertices) {
+    if (!own.Contains(v.Position)) continue;
+    if (v.Tint == Packed(colors.Accent)) {
+      accent_top = std::min(accent_top, v.Position.y);
+      accent_bottom = std::max(accent_bottom, v.Position.y);
+    }
+    if (v.Tint == Packed(colors.Text)) label_bottom = std::max(label_bottom, v.Position.y);
+  }
+  EXPECT_LT(accent_top, own.Y + 16.0f);
+  EXPECT_GT(accent_bottom, label_bottom);
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ class FrontendPictures : public ::testing::Test {
     EXPECT_TRUE(errors.empty()) << errors.front();
     if (graphics.HasContext()) graphics.DetachContext();
   }
-  // Paints two frames (the widgets lay out in the first) and counts the bright pixels of the second.
-  int Paint(const std::string& name, std::function<void(engine::Painter&)> draw) {
+  // Paints two frames (the widgets lay out in the first) and counts the pixels of the second that have a
+  // channel above `ink`.
+  int Paint(const std::string& name, std::function<void(engine::Painter&)> draw, int ink = 160) {
     scene.CreateNode(name).AddComponent<Hook>([draw](engine::InterfacePass& pass) {
       if (pass.IsRepaint()) draw(pass.Paint());
     });
@@ -69,7 +70,7 @@ class FrontendPictures : public ::testing::Test {
                 EncodePngRgba(image.Width, image.Height, image.Rgba));
     int bright = 0;
     for (std::size_t i = 0; i + 3 < image.Rgba.size(); i += 4)
-      if (image.Rgba[i] > 160 || image.Rgba[i + 1] > 160 || image.Rgba[i + 2] > 160) ++bright;
+      if (image.Rgba[i] > ink || image.Rgba[i + 1] > ink || image.Rgba[i + 2] > ink) ++bright;
     return bright;
   }
 
@@ -83,9 +84,10 @@ class FrontendPictures : public ::testing::Test {
 TEST_F(FrontendPictures, TheSetUpScreenAsksWithItsMessage) {
   VuldoDataSetupScreenV01 screen({}, {});
   screen.TypedPath() = "/home/player/games/copy.zip";
-  const int bright =
-      Paint("setup-asking", [&](engine::Painter& painter) { screen.Draw(painter, kWidth, kHeight); });
-  EXPECT_GT(bright, 500);
+  // Its text is all that is brighter than 120: the boxes of the game's menus are darker.
+  const int text = Paint(
+      "setup-asking", [&](engine::Painter& painter) { screen.Draw(painter, kWidth, kHeight); }, 120);
+  EXPECT_GT(text, 500);
 }
 
 TEST_F(FrontendPictures, TheOnScreenKeyboardShowsItsKeysAndCursor) {

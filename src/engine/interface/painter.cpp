@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "base/files/files.h"
@@ -193,19 +194,60 @@ bool Painter::Button(const ScreenRect& rect, std::string_view text, float size, 
   return pressed && enabled;
 }
 
-void Painter::BeginWindow(std::string_view title, const ScreenRect& rect, float size) {
+void Painter::BeginWindow(std::string_view title, const ScreenRect& rect, float size,
+                          const std::optional<WindowColors>& colors) {
   if (!active_) return;
   frame_->WindowTextSize = size;
   ImFont* font = NearestFont(size);
   ImGui::SetNextWindowPos(TopLeft(rect));
   ImGui::SetNextWindowSize(ImVec2(rect.Width, rect.Height));
   const std::string name(title);
-  ImGui::Begin(name.c_str(), nullptr,
-               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                   ImGuiWindowFlags_NoSavedSettings);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                           ImGuiWindowFlags_NoSavedSettings;
+  if (colors) {
+    const std::array<std::pair<ImGuiCol, Color>, 14> pushed{{
+        {ImGuiCol_WindowBg, colors->Background},
+        {ImGuiCol_Border, colors->Edge},
+        {ImGuiCol_Text, colors->Text},
+        {ImGuiCol_FrameBg, colors->Field},
+        {ImGuiCol_FrameBgHovered, colors->Field},
+        {ImGuiCol_FrameBgActive, colors->Field},
+        {ImGuiCol_Button, colors->Button},
+        {ImGuiCol_ButtonHovered, colors->ButtonHovered},
+        {ImGuiCol_ButtonActive, colors->ButtonPressed},
+        {ImGuiCol_Header, colors->Field},
+        {ImGuiCol_HeaderHovered, colors->ButtonHovered},
+        {ImGuiCol_HeaderActive, colors->ButtonPressed},
+        {ImGuiCol_TextSelectedBg, colors->ButtonHovered},
+        {ImGuiCol_NavHighlight, colors->Accent},
+    }};
+    for (const auto& [slot, color] : pushed) ImGui::PushStyleColor(slot, Pack(color));
+    frame_->WindowColorsPushed = static_cast<int>(pushed.size());
+    // Room around the text in proportion to it, as the classic menus have.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(size * 0.75f, size * 0.5f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(size * 0.5f, size * 0.25f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(size * 0.4f, size * 0.4f));
+    frame_->WindowSpacingPushed = 3;
+    frame_->ButtonText = colors->Accent;
+    flags |= ImGuiWindowFlags_NoTitleBar;
+  }
+  ImGui::Begin(name.c_str(), nullptr, flags);
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(size / font->FontSize);
   window_open_ = true;
+  if (!colors) return;
+
+  // The title, centred over a line in the edge's colour, where the library would put its bar.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = ImGui::CalcTextSize(name.c_str()).x;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddText(ImVec2(rect.X + std::max(0.0f, (rect.Width - width) * 0.5f), at.y), Pack(colors->Accent),
+                name.c_str());
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float line_y = at.y + ImGui::GetTextLineHeight() + style.ItemSpacing.y;
+  list->AddLine(ImVec2(rect.X + style.WindowPadding.x, line_y),
+                ImVec2(rect.X + rect.Width - style.WindowPadding.x, line_y), Pack(colors->Edge));
+  ImGui::SetCursorScreenPos(ImVec2(at.x, line_y + style.ItemSpacing.y + 1.0f));
 }
 
 void Painter::BeginMovableWindow(std::string_view title, std::uint64_t id, ScreenRect& rect, float size,
@@ -279,14 +321,24 @@ void Painter::WindowLabel(std::string_view text, float width) {
                                       text.data() + text.size(), 0.0f, &clip);
 }
 
+void Painter::WindowWrappedLabel(std::string_view text) {
+  if (!active_) return;
+  NextInRow();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+}
+
 bool Painter::WindowButton(std::string_view text, float width, float height, bool enabled) {
   if (!active_) return false;
   NextInRow();
   ImGui::PushID(++frame_->WidgetCounter);
   const std::string label(text);
+  if (frame_->ButtonText) ImGui::PushStyleColor(ImGuiCol_Text, Pack(*frame_->ButtonText));
   ImGui::BeginDisabled(!enabled);
   const bool pressed = ImGui::Button(label.c_str(), ImVec2(width, height));
   ImGui::EndDisabled();
+  if (frame_->ButtonText) ImGui::PopStyleColor();
   ImGui::PopID();
   return pressed && enabled;
 }
@@ -391,6 +443,11 @@ void Painter::EndWindow() {
   ImGui::SetWindowFontScale(1.0f);
   ImGui::PopFont();
   ImGui::End();
+  ImGui::PopStyleVar(frame_->WindowSpacingPushed);
+  ImGui::PopStyleColor(frame_->WindowColorsPushed);
+  frame_->WindowSpacingPushed = 0;
+  frame_->WindowColorsPushed = 0;
+  frame_->ButtonText.reset();
 }
 
 void Painter::CloseOpenWindow() {

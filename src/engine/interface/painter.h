@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,20 @@ struct TextureRegion {
 
 inline constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
+// The colours of a window and its widgets, for a window in the game's own look.
+struct WindowColors {
+  Color Background;
+  Color Edge;
+  // The title, written across the window's top, and the text of buttons.
+  Color Accent;
+  Color Text;
+  // Behind a text field and a selected list entry.
+  Color Field;
+  Color Button;
+  Color ButtonHovered;
+  Color ButtonPressed;
+};
+
 struct PainterFrame;
 
 class Painter {
@@ -70,8 +85,11 @@ class Painter {
   bool Button(const ScreenRect& rect, std::string_view text, float size, Color color, bool enabled = true,
               bool selected = false);
 
-  // The set-up window: fixed at `rect`, with a title, and laid out from the top.
-  void BeginWindow(std::string_view title, const ScreenRect& rect, float size);
+  // The set-up window: fixed at `rect`, with a title, and laid out from the top. Without `colors` it has the
+  // interface library's look and title bar; with them, its title is centred across its top in the accent,
+  // and its spacing grows with `size`.
+  void BeginWindow(std::string_view title, const ScreenRect& rect, float size,
+                   const std::optional<WindowColors>& colors = std::nullopt);
   // A window that can be moved: it lies at `rect`, and a drag that begins on its top `drag_height` pixels,
   // where its title is written, moves `rect` with the pointer. `id` tells windows of one title apart.
   void BeginMovableWindow(std::string_view title, std::uint64_t id, ScreenRect& rect, float size,
@@ -79,6 +97,8 @@ class Painter {
   // A window's widgets go down from the top, one a line, unless a row holds them. A width or height of 0
   // is the text's own; a label is cut at its width.
   void WindowLabel(std::string_view text, float width = 0.0f);
+  // Text wrapped at words to the room's width, on as many lines as it takes.
+  void WindowWrappedLabel(std::string_view text);
   // A disabled button is drawn dimmed and is never pressed.
   bool WindowButton(std::string_view text, float width = 0.0f, float height = 0.0f, bool enabled = true);
   // An entry of a list: as wide as the room, its text from the left, marked when selected.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/interface_draw_data.h"
@@ -56,6 +57,10 @@ struct PainterFrame {
   InterfaceDrawData Data;
   int WidgetCounter = 0;
   float WindowTextSize = 16.0f;
+  // The colours and spacings that the open window pushed, and the text of its buttons when it has its own.
+  int WindowColorsPushed = 0;
+  int WindowSpacingPushed = 0;
+  std::optional<Color> ButtonText;
   bool OverWidget = false;
   std::vector<RowLayout> Layout;
   std::vector<ScrollLayout> Scrolls;

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
+#include "classic_ui/screens/dialog_boxes.h"
 #include "engine/interface/painter.h"
 #include "frontend/setup/data_locator.h"
 
@@ -127,19 +130,42 @@ std::string VuldoDataSetupScreenV01::ProgressText() const {
   return fmt::format("{} {}/{}", work_->Step, work_->StepDone, work_->StepTotal);
 }
 
+namespace {
+
+constexpr std::string_view kAsk = "Type the folder or ZIP file of your copy, or drop it on this window.";
+
+engine::Color ToColor(const VuldoColor32& c) {
+  return {c.R / 255.0f, c.G / 255.0f, c.B / 255.0f, c.A / 255.0f};
+}
+
+}  // namespace
+
 void VuldoDataSetupScreenV01::Draw(engine::Painter& painter, float screen_width, float screen_height) {
-  constexpr float kSize = 18.0f;
-  const float width = std::min(screen_width - 40.0f, 720.0f);
-  const float height = std::min(screen_height - 40.0f, 260.0f);
+  // The copy's own font and pictures are not there yet; the colours of its menus are the game's own.
+  using Boxes = VuldoClassicDialogBoxesV01;
+  static const engine::WindowColors colors{.Background = ToColor(Boxes::DarkModal),
+                                           .Edge = ToColor(Boxes::DarkModalRight),
+                                           .Accent = ToColor(Boxes::SheetChoice),
+                                           .Text = ToColor(Boxes::SheetText),
+                                           .Field = ToColor(Boxes::DarkModalBottom),
+                                           .Button = ToColor(Boxes::DarkModalTop),
+                                           .ButtonHovered = ToColor(Boxes::DarkModalRight),
+                                           .ButtonPressed = ToColor(Boxes::DarkModalTopRight)};
+  // The text grows with the screen as the menus do, by the smaller of its ratios to the classic 320 by 200:
+  // 24 pixels at 1280 by 800, never below 16; the window holds the longest line.
+  const float size = std::max(16.0f, 6.0f * std::min(screen_width / 320.0f, screen_height / 200.0f));
+  const float width = std::min(screen_width - 40.0f, painter.TextWidth(kAsk, size) + 2.0f * size);
+  const float height = std::min(screen_height - 40.0f, 11.0f * size);
   painter.FillRect({0.0f, 0.0f, screen_width, screen_height}, engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
   painter.BeginWindow("Vuldo: your copy of the game",
-                      {(screen_width - width) / 2.0f, (screen_height - height) / 2.0f, width, height}, kSize);
+                      {(screen_width - width) / 2.0f, (screen_height - height) / 2.0f, width, height}, size,
+                      colors);
   switch (phase_) {
     case Phase::Asking:
-      painter.WindowLabel("Type the folder or ZIP file of your copy, or drop it on this window.");
+      painter.WindowLabel(kAsk);
       painter.WindowTextField("Folder or ZIP", typed_);
       if (painter.WindowButton("Use this copy")) Submit(typed_);
-      if (!message_.empty()) painter.WindowLabel(message_);
+      if (!message_.empty()) painter.WindowWrappedLabel(message_);
       break;
     case Phase::Working:
       painter.WindowLabel("Preparing " + typed_);

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "base/time/ticks.h"
 #include "settings/game_settings.h"
 
 namespace vuldo {
@@ -40,6 +41,11 @@ std::filesystem::path DefaultUserFolder(const VuldoEnvironmentReaderV01& environ
   const auto home = NonBlank(environment, "HOME");
   RequireOperation(home.has_value() && std::filesystem::path(*home).is_absolute(), "USER_FOLDER_UNKNOWN");
   return std::filesystem::path(*home) / ".local" / "share" / "vuldo";
+}
+
+std::optional<std::int64_t> FixedWallClockTicks(const VuldoLaunchOptionsV01& options) {
+  if (!options.Seed || !(options.Development || options.Headless)) return std::nullopt;
+  return UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond;
 }
 
 engine::LoopOptions LoopOptionsFor(const VuldoLaunchOptionsV01& options) {

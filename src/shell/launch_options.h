@@ -4,7 +4,8 @@
 //   --data DIR|ZIP        the copy for this run, remembered for the next start once it activates
 //   --description FILE    the release description
 //   --user-dir DIR        the private data folder; "vuldo" in the XDG data home by default
-//   --seed N              fixes every seed, every new id and the wall clock
+//   --seed N              fixes every seed and every new id, and the wall clock in the development build
+//                         and offscreen
 //   --size WxH            the window's size for this run; not stored
 //   --headless            offscreen, fixed 1/60 s frames, offline audio
 //   --script FILE         the engine's input script
@@ -46,6 +47,10 @@ engine::ScreenSize ParseWindowSize(std::string_view text);
 // "vuldo" in $XDG_DATA_HOME, or in $HOME/.local/share when that is unset, empty or relative; an
 // invalid-operation error "USER_FOLDER_UNKNOWN" without a home.
 std::filesystem::path DefaultUserFolder(const VuldoEnvironmentReaderV01& environment);
+// The time in ticks at which a run's wall clock stands still: N seconds after 1970 began for `--seed N` in
+// the development build or offscreen, so that a script's saves are the same each time; none otherwise. The
+// shipped game in a window dates its saves by the real clock, whatever its seed.
+std::optional<std::int64_t> FixedWallClockTicks(const VuldoLaunchOptionsV01& options);
 // The loop's options for a run: title, size, headless clock, script, development flag, and the draw list on
 // every frame when statistics are written.
 engine::LoopOptions LoopOptionsFor(const VuldoLaunchOptionsV01& options);

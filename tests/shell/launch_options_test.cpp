@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/error.h"
+#include "base/time/ticks.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -37,6 +38,26 @@ TEST(LaunchOptions, PutsTheUserFolderInTheDataHome) {
   EXPECT_EQ(DefaultUserFolder(Environment({{"XDG_DATA_HOME", " "}, {"HOME", "/h"}})),
             "/h/.local/share/vuldo");
   EXPECT_VULDO_ERROR(DefaultUserFolder(Environment({})), ErrorKind::InvalidOperation, "USER_FOLDER_UNKNOWN");
+}
+
+TEST(LaunchOptions, StopsTheWallClockForASeedOnlyInTheDevelopmentBuildOrOffscreen) {
+  struct Case {
+    std::optional<std::uint64_t> Seed;
+    bool Development;
+    bool Headless;
+    std::optional<std::int64_t> Ticks;
+  };
+  const std::int64_t seven = UnixEpochTicks + 7 * TicksPerSecond;
+  for (const Case& c : {Case{7, true, true, seven}, Case{7, true, false, seven}, Case{7, false, true, seven},
+                        Case{7, false, false, std::nullopt}, Case{std::nullopt, true, true, std::nullopt}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.Seed.value_or(0) << " development " << c.Development << " headless " << c.Headless);
+    VuldoLaunchOptionsV01 options;
+    options.Seed = c.Seed;
+    options.Development = c.Development;
+    options.Headless = c.Headless;
+    EXPECT_EQ(FixedWallClockTicks(options), c.Ticks);
+  }
 }
 
 TEST(LaunchOptions, GivesTheLoopItsOptions) {

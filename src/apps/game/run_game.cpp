@@ -263,9 +263,8 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
           if (shell) shell->Session().Status = message;
         });
     services.Audio = audio;
-    if (options.Seed)
-      services.Clock = std::make_shared<FixedWallClock>(
-          UnixEpochTicks + static_cast<std::int64_t>(*options.Seed) * TicksPerSecond);
+    if (const std::optional<std::int64_t> fixed = launch::FixedWallClockTicks(options))
+      services.Clock = std::make_shared<FixedWallClock>(*fixed);
     else
       services.Clock = std::make_shared<SystemWallClock>();
     services.Quests = std::make_shared<QuestFlow>(QuestFlowServices{

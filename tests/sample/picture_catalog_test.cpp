@@ -221,7 +221,7 @@ TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
   const IndexedPictureToWrite compass = paint("COMPASS.IMG");
   for (std::int32_t y = 0; y < compass.Height; ++y) {
     for (std::int32_t x = 0; x < compass.Width; ++x) {
-      const bool window = x >= 3 && x < 35 && y >= 7 && y < 14;
+      const bool window = x >= 8 && x < 30 && y >= 7 && y < 14;
       EXPECT_EQ(compass.Indices[y * compass.Width + x] == 0, window) << x << "," << y;
     }
   }
@@ -289,7 +289,13 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     return LetterPixels(canvas.Picture(), 0, 24, {1});
   };
   const std::set<std::uint8_t> inks = {SamplePaletteIndex::MeterRed, RampIndex(SampleRamp::Umber, 4)};
-  const std::vector<std::pair<std::int32_t, std::int32_t>> labels = Labels(slider, inks);
+  // The columns of the strip that the compass's window shows, counted from the left of the 32 it is given.
+  constexpr std::int32_t WindowFrom = 5;
+  constexpr std::int32_t WindowWidth = 22;
+  // A label cut by an end of the strip shows whole a turn away.
+  std::vector<std::pair<std::int32_t, std::int32_t>> labels = Labels(slider, inks);
+  std::erase_if(labels,
+                [&slider](const auto& label) { return label.first == 0 || label.second == slider.Width; });
   namespace where = VuldoCitizenConversationAuthorityV01;
   // A level of 50 x 50 cells on the automap at six pixels a cell.
   VuldoAutomapProjectionV02 map;
@@ -321,26 +327,34 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     const VuldoClassicPointV01 facing = VuldoClassicMapScreensV01::HeadingVector(c.Heading);
     EXPECT_EQ(sign(facing.X), c.PageX);
     EXPECT_EQ(sign(facing.Y), c.PageY);
-    // Facing that way, the strip shows the name on both sides of the pointer.
-    const std::int32_t middle = VuldoClassicCompositorV01::CompassSourceX(c.Heading) + 16;
-    EXPECT_EQ(LetterPixels(slider, middle - 16, middle, inks), glyphs(c.Letters));
-    EXPECT_EQ(LetterPixels(slider, middle + 1, middle + 16, inks), glyphs(c.Letters));
+    // Facing that way, the window shows the name once, under the pointer.
+    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(c.Heading) + WindowFrom;
+    EXPECT_EQ(LetterPixels(slider, left, left + WindowWidth, inks), glyphs(c.Letters));
+    for (const auto& [from, to] : labels) {
+      if (from < left + WindowWidth && to > left) {
+        EXPECT_LE(std::abs(from + to - 2 * (left + WindowWidth / 2)), 2);
+      }
+    }
   }
 
-  // At every heading the label nearest the pointer shows whole in the window and names the eighth of the turn
-  // that the heading lies in (either one on the line between two, to the column: a column is two headings).
+  // At every heading the window shows at most one label, and that one names the eighth of the turn that the
+  // heading lies in (either one on the line between two, to the column: a column is two headings); it shows
+  // whole while it lies within 6 columns of the pointer, some 8 degrees of its own heading.
   for (std::int32_t heading = 0; heading < 512; ++heading) {
     SCOPED_TRACE(heading);
-    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading);
-    const std::int32_t middle = left + 16;
-    const auto nearest =
-        std::min_element(labels.begin(), labels.end(), [middle](const auto& a, const auto& b) {
-          return std::abs(a.first + a.second - 2 * middle) < std::abs(b.first + b.second - 2 * middle);
-        });
-    ASSERT_NE(nearest, labels.end());
-    EXPECT_GE(nearest->first, left);
-    EXPECT_LE(nearest->second, left + 32);
-    const auto read = LetterPixels(slider, nearest->first, nearest->second, inks);
+    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading) + WindowFrom;
+    const std::int32_t right = left + WindowWidth;
+    std::vector<std::pair<std::int32_t, std::int32_t>> shown;
+    for (const auto& label : labels)
+      if (label.first < right && label.second > left) shown.push_back(label);
+    ASSERT_LE(shown.size(), 1u);
+    if (shown.empty()) continue;
+    const auto [from, to] = shown.front();
+    if (std::abs(from + to - (left + right)) <= 2 * 6) {
+      EXPECT_GE(from, left);
+      EXPECT_LE(to, right);
+    }
+    const auto read = LetterPixels(slider, from, to, inks);
     bool named = false;
     for (const Case& c : cases) {
       const std::int32_t apart = std::abs(((heading - c.Heading) % 512 + 512 + 256) % 512 - 256);

@@ -198,9 +198,10 @@ IndexedPictureToWrite PaintCompass(SampleRandom& random) {
   // The pointer of the heading, above the window.
   for (std::int32_t row = 0; row < 4; ++row)
     canvas.FillRect(19 - row, 2 + row, 1 + 2 * row, 1, fixed::MeterRed);
-  canvas.Bevel(2, 6, 34, 9, SampleRamp::Brass, 1, true);
-  // The clear window through which the strip shows.
-  canvas.FillRect(3, 7, 32, 7, 0);
+  // The clear window through which the strip shows: the middle 22 of the strip's 32 columns, so narrow that
+  // it never shows parts of two names at once.
+  canvas.Bevel(7, 6, 24, 9, SampleRamp::Brass, 1, true);
+  canvas.FillRect(8, 7, 22, 7, 0);
   return canvas.Picture();
 }
 
@@ -215,23 +216,19 @@ IndexedPictureToWrite PaintSlider() {
   // south, and 128 along +X, west, as the view turns, the automap draws and the townsfolk give directions:
   // north at column 0, east at 32 x 2, south at 32 x 4, west at 32 x 6, the other four between them.
   constexpr std::array<std::string_view, 8> Names = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  // Each direction's name stands once, centred on the column where it lies exactly, with short ticks a
+  // quarter of its eighth to either side. Facing a direction, its name stands under the pointer between two
+  // ticks; turning, the names and ticks slide through, and facing the line between two eighths the window
+  // shows the ticks alone.
   for (std::int32_t x = 0; x < Width; ++x) {
-    // A long tick where a direction lies exactly, a short one where its eighth meets the next.
-    const std::int32_t at = x % Eighth;
-    if (at == 0) canvas.FillRect(x, 2, 1, 5, RampIndex(SampleRamp::Umber, 6));
-    if (at == Eighth / 2) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
+    if (x % (Eighth / 2) == Eighth / 4) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
   }
-  // Each direction's name stands on both sides of its tick, close to it, so that whatever the heading the
-  // name nearest the pointer is that of the eighth it lies in and shows whole in the window, and facing a
-  // direction exactly the window shows its name twice and nothing of its neighbours'.
-  constexpr std::int32_t Beside = 7;
   for (std::int32_t at = -Eighth; at < Width + Eighth; at += Eighth) {
     const std::string_view name = Names[static_cast<std::size_t>((at / Eighth + 8) % 8)];
     const std::uint8_t colour = name == "N" ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);
     // The name's art is its width less the blank column after it; centre that on the column.
     const std::int32_t art = face.Measure(name) - 2;
-    for (const std::int32_t x : {at - Beside, at + Beside})
-      DrawFaceText(canvas, face, name, x - art / 2, 1, colour);
+    DrawFaceText(canvas, face, name, at - art / 2, 1, colour);
   }
   return canvas.Picture();
 }

@@ -193,19 +193,32 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
-  // The wheel keeps the cell under the pointer; the keys keep the one in the middle of the view, wherever
-  // the pointer last was.
-  const VuldoClassicPointV01 corner{40, 60};
+  // The wheel keeps the cell under the pointer while the player stays on the page. Where it would take them
+  // off, the pan gives way: each notch in over a far corner leaves them a cell inside the page's edge.
+  const auto inside_page = [](VuldoClassicPointV01 point, std::int32_t margin) {
+    const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    return point.X >= page.X + margin - 1 && point.X < page.Right() - margin + 1 &&
+           point.Y >= page.Y + margin - 1 && point.Y < page.Bottom() - margin + 1;
+  };
+  const VuldoClassicPointV01 start = player_at();
+  const VuldoClassicPointV01 near{start.X - 12, start.Y + 9};
   VuldoClassicEventV01 in{.Kind = VuldoClassicEventKindV01::Wheel, .WheelY = -1.0f};
-  ASSERT_TRUE(panel->HandleAutomapWheelAndKeys(&in, &corner));
-  const float wheeled_x = session.game->Automap.PanX;
-  const float wheeled_y = session.game->Automap.PanY;
-  EXPECT_TRUE(type(U'+', VuldoClassicKeyV01::Other));
-  EXPECT_EQ(session.game->Automap.Zoom, 2.5f);
-  EXPECT_EQ(session.game->Automap.PanX, wheeled_x);
-  EXPECT_EQ(session.game->Automap.PanY, wheeled_y);
+  ASSERT_TRUE(panel->HandleAutomapWheelAndKeys(&in, &near));
+  EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
+  EXPECT_LE(std::abs(player_at().X - (start.X + 4)), 1);
+  EXPECT_LE(std::abs(player_at().Y - (start.Y - 3)), 1);
+  const VuldoClassicPointV01 corner{30, 45};
+  for (int notch = 0; notch < 6; ++notch) {
+    ASSERT_TRUE(panel->HandleAutomapWheelAndKeys(&in, &corner));
+    EXPECT_TRUE(inside_page(player_at(), 5 + notch)) << player_at().X << "," << player_at().Y;
+  }
+  EXPECT_EQ(session.game->Automap.Zoom, 5.0f);
+  // The keys then zoom about the player.
+  const VuldoClassicPointV01 wheeled = player_at();
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
-  EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
+  EXPECT_LE(std::abs(player_at().X - wheeled.X), 1);
+  EXPECT_LE(std::abs(player_at().Y - wheeled.Y), 1);
+  for (int step = 0; step < 7; ++step) type(U'-', VuldoClassicKeyV01::Other);
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
   panel->CenterAutomap();
@@ -231,6 +244,25 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->HandleAutomapAnnotationEntry(&blank);
   panel->CommitAutomapAnnotation();
   EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
+
+  // Opened again after the player walked off the page, or after it was panned away, the map finds them; with
+  // them on the page it keeps its pan.
+  panel->CenterAutomap();
+  const float found_x = session.game->Automap.PanX;
+  const float found_y = session.game->Automap.PanY;
+  panel->PanAutomap(-40.0f, 30.0f);
+  ASSERT_FALSE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(player_at()));
+  frame.Panels().TogglePanel(PanelId::Automap);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
+  EXPECT_EQ(session.game->Automap.PanX, found_x);
+  EXPECT_EQ(session.game->Automap.PanY, found_y);
+  panel->PanAutomap(2.0f, -1.0f);
+  ASSERT_TRUE(inside_page(player_at(), 4));
+  const float kept_x = session.game->Automap.PanX;
+  frame.Panels().TogglePanel(PanelId::Automap);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  EXPECT_EQ(session.game->Automap.PanX, kept_x);
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

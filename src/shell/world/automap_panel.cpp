@@ -39,6 +39,30 @@ std::int32_t CellScaleAt(float zoom) {
                     layout::AutomapMaximumCellScale);
 }
 
+// Where the player's cell is drawn with a pan and zoom.
+VuldoClassicPointV01 PlayerPixel(const VuldoAutomapProjectionV02& projection, float pan_x, float pan_y,
+                                 float zoom) {
+  VuldoAutomapProjectionV02 view;
+  view.MapWidth = projection.MapWidth;
+  view.MapHeight = projection.MapHeight;
+  view.PanX = pan_x;
+  view.PanY = pan_y;
+  view.Zoom = zoom;
+  return Screens::AutomapCellPixelCenter(view, projection.PlayerCellX, projection.PlayerCellY);
+}
+
+// How many pixels a point lies outside the map area less a margin, on each axis: negative left of it or
+// above it, positive right of it or below it, 0 inside.
+VuldoClassicPointV01 OutsidePage(VuldoClassicPointV01 point, std::int32_t margin) {
+  const VuldoNativeRectV01& page = layout::AutomapMapRectangle;
+  const auto axis = [margin](std::int32_t at, std::int32_t from, std::int32_t to) {
+    if (at < from + margin) return at - (from + margin);
+    if (at >= to - margin) return at - (to - margin - 1);
+    return 0;
+  };
+  return {axis(point.X, page.X, page.Right()), axis(point.Y, page.Y, page.Bottom())};
+}
+
 }  // namespace
 
 void MapTabHover(const VuldoClassicGameStartRendererV01& renderer, bool& local_tab_hovered,
@@ -55,13 +79,20 @@ AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
 }
 
 void AutomapPanel::OnToggled(PanelTransition transition) {
-  (void)transition;
   CancelAutomapAnnotation(true);
+  if (transition == PanelTransition::Opened) FindPlayer();
 }
 
 void AutomapPanel::OnSwitched(PanelTransition transition) {
-  (void)transition;
   CancelAutomapAnnotation(true);
+  if (transition == PanelTransition::Opened) FindPlayer();
+}
+
+void AutomapPanel::FindPlayer() {
+  const VuldoAutomapProjectionV02* view = ViewProjection();
+  if (view == nullptr) return;
+  const VuldoClassicPointV01 player = PlayerPixel(*view, view->PanX, view->PanY, view->Zoom);
+  if (OutsidePage(player, Screens::AutomapCellScale(*view)) != VuldoClassicPointV01{0, 0}) CenterAutomap();
 }
 
 void AutomapPanel::OnClosed() { CancelAutomapAnnotation(true); }
@@ -176,6 +207,14 @@ void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01>
   automap.Zoom = zoom;
   automap.PanX = static_cast<float>(current.PanX + dx);
   automap.PanY = static_cast<float>(current.PanY - dy);
+  // A zoom never takes the player off the page: the wheel's pan gives way just so far that their cell stays
+  // a cell inside its edge.
+  if (!layout::AutomapMapRectangle.Contains(player)) return;
+  const std::int32_t margin = CellScaleAt(zoom);
+  const VuldoClassicPointV01 out =
+      OutsidePage(PlayerPixel(current, automap.PanX, automap.PanY, zoom), margin);
+  automap.PanX -= static_cast<float>(out.X) / static_cast<float>(margin);
+  automap.PanY += static_cast<float>(out.Y) / static_cast<float>(margin);
 }
 
 void AutomapPanel::FitAutomapToLevel() {
@@ -238,7 +277,8 @@ void AutomapPanel::CenterAutomap() {
 }
 
 void AutomapPanel::ActivateAutomapPoint(VuldoClassicPointV01 point) {
-  const VuldoAutomapProjectionV02* view = view_ ? view_.get() : projection_.get();
+  // The view with the saved pan and zoom, which a zoom or pan since the last drawing has changed.
+  const VuldoAutomapProjectionV02* view = ViewProjection();
   VuldoClassicPointV01 cell;
   if (view == nullptr || view->WildernessMode || !Screens::TryAutomapPixelToCell(*view, point, cell)) return;
   const VuldoAutomapAnnotationProjectionV02* nearest = nullptr;

@@ -71,11 +71,15 @@ class AutomapPanel final : public IPanel {
 
   // --- The operations, also for tests ---
   // Zooms by `change` about a point of the map area, which keeps the cell under it: the wheel's pointer, or
-  // without one the view's centre, as the buttons, the keys and the pad zoom.
+  // without one the player's cell (the view's centre while the player is off the page), as the buttons, the
+  // keys and the pad zoom. A player on the page stays on it, a cell inside its edge.
   void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
   void FitAutomapToLevel();
   void PanAutomap(float x, float y);
   void CenterAutomap();
+  // Centres on the player unless their cell is on the page already, a cell inside its edge; the panel does
+  // so whenever it opens, so that the player walked off the page finds themselves again.
+  void FindPlayer();
   void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);
   void ActivateAutomapPoint(VuldoClassicPointV01 point);
   // Typing a note: commit, cancel, or a key; whether the event was taken.

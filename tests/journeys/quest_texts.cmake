@@ -24,7 +24,7 @@ endif()
 
 # The iron door's text is a once-only one; the fresh air's shows on every entry, before the load and after.
 set(door "\"text\": \"Claw marks and droppings cover the iron door.\\\\nMany small things breed behind it.\"")
-set(air "\"text\": \"Fresh air drifts from the west.\\\\nThe way out cannot be far.\"")
+set(air "\"text\": \"Fresh air blows in from the south.\\\\nThe way out cannot be far.\"")
 set(none "\"text\": \"\"")
 expect(once.json "${door}" "\"cell_x\": 32," "\"cell_y\": 9,")
 expect(air.json "${air}")

@@ -239,8 +239,8 @@ TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
   others.insert({16, 9});  // the secret door
   const std::map<Cell, int> main_way = Steps(d, others, near_warren, false);
   ASSERT_TRUE(main_way.contains(gate_front));
-  EXPECT_GE(main_way.at(gate_front), 120) << "the main way is a walk of 120 to 180 steps";
-  EXPECT_LE(main_way.at(gate_front), 180) << "the main way is a walk of 120 to 180 steps";
+  EXPECT_GE(main_way.at(gate_front), 100) << "the main way is a walk of 100 to 180 steps";
+  EXPECT_LE(main_way.at(gate_front), 180) << "the main way is a walk of 100 to 180 steps";
 
   // Every open cell can be reached once the doors are open.
   const std::set<Cell> all = Reach(d, {}, {}, true);

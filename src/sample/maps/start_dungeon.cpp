@@ -71,6 +71,11 @@ enum Text : std::int8_t {
   RiddleText,
   IslandText,
   AirText,
+  CorridorDraughtText,
+  CorridorDraughtBesideText,
+  DoorDraughtText,
+  WaterDraughtText,
+  HallDraughtText,
 };
 constexpr std::int8_t NoSound = -1;
 constexpr std::int8_t GrindSound = 14;
@@ -80,10 +85,28 @@ const std::vector<MifTargetRecordMetadata> Targets = {{33, 41}, {34, 40}};
 const std::vector<MifLockRecordMetadata> Locks = {
     {KeyDoorX, KeyDoorY, KeyLockLevel}, {9, 36, 2}, {33, 41, 20}};
 constexpr MifTriggerRecordMetadata LedgeTrigger{2, 24, LedgeText, NoSound};
-constexpr MifTriggerRecordMetadata AirTrigger{38, 45, AirText, NoSound};
+// The draught that leads the way out, each a step past a turn of the way or through a door, naming the way
+// on: at the top of the corridor from the cell, the door west; past it, the water hall south; past the hall's
+// door, the barred doors west; at the big hall's door and at its way south, the way out itself.
+constexpr MifTriggerRecordMetadata CorridorDraught{11, 16, CorridorDraughtText, NoSound};
+constexpr MifTriggerRecordMetadata CorridorDraughtBeside{10, 16, CorridorDraughtBesideText, NoSound};
+constexpr MifTriggerRecordMetadata DoorDraught{20, 11, DoorDraughtText, NoSound};
+constexpr MifTriggerRecordMetadata WaterDraught{20, 31, WaterDraughtText, NoSound};
+constexpr MifTriggerRecordMetadata HallDraught{33, 33, HallDraughtText, NoSound};
+constexpr MifTriggerRecordMetadata AirTrigger{46, 36, AirText, NoSound};
 const std::vector<MifTriggerRecordMetadata> Triggers = {
-    {KeyX, KeyY, KeyText, NoSound}, LedgeTrigger, {32, 9, WarrenText, NoSound}, {33, 40, RiddleText, NoSound},
-    {21, 27, IslandText, NoSound},  AirTrigger,   {16, 10, NoText, GrindSound},
+    {KeyX, KeyY, KeyText, NoSound},
+    LedgeTrigger,
+    {32, 9, WarrenText, NoSound},
+    {33, 40, RiddleText, NoSound},
+    {21, 27, IslandText, NoSound},
+    AirTrigger,
+    {16, 10, NoText, GrindSound},
+    CorridorDraught,
+    CorridorDraughtBeside,
+    DoorDraught,
+    WaterDraught,
+    HallDraught,
 };
 
 // The way from a trigger's cell to a cell, named as the townsfolk name it and the compass shows it.
@@ -95,6 +118,7 @@ DirectionHint Hint(const MifTriggerRecordMetadata& from, int x, int y, std::stri
 }
 
 InfToWrite StartInf() {
+  const std::vector<DirectionHint> hints = SampleStartDungeon::DirectionHints();
   InfToWrite inf;
   inf.Floors = {{.Filename = "FLOORA.SET", .SetCount = 4}, {.Filename = "FLOORB.SET", .SetCount = 4}};
   inf.Walls = {
@@ -123,8 +147,7 @@ InfToWrite StartInf() {
   inf.Sounds = SampleIndoorSounds();
   inf.Texts = {
       {.TextId = KeyText, .KeyId = KeyLockLevel},
-      {.TextId = LedgeText,
-       .Lines = {"A brass key glints on the ledge in the corner.", DirectionHints()[0].Text}},
+      {.TextId = LedgeText, .Lines = {"A brass key glints on the ledge in the corner.", hints[0].Text}},
       {.TextId = WarrenText,
        .Lines = {"~Claw marks and droppings cover the iron door.", "Many small things breed behind it."}},
       {.TextId = RiddleText,
@@ -133,7 +156,12 @@ InfToWrite StartInf() {
                  "`CORRECT", "The stone door sinks into the floor.", "`WRONG",
                  "The stone door does not move."}},
       {.TextId = IslandText, .Lines = {"~Something glints on a shelf of rock out in the cold water."}},
-      {.TextId = AirText, .Lines = {DirectionHints()[1].Text, "The way out cannot be far."}},
+      {.TextId = AirText, .Lines = {hints[1].Text, "The way out cannot be far."}},
+      {.TextId = CorridorDraughtText, .Lines = {hints[2].Text}},
+      {.TextId = CorridorDraughtBesideText, .Lines = {hints[3].Text}},
+      {.TextId = DoorDraughtText, .Lines = {hints[4].Text}},
+      {.TextId = WaterDraughtText, .Lines = {hints[5].Text}},
+      {.TextId = HallDraughtText, .Lines = {hints[6].Text}},
   };
   return inf;
 }
@@ -141,8 +169,14 @@ InfToWrite StartInf() {
 }  // namespace
 
 std::vector<DirectionHint> SampleStartDungeon::DirectionHints() {
+  // In the order of the texts that hold them.
   return {Hint(LedgeTrigger, KeyDoorX, KeyDoorY, "The barred door to the ", " is locked."),
-          Hint(AirTrigger, GateX, GateY, "Fresh air drifts from the ", ".")};
+          Hint(AirTrigger, GateX, GateY, "Fresh air blows in from the ", "."),
+          Hint(CorridorDraught, 14, 13, "A faint draught stirs from the ", "."),
+          Hint(CorridorDraughtBeside, 14, 13, "A faint draught stirs from the ", "."),
+          Hint(DoorDraught, 20, 14, "The draught comes up from the ", "."),
+          Hint(WaterDraught, 26, 33, "Cool air flows from the ", "."),
+          Hint(HallDraught, GateX, GateY, "Fresh air drifts from the ", ".")};
 }
 
 void AddStartingDungeon(SampleContext& context) {

@@ -31,7 +31,7 @@ inline constexpr std::uint8_t RatFlat = 47;
 inline constexpr std::uint8_t GoblinFlat = 48;
 
 // A text of the level that names the way from its trigger's cell to another cell: the barred door from the
-// ledge, the way out from where the air comes in.
+// ledge, and the way on out from each place where the draught is felt.
 struct DirectionHint {
   int FromX = 0;
   int FromY = 0;

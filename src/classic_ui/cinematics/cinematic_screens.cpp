@@ -52,6 +52,7 @@ VuldoCinematicPresentationGeometryV01::VuldoCinematicPresentationGeometryV01(std
 void Screens::ComposeDirectCinematicTextureV07(const VuldoClassicPicture& texture) {
   RequireArgument(texture != nullptr, "exactTexture");
   context_.ComposeBlack();
+  // A plain blit: pictures carry their own pixels and a new frame is a new picture, so no stale copy exists.
   context_.Canvas().Blit(texture, 0, 0, false);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "body_scene.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/wet_traversal.h"
@@ -118,6 +121,58 @@ TEST_F(BodyMoverTest, TheDryBodySlidesAlongAWall) {
   EXPECT_GT(at.z, 4.29f);
   EXPECT_TRUE(mover.RaisedSupportCapsuleIsClear({0, 0, 0}, true));
   EXPECT_FALSE(mover.RaisedSupportCapsuleIsClear({0, 0, 0.1f}, true));
+}
+
+TEST(CreatureRoomTest, AStepTowardsACreatureIsHalvedWithinItsRoomAndAnyOtherStepLeadsOut) {
+  using Mover = VuldoPlayerBodyMoverV01;
+  const float ease = Mover::CreatureEaseSpeed * 0.1f;
+  const float in = Mover::CreatureStandOff - 0.1f;
+  struct Case {
+    const char* Name;
+    Vec3 Start;
+    Vec3 Motion;
+    Vec3 Expected;
+  };
+  // The creature stands at the origin; every step is of a tenth of a second.
+  const Case cases[] = {
+      {"outside its room", {-1.0f, 0, 0}, {0.05f, -0.01f, 0}, {0.05f, -0.01f, 0}},
+      {"straight at it", {-in, 0, 0}, {0.05f, -0.01f, 0}, {0.025f, -0.01f, 0}},
+      {"across its front", {-in, 0, 0}, {0.04f, 0, 0.03f}, {0.02f, 0, 0.03f}},
+      {"standing", {-in, 0, 0}, {0, -0.01f, 0}, {-ease, -0.01f, 0}},
+      {"standing at its edge", {0.02f - Mover::CreatureStandOff, 0, 0}, {0, 0, 0}, {-0.02f, 0, 0}},
+      {"walking off slowly", {0, 0, in}, {0, 0, 0.01f}, {0, 0, ease}},
+      {"walking off fast", {0, 0, in}, {0, 0, 0.2f}, {0, 0, 0.2f}},
+  };
+  const std::vector<Vec3> creatures = {{0, 0.3f, 0}};
+  for (const Case& c : cases) {
+    const Vec3 moved = Mover::KeepClearOfCreatures(c.Start, c.Motion, creatures, 0.1f);
+    EXPECT_NEAR(moved.x, c.Expected.x, 1e-5f) << c.Name;
+    EXPECT_NEAR(moved.y, c.Expected.y, 1e-5f) << c.Name;
+    EXPECT_NEAR(moved.z, c.Expected.z, 1e-5f) << c.Name;
+  }
+}
+
+TEST_F(BodyMoverTest, AWalkerShovesPastACreatureAndAStandingPlayerIsEasedToItsRoom) {
+  auto& rig = Rig({4, 0, 5});
+  auto mover = Mover(rig);
+  mover.RebindSourceFlatColliders(&root);
+  // A creature a little off the line of a corridor: held forward, the walk slows past it but never stops.
+  const std::vector<Vec3> creatures = {{6, 0, 5.3f}};
+  const float frame = 1.0f / 60.0f;
+  float slowest = 1.0f;
+  int frames = 0;
+  while (rig.GetNode().Position().x < 8.0f && frames < 600) {
+    const float before = rig.GetNode().Position().x;
+    mover.MoveWithClearance({0.025f, -0.01f, 0}, true, false, creatures, frame);
+    slowest = std::min(slowest, rig.GetNode().Position().x - before);
+    ++frames;
+  }
+  EXPECT_GE(rig.GetNode().Position().x, 8.0f);
+  EXPECT_GT(slowest, 0.01f);
+  // Standing beside it, the player is eased out to the edge of its room and stays there.
+  for (int i = 0; i < 120; ++i) mover.MoveWithClearance({0, -0.01f, 0}, true, false, {{{8.3f, 0, 5}}}, frame);
+  const Vec3 at = rig.GetNode().Position();
+  EXPECT_NEAR(std::hypot(at.x - 8.3f, at.z - 5.0f), VuldoPlayerBodyMoverV01::CreatureStandOff, 1e-3f);
 }
 
 TEST_F(BodyMoverTest, RaisedPlatformsUpToAQuarterCellAreSteppedOnto) {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/scene/math.h"
 
 namespace vuldo {
 
@@ -33,6 +36,8 @@ class IVuldoPlayerBodyHostV01 {
   virtual NormalizedMapPrismGenerator* MapGenerator() const = 0;
   // One classic lava damage pulse.
   virtual void ApplyLavaHazardPulse() = 0;
+  // Where the living hostile creatures of the bound map stand, in world space; none by default.
+  virtual std::vector<engine::Vec3> HostileCreaturePositions() const { return {}; }
 };
 
 }  // namespace vuldo

@@ -79,10 +79,13 @@ void VuldoPlayerBodyMoverV01::Teleport(engine::Vec3 position) {
 }
 
 VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 motion, bool dry,
-                                                                 bool levitating) {
+                                                                 bool levitating,
+                                                                 std::span<const engine::Vec3> creatures,
+                                                                 float seconds) {
   SetSourceFlatPointMode(dry || levitating);
   const engine::Vec3 start = rig_.Position();
-  const engine::Vec3 resolved = ResolveSourceFlatMotion(start, motion);
+  const engine::Vec3 resolved =
+      KeepClearOfCreatures(start, ResolveSourceFlatMotion(start, motion), creatures, seconds);
   const bool start_clear = dry && RaisedSupportCapsuleIsClear(engine::Vec3{0.0f}, false);
 
   StepOffsetGuard guard(body_);
@@ -108,6 +111,27 @@ VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 mo
   result.Undone = true;
   result.Flags = result.Flags | engine::CollisionFlags::Sides;
   return result;
+}
+
+engine::Vec3 VuldoPlayerBodyMoverV01::KeepClearOfCreatures(engine::Vec3 start, engine::Vec3 motion,
+                                                           std::span<const engine::Vec3> creatures,
+                                                           float seconds) {
+  engine::Vec3 planar = Horizontal(motion);
+  for (const engine::Vec3 creature : creatures) {
+    const engine::Vec3 away = Horizontal(start - creature);
+    const float distance = std::sqrt(SquaredLength(away));
+    if (distance <= kMotionEpsilon || distance >= CreatureStandOff) continue;
+    const engine::Vec3 outward = away / distance;
+    const float outwards = glm::dot(planar, outward);
+    if (outwards < 0.0f) {
+      // Pressing in: only a share of the step towards it is taken; the step across its front is kept.
+      planar -= outward * (outwards * (1.0f - CreaturePushPastShare));
+    } else {
+      const float ease = std::min(CreatureStandOff - distance, CreatureEaseSpeed * seconds);
+      if (outwards < ease) planar += outward * (ease - outwards);
+    }
+  }
+  return {planar.x, motion.y, planar.z};
 }
 
 bool VuldoPlayerBodyMoverV01::CommitSourceRaisedSupportStep(VuldoWetChasmTraversalRuntime& runtime,

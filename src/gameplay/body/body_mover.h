@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -57,8 +58,10 @@ class VuldoPlayerBodyMoverV01 {
   // asked, else the body's current one.
   bool RaisedSupportCapsuleIsClear(engine::Vec3 offset, bool use_dry_body);
   // Moves the body by `motion` with flat clipping, a step offset of 0 where the step would meet something,
-  // and an undo when a dry body would end inside geometry or on a flat's point.
-  VuldoClearanceMoveV01 MoveWithClearance(engine::Vec3 motion, bool dry, bool levitating);
+  // and an undo when a dry body would end inside geometry or on a flat's point; within the room of any of
+  // `creatures` the step of `seconds` is slowed and eased as `KeepClearOfCreatures` says.
+  VuldoClearanceMoveV01 MoveWithClearance(engine::Vec3 motion, bool dry, bool levitating,
+                                          std::span<const engine::Vec3> creatures = {}, float seconds = 0.0f);
   // Lifts the rig onto a raised top just ahead of the horizontal `motion`, at most a quarter cell up.
   bool CommitSourceRaisedSupportStep(VuldoWetChasmTraversalRuntime& runtime, engine::Vec3 motion);
 
@@ -79,6 +82,22 @@ class VuldoPlayerBodyMoverV01 {
 
   // Puts the rig at `position` with the body disabled around it.
   void Teleport(engine::Vec3 position);
+
+  // The room, centre to centre across the floor, that a living hostile creature keeps about itself: far
+  // enough that a creature as low as a rat shows above the interface, near enough for a blow of either
+  // side to reach.
+  static constexpr float CreatureStandOff = 0.6f;
+  // The share of a step towards a creature that is taken within its room: the player shoves past it
+  // slowly, as in a corridor, rather than being stopped.
+  static constexpr float CreaturePushPastShare = 0.5f;
+  // How fast, in cells a second, a player who does not press towards a creature within its room is eased
+  // back out to its edge.
+  static constexpr float CreatureEaseSpeed = 0.75f;
+  // The horizontal part of `motion` from `start`, a step of `seconds`, within the room of each creature (a
+  // world position): a step towards it keeps only the push-past share of its approach, and any other step
+  // leads out at least at the ease speed, no further than the room's edge; the vertical part is kept.
+  static engine::Vec3 KeepClearOfCreatures(engine::Vec3 start, engine::Vec3 motion,
+                                           std::span<const engine::Vec3> creatures, float seconds);
 
  private:
   static std::uint64_t CellKey(std::int32_t x, std::int32_t y);

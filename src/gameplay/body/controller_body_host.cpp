@@ -4,7 +4,9 @@
 
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/controller/status_texts.h"
+#include "rules/combat/actor_state.h"
 #include "rules/play/environment_damage.h"
+#include "scene/actors/actor_runtime.h"
 
 namespace vuldo {
 
@@ -56,6 +58,16 @@ void VuldoControllerBodyHostV01::ApplyLavaHazardPulse() {
   session.ProjectCanonicalVitalsToPlayable();
   session.Status =
       std::string(pulse.HealthAfter <= 0 ? GameplayStatus::YouHaveDied : GameplayStatus::LavaBurns);
+}
+
+std::vector<engine::Vec3> VuldoControllerBodyHostV01::HostileCreaturePositions() const {
+  std::vector<engine::Vec3> positions;
+  for (const VuldoPopulationActorRuntime* actor : controller_.ActiveActorRuntimes()) {
+    const VuldoActorRuntimeStateV01* state = actor->FoundationState().get();
+    if (state != nullptr && state->Alive() && state->HostileBehavior)
+      positions.push_back(actor->GetNode().Position());
+  }
+  return positions;
 }
 
 }  // namespace vuldo

@@ -1,5 +1,6 @@
 // The in-world controller as the player's body sees it: paralysis, levitation, the encoded strength and
-// speed, the carried weight, the player record and its vitals, the bound map's builder, and the lava pulse.
+// speed, the carried weight, the player record and its vitals, the bound map's builder, the lava pulse and
+// where the hostile creatures stand.
 //
 // A thin view over the controller's session and bound map; it holds nothing of its own. Main thread only.
 #pragma once
@@ -27,6 +28,7 @@ class VuldoControllerBodyHostV01 final : public IVuldoPlayerBodyHostV01 {
   // With the character bound, one pulse of the lava rules; a committed pulse projects the vitals and says
   // "LAVA BURNS YOU", or "YOU HAVE DIED" when it killed.
   void ApplyLavaHazardPulse() override;
+  std::vector<engine::Vec3> HostileCreaturePositions() const override;
 
  private:
   VuldoStartingDungeonPlayableController& controller_;

@@ -227,7 +227,8 @@ VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::Move(float strafe, 
     if (!mover_.RaisedSupportCapsuleIsClear(raised, true)) motion = {0.0f, motion.y, 0.0f};
   }
   const bool dry = !wet && !levitation_active_;
-  const VuldoClearanceMoveV01 moved = mover_.MoveWithClearance(motion, dry, levitation_active_);
+  const VuldoClearanceMoveV01 moved =
+      mover_.MoveWithClearance(motion, dry, levitation_active_, host_.HostileCreaturePositions(), dt);
   if (moved.Undone) vertical_velocity_ = std::min(vertical_velocity_, 0.0f);
   const bool struck_sides = Has(moved.Flags, engine::CollisionFlags::Sides);
 

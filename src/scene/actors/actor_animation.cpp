@@ -37,6 +37,12 @@ std::int32_t HumanoidWalkFrame(VuldoAiState state, bool moved, float animation_t
 
 std::int32_t HumanoidAttackFrame(std::int32_t attack_frame) { return std::clamp(attack_frame - 8, 0, 2); }
 
+float CreatureLungeShare(VuldoAiState state, std::int32_t attack_frame) {
+  if (!IsAttacking(state)) return 0.0f;
+  constexpr float Shares[] = {0.35f, 0.7f, 1.0f, 0.6f, 0.3f};
+  return Shares[std::clamp(attack_frame - 8, 0, 4)];
+}
+
 float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,
                                 std::int32_t anchor_width, std::int32_t anchor_x_offset, bool mirrored) {
   const float offset = ((static_cast<float>(frame_width) / 2 + static_cast<float>(component_x_offset)) -

@@ -36,6 +36,15 @@ std::int32_t HumanoidWalkFrame(VuldoAiState state, bool moved, float animation_t
 // The attack frame 0..2 of the rules' attack frame 8..10.
 std::int32_t HumanoidAttackFrame(std::int32_t attack_frame);
 
+// How far a creature's picture leaps at the player during its attack, in cells: the blow lands from up to
+// 1.34 cells, where a low creature looks farther off, so its picture comes forward through the wind-up,
+// furthest at the impact, and falls back in the recovery.
+inline constexpr float CreatureLungeCells = 0.5f;
+// The nearest to the eye that the leap brings the picture, in cells across the floor.
+inline constexpr float CreatureLungeNearestCells = 0.7f;
+// The share of the leap for the rules' attack frame 8..12 while attacking; 0 in any other state.
+float CreatureLungeShare(VuldoAiState state, std::int32_t attack_frame);
+
 // A humanoid piece against its anchor, in world units: across (negated when mirrored) between the centres
 // of the two frames with their offsets, and up between their bottoms, squashed like every animated sprite.
 float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,

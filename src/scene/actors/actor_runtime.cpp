@@ -215,6 +215,7 @@ void VuldoPopulationActorRuntime::Animate(float frame_seconds) {
         sprite_.DeathFrameCount(), last_death_frame_);
     if (state.State == VuldoAiState::Dead) last_death_frame_ = shown.Frame;
     ShowFrame(shown.FileDirection, shown.Frame, shown.Mirrored);
+    ShowLunge(Animation::CreatureLungeShare(state.State, state.AttackFrame));
     if (shown.DeathComplete) CompleteDeathAnimation();
     return;
   }
@@ -247,6 +248,21 @@ void VuldoPopulationActorRuntime::Animate(float frame_seconds) {
   CurrentFrame = std::clamp(frame, 0, 5);
   CurrentFileDirection = direction;
   CurrentMirrored = mirrored;
+}
+
+void VuldoPopulationActorRuntime::ShowLunge(float share) {
+  engine::Vec3 leap{0.0f};
+  const engine::Camera* camera = share > 0.0f ? ResolveActiveCamera(active_camera_, GetScene()) : nullptr;
+  if (camera != nullptr) {
+    engine::Vec3 towards = camera->GetNode().Position() - GetNode().Position();
+    towards.y = 0.0f;
+    const float distance = std::sqrt(towards.x * towards.x + towards.z * towards.z);
+    const float reach = std::min(Animation::CreatureLungeCells,
+                                 std::max(0.0f, distance - Animation::CreatureLungeNearestCells));
+    if (distance > 0.0001f) leap = towards * (share * reach / distance);
+  }
+  const engine::Vec3 local = GetNode().InverseTransformPoint(GetNode().Position() + leap);
+  sprite_.SetCreatureOffset(local.x, local.z);
 }
 
 void VuldoPopulationActorRuntime::CompleteDeathAnimation() {

@@ -51,6 +51,7 @@ void VuldoActorSpriteV01::Bind(engine::Node& actor, VuldoPopulationVisual visual
   visual_ = std::move(visual);
   humanoid_ = humanoid;
   body_ = LayerOf(primary);
+  creature_foot_.reset();
   if (!body_.Renderer) {
     if (auto* renderer = actor.GetComponentInChildren<engine::Renderer>(engine::Inactive::Include)) {
       body_.Object = engine::Handle<engine::Node>(renderer->GetNode());
@@ -107,6 +108,14 @@ void VuldoActorSpriteV01::ShowCreatureFrame(std::int32_t file_direction, std::in
     object->SetLocalPosition({position.x, height * 0.5f, position.z});
   }
   if (VuldoPopulationBillboardRuntime* billboard = body_.Billboard.Get()) billboard->MirrorX = mirrored;
+}
+
+void VuldoActorSpriteV01::SetCreatureOffset(float x, float z) {
+  engine::Node* object = body_.Object.Get();
+  if (object == nullptr) return;
+  const engine::Vec3 position = object->LocalPosition();
+  if (!creature_foot_) creature_foot_ = engine::Vec2{position.x, position.z};
+  object->SetLocalPosition({creature_foot_->x + x, position.y, creature_foot_->y + z});
 }
 
 void VuldoActorSpriteV01::SetShown(Layer& layer, bool shown) {

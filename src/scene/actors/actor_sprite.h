@@ -50,6 +50,9 @@ class VuldoActorSpriteV01 {
   void ShowHumanoidAttack(std::int32_t frame, std::optional<engine::Vec3> camera_right);
   void ShowHumanoidCorpse(std::optional<engine::Vec3> camera_right);
   void SetMirrored(bool mirrored);
+  // Sets where a creature's picture stands across the floor, in the actor's own space, from where it was
+  // placed: 0 at its feet, forward while it strikes.
+  void SetCreatureOffset(float x, float z);
 
   // The last death frame of a creature: the last of direction 6, 0 without one.
   std::int32_t DeathFrameCount() const;
@@ -71,6 +74,8 @@ class VuldoActorSpriteV01 {
   Layer weapon_;
   Layer shield_;
   std::string source_asset_id_;
+  // Where the creature's picture was placed across the floor, kept at the first offset.
+  std::optional<engine::Vec2> creature_foot_;
 };
 
 }  // namespace vuldo

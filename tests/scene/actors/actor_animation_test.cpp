@@ -40,6 +40,19 @@ TEST(ActorAnimationTest, CreaturesShowTheirStatesFrames) {
   }
 }
 
+TEST(ActorAnimationTest, ACreaturesPictureLeapsFurthestAtTheImpactAndStandsOtherwise) {
+  EXPECT_EQ(Animation::CreatureLungeShare(State::Pursue, 10), 0.0f);
+  EXPECT_EQ(Animation::CreatureLungeShare(State::PositionForAttack, 10), 0.0f);
+  EXPECT_EQ(Animation::CreatureLungeShare(State::AttackImpact, 10), 1.0f);
+  // The wind-up comes forward and the recovery falls back, each short of the impact.
+  EXPECT_LT(Animation::CreatureLungeShare(State::AttackWindup, 8),
+            Animation::CreatureLungeShare(State::AttackWindup, 9));
+  EXPECT_LT(Animation::CreatureLungeShare(State::AttackWindup, 9), 1.0f);
+  EXPECT_GT(Animation::CreatureLungeShare(State::AttackRecovery, 11),
+            Animation::CreatureLungeShare(State::AttackRecovery, 12));
+  EXPECT_GT(Animation::CreatureLungeShare(State::AttackRecovery, 12), 0.0f);
+}
+
 TEST(ActorAnimationTest, HumanoidPiecesSitOnTheirAnchor) {
   EXPECT_EQ(Animation::HumanoidWalkFrame(State::Pursue, true, 0.45f), 5);
   EXPECT_EQ(Animation::HumanoidWalkFrame(State::Pain, true, 0.45f), 0);

@@ -35,22 +35,22 @@ bool Open(Lifecycle lifecycle) {
 }  // namespace
 
 bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
-  if (session_ == nullptr || !session_->game || IsBlank(interaction.CityName) ||
+  if (scene_.Session == nullptr || !scene_.Session->game || IsBlank(interaction.CityName) ||
       IsBlank(interaction.StableInstanceId) || IsBlank(interaction.SpeakerName))
     return false;
   // The town the player is in, also inside one of its buildings: the rumour, its province and its informant
   // belong to the town.
-  const std::string location = session_->game->Universal.WorldMap.CurrentLocationId;
-  if (IsBlank(location) || CurrentMapId().empty() || !TryEnsureQuestNarrative()) return false;
+  const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
+  if (IsBlank(location) || scene_.CurrentMapId().empty() || !TryEnsureQuestNarrative()) return false;
   {
-    const auto& quests = session_->game->QuestRuntime().QuestInstances;
+    const auto& quests = scene_.Session->game->QuestRuntime().QuestInstances;
     if (std::ranges::any_of(quests, [](const auto& entry) {
           return entry.second.Family == Family::Artifact && Open(entry.second.Lifecycle);
         }))
       return false;
   }
   try {
-    VuldoNewGameStateV01& game = *session_->game;
+    VuldoNewGameStateV01& game = *scene_.Session->game;
     const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
     const auto artifacts = std::ranges::count_if(
         quests.QuestInstances, [](const auto& entry) { return entry.second.Family == Family::Artifact; });
@@ -68,8 +68,9 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
     if (taverns.empty()) return false;
 
     const VuldoWorldLocationRegistryV02* locations =
-        links_.World != nullptr ? links_.World->Locations() : nullptr;
-    const VuldoGlobalRpgRegistryV01* rules = links_.World != nullptr ? links_.World->Rules() : nullptr;
+        scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr;
+    const VuldoGlobalRpgRegistryV01* rules =
+        scene_.Links.World != nullptr ? scene_.Links.World->Rules() : nullptr;
     RequireOperation(locations != nullptr && rules != nullptr, "ARTIFACT_RUMOR_WORLD_REQUIRED");
     const std::int32_t province = locations->Require(location).ProvinceIndex;
     const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
@@ -129,7 +130,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
           event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{.Locations = locations};
         });
     if (!result || !result->Committed || result->Code != ContactRevealed) return false;
-    if (VuldoStartingDungeonPlayableController* talking = Controller())
+    if (VuldoStartingDungeonPlayableController* talking = scene_.Controller())
       talking->GetConversation().CloseCitizenDialogue();
     return true;
   } catch (const Error& failure) {
@@ -138,7 +139,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
         failure.Message().find(SelectionExhausted) != std::string::npos)
       return false;
     const std::string text = std::string(RumorFailedPrefix) + failure.Message();
-    SetStatus(text);
+    scene_.SetStatus(text);
     LogError(text);
     return false;
   }
@@ -149,7 +150,7 @@ void QuestFlow::AttachArtifactDungeonContext(VuldoQuestEventV01& event) {
   const bool accepted =
       event.Kind == Kind::QuestDialogueChoice && event.DialogueChoice == VuldoQuestDialogueChoiceV01::Accept;
   if (!accepted && event.Kind != Kind::PlayerAcquiredItem) return;
-  const VuldoNewGameStateV01& game = *session_->game;
+  const VuldoNewGameStateV01& game = *scene_.Session->game;
   // An artifact quest whose dungeons are being placed: the one accepted, or the one whose map was found.
   const bool placing = std::ranges::any_of(game.QuestRuntime().QuestInstances, [&](const auto& entry) {
     const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
@@ -161,7 +162,7 @@ void QuestFlow::AttachArtifactDungeonContext(VuldoQuestEventV01& event) {
   if (!placing) return;
   const OrderedSet<std::string>& revealed = game.Universal.WorldMap.RevealedLocationIds;
   event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{
-      .Locations = links_.World != nullptr ? links_.World->Locations() : nullptr,
+      .Locations = scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr,
       .RevealedLocationIds = std::vector<std::string>(revealed.begin(), revealed.end()),
       .OriginalNameChunks = LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks};
 }

@@ -141,13 +141,15 @@ void BindCitizenDirectionsFromInterior(Conversation& conversation,
 }
 
 void QuestFlow::RefreshCitizenDialogueContext() {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  if (session_ == nullptr || !session_->game || controller == nullptr || links_.World == nullptr) return;
-  VuldoNewGameStateV01& game = *session_->game;
+  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
+  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr ||
+      scene_.Links.World == nullptr)
+    return;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
   Conversation& conversation = controller->GetConversation();
   conversation.ClearCitizenDirectionsParentContext();
   conversation.BindAutomapAnnotations(&game.Universal.AutomapAnnotations);
-  const VuldoWorldLocationRegistryV02* locations = links_.World->Locations();
+  const VuldoWorldLocationRegistryV02* locations = scene_.Links.World->Locations();
   if (locations == nullptr || CurrentSettlementOf(game, *locations) == nullptr) {
     conversation.ClearCitizenDialogueWorldContext();
     return;
@@ -156,7 +158,7 @@ void QuestFlow::RefreshCitizenDialogueContext() {
   RequireOperation(rules != nullptr, "CITIZEN_DIALOGUE_RULES_REQUIRED");
   const std::optional<Conversation::WorldFacts> facts =
       BuildCitizenDialogueFacts(game, {.Locations = locations,
-                                       .Palaces = links_.World->Palaces(),
+                                       .Palaces = scene_.Links.World->Palaces(),
                                        .Rules = rules,
                                        .RulerSpeaker = [this](const VuldoPalaceDefinitionV01& palace) {
                                          return ResolvePalaceRulerSpeaker(palace);
@@ -168,7 +170,7 @@ void QuestFlow::RefreshCitizenDialogueContext() {
   conversation.BindCitizenDialogueWorldContext(*facts);
   const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
       controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
-  const VuldoProductionMapLoaderV01* loader = links_.World->Loader();
+  const VuldoProductionMapLoaderV01* loader = scene_.Links.World->Loader();
   if (index != nullptr && loader != nullptr)
     BindCitizenDirectionsFromInterior(conversation, *index, *loader, game.Universal.WorldRuntime,
                                       controller->ActiveMapId(), facts->SourceMapId);

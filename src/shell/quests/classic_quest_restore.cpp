@@ -35,13 +35,14 @@ bool HoldsPalaceRecords(const VuldoDosLegacyStateV01& legacy) {
 }  // namespace
 
 void QuestFlow::RestoreClassicQuests() {
-  if (session_ == nullptr || !session_->game || !session_->game->Universal.DosLegacy) return;
+  if (scene_.Session == nullptr || !scene_.Session->game || !scene_.Session->game->Universal.DosLegacy)
+    return;
   if (!TryEnsureQuestNarrative()) return;
-  VuldoNewGameStateV01& game = *session_->game;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
   const auto notice = [this](std::string_view prefix, const Error& failure) {
     const std::string text = std::string(prefix) + failure.Message();
-    if (links_.Frame != nullptr) links_.Frame->Messages().AddMessage(text);
-    SetStatus(text);
+    if (scene_.Links.Frame != nullptr) scene_.Links.Frame->Messages().AddMessage(text);
+    scene_.SetStatus(text);
     LogWarning("deferred: " + text);
   };
   const GeneratedQuestWorld world = GeneratedWorld();

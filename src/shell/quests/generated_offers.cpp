@@ -37,20 +37,20 @@ constexpr std::string_view ContextFailedPrefix = "GENERATED QUEST CONTEXT FAILED
 
 GeneratedQuestWorld QuestFlow::GeneratedWorld() {
   GeneratedQuestWorld world;
-  if (session_ != nullptr && session_->game) {
-    world.Game = session_->game.get();
-    world.CurrentLocationId = session_->game->Universal.WorldMap.CurrentLocationId;
+  if (scene_.Session != nullptr && scene_.Session->game) {
+    world.Game = scene_.Session->game.get();
+    world.CurrentLocationId = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
   }
   // The settlements of the player's classic files, when they are active.
   if (VuldoDirectSourceRuntimeV01::Active())
     world.Settlements = VuldoDirectSourceRuntimeV01::Current().SettlementSourceIndex();
-  if (links_.World != nullptr) {
-    world.Rules = links_.World->Rules();
-    world.Locations = links_.World->TravelLocations();
-    world.Terrain = links_.World->Terrain();
+  if (scene_.Links.World != nullptr) {
+    world.Rules = scene_.Links.World->Rules();
+    world.Locations = scene_.Links.World->TravelLocations();
+    world.Terrain = scene_.Links.World->Terrain();
     // The committed map, which the loader's is once a map is loaded.
     if (world.Game != nullptr) world.CurrentMapId = world.Game->Universal.WorldRuntime.CurrentMapId;
-    if (const VuldoProductionMapLoaderV01* loader = links_.World->Loader()) {
+    if (const VuldoProductionMapLoaderV01* loader = scene_.Links.World->Loader()) {
       if (!loader->CurrentMapId().empty()) world.CurrentMapId = loader->CurrentMapId();
       if (const NormalizedMapPrismGenerator* generator = loader->CurrentGenerator();
           generator != nullptr && generator->LoadedPackage() != nullptr)
@@ -62,14 +62,15 @@ GeneratedQuestWorld QuestFlow::GeneratedWorld() {
     return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
   world.SourceCreatureName = [this](std::string_view actor_template_id) {
-    RequireOperation(links_.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-    return links_.World->SourceCreatureName(actor_template_id);
+    RequireOperation(scene_.Links.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+    return scene_.Links.World->SourceCreatureName(actor_template_id);
   };
   return world;
 }
 
 const VuldoPalaceRegistryV01& QuestFlow::Palaces() {
-  const VuldoPalaceRegistryV01* palaces = links_.World != nullptr ? links_.World->Palaces() : nullptr;
+  const VuldoPalaceRegistryV01* palaces =
+      scene_.Links.World != nullptr ? scene_.Links.World->Palaces() : nullptr;
   RequireOperation(palaces != nullptr, "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
   return *palaces;
 }
@@ -100,8 +101,8 @@ std::string QuestFlow::CurrentInteriorDisplayName(std::string_view fallback) {
 }
 
 std::string QuestFlow::ResolveGeneratedQuestCreatureSpeciesName(std::int32_t entity_id) {
-  RequireOperation(links_.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-  return links_.World->CreatureName(entity_id);
+  RequireOperation(scene_.Links.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+  return scene_.Links.World->CreatureName(entity_id);
 }
 
 bool QuestFlow::HandleTavernWorkRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
@@ -110,10 +111,10 @@ bool QuestFlow::HandleTavernWorkRumorInteraction(const VuldoQuestRoleProductInte
 
 bool QuestFlow::HandleGeneratedQuestInteraction(const VuldoQuestRoleProductInteractionV01& interaction,
                                                 Family family) {
-  if (session_ == nullptr || !session_->game || IsBlank(interaction.CityName) ||
+  if (scene_.Session == nullptr || !scene_.Session->game || IsBlank(interaction.CityName) ||
       IsBlank(interaction.StableInstanceId))
     return false;
-  if (IsBlank(session_->game->Universal.WorldMap.CurrentLocationId) || !TryEnsureQuestNarrative())
+  if (IsBlank(scene_.Session->game->Universal.WorldMap.CurrentLocationId) || !TryEnsureQuestNarrative())
     return false;
   try {
     const bool palace = family == Family::Palace;
@@ -202,12 +203,12 @@ bool QuestFlow::HandleGeneratedQuestInteraction(const VuldoQuestRoleProductInter
     }
     if (!result->Committed) return false;
     if (interaction.WorkRumorEntry)
-      if (VuldoStartingDungeonPlayableController* controller = Controller())
+      if (VuldoStartingDungeonPlayableController* controller = scene_.Controller())
         controller->GetConversation().CloseCitizenDialogue();
     return true;
   } catch (const Error& failure) {
     const std::string text = std::string(ContextFailedPrefix) + failure.Message();
-    SetStatus(text);
+    scene_.SetStatus(text);
     LogError(text);
     return false;
   }

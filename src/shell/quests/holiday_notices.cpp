@@ -16,7 +16,7 @@
 #include "shell/game_session.h"
 #include "shell/panels/rest_panel.h"
 #include "shell/quests/citizen_dialogue_context.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/quest_scene.h"
 #include "world/holidays/holidays.h"
 #include "world/palaces/palace_registry.h"
 
@@ -57,38 +57,35 @@ std::optional<HolidayNotice> HolidayNoticeFor(const VuldoNewGameStateV01& game, 
   return notice;
 }
 
-// Once the town has been on screen for three frames with nothing else shown, the day's holiday is announced,
-// once for each day and holiday in a game: the quest state records it, so a saved game does not show it
-// again.
-bool QuestFlow::TryOpenSourceHolidayNotice() {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  GameplayFrame* frame = links_.Frame;
-  if (session_ == nullptr || !session_->game || controller == nullptr || frame == nullptr ||
-      links_.World == nullptr)
+bool HolidayNoticeBoard::TryOpenSourceHolidayNotice(bool text_shown) {
+  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
+  GameplayFrame* frame = scene_.Links.Frame;
+  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr || frame == nullptr ||
+      scene_.Links.World == nullptr)
     return false;
-  const VuldoQuestRuntimeStateV01& quests = session_->game->QuestRuntime();
+  const VuldoQuestRuntimeStateV01& quests = scene_.Session->game->QuestRuntime();
   const bool resting = frame->Rest() != nullptr && !frame->Rest()->ElapsedMessage().empty();
-  if (frame->Panels().AnyOpen() || !ViewportText().empty() || resting || !quests.Cinematics.Pending.empty() ||
+  if (frame->Panels().AnyOpen() || text_shown || resting || !quests.Cinematics.Pending.empty() ||
       !quests.PendingTextRequests.empty())
     return false;
-  const std::string map_id = CurrentMapId();
+  const std::string map_id = scene_.CurrentMapId();
   if (map_id.empty()) return false;
-  if (map_id != holiday_notice_map_id_) {
-    holiday_notice_map_id_ = map_id;
-    holiday_notice_frames_ = 1;
+  if (map_id != map_id_) {
+    map_id_ = map_id;
+    frames_ = 1;
     return false;
   }
-  if (++holiday_notice_frames_ <= 3) return false;
-  const std::string family = LoadedMapFamily();
+  if (++frames_ <= 3) return false;
+  const std::string family = scene_.LoadedMapFamily();
   if (!IsSettlementMapFamily(family)) return false;
   try {
     const std::optional<HolidayNotice> notice = HolidayNoticeFor(
-        *session_->game, family,
-        {.Locations = links_.World->Locations(),
-         .Palaces = links_.World->Palaces(),
-         .Holidays = links_.World->Holidays(),
-         .Template = [world =
-                          links_.World](std::int32_t index) { return world->HolidayNoticeTemplate(index); },
+        *scene_.Session->game, family,
+        {.Locations = scene_.Links.World->Locations(),
+         .Palaces = scene_.Links.World->Palaces(),
+         .Holidays = scene_.Links.World->Holidays(),
+         .Template =
+             [world = scene_.Links.World](std::int32_t index) { return world->HolidayNoticeTemplate(index); },
          .TempleName =
              [&](std::int64_t minutes) {
                const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> settlements =
@@ -97,15 +94,16 @@ bool QuestFlow::TryOpenSourceHolidayNotice() {
                    ResolveCitizenBuildingNames(settlements.get(), map_id), map_id, minutes);
              }});
     if (!notice) return false;
-    if (!session_->game->QuestRuntime().PresentedTextEventIds.insert(notice->EventId).second) return false;
+    if (!scene_.Session->game->QuestRuntime().PresentedTextEventIds.insert(notice->EventId).second)
+      return false;
     frame->ShowSourceBuildingNotice(notice->Text);
-    SetStatus("HOLIDAY NOTICE — " + ToUpper(notice->HolidayName));
+    scene_.SetStatus("HOLIDAY NOTICE — " + ToUpper(notice->HolidayName));
     return true;
   } catch (const Error& failure) {
     // A notice that cannot be made is reported once, and not tried again on this map.
-    holiday_notice_frames_ = std::numeric_limits<std::int32_t>::min();
+    frames_ = std::numeric_limits<std::int32_t>::min();
     const std::string text = std::string(NoticeFailedPrefix) + failure.Message();
-    SetStatus(text);
+    scene_.SetStatus(text);
     LogError(text);
     return false;
   }

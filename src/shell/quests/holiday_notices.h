@@ -16,6 +16,7 @@ namespace vuldo {
 
 struct VuldoNewGameStateV01;
 class VuldoPalaceRegistryV01;
+struct QuestScene;
 
 struct HolidayNoticeSources {
   const VuldoWorldLocationRegistryV02* Locations = nullptr;
@@ -41,5 +42,24 @@ struct HolidayNotice {
 // palace registry's and the resolver's failures pass on.
 std::optional<HolidayNotice> HolidayNoticeFor(const VuldoNewGameStateV01& game, std::string_view map_family,
                                               const HolidayNoticeSources& sources);
+
+// A settlement's notice board: the day's holiday announced once the town has been on screen for three frames
+// with nothing else shown, once for each day and holiday in a game (the quest state records it, so a saved
+// game does not show it again). A notice that cannot be made is reported once on the status line, and not
+// tried again on that map.
+class HolidayNoticeBoard {
+ public:
+  explicit HolidayNoticeBoard(const QuestScene& scene) : scene_(scene) {}
+
+  // Each frame of play that no quest presentation took; `text_shown` when a quest or place text is on the
+  // view. True when the notice opened and took the frame.
+  bool TryOpenSourceHolidayNotice(bool text_shown);
+
+ private:
+  const QuestScene& scene_;
+  // The map the frames are counted on, and the count.
+  std::string map_id_;
+  std::int32_t frames_ = 0;
+};
 
 }  // namespace vuldo

@@ -52,7 +52,8 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
         event.MapId = std::string(map_id);
         event.LevelId = std::string(level_id);
       });
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  VuldoProductionMapLoaderV01* loader =
+      scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
   if (result && result->Committed &&
       (!result->QuestItemSpawnRequests.empty() || !result->QuestActorSpawnRequests.empty())) {
     VuldoPopulationCompilerRuntimeV01* population =
@@ -71,7 +72,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
       if (level != package.Levels.end() &&
           VuldoPopulationCompilerV02::IsOriginalPalaceQuestActorLevel(
               static_cast<std::int32_t>(level - package.Levels.begin()), count)) {
-        VuldoStartingDungeonPlayableController* controller = Controller();
+        VuldoStartingDungeonPlayableController* controller = scene_.Controller();
         RequireOperation(controller != nullptr, "QUEST_ACTOR_PLAYABLE_RUNTIME_REQUIRED");
         for (const VuldoQuestActorSpawnRequestV01& request : result->QuestActorSpawnRequests) {
           if (request.OriginalStaticEntityIndex)
@@ -83,13 +84,13 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
     }
   }
   // The quest items the player holds stay off the map, the inactive anchors too.
-  if (session_ != nullptr && session_->game && narrative_ &&
-      !session_->game->QuestRuntime().QuestItems.empty() && loader != nullptr &&
+  if (scene_.Session != nullptr && scene_.Session->game && narrative_ &&
+      !scene_.Session->game->QuestRuntime().QuestItems.empty() && loader != nullptr &&
       loader->CurrentPopulationCompiler() != nullptr) {
     VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
     const engine::Node* root = population.GeneratedRoot.Get();
     if (root != nullptr && loader->CurrentMapId() == map_id && population.GeneratedMapId == map_id) {
-      const auto& held = session_->game->QuestRuntime().QuestItems;
+      const auto& held = scene_.Session->game->QuestRuntime().QuestItems;
       std::vector<VuldoPopulationInteractionRuntime*> anchors;
       root->GetComponentsInChildren(anchors, engine::Inactive::Include);
       for (VuldoPopulationInteractionRuntime* anchor : anchors) {
@@ -106,14 +107,14 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
 }
 
 void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map_id) {
-  if (session_ == nullptr || !session_->game || links_.World == nullptr ||
-      links_.World->TravelLocations() == nullptr)
+  if (scene_.Session == nullptr || !scene_.Session->game || scene_.Links.World == nullptr ||
+      scene_.Links.World->TravelLocations() == nullptr)
     return;
-  VuldoNewGameStateV01& game = *session_->game;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
   const std::string origin_id = game.Universal.WorldMap.CurrentLocationId;
   if (IsBlank(origin_id)) return;
   const VuldoWorldLocationDefinitionV02* origin = nullptr;
-  for (const VuldoWorldLocationDefinitionV02& location : links_.World->TravelLocations()->Locations)
+  for (const VuldoWorldLocationDefinitionV02& location : scene_.Links.World->TravelLocations()->Locations)
     if (location.LocationId == origin_id) origin = &location;
   // Only the settlement's own exterior, not one of its interiors.
   if (origin == nullptr || !origin->Active() || origin->IsBootstrapLocation || origin->SourceSlot < 0 ||
@@ -214,7 +215,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
 
 void QuestFlow::RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry) {
   VuldoWorldLocationRegistryV02* locations =
-      links_.World != nullptr ? links_.World->TravelLocations() : nullptr;
+      scene_.Links.World != nullptr ? scene_.Links.World->TravelLocations() : nullptr;
   if (locations == nullptr) return;
   VuldoQuestDungeonNameRuntimeV01::Clear(*locations);
   const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();

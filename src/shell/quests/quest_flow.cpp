@@ -73,10 +73,10 @@ QuestFlow::QuestFlow(QuestFlowServices services)
     : services_(std::move(services)),
       descriptive_({.MakeRegistry = services_.MakeDescriptiveTexts,
                     .Pages = services_.DescriptivePages,
-                    .SetStatus = [this](std::string status) { SetStatus(std::move(status)); },
+                    .SetStatus = [this](std::string status) { scene_.SetStatus(std::move(status)); },
                     .OpenRiddle =
                         [this](VuldoDescriptiveTextEntryV01 riddle) {
-                          GameplayFrame* frame = links_.Frame;
+                          GameplayFrame* frame = scene_.Links.Frame;
                           if (frame == nullptr || frame->Input() == nullptr || frame->Panels().AnyOpen())
                             return false;
                           frame->ShowDescriptiveRiddle(std::move(riddle));
@@ -85,14 +85,6 @@ QuestFlow::QuestFlow(QuestFlowServices services)
       generated_([this] { return LoadGeneratedQuestCitizenDialogueCatalog(); }) {}
 
 QuestFlow::~QuestFlow() = default;
-
-VuldoStartingDungeonPlayableController* QuestFlow::Controller() const {
-  return links_.World != nullptr ? links_.World->Controller() : nullptr;
-}
-
-void QuestFlow::SetStatus(std::string status) {
-  if (session_ != nullptr) session_->Status = std::move(status);
-}
 
 // --- The narrative ---
 
@@ -118,8 +110,8 @@ bool QuestFlow::TryEnsureQuestNarrative() {
       const bool finished = phase == Phase::Failed || (phase == Phase::Idle && voice.SequenceSeconds() > 0.0);
       return {voice.IlvraPresentationElapsedSeconds(), finished};
     });
-    if (session_ != nullptr && session_->game) {
-      VuldoNewGameStateV01& game = *session_->game;
+    if (scene_.Session != nullptr && scene_.Session->game) {
+      VuldoNewGameStateV01& game = *scene_.Session->game;
       narrative->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
                       ClassicMigrations(game));
       RefreshQuestDungeonNames(game, &narrative->Registry());
@@ -129,14 +121,14 @@ bool QuestFlow::TryEnsureQuestNarrative() {
   } catch (const Error& failure) {
     blocker_ = failure.Message();
     const std::string text = std::string(BlockedPrefix) + blocker_;
-    SetStatus(text);
+    scene_.SetStatus(text);
     LogError(text + "\n" + failure.what());
     return false;
   }
 }
 
 void QuestFlow::Bind(GameSession& session) {
-  session_ = &session;
+  scene_.Session = &session;
   descriptive_.Reset();
   active_speech_sequence_ = -1;
   viewport_text_.clear();
@@ -154,7 +146,7 @@ void QuestFlow::Bind(GameSession& session) {
                      ClassicMigrations(game));
     RefreshQuestDungeonNames(game, &narrative_->Registry());
   } catch (const Error& failure) {
-    SetStatus(std::string(BlockedPrefix) + failure.Message());
+    scene_.SetStatus(std::string(BlockedPrefix) + failure.Message());
     LogError(std::string(BlockedPrefix) + failure.Message());
   }
 }
@@ -195,10 +187,11 @@ void QuestFlow::ResetNarrative() {
 
 std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
     Kind kind, const std::function<void(VuldoQuestEventV01&)>& configure) {
-  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative() || !narrative_->Bound())
+  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative() ||
+      !narrative_->Bound())
     return std::nullopt;
-  VuldoNewGameStateV01& game = *session_->game;
-  VuldoStartingDungeonPlayableController* controller = Controller();
+  VuldoNewGameStateV01& game = *scene_.Session->game;
+  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
   const bool has_items = controller != nullptr && controller->GetSession().HasState();
 
   VuldoQuestEventV01 event;
@@ -256,13 +249,13 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
     VuldoQuestNarrativeProductRuntimeV01::ProjectDurableWorldMapReveals(
         game.QuestRuntime(), game.Universal.WorldMap, &narrative_->Registry());
     if (VuldoWorldLocationRegistryV02* locations =
-            links_.World != nullptr ? links_.World->TravelLocations() : nullptr)
+            scene_.Links.World != nullptr ? scene_.Links.World->TravelLocations() : nullptr)
       VuldoQuestDungeonNameRuntimeV01::ProjectAssignedNames(*locations, game.QuestRuntime());
-    SetStatus("QUEST EVENT — " + result.Code);
+    scene_.SetStatus("QUEST EVENT — " + result.Code);
   }
   // Only the first dialogue of a result is shown, committed or not.
-  if (!result.DialogueRequests.empty() && links_.Frame != nullptr)
-    links_.Frame->ShowQuestDialogue(result.DialogueRequests.front());
+  if (!result.DialogueRequests.empty() && scene_.Links.Frame != nullptr)
+    scene_.Links.Frame->ShowQuestDialogue(result.DialogueRequests.front());
   return result;
 }
 
@@ -270,14 +263,14 @@ bool QuestFlow::TryApplyQuestProductMutations(const VuldoQuestTransactionResultV
                                               std::string& failure) {
   failure.clear();
   if (result.GoldDelta == 0 && result.ExperienceDelta == 0 && result.GrantedArtifactIds.empty()) return true;
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  if (session_ == nullptr || !session_->game || controller == nullptr ||
+  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
+  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr ||
       !controller->GetSession().HasState() || controller->GetSession().ItemCatalog == nullptr ||
       controller->GetSession().Registry == nullptr) {
     failure = std::string(ItemRuntimeUnavailable);
     return false;
   }
-  VuldoNewGameStateV01& game = *session_->game;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
   Session& runtime = controller->GetSession();
   const VuldoItemCatalogV01& catalog = *runtime.ItemCatalog;
   const VuldoGlobalRpgRegistryV01& registry = *runtime.Registry;
@@ -374,8 +367,8 @@ bool QuestFlow::InterceptTravel(std::string_view location_id) {
   if (result && VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelQueued(&*result)) return true;
   // His film, queued and not yet played (the world map was opened again before it began), holds this
   // journey back as well, without another roll: the journey goes on when the film has played.
-  if (session_ != nullptr && session_->game &&
-      VuldoQuestRuntimeV01::KessokEncounterAwaitingPlayback(session_->game->QuestRuntime()))
+  if (scene_.Session != nullptr && scene_.Session->game &&
+      VuldoQuestRuntimeV01::KessokEncounterAwaitingPlayback(scene_.Session->game->QuestRuntime()))
     return true;
   return RollKessokEncounter();
 }
@@ -385,8 +378,8 @@ bool QuestFlow::InterceptTravel(std::string_view location_id) {
 // game meets him on the same road. A hit holds the journey back until his film has played, as the forced
 // encounter on the road to the main dungeon does.
 bool QuestFlow::RollKessokEncounter() {
-  if (session_ == nullptr || !session_->game) return false;
-  VuldoNewGameStateV01& game = *session_->game;
+  if (scene_.Session == nullptr || !scene_.Session->game) return false;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
   if (!VuldoQuestRuntimeV01::KessokEncounterEligible(game.QuestRuntime().MainCampaign)) return false;
   VuldoRpgRngV01 rng(game.Rpg.RngState, game.Rpg.RngConsumptionCount);
   const std::int32_t roll = rng.NextBelow(100) + 1;
@@ -413,15 +406,18 @@ void QuestFlow::StopVoice() {
   if (services_.Audio != nullptr) services_.Audio->StopVoice();
 }
 
-bool QuestFlow::Pump(GameSession& session) { return PumpNarrative(session) || TryOpenSourceHolidayNotice(); }
+bool QuestFlow::Pump(GameSession& session) {
+  return PumpNarrative(session) || holidays_.TryOpenSourceHolidayNotice(!ViewportText().empty());
+}
 
 bool QuestFlow::PumpNarrative(GameSession& session) {
-  session_ = &session;
+  scene_.Session = &session;
   if (!session.game) return false;
   const double now = services_.RealTime ? services_.RealTime() : 0.0;
   // A quest text leaves the view when its time is up, and, as the place's texts do, with the map it showed
   // on.
-  const VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  const VuldoProductionMapLoaderV01* loader =
+      scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
   const std::string_view map_id = loader != nullptr ? std::string_view(loader->CurrentMapId()) : "";
   if (!viewport_text_.empty() && (now >= viewport_text_expires_at_ || map_id != viewport_text_map_id_)) {
     viewport_text_.clear();
@@ -437,7 +433,7 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
     if (!TryEnsureQuestNarrative()) return false;
   }
   if (!narrative_->Bound()) return false;
-  GameplayFrame* frame = links_.Frame;
+  GameplayFrame* frame = scene_.Links.Frame;
   VuldoNewGameStateV01& game = *session.game;
   if (narrative_->CinematicActive()) {
     InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
@@ -456,12 +452,12 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
     StopVoice();
     active_speech_sequence_ = -1;
     if (frame != nullptr) frame->ApplySimulationPause(false);
-    SetStatus("QUEST CINEMATIC COMPLETE");
+    scene_.SetStatus("QUEST CINEMATIC COMPLETE");
     // The end of the villain's film lets the journey it held back go on.
     if (VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelCompleted(completion ? &*completion
                                                                                        : nullptr) &&
-        links_.World != nullptr)
-      (void)links_.World->RunDeferredQuestTravel();
+        scene_.Links.World != nullptr)
+      (void)scene_.Links.World->RunDeferredQuestTravel();
     return true;
   }
   if (frame != nullptr && frame->Panels().AnyOpen()) return false;
@@ -470,7 +466,7 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
     if (frame != nullptr) frame->ApplySimulationPause(true);
     active_speech_sequence_ = -1;
     ProjectActiveCinematicMedia();
-    SetStatus("QUEST CINEMATIC — " + narrative_->ActiveSourceName());
+    scene_.SetStatus("QUEST CINEMATIC — " + narrative_->ActiveSourceName());
     return true;
   }
   std::optional<VuldoQuestTextRequestV01> text;
@@ -491,12 +487,13 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
 }
 
 void QuestFlow::UpdateDescriptiveTexts(double now) {
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
-  if (session_ == nullptr || !session_->game || loader == nullptr) {
+  VuldoProductionMapLoaderV01* loader =
+      scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
+  if (scene_.Session == nullptr || !scene_.Session->game || loader == nullptr) {
     descriptive_.Expire(now);
     return;
   }
-  VuldoNewGameStateV01& game = *session_->game;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
   VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
   if (loader->CurrentMapId().empty() || world.CurrentMapId != loader->CurrentMapId() ||
       !world.Maps.contains(world.CurrentMapId)) {
@@ -504,7 +501,7 @@ void QuestFlow::UpdateDescriptiveTexts(double now) {
     return;
   }
   const bool blocked = !viewport_text_.empty() || (narrative_ && narrative_->CinematicActive()) ||
-                       (links_.Frame != nullptr && links_.Frame->Panels().AnyOpen());
+                       (scene_.Links.Frame != nullptr && scene_.Links.Frame->Panels().AnyOpen());
   const VuldoCoordinateBridgePointV01 position{game.Dungeon.Player.Position.X,
                                                game.Dungeon.Player.Position.Y};
   const VuldoCoordinateBridgeCellV01 cell = VuldoCoordinateBridgeV01::VuldoUnitsToCell(position);

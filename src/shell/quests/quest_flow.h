@@ -23,6 +23,8 @@
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/quests/descriptive_texts.h"
 #include "shell/quests/generated_quest_world.h"
+#include "shell/quests/holiday_notices.h"
+#include "shell/quests/quest_scene.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
@@ -82,7 +84,7 @@ class QuestFlow final : public IQuestEvents {
   std::string DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
                                           VuldoQuestDialogueChoiceV01 choice) override;
   bool Pump(GameSession& session) override;
-  void AttachShell(const WorldShellLinks& links) override { links_ = links; }
+  void AttachShell(const WorldShellLinks& links) override { scene_.Links = links; }
   std::optional<QuestCinematicFrame> CinematicFrame() override;
   std::string ViewportText() const override {
     return viewport_text_.empty() ? descriptive_.Page() : viewport_text_;
@@ -181,11 +183,6 @@ class QuestFlow final : public IQuestEvents {
   // The names of the quests' dungeons derived again onto the travel locations; a failure is a warning.
   void RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry);
 
-  // Each frame of play that no quest presentation took: a settlement's notice of the day's holiday, once the
-  // town has been on screen for three frames with nothing else shown; true when it opened and took the
-  // frame.
-  bool TryOpenSourceHolidayNotice();
-
   // The narrative, null before it is created.
   VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }
   const std::string& Blocker() const { return blocker_; }
@@ -196,7 +193,6 @@ class QuestFlow final : public IQuestEvents {
   static double TextDisplaySeconds(std::size_t characters, double minimum, double maximum);
 
  private:
-  VuldoStartingDungeonPlayableController* Controller() const;
   // An accepted artifact quest, or the map of an active one found, gets the world to place its dungeons in.
   void AttachArtifactDungeonContext(VuldoQuestEventV01& event);
   // The villain's random encounter roll for a journey; true when it hit and his film is queued.
@@ -205,29 +201,17 @@ class QuestFlow final : public IQuestEvents {
   bool PumpNarrative(GameSession& session);
   void ProjectActiveCinematicMedia();
   void StopVoice();
-  void SetStatus(std::string status);
   // Gives the gameplay controller the quest handlers, once for each controller.
   void InstallControllerHandlers();
-  // The loaded map's id, else the map the world last committed; empty without either.
-  std::string CurrentMapId() const;
-  // The loaded map's family; empty without a loaded map.
-  std::string LoadedMapFamily() const;
-  // The palace of the location the player is at, if any.
-  const VuldoPalaceDefinitionV01* CurrentPalace();
-  // The location the player is at; empty without a loader.
-  std::string CurrentLocationId() const;
   // The descriptive texts of the player's cell, once a frame of play.
   void UpdateDescriptiveTexts(double now);
 
   QuestFlowServices services_;
-  WorldShellLinks links_;
-  GameSession* session_ = nullptr;
+  QuestScene scene_;
   std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative_;
   std::string blocker_;
   std::int32_t active_speech_sequence_ = -1;
-  // The map the holiday notice counts frames on, and the count.
-  std::string holiday_notice_map_id_;
-  std::int32_t holiday_notice_frames_ = 0;
+  HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;
   std::string viewport_text_;

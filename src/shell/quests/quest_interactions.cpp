@@ -28,15 +28,8 @@ bool Holds(const std::vector<VuldoQuestAnchorDefinitionV01>& anchors,
 
 }  // namespace
 
-std::string QuestFlow::CurrentLocationId() const {
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
-  if (loader != nullptr && !loader->CurrentLocationId().empty()) return loader->CurrentLocationId();
-  return session_ != nullptr && session_->game ? session_->game->Universal.WorldMap.CurrentLocationId
-                                               : std::string();
-}
-
 void QuestFlow::InstallControllerHandlers() {
-  VuldoStartingDungeonPlayableController* controller = Controller();
+  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
   if (controller == nullptr || controller == handled_controller_) return;
   handled_controller_ = controller;
   QuestInteractionHandlers& handlers = controller->GetSession().Quests;
@@ -66,8 +59,8 @@ void QuestFlow::InstallControllerHandlers() {
 }
 
 bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction) {
-  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return false;
-  const VuldoQuestRuntimeStateV01& quests = session_->game->QuestRuntime();
+  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return false;
+  const VuldoQuestRuntimeStateV01& quests = scene_.Session->game->QuestRuntime();
   std::optional<VuldoQuestTransactionResultV01> result;
   if (Blank(interaction.SemanticItemId)) {
     // A main campaign anchor: the final palace's stone, or a lead item or staff piece of a stage.
@@ -87,7 +80,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
         registry.ResolveQuestAnchor(interaction.MapId, interaction.LevelIndex, interaction.CellX,
                                     interaction.CellY, interaction.SourceItemId);
     if (anchor == nullptr) {
-      SetStatus("QUEST ANCHOR AUTHORITY MISMATCH");
+      scene_.SetStatus("QUEST ANCHOR AUTHORITY MISMATCH");
       return false;
     }
     const VuldoQuestStageDefinitionV01* stage = nullptr;
@@ -110,7 +103,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
     return result && result->Committed;
   }
   // An artifact quest's item: its map in the first dungeon, the artifact in the second.
-  const std::string location = CurrentLocationId();
+  const std::string location = scene_.CurrentLocationId();
   const VuldoQuestInstanceRuntimeStateV01* quest = nullptr;
   for (const auto& [id, instance] : quests.QuestInstances) {
     if (instance.Family != VuldoQuestFamilyV01::Artifact ||
@@ -128,7 +121,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
     quest = &instance;
   }
   if (quest == nullptr) {
-    SetStatus("ARTIFACT QUEST ITEM STABLE BINDING MISMATCH");
+    scene_.SetStatus("ARTIFACT QUEST ITEM STABLE BINDING MISMATCH");
     return false;
   }
   const std::string quest_id = quest->QuestInstanceId;
@@ -143,10 +136,10 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
 }
 
 bool QuestFlow::HandleQuestActorInteraction(const VuldoQuestActorProductInteractionV01& interaction) {
-  if (session_ == nullptr || !session_->game || Blank(interaction.QuestId) ||
+  if (scene_.Session == nullptr || !scene_.Session->game || Blank(interaction.QuestId) ||
       Blank(interaction.SemanticActorId) || Blank(interaction.MapId))
     return false;
-  const std::string location = CurrentLocationId();
+  const std::string location = scene_.CurrentLocationId();
   if (Blank(location) || !TryEnsureQuestNarrative()) return false;
   const Objective objective = interaction.ObjectiveKind;
   const bool defeat = objective == Objective::DefeatTargetActor;

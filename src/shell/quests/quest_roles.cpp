@@ -39,34 +39,13 @@ std::string QuestFlow::QuestRole(std::string_view semantic_role) {
   return {};
 }
 
-std::string QuestFlow::CurrentMapId() const {
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
-  if (loader != nullptr && !loader->CurrentMapId().empty()) return loader->CurrentMapId();
-  // Without a loaded map, the map the world last committed.
-  return session_ != nullptr && session_->game ? session_->game->Universal.WorldRuntime.CurrentMapId
-                                               : std::string();
-}
-
-std::string QuestFlow::LoadedMapFamily() const {
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
-  const NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
-  return generator != nullptr && generator->LoadedPackage() != nullptr
-             ? generator->LoadedPackage()->Identity.MapFamily
-             : std::string();
-}
-
-const VuldoPalaceDefinitionV01* QuestFlow::CurrentPalace() {
-  const VuldoPalaceRegistryV01* palaces = links_.World != nullptr ? links_.World->Palaces() : nullptr;
-  return palaces != nullptr ? palaces->TryResolve(CurrentLocationId()) : nullptr;
-}
-
 bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
-  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return false;
+  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return false;
   bool ruler = false;
   std::string speaker;
   try {
-    const VuldoPalaceDefinitionV01* palace = CurrentPalace();
-    ruler = palace != nullptr && VuldoPalaceRegistryV01::IsPalaceMapFamily(LoadedMapFamily()) &&
+    const VuldoPalaceDefinitionV01* palace = scene_.CurrentPalace();
+    ruler = palace != nullptr && VuldoPalaceRegistryV01::IsPalaceMapFamily(scene_.LoadedMapFamily()) &&
             VuldoPalaceRegistryV01::IsRulerAnchor(interaction.SemanticRole);
     if (ruler) speaker = ResolvePalaceRulerSpeaker(*palace);
     const std::string main_quest_role = ruler ? palace->MainQuestRoleId : std::string();
@@ -87,7 +66,7 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
   } catch (const Error& failure) {
     // A dialogue whose tokens cannot all be filled is refused here, never in the world.
     const std::string text = "QUEST ROLE CONTEXT FAILED CLOSED — " + failure.Message();
-    SetStatus(text);
+    scene_.SetStatus(text);
     LogError(text);
     return false;
   }
@@ -101,10 +80,11 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
 }
 
 VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueContext() {
-  RequireOperation(session_ != nullptr && session_->game != nullptr, "QUEST_SERVICE_CONTEXT_GAME_REQUIRED");
-  const VuldoNewGameStateV01& game = *session_->game;
+  RequireOperation(scene_.Session != nullptr && scene_.Session->game != nullptr,
+                   "QUEST_SERVICE_CONTEXT_GAME_REQUIRED");
+  const VuldoNewGameStateV01& game = *scene_.Session->game;
   const VuldoWorldLocationRegistryV02* locations =
-      links_.World != nullptr ? links_.World->Locations() : nullptr;
+      scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr;
   RequireOperation(locations != nullptr, "QUEST_SERVICE_CONTEXT_WORLD_REQUIRED");
   // The province of the place on the world map: inside one of its buildings the loader's location is the
   // building's, which the world's registry does not hold.
@@ -135,13 +115,14 @@ VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueCon
 }
 
 bool QuestFlow::TryHandleGeneratedQuestContact() {
-  if (session_ == nullptr || !session_->game) return false;
-  VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
+  if (scene_.Session == nullptr || !scene_.Session->game) return false;
+  VuldoProductionMapLoaderV01* loader =
+      scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
   const std::string location = loader != nullptr ? loader->CurrentLocationId() : std::string();
-  const std::string map_id = CurrentMapId();
+  const std::string map_id = scene_.CurrentMapId();
   if (IsBlank(map_id)) return false;
   const bool destination =
-      std::ranges::any_of(session_->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
+      std::ranges::any_of(scene_.Session->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
         const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
         return quest.Lifecycle == Lifecycle::Active && quest.DestinationLocationId == location &&
                quest.TargetMapId == map_id;
@@ -158,13 +139,13 @@ bool QuestFlow::TryHandleGeneratedQuestContact() {
 }
 
 bool QuestFlow::TryHandleArtifactInformantInteraction() {
-  if (session_ == nullptr || !session_->game) return false;
+  if (scene_.Session == nullptr || !scene_.Session->game) return false;
   // The town of the rumour, which the inns of the town share.
-  const std::string location = session_->game->Universal.WorldMap.CurrentLocationId;
-  const std::string map_id = CurrentMapId();
+  const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
+  const std::string map_id = scene_.CurrentMapId();
   if (IsBlank(location) || map_id.empty() || !TryEnsureQuestNarrative()) return false;
   const bool informant =
-      std::ranges::any_of(session_->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
+      std::ranges::any_of(scene_.Session->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
         const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
         return quest.Family == Family::Artifact && quest.OriginLocationId == location &&
                quest.OriginMapId == map_id &&
@@ -181,31 +162,32 @@ bool QuestFlow::TryHandleArtifactInformantInteraction() {
 }
 
 std::vector<VuldoQuestCitizenTopicV01> QuestFlow::ActiveCitizenQuestTopics() {
-  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return {};
-  return VuldoQuestTopicRuntimeV01::ActiveTopics(narrative_->Registry(), session_->game->QuestRuntime());
+  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return {};
+  return VuldoQuestTopicRuntimeV01::ActiveTopics(narrative_->Registry(),
+                                                 scene_.Session->game->QuestRuntime());
 }
 
 std::optional<std::string> QuestFlow::ResolveCitizenQuestTopic(std::string_view topic_id,
                                                                const VuldoCitizenDialogueRequestV01& request,
                                                                VuldoCitizenRngV01& rng) {
-  if (session_ == nullptr || !session_->game || !TryEnsureQuestNarrative()) return std::nullopt;
-  const VuldoPalaceDefinitionV01* palace = CurrentPalace();
+  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return std::nullopt;
+  const VuldoPalaceDefinitionV01* palace = scene_.CurrentPalace();
   const std::string ruler_title =
       palace != nullptr && !palace->RulerTitle.empty() ? palace->RulerTitle : request.Context.RulerTitle;
   std::vector<std::string> cities;
   if (const VuldoWorldLocationRegistryV02* locations =
-          links_.World != nullptr ? links_.World->Locations() : nullptr)
+          scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr)
     for (const VuldoWorldLocationDefinitionV02& location : locations->Locations)
       if (location.ProvinceIndex == request.Context.ProvinceIndex &&
           location.LocationClass == VuldoWorldLocationClassV02::CityState && !location.SourceName.empty())
         cities.push_back(location.SourceName);
   try {
-    return VuldoQuestTopicRuntimeV01::Resolve(narrative_->Registry(), session_->game->QuestRuntime(),
+    return VuldoQuestTopicRuntimeV01::Resolve(narrative_->Registry(), scene_.Session->game->QuestRuntime(),
                                               topic_id, request, rng, ruler_title, cities);
   } catch (const Error& failure) {
     // An answer whose tokens cannot all be filled goes back to the menu, not out into the world.
     const std::string text = std::string(TopicFailedPrefix) + failure.Message();
-    SetStatus(text);
+    scene_.SetStatus(text);
     LogError(text);
     return std::nullopt;
   }

@@ -24,7 +24,7 @@ std::string QuestFlow::QuestSlug(std::string_view value) {
 
 std::shared_ptr<const VuldoCitizenDialogueCatalogV01> QuestFlow::LoadGeneratedQuestCitizenDialogueCatalog() {
   std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
-      links_.World != nullptr ? links_.World->CitizenDialogueCatalog() : nullptr;
+      scene_.Links.World != nullptr ? scene_.Links.World->CitizenDialogueCatalog() : nullptr;
   RequireOperation(catalog != nullptr, "GENERATED_QUEST_NAME_AUTHORITY_REQUIRED");
   return catalog;
 }

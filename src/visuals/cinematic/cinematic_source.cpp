@@ -31,6 +31,7 @@ constexpr std::string_view kVisualIndexName = "VULDO_ON_DEMAND_VISUAL_ROUTING_V0
 std::string Text(const std::optional<std::string>& value) { return value ? ToLower(*value) : std::string(); }
 
 // The probe hashes three files three times a lease; a file is hashed again only when it changed.
+// The cache streams each file through a buffer of its own, so there is no caller's hash buffer to check.
 FileDigestCache& AuthorityDigests() {
   static FileDigestCache cache;
   return cache;

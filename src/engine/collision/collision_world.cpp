@@ -459,7 +459,8 @@ bool CollisionWorld::OverlapsOne(std::uint32_t slot, const QueryShape& query) {
 }
 
 void CollisionWorld::Cast(const Ray& ray, float radius, float max_distance, Triggers triggers, bool all,
-                          bool report_inside, std::vector<RayHit>& out) {
+                          bool report_inside, std::vector<RayHit>& out,
+                          const std::function<bool(const Collider&)>& skip) {
   RequireInRange(radius >= 0.0f, "radius");
   Refresh();
   const DVec3 origin(ray.Origin);
@@ -467,7 +468,7 @@ void CollisionWorld::Cast(const Ray& ray, float radius, float max_distance, Trig
   if (direction == DVec3(0.0) || !(max_distance >= 0.0f)) return;
   const std::size_t first = out.size();
   VisitAlong(origin, direction * static_cast<double>(max_distance), radius, [&](std::uint32_t slot) {
-    if (!Counts(entries_[slot], triggers)) return;
+    if (!Counts(entries_[slot], triggers) || (skip && skip(*entries_[slot].Owner))) return;
     if (radius == 0.0f) {
       if (auto hit = RayOne(slot, origin, direction, max_distance)) out.push_back(*hit);
       return;
@@ -500,9 +501,10 @@ void CollisionWorld::RaycastAll(const Ray& ray, float max_distance, Triggers tri
 }
 
 std::optional<RayHit> CollisionWorld::SphereCast(const Ray& ray, float radius, float max_distance,
-                                                 Triggers triggers) {
+                                                 Triggers triggers,
+                                                 const std::function<bool(const Collider&)>& skip) {
   std::vector<RayHit> hits;
-  Cast(ray, radius, max_distance, triggers, false, false, hits);
+  Cast(ray, radius, max_distance, triggers, false, false, hits, skip);
   if (hits.empty()) return std::nullopt;
   return hits.front();
 }

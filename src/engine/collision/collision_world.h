@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -58,8 +59,10 @@ class CollisionWorld final : public SceneSystem {
   std::optional<RayHit> Raycast(const Ray& ray, float max_distance, Triggers triggers);
   // Every collider the ray hits, once each at its nearest point, appended to `out` by distance.
   void RaycastAll(const Ray& ray, float max_distance, Triggers triggers, std::vector<RayHit>& out);
-  // A sphere of `radius` swept from the ray's origin.
-  std::optional<RayHit> SphereCast(const Ray& ray, float radius, float max_distance, Triggers triggers);
+  // A sphere of `radius` swept from the ray's origin. A collider for which `skip` answers true is passed
+  // over, so that what lies behind it can be the nearest hit.
+  std::optional<RayHit> SphereCast(const Ray& ray, float radius, float max_distance, Triggers triggers,
+                                   const std::function<bool(const Collider&)>& skip = {});
   void SphereCastAll(const Ray& ray, float radius, float max_distance, Triggers triggers,
                      std::vector<RayHit>& out);
   std::size_t OverlapSphere(Vec3 center, float radius, std::span<Collider*> out, Triggers triggers);
@@ -146,7 +149,7 @@ class CollisionWorld final : public SceneSystem {
   std::optional<RayHit> RayOne(std::uint32_t slot, DVec3 origin, DVec3 direction, double max_distance);
   bool OverlapsOne(std::uint32_t slot, const geometry::QueryShape& query);
   void Cast(const Ray& ray, float radius, float max_distance, Triggers triggers, bool all, bool report_inside,
-            std::vector<RayHit>& out);
+            std::vector<RayHit>& out, const std::function<bool(const Collider&)>& skip = {});
   std::size_t Overlap(const geometry::QueryShape& query, std::span<Collider*> out, Triggers triggers);
 
   // For bodies.

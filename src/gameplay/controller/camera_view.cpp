@@ -66,7 +66,8 @@ std::optional<engine::RayHit> CameraView::AimSphere(float radius, float max_dist
   const std::optional<engine::Ray> ray = EyeRay();
   if (!ray) return std::nullopt;
   return owner_.GetScene().System<engine::CollisionWorld>().SphereCast(
-      *ray, radius, max_distance, include_triggers ? engine::Triggers::Include : engine::Triggers::Ignore);
+      *ray, radius, max_distance, include_triggers ? engine::Triggers::Include : engine::Triggers::Ignore,
+      [this](const engine::Collider& collider) { return IsPlayer(collider); });
 }
 
 bool CameraView::IsPlayer(const engine::Collider& collider) const {

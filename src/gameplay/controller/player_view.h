@@ -4,7 +4,8 @@
 // The controller implements it over the camera and the player's rig; combat, magic and interactions ask it
 // and never the camera. The eye is inside the player's capsule: the casts here start there and never report
 // that capsule (the all-hits sphere sweep is the one query of the engine that would, at distance 0, and it
-// is not offered). Main thread only.
+// is not offered), and the aim sweep also looks past any other collider of the player's rig. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ class PlayerView {
   virtual bool ClearLine(engine::Vec3 world) const = 0;
   // The nearest collider along the eye ray within `max_distance`, triggers included or not.
   virtual std::optional<engine::RayHit> AimRay(float max_distance, bool include_triggers) const = 0;
-  // The nearest collider met by a sphere of `radius` swept along the eye ray.
+  // The nearest collider met by a sphere of `radius` swept along the eye ray, passing over the player's own.
   virtual std::optional<engine::RayHit> AimSphere(float radius, float max_distance,
                                                   bool include_triggers) const = 0;
   // Whether the collider belongs to the player's rig.

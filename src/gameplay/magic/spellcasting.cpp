@@ -88,9 +88,8 @@ void Spellcasting::EmitSpellAudio(std::string_view event_id) const {
 // Targets.
 
 VuldoPopulationActorRuntime* Spellcasting::AcquireMagicTarget(float range) const {
-  // The nearest sweep never reports the player's own capsule, which holds the eye.
   const std::optional<engine::RayHit> hit = view_.AimSphere(TargetSphereRadius, range, false);
-  if (!hit || hit->Collider == nullptr || view_.IsPlayer(*hit->Collider)) return nullptr;
+  if (!hit || hit->Collider == nullptr) return nullptr;
   auto* actor = hit->Collider->GetNode().GetComponentInParent<VuldoPopulationActorRuntime>();
   return actor != nullptr && ActiveAndAlive(*actor) ? actor : nullptr;
 }

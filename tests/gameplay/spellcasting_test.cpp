@@ -18,6 +18,7 @@
 #include "scene/actors/population_objects.h"
 #include "scene/presentation/classic_shaders.h"
 #include "scene/scene_fixture.h"
+#include "support/error_matchers.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 
@@ -26,10 +27,12 @@ namespace {
 
 namespace Magic = VuldoSpellPresentationAuthorityV01;
 
-// Spell 7: a ranged blast of 5; spell 8: a touch of 5; spell 9: heals the caster by 10.
+// Spell 7: a ranged blast of 5; spell 8: a touch of 5; spell 9: heals the caster by 10; spell 10: a
+// ranged burst of 5 around where it lands.
 constexpr int Blast = 7;
 constexpr int Touch = 8;
 constexpr int Heal = 9;
+constexpr int Burst = 10;
 
 VuldoGlobalRpgRegistryV01 MagicRegistry() {
   RuleRegistryBuilder builder;
@@ -41,6 +44,7 @@ VuldoGlobalRpgRegistryV01 MagicRegistry() {
   spell(Blast, 2, 4, 0, 5);
   spell(Touch, 1, 4, 0, 5);
   spell(Heal, 0, 12, 1, 10);
+  spell(Burst, 4, 4, 0, 5);
   // The spell of the potion of healing (potion 1).
   spell(5, 0, 12, 1, 10);
   return builder.Build();
@@ -221,6 +225,16 @@ TEST_F(SpellcastingTest, AMissileThatLandsOnAnotherMapDoesNothingButSound) {
   EXPECT_EQ(rat.FoundationState()->Health, health);
   EXPECT_EQ(session.Status, "WALKING");
   EXPECT_EQ(sounds.back(), "SPELL_PROJECTILE_IMPACT");
+}
+
+TEST_F(SpellcastingTest, AnAreaMissileThatLandsOnAMapWithoutItsRootFailsAloud) {
+  Rat("crypt:L000:rat", 3);
+  rpg.Spellbook.push_back(Burst);
+  const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Burst);
+  ASSERT_TRUE(outcome.Telemetry.ends_with("AREA_PROJECTILE_IN_FLIGHT")) << outcome.Telemetry;
+  session.Status = "WALKING";
+  EXPECT_VULDO_ERROR(Fly(), ErrorKind::InvalidOperation, "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
+  EXPECT_EQ(session.Status, "WALKING");
 }
 
 TEST_F(SpellcastingTest, ATouchSpellReachesOnlyWithinItsReachAndACasterSpellNeedsNoTarget) {

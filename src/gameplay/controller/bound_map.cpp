@@ -70,6 +70,12 @@ VuldoPopulationCompilerRuntimeV01& BoundMap::RequirePopulation() const {
 
 engine::Node* BoundMap::CoordinateRoot() const { return Builder ? Builder->GeneratedRoot() : nullptr; }
 
+engine::Node& RequireCoordinateMapRoot(const std::optional<BoundMap>& map) {
+  engine::Node* root = map ? map->CoordinateRoot() : nullptr;
+  RequireOperation(root != nullptr, "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
+  return *root;
+}
+
 void BoundMap::RefreshActors() {
   std::vector<VuldoPopulationActorRuntime*> found;
   if (const engine::Node* root = PopulationRoot.Get())

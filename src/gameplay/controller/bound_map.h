@@ -84,6 +84,9 @@ struct WindowStep {
 std::optional<WindowStep> AdjacentWildernessWindowStep(std::string_view from_map_id,
                                                        std::string_view to_map_id);
 
+// The bound map's coordinate root; "PLAYER_COORDINATE_MAP_ROOT_REQUIRED" with no map bound or its root gone.
+engine::Node& RequireCoordinateMapRoot(const std::optional<BoundMap>& map);
+
 // A new binding epoch: 1 first, then one more at each call.
 std::uint64_t NextBindingEpoch();
 

@@ -10,11 +10,7 @@
 
 namespace vuldo {
 
-engine::Node& CameraView::RequireCoordinateMapRoot() const {
-  engine::Node* root = map_ ? map_->CoordinateRoot() : nullptr;
-  RequireOperation(root != nullptr, "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
-  return *root;
-}
+engine::Node& CameraView::RequireCoordinateMapRoot() const { return vuldo::RequireCoordinateMapRoot(map_); }
 
 VuldoPoint2 CameraView::PlayerPoint() const {
   engine::Node& root = RequireCoordinateMapRoot();

@@ -223,10 +223,8 @@ void Spellcasting::ResolveAreaSpellProjectileImpact(const SpellFlight& flight,
   EmitSpellAudio("SPELL_PROJECTILE_IMPACT");
   if (!IsCurrentSpellFlight(flight.Caster, flight.Generation, flight.MapId) || flight.Registry == nullptr)
     return;
-  const engine::Node* root = map_->CoordinateRoot();
-  // A missile that lands while its map has no root has no place to resolve, like a stale flight.
-  if (root == nullptr) return;
-  const auto centre = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(root, impact.Position);
+  const auto centre =
+      VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(&RequireCoordinateMapRoot(map_), impact.Position);
   const std::vector<VuldoAreaActorV01> candidates = magic_.MagicAreaCandidates();
   const VuldoAreaCastResultV01 area = VuldoMagicRuntimeV01::ResolvePreparedAreaCast(
       *flight.Registry, *flight.Caster, spell, SourceCoordinate(centre.X), SourceCoordinate(centre.Y),

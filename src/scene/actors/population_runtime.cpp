@@ -13,6 +13,7 @@
 #include "population/actors/humanoid_combat_profile.h"
 #include "population/plans/population_compiler.h"
 #include "scene/actors/owned_objects.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 
 namespace vuldo {
@@ -96,6 +97,11 @@ bool VuldoPopulationGenerationSteps::Step() {
 
 engine::Node& Runtime::RequireCoordinateRoot() {
   engine::Node* root = CoordinateMapRoot.Get();
+  if (root == nullptr) {
+    const auto* builder = GetNode().GetComponent<NormalizedMapPrismGenerator>();
+    root = builder != nullptr ? builder->GeneratedRoot() : nullptr;
+    if (root != nullptr) CoordinateMapRoot = engine::Handle<engine::Node>(*root);
+  }
   RequireOperation(root != nullptr, "POPULATION_COORDINATE_MAP_ROOT_REQUIRED");
   return *root;
 }
@@ -215,6 +221,7 @@ bool Runtime::InteractionIdUnderRoot(std::string_view id) const {
 
 void Runtime::ReconcileRuntimeBindingsFromNormalizedMap(const VuldoNormalizedMapPackage& package,
                                                         std::string_view active_level_id) {
+  if (RequireSourceReady) RequireSourceReady();
   RequireOperation(GeneratedRoot.Get() != nullptr, "Population compiler has no generated root to reconcile.");
   RequireCoordinateRoot();
   last_plan_ = VuldoPopulationCompilerV02::Compile(package, active_level_id);

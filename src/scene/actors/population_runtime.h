@@ -6,10 +6,11 @@
 //
 // The map loader adds it to the map's staging object, sets `AssetCatalog`, `CoordinateMapRoot`, the
 // starting frozen flag and the readiness check of the player's data, and generates: at once, or in batches
-// over frames while the plan compiles on a worker. Every batch creation checks the whole batch first and
-// removes what it made when a later creation fails, so a failing call leaves maps and counts as they were. A
-// removed object is gone at once, so that a search under the root in the same frame misses it. Main thread
-// only, the plan compilation aside.
+// over frames while the plan compiles on a worker. Nothing generates at creation, so there is no setting to
+// clear then, and the readiness check runs when a generation or a reconcile begins. Every batch creation
+// checks the whole batch first and removes what it made when a later creation fails, so a failing call leaves
+// maps and counts as they were. A removed object is gone at once, so that a search under the root in the same
+// frame misses it. Main thread only, the plan compilation aside.
 #pragma once
 
 #include <cstdint>
@@ -78,9 +79,10 @@ class VuldoPopulationCompilerRuntimeV01 : public engine::Component {
   using ObjectMap = std::map<std::string, engine::Handle<engine::Node>, std::less<>>;
 
   std::shared_ptr<VuldoPopulationAssetCatalogV01> AssetCatalog;
+  // When unset, the generated root of the map scene builder on the same node, kept here once found.
   engine::Handle<engine::Node> CoordinateMapRoot;
-  // Throws when the player's data is not ready; checked before anything else of a generation. The map
-  // loader sets its boot guard here.
+  // Throws when the player's data is not ready; checked before anything else of a generation or a
+  // reconcile. The map loader sets its boot guard here.
   std::function<void()> RequireSourceReady;
   engine::Handle<engine::Node> GeneratedRoot;
   std::string Result = std::string(NotRun);

@@ -365,6 +365,7 @@ bool VuldoDirectBootstrapRunV01::State::Continue() {
                   : nullptr;
           RequireOperation(catalog != nullptr, "DIRECT_BOOTSTRAP_POPULATION_CATALOG_REQUIRED");
           population.AssetCatalog = std::move(catalog);
+          population.RequireSourceReady = loader.Services.RequireSourceReady;
           RequireOperation(builder.GeneratedRoot() != nullptr, "DIRECT_BOOTSTRAP_COORDINATE_ROOT_REQUIRED");
           population.CoordinateMapRoot = engine::Handle<engine::Node>(*builder.GeneratedRoot());
         });

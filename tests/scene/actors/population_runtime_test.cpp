@@ -10,6 +10,7 @@
 #include "population/plans/population_compiler.h"
 #include "scene/actors/owned_objects.h"
 #include "scene/actors/population_fixture.h"
+#include "scene/builder/builder_fixture.h"
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
 
@@ -166,7 +167,7 @@ TEST_F(PopulationRuntimeTest, RefusesABadBatchSizeBeforeCompilingAndNeedsACatalo
                      "Population asset catalog is required.");
 }
 
-TEST_F(PopulationRuntimeTest, DataThatIsNotReadyStopsGenerationBeforeItStarts) {
+TEST_F(PopulationRuntimeTest, DataThatIsNotReadyStopsGenerationAndReconcileBeforeTheyStart) {
   auto package = std::make_shared<const VuldoNormalizedMapPackage>(CryptPackage());
   population->RequireSourceReady = [] { Throw(ErrorKind::InvalidOperation, "DATA_NOT_READY"); };
   VuldoPopulationGenerationSteps steps = population->GenerateFromNormalizedMapIncrementally(package, "L0", 8);
@@ -175,6 +176,14 @@ TEST_F(PopulationRuntimeTest, DataThatIsNotReadyStopsGenerationBeforeItStarts) {
                      "DATA_NOT_READY");
   EXPECT_EQ(population->GeneratedLevelId, "");
   EXPECT_EQ(population->GeneratedRoot.Get(), nullptr);
+
+  population->RequireSourceReady = nullptr;
+  population->GenerateFromNormalizedMap(*package, "L0");
+  const VuldoPopulationCompilationPlanV01 generated = population->LastCompilationPlan();
+  population->RequireSourceReady = [] { Throw(ErrorKind::InvalidOperation, "DATA_NOT_READY"); };
+  EXPECT_VULDO_ERROR(population->ReconcileRuntimeBindingsFromNormalizedMap(CryptPackage(2, 2), "L0"),
+                     ErrorKind::InvalidOperation, "DATA_NOT_READY");
+  EXPECT_EQ(population->LastCompilationPlan(), generated) << "nothing was recompiled";
 }
 
 TEST_F(PopulationRuntimeTest, AnEntityThatMustBeSeenFailsWithoutAVisual) {
@@ -221,6 +230,19 @@ TEST_F(PopulationRuntimeTest, ResetBringsBackDeactivatedActorsAndDropsDynamicOne
   EXPECT_TRUE(rat->GetNode().ActiveSelf());
   EXPECT_TRUE(rat->FoundationState()->Alive());
   EXPECT_EQ(rat->CurrentState, "FROZEN");
+}
+
+// Without a coordinate root of its own, a population takes the generated root of the map builder beside it,
+// and fails while that builder has built nothing.
+TEST_F(BuilderTest, APopulationWithoutACoordinateRootTakesTheBuildersBesideIt) {
+  auto& population = host.AddComponent<Runtime>();
+  population.AssetCatalog = CryptCatalog();
+  EXPECT_VULDO_ERROR(population.GenerateFromNormalizedMap(CryptPackage(), "L0"), ErrorKind::InvalidOperation,
+                     "POPULATION_COORDINATE_MAP_ROOT_REQUIRED");
+  ASSERT_EQ(Build(FlatPackage(2, 2)).Result, "PASS");
+  population.GenerateFromNormalizedMap(CryptPackage(), "L0");
+  EXPECT_EQ(population.CoordinateMapRoot.Get(), generator.GeneratedRoot());
+  EXPECT_EQ(population.GeneratedRoot.Get()->Parent(), generator.GeneratedRoot());
 }
 
 }  // namespace

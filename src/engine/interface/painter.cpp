@@ -68,7 +68,7 @@ const InterfaceFonts& SharedInterfaceFonts() {
         width, height,
         std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(width) * height * 4));
     made->Image->SetName("interface font");
-    made->Image->SetFilter(TextureFilter::Trilinear);
+    made->Image->SetSampling({.Filter = TextureFilter::Trilinear, .Mipmaps = true, .Anisotropy = 4});
     made->Image->SetWrap(TextureWrap::Clamp);
     made->Atlas.ClearTexData();
     return made;

@@ -28,7 +28,6 @@ using gl::kUvAttribute;
 using gl::LinkProgram;
 using gl::ProgramUpload;
 
-constexpr float kAnisotropy = 4.0f;
 constexpr GLenum kMaxAnisotropyExt = 0x84FF;
 constexpr GLenum kTextureMaxAnisotropyExt = 0x84FE;
 
@@ -72,7 +71,7 @@ struct TextureUpload {
   std::uint64_t Revision = 0;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
-  TextureFilter Filter = TextureFilter::Point;
+  TextureSampling Sampling;
   std::optional<TextureWrap> Wrap;
 };
 
@@ -94,7 +93,8 @@ struct GlDevice::State {
   GLuint interface_vertices = 0;
   GLuint interface_indexes = 0;
   ProgramUpload interface_program;
-  bool anisotropy = false;
+  // The driver's most anisotropy; 0 without the extension.
+  float most_anisotropy = 0.0f;
 
   ProgramUpload& Program(const std::shared_ptr<const Shader>& shader);
   MeshUpload& Upload(const std::shared_ptr<Mesh>& mesh);
@@ -177,24 +177,28 @@ void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const Textur
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
     else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
-    if (texture->Filter() == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    if (texture->Sampling().Mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     upload.Pixels = pixels;
     upload.Revision = revision;
     upload.Width = width;
     upload.Height = height;
   }
   const TextureWrap wrapping = wrap.value_or(texture->Wrap());
-  if (fresh || upload.Filter != texture->Filter() || upload.Wrap != wrapping) {
-    if (texture->Filter() == TextureFilter::Trilinear && upload.Filter != TextureFilter::Trilinear && !fresh)
-      glGenerateMipmap(GL_TEXTURE_2D);
-    const bool trilinear = texture->Filter() == TextureFilter::Trilinear;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, trilinear ? GL_LINEAR : GL_NEAREST);
-    if (anisotropy) glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropyExt, trilinear ? kAnisotropy : 1.0f);
+  const TextureSampling& sampling = texture->Sampling();
+  if (fresh || upload.Sampling != sampling || upload.Wrap != wrapping) {
+    if (sampling.Mipmaps && !upload.Sampling.Mipmaps && !fresh) glGenerateMipmap(GL_TEXTURE_2D);
+    const bool linear = sampling.Filter == TextureFilter::Trilinear;
+    const GLint minify = sampling.Mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                                          : (linear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    if (most_anisotropy > 0.0f)
+      glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropyExt,
+                      std::clamp(static_cast<float>(sampling.Anisotropy), 1.0f, most_anisotropy));
     const GLint mode = wrapping == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
-    upload.Filter = texture->Filter();
+    upload.Sampling = sampling;
     upload.Wrap = wrapping;
   }
 }
@@ -365,13 +369,11 @@ GlDevice::GlDevice() : state_(std::make_unique<State>()) {
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   for (GLint i = 0; i < count; ++i) {
     extensions = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-    if (extensions != nullptr && std::strcmp(extensions, "GL_EXT_texture_filter_anisotropic") == 0)
-      state_->anisotropy = true;
-  }
-  if (state_->anisotropy) {
-    GLfloat most = 0.0f;
-    glGetFloatv(kMaxAnisotropyExt, &most);
-    state_->anisotropy = most >= kAnisotropy;
+    if (extensions != nullptr && std::strcmp(extensions, "GL_EXT_texture_filter_anisotropic") == 0) {
+      GLfloat most = 0.0f;
+      glGetFloatv(kMaxAnisotropyExt, &most);
+      state_->most_anisotropy = std::max(1.0f, most);
+    }
   }
   glGenVertexArrays(1, &state_->vertex_array);
   glBindVertexArray(state_->vertex_array);

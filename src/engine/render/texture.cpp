@@ -42,7 +42,7 @@ Texture::Texture(const Texture& other)
       name_(other.name_),
       serial_(++last_serial),
       pixels_(other.pixels_),
-      filter_(other.filter_),
+      sampling_(other.sampling_),
       wrap_(other.wrap_) {
   ++live_textures;
   live_bytes += pixels_->size();
@@ -55,7 +55,7 @@ Texture& Texture::operator=(const Texture& other) {
   height_ = other.height_;
   name_ = other.name_;
   pixels_ = other.pixels_;
-  filter_ = other.filter_;
+  sampling_ = other.sampling_;
   wrap_ = other.wrap_;
   ++revision_;
   live_bytes += pixels_->size();

@@ -24,9 +24,21 @@
 namespace vuldo::engine {
 
 enum class TextureFilter : std::uint8_t {
+  // The nearest texel, of the nearest level when the texture has mipmaps.
   Point,
-  // Mipmapped, with anisotropy where the driver has it.
+  // Blended between texels, and between levels when the texture has mipmaps.
   Trilinear,
+};
+
+// How a texture is sampled.
+struct TextureSampling {
+  TextureFilter Filter = TextureFilter::Point;
+  // Whether the renderer builds a mipmap chain for the texture and samples it.
+  bool Mipmaps = false;
+  // The most anisotropy to filter with, bounded by the driver's; 0 or 1 for none.
+  std::int32_t Anisotropy = 0;
+
+  bool operator==(const TextureSampling&) const = default;
 };
 
 enum class TextureWrap : std::uint8_t { Repeat, Clamp };
@@ -69,8 +81,11 @@ class Texture {
   // Writable pixels; a copy when draws still hold the current ones. Counts as a change.
   std::span<std::uint8_t> MutablePixels();
 
-  TextureFilter Filter() const { return filter_; }
-  void SetFilter(TextureFilter filter) { filter_ = filter; }
+  const TextureSampling& Sampling() const { return sampling_; }
+  void SetSampling(const TextureSampling& sampling) { sampling_ = sampling; }
+  TextureFilter Filter() const { return sampling_.Filter; }
+  // Changes the filter alone.
+  void SetFilter(TextureFilter filter) { sampling_.Filter = filter; }
   TextureWrap Wrap() const { return wrap_; }
   void SetWrap(TextureWrap wrap) { wrap_ = wrap; }
 
@@ -82,7 +97,7 @@ class Texture {
   std::uint64_t revision_ = 1;
   // Shared with the draws that use them; copied before a write while they do.
   std::shared_ptr<std::vector<std::uint8_t>> pixels_;
-  TextureFilter filter_ = TextureFilter::Point;
+  TextureSampling sampling_;
   TextureWrap wrap_ = TextureWrap::Repeat;
 };
 

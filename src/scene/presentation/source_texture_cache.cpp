@@ -31,7 +31,7 @@ std::shared_ptr<engine::Texture> MakeTexture(std::int32_t width, std::int32_t he
                                              std::string_view sampling_key, engine::TextureWrap wrap) {
   auto texture = std::make_shared<engine::Texture>(width, height, std::move(rgba));
   texture->SetName(std::move(name));
-  texture->SetFilter(VuldoSourcePresentationTextureCacheV01::FilterModeForSurface(sampling_key));
+  texture->SetSampling(VuldoSourcePresentationTextureCacheV01::SamplingForSurface(sampling_key));
   texture->SetWrap(wrap);
   return texture;
 }
@@ -82,7 +82,7 @@ std::int32_t VuldoSourcePresentationTextureCacheV01::AnisotropyForSurface(std::s
   return SamplingForSurface(asset_key).Anisotropy;
 }
 
-VuldoSurfaceSamplingV01 VuldoSourcePresentationTextureCacheV01::SamplingForSurface(
+engine::TextureSampling VuldoSourcePresentationTextureCacheV01::SamplingForSurface(
     std::string_view asset_key) {
   if (RequiresCrispSignSampling(asset_key)) return {engine::TextureFilter::Point, true, 0};
   if (RequiresStableFixedSurfaceSampling(asset_key)) return {engine::TextureFilter::Trilinear, true, 2};

@@ -22,15 +22,6 @@ namespace vuldo {
 
 class VuldoRuntimeContentService;
 
-// How a classic surface texture is sampled.
-struct VuldoSurfaceSamplingV01 {
-  engine::TextureFilter Filter = engine::TextureFilter::Point;
-  bool Mipmaps = false;
-  std::int32_t Anisotropy = 0;
-
-  bool operator==(const VuldoSurfaceSamplingV01&) const = default;
-};
-
 class VuldoSourcePresentationTextureCacheV01 {
  public:
   // Whether the stem (the file name without extension, upper case) begins with "T_TEQ_", "T_TMU_", "TEQ_",
@@ -41,7 +32,7 @@ class VuldoSourcePresentationTextureCacheV01 {
   // Signs: point with mipmaps; other stable surfaces: trilinear with anisotropy 2; the rest: point.
   static engine::TextureFilter FilterModeForSurface(std::string_view asset_key);
   static std::int32_t AnisotropyForSurface(std::string_view asset_key);
-  static VuldoSurfaceSamplingV01 SamplingForSurface(std::string_view asset_key);
+  static engine::TextureSampling SamplingForSurface(std::string_view asset_key);
   // "a\b\WALL.IMG" to "a/b/wall.img".
   static std::string NormalizeKey(std::string_view asset_key);
 

@@ -53,7 +53,7 @@ VuldoPresentationMaterialEntryV01 CreateTerrainFloorMaterial(const VuldoClassicM
   auto texture = std::make_shared<engine::Texture>(visual.Width, visual.Height,
                                                    FlipRows(visual.Rgba32, visual.Width, visual.Height));
   texture->SetName("SOURCE_TERRAIN_" + visual.TextureIdentity);
-  texture->SetFilter(VuldoSourcePresentationTextureCacheV01::FilterModeForSurface(visual.TextureIdentity));
+  texture->SetSampling(VuldoSourcePresentationTextureCacheV01::SamplingForSurface(visual.TextureIdentity));
   texture->SetWrap(engine::TextureWrap::Repeat);
 
   VuldoPresentationMaterialEntryV01 entry;

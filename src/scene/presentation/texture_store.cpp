@@ -142,7 +142,7 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::LoadPngAsset(
 
   std::shared_ptr<engine::Texture> texture = engine::Texture::FromImage(*image);
   texture->SetName(FileStem(asset_key));
-  texture->SetFilter(VuldoSourcePresentationTextureCacheV01::FilterModeForSurface(asset_key));
+  texture->SetSampling(VuldoSourcePresentationTextureCacheV01::SamplingForSurface(asset_key));
   texture->SetWrap(wrap);
   textures_.emplace(key, texture);
   texture_sources_[texture->Serial()] = {resolved, asset_key};
@@ -169,7 +169,7 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::CreateIndexZe
   ClearPureBlack(rgba);
   cutout->SetPixels(std::move(rgba));
   cutout->SetName(std::string(name));
-  cutout->SetFilter(VuldoSourcePresentationTextureCacheV01::FilterModeForSurface(file.AssetKey));
+  cutout->SetSampling(VuldoSourcePresentationTextureCacheV01::SamplingForSurface(file.AssetKey));
   cutout->SetWrap(source->Wrap());
   index_zero_cutouts_[key] = cutout;
   return cutout;

@@ -51,7 +51,7 @@ TEST(SurfaceSampling, KeepsDoorsGatesAndSignsStableAndEverythingElseCrisp) {
   using engine::TextureFilter;
   const struct {
     std::string_view Key;
-    VuldoSurfaceSamplingV01 Sampling;
+    engine::TextureSampling Sampling;
   } cases[] = {
       {"Vuldo/Textures/SDOOR01.IMG.png", {TextureFilter::Trilinear, true, 2}},
       {"Vuldo/Textures/gate__frame_000.png", {TextureFilter::Trilinear, true, 2}},

@@ -261,17 +261,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
   level_up_->TryPlayPendingFanfare(real_time);
   if (input != nullptr) HandleOriginalOptionHotkeys(*input);
-  viewport_.ApplyClassicWorldViewport(camera,
-                                      {.ScreenWidth = screen_width,
-                                       .ScreenHeight = screen_height,
-                                       .HudProfile = settings.HudProfile,
-                                       .DamageMode = settings.DamageNotificationMode,
-                                       .PanelOpen = panels_.AnyOpen(),
-                                       .Time = unscaled_time,
-                                       .PointScaled = UsesPointScaledBorderlessOutput(settings),
-                                       .ChosenWidth = settings.Width,
-                                       .ChosenHeight = settings.Height},
-                                      std::exchange(viewport_refit_, false));
+  camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
+  viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), std::exchange(viewport_refit_, false));
   if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);
   // The development review of a map holds the world still under its browser.
   if (const IAtlasReview* review = services_.World != nullptr ? services_.World->AtlasReview() : nullptr;
@@ -328,6 +319,27 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   // A window shift that began synchronises the player once it is done.
   if (services_.World != nullptr && services_.World->AfterGameplayInput(*services_.Session)) return;
   SynchronizeCanonicalPlayerState();
+}
+
+WorldViewport::Frame GameplayFrame::ViewportFrame() const {
+  return {.ScreenWidth = screen_width_,
+          .ScreenHeight = screen_height_,
+          .HudProfile = settings_->HudProfile,
+          .DamageMode = settings_->DamageNotificationMode,
+          .PanelOpen = panels_.AnyOpen(),
+          .Time = last_unscaled_time_,
+          .PointScaled = UsesPointScaledBorderlessOutput(*settings_),
+          .ChosenWidth = settings_->Width,
+          .ChosenHeight = settings_->Height};
+}
+
+void GameplayFrame::RefitWorldViewport() {
+  engine::Camera* camera = camera_.Get();
+  if (settings_ == nullptr || camera == nullptr) {
+    viewport_refit_ = true;
+    return;
+  }
+  viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), true);
 }
 
 bool GameplayFrame::PointerOverHud(engine::Vec2 pointer) const {

@@ -119,8 +119,9 @@ class GameplayFrame final : public IPanelHostWorld {
   bool DevelopmentGuideVisible() const { return development_guide_visible_; }
   // Whether the shell's status line shows over the world: in the development build, or while the guide shows.
   bool StatusLineVisible() const { return !services_.ProductionProfile || development_guide_visible_; }
-  // The next frame fits the camera again even when nothing it depends on changed (after a map load).
-  void RequestViewportRefit() { viewport_refit_ = true; }
+  // Fits the camera again at once, even when nothing it depends on changed (after a map load); before the
+  // first gameplay frame, that frame does.
+  void RefitWorldViewport();
 
   // Opens ENTRYNOTICE with a notice, page by page, over the paused world; an argument error for a blank
   // text, which opens nothing.
@@ -261,6 +262,8 @@ class GameplayFrame final : public IPanelHostWorld {
   std::int64_t audio_clock_world_minutes_ = 0;
   std::int32_t screen_width_ = 1;
   std::int32_t screen_height_ = 1;
+  // The main camera of the last gameplay frame.
+  engine::Handle<engine::Camera> camera_;
   WorldViewport viewport_;
   WorldClockDriver clock_;
   EnhancedQuickMenu quick_;
@@ -268,6 +271,8 @@ class GameplayFrame final : public IPanelHostWorld {
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;
+  // What the camera's fitting depends on, from the settings and the last frame's screen and time.
+  WorldViewport::Frame ViewportFrame() const;
   std::int64_t seen_enemy_impacts_ = 0;
   bool development_guide_visible_ = false;
   std::function<void()> try_open_world_map_;

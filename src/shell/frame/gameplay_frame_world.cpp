@@ -64,17 +64,10 @@ void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restor
                                                 game->Universal.WorldMap.CurrentLocationId,
                                                 loader->CurrentLevelId(), restoring);
   }
-  viewport_.ApplyClassicWorldViewport(camera,
-                                      {.ScreenWidth = std::max(1, screen_width),
-                                       .ScreenHeight = std::max(1, screen_height),
-                                       .HudProfile = settings.HudProfile,
-                                       .DamageMode = settings.DamageNotificationMode,
-                                       .PanelOpen = panels_.AnyOpen(),
-                                       .Time = last_unscaled_time_,
-                                       .PointScaled = UsesPointScaledBorderlessOutput(settings),
-                                       .ChosenWidth = settings.Width,
-                                       .ChosenHeight = settings.Height},
-                                      true);
+  screen_width_ = std::max(1, screen_width);
+  screen_height_ = std::max(1, screen_height);
+  camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
+  RefitWorldViewport();
 }
 
 std::optional<VuldoDescriptiveRiddleResultV02> GameplayFrame::CommitRiddleAnswer(

@@ -36,7 +36,7 @@ void FrameFlowHost::EnterAttackBoundary() { services_.Frame->EnterAttackBoundary
 void FrameFlowHost::EnterClassicInputState() { services_.Frame->EnterClassicInputState(); }
 
 void FrameFlowHost::ApplyClassicWorldViewport(bool force) {
-  if (force) services_.Frame->RequestViewportRefit();
+  if (force) services_.Frame->RefitWorldViewport();
 }
 
 void FrameFlowHost::SynchronizeCanonicalPlayerState() { services_.Frame->SynchronizeCanonicalPlayerState(); }

@@ -253,10 +253,11 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
   // day, at another hour, declining the work until it is in one of the province's local dungeons.
   session.game->Rpg.StoredLevel = 9;
   const VuldoPalaceDefinitionV01& palace = world.Palaces()->Require(city->LocationId);
-  const VuldoQuestRoleProductInteractionV01 ruler{.SemanticRole = "PALACE_RULER_NPC_ANCHOR",
-                                                  .CityName = city->SourceName,
-                                                  .StableInstanceId = palace.RulerRoleId,
-                                                  .SpeakerName = flow->ResolvePalaceRulerSpeaker(palace)};
+  const VuldoQuestRoleProductInteractionV01 ruler{
+      .SemanticRole = "PALACE_RULER_NPC_ANCHOR",
+      .CityName = city->SourceName,
+      .StableInstanceId = palace.RulerRoleId,
+      .SpeakerName = flow->Speakers().ResolvePalaceRulerSpeaker(palace)};
   std::string local;
   std::int32_t offers = 0;
   for (std::int32_t day = 0; day < 400 && local.empty(); ++day) {
@@ -678,10 +679,11 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersTheErrandOfAnImportedGamesStock) {
   ASSERT_TRUE(id.starts_with("VULDO-DOS-PALACE-STOCK-00-"));
 
   session.game->Universal.WorldRuntime.CurrentMapId = palace.PalaceMapId;
-  const VuldoQuestRoleProductInteractionV01 ruler{.SemanticRole = "PALACE_RULER_NPC_ANCHOR",
-                                                  .CityName = city->SourceName,
-                                                  .StableInstanceId = palace.RulerRoleId,
-                                                  .SpeakerName = flow->ResolvePalaceRulerSpeaker(palace)};
+  const VuldoQuestRoleProductInteractionV01 ruler{
+      .SemanticRole = "PALACE_RULER_NPC_ANCHOR",
+      .CityName = city->SourceName,
+      .StableInstanceId = palace.RulerRoleId,
+      .SpeakerName = flow->Speakers().ResolvePalaceRulerSpeaker(palace)};
   ASSERT_TRUE(flow->HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
   ASSERT_TRUE(Quests().QuestInstances.contains(id)) << session.Status;
   const VuldoQuestInstanceRuntimeStateV01& offer = Quests().QuestInstances.at(id);

@@ -210,8 +210,8 @@ TEST(GeneratedQuestWords, DirectionsPoolsSlotsAndClockSeeds) {
   EXPECT_VULDO_ERROR(Builder::GeneratedQuestBuildingName(4, 0, 0, origin, "Ann"), ErrorKind::InvalidOperation,
                      "GENERATED_QUEST_BUILDING_POOL_INVALID");
 
-  EXPECT_EQ(QuestFlow::QuestSlug("Harrow-ford 2"), "HARROW_FORD_2");
-  EXPECT_EQ(QuestFlow::QuestSlug("_a_"), "_A_");
+  EXPECT_EQ(QuestSlug("Harrow-ford 2"), "HARROW_FORD_2");
+  EXPECT_EQ(QuestSlug("_a_"), "_A_");
   namespace binding = VuldoGeneratedQuestProductBindingV01;
   EXPECT_EQ(binding::StableSourceSlot("VULDO-LOCATION-P01-S02", 7),
             binding::StableSourceSlot("vuldo-location-p01-s02", 7));

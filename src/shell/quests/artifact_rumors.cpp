@@ -74,7 +74,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
     RequireOperation(locations != nullptr && rules != nullptr, "ARTIFACT_RUMOR_WORLD_REQUIRED");
     const std::int32_t province = locations->Require(location).ProvinceIndex;
     const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
-        LoadGeneratedQuestCitizenDialogueCatalog();
+        speakers_.LoadGeneratedQuestCitizenDialogueCatalog();
 
     std::vector<VuldoArtifactQuestInformantV01> informants;
     for (const VuldoGeneratedQuestCandidateV01& tavern : taverns) {
@@ -164,7 +164,7 @@ void QuestFlow::AttachArtifactDungeonContext(VuldoQuestEventV01& event) {
   event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{
       .Locations = scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr,
       .RevealedLocationIds = std::vector<std::string>(revealed.begin(), revealed.end()),
-      .OriginalNameChunks = LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks};
+      .OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks};
 }
 
 }  // namespace vuldo

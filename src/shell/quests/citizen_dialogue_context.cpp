@@ -161,7 +161,7 @@ void QuestFlow::RefreshCitizenDialogueContext() {
                                        .Palaces = scene_.Links.World->Palaces(),
                                        .Rules = rules,
                                        .RulerSpeaker = [this](const VuldoPalaceDefinitionV01& palace) {
-                                         return ResolvePalaceRulerSpeaker(palace);
+                                         return speakers_.ResolvePalaceRulerSpeaker(palace);
                                        }});
   if (!facts) {
     conversation.ClearCitizenDialogueWorldContext();

@@ -50,7 +50,8 @@ void QuestFlow::RestoreClassicQuests() {
   const VuldoQuestRegistryV01& registry = narrative_->Registry();
   try {
     VuldoDosArtifactQuestMigrationV01::Apply(game, registry, *world.Settlements, *world.Locations,
-                                             *world.Rules, *LoadGeneratedQuestCitizenDialogueCatalog());
+                                             *world.Rules,
+                                             *speakers_.LoadGeneratedQuestCitizenDialogueCatalog());
   } catch (const Error& failure) {
     notice("Original artifact quest restoration needs attention: ", failure);
   }
@@ -62,7 +63,7 @@ void QuestFlow::RestoreClassicQuests() {
                      "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
     const VuldoWorldLocationDefinitionV02& origin = here.Locations->Require(factory.OriginLocationId);
     const VuldoPalaceDefinitionV01& palace = Palaces().Require(origin.LocationId);
-    const std::string speaker = ResolvePalaceRulerSpeaker(palace);
+    const std::string speaker = speakers_.ResolvePalaceRulerSpeaker(palace);
     VuldoQuestRoleProductInteractionV01 interaction;
     interaction.CityName = origin.SourceName;
     interaction.StableInstanceId = factory.QuestInstanceId;
@@ -87,7 +88,7 @@ void QuestFlow::RestoreClassicQuests() {
         factory.Family, factory.QuestInstanceId, origin.LocationId, factory.SourceCandidatePoolIndex == 7);
     request.LocalRescueInitialRouteDays = QuoteLocalRescueInitialRouteDays(origin);
     request.OriginalOriginNameSeed = palace.RulerSeed;
-    request.OriginalNameChunks = LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
+    request.OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
     request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*here.Rules);
     request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
       return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
@@ -109,7 +110,7 @@ void QuestFlow::RestoreClassicQuests() {
   }
   try {
     VuldoDosCityQuestMigrationV01::Apply(game, registry, *world.Settlements, *world.Locations, *world.Rules,
-                                         *LoadGeneratedQuestCitizenDialogueCatalog());
+                                         *speakers_.LoadGeneratedQuestCitizenDialogueCatalog());
   } catch (const Error& failure) {
     notice("Original city quest restoration needs attention: ", failure);
   }

@@ -19,7 +19,7 @@
 #include "quests/quest_requests.h"
 #include "rules/combat/creature_authority.h"
 #include "rules/rpg/registry.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/quest_speakers.h"
 #include "world/palaces/palace_registry.h"
 #include "world/travel/travel_runtime.h"
 
@@ -265,8 +265,7 @@ std::vector<VuldoGeneratedQuestCandidateV01> GeneratedQuestWorldBuilder::BuildCa
       for (const NamedBuilding& building : named) {
         const GeneratedQuestBuildingRow& row = *building.Row;
         const std::string_view name_family = NameFamily(pool);
-        const std::string slug =
-            QuestFlow::QuestSlug(std::string(quest_instance_id) + "-" + row.InteriorMapId);
+        const std::string slug = QuestSlug(std::string(quest_instance_id) + "-" + row.InteriorMapId);
         const std::string actor = actor_name(row.SourceRow);
         VuldoGeneratedQuestCandidateV01 candidate;
         if (!name_family.empty())
@@ -315,7 +314,7 @@ std::vector<VuldoGeneratedQuestCandidateV01> GeneratedQuestWorldBuilder::BuildCa
     const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
         std::clamp(origin.ProvinceIndex, 0, 7), gender, seed, catalog.NameChunks);
     const std::string actor = actor_name(slot);
-    const std::string slug = QuestFlow::QuestSlug(std::string(quest_instance_id) + "-" + dungeon->LocationId);
+    const std::string slug = QuestSlug(std::string(quest_instance_id) + "-" + dungeon->LocationId);
     VuldoGeneratedQuestCandidateV01 candidate;
     if (!sourced) {
       if (!dungeon->SourceName.empty())

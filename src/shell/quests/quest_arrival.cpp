@@ -169,7 +169,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
       RequireOperation(world.Rules != nullptr, "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
       const VuldoWorldLocationDefinitionV02& here = world.Locations->Require(origin_id);
       const std::string speaker =
-          palace_source ? ResolvePalaceRulerSpeaker(palace) : "Innkeeper of " + origin_name;
+          palace_source ? speakers_.ResolvePalaceRulerSpeaker(palace) : "Innkeeper of " + origin_name;
       VuldoQuestRoleProductInteractionV01 interaction;
       interaction.CityName = origin_name;
       interaction.StableInstanceId = source.QuestInstanceId;
@@ -231,7 +231,8 @@ void QuestFlow::RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const Vuldo
   try {
     if (registry == nullptr && narrative_) registry = &narrative_->Registry();
     VuldoQuestDungeonNameRuntimeV01::Bind(*locations, game.QuestRuntime(), game.Journal,
-                                          LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks, registry);
+                                          speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks,
+                                          registry);
   } catch (const Error& failure) {
     LogWarning("Quest dungeon names could not be restored: " + failure.Message());
   }

@@ -82,7 +82,7 @@ QuestFlow::QuestFlow(QuestFlowServices services)
                           frame->ShowDescriptiveRiddle(std::move(riddle));
                           return true;
                         }}),
-      generated_([this] { return LoadGeneratedQuestCitizenDialogueCatalog(); }) {}
+      generated_([this] { return speakers_.LoadGeneratedQuestCitizenDialogueCatalog(); }) {}
 
 QuestFlow::~QuestFlow() = default;
 

@@ -25,6 +25,7 @@
 #include "shell/quests/generated_quest_world.h"
 #include "shell/quests/holiday_notices.h"
 #include "shell/quests/quest_scene.h"
+#include "shell/quests/quest_speakers.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
@@ -113,9 +114,6 @@ class QuestFlow final : public IQuestEvents {
   // A dialogue whose tokens cannot all be filled ends as "QUEST ROLE CONTEXT FAILED CLOSED — " on the status
   // line.
   bool HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
-  // "MAGES_GUILD", "TEMPLE" or "RULER" for a semantic role, upper-cased with spaces as underscores; else
-  // empty.
-  static std::string QuestRole(std::string_view semantic_role);
   // The player and the province's oath, for the main quest's service dialogues.
   VuldoQuestDialogueContextSnapshotV01 BuildMainQuestServiceDialogueContext();
   bool TryHandleGeneratedQuestContact();
@@ -130,15 +128,8 @@ class QuestFlow final : public IQuestEvents {
                                                       const VuldoCitizenDialogueRequestV01& request,
                                                       VuldoCitizenRngV01& rng);
 
-  // The quest id form of a name: upper case, every character but a letter or a digit an underscore, with
-  // nothing trimmed ("Harrow-ford 2" is "HARROW_FORD_2").
-  static std::string QuestSlug(std::string_view value);
-  // How a palace's ruler is named as a speaker: the title and the ruler's name, generated from the palace's
-  // seed, or the fixed one of the central province.
-  std::string ResolvePalaceRulerSpeaker(const VuldoPalaceDefinitionV01& palace);
-  // The citizens' dialogue catalog of the copy, for generated names and oaths; invalid operation
-  // "GENERATED_QUEST_NAME_AUTHORITY_REQUIRED" without one.
-  std::shared_ptr<const VuldoCitizenDialogueCatalogV01> LoadGeneratedQuestCitizenDialogueCatalog();
+  // The speakers the quests name.
+  const QuestSpeakers& Speakers() const { return speakers_; }
 
   // --- Generated quests: palace and tavern work offers, their candidates and dialogue ---
   // A ruler's or innkeeper's offer of `family` (Palace or TavernWork); false when nothing was offered. A
@@ -211,6 +202,7 @@ class QuestFlow final : public IQuestEvents {
   std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative_;
   std::string blocker_;
   std::int32_t active_speech_sequence_ = -1;
+  QuestSpeakers speakers_{scene_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;

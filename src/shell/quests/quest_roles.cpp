@@ -30,15 +30,6 @@ constexpr std::string_view TopicFailedPrefix = "QUEST TOPIC FAILED CLOSED — ";
 
 }  // namespace
 
-std::string QuestFlow::QuestRole(std::string_view semantic_role) {
-  std::string role(semantic_role);
-  for (char& c : role) c = c == ' ' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (Contains(role, "MAGES") || role == "MAGE_SERVICE_NPC_ANCHOR") return "MAGES_GUILD";
-  if (Contains(role, "TEMPLE")) return "TEMPLE";
-  if (Contains(role, "RULER") || Contains(role, "PALACE")) return "RULER";
-  return {};
-}
-
 bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
   if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return false;
   bool ruler = false;
@@ -47,7 +38,7 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
     const VuldoPalaceDefinitionV01* palace = scene_.CurrentPalace();
     ruler = palace != nullptr && VuldoPalaceRegistryV01::IsPalaceMapFamily(scene_.LoadedMapFamily()) &&
             VuldoPalaceRegistryV01::IsRulerAnchor(interaction.SemanticRole);
-    if (ruler) speaker = ResolvePalaceRulerSpeaker(*palace);
+    if (ruler) speaker = speakers_.ResolvePalaceRulerSpeaker(*palace);
     const std::string main_quest_role = ruler ? palace->MainQuestRoleId : std::string();
     const std::string role = ruler ? std::string("RULER") : QuestRole(interaction.SemanticRole);
     if (!role.empty() && !IsBlank(interaction.CityName)) {
@@ -90,7 +81,7 @@ VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueCon
   // building's, which the world's registry does not hold.
   const std::int32_t province = locations->Require(game.Universal.WorldMap.CurrentLocationId).ProvinceIndex;
   const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
-      LoadGeneratedQuestCitizenDialogueCatalog();
+      speakers_.LoadGeneratedQuestCitizenDialogueCatalog();
   const std::uint32_t rng = game.QuestRuntime().QuestRngState;
   std::string oath;
   if (province == 8) {

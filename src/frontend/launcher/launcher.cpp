@@ -23,9 +23,35 @@
 namespace vuldo {
 
 struct VuldoLauncherV01::Row {
+  // What a row does to the launcher, given 0 for confirm and +1 or -1 for a step.
+  using Action = std::function<void(VuldoLauncherV01& launcher, std::int32_t step)>;
+  // Changes the settings by a step.
+  using Change = std::function<void(VuldoGameSettingsV01& settings, std::int32_t step)>;
+
+  // A row that acts only on confirm.
+  static Row Confirm(std::string text, std::function<void(VuldoLauncherV01& launcher)> act) {
+    return {std::move(text), [act = std::move(act)](VuldoLauncherV01& launcher, std::int32_t step) {
+              if (step == 0) act(launcher);
+            }};
+  }
+  static Row Opens(std::string text, VuldoLauncherPageV01 page) {
+    return {std::move(text), [page](VuldoLauncherV01& launcher, std::int32_t) { launcher.OpenPage(page); }};
+  }
+  // A setting's row: each step changes it and applies the settings; a control setting also writes its file.
+  static Row Setting(std::string text, Change change, bool control = false) {
+    return {std::move(text),
+            [change = std::move(change), control](VuldoLauncherV01& launcher, std::int32_t step) {
+              change(*launcher.services_.Settings, step);
+              launcher.Changed(control);
+            }};
+  }
+  static Row Back() {
+    return Confirm("BACK", [](VuldoLauncherV01& launcher) { launcher.Back(); });
+  }
+
   std::string Text;
-  // Given 0 for confirm, +1 or -1 for a step; null for a row that only shows.
-  std::function<void(std::int32_t step)> Act;
+  // Null for a row that only shows.
+  Action Act;
 };
 
 namespace {
@@ -61,6 +87,22 @@ Enum StepEnum(Enum value, std::int32_t step) {
   const auto at = std::find(values.begin(), values.end(), value);
   const auto index = static_cast<std::int32_t>(at == values.end() ? 0 : at - values.begin());
   return values[static_cast<std::size_t>(StepIndex(index, static_cast<std::int32_t>(values.size()), step))];
+}
+
+// PCM, then each device in turn, then PCM again.
+void StepMusicOutput(VuldoGameSettingsV01& s, const std::vector<std::string>& devices) {
+  auto at = std::find(devices.begin(), devices.end(), s.MidiOutputDeviceId);
+  if (s.MusicOutputMode == VuldoMusicOutputModeV01::Pcm)
+    at = devices.begin();
+  else if (at != devices.end())
+    ++at;
+  if (at == devices.end()) {
+    s.MusicOutputMode = VuldoMusicOutputModeV01::Pcm;
+    s.MidiOutputDeviceId.clear();
+  } else {
+    s.MusicOutputMode = VuldoMusicOutputModeV01::Midi;
+    s.MidiOutputDeviceId = *at;
+  }
 }
 
 std::string OnOff(bool value) { return value ? "ON" : "OFF"; }
@@ -138,235 +180,252 @@ void VuldoLauncherV01::Changed(bool control_setting) {
 }
 
 std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::BuildRows() const {
-  auto* self = const_cast<VuldoLauncherV01*>(this);
-  VuldoGameSettingsV01& s = *services_.Settings;
-  std::vector<Row> rows;
-  const auto open = [self](LauncherPage page) {
-    return [self, page](std::int32_t) { self->OpenPage(page); };
-  };
-  const auto setting = [self](auto change, bool control = false) {
-    return [self, change, control](std::int32_t step) {
-      change(step);
-      self->Changed(control);
-    };
-  };
-  const auto back = Row{"BACK", [self](std::int32_t step) {
-                          if (step == 0) self->Back();
-                        }};
-  switch (page_) {
-    case LauncherPage::Home:
-      if (from_pause_)
-        rows.push_back({"BACK TO THE GAME", [self](std::int32_t step) {
-                          if (step == 0) self->Back();
-                        }});
-      else
-        rows.push_back({"PLAY", [self](std::int32_t step) {
-                          if (step == 0 && self->services_.Play) self->services_.Play();
-                        }});
-      rows.push_back({"DISPLAY", open(LauncherPage::Display)});
-      rows.push_back({"CONTROLS", open(LauncherPage::Controls)});
-      rows.push_back({"AUDIO", open(LauncherPage::Audio)});
-      rows.push_back({"REBINDING", open(LauncherPage::Rebinding)});
-      rows.push_back({"DATA", open(LauncherPage::Data)});
-      if (!from_pause_) {
-        rows.push_back({"MODS", open(LauncherPage::Mods)});
-        rows.push_back({"QUIT", [self](std::int32_t step) {
-                          if (step == 0 && self->services_.Quit) self->services_.Quit();
-                        }});
-      }
-      break;
-    case LauncherPage::Display: {
-      const auto size_at = std::find_if(std::begin(kSizes), std::end(kSizes), [&](Size size) {
-        return size.Width == s.Width && size.Height == s.Height;
-      });
-      const auto size_index =
-          static_cast<std::int32_t>(size_at == std::end(kSizes) ? 3 : size_at - std::begin(kSizes));
-      rows.push_back({"HUD: " + Words(EnumName(s.HudProfile)),
-                      setting([&s](std::int32_t step) { s.HudProfile = StepEnum(s.HudProfile, step); })});
-      rows.push_back({"FULL SCREEN: " + OnOff(s.Fullscreen),
-                      setting([&s](std::int32_t) { s.Fullscreen = !s.Fullscreen; })});
-      rows.push_back(
-          {fmt::format("WINDOW: {}X{}", s.Width, s.Height), setting([&s, size_index](std::int32_t step) {
-             const Size size = kSizes[StepIndex(size_index, std::size(kSizes), step)];
-             s.Width = size.Width;
-             s.Height = size.Height;
-           })});
-      rows.push_back({"INTERFACE SCALE: " + Scale(s.UiScale), setting([&s](std::int32_t step) {
-                        s.UiScale = StepValue(s.UiScale, VuldoGameSettingsV01::MinimumScale,
-                                              VuldoGameSettingsV01::MaximumScale, 0.25f, step);
-                      })});
-      rows.push_back({"TEXT SCALE: " + Scale(s.ModernTextScale), setting([&s](std::int32_t step) {
-                        s.ModernTextScale = StepValue(s.ModernTextScale, VuldoGameSettingsV01::MinimumScale,
-                                                      VuldoGameSettingsV01::MaximumScale, 0.25f, step);
-                      })});
-      rows.push_back(
-          {"DAMAGE NOTICE: " + Words(EnumName(s.DamageNotificationMode)), setting([&s](std::int32_t step) {
-             s.DamageNotificationMode = StepEnum(s.DamageNotificationMode, step);
-           })});
-      rows.push_back({"PIXELATION: " + OnOff(s.PixelationEnabled),
-                      setting([&s](std::int32_t) { s.PixelationEnabled = !s.PixelationEnabled; })});
-      rows.push_back({"COMPASS: " + OnOff(s.CompassVisible),
-                      setting([&s](std::int32_t) { s.CompassVisible = !s.CompassVisible; })});
-      rows.push_back({"FRAME RATE: " + OnOff(s.ShowFrameRate),
-                      setting([&s](std::int32_t) { s.ShowFrameRate = !s.ShowFrameRate; })});
-      rows.push_back({"POSITION: " + OnOff(s.ShowCurrentPosition),
-                      setting([&s](std::int32_t) { s.ShowCurrentPosition = !s.ShowCurrentPosition; })});
-      rows.push_back(
-          {"SKIP INTRO: " + OnOff(s.SkipIntro), setting([&s](std::int32_t) { s.SkipIntro = !s.SkipIntro; })});
-      rows.push_back(back);
-      break;
-    }
-    case LauncherPage::Controls:
-      rows.push_back({"CONTROLS: " + Words(EnumName(s.ControlProfile)), setting([&s](std::int32_t step) {
-                        s.ControlProfile = StepEnum(s.ControlProfile, step);
-                      })});
-      rows.push_back({"MOUSE SENSITIVITY: " + Scale(s.MouseSensitivity),
-                      setting(
-                          [&s](std::int32_t step) {
-                            s.MouseSensitivity = StepValue(s.MouseSensitivity, 0.25f, 5.0f, 0.25f, step);
-                          },
-                          true)});
-      rows.push_back({"INVERT MOUSE: " + OnOff(s.InvertMouseY),
-                      setting([&s](std::int32_t) { s.InvertMouseY = !s.InvertMouseY; }, true)});
-      rows.push_back(
-          {"INVERT SPEED WHEEL: " + OnOff(s.InvertMovementSpeedWheel),
-           setting([&s](std::int32_t) { s.InvertMovementSpeedWheel = !s.InvertMovementSpeedWheel; }, true)});
-      rows.push_back({fmt::format("SPEED: {}", s.SelectedMovementSpeedTier),
-                      setting(
-                          [&s](std::int32_t step) {
-                            s.SelectedMovementSpeedTier =
-                                1 + StepIndex(s.SelectedMovementSpeedTier - 1, 8, step);
-                          },
-                          true)});
-      rows.push_back({fmt::format("STARTING SPEED: {}", s.DefaultMovementSpeedTier),
-                      setting(
-                          [&s](std::int32_t step) {
-                            s.DefaultMovementSpeedTier =
-                                1 + StepIndex(s.DefaultMovementSpeedTier - 1, 8, step);
-                          },
-                          true)});
-      rows.push_back({"PAD SENSITIVITY: " + Scale(s.ControllerSensitivity), setting([&s](std::int32_t step) {
-                        s.ControllerSensitivity =
-                            StepValue(s.ControllerSensitivity, 0.25f, 5.0f, 0.25f, step);
-                      })});
-      rows.push_back(back);
-      break;
-    case LauncherPage::Audio: {
-      const auto volume = [&](const char* name, float& value) {
-        rows.push_back({std::string(name) + ": " + Percent(value), setting([&value](std::int32_t step) {
-                          value = StepValue(value, 0.0f, 1.0f, 0.1f, step);
-                        })});
-      };
-      volume("MASTER VOLUME", s.MasterVolume);
-      volume("MUSIC VOLUME", s.MusicVolume);
-      volume("EFFECTS VOLUME", s.EffectsVolume);
-      volume("FOOTSTEPS VOLUME", s.FootstepsVolume);
-      const bool midi = s.MusicOutputMode == VuldoMusicOutputModeV01::Midi;
-      const std::string device =
-          services_.MidiDisplayName ? services_.MidiDisplayName(s.MidiOutputDeviceId) : s.MidiOutputDeviceId;
-      rows.push_back({midi ? "MIDI: " + device : "MUSIC OUTPUT: PCM", setting([self, &s](std::int32_t) {
-                        const auto devices = self->services_.MidiDevices ? self->services_.MidiDevices()
-                                                                         : std::vector<std::string>{};
-                        // PCM, then each device in turn, then PCM again.
-                        auto at = std::find(devices.begin(), devices.end(), s.MidiOutputDeviceId);
-                        if (s.MusicOutputMode == VuldoMusicOutputModeV01::Pcm)
-                          at = devices.begin();
-                        else if (at != devices.end())
-                          ++at;
-                        if (at == devices.end()) {
-                          s.MusicOutputMode = VuldoMusicOutputModeV01::Pcm;
-                          s.MidiOutputDeviceId.clear();
-                        } else {
-                          s.MusicOutputMode = VuldoMusicOutputModeV01::Midi;
-                          s.MidiOutputDeviceId = *at;
-                        }
-                      })});
-      rows.push_back(back);
-      break;
-    }
-    case LauncherPage::Rebinding:
-      for (const VuldoInputIntentV01 intent : EnumValues<VuldoInputIntentV01>()) {
-        const auto texts = BindingTextsFor(intent, s.ControlProfile, s.Rebindings);
-        const bool listening = listening_ && listening_intent_ == intent;
-        std::vector<std::string> shown;
-        for (const std::string& text : texts) shown.push_back(BindingDisplayText(text));
-        rows.push_back({ToUpper(IntentDisplayName(intent)) + ": " +
-                            (listening       ? std::string("PRESS A KEY")
-                             : shown.empty() ? "-"
-                                             : ToUpper(Join(shown, ", "))),
-                        [self, intent](std::int32_t step) {
-                          if (step != 0) return;
-                          self->listening_ = true;
-                          self->listening_intent_ = intent;
-                        }});
-      }
-      rows.push_back({"RESET ALL", [self, &s](std::int32_t step) {
-                        if (step != 0) return;
-                        s.Rebindings.Profiles.erase(std::string(EnumName(s.ControlProfile)));
-                        self->Changed(true);
-                      }});
-      rows.push_back(back);
-      break;
-    case LauncherPage::Data:
-      rows.push_back(
-          {"DATA: " + (services_.DataPath->empty() ? std::string("NONE REMEMBERED") : *services_.DataPath),
-           nullptr});
-      rows.push_back({"CHECK THE INSTALL", [self](std::int32_t step) {
-                        if (step != 0) return;
-                        const auto check = VuldoInstallLocator::Validate(*self->services_.DataPath,
-                                                                         "START.MIF", "GLOBAL.QDA");
-                        self->notice_ = check.IsUsable ? "INSTALL OK: " + check.ExecutableName.value_or("")
-                                                       : "MISSING: " + Join(check.MissingRequirements, ", ");
-                      }});
-      rows.push_back({"FORGET THE DATA PATH", [self](std::int32_t step) {
-                        if (step != 0) return;
-                        self->services_.DataPath->clear();
-                        self->notice_ = "THE NEXT START ASKS FOR THE DATA";
-                        self->Changed(false);
-                      }});
-      rows.push_back(back);
-      break;
-    case LauncherPage::Mods:
-      if (services_.Mods != nullptr) {
-        VuldoModRuntimeHostV01& host = *services_.Mods;
-        for (const VuldoLoadedModPackageV01& mod : host.DiscoveredMods()) {
-          const std::string id = mod.Manifest.Id;
-          std::string diagnostic;
-          for (const auto& item : mod.Diagnostics) diagnostic = item.Code;
-          for (const auto& item : host.Diagnostics())
-            if (EqualsIgnoreCase(item.ModId, id)) diagnostic = item.Code;
-          std::string text = fmt::format("{} BY {}: {}", mod.Manifest.Name.empty() ? id : mod.Manifest.Name,
-                                         mod.Manifest.Author.empty() ? "?" : mod.Manifest.Author,
-                                         OnOff(host.IsModEnabled(id)));
-          if (!diagnostic.empty()) text += " (" + diagnostic + ")";
-          rows.push_back({text, [self, &host, id](std::int32_t step) {
-                            try {
-                              if (step == 0)
-                                host.ToggleModEnabled(id);
-                              else
-                                host.MoveModInLoadOrder(id, step);
-                            } catch (const Error& error) {
-                              self->notice_ = "MOD SELECTION NOT SAVED: " + error.Message();
-                            }
-                          }});
-        }
-      }
-      rows.push_back({"RELOAD MODS", [self](std::int32_t step) {
-                        if (step != 0 || !self->services_.ReloadMods) return;
-                        try {
-                          self->services_.ReloadMods();
-                        } catch (const Error& error) {
-                          self->notice_ = "MODS NOT RELOADED: " + error.Message();
-                        }
-                      }});
-      rows.push_back(back);
-      break;
-  }
+  std::vector<Row> rows = PageRows();
   if (!notice_.empty())
     rows.insert(rows.begin() + NoticeRow(static_cast<std::int32_t>(rows.size())),
-                {notice_, [self](std::int32_t step) {
-                   if (step == 0) self->notice_.clear();
-                 }});
+                Row::Confirm(notice_, [](VuldoLauncherV01& launcher) { launcher.notice_.clear(); }));
+  return rows;
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::PageRows() const {
+  switch (page_) {
+    case LauncherPage::Home:
+      return HomeRows();
+    case LauncherPage::Display:
+      return DisplayRows();
+    case LauncherPage::Controls:
+      return ControlsRows();
+    case LauncherPage::Audio:
+      return AudioRows();
+    case LauncherPage::Rebinding:
+      return RebindingRows();
+    case LauncherPage::Data:
+      return DataRows();
+    case LauncherPage::Mods:
+      return ModsRows();
+  }
+  return {};
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::HomeRows() const {
+  std::vector<Row> rows;
+  if (from_pause_)
+    rows.push_back(Row::Confirm("BACK TO THE GAME", [](VuldoLauncherV01& launcher) { launcher.Back(); }));
+  else
+    rows.push_back(Row::Confirm("PLAY", [](VuldoLauncherV01& launcher) {
+      if (launcher.services_.Play) launcher.services_.Play();
+    }));
+  rows.push_back(Row::Opens("DISPLAY", LauncherPage::Display));
+  rows.push_back(Row::Opens("CONTROLS", LauncherPage::Controls));
+  rows.push_back(Row::Opens("AUDIO", LauncherPage::Audio));
+  rows.push_back(Row::Opens("REBINDING", LauncherPage::Rebinding));
+  rows.push_back(Row::Opens("DATA", LauncherPage::Data));
+  if (!from_pause_) {
+    rows.push_back(Row::Opens("MODS", LauncherPage::Mods));
+    rows.push_back(Row::Confirm("QUIT", [](VuldoLauncherV01& launcher) {
+      if (launcher.services_.Quit) launcher.services_.Quit();
+    }));
+  }
+  return rows;
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::DisplayRows() const {
+  const VuldoGameSettingsV01& s = *services_.Settings;
+  const auto size_at = std::find_if(std::begin(kSizes), std::end(kSizes), [&](Size size) {
+    return size.Width == s.Width && size.Height == s.Height;
+  });
+  const auto size_index =
+      static_cast<std::int32_t>(size_at == std::end(kSizes) ? 3 : size_at - std::begin(kSizes));
+  using Settings = VuldoGameSettingsV01;
+  return {
+      Row::Setting("HUD: " + Words(EnumName(s.HudProfile)),
+                   [](Settings& s, std::int32_t step) { s.HudProfile = StepEnum(s.HudProfile, step); }),
+      Row::Setting("FULL SCREEN: " + OnOff(s.Fullscreen),
+                   [](Settings& s, std::int32_t) { s.Fullscreen = !s.Fullscreen; }),
+      Row::Setting(fmt::format("WINDOW: {}X{}", s.Width, s.Height),
+                   [size_index](Settings& s, std::int32_t step) {
+                     const Size size = kSizes[StepIndex(size_index, std::size(kSizes), step)];
+                     s.Width = size.Width;
+                     s.Height = size.Height;
+                   }),
+      Row::Setting("INTERFACE SCALE: " + Scale(s.UiScale),
+                   [](Settings& s, std::int32_t step) {
+                     s.UiScale =
+                         StepValue(s.UiScale, Settings::MinimumScale, Settings::MaximumScale, 0.25f, step);
+                   }),
+      Row::Setting("TEXT SCALE: " + Scale(s.ModernTextScale),
+                   [](Settings& s, std::int32_t step) {
+                     s.ModernTextScale = StepValue(s.ModernTextScale, Settings::MinimumScale,
+                                                   Settings::MaximumScale, 0.25f, step);
+                   }),
+      Row::Setting("DAMAGE NOTICE: " + Words(EnumName(s.DamageNotificationMode)),
+                   [](Settings& s, std::int32_t step) {
+                     s.DamageNotificationMode = StepEnum(s.DamageNotificationMode, step);
+                   }),
+      Row::Setting("PIXELATION: " + OnOff(s.PixelationEnabled),
+                   [](Settings& s, std::int32_t) { s.PixelationEnabled = !s.PixelationEnabled; }),
+      Row::Setting("COMPASS: " + OnOff(s.CompassVisible),
+                   [](Settings& s, std::int32_t) { s.CompassVisible = !s.CompassVisible; }),
+      Row::Setting("FRAME RATE: " + OnOff(s.ShowFrameRate),
+                   [](Settings& s, std::int32_t) { s.ShowFrameRate = !s.ShowFrameRate; }),
+      Row::Setting("POSITION: " + OnOff(s.ShowCurrentPosition),
+                   [](Settings& s, std::int32_t) { s.ShowCurrentPosition = !s.ShowCurrentPosition; }),
+      Row::Setting("SKIP INTRO: " + OnOff(s.SkipIntro),
+                   [](Settings& s, std::int32_t) { s.SkipIntro = !s.SkipIntro; }),
+      Row::Back(),
+  };
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::ControlsRows() const {
+  const VuldoGameSettingsV01& s = *services_.Settings;
+  using Settings = VuldoGameSettingsV01;
+  constexpr bool control = true;
+  return {
+      Row::Setting(
+          "CONTROLS: " + Words(EnumName(s.ControlProfile)),
+          [](Settings& s, std::int32_t step) { s.ControlProfile = StepEnum(s.ControlProfile, step); }),
+      Row::Setting(
+          "MOUSE SENSITIVITY: " + Scale(s.MouseSensitivity),
+          [](Settings& s, std::int32_t step) {
+            s.MouseSensitivity = StepValue(s.MouseSensitivity, 0.25f, 5.0f, 0.25f, step);
+          },
+          control),
+      Row::Setting(
+          "INVERT MOUSE: " + OnOff(s.InvertMouseY),
+          [](Settings& s, std::int32_t) { s.InvertMouseY = !s.InvertMouseY; }, control),
+      Row::Setting(
+          "INVERT SPEED WHEEL: " + OnOff(s.InvertMovementSpeedWheel),
+          [](Settings& s, std::int32_t) { s.InvertMovementSpeedWheel = !s.InvertMovementSpeedWheel; },
+          control),
+      Row::Setting(
+          fmt::format("SPEED: {}", s.SelectedMovementSpeedTier),
+          [](Settings& s, std::int32_t step) {
+            s.SelectedMovementSpeedTier = 1 + StepIndex(s.SelectedMovementSpeedTier - 1, 8, step);
+          },
+          control),
+      Row::Setting(
+          fmt::format("STARTING SPEED: {}", s.DefaultMovementSpeedTier),
+          [](Settings& s, std::int32_t step) {
+            s.DefaultMovementSpeedTier = 1 + StepIndex(s.DefaultMovementSpeedTier - 1, 8, step);
+          },
+          control),
+      Row::Setting("PAD SENSITIVITY: " + Scale(s.ControllerSensitivity),
+                   [](Settings& s, std::int32_t step) {
+                     s.ControllerSensitivity = StepValue(s.ControllerSensitivity, 0.25f, 5.0f, 0.25f, step);
+                   }),
+      Row::Back(),
+  };
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::AudioRows() const {
+  const VuldoGameSettingsV01& s = *services_.Settings;
+  std::vector<Row> rows;
+  const auto volume = [&](const char* name, float VuldoGameSettingsV01::*value) {
+    rows.push_back(Row::Setting(std::string(name) + ": " + Percent(s.*value),
+                                [value](VuldoGameSettingsV01& s, std::int32_t step) {
+                                  s.*value = StepValue(s.*value, 0.0f, 1.0f, 0.1f, step);
+                                }));
+  };
+  volume("MASTER VOLUME", &VuldoGameSettingsV01::MasterVolume);
+  volume("MUSIC VOLUME", &VuldoGameSettingsV01::MusicVolume);
+  volume("EFFECTS VOLUME", &VuldoGameSettingsV01::EffectsVolume);
+  volume("FOOTSTEPS VOLUME", &VuldoGameSettingsV01::FootstepsVolume);
+  const bool midi = s.MusicOutputMode == VuldoMusicOutputModeV01::Midi;
+  const std::string device =
+      services_.MidiDisplayName ? services_.MidiDisplayName(s.MidiOutputDeviceId) : s.MidiOutputDeviceId;
+  rows.push_back(
+      {midi ? "MIDI: " + device : "MUSIC OUTPUT: PCM", [](VuldoLauncherV01& launcher, std::int32_t) {
+         const VuldoLauncherServicesV01& services = launcher.services_;
+         StepMusicOutput(*services.Settings,
+                         services.MidiDevices ? services.MidiDevices() : std::vector<std::string>{});
+         launcher.Changed(false);
+       }});
+  rows.push_back(Row::Back());
+  return rows;
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::RebindingRows() const {
+  const VuldoGameSettingsV01& s = *services_.Settings;
+  std::vector<Row> rows;
+  for (const VuldoInputIntentV01 intent : EnumValues<VuldoInputIntentV01>()) {
+    const auto texts = BindingTextsFor(intent, s.ControlProfile, s.Rebindings);
+    const bool listening = listening_ && listening_intent_ == intent;
+    std::vector<std::string> shown;
+    for (const std::string& text : texts) shown.push_back(BindingDisplayText(text));
+    rows.push_back(Row::Confirm(ToUpper(IntentDisplayName(intent)) + ": " +
+                                    (listening       ? std::string("PRESS A KEY")
+                                     : shown.empty() ? "-"
+                                                     : ToUpper(Join(shown, ", "))),
+                                [intent](VuldoLauncherV01& launcher) {
+                                  launcher.listening_ = true;
+                                  launcher.listening_intent_ = intent;
+                                }));
+  }
+  rows.push_back(Row::Confirm("RESET ALL", [](VuldoLauncherV01& launcher) {
+    VuldoGameSettingsV01& settings = *launcher.services_.Settings;
+    settings.Rebindings.Profiles.erase(std::string(EnumName(settings.ControlProfile)));
+    launcher.Changed(true);
+  }));
+  rows.push_back(Row::Back());
+  return rows;
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::DataRows() const {
+  return {
+      {"DATA: " + (services_.DataPath->empty() ? std::string("NONE REMEMBERED") : *services_.DataPath),
+       nullptr},
+      Row::Confirm("CHECK THE INSTALL",
+                   [](VuldoLauncherV01& launcher) {
+                     const auto check = VuldoInstallLocator::Validate(*launcher.services_.DataPath,
+                                                                      "START.MIF", "GLOBAL.QDA");
+                     launcher.notice_ = check.IsUsable ? "INSTALL OK: " + check.ExecutableName.value_or("")
+                                                       : "MISSING: " + Join(check.MissingRequirements, ", ");
+                   }),
+      Row::Confirm("FORGET THE DATA PATH",
+                   [](VuldoLauncherV01& launcher) {
+                     launcher.services_.DataPath->clear();
+                     launcher.notice_ = "THE NEXT START ASKS FOR THE DATA";
+                     launcher.Changed(false);
+                   }),
+      Row::Back(),
+  };
+}
+
+std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::ModsRows() const {
+  std::vector<Row> rows;
+  if (services_.Mods != nullptr) {
+    const VuldoModRuntimeHostV01& host = *services_.Mods;
+    for (const VuldoLoadedModPackageV01& mod : host.DiscoveredMods()) {
+      const std::string id = mod.Manifest.Id;
+      std::string diagnostic;
+      for (const auto& item : mod.Diagnostics) diagnostic = item.Code;
+      for (const auto& item : host.Diagnostics())
+        if (EqualsIgnoreCase(item.ModId, id)) diagnostic = item.Code;
+      std::string text =
+          fmt::format("{} BY {}: {}", mod.Manifest.Name.empty() ? id : mod.Manifest.Name,
+                      mod.Manifest.Author.empty() ? "?" : mod.Manifest.Author, OnOff(host.IsModEnabled(id)));
+      if (!diagnostic.empty()) text += " (" + diagnostic + ")";
+      rows.push_back({text, [id](VuldoLauncherV01& launcher, std::int32_t step) {
+                        try {
+                          if (step == 0)
+                            launcher.services_.Mods->ToggleModEnabled(id);
+                          else
+                            launcher.services_.Mods->MoveModInLoadOrder(id, step);
+                        } catch (const Error& error) {
+                          launcher.notice_ = "MOD SELECTION NOT SAVED: " + error.Message();
+                        }
+                      }});
+    }
+  }
+  rows.push_back(Row::Confirm("RELOAD MODS", [](VuldoLauncherV01& launcher) {
+    if (!launcher.services_.ReloadMods) return;
+    try {
+      launcher.services_.ReloadMods();
+    } catch (const Error& error) {
+      launcher.notice_ = "MODS NOT RELOADED: " + error.Message();
+    }
+  }));
+  rows.push_back(Row::Back());
   return rows;
 }
 
@@ -408,7 +467,7 @@ void VuldoLauncherV01::Move(std::int32_t step) {
 void VuldoLauncherV01::Activate(std::int32_t step) {
   auto rows = BuildRows();
   if (selected_ >= static_cast<std::int32_t>(rows.size())) selected_ = 0;
-  if (rows[static_cast<std::size_t>(selected_)].Act) rows[static_cast<std::size_t>(selected_)].Act(step);
+  if (const Row::Action& act = rows[static_cast<std::size_t>(selected_)].Act) act(*this, step);
 }
 
 void VuldoLauncherV01::Back() {

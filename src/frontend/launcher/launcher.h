@@ -126,7 +126,17 @@ class VuldoLauncherV01 {
  private:
   struct Row;
 
+  // The page's rows with the notice among them. Building them changes nothing; a row's action is given the
+  // launcher that it changes.
   std::vector<Row> BuildRows() const;
+  std::vector<Row> PageRows() const;
+  std::vector<Row> HomeRows() const;
+  std::vector<Row> DisplayRows() const;
+  std::vector<Row> ControlsRows() const;
+  std::vector<Row> AudioRows() const;
+  std::vector<Row> RebindingRows() const;
+  std::vector<Row> DataRows() const;
+  std::vector<Row> ModsRows() const;
   void Changed(bool control_setting);
   void OpenPage(VuldoLauncherPageV01 page);
 

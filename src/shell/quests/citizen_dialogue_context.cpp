@@ -15,7 +15,8 @@
 #include "rules/rpg/registry.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/quest_scene.h"
+#include "shell/quests/quest_speakers.h"
 #include "shell/session_interfaces.h"
 #include "source/coordinate_bridge.h"
 #include "world/palaces/palace_registry.h"
@@ -140,16 +141,16 @@ void BindCitizenDirectionsFromInterior(Conversation& conversation,
                                                   state != world.Maps.end() ? &state->second : nullptr);
 }
 
-void QuestFlow::RefreshCitizenDialogueContext() {
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr ||
-      scene_.Links.World == nullptr)
+void RefreshCitizenDialogueContext(const QuestScene& scene, const QuestSpeakers& speakers) {
+  VuldoStartingDungeonPlayableController* controller = scene.Controller();
+  if (scene.Session == nullptr || !scene.Session->game || controller == nullptr ||
+      scene.Links.World == nullptr)
     return;
-  VuldoNewGameStateV01& game = *scene_.Session->game;
+  VuldoNewGameStateV01& game = *scene.Session->game;
   Conversation& conversation = controller->GetConversation();
   conversation.ClearCitizenDirectionsParentContext();
   conversation.BindAutomapAnnotations(&game.Universal.AutomapAnnotations);
-  const VuldoWorldLocationRegistryV02* locations = scene_.Links.World->Locations();
+  const VuldoWorldLocationRegistryV02* locations = scene.Links.World->Locations();
   if (locations == nullptr || CurrentSettlementOf(game, *locations) == nullptr) {
     conversation.ClearCitizenDialogueWorldContext();
     return;
@@ -158,10 +159,10 @@ void QuestFlow::RefreshCitizenDialogueContext() {
   RequireOperation(rules != nullptr, "CITIZEN_DIALOGUE_RULES_REQUIRED");
   const std::optional<Conversation::WorldFacts> facts =
       BuildCitizenDialogueFacts(game, {.Locations = locations,
-                                       .Palaces = scene_.Links.World->Palaces(),
+                                       .Palaces = scene.Links.World->Palaces(),
                                        .Rules = rules,
-                                       .RulerSpeaker = [this](const VuldoPalaceDefinitionV01& palace) {
-                                         return speakers_.ResolvePalaceRulerSpeaker(palace);
+                                       .RulerSpeaker = [&speakers](const VuldoPalaceDefinitionV01& palace) {
+                                         return speakers.ResolvePalaceRulerSpeaker(palace);
                                        }});
   if (!facts) {
     conversation.ClearCitizenDialogueWorldContext();
@@ -170,7 +171,7 @@ void QuestFlow::RefreshCitizenDialogueContext() {
   conversation.BindCitizenDialogueWorldContext(*facts);
   const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
       controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
-  const VuldoProductionMapLoaderV01* loader = scene_.Links.World->Loader();
+  const VuldoProductionMapLoaderV01* loader = scene.Links.World->Loader();
   if (index != nullptr && loader != nullptr)
     BindCitizenDirectionsFromInterior(conversation, *index, *loader, game.Universal.WorldRuntime,
                                       controller->ActiveMapId(), facts->SourceMapId);

@@ -19,6 +19,8 @@ class VuldoSettlementExactSourceIndexV01;
 struct VuldoGlobalRpgRegistryV01;
 struct VuldoPalaceDefinitionV01;
 class VuldoPalaceRegistryV01;
+struct QuestScene;
+class QuestSpeakers;
 
 // "city", "town" or "village"; empty for a dungeon or special place.
 std::string CitizenCityType(VuldoWorldLocationClassV02 location_class);
@@ -52,5 +54,10 @@ void BindCitizenDirectionsFromInterior(Conversation& conversation,
                                        const VuldoProductionMapLoaderV01& loader,
                                        VuldoWorldRuntimeStateV01& world, std::string_view current_map_id,
                                        std::string_view settlement_map_id);
+
+// The gameplay controller's citizens know the settlement the player is in now, with directions from inside
+// one of its buildings, or know none outside settlements; nothing before the scene has a game, a controller
+// and a world. Invalid operation "CITIZEN_DIALOGUE_RULES_REQUIRED" in a settlement before the rules are read.
+void RefreshCitizenDialogueContext(const QuestScene& scene, const QuestSpeakers& speakers);
 
 }  // namespace vuldo

@@ -26,6 +26,7 @@
 #include "shell/audio/audio_driver.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
+#include "shell/quests/citizen_dialogue_context.h"
 #include "source/coordinate_bridge.h"
 
 namespace vuldo {
@@ -337,6 +338,8 @@ void QuestFlow::Dispatch(std::string_view event, std::string_view subject) {
     if (!subject.empty()) raised.LocationId = std::string(subject);
   });
 }
+
+void QuestFlow::RefreshCitizenDialogueContext() { vuldo::RefreshCitizenDialogueContext(scene_, speakers_); }
 
 void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                         std::string_view level_id, bool restoring) {

@@ -334,13 +334,8 @@ std::vector<VuldoAtlasReviewEntryV01> IndexEntries(const Work& w) {
   return entries;
 }
 
-}  // namespace
-
-VuldoCompleteWorldGraphCompilationV01 Compile(const VuldoCompleteWorldGraphInputV01& input) {
-  RequireSha256(input.CatalogSha256, "CATALOG");
-  RequireSha256(input.WorldRegistrySha256, "WORLD_REGISTRY");
-  RequireSha256(input.BootstrapPackageSha256, "BOOTSTRAP_PACKAGE");
-  Work w{input.Locations, input.Maps, input.Transitions};
+// Inputs in their canonical order, each identity once.
+void SortUniqueInputs(Work& w) {
   std::ranges::stable_sort(w.Locations, [](const Location& a, const Location& b) {
     return std::tie(a.ProvinceIndex, a.SourceSlot, a.LocationId) <
            std::tie(b.ProvinceIndex, b.SourceSlot, b.LocationId);
@@ -354,8 +349,16 @@ VuldoCompleteWorldGraphCompilationV01 Compile(const VuldoCompleteWorldGraphInput
   RequireUnique(
       w.Transitions, [](const Transition& t) -> const std::string& { return t.TransitionId; }, "TRANSITION");
   RequireData(!w.Maps.empty() && !w.Locations.empty(), "WORLD_GRAPH_INPUT_EMPTY");
-  std::size_t level_total = 0;
-  std::size_t arrival_total = 0;
+}
+
+struct MapTotals {
+  std::size_t Levels = 0;
+  std::size_t Arrivals = 0;
+};
+
+// Every map by id, its levels and arrivals under its own id, none of them twice in the world.
+MapTotals IndexMapIdentities(Work& w) {
+  MapTotals totals;
   for (const Map& m : w.Maps) {
     w.MapsById.emplace(m.MapId, &m);
     bool ok = !m.LevelIds.empty();
@@ -368,30 +371,43 @@ VuldoCompleteWorldGraphCompilationV01 Compile(const VuldoCompleteWorldGraphInput
       w.ArrivalIds.insert(id);
     }
     RequireData(ok, "WORLD_GRAPH_MAP_IDENTITY_INVALID");
-    level_total += m.LevelIds.size();
-    arrival_total += m.ArrivalAnchorIds.size();
+    totals.Levels += m.LevelIds.size();
+    totals.Arrivals += m.ArrivalAnchorIds.size();
   }
-  RequireData(w.LevelIds.size() == level_total && w.ArrivalIds.size() == arrival_total,
+  RequireData(w.LevelIds.size() == totals.Levels && w.ArrivalIds.size() == totals.Arrivals,
               "WORLD_GRAPH_LEVEL_OR_ARRIVAL_ID_DUPLICATE");
-  CheckLocations(w);
-  BuildLookups(w);
-  for (const Transition& t : w.Transitions) ResolveTransition(w, t);
-  CloseReachability(w);
+  return totals;
+}
 
-  std::vector<std::string> orphans;
-  for (const Map& m : w.Maps) {
-    if (!w.Reachable.contains(m.MapId)) orphans.push_back(m.MapId);
+// What keeps the graph from passing: unreachable maps, unresolved transitions, missing returns.
+struct Findings {
+  std::vector<std::string> Orphans;
+  std::vector<std::string> Unresolved;
+  std::vector<std::string> Missing;
+  std::vector<std::string> InvalidArrivals;
+
+  bool Pass() const {
+    return Orphans.empty() && Unresolved.empty() && Missing.empty() && InvalidArrivals.empty();
   }
-  const std::vector<std::string> unresolved = Sorted(w.UnresolvedIds);
-  const std::vector<std::string> missing(w.MissingReciprocals.begin(), w.MissingReciprocals.end());
-  const std::vector<std::string> invalid_arrivals = Sorted(w.InvalidArrivals, true);
-  const bool pass = orphans.empty() && unresolved.empty() && missing.empty() && invalid_arrivals.empty();
-  const std::string result(pass ? G::Pass : G::Fail);
-  const std::string compiler(CompilerId);
-  auto count = [](std::size_t n) { return static_cast<std::int32_t>(n); };
-  auto verdict = [](bool ok) { return std::string(ok ? G::Pass : G::Fail); };
+};
 
-  VuldoCompleteWorldGraphCompilationV01 out;
+Findings CollectFindings(const Work& w) {
+  Findings f;
+  for (const Map& m : w.Maps) {
+    if (!w.Reachable.contains(m.MapId)) f.Orphans.push_back(m.MapId);
+  }
+  f.Unresolved = Sorted(w.UnresolvedIds);
+  f.Missing.assign(w.MissingReciprocals.begin(), w.MissingReciprocals.end());
+  f.InvalidArrivals = Sorted(w.InvalidArrivals, true);
+  return f;
+}
+
+std::int32_t Count(std::size_t n) { return static_cast<std::int32_t>(n); }
+
+std::string Verdict(bool ok) { return std::string(ok ? G::Pass : G::Fail); }
+
+VuldoCompleteWorldLocationGraphV01 LocationGraph(const Work& w, const VuldoCompleteWorldGraphInputV01& input,
+                                                 const MapTotals& totals, const std::string& result) {
   std::set<std::string> provinces;
   std::int32_t source_records = 0;
   std::int32_t active_records = 0;
@@ -401,77 +417,117 @@ VuldoCompleteWorldGraphCompilationV01 Compile(const VuldoCompleteWorldGraphInput
     ++source_records;
     if (l.Active) ++active_records;
   }
-  std::ranges::sort(w.LocationEdges, {}, &VuldoWorldLocationGraphEdgeV01::EdgeId);
   const auto arrivals_edges = std::ranges::count(w.LocationEdges, std::string(G::ArrivalEdge),
                                                  &VuldoWorldLocationGraphEdgeV01::EdgeKind);
-  out.LocationGraph = {std::string(G::LocationGraphSchema),
-                       result,
-                       compiler,
-                       input.CatalogSha256,
-                       input.WorldRegistrySha256,
-                       count(provinces.size()),
-                       source_records,
-                       active_records,
-                       count(arrivals_edges),
-                       count(w.SystemRecords.size()),
-                       count(w.Maps.size()),
-                       count(level_total),
-                       count(arrival_total),
-                       w.Locations,
-                       w.Maps,
-                       w.LocationEdges};
+  return {std::string(G::LocationGraphSchema),
+          result,
+          std::string(CompilerId),
+          input.CatalogSha256,
+          input.WorldRegistrySha256,
+          Count(provinces.size()),
+          source_records,
+          active_records,
+          Count(arrivals_edges),
+          Count(w.SystemRecords.size()),
+          Count(w.Maps.size()),
+          Count(totals.Levels),
+          Count(totals.Arrivals),
+          w.Locations,
+          w.Maps,
+          w.LocationEdges};
+}
+
+VuldoCompleteTransitionGraphV01 TransitionGraph(const Work& w, const std::string& result) {
   auto kind_count = [&](std::initializer_list<std::string_view> kinds) {
-    return count(std::ranges::count_if(w.Edges, [&](const auto& e) {
+    return Count(std::ranges::count_if(w.Edges, [&](const auto& e) {
       return std::ranges::find(kinds, std::string_view(e.Kind)) != kinds.end();
     }));
   };
-  out.TransitionGraph = {std::string(G::TransitionGraphSchema),
-                         result,
-                         compiler,
-                         count(w.Edges.size()),
-                         kind_count({"LEVEL_UP", "LEVEL_DOWN"}),
-                         kind_count({"INTERIOR_ENTER"}),
-                         kind_count({"INTERIOR_EXIT"}),
-                         w.RuntimeDestinationCount,
-                         w.Edges};
-  out.Reciprocity = {std::string(G::ReciprocitySchema),
-                     verdict(missing.empty()),
-                     compiler,
-                     count(w.LevelPairs.size()),
-                     w.OneWayCount,
-                     count(w.InteriorPairs.size()),
-                     w.RuntimeDestinationCount,
-                     count(missing.size()),
-                     missing};
-  out.OrphanMaps = {std::string(G::OrphanMapSchema),
-                    verdict(orphans.empty()),
-                    compiler,
-                    count(w.Maps.size()),
-                    count(w.Reachable.size()),
-                    count(orphans.size()),
-                    orphans,
-                    count(w.SystemRecords.size()),
-                    Sorted(w.SystemRecords),
-                    std::string(G::SystemRecordDisposition)};
-  out.OrphanTransitions = {std::string(G::OrphanTransitionSchema),
-                           verdict(unresolved.empty() && invalid_arrivals.empty()),
-                           compiler,
-                           count(w.Edges.size()),
-                           count(w.Edges.size() - unresolved.size()),
-                           count(unresolved.size()),
-                           unresolved,
-                           count(invalid_arrivals.size()),
-                           invalid_arrivals};
+  return {std::string(G::TransitionGraphSchema),
+          result,
+          std::string(CompilerId),
+          Count(w.Edges.size()),
+          kind_count({"LEVEL_UP", "LEVEL_DOWN"}),
+          kind_count({"INTERIOR_ENTER"}),
+          kind_count({"INTERIOR_EXIT"}),
+          w.RuntimeDestinationCount,
+          w.Edges};
+}
+
+VuldoTransitionReciprocityReportV01 Reciprocity(const Work& w, const Findings& f) {
+  return {std::string(G::ReciprocitySchema),
+          Verdict(f.Missing.empty()),
+          std::string(CompilerId),
+          Count(w.LevelPairs.size()),
+          w.OneWayCount,
+          Count(w.InteriorPairs.size()),
+          w.RuntimeDestinationCount,
+          Count(f.Missing.size()),
+          f.Missing};
+}
+
+VuldoOrphanMapReportV01 OrphanMaps(const Work& w, const Findings& f) {
+  return {std::string(G::OrphanMapSchema),
+          Verdict(f.Orphans.empty()),
+          std::string(CompilerId),
+          Count(w.Maps.size()),
+          Count(w.Reachable.size()),
+          Count(f.Orphans.size()),
+          f.Orphans,
+          Count(w.SystemRecords.size()),
+          Sorted(w.SystemRecords),
+          std::string(G::SystemRecordDisposition)};
+}
+
+VuldoOrphanTransitionReportV01 OrphanTransitions(const Work& w, const Findings& f) {
+  return {std::string(G::OrphanTransitionSchema),
+          Verdict(f.Unresolved.empty() && f.InvalidArrivals.empty()),
+          std::string(CompilerId),
+          Count(w.Edges.size()),
+          Count(w.Edges.size() - f.Unresolved.size()),
+          Count(f.Unresolved.size()),
+          f.Unresolved,
+          Count(f.InvalidArrivals.size()),
+          f.InvalidArrivals};
+}
+
+VuldoAtlasReviewIndexV01 ReviewIndex(const Work& w, const std::string& result) {
   std::vector<VuldoAtlasReviewEntryV01> entries = IndexEntries(w);
   const auto materialized =
-      count(std::ranges::count_if(entries, [](const auto& e) { return e.Materialized; }));
-  out.ReviewIndex = {std::string(VuldoAtlasReviewIndexFormatV01::Schema),
-                     result,
-                     compiler,
-                     count(entries.size()),
-                     materialized,
-                     count(entries.size()) - materialized,
-                     std::move(entries)};
+      Count(std::ranges::count_if(entries, [](const auto& e) { return e.Materialized; }));
+  return {std::string(VuldoAtlasReviewIndexFormatV01::Schema),
+          result,
+          std::string(CompilerId),
+          Count(entries.size()),
+          materialized,
+          Count(entries.size()) - materialized,
+          std::move(entries)};
+}
+
+}  // namespace
+
+VuldoCompleteWorldGraphCompilationV01 Compile(const VuldoCompleteWorldGraphInputV01& input) {
+  RequireSha256(input.CatalogSha256, "CATALOG");
+  RequireSha256(input.WorldRegistrySha256, "WORLD_REGISTRY");
+  RequireSha256(input.BootstrapPackageSha256, "BOOTSTRAP_PACKAGE");
+  Work w{input.Locations, input.Maps, input.Transitions};
+  SortUniqueInputs(w);
+  const MapTotals totals = IndexMapIdentities(w);
+  CheckLocations(w);
+  BuildLookups(w);
+  for (const Transition& t : w.Transitions) ResolveTransition(w, t);
+  CloseReachability(w);
+  std::ranges::sort(w.LocationEdges, {}, &VuldoWorldLocationGraphEdgeV01::EdgeId);
+
+  const Findings findings = CollectFindings(w);
+  const std::string result(findings.Pass() ? G::Pass : G::Fail);
+  VuldoCompleteWorldGraphCompilationV01 out;
+  out.LocationGraph = LocationGraph(w, input, totals, result);
+  out.TransitionGraph = TransitionGraph(w, result);
+  out.Reciprocity = Reciprocity(w, findings);
+  out.OrphanMaps = OrphanMaps(w, findings);
+  out.OrphanTransitions = OrphanTransitions(w, findings);
+  out.ReviewIndex = ReviewIndex(w, result);
   return out;
 }
 

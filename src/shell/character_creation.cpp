@@ -396,189 +396,251 @@ void CharacterCreation::PointOnSheet(VuldoClassicPointV01 point, double now) {
 void CharacterCreation::Draw(double now) {
   if (!draft_) return;
   const Screen screen = draft_->Screen;
-  const float progress = Progress(now);
-  VuldoClassicScreenContextV01& context = renderer_.Screens();
-  VuldoClassicQuestionnaireScreensV01 questionnaire(context);
-  VuldoClassicIdentityScreensV01 identity(context);
-  VuldoClassicCreationSheetScreensV01 sheet(context);
-  const auto click = [&](const VuldoNativeRectV01& rect) { return renderer_.Click(rect, &ownership_); };
-  VuldoClassicPointV01 pointer{-1, -1};
-  const bool pointing = renderer_.TryPointer(pointer);
-  VuldoClassicPointV01 press;
-
   switch (screen) {
     case Screen::ClassPath:
-      questionnaire.ComposeClassMethod(progress);
-      if (click(GenerateRectangle)) {
-        draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::Questionnaire;
-        Enter(Screen::QuestionnaireInstructions, now);
-      } else if (click(SelectRectangle)) {
-        draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::DirectClassSelection;
-        Enter(Screen::DirectClass, now);
-      }
+      DrawClassPath(now);
       break;
     case Screen::QuestionnaireInstructions:
-      questionnaire.ComposeQuestionnaireInstructions(progress);
-      if (click(ContinueRectangle)) BeginQuestionnaire(now);
+      DrawQuestionnaireInstructions(now);
       break;
-    case Screen::Questionnaire: {
-      if (questions_.empty()) break;
-      const VuldoQuestionV01& question = questions_[labels_.size()];
-      const std::int32_t maximum = questionnaire.QuestionnaireMaximumScrollLine(question);
-      scroll_line_ = std::clamp(scroll_line_, 0, maximum);
-      const std::int32_t hovered =
-          pointing ? questionnaire.QuestionnaireAnswerAt(question, scroll_line_, pointer) : -1;
-      questionnaire.ComposeQuestion(question, scroll_line_, hovered >= 0 ? hovered : selected_answer_,
-                                    progress);
-      if (renderer_.TryConsumePointerDown(0, ownership_, press)) {
-        std::int32_t target = 0;
-        if (VuldoClassicQuestionnaireScreensV01::TryQuestionnaireScrollTargetAt(press, scroll_line_, maximum,
-                                                                                target)) {
-          scroll_line_ = target;
-        } else if (const std::int32_t answer =
-                       questionnaire.QuestionnaireAnswerAt(question, scroll_line_, press);
-                   answer >= 0) {
-          Answer(question.Answers[static_cast<std::size_t>(answer)].Label, now);
-        }
-      }
+    case Screen::Questionnaire:
+      DrawQuestion(now);
       break;
-    }
-    case Screen::QuestionnaireResult: {
-      const VuldoQuestionV01* background = questions_.empty() ? nullptr : &questions_.back();
-      questionnaire.ComposeClassResult(ClassName(), background, progress);
-      if (click(ResultYesRectangle)) {
-        // The class is the questionnaire's: it needs no second confirmation.
-        draft_->Screen = Screen::ClassConfirmation;
-        if (creation::Advance(*draft_)) {
-          Enter(draft_->Screen, now);
-          BeginNameEntry();
-        }
-      } else if (click(ResultNoRectangle)) {
-        StepBack(now);
-      }
+    case Screen::QuestionnaireResult:
+      DrawQuestionnaireResult(now);
       break;
-    }
-    case Screen::DirectClass: {
-      questionnaire.ComposeDirectClass(class_names_, class_first_, class_selected_, progress);
-      if (renderer_.TryConsumePointerDown(0, ownership_, press)) {
-        const auto count = static_cast<std::int32_t>(class_ids_.size());
-        if (const std::int32_t delta =
-                VuldoClassicQuestionnaireScreensV01::DirectClassScrollDeltaAt(press, count, class_first_)) {
-          // The arrows roll the list a row; the selection stays on a row that shows.
-          class_first_ = std::clamp(class_first_ + delta, 0, std::max(0, count - ClassListRows));
-          class_selected_ = std::clamp(class_selected_, class_first_, class_first_ + ClassListRows - 1);
-          break;
-        }
-        for (std::int32_t k = 0; k < ClassListRows; ++k) {
-          const std::int32_t index = class_first_ + k;
-          if (index < static_cast<std::int32_t>(class_ids_.size()) && ClassListRectangle(k).Contains(press)) {
-            class_selected_ = index;
-            ChooseClass(class_ids_[static_cast<std::size_t>(index)], now);
-            break;
-          }
-        }
-      }
+    case Screen::DirectClass:
+      DrawClassList(now);
       break;
-    }
     case Screen::ClassConfirmation:
-      questionnaire.ComposeClassResultWithoutBackground(ClassName(), progress);
-      if (click(ResultYesRectangle)) {
-        if (creation::Advance(*draft_)) {
-          Enter(draft_->Screen, now);
-          BeginNameEntry();
-        }
-      } else if (click(ResultNoRectangle)) {
-        StepBack(now);
-      }
+      DrawClassConfirmation(now);
       break;
-    case Screen::Name: {
-      const bool caret = std::fmod(now, 1.0) < 0.5;
-      identity.ComposeName(ClassName(), text_.Active() ? text_.Text() : draft_->Choice.Name, caret, progress);
-      // The mouse types on the on-screen keyboard.
-      if (text_.Active() && renderer_.TryConsumePointerDown(0, ownership_, press)) text_.ShowKeyboard();
+    case Screen::Name:
+      DrawName(now);
       break;
-    }
-    case Screen::Sex: {
-      identity.ComposeGender(progress);
-      std::optional<bool> female;
-      if (click(MaleRectangle))
-        female = false;
-      else if (click(FemaleRectangle))
-        female = true;
-      if (female) {
-        draft_->Choice.SexVariant = *female;
-        if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
-      }
+    case Screen::Sex:
+      DrawGender(now);
       break;
-    }
-    case Screen::RaceMapSelect: {
-      if (pointing && input_.MouseMoved())
-        hovered_race_ = renderer_.Compositor().RaceMap().RaceAt(pointer.X, pointer.Y);
-      identity.ComposeRaceMap(hovered_race_);
-      const VuldoClassicRaceMapMaskV01& map = renderer_.Compositor().RaceMap();
-      const bool central = pointing && map.RaceAt(pointer.X, pointer.Y) < 0 &&
-                           map.ProvinceAt(pointer.X, pointer.Y) == CentralProvince;
-      const std::string prompt =
-          central ? fmt::format(fmt::runtime(CentralProvincePrompt),
-                                data_->ProvinceNames.at(static_cast<std::size_t>(CentralProvince)))
-                  : std::string(RaceMapPrompt);
-      context.Canvas().DrawCenteredText(context.Font("FONT_C"), prompt, RaceMapPromptCentre.X,
-                                        RaceMapPromptCentre.Y, {211, 211, 211, 255}, true);
-      if (renderer_.TryConsumePointerDown(0, ownership_, press))
-        ChooseRace(renderer_.Compositor().RaceMap().RaceAt(press.X, press.Y), now);
+    case Screen::RaceMapSelect:
+      DrawRaceMap(now);
       break;
-    }
     case Screen::RaceProvinceConfirmation:
-      identity.ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), "Yes", "No", progress);
-      if (click(RaceYesRectangle)) {
-        if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
-      } else if (click(RaceNoRectangle)) {
-        StepBack(now);
-      }
+      DrawRaceConfirmation(now);
       break;
     case Screen::RaceProvinceInformation:
     case Screen::RaceLorePage:
     case Screen::RaceClassGuidancePage:
     case Screen::RaceFinalMessage:
-      identity.ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), std::nullopt, std::nullopt,
-                                 progress);
-      if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      DrawRacePage(screen, now);
       break;
     case Screen::RaceCommit:
     case Screen::RaceTransitionToAttributes:
-      identity.ComposeRaceMap(draft_->Choice.RaceId);
+      VuldoClassicIdentityScreensV01(renderer_.Screens()).ComposeRaceMap(draft_->Choice.RaceId);
       break;
     case Screen::Attributes:
     case Screen::BonusPointAllocation:
     case Screen::StatisticsChoice:
     case Screen::AppearanceInstructions:
     case Screen::Portrait:
-    case Screen::Confirmation: {
-      const bool allocating = screen == Screen::BonusPointAllocation;
-      if (allocating) rows::Validate(Registry().Attributes);
-      sheet.ComposeCharacterSheet(*draft_, Registry(), allocating, active_row_);
-      if (screen == Screen::Attributes) {
-        sheet.DrawStatisticsInstruction(draft_->AttributePool > 0 ? BonusInstruction : NoBonusInstruction,
-                                        progress);
-        if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
-      } else if (screen == Screen::StatisticsChoice) {
-        sheet.DrawStatisticsChoice(progress);
-        if (click(SaveStatsRectangle)) {
-          if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
-        } else if (click(RerollStatsRectangle)) {
-          RollCandidate(now);
-        }
-      } else if (screen == Screen::AppearanceInstructions) {
-        sheet.DrawAppearanceInstructions(progress);
-        if (click(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
-      } else if (screen != Screen::Confirmation) {
-        if (allocating && now < points_left_until_) sheet.DrawStatisticsInstruction(PointsLeftNotice, 1.0f);
-        if (renderer_.TryConsumePointerDown(0, ownership_, press)) PointOnSheet(press, now);
-      }
+    case Screen::Confirmation:
+      DrawSheet(screen, now);
       break;
-    }
     default:
       renderer_.ComposeBlack();
+      break;
+  }
+}
+
+bool CharacterCreation::Clicked(const VuldoNativeRectV01& rect) { return renderer_.Click(rect, &ownership_); }
+
+std::optional<VuldoClassicPointV01> CharacterCreation::TakePress() {
+  VuldoClassicPointV01 press;
+  if (!renderer_.TryConsumePointerDown(0, ownership_, press)) return std::nullopt;
+  return press;
+}
+
+std::optional<VuldoClassicPointV01> CharacterCreation::Pointer() const {
+  VuldoClassicPointV01 pointer{-1, -1};
+  if (!renderer_.TryPointer(pointer)) return std::nullopt;
+  return pointer;
+}
+
+void CharacterCreation::DrawClassPath(double now) {
+  VuldoClassicQuestionnaireScreensV01(renderer_.Screens()).ComposeClassMethod(Progress(now));
+  if (Clicked(GenerateRectangle)) {
+    draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::Questionnaire;
+    Enter(Screen::QuestionnaireInstructions, now);
+  } else if (Clicked(SelectRectangle)) {
+    draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::DirectClassSelection;
+    Enter(Screen::DirectClass, now);
+  }
+}
+
+void CharacterCreation::DrawQuestionnaireInstructions(double now) {
+  VuldoClassicQuestionnaireScreensV01(renderer_.Screens()).ComposeQuestionnaireInstructions(Progress(now));
+  if (Clicked(ContinueRectangle)) BeginQuestionnaire(now);
+}
+
+void CharacterCreation::DrawQuestion(double now) {
+  if (questions_.empty()) return;
+  const float progress = Progress(now);
+  const std::optional<VuldoClassicPointV01> pointer = Pointer();
+  VuldoClassicQuestionnaireScreensV01 questionnaire(renderer_.Screens());
+  const VuldoQuestionV01& question = questions_[labels_.size()];
+  const std::int32_t maximum = questionnaire.QuestionnaireMaximumScrollLine(question);
+  scroll_line_ = std::clamp(scroll_line_, 0, maximum);
+  const std::int32_t hovered =
+      pointer ? questionnaire.QuestionnaireAnswerAt(question, scroll_line_, *pointer) : -1;
+  questionnaire.ComposeQuestion(question, scroll_line_, hovered >= 0 ? hovered : selected_answer_, progress);
+
+  const std::optional<VuldoClassicPointV01> press = TakePress();
+  if (!press) return;
+  std::int32_t target = 0;
+  if (VuldoClassicQuestionnaireScreensV01::TryQuestionnaireScrollTargetAt(*press, scroll_line_, maximum,
+                                                                          target))
+    scroll_line_ = target;
+  else if (const std::int32_t answer = questionnaire.QuestionnaireAnswerAt(question, scroll_line_, *press);
+           answer >= 0)
+    Answer(question.Answers[static_cast<std::size_t>(answer)].Label, now);
+}
+
+void CharacterCreation::DrawQuestionnaireResult(double now) {
+  const VuldoQuestionV01* background = questions_.empty() ? nullptr : &questions_.back();
+  VuldoClassicQuestionnaireScreensV01(renderer_.Screens())
+      .ComposeClassResult(ClassName(), background, Progress(now));
+  if (Clicked(ResultYesRectangle)) {
+    // The class is the questionnaire's: it needs no second confirmation.
+    draft_->Screen = Screen::ClassConfirmation;
+    ConfirmClass(now);
+  } else if (Clicked(ResultNoRectangle)) {
+    StepBack(now);
+  }
+}
+
+void CharacterCreation::DrawClassList(double now) {
+  VuldoClassicQuestionnaireScreensV01(renderer_.Screens())
+      .ComposeDirectClass(class_names_, class_first_, class_selected_, Progress(now));
+  const std::optional<VuldoClassicPointV01> press = TakePress();
+  if (!press) return;
+  const auto count = static_cast<std::int32_t>(class_ids_.size());
+  if (const std::int32_t delta =
+          VuldoClassicQuestionnaireScreensV01::DirectClassScrollDeltaAt(*press, count, class_first_)) {
+    // The arrows roll the list a row; the selection stays on a row that shows.
+    class_first_ = std::clamp(class_first_ + delta, 0, std::max(0, count - ClassListRows));
+    class_selected_ = std::clamp(class_selected_, class_first_, class_first_ + ClassListRows - 1);
+    return;
+  }
+  for (std::int32_t k = 0; k < ClassListRows; ++k) {
+    const std::int32_t index = class_first_ + k;
+    if (index < count && ClassListRectangle(k).Contains(*press)) {
+      class_selected_ = index;
+      ChooseClass(class_ids_[static_cast<std::size_t>(index)], now);
+      return;
+    }
+  }
+}
+
+void CharacterCreation::DrawClassConfirmation(double now) {
+  VuldoClassicQuestionnaireScreensV01(renderer_.Screens())
+      .ComposeClassResultWithoutBackground(ClassName(), Progress(now));
+  if (Clicked(ResultYesRectangle))
+    ConfirmClass(now);
+  else if (Clicked(ResultNoRectangle))
+    StepBack(now);
+}
+
+void CharacterCreation::ConfirmClass(double now) {
+  if (!creation::Advance(*draft_)) return;
+  Enter(draft_->Screen, now);
+  BeginNameEntry();
+}
+
+void CharacterCreation::DrawName(double now) {
+  const bool caret = std::fmod(now, 1.0) < 0.5;
+  VuldoClassicIdentityScreensV01(renderer_.Screens())
+      .ComposeName(ClassName(), text_.Active() ? text_.Text() : draft_->Choice.Name, caret, Progress(now));
+  // The mouse types on the on-screen keyboard.
+  if (text_.Active() && TakePress()) text_.ShowKeyboard();
+}
+
+void CharacterCreation::DrawGender(double now) {
+  VuldoClassicIdentityScreensV01(renderer_.Screens()).ComposeGender(Progress(now));
+  std::optional<bool> female;
+  if (Clicked(MaleRectangle))
+    female = false;
+  else if (Clicked(FemaleRectangle))
+    female = true;
+  if (!female) return;
+  draft_->Choice.SexVariant = *female;
+  if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+}
+
+void CharacterCreation::DrawRaceMap(double now) {
+  VuldoClassicScreenContextV01& context = renderer_.Screens();
+  const std::optional<VuldoClassicPointV01> pointer = Pointer();
+  if (pointer && input_.MouseMoved())
+    hovered_race_ = renderer_.Compositor().RaceMap().RaceAt(pointer->X, pointer->Y);
+  VuldoClassicIdentityScreensV01(context).ComposeRaceMap(hovered_race_);
+  const VuldoClassicRaceMapMaskV01& map = renderer_.Compositor().RaceMap();
+  const bool central = pointer && map.RaceAt(pointer->X, pointer->Y) < 0 &&
+                       map.ProvinceAt(pointer->X, pointer->Y) == CentralProvince;
+  const std::string prompt =
+      central ? fmt::format(fmt::runtime(CentralProvincePrompt),
+                            data_->ProvinceNames.at(static_cast<std::size_t>(CentralProvince)))
+              : std::string(RaceMapPrompt);
+  context.Canvas().DrawCenteredText(context.Font("FONT_C"), prompt, RaceMapPromptCentre.X,
+                                    RaceMapPromptCentre.Y, {211, 211, 211, 255}, true);
+  if (const std::optional<VuldoClassicPointV01> press = TakePress())
+    ChooseRace(map.RaceAt(press->X, press->Y), now);
+}
+
+void CharacterCreation::DrawRaceConfirmation(double now) {
+  const Screen screen = draft_->Screen;
+  VuldoClassicIdentityScreensV01(renderer_.Screens())
+      .ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), "Yes", "No", Progress(now));
+  if (Clicked(RaceYesRectangle)) {
+    if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+  } else if (Clicked(RaceNoRectangle)) {
+    StepBack(now);
+  }
+}
+
+void CharacterCreation::DrawRacePage(Screen screen, double now) {
+  VuldoClassicIdentityScreensV01(renderer_.Screens())
+      .ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), std::nullopt, std::nullopt,
+                         Progress(now));
+  if (Clicked(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+}
+
+void CharacterCreation::DrawSheet(Screen screen, double now) {
+  const float progress = Progress(now);
+  VuldoClassicCreationSheetScreensV01 sheet(renderer_.Screens());
+  const bool allocating = screen == Screen::BonusPointAllocation;
+  if (allocating) rows::Validate(Registry().Attributes);
+  sheet.ComposeCharacterSheet(*draft_, Registry(), allocating, active_row_);
+  switch (screen) {
+    case Screen::Attributes:
+      sheet.DrawStatisticsInstruction(draft_->AttributePool > 0 ? BonusInstruction : NoBonusInstruction,
+                                      progress);
+      if (Clicked(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      break;
+    case Screen::StatisticsChoice:
+      sheet.DrawStatisticsChoice(progress);
+      if (Clicked(SaveStatsRectangle)) {
+        if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      } else if (Clicked(RerollStatsRectangle)) {
+        RollCandidate(now);
+      }
+      break;
+    case Screen::AppearanceInstructions:
+      sheet.DrawAppearanceInstructions(progress);
+      if (Clicked(ContinueRectangle) && creation::Advance(*draft_)) Enter(draft_->Screen, now);
+      break;
+    case Screen::Confirmation:
+      break;
+    default:
+      if (allocating && now < points_left_until_) sheet.DrawStatisticsInstruction(PointsLeftNotice, 1.0f);
+      if (const std::optional<VuldoClassicPointV01> press = TakePress()) PointOnSheet(*press, now);
       break;
   }
 }

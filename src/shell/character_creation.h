@@ -128,6 +128,26 @@ class CharacterCreation {
   // The attribute row or the face under a press, for the sheet screens.
   void PointOnSheet(VuldoClassicPointV01 point, double now);
 
+  // The screens as the interface pass draws them: each composes its screen, then answers the pointer.
+  void DrawClassPath(double now);
+  void DrawQuestionnaireInstructions(double now);
+  void DrawQuestion(double now);
+  void DrawQuestionnaireResult(double now);
+  void DrawClassList(double now);
+  void DrawClassConfirmation(double now);
+  // The class is kept: on to the name.
+  void ConfirmClass(double now);
+  void DrawName(double now);
+  void DrawGender(double now);
+  void DrawRaceMap(double now);
+  void DrawRaceConfirmation(double now);
+  void DrawRacePage(Screen screen, double now);
+  void DrawSheet(Screen screen, double now);
+  // A click on `rect` this pass, a press anywhere (taken), and where the pointer rests.
+  bool Clicked(const VuldoNativeRectV01& rect);
+  std::optional<VuldoClassicPointV01> TakePress();
+  std::optional<VuldoClassicPointV01> Pointer() const;
+
   GameSession& session_;
   IShellAudio& audio_;
   VuldoClassicGameStartRendererV01& renderer_;

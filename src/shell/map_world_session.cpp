@@ -11,6 +11,7 @@
 #include "engine/scene/camera.h"
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/bound_map.h"
+#include "gameplay/people/conversation.h"
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
 #include "newgame/game_state.h"
@@ -295,7 +296,12 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
                 return session->game != nullptr &&
                        session->game->Settings.ControlProfile == VuldoControlProfileV01::Controller;
               },
-          .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }}));
+          .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); },
+          .BuildingLabels =
+              [this](const VuldoNormalizedMapPackage& package) {
+                return controller_ != nullptr ? controller_->GetConversation().BuildingLabels(package)
+                                              : std::vector<VuldoAutomapBuildingLabelV02>{};
+              }}));
 }
 
 void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents* quests,

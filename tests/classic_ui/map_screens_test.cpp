@@ -201,6 +201,23 @@ TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
   EXPECT_EQ(screens.At(50, 170), AutomapEntry(6));
 }
 
+// A building's name stands above its door, centred on it; a name that would cover one already drawn is left
+// out.
+TEST(Automap, NamesBuildingsAboveTheirDoorsWithoutOverlapping) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
+  level->BuildingLabels = {{"", 40, 30, "Tavern"}, {"", 41, 30, "Temple"}};
+  screens.maps->ComposeAutomap(level, {});
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const auto misses = [&](std::string_view text, std::int32_t cell_x, std::int32_t cell_y) {
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, cell_x, cell_y);
+    return testing::TextMisses(screens.input->Canvas(), font, text, door.X - font.Measure(text) / 2,
+                               door.Y - 3 - font.Height() - 1, AutomapEntry(6));
+  };
+  EXPECT_EQ(misses("Tavern", 40, 30), 0);
+  EXPECT_GT(misses("Temple", 41, 30), 0);
+}
+
 // Without a map the screen says so where the full automap has its title, clear of the tabs.
 TEST(Automap, WithoutAMapItsMessageStandsInTheTitleBox) {
   MapScreens screens;

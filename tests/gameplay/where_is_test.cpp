@@ -170,6 +170,23 @@ TEST(CitizenWhereIs, ListsASettlementsPlacesInMenuOrder) {
   EXPECT_EQ(from_east[7].DirectTarget->StableTargetId, "building-Q");
 }
 
+// The automap names the doors of the places a citizen can point to: by the name binding, else by the family
+// with a capital; a house, and a building that cannot be entered, carry no name.
+TEST(CitizenWhereIs, LabelsTheDoorsOfASettlementsPlaces) {
+  Town town = SampleTown();
+  town.Package.EntrancesAndExits[4].BuildingAccess->PolicyId = "SOURCE_NONENTERABLE";
+  ASSERT_EQ(town.Package.EntrancesAndExits[4].X, 17);
+  VuldoCitizenBuildingNamesV01 names;
+  names["building-A"].DisplayNameTemplate = "The Gilded Eel";
+  names["building-B"].DisplayNameTemplate = "%ef's Chapel";
+  const std::vector<VuldoAutomapBuildingLabelV02> labels =
+      WhereIs::SettlementBuildingLabels(town.Package, names, {});
+  EXPECT_EQ(labels, (std::vector<VuldoAutomapBuildingLabelV02>{{std::string(kLevel), 1, 1, "The Gilded Eel"},
+                                                               {std::string(kLevel), 4, 1, "Temple"},
+                                                               {std::string(kLevel), 7, 1, "Palace"},
+                                                               {std::string(kLevel), 5, 4, "Tavern"}}));
+}
+
 TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {
   VuldoNormalizedTransition transition;
   transition.BuildingAccess.emplace();

@@ -193,6 +193,8 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
     if (const std::optional<VuldoColor32> color = palette_.TryAutomapColor(cell))
       FillInMap(AutomapCellRectangle(p, cell.X, cell.Y), *color);
 
+  DrawBuildingLabels(p, font);
+
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
   if (layout::AutomapMapRectangle.Contains(player)) DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
 
@@ -235,6 +237,29 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   canvas.Snapshot(automap_backing_frame_);
   automap_frame_projection_ = projection;
   automap_frame_ui_ = ui;
+}
+
+void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
+                                                   const VuldoClassicBitmapFontV01& font) {
+  const std::int32_t scale = AutomapCellScale(p);
+  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
+  std::vector<VuldoNativeRectV01> taken;
+  for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) {
+    const VuldoClassicPointV01 door = AutomapCellPixelCenter(p, label.X, label.Y);
+    if (!area.Contains(door)) continue;
+    // Above the door, centred on it and kept inside the map; a label that would cover one already drawn is
+    // left out, the first of a crowded street winning.
+    const std::int32_t width = std::min(font.Measure(label.Text), area.Width);
+    const std::int32_t x = std::clamp(door.X - width / 2, area.X, area.X + area.Width - width);
+    const std::int32_t y = std::max(area.Y, door.Y - scale / 2 - font.Height() - 1);
+    const VuldoNativeRectV01 box{x - 1, y - 1, width + 2, font.Height() + 2};
+    if (std::any_of(taken.begin(), taken.end(),
+                    [&](const VuldoNativeRectV01& other) { return Intersect(box, other).Width > 0; }))
+      continue;
+    taken.push_back(box);
+    screens_.Boxes().DrawClippedText(font, label.Text, {x, y, width, font.Height()},
+                                     palette_.AutomapPaletteColor(6), true);
+  }
 }
 
 void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& p,

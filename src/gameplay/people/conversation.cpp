@@ -460,6 +460,18 @@ std::vector<CitizenWhereIsMenuOptionV01> Conversation::BuildCitizenWhereIsMenuOp
   return CitizenWhereIs::BuildSettlementCitizenWhereIsMenuOptions(package, origin, names, naming);
 }
 
+std::vector<VuldoAutomapBuildingLabelV02> Conversation::BuildingLabels(
+    const VuldoNormalizedMapPackage& package) const {
+  const VuldoCitizenBuildingNamesV01 names =
+      hooks_.BuildingNames ? hooks_.BuildingNames(package.Identity.MapId) : VuldoCitizenBuildingNamesV01{};
+  const bool here =
+      map_ && map_->Package && map_->Package->Identity.MapId == package.Identity.MapId && context_;
+  const CitizenWhereIs::BuildingNaming naming{.Catalog = here ? catalog_.get() : nullptr,
+                                              .Context = here ? &*context_ : nullptr,
+                                              .LocalRaceId = local_race_id_};
+  return CitizenWhereIs::SettlementBuildingLabels(package, names, naming);
+}
+
 bool Conversation::SelectWhereIs(std::int32_t index) {
   if (!submenu_.empty()) {
     if (index == static_cast<std::int32_t>(submenu_.size())) {

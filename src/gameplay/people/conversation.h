@@ -94,6 +94,9 @@ class Conversation : public CitizenTalk {
   // Forgets the context and closes any conversation.
   void ClearCitizenDialogueWorldContext();
   const std::optional<VuldoCitizenDialogueWorldContextV01>& WorldContext() const { return context_; }
+  // The names that citizens give the buildings of a settlement's map, at their doors; its families' words
+  // where the map is not the one whose world context is set.
+  std::vector<VuldoAutomapBuildingLabelV02> BuildingLabels(const VuldoNormalizedMapPackage& package) const;
   // The player's automap notes, which direction marks join; also reveals this map's marks again.
   void BindAutomapAnnotations(std::vector<VuldoAutomapAnnotationV01>* notes);
 

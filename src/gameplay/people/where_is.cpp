@@ -1,6 +1,7 @@
 #include "gameplay/people/where_is.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "base/error.h"
@@ -136,6 +137,27 @@ std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transiti
       transition.BuildingAccess ? names.find(transition.BuildingAccess->BuildingInstanceId) : names.end();
   if (binding == names.end()) return FamilyWord(family);
   return OwnedBuildingName(binding->second, naming);
+}
+
+std::vector<VuldoAutomapBuildingLabelV02> SettlementBuildingLabels(const VuldoNormalizedMapPackage& package,
+                                                                   const VuldoCitizenBuildingNamesV01& names,
+                                                                   const BuildingNaming& naming) {
+  std::vector<VuldoAutomapBuildingLabelV02> labels;
+  for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
+    const auto& access = transition.BuildingAccess;
+    if (!access || access->PolicyId == "SOURCE_NONENTERABLE" ||
+        !CitizenWhereIsFamilyAvailable(access->BuildingFamily))
+      continue;
+    const auto binding = names.find(access->BuildingInstanceId);
+    const bool nameable =
+        (naming.Catalog != nullptr && naming.Context != nullptr) ||
+        (binding != names.end() && binding->second.DisplayNameTemplate.find('%') == std::string::npos);
+    std::string text =
+        nameable ? CitizenBuildingDisplayName(transition, names, naming) : FamilyWord(access->BuildingFamily);
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    labels.push_back({transition.LevelId, transition.X, transition.Y, std::move(text)});
+  }
+  return labels;
 }
 
 VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,

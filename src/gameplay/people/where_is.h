@@ -55,6 +55,12 @@ std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transiti
                                        const VuldoCitizenBuildingNamesV01& names,
                                        const BuildingNaming& naming);
 
+// The labels of a settlement's buildings that citizens can point to, one at each door: the building's name
+// as a citizen gives it, or, without a context to name its owner, its family's word with a capital.
+std::vector<VuldoAutomapBuildingLabelV02> SettlementBuildingLabels(const VuldoNormalizedMapPackage& package,
+                                                                   const VuldoCitizenBuildingNamesV01& names,
+                                                                   const BuildingNaming& naming);
+
 // A target at the transition's door, measured to its approach.
 VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
                                                        VuldoPoint2 origin,

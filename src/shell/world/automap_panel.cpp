@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -142,6 +143,20 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
           projection_->DisplayName = location.DisplayName();
           break;
         }
+    if (projection_->SettlementMode && services_.BuildingLabels) {
+      if (building_labels_source_ != &source || building_labels_serial_ != source.Serial()) {
+        building_labels_ = services_.BuildingLabels(source);
+        building_labels_source_ = &source;
+        building_labels_serial_ = source.Serial();
+      }
+      // Only the doors the player has seen are named.
+      std::set<std::pair<std::int32_t, std::int32_t>> revealed;
+      for (const VuldoAutomapProjectionCellV02& cell : projection_->VisibleCells)
+        revealed.insert({cell.X, cell.Y});
+      for (const VuldoAutomapBuildingLabelV02& label : building_labels_)
+        if (label.LevelId == automap.LevelId && revealed.contains({label.X, label.Y}))
+          projection_->BuildingLabels.push_back(label);
+    }
     projection_source_ = &source;
     projection_source_serial_ = source.Serial();
     projection_state_sequence_ = state.MutationSequence;

@@ -58,6 +58,8 @@ class AutomapPanel final : public IPanel {
     // "LeftShoulder", "RightShoulder") went down this frame; both answer false when empty.
     std::function<bool()> ControllerProfile;
     std::function<bool(std::string_view binding)> ButtonDown;
+    // The names of a settlement map's buildings at their doors; none when empty.
+    std::function<std::vector<VuldoAutomapBuildingLabelV02>(const VuldoNormalizedMapPackage&)> BuildingLabels;
   };
 
   explicit AutomapPanel(Services services);
@@ -117,6 +119,10 @@ class AutomapPanel final : public IPanel {
   const VuldoAutomapPackageV02* projection_package_ = nullptr;
   std::size_t projection_note_count_ = 0;
   bool projection_dirty_ = true;
+  // The loaded map's building labels, on every level, and the map they were made for.
+  std::vector<VuldoAutomapBuildingLabelV02> building_labels_;
+  const VuldoNormalizedMapPackage* building_labels_source_ = nullptr;
+  std::uint64_t building_labels_serial_ = 0;
   std::shared_ptr<VuldoAutomapProjectionV02> view_;
   std::optional<VuldoClassicPointV01> drag_start_;
   VuldoClassicPointV01 drag_start_point_;

@@ -115,6 +115,17 @@ inline constexpr std::string_view VuldoAutomapProjectionSchemaId = "VULDO_AUTOMA
 
 // The automap view of one level: the revealed cells with their current look, the player, the view's pan and
 // zoom, and the notes.
+// A word drawn on the automap beside a building's door: the building's name, or its family's word.
+struct VuldoAutomapBuildingLabelV02 {
+  std::string LevelId;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::string Text;
+
+  bool operator==(const VuldoAutomapBuildingLabelV02&) const = default;
+};
+VULDO_FIELDS(VuldoAutomapBuildingLabelV02, LevelId, X, Y, Text)
+
 struct VuldoAutomapProjectionV02 {
   std::string Schema = std::string(VuldoAutomapProjectionSchemaId);
   std::string MapId;
@@ -144,11 +155,14 @@ struct VuldoAutomapProjectionV02 {
   bool WildernessMode = false;
   // Cities, towns and villages.
   bool SettlementMode = false;
+  // The names of the buildings whose doors are revealed, set by the automap panel in a settlement.
+  std::vector<VuldoAutomapBuildingLabelV02> BuildingLabels;
 
   bool operator==(const VuldoAutomapProjectionV02&) const = default;
 };
 VULDO_FIELDS(VuldoAutomapProjectionV02, Schema, MapId, DisplayName, LevelId, LevelIndex, MapWidth, MapHeight,
              PlayerCellX, PlayerCellY, PlayerFacing, PanX, PanY, Zoom, VisibleCells, RevealedCellCount,
-             HiddenWalkableCellCount, Annotations, WildernessMode, SettlementMode)
+             HiddenWalkableCellCount, Annotations, WildernessMode, SettlementMode,
+             VULDO_FIELD(BuildingLabels, json::OmitEmpty))
 
 }  // namespace vuldo

@@ -59,7 +59,7 @@ constexpr Family Families[] = {
 };
 
 // Entries of every interior INF: 0-11 floors, then from 12 the family's walls (three codes, 13 to 15), the
-// counters' sides, the return door, the stairs, the counters' top.
+// counters' sides, the return door, the stairs, the counters' top, and a hall's ceiling.
 constexpr std::uint8_t WallCode = 13;
 constexpr std::uint8_t CounterEntry = 15;
 constexpr std::uint8_t ReturnCode = 17;
@@ -97,9 +97,12 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
   inf.Floors = {{.Filename = "FLOORA.SET", .SetCount = 4},
                 {.Filename = "FLOORB.SET", .SetCount = 4},
                 {.Filename = "FLOORA.SET", .SetCount = 4}};
+  const bool vault = family.Kind == Room::Crypt || family.Kind == Room::Tower;
+  // A crypt or tower is roofed with its own stone; a hall with planks, which its plaster and panelled walls
+  // would otherwise fade into, a pale haze over the room.
   inf.Walls.push_back({.Filename = std::string(family.WallSet),
                        .SetCount = std::min(family.WallCount, 3),
-                       .Ceiling = InfCeilingToWrite{.Height = 100}});
+                       .Ceiling = vault ? std::optional(InfCeilingToWrite{.Height = 100}) : std::nullopt});
   for (int i = family.WallCount; i < 3; ++i) inf.Walls.push_back({.Filename = "WALL_D05.IMG"});
   inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0"}});
   inf.Walls.push_back({.Filename = std::string(family.ReturnPicture), .SpecialKeys = {"*MENU:0"}});
@@ -107,8 +110,8 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
   inf.Walls.push_back({.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}});
   // The sides are a cut-out through which the room shows; the top is drawn whole and needs its own picture.
   inf.Walls.push_back({.Filename = "TABLETOP.IMG", .SpecialKeys = {"*BOXCAP:0"}});
+  if (!vault) inf.Walls.push_back({.Filename = "TABLETOP.IMG", .Ceiling = InfCeilingToWrite{.Height = 100}});
   inf.Flats.assign(Flats::FirstCreature, InfFlatToWrite{.Filename = "BARREL1.IMG"});
-  const bool vault = family.Kind == Room::Crypt || family.Kind == Room::Tower;
   inf.Flats[Flats::Brazier] = {.Filename = "BRAZIER1.IMG", .LightIntensity = vault ? VaultLight : HallLight};
   inf.Flats[Flats::Shelf] = {.Filename = "SHELF1.IMG"};
   inf.Flats[Flats::Anvil] = {.Filename = "ANVIL1.IMG"};

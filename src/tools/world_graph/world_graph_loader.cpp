@@ -216,6 +216,133 @@ std::filesystem::path ResolveOwned(const std::filesystem::path& root, std::strin
   return full;
 }
 
+namespace {
+
+// One entry of the package catalog: the map and where its package and manifest lie.
+struct CatalogEntry {
+  const json::Value& Json;
+  std::string MapId;
+  std::string LocationId;
+  std::string PackagePath;
+  std::string ManifestPath;
+  std::string Compression;
+};
+
+CatalogEntry ReadCatalogEntry(const json::Value& entry) {
+  CatalogEntry e{entry, String(entry, "map_id"), {}, {}, {}, {}};
+  e.LocationId = String(entry, "location_id");
+  e.PackagePath = String(entry, "package_relative_path");
+  e.ManifestPath = String(entry, "manifest_relative_path");
+  e.Compression = String(entry, "compression");
+  return e;
+}
+
+std::string DecodePackageText(std::span<const std::uint8_t> bytes, std::string_view compression) {
+  if (compression == "GZIP_UTF8") return DecodeGzip(bytes);
+  RequireData(compression == "NONE_UTF8", "WORLD_GRAPH_PACKAGE_COMPRESSION_UNSUPPORTED");
+  return LossyUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+using TemplateCache = std::map<std::tuple<std::string, std::string, std::string>, PackageTemplate>;
+
+// The package and manifest an entry names, read and parsed once for all the entries that share them.
+const PackageTemplate& CachedTemplate(const std::filesystem::path& root, const CatalogEntry& e,
+                                      TemplateCache& cache) {
+  auto key = std::tuple(e.PackagePath, e.ManifestPath, e.Compression);
+  auto cached = cache.find(key);
+  if (cached != cache.end()) return cached->second;
+  const std::filesystem::path package_file = ResolveOwned(root, e.PackagePath);
+  const std::filesystem::path manifest_file = ResolveOwned(root, e.ManifestPath);
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(package_file, MaxFileBytes);
+  const std::string stored = OptionalString(e.Json, "stored_package_sha256");
+  RequireData(stored.empty() || stored == Sha256HexLower(bytes),
+              "WORLD_GRAPH_STORED_PACKAGE_HASH_MISMATCH:{}", e.MapId);
+  const std::string text = DecodePackageText(bytes, e.Compression);
+  return cache.emplace(std::move(key), ParseTemplate(text, ReadFileText(manifest_file, MaxFileBytes)))
+      .first->second;
+}
+
+// A map made from a template: its ids replaced, the template's content hashes as stored.
+void Materialize(const json::Value& materialization, const PackageTemplate& t, const std::string& map_id,
+                 VuldoWorldGraphMapInputV01& map, Replacements& replacements) {
+  const json::Value& d = RequireProperty(materialization, "descriptor");
+  AddReplacement(replacements, String(d, "template_map_id"), String(d, "target_map_id"));
+  AddReplacement(replacements, String(d, "template_location_id"), String(d, "target_location_id"));
+  AddReplacement(replacements, String(d, "template_parent_map_id"), String(d, "target_parent_map_id"));
+  AddReplacement(replacements, String(d, "template_parent_location_id"),
+                 String(d, "target_parent_location_id"));
+  map.ParentMapId = String(d, "target_parent_map_id");
+  map.ParentLocationId = String(d, "target_parent_location_id");
+  map.SourceTemplate = String(d, "source_mif_name");
+  RequireData(String(materialization, "stored_package_content_sha256") == t.PackageContentSha256 &&
+                  String(materialization, "stored_manifest_sha256") == t.ManifestContentSha256,
+              "WORLD_GRAPH_TEMPLATE_CONTENT_HASH_MISMATCH:{}", map_id);
+  map.PackageSha256 = G::MaterializedPackageSha256;
+}
+
+// A map stored as itself: the catalog's hashes are its package's and manifest's.
+void RequireOwnContentHashes(const CatalogEntry& e, const PackageTemplate& t,
+                             VuldoWorldGraphMapInputV01& map) {
+  map.PackageSha256 = String(e.Json, "package_sha256");
+  RequireData(map.PackageSha256 == t.PackageContentSha256, "WORLD_GRAPH_PACKAGE_CONTENT_HASH_MISMATCH:{}",
+              e.MapId);
+  RequireData(String(e.Json, "manifest_sha256") == t.ManifestContentSha256,
+              "WORLD_GRAPH_PACKAGE_CONTENT_HASH_MISMATCH:{}", e.MapId);
+}
+
+// The graph's map for a catalog entry; fills the replacements its transitions take.
+VuldoWorldGraphMapInputV01 CatalogMap(const CatalogEntry& e, const PackageTemplate& t,
+                                      Replacements& replacements) {
+  VuldoWorldGraphMapInputV01 map;
+  if (const json::Value* materialization = NullableProperty(e.Json, "materialization")) {
+    Materialize(*materialization, t, e.MapId, map, replacements);
+  } else {
+    RequireOwnContentHashes(e, t, map);
+  }
+  RequireData(
+      Replace(t.MapId, replacements) == e.MapId && Replace(t.LocationId, replacements) == e.LocationId,
+      "WORLD_GRAPH_MATERIALIZED_IDENTITY_MISMATCH:{}", e.MapId);
+  for (const std::string& id : t.LevelIds) map.LevelIds.push_back(Replace(id, replacements));
+  for (const std::string& id : t.ArrivalAnchorIds) map.ArrivalAnchorIds.push_back(Replace(id, replacements));
+  std::vector<std::string> catalog_anchors = Strings(e.Json, "arrival_anchor_ids");
+  std::vector<std::string> anchors = map.ArrivalAnchorIds;
+  std::ranges::sort(catalog_anchors);
+  std::ranges::sort(anchors);
+  RequireData(map.LevelIds == Strings(e.Json, "level_ids") && anchors == catalog_anchors,
+              "WORLD_GRAPH_CATALOG_LEVEL_OR_ARRIVAL_MISMATCH:{}", e.MapId);
+  map.MapId = e.MapId;
+  map.LocationId = e.LocationId;
+  map.MapFamily = t.MapFamily;
+  map.SourceKind = t.SourceKind;
+  map.PackageRelativePath = e.PackagePath;
+  map.ManifestRelativePath = e.ManifestPath;
+  map.ValidationDisposition = G::CatalogDisposition;
+  map.ExceptionCount = t.ExceptionCount;
+  return map;
+}
+
+VuldoWorldGraphMapInputV01 BootstrapMap(const PackageTemplate& bootstrap,
+                                        const std::filesystem::path& package_path,
+                                        const std::filesystem::path& manifest_path,
+                                        const std::string& package_bytes) {
+  return {bootstrap.MapId,
+          bootstrap.LocationId,
+          bootstrap.MapFamily,
+          bootstrap.SourceKind,
+          bootstrap.LevelIds,
+          bootstrap.ArrivalAnchorIds,
+          "",
+          "",
+          package_path.filename().string(),
+          manifest_path.filename().string(),
+          "",
+          Sha256HexLower(package_bytes),
+          std::string(G::BootstrapDisposition),
+          bootstrap.ExceptionCount};
+}
+
+}  // namespace
+
 VuldoCompleteWorldGraphInputV01 Load(const std::filesystem::path& store_root,
                                      const std::filesystem::path& world_registry_path,
                                      const std::filesystem::path& bootstrap_package_path,
@@ -231,87 +358,19 @@ VuldoCompleteWorldGraphInputV01 Load(const std::filesystem::path& store_root,
 
   VuldoCompleteWorldGraphInputV01 out;
   out.Locations = LoadLocations(registry);
-  std::map<std::tuple<std::string, std::string, std::string>, PackageTemplate> cache;
+  TemplateCache cache;
   for (const json::Value& entry : RequireProperty(catalog, "entries").Items()) {
-    const std::string map_id = String(entry, "map_id");
-    const std::string location_id = String(entry, "location_id");
-    const std::string package_path = String(entry, "package_relative_path");
-    const std::string manifest_path = String(entry, "manifest_relative_path");
-    const std::string compression = String(entry, "compression");
-    auto key = std::tuple(package_path, manifest_path, compression);
-    auto cached = cache.find(key);
-    if (cached == cache.end()) {
-      const std::filesystem::path package_file = ResolveOwned(root, package_path);
-      const std::filesystem::path manifest_file = ResolveOwned(root, manifest_path);
-      const std::vector<std::uint8_t> bytes = ReadFileBytes(package_file, MaxFileBytes);
-      const std::string stored = OptionalString(entry, "stored_package_sha256");
-      RequireData(stored.empty() || stored == Sha256HexLower(bytes),
-                  "WORLD_GRAPH_STORED_PACKAGE_HASH_MISMATCH:{}", map_id);
-      std::string text;
-      if (compression == "GZIP_UTF8") {
-        text = DecodeGzip(bytes);
-      } else {
-        RequireData(compression == "NONE_UTF8", "WORLD_GRAPH_PACKAGE_COMPRESSION_UNSUPPORTED");
-        text = LossyUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      }
-      cached =
-          cache.emplace(std::move(key), ParseTemplate(text, ReadFileText(manifest_file, MaxFileBytes))).first;
-    }
-    const PackageTemplate& t = cached->second;
+    const CatalogEntry e = ReadCatalogEntry(entry);
+    const PackageTemplate& t = CachedTemplate(root, e, cache);
     Replacements replacements;
-    VuldoWorldGraphMapInputV01 map;
-    if (const json::Value* materialization = NullableProperty(entry, "materialization")) {
-      const json::Value& d = RequireProperty(*materialization, "descriptor");
-      AddReplacement(replacements, String(d, "template_map_id"), String(d, "target_map_id"));
-      AddReplacement(replacements, String(d, "template_location_id"), String(d, "target_location_id"));
-      AddReplacement(replacements, String(d, "template_parent_map_id"), String(d, "target_parent_map_id"));
-      AddReplacement(replacements, String(d, "template_parent_location_id"),
-                     String(d, "target_parent_location_id"));
-      map.ParentMapId = String(d, "target_parent_map_id");
-      map.ParentLocationId = String(d, "target_parent_location_id");
-      map.SourceTemplate = String(d, "source_mif_name");
-      RequireData(String(*materialization, "stored_package_content_sha256") == t.PackageContentSha256 &&
-                      String(*materialization, "stored_manifest_sha256") == t.ManifestContentSha256,
-                  "WORLD_GRAPH_TEMPLATE_CONTENT_HASH_MISMATCH:{}", map_id);
-      map.PackageSha256 = G::MaterializedPackageSha256;
-    } else {
-      map.PackageSha256 = String(entry, "package_sha256");
-      RequireData(map.PackageSha256 == t.PackageContentSha256, "WORLD_GRAPH_PACKAGE_CONTENT_HASH_MISMATCH:{}",
-                  map_id);
-      RequireData(String(entry, "manifest_sha256") == t.ManifestContentSha256,
-                  "WORLD_GRAPH_PACKAGE_CONTENT_HASH_MISMATCH:{}", map_id);
-    }
-    RequireData(
-        Replace(t.MapId, replacements) == map_id && Replace(t.LocationId, replacements) == location_id,
-        "WORLD_GRAPH_MATERIALIZED_IDENTITY_MISMATCH:{}", map_id);
-    for (const std::string& id : t.LevelIds) map.LevelIds.push_back(Replace(id, replacements));
-    for (const std::string& id : t.ArrivalAnchorIds)
-      map.ArrivalAnchorIds.push_back(Replace(id, replacements));
-    std::vector<std::string> catalog_anchors = Strings(entry, "arrival_anchor_ids");
-    std::vector<std::string> anchors = map.ArrivalAnchorIds;
-    std::ranges::sort(catalog_anchors);
-    std::ranges::sort(anchors);
-    RequireData(map.LevelIds == Strings(entry, "level_ids") && anchors == catalog_anchors,
-                "WORLD_GRAPH_CATALOG_LEVEL_OR_ARRIVAL_MISMATCH:{}", map_id);
-    map.MapId = map_id;
-    map.LocationId = location_id;
-    map.MapFamily = t.MapFamily;
-    map.SourceKind = t.SourceKind;
-    map.PackageRelativePath = package_path;
-    map.ManifestRelativePath = manifest_path;
-    map.ValidationDisposition = G::CatalogDisposition;
-    map.ExceptionCount = t.ExceptionCount;
-    out.Maps.push_back(std::move(map));
+    out.Maps.push_back(CatalogMap(e, t, replacements));
     for (const VuldoWorldGraphTransitionInputV01& transition : t.Transitions)
       out.Transitions.push_back(Transform(transition, replacements));
   }
 
   const PackageTemplate bootstrap = ParseTemplate(bootstrap_package, bootstrap_manifest);
-  out.Maps.push_back({bootstrap.MapId, bootstrap.LocationId, bootstrap.MapFamily, bootstrap.SourceKind,
-                      bootstrap.LevelIds, bootstrap.ArrivalAnchorIds, "", "",
-                      bootstrap_package_path.filename().string(), bootstrap_manifest_path.filename().string(),
-                      "", Sha256HexLower(bootstrap_package), std::string(G::BootstrapDisposition),
-                      bootstrap.ExceptionCount});
+  out.Maps.push_back(
+      BootstrapMap(bootstrap, bootstrap_package_path, bootstrap_manifest_path, bootstrap_package));
   out.Transitions.insert(out.Transitions.end(), bootstrap.Transitions.begin(), bootstrap.Transitions.end());
   out.CatalogSha256 = Sha256HexLower(catalog_bytes);
   out.WorldRegistrySha256 = Sha256HexLower(registry_bytes);

@@ -71,8 +71,6 @@ std::string LastLoggedError() {
   return "an error escaped a frame";
 }
 
-// A node that throws `message` from its first update: the development build's `raise` script command, which
-// makes an error escape a frame as a fault in the game would, so that a script can check what follows.
 // Keeps the window and the display settings in step, every frame of a windowed run.
 class WindowSettingsHost final : public engine::Component {
  public:
@@ -96,6 +94,8 @@ class WindowSettingsHost final : public engine::Component {
   WindowSettingsSync sync_;
 };
 
+// A node that throws `message` from its first update: the development build's `raise` script command, which
+// makes an error escape a frame as a fault in the game would, so that a script can check what follows.
 class ErrorRaiser final : public engine::Component {
  public:
   explicit ErrorRaiser(std::string message)
@@ -179,6 +179,334 @@ std::shared_ptr<AudioDriver> MakeAudio(engine::Loop& loop, const VuldoLaunchOpti
   return std::make_shared<AudioDriver>(std::move(audio));
 }
 
+// The run's game: the shell and the world that it plays, both null until a copy has activated, and the quits
+// that random play takes.
+struct GameRun {
+  engine::Loop& Loop;
+  const std::unique_ptr<VuldoReleaseActivation>& Activation;
+  VuldoGameStartShellV01* Shell = nullptr;
+  std::shared_ptr<VuldoMapWorldSessionV01> World;
+  QuitHook Quit;
+
+  GameRunView View() const { return {Loop, Shell, World.get(), Activation.get()}; }
+};
+
+// Activates the copy that the command line names, or the one remembered, before the window opens. A copy
+// named on the command line is this run's or none; a remembered one that fails asks again.
+void ActivateKnownCopy(VuldoDataSetupScreenV01& setup, const VuldoLaunchOptionsV01& options,
+                       const SettingsStore& store, const VuldoEnvironmentReaderV01& environment) {
+  const std::string known =
+      ChooseDataSource(options.Data ? options.Data->string() : std::string(), store.DataPath(), environment)
+          .Path;
+  if (known.empty()) return;
+  setup.Submit(known);
+  setup.WaitAndPoll();
+  RequireOperation(setup.CurrentPhase() == VuldoDataSetupScreenV01::Phase::Activated || !options.Data, "{}",
+                   setup.Message());
+}
+
+// The loop's options: the window's size and full screen from the settings, unless the run gives a size.
+engine::LoopOptions LoopOptionsForRun(const VuldoLaunchOptionsV01& options,
+                                      const VuldoGameSettingsV01& settings) {
+  engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
+  if (!options.Size) {
+    loop_options.Size = {settings.Width, settings.Height};
+    loop_options.FullScreen = settings.Fullscreen && !options.Headless;
+  }
+  return loop_options;
+}
+
+// The screens' renderer over the interface's resources, which reach the game's mod host through `mod_hooks`.
+std::shared_ptr<VuldoClassicGameStartRendererV01> MakeRenderer(
+    const std::shared_ptr<ModHostClassicHooks>& mod_hooks) {
+  auto resources = std::make_shared<VuldoClassicUiResourcesV01>(
+      std::make_shared<VuldoHydratedGameStartAssetsV01>(), mod_hooks);
+  resources->Load();
+  return std::make_shared<VuldoClassicGameStartRendererV01>(resources, nullptr, mod_hooks);
+}
+
+// The story's speech. A copy without the story's texts has no speech either; the launcher has said so.
+GameSpeech SpeechFor(const VuldoReleaseActivation& activation) {
+  try {
+    return MakeGameSpeech(activation.Profile());
+  } catch (const Error& failure) {
+    LogInformation("SPEECH_UNAVAILABLE:" + failure.Message());
+  }
+  return {};
+}
+
+// The wall clock: the launch options' fixed one where they fix it, the system's otherwise.
+std::shared_ptr<const WallClock> ClockFor(const VuldoLaunchOptionsV01& options) {
+  if (const std::optional<std::int64_t> fixed = launch::FixedWallClockTicks(options))
+    return std::make_shared<FixedWallClock>(*fixed);
+  return std::make_shared<SystemWallClock>();
+}
+
+// The quests over the copy's story, its texts' pages and the game's audio and clocks.
+std::shared_ptr<QuestFlow> MakeQuests(GameRun& game, const VuldoReleaseActivation& activation,
+                                      const ShellServices& services, AudioDriver* audio) {
+  return std::make_shared<QuestFlow>(QuestFlowServices{
+      // The quest registry is read as the game's active mods patch it.
+      .MakeNarrative =
+          [profile = activation.Profile(), &game] {
+            return MakeReleaseNarrative(profile, game.Shell != nullptr ? &game.Shell->Mods() : nullptr);
+          },
+      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
+      .Audio = audio,
+      .RealTime = [&loop = game.Loop] { return loop.GetScene().RealTime(); },
+      .MakeDescriptiveTexts = [] { return VuldoNarrativeContentProviderV01::DescriptiveTextRegistry(); },
+      .DescriptivePages =
+          [renderer = services.Renderer](std::string_view text) {
+            return VuldoClassicDialogueScreensV01(renderer->Screens().Boxes())
+                .SourceDescriptiveTextPages(text);
+          },
+      .Clock = services.Clock});
+}
+
+// Makes the game's shell over the activated copy: its screens, world, speech, audio, clock and quests.
+void StartShell(GameRun& game, const VuldoLaunchOptionsV01& options,
+                const std::shared_ptr<SettingsStore>& store, const std::filesystem::path& user,
+                VuldoReleaseActivation& activation) {
+  engine::Loop& loop = game.Loop;
+  // The screens and every dialogue reach the game's mod host, bound once the shell that owns it is made.
+  auto mod_hooks = std::make_shared<ModHostClassicHooks>();
+  SetDialogueOverride(activation.Context(), mod_hooks);
+  ShellServices services;
+  services.Renderer = MakeRenderer(mod_hooks);
+  services.Input = &loop.Input();
+  services.System = &loop.Input();
+  services.Store = store;
+  services.Content = &activation.Context();
+  services.UserFolder = user;
+  services.Development = options.Development;
+  services.MissingFeatures = activation.MissingFeatures();
+  services.Quit = [&game] {
+    if (game.Quit)
+      game.Quit();
+    else
+      game.Loop.Quit();
+  };
+  game.World = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), activation);
+  services.World = game.World;
+  services.Seed =
+      options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
+  const GameSpeech speech = SpeechFor(activation);
+  std::shared_ptr<AudioDriver> audio = MakeAudio(loop, options, speech, [&game](const std::string& message) {
+    if (game.Shell) game.Shell->Session().Status = message;
+  });
+  services.Audio = audio;
+  services.Clock = ClockFor(options);
+  services.Quests = MakeQuests(game, activation, services, audio.get());
+  game.Shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
+  mod_hooks->Bind(&game.Shell->Mods());
+}
+
+// `raise`, `place X Y HEADING` and `clear-status`: the development build's commands over the run.
+void RegisterRunCommands(engine::InputScript& script, GameRun& game) {
+  script.Register("raise", [&loop = game.Loop](std::string_view rest) {
+    loop.GetScene().CreateNode("raise").AddComponent<ErrorRaiser>(std::string(Trim(rest)));
+    return engine::ScriptCommandResult::Done;
+  });
+  // `place X Y HEADING`: the development build stands the player at a point of the current map, in classic
+  // units, facing a heading of 0 to 511, so that a script can begin a walk anywhere.
+  script.Register("place", [&game](std::string_view rest) {
+    const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
+    std::optional<std::int32_t> x, y, heading;
+    if (words.size() == 3) {
+      x = TryParseInteger<std::int32_t>(words[0]);
+      y = TryParseInteger<std::int32_t>(words[1]);
+      heading = TryParseInteger<std::int32_t>(words[2]);
+    }
+    RequireData(x && y && heading, "SCRIPT_USAGE:place X Y HEADING");
+    RequireOperation(game.World != nullptr && game.Shell != nullptr &&
+                         game.Shell->Session().game != nullptr && game.World->Controller() != nullptr,
+                     "SCRIPT_PLACE_GAME_REQUIRED");
+    game.Shell->Session().game->Dungeon.Player.Position = {*x, *y};
+    game.World->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
+    return engine::ScriptCommandResult::Done;
+  });
+  // `clear-status`: the development build empties its status line, whose strip it draws over play, so
+  // that a screenshot shows the game as a player sees it (the tour's pictures).
+  script.Register("clear-status", [&game](std::string_view) {
+    RequireOperation(game.Shell != nullptr, "SCRIPT_GAME_REQUIRED");
+    game.Shell->Session().Status.clear();
+    return engine::ScriptCommandResult::Done;
+  });
+}
+
+// `music-volume X`: the development build sets the music's volume, 0 to 1, as the launcher does, which
+// writes the settings files and the preferences, so that a script can change a setting.
+void RegisterSettingsCommands(engine::InputScript& script, GameRun& game,
+                              const std::shared_ptr<SettingsStore>& store) {
+  script.Register("music-volume", [&game, store](std::string_view rest) {
+    const std::optional<float> volume = TryParseFloat(Trim(rest));
+    RequireData(volume && *volume >= 0.0f && *volume <= 1.0f, "SCRIPT_USAGE:music-volume X (0 to 1)");
+    VuldoGameSettingsV01 settings = store->Settings();
+    settings.MusicVolume = *volume;
+    const std::string failed =
+        store->Apply(settings, game.Shell != nullptr ? game.Shell->Session().game.get() : nullptr);
+    RequireOperation(failed.empty(), "{}", failed);
+    return engine::ScriptCommandResult::Done;
+  });
+}
+
+// The positive count that follows a character command.
+std::int32_t CommandAmount(std::string_view rest, std::string_view usage) {
+  const std::optional<std::int32_t> value = TryParseInteger<std::int32_t>(Trim(rest));
+  RequireData(value && *value > 0, "SCRIPT_USAGE:{} N", usage);
+  return *value;
+}
+
+// `experience N`, `gold N`, `wound N` and `heal`: the development build gives the character experience
+// or gold, takes health from the player in play or gives it all back, so that a script can reach a
+// level-up or a death, buy what a shop sells, or play a campaign's dungeons with a character that lasts.
+// `magicka N` sets the character's magicka, raising its maximum to N where it is lower, and `learn
+// SPELL` writes a standard spell (0 to 63) into the spellbook and selects it, so that a script can cast
+// every spell with the cast key.
+void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
+  script.Register("experience", [&game](std::string_view rest) {
+    const std::int32_t points = CommandAmount(rest, "experience");
+    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+    game.Shell->Session().game->Rpg.Experience += static_cast<std::uint32_t>(points);
+    return engine::ScriptCommandResult::Done;
+  });
+  script.Register("magicka", [&game](std::string_view rest) {
+    const std::int32_t points = CommandAmount(rest, "magicka");
+    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+    VuldoGlobalRpgStateV01& rpg = game.Shell->Session().game->Rpg;
+    rpg.Derived.MaximumMagicka = std::max(rpg.Derived.MaximumMagicka, points);
+    rpg.Magicka = points;
+    game.Shell->Session().game->Dungeon.Player.Magicka = points;
+    return engine::ScriptCommandResult::Done;
+  });
+  script.Register("learn", [&game](std::string_view rest) {
+    const std::optional<std::int32_t> spell = TryParseInteger<std::int32_t>(Trim(rest));
+    RequireData(spell && *spell >= 0 && *spell < 64, "SCRIPT_USAGE:learn SPELL (0 to 63)");
+    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+    VuldoNewGameStateV01& state = *game.Shell->Session().game;
+    const auto id = static_cast<std::uint8_t>(*spell);
+    if (std::find(state.Rpg.Spellbook.begin(), state.Rpg.Spellbook.end(), id) == state.Rpg.Spellbook.end())
+      state.Rpg.Spellbook.push_back(id);
+    state.SelectedSpellId = id;
+    return engine::ScriptCommandResult::Done;
+  });
+  // The gold is the item runtime's gain, which the character's purse follows.
+  script.Register("gold", [&game](std::string_view rest) {
+    const std::int32_t points = CommandAmount(rest, "gold");
+    RequireOperation(game.World != nullptr && game.World->Controller() != nullptr &&
+                         game.World->Controller()->GetSession().HasState() &&
+                         game.World->Controller()->GetSession().ItemCatalog != nullptr,
+                     "SCRIPT_GAME_REQUIRED");
+    Session& session = game.World->Controller()->GetSession();
+    VuldoItemRuntimeStateV01& items = session.RequireState().ItemRuntime;
+    VuldoItemTransactionRequestV01 request;
+    request.TransactionId =
+        fmt::format("SCRIPT_GOLD:{}:{}", items.GameSessionGenerationId, items.Inventory.Gold);
+    request.Kind = VuldoItemTransactionKindV01::GainGold;
+    request.Amount = points;
+    const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
+    const VuldoItemTransactionResultV01 result =
+        VuldoInventoryTransactionRuntimeV01(*session.ItemCatalog, permissions).Execute(items, request);
+    RequireOperation(result.Committed, "SCRIPT_GOLD_REFUSED:{}", result.Code);
+    session.SynchronizeProductProjection();
+    return engine::ScriptCommandResult::Done;
+  });
+  script.Register("wound", [&game](std::string_view rest) {
+    const std::int32_t points = CommandAmount(rest, "wound");
+    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+    VuldoPlayerStateV01& player = game.Shell->Session().game->Dungeon.Player;
+    player.Health = std::max(0, player.Health - points);
+    if (player.Health == 0) player.Alive = false;
+    return engine::ScriptCommandResult::Done;
+  });
+  script.Register("heal", [&game](std::string_view) {
+    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
+    VuldoPlayerStateV01& player = game.Shell->Session().game->Dungeon.Player;
+    RequireOperation(player.Alive, "SCRIPT_HEAL_PLAYER_DEAD");
+    player.Health = player.MaximumHealth;
+    return engine::ScriptCommandResult::Done;
+  });
+  // `afflict CONDITION` gives the character a disease, poison, paralysis or curse that lasts until it is
+  // cured, without the pulses that wear the character down, so that a script can show what cures it.
+  script.Register("afflict", [&game](std::string_view rest) {
+    namespace Conditions = VuldoConditionIdentityV01;
+    const std::string name = ToUpper(Trim(rest));
+    const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
+    RequireData(found != Conditions::Names.end(), "SCRIPT_USAGE:afflict disease|poison|paralysis|curse");
+    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr &&
+                         game.World != nullptr && game.World->Controller() != nullptr,
+                     "SCRIPT_GAME_REQUIRED");
+    const auto condition = static_cast<std::uint8_t>(found - Conditions::Names.begin());
+    VuldoActiveSpellEffectV01 effect;
+    effect.InstanceId = game.World->Controller()->GetSession().EffectIds.NewId();
+    effect.EffectId = 0;
+    effect.ResourceSubtype = condition;
+    effect.ElementId = condition;
+    effect.RemainingTicks = VuldoCreatureConditionRuntimeV01::UntilCured;
+    effect.SourceKind = std::string(Conditions::Names[condition]);
+    game.Shell->Session().game->Rpg.ActiveEffects.push_back(std::move(effect));
+    return engine::ScriptCommandResult::Done;
+  });
+}
+
+// The development build's script commands: the run's, the journeys', random play, the settings' and the
+// character's.
+void RegisterDevelopmentCommands(engine::InputScript& script, GameRun& game,
+                                 const std::shared_ptr<SettingsStore>& store) {
+  engine::Loop& loop = game.Loop;
+  RegisterRunCommands(script, game);
+  RegisterJourneyCommands(script, loop.Injected(), game.World,
+                          {.Settings = [store]() -> const VuldoGameSettingsV01& { return store->Settings(); },
+                           .Screen = [&loop] { return loop.GetWindow().DrawableSize(); }});
+  RegisterRandomPlay(script, loop, game.Shell, game.World, game.Quit);
+  RegisterSettingsCommands(script, game, store);
+  RegisterCharacterCommands(script, game);
+}
+
+// The state that a script reads: the shell's once it is made, the set-up screen's before.
+void RegisterRunState(engine::InputScript& script, const GameRun& game,
+                      const VuldoDataSetupScreenV01& setup) {
+  VuldoScriptStateRuntimeV01::Register(script, [&game, &setup] {
+    if (game.Shell) return game.Shell->ScriptState(game.Loop.ErrorCount());
+    VuldoScriptStateV01 state;
+    state.Screen = std::string(EnumName(VuldoGameStartScreenV01::Startup));
+    state.Status = setup.Message();
+    state.EscapedErrors = game.Loop.ErrorCount();
+    return state;
+  });
+}
+
+// Writes the diagnostics file for an error that escaped a frame, and says where.
+void WriteCrashDiagnostics(const GameRun& game, const char* program, const std::filesystem::path& user,
+                           const std::string& home) {
+  const std::int64_t now = SystemWallClock().UtcNow();
+  const VuldoGameStartScreenV01 screen =
+      game.Shell ? game.Shell->Session().ScreenState : VuldoGameStartScreenV01::Startup;
+  const std::string map = game.Shell ? game.Shell->Session().loadedWorldMapId : std::string();
+  const auto record =
+      VuldoCrashDiagnosticsRuntimeV01::Compose(now, EnumName(screen), map, LastLoggedError(), home);
+  const auto file = VuldoCrashDiagnosticsRuntimeV01::Write(user, now, record);
+  std::fprintf(stderr, "%s: wrote %s\n", program, file.string().c_str());
+}
+
+// Runs the loop's frames until it quits, with the frames' statistics, the hook's call after each frame,
+// and a diagnostics file for each frame that an error escaped.
+void PlayFrames(const GameRun& game, const VuldoLaunchOptionsV01& options, const char* program,
+                const std::filesystem::path& user, const std::string& home, const GameRunHooks& hooks) {
+  engine::Loop& loop = game.Loop;
+  FrameStatsRecorder stats;
+  std::size_t errors = 0;
+  while (loop.Step()) {
+    if (!options.Stats.empty()) stats.Add(loop.Counters());
+    if (hooks.Frame) hooks.Frame(game.View());
+    if (loop.ErrorCount() > errors) {
+      errors = loop.ErrorCount();
+      WriteCrashDiagnostics(game, program, user, home);
+    }
+  }
+  if (!options.Stats.empty()) stats.Write(options.Stats);
+}
+
 }  // namespace
 
 int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const GameRunHooks& hooks) {
@@ -192,33 +520,17 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
   request.UserDataRoot = user;
   request.DescriptionFile = options.Description;
   VuldoDataSetupScreenV01 setup(request, VuldoDataSetupScreenV01::ReleaseActivator());
-  const std::string known =
-      ChooseDataSource(options.Data ? options.Data->string() : std::string(), store->DataPath(), environment)
-          .Path;
-  if (!known.empty()) {
-    setup.Submit(known);
-    setup.WaitAndPoll();
-    // A copy named on the command line is this run's or none; a remembered one that fails asks again.
-    RequireOperation(setup.CurrentPhase() == VuldoDataSetupScreenV01::Phase::Activated || !options.Data, "{}",
-                     setup.Message());
-  }
+  ActivateKnownCopy(setup, options, *store, environment);
 
-  engine::LoopOptions loop_options = launch::LoopOptionsFor(options);
-  if (!options.Size) {
-    loop_options.Size = {store->Settings().Width, store->Settings().Height};
-    loop_options.FullScreen = store->Settings().Fullscreen && !options.Headless;
-  }
+  engine::LoopOptions loop_options = LoopOptionsForRun(options, store->Settings());
   if (hooks.Configure) hooks.Configure(loop_options);
   // The activation outlives the loop, and the work that the scene left running ends before it goes: a task
   // that still reads the copy's content would find its content context gone.
   std::unique_ptr<VuldoReleaseActivation> activation;
   const WorkDrain drain;
   engine::Loop loop(loop_options);
+  GameRun game{.Loop = loop, .Activation = activation};
 
-  VuldoGameStartShellV01* shell = nullptr;
-  std::shared_ptr<VuldoMapWorldSessionV01> world;
-  // Random play takes the quits that its input asks for.
-  QuitHook quit_hook;
   // The shell made after the set-up screen registers its commands on the running script.
   bool registered_state = false;
   const auto start_game = [&](std::unique_ptr<VuldoReleaseActivation> activated) {
@@ -226,68 +538,10 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
     // The copy that activated is remembered, also one named on the command line, for the next start.
     if (const std::string failed = store->RememberDataPath(setup.ActivatedFolder()); !failed.empty())
       LogWarning(failed);
-    // The screens and every dialogue reach the game's mod host, bound once the shell that owns it is made.
-    auto mod_hooks = std::make_shared<ModHostClassicHooks>();
-    SetDialogueOverride(activation->Context(), mod_hooks);
-    auto resources = std::make_shared<VuldoClassicUiResourcesV01>(
-        std::make_shared<VuldoHydratedGameStartAssetsV01>(), mod_hooks);
-    resources->Load();
-    ShellServices services;
-    services.Renderer = std::make_shared<VuldoClassicGameStartRendererV01>(resources, nullptr, mod_hooks);
-    services.Input = &loop.Input();
-    services.System = &loop.Input();
-    services.Store = store;
-    services.Content = &activation->Context();
-    services.UserFolder = user;
-    services.Development = options.Development;
-    services.MissingFeatures = activation->MissingFeatures();
-    services.Quit = [&loop, &quit_hook] {
-      if (quit_hook)
-        quit_hook();
-      else
-        loop.Quit();
-    };
-    world = std::make_shared<VuldoMapWorldSessionV01>(loop.GetScene(), *activation);
-    services.World = world;
-    services.Seed =
-        options.Seed ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*options.Seed)) : std::nullopt;
-    // A copy without the story's texts has no speech either; the launcher has said so.
-    GameSpeech speech;
-    try {
-      speech = MakeGameSpeech(activation->Profile());
-    } catch (const Error& failure) {
-      LogInformation("SPEECH_UNAVAILABLE:" + failure.Message());
-    }
-    std::shared_ptr<AudioDriver> audio =
-        MakeAudio(loop, options, speech, [&shell](const std::string& message) {
-          if (shell) shell->Session().Status = message;
-        });
-    services.Audio = audio;
-    if (const std::optional<std::int64_t> fixed = launch::FixedWallClockTicks(options))
-      services.Clock = std::make_shared<FixedWallClock>(*fixed);
-    else
-      services.Clock = std::make_shared<SystemWallClock>();
-    services.Quests = std::make_shared<QuestFlow>(QuestFlowServices{
-        // The quest registry is read as the game's active mods patch it.
-        .MakeNarrative =
-            [profile = activation->Profile(), &shell] {
-              return MakeReleaseNarrative(profile, shell != nullptr ? &shell->Mods() : nullptr);
-            },
-        .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
-        .Audio = audio.get(),
-        .RealTime = [&loop] { return loop.GetScene().RealTime(); },
-        .MakeDescriptiveTexts = [] { return VuldoNarrativeContentProviderV01::DescriptiveTextRegistry(); },
-        .DescriptivePages =
-            [renderer = services.Renderer](std::string_view text) {
-              return VuldoClassicDialogueScreensV01(renderer->Screens().Boxes())
-                  .SourceDescriptiveTextPages(text);
-            },
-        .Clock = services.Clock});
-    shell = &loop.GetScene().CreateNode("shell").AddComponent<VuldoGameStartShellV01>(std::move(services));
-    mod_hooks->Bind(&shell->Mods());
+    StartShell(game, options, store, user, *activation);
     if (engine::InputScript* script = loop.Script(); script && registered_state)
-      RegisterSessionScriptCommands(*script, *shell);
-    if (hooks.ShellMade) hooks.ShellMade({loop, shell, world.get(), activation.get()});
+      RegisterSessionScriptCommands(*script, *game.Shell);
+    if (hooks.ShellMade) hooks.ShellMade(game.View());
   };
   // A size given for one run is not the settings' and stays the window's.
   if (!options.Headless && !options.Size)
@@ -299,187 +553,14 @@ int RunGameWith(const VuldoLaunchOptionsV01& options, const char* program, const
                                                                     start_game);
   }
   if (engine::InputScript* script = loop.Script()) {
-    if (shell) RegisterSessionScriptCommands(*script, *shell);
+    if (game.Shell) RegisterSessionScriptCommands(*script, *game.Shell);
     registered_state = true;
-    if (options.Development)
-      script->Register("raise", [&loop](std::string_view rest) {
-        loop.GetScene().CreateNode("raise").AddComponent<ErrorRaiser>(std::string(Trim(rest)));
-        return engine::ScriptCommandResult::Done;
-      });
-    // `place X Y HEADING`: the development build stands the player at a point of the current map, in classic
-    // units, facing a heading of 0 to 511, so that a script can begin a walk anywhere.
-    if (options.Development)
-      script->Register("place", [&world, &shell](std::string_view rest) {
-        const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
-        std::optional<std::int32_t> x, y, heading;
-        if (words.size() == 3) {
-          x = TryParseInteger<std::int32_t>(words[0]);
-          y = TryParseInteger<std::int32_t>(words[1]);
-          heading = TryParseInteger<std::int32_t>(words[2]);
-        }
-        RequireData(x && y && heading, "SCRIPT_USAGE:place X Y HEADING");
-        RequireOperation(world != nullptr && shell != nullptr && shell->Session().game != nullptr &&
-                             world->Controller() != nullptr,
-                         "SCRIPT_PLACE_GAME_REQUIRED");
-        shell->Session().game->Dungeon.Player.Position = {*x, *y};
-        world->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
-        return engine::ScriptCommandResult::Done;
-      });
-    // `clear-status`: the development build empties its status line, whose strip it draws over play, so
-    // that a screenshot shows the game as a player sees it (the tour's pictures).
-    if (options.Development)
-      script->Register("clear-status", [&shell](std::string_view) {
-        RequireOperation(shell != nullptr, "SCRIPT_GAME_REQUIRED");
-        shell->Session().Status.clear();
-        return engine::ScriptCommandResult::Done;
-      });
-    if (options.Development)
-      RegisterJourneyCommands(
-          *script, loop.Injected(), world,
-          {.Settings = [store]() -> const VuldoGameSettingsV01& { return store->Settings(); },
-           .Screen = [&loop] { return loop.GetWindow().DrawableSize(); }});
-    if (options.Development) RegisterRandomPlay(*script, loop, shell, world, quit_hook);
-    // `music-volume X`: the development build sets the music's volume, 0 to 1, as the launcher does, which
-    // writes the settings files and the preferences, so that a script can change a setting.
-    if (options.Development)
-      script->Register("music-volume", [&shell, store](std::string_view rest) {
-        const std::optional<float> volume = TryParseFloat(Trim(rest));
-        RequireData(volume && *volume >= 0.0f && *volume <= 1.0f, "SCRIPT_USAGE:music-volume X (0 to 1)");
-        VuldoGameSettingsV01 settings = store->Settings();
-        settings.MusicVolume = *volume;
-        const std::string failed =
-            store->Apply(settings, shell != nullptr ? shell->Session().game.get() : nullptr);
-        RequireOperation(failed.empty(), "{}", failed);
-        return engine::ScriptCommandResult::Done;
-      });
-    // `experience N`, `gold N`, `wound N` and `heal`: the development build gives the character experience
-    // or gold, takes health from the player in play or gives it all back, so that a script can reach a
-    // level-up or a death, buy what a shop sells, or play a campaign's dungeons with a character that lasts.
-    if (options.Development) {
-      const auto amount = [](std::string_view rest, std::string_view usage) {
-        const std::optional<std::int32_t> value = TryParseInteger<std::int32_t>(Trim(rest));
-        RequireData(value && *value > 0, "SCRIPT_USAGE:{} N", usage);
-        return *value;
-      };
-      script->Register("experience", [&shell, amount](std::string_view rest) {
-        const std::int32_t points = amount(rest, "experience");
-        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
-        shell->Session().game->Rpg.Experience += static_cast<std::uint32_t>(points);
-        return engine::ScriptCommandResult::Done;
-      });
-      // `magicka N` sets the character's magicka, raising its maximum to N where it is lower, and `learn
-      // SPELL` writes a standard spell (0 to 63) into the spellbook and selects it, so that a script can cast
-      // every spell with the cast key.
-      script->Register("magicka", [&shell, amount](std::string_view rest) {
-        const std::int32_t points = amount(rest, "magicka");
-        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
-        VuldoGlobalRpgStateV01& rpg = shell->Session().game->Rpg;
-        rpg.Derived.MaximumMagicka = std::max(rpg.Derived.MaximumMagicka, points);
-        rpg.Magicka = points;
-        shell->Session().game->Dungeon.Player.Magicka = points;
-        return engine::ScriptCommandResult::Done;
-      });
-      script->Register("learn", [&shell](std::string_view rest) {
-        const std::optional<std::int32_t> spell = TryParseInteger<std::int32_t>(Trim(rest));
-        RequireData(spell && *spell >= 0 && *spell < 64, "SCRIPT_USAGE:learn SPELL (0 to 63)");
-        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
-        VuldoNewGameStateV01& game = *shell->Session().game;
-        const auto id = static_cast<std::uint8_t>(*spell);
-        if (std::find(game.Rpg.Spellbook.begin(), game.Rpg.Spellbook.end(), id) == game.Rpg.Spellbook.end())
-          game.Rpg.Spellbook.push_back(id);
-        game.SelectedSpellId = id;
-        return engine::ScriptCommandResult::Done;
-      });
-      // The gold is the item runtime's gain, which the character's purse follows.
-      script->Register("gold", [&world, amount](std::string_view rest) {
-        const std::int32_t points = amount(rest, "gold");
-        RequireOperation(world != nullptr && world->Controller() != nullptr &&
-                             world->Controller()->GetSession().HasState() &&
-                             world->Controller()->GetSession().ItemCatalog != nullptr,
-                         "SCRIPT_GAME_REQUIRED");
-        Session& session = world->Controller()->GetSession();
-        VuldoItemRuntimeStateV01& items = session.RequireState().ItemRuntime;
-        VuldoItemTransactionRequestV01 request;
-        request.TransactionId =
-            fmt::format("SCRIPT_GOLD:{}:{}", items.GameSessionGenerationId, items.Inventory.Gold);
-        request.Kind = VuldoItemTransactionKindV01::GainGold;
-        request.Amount = points;
-        const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
-        const VuldoItemTransactionResultV01 result =
-            VuldoInventoryTransactionRuntimeV01(*session.ItemCatalog, permissions).Execute(items, request);
-        RequireOperation(result.Committed, "SCRIPT_GOLD_REFUSED:{}", result.Code);
-        session.SynchronizeProductProjection();
-        return engine::ScriptCommandResult::Done;
-      });
-      script->Register("wound", [&shell, amount](std::string_view rest) {
-        const std::int32_t points = amount(rest, "wound");
-        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
-        VuldoPlayerStateV01& player = shell->Session().game->Dungeon.Player;
-        player.Health = std::max(0, player.Health - points);
-        if (player.Health == 0) player.Alive = false;
-        return engine::ScriptCommandResult::Done;
-      });
-      script->Register("heal", [&shell](std::string_view) {
-        RequireOperation(shell != nullptr && shell->Session().game != nullptr, "SCRIPT_GAME_REQUIRED");
-        VuldoPlayerStateV01& player = shell->Session().game->Dungeon.Player;
-        RequireOperation(player.Alive, "SCRIPT_HEAL_PLAYER_DEAD");
-        player.Health = player.MaximumHealth;
-        return engine::ScriptCommandResult::Done;
-      });
-      // `afflict CONDITION` gives the character a disease, poison, paralysis or curse that lasts until it is
-      // cured, without the pulses that wear the character down, so that a script can show what cures it.
-      script->Register("afflict", [&shell, &world](std::string_view rest) {
-        namespace Conditions = VuldoConditionIdentityV01;
-        const std::string name = ToUpper(Trim(rest));
-        const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
-        RequireData(found != Conditions::Names.end(), "SCRIPT_USAGE:afflict disease|poison|paralysis|curse");
-        RequireOperation(shell != nullptr && shell->Session().game != nullptr && world != nullptr &&
-                             world->Controller() != nullptr,
-                         "SCRIPT_GAME_REQUIRED");
-        const auto condition = static_cast<std::uint8_t>(found - Conditions::Names.begin());
-        VuldoActiveSpellEffectV01 effect;
-        effect.InstanceId = world->Controller()->GetSession().EffectIds.NewId();
-        effect.EffectId = 0;
-        effect.ResourceSubtype = condition;
-        effect.ElementId = condition;
-        effect.RemainingTicks = VuldoCreatureConditionRuntimeV01::UntilCured;
-        effect.SourceKind = std::string(Conditions::Names[condition]);
-        shell->Session().game->Rpg.ActiveEffects.push_back(std::move(effect));
-        return engine::ScriptCommandResult::Done;
-      });
-    }
-    VuldoScriptStateRuntimeV01::Register(*script, [&] {
-      if (shell) return shell->ScriptState(loop.ErrorCount());
-      VuldoScriptStateV01 state;
-      state.Screen = std::string(EnumName(VuldoGameStartScreenV01::Startup));
-      state.Status = setup.Message();
-      state.EscapedErrors = loop.ErrorCount();
-      return state;
-    });
+    if (options.Development) RegisterDevelopmentCommands(*script, game, store);
+    RegisterRunState(*script, game, setup);
   }
 
-  if (hooks.Started) hooks.Started({loop, shell, world.get(), activation.get()});
-
-  const std::string home = environment("HOME").value_or("");
-  SystemWallClock wall;
-  FrameStatsRecorder stats;
-  std::size_t errors = 0;
-  while (loop.Step()) {
-    if (!options.Stats.empty()) stats.Add(loop.Counters());
-    if (hooks.Frame) hooks.Frame({loop, shell, world.get(), activation.get()});
-    if (loop.ErrorCount() > errors) {
-      errors = loop.ErrorCount();
-      const std::int64_t now = wall.UtcNow();
-      const VuldoGameStartScreenV01 screen =
-          shell ? shell->Session().ScreenState : VuldoGameStartScreenV01::Startup;
-      const std::string map = shell ? shell->Session().loadedWorldMapId : std::string();
-      const auto record =
-          VuldoCrashDiagnosticsRuntimeV01::Compose(now, EnumName(screen), map, LastLoggedError(), home);
-      const auto file = VuldoCrashDiagnosticsRuntimeV01::Write(user, now, record);
-      std::fprintf(stderr, "%s: wrote %s\n", program, file.string().c_str());
-    }
-  }
-  if (!options.Stats.empty()) stats.Write(options.Stats);
+  if (hooks.Started) hooks.Started(game.View());
+  PlayFrames(game, options, program, user, environment("HOME").value_or(""), hooks);
   return loop.ExitCode();
 }
 

@@ -60,6 +60,12 @@ float WaterCameraPitch(const engine::Camera* camera) {
   return pitch > 180.0f ? pitch - 360.0f : pitch;
 }
 
+// The camera that the world's rig looks through; null without one.
+const engine::Camera* ViewCamera(IWorldSession* world) {
+  DevRoomOperatorController* rig = world != nullptr ? world->Rig() : nullptr;
+  return rig != nullptr ? rig->ViewCamera() : nullptr;
+}
+
 // The index field of "VULDO-PORTRAIT-R00-M-03-V01"; 0 when the id has none.
 std::int32_t PortraitIndex(std::string_view portrait_id) {
   const std::vector<std::string_view> parts = Split(portrait_id, '-');
@@ -639,26 +645,44 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   GameSession& session = *services_.Session;
   if (session.game == nullptr || services_.Renderer == nullptr) return;
   settings_ = &settings;
-  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  const VuldoClassicPassV01& pass = renderer.Input().Pass();
+  const VuldoClassicPassV01& pass = services_.Renderer->Input().Pass();
   panels_.BeginFrame(pass.Frame, pass.UnscaledTime);
+  HandleGameplayEscape(pass);
 
-  // Escape from the event: one press acts once a frame, a panel that types keeps it, and the press that ended
-  // a film or the vision in this frame is spent.
+  const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, pass.ScreenWidth),
+                                                      std::max(1, pass.ScreenHeight), settings.HudProfile);
+  const bool interactive = VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
+      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
+      VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
+  ComposeClassicHud(settings, pass, geometry, interactive);
+  HandleHudPresses(settings, pass, geometry, interactive);
+
+  const engine::Camera* camera = ViewCamera(services_.World);
+  const float water_pitch = WaterCameraPitch(camera);
+  const float field_of_view =
+      geometry.WorldVerticalFieldOfView(camera != nullptr ? camera->FieldOfView() : 60.0f);
+  DrawWeaponView(settings, pass, painter);
+  const bool drawn = painter != nullptr && services_.System != nullptr;
+  if (drawn) PresentHud(settings, pass, geometry, interactive, {water_pitch, field_of_view}, *painter);
+  if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
+    DrawEnhancedHud(geometry, interactive, drawn ? painter : nullptr);
+  if (drawn && StatusLineVisible()) DrawStatusLines(*painter);
+  if (panels_.AnyOpen()) DrawOpenPanel(pass, painter);
+}
+
+void GameplayFrame::HandleGameplayEscape(const VuldoClassicPassV01& pass) {
   if (VuldoClassicEventV01* event = pass.Event;
       event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown &&
       event->Key == VuldoClassicKeyV01::Escape && !panels_.ActiveRefusesEscape() &&
       (services_.Input == nullptr || !services_.Input->SourceMenuBackConsumed())) {
     if (panels_.HandleGameplayEscape(true, pass.Frame)) event->Used = true;
   }
+}
 
-  const VuldoNewGameStateV01& game = *session.game;
-  const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, pass.ScreenWidth),
-                                                      std::max(1, pass.ScreenHeight), settings.HudProfile);
-  const bool interactive = VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
-      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
-      VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
-
+void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                                      const VuldoGameplayPresentationGeometryV01& geometry,
+                                      bool interactive) {
+  const VuldoNewGameStateV01& game = *services_.Session->game;
   const VuldoHudProjectionV01 values =
       VuldoHudRuntimeV01::Project(game.Rpg, game.Dungeon.Player, settings.HudProfile, messages_.Messages());
   VuldoClassicHudInputV01 hud;
@@ -699,11 +723,13 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
     hud.WaterPresentationFrame = adapter->WetPresentationFrameAt(pass.UnscaledTime);
     hud.LavaPresentationActive = adapter->LavaPresentationActive();
   }
-  DevRoomOperatorController* rig = services_.World != nullptr ? services_.World->Rig() : nullptr;
-  engine::Camera* camera = rig != nullptr ? rig->ViewCamera() : nullptr;
-  const float water_pitch = WaterCameraPitch(camera);
-  renderer.Hud().ComposeHud(hud);
+  services_.Renderer->Hud().ComposeHud(hud);
+}
 
+void GameplayFrame::HandleHudPresses(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                                     const VuldoGameplayPresentationGeometryV01& geometry, bool interactive) {
+  const bool classic_hud = interactive && settings.HudProfile != VuldoHudProfileV01::ModernMinimal;
+  if (!classic_hud) return;
   // The HUD's buttons answer where they are drawn: to a left click, or to the pad's press at its pointer.
   const auto press_hud = [this](VuldoClassicPointV01 point) {
     const VuldoClassicHudActionV01 action = VuldoClassicHudV01::HudActionAt(point);
@@ -719,8 +745,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
                                       }});
     return true;
   };
-  const bool classic_hud = interactive && settings.HudProfile != VuldoHudProfileV01::ModernMinimal;
-  VuldoClassicScreenInputV01& screen_input = renderer.Input();
+  VuldoClassicScreenInputV01& screen_input = services_.Renderer->Input();
   // A mouse press acts only when the input ownership grants it, so a press held across a change of
   // screen does not act again here.
   const auto granted = [this] {
@@ -730,95 +755,89 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
       screen_input.VirtualPointerActive() &&
       VuldoClassicHudLayoutV01::HudFrameRectangle.Contains(screen_input.VirtualPointer());
   // The Automap button's second press, the right button or the pad's right shoulder, opens the world map.
-  if (classic_hud) {
-    if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(1) &&
-                                                  screen_input.RawPointer() &&
-                                                  geometry.ContainsClassicHud(event->X, event->Y)) {
-      if (const auto point = HudPoint(geometry, event->X, event->Y);
-          point && VuldoClassicHudV01::HudActionAt(*point) == VuldoClassicHudActionV01::Automap &&
-          granted()) {
-        event->Used = true;
-        if (try_open_world_map_) try_open_world_map_();
-      }
-    } else if (virtual_on_hud && services_.Input != nullptr &&
-               services_.Input->BindingDown("RightShoulder") &&
-               VuldoClassicHudV01::HudActionAt(screen_input.VirtualPointer()) ==
-                   VuldoClassicHudActionV01::Automap) {
+  if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(1) &&
+                                                screen_input.RawPointer() &&
+                                                geometry.ContainsClassicHud(event->X, event->Y)) {
+    if (const auto point = HudPoint(geometry, event->X, event->Y);
+        point && VuldoClassicHudV01::HudActionAt(*point) == VuldoClassicHudActionV01::Automap && granted()) {
+      event->Used = true;
       if (try_open_world_map_) try_open_world_map_();
     }
+  } else if (virtual_on_hud && services_.Input != nullptr && services_.Input->BindingDown("RightShoulder") &&
+             VuldoClassicHudV01::HudActionAt(screen_input.VirtualPointer()) ==
+                 VuldoClassicHudActionV01::Automap) {
+    if (try_open_world_map_) try_open_world_map_();
   }
-  if (VuldoClassicEventV01* event = pass.Event; classic_hud && event != nullptr && !event->Used &&
-                                                event->IsMouseDown(0) &&
+  if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(0) &&
                                                 geometry.ContainsClassicHud(event->X, event->Y)) {
     if (const auto point = HudPoint(geometry, event->X, event->Y);
         point && VuldoClassicHudV01::HudActionAt(*point) != VuldoClassicHudActionV01::None && granted()) {
       event->Used = true;
       press_hud(*point);
     }
-  } else if (classic_hud && virtual_on_hud && screen_input.VirtualPressAvailable()) {
+  } else if (virtual_on_hud && screen_input.VirtualPressAvailable()) {
     if (press_hud(screen_input.VirtualPointer())) screen_input.TryConsumeVirtualPrimaryPress();
   }
+}
 
-  const float field_of_view =
-      geometry.WorldVerticalFieldOfView(camera != nullptr ? camera->FieldOfView() : 60.0f);
-  DrawWeaponView(settings, pass, painter);
+void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                               const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                               HudCamera camera, engine::Painter& painter) {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   // Aboard, the boat's prow lies over the lower view.
-  if (painter != nullptr && services_.System != nullptr && !panels_.AnyOpen() && adapter != nullptr &&
-      adapter->OnBoat())
+  VuldoGameStartGameplayAdapterV06* adapter =
+      services_.World != nullptr ? services_.World->Adapter() : nullptr;
+  if (!panels_.AnyOpen() && adapter != nullptr && adapter->OnBoat())
     if (const std::shared_ptr<engine::Texture> prow = services_.World->BoatProw())
-      painter->DrawTexture(VuldoClassicPresenterV01::ToRect(geometry.WorldLogicalRect(0, 69, 320, 78)), prow,
-                           {}, engine::kWhite, true);
-  if (painter != nullptr && services_.System != nullptr) {
-    if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
-      renderer.Presenter().PresentModernMinimalHud(*painter, *services_.System, renderer.Hud(), geometry,
-                                                   settings.UiScale, water_pitch, field_of_view);
-      DrawModernMinimalBoxes(settings, geometry, *painter);
-    } else {
-      const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
-                           !gate_.InteractionCursorEnabled();
-      // In the classic controls the pointer over the view shows the movement zone under it.
-      std::int32_t arrow_frame = -1;
-      std::shared_ptr<engine::Texture> arrow;
-      VuldoFirstPersonViewmodelRuntime* view =
-          controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
-      if (!panels_.AnyOpen() && settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo &&
-          view != nullptr && input_step_ != nullptr) {
-        arrow_frame = input_step_->ClassicDirectionalArrowFrame();
-        arrow = view->ClassicCursorFrame(arrow_frame);
-      }
-      renderer.Presenter().PresentHud(*painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
-                                      arrow_frame, water_pitch, field_of_view);
+      painter.DrawTexture(VuldoClassicPresenterV01::ToRect(geometry.WorldLogicalRect(0, 69, 320, 78)), prow,
+                          {}, engine::kWhite, true);
+  if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
+    renderer.Presenter().PresentModernMinimalHud(painter, *services_.System, renderer.Hud(), geometry,
+                                                 settings.UiScale, camera.WaterPitch, camera.FieldOfView);
+    DrawModernMinimalBoxes(settings, geometry, painter);
+  } else {
+    const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
+                         !gate_.InteractionCursorEnabled();
+    // In the classic controls the pointer over the view shows the movement zone under it.
+    std::int32_t arrow_frame = -1;
+    std::shared_ptr<engine::Texture> arrow;
+    VuldoFirstPersonViewmodelRuntime* view = controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
+    if (!panels_.AnyOpen() && settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo &&
+        view != nullptr && input_step_ != nullptr) {
+      arrow_frame = input_step_->ClassicDirectionalArrowFrame();
+      arrow = view->ClassicCursorFrame(arrow_frame);
     }
-    // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
-    if (gate_.InteractionCursorEnabled() && controller_ != nullptr)
-      if (VuldoFirstPersonViewmodelRuntime* view = controller_->Viewmodel.Get())
-        renderer.Presenter().PresentGameplayPointer(*painter, *services_.System, geometry,
-                                                    view->ClassicCursorFrame(4), 4);
-    const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
-                                     .PanelOpen = panels_.AnyOpen(),
-                                     .Time = pass.UnscaledTime};
-    if (viewport_.CrossHatchVisible(flash))
-      painter->FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
+    renderer.Presenter().PresentHud(painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
+                                    arrow_frame, camera.WaterPitch, camera.FieldOfView);
   }
+  // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
+  if (gate_.InteractionCursorEnabled() && controller_ != nullptr)
+    if (VuldoFirstPersonViewmodelRuntime* view = controller_->Viewmodel.Get())
+      renderer.Presenter().PresentGameplayPointer(painter, *services_.System, geometry,
+                                                  view->ClassicCursorFrame(4), 4);
+  const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
+                                   .PanelOpen = panels_.AnyOpen(),
+                                   .Time = pass.UnscaledTime};
+  if (viewport_.CrossHatchVisible(flash))
+    painter.FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
+}
 
-  if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
-    DrawEnhancedHud(geometry, interactive, services_.System != nullptr ? painter : nullptr);
-
-  if (painter != nullptr && services_.System != nullptr && StatusLineVisible()) {
-    if (development_guide_visible_) {
-      const engine::ScreenRect box{12.0f, 12.0f, 890.0f, 58.0f};
-      painter->FillRect(box, ModernBoxColor);
-      painter->WrappedBox(box, DevelopmentGuideText, 14.0f, engine::kWhite);
-    }
-    // The shell's status line, under the guide's place.
-    if (!services_.Session->Status.empty()) {
-      const engine::ScreenRect line{12.0f, 74.0f, 890.0f, 22.0f};
-      painter->FillRect(line, ModernBoxColor);
-      painter->WrappedBox(line, services_.Session->Status, 14.0f, engine::kWhite);
-    }
+void GameplayFrame::DrawStatusLines(engine::Painter& painter) {
+  if (development_guide_visible_) {
+    const engine::ScreenRect box{12.0f, 12.0f, 890.0f, 58.0f};
+    painter.FillRect(box, ModernBoxColor);
+    painter.WrappedBox(box, DevelopmentGuideText, 14.0f, engine::kWhite);
   }
+  // The shell's status line, under the guide's place.
+  if (!services_.Session->Status.empty()) {
+    const engine::ScreenRect line{12.0f, 74.0f, 890.0f, 22.0f};
+    painter.FillRect(line, ModernBoxColor);
+    painter.WrappedBox(line, services_.Session->Status, 14.0f, engine::kWhite);
+  }
+}
 
-  if (!panels_.AnyOpen()) return;
+void GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter) {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   PanelDrawContext context{&renderer, pass, panels_, services_.Ownership};
   const std::optional<PanelPresentation> presentation = panels_.DrawPanel(context);
   if (painter == nullptr || services_.System == nullptr || !presentation) return;

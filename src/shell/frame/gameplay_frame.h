@@ -225,6 +225,29 @@ class GameplayFrame final : public IPanelHostWorld {
   // The weapon view over the world and under the HUD, hidden while a panel is open.
   void DrawWeaponView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                       engine::Painter* painter);
+  // Escape from the event: one press acts once a frame, a panel that types keeps it, and the press that ended
+  // a film or the vision in this frame is spent.
+  void HandleGameplayEscape(const VuldoClassicPassV01& pass);
+  // The classic HUD's picture of the character, the messages and the view's water for this frame.
+  void ComposeClassicHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                         const VuldoGameplayPresentationGeometryV01& geometry, bool interactive);
+  // The classic HUD's buttons under a click or the pad's pointer; none in the modern minimal HUD.
+  void HandleHudPresses(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                        const VuldoGameplayPresentationGeometryV01& geometry, bool interactive);
+  // How the view camera looks for the HUD's water line and view box: its pitch in degrees and its vertical
+  // field of view.
+  struct HudCamera {
+    float WaterPitch = 0.0f;
+    float FieldOfView = 0.0f;
+  };
+  // The boat's prow, the HUD of the current profile, the interaction cursor and the flash of a blow.
+  void PresentHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                  const VuldoGameplayPresentationGeometryV01& geometry, bool interactive, HudCamera camera,
+                  engine::Painter& painter);
+  // The development guide and the shell's status line over play.
+  void DrawStatusLines(engine::Painter& painter);
+  // The open panel over play, and the text entry's keyboard over it.
+  void DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter);
   // The message box and the STATUS control of the modern minimal HUD.
   void DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
                               const VuldoGameplayPresentationGeometryV01& geometry, engine::Painter& painter);

@@ -266,7 +266,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     return;
   if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
   level_up_->TryPlayPendingFanfare(real_time);
-  if (input != nullptr) HandleOriginalOptionHotkeys(*input);
+  if (input != nullptr) option_keys_.HandleClassicKeys(*input);
   camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
   viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), std::exchange(viewport_refit_, false));
   if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);
@@ -286,9 +286,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
-  // In the development build F1 shows and hides the guide, over any panel.
-  if (input != nullptr && input->BindingDown("F1") && !services_.ProductionProfile)
-    development_guide_visible_ = !development_guide_visible_;
+  if (input != nullptr) option_keys_.HandleGuideKey(*input);
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   // A drop of health jolts the world view from the next frame on, pushed away from the attacker.
@@ -823,7 +821,7 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
 }
 
 void GameplayFrame::DrawStatusLines(engine::Painter& painter) {
-  if (development_guide_visible_) {
+  if (option_keys_.GuideVisible()) {
     const engine::ScreenRect box{12.0f, 12.0f, 890.0f, 58.0f};
     painter.FillRect(box, ModernBoxColor);
     painter.WrappedBox(box, DevelopmentGuideText, 14.0f, engine::kWhite);

@@ -13,6 +13,7 @@
 #include "shell/frame/automap_tracker.h"
 #include "shell/frame/citizen_dialogue_world.h"
 #include "shell/frame/gameplay_input.h"
+#include "shell/frame/option_keys.h"
 #include "shell/frame/panel_worlds.h"
 #include "shell/frame/player_actions.h"
 #include "shell/frame/simulation_gate.h"
@@ -116,9 +117,9 @@ class GameplayFrame final : public IPanelHostWorld {
   // What the world map shortcut does with no panel open; nothing until set.
   void SetTryOpenWorldMap(std::function<void()> open) { try_open_world_map_ = std::move(open); }
   // Whether the development build's guide to the controls is shown over the world; F1 toggles it.
-  bool DevelopmentGuideVisible() const { return development_guide_visible_; }
+  bool DevelopmentGuideVisible() const { return option_keys_.GuideVisible(); }
   // Whether the shell's status line shows over the world: in the development build, or while the guide shows.
-  bool StatusLineVisible() const { return !services_.ProductionProfile || development_guide_visible_; }
+  bool StatusLineVisible() const { return !services_.ProductionProfile || option_keys_.GuideVisible(); }
   // Fits the camera again at once, even when nothing it depends on changed (after a map load); before the
   // first gameplay frame, that frame does.
   void RefitWorldViewport();
@@ -200,9 +201,6 @@ class GameplayFrame final : public IPanelHostWorld {
   void FeedStatusMessage();
   // Where the blow that struck since the last call came from, seen from `camera`; unknown when none struck.
   WorldViewport::BlowSide TakeBlowSide(const engine::Camera* camera);
-  // The classic option keys, which act with no panel open: in the shipped game F1 opens the character
-  // sheet; F2 tells the player which cell of the map they stand on.
-  void HandleOriginalOptionHotkeys(const InputRouter& input);
   // Whether a game runs with the gameplay runtime enabled and holding its record.
   bool RuntimeRunning() const;
   // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released
@@ -269,6 +267,7 @@ class GameplayFrame final : public IPanelHostWorld {
   std::function<void()> intro_dismissed_;
   AutomapTracker automap_;
   MessageLog messages_;
+  OptionKeys option_keys_{panels_, messages_, *services_.Session, services_.ProductionProfile};
   std::unique_ptr<RuntimeItemWorld> item_world_;
   std::unique_ptr<ItemActions> item_actions_;
   std::unique_ptr<CitizenDialogueWorld> citizen_dialogue_world_;
@@ -297,7 +296,6 @@ class GameplayFrame final : public IPanelHostWorld {
   // What the camera's fitting depends on, from the settings and the last frame's screen and time.
   WorldViewport::Frame ViewportFrame() const;
   std::int64_t seen_enemy_impacts_ = 0;
-  bool development_guide_visible_ = false;
   std::function<void()> try_open_world_map_;
 };
 

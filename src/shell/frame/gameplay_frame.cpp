@@ -499,126 +499,144 @@ std::vector<VuldoEnhancedHudEntryV01> GameplayFrame::SpellEntries() const {
 void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
                                     engine::Painter* painter) {
   GameSession& session = *services_.Session;
-  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  const VuldoClassicPassV01& pass = renderer.Input().Pass();
+  const VuldoClassicPassV01& pass = services_.Renderer->Input().Pass();
   quick_.ObserveGame(session.Transient.GameSessionGenerationId());
   // The items come from the gameplay runtime's inventory; without one the items tab is empty.
   if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
   const VuldoGameplayInputPolicyV03 policy = VuldoGameplayInputStateMachineV03::Policy(session.InputState);
   const bool keys = !panels_.AnyOpen() && policy.WorldInteractionInput && policy.CameraInput;
-  if (VuldoClassicEventV01* event = pass.Event;
-      keys && event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown) {
-    switch (event->Key) {
-      case VuldoClassicKeyV01::Up:
-        quick_.MoveSelection(-1);
-        event->Used = true;
-        break;
-      case VuldoClassicKeyV01::Down:
-        quick_.MoveSelection(+1);
-        event->Used = true;
-        break;
-      case VuldoClassicKeyV01::Right:
-        quick_.SelectTab(quick_.Tab() + 1);
-        event->Used = true;
-        break;
-      case VuldoClassicKeyV01::Left:
-        quick_.SelectTab(quick_.Tab() + 2);
-        event->Used = true;
-        break;
-      case VuldoClassicKeyV01::Return:
-      case VuldoClassicKeyV01::KeypadEnter:
-        event->Used = true;
-        if (services_.Polled != nullptr &&
-            (services_.Polled->KeyWentDown("Return") || services_.Polled->KeyWentDown("Keypad Enter")) &&
-            quick_.TakeConfirmFrame(pass.Frame))
-          ActivateQuickSelection();
-        break;
-      default:
-        break;
-    }
+  if (keys) HandleQuickMenuKeys(pass);
+  if (keys && interactive) ActOnEnhancedHud(EnhancedHudActionPressed(geometry, pass));
+  // The minimap follows the player, made again in repaints only.
+  if (pass.IsRenderEvent()) RefreshMinimap(geometry, pass);
+  // An activation shows at once.
+  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
+  PresentEnhancedHud(geometry, interactive, painter);
+}
+
+void GameplayFrame::HandleQuickMenuKeys(const VuldoClassicPassV01& pass) {
+  VuldoClassicEventV01* event = pass.Event;
+  if (event == nullptr || event->Used || event->Kind != VuldoClassicEventKindV01::KeyDown) return;
+  switch (event->Key) {
+    case VuldoClassicKeyV01::Up:
+      quick_.MoveSelection(-1);
+      event->Used = true;
+      break;
+    case VuldoClassicKeyV01::Down:
+      quick_.MoveSelection(+1);
+      event->Used = true;
+      break;
+    case VuldoClassicKeyV01::Right:
+      quick_.SelectTab(quick_.Tab() + 1);
+      event->Used = true;
+      break;
+    case VuldoClassicKeyV01::Left:
+      quick_.SelectTab(quick_.Tab() + 2);
+      event->Used = true;
+      break;
+    case VuldoClassicKeyV01::Return:
+    case VuldoClassicKeyV01::KeypadEnter:
+      event->Used = true;
+      if (services_.Polled != nullptr &&
+          (services_.Polled->KeyWentDown("Return") || services_.Polled->KeyWentDown("Keypad Enter")) &&
+          quick_.TakeConfirmFrame(pass.Frame))
+        ActivateQuickSelection();
+      break;
+    default:
+      break;
   }
+}
+
+VuldoEnhancedHudActionV01 GameplayFrame::EnhancedHudActionPressed(
+    const VuldoGameplayPresentationGeometryV01& geometry, const VuldoClassicPassV01& pass) {
   // A press on an action: the pad's primary press at its pointer, or a left click that the input ownership
   // grants.
   using Action = VuldoEnhancedHudActionV01;
   Action action = Action::None;
-  if (keys && interactive) {
-    VuldoClassicScreenInputV01& screen_input = renderer.Input();
-    float x = 0.0f;
-    float y = 0.0f;
-    if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(0)) {
-      action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, event->X, event->Y);
-      if (action != Action::None && services_.Ownership != nullptr &&
-          !services_.Ownership->TryConsumePointerDown())
-        action = Action::None;
-      if (action != Action::None) event->Used = true;
-    } else if (screen_input.VirtualPressAvailable() &&
-               screen_input.TryVirtualPointerClientPosition(geometry, x, y)) {
-      action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, x, y);
-      if (action != Action::None) screen_input.TryConsumeVirtualPrimaryPress();
-    }
+  VuldoClassicScreenInputV01& screen_input = services_.Renderer->Input();
+  float x = 0.0f;
+  float y = 0.0f;
+  if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(0)) {
+    action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, event->X, event->Y);
+    if (action != Action::None && services_.Ownership != nullptr &&
+        !services_.Ownership->TryConsumePointerDown())
+      action = Action::None;
+    if (action != Action::None) event->Used = true;
+  } else if (screen_input.VirtualPressAvailable() &&
+             screen_input.TryVirtualPointerClientPosition(geometry, x, y)) {
+    action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, x, y);
+    if (action != Action::None) screen_input.TryConsumeVirtualPrimaryPress();
   }
-  {
-    switch (action) {
-      case Action::Equipment:
-        panels_.TogglePanel(quick_.Tab() == EnhancedQuickMenu::MagicTab ? PanelId::Spellbook
-                                                                        : PanelId::Inventory);
-        break;
-      case Action::Automap:
-        panels_.TogglePanel(PanelId::Automap);
-        break;
-      case Action::PreviousSpells:
-        quick_.MoveSelection(-3);
-        break;
-      case Action::NextSpells:
-        quick_.MoveSelection(+3);
-        break;
-      case Action::Favorite:
-        if (const VuldoEnhancedHudEntryV01* entry = quick_.SelectedEntry())
-          item_actions_->ToggleQuickFavorite(entry->ItemInstanceId, entry->SpellId);
-        break;
-      case Action::ItemsTab:
-        quick_.SelectTab(EnhancedQuickMenu::ItemsTab);
-        break;
-      case Action::MagicTab:
-        quick_.SelectTab(EnhancedQuickMenu::MagicTab);
-        break;
-      case Action::FavoritesTab:
-        quick_.SelectTab(EnhancedQuickMenu::FavoritesTab);
-        break;
-      case Action::Spell0:
-      case Action::Spell1:
-      case Action::Spell2:
-      case Action::Spell3: {
-        const std::int32_t index =
-            quick_.RowIndex(static_cast<std::int32_t>(action) - static_cast<std::int32_t>(Action::Spell0));
-        if (index < static_cast<std::int32_t>(quick_.Entries().size())) {
-          quick_.Select(index);
-          ActivateQuickSelection();
-        }
-        break;
+  return action;
+}
+
+void GameplayFrame::ActOnEnhancedHud(VuldoEnhancedHudActionV01 action) {
+  using Action = VuldoEnhancedHudActionV01;
+  switch (action) {
+    case Action::Equipment:
+      panels_.TogglePanel(quick_.Tab() == EnhancedQuickMenu::MagicTab ? PanelId::Spellbook
+                                                                      : PanelId::Inventory);
+      break;
+    case Action::Automap:
+      panels_.TogglePanel(PanelId::Automap);
+      break;
+    case Action::PreviousSpells:
+      quick_.MoveSelection(-3);
+      break;
+    case Action::NextSpells:
+      quick_.MoveSelection(+3);
+      break;
+    case Action::Favorite:
+      if (const VuldoEnhancedHudEntryV01* entry = quick_.SelectedEntry())
+        item_actions_->ToggleQuickFavorite(entry->ItemInstanceId, entry->SpellId);
+      break;
+    case Action::ItemsTab:
+      quick_.SelectTab(EnhancedQuickMenu::ItemsTab);
+      break;
+    case Action::MagicTab:
+      quick_.SelectTab(EnhancedQuickMenu::MagicTab);
+      break;
+    case Action::FavoritesTab:
+      quick_.SelectTab(EnhancedQuickMenu::FavoritesTab);
+      break;
+    case Action::Spell0:
+    case Action::Spell1:
+    case Action::Spell2:
+    case Action::Spell3: {
+      const std::int32_t index =
+          quick_.RowIndex(static_cast<std::int32_t>(action) - static_cast<std::int32_t>(Action::Spell0));
+      if (index < static_cast<std::int32_t>(quick_.Entries().size())) {
+        quick_.Select(index);
+        ActivateQuickSelection();
       }
-      default:
-        break;
+      break;
     }
+    default:
+      break;
   }
-  // The minimap follows the player, made again in repaints only.
-  if (pass.IsRenderEvent()) {
-    VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
-    NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
-    minimap_.Refresh(*session.game, {.Package = generator != nullptr ? generator->LoadedPackage() : nullptr,
-                                     .Automap = automap_.CurrentPackage(),
-                                     .PanelColumns = VuldoClassicEnhancedHudV01::EnhancedPanelColumns(
-                                         geometry, geometry.EnhancedMapRect()),
-                                     .UnscaledTime = pass.UnscaledTime});
-  }
-  // An activation shows at once.
-  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
+}
+
+void GameplayFrame::RefreshMinimap(const VuldoGameplayPresentationGeometryV01& geometry,
+                                   const VuldoClassicPassV01& pass) {
+  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
+  NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
+  minimap_.Refresh(
+      *services_.Session->game,
+      {.Package = generator != nullptr ? generator->LoadedPackage() : nullptr,
+       .Automap = automap_.CurrentPackage(),
+       .PanelColumns = VuldoClassicEnhancedHudV01::EnhancedPanelColumns(geometry, geometry.EnhancedMapRect()),
+       .UnscaledTime = pass.UnscaledTime});
+}
+
+void GameplayFrame::PresentEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                                       engine::Painter* painter) {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   VuldoEnhancedHudViewV01 view;
   view.Entries = quick_.Entries();
   view.Tab = quick_.Tab();
   view.Selected = quick_.Selection();
   view.Map = minimap_.Map();
-  const VuldoAutomapStateV01& automap = session.game->Automap;
+  const VuldoAutomapStateV01& automap = services_.Session->game->Automap;
   view.PlayerCellX = static_cast<float>(automap.PlayerLocation.X / minimap_.UnitsPerCell());
   view.PlayerCellY = static_cast<float>(automap.PlayerLocation.Y / minimap_.UnitsPerCell());
   view.Facing = automap.PlayerFacing;

@@ -212,6 +212,18 @@ class GameplayFrame final : public IPanelHostWorld {
   // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
   void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
                        engine::Painter* painter);
+  // The quick menu's keys: the arrows move the selection and the tab, Return uses the selection.
+  void HandleQuickMenuKeys(const VuldoClassicPassV01& pass);
+  // The enhanced HUD's action under this frame's left click or the pad's press; none without one.
+  VuldoEnhancedHudActionV01 EnhancedHudActionPressed(const VuldoGameplayPresentationGeometryV01& geometry,
+                                                     const VuldoClassicPassV01& pass);
+  // What a pressed action of the enhanced HUD does: a panel, a tab, a page of the list or a use.
+  void ActOnEnhancedHud(VuldoEnhancedHudActionV01 action);
+  // The minimap beside the classic bar, made again around the player.
+  void RefreshMinimap(const VuldoGameplayPresentationGeometryV01& geometry, const VuldoClassicPassV01& pass);
+  // The quick menu and the minimap composed and, with a painter, presented.
+  void PresentEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                          engine::Painter* painter);
   // The equipment screen in its four modes, the loot pop-up, the character sheet and the status pop-up.
   void RegisterItemPanels();
   // The items tab's entries: the runtime's inventory in order.

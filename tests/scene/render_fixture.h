@@ -1,6 +1,7 @@
 // A scene on a fixed clock drawn into an offscreen GL context, with the classic shaders registered.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,18 @@ class RenderTest : public ::testing::Test {
   static std::array<int, 4> Seen(const RgbaImage& image, const engine::Camera& camera, engine::Vec3 world) {
     const engine::Vec3 screen = camera.WorldToScreenPoint(world);
     return PixelAt(image, int(screen.x), image.Height - 1 - int(screen.y));
+  }
+  // The sixteen pixels of the 4 x 4 block about the one where `camera` sees `world`: indoors the light is
+  // dithered in a 4 x 4 pattern of the screen, so the block holds each of the pattern's thresholds once.
+  static std::vector<std::array<int, 4>> SeenBlock(const RgbaImage& image, const engine::Camera& camera,
+                                                   engine::Vec3 world) {
+    const engine::Vec3 screen = camera.WorldToScreenPoint(world);
+    const int x = int(screen.x);
+    const int y = image.Height - 1 - int(screen.y);
+    std::vector<std::array<int, 4>> block;
+    for (int dy = -2; dy < 2; ++dy)
+      for (int dx = -2; dx < 2; ++dx) block.push_back(PixelAt(image, x + dx, y + dy));
+    return block;
   }
   static std::array<int, 4> PixelAt(const RgbaImage& image, int x, int y_from_top) {
     const std::uint8_t* p = image.Rgba.data() + (std::size_t(y_from_top) * image.Width + x) * 4;

@@ -25,7 +25,26 @@ MATCHER_P(Grey, level, "") {
   return true;
 }
 
-// Small white cards facing the eye, each at its own distance and bearing, so that none hides another.
+// Light between two of the table's levels, `level` of twelve: each pixel of a 4 x 4 block on the level below
+// or the one above, and the block's mean 255 × level / 12 within the rounding of an 8-bit channel.
+MATCHER_P(DitheredGrey, level, "") {
+  const double below = 255.0 * std::floor(level) / 12.0;
+  const double above = 255.0 * std::ceil(level) / 12.0;
+  for (int channel = 0; channel < 3; ++channel) {
+    double sum = 0.0;
+    for (const std::array<int, 4>& pixel : arg) {
+      if (std::abs(pixel[channel] - below) > 2 && std::abs(pixel[channel] - above) > 2) return false;
+      sum += pixel[channel];
+    }
+    // The block holds each of the dither's sixteen thresholds once, so its mean is the light within 1/32
+    // level.
+    if (std::abs(sum / double(arg.size()) - 255.0 * level / 12.0) > 2) return false;
+  }
+  return true;
+}
+
+// Small white cards facing the eye, each at its own distance and bearing, so that none hides another, and
+// each six pixels wide, so that a 4 x 4 block of the screen lies on it.
 class DistanceLightTest : public RenderTest {
  protected:
   // Distances at which the eye's light, 1 at 1.171875 and 0 at 2.5, falls on whole steps of twelve.
@@ -34,7 +53,7 @@ class DistanceLightTest : public RenderTest {
   Vec3 CardAt(float distance, float bearing_degrees) {
     const float bearing = bearing_degrees * 3.14159265f / 180.0f;
     const Vec3 position = eye + distance * Vec3(std::sin(bearing), 0.0f, std::cos(bearing));
-    engine::Node& node = AddShape(engine::Mesh::UnitQuad(), wall, position, Vec3(0.04f * distance)).GetNode();
+    engine::Node& node = AddShape(engine::Mesh::UnitQuad(), wall, position, Vec3(0.1f * distance)).GetNode();
     node.SetEulerAngles({0.0f, bearing_degrees, 0.0f});
     return position;
   }
@@ -75,11 +94,12 @@ TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullB
   const Vec3 lamp_lit = CardAt(12.0f, 0.0f);
   const Vec3 wander_lit = CardAt(10.5f, 20.0f);
   const RgbaImage dark = Shot("classic-light-dark");
-  // The afterglow: 0.5 × (10 - 4) / 7.5 = 0.4, the nearest step being 5 of 12; none past ten cells.
-  EXPECT_THAT(Seen(dark, camera, far), Grey(5));
+  // The afterglow: 0.5 × (10 - 4) / 7.5 = 0.4, 4.8 of 12, dithered between 4 and 5; none past ten cells.
+  // A dithered pixel may sit a level off, so a level between two is read from a block; 0 and 12 stay exact.
+  EXPECT_THAT(SeenBlock(dark, camera, far), DitheredGrey(4.8));
   EXPECT_THAT(Seen(dark, camera, lamp_lit), Grey(0));
 
-  // Light to 8 cells: (8 - 4) / (8 - 1.171875) = 0.59 of full light, step 7; its afterglow reaches 16.
+  // Light to 8 cells: (8 - 4) / (8 - 1.171875) = 0.59 of full light, 7.03 of 12; its afterglow reaches 16.
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 8.0f);
   // Full light up to half a lamp's radius, then evenly down: 0.25 of 2 from the lamp is full.
   Globals().SetArray("_VuldoLocalLights", {{lamp_lit.x, lamp_lit.y, lamp_lit.z - 0.25f, 2.0f}});
@@ -88,7 +108,7 @@ TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullB
   Globals().SetArray("_VuldoWanderlights", {{wander_lit.x, wander_lit.y, wander_lit.z - 0.25f, 1.0f}});
   Globals().SetInt("_VuldoWanderlightCount", 1);
   const RgbaImage lit = Shot("classic-light-spell-and-lamps");
-  EXPECT_THAT(Seen(lit, camera, far), Grey(7));
+  EXPECT_THAT(SeenBlock(lit, camera, far), DitheredGrey(12.0 * 4.0 / (8.0 - 1.171875)));
   EXPECT_THAT(Seen(lit, camera, lamp_lit), Grey(12));
   EXPECT_THAT(Seen(lit, camera, wander_lit), Grey(12));
 
@@ -146,7 +166,15 @@ TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
   EXPECT_THAT(Seen(picture, camera, past), ::testing::ElementsAre(0, 0, 255, 255));
 }
 
-TEST_F(RenderTest, DownACorridorTheWallsDimToAnAfterglowAndTheSpellAndALampLightThemAgain) {
+// A corridor's side walls are seen edge-on: at 160 pixels across, one pixel of the left wall five cells
+// down spans a whole cell of its depth, and a 4 x 4 block spans nearly four. At 640 pixels a block lies
+// within half a cell of the point it is read at.
+class CorridorLightTest : public RenderTest {
+ protected:
+  CorridorLightTest() : RenderTest(640, 480) {}
+};
+
+TEST_F(CorridorLightTest, DownACorridorTheWallsDimToAnAfterglowAndTheSpellAndALampLightThemAgain) {
   const Vec3 eye{0.0f, 0.47f, 0.0f};
   engine::Camera& camera = AddCamera(eye);
   const auto wall = Classic(names::Opaque);
@@ -156,22 +184,28 @@ TEST_F(RenderTest, DownACorridorTheWallsDimToAnAfterglowAndTheSpellAndALampLight
   // Points on the left wall's inner face, 0.6 to the side of the eye's line.
   const auto on_wall = [&](float z) { return Vec3(-0.5f, 0.47f, z); };
   const auto brightness = [&](const RgbaImage& image, float z) { return Seen(image, camera, on_wall(z))[0]; };
+  // A dithered pixel may sit a level off, so walls between two levels are read as a 4 x 4 block's mean.
+  const auto mean = [&](const RgbaImage& image, float z) {
+    double sum = 0.0;
+    for (const std::array<int, 4>& pixel : SeenBlock(image, camera, on_wall(z))) sum += pixel[0];
+    return sum / 16.0;
+  };
 
   const RgbaImage dark = Shot("classic-corridor-dark");
   EXPECT_EQ(brightness(dark, 0.8f), 255) << "within 1.17 of the eye";
-  int previous = 255;
+  double previous = 255.0;
   for (const float z : {1.2f, 1.6f, 2.0f, 3.0f, 5.0f, 7.0f, 9.0f}) {
-    const int now = brightness(dark, z);
+    const double now = mean(dark, z);
     EXPECT_LE(now, previous) << z;
     previous = now;
   }
   // The walls of the corridor still read five and seven cells down it.
-  EXPECT_GT(brightness(dark, 5.0f), 80);
-  EXPECT_GT(brightness(dark, 7.0f), 40);
+  EXPECT_GT(mean(dark, 5.0f), 80);
+  EXPECT_GT(mean(dark, 7.0f), 40);
   EXPECT_EQ(brightness(dark, 11.0f), 0) << "past ten cells";
 
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 5.0f);
-  EXPECT_GT(brightness(Shot("classic-corridor-light-spell"), 3.0f), brightness(dark, 3.0f));
+  EXPECT_GT(mean(Shot("classic-corridor-light-spell"), 3.0f), mean(dark, 3.0f));
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 0.0f);
   Globals().SetArray("_VuldoLocalLights", {{-0.3f, 0.47f, 10.5f, 1.28f * 4.0f}});
   Globals().SetInt("_VuldoLocalLightCount", 1);

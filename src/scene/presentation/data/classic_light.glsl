@@ -38,6 +38,15 @@ float NightLight(float distance_to) {
   return mix(kNightNear, kNightFar, clamp((distance_to - 2.0) / 22.0, 0.0, 1.0));
 }
 
+// The ordered threshold of a screen pixel, 1/32 to 31/32 over each 4 x 4 block of pixels.
+float LevelThreshold(vec2 pixel) {
+  ivec2 p = ivec2(mod(floor(pixel), 4.0));
+  int index = p.y * 4 + p.x;
+  const float kOrder[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0,
+                                     13.0, 5.0);
+  return (kOrder[index] + 0.5) / 16.0;
+}
+
 float ClassicLight(vec3 world) {
   float d = distance(world, u_eye);
   float night = clamp(_VuldoExteriorNight, 0.0, 1.0);
@@ -64,8 +73,11 @@ float ClassicLight(vec3 world) {
   }
   // Outdoors the night's light is smooth: steps would draw rings on the open ground.
   if (outdoors) return light;
+  // Indoors every pixel takes one of the table's levels, the one above or the one below by a fixed 4 x 4
+  // pattern of the screen, so that the share of each follows the light: a hard step between two levels
+  // would draw a pale ring round the eye on a near wall, which reads as something standing there.
   float steps = max(_LightLevels - 1.0, 1.0);
-  return floor(light * steps + 0.5) / steps;
+  return min(floor(light * steps + LevelThreshold(gl_FragCoord.xy)), steps) / steps;
 }
 
 vec3 ClassicFog(vec3 color, vec3 world) {

@@ -126,190 +126,226 @@ void InventoryPanel::InspectSpell(const Row& row, PanelSharedState& shared) {
 }
 
 void InventoryPanel::Draw(PanelDrawContext& context) {
-  VuldoClassicGameStartRendererV01* renderer = context.Renderer;
-  if (renderer == nullptr) return;
-  PanelHost& host = context.Host;
-  const std::string mode = host.ActivePanel();
+  if (context.Renderer == nullptr) return;
+  const std::string mode = context.Host.ActivePanel();
   if (mode == PanelId::Spellbook && hooks_.Modal != nullptr &&
       hooks_.Modal->DrawSourceSpellbookModal(context))
     return;
-  PanelSharedState& shared = host.Shared();
-  VuldoNewGameStateV01* game = world_.Game();
   const std::optional<VuldoPaperDollCompositionV01> doll = actions_.CurrentPaperDoll();
+  if (!PrepareScreen(context, mode, doll)) return;
 
+  PanelSharedState& shared = context.Host.Shared();
+  Page page = ListRows(mode, shared);
+  page.Detail = SelectedDetail(mode, page, shared);
+  page.Ratings = ArmorRatings();
+  if (context.Pass.IsRenderEvent()) Compose(*context.Renderer, mode, page, shared, doll);
+  HandleInput(context, mode, page);
+}
+
+bool InventoryPanel::PrepareScreen(PanelDrawContext& context, std::string_view mode,
+                                   const std::optional<VuldoPaperDollCompositionV01>& doll) {
+  VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
+  PanelHost& host = context.Host;
   // The screen's pictures and the doll are read in over some frames; until then only the way back works.
   try {
-    RequireOperation(game != nullptr, "SOURCE_INVENTORY_GAME_STATE_REQUIRED");
+    RequireOperation(world_.Game() != nullptr, "SOURCE_INVENTORY_GAME_STATE_REQUIRED");
     if (!paper_doll_validated_) {
-      VuldoPaperDollPresentationRegistryV01::Validate(renderer->Screens().Resources());
+      VuldoPaperDollPresentationRegistryV01::Validate(renderer.Screens().Resources());
       paper_doll_validated_ = true;
     }
-    VuldoClassicPanelScreensV01 screens(renderer->Screens());
+    VuldoClassicPanelScreensV01 screens(renderer.Screens());
     if (!screens.TryPrepareGameplayPanel(mode, doll ? &*doll : nullptr)) {
       if (context.Pass.IsRenderEvent()) {
-        renderer->ComposeBlack();
-        renderer->Screens().Canvas().DrawCenteredText(renderer->Screens().Font("VULDOFNT"), PreparingText,
-                                                      160, 96, VuldoClassicPanelScreensV01::SheetChoice,
-                                                      true);
+        renderer.ComposeBlack();
+        renderer.Screens().Canvas().DrawCenteredText(renderer.Screens().Font("VULDOFNT"), PreparingText, 160,
+                                                     96, VuldoClassicPanelScreensV01::SheetChoice, true);
       }
       if (menu_.ConsumeMenuBack()) host.CloseSourcePanel();
-      return;
+      return false;
     }
   } catch (const Error& error) {
     LogError("INVENTORY_PREPARATION_FAILED: " + error.Message());
     host.CloseSourcePanel();
     world_.AddMessage("Unable to prepare menu: " + error.Message());
-    return;
+    return false;
   }
+  return true;
+}
 
-  std::vector<Row> rows;
-  std::vector<VuldoClassicInventoryLineV02> lines;
-  CollectRows(mode, rows, lines);
-  const auto count = static_cast<std::int32_t>(rows.size());
+InventoryPanel::Page InventoryPanel::ListRows(std::string_view mode, PanelSharedState& shared) const {
+  Page page;
+  CollectRows(mode, page.Rows, page.Lines);
+  const std::int32_t count = page.Count();
   shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
-  const Row* selected = count == 0 ? nullptr : &rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+  page.ListedMode = mode == PanelId::Inventory || mode == PanelId::Spellbook;
+  return page;
+}
 
-  std::string detail;
-  if (selected != nullptr) {
-    if (mode == PanelId::Inventory) {
-      if (const VuldoItemRuntimeStateV01* items = world_.Items())
-        if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId))
-          detail = actions_.CanonicalItemInformation(*item);
-    } else {
-      detail = !IsBlank(shared.SelectedItemInformation) ? shared.SelectedItemInformation
-                                                        : std::string(DefaultDetail(mode));
-    }
+std::string InventoryPanel::SelectedDetail(std::string_view mode, const Page& page,
+                                           const PanelSharedState& shared) const {
+  const Row* selected = page.Selected(shared);
+  if (selected == nullptr) return {};
+  if (mode != PanelId::Inventory)
+    return !IsBlank(shared.SelectedItemInformation) ? shared.SelectedItemInformation
+                                                    : std::string(DefaultDetail(mode));
+  if (const VuldoItemRuntimeStateV01* items = world_.Items())
+    if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId))
+      return actions_.CanonicalItemInformation(*item);
+  return {};
+}
+
+std::vector<std::int32_t> InventoryPanel::ArmorRatings() const {
+  const VuldoGlobalRpgRegistryV01* registry = world_.Registry();
+  if (registry == nullptr) return {};
+  const VuldoGlobalRpgStateV01& rpg = world_.Game()->Rpg;
+  const auto agility = rpg.AttributesEncoded.find(std::string("Agility"));
+  const std::int32_t defence =
+      VuldoDerivedStatPresentationV05::ToDefend(agility == rpg.AttributesEncoded.end() ? 0 : agility->second);
+  const auto regions =
+      VuldoEquipmentRuntimeV01::CalculateRegionalArmor(*registry, rpg.Items, nullptr, nullptr);
+  return RegionalRatings(defence, std::vector<std::int32_t>(regions.begin(), regions.end()));
+}
+
+void InventoryPanel::Compose(VuldoClassicGameStartRendererV01& renderer, std::string_view mode,
+                             const Page& page, const PanelSharedState& shared,
+                             const std::optional<VuldoPaperDollCompositionV01>& doll) const {
+  const VuldoNewGameStateV01& game = *world_.Game();
+  VuldoClassicInventoryScreensV01 screens(renderer.Screens(), renderer.LootPopupIndices());
+  screens.ComposeInventory(page.Lines, shared.SelectedInventoryRow, mode, page.Detail,
+                           doll ? &*doll : nullptr, game.Rpg.DisplayLevel(), game.Rpg.Gold,
+                           game.CharacterName, page.Ratings.empty() ? nullptr : &page.Ratings);
+  if (page.ListedMode) {
+    const Row* selected = page.Selected(shared);
+    screens.ComposeInventoryFavoriteToggle(page.FavoriteAvailable() && Favorite(*selected),
+                                           page.FavoriteAvailable());
   }
+  if (mode == PanelId::Spellbook)
+    VuldoClassicSpellScreensV01(renderer.Screens()).ComposeSpellbookDetailsButton();
+}
 
-  std::vector<std::int32_t> ratings;
-  if (const VuldoGlobalRpgRegistryV01* registry = world_.Registry()) {
-    const auto agility = game->Rpg.AttributesEncoded.find(std::string("Agility"));
-    const std::int32_t defence = VuldoDerivedStatPresentationV05::ToDefend(
-        agility == game->Rpg.AttributesEncoded.end() ? 0 : agility->second);
-    const auto regions =
-        VuldoEquipmentRuntimeV01::CalculateRegionalArmor(*registry, game->Rpg.Items, nullptr, nullptr);
-    ratings = RegionalRatings(defence, std::vector<std::int32_t>(regions.begin(), regions.end()));
-  }
-
-  const bool listed_mode = mode == PanelId::Inventory || mode == PanelId::Spellbook;
-  const bool favorite_available = listed_mode && selected != nullptr;
-  if (context.Pass.IsRenderEvent()) {
-    VuldoClassicInventoryScreensV01 screens(renderer->Screens(), renderer->LootPopupIndices());
-    screens.ComposeInventory(lines, shared.SelectedInventoryRow, mode, detail, doll ? &*doll : nullptr,
-                             game->Rpg.DisplayLevel(), game->Rpg.Gold, game->CharacterName,
-                             ratings.empty() ? nullptr : &ratings);
-    if (listed_mode)
-      screens.ComposeInventoryFavoriteToggle(favorite_available && Favorite(*selected), favorite_available);
-    if (mode == PanelId::Spellbook)
-      VuldoClassicSpellScreensV01(renderer->Screens()).ComposeSpellbookDetailsButton();
-  }
-
+void InventoryPanel::HandleInput(PanelDrawContext& context, std::string_view mode, const Page& page) {
+  PanelHost& host = context.Host;
+  PanelSharedState& shared = host.Shared();
   VuldoClassicEventV01* event = context.Pass.Event;
-  // Delete and V act on the selected spell.
-  if (mode == PanelId::Spellbook && event != nullptr && !event->Used &&
-      event->Kind == VuldoClassicEventKindV01::KeyDown &&
-      (event->Key == VuldoClassicKeyV01::Delete || event->Character == U'v' || event->Character == U'V')) {
-    event->Used = true;
-    if (selected != nullptr && hooks_.Modal != nullptr && selected->SpellId) {
-      if (event->Key == VuldoClassicKeyV01::Delete)
-        hooks_.Modal->BeginSourceSpellDeletion(*selected->SpellId, false);
-      else
-        InspectSpell(*selected, shared);
-    }
-    return;
-  }
-  // 1. Back closes.
+  if (HandleSpellKeys(event, mode, page, shared)) return;
   if (menu_.ConsumeMenuBack()) {
     host.CloseSourcePanel();
     return;
   }
-  // 2. Up and down move the selection, and the pass goes on.
-  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && count > 0) {
-    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
-    selected = &rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
-  }
-  const auto action = [this](std::string_view button) {
-    return hooks_.ConsumePanelAction && hooks_.ConsumePanelAction(button);
-  };
-  // 3. Left and right, or the shoulders, cycle the mode.
-  std::int32_t cycle = menu_.ConsumeMenuHorizontal();
-  if (cycle == 0 && action("LeftShoulder")) cycle = -1;
-  if (cycle == 0 && action("RightShoulder")) cycle = 1;
-  if (cycle != 0) {
-    host.SwitchSourcePanel(CycledMode(mode, cycle));
+  // Up and down move the selection, and the pass goes on.
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && page.Count() > 0)
+    shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, page.Count() - 1);
+  if (CycleMode(mode, host)) return;
+  if (ShowInformation(mode, page, shared)) return;
+  if (HandleFavoriteKeys(event, page, shared)) return;
+  if (page.Count() > 0 && menu_.ConsumeMenuConfirm()) {
+    ActOnRow(mode, page.Rows, host);
     return;
   }
-  // 4. West shows the selected item's information.
-  if (selected != nullptr && action("West")) {
-    if (mode == PanelId::Spellbook) {
-      InspectSpell(*selected, shared);
-    } else {
-      if (const VuldoItemRuntimeStateV01* items = world_.Items())
-        if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId)) {
-          shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
-          world_.SetStatus(shared.SelectedItemInformation);
-        }
-    }
-    return;
-  }
-  // 5, 6. North and F toggle the favourite.
-  if (favorite_available && action("North")) {
-    ToggleFavorite(*selected);
-    return;
-  }
-  if (listed_mode && IsFKey(event) && !event->Used) {
-    event->Used = true;
-    if (favorite_available) {
-      ToggleFavorite(*selected);
-      return;
-    }
-  }
-  // 7. Confirm acts on the selected row.
-  if (count > 0 && menu_.ConsumeMenuConfirm()) {
-    ActOnRow(mode, rows, host);
-    return;
-  }
-  // 8. A right-click on the list shows a row's information.
   if (const auto point = PressAt(context, 1)) {
-    if (Layout::InventoryListRectangle.Contains(*point) && count > 0 && mode == PanelId::Spellbook) {
-      shared.SelectedInventoryRow =
-          ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
-      InspectSpell(rows[static_cast<std::size_t>(shared.SelectedInventoryRow)], shared);
-    } else if (Layout::InventoryListRectangle.Contains(*point) && count > 0) {
-      shared.SelectedInventoryRow =
-          ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
-      const Row& row = rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
-      if (const VuldoItemRuntimeStateV01* items = world_.Items())
-        if (const VuldoItemInstanceV01* item = items->Inventory.Find(row.ItemInstanceId))
-          shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
-    }
+    InspectRowAt(*point, mode, page, shared);
     return;
   }
-  // 9. Left presses on the screen's controls.
-  const auto point = PressAt(context, 0);
-  if (!point) return;
-  if (favorite_available && Layout::InventoryFavoriteButtonRectangle.Contains(*point)) {
-    ToggleFavorite(*selected);
-  } else if (Layout::InventoryScrollUpRectangle.Contains(*point)) {
+  if (const auto point = PressAt(context, 0)) PressControl(*point, *event, mode, page, host);
+}
+
+bool InventoryPanel::TakeAction(std::string_view button) {
+  return hooks_.ConsumePanelAction && hooks_.ConsumePanelAction(button);
+}
+
+bool InventoryPanel::HandleSpellKeys(VuldoClassicEventV01* event, std::string_view mode, const Page& page,
+                                     PanelSharedState& shared) {
+  if (mode != PanelId::Spellbook || event == nullptr || event->Used ||
+      event->Kind != VuldoClassicEventKindV01::KeyDown ||
+      (event->Key != VuldoClassicKeyV01::Delete && event->Character != U'v' && event->Character != U'V'))
+    return false;
+  event->Used = true;
+  const Row* selected = page.Selected(shared);
+  if (selected == nullptr || hooks_.Modal == nullptr || !selected->SpellId) return true;
+  if (event->Key == VuldoClassicKeyV01::Delete)
+    hooks_.Modal->BeginSourceSpellDeletion(*selected->SpellId, false);
+  else
+    InspectSpell(*selected, shared);
+  return true;
+}
+
+bool InventoryPanel::CycleMode(std::string_view mode, PanelHost& host) {
+  std::int32_t cycle = menu_.ConsumeMenuHorizontal();
+  if (cycle == 0 && TakeAction("LeftShoulder")) cycle = -1;
+  if (cycle == 0 && TakeAction("RightShoulder")) cycle = 1;
+  if (cycle == 0) return false;
+  host.SwitchSourcePanel(CycledMode(mode, cycle));
+  return true;
+}
+
+bool InventoryPanel::ShowInformation(std::string_view mode, const Page& page, PanelSharedState& shared) {
+  const Row* selected = page.Selected(shared);
+  if (selected == nullptr || !TakeAction("West")) return false;
+  if (mode == PanelId::Spellbook) {
+    InspectSpell(*selected, shared);
+    return true;
+  }
+  if (const VuldoItemRuntimeStateV01* items = world_.Items())
+    if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId)) {
+      shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
+      world_.SetStatus(shared.SelectedItemInformation);
+    }
+  return true;
+}
+
+bool InventoryPanel::HandleFavoriteKeys(VuldoClassicEventV01* event, const Page& page,
+                                        const PanelSharedState& shared) {
+  if (page.FavoriteAvailable() && TakeAction("North")) {
+    ToggleFavorite(*page.Selected(shared));
+    return true;
+  }
+  if (!page.ListedMode || !IsFKey(event) || event->Used) return false;
+  event->Used = true;
+  if (!page.FavoriteAvailable()) return false;
+  ToggleFavorite(*page.Selected(shared));
+  return true;
+}
+
+void InventoryPanel::InspectRowAt(VuldoClassicPointV01 point, std::string_view mode, const Page& page,
+                                  PanelSharedState& shared) {
+  if (!Layout::InventoryListRectangle.Contains(point) || page.Count() == 0) return;
+  shared.SelectedInventoryRow =
+      ItemTexts::InventoryRowAt(static_cast<float>(point.Y), page.Count(), shared.SelectedInventoryRow);
+  const Row& row = *page.Selected(shared);
+  if (mode == PanelId::Spellbook) {
+    InspectSpell(row, shared);
+    return;
+  }
+  if (const VuldoItemRuntimeStateV01* items = world_.Items())
+    if (const VuldoItemInstanceV01* item = items->Inventory.Find(row.ItemInstanceId))
+      shared.SelectedItemInformation = actions_.CanonicalItemInformation(*item);
+}
+
+void InventoryPanel::PressControl(VuldoClassicPointV01 point, const VuldoClassicEventV01& event,
+                                  std::string_view mode, const Page& page, PanelHost& host) {
+  PanelSharedState& shared = host.Shared();
+  const std::int32_t count = page.Count();
+  if (page.FavoriteAvailable() && Layout::InventoryFavoriteButtonRectangle.Contains(point)) {
+    ToggleFavorite(*page.Selected(shared));
+  } else if (Layout::InventoryScrollUpRectangle.Contains(point)) {
     shared.SelectedInventoryRow = std::max(0, shared.SelectedInventoryRow - 1);
-  } else if (Layout::InventoryScrollDownRectangle.Contains(*point)) {
+  } else if (Layout::InventoryScrollDownRectangle.Contains(point)) {
     shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + 1, 0, std::max(0, count - 1));
-  } else if (Layout::InventoryListRectangle.Contains(*point) && count > 0) {
+  } else if (Layout::InventoryListRectangle.Contains(point) && count > 0) {
     shared.SelectedInventoryRow =
-        ItemTexts::InventoryRowAt(static_cast<float>(point->Y), count, shared.SelectedInventoryRow);
+        ItemTexts::InventoryRowAt(static_cast<float>(point.Y), count, shared.SelectedInventoryRow);
     shared.SelectedItemInformation.clear();
-    const Row& row = rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
-    if (event->Shift && listed_mode)
-      ToggleFavorite(row);
+    if (event.Shift && page.ListedMode)
+      ToggleFavorite(*page.Selected(shared));
     else
-      ActOnRow(mode, rows, host);
-  } else if (Layout::InventoryExitButtonRectangle.Contains(*point)) {
+      ActOnRow(mode, page.Rows, host);
+  } else if (Layout::InventoryExitButtonRectangle.Contains(point)) {
     host.CloseSourcePanel();
-  } else if (Layout::InventorySpellsButtonRectangle.Contains(*point)) {
+  } else if (Layout::InventorySpellsButtonRectangle.Contains(point)) {
     host.SwitchSourcePanel(PanelId::Spellbook);
-  } else if (Layout::InventoryThirdButtonRectangle.Contains(*point) && mode == PanelId::Spellbook) {
-    if (selected != nullptr) InspectSpell(*selected, shared);
-  } else if (Layout::InventoryThirdButtonRectangle.Contains(*point)) {
+  } else if (Layout::InventoryThirdButtonRectangle.Contains(point) && mode == PanelId::Spellbook) {
+    if (const Row* selected = page.Selected(shared)) InspectSpell(*selected, shared);
+  } else if (Layout::InventoryThirdButtonRectangle.Contains(point)) {
     host.SwitchSourcePanel(PanelId::Drop);
   }
 }

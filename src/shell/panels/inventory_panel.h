@@ -24,6 +24,7 @@ namespace vuldo {
 class IItemWorld;
 class ItemActions;
 class SpellbookModal;
+struct VuldoPaperDollCompositionV01;
 
 // What the equipment screen needs besides the items.
 struct InventoryPanelHooks {
@@ -61,6 +62,57 @@ class InventoryPanel final : public IPanel {
     std::optional<std::uint8_t> SpellId;
   };
 
+  // What one pass of the screen shows and acts on: the mode's rows with their lines, the selected row's
+  // detail and the armour ratings beside the doll.
+  struct Page {
+    std::vector<Row> Rows;
+    std::vector<VuldoClassicInventoryLineV02> Lines;
+    std::string Detail;
+    std::vector<std::int32_t> Ratings;
+    // INVENTORY and SPELLBOOK, whose rows may be favourites.
+    bool ListedMode = false;
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(Rows.size()); }
+    // The row of the shared selection; null without rows.
+    const Row* Selected(const PanelSharedState& shared) const {
+      return Rows.empty() ? nullptr : &Rows[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+    }
+    bool FavoriteAvailable() const { return ListedMode && !Rows.empty(); }
+  };
+
+  // Checks the classic pictures once and reads in the screen and the doll; false while they are read in,
+  // with "Preparing inventory..." shown and only the way back working, or when they failed and the panel
+  // closed.
+  bool PrepareScreen(PanelDrawContext& context, std::string_view mode,
+                     const std::optional<VuldoPaperDollCompositionV01>& doll);
+  // The mode's rows, with the shared selection kept on one of them.
+  Page ListRows(std::string_view mode, PanelSharedState& shared) const;
+  // The selected item's information in INVENTORY; in the other modes the shown information or the mode's
+  // hint. Empty without a selection.
+  std::string SelectedDetail(std::string_view mode, const Page& page, const PanelSharedState& shared) const;
+  // The regional armour ratings beside the doll; none before the rules data is read.
+  std::vector<std::int32_t> ArmorRatings() const;
+  void Compose(VuldoClassicGameStartRendererV01& renderer, std::string_view mode, const Page& page,
+               const PanelSharedState& shared, const std::optional<VuldoPaperDollCompositionV01>& doll) const;
+  // The pass's keys, buttons and presses, the first that acts ending the pass.
+  void HandleInput(PanelDrawContext& context, std::string_view mode, const Page& page);
+  // A pad button of the hooks pressed this frame, taken once.
+  bool TakeAction(std::string_view button);
+  // Delete and V on the selected spell of SPELLBOOK.
+  bool HandleSpellKeys(VuldoClassicEventV01* event, std::string_view mode, const Page& page,
+                       PanelSharedState& shared);
+  // Left and right, or the shoulders, go to the next mode.
+  bool CycleMode(std::string_view mode, PanelHost& host);
+  // West shows the selected row's information.
+  bool ShowInformation(std::string_view mode, const Page& page, PanelSharedState& shared);
+  // North and F toggle the selected row's favourite.
+  bool HandleFavoriteKeys(VuldoClassicEventV01* event, const Page& page, const PanelSharedState& shared);
+  // A right-click on the list selects the row under it and shows its information.
+  void InspectRowAt(VuldoClassicPointV01 point, std::string_view mode, const Page& page,
+                    PanelSharedState& shared);
+  // A left press on the screen's list, arrows, favourite and buttons.
+  void PressControl(VuldoClassicPointV01 point, const VuldoClassicEventV01& event, std::string_view mode,
+                    const Page& page, PanelHost& host);
   // The rows of the mode, with their lines.
   void CollectRows(std::string_view mode, std::vector<Row>& rows,
                    std::vector<VuldoClassicInventoryLineV02>& lines) const;

@@ -22,6 +22,186 @@ using Stage = VuldoSourceServiceMenuStageV01;
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> Ailments{
     {{"DISEASE", 1}, {"POISON", 2}, {"CURSE", 4}}};
 
+using Entry = VuldoServiceMenuEntryV01;
+
+// Whether the stage lists the venue's stock: a store's weapons, armour or theft, a guild's potions, magic
+// items or theft.
+bool ListsStock(Family family, Stage stage) {
+  if (family == Family::EquipmentStore)
+    return stage == Stage::EquipmentBuyWeapon || stage == Stage::EquipmentBuyArmor ||
+           stage == Stage::EquipmentSteal;
+  if (family == Family::MagesGuild)
+    return stage == Stage::MagesGuildBuyPotions || stage == Stage::MagesGuildBuyMagicItems ||
+           stage == Stage::MagesGuildSteal;
+  return false;
+}
+
+// The stock of the stage in the order of its entries; theft lists all of it.
+std::vector<Entry> QuoteStock(const ItemActions& items, Services& services,
+                              const VuldoServiceInstanceStateV01& service, Stage stage) {
+  std::vector<const VuldoCommerceStockEntryV01*> stock;
+  for (const VuldoCommerceStockEntryV01& row : service.Stock) stock.push_back(&row);
+  std::sort(stock.begin(), stock.end(),
+            [](const auto* a, const auto* b) { return a->StockEntryId < b->StockEntryId; });
+  const bool steal = stage == Stage::EquipmentSteal || stage == Stage::MagesGuildSteal;
+  std::vector<Entry> entries;
+  for (const VuldoCommerceStockEntryV01* row : stock) {
+    const VuldoItemDefinitionV01* definition = items.Definition(row->Item);
+    const VuldoCommerceStockKindV01 kind = VuldoCommerceRuntimeV01::ResolveStockKind(*row);
+    bool keep = steal;
+    if (stage == Stage::EquipmentBuyWeapon)
+      keep = definition != nullptr && definition->Family == VuldoItemFamilyV01::Weapon;
+    else if (stage == Stage::EquipmentBuyArmor)
+      keep = definition != nullptr && (definition->Family == VuldoItemFamilyV01::Armor ||
+                                       definition->Family == VuldoItemFamilyV01::Shield);
+    else if (stage == Stage::MagesGuildBuyPotions)
+      keep = kind == VuldoCommerceStockKindV01::MagesGuildPotion;
+    else if (stage == Stage::MagesGuildBuyMagicItems)
+      keep = kind == VuldoCommerceStockKindV01::MagesGuildMagicItem;
+    if (!keep) continue;
+    Entry entry;
+    entry.Label = items.CanonicalItemLine(row->Item);
+    entry.Kind = Kind::Buy;
+    entry.Price = services.QuoteActiveStockPurchase(row, 1);
+    entry.StockEntryId = row->StockEntryId;
+    entry.StealStock = steal;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// What the store pays for each carried item; unsellable items are left out.
+std::vector<Entry> QuoteSales(const ItemActions& items, Services& services) {
+  std::vector<Entry> entries;
+  for (const VuldoItemInstanceV01& item : items.Inventory()) {
+    Entry entry;
+    try {
+      entry.Price = services.QuoteInventorySale(item);
+    } catch (const Error& error) {
+      if (error.Kind() == ErrorKind::InvalidOperation) continue;
+      throw;
+    }
+    entry.Label = items.CanonicalItemLine(item);
+    entry.Kind = Kind::Sell;
+    entry.ItemInstanceId = item.ItemInstanceId;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// The repairable carried items with their charge and days, then the jobs left at the store.
+std::vector<Entry> QuoteRepairs(const ItemActions& items, Services& services,
+                                const VuldoServiceInstanceStateV01& service) {
+  std::vector<Entry> entries;
+  for (const VuldoItemInstanceV01& item : items.Inventory()) {
+    if (!VuldoCommerceRuntimeV01::IsRepairable(item)) continue;
+    const VuldoP27RepairQuote quote = services.QuoteEquipmentRepair(item);
+    Entry entry;
+    entry.Label = items.CanonicalItemLine(item);
+    if (VuldoCommerceRuntimeV01::NeedsRepair(item))
+      entry.Label += fmt::format(" - {} DAYS", quote.DurationDays);
+    entry.Kind = Kind::BeginRepair;
+    entry.Price = quote.ChargedPrice;
+    entry.DurationDays = quote.DurationDays;
+    entry.ItemInstanceId = item.ItemInstanceId;
+    entries.push_back(std::move(entry));
+  }
+  const std::uint32_t now = services.CommerceMinute().value_or(0);
+  for (const VuldoCommerceRepairJobV01& job : service.RepairJobs) {
+    if (job.Retrieved) continue;
+    Entry entry;
+    entry.Label = (now >= job.CompletionTime ? "COLLECT " : "REPAIRING ") + items.CanonicalItemLine(job.Item);
+    entry.Kind = Kind::RetrieveRepair;
+    entry.ItemInstanceId = job.RepairJobId;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// The inn's five rooms for a stay of `days`.
+std::vector<Entry> QuoteInnRooms(Services& services, std::uint16_t days) {
+  std::vector<Entry> entries;
+  for (std::int32_t room = 0; room < 5; ++room) {
+    Entry entry;
+    entry.Label = SourceInnRoomLabel(room, days);
+    entry.Kind = Kind::InnRoom;
+    entry.Price = services.QuoteActiveInnRoom(room, days);
+    entry.RoomIndex = room;
+    entry.DurationDays = days;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<Entry> QuoteInnDrinks(Services& services) {
+  std::vector<Entry> entries;
+  for (const VuldoInnDrinkOfferV01& drink : services.ActiveInnDrinks()) {
+    Entry entry;
+    entry.Label = drink.OriginalName;
+    entry.Kind = Kind::InnDrink;
+    entry.Price = drink.CurrentPrice;
+    entry.DrinkOriginalId = drink.OriginalId;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// Healing while hurt, a cure for each ailment the player has, and the blessing.
+std::vector<Entry> QuoteTemple(Services& services, const VuldoGlobalRpgStateV01& rpg) {
+  std::vector<Entry> entries;
+  if (rpg.Health < rpg.Derived.MaximumHealth) {
+    Entry heal;
+    heal.Label = "HEAL";
+    heal.Kind = Kind::TempleHeal;
+    heal.Price = services.QuoteActiveTempleHealing();
+    entries.push_back(std::move(heal));
+  }
+  for (const auto& [word, bit] : Ailments) {
+    const bool afflicted = std::any_of(rpg.ActiveEffects.begin(), rpg.ActiveEffects.end(),
+                                       [word](const auto& effect) { return effect.SourceKind == word; });
+    if (!afflicted) continue;
+    Entry cure;
+    cure.Label = "CURE " + std::string(word);
+    cure.Kind = Kind::TempleCure;
+    cure.Price = services.QuoteActiveTempleCure(bit);
+    cure.CureMask = bit;
+    entries.push_back(std::move(cure));
+  }
+  Entry bless;
+  bless.Label = "BLESS: MIN DONATION";
+  bless.Kind = Kind::TempleBless;
+  bless.Price = services.QuoteActiveTempleBlessMinimum();
+  entries.push_back(std::move(bless));
+  return entries;
+}
+
+// Every carried item; an identified one costs nothing.
+std::vector<Entry> QuoteIdentification(const ItemActions& items, Services& services) {
+  std::vector<Entry> entries;
+  for (const VuldoItemInstanceV01& item : items.Inventory()) {
+    Entry entry;
+    entry.Label = items.CanonicalItemLine(item);
+    entry.Kind = Kind::GuildIdentify;
+    entry.Price = item.Identified ? 0 : services.QuoteActiveGuildIdentification(item);
+    entry.ItemInstanceId = item.ItemInstanceId;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<Entry> QuoteSpells(Services& services) {
+  std::vector<Entry> entries;
+  for (const VuldoSpellDefinitionV01& spell : services.AvailableMagesGuildSpells()) {
+    Entry entry;
+    entry.Label = spell.OriginalName;
+    entry.Kind = Kind::GuildBuySpell;
+    entry.Price = services.QuoteMagesGuildSpell(spell.OriginalId);
+    entry.SpellId = spell.OriginalId;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 }  // namespace
 
 std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildEntries() const {
@@ -51,168 +231,27 @@ std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildEntries() const {
 }
 
 std::vector<VuldoServiceMenuEntryV01> ServicePanel::QuoteEntries() const {
-  std::vector<Entry> entries;
   VuldoStartingDungeonPlayableController* controller = Controller();
   const VuldoNewGameStateV01* game = world_.Game();
-  const VuldoServiceInstanceStateV01* service = ActiveService();
+  const VuldoServiceInstanceStateV01& service = *ActiveService();
   Services& services = controller->GetServices();
-  const Family family = service->Family;
+  const Family family = service.Family;
   const bool store = family == Family::EquipmentStore;
   const bool guild = family == Family::MagesGuild;
-
-  const bool stock_stage =
-      (store && (stage_ == Stage::EquipmentBuyWeapon || stage_ == Stage::EquipmentBuyArmor ||
-                 stage_ == Stage::EquipmentSteal)) ||
-      (guild && (stage_ == Stage::MagesGuildBuyPotions || stage_ == Stage::MagesGuildBuyMagicItems ||
-                 stage_ == Stage::MagesGuildSteal));
-  if (stock_stage) {
-    std::vector<const VuldoCommerceStockEntryV01*> stock;
-    for (const VuldoCommerceStockEntryV01& row : service->Stock) stock.push_back(&row);
-    std::sort(stock.begin(), stock.end(),
-              [](const auto* a, const auto* b) { return a->StockEntryId < b->StockEntryId; });
-    const bool steal = stage_ == Stage::EquipmentSteal || stage_ == Stage::MagesGuildSteal;
-    for (const VuldoCommerceStockEntryV01* row : stock) {
-      const VuldoItemDefinitionV01* definition = actions_.Definition(row->Item);
-      const VuldoCommerceStockKindV01 kind = VuldoCommerceRuntimeV01::ResolveStockKind(*row);
-      bool keep = steal;
-      if (stage_ == Stage::EquipmentBuyWeapon)
-        keep = definition != nullptr && definition->Family == VuldoItemFamilyV01::Weapon;
-      else if (stage_ == Stage::EquipmentBuyArmor)
-        keep = definition != nullptr && (definition->Family == VuldoItemFamilyV01::Armor ||
-                                         definition->Family == VuldoItemFamilyV01::Shield);
-      else if (stage_ == Stage::MagesGuildBuyPotions)
-        keep = kind == VuldoCommerceStockKindV01::MagesGuildPotion;
-      else if (stage_ == Stage::MagesGuildBuyMagicItems)
-        keep = kind == VuldoCommerceStockKindV01::MagesGuildMagicItem;
-      if (!keep) continue;
-      Entry entry;
-      entry.Label = actions_.CanonicalItemLine(row->Item);
-      entry.Kind = Kind::Buy;
-      entry.Price = services.QuoteActiveStockPurchase(row, 1);
-      entry.StockEntryId = row->StockEntryId;
-      entry.StealStock = steal;
-      entries.push_back(std::move(entry));
-    }
-    return entries;
-  }
-  if (store && stage_ == Stage::EquipmentSell) {
-    for (const VuldoItemInstanceV01& item : actions_.Inventory()) {
-      Entry entry;
-      try {
-        entry.Price = services.QuoteInventorySale(item);
-      } catch (const Error& error) {
-        // Unsellable items are left out.
-        if (error.Kind() == ErrorKind::InvalidOperation) continue;
-        throw;
-      }
-      entry.Label = actions_.CanonicalItemLine(item);
-      entry.Kind = Kind::Sell;
-      entry.ItemInstanceId = item.ItemInstanceId;
-      entries.push_back(std::move(entry));
-    }
-    return entries;
-  }
-  if (store && stage_ == Stage::EquipmentRepair) {
-    for (const VuldoItemInstanceV01& item : actions_.Inventory()) {
-      if (!VuldoCommerceRuntimeV01::IsRepairable(item)) continue;
-      const VuldoP27RepairQuote quote = services.QuoteEquipmentRepair(item);
-      Entry entry;
-      entry.Label = actions_.CanonicalItemLine(item);
-      if (VuldoCommerceRuntimeV01::NeedsRepair(item))
-        entry.Label += fmt::format(" - {} DAYS", quote.DurationDays);
-      entry.Kind = Kind::BeginRepair;
-      entry.Price = quote.ChargedPrice;
-      entry.DurationDays = quote.DurationDays;
-      entry.ItemInstanceId = item.ItemInstanceId;
-      entries.push_back(std::move(entry));
-    }
-    const std::uint32_t now = services.CommerceMinute().value_or(0);
-    for (const VuldoCommerceRepairJobV01& job : service->RepairJobs) {
-      if (job.Retrieved) continue;
-      Entry entry;
-      entry.Label =
-          (now >= job.CompletionTime ? "COLLECT " : "REPAIRING ") + actions_.CanonicalItemLine(job.Item);
-      entry.Kind = Kind::RetrieveRepair;
-      entry.ItemInstanceId = job.RepairJobId;
-      entries.push_back(std::move(entry));
-    }
-    return entries;
-  }
+  if (ListsStock(family, stage_)) return QuoteStock(actions_, services, service, stage_);
+  if (store && stage_ == Stage::EquipmentSell) return QuoteSales(actions_, services);
+  if (store && stage_ == Stage::EquipmentRepair) return QuoteRepairs(actions_, services, service);
   if (family == Family::Inn && stage_ == Stage::InnRooms) {
     const std::uint16_t days = negotiation_entry_ && negotiation_entry_->InnDurationSelected
                                    ? negotiation_entry_->DurationDays
                                    : std::uint16_t{1};
-    for (std::int32_t room = 0; room < 5; ++room) {
-      Entry entry;
-      entry.Label = SourceInnRoomLabel(room, days);
-      entry.Kind = Kind::InnRoom;
-      entry.Price = services.QuoteActiveInnRoom(room, days);
-      entry.RoomIndex = room;
-      entry.DurationDays = days;
-      entries.push_back(std::move(entry));
-    }
-    return entries;
+    return QuoteInnRooms(services, days);
   }
-  if (family == Family::Inn && stage_ == Stage::InnDrinks) {
-    for (const VuldoInnDrinkOfferV01& drink : services.ActiveInnDrinks()) {
-      Entry entry;
-      entry.Label = drink.OriginalName;
-      entry.Kind = Kind::InnDrink;
-      entry.Price = drink.CurrentPrice;
-      entry.DrinkOriginalId = drink.OriginalId;
-      entries.push_back(std::move(entry));
-    }
-    return entries;
-  }
-  if (family == Family::Temple) {
-    const VuldoGlobalRpgStateV01& rpg = game->Rpg;
-    if (rpg.Health < rpg.Derived.MaximumHealth) {
-      Entry heal;
-      heal.Label = "HEAL";
-      heal.Kind = Kind::TempleHeal;
-      heal.Price = services.QuoteActiveTempleHealing();
-      entries.push_back(std::move(heal));
-    }
-    for (const auto& [word, bit] : Ailments) {
-      const bool afflicted = std::any_of(rpg.ActiveEffects.begin(), rpg.ActiveEffects.end(),
-                                         [word](const auto& effect) { return effect.SourceKind == word; });
-      if (!afflicted) continue;
-      Entry cure;
-      cure.Label = "CURE " + std::string(word);
-      cure.Kind = Kind::TempleCure;
-      cure.Price = services.QuoteActiveTempleCure(bit);
-      cure.CureMask = bit;
-      entries.push_back(std::move(cure));
-    }
-    Entry bless;
-    bless.Label = "BLESS: MIN DONATION";
-    bless.Kind = Kind::TempleBless;
-    bless.Price = services.QuoteActiveTempleBlessMinimum();
-    entries.push_back(std::move(bless));
-    return entries;
-  }
-  if (guild && stage_ == Stage::MagesGuildDetectMagic) {
-    for (const VuldoItemInstanceV01& item : actions_.Inventory()) {
-      Entry entry;
-      entry.Label = actions_.CanonicalItemLine(item);
-      entry.Kind = Kind::GuildIdentify;
-      entry.Price = item.Identified ? 0 : services.QuoteActiveGuildIdentification(item);
-      entry.ItemInstanceId = item.ItemInstanceId;
-      entries.push_back(std::move(entry));
-    }
-    return entries;
-  }
-  if (guild && stage_ == Stage::MagesGuildBuySpells) {
-    for (const VuldoSpellDefinitionV01& spell : services.AvailableMagesGuildSpells()) {
-      Entry entry;
-      entry.Label = spell.OriginalName;
-      entry.Kind = Kind::GuildBuySpell;
-      entry.Price = services.QuoteMagesGuildSpell(spell.OriginalId);
-      entry.SpellId = spell.OriginalId;
-      entries.push_back(std::move(entry));
-    }
-  }
-  return entries;
+  if (family == Family::Inn && stage_ == Stage::InnDrinks) return QuoteInnDrinks(services);
+  if (family == Family::Temple) return QuoteTemple(services, game->Rpg);
+  if (guild && stage_ == Stage::MagesGuildDetectMagic) return QuoteIdentification(actions_, services);
+  if (guild && stage_ == Stage::MagesGuildBuySpells) return QuoteSpells(services);
+  return {};
 }
 
 bool ServicePanel::IsBargainable(const Entry& entry) const {

@@ -27,6 +27,7 @@ namespace vuldo {
 class Error;
 class IItemWorld;
 class ItemActions;
+class VuldoClassicDialogueScreensV01;
 class VuldoStartingDungeonPlayableController;
 
 // The panel's stage.
@@ -161,7 +162,20 @@ class ServicePanel final : public IPanel {
   void SelectEntry(PanelHost& host, const Entry& entry);
   void BeginNegotiation(PanelHost& host, Entry entry);
   void HandleInnDurationInput(PanelDrawContext& context);
+  // The haggle over the list: the offer's accept, counter or reject, or the counter offer being typed.
   void DrawNegotiation(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines);
+  void DrawNegotiationChoice(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
+                             std::string_view detail);
+  // Back rejects; a step moves the choice; a confirm or a press on a choice takes it.
+  std::optional<std::int32_t> TakeNegotiationChoice(PanelDrawContext& context,
+                                                    const VuldoClassicDialogueScreensV01& screens,
+                                                    std::string_view title);
+  // The digits typed, Backspace, Enter to offer and Escape back to the choice.
+  void DrawCounterOffer(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
+                        std::string_view detail);
+  // Offers the typed price: accepted, the row is carried out; countered, the choice opens on the new price;
+  // refused, the haggle ends.
+  void SubmitCounterOffer(PanelHost& host);
   void ResolveNegotiationChoice(PanelHost& host, std::int32_t choice);
   void ResetNegotiation();
   void BeginEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,

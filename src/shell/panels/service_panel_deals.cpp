@@ -116,44 +116,54 @@ void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
 
 void ServicePanel::DrawNegotiation(PanelDrawContext& context,
                                    std::span<const VuldoClassicInventoryLineV02> lines) {
-  PanelHost& host = context.Host;
-  PanelSharedState& shared = host.Shared();
   const VuldoP27NegotiationState& state = negotiation_->State;
-  std::string detail = shared.SelectedItemInformation;
+  std::string detail = context.Host.Shared().SelectedItemInformation;
   if (IsBlank(detail))
     detail =
         fmt::format("Offer: {} gold.\nOffers remaining: {}.", state.CurrentOffer, state.RemainingAttempts);
+  if (negotiation_choice_open_)
+    DrawNegotiationChoice(context, lines, detail);
+  else
+    DrawCounterOffer(context, lines, detail);
+}
+
+void ServicePanel::DrawNegotiationChoice(PanelDrawContext& context,
+                                         std::span<const VuldoClassicInventoryLineV02> lines,
+                                         std::string_view detail) {
   Screens screens(context.Renderer->Screens().Boxes());
-  const std::int64_t frame = context.Pass.Frame;
-  if (negotiation_choice_open_) {
-    const std::string title = fmt::format("OFFER {} GOLD", state.CurrentOffer);
-    const std::vector<std::string>& choices = Texts::NegotiationChoices();
-    if (context.Pass.IsRenderEvent()) {
-      DrawList(context, lines, detail);
-      screens.OverlayServiceMenu(title, choices, negotiation_choice_, 1.0f);
-    }
-    std::optional<std::int32_t> chosen;
-    if (menu_.ConsumeMenuBack()) {
-      chosen = Reject;
-    } else {
-      if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
-        negotiation_choice_ = std::clamp(negotiation_choice_ + step, 0, 2);
-      if (ConsumeConfirm(frame)) {
-        chosen = negotiation_choice_;
-      } else if (action_frame_ != frame) {
-        VuldoClassicPointV01 point;
-        if (TryConsumeSourcePointer(context, point)) {
-          action_frame_ = frame;
-          for (std::int32_t index = 0; index < 3 && !chosen; ++index)
-            if (screens.ServiceMenuChoiceRectangle(title, choices, index, negotiation_choice_)
-                    .Contains(point))
-              chosen = index;
-        }
-      }
-    }
-    if (chosen) ResolveNegotiationChoice(host, *chosen);
-    return;
+  const std::string title = fmt::format("OFFER {} GOLD", negotiation_->State.CurrentOffer);
+  const std::vector<std::string>& choices = Texts::NegotiationChoices();
+  if (context.Pass.IsRenderEvent()) {
+    DrawList(context, lines, detail);
+    screens.OverlayServiceMenu(title, choices, negotiation_choice_, 1.0f);
   }
+  if (const std::optional<std::int32_t> chosen = TakeNegotiationChoice(context, screens, title))
+    ResolveNegotiationChoice(context.Host, *chosen);
+}
+
+std::optional<std::int32_t> ServicePanel::TakeNegotiationChoice(PanelDrawContext& context,
+                                                                const VuldoClassicDialogueScreensV01& screens,
+                                                                std::string_view title) {
+  if (menu_.ConsumeMenuBack()) return Reject;
+  if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
+    negotiation_choice_ = std::clamp(negotiation_choice_ + step, 0, 2);
+  const std::int64_t frame = context.Pass.Frame;
+  if (ConsumeConfirm(frame)) return negotiation_choice_;
+  if (action_frame_ == frame) return std::nullopt;
+  VuldoClassicPointV01 point;
+  if (!TryConsumeSourcePointer(context, point)) return std::nullopt;
+  action_frame_ = frame;
+  const std::vector<std::string>& choices = Texts::NegotiationChoices();
+  for (std::int32_t index = 0; index < 3; ++index)
+    if (screens.ServiceMenuChoiceRectangle(title, choices, index, negotiation_choice_).Contains(point))
+      return index;
+  return std::nullopt;
+}
+
+void ServicePanel::DrawCounterOffer(PanelDrawContext& context,
+                                    std::span<const VuldoClassicInventoryLineV02> lines,
+                                    std::string_view detail) {
+  Screens screens(context.Renderer->Screens().Boxes());
   if (context.Pass.IsRenderEvent()) {
     DrawList(context, lines, detail);
     screens.OverlayServiceCounterOffer(Texts::CounterOfferPrompt, negotiation_offer_);
@@ -170,48 +180,7 @@ void ServicePanel::DrawNegotiation(PanelDrawContext& context,
     if (!negotiation_offer_.empty()) negotiation_offer_.pop_back();
   } else if (event->IsEnter()) {
     menu_.ConsumeMenuConfirm();
-    if (TryConsumeAction(frame)) {
-      std::uint16_t offer = 0;
-      const char* begin = negotiation_offer_.data();
-      const char* end = begin + negotiation_offer_.size();
-      const auto [stop, failure] = std::from_chars(begin, end, offer);
-      if (negotiation_offer_.empty() || failure != std::errc() || stop != end) {
-        shared.SelectedItemInformation = "Enter an offer from 0 to 65535.";
-      } else {
-        const std::string id = negotiation_->NegotiationId;
-        VuldoP27NegotiationOutcome outcome;
-        try {
-          outcome = Controller()->GetServices().SubmitActiveServiceNegotiation(id, offer);
-        } catch (const Error& error) {
-          if (error.Kind() != ErrorKind::InvalidOperation) throw;
-          Controller()->GetServices().AbandonActiveServiceNegotiation(id);
-          ShowFailure(host, error);
-          ResetNegotiation();
-          event->Used = true;
-          return;
-        }
-        if (outcome.Disposition == Disposition::Accepted) {
-          const Entry entry = *negotiation_entry_;
-          ResetNegotiation();
-          ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
-        } else if (outcome.Disposition == Disposition::Counteroffered) {
-          // A merchant already at the last price he will take answers with the same offer; without a word
-          // the screen would look as if the counter offer had not been heard.
-          const bool held = outcome.DisplayedPrice == negotiation_->State.CurrentOffer;
-          negotiation_->State.CurrentOffer = outcome.DisplayedPrice;
-          negotiation_->State.RemainingAttempts = outcome.RemainingAttempts;
-          shared.SelectedItemInformation =
-              fmt::format("{}Offer: {} gold.\nOffers remaining: {}.", held ? "Your offer is ignored.\n" : "",
-                          outcome.DisplayedPrice, outcome.RemainingAttempts);
-          negotiation_offer_.clear();
-          negotiation_choice_open_ = true;
-          negotiation_choice_ = Accept;
-        } else {
-          shared.SelectedItemInformation = "Your offer was refused.";
-          ResetNegotiation();
-        }
-      }
-    }
+    if (TryConsumeAction(context.Pass.Frame)) SubmitCounterOffer(context.Host);
   } else if (IsDigit(event->Character)) {
     if (negotiation_offer_.size() < 5) {
       if (negotiation_offer_ == "0") negotiation_offer_.clear();
@@ -221,6 +190,49 @@ void ServicePanel::DrawNegotiation(PanelDrawContext& context,
     return;
   }
   event->Used = true;
+}
+
+void ServicePanel::SubmitCounterOffer(PanelHost& host) {
+  PanelSharedState& shared = host.Shared();
+  std::uint16_t offer = 0;
+  const char* begin = negotiation_offer_.data();
+  const char* end = begin + negotiation_offer_.size();
+  const auto [stop, failure] = std::from_chars(begin, end, offer);
+  if (negotiation_offer_.empty() || failure != std::errc() || stop != end) {
+    shared.SelectedItemInformation = "Enter an offer from 0 to 65535.";
+    return;
+  }
+  const std::string id = negotiation_->NegotiationId;
+  VuldoP27NegotiationOutcome outcome;
+  try {
+    outcome = Controller()->GetServices().SubmitActiveServiceNegotiation(id, offer);
+  } catch (const Error& error) {
+    if (error.Kind() != ErrorKind::InvalidOperation) throw;
+    Controller()->GetServices().AbandonActiveServiceNegotiation(id);
+    ShowFailure(host, error);
+    ResetNegotiation();
+    return;
+  }
+  if (outcome.Disposition == Disposition::Accepted) {
+    const Entry entry = *negotiation_entry_;
+    ResetNegotiation();
+    ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
+  } else if (outcome.Disposition == Disposition::Counteroffered) {
+    // A merchant already at the last price he will take answers with the same offer; without a word the
+    // screen would look as if the counter offer had not been heard.
+    const bool held = outcome.DisplayedPrice == negotiation_->State.CurrentOffer;
+    negotiation_->State.CurrentOffer = outcome.DisplayedPrice;
+    negotiation_->State.RemainingAttempts = outcome.RemainingAttempts;
+    shared.SelectedItemInformation =
+        fmt::format("{}Offer: {} gold.\nOffers remaining: {}.", held ? "Your offer is ignored.\n" : "",
+                    outcome.DisplayedPrice, outcome.RemainingAttempts);
+    negotiation_offer_.clear();
+    negotiation_choice_open_ = true;
+    negotiation_choice_ = Accept;
+  } else {
+    shared.SelectedItemInformation = "Your offer was refused.";
+    ResetNegotiation();
+  }
 }
 
 void ServicePanel::ResolveNegotiationChoice(PanelHost& host, std::int32_t choice) {

@@ -283,152 +283,180 @@ void WorldMapPanel::Draw(PanelDrawContext& context) {
   screens_ = &renderer.Maps();
   screens_->BeginWorldMapPresentation();
   VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
-  const VuldoWorldLocationRegistryV02& registry = *services_.Locations;
-  const std::int64_t frame = context.Pass.Frame;
-  VuldoClassicEventV01* event = context.Pass.Event;
+  const Places places = FindPlaces(map);
+  const Pointer pointer = Compose(renderer, map, places);
+  HandleInput(context, map, places, pointer);
+}
 
-  const VuldoProvinceDefinitionV01* province = nullptr;
+WorldMapPanel::Places WorldMapPanel::FindPlaces(const VuldoWorldMapRuntimeStateV01& map) const {
+  const VuldoWorldLocationRegistryV02& registry = *services_.Locations;
+  Places places;
   for (const VuldoProvinceDefinitionV01& candidate : registry.Provinces)
     if (!map.SelectedProvinceId.empty() && candidate.ProvinceId == map.SelectedProvinceId)
-      province = &candidate;
-  std::vector<const VuldoWorldLocationDefinitionV02*> visible;
-  std::vector<const VuldoWorldLocationDefinitionV02*> results;
-  if (province != nullptr) {
-    visible = registry.Search(province->ProvinceId, "", &map.RevealedLocationIds);
-    results = registry.Search(province->ProvinceId, map.SearchText, &map.RevealedLocationIds);
+      places.Province = &candidate;
+  if (places.Province != nullptr) {
+    places.Visible = registry.Search(places.Province->ProvinceId, "", &map.RevealedLocationIds);
+    places.Results = registry.Search(places.Province->ProvinceId, map.SearchText, &map.RevealedLocationIds);
   }
-  const VuldoWorldLocationDefinitionV02* selected = nullptr;
   if (map.State == State::LocationSearch) {
-    if (!results.empty())
-      selected = results[static_cast<std::size_t>(
-          std::clamp<std::int32_t>(map.SearchResultIndex, 0, static_cast<std::int32_t>(results.size()) - 1))];
+    if (!places.Results.empty())
+      places.Selected = places.Results[static_cast<std::size_t>(std::clamp<std::int32_t>(
+          map.SearchResultIndex, 0, static_cast<std::int32_t>(places.Results.size()) - 1))];
   } else {
     for (const VuldoWorldLocationDefinitionV02& location : registry.Locations)
       if (!map.SelectedLocationId.empty() && location.LocationId == map.SelectedLocationId)
-        selected = &location;
+        places.Selected = &location;
   }
+  return places;
+}
 
+WorldMapPanel::Pointer WorldMapPanel::Compose(VuldoClassicGameStartRendererV01& renderer,
+                                              const VuldoWorldMapRuntimeStateV01& map, const Places& places) {
+  Pointer pointer;
   VuldoClassicWorldMapViewV01 view;
-  VuldoClassicPointV01 pointer;
-  const bool has_pointer = renderer.TryPointer(pointer);
+  pointer.Present = renderer.TryPointer(pointer.Point);
   MapTabHover(renderer, view.LocalTabHovered, view.WorldTabHovered);
-  if (has_pointer) {
+  if (pointer.Present) {
     if (map.State == State::ContinentalMap)
-      view.HoveredProvinceIndex = renderer.Compositor().RaceMap().ProvinceAt(pointer.X, pointer.Y);
-    if (province != nullptr) view.HoveredButton = VuldoClassicMapScreensV01::SourceWorldMapButtonAt(pointer);
+      view.HoveredProvinceIndex =
+          renderer.Compositor().RaceMap().ProvinceAt(pointer.Point.X, pointer.Point.Y);
+    if (places.Province != nullptr)
+      view.HoveredButton = VuldoClassicMapScreensV01::SourceWorldMapButtonAt(pointer.Point);
   }
   view.State = map;
-  view.Province = province;
-  view.SelectedLocation = selected;
-  view.VisibleLocations = visible;
-  view.InformationText = InformationLine(map, results, selected);
+  view.Province = places.Province;
+  view.SelectedLocation = places.Selected;
+  view.VisibleLocations = places.Visible;
+  view.InformationText = InformationLine(map, places.Results, places.Selected);
   view.SelectedButton = selected_button_;
   screens_->ComposeWorldMap(view);
+  pointer.LocalTabHovered = view.LocalTabHovered;
+  pointer.WorldTabHovered = view.WorldTabHovered;
+  pointer.HoveredButton = view.HoveredButton;
+  return pointer;
+}
 
-  const bool pressed = event != nullptr && event->IsMouseDown(0) && has_pointer;
-  if (pressed && view.LocalTabHovered) {
-    event->Used = true;
-    selected_button_ = Button::None;
-    context.Host.SwitchSourcePanel(PanelId::Automap);
-    return;
-  }
-  if (pressed && view.WorldTabHovered) {
-    event->Used = true;
-    return;
-  }
-
+void WorldMapPanel::HandleInput(PanelDrawContext& context, VuldoWorldMapRuntimeStateV01& map,
+                                const Places& places, const Pointer& pointer) {
+  const std::int64_t frame = context.Pass.Frame;
+  VuldoClassicEventV01* event = context.Pass.Event;
+  const bool pressed = event != nullptr && event->IsMouseDown(0) && pointer.Present;
+  if (pressed && PressTab(context.Host, pointer, *event)) return;
   if (map.State == State::TravelConfirmation &&
       ConsumeWorldMapConfirm(event, services_.Menu->ConsumeMenuConfirm(), frame)) {
-    if (selected != nullptr)
-      DispatchWorldMapTravelConfirmation(map, selected);
+    if (places.Selected != nullptr)
+      DispatchWorldMapTravelConfirmation(map, places.Selected);
     else
       RequireTravelChoice(ChooseBeforeTravellingStatus);
     return;
   }
   if (map.State == State::LocationSearch) {
-    HandleWorldMapSearchEntry(map, results, event, frame);
+    HandleWorldMapSearchEntry(map, places.Results, event, frame);
     return;
   }
-
-  if (pressed && province != nullptr && view.HoveredButton != Button::None) {
+  if (pressed && places.Province != nullptr && pointer.HoveredButton != Button::None) {
     event->Used = true;
-    selected_button_ = view.HoveredButton;
-    switch (view.HoveredButton) {
-      case Button::Exit:
-        map.State = State::ContinentalMap;
-        map.SelectedProvinceId.clear();
-        map.SelectedLocationId.clear();
-        selected_button_ = Button::None;
-        break;
-      case Button::Search:
-        BeginWorldMapSearch(map, frame);
-        break;
-      case Button::Travel:
-        if (selected != nullptr) {
-          map.SelectedLocationId = selected->LocationId;
-          map.State = State::TravelConfirmation;
-          session.Status = "WORLD MAP — ENTER TO CONFIRM TRAVEL";
-        } else {
-          RequireTravelChoice(ChooseBeforeTravellingStatus);
-        }
-        break;
-      case Button::None:
-        break;
-    }
+    PressButton(map, pointer.HoveredButton, places.Selected, frame);
     return;
   }
-
   if (services_.Menu->ConsumeMenuBack()) {
-    switch (map.State) {
-      case State::ContinentalMap:
-      case State::Arrival:
-        context.Host.CloseSourcePanel();
-        break;
-      case State::ProvinceMap:
-        map.State = State::ContinentalMap;
-        map.SelectedProvinceId.clear();
-        map.SelectedLocationId.clear();
-        break;
-      case State::LocationSelection:
-        map.State = State::ProvinceMap;
-        map.SelectedLocationId.clear();
-        break;
-      case State::LocationInformation:
-        map.State = State::LocationSelection;
-        break;
-      case State::TravelConfirmation:
-      case State::TravelExecution:
-        map.State = State::LocationInformation;
-        break;
-      default:
-        break;
-    }
+    GoBack(context.Host, map);
     return;
   }
+  if (pressed && PressMap(*context.Renderer, map, places, pointer.Point, *event)) return;
+  HandleNavigation(map, places.Province, places.Visible, places.Selected, event, frame);
+}
 
-  if (pressed) {
+bool WorldMapPanel::PressTab(PanelHost& host, const Pointer& pointer, VuldoClassicEventV01& event) {
+  if (pointer.LocalTabHovered) {
+    event.Used = true;
     selected_button_ = Button::None;
-    if (map.State == State::ContinentalMap) {
-      const std::int32_t index = renderer.Compositor().RaceMap().ProvinceAt(pointer.X, pointer.Y);
-      for (const VuldoProvinceDefinitionV01& candidate : registry.Provinces) {
-        if (index < 0 || candidate.ProvinceIndex != index) continue;
-        event->Used = true;
-        map.SelectedProvinceId = candidate.ProvinceId;
-        map.SelectedLocationId.clear();
-        map.State = State::ProvinceMap;
-        return;
-      }
-    } else if (map.State == State::ProvinceMap || map.State == State::LocationSelection ||
-               map.State == State::LocationInformation || map.State == State::TravelConfirmation) {
-      if (const VuldoWorldLocationDefinitionV02* hit = SelectVisibleWorldLocationAt(visible, pointer)) {
-        event->Used = true;
-        map.SelectedLocationId = hit->LocationId;
-        map.State = State::LocationSelection;
-        return;
-      }
-    }
+    host.SwitchSourcePanel(PanelId::Automap);
+    return true;
   }
-  HandleNavigation(map, province, visible, selected, event, frame);
+  if (!pointer.WorldTabHovered) return false;
+  event.Used = true;
+  return true;
+}
+
+void WorldMapPanel::PressButton(VuldoWorldMapRuntimeStateV01& map, Button button,
+                                const VuldoWorldLocationDefinitionV02* selected, std::int64_t frame) {
+  selected_button_ = button;
+  switch (button) {
+    case Button::Exit:
+      map.State = State::ContinentalMap;
+      map.SelectedProvinceId.clear();
+      map.SelectedLocationId.clear();
+      selected_button_ = Button::None;
+      break;
+    case Button::Search:
+      BeginWorldMapSearch(map, frame);
+      break;
+    case Button::Travel:
+      if (selected != nullptr) {
+        map.SelectedLocationId = selected->LocationId;
+        map.State = State::TravelConfirmation;
+        services_.Session->Status = "WORLD MAP — ENTER TO CONFIRM TRAVEL";
+      } else {
+        RequireTravelChoice(ChooseBeforeTravellingStatus);
+      }
+      break;
+    case Button::None:
+      break;
+  }
+}
+
+void WorldMapPanel::GoBack(PanelHost& host, VuldoWorldMapRuntimeStateV01& map) {
+  switch (map.State) {
+    case State::ContinentalMap:
+    case State::Arrival:
+      host.CloseSourcePanel();
+      break;
+    case State::ProvinceMap:
+      map.State = State::ContinentalMap;
+      map.SelectedProvinceId.clear();
+      map.SelectedLocationId.clear();
+      break;
+    case State::LocationSelection:
+      map.State = State::ProvinceMap;
+      map.SelectedLocationId.clear();
+      break;
+    case State::LocationInformation:
+      map.State = State::LocationSelection;
+      break;
+    case State::TravelConfirmation:
+    case State::TravelExecution:
+      map.State = State::LocationInformation;
+      break;
+    default:
+      break;
+  }
+}
+
+bool WorldMapPanel::PressMap(VuldoClassicGameStartRendererV01& renderer, VuldoWorldMapRuntimeStateV01& map,
+                             const Places& places, VuldoClassicPointV01 point, VuldoClassicEventV01& event) {
+  selected_button_ = Button::None;
+  if (map.State == State::ContinentalMap) {
+    const std::int32_t index = renderer.Compositor().RaceMap().ProvinceAt(point.X, point.Y);
+    for (const VuldoProvinceDefinitionV01& candidate : services_.Locations->Provinces) {
+      if (index < 0 || candidate.ProvinceIndex != index) continue;
+      event.Used = true;
+      map.SelectedProvinceId = candidate.ProvinceId;
+      map.SelectedLocationId.clear();
+      map.State = State::ProvinceMap;
+      return true;
+    }
+    return false;
+  }
+  if (map.State != State::ProvinceMap && map.State != State::LocationSelection &&
+      map.State != State::LocationInformation && map.State != State::TravelConfirmation)
+    return false;
+  const VuldoWorldLocationDefinitionV02* hit = SelectVisibleWorldLocationAt(places.Visible, point);
+  if (hit == nullptr) return false;
+  event.Used = true;
+  map.SelectedLocationId = hit->LocationId;
+  map.State = State::LocationSelection;
+  return true;
 }
 
 void WorldMapPanel::HandleNavigation(VuldoWorldMapRuntimeStateV01& map,

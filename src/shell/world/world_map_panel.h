@@ -90,7 +90,40 @@ class WorldMapPanel final : public IPanel {
   std::string InformationLine(const VuldoWorldMapRuntimeStateV01& map,
                               const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
                               const VuldoWorldLocationDefinitionV02* selected);
-  // Keyboard, pad and confirm of steps 12 and 13; whether something was done.
+  // What a pass shows: the chosen province with its revealed locations and the search's results among them,
+  // and the selected location (in a search, the result under the cursor).
+  struct Places {
+    const VuldoProvinceDefinitionV01* Province = nullptr;
+    std::vector<const VuldoWorldLocationDefinitionV02*> Visible;
+    std::vector<const VuldoWorldLocationDefinitionV02*> Results;
+    const VuldoWorldLocationDefinitionV02* Selected = nullptr;
+  };
+  // Where the pointer is and what it is over.
+  struct Pointer {
+    bool Present = false;
+    VuldoClassicPointV01 Point;
+    bool LocalTabHovered = false;
+    bool WorldTabHovered = false;
+    VuldoSourceWorldMapButtonV01 HoveredButton = VuldoSourceWorldMapButtonV01::None;
+  };
+  Places FindPlaces(const VuldoWorldMapRuntimeStateV01& map) const;
+  // Composes the map with its hover and information line.
+  Pointer Compose(VuldoClassicGameStartRendererV01& renderer, const VuldoWorldMapRuntimeStateV01& map,
+                  const Places& places);
+  // The pass's presses, confirm, search and keys, the first that acts ending the pass.
+  void HandleInput(PanelDrawContext& context, VuldoWorldMapRuntimeStateV01& map, const Places& places,
+                   const Pointer& pointer);
+  // A press on the automap's tab switches to it; one on the world map's own tab is taken.
+  bool PressTab(PanelHost& host, const Pointer& pointer, VuldoClassicEventV01& event);
+  // Exit, Search or the horse pressed.
+  void PressButton(VuldoWorldMapRuntimeStateV01& map, VuldoSourceWorldMapButtonV01 button,
+                   const VuldoWorldLocationDefinitionV02* selected, std::int64_t frame);
+  // Back goes one screen up, and closes the panel from the continent or on arrival.
+  void GoBack(PanelHost& host, VuldoWorldMapRuntimeStateV01& map);
+  // A press on a province of the continent or a location of the province; whether it selected one.
+  bool PressMap(VuldoClassicGameStartRendererV01& renderer, VuldoWorldMapRuntimeStateV01& map,
+                const Places& places, VuldoClassicPointV01 point, VuldoClassicEventV01& event);
+  // The steps, the search key and the confirm of keyboard and pad.
   void HandleNavigation(VuldoWorldMapRuntimeStateV01& map, const VuldoProvinceDefinitionV01* province,
                         const std::vector<const VuldoWorldLocationDefinitionV02*>& visible,
                         const VuldoWorldLocationDefinitionV02* selected, VuldoClassicEventV01* event,

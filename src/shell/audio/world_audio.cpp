@@ -92,87 +92,103 @@ void WorldAudio::ProjectFrame(GameSession& session, IWorldSession& world, std::s
     ForgetMap();
     bound_epoch_ = map.Epoch;
   }
-  const VuldoNormalizedMapPackage& package = *map.Package;
+  ProjectSoundTable(map);
+  ProjectClock(*game);
+  const bool hostile =
+      StabilizeMusicCombat(controller->GetRest().HasHostileNearPlayer(), game, map.MapId, map.LevelId);
+  ProjectMusicContext(map, hostile, panel);
+  const VuldoPoint2 player = controller->PlayerPoint();
+  ProjectCell(map, player);
+  ProjectBody(*controller, world, map, player, panel);
+  ProjectCreatures(session, world, panel, map.MapId, map.LevelId);
+}
+
+void WorldAudio::ProjectSoundTable(const BoundMap& map) {
   const VuldoNormalizedLevel* level = nullptr;
-  for (const VuldoNormalizedLevel& candidate : package.Levels)
+  for (const VuldoNormalizedLevel& candidate : map.Package->Levels)
     if (candidate.LevelId == map.LevelId) level = &candidate;
   RequireOperation(level != nullptr, "ORIGINAL_AUDIO_LEVEL_MISSING:{}:{}", map.MapId, map.LevelId);
-
-  VuldoOriginalSoundPlayerV01& sounds = runtime_.Sounds();
-  if (map.MapId != sound_table_map_ || map.LevelId != sound_table_level_) {
-    try {
-      if (sounds.TryProjectSoundTable(map.MapId, map.LevelId, level->SourceInfoName.value_or(""))) {
-        sound_table_map_ = map.MapId;
-        sound_table_level_ = map.LevelId;
-      }
-    } catch (const Error& failure) {
-      latch_(false, "SOUND_TABLE:" + FailureText(failure));
+  if (map.MapId == sound_table_map_ && map.LevelId == sound_table_level_) return;
+  try {
+    if (runtime_.Sounds().TryProjectSoundTable(map.MapId, map.LevelId, level->SourceInfoName.value_or(""))) {
+      sound_table_map_ = map.MapId;
+      sound_table_level_ = map.LevelId;
     }
+  } catch (const Error& failure) {
+    latch_(false, "SOUND_TABLE:" + FailureText(failure));
   }
+}
 
-  const VuldoWorldMapRuntimeStateV01& world_map = game->Universal.WorldMap;
+void WorldAudio::ProjectClock(VuldoNewGameStateV01& game) {
+  const VuldoWorldMapRuntimeStateV01& world_map = game.Universal.WorldMap;
   if (!clock_ || world_map.WorldMinutes != clock_minutes_ || world_map.CurrentLocationId != clock_location_) {
     VuldoWorldClockProjectionV02 projection = VuldoWorldClockProductProjectionV02::Project(
-        game->Universal.Engines.ProductRouteStates, world_map.WorldMinutes);
+        game.Universal.Engines.ProductRouteStates, world_map.WorldMinutes);
     projection.LocationId = world_map.CurrentLocationId;
     clock_ = std::move(projection);
     clock_minutes_ = world_map.WorldMinutes;
     clock_location_ = world_map.CurrentLocationId;
   }
   RequireOperation(clock_.has_value(), "ORIGINAL_AUDIO_CLOCK_PROJECTION_REQUIRED");
+}
 
-  const bool hostile =
-      StabilizeMusicCombat(controller->GetRest().HasHostileNearPlayer(), game, map.MapId, map.LevelId);
-
+void WorldAudio::ProjectMusicContext(const BoundMap& map, bool hostile, std::string_view panel) {
+  const VuldoNormalizedMapPackage& package = *map.Package;
   const VuldoOriginalWeatherVisualV01 weather = clock_->WeatherPresentation.Visual;
   const std::int32_t weather_code = static_cast<std::int32_t>(weather);
-  if (map.MapId != context_map_ || package.Identity.MapFamily != context_family_ ||
-      package.Identity.DisplayName != context_name_ || clock_location_ != context_location_ ||
-      clock_minutes_ != context_minutes_ || weather_code != context_weather_ || hostile != context_hostile_ ||
-      panel != context_panel_) {
-    VuldoOriginalAudioContextV01 context;
-    context.MapId = map.MapId;
-    context.MapFamily = package.Identity.MapFamily;
-    context.DisplayName = package.Identity.DisplayName;
-    context.LocationId = clock_location_;
-    context.WorldMinutes = clock_minutes_;
-    context.WeatherVisual = weather;
-    context.HostileCombat = hostile;
-    context.ProductPanel = std::string(panel);
-    runtime_.Music().ProjectContext(context);
-    context_map_ = context.MapId;
-    context_family_ = context.MapFamily;
-    context_name_ = context.DisplayName;
-    context_location_ = context.LocationId;
-    context_minutes_ = context.WorldMinutes;
-    context_weather_ = weather_code;
-    context_hostile_ = hostile;
-    context_panel_ = context.ProductPanel;
-  }
+  if (map.MapId == context_map_ && package.Identity.MapFamily == context_family_ &&
+      package.Identity.DisplayName == context_name_ && clock_location_ == context_location_ &&
+      clock_minutes_ == context_minutes_ && weather_code == context_weather_ && hostile == context_hostile_ &&
+      panel == context_panel_)
+    return;
+  VuldoOriginalAudioContextV01 context;
+  context.MapId = map.MapId;
+  context.MapFamily = package.Identity.MapFamily;
+  context.DisplayName = package.Identity.DisplayName;
+  context.LocationId = clock_location_;
+  context.WorldMinutes = clock_minutes_;
+  context.WeatherVisual = weather;
+  context.HostileCombat = hostile;
+  context.ProductPanel = std::string(panel);
+  runtime_.Music().ProjectContext(context);
+  context_map_ = context.MapId;
+  context_family_ = context.MapFamily;
+  context_name_ = context.DisplayName;
+  context_location_ = context.LocationId;
+  context_minutes_ = context.WorldMinutes;
+  context_weather_ = weather_code;
+  context_hostile_ = hostile;
+  context_panel_ = context.ProductPanel;
+}
 
-  const VuldoPoint2 player = controller->PlayerPoint();
+void WorldAudio::ProjectCell(const BoundMap& map, VuldoPoint2 player) {
+  VuldoOriginalSoundPlayerV01& sounds = runtime_.Sounds();
   const std::int32_t cell_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X);
   const std::int32_t cell_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y);
-  if (!sounds.ActiveSoundTableSourceInf().empty() &&
-      (map.MapId != cell_map_ || map.LevelId != cell_level_ || cell_x != cell_x_ || cell_y != cell_y_)) {
-    std::vector<VuldoSoundTriggerAnchorV01> triggers;
-    for (const VuldoNormalizedAnchor& anchor : package.TriggerAnchors) {
-      if (anchor.LevelId != map.LevelId || anchor.X != cell_x || anchor.Y != cell_y) continue;
-      if (!anchor.SourceTriggerCallbackBSelector) continue;
-      triggers.push_back(
-          {anchor.AnchorId, anchor.LevelId, anchor.X, anchor.Y, anchor.SourceTriggerCallbackBSelector});
-    }
-    if (sounds.EnterCell(map.MapId, map.LevelId, cell_x, cell_y, triggers)) {
-      cell_map_ = map.MapId;
-      cell_level_ = map.LevelId;
-      cell_x_ = cell_x;
-      cell_y_ = cell_y;
-    }
+  if (sounds.ActiveSoundTableSourceInf().empty() ||
+      (map.MapId == cell_map_ && map.LevelId == cell_level_ && cell_x == cell_x_ && cell_y == cell_y_))
+    return;
+  std::vector<VuldoSoundTriggerAnchorV01> triggers;
+  for (const VuldoNormalizedAnchor& anchor : map.Package->TriggerAnchors) {
+    if (anchor.LevelId != map.LevelId || anchor.X != cell_x || anchor.Y != cell_y) continue;
+    if (!anchor.SourceTriggerCallbackBSelector) continue;
+    triggers.push_back(
+        {anchor.AnchorId, anchor.LevelId, anchor.X, anchor.Y, anchor.SourceTriggerCallbackBSelector});
   }
+  if (sounds.EnterCell(map.MapId, map.LevelId, cell_x, cell_y, triggers)) {
+    cell_map_ = map.MapId;
+    cell_level_ = map.LevelId;
+    cell_x_ = cell_x;
+    cell_y_ = cell_y;
+  }
+}
 
-  const Session& play = controller->GetSession();
+void WorldAudio::ProjectBody(VuldoStartingDungeonPlayableController& controller, IWorldSession& world,
+                             const BoundMap& map, VuldoPoint2 player, std::string_view panel) {
+  VuldoOriginalSoundPlayerV01& sounds = runtime_.Sounds();
+  const Session& play = controller.GetSession();
   const bool wet = play.HasState() && play.State->Player.Wet;
-  const bool runs = panel.empty() && controller->Enabled() && !play.SimulationFrozen;
+  const bool runs = panel.empty() && controller.Enabled() && !play.SimulationFrozen;
   const DevRoomOperatorController* rig = world.Rig();
   const engine::Body* body = rig != nullptr ? rig->CharacterController() : nullptr;
   const bool grounded = runs && body != nullptr && !wet && body->IsGrounded();
@@ -182,8 +198,6 @@ void WorldAudio::ProjectFrame(GameSession& session, IWorldSession& world, std::s
   was_wet_ = wet;
   wet_sampled_ = true;
   sounds.ProjectSwimming(map.MapId, map.LevelId, player, wet && runs);
-
-  ProjectCreatures(session, world, panel, map.MapId, map.LevelId);
 }
 
 bool WorldAudio::StabilizeMusicCombat(bool hostile, const VuldoNewGameStateV01* game,

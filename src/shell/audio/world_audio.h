@@ -32,6 +32,8 @@
 namespace vuldo {
 
 class VuldoNewGameStateV01;
+struct BoundMap;
+struct VuldoPoint2;
 
 class WorldAudio {
  public:
@@ -67,6 +69,17 @@ class WorldAudio {
   static constexpr std::int32_t NoInt = std::numeric_limits<std::int32_t>::min();
 
   void ProjectFrame(GameSession& session, IWorldSession& world, std::string_view panel);
+  // The level's sound table, bound again when the level changed; the level must be in the package.
+  void ProjectSoundTable(const BoundMap& map);
+  // The world clock's look, projected again when the minute or the place changed.
+  void ProjectClock(VuldoNewGameStateV01& game);
+  // The music's place, time, weather, combat and open panel, when any of them changed.
+  void ProjectMusicContext(const BoundMap& map, bool hostile, std::string_view panel);
+  // The cell the player entered, with its sound triggers.
+  void ProjectCell(const BoundMap& map, VuldoPoint2 player);
+  // The steps on the ground, the splash into water and the swimming, every frame.
+  void ProjectBody(VuldoStartingDungeonPlayableController& controller, IWorldSession& world,
+                   const BoundMap& map, VuldoPoint2 player, std::string_view panel);
   void ForgetMap();
 
   VuldoOriginalAudioProductRuntimeV01& runtime_;

@@ -199,7 +199,7 @@ TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
   // At the target, its contact takes the delivery; the reward is then the inventory's to pay, which this
   // scene-less world lacks, so the whole turn-in is rolled back and may be made again.
   const auto contact = [&] {
-    return flow->DispatchQuestEvent(
+    return flow->Narrative().DispatchQuestEvent(
         VuldoQuestEventKindV01::PlayerInteractedWithRole, [&](VuldoQuestEventV01& e) {
           e.RoleId = std::string(VuldoQuestRuntimeV01::GeneratedQuestContactRoleId);
           e.LocationId = quest.DestinationLocationId;
@@ -212,8 +212,8 @@ TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
     const std::optional<VuldoQuestTransactionResultV01> delivered = contact();
     ASSERT_TRUE(delivered.has_value());
     EXPECT_FALSE(delivered->Committed);
-    EXPECT_EQ(delivered->Code,
-              std::string(QuestFlow::RolledBackPrefix) + std::string(QuestFlow::ItemRuntimeUnavailable));
+    EXPECT_EQ(delivered->Code, std::string(QuestNarrative::RolledBackPrefix) +
+                                   std::string(QuestNarrative::ItemRuntimeUnavailable));
     EXPECT_GT(delivered->GoldDelta, 0);
     EXPECT_GT(delivered->ExperienceDelta, 0u);
     EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Active);
@@ -224,7 +224,7 @@ TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
   ASSERT_TRUE(quest.DeadlineWorldMinutes.has_value());
   session.game->Universal.WorldMap.WorldMinutes = *quest.DeadlineWorldMinutes + 1;
   const std::optional<VuldoQuestTransactionResultV01> later =
-      flow->DispatchQuestEvent(VuldoQuestEventKindV01::WorldTimeAdvanced);
+      flow->Narrative().DispatchQuestEvent(VuldoQuestEventKindV01::WorldTimeAdvanced);
   ASSERT_TRUE(later.has_value());
   EXPECT_TRUE(later->Committed) << later->Code;
   EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Expired);
@@ -341,7 +341,7 @@ TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceO
 
   const VuldoQuestInstanceRuntimeStateV01 quest = playing.game->QuestRuntime().QuestInstances.at(id);
   const auto contact = [&] {
-    return quests.DispatchQuestEvent(
+    return quests.Narrative().DispatchQuestEvent(
         VuldoQuestEventKindV01::PlayerInteractedWithRole, [&](VuldoQuestEventV01& e) {
           e.RoleId = std::string(VuldoQuestRuntimeV01::GeneratedQuestContactRoleId);
           e.LocationId = quest.DestinationLocationId;
@@ -401,14 +401,14 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
   // artifact's own dungeon follows once that map is found); paying is the inventory's, which this scene-less
   // world lacks, so the bargain is rolled back whole and may be struck again.
   session.game->Rpg.Gold = static_cast<std::uint32_t>(price) + 10;
-  const std::optional<VuldoQuestTransactionResultV01> accepted =
-      flow->DispatchQuestEvent(VuldoQuestEventKindV01::QuestDialogueChoice, [&](VuldoQuestEventV01& event) {
+  const std::optional<VuldoQuestTransactionResultV01> accepted = flow->Narrative().DispatchQuestEvent(
+      VuldoQuestEventKindV01::QuestDialogueChoice, [&](VuldoQuestEventV01& event) {
         event.QuestId = id;
         event.DialogueChoice = VuldoQuestDialogueChoiceV01::Accept;
       });
   ASSERT_TRUE(accepted.has_value());
-  EXPECT_EQ(accepted->Code,
-            std::string(QuestFlow::RolledBackPrefix) + std::string(QuestFlow::ItemRuntimeUnavailable));
+  EXPECT_EQ(accepted->Code, std::string(QuestNarrative::RolledBackPrefix) +
+                                std::string(QuestNarrative::ItemRuntimeUnavailable));
   EXPECT_EQ(accepted->GoldDelta, -price);
   ASSERT_EQ(accepted->RevealedLocationIds.size(), 1u);
   const VuldoWorldLocationDefinitionV02& dungeon =
@@ -513,12 +513,13 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
   EXPECT_TRUE(live.TravelLocations()->Require(quest.DestinationLocationId).IsRevealed(&revealed));
 
   const auto found = [&](const std::string& location, const std::string& map, const std::string& item) {
-    return quests.DispatchQuestEvent(VuldoQuestEventKindV01::PlayerAcquiredItem, [&](VuldoQuestEventV01& e) {
-      e.LocationId = location;
-      e.MapId = map;
-      e.QuestId = id;
-      e.ItemId = item;
-    });
+    return quests.Narrative().DispatchQuestEvent(VuldoQuestEventKindV01::PlayerAcquiredItem,
+                                                 [&](VuldoQuestEventV01& e) {
+                                                   e.LocationId = location;
+                                                   e.MapId = map;
+                                                   e.QuestId = id;
+                                                   e.ItemId = item;
+                                                 });
   };
   const std::optional<VuldoQuestTransactionResultV01> map =
       found(quest.DestinationLocationId, quest.TargetMapId, quest.ArtifactMapItemId);
@@ -549,7 +550,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   session.game->Rpg.StoredLevel = 1;
   flow->Dispatch("PlayerRested", "");
   ASSERT_EQ(session.Status, "QUEST EVENT — FIRST_CAMPAIGN_TRIGGER_COMMITTED");
-  const VuldoQuestStageDefinitionV01 stage = flow->Narrative()->Registry().MainStages.front();
+  const VuldoQuestStageDefinitionV01 stage = flow->Narrative().Runtime()->Registry().MainStages.front();
 
   const std::vector<VuldoQuestCitizenTopicV01> topics = flow->ActiveCitizenQuestTopics();
   ASSERT_FALSE(topics.empty());
@@ -580,14 +581,14 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
                                                   .CityName = stage.GiverCity,
                                                   .StableInstanceId = "VULDO-SERVICE-TEST-0002"};
   ASSERT_TRUE(flow->HandleQuestRoleInteraction(giver)) << session.Status;
-  EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative()->Registry().MainQuestId, stage.StageId,
-                                              VuldoQuestDialogueChoiceV01::Accept),
+  EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative().Runtime()->Registry().MainQuestId,
+                                              stage.StageId, VuldoQuestDialogueChoiceV01::Accept),
             "MAIN_QUEST_LEAD_ACCEPTED");
   // The giver's answer is closed with Continue, which the accepted lead has nothing more to say to: the
   // status line keeps the acceptance.
   const std::string accepted_status = session.Status;
-  EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative()->Registry().MainQuestId, stage.StageId,
-                                              VuldoQuestDialogueChoiceV01::Continue),
+  EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative().Runtime()->Registry().MainQuestId,
+                                              stage.StageId, VuldoQuestDialogueChoiceV01::Continue),
             "");
   EXPECT_EQ(session.Status, accepted_status);
 

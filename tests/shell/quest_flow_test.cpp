@@ -139,7 +139,7 @@ TEST_F(QuestFlowTest, AReleaseWithoutNarrativeHasNoQuestsAndSaysNothing) {
   session_.game->Rpg.StoredLevel = 1;
   session_.Status = "READY";
   flow->Dispatch("PlayerRested", "");
-  EXPECT_FALSE(flow->DispatchQuestEvent(VuldoQuestEventKindV01::WorldTimeAdvanced).has_value());
+  EXPECT_FALSE(flow->Narrative().DispatchQuestEvent(VuldoQuestEventKindV01::WorldTimeAdvanced).has_value());
   EXPECT_FALSE(flow->Pump(session_));
   EXPECT_EQ(flow->FindFilm("DEATH"), std::nullopt);
   EXPECT_EQ(session_.Status, "READY");
@@ -174,17 +174,18 @@ TEST_F(QuestFlowTest, ANarrativeWithoutTheSubtitlePaginatorIsBlocked) {
   flow.Bind(session_);
   EXPECT_EQ(session_.Status, "QUEST NARRATIVE AUTHORITY BLOCKED: CLASSIC_SUBTITLE_PAGINATOR_REQUIRED");
   session_.game->Rpg.StoredLevel = 1;
-  EXPECT_FALSE(flow.DispatchQuestEvent(VuldoQuestEventKindV01::PlayerRested).has_value());
-  EXPECT_EQ(flow.Narrative(), nullptr);
+  EXPECT_FALSE(flow.Narrative().DispatchQuestEvent(VuldoQuestEventKindV01::PlayerRested).has_value());
+  EXPECT_EQ(flow.Narrative().Runtime(), nullptr);
   EXPECT_TRUE(session_.game->Journal.Entries.empty());
 }
 
 TEST_F(QuestFlowTest, AProductEffectWithoutTheItemRuntimeCannotBeApplied) {
   std::unique_ptr<QuestFlow> flow = Flow(Fixture);
   std::string failure;
-  EXPECT_TRUE(flow->TryApplyQuestProductMutations({.Committed = true}, failure));
-  EXPECT_FALSE(flow->TryApplyQuestProductMutations({.Committed = true, .GoldDelta = 10}, failure));
-  EXPECT_EQ(failure, QuestFlow::ItemRuntimeUnavailable);
+  EXPECT_TRUE(flow->Narrative().TryApplyQuestProductMutations({.Committed = true}, failure));
+  EXPECT_FALSE(
+      flow->Narrative().TryApplyQuestProductMutations({.Committed = true, .GoldDelta = 10}, failure));
+  EXPECT_EQ(failure, QuestNarrative::ItemRuntimeUnavailable);
   EXPECT_EQ(session_.game->Rpg.Experience, 0u);
 }
 

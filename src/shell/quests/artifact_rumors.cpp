@@ -41,7 +41,8 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
   // The town the player is in, also inside one of its buildings: the rumour, its province and its informant
   // belong to the town.
   const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
-  if (IsBlank(location) || scene_.CurrentMapId().empty() || !TryEnsureQuestNarrative()) return false;
+  if (IsBlank(location) || scene_.CurrentMapId().empty() || !narrative_.TryEnsureQuestNarrative())
+    return false;
   {
     const auto& quests = scene_.Session->game->QuestRuntime().QuestInstances;
     if (std::ranges::any_of(quests, [](const auto& entry) {
@@ -118,13 +119,13 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
       if (quest.Family == Family::Artifact && Open(quest.Lifecycle) && !IsBlank(quest.UniqueRewardId))
         request.UnavailableArtifactIds.insert(quest.UniqueRewardId);
     request.ClassEligibleArtifactIds = VuldoArtifactQuestOfferGeneratorV01::OriginalClassEligibleArtifacts(
-        narrative_->Registry(), *rules, game.Rpg.ClassId);
+        narrative_.Runtime()->Registry(), *rules, game.Rpg.ClassId);
     request.OriginProvinceIndex = province;
     request.HasHeldArtifact = std::ranges::any_of(
         game.Rpg.Items, [](const VuldoRpgItemStateV01& item) { return item.ArtifactId.has_value(); });
     request.EligibleInformants = std::move(informants);
 
-    const std::optional<VuldoQuestTransactionResultV01> result = DispatchQuestEvent(
+    const std::optional<VuldoQuestTransactionResultV01> result = narrative_.DispatchQuestEvent(
         VuldoQuestEventKindV01::PlayerRequestedArtifactRumor, [&](VuldoQuestEventV01& event) {
           event.ArtifactQuestRequest = std::move(request);
           event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{.Locations = locations};
@@ -143,28 +144,6 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
     LogError(text);
     return false;
   }
-}
-
-void QuestFlow::AttachArtifactDungeonContext(VuldoQuestEventV01& event) {
-  using Kind = VuldoQuestEventKindV01;
-  const bool accepted =
-      event.Kind == Kind::QuestDialogueChoice && event.DialogueChoice == VuldoQuestDialogueChoiceV01::Accept;
-  if (!accepted && event.Kind != Kind::PlayerAcquiredItem) return;
-  const VuldoNewGameStateV01& game = *scene_.Session->game;
-  // An artifact quest whose dungeons are being placed: the one accepted, or the one whose map was found.
-  const bool placing = std::ranges::any_of(game.QuestRuntime().QuestInstances, [&](const auto& entry) {
-    const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
-    if (quest.Family != Family::Artifact || quest.ArtifactDungeonAllocationVersion <= 0) return false;
-    return accepted ? quest.QuestInstanceId == event.QuestId
-                    : quest.Lifecycle == Lifecycle::Active && quest.ArtifactMapItemId == event.ItemId &&
-                          quest.DestinationLocationId == event.LocationId;
-  });
-  if (!placing) return;
-  const OrderedSet<std::string>& revealed = game.Universal.WorldMap.RevealedLocationIds;
-  event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{
-      .Locations = scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr,
-      .RevealedLocationIds = std::vector<std::string>(revealed.begin(), revealed.end()),
-      .OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks};
 }
 
 }  // namespace vuldo

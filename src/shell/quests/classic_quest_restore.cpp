@@ -37,7 +37,7 @@ bool HoldsPalaceRecords(const VuldoDosLegacyStateV01& legacy) {
 void QuestFlow::RestoreClassicQuests() {
   if (scene_.Session == nullptr || !scene_.Session->game || !scene_.Session->game->Universal.DosLegacy)
     return;
-  if (!TryEnsureQuestNarrative()) return;
+  if (!narrative_.TryEnsureQuestNarrative()) return;
   VuldoNewGameStateV01& game = *scene_.Session->game;
   const auto notice = [this](std::string_view prefix, const Error& failure) {
     const std::string text = std::string(prefix) + failure.Message();
@@ -47,7 +47,7 @@ void QuestFlow::RestoreClassicQuests() {
   };
   const GeneratedQuestWorld world = GeneratedWorld();
   if (world.Settlements == nullptr || world.Locations == nullptr || world.Rules == nullptr) return;
-  const VuldoQuestRegistryV01& registry = narrative_->Registry();
+  const VuldoQuestRegistryV01& registry = narrative_.Runtime()->Registry();
   try {
     VuldoDosArtifactQuestMigrationV01::Apply(game, registry, *world.Settlements, *world.Locations,
                                              *world.Rules,

@@ -57,7 +57,7 @@ GeneratedQuestWorld QuestFlow::GeneratedWorld() {
         world.CurrentMapDisplayName = generator->LoadedPackage()->Identity.DisplayName;
     }
   }
-  if (narrative_) world.QuestRegistry = &narrative_->Registry();
+  if (narrative_.Runtime() != nullptr) world.QuestRegistry = &narrative_.Runtime()->Registry();
   world.MapCreatureName = [this](std::int32_t entity_id) {
     return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
@@ -114,7 +114,8 @@ bool QuestFlow::HandleGeneratedQuestInteraction(const VuldoQuestRoleProductInter
   if (scene_.Session == nullptr || !scene_.Session->game || IsBlank(interaction.CityName) ||
       IsBlank(interaction.StableInstanceId))
     return false;
-  if (IsBlank(scene_.Session->game->Universal.WorldMap.CurrentLocationId) || !TryEnsureQuestNarrative())
+  if (IsBlank(scene_.Session->game->Universal.WorldMap.CurrentLocationId) ||
+      !narrative_.TryEnsureQuestNarrative())
     return false;
   try {
     const bool palace = family == Family::Palace;
@@ -182,8 +183,9 @@ bool QuestFlow::HandleGeneratedQuestInteraction(const VuldoQuestRoleProductInter
       return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
     };
     const auto dispatch = [&] {
-      return DispatchQuestEvent(VuldoQuestEventKindV01::PlayerInteractedWithGeneratedQuestGiver,
-                                [&](VuldoQuestEventV01& event) { event.GeneratedQuestRequest = request; });
+      return narrative_.DispatchQuestEvent(
+          VuldoQuestEventKindV01::PlayerInteractedWithGeneratedQuestGiver,
+          [&](VuldoQuestEventV01& event) { event.GeneratedQuestRequest = request; });
     };
 
     std::optional<VuldoQuestTransactionResultV01> result = dispatch();

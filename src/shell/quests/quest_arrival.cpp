@@ -12,7 +12,6 @@
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "population/plans/palace_quest_cells.h"
-#include "quests/dungeon_names.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/rules/quest_runtime.h"
 #include "rules/rpg/registry.h"
@@ -47,7 +46,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
     std::string_view map_id, std::string_view location_id, std::string_view level_id, bool restoring) {
   if (!restoring) RefreshOriginalGeneratedQuestStockOnArrival(map_id);
   std::optional<VuldoQuestTransactionResultV01> result =
-      DispatchQuestEvent(Kind::PlayerEnteredLocation, [&](VuldoQuestEventV01& event) {
+      narrative_.DispatchQuestEvent(Kind::PlayerEnteredLocation, [&](VuldoQuestEventV01& event) {
         event.LocationId = std::string(location_id);
         event.MapId = std::string(map_id);
         event.LevelId = std::string(level_id);
@@ -84,7 +83,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
     }
   }
   // The quest items the player holds stay off the map, the inactive anchors too.
-  if (scene_.Session != nullptr && scene_.Session->game && narrative_ &&
+  if (scene_.Session != nullptr && scene_.Session->game && narrative_.Runtime() != nullptr &&
       !scene_.Session->game->QuestRuntime().QuestItems.empty() && loader != nullptr &&
       loader->CurrentPopulationCompiler() != nullptr) {
     VuldoPopulationCompilerRuntimeV01& population = *loader->CurrentPopulationCompiler();
@@ -96,8 +95,10 @@ std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestLocationAr
       for (VuldoPopulationInteractionRuntime* anchor : anchors) {
         if (anchor->Kind != VuldoPopulationInteractionKind::QuestItemAnchor || !IsBlank(anchor->ItemId))
           continue;
-        const VuldoQuestAnchorDefinitionV01* quest_anchor = narrative_->Registry().ResolveQuestAnchor(
-            map_id, anchor->SourceLevelIndex, anchor->SourceCellX, anchor->SourceCellY, anchor->SourceItemId);
+        const VuldoQuestAnchorDefinitionV01* quest_anchor =
+            narrative_.Runtime()->Registry().ResolveQuestAnchor(map_id, anchor->SourceLevelIndex,
+                                                                anchor->SourceCellX, anchor->SourceCellY,
+                                                                anchor->SourceItemId);
         if (quest_anchor != nullptr && held.contains(quest_anchor->SemanticItemId))
           anchor->ConsumeFromAuthority("QUEST_ITEM_ACQUIRED");
       }
@@ -123,7 +124,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
   // The low five bits of the day: one phase for the whole game.
   const auto phase = static_cast<std::uint16_t>((game.Universal.WorldMap.WorldMinutes / 1440) % 32);
   if (game.QuestRuntime().OriginalGeneratedQuestRefreshPhase == phase) return;
-  if (!TryEnsureQuestNarrative()) return;
+  if (!narrative_.TryEnsureQuestNarrative()) return;
   try {
     const VuldoPalaceDefinitionV01& palace = Palaces().Require(origin_id);
     const std::string origin_name = origin->SourceName;
@@ -153,7 +154,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
     std::int32_t preparations = 0;
     for (std::int32_t attempt = 0; attempt < StockPreparations; ++attempt) {
       const std::optional<VuldoQuestTransactionResultV01> result =
-          DispatchQuestEvent(Kind::GeneratedQuestStockRefresh, [&](VuldoQuestEventV01& event) {
+          narrative_.DispatchQuestEvent(Kind::GeneratedQuestStockRefresh, [&](VuldoQuestEventV01& event) {
             event.LocationId = origin_id;
             event.GeneratedStockRequest = stock;
           });
@@ -210,31 +211,6 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
     }
   } catch (const Error& failure) {
     LogError(std::string(StockFailedPrefix) + failure.Message());
-  }
-}
-
-void QuestFlow::RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry) {
-  VuldoWorldLocationRegistryV02* locations =
-      scene_.Links.World != nullptr ? scene_.Links.World->TravelLocations() : nullptr;
-  if (locations == nullptr) return;
-  VuldoQuestDungeonNameRuntimeV01::Clear(*locations);
-  const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
-  bool needed = !quests.OriginalLocalDungeonNames.empty();
-  for (const auto& [id, quest] : quests.QuestInstances)
-    needed = needed || quest.Family == Family::Artifact ||
-             (quest.Family == Family::Palace && quest.SourceCandidatePoolIndex == 7);
-  const auto& revealed = game.Universal.WorldMap.RevealedLocationIds;
-  for (const VuldoWorldLocationDefinitionV02& location : locations->Locations)
-    needed = needed || (location.HiddenCoordinateCandidate && location.SourceSlot >= 34 &&
-                        location.SourceSlot <= 47 && revealed.contains(location.LocationId));
-  if (!needed) return;
-  try {
-    if (registry == nullptr && narrative_) registry = &narrative_->Registry();
-    VuldoQuestDungeonNameRuntimeV01::Bind(*locations, game.QuestRuntime(), game.Journal,
-                                          speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks,
-                                          registry);
-  } catch (const Error& failure) {
-    LogWarning("Quest dungeon names could not be restored: " + failure.Message());
   }
 }
 

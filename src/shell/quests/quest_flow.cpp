@@ -1,27 +1,18 @@
 #include "shell/quests/quest_flow.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <utility>
 
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/random/rpg_rng.h"
-#include "base/text/strings.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
 #include "gameplay/controller/playable_controller.h"
-#include "newgame/classic/dos_migrations.h"
 #include "newgame/game_state.h"
-#include "quests/dungeon_names.h"
 #include "quests/narrative/narrative_provider.h"
 #include "quests/rules/quest_runtime.h"
-#include "rules/items/artifact_acquisition.h"
-#include "rules/items/item_transactions.h"
-#include "rules/rpg/character_runtime.h"
 #include "scene/loader/map_loader.h"
 #include "shell/audio/audio_driver.h"
 #include "shell/frame/gameplay_frame.h"
@@ -33,15 +24,6 @@ namespace vuldo {
 namespace {
 
 using Kind = VuldoQuestEventKindV01;
-using Phase = VuldoSourceVoiceQueueV01::SourceVoicePhase;
-
-// An imported game's main campaign and artifact history, once per game, whenever the narrative binds.
-VuldoQuestClassicMigrationsV01 ClassicMigrations(VuldoNewGameStateV01& game) {
-  return [&game](VuldoQuestNarrativeGameV01&, const VuldoQuestRegistryV01& registry) {
-    VuldoDosMainCampaignMigrationV01::Apply(game, registry);
-    VuldoDosArtifactSelectionHistoryMigrationV01::Apply(game, registry);
-  };
-}
 
 // The kinds that the shell's other families raise by name.
 std::optional<Kind> KindNamed(std::string_view name) {
@@ -72,6 +54,10 @@ std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(
 
 QuestFlow::QuestFlow(QuestFlowServices services)
     : services_(std::move(services)),
+      narrative_({.MakeNarrative = services_.MakeNarrative,
+                  .SubtitlePages = services_.SubtitlePages,
+                  .Audio = services_.Audio},
+                 scene_, speakers_),
       descriptive_({.MakeRegistry = services_.MakeDescriptiveTexts,
                     .Pages = services_.DescriptivePages,
                     .SetStatus = [this](std::string status) { scene_.SetStatus(std::move(status)); },
@@ -89,45 +75,6 @@ QuestFlow::~QuestFlow() = default;
 
 // --- The narrative ---
 
-bool QuestFlow::TryEnsureQuestNarrative() {
-  if (narrative_) return true;
-  if (!blocker_.empty()) return false;
-  try {
-    std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative =
-        services_.MakeNarrative ? services_.MakeNarrative() : nullptr;
-    if (!narrative) {
-      // The release has no narrative; its activation has said so once already.
-      blocker_ = std::string(NoNarrativeBlocker);
-      return false;
-    }
-    RequireOperation(static_cast<bool>(services_.SubtitlePages), "CLASSIC_SUBTITLE_PAGINATOR_REQUIRED");
-    narrative->ConfigureSubtitlePaginator(services_.SubtitlePages);
-    // The spoken step follows the voice's clock. A voice that failed stands still, so it counts as done and
-    // the step runs on in real time.
-    narrative->ConfigureSpeechPlaybackClock([audio = services_.Audio]() -> std::pair<double, bool> {
-      if (audio == nullptr) return {0.0, true};
-      const VuldoSourceVoiceQueueV01& voice = audio->Voice();
-      const Phase phase = voice.Phase();
-      const bool finished = phase == Phase::Failed || (phase == Phase::Idle && voice.SequenceSeconds() > 0.0);
-      return {voice.IlvraPresentationElapsedSeconds(), finished};
-    });
-    if (scene_.Session != nullptr && scene_.Session->game) {
-      VuldoNewGameStateV01& game = *scene_.Session->game;
-      narrative->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
-                      ClassicMigrations(game));
-      RefreshQuestDungeonNames(game, &narrative->Registry());
-    }
-    narrative_ = std::move(narrative);
-    return true;
-  } catch (const Error& failure) {
-    blocker_ = failure.Message();
-    const std::string text = std::string(BlockedPrefix) + blocker_;
-    scene_.SetStatus(text);
-    LogError(text + "\n" + failure.what());
-    return false;
-  }
-}
-
 void QuestFlow::Bind(GameSession& session) {
   scene_.Session = &session;
   descriptive_.Reset();
@@ -135,206 +82,32 @@ void QuestFlow::Bind(GameSession& session) {
   viewport_text_.clear();
   viewport_text_expires_at_ = 0.0;
   sections_.clear();
-  if (!session.game) return;
-  if (!narrative_) {
-    // Made now, the narrative binds to this game itself.
-    TryEnsureQuestNarrative();
-    return;
-  }
-  VuldoNewGameStateV01& game = *session.game;
-  try {
-    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
-                     ClassicMigrations(game));
-    RefreshQuestDungeonNames(game, &narrative_->Registry());
-  } catch (const Error& failure) {
-    scene_.SetStatus(std::string(BlockedPrefix) + failure.Message());
-    LogError(std::string(BlockedPrefix) + failure.Message());
-  }
+  if (session.game) narrative_.BindGame();
 }
 
-const VuldoQuestRegistryV01* QuestFlow::QuestRegistry() {
-  if (!TryEnsureQuestNarrative()) return nullptr;
-  try {
-    return &narrative_->Registry();
-  } catch (const Error& failure) {
-    LogError(std::string(BlockedPrefix) + failure.Message());
-    return nullptr;
-  }
-}
+const VuldoQuestRegistryV01* QuestFlow::QuestRegistry() { return narrative_.QuestRegistry(); }
 
 void QuestFlow::Unbind() {
   StopVoice();
   descriptive_.Reset();
   active_speech_sequence_ = -1;
   viewport_text_.clear();
-  if (narrative_) {
-    narrative_->Unbind();
-    narrative_->ResetTransientPresentation();
-  }
+  narrative_.Unbind();
 }
 
 void QuestFlow::ResetNarrative() {
-  if (narrative_) {
-    StopVoice();
-    narrative_->Unbind();
-  }
-  narrative_.reset();
-  blocker_.clear();
+  if (narrative_.Runtime() != nullptr) StopVoice();
+  narrative_.Reset();
   sections_.clear();
   active_speech_sequence_ = -1;
 }
 
 // --- Dispatching ---
 
-std::optional<VuldoQuestTransactionResultV01> QuestFlow::DispatchQuestEvent(
-    Kind kind, const std::function<void(VuldoQuestEventV01&)>& configure) {
-  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative() ||
-      !narrative_->Bound())
-    return std::nullopt;
-  VuldoNewGameStateV01& game = *scene_.Session->game;
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  const bool has_items = controller != nullptr && controller->GetSession().HasState();
-
-  VuldoQuestEventV01 event;
-  event.Kind = kind;
-  event.WorldMinutes = std::max<std::int64_t>(0, game.Universal.WorldMap.WorldMinutes);
-  event.DisplayLevel = std::max(0, game.Rpg.DisplayLevel());
-  if (configure) configure(event);
-  if (kind == Kind::QuestDialogueChoice) {
-    const std::int64_t gold = has_items ? controller->GetSession().RequireState().ItemRuntime.Inventory.Gold
-                                        : static_cast<std::int64_t>(game.Rpg.Gold);
-    event.IntegerValue = static_cast<std::int32_t>(std::clamp<std::int64_t>(gold, 0, 2147483647));
-  }
-  AttachArtifactDungeonContext(event);
-
-  // The pre-images, by value: a dispatch is one transaction over quests, journal and items.
-  VuldoQuestRuntimeStateV01 quests_before = game.QuestRuntime();
-  VuldoJournalStateV01 journal_before = game.Journal;
-  std::optional<VuldoItemRuntimeStateV01> items_before;
-  VuldoQuestTransactionResultV01 result;
-  std::string failure;
-  bool applied = true;
-  try {
-    result = narrative_->Dispatch(std::move(event));
-    const bool has_products =
-        result.GoldDelta != 0 || result.ExperienceDelta != 0 || !result.GrantedArtifactIds.empty();
-    // Only a result that changes the items needs their copy.
-    if (result.Committed && has_products && has_items)
-      items_before = controller->GetSession().RequireState().ItemRuntime;
-    if (result.Committed) applied = TryApplyQuestProductMutations(result, failure);
-  } catch (const Error& thrown) {
-    if (!result.Committed) {
-      game.QuestRuntime() = std::move(quests_before);
-      game.Journal = std::move(journal_before);
-      narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
-                       ClassicMigrations(game));
-      throw;
-    }
-    applied = false;
-    failure = thrown.Message();
-  }
-  if (!applied) {
-    game.QuestRuntime() = std::move(quests_before);
-    game.Journal = std::move(journal_before);
-    if (items_before && controller != nullptr && controller->GetSession().HasState()) {
-      controller->GetSession().RequireState().ItemRuntime = std::move(*items_before);
-      controller->GetSession().SynchronizeProductProjection();
-    }
-    narrative_->Bind({&game.QuestRuntime(), &game.Journal, &game.Universal.WorldMap, game.CharacterName},
-                     ClassicMigrations(game));
-    RefreshQuestDungeonNames(game, &narrative_->Registry());
-    result.Committed = false;
-    result.Code = std::string(RolledBackPrefix) + failure;
-  }
-  if (result.Committed) {
-    VuldoQuestNarrativeProductRuntimeV01::ProjectDurableWorldMapReveals(
-        game.QuestRuntime(), game.Universal.WorldMap, &narrative_->Registry());
-    if (VuldoWorldLocationRegistryV02* locations =
-            scene_.Links.World != nullptr ? scene_.Links.World->TravelLocations() : nullptr)
-      VuldoQuestDungeonNameRuntimeV01::ProjectAssignedNames(*locations, game.QuestRuntime());
-    scene_.SetStatus("QUEST EVENT — " + result.Code);
-  }
-  // Only the first dialogue of a result is shown, committed or not.
-  if (!result.DialogueRequests.empty() && scene_.Links.Frame != nullptr)
-    scene_.Links.Frame->ShowQuestDialogue(result.DialogueRequests.front());
-  return result;
-}
-
-bool QuestFlow::TryApplyQuestProductMutations(const VuldoQuestTransactionResultV01& result,
-                                              std::string& failure) {
-  failure.clear();
-  if (result.GoldDelta == 0 && result.ExperienceDelta == 0 && result.GrantedArtifactIds.empty()) return true;
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr ||
-      !controller->GetSession().HasState() || controller->GetSession().ItemCatalog == nullptr ||
-      controller->GetSession().Registry == nullptr) {
-    failure = std::string(ItemRuntimeUnavailable);
-    return false;
-  }
-  VuldoNewGameStateV01& game = *scene_.Session->game;
-  Session& runtime = controller->GetSession();
-  const VuldoItemCatalogV01& catalog = *runtime.ItemCatalog;
-  const VuldoGlobalRpgRegistryV01& registry = *runtime.Registry;
-  const VuldoAcceptedRpgEquipmentPermissionAuthorityV01 permissions(registry, game.Rpg);
-  const VuldoInventoryTransactionRuntimeV01 transactions(catalog, permissions);
-  VuldoItemRuntimeStateV01& items = runtime.RequireState().ItemRuntime;
-
-  if (result.GoldDelta != 0) {
-    VuldoItemTransactionRequestV01 request;
-    request.TransactionId = result.TransactionId + ":QUEST_GOLD";
-    request.Kind =
-        result.GoldDelta > 0 ? VuldoItemTransactionKindV01::GainGold : VuldoItemTransactionKindV01::SpendGold;
-    request.Amount = static_cast<std::int32_t>(
-        std::min<std::int64_t>(2147483647, std::abs(static_cast<std::int64_t>(result.GoldDelta))));
-    const VuldoItemTransactionResultV01 gold = transactions.Execute(items, request);
-    if (!gold.Committed) {
-      failure = gold.Code;
-      return false;
-    }
-  }
-  for (const std::string& artifact_id : result.GrantedArtifactIds) {
-    const VuldoArtifactDefinitionV01* artifact = nullptr;
-    std::int32_t artifacts = 0;
-    for (const VuldoArtifactDefinitionV01& candidate : registry.Artifacts)
-      if (candidate.StableId == artifact_id) {
-        artifact = &candidate;
-        ++artifacts;
-      }
-    const VuldoItemDefinitionV01* definition = nullptr;
-    std::int32_t definitions = 0;
-    if (artifact != nullptr)
-      for (const VuldoItemDefinitionV01& candidate : catalog.Definitions())
-        if (candidate.Family == VuldoItemFamilyV01::Artifact &&
-            candidate.OriginalItemId == artifact->ArtifactId) {
-          definition = &candidate;
-          ++definitions;
-        }
-    if (artifacts != 1 || definitions != 1) {
-      failure = "QUEST_ARTIFACT_DEFINITION_UNRESOLVED:" + artifact_id;
-      return false;
-    }
-    const std::string hex = fmt::format("{:02X}", artifact->ArtifactId);
-    VuldoItemTransactionRequestV01 request;
-    request.TransactionId = result.TransactionId + ":QUEST_ARTIFACT:" + hex;
-    request.Kind = VuldoItemTransactionKindV01::Add;
-    request.Item = VuldoArtifactAcquisitionRuntimeV01::CreateCanonicalItem(
-        artifact, definition, result.TransactionId + ":ARTIFACT:" + hex);
-    const VuldoItemTransactionResultV01 added = transactions.Execute(items, request);
-    if (!added.Committed) {
-      failure = added.Code;
-      return false;
-    }
-  }
-  runtime.SynchronizeProductProjection();
-  // Experience comes last, so that a failing transaction never adds any.
-  if (result.ExperienceDelta != 0) VuldoCharacterRuntimeV01::AddExperience(game.Rpg, result.ExperienceDelta);
-  return true;
-}
-
 void QuestFlow::Dispatch(std::string_view event, std::string_view subject) {
   const std::optional<Kind> kind = KindNamed(event);
   RequireArgument(kind.has_value(), "event", "QUEST_EVENT_KIND_UNKNOWN:" + std::string(event));
-  (void)DispatchQuestEvent(*kind, [&](VuldoQuestEventV01& raised) {
+  (void)narrative_.DispatchQuestEvent(*kind, [&](VuldoQuestEventV01& raised) {
     if (!subject.empty()) raised.LocationId = std::string(subject);
   });
 }
@@ -350,7 +123,7 @@ void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_vie
 std::string QuestFlow::DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
                                                    VuldoQuestDialogueChoiceV01 choice) {
   const std::optional<VuldoQuestTransactionResultV01> result =
-      DispatchQuestEvent(Kind::QuestDialogueChoice, [&](VuldoQuestEventV01& event) {
+      narrative_.DispatchQuestEvent(Kind::QuestDialogueChoice, [&](VuldoQuestEventV01& event) {
         event.QuestId = std::string(quest_id);
         event.StageId = std::string(stage_id);
         event.DialogueChoice = choice;
@@ -364,9 +137,9 @@ std::string QuestFlow::DispatchQuestDialogueChoice(std::string_view quest_id, st
 }
 
 bool QuestFlow::InterceptTravel(std::string_view location_id) {
-  const std::optional<VuldoQuestTransactionResultV01> result =
-      DispatchQuestEvent(Kind::PlayerRequestedTravel,
-                         [&](VuldoQuestEventV01& event) { event.LocationId = std::string(location_id); });
+  const std::optional<VuldoQuestTransactionResultV01> result = narrative_.DispatchQuestEvent(
+      Kind::PlayerRequestedTravel,
+      [&](VuldoQuestEventV01& event) { event.LocationId = std::string(location_id); });
   if (result && VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelQueued(&*result)) return true;
   // His film, queued and not yet played (the world map was opened again before it began), holds this
   // journey back as well, without another roll: the journey goes on when the film has played.
@@ -388,7 +161,7 @@ bool QuestFlow::RollKessokEncounter() {
   const std::int32_t roll = rng.NextBelow(100) + 1;
   game.Rpg.RngState = rng.State;
   game.Rpg.RngConsumptionCount = rng.ConsumptionCount;
-  const std::optional<VuldoQuestTransactionResultV01> result = DispatchQuestEvent(
+  const std::optional<VuldoQuestTransactionResultV01> result = narrative_.DispatchQuestEvent(
       Kind::RandomEncounterCheck, [roll](VuldoQuestEventV01& event) { event.IntegerValue = roll; });
   return result && result->Committed && result->Code == "KESSOK_ENCOUNTER_RANDOM_PLAYBACK_QUEUED";
 }
@@ -428,27 +201,28 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   }
   InstallControllerHandlers();
   UpdateDescriptiveTexts(now);
-  if (!narrative_) {
+  if (narrative_.Runtime() == nullptr) {
     const VuldoQuestRuntimeStateV01& quests = session.game->QuestRuntime();
     if (quests.Cinematics.Pending.empty() && quests.PendingTextRequests.empty() &&
         quests.PendingAudioRequests.empty())
       return false;
-    if (!TryEnsureQuestNarrative()) return false;
+    if (!narrative_.TryEnsureQuestNarrative()) return false;
   }
-  if (!narrative_->Bound()) return false;
+  VuldoQuestNarrativeProductRuntimeV01& narrative = *narrative_.Runtime();
+  if (!narrative.Bound()) return false;
   GameplayFrame* frame = scene_.Links.Frame;
   VuldoNewGameStateV01& game = *session.game;
-  if (narrative_->CinematicActive()) {
+  if (narrative.CinematicActive()) {
     InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
     // Escape skips the whole film; a confirm or a click turns its page, and the voice, which cannot follow,
     // stops.
     const bool skip = input != nullptr && input->ConsumeSourceMenuBack();
     const bool page = input != nullptr && (input->ConsumeSourceMenuConfirm() ||
                                            (frame->Polled() != nullptr && frame->Polled()->MouseWentDown(0)));
-    if (!skip && page && narrative_->TurnActivePage(now)) StopVoice();
+    if (!skip && page && narrative.TurnActivePage(now)) StopVoice();
     std::optional<VuldoQuestTransactionResultV01> completion;
-    if (!narrative_->TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
-                                                game.Rpg.DisplayLevel(), completion)) {
+    if (!narrative.TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
+                                              game.Rpg.DisplayLevel(), completion)) {
       ProjectActiveCinematicMedia();
       return true;
     }
@@ -465,20 +239,20 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   }
   if (frame != nullptr && frame->Panels().AnyOpen()) return false;
   std::optional<VuldoQuestAudioRequestV01> audio;
-  if (narrative_->TryBeginNextCinematic(now, audio)) {
+  if (narrative.TryBeginNextCinematic(now, audio)) {
     if (frame != nullptr) frame->ApplySimulationPause(true);
     active_speech_sequence_ = -1;
     ProjectActiveCinematicMedia();
-    scene_.SetStatus("QUEST CINEMATIC — " + narrative_->ActiveSourceName());
+    scene_.SetStatus("QUEST CINEMATIC — " + narrative.ActiveSourceName());
     return true;
   }
   std::optional<VuldoQuestTextRequestV01> text;
-  if (viewport_text_.empty() && descriptive_.Page().empty() && narrative_->TryTakeViewportText(text)) {
+  if (viewport_text_.empty() && descriptive_.Page().empty() && narrative.TryTakeViewportText(text)) {
     viewport_text_ = text->Text;
     viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
     viewport_text_map_id_ = map_id;
   }
-  if (narrative_->TryTakeStandaloneAudio(audio) && services_.Audio != nullptr) {
+  if (narrative.TryTakeStandaloneAudio(audio) && services_.Audio != nullptr) {
     try {
       services_.Audio->Runtime().Music().PlayCinematicMusic(
           audio->EventId, VuldoQuestNarrativeProductRuntimeV01::OriginalAudioSourceFor(audio->AudioEventId));
@@ -503,7 +277,8 @@ void QuestFlow::UpdateDescriptiveTexts(double now) {
     descriptive_.Expire(now);
     return;
   }
-  const bool blocked = !viewport_text_.empty() || (narrative_ && narrative_->CinematicActive()) ||
+  const bool blocked = !viewport_text_.empty() ||
+                       (narrative_.Runtime() != nullptr && narrative_.Runtime()->CinematicActive()) ||
                        (scene_.Links.Frame != nullptr && scene_.Links.Frame->Panels().AnyOpen());
   const VuldoCoordinateBridgePointV01 position{game.Dungeon.Player.Position.X,
                                                game.Dungeon.Player.Position.Y};
@@ -513,51 +288,53 @@ void QuestFlow::UpdateDescriptiveTexts(double now) {
 }
 
 void QuestFlow::ProjectActiveCinematicMedia() {
-  if (!narrative_ || !narrative_->CinematicActive()) return;
-  const std::int32_t sequence = narrative_->ActiveSequenceIndex();
+  VuldoQuestNarrativeProductRuntimeV01* narrative = narrative_.Runtime();
+  if (narrative == nullptr || !narrative->CinematicActive()) return;
+  const std::int32_t sequence = narrative->ActiveSequenceIndex();
   if (sequence == active_speech_sequence_) return;
   active_speech_sequence_ = sequence;
   StopVoice();
   if (services_.Audio == nullptr) return;
-  const std::vector<std::string> clips = narrative_->ActiveSpeechClipNames();
+  const std::vector<std::string> clips = narrative->ActiveSpeechClipNames();
   if (clips.empty()) {
     services_.Audio->Runtime().Music().StopStateOwnedMusic();
     return;
   }
   try {
-    services_.Audio->Voice().ScheduleSourceVoice(clips, narrative_->ActiveSpeechClipDurations(),
-                                                 "QUEST SPEECH " + narrative_->ActiveSpeechSectionId());
+    services_.Audio->Voice().ScheduleSourceVoice(clips, narrative->ActiveSpeechClipDurations(),
+                                                 "QUEST SPEECH " + narrative->ActiveSpeechSectionId());
   } catch (const Error& failure) {
     // The step then runs on the film's time alone.
     LogError("QUEST_SPEECH_FAILED:" + failure.Message());
   }
   try {
     services_.Audio->Runtime().Music().PlayCinematicMusic(
-        narrative_->ActiveCinematic()->EventId + ":" + std::to_string(sequence),
-        narrative_->ActiveSpeechMusicSourceName());
+        narrative->ActiveCinematic()->EventId + ":" + std::to_string(sequence),
+        narrative->ActiveSpeechMusicSourceName());
   } catch (const Error& failure) {
     LogError("QUEST_CINEMATIC_AUDIO_FAILED:" + failure.Message());
   }
 }
 
 std::optional<QuestCinematicFrame> QuestFlow::CinematicFrame() {
-  if (!narrative_ || !narrative_->CinematicActive() || narrative_->ActiveDefinition() == nullptr)
+  VuldoQuestNarrativeProductRuntimeV01* narrative = narrative_.Runtime();
+  if (narrative == nullptr || !narrative->CinematicActive() || narrative->ActiveDefinition() == nullptr)
     return std::nullopt;
   const double now = services_.RealTime ? services_.RealTime() : 0.0;
-  return QuestCinematicFrame{.SourceName = narrative_->ActiveSourceName(),
-                             .Frame = narrative_->ActiveFrameAt(now),
-                             .Subtitle = narrative_->ActiveSubtitleAt(now),
-                             .SubtitleColor = SubtitleColor(narrative_->ActiveDefinition()->Family)};
+  return QuestCinematicFrame{.SourceName = narrative->ActiveSourceName(),
+                             .Frame = narrative->ActiveFrameAt(now),
+                             .Subtitle = narrative->ActiveSubtitleAt(now),
+                             .SubtitleColor = SubtitleColor(narrative->ActiveDefinition()->Family)};
 }
 
 // --- The death's film and speech ---
 
 const VuldoOriginalSpeechSectionDefinitionV01* QuestFlow::SpeechSection(std::string_view section_id) {
   if (const auto found = sections_.find(section_id); found != sections_.end()) return &found->second;
-  if (!TryEnsureQuestNarrative()) return nullptr;
+  if (!narrative_.TryEnsureQuestNarrative()) return nullptr;
   try {
     std::optional<VuldoOriginalSpeechSectionDefinitionV01> section =
-        narrative_->SpeechRegistry().TrySection(section_id);
+        narrative_.Runtime()->SpeechRegistry().TrySection(section_id);
     if (!section) return nullptr;
     return &sections_.emplace(std::string(section_id), std::move(*section)).first->second;
   } catch (const Error& failure) {
@@ -567,9 +344,9 @@ const VuldoOriginalSpeechSectionDefinitionV01* QuestFlow::SpeechSection(std::str
 }
 
 const VuldoQuestStageDefinitionV01* QuestFlow::MainStageAt(std::string_view location_id) {
-  if (!TryEnsureQuestNarrative()) return nullptr;
+  if (!narrative_.TryEnsureQuestNarrative()) return nullptr;
   const VuldoQuestStageDefinitionV01* found = nullptr;
-  for (const VuldoQuestStageDefinitionV01& stage : narrative_->Registry().MainStages) {
+  for (const VuldoQuestStageDefinitionV01& stage : narrative_.Runtime()->Registry().MainStages) {
     if (stage.MainLocationId != location_id) continue;
     RequireData(found == nullptr, "MAIN_QUEST_STAGE_LOCATION_AMBIGUOUS:{}", location_id);
     found = &stage;
@@ -578,10 +355,10 @@ const VuldoQuestStageDefinitionV01* QuestFlow::MainStageAt(std::string_view loca
 }
 
 std::optional<DeathFilm> QuestFlow::FindFilm(std::string_view source_name) {
-  if (!TryEnsureQuestNarrative()) return std::nullopt;
+  if (!narrative_.TryEnsureQuestNarrative()) return std::nullopt;
   const VuldoCinematicDefinitionV01* film = nullptr;
   // The speech names its film by the file name without folder and extension.
-  for (const VuldoCinematicDefinitionV01& cinematic : narrative_->Registry().Cinematics) {
+  for (const VuldoCinematicDefinitionV01& cinematic : narrative_.Runtime()->Registry().Cinematics) {
     if (std::filesystem::path(cinematic.SourceName).stem().string() != source_name) continue;
     if (film != nullptr) return std::nullopt;
     film = &cinematic;

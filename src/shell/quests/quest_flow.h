@@ -1,12 +1,9 @@
-// The quests of a running game: every quest event of the shell goes through here to the quest narrative,
-// whose committed products (gold, experience, artifacts) reach the character and the inventory as one
-// transaction with the quest state and the journal; the cinematics, texts and music that the quests queue
-// are presented from here, frame by frame.
+// The quests of a running game: the shell's quest events reach the quest narrative through here, and the
+// cinematics, texts and music that the quests queue are presented from here, frame by frame.
 //
-// The narrative is created on the first quest need and kept for the life of the shell. A copy whose release
-// has no narrative has no quests: the blocker is set without a message, since the launcher has said so once,
-// and every dispatch gives nothing. A narrative that fails to load blocks the quests for the shell's life and
-// says so once on the status line. Main thread only.
+// The owner holds the narrative (made on the first quest need, and the one transaction of every quest
+// event) and the collaborators that build the events of particular situations; each is given the scene it
+// reads when the owner is made. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +21,7 @@
 #include "shell/quests/descriptive_texts.h"
 #include "shell/quests/generated_quest_world.h"
 #include "shell/quests/holiday_notices.h"
+#include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
 #include "shell/session_interfaces.h"
@@ -63,11 +61,6 @@ std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> MakeReleaseNarrative(
 
 class QuestFlow final : public IQuestEvents {
  public:
-  static constexpr std::string_view BlockedPrefix = "QUEST NARRATIVE AUTHORITY BLOCKED: ";
-  static constexpr std::string_view RolledBackPrefix = "QUEST_PRODUCT_TRANSACTION_ROLLED_BACK:";
-  static constexpr std::string_view ItemRuntimeUnavailable = "CANONICAL_ITEM_RUNTIME_UNAVAILABLE";
-  static constexpr std::string_view NoNarrativeBlocker = "QUEST_NARRATIVE_NOT_IN_RELEASE";
-
   explicit QuestFlow(QuestFlowServices services);
   ~QuestFlow() override;
 
@@ -96,15 +89,6 @@ class QuestFlow final : public IQuestEvents {
   void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
                    std::string_view music_event_id) override;
 
-  // True when the narrative exists or was created now.
-  bool TryEnsureQuestNarrative();
-  // One quest event of `kind`; `configure` fills its own fields. None without a game or a bound narrative.
-  std::optional<VuldoQuestTransactionResultV01> DispatchQuestEvent(
-      VuldoQuestEventKindV01 kind, const std::function<void(VuldoQuestEventV01&)>& configure = {});
-  // The gold, artifacts and experience of a committed result; false with `failure` set when one cannot be
-  // applied (what was applied before is then undone by the dispatch's rollback).
-  bool TryApplyQuestProductMutations(const VuldoQuestTransactionResultV01& result, std::string& failure);
-
   // What the player touched or fought, handed in by the gameplay controller; true when the quests took it.
   bool HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction);
   bool HandleQuestActorInteraction(const VuldoQuestActorProductInteractionV01& interaction);
@@ -130,6 +114,8 @@ class QuestFlow final : public IQuestEvents {
 
   // The speakers the quests name.
   const QuestSpeakers& Speakers() const { return speakers_; }
+  // The narrative and the one transaction of every quest event.
+  QuestNarrative& Narrative() { return narrative_; }
 
   // --- Generated quests: palace and tavern work offers, their candidates and dialogue ---
   // A ruler's or innkeeper's offer of `family` (Palace or TavernWork); false when nothing was offered. A
@@ -171,12 +157,6 @@ class QuestFlow final : public IQuestEvents {
   // The classic PC clock ticks since midnight of a local time of day in ticks; out of range
   // ("localTimeOfDay") outside one day.
   static std::uint32_t OriginalGeneratedQuestClockSeed(std::int64_t local_time_of_day);
-  // The names of the quests' dungeons derived again onto the travel locations; a failure is a warning.
-  void RefreshQuestDungeonNames(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01* registry);
-
-  // The narrative, null before it is created.
-  VuldoQuestNarrativeProductRuntimeV01* Narrative() { return narrative_.get(); }
-  const std::string& Blocker() const { return blocker_; }
 
   // The subtitle colour of a cinematic family.
   static std::array<std::uint8_t, 4> SubtitleColor(std::string_view family);
@@ -184,8 +164,6 @@ class QuestFlow final : public IQuestEvents {
   static double TextDisplaySeconds(std::size_t characters, double minimum, double maximum);
 
  private:
-  // An accepted artifact quest, or the map of an active one found, gets the world to place its dungeons in.
-  void AttachArtifactDungeonContext(VuldoQuestEventV01& event);
   // The villain's random encounter roll for a journey; true when it hit and his film is queued.
   bool RollKessokEncounter();
   // The quest presentations of a frame: cinematics, quest texts and quest music; true when one took it.
@@ -199,10 +177,9 @@ class QuestFlow final : public IQuestEvents {
 
   QuestFlowServices services_;
   QuestScene scene_;
-  std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> narrative_;
-  std::string blocker_;
   std::int32_t active_speech_sequence_ = -1;
   QuestSpeakers speakers_{scene_};
+  QuestNarrative narrative_;
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;

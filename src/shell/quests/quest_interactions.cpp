@@ -59,7 +59,8 @@ void QuestFlow::InstallControllerHandlers() {
 }
 
 bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction) {
-  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return false;
+  if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative())
+    return false;
   const VuldoQuestRuntimeStateV01& quests = scene_.Session->game->QuestRuntime();
   std::optional<VuldoQuestTransactionResultV01> result;
   if (Blank(interaction.SemanticItemId)) {
@@ -67,7 +68,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
     if (VuldoQuestPalaceMapCompilerV01::IsCinderStoneAnchor(
             interaction.MapId, interaction.LevelId, interaction.LevelIndex, interaction.CellX,
             interaction.CellY, interaction.SourceItemId, interaction.SourceRecordId)) {
-      result = DispatchQuestEvent(Kind::PlayerActivatedCinderStone, [](VuldoQuestEventV01& event) {
+      result = narrative_.DispatchQuestEvent(Kind::PlayerActivatedCinderStone, [](VuldoQuestEventV01& event) {
         event.LocationId = "VULDO-LOCATION-CASTREL-PALACE";
         event.MapId = "VULDO-MAP-QUEST-CASTREL-PALACE-V01";
         event.LevelId = "VULDO-MAP-QUEST-CASTREL-PALACE-V01:L003";
@@ -75,7 +76,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
       });
       return result && result->Committed;
     }
-    const VuldoQuestRegistryV01& registry = narrative_->Registry();
+    const VuldoQuestRegistryV01& registry = narrative_.Runtime()->Registry();
     const VuldoQuestAnchorDefinitionV01* anchor =
         registry.ResolveQuestAnchor(interaction.MapId, interaction.LevelIndex, interaction.CellX,
                                     interaction.CellY, interaction.SourceItemId);
@@ -93,7 +94,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
     RequireOperation(stage != nullptr, "QUEST_ANCHOR_STAGE_REQUIRED:{}", anchor->AnchorId);
     if (quests.QuestItems.contains(anchor->SemanticItemId)) return true;
     const bool support = Holds(stage->SupportQuestAnchors, *anchor);
-    result = DispatchQuestEvent(Kind::PlayerAcquiredItem, [&](VuldoQuestEventV01& event) {
+    result = narrative_.DispatchQuestEvent(Kind::PlayerAcquiredItem, [&](VuldoQuestEventV01& event) {
       event.LocationId = support ? stage->SupportLocationId : stage->MainLocationId;
       event.MapId = anchor->MapId;
       event.LevelId = interaction.LevelId;
@@ -125,7 +126,7 @@ bool QuestFlow::HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductIn
     return false;
   }
   const std::string quest_id = quest->QuestInstanceId;
-  result = DispatchQuestEvent(Kind::PlayerAcquiredItem, [&](VuldoQuestEventV01& event) {
+  result = narrative_.DispatchQuestEvent(Kind::PlayerAcquiredItem, [&](VuldoQuestEventV01& event) {
     event.LocationId = location;
     event.MapId = interaction.MapId;
     event.LevelId = interaction.LevelId;
@@ -140,7 +141,7 @@ bool QuestFlow::HandleQuestActorInteraction(const VuldoQuestActorProductInteract
       Blank(interaction.SemanticActorId) || Blank(interaction.MapId))
     return false;
   const std::string location = scene_.CurrentLocationId();
-  if (Blank(location) || !TryEnsureQuestNarrative()) return false;
+  if (Blank(location) || !narrative_.TryEnsureQuestNarrative()) return false;
   const Objective objective = interaction.ObjectiveKind;
   const bool defeat = objective == Objective::DefeatTargetActor;
   const bool capture = objective == Objective::CaptureTargetActor;
@@ -155,7 +156,7 @@ bool QuestFlow::HandleQuestActorInteraction(const VuldoQuestActorProductInteract
     kind = Kind::PlayerDefeatedActor;
   }
   const std::optional<VuldoQuestTransactionResultV01> result =
-      DispatchQuestEvent(kind, [&](VuldoQuestEventV01& event) {
+      narrative_.DispatchQuestEvent(kind, [&](VuldoQuestEventV01& event) {
         event.QuestId = interaction.QuestId;
         event.ActorId = interaction.SemanticActorId;
         event.ActorOriginalClassId = interaction.OriginalClassId;

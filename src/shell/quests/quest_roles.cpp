@@ -31,7 +31,8 @@ constexpr std::string_view TopicFailedPrefix = "QUEST TOPIC FAILED CLOSED — ";
 }  // namespace
 
 bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
-  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return false;
+  if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative())
+    return false;
   bool ruler = false;
   std::string speaker;
   try {
@@ -48,7 +49,7 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
           ruler ? BuildGeneratedQuestDialogueContext(Family::Palace, interaction, speaker, std::nullopt)
                 : BuildMainQuestServiceDialogueContext();
       const std::optional<VuldoQuestTransactionResultV01> result =
-          DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
+          narrative_.DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
             event.RoleId = role_id;
             event.DialogueContext = context;
           });
@@ -120,7 +121,7 @@ bool QuestFlow::TryHandleGeneratedQuestContact() {
       });
   if (!destination) return false;
   const std::optional<VuldoQuestTransactionResultV01> result =
-      DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
+      narrative_.DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
         event.RoleId = "VULDO-GENERATED-QUEST-DESTINATION-CONTACT";
         event.LocationId = location;
         event.MapId = map_id;
@@ -134,7 +135,7 @@ bool QuestFlow::TryHandleArtifactInformantInteraction() {
   // The town of the rumour, which the inns of the town share.
   const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
   const std::string map_id = scene_.CurrentMapId();
-  if (IsBlank(location) || map_id.empty() || !TryEnsureQuestNarrative()) return false;
+  if (IsBlank(location) || map_id.empty() || !narrative_.TryEnsureQuestNarrative()) return false;
   const bool informant =
       std::ranges::any_of(scene_.Session->game->QuestRuntime().QuestInstances, [&](const auto& entry) {
         const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
@@ -144,8 +145,8 @@ bool QuestFlow::TryHandleArtifactInformantInteraction() {
                 quest.Lifecycle == Lifecycle::Rumored);
       });
   if (!informant) return false;
-  const std::optional<VuldoQuestTransactionResultV01> result =
-      DispatchQuestEvent(Kind::PlayerInteractedWithArtifactInformant, [&](VuldoQuestEventV01& event) {
+  const std::optional<VuldoQuestTransactionResultV01> result = narrative_.DispatchQuestEvent(
+      Kind::PlayerInteractedWithArtifactInformant, [&](VuldoQuestEventV01& event) {
         event.LocationId = location;
         event.MapId = map_id;
       });
@@ -153,15 +154,16 @@ bool QuestFlow::TryHandleArtifactInformantInteraction() {
 }
 
 std::vector<VuldoQuestCitizenTopicV01> QuestFlow::ActiveCitizenQuestTopics() {
-  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return {};
-  return VuldoQuestTopicRuntimeV01::ActiveTopics(narrative_->Registry(),
+  if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative()) return {};
+  return VuldoQuestTopicRuntimeV01::ActiveTopics(narrative_.Runtime()->Registry(),
                                                  scene_.Session->game->QuestRuntime());
 }
 
 std::optional<std::string> QuestFlow::ResolveCitizenQuestTopic(std::string_view topic_id,
                                                                const VuldoCitizenDialogueRequestV01& request,
                                                                VuldoCitizenRngV01& rng) {
-  if (scene_.Session == nullptr || !scene_.Session->game || !TryEnsureQuestNarrative()) return std::nullopt;
+  if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative())
+    return std::nullopt;
   const VuldoPalaceDefinitionV01* palace = scene_.CurrentPalace();
   const std::string ruler_title =
       palace != nullptr && !palace->RulerTitle.empty() ? palace->RulerTitle : request.Context.RulerTitle;
@@ -173,8 +175,9 @@ std::optional<std::string> QuestFlow::ResolveCitizenQuestTopic(std::string_view 
           location.LocationClass == VuldoWorldLocationClassV02::CityState && !location.SourceName.empty())
         cities.push_back(location.SourceName);
   try {
-    return VuldoQuestTopicRuntimeV01::Resolve(narrative_->Registry(), scene_.Session->game->QuestRuntime(),
-                                              topic_id, request, rng, ruler_title, cities);
+    return VuldoQuestTopicRuntimeV01::Resolve(narrative_.Runtime()->Registry(),
+                                              scene_.Session->game->QuestRuntime(), topic_id, request, rng,
+                                              ruler_title, cities);
   } catch (const Error& failure) {
     // An answer whose tokens cannot all be filled goes back to the menu, not out into the world.
     const std::string text = std::string(TopicFailedPrefix) + failure.Message();

@@ -125,9 +125,9 @@ class GeneratedQuestFlowTest : public ::testing::Test {
       quests.Bind(probe);
       quests.DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
       probe.game->Universal.WorldRuntime.CurrentMapId = StockedTavern(*probe.game);
-      quests.HandleTavernWorkRumorInteraction({.CityName = city->SourceName,
-                                               .StableInstanceId = "VULDO-CITIZEN-TEST-0001",
-                                               .WorkRumorEntry = true});
+      quests.Offers().HandleTavernWorkRumorInteraction({.CityName = city->SourceName,
+                                                        .StableInstanceId = "VULDO-CITIZEN-TEST-0001",
+                                                        .WorkRumorEntry = true});
       for (const auto& [id, quest] : probe.game->QuestRuntime().QuestInstances)
         if (quest.ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::DeliverToTargetBuilding) return;
     }
@@ -186,7 +186,7 @@ TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
                                                  .CityName = city->SourceName,
                                                  .StableInstanceId = "VULDO-CITIZEN-TEST-0001",
                                                  .WorkRumorEntry = true};
-  ASSERT_TRUE(flow->HandleTavernWorkRumorInteraction(work)) << session.Status;
+  ASSERT_TRUE(flow->Offers().HandleTavernWorkRumorInteraction(work)) << session.Status;
   const VuldoQuestInstanceRuntimeStateV01* offered = QuestOf(Family::TavernWork);
   ASSERT_NE(offered, nullptr);
   EXPECT_EQ(offered->Lifecycle, Lifecycle::Offered);
@@ -237,14 +237,14 @@ TEST_F(GeneratedQuestFlowTest, AGiverWhoseTokensCannotBeFilledFailsClosed) {
   session.game->CharacterName.clear();
   const VuldoQuestRoleProductInteractionV01 work{
       .CityName = city->SourceName, .StableInstanceId = "VULDO-CITIZEN-TEST-0001", .WorkRumorEntry = true};
-  EXPECT_FALSE(flow->HandleTavernWorkRumorInteraction(work));
+  EXPECT_FALSE(flow->Offers().HandleTavernWorkRumorInteraction(work));
   EXPECT_EQ(session.Status,
             "GENERATED QUEST CONTEXT FAILED CLOSED — QUEST_DIALOGUE_CONTEXT_SNAPSHOT_INVALID");
   EXPECT_TRUE(Quests().QuestInstances.empty());
   // Without the work topic the innkeeper is not asked.
   session.Status.clear();
-  EXPECT_FALSE(
-      flow->HandleTavernWorkRumorInteraction({.CityName = city->SourceName, .StableInstanceId = "X"}));
+  EXPECT_FALSE(flow->Offers().HandleTavernWorkRumorInteraction(
+      {.CityName = city->SourceName, .StableInstanceId = "X"}));
   EXPECT_EQ(session.Status, "");
 }
 
@@ -266,7 +266,7 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
     session.game->Universal.WorldRuntime.CurrentMapId = city->DestinationMapId;
     flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
     session.game->Universal.WorldRuntime.CurrentMapId = palace.PalaceMapId;
-    ASSERT_TRUE(flow->HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
+    ASSERT_TRUE(flow->Offers().HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
     for (const auto& [id, quest] : Quests().QuestInstances) {
       if (quest.Family != Family::Palace || quest.Lifecycle != Lifecycle::Offered) continue;
       ++offers;
@@ -302,7 +302,7 @@ TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceO
   SetClockToADelivery();
   flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
   EnterStockedTavern();
-  ASSERT_TRUE(flow->HandleTavernWorkRumorInteraction(
+  ASSERT_TRUE(flow->Offers().HandleTavernWorkRumorInteraction(
       {.CityName = city->SourceName, .StableInstanceId = "VULDO-CITIZEN-TEST-0001", .WorkRumorEntry = true}))
       << session.Status;
   std::string id;
@@ -685,7 +685,7 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersTheErrandOfAnImportedGamesStock) {
       .CityName = city->SourceName,
       .StableInstanceId = palace.RulerRoleId,
       .SpeakerName = flow->Speakers().ResolvePalaceRulerSpeaker(palace)};
-  ASSERT_TRUE(flow->HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
+  ASSERT_TRUE(flow->Offers().HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
   ASSERT_TRUE(Quests().QuestInstances.contains(id)) << session.Status;
   const VuldoQuestInstanceRuntimeStateV01& offer = Quests().QuestInstances.at(id);
   EXPECT_EQ(offer.Lifecycle, Lifecycle::Offered);

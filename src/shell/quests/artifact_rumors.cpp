@@ -59,7 +59,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
 
     std::vector<VuldoGeneratedQuestCandidateV01> taverns;
     for (VuldoGeneratedQuestCandidateV01& candidate :
-         BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
+         offers_.BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
       if (candidate.SourcePoolIndex == 0) taverns.push_back(std::move(candidate));
     std::ranges::stable_sort(taverns, [](const auto& a, const auto& b) {
       return a.SourceTargetRowIndex != b.SourceTargetRowIndex
@@ -83,7 +83,7 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
       const std::string name = VuldoArtifactQuestOfferGeneratorV01::SourceInformantName(
           province, *tavern.SourceBuildingRecordIdentity, catalog->NameChunks);
       VuldoQuestDialogueContextSnapshotV01 context =
-          BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
+          offers_.BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
       for (const auto& [token, value] : tavern.DialogueValues) context.Values.insert_or_assign(token, value);
       for (const auto& [token, gender] : tavern.DialogueGenders)
         context.Genders.insert_or_assign(token, gender);
@@ -113,8 +113,8 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
     request.GiverRoleId = informants.front().RoleId;
     request.SpeakerName = interaction.SpeakerName;
     request.RumorSpeakerName = interaction.SpeakerName;
-    request.DialogueContext = BuildGeneratedQuestDialogueContext(Family::Artifact, interaction,
-                                                                 interaction.SpeakerName, std::nullopt);
+    request.DialogueContext = offers_.BuildGeneratedQuestDialogueContext(
+        Family::Artifact, interaction, interaction.SpeakerName, std::nullopt);
     for (const auto& [id, quest] : quests.QuestInstances)
       if (quest.Family == Family::Artifact && Open(quest.Lifecycle) && !IsBlank(quest.UniqueRewardId))
         request.UnavailableArtifactIds.insert(quest.UniqueRewardId);

@@ -45,7 +45,7 @@ void QuestFlow::RestoreClassicQuests() {
     scene_.SetStatus(text);
     LogWarning("deferred: " + text);
   };
-  const GeneratedQuestWorld world = GeneratedWorld();
+  const GeneratedQuestWorld world = offers_.GeneratedWorld();
   if (world.Settlements == nullptr || world.Locations == nullptr || world.Rules == nullptr) return;
   const VuldoQuestRegistryV01& registry = narrative_.Runtime()->Registry();
   try {
@@ -58,11 +58,11 @@ void QuestFlow::RestoreClassicQuests() {
 
   // A palace quest is rebuilt as its ruler would offer it now, from the palace the record names.
   const auto bind_source = [this](const VuldoGeneratedQuestFactoryV01& factory) {
-    const GeneratedQuestWorld here = GeneratedWorld();
+    const GeneratedQuestWorld here = offers_.GeneratedWorld();
     RequireOperation(here.Game != nullptr && here.Locations != nullptr && here.Rules != nullptr,
                      "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
     const VuldoWorldLocationDefinitionV02& origin = here.Locations->Require(factory.OriginLocationId);
-    const VuldoPalaceDefinitionV01& palace = Palaces().Require(origin.LocationId);
+    const VuldoPalaceDefinitionV01& palace = offers_.Palaces().Require(origin.LocationId);
     const std::string speaker = speakers_.ResolvePalaceRulerSpeaker(palace);
     VuldoQuestRoleProductInteractionV01 interaction;
     interaction.CityName = origin.SourceName;
@@ -83,15 +83,15 @@ void QuestFlow::RestoreClassicQuests() {
     request.PlayerClassCode = here.Rules->Class(state.Rpg.ClassId).FullClassCode;
     request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin.LocationId);
     request.DialogueContext =
-        BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
-    request.EligibleCandidates = BuildGeneratedQuestCandidates(
+        offers_.BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
+    request.EligibleCandidates = offers_.BuildGeneratedQuestCandidates(
         factory.Family, factory.QuestInstanceId, origin.LocationId, factory.SourceCandidatePoolIndex == 7);
-    request.LocalRescueInitialRouteDays = QuoteLocalRescueInitialRouteDays(origin);
+    request.LocalRescueInitialRouteDays = offers_.QuoteLocalRescueInitialRouteDays(origin);
     request.OriginalOriginNameSeed = palace.RulerSeed;
     request.OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
     request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*here.Rules);
     request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
-      return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+      return offers_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
     };
     return request;
   };

@@ -126,7 +126,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
   if (game.QuestRuntime().OriginalGeneratedQuestRefreshPhase == phase) return;
   if (!narrative_.TryEnsureQuestNarrative()) return;
   try {
-    const VuldoPalaceDefinitionV01& palace = Palaces().Require(origin_id);
+    const VuldoPalaceDefinitionV01& palace = offers_.Palaces().Require(origin_id);
     const std::string origin_name = origin->SourceName;
     const std::int32_t province = origin->ProvinceIndex;
     const std::int32_t slot = origin->SourceSlot;
@@ -142,7 +142,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
       const std::string context =
           fmt::format("VULDO-STOCK-INN-CONTEXT-{:016X}", game.QuestRuntime().GeneratedQuestStockSequence);
       std::vector<VuldoGeneratedQuestCandidateV01> inns =
-          BuildGeneratedQuestCandidates(Family::TavernWork, context, std::nullopt, false);
+          offers_.BuildGeneratedQuestCandidates(Family::TavernWork, context, std::nullopt, false);
       std::erase_if(inns, [](const auto& candidate) { return candidate.SourcePoolIndex != 0; });
       std::ranges::stable_sort(inns, {}, &VuldoGeneratedQuestCandidateV01::SourceTargetRowIndex);
       for (const VuldoGeneratedQuestCandidateV01& inn : inns) {
@@ -166,7 +166,7 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
       // The rules need a template for one more stock quest.
       const VuldoGeneratedQuestStockSourceRequestV01 source = *result->RequiredGeneratedStockSource;
       const bool palace_source = source.Family == Family::Palace;
-      const GeneratedQuestWorld world = GeneratedWorld();
+      const GeneratedQuestWorld world = offers_.GeneratedWorld();
       RequireOperation(world.Rules != nullptr, "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
       const VuldoWorldLocationDefinitionV02& here = world.Locations->Require(origin_id);
       const std::string speaker =
@@ -192,16 +192,16 @@ void QuestFlow::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map
       GeneratedQuestWorld giver = world;
       giver.CurrentMapId = source.OriginMapId;
       request.DialogueContext =
-          generated_.BuildDialogueContext(giver, source.Family, interaction, speaker, std::nullopt);
-      request.EligibleCandidates =
-          generated_.BuildCandidates(world, source.Family, source.QuestInstanceId, std::nullopt, false);
+          offers_.Builder().BuildDialogueContext(giver, source.Family, interaction, speaker, std::nullopt);
+      request.EligibleCandidates = offers_.Builder().BuildCandidates(
+          world, source.Family, source.QuestInstanceId, std::nullopt, false);
       request.LocalRescueInitialRouteDays =
-          palace_source ? generated_.QuoteLocalRescueInitialRouteDays(world, here) : 0;
+          palace_source ? offers_.Builder().QuoteLocalRescueInitialRouteDays(world, here) : 0;
       if (palace_source) request.OriginalOriginNameSeed = palace.RulerSeed;
-      request.OriginalNameChunks = generated_.Catalog().NameChunks;
+      request.OriginalNameChunks = offers_.Builder().Catalog().NameChunks;
       request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*world.Rules);
       request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
-        return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+        return offers_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
       };
       RequireOperation(!stock.Templates.contains(source.QuestInstanceId),
                        "GENERATED_STOCK_SOURCE_TEMPLATE_DUPLICATE:{}", source.QuestInstanceId);

@@ -68,8 +68,7 @@ QuestFlow::QuestFlow(QuestFlowServices services)
                             return false;
                           frame->ShowDescriptiveRiddle(std::move(riddle));
                           return true;
-                        }}),
-      generated_([this] { return speakers_.LoadGeneratedQuestCitizenDialogueCatalog(); }) {}
+                        }}) {}
 
 QuestFlow::~QuestFlow() = default;
 

@@ -19,7 +19,7 @@
 #include "gameplay/quests/quest_interactions.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/quests/descriptive_texts.h"
-#include "shell/quests/generated_quest_world.h"
+#include "shell/quests/generated_offers.h"
 #include "shell/quests/holiday_notices.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
@@ -116,29 +116,9 @@ class QuestFlow final : public IQuestEvents {
   const QuestSpeakers& Speakers() const { return speakers_; }
   // The narrative and the one transaction of every quest event.
   QuestNarrative& Narrative() { return narrative_; }
+  // The generated quests that rulers and innkeepers offer.
+  GeneratedOffers& Offers() { return offers_; }
 
-  // --- Generated quests: palace and tavern work offers, their candidates and dialogue ---
-  // A ruler's or innkeeper's offer of `family` (Palace or TavernWork); false when nothing was offered. A
-  // failure is reported on the status line as "GENERATED QUEST CONTEXT FAILED CLOSED — " and its message.
-  bool HandleGeneratedQuestInteraction(const VuldoQuestRoleProductInteractionV01& interaction,
-                                       VuldoQuestFamilyV01 family);
-  // The work topic of a tavern conversation asks for tavern work.
-  bool HandleTavernWorkRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
-  std::vector<VuldoGeneratedQuestCandidateV01> BuildGeneratedQuestCandidates(
-      VuldoQuestFamilyV01 family, std::string_view quest_instance_id,
-      const std::optional<std::string>& source_origin, bool include_imported_local);
-  VuldoQuestDialogueContextSnapshotV01 BuildGeneratedQuestDialogueContext(
-      VuldoQuestFamilyV01 family, const VuldoQuestRoleProductInteractionV01& interaction,
-      std::string_view speaker, const std::optional<std::string>& source_origin);
-  // The palaces of the travel locations; "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED" without them.
-  const VuldoPalaceRegistryV01& Palaces();
-  std::int32_t QuoteLocalRescueInitialRouteDays(const VuldoWorldLocationDefinitionV02& origin);
-  bool IsGeneratedQuestTavernMap(std::string_view map_id);
-  std::string CurrentInteriorDisplayName(std::string_view fallback);
-  // The display name of the creature of a classic entity id in the loaded map's population.
-  std::string ResolveGeneratedQuestCreatureSpeciesName(std::int32_t entity_id);
-  // What the generated quests read of the running game now.
-  GeneratedQuestWorld GeneratedWorld();
   // After a load, once its map is active: the classic quests kept with an imported game are made the game's
   // own; a failure is a message, and the next load tries again.
   void RestoreClassicQuests();
@@ -180,6 +160,7 @@ class QuestFlow final : public IQuestEvents {
   std::int32_t active_speech_sequence_ = -1;
   QuestSpeakers speakers_{scene_};
   QuestNarrative narrative_;
+  GeneratedOffers offers_{scene_, speakers_, narrative_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;
@@ -188,7 +169,6 @@ class QuestFlow final : public IQuestEvents {
   // The map the quest text showed on.
   std::string viewport_text_map_id_;
   std::map<std::string, VuldoOriginalSpeechSectionDefinitionV01, std::less<>> sections_;
-  GeneratedQuestWorldBuilder generated_;
 };
 
 }  // namespace vuldo

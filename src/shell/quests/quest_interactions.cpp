@@ -40,7 +40,7 @@ void QuestFlow::InstallControllerHandlers() {
     return HandleQuestActorInteraction(interaction);
   };
   handlers.QuestWorkRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
-    return HandleTavernWorkRumorInteraction(interaction);
+    return offers_.HandleTavernWorkRumorInteraction(interaction);
   };
   handlers.QuestRoleInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
     return HandleQuestRoleInteraction(interaction);

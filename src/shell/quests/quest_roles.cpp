@@ -46,8 +46,9 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
       const std::string role_id =
           ruler ? main_quest_role : "VULDO-QUEST-ROLE-" + role + "-" + QuestSlug(interaction.CityName);
       const VuldoQuestDialogueContextSnapshotV01 context =
-          ruler ? BuildGeneratedQuestDialogueContext(Family::Palace, interaction, speaker, std::nullopt)
-                : BuildMainQuestServiceDialogueContext();
+          ruler
+              ? offers_.BuildGeneratedQuestDialogueContext(Family::Palace, interaction, speaker, std::nullopt)
+              : BuildMainQuestServiceDialogueContext();
       const std::optional<VuldoQuestTransactionResultV01> result =
           narrative_.DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
             event.RoleId = role_id;
@@ -68,7 +69,7 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
   if (!ruler) return false;
   VuldoQuestRoleProductInteractionV01 offer = interaction;
   offer.SpeakerName = speaker;
-  return HandleGeneratedQuestInteraction(offer, Family::Palace);
+  return offers_.HandleGeneratedQuestInteraction(offer, Family::Palace);
 }
 
 VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueContext() {

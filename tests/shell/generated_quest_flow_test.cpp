@@ -372,7 +372,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
                                                     .CityName = city->SourceName,
                                                     .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
                                                     .SpeakerName = "Orla Brenn"};
-  ASSERT_TRUE(flow->HandleArtifactRumorInteraction(citizen)) << session.Status;
+  ASSERT_TRUE(flow->Rumors().HandleArtifactRumorInteraction(citizen)) << session.Status;
   const VuldoQuestInstanceRuntimeStateV01* rumored = QuestOf(Family::Artifact);
   ASSERT_NE(rumored, nullptr);
   const std::string id = rumored->QuestInstanceId;
@@ -382,7 +382,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
   const std::string inn = rumored->OriginMapId;
   EXPECT_FALSE(inn.empty());
   // One artifact quest is open at a time: another citizen's rumour is the citizen's own.
-  EXPECT_FALSE(flow->HandleArtifactRumorInteraction(citizen));
+  EXPECT_FALSE(flow->Rumors().HandleArtifactRumorInteraction(citizen));
 
   // The innkeeper of that inn is the informant; elsewhere an innkeeper is only an innkeeper.
   const VuldoQuestRoleProductInteractionV01 innkeeper{.SemanticRole = "INNKEEPER_NPC_ANCHOR",
@@ -444,10 +444,10 @@ TEST_F(GeneratedQuestFlowTest, ARumourHeardInsideABuildingIsTheTowns) {
       .Clock = clock});
   quests.AttachShell({.Session = &playing, .World = &live});
   quests.Bind(playing);
-  ASSERT_TRUE(quests.HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
-                                                     .CityName = city->SourceName,
-                                                     .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
-                                                     .SpeakerName = "Orla Brenn"}))
+  ASSERT_TRUE(quests.Rumors().HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
+                                                              .CityName = city->SourceName,
+                                                              .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
+                                                              .SpeakerName = "Orla Brenn"}))
       << playing.Status;
   const auto& rumored = playing.game->QuestRuntime().QuestInstances.at("VULDO-GENERATED-ARTIFACT-0001");
   EXPECT_EQ(rumored.OriginLocationId, city->LocationId);
@@ -459,10 +459,10 @@ TEST_F(GeneratedQuestFlowTest, ARumourHeardInsideABuildingIsTheTowns) {
 // the bargain is paid, the artifact's map found in the first dungeon reveals the second, and the artifact
 // found there is the player's.
 TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArtifactInTheInventory) {
-  ASSERT_TRUE(flow->HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
-                                                    .CityName = city->SourceName,
-                                                    .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
-                                                    .SpeakerName = "Orla Brenn"}))
+  ASSERT_TRUE(flow->Rumors().HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
+                                                             .CityName = city->SourceName,
+                                                             .StableInstanceId = "VULDO-CITIZEN-TEST-0002",
+                                                             .SpeakerName = "Orla Brenn"}))
       << session.Status;
   const std::string id = QuestOf(Family::Artifact)->QuestInstanceId;
   session.game->Universal.WorldRuntime.CurrentMapId = QuestOf(Family::Artifact)->OriginMapId;

@@ -1,5 +1,5 @@
-// A citizen's rumour of an artifact: the informants waiting in the town's taverns, one for each, and the
-// artifact quest that the rules choose with them. At most one artifact quest is open at a time.
+#include "shell/quests/artifact_rumors.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,7 +14,10 @@
 #include "population/dialogue/dialogue_catalog.h"
 #include "quests/artifacts/artifact_offer_generator.h"
 #include "shell/game_session.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/generated_offers.h"
+#include "shell/quests/quest_narrative.h"
+#include "shell/quests/quest_scene.h"
+#include "shell/quests/quest_speakers.h"
 
 namespace vuldo {
 namespace {
@@ -32,9 +35,46 @@ bool Open(Lifecycle lifecycle) {
          lifecycle == Lifecycle::Active || lifecycle == Lifecycle::Rumored;
 }
 
+bool AnyArtifactQuestOpen(const VuldoQuestRuntimeStateV01& quests) {
+  return std::ranges::any_of(quests.QuestInstances, [](const auto& entry) {
+    return entry.second.Family == Family::Artifact && Open(entry.second.Lifecycle);
+  });
+}
+
+std::string NextArtifactQuestId(const VuldoQuestRuntimeStateV01& quests) {
+  const auto artifacts = std::ranges::count_if(
+      quests.QuestInstances, [](const auto& entry) { return entry.second.Family == Family::Artifact; });
+  return fmt::format("VULDO-GENERATED-ARTIFACT-{:04}", artifacts + 1);
+}
+
+// The informant's dialogue: the rumour's own tokens, the inn's, and the informant named as every contact.
+void AddInnTokens(VuldoQuestDialogueContextSnapshotV01& context, const VuldoGeneratedQuestCandidateV01& inn,
+                  const std::string& name) {
+  for (const auto& [token, value] : inn.DialogueValues) context.Values.insert_or_assign(token, value);
+  for (const auto& [token, gender] : inn.DialogueGenders) context.Genders.insert_or_assign(token, gender);
+  for (const char* token : {"%nc", "%ne", "%nr", "%qf"}) {
+    context.Values.insert_or_assign(token, name);
+    context.Genders.insert_or_assign(token, Gender::Male);
+  }
+  const auto inn_name = inn.DialogueValues.find("%tl");
+  RequireData(inn_name != inn.DialogueValues.end(), "ARTIFACT_INN_NAME_REQUIRED");
+  context.Values.insert_or_assign("%nt", inn_name->second);
+  context.Genders.erase("%nt");
+  context.Validate();
+}
+
+// The artifacts that an open artifact quest already promises.
+OrderedSet<std::string> PromisedArtifacts(const VuldoQuestRuntimeStateV01& quests) {
+  OrderedSet<std::string> promised;
+  for (const auto& [id, quest] : quests.QuestInstances)
+    if (quest.Family == Family::Artifact && Open(quest.Lifecycle) && !IsBlank(quest.UniqueRewardId))
+      promised.insert(quest.UniqueRewardId);
+  return promised;
+}
+
 }  // namespace
 
-bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
+bool ArtifactRumors::HandleArtifactRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
   if (scene_.Session == nullptr || !scene_.Session->game || IsBlank(interaction.CityName) ||
       IsBlank(interaction.StableInstanceId) || IsBlank(interaction.SpeakerName))
     return false;
@@ -43,30 +83,13 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
   const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
   if (IsBlank(location) || scene_.CurrentMapId().empty() || !narrative_.TryEnsureQuestNarrative())
     return false;
-  {
-    const auto& quests = scene_.Session->game->QuestRuntime().QuestInstances;
-    if (std::ranges::any_of(quests, [](const auto& entry) {
-          return entry.second.Family == Family::Artifact && Open(entry.second.Lifecycle);
-        }))
-      return false;
-  }
+  if (AnyArtifactQuestOpen(scene_.Session->game->QuestRuntime())) return false;
   try {
     VuldoNewGameStateV01& game = *scene_.Session->game;
     const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
-    const auto artifacts = std::ranges::count_if(
-        quests.QuestInstances, [](const auto& entry) { return entry.second.Family == Family::Artifact; });
-    const std::string quest_id = fmt::format("VULDO-GENERATED-ARTIFACT-{:04}", artifacts + 1);
-
-    std::vector<VuldoGeneratedQuestCandidateV01> taverns;
-    for (VuldoGeneratedQuestCandidateV01& candidate :
-         offers_.BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
-      if (candidate.SourcePoolIndex == 0) taverns.push_back(std::move(candidate));
-    std::ranges::stable_sort(taverns, [](const auto& a, const auto& b) {
-      return a.SourceTargetRowIndex != b.SourceTargetRowIndex
-                 ? a.SourceTargetRowIndex < b.SourceTargetRowIndex
-                 : a.TargetMapId < b.TargetMapId;
-    });
-    if (taverns.empty()) return false;
+    const std::string quest_id = NextArtifactQuestId(quests);
+    std::vector<VuldoGeneratedQuestCandidateV01> inns = TownInns(quest_id);
+    if (inns.empty()) return false;
 
     const VuldoWorldLocationRegistryV02* locations =
         scene_.Links.World != nullptr ? scene_.Links.World->Locations() : nullptr;
@@ -74,50 +97,20 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
         scene_.Links.World != nullptr ? scene_.Links.World->Rules() : nullptr;
     RequireOperation(locations != nullptr && rules != nullptr, "ARTIFACT_RUMOR_WORLD_REQUIRED");
     const std::int32_t province = locations->Require(location).ProvinceIndex;
-    const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
-        speakers_.LoadGeneratedQuestCitizenDialogueCatalog();
-
-    std::vector<VuldoArtifactQuestInformantV01> informants;
-    for (const VuldoGeneratedQuestCandidateV01& tavern : taverns) {
-      RequireData(tavern.SourceBuildingRecordIdentity.has_value(), "ARTIFACT_INN_SOURCE_RECORD_REQUIRED");
-      const std::string name = VuldoArtifactQuestOfferGeneratorV01::SourceInformantName(
-          province, *tavern.SourceBuildingRecordIdentity, catalog->NameChunks);
-      VuldoQuestDialogueContextSnapshotV01 context =
-          offers_.BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
-      for (const auto& [token, value] : tavern.DialogueValues) context.Values.insert_or_assign(token, value);
-      for (const auto& [token, gender] : tavern.DialogueGenders)
-        context.Genders.insert_or_assign(token, gender);
-      for (const char* token : {"%nc", "%ne", "%nr", "%qf"}) {
-        context.Values.insert_or_assign(token, name);
-        context.Genders.insert_or_assign(token, Gender::Male);
-      }
-      const auto tavern_name = tavern.DialogueValues.find("%tl");
-      RequireData(tavern_name != tavern.DialogueValues.end(), "ARTIFACT_INN_NAME_REQUIRED");
-      context.Values.insert_or_assign("%nt", tavern_name->second);
-      context.Genders.erase("%nt");
-      context.Validate();
-      informants.push_back({.MapId = tavern.TargetMapId,
-                            .RoleId = "VULDO-QUEST-ROLE-ARTIFACT-INFORMANT-" + QuestSlug(tavern.TargetMapId),
-                            .SpeakerName = name,
-                            .SourceRowIndex = tavern.SourceTargetRowIndex,
-                            .SourceBuildingRecordIdentity = *tavern.SourceBuildingRecordIdentity,
-                            .DialogueContext = std::move(context)});
-    }
+    std::vector<VuldoArtifactQuestInformantV01> informants = Informants(inns, province, interaction);
 
     VuldoArtifactQuestGenerationRequestV01 request;
     request.QuestInstanceId = quest_id;
     request.WorldMinutes = game.Universal.WorldMap.WorldMinutes;
     request.QuestRngState = quests.QuestRngState;
     request.OriginLocationId = location;
-    request.OriginMapId = taverns.front().TargetMapId;
+    request.OriginMapId = inns.front().TargetMapId;
     request.GiverRoleId = informants.front().RoleId;
     request.SpeakerName = interaction.SpeakerName;
     request.RumorSpeakerName = interaction.SpeakerName;
     request.DialogueContext = offers_.BuildGeneratedQuestDialogueContext(
         Family::Artifact, interaction, interaction.SpeakerName, std::nullopt);
-    for (const auto& [id, quest] : quests.QuestInstances)
-      if (quest.Family == Family::Artifact && Open(quest.Lifecycle) && !IsBlank(quest.UniqueRewardId))
-        request.UnavailableArtifactIds.insert(quest.UniqueRewardId);
+    request.UnavailableArtifactIds = PromisedArtifacts(quests);
     request.ClassEligibleArtifactIds = VuldoArtifactQuestOfferGeneratorV01::OriginalClassEligibleArtifacts(
         narrative_.Runtime()->Registry(), *rules, game.Rpg.ClassId);
     request.OriginProvinceIndex = province;
@@ -144,6 +137,41 @@ bool QuestFlow::HandleArtifactRumorInteraction(const VuldoQuestRoleProductIntera
     LogError(text);
     return false;
   }
+}
+
+std::vector<VuldoGeneratedQuestCandidateV01> ArtifactRumors::TownInns(std::string_view quest_id) {
+  std::vector<VuldoGeneratedQuestCandidateV01> inns;
+  for (VuldoGeneratedQuestCandidateV01& candidate :
+       offers_.BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
+    if (candidate.SourcePoolIndex == 0) inns.push_back(std::move(candidate));
+  std::ranges::stable_sort(inns, [](const auto& a, const auto& b) {
+    return a.SourceTargetRowIndex != b.SourceTargetRowIndex ? a.SourceTargetRowIndex < b.SourceTargetRowIndex
+                                                            : a.TargetMapId < b.TargetMapId;
+  });
+  return inns;
+}
+
+std::vector<VuldoArtifactQuestInformantV01> ArtifactRumors::Informants(
+    const std::vector<VuldoGeneratedQuestCandidateV01>& inns, std::int32_t province,
+    const VuldoQuestRoleProductInteractionV01& interaction) {
+  const std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog =
+      speakers_.LoadGeneratedQuestCitizenDialogueCatalog();
+  std::vector<VuldoArtifactQuestInformantV01> informants;
+  for (const VuldoGeneratedQuestCandidateV01& inn : inns) {
+    RequireData(inn.SourceBuildingRecordIdentity.has_value(), "ARTIFACT_INN_SOURCE_RECORD_REQUIRED");
+    const std::string name = VuldoArtifactQuestOfferGeneratorV01::SourceInformantName(
+        province, *inn.SourceBuildingRecordIdentity, catalog->NameChunks);
+    VuldoQuestDialogueContextSnapshotV01 context =
+        offers_.BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
+    AddInnTokens(context, inn, name);
+    informants.push_back({.MapId = inn.TargetMapId,
+                          .RoleId = "VULDO-QUEST-ROLE-ARTIFACT-INFORMANT-" + QuestSlug(inn.TargetMapId),
+                          .SpeakerName = name,
+                          .SourceRowIndex = inn.SourceTargetRowIndex,
+                          .SourceBuildingRecordIdentity = *inn.SourceBuildingRecordIdentity,
+                          .DialogueContext = std::move(context)});
+  }
+  return informants;
 }
 
 }  // namespace vuldo

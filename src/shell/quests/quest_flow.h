@@ -18,6 +18,7 @@
 #include "base/time/clock.h"
 #include "gameplay/quests/quest_interactions.h"
 #include "quests/presentation/narrative_product_runtime.h"
+#include "shell/quests/artifact_rumors.h"
 #include "shell/quests/descriptive_texts.h"
 #include "shell/quests/generated_offers.h"
 #include "shell/quests/holiday_notices.h"
@@ -102,9 +103,6 @@ class QuestFlow final : public IQuestEvents {
   VuldoQuestDialogueContextSnapshotV01 BuildMainQuestServiceDialogueContext();
   bool TryHandleGeneratedQuestContact();
   bool TryHandleArtifactInformantInteraction();
-  // A citizen asked for rumours: the informants of the town's taverns, and the artifact quest the rules
-  // choose with one of them. True only when the rumour named its contact.
-  bool HandleArtifactRumorInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
   // The quest topics a citizen can be asked about now, and a citizen's answer to one; none when the
   // answer's tokens cannot all be filled ("QUEST TOPIC FAILED CLOSED — " on the status line).
   std::vector<VuldoQuestCitizenTopicV01> ActiveCitizenQuestTopics();
@@ -118,6 +116,8 @@ class QuestFlow final : public IQuestEvents {
   QuestNarrative& Narrative() { return narrative_; }
   // The generated quests that rulers and innkeepers offer.
   GeneratedOffers& Offers() { return offers_; }
+  // The artifact rumours that citizens tell.
+  ArtifactRumors& Rumors() { return rumors_; }
 
   // After a load, once its map is active: the classic quests kept with an imported game are made the game's
   // own; a failure is a message, and the next load tries again.
@@ -161,6 +161,7 @@ class QuestFlow final : public IQuestEvents {
   QuestSpeakers speakers_{scene_};
   QuestNarrative narrative_;
   GeneratedOffers offers_{scene_, speakers_, narrative_};
+  ArtifactRumors rumors_{scene_, speakers_, narrative_, offers_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;

@@ -46,7 +46,7 @@ void QuestFlow::InstallControllerHandlers() {
     return HandleQuestRoleInteraction(interaction);
   };
   handlers.QuestRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
-    return HandleArtifactRumorInteraction(interaction);
+    return rumors_.HandleArtifactRumorInteraction(interaction);
   };
   handlers.QuestTopicProvider = [this]() -> std::optional<std::vector<VuldoQuestCitizenTopicV01>> {
     return ActiveCitizenQuestTopics();

@@ -123,7 +123,8 @@ class GeneratedQuestFlowTest : public ::testing::Test {
       QuestFlow quests(Services());
       quests.AttachShell({.Session = &probe, .World = &world});
       quests.Bind(probe);
-      quests.DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
+      quests.Arrivals().DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000",
+                                                         false);
       probe.game->Universal.WorldRuntime.CurrentMapId = StockedTavern(*probe.game);
       quests.Offers().HandleTavernWorkRumorInteraction({.CityName = city->SourceName,
                                                         .StableInstanceId = "VULDO-CITIZEN-TEST-0001",
@@ -172,12 +173,13 @@ class GeneratedQuestFlowTest : public ::testing::Test {
 TEST_F(GeneratedQuestFlowTest, TavernWorkIsOfferedAcceptedAndFailsWhenIgnored) {
   SetClockToADelivery();
   // Neither a restored save nor one of the town's interiors refreshes the stock; its exterior does.
-  flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", true);
+  flow->Arrivals().DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", true);
   const std::string palace_map = world.Palaces()->Require(city->LocationId).PalaceMapId;
-  flow->DispatchQuestLocationArrivalCore(palace_map, city->LocationId, palace_map + ":L000", false);
+  flow->Arrivals().DispatchQuestLocationArrivalCore(palace_map, city->LocationId, palace_map + ":L000",
+                                                    false);
   EXPECT_TRUE(Quests().GeneratedQuestStock.empty());
   EXPECT_EQ(Quests().GeneratedQuestStockSequence, 0u);
-  flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
+  flow->Arrivals().DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
   ASSERT_FALSE(Quests().GeneratedQuestStock.empty()) << session.Status;
   EXPECT_EQ(Quests().OriginalGeneratedQuestRefreshPhase, (346320 / 1440) % 32);
   EnterStockedTavern();
@@ -264,7 +266,8 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
     session.game->Universal.WorldMap.WorldMinutes = 346320 + day * 1440;
     clock->Advance(TicksPerHour + 17 * TicksPerMinute);
     session.game->Universal.WorldRuntime.CurrentMapId = city->DestinationMapId;
-    flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
+    flow->Arrivals().DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000",
+                                                      false);
     session.game->Universal.WorldRuntime.CurrentMapId = palace.PalaceMapId;
     ASSERT_TRUE(flow->Offers().HandleGeneratedQuestInteraction(ruler, Family::Palace)) << session.Status;
     for (const auto& [id, quest] : Quests().QuestInstances) {
@@ -291,8 +294,8 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
   EXPECT_TRUE(dungeon.IsRevealed(&session.game->Universal.WorldMap.RevealedLocationIds));
   // Arriving there asks for the quest's target on the map, which a world without a scene cannot place.
   session.game->Universal.WorldMap.CurrentLocationId = dungeon.LocationId;
-  EXPECT_VULDO_ERROR(flow->DispatchQuestLocationArrivalCore(quest.TargetMapId, dungeon.LocationId,
-                                                            quest.TargetMapId + ":L000", false),
+  EXPECT_VULDO_ERROR(flow->Arrivals().DispatchQuestLocationArrivalCore(quest.TargetMapId, dungeon.LocationId,
+                                                                       quest.TargetMapId + ":L000", false),
                      ErrorKind::InvalidOperation, "QUEST_PROJECTION_ACTIVE_POPULATION_REQUIRED");
 }
 
@@ -300,7 +303,7 @@ TEST_F(GeneratedQuestFlowTest, ARulerOffersPalaceQuestsAndOneInALocalDungeonName
 // target the contact pays the reward into the inventory and the character once.
 TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceOnce) {
   SetClockToADelivery();
-  flow->DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
+  flow->Arrivals().DispatchQuestLocationArrivalCore(city->DestinationMapId, city->LocationId, "L000", false);
   EnterStockedTavern();
   ASSERT_TRUE(flow->Offers().HandleTavernWorkRumorInteraction(
       {.CityName = city->SourceName, .StableInstanceId = "VULDO-CITIZEN-TEST-0001", .WorkRumorEntry = true}))

@@ -19,7 +19,8 @@
 #include "rules/combat/creature_authority.h"
 #include "rules/rpg/registry.h"
 #include "shell/quests/generated_quest_binding.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/quest_arrival.h"
+#include "shell/quests/quest_speakers.h"
 #include "source/archive/source_file.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/travel_terrain.h"
@@ -221,10 +222,10 @@ TEST(GeneratedQuestWords, DirectionsPoolsSlotsAndClockSeeds) {
   EXPECT_VULDO_ERROR(binding::AdmissionFor(Family::Artifact), ErrorKind::ArgumentOutOfRange,
                      "ARGUMENT_OUT_OF_RANGE");
 
-  EXPECT_EQ(QuestFlow::OriginalGeneratedQuestClockSeed(12 * TicksPerHour), 786520u);
-  EXPECT_EQ(QuestFlow::OriginalGeneratedQuestClockSeed(0), 0u);
-  EXPECT_VULDO_ERROR(QuestFlow::OriginalGeneratedQuestClockSeed(TicksPerDay), ErrorKind::ArgumentOutOfRange,
-                     "ARGUMENT_OUT_OF_RANGE");
+  EXPECT_EQ(QuestArrivals::OriginalGeneratedQuestClockSeed(12 * TicksPerHour), 786520u);
+  EXPECT_EQ(QuestArrivals::OriginalGeneratedQuestClockSeed(0), 0u);
+  EXPECT_VULDO_ERROR(QuestArrivals::OriginalGeneratedQuestClockSeed(TicksPerDay),
+                     ErrorKind::ArgumentOutOfRange, "ARGUMENT_OUT_OF_RANGE");
 }
 
 }  // namespace

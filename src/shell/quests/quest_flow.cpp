@@ -116,7 +116,7 @@ void QuestFlow::RefreshCitizenDialogueContext() { vuldo::RefreshCitizenDialogueC
 void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                         std::string_view level_id, bool restoring) {
   if (restoring) RestoreClassicQuests();
-  (void)DispatchQuestLocationArrivalCore(map_id, location_id, level_id, restoring);
+  (void)arrivals_.DispatchQuestLocationArrivalCore(map_id, location_id, level_id, restoring);
 }
 
 std::string QuestFlow::DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,

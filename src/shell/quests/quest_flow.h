@@ -22,6 +22,7 @@
 #include "shell/quests/descriptive_texts.h"
 #include "shell/quests/generated_offers.h"
 #include "shell/quests/holiday_notices.h"
+#include "shell/quests/quest_arrival.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
@@ -118,25 +119,12 @@ class QuestFlow final : public IQuestEvents {
   GeneratedOffers& Offers() { return offers_; }
   // The artifact rumours that citizens tell.
   ArtifactRumors& Rumors() { return rumors_; }
+  // The quests at every committed map load.
+  QuestArrivals& Arrivals() { return arrivals_; }
 
   // After a load, once its map is active: the classic quests kept with an imported game are made the game's
   // own; a failure is a message, and the next load tries again.
   void RestoreClassicQuests();
-
-  // --- Arrival ---
-  // A committed load put the player on `map_id`'s level `level_id` at `location_id`: the settlement's stock
-  // is refreshed (not for a restored save), the arrival dispatched, the quests' items and actors projected
-  // onto the map and the quest items already taken removed from it. A projection failure passes on.
-  std::optional<VuldoQuestTransactionResultV01> DispatchQuestLocationArrivalCore(std::string_view map_id,
-                                                                                 std::string_view location_id,
-                                                                                 std::string_view level_id,
-                                                                                 bool restoring);
-  // Refills the generated quests of a settlement entered from outside in a new day phase; a failure is
-  // logged only.
-  void RefreshOriginalGeneratedQuestStockOnArrival(std::string_view map_id);
-  // The classic PC clock ticks since midnight of a local time of day in ticks; out of range
-  // ("localTimeOfDay") outside one day.
-  static std::uint32_t OriginalGeneratedQuestClockSeed(std::int64_t local_time_of_day);
 
   // The subtitle colour of a cinematic family.
   static std::array<std::uint8_t, 4> SubtitleColor(std::string_view family);
@@ -162,6 +150,7 @@ class QuestFlow final : public IQuestEvents {
   QuestNarrative narrative_;
   GeneratedOffers offers_{scene_, speakers_, narrative_};
   ArtifactRumors rumors_{scene_, speakers_, narrative_, offers_};
+  QuestArrivals arrivals_{scene_, speakers_, narrative_, offers_, services_.Clock};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;

@@ -1,6 +1,5 @@
-// The classic quests of an imported game, made the game's own once the loaded map is active: the artifact
-// quest, then the palace quests, then the city quests. A migration that fails is a message; the game plays
-// on, and the next load tries again.
+#include "shell/quests/classic_quest_restore.h"
+
 #include <algorithm>
 #include <string>
 
@@ -17,8 +16,11 @@
 #include "rules/rpg/registry.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
+#include "shell/quests/generated_offers.h"
 #include "shell/quests/generated_quest_binding.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/quest_narrative.h"
+#include "shell/quests/quest_scene.h"
+#include "shell/quests/quest_speakers.h"
 #include "world/palaces/palace_registry.h"
 
 namespace vuldo {
@@ -34,7 +36,7 @@ bool HoldsPalaceRecords(const VuldoDosLegacyStateV01& legacy) {
 
 }  // namespace
 
-void QuestFlow::RestoreClassicQuests() {
+void ClassicQuestRestore::RestoreClassicQuests() {
   if (scene_.Session == nullptr || !scene_.Session->game || !scene_.Session->game->Universal.DosLegacy)
     return;
   if (!narrative_.TryEnsureQuestNarrative()) return;
@@ -56,44 +58,8 @@ void QuestFlow::RestoreClassicQuests() {
     notice("Original artifact quest restoration needs attention: ", failure);
   }
 
-  // A palace quest is rebuilt as its ruler would offer it now, from the palace the record names.
   const auto bind_source = [this](const VuldoGeneratedQuestFactoryV01& factory) {
-    const GeneratedQuestWorld here = offers_.GeneratedWorld();
-    RequireOperation(here.Game != nullptr && here.Locations != nullptr && here.Rules != nullptr,
-                     "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
-    const VuldoWorldLocationDefinitionV02& origin = here.Locations->Require(factory.OriginLocationId);
-    const VuldoPalaceDefinitionV01& palace = offers_.Palaces().Require(origin.LocationId);
-    const std::string speaker = speakers_.ResolvePalaceRulerSpeaker(palace);
-    VuldoQuestRoleProductInteractionV01 interaction;
-    interaction.CityName = origin.SourceName;
-    interaction.StableInstanceId = factory.QuestInstanceId;
-    interaction.SpeakerName = speaker;
-    const VuldoNewGameStateV01& state = *here.Game;
-    VuldoGeneratedQuestGenerationRequestV01 request;
-    request.QuestInstanceId = factory.QuestInstanceId;
-    request.Family = factory.Family;
-    request.WorldMinutes = state.Universal.WorldMap.WorldMinutes;
-    request.DisplayLevel = std::max(1, state.Rpg.DisplayLevel());
-    request.OriginLocationId = factory.OriginLocationId;
-    request.OriginMapId = factory.OriginMapId;
-    request.OriginProvinceIndex = factory.OriginProvinceIndex;
-    request.OriginSourceSlot = factory.OriginSourceSlot;
-    request.GiverRoleId = palace.RulerRoleId;
-    request.SpeakerName = speaker;
-    request.PlayerClassCode = here.Rules->Class(state.Rpg.ClassId).FullClassCode;
-    request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin.LocationId);
-    request.DialogueContext =
-        offers_.BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
-    request.EligibleCandidates = offers_.BuildGeneratedQuestCandidates(
-        factory.Family, factory.QuestInstanceId, origin.LocationId, factory.SourceCandidatePoolIndex == 7);
-    request.LocalRescueInitialRouteDays = offers_.QuoteLocalRescueInitialRouteDays(origin);
-    request.OriginalOriginNameSeed = palace.RulerSeed;
-    request.OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
-    request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*here.Rules);
-    request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
-      return offers_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
-    };
-    return request;
+    return PalaceQuestRequest(factory);
   };
   try {
     namespace palace = VuldoDosPalaceQuestStockMigrationV01;
@@ -114,6 +80,46 @@ void QuestFlow::RestoreClassicQuests() {
   } catch (const Error& failure) {
     notice("Original city quest restoration needs attention: ", failure);
   }
+}
+
+VuldoGeneratedQuestGenerationRequestV01 ClassicQuestRestore::PalaceQuestRequest(
+    const VuldoGeneratedQuestFactoryV01& factory) {
+  const GeneratedQuestWorld here = offers_.GeneratedWorld();
+  RequireOperation(here.Game != nullptr && here.Locations != nullptr && here.Rules != nullptr,
+                   "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
+  const VuldoWorldLocationDefinitionV02& origin = here.Locations->Require(factory.OriginLocationId);
+  const VuldoPalaceDefinitionV01& palace = offers_.Palaces().Require(origin.LocationId);
+  const std::string speaker = speakers_.ResolvePalaceRulerSpeaker(palace);
+  VuldoQuestRoleProductInteractionV01 interaction;
+  interaction.CityName = origin.SourceName;
+  interaction.StableInstanceId = factory.QuestInstanceId;
+  interaction.SpeakerName = speaker;
+  const VuldoNewGameStateV01& state = *here.Game;
+  VuldoGeneratedQuestGenerationRequestV01 request;
+  request.QuestInstanceId = factory.QuestInstanceId;
+  request.Family = factory.Family;
+  request.WorldMinutes = state.Universal.WorldMap.WorldMinutes;
+  request.DisplayLevel = std::max(1, state.Rpg.DisplayLevel());
+  request.OriginLocationId = factory.OriginLocationId;
+  request.OriginMapId = factory.OriginMapId;
+  request.OriginProvinceIndex = factory.OriginProvinceIndex;
+  request.OriginSourceSlot = factory.OriginSourceSlot;
+  request.GiverRoleId = palace.RulerRoleId;
+  request.SpeakerName = speaker;
+  request.PlayerClassCode = here.Rules->Class(state.Rpg.ClassId).FullClassCode;
+  request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin.LocationId);
+  request.DialogueContext =
+      offers_.BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
+  request.EligibleCandidates = offers_.BuildGeneratedQuestCandidates(
+      factory.Family, factory.QuestInstanceId, origin.LocationId, factory.SourceCandidatePoolIndex == 7);
+  request.LocalRescueInitialRouteDays = offers_.QuoteLocalRescueInitialRouteDays(origin);
+  request.OriginalOriginNameSeed = palace.RulerSeed;
+  request.OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
+  request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*here.Rules);
+  request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
+    return offers_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+  };
+  return request;
 }
 
 }  // namespace vuldo

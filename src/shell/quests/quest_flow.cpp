@@ -115,7 +115,7 @@ void QuestFlow::RefreshCitizenDialogueContext() { vuldo::RefreshCitizenDialogueC
 
 void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                         std::string_view level_id, bool restoring) {
-  if (restoring) RestoreClassicQuests();
+  if (restoring) restore_.RestoreClassicQuests();
   (void)arrivals_.DispatchQuestLocationArrivalCore(map_id, location_id, level_id, restoring);
 }
 

@@ -19,6 +19,7 @@
 #include "gameplay/quests/quest_interactions.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/quests/artifact_rumors.h"
+#include "shell/quests/classic_quest_restore.h"
 #include "shell/quests/descriptive_texts.h"
 #include "shell/quests/generated_offers.h"
 #include "shell/quests/holiday_notices.h"
@@ -122,10 +123,6 @@ class QuestFlow final : public IQuestEvents {
   // The quests at every committed map load.
   QuestArrivals& Arrivals() { return arrivals_; }
 
-  // After a load, once its map is active: the classic quests kept with an imported game are made the game's
-  // own; a failure is a message, and the next load tries again.
-  void RestoreClassicQuests();
-
   // The subtitle colour of a cinematic family.
   static std::array<std::uint8_t, 4> SubtitleColor(std::string_view family);
   // Seconds a viewport text stays: 5 plus 0.045 a character, within `minimum` to `maximum`.
@@ -151,6 +148,7 @@ class QuestFlow final : public IQuestEvents {
   GeneratedOffers offers_{scene_, speakers_, narrative_};
   ArtifactRumors rumors_{scene_, speakers_, narrative_, offers_};
   QuestArrivals arrivals_{scene_, speakers_, narrative_, offers_, services_.Clock};
+  ClassicQuestRestore restore_{scene_, speakers_, narrative_, offers_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;

@@ -392,9 +392,9 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
                                                       .CityName = city->SourceName,
                                                       .StableInstanceId = "VULDO-SERVICE-TEST-0001",
                                                       .ServiceProfileId = "VULDO-SERVICE-INN-V01"};
-  EXPECT_FALSE(flow->HandleQuestRoleInteraction(innkeeper));
+  EXPECT_FALSE(flow->Roles().HandleQuestRoleInteraction(innkeeper));
   session.game->Universal.WorldRuntime.CurrentMapId = inn;
-  ASSERT_TRUE(flow->HandleQuestRoleInteraction(innkeeper)) << session.Status;
+  ASSERT_TRUE(flow->Roles().HandleQuestRoleInteraction(innkeeper)) << session.Status;
   EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Offered) << session.Status;
   const std::int32_t price = Quests().QuestInstances.at(id).OfferPriceGold;
   EXPECT_EQ(flow->DispatchQuestDialogueChoice(id, "", VuldoQuestDialogueChoiceV01::Accept),
@@ -469,7 +469,7 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
       << session.Status;
   const std::string id = QuestOf(Family::Artifact)->QuestInstanceId;
   session.game->Universal.WorldRuntime.CurrentMapId = QuestOf(Family::Artifact)->OriginMapId;
-  ASSERT_TRUE(flow->TryHandleArtifactInformantInteraction()) << session.Status;
+  ASSERT_TRUE(flow->Roles().TryHandleArtifactInformantInteraction()) << session.Status;
   const VuldoNewGameStateV01 saved = *session.game;
 
   ManualMonotonicClock time;
@@ -555,7 +555,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   ASSERT_EQ(session.Status, "QUEST EVENT — FIRST_CAMPAIGN_TRIGGER_COMMITTED");
   const VuldoQuestStageDefinitionV01 stage = flow->Narrative().Runtime()->Registry().MainStages.front();
 
-  const std::vector<VuldoQuestCitizenTopicV01> topics = flow->ActiveCitizenQuestTopics();
+  const std::vector<VuldoQuestCitizenTopicV01> topics = flow->Roles().ActiveCitizenQuestTopics();
   ASSERT_FALSE(topics.empty());
   VuldoCitizenDialogueRequestV01 request;
   request.StableCitizenId = "VULDO-CITIZEN-TEST-0003";
@@ -569,7 +569,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   request.Context.WeatherByQuarter = std::vector<std::uint8_t>(36, 0);
   VuldoCitizenRngV01 rng(12345);
   const std::optional<std::string> answer =
-      flow->ResolveCitizenQuestTopic(topics.front().TopicId, request, rng);
+      flow->Roles().ResolveCitizenQuestTopic(topics.front().TopicId, request, rng);
   ASSERT_TRUE(answer.has_value()) << session.Status;
   EXPECT_NE(answer->find(stage.GiverCity), std::string::npos) << *answer;
 
@@ -583,7 +583,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
   const VuldoQuestRoleProductInteractionV01 giver{.SemanticRole = stage.GiverRole + "_SERVICE_NPC_ANCHOR",
                                                   .CityName = stage.GiverCity,
                                                   .StableInstanceId = "VULDO-SERVICE-TEST-0002"};
-  ASSERT_TRUE(flow->HandleQuestRoleInteraction(giver)) << session.Status;
+  ASSERT_TRUE(flow->Roles().HandleQuestRoleInteraction(giver)) << session.Status;
   EXPECT_EQ(flow->DispatchQuestDialogueChoice(flow->Narrative().Runtime()->Registry().MainQuestId,
                                               stage.StageId, VuldoQuestDialogueChoiceV01::Accept),
             "MAIN_QUEST_LEAD_ACCEPTED");
@@ -626,7 +626,7 @@ TEST_F(GeneratedQuestFlowTest, ACitizenNamesTheGiversCityAndTheLeadItsItemAndThe
 
   // Back at the giver with the lead's item, the main dungeon is revealed; its piece is taken there.
   loaded.game->Universal.WorldMap.CurrentLocationId = giver_city->LocationId;
-  ASSERT_TRUE(resumed.HandleQuestRoleInteraction(giver)) << loaded.Status;
+  ASSERT_TRUE(resumed.Roles().HandleQuestRoleInteraction(giver)) << loaded.Status;
   ASSERT_FALSE(stage.MainQuestAnchors.empty());
   ASSERT_TRUE(take(stage.MainQuestAnchors.front())) << loaded.Status;
   EXPECT_TRUE(loaded.game->QuestRuntime().QuestItems.contains(stage.StaffPieceItemId));

@@ -25,6 +25,7 @@
 #include "shell/quests/holiday_notices.h"
 #include "shell/quests/quest_arrival.h"
 #include "shell/quests/quest_narrative.h"
+#include "shell/quests/quest_roles.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
 #include "shell/session_interfaces.h"
@@ -96,22 +97,6 @@ class QuestFlow final : public IQuestEvents {
   bool HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction);
   bool HandleQuestActorInteraction(const VuldoQuestActorProductInteractionV01& interaction);
 
-  // A holder of a quest role addressed: a main quest role first, then the contact of a generated quest
-  // whose destination is this map, an artifact quest's informant at an inn, and last a ruler's palace quest.
-  // A dialogue whose tokens cannot all be filled ends as "QUEST ROLE CONTEXT FAILED CLOSED — " on the status
-  // line.
-  bool HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction);
-  // The player and the province's oath, for the main quest's service dialogues.
-  VuldoQuestDialogueContextSnapshotV01 BuildMainQuestServiceDialogueContext();
-  bool TryHandleGeneratedQuestContact();
-  bool TryHandleArtifactInformantInteraction();
-  // The quest topics a citizen can be asked about now, and a citizen's answer to one; none when the
-  // answer's tokens cannot all be filled ("QUEST TOPIC FAILED CLOSED — " on the status line).
-  std::vector<VuldoQuestCitizenTopicV01> ActiveCitizenQuestTopics();
-  std::optional<std::string> ResolveCitizenQuestTopic(std::string_view topic_id,
-                                                      const VuldoCitizenDialogueRequestV01& request,
-                                                      VuldoCitizenRngV01& rng);
-
   // The speakers the quests name.
   const QuestSpeakers& Speakers() const { return speakers_; }
   // The narrative and the one transaction of every quest event.
@@ -122,6 +107,8 @@ class QuestFlow final : public IQuestEvents {
   ArtifactRumors& Rumors() { return rumors_; }
   // The quests at every committed map load.
   QuestArrivals& Arrivals() { return arrivals_; }
+  // The holders of quest roles, and the quest topics citizens can be asked about.
+  QuestRoles& Roles() { return roles_; }
 
   // The subtitle colour of a cinematic family.
   static std::array<std::uint8_t, 4> SubtitleColor(std::string_view family);
@@ -149,6 +136,7 @@ class QuestFlow final : public IQuestEvents {
   ArtifactRumors rumors_{scene_, speakers_, narrative_, offers_};
   QuestArrivals arrivals_{scene_, speakers_, narrative_, offers_, services_.Clock};
   ClassicQuestRestore restore_{scene_, speakers_, narrative_, offers_};
+  QuestRoles roles_{scene_, speakers_, narrative_, offers_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;

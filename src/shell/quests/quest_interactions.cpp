@@ -43,18 +43,18 @@ void QuestFlow::InstallControllerHandlers() {
     return offers_.HandleTavernWorkRumorInteraction(interaction);
   };
   handlers.QuestRoleInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
-    return HandleQuestRoleInteraction(interaction);
+    return roles_.HandleQuestRoleInteraction(interaction);
   };
   handlers.QuestRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
     return rumors_.HandleArtifactRumorInteraction(interaction);
   };
   handlers.QuestTopicProvider = [this]() -> std::optional<std::vector<VuldoQuestCitizenTopicV01>> {
-    return ActiveCitizenQuestTopics();
+    return roles_.ActiveCitizenQuestTopics();
   };
   handlers.QuestTopicResponseHandler = [this](std::string_view topic_id,
                                               const VuldoCitizenDialogueRequestV01& request,
                                               VuldoCitizenRngV01& rng) {
-    return ResolveCitizenQuestTopic(topic_id, request, rng).value_or(std::string());
+    return roles_.ResolveCitizenQuestTopic(topic_id, request, rng).value_or(std::string());
   };
 }
 

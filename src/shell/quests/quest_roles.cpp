@@ -1,6 +1,5 @@
-// The quest flow's handlers of the people the player speaks to: the holders of quest roles (rulers,
-// temples, mages guilds), the contact at a generated quest's destination, an artifact quest's informant at
-// their inn, and the quest topics a citizen can be asked about.
+#include "shell/quests/quest_roles.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,7 +14,10 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
-#include "shell/quests/quest_flow.h"
+#include "shell/quests/generated_offers.h"
+#include "shell/quests/quest_narrative.h"
+#include "shell/quests/quest_scene.h"
+#include "shell/quests/quest_speakers.h"
 #include "world/palaces/palace_registry.h"
 
 namespace vuldo {
@@ -30,7 +32,7 @@ constexpr std::string_view TopicFailedPrefix = "QUEST TOPIC FAILED CLOSED — ";
 
 }  // namespace
 
-bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
+bool QuestRoles::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractionV01& interaction) {
   if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative())
     return false;
   bool ruler = false;
@@ -72,7 +74,7 @@ bool QuestFlow::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteractio
   return offers_.HandleGeneratedQuestInteraction(offer, Family::Palace);
 }
 
-VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueContext() {
+VuldoQuestDialogueContextSnapshotV01 QuestRoles::BuildMainQuestServiceDialogueContext() {
   RequireOperation(scene_.Session != nullptr && scene_.Session->game != nullptr,
                    "QUEST_SERVICE_CONTEXT_GAME_REQUIRED");
   const VuldoNewGameStateV01& game = *scene_.Session->game;
@@ -107,7 +109,7 @@ VuldoQuestDialogueContextSnapshotV01 QuestFlow::BuildMainQuestServiceDialogueCon
   return context;
 }
 
-bool QuestFlow::TryHandleGeneratedQuestContact() {
+bool QuestRoles::TryHandleGeneratedQuestContact() {
   if (scene_.Session == nullptr || !scene_.Session->game) return false;
   VuldoProductionMapLoaderV01* loader =
       scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
@@ -131,7 +133,7 @@ bool QuestFlow::TryHandleGeneratedQuestContact() {
   return result && result->Committed;
 }
 
-bool QuestFlow::TryHandleArtifactInformantInteraction() {
+bool QuestRoles::TryHandleArtifactInformantInteraction() {
   if (scene_.Session == nullptr || !scene_.Session->game) return false;
   // The town of the rumour, which the inns of the town share.
   const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
@@ -154,15 +156,15 @@ bool QuestFlow::TryHandleArtifactInformantInteraction() {
   return result && result->Committed;
 }
 
-std::vector<VuldoQuestCitizenTopicV01> QuestFlow::ActiveCitizenQuestTopics() {
+std::vector<VuldoQuestCitizenTopicV01> QuestRoles::ActiveCitizenQuestTopics() {
   if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative()) return {};
   return VuldoQuestTopicRuntimeV01::ActiveTopics(narrative_.Runtime()->Registry(),
                                                  scene_.Session->game->QuestRuntime());
 }
 
-std::optional<std::string> QuestFlow::ResolveCitizenQuestTopic(std::string_view topic_id,
-                                                               const VuldoCitizenDialogueRequestV01& request,
-                                                               VuldoCitizenRngV01& rng) {
+std::optional<std::string> QuestRoles::ResolveCitizenQuestTopic(std::string_view topic_id,
+                                                                const VuldoCitizenDialogueRequestV01& request,
+                                                                VuldoCitizenRngV01& rng) {
   if (scene_.Session == nullptr || !scene_.Session->game || !narrative_.TryEnsureQuestNarrative())
     return std::nullopt;
   const VuldoPalaceDefinitionV01* palace = scene_.CurrentPalace();

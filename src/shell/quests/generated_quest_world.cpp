@@ -101,6 +101,164 @@ std::vector<NamedBuilding> NamePool(const Location& settlement,
   return named;
 }
 
+// What one call for candidates reads: the origin, a route map standing there, and the creature names.
+struct CandidateScope {
+  const GeneratedQuestWorld& World;
+  std::string_view QuestInstanceId;
+  bool Sourced = false;
+  const Location& Origin;
+  // A source origin stands on a copy of the world map, so that the game's own is not touched.
+  VuldoWorldMapRuntimeStateV01 RouteMap;
+
+  std::int32_t RouteDays(const Location& destination) const {
+    return VuldoOriginalTravelRuntimeV03::QuestRouteDays(RouteMap, *World.Locations, *World.Terrain,
+                                                         destination.LocationId);
+  }
+  // The creature of a target: the loaded map's population knows entity ids from 8, the classic files name
+  // the movement table's types from 7.
+  std::string ActorName(std::int32_t row) const {
+    if (!Sourced) {
+      RequireOperation(static_cast<bool>(World.MapCreatureName), "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+      return World.MapCreatureName(row % 16 + 8);
+    }
+    RequireOperation(static_cast<bool>(World.SourceCreatureName), "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
+    return World.SourceCreatureName(
+        VuldoCreatureMovementAuthorityRegistryV01::Require(static_cast<std::uint8_t>(row % 16 + 7))
+            .ActorTemplateId);
+  }
+};
+
+CandidateScope ScopeOf(const GeneratedQuestWorld& world, std::string_view quest_instance_id,
+                       const std::optional<std::string>& source_origin) {
+  const std::string origin_id = source_origin ? *source_origin : world.CurrentLocationId;
+  VuldoWorldMapRuntimeStateV01 route_map = world.Game->Universal.WorldMap;
+  route_map.CurrentLocationId = origin_id;
+  return CandidateScope{.World = world,
+                        .QuestInstanceId = quest_instance_id,
+                        .Sourced = source_origin.has_value(),
+                        .Origin = world.Locations->Require(origin_id),
+                        .RouteMap = std::move(route_map)};
+}
+
+// The settlements a quest may send the player to: all 32 of the province for a palace quest, else the
+// origin alone.
+std::vector<const Location*> Destinations(const CandidateScope& scope, Family family) {
+  std::vector<const Location*> destinations =
+      ProvincePlaces(*scope.World.Locations, scope.Origin.ProvinceIndex, 0, 31);
+  if (family != Family::Palace)
+    std::erase_if(destinations,
+                  [&](const Location* place) { return place->LocationId != scope.Origin.LocationId; });
+  const std::size_t expected = family == Family::Palace ? 32 : 1;
+  RequireOperation(destinations.size() == expected, "GENERATED_QUEST_SETTLEMENT_DENOMINATOR_MISMATCH:{}:{}",
+                   EnumName(family), destinations.size());
+  return destinations;
+}
+
+// A building of the destination as a target, without its route.
+VuldoGeneratedQuestCandidateV01 BuildingCandidate(const CandidateScope& scope, const Location& destination,
+                                                  const NamedBuilding& building, std::int32_t pool) {
+  const GeneratedQuestBuildingRow& row = *building.Row;
+  const std::string_view name_family = NameFamily(pool);
+  const std::string slug = QuestSlug(std::string(scope.QuestInstanceId) + "-" + row.InteriorMapId);
+  const std::string actor = scope.ActorName(row.SourceRow);
+  VuldoGeneratedQuestCandidateV01 candidate;
+  if (!name_family.empty())
+    candidate.SourceBuildingRecordIdentity =
+        Names::SourceBuildingRecordDword({.SurfaceBindingId = row.InteriorMapId,
+                                          .BuildingFamily = std::string(name_family),
+                                          .SourceRowIndex = row.SourceRow,
+                                          .FirstIndex = building.First,
+                                          .SecondIndex = building.Second,
+                                          .DisplayNameTemplate = building.Name});
+  candidate.DestinationLocationId = row.InteriorLocationId;
+  candidate.DestinationMapId = destination.DestinationMapId;
+  candidate.TargetMapId = row.InteriorMapId;
+  candidate.TargetBuildingInstanceId = row.InteriorMapId;
+  candidate.TargetSpeakerName = building.Speaker;
+  candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
+  candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
+  candidate.SourcePoolIndex = pool;
+  candidate.SourceProvinceIndex = destination.ProvinceIndex;
+  candidate.SourceTargetTypeId = building.First;
+  candidate.SourceDestinationSlot = destination.SourceSlot;
+  candidate.SourceTargetRowIndex = row.SourceRow;
+  candidate.LocalDungeonVariant = -1;
+  candidate.TargetActorEntityId = -1;
+  candidate.DialogueValues = GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueValues(
+      scope.Origin, destination, building.Name, building.Speaker, actor);
+  candidate.DialogueGenders =
+      GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueGenders(building.SpeakerGender);
+  return candidate;
+}
+
+// Every building of the five pools in the destination, pool by pool, each with its route from the origin.
+void AddBuildingCandidates(GeneratedQuestWorldBuilder& builder, const CandidateScope& scope, Family family,
+                           const Location& destination, const VuldoCitizenDialogueCatalogV01& catalog,
+                           std::vector<VuldoGeneratedQuestCandidateV01>& candidates) {
+  const std::int32_t days =
+      destination.LocationId == scope.Origin.LocationId ? 0 : scope.RouteDays(destination);
+  const std::vector<GeneratedQuestBuildingRow>& rows =
+      builder.BuildingRows(*scope.World.Settlements, destination);
+  const std::int32_t band = std::clamp(days / 5, 0, 4);
+  for (const std::int32_t pool : GeneratedQuestWorldBuilder::RequiredPools) {
+    const std::vector<NamedBuilding> named = NamePool(destination, rows, pool, catalog);
+    for (const NamedBuilding& building : named) {
+      VuldoGeneratedQuestCandidateV01 candidate = BuildingCandidate(scope, destination, building, pool);
+      candidate.RouteDays = days;
+      candidate.RewardBandIndex = band;
+      candidates.push_back(std::move(candidate));
+    }
+    RequireOperation(!named.empty(), "GENERATED_QUEST_SOURCE_POOL_EMPTY:{}:{}:{}", EnumName(family),
+                     destination.SourceSlot, pool);
+  }
+}
+
+// The 14 local dungeons of the province as a palace quest's rescue targets, named as the game knows them.
+void AddLocalDungeonCandidates(const CandidateScope& scope, const VuldoCitizenDialogueCatalogV01& catalog,
+                               std::vector<VuldoGeneratedQuestCandidateV01>& candidates) {
+  const Location& origin = scope.Origin;
+  const std::vector<const Location*> dungeons =
+      ProvincePlaces(*scope.World.Locations, origin.ProvinceIndex, 34, 47);
+  RequireOperation(dungeons.size() == 14, "GENERATED_QUEST_LOCAL_DUNGEON_DENOMINATOR_MISMATCH:{}",
+                   dungeons.size());
+  const auto& assigned = scope.World.Game->QuestRuntime().OriginalLocalDungeonNames;
+  for (const Location* dungeon : dungeons) {
+    const std::int32_t slot = dungeon->SourceSlot - 34;
+    const std::uint32_t seed = dungeon->SourceSeed() + static_cast<std::uint32_t>(slot);
+    const Gender gender = GenderOf(seed);
+    const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+        std::clamp(origin.ProvinceIndex, 0, 7), gender, seed, catalog.NameChunks);
+    const std::string actor = scope.ActorName(slot);
+    const std::string slug = QuestSlug(std::string(scope.QuestInstanceId) + "-" + dungeon->LocationId);
+    VuldoGeneratedQuestCandidateV01 candidate;
+    if (!scope.Sourced) {
+      if (!dungeon->SourceName.empty())
+        candidate.AssignedLocalDungeonName = dungeon->SourceName;
+      else if (const auto name = assigned.find(dungeon->LocationId); name != assigned.end())
+        candidate.AssignedLocalDungeonName = name->second;
+    }
+    candidate.DestinationLocationId = dungeon->LocationId;
+    candidate.DestinationMapId = dungeon->DestinationMapId;
+    candidate.TargetMapId = dungeon->DestinationMapId;
+    candidate.TargetSpeakerName = speaker;
+    candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
+    candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
+    candidate.SourcePoolIndex = 7;
+    candidate.SourceProvinceIndex = dungeon->ProvinceIndex;
+    candidate.SourceTargetTypeId = 7;
+    candidate.SourceDestinationSlot = dungeon->SourceSlot;
+    candidate.SourceTargetRowIndex = slot;
+    candidate.LocalDungeonVariant = -1;
+    candidate.TargetActorEntityId = -1;
+    candidate.RouteDays = scope.RouteDays(*dungeon);
+    candidate.RewardBandIndex = 0;
+    candidate.DialogueValues = GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueValues(
+        origin, *dungeon, dungeon->DisplayName(), speaker, actor);
+    candidate.DialogueGenders = GeneratedQuestWorldBuilder::GeneratedQuestCandidateDialogueGenders(gender);
+    candidates.push_back(std::move(candidate));
+  }
+}
+
 }  // namespace
 
 GeneratedQuestWorldBuilder::GeneratedQuestWorldBuilder(CatalogSource catalog)
@@ -217,131 +375,17 @@ std::vector<VuldoGeneratedQuestCandidateV01> GeneratedQuestWorldBuilder::BuildCa
   RequireOperation(world.Game != nullptr && world.Terrain != nullptr && world.Locations != nullptr &&
                        world.Settlements != nullptr && !IsBlank(quest_instance_id),
                    "{}", WorldAuthorityRequired);
-  VuldoNewGameStateV01& game = *world.Game;
-  VuldoWorldLocationRegistryV02& locations = *world.Locations;
-  const bool sourced = source_origin.has_value();
-  const std::string origin_id = sourced ? *source_origin : world.CurrentLocationId;
-  // A source origin stands on a copy of the world map, so that the game's own is not touched.
-  VuldoWorldMapRuntimeStateV01 route_map = game.Universal.WorldMap;
-  route_map.CurrentLocationId = origin_id;
-  const Location& origin = locations.Require(origin_id);
-  RequireOperation(IsSettlement(origin), "GENERATED_QUEST_SETTLEMENT_ORIGIN_REQUIRED");
+  const CandidateScope scope = ScopeOf(world, quest_instance_id, source_origin);
+  RequireOperation(IsSettlement(scope.Origin), "GENERATED_QUEST_SETTLEMENT_ORIGIN_REQUIRED");
   const VuldoCitizenDialogueCatalogV01& catalog = Catalog();
-  const bool local_dungeons = !sourced || include_imported_local;
+  const bool local_dungeons = !scope.Sourced || include_imported_local;
   if (local_dungeons)
-    VuldoQuestDungeonNameRuntimeV01::Bind(locations, game.QuestRuntime(), game.Journal, catalog.NameChunks,
-                                          world.QuestRegistry);
-  // The creature of a target: the loaded map's population knows entity ids from 8, the classic files name
-  // the movement table's types from 7.
-  const auto actor_name = [&](std::int32_t row) {
-    if (!sourced) {
-      RequireOperation(static_cast<bool>(world.MapCreatureName), "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-      return world.MapCreatureName(row % 16 + 8);
-    }
-    RequireOperation(static_cast<bool>(world.SourceCreatureName), "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-    return world.SourceCreatureName(
-        VuldoCreatureMovementAuthorityRegistryV01::Require(static_cast<std::uint8_t>(row % 16 + 7))
-            .ActorTemplateId);
-  };
-  const auto route_days = [&](const Location& destination) {
-    return VuldoOriginalTravelRuntimeV03::QuestRouteDays(route_map, locations, *world.Terrain,
-                                                         destination.LocationId);
-  };
-
-  std::vector<const Location*> destinations = ProvincePlaces(locations, origin.ProvinceIndex, 0, 31);
-  if (family != Family::Palace)
-    std::erase_if(destinations, [&](const Location* place) { return place->LocationId != origin_id; });
-  const std::size_t expected = family == Family::Palace ? 32 : 1;
-  RequireOperation(destinations.size() == expected, "GENERATED_QUEST_SETTLEMENT_DENOMINATOR_MISMATCH:{}:{}",
-                   EnumName(family), destinations.size());
-
+    VuldoQuestDungeonNameRuntimeV01::Bind(*world.Locations, world.Game->QuestRuntime(), world.Game->Journal,
+                                          catalog.NameChunks, world.QuestRegistry);
   std::vector<VuldoGeneratedQuestCandidateV01> candidates;
-  for (const Location* destination : destinations) {
-    const std::int32_t days = destination->LocationId == origin_id ? 0 : route_days(*destination);
-    const std::vector<GeneratedQuestBuildingRow>& rows = BuildingRows(*world.Settlements, *destination);
-    const std::int32_t band = std::clamp(days / 5, 0, 4);
-    for (const std::int32_t pool : RequiredPools) {
-      const std::vector<NamedBuilding> named = NamePool(*destination, rows, pool, catalog);
-      for (const NamedBuilding& building : named) {
-        const GeneratedQuestBuildingRow& row = *building.Row;
-        const std::string_view name_family = NameFamily(pool);
-        const std::string slug = QuestSlug(std::string(quest_instance_id) + "-" + row.InteriorMapId);
-        const std::string actor = actor_name(row.SourceRow);
-        VuldoGeneratedQuestCandidateV01 candidate;
-        if (!name_family.empty())
-          candidate.SourceBuildingRecordIdentity =
-              Names::SourceBuildingRecordDword({.SurfaceBindingId = row.InteriorMapId,
-                                                .BuildingFamily = std::string(name_family),
-                                                .SourceRowIndex = row.SourceRow,
-                                                .FirstIndex = building.First,
-                                                .SecondIndex = building.Second,
-                                                .DisplayNameTemplate = building.Name});
-        candidate.DestinationLocationId = row.InteriorLocationId;
-        candidate.DestinationMapId = destination->DestinationMapId;
-        candidate.TargetMapId = row.InteriorMapId;
-        candidate.TargetBuildingInstanceId = row.InteriorMapId;
-        candidate.TargetSpeakerName = building.Speaker;
-        candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
-        candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
-        candidate.SourcePoolIndex = pool;
-        candidate.SourceProvinceIndex = destination->ProvinceIndex;
-        candidate.SourceTargetTypeId = building.First;
-        candidate.SourceDestinationSlot = destination->SourceSlot;
-        candidate.SourceTargetRowIndex = row.SourceRow;
-        candidate.LocalDungeonVariant = -1;
-        candidate.TargetActorEntityId = -1;
-        candidate.RouteDays = days;
-        candidate.RewardBandIndex = band;
-        candidate.DialogueValues = GeneratedQuestCandidateDialogueValues(origin, *destination, building.Name,
-                                                                         building.Speaker, actor);
-        candidate.DialogueGenders = GeneratedQuestCandidateDialogueGenders(building.SpeakerGender);
-        candidates.push_back(std::move(candidate));
-      }
-      RequireOperation(!named.empty(), "GENERATED_QUEST_SOURCE_POOL_EMPTY:{}:{}:{}", EnumName(family),
-                       destination->SourceSlot, pool);
-    }
-  }
-  if (family != Family::Palace || !local_dungeons) return candidates;
-
-  const std::vector<const Location*> dungeons = ProvincePlaces(locations, origin.ProvinceIndex, 34, 47);
-  RequireOperation(dungeons.size() == 14, "GENERATED_QUEST_LOCAL_DUNGEON_DENOMINATOR_MISMATCH:{}",
-                   dungeons.size());
-  const auto& assigned = game.QuestRuntime().OriginalLocalDungeonNames;
-  for (const Location* dungeon : dungeons) {
-    const std::int32_t slot = dungeon->SourceSlot - 34;
-    const std::uint32_t seed = dungeon->SourceSeed() + static_cast<std::uint32_t>(slot);
-    const Gender gender = GenderOf(seed);
-    const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
-        std::clamp(origin.ProvinceIndex, 0, 7), gender, seed, catalog.NameChunks);
-    const std::string actor = actor_name(slot);
-    const std::string slug = QuestSlug(std::string(quest_instance_id) + "-" + dungeon->LocationId);
-    VuldoGeneratedQuestCandidateV01 candidate;
-    if (!sourced) {
-      if (!dungeon->SourceName.empty())
-        candidate.AssignedLocalDungeonName = dungeon->SourceName;
-      else if (const auto name = assigned.find(dungeon->LocationId); name != assigned.end())
-        candidate.AssignedLocalDungeonName = name->second;
-    }
-    candidate.DestinationLocationId = dungeon->LocationId;
-    candidate.DestinationMapId = dungeon->DestinationMapId;
-    candidate.TargetMapId = dungeon->DestinationMapId;
-    candidate.TargetSpeakerName = speaker;
-    candidate.TargetActorId = "VULDO-GENERATED-ACTOR-" + slug;
-    candidate.TargetItemId = "VULDO-GENERATED-ITEM-" + slug;
-    candidate.SourcePoolIndex = 7;
-    candidate.SourceProvinceIndex = dungeon->ProvinceIndex;
-    candidate.SourceTargetTypeId = 7;
-    candidate.SourceDestinationSlot = dungeon->SourceSlot;
-    candidate.SourceTargetRowIndex = slot;
-    candidate.LocalDungeonVariant = -1;
-    candidate.TargetActorEntityId = -1;
-    candidate.RouteDays = route_days(*dungeon);
-    candidate.RewardBandIndex = 0;
-    candidate.DialogueValues =
-        GeneratedQuestCandidateDialogueValues(origin, *dungeon, dungeon->DisplayName(), speaker, actor);
-    candidate.DialogueGenders = GeneratedQuestCandidateDialogueGenders(gender);
-    candidates.push_back(std::move(candidate));
-  }
+  for (const Location* destination : Destinations(scope, family))
+    AddBuildingCandidates(*this, scope, family, *destination, catalog, candidates);
+  if (family == Family::Palace && local_dungeons) AddLocalDungeonCandidates(scope, catalog, candidates);
   return candidates;
 }
 

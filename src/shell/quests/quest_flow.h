@@ -34,8 +34,6 @@ namespace vuldo {
 
 class AudioDriver;
 struct ReleaseProfile;
-struct VuldoCitizenDialogueCatalogV01;
-struct VuldoPalaceDefinitionV01;
 class VuldoStartingDungeonPlayableController;
 
 struct QuestFlowServices {

@@ -15,8 +15,6 @@
 #include "quests/local_dungeon_allocation.h"
 #include "quests/rules/quest_runtime.h"
 #include "rules/rpg/registry.h"
-#include "scene/actors/population_asset_catalog.h"
-#include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"

@@ -11,7 +11,6 @@
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "quests/quest_topics.h"
-#include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/quests/generated_offers.h"

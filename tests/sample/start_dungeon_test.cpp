@@ -1,14 +1,17 @@
 #include "sample/maps/start_dungeon.h"
 #include "sample/maps/map_sheets.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "population/dialogue/conversation.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -251,6 +254,76 @@ TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
       }
     }
   }
+}
+
+// Every text that says where the draught comes from names the way on from where it is read. It stays on
+// screen while the player walks on, so it must hold in its cell and in the two beyond it the way the player
+// came in: two cells the named way are open, the first nearer the way out and the second no farther.
+TEST(SampleStartDungeon, EveryDraughtNamesAnOpenWayOnWhereItIsRead) {
+  const StartDungeon& d = Dungeon();
+  const auto walkable = [&](Cell c) {
+    return c.first >= 0 && c.second >= 0 && c.first < Side && c.second < Side &&
+           Walkable(d, c.first, c.second, false);
+  };
+  // Steps to the way out, every door open and no swimming.
+  std::map<Cell, int> to_gate = {{{GateX, GateY - 1}, 0}};
+  std::deque<Cell> queue = {{GateX, GateY - 1}};
+  while (!queue.empty()) {
+    const Cell at = queue.front();
+    queue.pop_front();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const Cell next{at.first + dx, at.second + dy};
+      if (to_gate.contains(next) || !walkable(next)) continue;
+      to_gate[next] = to_gate[at] + 1;
+      queue.push_back(next);
+    }
+  }
+  const std::map<Cell, int> from_start = Steps(d, {}, {}, false);
+  // The named ways as steps on the map: +x is west and +y south.
+  const std::map<std::string_view, Cell> ways = {
+      {"north", {0, -1}}, {"northeast", {-1, -1}}, {"east", {-1, 0}}, {"southeast", {-1, 1}},
+      {"south", {0, 1}},  {"southwest", {1, 1}},   {"west", {1, 0}},  {"northwest", {1, -1}}};
+
+  int draughts = 0;
+  for (const DirectionHint& hint : DirectionHints()) {
+    if (hint.ToX == KeyDoorX && hint.ToY == KeyDoorY) continue;  // names the locked door, not the way on
+    SCOPED_TRACE(hint.Text);
+    ++draughts;
+    const std::string_view* named = nullptr;
+    for (const std::string_view name : VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames) {
+      const std::size_t at = hint.Text.find(" " + std::string(name));
+      const char after = at == std::string::npos ? 'x' : hint.Text[at + 1 + name.size()];
+      if (after == '.' || after == ' ' || after == ',') named = &ways.find(name)->first;
+    }
+    ASSERT_NE(named, nullptr);
+    const Cell way = ways.at(*named);
+    const Cell read{hint.FromX, hint.FromY};
+    ASSERT_TRUE(from_start.contains(read));
+    // The way in: from the cell beside it that is fewest steps from the start.
+    Cell came{0, 0};
+    int fewest = from_start.at(read);
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const auto from = from_start.find({read.first - dx, read.second - dy});
+      if (from != from_start.end() && from->second < fewest) {
+        fewest = from->second;
+        came = {dx, dy};
+      }
+    }
+    for (int on = 0; on <= 2; ++on) {
+      const Cell at{read.first + on * came.first, read.second + on * came.second};
+      if (!walkable(at)) break;
+      SCOPED_TRACE(fmt::format("read at {},{}", at.first, at.second));
+      const Cell first{at.first + way.first, at.second + way.second};
+      const Cell second{first.first + way.first, first.second + way.second};
+      if (!walkable(first) || !walkable(second)) {
+        ADD_FAILURE() << "a wall the named way";
+        continue;
+      }
+      EXPECT_LT(to_gate.at(first), to_gate.at(at));
+      EXPECT_LE(to_gate.at(second), to_gate.at(first));
+    }
+  }
+  EXPECT_GE(draughts, 5);
 }
 
 }  // namespace

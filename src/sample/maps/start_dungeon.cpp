@@ -87,7 +87,7 @@ const std::vector<MifLockRecordMetadata> Locks = {
 constexpr MifTriggerRecordMetadata LedgeTrigger{2, 24, LedgeText, NoSound};
 // The draught that leads the way out, each a step past a turn of the way or through a door, naming the way
 // on: at the top of the corridor from the cell, the door west; past it, the water hall south; past the hall's
-// door, the barred doors west; at the big hall's door and at its way south, the way out itself.
+// door, the barred doors west; at the big hall's door, its way south in the far corner; there, the way out.
 constexpr MifTriggerRecordMetadata CorridorDraught{11, 16, CorridorDraughtText, NoSound};
 constexpr MifTriggerRecordMetadata CorridorDraughtBeside{10, 16, CorridorDraughtBesideText, NoSound};
 constexpr MifTriggerRecordMetadata DoorDraught{20, 11, DoorDraughtText, NoSound};
@@ -176,7 +176,7 @@ std::vector<DirectionHint> SampleStartDungeon::DirectionHints() {
           Hint(CorridorDraughtBeside, 14, 13, "A faint draught stirs from the ", "."),
           Hint(DoorDraught, 20, 14, "The draught comes up from the ", "."),
           Hint(WaterDraught, 26, 33, "Cool air flows from the ", "."),
-          Hint(HallDraught, GateX, GateY, "Fresh air drifts from the ", ".")};
+          Hint(HallDraught, 46, 35, "Fresh air drifts from the ", ".")};
 }
 
 void AddStartingDungeon(SampleContext& context) {

@@ -218,10 +218,12 @@ TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
     SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
     return entry.Painter(input).Frames.front();
   };
+  // The clear window lies over the strip, which is drawn 32 columns wide from the bezel's column 3 and 7 rows
+  // from its row 7, so the view never shows through the compass.
   const IndexedPictureToWrite compass = paint("COMPASS.IMG");
   for (std::int32_t y = 0; y < compass.Height; ++y) {
     for (std::int32_t x = 0; x < compass.Width; ++x) {
-      const bool window = x >= 8 && x < 30 && y >= 7 && y < 14;
+      const bool window = x >= 4 && x < 35 && y >= 7 && y < 14;
       EXPECT_EQ(compass.Indices[y * compass.Width + x] == 0, window) << x << "," << y;
     }
   }
@@ -289,9 +291,21 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     return LetterPixels(canvas.Picture(), 0, 24, {1});
   };
   const std::set<std::uint8_t> inks = {SamplePaletteIndex::MeterRed, RampIndex(SampleRamp::Umber, 4)};
-  // The columns of the strip that the compass's window shows, counted from the left of the 32 it is given.
-  constexpr std::int32_t WindowFrom = 5;
-  constexpr std::int32_t WindowWidth = 22;
+  // The columns of the strip that the compass's window shows, counted from the left of the 32 it is given:
+  // the bezel's clear columns, the strip lying 3 columns in from the bezel's left; the pointer stands over
+  // column 16.
+  const SamplePictureEntry& bezel_entry = *FindSamplePicture(catalog, "COMPASS.IMG");
+  SamplePaintInput bezel_input{bezel_entry, world, SampleRandom(1, bezel_entry.Name)};
+  const IndexedPictureToWrite bezel = bezel_entry.Painter(bezel_input).Frames.front();
+  std::int32_t window_from = 32, window_to = 0;
+  for (std::int32_t x = 3; x < 3 + 32; ++x) {
+    if (bezel.Indices[static_cast<std::size_t>(10 * bezel.Width + x)] != 0) continue;
+    window_from = std::min(window_from, x - 3);
+    window_to = std::max(window_to, x - 3 + 1);
+  }
+  constexpr std::int32_t Pointer = 16;
+  ASSERT_LT(window_from, Pointer);
+  ASSERT_GT(window_to, Pointer);
   // A label cut by an end of the strip shows whole a turn away.
   std::vector<std::pair<std::int32_t, std::int32_t>> labels = Labels(slider, inks);
   std::erase_if(labels,
@@ -327,33 +341,34 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     const VuldoClassicPointV01 facing = VuldoClassicMapScreensV01::HeadingVector(c.Heading);
     EXPECT_EQ(sign(facing.X), c.PageX);
     EXPECT_EQ(sign(facing.Y), c.PageY);
-    // Facing that way, the window shows the name once, under the pointer.
-    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(c.Heading) + WindowFrom;
-    EXPECT_EQ(LetterPixels(slider, left, left + WindowWidth, inks), glyphs(c.Letters));
+    // Facing that way, every label in the window is whole and is that name, and one stands within 8 columns
+    // of the pointer.
+    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(c.Heading);
+    bool near = false;
     for (const auto& [from, to] : labels) {
-      if (from < left + WindowWidth && to > left) {
-        EXPECT_LE(std::abs(from + to - 2 * (left + WindowWidth / 2)), 2);
-      }
+      if (from >= left + window_to || to <= left + window_from) continue;
+      EXPECT_GE(from, left + window_from);
+      EXPECT_LE(to, left + window_to);
+      EXPECT_EQ(LetterPixels(slider, from, to, inks), glyphs(c.Letters));
+      near = near || std::abs(from + to - 1 - 2 * (left + Pointer)) <= 2 * 8 + 1;
     }
+    EXPECT_TRUE(near);
   }
 
-  // At every heading the window shows at most one label, and that one names the eighth of the turn that the
-  // heading lies in (either one on the line between two, to the column: a column is two headings); it shows
-  // whole while it lies within 6 columns of the pointer, some 8 degrees of its own heading.
+  // At every heading the label nearest the pointer stands whole within 8 columns of it and names the eighth
+  // of the turn that the heading lies in (either one on the line between two, to the column: a column is two
+  // headings).
   for (std::int32_t heading = 0; heading < 512; ++heading) {
     SCOPED_TRACE(heading);
-    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading) + WindowFrom;
-    const std::int32_t right = left + WindowWidth;
-    std::vector<std::pair<std::int32_t, std::int32_t>> shown;
-    for (const auto& label : labels)
-      if (label.first < right && label.second > left) shown.push_back(label);
-    ASSERT_LE(shown.size(), 1u);
-    if (shown.empty()) continue;
-    const auto [from, to] = shown.front();
-    if (std::abs(from + to - (left + right)) <= 2 * 6) {
-      EXPECT_GE(from, left);
-      EXPECT_LE(to, right);
-    }
+    const std::int32_t pointer = VuldoClassicCompositorV01::CompassSourceX(heading) + Pointer;
+    const auto nearest = std::min_element(labels.begin(), labels.end(), [&](const auto& a, const auto& b) {
+      return std::abs(a.first + a.second - 1 - 2 * pointer) < std::abs(b.first + b.second - 1 - 2 * pointer);
+    });
+    ASSERT_NE(nearest, labels.end());
+    const auto [from, to] = *nearest;
+    EXPECT_LE(std::abs(from + to - 1 - 2 * pointer), 2 * 8 + 1);
+    EXPECT_GE(from, pointer - Pointer + window_from);
+    EXPECT_LE(to, pointer - Pointer + window_to);
     const auto read = LetterPixels(slider, from, to, inks);
     bool named = false;
     for (const Case& c : cases) {

@@ -198,17 +198,16 @@ IndexedPictureToWrite PaintCompass(SampleRandom& random) {
   // The pointer of the heading, above the window.
   for (std::int32_t row = 0; row < 4; ++row)
     canvas.FillRect(19 - row, 2 + row, 1 + 2 * row, 1, fixed::MeterRed);
-  // The clear window through which the strip shows: the middle 22 of the strip's 32 columns, so narrow that
-  // it never shows parts of two names at once.
-  canvas.Bevel(7, 6, 24, 9, SampleRamp::Brass, 1, true);
-  canvas.FillRect(8, 7, 22, 7, 0);
+  // The clear window through which the strip shows: 31 of the strip's 32 columns, 15 either side of the
+  // pointer, wide enough that a name always stands whole near the pointer.
+  canvas.Bevel(3, 6, 33, 9, SampleRamp::Brass, 1, true);
+  canvas.FillRect(4, 7, 31, 7, 0);
   return canvas.Picture();
 }
 
 IndexedPictureToWrite PaintSlider() {
   constexpr std::int32_t Width = 289;
   constexpr std::int32_t Period = 256;
-  // An eighth of the turn: the window shows as much.
   constexpr std::int32_t Eighth = Period / 8;
   PictureCanvas canvas(Width, 7, RampIndex(SampleRamp::Parchment, 11));
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
@@ -216,19 +215,20 @@ IndexedPictureToWrite PaintSlider() {
   // south, and 128 along +X, west, as the view turns, the automap draws and the townsfolk give directions:
   // north at column 0, east at 32 x 2, south at 32 x 4, west at 32 x 6, the other four between them.
   constexpr std::array<std::string_view, 8> Names = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-  // Each direction's name stands once, centred on the column where it lies exactly, with short ticks a
-  // quarter of its eighth to either side. Facing a direction, its name stands under the pointer between two
-  // ticks; turning, the names and ticks slide through, and facing the line between two eighths the window
-  // shows the ticks alone.
+  // The window shows 15 columns either side of the pointer, less than an eighth, so one name an eighth would
+  // leave the pointer between two names cut by the window's edges. Each name stands twice, a quarter of its
+  // eighth either side of the column where it lies exactly, so a name of the eighth one faces always stands
+  // whole within 8 columns of the pointer. A tick marks each eighth's own column and each line between two.
   for (std::int32_t x = 0; x < Width; ++x) {
-    if (x % (Eighth / 2) == Eighth / 4) canvas.FillRect(x, 5, 1, 2, RampIndex(SampleRamp::Umber, 8));
+    if (x % (Eighth / 2) == 0) canvas.FillRect(x, 4, 1, 3, RampIndex(SampleRamp::Umber, 6));
   }
   for (std::int32_t at = -Eighth; at < Width + Eighth; at += Eighth) {
     const std::string_view name = Names[static_cast<std::size_t>((at / Eighth + 8) % 8)];
     const std::uint8_t colour = name == "N" ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);
     // The name's art is its width less the blank column after it; centre that on the column.
     const std::int32_t art = face.Measure(name) - 2;
-    DrawFaceText(canvas, face, name, at - art / 2, 1, colour);
+    for (const std::int32_t side : {-Eighth / 4, Eighth / 4})
+      DrawFaceText(canvas, face, name, at + side - art / 2, 1, colour);
   }
   return canvas.Picture();
 }

@@ -109,8 +109,24 @@ GameplayFrame::GameplayFrame(Services services)
       *services_.Session, messages_,
       RuntimeItemWorld::Hooks{.Registry = services_.Registry,
                               .OpenUlmaraAllocation = [this] { level_up_->OpenUlmaraAllocation(); },
-                              .RefreshQuickMenu = [this] { quick_.ForceRefresh(); }});
+                              .RefreshQuickMenu = [this] { enhanced_hud_->ForceRefresh(); }});
   item_actions_ = std::make_unique<ItemActions>(*item_world_, panels_.Shared());
+  enhanced_hud_ = std::make_unique<EnhancedHudDriver>(
+      EnhancedHudDriver::Links{.Session = services_.Session,
+                               .Renderer = services_.Renderer,
+                               .Polled = services_.Polled,
+                               .Ownership = services_.Ownership,
+                               .Panels = &panels_,
+                               .Items = item_actions_.get(),
+                               .Gate = &gate_,
+                               .Automap = &automap_,
+                               .World = services_.World,
+                               .Registry = services_.Registry,
+                               .RuntimeRunning = [this] { return RuntimeRunning(); },
+                               .ReadySpell =
+                                   [this](std::uint8_t spell_id) {
+                                     if (actions_ != nullptr) actions_->ReadySelectedSpell(spell_id, true);
+                                   }});
   worlds_ = std::make_unique<GameplayPanelWorlds>(GameplayPanelWorlds::Links{
       .Session = services_.Session,
       .Messages = &messages_,
@@ -178,7 +194,7 @@ void GameplayFrame::SynchronizeCanonicalPlayerState() {
 
 void GameplayFrame::ResetForSession() {
   automap_.ResetForSession();
-  minimap_.Clear();
+  enhanced_hud_->ResetForSession();
   worlds_->ResetForSession();
   if (rest_ != nullptr) rest_->ResetForSession();
   intro_dismissed_ = nullptr;
@@ -478,174 +494,6 @@ void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
   }
 }
 
-std::vector<VuldoEnhancedHudEntryV01> GameplayFrame::SpellEntries() const {
-  std::vector<VuldoEnhancedHudEntryV01> entries;
-  const VuldoGlobalRpgRegistryV01* registry = services_.Registry ? services_.Registry() : nullptr;
-  const VuldoNewGameStateV01* game = services_.Session->game.get();
-  if (registry == nullptr || game == nullptr) return entries;
-  const VuldoGlobalRpgStateV01& rpg = game->Rpg;
-  for (const VuldoSpellDefinitionV01& spell : VuldoSpellmakerRuntimeV01::KnownSpells(*registry, rpg)) {
-    const std::int32_t cost = VuldoGlobalRpgMathV01::CastingCost(spell.StoredPointCost, rpg.StoredLevel);
-    entries.push_back({.SpellId = spell.OriginalId,
-                       .Label = spell.OriginalName,
-                       .Status = std::to_string(cost),
-                       .Favorite = rpg.FavoriteSpellIds.contains(spell.OriginalId),
-                       .Active = game->SelectedSpellId == spell.OriginalId,
-                       .Available = rpg.Magicka >= cost});
-  }
-  return entries;
-}
-
-void GameplayFrame::DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
-                                    engine::Painter* painter) {
-  GameSession& session = *services_.Session;
-  const VuldoClassicPassV01& pass = services_.Renderer->Input().Pass();
-  quick_.ObserveGame(session.Transient.GameSessionGenerationId());
-  // The items come from the gameplay runtime's inventory; without one the items tab is empty.
-  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
-  const VuldoGameplayInputPolicyV03 policy = VuldoGameplayInputStateMachineV03::Policy(session.InputState);
-  const bool keys = !panels_.AnyOpen() && policy.WorldInteractionInput && policy.CameraInput;
-  if (keys) HandleQuickMenuKeys(pass);
-  if (keys && interactive) ActOnEnhancedHud(EnhancedHudActionPressed(geometry, pass));
-  // The minimap follows the player, made again in repaints only.
-  if (pass.IsRenderEvent()) RefreshMinimap(geometry, pass);
-  // An activation shows at once.
-  if (quick_.RefreshDue(pass.UnscaledTime)) quick_.Rebuild(ItemEntries(), SpellEntries(), pass.UnscaledTime);
-  PresentEnhancedHud(geometry, interactive, painter);
-}
-
-void GameplayFrame::HandleQuickMenuKeys(const VuldoClassicPassV01& pass) {
-  VuldoClassicEventV01* event = pass.Event;
-  if (event == nullptr || event->Used || event->Kind != VuldoClassicEventKindV01::KeyDown) return;
-  switch (event->Key) {
-    case VuldoClassicKeyV01::Up:
-      quick_.MoveSelection(-1);
-      event->Used = true;
-      break;
-    case VuldoClassicKeyV01::Down:
-      quick_.MoveSelection(+1);
-      event->Used = true;
-      break;
-    case VuldoClassicKeyV01::Right:
-      quick_.SelectTab(quick_.Tab() + 1);
-      event->Used = true;
-      break;
-    case VuldoClassicKeyV01::Left:
-      quick_.SelectTab(quick_.Tab() + 2);
-      event->Used = true;
-      break;
-    case VuldoClassicKeyV01::Return:
-    case VuldoClassicKeyV01::KeypadEnter:
-      event->Used = true;
-      if (services_.Polled != nullptr &&
-          (services_.Polled->KeyWentDown("Return") || services_.Polled->KeyWentDown("Keypad Enter")) &&
-          quick_.TakeConfirmFrame(pass.Frame))
-        ActivateQuickSelection();
-      break;
-    default:
-      break;
-  }
-}
-
-VuldoEnhancedHudActionV01 GameplayFrame::EnhancedHudActionPressed(
-    const VuldoGameplayPresentationGeometryV01& geometry, const VuldoClassicPassV01& pass) {
-  // A press on an action: the pad's primary press at its pointer, or a left click that the input ownership
-  // grants.
-  using Action = VuldoEnhancedHudActionV01;
-  Action action = Action::None;
-  VuldoClassicScreenInputV01& screen_input = services_.Renderer->Input();
-  float x = 0.0f;
-  float y = 0.0f;
-  if (VuldoClassicEventV01* event = pass.Event; event != nullptr && !event->Used && event->IsMouseDown(0)) {
-    action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, event->X, event->Y);
-    if (action != Action::None && services_.Ownership != nullptr &&
-        !services_.Ownership->TryConsumePointerDown())
-      action = Action::None;
-    if (action != Action::None) event->Used = true;
-  } else if (screen_input.VirtualPressAvailable() &&
-             screen_input.TryVirtualPointerClientPosition(geometry, x, y)) {
-    action = VuldoClassicEnhancedHudV01::EnhancedHudActionAt(geometry, x, y);
-    if (action != Action::None) screen_input.TryConsumeVirtualPrimaryPress();
-  }
-  return action;
-}
-
-void GameplayFrame::ActOnEnhancedHud(VuldoEnhancedHudActionV01 action) {
-  using Action = VuldoEnhancedHudActionV01;
-  switch (action) {
-    case Action::Equipment:
-      panels_.TogglePanel(quick_.Tab() == EnhancedQuickMenu::MagicTab ? PanelId::Spellbook
-                                                                      : PanelId::Inventory);
-      break;
-    case Action::Automap:
-      panels_.TogglePanel(PanelId::Automap);
-      break;
-    case Action::PreviousSpells:
-      quick_.MoveSelection(-3);
-      break;
-    case Action::NextSpells:
-      quick_.MoveSelection(+3);
-      break;
-    case Action::Favorite:
-      if (const VuldoEnhancedHudEntryV01* entry = quick_.SelectedEntry())
-        item_actions_->ToggleQuickFavorite(entry->ItemInstanceId, entry->SpellId);
-      break;
-    case Action::ItemsTab:
-      quick_.SelectTab(EnhancedQuickMenu::ItemsTab);
-      break;
-    case Action::MagicTab:
-      quick_.SelectTab(EnhancedQuickMenu::MagicTab);
-      break;
-    case Action::FavoritesTab:
-      quick_.SelectTab(EnhancedQuickMenu::FavoritesTab);
-      break;
-    case Action::Spell0:
-    case Action::Spell1:
-    case Action::Spell2:
-    case Action::Spell3: {
-      const std::int32_t index =
-          quick_.RowIndex(static_cast<std::int32_t>(action) - static_cast<std::int32_t>(Action::Spell0));
-      if (index < static_cast<std::int32_t>(quick_.Entries().size())) {
-        quick_.Select(index);
-        ActivateQuickSelection();
-      }
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void GameplayFrame::RefreshMinimap(const VuldoGameplayPresentationGeometryV01& geometry,
-                                   const VuldoClassicPassV01& pass) {
-  VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
-  NormalizedMapPrismGenerator* generator = loader != nullptr ? loader->CurrentGenerator() : nullptr;
-  minimap_.Refresh(
-      *services_.Session->game,
-      {.Package = generator != nullptr ? generator->LoadedPackage() : nullptr,
-       .Automap = automap_.CurrentPackage(),
-       .PanelColumns = VuldoClassicEnhancedHudV01::EnhancedPanelColumns(geometry, geometry.EnhancedMapRect()),
-       .UnscaledTime = pass.UnscaledTime});
-}
-
-void GameplayFrame::PresentEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
-                                       engine::Painter* painter) {
-  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  VuldoEnhancedHudViewV01 view;
-  view.Entries = quick_.Entries();
-  view.Tab = quick_.Tab();
-  view.Selected = quick_.Selection();
-  view.Map = minimap_.Map();
-  const VuldoAutomapStateV01& automap = services_.Session->game->Automap;
-  view.PlayerCellX = static_cast<float>(automap.PlayerLocation.X / minimap_.UnitsPerCell());
-  view.PlayerCellY = static_cast<float>(automap.PlayerLocation.Y / minimap_.UnitsPerCell());
-  view.Facing = automap.PlayerFacing;
-  view.CursorVisible = interactive && !panels_.AnyOpen() && !gate_.InteractionCursorEnabled();
-  const bool stamped = renderer.EnhancedHud().ComposeEnhancedPanels(geometry, view);
-  if (painter != nullptr)
-    renderer.Presenter().PresentEnhancedHud(*painter, renderer.EnhancedHud(), geometry, stamped);
-}
-
 void GameplayFrame::DrawWeaponView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                                    engine::Painter* painter) {
   VuldoFirstPersonViewmodelRuntime* view = controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
@@ -681,7 +529,7 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   const bool drawn = painter != nullptr && services_.System != nullptr;
   if (drawn) PresentHud(settings, pass, geometry, interactive, {water_pitch, field_of_view}, *painter);
   if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
-    DrawEnhancedHud(geometry, interactive, drawn ? painter : nullptr);
+    enhanced_hud_->Draw(geometry, interactive, drawn ? painter : nullptr);
   if (drawn && StatusLineVisible()) DrawStatusLines(*painter);
   if (panels_.AnyOpen()) DrawOpenPanel(pass, painter);
 }

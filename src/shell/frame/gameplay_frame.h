@@ -19,8 +19,7 @@
 #include "shell/frame/simulation_gate.h"
 #include "shell/frame/world_clock_driver.h"
 #include "shell/frame/world_viewport.h"
-#include "shell/hud/enhanced_minimap.h"
-#include "shell/hud/enhanced_quick_menu.h"
+#include "shell/hud/enhanced_hud_driver.h"
 #include "shell/hud/message_log.h"
 #include "shell/items/item_actions.h"
 #include "shell/items/runtime_item_world.h"
@@ -209,29 +208,8 @@ class GameplayFrame final : public IPanelHostWorld {
   bool AttackHeld() const;
   // Whether the pointer (client pixels, top left) is over the HUD of the current profile.
   bool PointerOverHud(engine::Vec2 pointer) const;
-  // The quick menu and the small map beside the classic bar, with the quick menu's keys and buttons.
-  void DrawEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
-                       engine::Painter* painter);
-  // The quick menu's keys: the arrows move the selection and the tab, Return uses the selection.
-  void HandleQuickMenuKeys(const VuldoClassicPassV01& pass);
-  // The enhanced HUD's action under this frame's left click or the pad's press; none without one.
-  VuldoEnhancedHudActionV01 EnhancedHudActionPressed(const VuldoGameplayPresentationGeometryV01& geometry,
-                                                     const VuldoClassicPassV01& pass);
-  // What a pressed action of the enhanced HUD does: a panel, a tab, a page of the list or a use.
-  void ActOnEnhancedHud(VuldoEnhancedHudActionV01 action);
-  // The minimap beside the classic bar, made again around the player.
-  void RefreshMinimap(const VuldoGameplayPresentationGeometryV01& geometry, const VuldoClassicPassV01& pass);
-  // The quick menu and the minimap composed and, with a painter, presented.
-  void PresentEnhancedHud(const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
-                          engine::Painter* painter);
   // The equipment screen in its four modes, the loot pop-up, the character sheet and the status pop-up.
   void RegisterItemPanels();
-  // The items tab's entries: the runtime's inventory in order.
-  std::vector<VuldoEnhancedHudEntryV01> ItemEntries() const;
-  // Readies the selected spell, or uses or equips the selected item without taking it off.
-  void ActivateQuickSelection();
-  // The magic tab's entries: the known spells with their casting costs.
-  std::vector<VuldoEnhancedHudEntryV01> SpellEntries() const;
   // The weapon view over the world and under the HUD, hidden while a panel is open.
   void DrawWeaponView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                       engine::Painter* painter);
@@ -282,6 +260,8 @@ class GameplayFrame final : public IPanelHostWorld {
   OptionKeys option_keys_{panels_, messages_, *services_.Session, services_.ProductionProfile};
   std::unique_ptr<RuntimeItemWorld> item_world_;
   std::unique_ptr<ItemActions> item_actions_;
+  // The quick menu and the minimap of the enhanced HUD.
+  std::unique_ptr<EnhancedHudDriver> enhanced_hud_;
   std::unique_ptr<CitizenDialogueWorld> citizen_dialogue_world_;
   std::unique_ptr<CitizenDialoguePanel> inn_rumors_;
   // The spell sheet, deletion and replacement layer of the spellbook list and the spellmaker.
@@ -300,8 +280,6 @@ class GameplayFrame final : public IPanelHostWorld {
   engine::Handle<engine::Camera> camera_;
   WorldViewport viewport_;
   WorldClockDriver clock_;
-  EnhancedQuickMenu quick_;
-  EnhancedMinimap minimap_;
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;

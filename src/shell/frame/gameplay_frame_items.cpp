@@ -104,39 +104,4 @@ void GameplayFrame::RegisterItemPanels() {
                    std::make_shared<StatusPanel>(*item_world_, *menu_input_, std::move(status_hooks)));
 }
 
-std::vector<VuldoEnhancedHudEntryV01> GameplayFrame::ItemEntries() const {
-  std::vector<VuldoEnhancedHudEntryV01> entries;
-  for (const VuldoItemInstanceV01& item : item_actions_->Inventory()) {
-    const VuldoItemDefinitionV01* definition = item_actions_->Definition(item);
-    const bool equipped = item_actions_->IsEquipped(item.ItemInstanceId);
-    entries.push_back({.ItemInstanceId = item.ItemInstanceId,
-                       .Label = item_actions_->CanonicalItemLine(item),
-                       .Status = equipped ? "E" : "",
-                       .Favorite = item_actions_->IsFavoriteItem(item.ItemInstanceId),
-                       .Active = equipped,
-                       .Available = definition != nullptr &&
-                                    (definition->IsEquippable() ||
-                                     ItemTexts::ShouldActivateMagicItemFromInventory(*definition, item))});
-  }
-  return entries;
-}
-
-void GameplayFrame::ActivateQuickSelection() {
-  const VuldoEnhancedHudEntryV01* entry = quick_.SelectedEntry();
-  if (entry == nullptr || services_.Session->game == nullptr || !RuntimeRunning()) return;
-  if (entry->SpellId) {
-    // Only a spell that is still known is readied.
-    for (const VuldoEnhancedHudEntryV01& spell : SpellEntries())
-      if (spell.SpellId == entry->SpellId && actions_ != nullptr)
-        actions_->ReadySelectedSpell(*entry->SpellId, true);
-  } else {
-    for (const VuldoItemInstanceV01& item : item_actions_->Inventory())
-      if (item.ItemInstanceId == entry->ItemInstanceId) {
-        item_actions_->UseOrEquipCanonicalItem(item, false);
-        break;
-      }
-  }
-  quick_.ForceRefresh();
-}
-
 }  // namespace vuldo

@@ -10,6 +10,7 @@
 #include "engine/collision/body.h"
 #include "engine/scene/camera.h"
 #include "frontend/input/input_router.h"
+#include "gameplay/body/eye.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/people/conversation.h"
 #include "maps/model/canonical_json.h"
@@ -101,8 +102,9 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   body.SetHeight(PlayerHeight);
   body.SetCenter({0.0f, PlayerHeight / 2.0f, 0.0f});
   engine::Node& eye = scene.CreateNode("player eye", &player);
-  eye.SetLocalPosition({0.0f, EyeHeight, -EyeSetBack});
+  eye.SetLocalPosition({0.0f, EyeHeight, 0.0f});
   auto& camera = eye.AddComponent<engine::Camera>();
+  eye.AddComponent<ViewSetBack>();
   camera.SetFieldOfView(FieldOfView);
   camera.SetNearPlane(NearClip);
   camera.SetMain(true);

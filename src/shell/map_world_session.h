@@ -57,13 +57,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   static constexpr float PlayerRadius = 0.2f;
   static constexpr float PlayerHeight = 0.4765625f;
   static constexpr float EyeHeight = 0.46875f;
-  // The view stands this far behind the body's centre, still inside the body, so that a wall that the body
-  // touches lies some 0.35 ahead and shows about 33 of its texels down the view's height, not 19. Being
-  // inside the body, the view never enters a wall behind or beside it. The player stands, aims and reaches
-  // from the body's axis all the same (gameplay/body/eye.h).
-  static constexpr float EyeSetBack = 0.15f;
   static constexpr float FieldOfView = 60.0f;
-  // Well inside the space that the body keeps between the view and any wall, so that a wall or a door leaf
+  // Well inside the clearance that the view keeps from any wall (ViewSetBack), so that a wall or a door leaf
   // that the body touches stays in view.
   static constexpr float NearClip = 0.015625f;
 

@@ -46,5 +46,47 @@ TEST_F(EyeTest, TheBodysEyeStaysOnItsAxisWhereverTheViewStands) {
   }
 }
 
+// The view stands as far behind the body as the way behind is clear, up to its farthest, keeping its
+// clearance from what stands there; hemmed in where it stands, it stays on the axis.
+TEST_F(EyeTest, TheViewStandsBackAsFarAsTheWayBehindIsClear) {
+  struct Case {
+    float gap;  // from the body's axis back to a wall's face; 0 for none
+    float set_back;
+  };
+  for (const Case c : {Case{0.0f, ViewSetBack::Farthest}, Case{1.0f, ViewSetBack::Farthest},
+                       Case{0.25f, 0.25f - ViewSetBack::Clearance}, Case{0.03f, 0.0f}}) {
+    auto& rig = Rig({2.5f, 0.0f, 3.5f});
+    rig.SetSourceHeading(0);
+    auto& view = rig.ViewCamera()->GetNode().AddComponent<ViewSetBack>();
+    // The wall's face across the body's back, the body facing +z.
+    engine::Node* wall = c.gap > 0.0f ? &Box({2.5f, 0.4f, 3.5f - c.gap - 0.5f}, {3.0f, 0.8f, 1.0f}) : nullptr;
+    Frame();
+    EXPECT_NEAR(view.Current(), c.set_back, 1e-3f) << c.gap;
+    EXPECT_NEAR(rig.ViewCamera()->GetNode().LocalPosition().z, -view.Current(), 1e-6f) << c.gap;
+    ExpectNear(BodyEyePoint(*rig.ViewCamera()), rig.GetNode().TransformPoint({0.0f, 0.46875f, 0.0f}), "eye");
+    scene.Destroy(rig.GetNode());
+    if (wall != nullptr) scene.Destroy(*wall);
+    Frame();
+  }
+}
+
+// Backed into a wall the view comes in at once; freed, it eases back out rather than jumping.
+TEST_F(EyeTest, TheViewComesInAtOnceAndEasesBackOut) {
+  auto& rig = Rig({2.5f, 0.0f, 3.5f});
+  rig.SetSourceHeading(0);
+  auto& view = rig.ViewCamera()->GetNode().AddComponent<ViewSetBack>();
+  Frame();
+  EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-4f);
+  engine::Node& wall = Box({2.5f, 0.4f, 3.5f - 0.2f - 0.5f}, {3.0f, 0.8f, 1.0f});
+  Frame();
+  const float near_wall = 0.2f - ViewSetBack::Clearance;
+  EXPECT_NEAR(view.Current(), near_wall, 1e-3f) << "in at once";
+  wall.SetPosition({2.5f, 0.4f, -5.0f});
+  Frame(0.05);
+  EXPECT_NEAR(view.Current(), near_wall + 0.05f * ViewSetBack::Easing, 1e-3f) << "eased";
+  for (int i = 0; i < 10; ++i) Frame(0.05);
+  EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-4f) << "and no farther";
+}
+
 }  // namespace
 }  // namespace vuldo

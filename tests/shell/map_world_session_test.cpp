@@ -18,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/camera.h"
 #include "gameplay/body/aim.h"
+#include "gameplay/body/eye.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
@@ -234,10 +235,12 @@ TEST_F(MapWorldSessionTest, AClosedDoorWalkedIntoStaysInFrontOfTheEye) {
   Play({.Runs = true, .Forward = 1.0f}, 60);
   const engine::Camera* camera = world->Controller()->PlayerCamera.Get();
   ASSERT_NE(camera, nullptr);
-  const engine::Vec3 eye = camera->GetNode().Position();
-  const float gap = std::abs(glm::dot(leaf.Center() - eye, normal)) - glm::dot(leaf.Size(), normal) / 2.0f;
-  ASSERT_LT(gap, 0.5f) << "the body never reached the door";
-  EXPECT_GT(gap, camera->NearPlane()) << "the leaf in front of the eye is clipped away";
+  const auto gap = [&](engine::Vec3 from) {
+    return std::abs(glm::dot(leaf.Center() - from, normal)) - glm::dot(leaf.Size(), normal) / 2.0f;
+  };
+  ASSERT_LT(gap(BodyEyePoint(*camera)), 0.25f) << "the body never reached the door";
+  EXPECT_GT(gap(camera->GetNode().Position()), camera->NearPlane())
+      << "the leaf in front of the eye is clipped away";
 }
 
 TEST_F(MapWorldSessionTest, TheBoatsProwIsThePictureOfTheCopyThatLiesOverTheLowerView) {

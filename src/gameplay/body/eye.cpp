@@ -1,6 +1,13 @@
 #include "gameplay/body/eye.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "engine/collision/collider.h"
+#include "engine/collision/collision_world.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 
 namespace vuldo {
 namespace {
@@ -26,6 +33,39 @@ engine::Ray PointerRay(const engine::Camera& view, engine::Vec2 screen) {
   if (along > 0.01f)
     ray.Origin += ray.Direction * (glm::dot(BodyEyePoint(view) - ray.Origin, facing) / along);
   return ray;
+}
+
+void ViewSetBack::OnAfterUpdate() {
+  engine::Node& eye = GetNode();
+  const engine::Node* rig = eye.Parent();
+  if (rig == nullptr) return;
+  engine::Vec3 local = eye.LocalPosition();
+  const engine::Vec3 axis = rig->TransformPoint({local.x, local.y, 0.0f});
+  const engine::Vec3 behind = -rig->Forward();
+  const auto own = [rig](const engine::Collider& collider) {
+    for (const engine::Node* node = &collider.GetNode(); node != nullptr; node = node->Parent())
+      if (node == rig) return true;
+    return false;
+  };
+  engine::CollisionWorld& world = GetScene().System<engine::CollisionWorld>();
+  // A sweep passes over what it starts in, so a body slimmer than the sphere, as in water, that stands
+  // against a wall keeps the view on its axis.
+  std::array<engine::Collider*, 16> overlaps{};
+  const std::size_t count = world.OverlapSphere(axis, Clearance, overlaps, engine::Triggers::Ignore);
+  const bool hemmed = std::any_of(overlaps.begin(), overlaps.begin() + count,
+                                  [&own](const engine::Collider* collider) { return !own(*collider); });
+  float clear = 0.0f;
+  if (!hemmed) {
+    const std::optional<engine::RayHit> hit =
+        world.SphereCast({axis, behind}, Clearance, Farthest, engine::Triggers::Ignore, own);
+    clear = hit ? std::max(0.0f, hit->Distance) : Farthest;
+  }
+  if (set_back_ < 0.0f || clear <= set_back_)
+    set_back_ = clear;
+  else
+    set_back_ = std::min(clear, set_back_ + Easing * float(GetScene().Time().Delta));
+  local.z = -set_back_;
+  eye.SetLocalPosition(local);
 }
 
 }  // namespace vuldo

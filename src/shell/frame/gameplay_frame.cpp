@@ -204,6 +204,7 @@ void GameplayFrame::ResetForSession() {
   if (actions_ != nullptr) actions_->ResetForSession();
   input_step_->ResetForSession();
   viewport_.ResetForSession();
+  blow_sign_.Reset();
 }
 
 bool GameplayFrame::AttackHeld() const {
@@ -306,7 +307,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   // A drop of health jolts the world view from the next frame on, pushed away from the attacker.
-  const WorldViewport::BlowSide side = TakeBlowSide(camera);
+  // The edge of the view on the attacker's side glows for a second.
+  const WorldViewport::BlowSide side = ObserveBlow(camera, unscaled_time);
   if (const VuldoNewGameStateV01* game = services_.Session->game.get())
     viewport_.ObserveOriginalDamagePresentation(services_.Session->Transient.GameSessionGenerationId(),
                                                 game->Rpg.Health, unscaled_time, side);
@@ -413,26 +415,29 @@ void GameplayFrame::ObserveAttacks(std::int64_t frame) {
   actions_->ObserveAttackEdge(AttackHeld(), frame);
 }
 
-WorldViewport::BlowSide GameplayFrame::TakeBlowSide(const engine::Camera* camera) {
+WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_time) {
   using Side = WorldViewport::BlowSide;
   if (controller_ == nullptr) return Side::Unknown;
   const EnemyEffects& enemies = controller_->GetEnemyEffects();
-  if (enemies.EnemyImpactCount == seen_enemy_impacts_) return Side::Unknown;
+  // A count that fell belongs to another game: no blow of this one.
+  const bool struck = enemies.EnemyImpactCount > seen_enemy_impacts_;
   seen_enemy_impacts_ = enemies.EnemyImpactCount;
-  if (camera == nullptr) return Side::Unknown;
+  if (!struck || camera == nullptr) return Side::Unknown;
   const engine::Node& eye = camera->GetNode();
-  engine::Vec3 to = enemies.LastEnemyImpactPosition - eye.Position();
-  to.y = 0.0f;
-  const float length = glm::length(to);
-  if (length < 1e-4f) return Side::Unknown;
-  to /= length;
-  engine::Vec3 right = eye.Right();
-  right.y = 0.0f;
-  if (glm::length(right) < 1e-4f) return Side::Unknown;
-  const float across = glm::dot(glm::normalize(right), to);
-  // Within some 20 degrees of the line of sight an attacker in front is ahead; one behind has no side.
-  if (std::abs(across) < 0.34f) return glm::dot(eye.Forward(), to) > 0.0f ? Side::Ahead : Side::Unknown;
-  return across > 0.0f ? Side::Right : Side::Left;
+  const std::optional<float> bearing =
+      BlowBearing(eye.Position(), eye.Forward(), enemies.LastEnemyImpactPosition);
+  if (bearing) {
+    bool in_picture = true;
+    if (settings_ != nullptr) {
+      const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, screen_width_),
+                                                          std::max(1, screen_height_), settings_->HudProfile);
+      in_picture = InPicture(*camera, enemies.LastEnemyImpactPosition,
+                             VuldoClassicPresenterV01::ToRect(geometry.WorldRect()),
+                             static_cast<float>(screen_width_), static_cast<float>(screen_height_));
+    }
+    blow_sign_.Strike(*bearing, in_picture, unscaled_time);
+  }
+  return SideOfBearing(bearing);
 }
 
 void GameplayFrame::FeedStatusMessage() {
@@ -684,6 +689,9 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
                                    .Time = pass.UnscaledTime};
   if (viewport_.CrossHatchVisible(flash))
     painter.FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
+  if (!flash.PanelOpen)
+    BlowSign::Draw(blow_sign_.At(pass.UnscaledTime), VuldoClassicPresenterV01::ToRect(geometry.WorldRect()),
+                   painter);
 }
 
 void GameplayFrame::DrawStatusLines(engine::Painter& painter) {

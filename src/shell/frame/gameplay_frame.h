@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "shell/frame/automap_tracker.h"
+#include "shell/frame/blow_sign.h"
 #include "shell/frame/citizen_dialogue_world.h"
 #include "shell/frame/gameplay_input.h"
 #include "shell/frame/option_keys.h"
@@ -198,8 +199,9 @@ class GameplayFrame final : public IPanelHostWorld {
   void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
-  // Where the blow that struck since the last call came from, seen from `camera`; unknown when none struck.
-  WorldViewport::BlowSide TakeBlowSide(const engine::Camera* camera);
+  // Where the blow that struck since the last call came from, seen from `camera`, which also lights the blow
+  // sign; unknown when none struck.
+  WorldViewport::BlowSide ObserveBlow(const engine::Camera* camera, double unscaled_time);
   // Whether a game runs with the gameplay runtime enabled and holding its record.
   bool RuntimeRunning() const;
   // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released
@@ -286,6 +288,7 @@ class GameplayFrame final : public IPanelHostWorld {
   // What the camera's fitting depends on, from the settings and the last frame's screen and time.
   WorldViewport::Frame ViewportFrame() const;
   std::int64_t seen_enemy_impacts_ = 0;
+  BlowSign blow_sign_;
   std::function<void()> try_open_world_map_;
 };
 

@@ -1,0 +1,101 @@
+#include "shell/frame/blow_sign.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/interface/painter.h"
+#include "engine/scene/camera.h"
+
+namespace vuldo {
+namespace {
+
+// Below this share of the full sideways or backwards reach an edge stays dark, and it glows fully at
+// `Dead + Span`: a bearing of some 12 degrees off the line of sight lights nothing, 44 degrees a side fully,
+// and behind lights from some 100 degrees and fully from 134.
+constexpr float Dead = 0.2f;
+constexpr float Span = 0.5f;
+// The glow's depth into the view, as a share of its width, and at most of its height.
+constexpr float DepthOfWidth = 0.07f;
+constexpr float DepthOfHeight = 0.2f;
+constexpr int Strips = 12;
+constexpr engine::Color Red{0.85f, 0.03f, 0.02f, 0.7f};
+
+float Reach(float share) { return std::clamp((share - Dead) / Span, 0.0f, 1.0f); }
+
+}  // namespace
+
+std::optional<float> BlowBearing(engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 attacker) {
+  engine::Vec3 to = attacker - eye;
+  to.y = 0.0f;
+  forward.y = 0.0f;
+  if (glm::length(to) < 1e-4f || glm::length(forward) < 1e-4f) return std::nullopt;
+  to = glm::normalize(to);
+  forward = glm::normalize(forward);
+  // The eye's right across the floor, as a node turned about the vertical has it (+Z ahead, +X right).
+  const engine::Vec3 right{forward.z, 0.0f, -forward.x};
+  return std::atan2(glm::dot(right, to), glm::dot(forward, to));
+}
+
+WorldViewport::BlowSide SideOfBearing(std::optional<float> bearing) {
+  using Side = WorldViewport::BlowSide;
+  if (!bearing) return Side::Unknown;
+  const float across = std::sin(*bearing);
+  if (std::abs(across) < 0.34f) return std::cos(*bearing) > 0.0f ? Side::Ahead : Side::Unknown;
+  return across > 0.0f ? Side::Right : Side::Left;
+}
+
+bool InPicture(const engine::Camera& camera, engine::Vec3 attacker, const engine::ScreenRect& world,
+               float screen_width, float screen_height) {
+  const engine::Vec3 seen = camera.WorldToViewportPoint(attacker);
+  if (seen.z <= 0.0f) return false;
+  // The camera's viewport is a share of the screen with its origin at the bottom left.
+  const engine::Rect viewport = camera.Viewport();
+  const float x = (viewport.X + seen.x * viewport.Width) * screen_width;
+  const float y = (1.0f - (viewport.Y + seen.y * viewport.Height)) * screen_height;
+  return world.Contains({x, y});
+}
+
+void BlowSign::Strike(float bearing, bool in_picture, double unscaled_time) {
+  bearing_ = bearing;
+  in_picture_ = in_picture;
+  struck_at_ = unscaled_time;
+}
+
+BlowSign::Glow BlowSign::At(double unscaled_time) const {
+  if (!struck_at_) return {};
+  const double since = unscaled_time - *struck_at_;
+  if (since < 0.0 || since >= FadeSeconds) return {};
+  const auto strength =
+      static_cast<float>(since <= HoldSeconds ? 1.0 : (FadeSeconds - since) / (FadeSeconds - HoldSeconds));
+  const float across = std::sin(bearing_);
+  const float left = Reach(-across);
+  const float right = Reach(across);
+  // One out of the picture and not far to a side lies below it, or behind.
+  const float below = in_picture_ ? 0.0f : 1.0f - std::max(left, right);
+  return {.Left = strength * left,
+          .Right = strength * right,
+          .Bottom = strength * std::max(Reach(-std::cos(bearing_)), below)};
+}
+
+void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter) {
+  if (!glow.Any() || world.Width <= 0.0f || world.Height <= 0.0f) return;
+  const float depth = std::min(world.Width * DepthOfWidth, world.Height * DepthOfHeight);
+  const float strip = depth / Strips;
+  for (int i = 0; i < Strips; ++i) {
+    // Strongest at the edge, falling off inwards.
+    const float fall = 1.0f - static_cast<float>(i) / Strips;
+    const float alpha = Red.A * fall * fall;
+    const float in = strip * static_cast<float>(i);
+    if (glow.Left > 0.0f)
+      painter.FillRect({world.X + in, world.Y, strip, world.Height},
+                       {Red.R, Red.G, Red.B, alpha * glow.Left});
+    if (glow.Right > 0.0f)
+      painter.FillRect({world.X + world.Width - in - strip, world.Y, strip, world.Height},
+                       {Red.R, Red.G, Red.B, alpha * glow.Right});
+    if (glow.Bottom > 0.0f)
+      painter.FillRect({world.X, world.Y + world.Height - in - strip, world.Width, strip},
+                       {Red.R, Red.G, Red.B, alpha * glow.Bottom});
+  }
+}
+
+}  // namespace vuldo

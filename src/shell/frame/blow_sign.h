@@ -1,0 +1,67 @@
+// Where a blow came from, seen from the eye, and the red glow at the view's edges that tells the player.
+//
+// A creature strikes whatever way the player faces, from anywhere within its reach, so a blow often comes
+// from out of the picture. Each blow lights the edge of the world view on the side it came from: the
+// right or left edge for one from that side, the bottom edge for one from behind, both for one between.
+// A blow from within some 12 degrees of the line of sight lights nothing while its creature stands in the
+// picture, and the bottom edge when it stands below it, at the player's feet under the interface. The
+// glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts it
+// again. Under a panel it is not drawn.
+#pragma once
+
+#include <optional>
+
+#include "engine/scene/math.h"
+#include "shell/frame/world_viewport.h"
+
+namespace vuldo {
+
+namespace engine {
+class Camera;
+class Painter;
+struct ScreenRect;
+}  // namespace engine
+
+// The bearing of `attacker` from an eye at `eye` looking along `forward`, across the floor: 0 straight
+// ahead, positive to the right, ±π straight behind, in radians. None when the two stand at one spot or
+// the eye looks straight up or down.
+std::optional<float> BlowBearing(engine::Vec3 eye, engine::Vec3 forward, engine::Vec3 attacker);
+
+// The side that the view's jolt is pushed from: left or right beyond some 20 degrees of the line of sight,
+// ahead within them, unknown behind them or without a bearing.
+WorldViewport::BlowSide SideOfBearing(std::optional<float> bearing);
+
+// Whether `attacker` lies in front of `camera` and within `world`, the world view's rectangle in pixels
+// (origin top left) of a screen `screen_width` × `screen_height`, where the interface does not cover it.
+bool InPicture(const engine::Camera& camera, engine::Vec3 attacker, const engine::ScreenRect& world,
+               float screen_width, float screen_height);
+
+class BlowSign {
+ public:
+  static constexpr double HoldSeconds = 0.35;
+  static constexpr double FadeSeconds = 1.1;
+
+  // How strongly each edge glows, 0 to 1.
+  struct Glow {
+    float Left = 0.0f;
+    float Right = 0.0f;
+    float Bottom = 0.0f;
+
+    bool Any() const { return Left > 0.0f || Right > 0.0f || Bottom > 0.0f; }
+  };
+
+  // A blow from `bearing` (see `BlowBearing`) landed at `unscaled_time`; `in_picture`: its creature shows
+  // in the world view.
+  void Strike(float bearing, bool in_picture, double unscaled_time);
+  Glow At(double unscaled_time) const;
+  // The glow along the edges of `world`, the world view's rectangle on the screen.
+  static void Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter);
+  void Reset() { struck_at_.reset(); }
+
+ private:
+  float bearing_ = 0.0f;
+  bool in_picture_ = true;
+  std::optional<double> struck_at_;
+};
+
+}  // namespace vuldo

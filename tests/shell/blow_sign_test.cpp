@@ -1,0 +1,147 @@
+#include "shell/frame/blow_sign.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "base/time/clock.h"
+#include "classic_ui/hud/presentation_geometry.h"
+#include "classic_ui/presenter.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace vuldo {
+namespace {
+
+using Side = WorldViewport::BlowSide;
+
+// An eye at the origin; +Z is ahead of an unturned one, +X its right. `Seen`: the creature shows in the
+// picture.
+TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
+  struct Case {
+    const char* Where;
+    engine::Vec3 Forward;
+    engine::Vec3 Attacker;
+    bool Seen;
+    bool Left;
+    bool Right;
+    bool Bottom;
+    Side Jolt;
+  };
+  const engine::Vec3 north{0.0f, 0.0f, 1.0f};
+  const engine::Vec3 east{1.0f, 0.0f, 0.0f};
+  const engine::Vec3 west{-1.0f, 0.0f, 0.0f};
+  for (const Case& c : {
+           Case{"straight ahead", north, {0.0f, 0.0f, 1.0f}, true, false, false, false, Side::Ahead},
+           Case{"ahead, at the feet under the interface",
+                north,
+                {0.1f, -1.5f, 0.6f},
+                false,
+                false,
+                false,
+                true,
+                Side::Ahead},
+           Case{"ahead and a little right", north, {0.5f, 0.0f, 1.0f}, true, false, true, false, Side::Right},
+           Case{"a little right, below the picture",
+                north,
+                {0.5f, -1.5f, 1.0f},
+                false,
+                false,
+                true,
+                true,
+                Side::Right},
+           Case{"right", north, {1.0f, 0.0f, 0.0f}, false, false, true, false, Side::Right},
+           Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, Side::Left},
+           Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, true, Side::Right},
+           Case{"straight behind", north, {0.0f, 0.0f, -1.0f}, false, false, false, true, Side::Unknown},
+           Case{"north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, Side::Right},
+           Case{"north, facing east", east, {0.0f, 0.0f, 1.0f}, false, true, false, false, Side::Left},
+           Case{"north, looking down while facing east",
+                {0.7f, -0.7f, 0.0f},
+                {0.0f, 0.0f, 1.0f},
+                false,
+                true,
+                false,
+                false,
+                Side::Left},
+       }) {
+    SCOPED_TRACE(c.Where);
+    const std::optional<float> bearing = BlowBearing({0.0f, 0.0f, 0.0f}, c.Forward, c.Attacker);
+    ASSERT_TRUE(bearing.has_value());
+    EXPECT_EQ(SideOfBearing(bearing), c.Jolt);
+    BlowSign sign;
+    sign.Strike(*bearing, c.Seen, 10.0);
+    const BlowSign::Glow glow = sign.At(10.0);
+    EXPECT_EQ(glow.Left > 0.0f, c.Left);
+    EXPECT_EQ(glow.Right > 0.0f, c.Right);
+    EXPECT_EQ(glow.Bottom > 0.0f, c.Bottom);
+  }
+}
+
+TEST(BlowSign, AFullSideOrBackGlowsFullyAndNoBearingMeansNoSign) {
+  BlowSign sign;
+  sign.Strike(std::numbers::pi_v<float> / 2.0f, false, 0.0);
+  EXPECT_FLOAT_EQ(sign.At(0.0).Right, 1.0f);
+  EXPECT_FLOAT_EQ(sign.At(0.0).Bottom, 0.0f);
+  sign.Strike(std::numbers::pi_v<float>, false, 0.0);
+  EXPECT_FLOAT_EQ(sign.At(0.0).Bottom, 1.0f);
+  EXPECT_LT(sign.At(0.0).Left + sign.At(0.0).Right, 1e-5f);
+  // The attacker on the eye's own spot, or an eye that looks straight down, has no bearing.
+  EXPECT_FALSE(BlowBearing({1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f}));
+  EXPECT_FALSE(BlowBearing({0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(SideOfBearing(std::nullopt), Side::Unknown);
+}
+
+TEST(BlowSign, TheGlowHoldsThenFadesAndANewBlowStartsItAgain) {
+  BlowSign sign;
+  EXPECT_FALSE(sign.At(0.0).Any());
+  const float right = std::numbers::pi_v<float> / 2.0f;
+  sign.Strike(right, false, 5.0);
+  EXPECT_FALSE(sign.At(4.9).Any());
+  EXPECT_FLOAT_EQ(sign.At(5.0 + BlowSign::HoldSeconds).Right, 1.0f);
+  const double halfway = 5.0 + (BlowSign::HoldSeconds + BlowSign::FadeSeconds) / 2.0;
+  EXPECT_NEAR(sign.At(halfway).Right, 0.5f, 1e-5f);
+  EXPECT_FALSE(sign.At(5.0 + BlowSign::FadeSeconds + 1e-6).Any());
+  sign.Strike(-right, false, 5.5);  // the next blow, from the left, replaces the fading one
+  EXPECT_FLOAT_EQ(sign.At(5.6).Left, 1.0f);
+  EXPECT_FLOAT_EQ(sign.At(5.6).Right, 0.0f);
+  sign.Reset();
+  EXPECT_FALSE(sign.At(5.6).Any());
+}
+
+// The world camera as the game fits it, at the eye's height over the floor, looking north.
+TEST(BlowSign, ACreatureIsInThePictureOnlyWhereTheViewShowsItAboveTheInterface) {
+  struct Case {
+    const char* Where;
+    engine::Vec3 Attacker;
+    bool Seen;
+  };
+  for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1920, 1080}}) {
+    ManualMonotonicClock clock;
+    engine::Scene scene(
+        engine::SceneSetup{&clock, {width, height}, [](const engine::HookError& e) { FAIL() << e.Message; }});
+    engine::Node& eye = scene.CreateNode("eye");
+    eye.SetPosition({0.0f, 1.0f, 0.0f});
+    engine::Camera& camera = eye.AddComponent<engine::Camera>();
+    camera.SetFieldOfView(60.0f);
+    camera.SetNearPlane(0.05f);
+    WorldViewport viewport;
+    viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = width, .ScreenHeight = height}, false);
+    const VuldoGameplayPresentationGeometryV01 geometry(width, height, VuldoHudProfileV01::ClassicVuldo);
+    const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+    for (const Case& c :
+         {Case{"two cells ahead, on the floor", {0.0f, 0.0f, 4.0f}, true},
+          Case{"at the feet", {0.0f, 0.0f, 0.7f}, false},
+          Case{"ahead at eye height", {0.3f, 1.0f, 1.0f}, true},
+          Case{"high ahead, near the top of the picture", {0.0f, 1.6f, 2.0f}, true},
+          Case{"right beside", {1.0f, 1.0f, 0.1f}, false}, Case{"behind", {0.0f, 1.0f, -2.0f}, false}}) {
+      SCOPED_TRACE(std::string(c.Where) + " at " + std::to_string(width));
+      EXPECT_EQ(InPicture(camera, c.Attacker, world, static_cast<float>(width), static_cast<float>(height)),
+                c.Seen);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

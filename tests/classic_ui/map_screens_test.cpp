@@ -151,10 +151,10 @@ TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
   EXPECT_GT(screens.input->Canvas().Revision(), revision + 2);
 }
 
-// The player's mark is an arrow the way they face: along each of the eight headings (0 down the page, 128
-// left, 256 up, 384 right) its far point lies ahead, past the edge of the player's cell, and the part ahead
-// of the cell's middle is more than twice as wide as the part behind, so that only one end of it reads as the
-// point.
+// The player's mark is a dart the way they face: along each of the eight headings (0 down the page, 128
+// left, 256 up, 384 right) its tip lies ahead, past the edge of the player's cell and farther out than
+// anything behind; behind, the notch splits it into two barbs, so that its back never reads as a second
+// point; and a dark edge rings it, so that no pixel of it touches the paper or a wall.
 TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
   for (std::int32_t heading = 0; heading < 512; heading += 64) {
     SCOPED_TRACE(heading);
@@ -169,21 +169,28 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
     const double angle = heading * std::numbers::pi / 256.0;
     const double ax = -std::sin(angle);
     const double ay = std::cos(angle);
-    double ahead = 0, behind = 0, wide_ahead = 0, wide_behind = 0;
+    const VuldoColor32 mark = AutomapEntry(150);
+    const VuldoColor32 edge{static_cast<std::uint8_t>(mark.R * 3 / 10),
+                            static_cast<std::uint8_t>(mark.G * 3 / 10),
+                            static_cast<std::uint8_t>(mark.B * 3 / 10), 255};
+    double ahead = 0, behind = 0, behind_on_axis = 0;
     for (std::int32_t y = cell.Y - 16; y < cell.Y + 16; ++y)
       for (std::int32_t x = cell.X - 16; x < cell.X + 16; ++x) {
-        if (screens.At(x, y) != AutomapEntry(150)) continue;
+        if (screens.At(x, y) != mark) continue;
         const double along = (x + 0.5 - cx) * ax + (y + 0.5 - cy) * ay;
         const double across = std::abs((x + 0.5 - cx) * ay - (y + 0.5 - cy) * ax);
         ahead = std::max(ahead, along);
         behind = std::max(behind, -along);
-        // The seam at the middle, where the head meets the shaft, counts for neither.
-        if (along > 0.5) wide_ahead = std::max(wide_ahead, across);
-        if (along < -0.5) wide_behind = std::max(wide_behind, across);
+        if (across <= 0.5) behind_on_axis = std::max(behind_on_axis, -along);
+        for (std::int32_t ny = y - 1; ny <= y + 1; ++ny)
+          for (std::int32_t nx = x - 1; nx <= x + 1; ++nx) {
+            const VuldoColor32 next = screens.At(nx, ny);
+            EXPECT_TRUE(next == mark || next == edge) << nx << "," << ny;
+          }
       }
     EXPECT_GT(ahead, cell.Width / 2.0 + 1);
     EXPECT_GT(ahead, behind);
-    EXPECT_GT(wide_ahead, 2 * wide_behind);
+    EXPECT_LT(behind_on_axis + 1.5, behind);
   }
 }
 

@@ -132,9 +132,8 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
 
 void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
                                                 const VuldoColor32& color) {
-  // An arrow over the player's cell, its head ahead of the cell's middle and its shaft behind, pointing the
-  // way the player faces; the head reaches past the cell's edge so that a glance tells the heading at every
-  // zoom.
+  // A dart over the player's cell, pointing the way the player faces: a tip, two barbs and a notch between
+  // them, ringed with a dark edge so that it keeps its shape on paper and on walls at every heading.
   const VuldoNativeRectV01 cell =
       AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
   const double cx = cell.X + cell.Width / 2.0;
@@ -144,23 +143,82 @@ void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02&
   // Along the heading as `HeadingVector` points, and square to it.
   const double ax = -std::sin(angle);
   const double ay = std::cos(angle);
-  const double head = std::max(6.0, 1.25 * cell.Width);
-  const double shaft = 0.8 * head;
-  const auto reach = static_cast<std::int32_t>(std::ceil(head)) + 1;
+  // Eleven pixels at the smallest cells, where a larger dart would hide the walls about the player; some
+  // two cells at six pixels a cell, under one and a half cells when they are large.
+  const double size = cell.Width;
+  const double length = std::max(11.0, std::min(2.0 * size + 3.0, 1.4 * size + 6.0));
+  const double tip = 0.62 * length;
+  const double back = -0.38 * length;
+  const double notch = -0.12 * length;
+  const double half_width = 0.36 * length;
+  // Inside when the point lies within the tip's two edges and ahead of the notch's two edges.
+  const auto inside = [&](double along, double across) {
+    const double a = std::abs(across);
+    if (along > tip || along < back) return false;
+    // The outer edge runs from the tip to a barb, the inner one from the barb to the notch.
+    const double outer = (tip - along) * half_width / (tip - back);
+    const double inner = (along - notch) * half_width / (back - notch);
+    return a <= outer && (along >= notch || a >= inner);
+  };
+  const auto reach = static_cast<std::int32_t>(std::ceil(length)) + 2;
   const auto x0 = static_cast<std::int32_t>(std::floor(cx));
   const auto y0 = static_cast<std::int32_t>(std::floor(cy));
+  const std::int32_t side = 2 * reach + 1;
+  std::vector<bool> body(static_cast<std::size_t>(side * side));
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return static_cast<std::size_t>((y - y0 + reach) * side + (x - x0 + reach));
+  };
   for (std::int32_t y = y0 - reach; y <= y0 + reach; ++y)
     for (std::int32_t x = x0 - reach; x <= x0 + reach; ++x) {
       const double dx = x + 0.5 - cx;
       const double dy = y + 0.5 - cy;
-      const double along = dx * ax + dy * ay;
-      const double across = std::abs(dx * ay - dy * ax);
-      // The head narrows from half its length at the middle to nothing at the tip; the shaft is two pixels
-      // wide.
-      const bool in_head = along >= 0 && along <= head && across <= 0.5 * (head - along);
-      const bool in_shaft = along < 0 && along >= -shaft && across <= 1.0;
-      if (in_head || in_shaft) FillInMap({x, y, 1, 1}, color);
+      body[at(x, y)] = inside(dx * ax + dy * ay, dx * ay - dy * ax);
     }
+  const VuldoColor32 edge{static_cast<std::uint8_t>(color.R * 3 / 10),
+                          static_cast<std::uint8_t>(color.G * 3 / 10),
+                          static_cast<std::uint8_t>(color.B * 3 / 10), 255};
+  for (std::int32_t y = y0 - reach + 1; y < y0 + reach; ++y)
+    for (std::int32_t x = x0 - reach + 1; x < x0 + reach; ++x) {
+      if (body[at(x, y)]) {
+        FillInMap({x, y, 1, 1}, color);
+        continue;
+      }
+      bool touches = false;
+      for (std::int32_t ny = y - 1; ny <= y + 1 && !touches; ++ny)
+        for (std::int32_t nx = x - 1; nx <= x + 1 && !touches; ++nx) touches = body[at(nx, ny)];
+      if (touches) FillInMap({x, y, 1, 1}, edge);
+    }
+}
+
+void VuldoClassicMapScreensV01::DrawCellGrid(const VuldoAutomapProjectionV02& projection) {
+  // Faint lines on the cells' edges over the level, so that the paper's squares are the map's cells and
+  // follow its pan and zoom. Below five pixels a cell every line would hide the paper: the lines then
+  // run every second or third cell.
+  const std::int32_t scale = AutomapCellScale(projection);
+  if (projection.MapWidth <= 0 || projection.MapHeight <= 0) return;
+  const std::int32_t every = (5 + scale - 1) / scale;
+  const std::int32_t step = every * scale;
+  // Cell x grows to the left: the level's left edge is that of its last column.
+  const VuldoNativeRectV01 first = AutomapCellRectangle(projection, projection.MapWidth - 1, 0);
+  const VuldoNativeRectV01 level{first.X, first.Y, projection.MapWidth * scale, projection.MapHeight * scale};
+  const VuldoNativeRectV01 area = Intersect(level, layout::AutomapMapRectangle);
+  if (area.Width <= 0 || area.Height <= 0) return;
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const auto darken = [&canvas](std::int32_t x, std::int32_t y) {
+    const VuldoColor32 c = canvas.LogicalPixel(x, y);
+    canvas.SetLogicalPixel(x, y,
+                           {static_cast<std::uint8_t>(c.R * 7 / 8), static_cast<std::uint8_t>(c.G * 7 / 8),
+                            static_cast<std::uint8_t>(c.B * 7 / 8), c.A});
+  };
+  const auto first_line = [step](std::int32_t origin, std::int32_t from) {
+    const std::int32_t offset = ((from - origin) % step + step) % step;
+    return offset == 0 ? from : from + step - offset;
+  };
+  for (std::int32_t y = first_line(level.Y, area.Y); y < area.Bottom(); y += step)
+    for (std::int32_t x = area.X; x < area.Right(); ++x) darken(x, y);
+  for (std::int32_t x = first_line(level.X, area.X); x < area.Right(); x += step)
+    for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
+      if ((y - level.Y) % step != 0) darken(x, y);
 }
 
 void VuldoClassicMapScreensV01::FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
@@ -189,6 +247,7 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   canvas.DrawCenteredText(title_font, ClipTextToWidth(title_font, title, 220), 122, 20,
                           palette_.AutomapPaletteColor(24), true);
 
+  DrawCellGrid(p);
   for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
     if (const std::optional<VuldoColor32> color = palette_.TryAutomapColor(cell))
       FillInMap(AutomapCellRectangle(p, cell.X, cell.Y), *color);

@@ -148,6 +148,7 @@ class VuldoClassicMapScreensV01 {
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
   void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
+  void DrawCellGrid(const VuldoAutomapProjectionV02& projection);
   // The names of the buildings whose doors are on the map, each above its door.
   void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);

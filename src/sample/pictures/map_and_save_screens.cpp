@@ -43,9 +43,7 @@ PictureCanvas Automap(SampleRandom& random) {
       c.SetShade(x, y, SampleRamp::Wood, 70 + (grain.At(x * 3, y) - 128) / 4);
   Paper(c, grain, {10, 14, 224, 20}, 215);
   Paper(c, grain, {22, 37, 186, 132}, 232);
-  // A faint grid over the map area, every ten pixels.
-  for (std::int32_t y = 40; y < 166; y += 10) c.FillRect(25, y, 180, 1, RampIndex(SampleRamp::Parchment, 12));
-  for (std::int32_t x = 25; x < 205; x += 10) c.FillRect(x, 40, 1, 126, RampIndex(SampleRamp::Parchment, 12));
+  // The map area is bare paper: the game rules it in squares on the cells it draws.
   Paper(c, grain, {20, 168, 214, 28}, 220);
   Paper(c, grain, {233, 66, 84, 92}, 226);
   // The compass rose: a disc with the four arrows and the middle that brings the map back to the player.

@@ -20,6 +20,7 @@
 #include "shell/world/automap_panel.h"
 #include "shell/world/world_travel.h"
 #include "world/automap/automap_compiler.h"
+#include "world/automap/automap_reveal.h"
 #include "world_flow_fixture.h"
 
 namespace vuldo {
@@ -260,9 +261,66 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->PanAutomap(2.0f, -1.0f);
   ASSERT_TRUE(inside_page(player_at(), 4));
   const float kept_x = session.game->Automap.PanX;
+  const float kept_y = session.game->Automap.PanY;
   frame.Panels().TogglePanel(PanelId::Automap);
   frame.Panels().TogglePanel(PanelId::Automap);
   EXPECT_EQ(session.game->Automap.PanX, kept_x);
+  EXPECT_EQ(session.game->Automap.PanY, kept_y);
+  // Once they walked a cell on, though still on the page, it opens centred on them.
+  session.game->Automap.PlayerLocation.Y += 128;
+  dirty = true;
+  frame.Panels().TogglePanel(PanelId::Automap);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  const float opened_x = session.game->Automap.PanX;
+  const float opened_y = session.game->Automap.PanY;
+  EXPECT_NE(opened_y, kept_y);
+  panel->CenterAutomap();
+  EXPECT_EQ(session.game->Automap.PanX, opened_x);
+  EXPECT_EQ(session.game->Automap.PanY, opened_y);
+
+  // Fit fills the page with what the player has seen, not with the whole level: every seen cell is on the
+  // page, and one pixel a cell more would take some off it.
+  session.game->Automap.PlayerLocation = session.game->Dungeon.Player.Position;
+  ASSERT_TRUE(VuldoGenericAutomapTopologyV02::TryRevealCurrentCell(
+                  *world->Loader()->CurrentGenerator()->LoadedPackage(), session.game->Automap.LevelId,
+                  session.game->Universal.WorldRuntime.RequireCurrent(),
+                  session.game->Automap.PlayerLocation.X, session.game->Automap.PlayerLocation.Y)
+                  .Accepted());
+  dirty = true;
+  (void)panel->Projection();
+  panel->FitAutomapToLevel();
+  {
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    const std::int32_t scale = VuldoClassicMapScreensV01::AutomapCellScale(view);
+    ASSERT_FALSE(view.VisibleCells.empty());
+    std::int32_t min_x = view.MapWidth, max_x = -1, min_y = view.MapHeight, max_y = -1;
+    for (const VuldoAutomapProjectionCellV02& cell : view.VisibleCells) {
+      const VuldoNativeRectV01 rect = VuldoClassicMapScreensV01::AutomapCellRectangle(view, cell.X, cell.Y);
+      EXPECT_EQ(Intersect(rect, VuldoClassicMapLayoutV01::AutomapMapRectangle), rect)
+          << cell.X << "," << cell.Y;
+      min_x = std::min(min_x, cell.X);
+      max_x = std::max(max_x, cell.X);
+      min_y = std::min(min_y, cell.Y);
+      max_y = std::max(max_y, cell.Y);
+    }
+    EXPECT_GT(scale, 3);
+    EXPECT_TRUE(scale == VuldoClassicMapLayoutV01::AutomapMaximumCellScale ||
+                (max_x - min_x + 1) * (scale + 1) > 180 || (max_y - min_y + 1) * (scale + 1) > 126)
+        << scale;
+  }
+  // Seen whole, the level is larger than the page even at three pixels a cell: Fit then shows the smallest
+  // cells about the player, who stays on the page.
+  VuldoPersistentMapStateV01& seen = session.game->Universal.WorldRuntime.RequireCurrent();
+  for (const VuldoAutomapCellV02& cell : compiled.RequireLevel(session.game->Automap.LevelId).Cells)
+    seen.ExploredCellIds.insert(cell.CellId);
+  dirty = true;
+  ASSERT_TRUE(panel->Projection()->MapWidth * 3 > 180 || panel->Projection()->MapHeight * 3 > 126);
+  panel->FitAutomapToLevel();
+  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+  EXPECT_TRUE(inside_page(player_at(), 3)) << player_at().X << "," << player_at().Y;
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

@@ -93,7 +93,19 @@ void AutomapPanel::FindPlayer() {
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoClassicPointV01 player = PlayerPixel(*view, view->PanX, view->PanY, view->Zoom);
-  if (OutsidePage(player, Screens::AutomapCellScale(*view)) != VuldoClassicPointV01{0, 0}) CenterAutomap();
+  if (!StillShown(*view) ||
+      OutsidePage(player, Screens::AutomapCellScale(*view)) != VuldoClassicPointV01{0, 0})
+    CenterAutomap();
+  Remember(*view);
+}
+
+bool AutomapPanel::StillShown(const VuldoAutomapProjectionV02& view) const {
+  return shown_.MapId == view.MapId && shown_.LevelId == view.LevelId && shown_.X == view.PlayerCellX &&
+         shown_.Y == view.PlayerCellY;
+}
+
+void AutomapPanel::Remember(const VuldoAutomapProjectionV02& view) {
+  shown_ = {view.MapId, view.LevelId, view.PlayerCellX, view.PlayerCellY};
 }
 
 void AutomapPanel::OnClosed() { CancelAutomapAnnotation(true); }
@@ -244,16 +256,23 @@ void AutomapPanel::FitAutomapToLevel() {
   std::int32_t max_x = std::max(0, width - 1);
   std::int32_t min_y = 0;
   std::int32_t max_y = std::max(0, height - 1);
-  if (!level.Cells.empty()) {
-    min_x = max_x = level.Cells.front().X;
-    min_y = max_y = level.Cells.front().Y;
-    for (const VuldoAutomapCellV02& cell : level.Cells) {
+  // What the player has seen fills the page, not the whole level, most of which is rock they never see;
+  // a level seen nowhere yet fits whole.
+  const auto bounds = [&](const auto& cells) {
+    if (cells.empty()) return;
+    min_x = max_x = cells.front().X;
+    min_y = max_y = cells.front().Y;
+    for (const auto& cell : cells) {
       min_x = std::min(min_x, cell.X);
       max_x = std::max(max_x, cell.X);
       min_y = std::min(min_y, cell.Y);
       max_y = std::max(max_y, cell.Y);
     }
-  }
+  };
+  if (!projection_->VisibleCells.empty())
+    bounds(projection_->VisibleCells);
+  else
+    bounds(level.Cells);
   const double size_x = std::max(1, max_x - min_x + 1);
   const double size_y = std::max(1, max_y - min_y + 1);
   const double fit = std::min(180.0 / size_x, 126.0 / size_y);
@@ -261,6 +280,10 @@ void AutomapPanel::FitAutomapToLevel() {
   automap.Zoom = std::isfinite(scale) ? static_cast<float>(scale * 0.5) : layout::AutomapMinimumZoom;
   automap.PanX = static_cast<float>((min_x + max_x) / 2.0 - (width - 1) / 2.0);
   automap.PanY = static_cast<float>((min_y + max_y) / 2.0 - (height - 1) / 2.0);
+  // What does not fit even at the smallest cells, a town seen whole, is shown as far as the page holds about
+  // the player, not about its middle with the player off the page.
+  const VuldoClassicPointV01 player = PlayerPixel(*projection_, automap.PanX, automap.PanY, automap.Zoom);
+  if (OutsidePage(player, CellScaleAt(automap.Zoom)) != VuldoClassicPointV01{0, 0}) CenterAutomap();
 }
 
 void AutomapPanel::PanAutomap(float x, float y) {
@@ -562,6 +585,7 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     return;
   }
   ScrollNotes(0);
+  Remember(*view);
   renderer.Maps().ComposeAutomap(view_, {.SelectedNoteId = selected_note_id_,
                                          .NoteEntryText = entry_text_,
                                          .EntryActive = entry_active_,

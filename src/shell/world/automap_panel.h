@@ -76,11 +76,13 @@ class AutomapPanel final : public IPanel {
   // without one the player's cell (the view's centre while the player is off the page), as the buttons, the
   // keys and the pad zoom. A player on the page stays on it, a cell inside its edge.
   void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
+  // Fits what the player has seen of the level to the page; a level seen nowhere yet, whole.
   void FitAutomapToLevel();
   void PanAutomap(float x, float y);
   void CenterAutomap();
-  // Centres on the player unless their cell is on the page already, a cell inside its edge; the panel does
-  // so whenever it opens, so that the player walked off the page finds themselves again.
+  // Centres on the player when they moved since the map last showed them, or when their cell is not on the
+  // page, a cell inside its edge; the panel does so whenever it opens. A map reopened where it was closed
+  // keeps its pan.
   void FindPlayer();
   void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);
   void ActivateAutomapPoint(VuldoClassicPointV01 point);
@@ -109,6 +111,9 @@ class AutomapPanel final : public IPanel {
   void ScrollNotes(std::int32_t by);
   // The drag that a primary press on the map began; whether it took the event.
   bool HandleAutomapDrag(PanelDrawContext& context);
+  // Whether the player stands in the cell where the map last showed them, and remembering that cell.
+  bool StillShown(const VuldoAutomapProjectionV02& view) const;
+  void Remember(const VuldoAutomapProjectionV02& view);
 
   Services services_;
   std::shared_ptr<VuldoAutomapProjectionV02> projection_;
@@ -134,6 +139,13 @@ class AutomapPanel final : public IPanel {
   VuldoClassicPointV01 entry_cell_{-1, -1};
   std::string selected_note_id_;
   std::int32_t scroll_offset_ = 0;
+  struct ShownCell {
+    std::string MapId;
+    std::string LevelId;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+  };
+  ShownCell shown_;
 };
 
 }  // namespace vuldo

@@ -210,10 +210,12 @@ TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
 
 // A building's name stands above its door, centred on it; a name that would cover one already drawn is left
 // out.
-TEST(Automap, NamesBuildingsAboveTheirDoorsWithoutOverlapping) {
+TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
-  level->BuildingLabels = {{"", 40, 30, "Tavern"}, {"", 41, 30, "Temple"}};
+  // A palace's gate and door two cells apart are named once; a guild hall ten cells off keeps its name.
+  level->BuildingLabels = {{"", 40, 30, "Tavern"}, {"", 41, 30, "Temple"},      {"", 40, 36, "Palace"},
+                           {"", 40, 38, "Palace"}, {"", 30, 36, "Mages Guild"}, {"", 30, 26, "Mages Guild"}};
   screens.maps->ComposeAutomap(level, {});
   const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
   const auto misses = [&](std::string_view text, std::int32_t cell_x, std::int32_t cell_y) {
@@ -223,6 +225,10 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsWithoutOverlapping) {
   };
   EXPECT_EQ(misses("Tavern", 40, 30), 0);
   EXPECT_GT(misses("Temple", 41, 30), 0);
+  EXPECT_EQ(misses("Palace", 40, 36), 0);
+  EXPECT_GT(misses("Palace", 40, 38), 0);
+  EXPECT_EQ(misses("Mages Guild", 30, 36), 0);
+  EXPECT_EQ(misses("Mages Guild", 30, 26), 0);
 }
 
 // Without a map the screen says so where the full automap has its title, clear of the tabs.

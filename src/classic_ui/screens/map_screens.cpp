@@ -303,9 +303,16 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   const std::int32_t scale = AutomapCellScale(p);
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
   std::vector<VuldoNativeRectV01> taken;
+  std::vector<const VuldoAutomapBuildingLabelV02*> named;
   for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) {
     const VuldoClassicPointV01 door = AutomapCellPixelCenter(p, label.X, label.Y);
     if (!area.Contains(door)) continue;
+    // A building with two doors near each other, as a palace's gate and door, is named once.
+    if (std::any_of(named.begin(), named.end(), [&label](const VuldoAutomapBuildingLabelV02* other) {
+          return other->Text == label.Text && std::abs(other->X - label.X) <= 4 &&
+                 std::abs(other->Y - label.Y) <= 4;
+        }))
+      continue;
     // Above the door, centred on it and kept inside the map; a label that would cover one already drawn is
     // left out, the first of a crowded street winning.
     const std::int32_t width = std::min(font.Measure(label.Text), area.Width);
@@ -316,6 +323,7 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
                     [&](const VuldoNativeRectV01& other) { return Intersect(box, other).Width > 0; }))
       continue;
     taken.push_back(box);
+    named.push_back(&label);
     screens_.Boxes().DrawClippedText(font, label.Text, {x, y, width, font.Height()},
                                      palette_.AutomapPaletteColor(6), true);
   }

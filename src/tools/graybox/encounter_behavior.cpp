@@ -283,10 +283,29 @@ bool VuldoGrayboxEncounter::TickManualEncounter(VuldoGrayboxEncounterTarget* pla
     MarkDefeated();
     return false;
   }
+  const TargetBearing to = BearingTo(*player);
+  ClearTickReport(to.Distance);
+  CountDownCasterTimers(dt);
+  if (b_.HitReactRemaining > 0) return RecoverFromHit(dt);
+  if (to.Distance > b_.AwarenessRadius && !KeepPursuingOutsideAwareness(*player, to.Distance))
+    return LetTargetGo(dt);
+  if (b_.RequiresLineOfSight && IsLineOfSightBlocked(to.Dx, to.Dz, to.Distance)) return LoseSightOfTarget(dt);
+  CaptureTarget(*player);
+  if (to.Distance > b_.AwarenessRadius) b_.LastTargetWithinAwareness = false;
+  ++b_.AwarenessTickCount;
+  ++b_.BehaviorTickCount;
+  return Engage(*player, to, dt);
+}
+
+VuldoGrayboxEncounter::TargetBearing VuldoGrayboxEncounter::BearingTo(
+    const VuldoGrayboxEncounterTarget& player) const {
   const VuldoGrayboxPoint me = world_.Position();
-  const VuldoGrayboxPoint target = player->Position();
+  const VuldoGrayboxPoint target = player.Position();
   const float dx = target.X - me.X, dz = target.Z - me.Z;
-  float d = std::sqrt(dx * dx + dz * dz);
+  return {dx, dz, std::sqrt(dx * dx + dz * dz)};
+}
+
+void VuldoGrayboxEncounter::ClearTickReport(float distance) {
   b_.LastApproachMovedDistance = b_.LastSpacingMovedDistance = b_.LastPreferredStrikeBandMovedDistance =
       b_.LastTacticalRecoveryMovedDistance = b_.LastCasterRepositionMovedDistance =
           b_.LastSearchMovedDistance = b_.LastGuardReturnMovedDistance = 0;
@@ -306,154 +325,185 @@ bool VuldoGrayboxEncounter::TickManualEncounter(VuldoGrayboxEncounterTarget* pla
   b_.LastAttackWindupStarted = b_.LastAttackLanded = b_.LastAttackBlockedByCooldown =
       b_.LastHitReactBlockedAttack = false;
   b_.LastCasterManaBefore = b_.LastCasterManaAfter = b_.CasterMana;
-  b_.LastDistanceToTarget = d;
+  b_.LastDistanceToTarget = distance;
   b_.LastGuardDistance = GetGuardDistance();
+}
 
+void VuldoGrayboxEncounter::CountDownCasterTimers(float dt) {
   b_.CasterDefensiveWardRemaining = std::max(0.0f, b_.CasterDefensiveWardRemaining - dt);
   if (b_.CasterDefensiveWardRemaining <= 0) b_.CasterDefensiveWardDamageReductionFraction = 0;
   CountDown(b_.CasterDefensiveWardCooldownRemaining, dt, b_.LastCasterWardCooldownBefore,
             b_.LastCasterWardCooldownAfter);
   CountDown(b_.CasterUtilitySpellCooldownRemaining, dt, b_.LastCasterUtilityCooldownBefore,
             b_.LastCasterUtilityCooldownAfter);
+}
 
-  if (b_.HitReactRemaining > 0) {
-    ++b_.BehaviorTickCount;
-    ++b_.HitReactTickCount;
-    b_.LastHitReactBlockedAttack = true;
-    CountDown(b_.HitReactRemaining, dt, b_.LastHitReactBefore, b_.LastHitReactAfter);
-    b_.BehaviorState = b_.HitReactRemaining > 0 ? "HitReact" : "ReEngaging";
-    return false;
-  }
-
-  if (d > b_.AwarenessRadius) {
-    const bool had_target = b_.TargetPlayerSeen || b_.HasLastKnownTargetPosition;
-    b_.LastTargetWithinAwareness = false;
-    b_.AttackWindupRemaining = 0;
-    b_.CasterSpellWindupRemaining = 0;
-    ++b_.BehaviorTickCount;
-    if (ShouldContinuePursuitOutsideAwareness(d)) {
-      ++b_.PursuitTickCount;
-      CaptureTarget(*player);
-      b_.LastTargetWithinAwareness = false;
-    } else {
-      if (had_target && b_.LostTargetReturnDelayRemaining <= 0)
-        b_.LostTargetReturnDelayRemaining = std::max(0.0f, b_.LostTargetReturnDelaySeconds);
-      b_.TargetPlayerSeen = b_.HasLastKnownTargetPosition = false;
-      if (b_.LostTargetReturnDelayRemaining > 0) {
-        ++b_.LostTargetHoldTickCount;
-        b_.LostTargetReturnDelayRemaining = std::max(0.0f, b_.LostTargetReturnDelayRemaining - dt);
-        const bool moved = ReturnToGuardOrIdle(dt);
-        if (moved) b_.BehaviorState = "LostTargetReturning";
-        return moved;
-      }
-      ++b_.LeashReturnTickCount;
-      return ReturnToGuardOrIdle(dt);
-    }
-  }
-
-  if (b_.RequiresLineOfSight && IsLineOfSightBlocked(dx, dz, d)) {
-    b_.HasLineOfSightToTarget = false;
-    b_.LastLineOfSightBlocked = true;
-    b_.LastTargetWithinAwareness = false;
-    ++b_.BlockedLineOfSightTickCount;
-    if (b_.HasLastKnownTargetPosition) {
-      ++b_.BehaviorTickCount;
-      return SearchTowardLastKnownTarget(dt, "SearchingLastKnownTarget");
-    }
-    b_.TargetPlayerSeen = false;
-    b_.BehaviorState = "LineOfSightBlocked";
-    return false;
-  }
-
-  CaptureTarget(*player);
-  if (d > b_.AwarenessRadius) b_.LastTargetWithinAwareness = false;
-  ++b_.AwarenessTickCount;
+bool VuldoGrayboxEncounter::RecoverFromHit(float dt) {
   ++b_.BehaviorTickCount;
-  const auto toward = [&](float step, float& moved) {
-    return d > 0.001f && step > 0 && TryMoveHorizontal(dx / d, dz / d, step, moved);
-  };
-  const auto measure = [&] {
-    d = DistanceTo(player->Position());
-    b_.LastDistanceToTarget = d;
-    return d;
-  };
+  ++b_.HitReactTickCount;
+  b_.LastHitReactBlockedAttack = true;
+  CountDown(b_.HitReactRemaining, dt, b_.LastHitReactBefore, b_.LastHitReactAfter);
+  b_.BehaviorState = b_.HitReactRemaining > 0 ? "HitReact" : "ReEngaging";
+  return false;
+}
 
+bool VuldoGrayboxEncounter::KeepPursuingOutsideAwareness(const VuldoGrayboxEncounterTarget& player,
+                                                         float distance) {
+  b_.LastTargetWithinAwareness = false;
+  b_.AttackWindupRemaining = 0;
+  b_.CasterSpellWindupRemaining = 0;
+  ++b_.BehaviorTickCount;
+  if (!ShouldContinuePursuitOutsideAwareness(distance)) return false;
+  ++b_.PursuitTickCount;
+  CaptureTarget(player);
+  b_.LastTargetWithinAwareness = false;
+  return true;
+}
+
+bool VuldoGrayboxEncounter::LetTargetGo(float dt) {
+  const bool had_target = b_.TargetPlayerSeen || b_.HasLastKnownTargetPosition;
+  if (had_target && b_.LostTargetReturnDelayRemaining <= 0)
+    b_.LostTargetReturnDelayRemaining = std::max(0.0f, b_.LostTargetReturnDelaySeconds);
+  b_.TargetPlayerSeen = b_.HasLastKnownTargetPosition = false;
+  if (b_.LostTargetReturnDelayRemaining > 0) {
+    ++b_.LostTargetHoldTickCount;
+    b_.LostTargetReturnDelayRemaining = std::max(0.0f, b_.LostTargetReturnDelayRemaining - dt);
+    const bool moved = ReturnToGuardOrIdle(dt);
+    if (moved) b_.BehaviorState = "LostTargetReturning";
+    return moved;
+  }
+  ++b_.LeashReturnTickCount;
+  return ReturnToGuardOrIdle(dt);
+}
+
+bool VuldoGrayboxEncounter::LoseSightOfTarget(float dt) {
+  b_.HasLineOfSightToTarget = false;
+  b_.LastLineOfSightBlocked = true;
+  b_.LastTargetWithinAwareness = false;
+  ++b_.BlockedLineOfSightTickCount;
+  if (b_.HasLastKnownTargetPosition) {
+    ++b_.BehaviorTickCount;
+    return SearchTowardLastKnownTarget(dt, "SearchingLastKnownTarget");
+  }
+  b_.TargetPlayerSeen = false;
+  b_.BehaviorState = "LineOfSightBlocked";
+  return false;
+}
+
+bool VuldoGrayboxEncounter::Engage(VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float dt) {
+  const float d = to.Distance;
   if (b_.PrefersMagicRange) {
     if (d < b_.PreferredStrikeDistance && b_.CasterSpellWindupRemaining <= 0 &&
-        b_.CasterSpellCooldownRemaining <= 0) {
-      ++b_.CasterRepositionTickCount;
-      b_.LastCasterRepositionStartDistance = d;
-      const float goal =
-          std::min(b_.EngageDistance, std::max(b_.PreferredStrikeDistance, b_.PreferredMagicRange));
-      const float step = std::min(goal - d, b_.SpacingSpeed * dt);
-      if (step > 0) Retreat(*player, dx, dz, d, step, b_.LastCasterRepositionMovedDistance);
-      b_.BehaviorState = "CasterRepositioning";
-      b_.LastCasterRepositionEndDistance = measure();
-      return true;
-    }
-    if (d <= std::max(b_.PreferredStrikeDistance, b_.PreferredMagicRange)) return SpellCycle(*player, dt);
+        b_.CasterSpellCooldownRemaining <= 0)
+      return BackOffToMagicRange(player, to, dt);
+    if (d <= std::max(b_.PreferredStrikeDistance, b_.PreferredMagicRange)) return SpellCycle(player, dt);
   }
-
-  if (d > b_.EngageDistance + kArrived) {
-    ++b_.ApproachTickCount;
-    b_.LastApproachStartDistance = d;
-    toward(std::min(d - b_.EngageDistance, b_.ApproachSpeed * dt), b_.LastApproachMovedDistance);
-    b_.BehaviorState = "Approaching";
-    b_.LastApproachEndDistance = measure();
-    return true;
-  }
-  if (d < b_.MinimumSpacingDistance && b_.AttackWindupRemaining <= 0) {
-    ++b_.SpacingTickCount;
-    b_.LastSpacingStartDistance = d;
-    const float goal = std::min(b_.EngageDistance, b_.MinimumSpacingDistance + 0.15f);
-    const float step = std::min(goal - d, b_.SpacingSpeed * dt);
-    if (step > 0) Retreat(*player, dx, dz, d, step, b_.LastSpacingMovedDistance);
-    b_.BehaviorState = "MaintainingSpacing";
-    b_.LastSpacingEndDistance = measure();
-    return true;
-  }
+  if (d > b_.EngageDistance + kArrived) return Approach(player, to, dt);
+  if (d < b_.MinimumSpacingDistance && b_.AttackWindupRemaining <= 0) return KeepSpacing(player, to, dt);
   const float band =
       std::max(b_.MinimumSpacingDistance, std::min(b_.EngageDistance, b_.PreferredStrikeDistance));
-  if (d > band + kArrived && b_.AttackWindupRemaining <= 0) {
-    ++b_.PreferredStrikeBandTickCount;
-    b_.LastPreferredStrikeBandStartDistance = d;
-    toward(std::min(d - band, b_.ApproachSpeed * 0.65f * dt), b_.LastPreferredStrikeBandMovedDistance);
-    b_.BehaviorState = "ClosingToPreferredStrike";
-    b_.LastPreferredStrikeBandEndDistance = measure();
-    return true;
+  if (d > band + kArrived && b_.AttackWindupRemaining <= 0) return CloseToStrikeBand(player, to, band, dt);
+  if (b_.AttackCooldownRemaining > 0) return WaitOutAttackCooldown(player, to, band, dt);
+  if (b_.AttackWindupRemaining <= 0) return StartAttackWindup();
+  return WindUpOrStrike(player, dt);
+}
+
+bool VuldoGrayboxEncounter::StepToward(const TargetBearing& to, float step, float& moved) {
+  return to.Distance > 0.001f && step > 0 &&
+         TryMoveHorizontal(to.Dx / to.Distance, to.Dz / to.Distance, step, moved);
+}
+
+float VuldoGrayboxEncounter::MeasureTarget(const VuldoGrayboxEncounterTarget& player) {
+  b_.LastDistanceToTarget = DistanceTo(player.Position());
+  return b_.LastDistanceToTarget;
+}
+
+bool VuldoGrayboxEncounter::BackOffToMagicRange(const VuldoGrayboxEncounterTarget& player,
+                                                const TargetBearing& to, float dt) {
+  ++b_.CasterRepositionTickCount;
+  b_.LastCasterRepositionStartDistance = to.Distance;
+  const float goal =
+      std::min(b_.EngageDistance, std::max(b_.PreferredStrikeDistance, b_.PreferredMagicRange));
+  const float step = std::min(goal - to.Distance, b_.SpacingSpeed * dt);
+  if (step > 0) Retreat(player, to.Dx, to.Dz, to.Distance, step, b_.LastCasterRepositionMovedDistance);
+  b_.BehaviorState = "CasterRepositioning";
+  b_.LastCasterRepositionEndDistance = MeasureTarget(player);
+  return true;
+}
+
+bool VuldoGrayboxEncounter::Approach(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to,
+                                     float dt) {
+  ++b_.ApproachTickCount;
+  b_.LastApproachStartDistance = to.Distance;
+  StepToward(to, std::min(to.Distance - b_.EngageDistance, b_.ApproachSpeed * dt),
+             b_.LastApproachMovedDistance);
+  b_.BehaviorState = "Approaching";
+  b_.LastApproachEndDistance = MeasureTarget(player);
+  return true;
+}
+
+bool VuldoGrayboxEncounter::KeepSpacing(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to,
+                                        float dt) {
+  ++b_.SpacingTickCount;
+  b_.LastSpacingStartDistance = to.Distance;
+  const float goal = std::min(b_.EngageDistance, b_.MinimumSpacingDistance + 0.15f);
+  const float step = std::min(goal - to.Distance, b_.SpacingSpeed * dt);
+  if (step > 0) Retreat(player, to.Dx, to.Dz, to.Distance, step, b_.LastSpacingMovedDistance);
+  b_.BehaviorState = "MaintainingSpacing";
+  b_.LastSpacingEndDistance = MeasureTarget(player);
+  return true;
+}
+
+bool VuldoGrayboxEncounter::CloseToStrikeBand(const VuldoGrayboxEncounterTarget& player,
+                                              const TargetBearing& to, float band, float dt) {
+  ++b_.PreferredStrikeBandTickCount;
+  b_.LastPreferredStrikeBandStartDistance = to.Distance;
+  StepToward(to, std::min(to.Distance - band, b_.ApproachSpeed * 0.65f * dt),
+             b_.LastPreferredStrikeBandMovedDistance);
+  b_.BehaviorState = "ClosingToPreferredStrike";
+  b_.LastPreferredStrikeBandEndDistance = MeasureTarget(player);
+  return true;
+}
+
+bool VuldoGrayboxEncounter::WaitOutAttackCooldown(const VuldoGrayboxEncounterTarget& player,
+                                                  const TargetBearing& to, float band, float dt) {
+  b_.LastAttackBlockedByCooldown = true;
+  ++b_.AttackCooldownTickCount;
+  CountDown(b_.AttackCooldownRemaining, dt, b_.LastAttackCooldownBefore, b_.LastAttackCooldownAfter);
+  world_.Cue("EnemyAttackCooldown");
+  if (to.Distance < band) {
+    ++b_.TacticalRecoveryTickCount;
+    b_.LastTacticalRecoveryStartDistance = to.Distance;
+    const float step = std::min(band - to.Distance, b_.SpacingSpeed * 0.75f * dt);
+    const bool moved =
+        step > 0 && Retreat(player, to.Dx, to.Dz, to.Distance, step, b_.LastTacticalRecoveryMovedDistance);
+    b_.BehaviorState = "AttackCooldownRecovering";
+    b_.LastTacticalRecoveryEndDistance = MeasureTarget(player);
+    return moved;
   }
-  if (b_.AttackCooldownRemaining > 0) {
-    b_.LastAttackBlockedByCooldown = true;
-    ++b_.AttackCooldownTickCount;
-    CountDown(b_.AttackCooldownRemaining, dt, b_.LastAttackCooldownBefore, b_.LastAttackCooldownAfter);
-    world_.Cue("EnemyAttackCooldown");
-    if (d < band) {
-      ++b_.TacticalRecoveryTickCount;
-      b_.LastTacticalRecoveryStartDistance = d;
-      const float step = std::min(band - d, b_.SpacingSpeed * 0.75f * dt);
-      const bool moved = step > 0 && Retreat(*player, dx, dz, d, step, b_.LastTacticalRecoveryMovedDistance);
-      b_.BehaviorState = "AttackCooldownRecovering";
-      b_.LastTacticalRecoveryEndDistance = measure();
-      return moved;
-    }
-    b_.BehaviorState = "AttackCooldown";
-    return false;
-  }
-  if (b_.AttackWindupRemaining <= 0) {
-    ++b_.AttackWindupTickCount;
-    b_.LastAttackWindupStarted = true;
-    b_.AttackWindupRemaining = std::max(0.01f, b_.AttackWindupSeconds);
-    b_.LastAttackWindupBefore = b_.LastAttackWindupAfter = b_.AttackWindupRemaining;
-    b_.BehaviorState = "AttackWindup";
-    world_.Cue("EnemyAttackWindup");
-    return true;
-  }
+  b_.BehaviorState = "AttackCooldown";
+  return false;
+}
+
+bool VuldoGrayboxEncounter::StartAttackWindup() {
+  ++b_.AttackWindupTickCount;
+  b_.LastAttackWindupStarted = true;
+  b_.AttackWindupRemaining = std::max(0.01f, b_.AttackWindupSeconds);
+  b_.LastAttackWindupBefore = b_.LastAttackWindupAfter = b_.AttackWindupRemaining;
+  b_.BehaviorState = "AttackWindup";
+  world_.Cue("EnemyAttackWindup");
+  return true;
+}
+
+bool VuldoGrayboxEncounter::WindUpOrStrike(VuldoGrayboxEncounterTarget& player, float dt) {
   CountDown(b_.AttackWindupRemaining, dt, b_.LastAttackWindupBefore, b_.LastAttackWindupAfter);
-  if (b_.AttackWindupRemaining > 0) {
-    b_.BehaviorState = "AttackWindup";
-    world_.Cue("EnemyAttackWindup");
-    return true;
-  }
+  if (b_.AttackWindupRemaining <= 0) return LandTimedAttack(player, dt);
+  b_.BehaviorState = "AttackWindup";
+  world_.Cue("EnemyAttackWindup");
+  return true;
+}
+
+bool VuldoGrayboxEncounter::LandTimedAttack(VuldoGrayboxEncounterTarget& player, float dt) {
   ++b_.EngagePressureTickCount;
   ++b_.ContactDamageTickCount;
   b_.LastAttackLanded = true;
@@ -461,11 +511,11 @@ bool VuldoGrayboxEncounter::TickManualEncounter(VuldoGrayboxEncounterTarget* pla
   if (damage <= 0) damage = b_.EngagePressureDamagePerSecond * std::max(0.1f, dt);
   damage = std::max(1.0f, damage);
   b_.LastEngagePressureDamage = damage;
-  b_.LastEngagePressureApplied = player->ApplyDamage(damage, "EnemyTimedAttack");
+  b_.LastEngagePressureApplied = player.ApplyDamage(damage, "EnemyTimedAttack");
   b_.AttackCooldownRemaining = std::max(0.0f, b_.AttackCooldownSeconds);
   b_.LastAttackCooldownBefore = 0;
   b_.LastAttackCooldownAfter = b_.AttackCooldownRemaining;
-  CaptureTarget(*player);
+  CaptureTarget(player);
   b_.BehaviorState = "AttackLanded";
   world_.Cue("EnemyTimedAttack");
   return b_.LastEngagePressureApplied;

@@ -266,6 +266,36 @@ class VuldoGrayboxEncounter {
   void RegisterContactDamage(const VuldoGrayboxEncounterTarget& player);
 
  private:
+  // Where the target stands from this enemy at the start of a tick.
+  struct TargetBearing {
+    float Dx;
+    float Dz;
+    float Distance;
+  };
+
+  // The steps of one tick, in the order they are tried.
+  TargetBearing BearingTo(const VuldoGrayboxEncounterTarget& player) const;
+  void ClearTickReport(float distance);
+  void CountDownCasterTimers(float dt);
+  bool RecoverFromHit(float dt);
+  bool KeepPursuingOutsideAwareness(const VuldoGrayboxEncounterTarget& player, float distance);
+  bool LetTargetGo(float dt);
+  bool LoseSightOfTarget(float dt);
+  bool Engage(VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float dt);
+  bool BackOffToMagicRange(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float dt);
+  bool Approach(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float dt);
+  bool KeepSpacing(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float dt);
+  bool CloseToStrikeBand(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float band,
+                         float dt);
+  bool WaitOutAttackCooldown(const VuldoGrayboxEncounterTarget& player, const TargetBearing& to, float band,
+                             float dt);
+  bool StartAttackWindup();
+  bool WindUpOrStrike(VuldoGrayboxEncounterTarget& player, float dt);
+  bool LandTimedAttack(VuldoGrayboxEncounterTarget& player, float dt);
+  // Moves toward the target by `step`; false when there is nowhere to go or the way is blocked.
+  bool StepToward(const TargetBearing& to, float step, float& moved);
+  // The target's distance now, kept as the tick's last distance.
+  float MeasureTarget(const VuldoGrayboxEncounterTarget& player);
   // Counts a timer down by `dt`, floor 0, with its before and after.
   static void CountDown(float& timer, float dt, float& before, float& after);
   void CaptureTarget(const VuldoGrayboxEncounterTarget& player);

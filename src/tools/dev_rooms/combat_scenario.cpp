@@ -165,7 +165,22 @@ CombatAttackResult CombatScenarioState::SubmitAttack(const CombatAttackCommand& 
   const std::string text = command.ToString();
   const std::optional<std::int32_t> target_health =
       target ? std::optional<std::int32_t>(target->Health) : std::nullopt;
+  RecordAttackRequest(command, text, target_health);
+  CombatAttackResult result{EvaluateEligibility(command, actor, target)};
+  RecordEligibility(command, text, result.Eligibility, target_health);
+  if (!result.Eligibility.Eligible || actor == nullptr || target == nullptr) return result;
 
+  const AttackExchange exchange{*actor, *target, text};
+  result.Hit = RollHit(exchange);
+  result.Damage = RollDamage(exchange, *result.Hit);
+  result.Health = ApplyDamage(exchange, *result.Hit, *result.Damage);
+  result.Death = ResolveDeath(exchange, *result.Health);
+  result.Removal = RemoveTheDead(exchange, *result.Health);
+  return result;
+}
+
+void CombatScenarioState::RecordAttackRequest(const CombatAttackCommand& command, const std::string& text,
+                                              std::optional<std::int32_t> target_health) {
   AddEvent({CombatEventTypes::AttackRequested,
             command.ActorId(),
             command.TargetId(),
@@ -179,8 +194,11 @@ CombatAttackResult CombatScenarioState::SubmitAttack(const CombatAttackCommand& 
             target_health,
             target_health,
             ScenarioAuthority});
-  CombatAttackResult result{EvaluateEligibility(command, actor, target)};
-  const CombatEligibilityResult& eligibility = result.Eligibility;
+}
+
+void CombatScenarioState::RecordEligibility(const CombatAttackCommand& command, const std::string& text,
+                                            const CombatEligibilityResult& eligibility,
+                                            std::optional<std::int32_t> target_health) {
   AddEvent({CombatEventTypes::AttackEligibilityChecked,
             command.ActorId(),
             command.TargetId(),
@@ -196,41 +214,53 @@ CombatAttackResult CombatScenarioState::SubmitAttack(const CombatAttackCommand& 
             target_health,
             target_health,
             ScenarioAuthority});
-  if (!eligibility.Eligible || actor == nullptr || target == nullptr) return result;
+}
 
-  const auto event = [&](const char* type, std::optional<std::uint32_t> before,
-                         std::optional<std::int32_t> value, std::optional<std::uint32_t> after,
-                         std::string formula, std::string inputs, std::string output,
-                         std::int32_t health_before, std::string authority) {
-    AddEvent({type, actor->ActorId, target->ActorId, text, before, value, after, std::move(formula),
-              std::move(inputs), std::move(output), health_before, target->Health, std::move(authority)});
-  };
+void CombatScenarioState::RecordExchange(const AttackExchange& exchange, ExchangeEvent event) {
+  AddEvent({event.EventType, exchange.Actor.ActorId, exchange.Target.ActorId, exchange.Command,
+            event.RngStateBefore, event.RngValueConsumed, event.RngStateAfter,
+            std::move(event.FormulaIdentifier), std::move(event.FormulaInputs),
+            std::move(event.FormulaOutput), event.HealthBefore, exchange.Target.Health,
+            std::move(event.AuthorityReference)});
+}
 
+CombatHitResolution CombatScenarioState::RollHit(const AttackExchange& exchange) {
+  const CombatActorState& actor = exchange.Actor;
+  const CombatActorState& target = exchange.Target;
   const std::uint32_t hit_state_before = rng_.State();
   const std::uint16_t hit_draw = rng_.NextUInt16();
   CombatHitResolution hit;
   hit.RandomRawValue = hit_draw;
   hit.RandomRangeValue = hit_draw & 0xFF;
-  event(CombatEventTypes::HitRollConsumed, hit_state_before, hit_draw, rng_.State(),
-        "VULDO_107_RNG_RANGE_V01", "range=[0,256)", std::to_string(hit.RandomRangeValue), target->Health,
-        GeneratorAuthority);
+  RecordExchange(exchange, {CombatEventTypes::HitRollConsumed, hit_state_before, hit_draw, rng_.State(),
+                            "VULDO_107_RNG_RANGE_V01", "range=[0,256)", std::to_string(hit.RandomRangeValue),
+                            target.Health, GeneratorAuthority});
 
-  hit.ChanceOne = 128 + (actor->Level - target->Level) * 1280 / 100 + actor->LuckBonus + actor->HitBonus +
-                  actor->RacialHitBonus - target->DefenceBonus - target->LuckBonus -
-                  armor_.EffectiveArmorClass;
-  if (target->UsesMonkOrAcrobatHitAdjustment) hit.ChanceOne = (hit.ChanceOne * 8 / 256) * (target->Level + 1);
-  hit.ChanceTwo = actor->Level * 256 / 100 + 51;
+  hit.ChanceOne = 128 + (actor.Level - target.Level) * 1280 / 100 + actor.LuckBonus + actor.HitBonus +
+                  actor.RacialHitBonus - target.DefenceBonus - target.LuckBonus - armor_.EffectiveArmorClass;
+  if (target.UsesMonkOrAcrobatHitAdjustment) hit.ChanceOne = (hit.ChanceOne * 8 / 256) * (target.Level + 1);
+  hit.ChanceTwo = actor.Level * 256 / 100 + 51;
   hit.EffectiveThreshold = std::max(hit.ChanceOne, hit.ChanceTwo);
   hit.ArmorApplications = 1;
   hit.Hit = hit.RandomRangeValue < hit.EffectiveThreshold;
-  result.Hit = hit;
-  event(CombatEventTypes::HitResolved, {}, {}, {}, "VULDO_COMBAT_HIT_CHANCE_BOUNDED_EFFECTIVE_AC_V01",
-        "chance1=128+level+luck+racial+hit-defence-effectiveAC15;chance2=level*256/100+51;roll=" +
-            std::to_string(hit.RandomRangeValue),
-        fmt::format("chance1={};chance2={};threshold={};hit={}", hit.ChanceOne, hit.ChanceTwo,
-                    hit.EffectiveThreshold, hit.Hit ? "TRUE" : "FALSE"),
-        target->Health, HitChanceAuthority);
+  RecordExchange(exchange,
+                 {CombatEventTypes::HitResolved,
+                  {},
+                  {},
+                  {},
+                  "VULDO_COMBAT_HIT_CHANCE_BOUNDED_EFFECTIVE_AC_V01",
+                  "chance1=128+level+luck+racial+hit-defence-effectiveAC15;chance2=level*256/100+51;roll=" +
+                      std::to_string(hit.RandomRangeValue),
+                  fmt::format("chance1={};chance2={};threshold={};hit={}", hit.ChanceOne, hit.ChanceTwo,
+                              hit.EffectiveThreshold, hit.Hit ? "TRUE" : "FALSE"),
+                  target.Health,
+                  HitChanceAuthority});
+  return hit;
+}
 
+CombatDamageResolution CombatScenarioState::RollDamage(const AttackExchange& exchange,
+                                                       const CombatHitResolution& hit) {
+  const std::int32_t health = exchange.Target.Health;
   CombatDamageResolution damage;
   if (hit.Hit) {
     const std::uint32_t damage_state_before = rng_.State();
@@ -238,49 +268,92 @@ CombatAttackResult CombatScenarioState::SubmitAttack(const CombatAttackCommand& 
     damage.Occurred = true;
     damage.RandomRawValue = damage_draw;
     damage.Damage = weapon_.DamageMinimum + damage_draw % (weapon_.DamageMaximum - weapon_.DamageMinimum + 1);
-    event(CombatEventTypes::DamageRollConsumed, damage_state_before, damage_draw, rng_.State(),
-          "VULDO_107_RNG_INCLUSIVE_WEAPON_DAMAGE_V01", "minimum=1;maximum=8", std::to_string(damage.Damage),
-          target->Health, weapon_.AuthorityReference);
+    RecordExchange(exchange,
+                   {CombatEventTypes::DamageRollConsumed, damage_state_before, damage_draw, rng_.State(),
+                    "VULDO_107_RNG_INCLUSIVE_WEAPON_DAMAGE_V01", "minimum=1;maximum=8",
+                    std::to_string(damage.Damage), health, weapon_.AuthorityReference});
   } else {
-    event(CombatEventTypes::DamageRollConsumed, {}, {}, {}, "NO_DAMAGE_RNG_ON_MISS_V01", "hit=false",
-          "SKIPPED_MISS", target->Health, "COMBAT-SCENARIO-V01 RNG consumption contract");
+    RecordExchange(exchange, {CombatEventTypes::DamageRollConsumed,
+                              {},
+                              {},
+                              {},
+                              "NO_DAMAGE_RNG_ON_MISS_V01",
+                              "hit=false",
+                              "SKIPPED_MISS",
+                              health,
+                              "COMBAT-SCENARIO-V01 RNG consumption contract"});
   }
-  result.Damage = damage;
-  event(CombatEventTypes::ArmorApplied, {}, {}, {}, "BOUNDED_EFFECTIVE_AC_APPLICATION_V01",
-        "effective_ac=15;application=hit_threshold_only;damage_reduction=0;applications=1",
-        "HIT_THRESHOLD_MODIFIER_APPLIED_ONCE;DAMAGE_UNCHANGED", target->Health, armor_.AuthorityReference);
+  RecordExchange(exchange,
+                 {CombatEventTypes::ArmorApplied,
+                  {},
+                  {},
+                  {},
+                  "BOUNDED_EFFECTIVE_AC_APPLICATION_V01",
+                  "effective_ac=15;application=hit_threshold_only;damage_reduction=0;applications=1",
+                  "HIT_THRESHOLD_MODIFIER_APPLIED_ONCE;DAMAGE_UNCHANGED",
+                  health,
+                  armor_.AuthorityReference});
+  return damage;
+}
 
+CombatHealthMutation CombatScenarioState::ApplyDamage(const AttackExchange& exchange,
+                                                      const CombatHitResolution& hit,
+                                                      const CombatDamageResolution& damage) {
   CombatHealthMutation health;
-  health.HealthBefore = target->Health;
+  health.HealthBefore = exchange.Target.Health;
   health.HealthAfter = hit.Hit ? std::max(0, health.HealthBefore - damage.Damage) : health.HealthBefore;
   health.DamageApplied = hit.Hit ? damage.Damage : 0;
   health.MutationCount = hit.Hit ? 1 : 0;
-  target->Health = health.HealthAfter;
-  result.Health = health;
-  event(CombatEventTypes::DamageApplied, {}, {}, {}, "VULDO_WEAPON_DAMAGE_APPLICATION_ORDER_BOUNDED_V01",
-        fmt::format("damage={};mutations={}", health.DamageApplied, health.MutationCount),
-        std::to_string(health.HealthAfter), health.HealthBefore, DamageOrderAuthority);
+  exchange.Target.Health = health.HealthAfter;
+  RecordExchange(exchange, {CombatEventTypes::DamageApplied,
+                            {},
+                            {},
+                            {},
+                            "VULDO_WEAPON_DAMAGE_APPLICATION_ORDER_BOUNDED_V01",
+                            fmt::format("damage={};mutations={}", health.DamageApplied, health.MutationCount),
+                            std::to_string(health.HealthAfter),
+                            health.HealthBefore,
+                            DamageOrderAuthority});
+  return health;
+}
 
+CombatDeathEvent CombatScenarioState::ResolveDeath(const AttackExchange& exchange,
+                                                   const CombatHealthMutation& health) {
+  CombatActorState& target = exchange.Target;
   CombatDeathEvent death;
-  death.AlreadyDead = target->IsDead;
-  death.Died = !death.AlreadyDead && target->Health <= 0;
-  if (death.Died) target->IsDead = true;
-  result.Death = death;
-  event(CombatEventTypes::DeathResolved, {}, {}, {}, "COMBAT_DEATH_HEALTH_ZERO_BOUNDARY_V01",
-        "health_after=" + std::to_string(target->Health), death.Died ? "DIED" : "ALIVE", health.HealthBefore,
-        "COMBAT-SCENARIO-V01 death boundary");
+  death.AlreadyDead = target.IsDead;
+  death.Died = !death.AlreadyDead && target.Health <= 0;
+  if (death.Died) target.IsDead = true;
+  RecordExchange(exchange, {CombatEventTypes::DeathResolved,
+                            {},
+                            {},
+                            {},
+                            "COMBAT_DEATH_HEALTH_ZERO_BOUNDARY_V01",
+                            "health_after=" + std::to_string(target.Health),
+                            death.Died ? "DIED" : "ALIVE",
+                            health.HealthBefore,
+                            "COMBAT-SCENARIO-V01 death boundary"});
+  return death;
+}
 
+CombatActorRemovalEvent CombatScenarioState::RemoveTheDead(const AttackExchange& exchange,
+                                                           const CombatHealthMutation& health) {
+  CombatActorState& target = exchange.Target;
   CombatActorRemovalEvent removal;
-  removal.AlreadyRemoved = target->IsRemoved;
-  removal.Removed = !removal.AlreadyRemoved && target->IsDead;
-  if (removal.Removed) target->IsRemoved = true;
-  result.Removal = removal;
-  event(
-      CombatEventTypes::ActorRemoved, {}, {}, {}, "COMBAT_ACTOR_REMOVAL_EXACTLY_ONCE_V01",
-      fmt::format("dead={};already_removed={}", TrueFalse(target->IsDead), TrueFalse(removal.AlreadyRemoved)),
-      removal.Removed ? "REMOVED" : "NOT_REMOVED", health.HealthBefore,
-      "COMBAT-SCENARIO-V01 actor lifecycle");
-  return result;
+  removal.AlreadyRemoved = target.IsRemoved;
+  removal.Removed = !removal.AlreadyRemoved && target.IsDead;
+  if (removal.Removed) target.IsRemoved = true;
+  RecordExchange(exchange, {CombatEventTypes::ActorRemoved,
+                            {},
+                            {},
+                            {},
+                            "COMBAT_ACTOR_REMOVAL_EXACTLY_ONCE_V01",
+                            fmt::format("dead={};already_removed={}", TrueFalse(target.IsDead),
+                                        TrueFalse(removal.AlreadyRemoved)),
+                            removal.Removed ? "REMOVED" : "NOT_REMOVED",
+                            health.HealthBefore,
+                            "COMBAT-SCENARIO-V01 actor lifecycle"});
+  return removal;
 }
 
 std::int32_t CombatScenarioState::RunToDeath(std::int32_t maximum_attacks) {

@@ -228,7 +228,39 @@ class CombatScenarioState {
     std::string AuthorityReference;
   };
 
+  // The two actors of one eligible attack and its command's text, shared by its steps.
+  struct AttackExchange {
+    CombatActorState& Actor;
+    CombatActorState& Target;
+    const std::string& Command;
+  };
+  // An event of an exchange; its actors, command and the target's health after come from the exchange.
+  struct ExchangeEvent {
+    const char* EventType;
+    std::optional<std::uint32_t> RngStateBefore;
+    std::optional<std::int32_t> RngValueConsumed;
+    std::optional<std::uint32_t> RngStateAfter;
+    std::string FormulaIdentifier;
+    std::string FormulaInputs;
+    std::string FormulaOutput;
+    std::int32_t HealthBefore;
+    std::string AuthorityReference;
+  };
+
   void Restore();
+  void RecordAttackRequest(const CombatAttackCommand& command, const std::string& text,
+                           std::optional<std::int32_t> target_health);
+  void RecordEligibility(const CombatAttackCommand& command, const std::string& text,
+                         const CombatEligibilityResult& eligibility,
+                         std::optional<std::int32_t> target_health);
+  void RecordExchange(const AttackExchange& exchange, ExchangeEvent event);
+  // The steps of an eligible attack, each recording its events in order.
+  CombatHitResolution RollHit(const AttackExchange& exchange);
+  CombatDamageResolution RollDamage(const AttackExchange& exchange, const CombatHitResolution& hit);
+  CombatHealthMutation ApplyDamage(const AttackExchange& exchange, const CombatHitResolution& hit,
+                                   const CombatDamageResolution& damage);
+  CombatDeathEvent ResolveDeath(const AttackExchange& exchange, const CombatHealthMutation& health);
+  CombatActorRemovalEvent RemoveTheDead(const AttackExchange& exchange, const CombatHealthMutation& health);
   CombatActorState* FindActor(const std::string& actor_id);
   CombatEligibilityResult EvaluateEligibility(const CombatAttackCommand& command,
                                               const CombatActorState* actor,

@@ -62,11 +62,13 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
   Interactions interactions(session, bound, view, services, doors, {});
   VuldoStartingDungeonStateV01& state = session.RequireState();
 
+  // Every pile that the player can open is one that the game rolls.
   std::vector<VuldoPopulationInteractionRuntime*> piles;
-  for (VuldoPopulationInteractionRuntime* use : map.Interactions())
-    if (use->Kind == VuldoPopulationInteractionKind::Container &&
-        state.ItemRuntime.FindContainer(use->StableInstanceId) != nullptr)
-      piles.push_back(use);
+  for (VuldoPopulationInteractionRuntime* use : map.Interactions()) {
+    if (use->Kind != VuldoPopulationInteractionKind::Container) continue;
+    ASSERT_NE(state.ItemRuntime.FindContainer(use->StableInstanceId), nullptr) << use->StableInstanceId;
+    piles.push_back(use);
+  }
   std::vector<VuldoPopulationActorRuntime*> creatures = map.LiveActors();
   ASSERT_FALSE(piles.empty());
   ASSERT_FALSE(creatures.empty());
@@ -89,6 +91,9 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
     std::int64_t worth = 0;
     for (VuldoPopulationInteractionRuntime* pile : piles) {
       ASSERT_TRUE(interactions.HandleInteraction(*pile));
+      // No pile opens "Nothing here".
+      ASSERT_NE(session.Status, GameplayStatus::ContainerEmpty)
+          << pile->StableInstanceId << ", game " << game;
       worth += Worth(*state.ItemRuntime.FindContainer(pile->StableInstanceId));
     }
     for (std::size_t i = 0; i < creatures.size(); ++i) {

@@ -151,7 +151,10 @@ void CharacterCreation::Answer(char label, double now) {
 void CharacterCreation::ChooseClass(std::int32_t class_id, double now) {
   draft_->Choice.ClassId = class_id;
   draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::DirectClassSelection;
-  Enter(Screen::ClassConfirmation, now);
+  // The class is the player's own pick: the questionnaire's verdict ("Thou wouldst survive longest as...")
+  // is not theirs to accept, so the name comes next. Going back from the name returns to the list.
+  draft_->Screen = Screen::ClassConfirmation;
+  ConfirmClass(now);
 }
 
 void CharacterCreation::BeginNameEntry() {
@@ -244,13 +247,17 @@ void CharacterCreation::StepBack(double now) {
     leave_requested_ = true;
     return;
   }
-  if (screen == Screen::ClassConfirmation &&
-      draft_->Choice.ClassPath == VuldoCharacterCreationPathV01::DirectClassSelection) {
+  const bool listed = draft_->Choice.ClassPath == VuldoCharacterCreationPathV01::DirectClassSelection;
+  if (screen == Screen::ClassConfirmation && listed) {
     Enter(Screen::DirectClass, now);
     return;
   }
   if (screen == Screen::RaceProvinceConfirmation) draft_->Choice.RaceId = -1;
   if (creation::Back(*draft_)) {
+    if (draft_->Screen == Screen::ClassConfirmation && listed) {
+      Enter(Screen::DirectClass, now);
+      return;
+    }
     if (draft_->Screen == Screen::QuestionnaireInstructions) questions_.clear();
     Enter(draft_->Screen, now);
     if (draft_->Screen == Screen::Name) BeginNameEntry();

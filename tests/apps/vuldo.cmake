@@ -284,7 +284,10 @@ wait 20
 key Down
 key Down
 key Return
-until screen ClassConfirmation 5
+until screen Name 5
+wait 5
+key Escape
+until screen DirectClass 5
 wait 20
 key Return
 until screen Name 5
@@ -347,9 +350,6 @@ pad South
 until screen DirectClass 5
 wait 20
 pad DpadDown
-pad South
-until screen ClassConfirmation 5
-wait 20
 pad South
 until screen Name 5
 pad South

@@ -30,6 +30,7 @@ struct HostWorld final : IPanelHostWorld {
 // A rest of a fixed number of hours that ends with `outcome`, or a refusal at once.
 struct FakeRest final : IRestWorld, IPanelMenuInput {
   bool CanRest() const override { return can_rest; }
+  bool RefusesAnyRest() override { return refusal.has_value() && refuses_any_rest; }
   std::optional<VuldoRestCampResultV02> BeginRest(VuldoRestModeV02 mode, std::int32_t hours) override {
     begun.push_back({mode, hours});
     completed = 0;
@@ -63,6 +64,8 @@ struct FakeRest final : IRestWorld, IPanelMenuInput {
   };
   bool can_rest = true;
   std::optional<VuldoRestCampResultV02> refusal;
+  // Whether the refusal stands whatever the hours (a town without a room), not only for some.
+  bool refuses_any_rest = true;
   std::int32_t hours_to_rest = 1;
   std::int32_t completed = 0;
   VuldoRestOutcomeV02 outcome = VuldoRestOutcomeV02::RestCompletedRequestedDuration;
@@ -257,6 +260,39 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   EXPECT_EQ(rest.messages, std::vector<std::string>{"Done."});
   EXPECT_EQ(rest.rested_events, 0);
   EXPECT_EQ(rest.status, "Done.");
+}
+
+TEST_F(RestPanelTest, ARestNoHoursWouldAllowIsRefusedBeforeTheHoursAreAsked) {
+  rest.refusal = VuldoRestCampResultV02{.Outcome = VuldoRestOutcomeV02::RestDeniedCityNoRoom,
+                                        .Message = "You must secure a room before resting here."};
+  // Camp for a while by Return and by a press on its row; a refusal that hours could lift waits for them.
+  for (const bool pressed : {false, true}) {
+    for (const bool any_hours : {true, false}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (pressed ? "pressed" : "Return") << (any_hours ? "" : ", some hours"));
+      rest.begun.clear();
+      rest.messages.clear();
+      rest.refuses_any_rest = any_hours;
+      panel->CancelDurationEntry();
+      if (!host.IsOpen(PanelId::Rest)) host.TogglePanel(PanelId::Rest);
+      if (pressed)
+        Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, 0);
+      else
+        Key(VuldoClassicKeyV01::Return);
+      if (any_hours) {
+        EXPECT_FALSE(panel->DurationEntryActive());
+        ASSERT_EQ(rest.begun.size(), 1u);
+        EXPECT_EQ(rest.begun[0].mode, VuldoRestModeV02::CampForAWhile);
+        EXPECT_EQ(rest.messages, std::vector<std::string>{"You must secure a room before resting here."});
+        EXPECT_FALSE(host.AnyOpen());
+      } else {
+        EXPECT_TRUE(panel->DurationEntryActive());
+        EXPECT_TRUE(rest.begun.empty());
+        EXPECT_TRUE(rest.messages.empty());
+      }
+    }
+  }
+  EXPECT_TRUE(rest.pauses.empty());
 }
 
 TEST_F(RestPanelTest, ARunningRestNeedsItsRuntime) {

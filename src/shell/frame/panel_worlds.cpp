@@ -52,6 +52,13 @@ std::optional<VuldoRestCampResultV02> GameplayPanelWorlds::BeginRest(VuldoRestMo
   return rest_->Result();
 }
 
+bool GameplayPanelWorlds::RefusesAnyRest() {
+  // The rest asks the town's rooms at the rest camp's minute, which follows the world clock.
+  Game()->MirrorWorldTimeToRestCamp();
+  const Rest& rest = Controller()->GetRest();
+  return rest.InCityWithoutActiveInnRoom() || rest.HasHostileNearPlayer();
+}
+
 VuldoRestCampStepV01 GameplayPanelWorlds::AdvanceRestHour() {
   RequireOperation(rest_.has_value(), "ACTIVE_REST_SEQUENCE_MISSING");
   VuldoNewGameStateV01& game = *Game();

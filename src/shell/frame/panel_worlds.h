@@ -69,6 +69,7 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
   // IRestWorld.
   bool CanRest() const override;
   std::optional<VuldoRestCampResultV02> BeginRest(VuldoRestModeV02 mode, std::int32_t hours) override;
+  bool RefusesAnyRest() override;
   VuldoRestCampStepV01 AdvanceRestHour() override;
   void EndRest() override { rest_.reset(); }
   void DispatchPlayerRested() override;

@@ -73,7 +73,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
     if (selected_option_ == 1)
       ExecuteRest(host, now);
     else
-      BeginDurationEntry();
+      AskHoursOrRefuse(host, now);
   };
   if (menu_.ConsumeMenuBack()) {
     host.CloseSourcePanel();
@@ -105,7 +105,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
   if (event != nullptr && event->IsMouseDown(0)) {
     if (pointer_option == 0) {
       selected_option_ = 0;
-      BeginDurationEntry();
+      AskHoursOrRefuse(host, now);
     } else if (pointer_option == 1) {
       selected_option_ = 1;
       ExecuteRest(host, now);
@@ -156,6 +156,14 @@ void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
   rest_hours_ = hours;
   CancelDurationEntry();
   ExecuteRest(host, now);
+}
+
+void RestPanel::AskHoursOrRefuse(PanelHost& host, double now) {
+  // A rest that no number of hours would allow is refused at once, before the hours are asked.
+  if (world_.CanRest() && world_.RefusesAnyRest())
+    ExecuteRest(host, now);
+  else
+    BeginDurationEntry();
 }
 
 void RestPanel::BeginDurationEntry() {

@@ -3,7 +3,8 @@
 // A rest hour is three presentation steps of 0.0625 real seconds, so a rest keeps its pace whatever the
 // frame rate. While it runs the world stays paused and the frame step does nothing else; the HUD shows the
 // hours passed, and that line goes 0.0625 seconds after the rest ends. A rest refused at once (a hostile
-// near, a town without a room) shows its message and never pauses the world. The rules of the rest itself
+// near, a town without a room) shows its message and never pauses the world; such a refusal comes before
+// the hours are asked, since no number of hours would change it. The rules of the rest itself
 // are the rest camp's, behind the gameplay runtime.
 #pragma once
 
@@ -36,6 +37,9 @@ class IRestWorld {
   // the sequence; the game's dungeon state becomes the runtime's. The result when the sequence completed at
   // once (refused, or nothing to do), empty while it runs.
   virtual std::optional<VuldoRestCampResultV02> BeginRest(VuldoRestModeV02 mode, std::int32_t hours) = 0;
+  // Whether a rest begun now would be refused whatever its hours: in a town without a room, or with a
+  // hostile near.
+  virtual bool RefusesAnyRest() = 0;
   // One hour of the running rest, and, when an hour passed, the world's time with it: creatures' spell
   // effects, the world clock, the class's day effects, the weather and the map's time of day.
   virtual VuldoRestCampStepV01 AdvanceRestHour() = 0;
@@ -87,6 +91,8 @@ class RestPanel final : public IPanel {
   void HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option);
   void HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& host);
   void ConfirmDurationEntry(PanelHost& host, double now);
+  // "Camp for a while...": the hours prompt, or the refusal when no hours would be allowed.
+  void AskHoursOrRefuse(PanelHost& host, double now);
   void ResetOptions();
 
   IRestWorld& world_;

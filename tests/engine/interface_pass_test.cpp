@@ -119,8 +119,9 @@ TEST_F(InterfacePassTest, AButtonClickedWithinOneFrameFiresOnceAndHidesTheClickF
   EXPECT_THAT(handled, ElementsAre("down"));
 }
 
-TEST_F(InterfacePassTest, TextTypedAndPastedIntoAFieldCanBeReadBack) {
+TEST_F(InterfacePassTest, TextTypedAndPastedIntoAFieldCanBeReadBackAndEnterEndsIt) {
   std::string name;
+  int entered = 0;
   Pass().SetClipboardReader([] { return std::string("ë!"); });
   std::vector<std::string> handled;
   AddInterfaceHook(scene, [&](InterfacePass& pass) {
@@ -131,7 +132,9 @@ TEST_F(InterfacePassTest, TextTypedAndPastedIntoAFieldCanBeReadBack) {
     Painter& paint = pass.Paint();
     paint.BeginWindow("Set-up", {20, 20, 300, 200}, 16.0f);
     paint.WindowLabel("Where is the game's folder?");
-    paint.WindowTextField("##name", name);
+    bool enter = false;
+    paint.WindowTextField("##name", name, 0.0f, &enter);
+    entered += enter;
     paint.EndWindow();
   });
   Step({}, {100, 70});
@@ -149,6 +152,11 @@ TEST_F(InterfacePassTest, TextTypedAndPastedIntoAFieldCanBeReadBack) {
   Step({Key('b', 'b')});
   EXPECT_EQ(name, "aë!b");
   EXPECT_TRUE(handled.empty()) << "a field with the keyboard takes the keys";
+  EXPECT_EQ(entered, 0) << "typing is no Enter";
+  Step({Key(13, '\r')});
+  Step({});
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(name, "aë!b") << "Enter ends the editing and leaves the text";
 }
 
 TEST_F(InterfacePassTest, RunsAndDrawsNothingOutsideTheRepaintWithoutGraphics) {

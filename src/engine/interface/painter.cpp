@@ -358,13 +358,17 @@ float Painter::WindowLineHeight() const {
   return ImGui::GetFrameHeightWithSpacing();
 }
 
-bool Painter::WindowTextField(std::string_view label, std::string& text, float width) {
+bool Painter::WindowTextField(std::string_view label, std::string& text, float width, bool* entered) {
+  if (entered != nullptr) *entered = false;
   if (!active_) return false;
   NextInRow();
   ImGui::PushID(++frame_->WidgetCounter);
   const std::string name(label);
   if (width > 0.0f) ImGui::SetNextItemWidth(width);
   const bool changed = ImGui::InputText(name.c_str(), &text);
+  // Enter ends the field's editing, in the repaint in which it was pressed.
+  if (entered != nullptr)
+    *entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   ImGui::PopID();
   return changed;
 }

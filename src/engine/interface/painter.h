@@ -104,7 +104,9 @@ class Painter {
   // An entry of a list: as wide as the room, its text from the left, marked when selected.
   bool WindowListEntry(std::string_view text, bool selected);
   // A one-line text field that takes typing and paste; true in the repaint in which its text changed.
-  bool WindowTextField(std::string_view label, std::string& text, float width = 0.0f);
+  // `entered`, when given, is set to whether Enter was pressed in the field in this repaint.
+  bool WindowTextField(std::string_view label, std::string& text, float width = 0.0f,
+                       bool* entered = nullptr);
   // The height of a line of buttons and the space under it, in the window being drawn; 0 outside one.
   float WindowLineHeight() const;
   // A row: the widgets up to `EndRow` sit side by side from the left edge.

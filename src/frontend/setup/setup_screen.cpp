@@ -155,18 +155,21 @@ void VuldoDataSetupScreenV01::Draw(engine::Painter& painter, float screen_width,
   // 24 pixels at 1280 by 800, never below 16; the window holds the longest line.
   const float size = std::max(16.0f, 6.0f * std::min(screen_width / 320.0f, screen_height / 200.0f));
   const float width = std::min(screen_width - 40.0f, painter.TextWidth(kAsk, size) + 2.0f * size);
-  const float height = std::min(screen_height - 40.0f, 11.0f * size);
+  const float height = std::min(screen_height - 40.0f, 12.0f * size);
   painter.FillRect({0.0f, 0.0f, screen_width, screen_height}, engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
   painter.BeginWindow("Vuldo: your copy of the game",
                       {(screen_width - width) / 2.0f, (screen_height - height) / 2.0f, width, height}, size,
                       colors);
   switch (phase_) {
-    case Phase::Asking:
+    case Phase::Asking: {
       painter.WindowLabel(kAsk);
-      painter.WindowTextField("Folder or ZIP", typed_);
-      if (painter.WindowButton("Use this copy")) Submit(typed_);
-      if (!message_.empty()) painter.WindowWrappedLabel(message_);
+      bool entered = false;
+      painter.WindowTextField("Folder or ZIP", typed_, 0.0f, &entered);
+      if (painter.WindowButton("Use this copy") || entered) Submit(typed_);
+      // A refusal joins its reasons with "; ", each a sentence of its own: one a line.
+      if (!message_.empty()) painter.WindowWrappedLabel(ReplaceAll(message_, "; ", "\n"));
       break;
+    }
     case Phase::Working:
       painter.WindowLabel("Preparing " + typed_);
       painter.WindowLabel(ProgressText());

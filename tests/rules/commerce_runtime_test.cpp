@@ -7,6 +7,7 @@
 #include "rules/items/item_projection.h"
 #include "rules/rpg/rule_math.h"
 #include "support/error_matchers.h"
+#include "support/rules/haggling.h"
 #include "support/rules/item_registry_builder.h"
 
 namespace vuldo {
@@ -267,27 +268,6 @@ TEST_F(Commerce, WhatTheStoreSellsItBuysBackForNoMoreThanItsPrice) {
   }
 }
 
-// The player's best at haggling: offer the merchant's own limit, session after session, until he takes it;
-// failing that, pay or take his first price. Returns the gold that changed hands, or none.
-std::optional<std::uint32_t> Haggle(const VuldoCommerceRuntimeV01& runtime, VuldoCommerceStateV01& commerce,
-                                    VuldoGlobalRpgStateV01& rpg, Kind kind, std::uint32_t base,
-                                    const std::string& stock_entry_id, const std::string& item_id,
-                                    std::string& negotiation_id) {
-  for (int session = 0; session < 60; ++session) {
-    negotiation_id = "NEGOTIATION:0:" + std::to_string(session) + ":" + EnumToString(kind);
-    runtime.BeginNegotiation(commerce, rpg, negotiation_id, "SHOP", kind, base, stock_entry_id, 0, item_id);
-    for (;;) {
-      const auto& state = commerce.Negotiations.find(negotiation_id)->second.State;
-      const auto outcome =
-          runtime.SubmitNegotiationOffer(commerce, rpg, negotiation_id, state.AcceptableBoundary);
-      if (outcome.Disposition == VuldoP27NegotiationDisposition::Accepted) return outcome.TransactionPrice;
-      if (outcome.Disposition == VuldoP27NegotiationDisposition::Rejected) break;
-    }
-  }
-  negotiation_id.clear();
-  return std::nullopt;
-}
-
 TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
   // The store's own rows, and a row dear enough that its haggling runs in halves.
   auto& store = Open("SHOP", Family::EquipmentStore);
@@ -318,7 +298,8 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
 
         const std::uint32_t base = runtime.QuoteStockPurchase(&row, 1, 0);
         std::string negotiation;
-        const auto paid = Haggle(runtime, commerce, rpg, Kind::Buy, base, row.StockEntryId, "", negotiation);
+        const auto paid = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Buy, base,
+                                                    row.StockEntryId, "", negotiation);
         auto buy = Request(Kind::Buy, "SHOP", Family::EquipmentStore);
         buy.StockEntryId = row.StockEntryId;
         buy.NegotiationId = negotiation;
@@ -330,8 +311,8 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
 
         const std::uint32_t quote =
             runtime.QuoteSaleToVenue(commerce, "SHOP", *items.Inventory.Find(item_id));
-        const auto asked =
-            Haggle(runtime, commerce, rpg, Kind::Sell, quote, "", name_the_item ? item_id : "", negotiation);
+        const auto asked = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Sell, quote, "",
+                                                     name_the_item ? item_id : "", negotiation);
         auto sell = Request(Kind::Sell, "SHOP", Family::EquipmentStore);
         sell.ItemInstanceId = item_id;
         sell.NegotiationId = negotiation;

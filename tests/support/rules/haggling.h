@@ -1,0 +1,37 @@
+// The player's best at haggling, for tests of what trade can gain.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/containers/enum_names.h"
+#include "rules/commerce/commerce_runtime.h"
+
+namespace vuldo::testing {
+
+// Offers the merchant's own limit, session after session, until he takes it; failing that, none, and the
+// player pays or takes his first price. Returns the gold agreed; `negotiation_id` names the session that
+// agreed it, or is empty.
+inline std::optional<std::uint32_t> HaggleAtTheLimit(
+    const VuldoCommerceRuntimeV01& runtime, VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg,
+    std::string_view service_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base,
+    const std::string& stock_entry_id, const std::string& item_id, std::string& negotiation_id) {
+  for (int session = 0; session < 60; ++session) {
+    negotiation_id = "NEGOTIATION:0:" + std::to_string(session) + ":" + EnumToString(kind);
+    runtime.BeginNegotiation(commerce, rpg, negotiation_id, service_id, kind, base, stock_entry_id, 0,
+                             item_id);
+    for (;;) {
+      const auto& state = commerce.Negotiations.find(negotiation_id)->second.State;
+      const auto outcome =
+          runtime.SubmitNegotiationOffer(commerce, rpg, negotiation_id, state.AcceptableBoundary);
+      if (outcome.Disposition == VuldoP27NegotiationDisposition::Accepted) return outcome.TransactionPrice;
+      if (outcome.Disposition == VuldoP27NegotiationDisposition::Rejected) break;
+    }
+  }
+  negotiation_id.clear();
+  return std::nullopt;
+}
+
+}  // namespace vuldo::testing

@@ -201,32 +201,25 @@ std::string ProjectMapOwnedId(std::string_view id, std::string_view template_map
   return std::string(target_map_id) + std::string(id.substr(template_map_id.size()));
 }
 
-VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
-    const fs::path& direct_results_root, const VuldoWorldMapSourceCatalogV01& direct_catalog,
-    const fs::path& template_results_root, const VuldoSettlementInteriorInstanceCatalogV01& interior_catalog,
-    const ReleaseProfileWorld& world_totals, const VuldoWorldMapSourceCatalogV01& combined_catalog,
-    const fs::path& output_root) {
-  namespace materializer = VuldoSettlementInteriorPackageMaterializerV01;
-  RequireArgument(!IsBlank(direct_results_root.string()) && !IsBlank(template_results_root.string()) &&
-                      !IsBlank(output_root.string()),
-                  "outputRoot", "Direct results, interior-template results, and output roots are required.");
-  direct_catalog.Validate();
-  combined_catalog.Validate();
-  VuldoSettlementInteriorInstanceCompilerV01::ValidateCatalog(interior_catalog, world_totals);
-  const fs::path direct_results = ExistingFolder(direct_results_root);
-  const fs::path template_results = ExistingFolder(template_results_root);
-  const fs::path output = files::RequireNewOutput(output_root.string(), SharedStaging());
+namespace {
 
-  const auto direct = Index(direct_catalog);
-  const auto combined = Index(combined_catalog);
-  std::map<std::string, const VuldoSettlementInteriorInstanceV01*, std::less<>> interiors;
-  for (const auto& interior : interior_catalog.InteriorInstances)
-    interiors.emplace(interior.InteriorMapId, &interior);
-  selection::IdSet direct_ids, interior_ids, combined_ids;
-  for (const auto& [id, r] : direct) direct_ids.insert(id);
-  for (const auto& [id, r] : interiors) interior_ids.insert(id);
-  for (const auto& [id, r] : combined) combined_ids.insert(id);
+namespace materializer = VuldoSettlementInteriorPackageMaterializerV01;
 
+using SourceIndex = std::map<std::string, const VuldoWorldMapSourceRecordV01*, std::less<>>;
+using InteriorIndex = std::map<std::string, const VuldoSettlementInteriorInstanceV01*, std::less<>>;
+// The interiors of each source MIF; the first is its template, the one with the smallest map id.
+using TemplateGroups = SortedIgnoreCaseMap<std::vector<const VuldoSettlementInteriorInstanceV01*>>;
+
+template <typename Index>
+selection::IdSet Ids(const Index& index) {
+  selection::IdSet ids;
+  for (const auto& [id, value] : index) ids.insert(id);
+  return ids;
+}
+
+// The combined catalog holds the direct maps and the interiors, each once and nothing else.
+void RequireCombinedDenominator(const selection::IdSet& direct_ids, const selection::IdSet& interior_ids,
+                                const selection::IdSet& combined_ids) {
   std::vector<std::string> overlap, missing, unexpected;
   for (const auto& id : direct_ids) {
     if (interior_ids.contains(id)) overlap.push_back(id);
@@ -244,6 +237,11 @@ VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
                   combined_ids.size() == direct_ids.size() + interior_ids.size(),
               "Shared store catalog denominator mismatch; overlap={}; missing={}; unexpected={}",
               Join(overlap, ","), Join(missing, ","), Join(unexpected, ","));
+}
+
+// Each direct map and each interior keeps its source's identity in the combined catalog.
+void RequireUnchangedSources(const SourceIndex& direct, const InteriorIndex& interiors,
+                             const SourceIndex& combined) {
   for (const auto& [id, record] : direct) {
     const auto* other = combined.at(id);
     RequireData(other->LocationId == record->LocationId && other->MifName == record->MifName &&
@@ -257,13 +255,149 @@ VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
                     record->MifSha256 == interior->SourceMifSha256,
                 "Interior source identity changed in the combined catalog: {}", id);
   }
-  // The template of each source MIF is its interior with the smallest map id; the map keeps them by id.
-  SortedIgnoreCaseMap<std::vector<const VuldoSettlementInteriorInstanceV01*>> groups;
+}
+
+TemplateGroups GroupByTemplate(const InteriorIndex& interiors, const ReleaseProfileWorld& world_totals) {
+  TemplateGroups groups;
   for (const auto& [id, interior] : interiors) groups[interior->SourceMifName].push_back(interior);
   Require(world_totals.TemplatesInUse.has_value(), ErrorKind::InvalidData,
           "SETTLEMENT_INTERIOR_WORLD_TOTAL_ABSENT:TemplatesInUse:{}", ReleaseWholeWorldSwitch);
   RequireData(groups.size() == static_cast<std::size_t>(*world_totals.TemplatesInUse),
               "Settlement interior shared-template denominator changed.");
+  return groups;
+}
+
+// The template's one primary source, which must be its own MIF in the container its record names.
+const VuldoNormalizedSourceRecord& TemplatePrimary(const VuldoSettlementInteriorInstanceV01& t,
+                                                   const VuldoWorldMapSourceRecordV01& record,
+                                                   const selection::VerifiedPackageSource& source) {
+  std::string expected_primary;
+  if (record.SourceContainer == "GLOBAL.QDA") {
+    expected_primary = "VULDO_ORIGINAL/GLOBAL.QDA#" + t.SourceMifName;
+  } else if (record.SourceContainer == "LOOSE") {
+    expected_primary = "VULDO_ORIGINAL/" + t.SourceMifName;
+  } else {
+    Throw(ErrorKind::InvalidData, "Settlement interior template has an unsupported source container: " +
+                                      record.SourceContainer + ":" + t.InteriorMapId);
+  }
+  std::vector<const VuldoNormalizedSourceRecord*> primaries;
+  for (const auto& s : source.Manifest.SourceRecords) {
+    if (s.Role == "PRIMARY_MAP") primaries.push_back(&s);
+  }
+  RequireData(primaries.size() == 1,
+              "Selected settlement interior template does not own exactly one primary source: {}",
+              t.InteriorMapId);
+  const auto& primary = *primaries.front();
+  RequireData(source.Package.Identity.MapId == t.InteriorMapId &&
+                  source.Manifest.LocationId == t.InteriorLocationId &&
+                  EqualsIgnoreCase(primary.SourceId, expected_primary) && primary.Sha256 == t.SourceMifSha256,
+              "Selected settlement interior template has the wrong source identity: {}", t.InteriorMapId);
+  return primary;
+}
+
+// The template materializes as itself byte for byte, and as its last instance under that instance's ids.
+void ProveTemplateMaterializes(const std::vector<const VuldoSettlementInteriorInstanceV01*>& group,
+                               const selection::VerifiedPackageSource& source,
+                               const std::string& primary_id) {
+  const VuldoSettlementInteriorInstanceV01& t = *group.front();
+  const std::string package_text = files::StrictUtf8(source.PackageUtf8, "SHARED_TEMPLATE_PACKAGE_NOT_UTF8");
+  const std::string manifest_text =
+      files::StrictUtf8(source.ManifestUtf8, "SHARED_TEMPLATE_MANIFEST_NOT_UTF8");
+  const auto self =
+      materializer::Materialize(package_text, manifest_text, materializer::Describe(t, t, primary_id));
+  RequireData(self.PackageJson == package_text && self.ManifestJson == manifest_text,
+              "Shared settlement template does not self-materialize byte-identically: {}", t.InteriorMapId);
+  RequireData(group.size() >= 2, "Shared settlement template has no second stable instance: {}",
+              t.SourceMifName);
+  const VuldoSettlementInteriorInstanceV01& probe = *group.back();
+  const auto probed =
+      materializer::Materialize(package_text, manifest_text, materializer::Describe(t, probe, primary_id));
+  const bool probe_ok =
+      std::ranges::all_of(probed.LevelIds,
+                          [&](const auto& id) { return id.starts_with(probe.InteriorMapId + ":L"); }) &&
+      std::ranges::find(probed.ArrivalAnchorIds, probe.EntryArrivalAnchorId) != probed.ArrivalAnchorIds.end();
+  RequireData(probe_ok, "Shared settlement cross-instance probe failed: {}", probe.InteriorMapId);
+}
+
+// Where a template's package and manifest were stored, shared by all its instances' entries.
+struct StoredTemplate {
+  std::string PackagePath;
+  std::string ManifestPath;
+  std::string PackageSha256;
+  std::string ManifestSha256;
+};
+
+StoredTemplate StoreTemplate(files::StagedStore& store, const VuldoSettlementInteriorInstanceV01& t,
+                             const selection::VerifiedPackageSource& source, Totals& totals) {
+  const auto gzip = files::CompressChecked(source.PackageUtf8, totals.Deterministic,
+                                           "Shared template gzip round trip failed: " + t.InteriorMapId);
+  const std::string stem = SharedStem(t.SourceMifName, t.SourceMifSha256);
+  StoredTemplate stored;
+  stored.PackagePath = "shared/settlement-interiors/" + stem + ".json.gz";
+  stored.ManifestPath = "shared/settlement-interiors/" + stem + ".manifest.json";
+  stored.PackageSha256 = store.Write(stored.PackagePath, gzip, format::SharedPackageRole).Sha256;
+  stored.ManifestSha256 =
+      store.Write(stored.ManifestPath, source.ManifestUtf8, format::SharedManifestRole).Sha256;
+  totals.ArtifactReplays += source.ArtifactHashReplayCount;
+  totals.Uncompressed += static_cast<std::int64_t>(source.PackageUtf8.size());
+  totals.Stored += static_cast<std::int64_t>(gzip.size());
+  totals.Manifests += static_cast<std::int64_t>(source.ManifestUtf8.size());
+  return stored;
+}
+
+// The catalog entry of one instance: the template's stored files, with the level and anchor ids it owns.
+VuldoProductionMapPackageCatalogEntryV01 InstanceEntry(const VuldoSettlementInteriorInstanceV01& t,
+                                                       const VuldoSettlementInteriorInstanceV01& x,
+                                                       const selection::VerifiedPackageSource& source,
+                                                       const StoredTemplate& stored,
+                                                       const std::string& primary_id) {
+  VuldoProductionMapPackageCatalogEntryV01 entry;
+  entry.MapId = x.InteriorMapId;
+  entry.LocationId = x.InteriorLocationId;
+  entry.PackageRelativePath = stored.PackagePath;
+  entry.ManifestRelativePath = stored.ManifestPath;
+  entry.Compression = std::string(format::Compression);
+  entry.StoredPackageSha256 = stored.PackageSha256;
+  for (const auto& level : source.Package.Levels)
+    entry.LevelIds.push_back(ProjectMapOwnedId(level.LevelId, t.InteriorMapId, x.InteriorMapId));
+  for (const auto& anchor : source.Package.PlayerStartAnchors)
+    entry.ArrivalAnchorIds.push_back(ProjectMapOwnedId(anchor.AnchorId, t.InteriorMapId, x.InteriorMapId));
+  std::ranges::sort(entry.ArrivalAnchorIds);
+  RequireData(
+      std::ranges::find(entry.ArrivalAnchorIds, x.EntryArrivalAnchorId) != entry.ArrivalAnchorIds.end(),
+      "Materialized target entry anchor is absent: {}", x.InteriorMapId);
+  entry.Materialization = VuldoProductionMapPackageMaterializationV01{
+      std::string(format::MaterializationKind), source.PackageSha256, stored.ManifestSha256,
+      materializer::Describe(t, x, primary_id)};
+  return entry;
+}
+
+}  // namespace
+
+VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
+    const fs::path& direct_results_root, const VuldoWorldMapSourceCatalogV01& direct_catalog,
+    const fs::path& template_results_root, const VuldoSettlementInteriorInstanceCatalogV01& interior_catalog,
+    const ReleaseProfileWorld& world_totals, const VuldoWorldMapSourceCatalogV01& combined_catalog,
+    const fs::path& output_root) {
+  RequireArgument(!IsBlank(direct_results_root.string()) && !IsBlank(template_results_root.string()) &&
+                      !IsBlank(output_root.string()),
+                  "outputRoot", "Direct results, interior-template results, and output roots are required.");
+  direct_catalog.Validate();
+  combined_catalog.Validate();
+  VuldoSettlementInteriorInstanceCompilerV01::ValidateCatalog(interior_catalog, world_totals);
+  const fs::path direct_results = ExistingFolder(direct_results_root);
+  const fs::path template_results = ExistingFolder(template_results_root);
+  const fs::path output = files::RequireNewOutput(output_root.string(), SharedStaging());
+
+  const auto direct = Index(direct_catalog);
+  const auto combined = Index(combined_catalog);
+  InteriorIndex interiors;
+  for (const auto& interior : interior_catalog.InteriorInstances)
+    interiors.emplace(interior.InteriorMapId, &interior);
+  const selection::IdSet direct_ids = Ids(direct), combined_ids = Ids(combined);
+  RequireCombinedDenominator(direct_ids, Ids(interiors), combined_ids);
+  RequireUnchangedSources(direct, interiors, combined);
+  const TemplateGroups groups = GroupByTemplate(interiors, world_totals);
 
   const auto& messages = selection::SharedStoreMessages();
   const auto direct_selected =
@@ -287,84 +421,13 @@ VuldoProductionMapPackageStoreBuildResultV01 BuildSharedSettlementInteriors(
           StoreDirect(store, selection::LoadVerified(direct_selected.at(map_id), *record, messages), totals));
     for (const auto& [mif, group] : groups) {
       const VuldoSettlementInteriorInstanceV01& t = *group.front();
-      const auto& record = *combined.at(t.InteriorMapId);
-      const auto source = selection::LoadVerified(template_selected.at(t.InteriorMapId), record, messages);
-      std::string expected_primary;
-      if (record.SourceContainer == "GLOBAL.QDA") {
-        expected_primary = "VULDO_ORIGINAL/GLOBAL.QDA#" + t.SourceMifName;
-      } else if (record.SourceContainer == "LOOSE") {
-        expected_primary = "VULDO_ORIGINAL/" + t.SourceMifName;
-      } else {
-        Throw(ErrorKind::InvalidData, "Settlement interior template has an unsupported source container: " +
-                                          record.SourceContainer + ":" + t.InteriorMapId);
-      }
-      std::vector<const VuldoNormalizedSourceRecord*> primaries;
-      for (const auto& s : source.Manifest.SourceRecords) {
-        if (s.Role == "PRIMARY_MAP") primaries.push_back(&s);
-      }
-      RequireData(primaries.size() == 1,
-                  "Selected settlement interior template does not own exactly one primary source: {}",
-                  t.InteriorMapId);
-      const auto& primary = *primaries.front();
-      RequireData(source.Package.Identity.MapId == t.InteriorMapId &&
-                      source.Manifest.LocationId == t.InteriorLocationId &&
-                      EqualsIgnoreCase(primary.SourceId, expected_primary) &&
-                      primary.Sha256 == t.SourceMifSha256,
-                  "Selected settlement interior template has the wrong source identity: {}", t.InteriorMapId);
-      const std::string package_text =
-          files::StrictUtf8(source.PackageUtf8, "SHARED_TEMPLATE_PACKAGE_NOT_UTF8");
-      const std::string manifest_text =
-          files::StrictUtf8(source.ManifestUtf8, "SHARED_TEMPLATE_MANIFEST_NOT_UTF8");
-      const auto self = materializer::Materialize(package_text, manifest_text,
-                                                  materializer::Describe(t, t, primary.SourceId));
-      RequireData(self.PackageJson == package_text && self.ManifestJson == manifest_text,
-                  "Shared settlement template does not self-materialize byte-identically: {}",
-                  t.InteriorMapId);
-      RequireData(group.size() >= 2, "Shared settlement template has no second stable instance: {}",
-                  t.SourceMifName);
-      const VuldoSettlementInteriorInstanceV01& probe = *group.back();
-      const auto probed = materializer::Materialize(package_text, manifest_text,
-                                                    materializer::Describe(t, probe, primary.SourceId));
-      const bool probe_ok =
-          std::ranges::all_of(probed.LevelIds,
-                              [&](const auto& id) { return id.starts_with(probe.InteriorMapId + ":L"); }) &&
-          std::ranges::find(probed.ArrivalAnchorIds, probe.EntryArrivalAnchorId) !=
-              probed.ArrivalAnchorIds.end();
-      RequireData(probe_ok, "Shared settlement cross-instance probe failed: {}", probe.InteriorMapId);
-      const auto gzip = files::CompressChecked(source.PackageUtf8, totals.Deterministic,
-                                               "Shared template gzip round trip failed: " + t.InteriorMapId);
-      const std::string stem = SharedStem(t.SourceMifName, t.SourceMifSha256);
-      const std::string package_path = "shared/settlement-interiors/" + stem + ".json.gz";
-      const std::string manifest_path = "shared/settlement-interiors/" + stem + ".manifest.json";
-      const std::string gzip_sha = store.Write(package_path, gzip, format::SharedPackageRole).Sha256;
-      const std::string manifest_sha =
-          store.Write(manifest_path, source.ManifestUtf8, format::SharedManifestRole).Sha256;
-      for (const VuldoSettlementInteriorInstanceV01* x : group) {
-        VuldoProductionMapPackageCatalogEntryV01 entry;
-        entry.MapId = x->InteriorMapId;
-        entry.LocationId = x->InteriorLocationId;
-        entry.PackageRelativePath = package_path;
-        entry.ManifestRelativePath = manifest_path;
-        entry.Compression = std::string(format::Compression);
-        entry.StoredPackageSha256 = gzip_sha;
-        for (const auto& level : source.Package.Levels)
-          entry.LevelIds.push_back(ProjectMapOwnedId(level.LevelId, t.InteriorMapId, x->InteriorMapId));
-        for (const auto& anchor : source.Package.PlayerStartAnchors)
-          entry.ArrivalAnchorIds.push_back(
-              ProjectMapOwnedId(anchor.AnchorId, t.InteriorMapId, x->InteriorMapId));
-        std::ranges::sort(entry.ArrivalAnchorIds);
-        RequireData(std::ranges::find(entry.ArrivalAnchorIds, x->EntryArrivalAnchorId) !=
-                        entry.ArrivalAnchorIds.end(),
-                    "Materialized target entry anchor is absent: {}", x->InteriorMapId);
-        entry.Materialization = VuldoProductionMapPackageMaterializationV01{
-            std::string(format::MaterializationKind), source.PackageSha256, manifest_sha,
-            materializer::Describe(t, *x, primary.SourceId)};
-        entries.push_back(std::move(entry));
-      }
-      totals.ArtifactReplays += source.ArtifactHashReplayCount;
-      totals.Uncompressed += static_cast<std::int64_t>(source.PackageUtf8.size());
-      totals.Stored += static_cast<std::int64_t>(gzip.size());
-      totals.Manifests += static_cast<std::int64_t>(source.ManifestUtf8.size());
+      const auto source = selection::LoadVerified(template_selected.at(t.InteriorMapId),
+                                                  *combined.at(t.InteriorMapId), messages);
+      const std::string primary_id = TemplatePrimary(t, *combined.at(t.InteriorMapId), source).SourceId;
+      ProveTemplateMaterializes(group, source, primary_id);
+      const StoredTemplate stored = StoreTemplate(store, t, source, totals);
+      for (const VuldoSettlementInteriorInstanceV01* x : group)
+        entries.push_back(InstanceEntry(t, *x, source, stored, primary_id));
     }
     auto catalog = Catalog(entries);
     std::vector<std::string> entry_ids;

@@ -77,25 +77,13 @@ void ValidateBaseEntries(const files::StoreDocuments& base) {
   }
 }
 
-VuldoProductionMapPackageStoreExtensionResultV01 MergeDirectMaps(
-    const fs::path& base_root, const fs::path& results_root,
-    const VuldoWorldMapSourceCatalogV01& expected_catalog, const fs::path& output_root, bool replace) {
-  RequireArgument(
-      !IsBlank(base_root.string()) && !IsBlank(results_root.string()) && !IsBlank(output_root.string()),
-      "outputRoot", "Base store, direct results, and output roots are required.");
-  expected_catalog.Validate();
-  const fs::path base_path = FullPath(base_root);
-  Require(IsFolder(base_path), ErrorKind::DirectoryNotFound, "{}", base_path.string());
-  const fs::path results = FullPath(results_root);
-  Require(IsFolder(results), ErrorKind::DirectoryNotFound, "{}", results.string());
-  const fs::path output = files::RequireNewOutput(output_root.string(), Staging());
+using ExpectedMaps = std::map<std::string, const VuldoWorldMapSourceRecordV01*, std::less<>>;
+using PathSet = std::set<std::string, std::less<>>;
 
-  std::int32_t base_replayed = 0;
-  const auto base = files::ReadVerifiedStore(base_path, Reader(), base_replayed);
-  ValidateBaseEntries(base);
-
-  std::map<std::string, const VuldoWorldMapSourceRecordV01*, std::less<>> expected;
-  for (const auto& record : expected_catalog.Records) expected.emplace(record.MapId, &record);
+// The base entries that a replacement takes out: every expected map must be one of them, none shared.
+// An extension takes out none, and none of the expected maps may be in the base already.
+std::vector<const VuldoProductionMapPackageCatalogEntryV01*> ReplacedEntries(
+    const files::StoreDocuments& base, const ExpectedMaps& expected, bool replace) {
   std::vector<std::string> existing;
   std::vector<const VuldoProductionMapPackageCatalogEntryV01*> replaced;
   for (const auto& entry : base.Catalog.Entries) {
@@ -119,84 +107,78 @@ VuldoProductionMapPackageStoreExtensionResultV01 MergeDirectMaps(
                 Join(existing, ","));
     replaced.clear();
   }
-  std::set<std::string, std::less<>> excluded;
+  return replaced;
+}
+
+// Copies the base's payloads but the catalog and the replaced maps' files, and returns the paths it copied.
+PathSet CopyBasePayloads(files::StagedStore& store, const files::StoreDocuments& base,
+                         const fs::path& base_path,
+                         const std::vector<const VuldoProductionMapPackageCatalogEntryV01*>& replaced) {
+  PathSet excluded;
   for (const auto* entry : replaced) {
     excluded.insert(entry->PackageRelativePath);
     excluded.insert(entry->ManifestRelativePath);
   }
-  selection::IdSet ids;
-  for (const auto& [id, record] : expected) ids.insert(id);
-  const auto& messages = selection::ExtensionMessages();
-  const auto selected = selection::SelectLatestPassingResults(results, ids, ids, messages);
-  selection::RequireExactSelection(ids, selected, "Direct-map extension result denominator mismatch; ");
+  PathSet payload_paths;
+  for (const auto& file : base.Manifest.Files) {
+    if (file.RelativePath == format::CatalogFileName || excluded.contains(file.RelativePath)) continue;
+    store.Copy(base_path, file, Paths());
+    RequireData(payload_paths.insert(file.RelativePath).second, "Duplicate base-store payload path: {}",
+                file.RelativePath);
+  }
+  return payload_paths;
+}
 
-  files::StagedStore store(output, Staging(), false);
-  VuldoProductionMapPackageStoreExtensionResultV01 result;
-  store.Run([&] {
-    std::set<std::string, std::less<>> payload_paths;
-    for (const auto& file : base.Manifest.Files) {
-      if (file.RelativePath == format::CatalogFileName || excluded.contains(file.RelativePath)) continue;
-      store.Copy(base_path, file, Paths());
-      RequireData(payload_paths.insert(file.RelativePath).second, "Duplicate base-store payload path: {}",
-                  file.RelativePath);
-    }
-    std::vector<VuldoProductionMapPackageCatalogEntryV01> entries;
-    for (const auto& entry : base.Catalog.Entries) {
-      if (!replace || !expected.contains(entry.MapId)) entries.push_back(entry);
-    }
-    bool deterministic = true;
-    for (const auto& [map_id, record] : expected) {
-      const auto source = selection::LoadVerified(selected.at(map_id), *record, messages);
-      result.AddedArtifactHashReplayCount += source.ArtifactHashReplayCount;
-      const auto gzip = files::CompressChecked(source.PackageUtf8, deterministic,
-                                               "Deterministic gzip round trip failed: " + map_id);
-      VuldoProductionMapPackageCatalogEntryV01 entry;
-      entry.MapId = map_id;
-      entry.LocationId = record->LocationId;
-      entry.PackageRelativePath = "maps/" + map_id + ".json.gz";
-      entry.ManifestRelativePath = "manifests/" + map_id + ".json";
-      RequireData(payload_paths.insert(entry.PackageRelativePath).second &&
-                      payload_paths.insert(entry.ManifestRelativePath).second,
-                  "Direct-map merge payload path collides: {}", map_id);
-      entry.Compression = std::string(format::Compression);
-      entry.PackageSha256 = source.PackageSha256;
-      entry.StoredPackageSha256 = store.Write(entry.PackageRelativePath, gzip, format::PackageRole).Sha256;
-      entry.ManifestSha256 =
-          store.Write(entry.ManifestRelativePath, source.ManifestUtf8, format::ManifestRole).Sha256;
-      for (const auto& level : source.Package.Levels) entry.LevelIds.push_back(level.LevelId);
-      for (const auto& anchor : source.Package.PlayerStartAnchors)
-        entry.ArrivalAnchorIds.push_back(anchor.AnchorId);
-      std::ranges::sort(entry.ArrivalAnchorIds);
-      entries.push_back(std::move(entry));
-      result.AddedPackageUncompressedBytes += static_cast<std::int64_t>(source.PackageUtf8.size());
-      result.AddedPackageStoredBytes += static_cast<std::int64_t>(gzip.size());
-      result.AddedManifestBytes += static_cast<std::int64_t>(source.ManifestUtf8.size());
-    }
-    std::ranges::sort(entries, {}, &VuldoProductionMapPackageCatalogEntryV01::MapId);
-    std::vector<std::string> denominator;
-    for (const auto& entry : base.Catalog.Entries) denominator.push_back(entry.MapId);
-    if (!replace) {
-      for (const auto& [id, record] : expected) denominator.push_back(id);
-    }
-    std::ranges::sort(denominator);
-    std::vector<std::string> entry_ids;
-    for (const auto& entry : entries) entry_ids.push_back(entry.MapId);
-    RequireData(entry_ids == denominator && std::ranges::adjacent_find(entry_ids) == entry_ids.end(),
-                "Merged package-store catalog does not cover the exact denominator.");
-    RequireData(deterministic, "Deterministic direct-map compression replay did not match.");
-    VuldoProductionMapPackageCatalogV01 catalog;
-    catalog.Entries = std::move(entries);
-    const auto published = store.Publish(catalog, CompilerId, [](const auto& sorted) {
-      RequireData(std::ranges::adjacent_find(
-                      sorted, {}, &VuldoProductionMapPackageStoreFileV01::RelativePath) == sorted.end(),
-                  "Merged package-store file manifest contains duplicate paths.");
-    });
-    result.CatalogSha256 = published.CatalogSha256;
-    result.FileManifestSha256 = published.FileManifestSha256;
-    result.FinalManifestedFileCount = published.ManifestedFileCount;
-    result.FinalMapCount = static_cast<std::int32_t>(catalog.Entries.size());
-  });
-  const auto count = static_cast<std::int32_t>(expected.size());
+// Writes one verified map under its own id and returns its catalog entry, counting its bytes in `result`.
+VuldoProductionMapPackageCatalogEntryV01 StoreAddedMap(
+    files::StagedStore& store, const std::string& map_id, const VuldoWorldMapSourceRecordV01& record,
+    const selection::VerifiedPackageSource& source, PathSet& payload_paths, bool& deterministic,
+    VuldoProductionMapPackageStoreExtensionResultV01& result) {
+  result.AddedArtifactHashReplayCount += source.ArtifactHashReplayCount;
+  const auto gzip = files::CompressChecked(source.PackageUtf8, deterministic,
+                                           "Deterministic gzip round trip failed: " + map_id);
+  VuldoProductionMapPackageCatalogEntryV01 entry;
+  entry.MapId = map_id;
+  entry.LocationId = record.LocationId;
+  entry.PackageRelativePath = "maps/" + map_id + ".json.gz";
+  entry.ManifestRelativePath = "manifests/" + map_id + ".json";
+  RequireData(payload_paths.insert(entry.PackageRelativePath).second &&
+                  payload_paths.insert(entry.ManifestRelativePath).second,
+              "Direct-map merge payload path collides: {}", map_id);
+  entry.Compression = std::string(format::Compression);
+  entry.PackageSha256 = source.PackageSha256;
+  entry.StoredPackageSha256 = store.Write(entry.PackageRelativePath, gzip, format::PackageRole).Sha256;
+  entry.ManifestSha256 =
+      store.Write(entry.ManifestRelativePath, source.ManifestUtf8, format::ManifestRole).Sha256;
+  for (const auto& level : source.Package.Levels) entry.LevelIds.push_back(level.LevelId);
+  for (const auto& anchor : source.Package.PlayerStartAnchors)
+    entry.ArrivalAnchorIds.push_back(anchor.AnchorId);
+  std::ranges::sort(entry.ArrivalAnchorIds);
+  result.AddedPackageUncompressedBytes += static_cast<std::int64_t>(source.PackageUtf8.size());
+  result.AddedPackageStoredBytes += static_cast<std::int64_t>(gzip.size());
+  result.AddedManifestBytes += static_cast<std::int64_t>(source.ManifestUtf8.size());
+  return entry;
+}
+
+// The merged entries are the base's maps, with the expected ones added when extending, each once.
+void RequireMergedDenominator(const files::StoreDocuments& base, const ExpectedMaps& expected, bool replace,
+                              const std::vector<VuldoProductionMapPackageCatalogEntryV01>& entries) {
+  std::vector<std::string> denominator;
+  for (const auto& entry : base.Catalog.Entries) denominator.push_back(entry.MapId);
+  if (!replace) {
+    for (const auto& [id, record] : expected) denominator.push_back(id);
+  }
+  std::ranges::sort(denominator);
+  std::vector<std::string> entry_ids;
+  for (const auto& entry : entries) entry_ids.push_back(entry.MapId);
+  RequireData(entry_ids == denominator && std::ranges::adjacent_find(entry_ids) == entry_ids.end(),
+              "Merged package-store catalog does not cover the exact denominator.");
+}
+
+// The merge's identity and counts beside what the store's run recorded.
+void DescribeMerge(VuldoProductionMapPackageStoreExtensionResultV01& result,
+                   const files::StoreDocuments& base, std::int32_t count, bool replace,
+                   std::int32_t base_replayed, const fs::path& output) {
   result.Schema = std::string(ResultSchema);
   result.Result = "PASS";
   result.Operation = replace ? "REPLACE_DIRECT_MAPS" : "EXTEND_DIRECT_MAPS";
@@ -216,6 +198,63 @@ VuldoProductionMapPackageStoreExtensionResultV01 MergeDirectMaps(
   result.DeterministicCompression = true;
   result.OutputHashReplay = true;
   result.OutputRoot = output.string();
+}
+
+VuldoProductionMapPackageStoreExtensionResultV01 MergeDirectMaps(
+    const fs::path& base_root, const fs::path& results_root,
+    const VuldoWorldMapSourceCatalogV01& expected_catalog, const fs::path& output_root, bool replace) {
+  RequireArgument(
+      !IsBlank(base_root.string()) && !IsBlank(results_root.string()) && !IsBlank(output_root.string()),
+      "outputRoot", "Base store, direct results, and output roots are required.");
+  expected_catalog.Validate();
+  const fs::path base_path = FullPath(base_root);
+  Require(IsFolder(base_path), ErrorKind::DirectoryNotFound, "{}", base_path.string());
+  const fs::path results = FullPath(results_root);
+  Require(IsFolder(results), ErrorKind::DirectoryNotFound, "{}", results.string());
+  const fs::path output = files::RequireNewOutput(output_root.string(), Staging());
+
+  std::int32_t base_replayed = 0;
+  const auto base = files::ReadVerifiedStore(base_path, Reader(), base_replayed);
+  ValidateBaseEntries(base);
+
+  ExpectedMaps expected;
+  for (const auto& record : expected_catalog.Records) expected.emplace(record.MapId, &record);
+  const auto replaced = ReplacedEntries(base, expected, replace);
+  selection::IdSet ids;
+  for (const auto& [id, record] : expected) ids.insert(id);
+  const auto& messages = selection::ExtensionMessages();
+  const auto selected = selection::SelectLatestPassingResults(results, ids, ids, messages);
+  selection::RequireExactSelection(ids, selected, "Direct-map extension result denominator mismatch; ");
+
+  files::StagedStore store(output, Staging(), false);
+  VuldoProductionMapPackageStoreExtensionResultV01 result;
+  store.Run([&] {
+    PathSet payload_paths = CopyBasePayloads(store, base, base_path, replaced);
+    std::vector<VuldoProductionMapPackageCatalogEntryV01> entries;
+    for (const auto& entry : base.Catalog.Entries) {
+      if (!replace || !expected.contains(entry.MapId)) entries.push_back(entry);
+    }
+    bool deterministic = true;
+    for (const auto& [map_id, record] : expected) {
+      const auto source = selection::LoadVerified(selected.at(map_id), *record, messages);
+      entries.push_back(StoreAddedMap(store, map_id, *record, source, payload_paths, deterministic, result));
+    }
+    std::ranges::sort(entries, {}, &VuldoProductionMapPackageCatalogEntryV01::MapId);
+    RequireMergedDenominator(base, expected, replace, entries);
+    RequireData(deterministic, "Deterministic direct-map compression replay did not match.");
+    VuldoProductionMapPackageCatalogV01 catalog;
+    catalog.Entries = std::move(entries);
+    const auto published = store.Publish(catalog, CompilerId, [](const auto& sorted) {
+      RequireData(std::ranges::adjacent_find(
+                      sorted, {}, &VuldoProductionMapPackageStoreFileV01::RelativePath) == sorted.end(),
+                  "Merged package-store file manifest contains duplicate paths.");
+    });
+    result.CatalogSha256 = published.CatalogSha256;
+    result.FileManifestSha256 = published.FileManifestSha256;
+    result.FinalManifestedFileCount = published.ManifestedFileCount;
+    result.FinalMapCount = static_cast<std::int32_t>(catalog.Entries.size());
+  });
+  DescribeMerge(result, base, static_cast<std::int32_t>(expected.size()), replace, base_replayed, output);
   return result;
 }
 

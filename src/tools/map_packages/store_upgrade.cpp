@@ -190,6 +190,97 @@ VuldoProductionMapPackageCatalogEntryV01 UpgradeCatalogEntry(
   return upgraded;
 }
 
+namespace {
+
+using CatalogEntries = std::vector<const VuldoProductionMapPackageCatalogEntryV01*>;
+using PackageGroups = std::map<std::string, CatalogEntries, std::less<>>;
+using Rewrites = std::map<std::string, PackageRewrite, std::less<>>;
+
+// The catalog entries of each physical package, which the file manifest must list.
+PackageGroups GroupByPackage(const files::StoreDocuments& base) {
+  PackageGroups groups;
+  for (const auto& entry : base.Catalog.Entries) groups[entry.PackageRelativePath].push_back(&entry);
+  std::map<std::string, const VuldoProductionMapPackageStoreFileV01*, std::less<>> listed;
+  for (const auto& file : base.Manifest.Files) listed.emplace(file.RelativePath, &file);
+  RequireData(std::ranges::all_of(groups, [&](const auto& group) { return listed.contains(group.first); }),
+              "One or more catalog packages are absent from the file manifest.");
+  return groups;
+}
+
+void CountEncounterMode(VuldoProductionMapPackageStoreProfileUpgradeResultV01& result, std::int32_t mode,
+                        const std::string& map_id) {
+  switch (mode) {
+    case 0:
+      ++result.SettlementMode0PackageCount;
+      break;
+    case 3:
+      ++result.DungeonMode3PackageCount;
+      break;
+    case 4:
+      ++result.InteriorMode4PackageCount;
+      break;
+    default:
+      Throw(ErrorKind::InvalidData, "Physical package resolved an unsupported encounter mode: " + map_id);
+  }
+}
+
+// Reads one physical package, gives it its expected profile and writes it back compressed.
+PackageRewrite RewritePackage(files::StagedStore& store, const fs::path& base_path,
+                              const VuldoProductionMapPackageStoreFileV01& file, const CatalogEntries& owners,
+                              bool& deterministic,
+                              VuldoProductionMapPackageStoreProfileUpgradeResultV01& result) {
+  RequireData(std::ranges::all_of(owners,
+                                  [&](const auto* e) {
+                                    return e->Compression == format::Compression &&
+                                           e->StoredPackageSha256 == file.Sha256;
+                                  }),
+              "Catalog package compression/hash disagreement: {}", file.RelativePath);
+  const auto stored =
+      ReadFileBytes(files::OwnedPath(base_path, file.RelativePath, Paths()), std::uint64_t{1} << 32);
+  const auto upgrade = UpgradePackageJson(files::StrictUtf8(
+      VuldoProductionMapPackageStoreCompilerV01::DecodeGzip(stored), "PROFILED_PACKAGE_NOT_UTF8"));
+  RequireData(Trim(upgrade.PackageJson) != "null", "Upgraded normalized package is null: {}",
+              file.RelativePath);
+  const auto upgraded = VuldoNormalizedMapImporterV02::ReadPackage(upgrade.PackageJson);
+  upgraded.Identity.EncounterEnvironmentProfile.Validate();
+  RequireData(
+      std::ranges::count_if(owners, [&](const auto* e) { return e->MapId == upgraded.Identity.MapId; }) == 1,
+      "Physical package identity has no exact catalog owner: {}", upgraded.Identity.MapId);
+  CountEncounterMode(result, upgrade.Profile.EnvironmentMode05E6, upgraded.Identity.MapId);
+  const auto gzip =
+      files::CompressChecked(files::ToBytes(upgrade.PackageJson), deterministic,
+                             "Profiled deterministic gzip round trip failed: " + file.RelativePath);
+  const auto& written = store.Write(file.RelativePath, gzip, file.Role);
+  if (upgrade.CanonicalBytesChanged) ++result.UpdatedPhysicalPackageCount;
+  return PackageRewrite{upgrade.PackageSha256,
+                        written.Sha256,
+                        upgrade.Profile,
+                        upgrade.CanonicalBytesChanged,
+                        static_cast<std::int64_t>(upgrade.PackageJson.size()),
+                        written.Bytes};
+}
+
+// The base catalog pointing at the rewritten packages, with the same maps under the same ids.
+VuldoProductionMapPackageCatalogV01 UpgradedCatalog(
+    const files::StoreDocuments& base, const Rewrites& rewrites,
+    VuldoProductionMapPackageStoreProfileUpgradeResultV01& result) {
+  VuldoProductionMapPackageCatalogV01 catalog = base.Catalog;
+  for (auto& entry : catalog.Entries) {
+    entry = UpgradeCatalogEntry(entry, rewrites.at(entry.PackageRelativePath));
+    if (entry.Materialization) ++result.MaterializedMapCount;
+  }
+  std::ranges::sort(catalog.Entries, {}, &VuldoProductionMapPackageCatalogEntryV01::MapId);
+  RequireData(
+      catalog.Entries.size() == base.Catalog.Entries.size() &&
+          std::ranges::adjacent_find(catalog.Entries, {}, &VuldoProductionMapPackageCatalogEntryV01::MapId) ==
+              catalog.Entries.end(),
+      "Profiled runtime catalog denominator or stable IDs changed.");
+  result.MapCount = static_cast<std::int32_t>(catalog.Entries.size());
+  return catalog;
+}
+
+}  // namespace
+
 VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
     const fs::path& base_store_root, const fs::path& output_root) {
   RequireArgument(!IsBlank(base_store_root.string()) && !IsBlank(output_root.string()), "outputRoot",
@@ -199,16 +290,10 @@ VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
   const fs::path output = files::RequireNewOutput(output_root.string(), Staging());
   VuldoProductionMapPackageStoreProfileUpgradeResultV01 result;
   const auto base = files::ReadVerifiedStore(base_path, Reader(), result.BaseHashReplayCount);
-
-  std::map<std::string, std::vector<const VuldoProductionMapPackageCatalogEntryV01*>, std::less<>> groups;
-  for (const auto& entry : base.Catalog.Entries) groups[entry.PackageRelativePath].push_back(&entry);
-  std::map<std::string, const VuldoProductionMapPackageStoreFileV01*, std::less<>> listed;
-  for (const auto& file : base.Manifest.Files) listed.emplace(file.RelativePath, &file);
-  RequireData(std::ranges::all_of(groups, [&](const auto& group) { return listed.contains(group.first); }),
-              "One or more catalog packages are absent from the file manifest.");
+  const PackageGroups groups = GroupByPackage(base);
 
   files::StagedStore store(output, Staging(), false);
-  std::map<std::string, PackageRewrite, std::less<>> rewrites;
+  Rewrites rewrites;
   store.Run([&] {
     bool deterministic = true;
     for (const auto& file : base.Manifest.Files) {
@@ -218,46 +303,8 @@ VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
         store.Copy(base_path, file, Paths());
         continue;
       }
-      RequireData(std::ranges::all_of(group->second,
-                                      [&](const auto* e) {
-                                        return e->Compression == format::Compression &&
-                                               e->StoredPackageSha256 == file.Sha256;
-                                      }),
-                  "Catalog package compression/hash disagreement: {}", file.RelativePath);
-      const auto stored =
-          ReadFileBytes(files::OwnedPath(base_path, file.RelativePath, Paths()), std::uint64_t{1} << 32);
-      const auto upgrade = UpgradePackageJson(files::StrictUtf8(
-          VuldoProductionMapPackageStoreCompilerV01::DecodeGzip(stored), "PROFILED_PACKAGE_NOT_UTF8"));
-      RequireData(Trim(upgrade.PackageJson) != "null", "Upgraded normalized package is null: {}",
-                  file.RelativePath);
-      const auto upgraded = VuldoNormalizedMapImporterV02::ReadPackage(upgrade.PackageJson);
-      upgraded.Identity.EncounterEnvironmentProfile.Validate();
-      RequireData(std::ranges::count_if(
-                      group->second, [&](const auto* e) { return e->MapId == upgraded.Identity.MapId; }) == 1,
-                  "Physical package identity has no exact catalog owner: {}", upgraded.Identity.MapId);
-      switch (upgrade.Profile.EnvironmentMode05E6) {
-        case 0:
-          ++result.SettlementMode0PackageCount;
-          break;
-        case 3:
-          ++result.DungeonMode3PackageCount;
-          break;
-        case 4:
-          ++result.InteriorMode4PackageCount;
-          break;
-        default:
-          Throw(ErrorKind::InvalidData,
-                "Physical package resolved an unsupported encounter mode: " + upgraded.Identity.MapId);
-      }
-      const auto gzip =
-          files::CompressChecked(files::ToBytes(upgrade.PackageJson), deterministic,
-                                 "Profiled deterministic gzip round trip failed: " + file.RelativePath);
-      const auto& written = store.Write(file.RelativePath, gzip, file.Role);
       rewrites.emplace(file.RelativePath,
-                       PackageRewrite{upgrade.PackageSha256, written.Sha256, upgrade.Profile,
-                                      upgrade.CanonicalBytesChanged,
-                                      static_cast<std::int64_t>(upgrade.PackageJson.size()), written.Bytes});
-      if (upgrade.CanonicalBytesChanged) ++result.UpdatedPhysicalPackageCount;
+                       RewritePackage(store, base_path, file, group->second, deterministic, result));
     }
     result.PhysicalPackageCount = static_cast<std::int32_t>(rewrites.size());
     RequireData(rewrites.size() == groups.size() &&
@@ -265,18 +312,7 @@ VuldoProductionMapPackageStoreProfileUpgradeResultV01 UpgradeEncounterProfiles(
                                                        result.DungeonMode3PackageCount +
                                                        result.InteriorMode4PackageCount,
                 "Profiled physical-package denominator mismatch.");
-    VuldoProductionMapPackageCatalogV01 catalog = base.Catalog;
-    for (auto& entry : catalog.Entries) {
-      entry = UpgradeCatalogEntry(entry, rewrites.at(entry.PackageRelativePath));
-      if (entry.Materialization) ++result.MaterializedMapCount;
-    }
-    std::ranges::sort(catalog.Entries, {}, &VuldoProductionMapPackageCatalogEntryV01::MapId);
-    RequireData(catalog.Entries.size() == base.Catalog.Entries.size() &&
-                    std::ranges::adjacent_find(catalog.Entries, {},
-                                               &VuldoProductionMapPackageCatalogEntryV01::MapId) ==
-                        catalog.Entries.end(),
-                "Profiled runtime catalog denominator or stable IDs changed.");
-    result.MapCount = static_cast<std::int32_t>(catalog.Entries.size());
+    const VuldoProductionMapPackageCatalogV01 catalog = UpgradedCatalog(base, rewrites, result);
     RequireData(deterministic, "Profiled package-store output replay or file ownership failed.");
     const auto published = store.Publish(
         catalog, CompilerId,

@@ -288,6 +288,107 @@ VuldoMapBuildResultV01 CompileOne(const VuldoWorldMapSourceCatalogV01& catalog,
   return result;
 }
 
+namespace {
+
+// A second composition and import give the same package and composite manifests.
+void RequireDualExport(const VuldoNormalizedMapImportRequestV02& request, const Composition& composition,
+                       const VuldoMapBuildInputsV01& inputs, const VuldoMapBuildSourceV01& source,
+                       const VuldoMapBuildOptionsV01& options, std::string_view package_sha256,
+                       std::string_view map_id) {
+  const Composition again = Compose(options, inputs, source);
+  const bool same =
+      VuldoCanonicalJsonHashV01::ComputeSha256(Import(request, again, inputs, source)) == package_sha256 &&
+      again.ManifestTexts() == composition.ManifestTexts();
+  RequireData(same, "Dual export mismatch for {}.", map_id);
+}
+
+// Writes the population, loot, automap and transition packages; with `validate`, each compiles the same
+// again.
+void WriteBindingPackages(const fs::path& attempt, const VuldoWorldMapSourceRecordV01& effective,
+                          const VuldoNormalizedMapPackage& package, bool validate) {
+  const auto population = VuldoPopulationCompilerV02::Compile(package);
+  WriteJson(attempt / "VULDO_POPULATION_PACKAGE_V02.json", population);
+  WriteJson(attempt / "VULDO_LOOT_BINDING_PACKAGE_V02.json", BuildLootBindings(effective, population));
+  const auto automap = VuldoGenericAutomapTopologyV02::Compile(package);
+  WriteJson(attempt / "VULDO_AUTOMAP_PACKAGE_V02.json", automap);
+  const auto transitions = BuildTransitionBindings(package);
+  WriteJson(attempt / "VULDO_TRANSITION_PACKAGE_V01.json", transitions);
+  if (!validate) return;
+  RequireData(Digest(VuldoPopulationCompilerV02::Compile(package)) == Digest(population),
+              "Population/loot binding replay mismatch for {}.", effective.MapId);
+  RequireData(Digest(VuldoGenericAutomapTopologyV02::Compile(package)) == Digest(automap),
+              "Automap binding replay mismatch for {}.", effective.MapId);
+  RequireData(Digest(BuildTransitionBindings(package)) == Digest(transitions),
+              "Transition binding replay mismatch for {}.", effective.MapId);
+}
+
+// Writes the requests and composite manifests of the settlement, wilderness or random dungeon composed.
+void WriteCompositionRecords(const fs::path& attempt, const Composition& composition,
+                             const VuldoMapBuildInputsV01& inputs) {
+  if (composition.Settlement) {
+    WriteJsonText(attempt / "VULDO_SETTLEMENT_LOCATION_PLAN_V03.json",
+                  VuldoWorldMapSourceCatalogBuilderV01::Serialize(*inputs.SettlementPlan));
+    WriteJsonText(attempt / "VULDO_SETTLEMENT_COMPOSITE_MANIFEST_V02.json",
+                  VuldoSettlementMapCompositorV01::SerializeCanonical(composition.Settlement->Manifest));
+  }
+  if (composition.Wilderness) {
+    WriteJson(attempt / "VULDO_WILDERNESS_COMPOSITION_REQUEST_V01.json", *inputs.WildernessRequest);
+    WriteJson(attempt / "VULDO_WILDERNESS_COMPOSITE_MANIFEST_V01.json", composition.Wilderness->Manifest);
+  }
+  if (composition.RandomDungeon) {
+    WriteJson(attempt / "VULDO_RANDOM_DUNGEON_COMPOSITION_REQUEST_V01.json", *inputs.RandomDungeonRequest);
+    WriteJson(attempt / "VULDO_RANDOM_DUNGEON_COMPOSITE_MANIFEST_V01.json",
+              composition.RandomDungeon->Manifest);
+  }
+}
+
+// The review tool's descriptor, which names the attempt's one normalized map file.
+void WriteReviewDescriptor(const fs::path& attempt, const VuldoWorldMapSourceRecordV01& effective,
+                           const Composition& composition,
+                           const std::map<std::string, std::string>& artifacts) {
+  std::vector<std::string> maps;
+  for (const auto& [name, hash] : artifacts) {
+    if (Contains(name, "NORMALIZED_MAP") && name != importer::SchemaFilename) maps.push_back(name);
+  }
+  RequireData(maps.size() == 1, "MAP_REVIEW_NEEDS_ONE_PACKAGE_FILE:{}", maps.size());
+  VuldoMapReviewDescriptorV01 review;
+  review.MapId = effective.MapId;
+  review.LocationId = effective.LocationId;
+  review.MapFamily = effective.MapFamily;
+  review.NormalizedMap = maps.front();
+  review.ProductionMapInstance = composition.Prepared() != nullptr;
+  WriteJson(attempt / "VULDO_MAP_REVIEW_DESCRIPTOR_V01.json", review);
+}
+
+// The passing result of an attempt, with the package's counts; the caller adds its digests.
+VuldoMapBuildResultV01 PassResult(const VuldoMapBuildOptionsV01& options,
+                                  const VuldoWorldMapSourceRecordV01& effective,
+                                  const VuldoNormalizedMapPackage& package, const std::string& attempt_id,
+                                  const fs::path& attempt) {
+  VuldoMapBuildResultV01 result;
+  result.Schema = std::string(ResultSchema);
+  result.Result = "PASS";
+  result.Disposition = std::string(Disposition);
+  result.CompilerId = std::string(CompilerId);
+  result.RunId = options.RunId;
+  result.AttemptId = attempt_id;
+  result.MapId = effective.MapId;
+  result.LocationId = effective.LocationId;
+  result.ArtifactDirectory = attempt.string();
+  result.LevelCount = static_cast<std::int32_t>(package.Levels.size());
+  result.CellCount = static_cast<std::int32_t>(package.CellRegistry().size());
+  result.PopulationReferenceCount =
+      static_cast<std::int32_t>(package.MonsterSpawnAnchors.size() + package.NpcAnchors.size());
+  result.TransitionCount = static_cast<std::int32_t>(package.LevelTransitions().size());
+  result.DualExportByteMatch = true;
+  result.HashReplay = true;
+  result.ReviewDescriptorCreated = options.CreateReview;
+  result.Resumed = false;
+  return result;
+}
+
+}  // namespace
+
 VuldoMapBuildResultV01 CompileUnjournaled(const VuldoWorldMapSourceCatalogV01& catalog,
                                           const VuldoWorldMapSourceRecordV01& descriptor,
                                           const VuldoMapBuildOptionsV01& options,
@@ -327,90 +428,24 @@ VuldoMapBuildResultV01 CompileUnjournaled(const VuldoWorldMapSourceCatalogV01& c
   const VuldoNormalizedMapPackage package = Import(request, composition, inputs, source);
   // The canonical texts are compared by their digests, streamed: a large package is never held as text.
   const std::string package_sha256 = VuldoCanonicalJsonHashV01::ComputeSha256(package);
-
-  if (options.Validate) {
-    const Composition again = Compose(options, inputs, source);
-    const bool same =
-        VuldoCanonicalJsonHashV01::ComputeSha256(Import(request, again, inputs, source)) == package_sha256 &&
-        again.ManifestTexts() == composition.ManifestTexts();
-    RequireData(same, "Dual export mismatch for {}.", effective.MapId);
-  }
+  if (options.Validate)
+    RequireDualExport(request, composition, inputs, source, options, package_sha256, effective.MapId);
 
   const auto artifacts = importer::WriteArtifacts(package, attempt.string());
-  const auto population = VuldoPopulationCompilerV02::Compile(package);
-  WriteJson(attempt / "VULDO_POPULATION_PACKAGE_V02.json", population);
-  WriteJson(attempt / "VULDO_LOOT_BINDING_PACKAGE_V02.json", BuildLootBindings(effective, population));
-  const auto automap = VuldoGenericAutomapTopologyV02::Compile(package);
-  WriteJson(attempt / "VULDO_AUTOMAP_PACKAGE_V02.json", automap);
-  const auto transitions = BuildTransitionBindings(package);
-  WriteJson(attempt / "VULDO_TRANSITION_PACKAGE_V01.json", transitions);
-
-  if (options.Validate) {
-    RequireData(Digest(VuldoPopulationCompilerV02::Compile(package)) == Digest(population),
-                "Population/loot binding replay mismatch for {}.", effective.MapId);
-    RequireData(Digest(VuldoGenericAutomapTopologyV02::Compile(package)) == Digest(automap),
-                "Automap binding replay mismatch for {}.", effective.MapId);
-    RequireData(Digest(BuildTransitionBindings(package)) == Digest(transitions),
-                "Transition binding replay mismatch for {}.", effective.MapId);
-  }
-
+  WriteBindingPackages(attempt, effective, package, options.Validate);
   WriteJson(attempt / ManifestFileName, BuildManifest(effective, package));
-  if (composition.Settlement) {
-    WriteJsonText(attempt / "VULDO_SETTLEMENT_LOCATION_PLAN_V03.json",
-                  VuldoWorldMapSourceCatalogBuilderV01::Serialize(*inputs.SettlementPlan));
-    WriteJsonText(attempt / "VULDO_SETTLEMENT_COMPOSITE_MANIFEST_V02.json",
-                  VuldoSettlementMapCompositorV01::SerializeCanonical(composition.Settlement->Manifest));
-  }
-  if (composition.Wilderness) {
-    WriteJson(attempt / "VULDO_WILDERNESS_COMPOSITION_REQUEST_V01.json", *inputs.WildernessRequest);
-    WriteJson(attempt / "VULDO_WILDERNESS_COMPOSITE_MANIFEST_V01.json", composition.Wilderness->Manifest);
-  }
-  if (composition.RandomDungeon) {
-    WriteJson(attempt / "VULDO_RANDOM_DUNGEON_COMPOSITION_REQUEST_V01.json", *inputs.RandomDungeonRequest);
-    WriteJson(attempt / "VULDO_RANDOM_DUNGEON_COMPOSITE_MANIFEST_V01.json",
-              composition.RandomDungeon->Manifest);
-  }
-  if (options.CreateReview) {
-    std::vector<std::string> maps;
-    for (const auto& [name, hash] : artifacts.Sha256ByFilename) {
-      if (Contains(name, "NORMALIZED_MAP") && name != importer::SchemaFilename) maps.push_back(name);
-    }
-    RequireData(maps.size() == 1, "MAP_REVIEW_NEEDS_ONE_PACKAGE_FILE:{}", maps.size());
-    VuldoMapReviewDescriptorV01 review;
-    review.MapId = effective.MapId;
-    review.LocationId = effective.LocationId;
-    review.MapFamily = effective.MapFamily;
-    review.NormalizedMap = maps.front();
-    review.ProductionMapInstance = composition.Prepared() != nullptr;
-    WriteJson(attempt / "VULDO_MAP_REVIEW_DESCRIPTOR_V01.json", review);
-  }
+  WriteCompositionRecords(attempt, composition, inputs);
+  if (options.CreateReview)
+    WriteReviewDescriptor(attempt, effective, composition, artifacts.Sha256ByFilename);
 
   const auto hashes = HashFolder(attempt);
   RequireData(HashFolder(attempt) == hashes, "Artifact hash replay failed for {}.", effective.MapId);
 
-  VuldoMapBuildResultV01 result;
-  result.Schema = std::string(ResultSchema);
-  result.Result = "PASS";
-  result.Disposition = std::string(Disposition);
-  result.CompilerId = std::string(CompilerId);
-  result.RunId = options.RunId;
-  result.AttemptId = attempt_id;
-  result.MapId = effective.MapId;
-  result.LocationId = effective.LocationId;
+  VuldoMapBuildResultV01 result = PassResult(options, effective, package, attempt_id, attempt);
   result.InputFingerprint = fingerprint;
   result.DescriptorSha256 = descriptor_sha256;
   result.PackageSha256 = package_sha256;
-  result.ArtifactDirectory = attempt.string();
   result.ArtifactHashes = hashes;
-  result.LevelCount = static_cast<std::int32_t>(package.Levels.size());
-  result.CellCount = static_cast<std::int32_t>(package.CellRegistry().size());
-  result.PopulationReferenceCount =
-      static_cast<std::int32_t>(package.MonsterSpawnAnchors.size() + package.NpcAnchors.size());
-  result.TransitionCount = static_cast<std::int32_t>(package.LevelTransitions().size());
-  result.DualExportByteMatch = true;
-  result.HashReplay = true;
-  result.ReviewDescriptorCreated = options.CreateReview;
-  result.Resumed = false;
   WriteJson(results / (Safe(effective.MapId) + "--" + attempt_id + ".json"), result);
   return result;
 }

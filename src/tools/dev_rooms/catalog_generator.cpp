@@ -287,106 +287,139 @@ std::string CoverageOf(const dev_room_registry::DevRoomAssetFamilyRecord& family
 
 namespace {
 
-// The catalog document from the registries as read back, with the table for zones and names.
-DevRoomCatalogDocument Assemble(const DevRoomAssetFamilyRegistry& families,
-                                const DevRoomAssetRegistry& assets, const DevRoomFamilyTable& table,
-                                const std::filesystem::path& folder, std::int32_t page_size) {
-  DevRoomCatalogDocument document;
-  document.SchemaVersion = CatalogSchema;
-  std::map<std::string, std::string> zone_of;
+using ZoneOf = std::map<std::string, std::string>;
+
+// The zone of each group, and of each leaf through its group.
+ZoneOf ZonesOfFamilies(const DevRoomFamilyTable& table) {
+  ZoneOf zone_of;
   for (const DevRoomTableGroup& group : table.Groups) zone_of[group.FamilyId] = group.Zone;
   for (const DevRoomTableLeaf& leaf : table.Leaves) zone_of[leaf.FamilyId] = zone_of[leaf.Parent];
+  return zone_of;
+}
 
+// One exhibit; a file with a ready picture is measured from that picture.
+DevRoomAssetRecord AssetRecord(const dev_room_registry::DevRoomAssetRecord& record,
+                               const dev_room_registry::DevRoomAssetFamilyRecord& family,
+                               std::vector<std::string> aliases, const std::filesystem::path& folder) {
+  DevRoomAssetRecord asset;
+  asset.AssetId = record.AssetId;
+  asset.ExhibitId = "EXHIBIT-" + ToUpper(record.DisplayName);
+  asset.Aliases = std::move(aliases);
+  asset.Family = family.CanonicalName;
+  asset.FamilyId = family.FamilyId;
+  asset.ParentGroupId = family.ParentFamily.value_or("");
+  asset.Zone = record.DevRoomZone;
+  asset.Page = record.DevRoomPageKey;
+  asset.SortKey = ToUpper(record.DisplayName);
+  asset.DisplayName = record.DisplayName;
+  asset.PrimaryDisposition = record.AuthorityDisposition;
+  asset.PlaceholderRequired = !record.Blockers.empty();
+  asset.PlaceholderClass = asset.PlaceholderRequired ? record.Blockers.front() : "NONE";
+  asset.BlockerSummary = record.Blockers;
+  asset.SourceRecordIdentity = record.CanonicalSourceKey;
+  if (const std::string extension = ExtensionOf(ToUpper(record.DisplayName)); !extension.empty())
+    asset.Format = extension.substr(1);
+  if (!record.PrismReadyAssetPath) {
+    asset.ResolutionAuthority = "SOURCE_INDEX_ONLY";
+    return asset;
+  }
+  const std::vector<std::uint8_t> png =
+      ReadFileBytes(folder / *record.PrismReadyAssetPath, MaxPreviewRgbaBytes);
+  const RgbaImage image = DecodePngRgba(png, MaxPreviewRgbaBytes);
+  asset.PrismReadyRelativePath = record.PrismReadyAssetPath;
+  asset.PrismReadyAssetSha256 = Sha256HexLower(png);
+  asset.StagedAssetProjectPath = record.DecodedAssetPath;
+  asset.Width = image.Width;
+  asset.Height = image.Height;
+  asset.ResolutionAuthority = "VISUAL_CODECS_FIRST_FRAME";
+  return asset;
+}
+
+std::vector<DevRoomAssetRecord> AssetRecords(const DevRoomAssetFamilyRegistry& families,
+                                             const DevRoomAssetRegistry& assets,
+                                             const std::filesystem::path& folder) {
   std::map<std::string, std::vector<std::string>> aliases;
   for (const DevRoomAssetAlias& alias : assets.AliasRecords())
     if (alias.Active) aliases[alias.CanonicalAssetId].push_back(alias.AliasId);
-  std::map<std::string, std::int32_t> stems;
-  for (const auto& asset : assets.Assets()) ++stems[StemOf(ToUpper(asset.DisplayName))];
+  std::vector<DevRoomAssetRecord> records;
+  for (const auto& record : assets.Assets())
+    records.push_back(
+        AssetRecord(record, families.GetRequiredById(record.AssetFamily), aliases[record.AssetId], folder));
+  return records;
+}
 
-  for (const auto& record : assets.Assets()) {
-    const auto& family = families.GetRequiredById(record.AssetFamily);
-    DevRoomAssetRecord asset;
-    asset.AssetId = record.AssetId;
-    asset.ExhibitId = "EXHIBIT-" + ToUpper(record.DisplayName);
-    asset.Aliases = aliases[record.AssetId];
-    asset.Family = family.CanonicalName;
-    asset.FamilyId = family.FamilyId;
-    asset.ParentGroupId = family.ParentFamily.value_or("");
-    asset.Zone = record.DevRoomZone;
-    asset.Page = record.DevRoomPageKey;
-    asset.SortKey = ToUpper(record.DisplayName);
-    asset.DisplayName = record.DisplayName;
-    asset.PrimaryDisposition = record.AuthorityDisposition;
-    asset.PlaceholderRequired = !record.Blockers.empty();
-    asset.PlaceholderClass = asset.PlaceholderRequired ? record.Blockers.front() : "NONE";
-    asset.BlockerSummary = record.Blockers;
-    asset.SourceRecordIdentity = record.CanonicalSourceKey;
-    if (const std::string extension = ExtensionOf(ToUpper(record.DisplayName)); !extension.empty())
-      asset.Format = extension.substr(1);
-    if (record.PrismReadyAssetPath) {
-      const std::vector<std::uint8_t> png =
-          ReadFileBytes(folder / *record.PrismReadyAssetPath, MaxPreviewRgbaBytes);
-      const RgbaImage image = DecodePngRgba(png, MaxPreviewRgbaBytes);
-      asset.PrismReadyRelativePath = record.PrismReadyAssetPath;
-      asset.PrismReadyAssetSha256 = Sha256HexLower(png);
-      asset.StagedAssetProjectPath = record.DecodedAssetPath;
-      asset.Width = image.Width;
-      asset.Height = image.Height;
-      asset.ResolutionAuthority = "VISUAL_CODECS_FIRST_FRAME";
-    } else {
-      asset.ResolutionAuthority = "SOURCE_INDEX_ONLY";
-    }
-    document.Assets.push_back(std::move(asset));
-  }
+DevRoomFamilyRecord FamilyRecord(const dev_room_registry::DevRoomAssetFamilyRecord& record,
+                                 std::string zone) {
+  DevRoomFamilyRecord family;
+  family.FamilyId = record.FamilyId;
+  family.CanonicalName = record.CanonicalName;
+  family.Zone = std::move(zone);
+  family.NodeType = record.NodeType;
+  family.ParentFamily = record.ParentFamily;
+  family.ChildFamilyIds = record.ChildFamilyIds;
+  family.ExhibitGeneration = record.ExhibitGeneration;
+  family.BlocksFirstDungeon = record.BlocksFirstDungeon;
+  family.MixedReadiness = record.MixedReadiness;
+  family.CoverageStatus = CoverageOf(record);
+  family.AggregateDisposition = record.AggregateDisposition;
+  family.BlockerCount = record.PlaceholderMemberCount + record.BlockedMemberCount;
+  family.AssetIdentityCount = record.AssetIdentityCount;
+  family.ReadyMemberCount = record.ReadyMemberCount;
+  family.PlaceholderMemberCount = record.PlaceholderMemberCount;
+  family.BlockedMemberCount = record.BlockedMemberCount;
+  family.BestAvailableDisposition = record.BestAvailableDisposition;
+  family.WorstCaseDisposition = record.WorstCaseDisposition;
+  return family;
+}
 
-  std::map<std::string, std::int32_t> page_counts;
-  std::map<std::string, std::int32_t> page_placeholders;
+// The exhibits on one page and how many of them stand in as placeholders.
+struct PageFill {
+  std::int32_t Count = 0;
+  std::int32_t Placeholders = 0;
+};
+
+// The page of a leaf family, which holds its `fill.Count` exhibits in pages of `page_size`.
+DevRoomPageRecord PageRecord(const dev_room_registry::DevRoomAssetFamilyRecord& record, std::string zone,
+                             PageFill fill, std::int32_t page_size) {
+  const std::int32_t count = fill.Count;
+  DevRoomPageRecord page;
+  page.PageKey = record.FamilyId;
+  page.FamilyId = record.FamilyId;
+  page.Zone = std::move(zone);
+  page.DisplayName = record.CanonicalName;
+  page.AssetCount = count;
+  page.DeclaredAssetCount = count;
+  page.PlaceholderRequired = fill.Placeholders > 0;
+  page.PlaceholderOnly = count > 0 && fill.Placeholders == count;
+  page.PageRequiresRuntimePagination = count > page_size;
+  page.RecommendedPageSize = page_size;
+  page.IntentionalEmptyPage = count == 0;
+  if (count == 0) page.EmptyPageReason = "No file of this copy belongs to the family.";
+  page.FutureImplementationStatus = page.PlaceholderRequired ? "PLACEHOLDERS_AWAIT_VALIDATION" : "READY";
+  page.BoundedPageSize = page_size;
+  page.BoundedPageCount = std::max(1, (count + page_size - 1) / page_size);
+  page.Implemented = count > 0;
+  return page;
+}
+
+// Every family in the registry's order, and a page for each leaf.
+void AddFamiliesAndPages(DevRoomCatalogDocument& document, const DevRoomAssetFamilyRegistry& families,
+                         ZoneOf& zone_of, std::int32_t page_size) {
+  std::map<std::string, PageFill> fills;
   for (const DevRoomAssetRecord& asset : document.Assets) {
-    ++page_counts[asset.Page];
-    if (asset.PlaceholderRequired) ++page_placeholders[asset.Page];
+    ++fills[asset.Page].Count;
+    if (asset.PlaceholderRequired) ++fills[asset.Page].Placeholders;
   }
   for (const auto& record : families.Families()) {
-    DevRoomFamilyRecord family;
-    family.FamilyId = record.FamilyId;
-    family.CanonicalName = record.CanonicalName;
-    family.Zone = zone_of[record.FamilyId];
-    family.NodeType = record.NodeType;
-    family.ParentFamily = record.ParentFamily;
-    family.ChildFamilyIds = record.ChildFamilyIds;
-    family.ExhibitGeneration = record.ExhibitGeneration;
-    family.BlocksFirstDungeon = record.BlocksFirstDungeon;
-    family.MixedReadiness = record.MixedReadiness;
-    family.CoverageStatus = CoverageOf(record);
-    family.AggregateDisposition = record.AggregateDisposition;
-    family.BlockerCount = record.PlaceholderMemberCount + record.BlockedMemberCount;
-    family.AssetIdentityCount = record.AssetIdentityCount;
-    family.ReadyMemberCount = record.ReadyMemberCount;
-    family.PlaceholderMemberCount = record.PlaceholderMemberCount;
-    family.BlockedMemberCount = record.BlockedMemberCount;
-    family.BestAvailableDisposition = record.BestAvailableDisposition;
-    family.WorstCaseDisposition = record.WorstCaseDisposition;
-    document.Families.push_back(std::move(family));
+    document.Families.push_back(FamilyRecord(record, zone_of[record.FamilyId]));
     if (record.NodeType != DevRoomAssetFamilyRegistry::LeafNodeType) continue;
-    const std::int32_t count = page_counts[record.FamilyId];
-    DevRoomPageRecord page;
-    page.PageKey = record.FamilyId;
-    page.FamilyId = record.FamilyId;
-    page.Zone = zone_of[record.FamilyId];
-    page.DisplayName = record.CanonicalName;
-    page.AssetCount = count;
-    page.DeclaredAssetCount = count;
-    page.PlaceholderRequired = page_placeholders[record.FamilyId] > 0;
-    page.PlaceholderOnly = count > 0 && page_placeholders[record.FamilyId] == count;
-    page.PageRequiresRuntimePagination = count > page_size;
-    page.RecommendedPageSize = page_size;
-    page.IntentionalEmptyPage = count == 0;
-    if (count == 0) page.EmptyPageReason = "No file of this copy belongs to the family.";
-    page.FutureImplementationStatus = page.PlaceholderRequired ? "PLACEHOLDERS_AWAIT_VALIDATION" : "READY";
-    page.BoundedPageSize = page_size;
-    page.BoundedPageCount = std::max(1, (count + page_size - 1) / page_size);
-    page.Implemented = count > 0;
-    document.Pages.push_back(std::move(page));
+    document.Pages.push_back(PageRecord(record, zone_of[record.FamilyId], fills[record.FamilyId], page_size));
   }
+}
+
+std::vector<DevRoomZoneRecord> ZoneRecords(const DevRoomFamilyTable& table,
+                                           const DevRoomCatalogDocument& document) {
+  std::vector<DevRoomZoneRecord> zones;
   for (const DevRoomTableZone& zone_entry : table.Zones) {
     DevRoomZoneRecord zone;
     zone.Zone = zone_entry.Zone;
@@ -395,10 +428,17 @@ DevRoomCatalogDocument Assemble(const DevRoomAssetFamilyRegistry& families,
     zone.AssetCount = static_cast<std::int32_t>(std::ranges::count_if(
         document.Assets, [&](const DevRoomAssetRecord& a) { return a.Zone == zone.Zone; }));
     zone.Implemented = true;
-    document.Zones.push_back(std::move(zone));
+    zones.push_back(std::move(zone));
   }
+  return zones;
+}
 
-  DevRoomRegistryContract& c = document.Contract;
+// The contract: the registries' digests and schemas, and the counts of what the document holds.
+DevRoomRegistryContract Contract(const DevRoomCatalogDocument& document, const std::filesystem::path& folder,
+                                 std::int32_t page_size) {
+  std::map<std::string, std::int32_t> stems;
+  for (const DevRoomAssetRecord& asset : document.Assets) ++stems[StemOf(ToUpper(asset.DisplayName))];
+  DevRoomRegistryContract c;
   c.ContractId = ExpectedContractId;
   c.ContractVersion = ExpectedContractVersion;
   c.OriginalV01ManifestSha256 = Sha256HexLower(DevRoomFamilyTable::AuthoredText());
@@ -438,6 +478,20 @@ DevRoomCatalogDocument Assemble(const DevRoomAssetFamilyRegistry& families,
   c.DefaultBoundedPageSize = page_size;
   c.ApprovedPrismReadyRoot = std::string(DevRoomAssetResolver::ApprovedStagedAssetPrefix);
   c.GenerationScope = "ONE_COPY_SOURCE_INDEX";
+  return c;
+}
+
+// The catalog document from the registries as read back, with the table for zones and names.
+DevRoomCatalogDocument Assemble(const DevRoomAssetFamilyRegistry& families,
+                                const DevRoomAssetRegistry& assets, const DevRoomFamilyTable& table,
+                                const std::filesystem::path& folder, std::int32_t page_size) {
+  DevRoomCatalogDocument document;
+  document.SchemaVersion = CatalogSchema;
+  ZoneOf zone_of = ZonesOfFamilies(table);
+  document.Assets = AssetRecords(families, assets, folder);
+  AddFamiliesAndPages(document, families, zone_of, page_size);
+  document.Zones = ZoneRecords(table, document);
+  document.Contract = Contract(document, folder, page_size);
   return document;
 }
 

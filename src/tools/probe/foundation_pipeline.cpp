@@ -71,6 +71,126 @@ std::vector<std::string> PaletteCandidates(
   return candidates;
 }
 
+// The executable is read from the folder itself, under its spelling on disk whatever the letter case of
+// `exe_name`; one that is only an archive member counts as missing.
+std::optional<VuldoExecutableMetadata> AnalyzeExecutable(const VuldoFileProvider& provider,
+                                                         std::string_view vuldo_directory,
+                                                         std::string_view exe_name) {
+  const std::filesystem::path exe_path = provider.LoosePath(exe_name).value_or(
+      std::filesystem::path(vuldo_directory) / std::filesystem::path(exe_name));
+  return VuldoExecutableAnalyzer::Analyze(exe_path, exe_name);
+}
+
+// The start map's layer grids and interactions, which its levels are planned from.
+struct StartMapLayers {
+  std::vector<MifLayerGridMetadata> LayerGrids;
+  std::vector<MifInteractionMetadata> Interactions;
+};
+
+// Parses the start map into the report and returns its layers.
+StartMapLayers ReadStartMap(const VuldoFileBlob& mif_blob, ProbeReport& report) {
+  const std::span<const std::uint8_t> mif_bytes = mif_blob.View();
+  report.StartMif = mif_blob.ToMetadata();
+  report.Mif = MifParser::Parse(mif_blob.RelativePath, mif_bytes);
+  StartMapLayers layers{MifLayerGridExtractor::Extract(mif_bytes),
+                        MifInteractionExtractor::Extract(mif_bytes)};
+  report.LayerGridSummaries = Summaries(layers.LayerGrids);
+  report.InteractionSummaries = Summaries(layers.Interactions);
+  return layers;
+}
+
+// Reads the INF file of each reference, noting the ones the copy lacks.
+void ReadInfoFiles(const VuldoFileProvider& provider, ProbeReport& report) {
+  for (const std::string& reference : DistinctInfoReferences(report.Mif)) {
+    const std::string info_name = LevelInfoChooser::NormalizeInfoName(reference);
+    if (std::optional<VuldoFileBlob> blob = provider.TryReadAllBytes(info_name)) {
+      report.ReferencedInfoFiles.push_back(blob->ToMetadata());
+      report.InfoMetadata.push_back(InfParser::Parse(info_name, *blob, provider.InfKey()));
+    } else {
+      report.ReferencedInfoFiles.push_back(FileMetadata::Missing(info_name));
+    }
+  }
+}
+
+// What the scene planners build on; the rest of the level plans is summarized in the report.
+struct LevelPlans {
+  std::vector<VuldoPlaceholderScenePlanMetadata> Placeholders;
+  std::vector<VuldoNavigationPlanMetadata> Navigation;
+};
+
+// Plans each level's structure, placeholder scene, navigation and assets, and binds its triggers and layers.
+LevelPlans PlanLevels(const VuldoFileProvider& provider, const StartMapLayers& layers, ProbeReport& report) {
+  const MifMetadata& mif = report.Mif;
+  const std::vector<VuldoLevelStructureMetadata> structures =
+      VuldoLevelStructureBuilder::Build(mif, layers.LayerGrids, report.InfoMetadata);
+  LevelPlans plans{VuldoPlaceholderScenePlanner::Build(structures),
+                   VuldoNavigationPlanner::Build(mif, structures, report.InfoMetadata)};
+  const std::vector<VuldoAssetDependencyManifestMetadata> manifests =
+      VuldoAssetDependencyManifestBuilder::Build(mif, structures, layers.Interactions, report.InfoMetadata);
+  const std::vector<VuldoAssetAvailabilityReportMetadata> availability =
+      VuldoAssetAvailabilityChecker::Build(provider, Summaries(manifests));
+  report.TriggerBindingSummaries =
+      MifTriggerBindingAnalyzer::Analyze(layers.Interactions, report.InfoMetadata);
+  report.LevelStructureSummaries = Summaries(structures);
+  report.PlaceholderSceneSummaries = Summaries(plans.Placeholders);
+  report.NavigationSummaries = Summaries(plans.Navigation);
+  report.AssetDependencySummaries = Summaries(manifests);
+  report.AssetAvailabilitySummaries = Summaries(availability);
+  report.LayerReferences = LayerReferenceResolver::Resolve(mif, report.InfoMetadata);
+  return plans;
+}
+
+// Reads the textures and palettes that the levels name.
+void InspectTextures(const VuldoFileProvider& provider, std::string_view vuldo_directory,
+                     ProbeReport& report) {
+  const std::vector<std::string> palette_candidates = PaletteCandidates(report.AssetDependencySummaries);
+  VuldoTextureCandidates texture_candidates;
+  for (const VuldoAssetDependencySummaryMetadata& summary : report.AssetDependencySummaries) {
+    texture_candidates.Add(summary.VoxelTextureFilenames, "VoxelTexture");
+    texture_candidates.Add(summary.FlatTextureFilenames, "FlatTexture");
+  }
+  report.TextureMetadata = VuldoTextureMetadataReader::Inspect(provider, texture_candidates);
+  report.PaletteMetadata = VuldoPaletteMetadataReader::Inspect(std::filesystem::path(vuldo_directory),
+                                                               provider, palette_candidates);
+}
+
+// The texture, material, audio, scene, chunk and graybox plans, with their summaries in the report.
+VuldoFoundationRuntimeResult PlanScenes(const LevelPlans& plans,
+                                        const VuldoReplacementCatalog& replacement_catalog,
+                                        ProbeReport& report) {
+  VuldoFoundationRuntimeResult result;
+  result.TextureResolutionPlans = {VuldoTextureResolutionPlanner::Build(
+      report.TextureMetadata, report.PaletteMetadata, replacement_catalog)};
+  report.TextureResolutionSummaries = Summaries(result.TextureResolutionPlans);
+  result.MaterialBindingPlans =
+      VuldoMaterialBindingPlanner::Build(report.LayerReferences, report.TextureResolutionSummaries);
+  report.MaterialBindingSummaries = Summaries(result.MaterialBindingPlans);
+  result.AudioReplacementPlans =
+      VuldoAudioReplacementPlanner::Build(report.AssetDependencySummaries, replacement_catalog);
+  result.PrismScenePlans =
+      VuldoPrismSceneAdapter::Build(plans.Placeholders, plans.Navigation, result.MaterialBindingPlans);
+  result.MeshChunkPlans = VuldoMeshChunkPlanner::Build(result.PrismScenePlans, ChunkSize);
+  result.GrayboxScenePlans = VuldoGrayboxScenePlanner::Build(result.PrismScenePlans, result.MeshChunkPlans);
+  result.GrayboxMeshBufferPlans =
+      VuldoGrayboxMeshBufferPlanner::Build(result.PrismScenePlans, result.MeshChunkPlans);
+  report.PrismSceneAdapterSummaries = Summaries(result.PrismScenePlans);
+  report.MeshChunkSummaries = Summaries(result.MeshChunkPlans);
+  report.GrayboxSceneSummaries = Summaries(result.GrayboxScenePlans);
+  report.GrayboxMeshBufferSummaries = Summaries(result.GrayboxMeshBufferPlans);
+  return result;
+}
+
+VuldoReportFingerprintMetadata Fingerprint(const ProbeReport& report) {
+  return VuldoReportFingerprintBuilder::Build(
+      report.StartMif, report.ReferencedInfoFiles, report.InfoMetadata, report.LayerGridSummaries,
+      report.LevelStructureSummaries, report.PlaceholderSceneSummaries, report.NavigationSummaries,
+      report.PrismSceneAdapterSummaries, report.MeshChunkSummaries, report.GrayboxSceneSummaries,
+      report.GrayboxMeshBufferSummaries, report.AssetDependencySummaries, report.AssetAvailabilitySummaries,
+      report.InteractionSummaries, report.TriggerBindingSummaries, report.LayerReferences,
+      report.TextureMetadata, report.PaletteMetadata, report.TextureResolutionSummaries,
+      report.MaterialBindingSummaries, report.Executable, report.Qda);
+}
+
 }  // namespace
 
 VuldoFoundationRuntimeResult BuildRuntime(std::string_view vuldo_directory,
@@ -80,111 +200,20 @@ VuldoFoundationRuntimeResult BuildRuntime(std::string_view vuldo_directory,
   const std::shared_ptr<const VuldoFileProvider> provider =
       VuldoFileProvider::Open(std::filesystem::path(vuldo_directory));
   const VuldoFileBlob mif_blob = provider->ReadAllBytes(mif_name);
-  // The executable is read from the folder itself, under its spelling on disk whatever the letter case of
-  // `exe_name`; one that is only an archive member counts as missing.
-  const std::filesystem::path exe_path = provider->LoosePath(exe_name).value_or(
-      std::filesystem::path(vuldo_directory) / std::filesystem::path(exe_name));
-  std::optional<VuldoExecutableMetadata> executable = VuldoExecutableAnalyzer::Analyze(exe_path, exe_name);
-
-  const std::span<const std::uint8_t> mif_bytes = mif_blob.View();
-  MifMetadata mif = MifParser::Parse(mif_blob.RelativePath, mif_bytes);
-  const std::vector<MifLayerGridMetadata> layer_grids = MifLayerGridExtractor::Extract(mif_bytes);
-  const std::vector<MifInteractionMetadata> interactions = MifInteractionExtractor::Extract(mif_bytes);
-
-  std::vector<FileMetadata> referenced_info_files;
-  std::vector<InfMetadata> info_metadata;
-  for (const std::string& reference : DistinctInfoReferences(mif)) {
-    const std::string info_name = LevelInfoChooser::NormalizeInfoName(reference);
-    if (std::optional<VuldoFileBlob> blob = provider->TryReadAllBytes(info_name)) {
-      referenced_info_files.push_back(blob->ToMetadata());
-      info_metadata.push_back(InfParser::Parse(info_name, *blob, provider->InfKey()));
-    } else {
-      referenced_info_files.push_back(FileMetadata::Missing(info_name));
-    }
-  }
-
-  const std::vector<VuldoLevelStructureMetadata> structures =
-      VuldoLevelStructureBuilder::Build(mif, layer_grids, info_metadata);
-  const std::vector<VuldoPlaceholderScenePlanMetadata> placeholder_plans =
-      VuldoPlaceholderScenePlanner::Build(structures);
-  const std::vector<VuldoNavigationPlanMetadata> navigation_plans =
-      VuldoNavigationPlanner::Build(mif, structures, info_metadata);
-  const std::vector<VuldoAssetDependencyManifestMetadata> manifests =
-      VuldoAssetDependencyManifestBuilder::Build(mif, structures, interactions, info_metadata);
-  const std::vector<VuldoAssetAvailabilityReportMetadata> availability =
-      VuldoAssetAvailabilityChecker::Build(*provider, Summaries(manifests));
-  std::vector<MifTriggerBindingSummaryMetadata> trigger_bindings =
-      MifTriggerBindingAnalyzer::Analyze(interactions, info_metadata);
-
-  FileMetadata start_mif = mif_blob.ToMetadata();
-  std::optional<QdaMetadata> qda;
-  if (const QdaArchive* archive = provider->GlobalQda()) qda = archive->ToMetadata();
-
   ProbeReport report;
-  report.LayerGridSummaries = Summaries(layer_grids);
-  report.LevelStructureSummaries = Summaries(structures);
-  report.PlaceholderSceneSummaries = Summaries(placeholder_plans);
-  report.NavigationSummaries = Summaries(navigation_plans);
-  report.AssetDependencySummaries = Summaries(manifests);
-  report.AssetAvailabilitySummaries = Summaries(availability);
-  report.InteractionSummaries = Summaries(interactions);
-
-  std::vector<LayerReferenceMetadata> layer_references = LayerReferenceResolver::Resolve(mif, info_metadata);
-  const std::vector<std::string> palette_candidates = PaletteCandidates(report.AssetDependencySummaries);
-
-  VuldoTextureCandidates texture_candidates;
-  for (const VuldoAssetDependencySummaryMetadata& summary : report.AssetDependencySummaries) {
-    texture_candidates.Add(summary.VoxelTextureFilenames, "VoxelTexture");
-    texture_candidates.Add(summary.FlatTextureFilenames, "FlatTexture");
-  }
-  std::vector<VuldoTextureFileMetadata> texture_metadata =
-      VuldoTextureMetadataReader::Inspect(*provider, texture_candidates);
-  std::vector<VuldoPaletteFileMetadata> palette_metadata = VuldoPaletteMetadataReader::Inspect(
-      std::filesystem::path(vuldo_directory), *provider, palette_candidates);
-
-  VuldoFoundationRuntimeResult result;
-  result.TextureResolutionPlans = {
-      VuldoTextureResolutionPlanner::Build(texture_metadata, palette_metadata, replacement_catalog)};
-  report.TextureResolutionSummaries = Summaries(result.TextureResolutionPlans);
-  result.MaterialBindingPlans =
-      VuldoMaterialBindingPlanner::Build(layer_references, report.TextureResolutionSummaries);
-  report.MaterialBindingSummaries = Summaries(result.MaterialBindingPlans);
-  result.AudioReplacementPlans =
-      VuldoAudioReplacementPlanner::Build(report.AssetDependencySummaries, replacement_catalog);
-  result.PrismScenePlans =
-      VuldoPrismSceneAdapter::Build(placeholder_plans, navigation_plans, result.MaterialBindingPlans);
-  result.MeshChunkPlans = VuldoMeshChunkPlanner::Build(result.PrismScenePlans, ChunkSize);
-  result.GrayboxScenePlans = VuldoGrayboxScenePlanner::Build(result.PrismScenePlans, result.MeshChunkPlans);
-  result.GrayboxMeshBufferPlans =
-      VuldoGrayboxMeshBufferPlanner::Build(result.PrismScenePlans, result.MeshChunkPlans);
-  report.PrismSceneAdapterSummaries = Summaries(result.PrismScenePlans);
-  report.MeshChunkSummaries = Summaries(result.MeshChunkPlans);
-  report.GrayboxSceneSummaries = Summaries(result.GrayboxScenePlans);
-  report.GrayboxMeshBufferSummaries = Summaries(result.GrayboxMeshBufferPlans);
-
-  report.ReportFingerprint = VuldoReportFingerprintBuilder::Build(
-      start_mif, referenced_info_files, info_metadata, report.LayerGridSummaries,
-      report.LevelStructureSummaries, report.PlaceholderSceneSummaries, report.NavigationSummaries,
-      report.PrismSceneAdapterSummaries, report.MeshChunkSummaries, report.GrayboxSceneSummaries,
-      report.GrayboxMeshBufferSummaries, report.AssetDependencySummaries, report.AssetAvailabilitySummaries,
-      report.InteractionSummaries, trigger_bindings, layer_references, texture_metadata, palette_metadata,
-      report.TextureResolutionSummaries, report.MaterialBindingSummaries, executable, qda);
+  report.Executable = AnalyzeExecutable(*provider, vuldo_directory, exe_name);
+  const StartMapLayers layers = ReadStartMap(mif_blob, report);
+  ReadInfoFiles(*provider, report);
+  const LevelPlans plans = PlanLevels(*provider, layers, report);
+  if (const QdaArchive* archive = provider->GlobalQda()) report.Qda = archive->ToMetadata();
+  InspectTextures(*provider, vuldo_directory, report);
+  VuldoFoundationRuntimeResult result = PlanScenes(plans, replacement_catalog, report);
+  report.ReportFingerprint = Fingerprint(report);
 
   report.Host = stamp.Host;
   report.GeneratedUtc = DateTimeOffset{stamp.GeneratedUtc.UtcTicks, 0};
   report.DataBoundary = std::string(DataBoundary);
   report.VuldoDirectory = AbsoluteDirectory(vuldo_directory);
-  report.StartMif = std::move(start_mif);
-  report.Mif = std::move(mif);
-  report.TriggerBindingSummaries = std::move(trigger_bindings);
-  report.ReferencedInfoFiles = std::move(referenced_info_files);
-  report.InfoMetadata = std::move(info_metadata);
-  report.LayerReferences = std::move(layer_references);
-  report.TextureMetadata = std::move(texture_metadata);
-  report.PaletteMetadata = std::move(palette_metadata);
-  report.Executable = std::move(executable);
-  report.Qda = std::move(qda);
-
   result.VuldoDirectory = report.VuldoDirectory;
   result.MifName = std::string(mif_name);
   result.ExeName = std::string(exe_name);

@@ -326,6 +326,249 @@ void WriteSlot(const fs::path& folder, const DosSaveSlotToWrite& slot, std::int3
   for (const auto& [name, bytes] : WriteDosSaveSlot(slot, number, key)) WriteFile(folder / name, bytes);
 }
 
+// The activated sample as the slots read it: its files, places, composed maps and rules, the two cities the
+// slots stand in, and where the slots go.
+struct SlotWorld {
+  const VuldoFileProvider& Files;
+  const VuldoWorldLocationRegistryV02& Locations;
+  const IVuldoRuntimeMapProviderV01& Maps;
+  const VuldoSettlementExactSourceIndexV01& Index;
+  const VuldoGlobalRpgRegistryV01& Rules;
+  const VuldoWorldLocationDefinitionV02& City;
+  const VuldoWorldLocationDefinitionV02& Other;
+  std::span<const std::uint8_t> Key;
+  fs::path Out;
+};
+
+// The rules registry of the activated copy, read from its authenticated artifacts.
+VuldoGlobalRpgRegistryV01 CopyRules(VuldoContentContext& content) {
+  return VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
+    return VuldoDirectContentRequestV01::RequireAsset(
+               content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+        .ArtifactPath;
+  });
+}
+
+// The copy's named city-states of the first 32 slots, in the order of the city table.
+std::vector<const VuldoWorldLocationDefinitionV02*> NamedCities(
+    const VuldoWorldLocationRegistryV02& locations) {
+  std::vector<const VuldoWorldLocationDefinitionV02*> cities;
+  for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
+    if (location.Active() && !location.IsBootstrapLocation &&
+        location.LocationClass == VuldoWorldLocationClassV02::CityState && location.SourceSlot < 32 &&
+        !location.SourceName.empty())
+      cities.push_back(&location);
+  RequireOperation(cities.size() >= 2, "SAMPLE_CLASSIC_SLOT_CITIES_MISSING");
+  return cities;
+}
+
+// Slot 0: the starting dungeon.
+void WriteDungeonSlot(const SlotWorld& world) {
+  const VuldoRuntimeMapProductPtr product = world.Maps.Require(kStartingDungeonMapId);
+  const Level level = LevelOf(product->Package, 0);
+  const Cell start = level.WalkableNear(level.Start());
+  const Cell wall = level.WallNear(start);
+  DosSaveSlotToWrite slot = Character("Ilsa Vorn", 11, 2, 3, 4);
+  slot.PlayerData.Flags7 = 1;
+  slot.PlayerData.Flags2 = 1u << 11;
+  slot.Player.Inventory = {Armour(0, 0, 0, true), Armour(1, 8, 2, true), Potion(2, 0),
+                           Potion(3, 1),          Potion(4, 1),          Weapon(6, 2, true)};
+  slot.Player.KnownSpellIds = {0, 3, 128};
+  slot.CustomSpells = CustomSpell(world.Rules);
+  slot.PlayerData.Keyring = WriteDosKeyring({2, 5});
+  slot.Player.StatusFlags = 2;
+  slot.PlayerData.Buffs = WriteDosConditionRecords(
+      {{.MinutesUntilNextPulse = 20, .Duration = 240, .Interval = 30, .FirstMagnitude = 2, .Class = 1}});
+  slot.World = level.Snapshot({wall});
+  Stand(slot, start, 128);
+  WriteSlot(world.Out, slot, 0, world.Key);
+}
+
+// Slot 1: a city street, a few steps from where travellers arrive, with an empty pack, and a created spell
+// whose record cannot be read beside one that can.
+void WriteStreetSlot(const SlotWorld& world, const Level& street) {
+  const VuldoWorldLocationDefinitionV02& city = world.City;
+  const Cell arrival = street.WalkableNear(street.Anchor(city.ArrivalAnchorId).value_or(street.Start()));
+  DosSaveSlotToWrite slot = Character("Dagan Rell", 22, 0, 0, 2);
+  slot.Player.KnownSpellIds = {0, 3, 128, 129};
+  slot.CustomSpells = CustomSpell(world.Rules);
+  std::fill_n(slot.CustomSpells.begin() + 85, 85, std::uint8_t{0x77});
+  slot.PlayerData.CurrentCity = WriteDosCurrentCity(city.SourceName, street.Mif);
+  slot.PlayerData.WorldX = static_cast<std::uint16_t>(city.WorldX);
+  slot.PlayerData.WorldY = static_cast<std::uint16_t>(city.WorldY);
+  slot.PlayerData.Keyring = WriteDosKeyring({7});
+  slot.World = street.Snapshot({});
+  Stand(slot, street.WalkableNear({arrival.X + 3, arrival.Y + 2}), 256);
+  WriteSlot(world.Out, slot, 1, world.Key);
+}
+
+// A door of a city's street and the interior behind it: the first tavern's where there is one, else the
+// first building's.
+struct CityDoor {
+  const VuldoSettlementMenuSurfaceBindingV01* Door = nullptr;
+  const VuldoSettlementInteriorInstanceV01* Interior = nullptr;
+};
+
+CityDoor TavernDoor(const SlotWorld& world) {
+  const auto slice = world.Index.RequireInteriorSlice(world.City.DestinationMapId);
+  CityDoor found;
+  for (const bool tavern_only : {true, false}) {
+    for (const VuldoSettlementMenuSurfaceBindingV01& surface : slice->InteriorSlice.MenuSurfaces) {
+      if (found.Door != nullptr || surface.DispatchDisposition != kInteriorEntry) continue;
+      for (const VuldoSettlementInteriorInstanceV01& instance : slice->InteriorSlice.InteriorInstances)
+        if (instance.InteriorMapId == surface.InteriorMapId &&
+            (!tavern_only || StartsWithIgnoreCase(instance.SourceMifName, "TAVERN"))) {
+          found.Door = &surface;
+          found.Interior = &instance;
+        }
+    }
+  }
+  RequireOperation(found.Door != nullptr, "SAMPLE_CLASSIC_SLOT_INTERIOR_MISSING:{}", world.City.LocationId);
+  return found;
+}
+
+// Slot 2: inside a building of the same city, a tavern where there is one.
+void WriteInteriorSlot(const SlotWorld& world, const Level& street) {
+  const auto [door, interior] = TavernDoor(world);
+  const VuldoRuntimeMapProductPtr product = world.Maps.Require(interior->InteriorMapId);
+  const Level inside = LevelOf(product->Package, interior->StartingLevelIndex);
+  const Cell entry =
+      inside.WalkableNear(inside.Anchor(interior->EntryArrivalAnchorId).value_or(inside.Start()));
+  const Cell stand = inside.WalkableNear({entry.X + 1, entry.Y + 1});
+  const Cell outside = street.WalkableNear({door->X, door->Y});
+  DosSaveSlotToWrite slot = Character("Mira Tolle", 33, 4, 6, 3);
+  slot.Player.Inventory = {Weapon(0, 1, true), Potion(1, 1)};
+  slot.PlayerData.WorldMode = 4;
+  slot.PlayerData.CurrentCity = WriteDosCurrentCity(world.City.SourceName, street.Mif);
+  slot.PlayerData.WorldX = Units(outside.X);
+  slot.PlayerData.WorldY = Units(outside.Y);
+  slot.PlayerData.ExteriorContactMapWordOffset = static_cast<std::uint16_t>(door->SourceContactMapWordOffset);
+  slot.World = inside.Snapshot({inside.WallNear(stand)});
+  Stand(slot, stand, 384);
+  WriteSlot(world.Out, slot, 2, world.Key);
+}
+
+// Slot 3: the wilderness beside the second city.
+void WriteWildernessSlot(const SlotWorld& world) {
+  const VuldoWorldLocationDefinitionV02& other = world.Other;
+  DosSaveSlotToWrite slot = Character("Osric Venn", 44, 6, 9, 5);
+  slot.Player.Inventory = {Weapon(0, 16, true), Armour(1, 2, 2, true), Potion(2, 0)};
+  slot.PlayerData.WorldMode = 1;
+  slot.PlayerData.CurrentCity = WriteDosCurrentCity(other.SourceName, "");
+  slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
+  slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
+  slot.PlayerData.WildernessBlockX = 31;
+  slot.PlayerData.WildernessBlockY = 31;
+  slot.PlayerData.WildernessSeed = 0x5EED0000u + other.WorldX;
+  // A wilderness window has no map file of its own: the snapshot holds only its size.
+  slot.World = {.Width = 128, .Height = 128};
+  slot.World.PlayerX = 11900;
+  slot.World.PlayerY = 6848;
+  slot.World.FacingHeading = 128;
+  WriteSlot(world.Out, slot, 3, world.Key);
+}
+
+// An artifact quest under way, offered before with another: its informant in a tavern of the second city
+// was paid, and its map lies in a hidden dungeon of the province, which the classic game had named. The
+// sample's artifact quest n begins in province n mod 8.
+void StartArtifactQuest(const SlotWorld& world, DosSaveSlotToWrite& slot) {
+  const VuldoWorldLocationDefinitionV02& other = world.Other;
+  const std::int32_t dungeon_slot = 35;
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world.Locations.Locations)
+    if (location.Active() && location.HiddenCoordinateCandidate &&
+        location.ProvinceIndex == other.ProvinceIndex && location.SourceSlot == dungeon_slot)
+      dungeon = &location;
+  RequireOperation(dungeon != nullptr && other.ProvinceIndex < 8,
+                   "SAMPLE_CLASSIC_SLOT_HIDDEN_DUNGEON_MISSING:{}", other.LocationId);
+  std::vector<std::uint8_t>& a = slot.PlayerData.ArtifactQuest;
+  a.assign(19, 0);
+  a[0] = static_cast<std::uint8_t>(other.ProvinceIndex);
+  const std::uint32_t inn = BuildingWords(world.Index, other, "TAVERN").front();
+  for (std::size_t b = 0; b < 4; ++b) a[1 + b] = static_cast<std::uint8_t>(inn >> (8 * b));
+  a[5] = static_cast<std::uint8_t>(dungeon_slot - 32);
+  a[6] = static_cast<std::uint8_t>(other.ProvinceIndex);
+  a[7] = 255;
+  a[8] = static_cast<std::uint8_t>((other.ProvinceIndex + 2) % 8);
+  a[9] = 4;
+  a[10] = 0x05;
+  const std::uint32_t started = slot.PlayerData.GameTime - 2 * 1440;
+  for (std::size_t b = 0; b < 4; ++b) a[12 + b] = static_cast<std::uint8_t>(started >> (8 * b));
+  a[16] = 5;
+  // The classic game's city table, with the name it gave the dungeon.
+  slot.CityData = *world.Files.ReadAllBytes("CITYDATA.65").Bytes;
+  const std::size_t entry = 1228 * static_cast<std::size_t>(dungeon->ProvinceIndex) + 28 +
+                            25 * static_cast<std::size_t>(dungeon_slot);
+  constexpr std::string_view kDungeonName = "Grimwater Hold";
+  std::copy(kDungeonName.begin(), kDungeonName.end(), slot.CityData.begin() + entry);
+}
+
+// Palace errands: the second city's ruler's to another settlement of the province accepted, and that
+// settlement's ruler's to a third on offer, which that ruler gives when asked (a ruler whose errand is
+// under way speaks of it instead). Beside them, an innkeeper's delivery in the second city accepted.
+void TakeErrands(const SlotWorld& world, DosSaveSlotToWrite& slot) {
+  const VuldoWorldLocationDefinitionV02& other = world.Other;
+  std::vector<const VuldoWorldLocationDefinitionV02*> neighbours;
+  for (const VuldoWorldLocationDefinitionV02& location : world.Locations.Locations)
+    if (location.Active() && !location.IsBootstrapLocation && location.ProvinceIndex == other.ProvinceIndex &&
+        location.SourceSlot < 32 && location.SourceSlot != other.SourceSlot)
+      neighbours.push_back(&location);
+  RequireOperation(neighbours.size() >= 2, "SAMPLE_CLASSIC_SLOT_NEIGHBOUR_MISSING:{}", other.LocationId);
+  const VuldoPalaceRegistryV01 palaces = VuldoPalaceRegistryV01::Build(world.Locations);
+  const std::uint32_t now = slot.PlayerData.GameTime;
+  const std::uint32_t ruler = palaces.Require(other.LocationId).RulerSeed;
+  slot.PlayerData.PalaceQuests =
+      PalaceDelivery(world.Index, other, *neighbours[0], ruler, now, 1, 0x00A1B2C3u);
+  const std::vector<std::uint8_t> offer =
+      PalaceDelivery(world.Index, *neighbours[0], *neighbours[1],
+                     palaces.Require(neighbours[0]->LocationId).RulerSeed, now, 2, 0x00C3B2A1u);
+  slot.PlayerData.PalaceQuests.insert(slot.PlayerData.PalaceQuests.end(), offer.begin(), offer.end());
+  slot.PlayerData.PalaceQuests.resize(208, 0);
+  slot.PlayerData.CityQuests = CityDelivery(world.Index, other, now);
+  slot.PlayerData.CityQuests.resize(164, 0);
+}
+
+// A disease, a curse on two attributes and regeneration, running.
+void CatchConditions(DosSaveSlotToWrite& slot) {
+  slot.Player.StatusFlags = 1 | 4 | 128;
+  slot.PlayerData.Buffs = WriteDosConditionRecords({
+      {.MinutesUntilNextPulse = 600,
+       .Duration = 5,
+       .Interval = 1440,
+       .FirstMagnitude = -2,
+       .Marker = -5,
+       .Class = 12},
+      {.MinutesUntilNextPulse = 30,
+       .Duration = 300,
+       .Interval = 60,
+       .AttributeModifiers = {0, -5, -3, 0, 0, 0, 0, 0},
+       .Class = 2},
+      {.MinutesUntilNextPulse = 10, .Duration = 180, .Interval = 15, .FirstMagnitude = 3, .Class = 7},
+  });
+}
+
+// Slot 4: the second city's street, with the campaign under way, a palace and a city quest accepted, a palace
+// quest on offer and three conditions running.
+void WriteCampaignSlot(const SlotWorld& world) {
+  const VuldoWorldLocationDefinitionV02& other = world.Other;
+  const VuldoRuntimeMapProductPtr product = world.Maps.Require(other.DestinationMapId);
+  const Level level = LevelOf(product->Package, 0);
+  const Cell at = level.WalkableNear(level.Anchor(other.ArrivalAnchorId).value_or(level.Start()));
+  DosSaveSlotToWrite slot = Character("Tamsin Hale", 56, 1, 12, 7);
+  slot.Player.Inventory = {Weapon(0, 9, true), Armour(1, 0, 0, true), Armour(2, 5, 2, true), Potion(3, 0)};
+  slot.PlayerData.CurrentCity = WriteDosCurrentCity(other.SourceName, level.Mif);
+  slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
+  slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
+  // Two staff pieces taken; the third stage's lead item held and its main location revealed.
+  slot.PlayerData.MainQuest = {1, 2, 0, 0, 0, 1, 0, 1, 0, 0};
+  StartArtifactQuest(world, slot);
+  TakeErrands(world, slot);
+  CatchConditions(slot);
+  slot.World = level.Snapshot({});
+  Stand(slot, level.WalkableNear({at.X - 2, at.Y + 1}), 64);
+  WriteSlot(world.Out, slot, 4, world.Key);
+}
+
 }  // namespace
 
 void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
@@ -342,210 +585,20 @@ void WriteSampleClassicSlots(const fs::path& folder, const fs::path& work) {
   const std::shared_ptr<IVuldoRuntimeMapProviderV01> maps = source.RuntimeMapProvider();
   const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index = source.SettlementSourceIndex();
   RequireOperation(maps != nullptr && index != nullptr, "SAMPLE_CLASSIC_SLOT_COMPOSERS_UNAVAILABLE");
-  VuldoContentContext& content = activation->Context();
-  const VuldoGlobalRpgRegistryV01 rules =
-      VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&content](std::string_view file) {
-        return VuldoDirectContentRequestV01::RequireAsset(
-                   content, std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
-            .ArtifactPath;
-      });
+  const VuldoGlobalRpgRegistryV01 rules = CopyRules(activation->Context());
+  const std::vector<const VuldoWorldLocationDefinitionV02*> cities = NamedCities(locations);
+  const SlotWorld world{
+      files, locations, *maps, *index, rules, *cities[0], *cities[1], *key, folder / SampleClassicSlotFolder};
 
-  std::vector<const VuldoWorldLocationDefinitionV02*> cities;
-  for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
-    if (location.Active() && !location.IsBootstrapLocation &&
-        location.LocationClass == VuldoWorldLocationClassV02::CityState && location.SourceSlot < 32 &&
-        !location.SourceName.empty())
-      cities.push_back(&location);
-  RequireOperation(cities.size() >= 2, "SAMPLE_CLASSIC_SLOT_CITIES_MISSING");
-  const VuldoWorldLocationDefinitionV02& city = *cities[0];
-  const VuldoWorldLocationDefinitionV02& other = *cities[1];
-
-  const fs::path out = folder / SampleClassicSlotFolder;
-  RemoveTree(out);
-  CreateFolders(out);
-
-  // 0: the starting dungeon.
-  {
-    const VuldoRuntimeMapProductPtr product = maps->Require(kStartingDungeonMapId);
-    const Level level = LevelOf(product->Package, 0);
-    const Cell start = level.WalkableNear(level.Start());
-    const Cell wall = level.WallNear(start);
-    DosSaveSlotToWrite slot = Character("Ilsa Vorn", 11, 2, 3, 4);
-    slot.PlayerData.Flags7 = 1;
-    slot.PlayerData.Flags2 = 1u << 11;
-    slot.Player.Inventory = {Armour(0, 0, 0, true), Armour(1, 8, 2, true), Potion(2, 0),
-                             Potion(3, 1),          Potion(4, 1),          Weapon(6, 2, true)};
-    slot.Player.KnownSpellIds = {0, 3, 128};
-    slot.CustomSpells = CustomSpell(rules);
-    slot.PlayerData.Keyring = WriteDosKeyring({2, 5});
-    slot.Player.StatusFlags = 2;
-    slot.PlayerData.Buffs = WriteDosConditionRecords(
-        {{.MinutesUntilNextPulse = 20, .Duration = 240, .Interval = 30, .FirstMagnitude = 2, .Class = 1}});
-    slot.World = level.Snapshot({wall});
-    Stand(slot, start, 128);
-    WriteSlot(out, slot, 0, *key);
-  }
-
-  const VuldoRuntimeMapProductPtr street_product = maps->Require(city.DestinationMapId);
+  RemoveTree(world.Out);
+  CreateFolders(world.Out);
+  WriteDungeonSlot(world);
+  const VuldoRuntimeMapProductPtr street_product = maps->Require(world.City.DestinationMapId);
   const Level street = LevelOf(street_product->Package, 0);
-  const Cell arrival = street.WalkableNear(street.Anchor(city.ArrivalAnchorId).value_or(street.Start()));
-  // 1: a city street, a few steps from where travellers arrive, with an empty pack, and a created spell
-  // whose record cannot be read beside one that can.
-  {
-    DosSaveSlotToWrite slot = Character("Dagan Rell", 22, 0, 0, 2);
-    slot.Player.KnownSpellIds = {0, 3, 128, 129};
-    slot.CustomSpells = CustomSpell(rules);
-    std::fill_n(slot.CustomSpells.begin() + 85, 85, std::uint8_t{0x77});
-    slot.PlayerData.CurrentCity = WriteDosCurrentCity(city.SourceName, street.Mif);
-    slot.PlayerData.WorldX = static_cast<std::uint16_t>(city.WorldX);
-    slot.PlayerData.WorldY = static_cast<std::uint16_t>(city.WorldY);
-    slot.PlayerData.Keyring = WriteDosKeyring({7});
-    slot.World = street.Snapshot({});
-    Stand(slot, street.WalkableNear({arrival.X + 3, arrival.Y + 2}), 256);
-    WriteSlot(out, slot, 1, *key);
-  }
-
-  // 2: inside a building of the same city, a tavern where there is one.
-  {
-    const auto slice = index->RequireInteriorSlice(city.DestinationMapId);
-    const VuldoSettlementMenuSurfaceBindingV01* door = nullptr;
-    const VuldoSettlementInteriorInstanceV01* interior = nullptr;
-    for (const bool tavern_only : {true, false}) {
-      for (const VuldoSettlementMenuSurfaceBindingV01& surface : slice->InteriorSlice.MenuSurfaces) {
-        if (door != nullptr || surface.DispatchDisposition != kInteriorEntry) continue;
-        for (const VuldoSettlementInteriorInstanceV01& instance : slice->InteriorSlice.InteriorInstances)
-          if (instance.InteriorMapId == surface.InteriorMapId &&
-              (!tavern_only || StartsWithIgnoreCase(instance.SourceMifName, "TAVERN"))) {
-            door = &surface;
-            interior = &instance;
-          }
-      }
-    }
-    RequireOperation(door != nullptr, "SAMPLE_CLASSIC_SLOT_INTERIOR_MISSING:{}", city.LocationId);
-    const VuldoRuntimeMapProductPtr product = maps->Require(interior->InteriorMapId);
-    const Level inside = LevelOf(product->Package, interior->StartingLevelIndex);
-    const Cell entry =
-        inside.WalkableNear(inside.Anchor(interior->EntryArrivalAnchorId).value_or(inside.Start()));
-    const Cell stand = inside.WalkableNear({entry.X + 1, entry.Y + 1});
-    const Cell outside = street.WalkableNear({door->X, door->Y});
-    DosSaveSlotToWrite slot = Character("Mira Tolle", 33, 4, 6, 3);
-    slot.Player.Inventory = {Weapon(0, 1, true), Potion(1, 1)};
-    slot.PlayerData.WorldMode = 4;
-    slot.PlayerData.CurrentCity = WriteDosCurrentCity(city.SourceName, street.Mif);
-    slot.PlayerData.WorldX = Units(outside.X);
-    slot.PlayerData.WorldY = Units(outside.Y);
-    slot.PlayerData.ExteriorContactMapWordOffset =
-        static_cast<std::uint16_t>(door->SourceContactMapWordOffset);
-    slot.World = inside.Snapshot({inside.WallNear(stand)});
-    Stand(slot, stand, 384);
-    WriteSlot(out, slot, 2, *key);
-  }
-
-  // 3: the wilderness beside the second city.
-  {
-    DosSaveSlotToWrite slot = Character("Osric Venn", 44, 6, 9, 5);
-    slot.Player.Inventory = {Weapon(0, 16, true), Armour(1, 2, 2, true), Potion(2, 0)};
-    slot.PlayerData.WorldMode = 1;
-    slot.PlayerData.CurrentCity = WriteDosCurrentCity(other.SourceName, "");
-    slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
-    slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
-    slot.PlayerData.WildernessBlockX = 31;
-    slot.PlayerData.WildernessBlockY = 31;
-    slot.PlayerData.WildernessSeed = 0x5EED0000u + other.WorldX;
-    // A wilderness window has no map file of its own: the snapshot holds only its size.
-    slot.World = {.Width = 128, .Height = 128};
-    slot.World.PlayerX = 11900;
-    slot.World.PlayerY = 6848;
-    slot.World.FacingHeading = 128;
-    WriteSlot(out, slot, 3, *key);
-  }
-
-  // 4: the second city's street, with the campaign under way, a palace and a city quest accepted, a palace
-  // quest on offer and three conditions running.
-  {
-    const VuldoRuntimeMapProductPtr product = maps->Require(other.DestinationMapId);
-    const Level level = LevelOf(product->Package, 0);
-    const Cell at = level.WalkableNear(level.Anchor(other.ArrivalAnchorId).value_or(level.Start()));
-    DosSaveSlotToWrite slot = Character("Tamsin Hale", 56, 1, 12, 7);
-    slot.Player.Inventory = {Weapon(0, 9, true), Armour(1, 0, 0, true), Armour(2, 5, 2, true), Potion(3, 0)};
-    slot.PlayerData.CurrentCity = WriteDosCurrentCity(other.SourceName, level.Mif);
-    slot.PlayerData.WorldX = static_cast<std::uint16_t>(other.WorldX);
-    slot.PlayerData.WorldY = static_cast<std::uint16_t>(other.WorldY);
-    // Two staff pieces taken; the third stage's lead item held and its main location revealed.
-    slot.PlayerData.MainQuest = {1, 2, 0, 0, 0, 1, 0, 1, 0, 0};
-    // An artifact quest under way, offered before with another: its informant in a tavern of this city was
-    // paid, and its map lies in a hidden dungeon of the province, which the classic game had named. The
-    // sample's artifact quest n begins in province n mod 8.
-    {
-      const std::int32_t dungeon_slot = 35;
-      const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
-      for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
-        if (location.Active() && location.HiddenCoordinateCandidate &&
-            location.ProvinceIndex == other.ProvinceIndex && location.SourceSlot == dungeon_slot)
-          dungeon = &location;
-      RequireOperation(dungeon != nullptr && other.ProvinceIndex < 8,
-                       "SAMPLE_CLASSIC_SLOT_HIDDEN_DUNGEON_MISSING:{}", other.LocationId);
-      std::vector<std::uint8_t>& a = slot.PlayerData.ArtifactQuest;
-      a.assign(19, 0);
-      a[0] = static_cast<std::uint8_t>(other.ProvinceIndex);
-      const std::uint32_t inn = BuildingWords(*index, other, "TAVERN").front();
-      for (std::size_t b = 0; b < 4; ++b) a[1 + b] = static_cast<std::uint8_t>(inn >> (8 * b));
-      a[5] = static_cast<std::uint8_t>(dungeon_slot - 32);
-      a[6] = static_cast<std::uint8_t>(other.ProvinceIndex);
-      a[7] = 255;
-      a[8] = static_cast<std::uint8_t>((other.ProvinceIndex + 2) % 8);
-      a[9] = 4;
-      a[10] = 0x05;
-      const std::uint32_t started = slot.PlayerData.GameTime - 2 * 1440;
-      for (std::size_t b = 0; b < 4; ++b) a[12 + b] = static_cast<std::uint8_t>(started >> (8 * b));
-      a[16] = 5;
-      // The classic game's city table, with the name it gave the dungeon.
-      slot.CityData = *files.ReadAllBytes("CITYDATA.65").Bytes;
-      const std::size_t entry = 1228 * static_cast<std::size_t>(dungeon->ProvinceIndex) + 28 +
-                                25 * static_cast<std::size_t>(dungeon_slot);
-      constexpr std::string_view kDungeonName = "Grimwater Hold";
-      std::copy(kDungeonName.begin(), kDungeonName.end(), slot.CityData.begin() + entry);
-    }
-    // Palace errands: this city's ruler's to another settlement of the province accepted, and that
-    // settlement's ruler's to a third on offer, which that ruler gives when asked (a ruler whose errand is
-    // under way speaks of it instead).
-    std::vector<const VuldoWorldLocationDefinitionV02*> neighbours;
-    for (const VuldoWorldLocationDefinitionV02& location : locations.Locations)
-      if (location.Active() && !location.IsBootstrapLocation &&
-          location.ProvinceIndex == other.ProvinceIndex && location.SourceSlot < 32 &&
-          location.SourceSlot != other.SourceSlot)
-        neighbours.push_back(&location);
-    RequireOperation(neighbours.size() >= 2, "SAMPLE_CLASSIC_SLOT_NEIGHBOUR_MISSING:{}", other.LocationId);
-    const VuldoPalaceRegistryV01 palaces = VuldoPalaceRegistryV01::Build(locations);
-    const std::uint32_t now = slot.PlayerData.GameTime;
-    const std::uint32_t ruler = palaces.Require(other.LocationId).RulerSeed;
-    slot.PlayerData.PalaceQuests = PalaceDelivery(*index, other, *neighbours[0], ruler, now, 1, 0x00A1B2C3u);
-    const std::vector<std::uint8_t> offer =
-        PalaceDelivery(*index, *neighbours[0], *neighbours[1],
-                       palaces.Require(neighbours[0]->LocationId).RulerSeed, now, 2, 0x00C3B2A1u);
-    slot.PlayerData.PalaceQuests.insert(slot.PlayerData.PalaceQuests.end(), offer.begin(), offer.end());
-    slot.PlayerData.PalaceQuests.resize(208, 0);
-    slot.PlayerData.CityQuests = CityDelivery(*index, other, now);
-    slot.PlayerData.CityQuests.resize(164, 0);
-    slot.Player.StatusFlags = 1 | 4 | 128;
-    slot.PlayerData.Buffs = WriteDosConditionRecords({
-        {.MinutesUntilNextPulse = 600,
-         .Duration = 5,
-         .Interval = 1440,
-         .FirstMagnitude = -2,
-         .Marker = -5,
-         .Class = 12},
-        {.MinutesUntilNextPulse = 30,
-         .Duration = 300,
-         .Interval = 60,
-         .AttributeModifiers = {0, -5, -3, 0, 0, 0, 0, 0},
-         .Class = 2},
-        {.MinutesUntilNextPulse = 10, .Duration = 180, .Interval = 15, .FirstMagnitude = 3, .Class = 7},
-    });
-    slot.World = level.Snapshot({});
-    Stand(slot, level.WalkableNear({at.X - 2, at.Y + 1}), 64);
-    WriteSlot(out, slot, 4, *key);
-  }
+  WriteStreetSlot(world, street);
+  WriteInteriorSlot(world, street);
+  WriteWildernessSlot(world);
+  WriteCampaignSlot(world);
 }
 
 }  // namespace vuldo

@@ -125,127 +125,166 @@ InfToWrite StoryInf(const SampleWorldLists& world, int province, int slot) {
   return inf;
 }
 
-std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, const std::string& inf_name) {
-  const int side = static_cast<int>(random.Between(36, 44));
-  const int levels =
-      static_cast<int>(slot == SampleMainDungeonSlot ? random.Between(2, 3) : random.Between(1, 2));
-  // The stairs: the way out, then one down stair a level but the last, each on a cell of its own.
-  std::vector<Cell> stairs;
-  const bool drop = slot == SampleMainDungeonSlot && province == DropStairProvince;
-  while (static_cast<int>(stairs.size()) < levels + (drop ? 1 : 0)) {
+// A story dungeon as its levels share it: its province and slot, its size and number of levels, and its
+// stairs, the way out first, then one down stair a level but the last, and the drop's arrival where it has
+// one.
+struct StoryDungeon {
+  int Province = 0;
+  int Slot = 0;
+  int Side = 0;
+  int Levels = 0;
+  bool Drop = false;
+  std::vector<Cell> Stairs;
+};
+
+// A cell at least eight steps from every stair, `top` rows below the map's north edge or more.
+Cell CellAwayFromStairs(SampleRandom& random, int side, int top, const std::vector<Cell>& stairs) {
+  for (;;) {
     const Cell c{static_cast<int>(random.Between(3, side - 4)),
-                 static_cast<int>(random.Between(2, side - 6))};
+                 static_cast<int>(random.Between(top, side - 6))};
     const bool apart = std::all_of(stairs.begin(), stairs.end(), [&](const Cell& s) {
       return std::abs(s.X - c.X) + std::abs(s.Y - c.Y) >= 8;
     });
-    if (apart) stairs.push_back(c);
+    if (apart) return c;
   }
-  const std::uint16_t wall = SampleWords::Wall(ProvinceWallEntry[province] + 1);
-  const std::uint8_t floor_entry = ProvinceFloorEntry[province];
-  // Stronger creatures as the province number rises; together the provinces use every one.
-  const int first_creature = province * 17 / 7;
+}
 
-  MifToWrite map{.MapWidth = static_cast<std::uint16_t>(side), .MapHeight = static_cast<std::uint16_t>(side)};
-  const Cell start = SampleStairFront(stairs[0]);
+StoryDungeon PlanDungeon(SampleRandom& random, int province, int slot) {
+  StoryDungeon dungeon{.Province = province, .Slot = slot};
+  dungeon.Side = static_cast<int>(random.Between(36, 44));
+  dungeon.Levels =
+      static_cast<int>(slot == SampleMainDungeonSlot ? random.Between(2, 3) : random.Between(1, 2));
+  dungeon.Drop = slot == SampleMainDungeonSlot && province == DropStairProvince;
+  while (static_cast<int>(dungeon.Stairs.size()) < dungeon.Levels + (dungeon.Drop ? 1 : 0))
+    dungeon.Stairs.push_back(CellAwayFromStairs(random, dungeon.Side, 2, dungeon.Stairs));
+  return dungeon;
+}
+
+// Level `i`'s plan: its stairs, the province's stone and floor, and on the last level the vault of the quest
+// items, apart from the stairs, its door locked.
+SampleDungeonLevelPlan PlanLevel(SampleRandom& random, const StoryDungeon& dungeon, int i) {
+  const auto stair = [&](int n) { return dungeon.Stairs[static_cast<std::size_t>(n)]; };
+  SampleDungeonLevelPlan plan{.Side = dungeon.Side,
+                              .Root = SampleStairFront(stair(i)),
+                              .Ups = {stair(i)},
+                              .Wall = SampleWords::Wall(ProvinceWallEntry[dungeon.Province] + 1),
+                              .UpWord = SampleWords::Wall(UpStairEntry + 1),
+                              .DownWord = SampleWords::Wall(DownStairEntry + 1),
+                              .FloorEntry = ProvinceFloorEntry[dungeon.Province]};
+  if (i + 1 < dungeon.Levels) plan.Downs.push_back(stair(i + 1));
+  if (dungeon.Drop && i == 0) plan.Downs.push_back(dungeon.Stairs.back());
+  if (dungeon.Drop && i == 1) plan.Arrivals.push_back(dungeon.Stairs.back());
+  if (i + 1 == dungeon.Levels) {
+    plan.VaultDoor = CellAwayFromStairs(random, dungeon.Side, 5, dungeon.Stairs);
+    plan.DoorWord = DoorWord;
+  }
+  return plan;
+}
+
+// The level's open cells by distance from its root, without those kept clear before its stairs.
+std::vector<Cell> OpenCells(const SampleMapLevel& level, const SampleDungeonLevelPlan& plan) {
+  std::vector<Cell> cells = SampleCellsByDistance(level, plan.Root);
+  std::set<std::pair<int, int>> kept;
+  for (int dy = 0; dy <= 4; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) kept.insert({plan.Ups[0].X + dx, plan.Ups[0].Y + dy});
+  for (const Cell& arrival : plan.Arrivals) kept.insert({arrival.X, arrival.Y});
+  for (const Cell& down : plan.Downs)
+    for (int dx = -1; dx <= 1; ++dx) kept.insert({down.X + dx, down.Y + 1});
+  std::erase_if(cells, [&](const Cell& c) { return kept.contains({c.X, c.Y}); });
+  return cells;
+}
+
+// The quest items and a chest wait in the vault; nothing stands in the porch before its door.
+void FurnishVault(SampleMapLevel& level, const StoryDungeon& dungeon, Cell door, std::vector<Cell>& cells) {
+  level.Map1At(door.X, door.Y + 2) = SampleWords::Map1Flat(QuestFlat);
+  if (dungeon.Slot == SampleSupportDungeonSlot && dungeon.Province == DoubleLeadProvince)
+    level.Map1At(door.X - 1, door.Y + 3) = SampleWords::Map1Flat(QuestFlat);
+  level.Map1At(door.X + 1, door.Y + 3) = SampleWords::Map1Flat(ChestFlat);
+  std::erase_if(
+      cells, [&](const Cell& c) { return std::abs(c.X - door.X) <= 1 && c.Y >= door.Y - 3 && c.Y < door.Y; });
+}
+
+// What lies on the way: the vault's key where a key opens it, creatures stronger as the province number
+// rises (together the provinces use every one), renegades of the classes, more and of fiercer classes further
+// on, loot and lights.
+std::vector<std::uint8_t> WayFlats(SampleRandom& random, const StoryDungeon& dungeon, int i) {
+  const int province = dungeon.Province;
+  std::vector<std::uint8_t> flats;
+  if (i + 1 == dungeon.Levels && !RiddleVault(province, dungeon.Slot)) flats.push_back(KeyFlat);
+  const int first_creature = province * 17 / 7;
+  const int creatures = 4 + province / 2 + i;
+  for (int c = 0; c < creatures; ++c)
+    flats.push_back(static_cast<std::uint8_t>(FirstCreatureFlat + first_creature + random.Below(6)));
+  for (int h = 0; h < 1 + province / 4; ++h)
+    flats.push_back(static_cast<std::uint8_t>(FirstHumanoidFlat +
+                                              (2 * province + random.Below(6)) % SampleHumanoidClassCount));
+  flats.push_back(EquipmentFlat);
+  flats.push_back(TreasureFlat);
+  for (int d = 0; d < 3; ++d) flats.push_back(BrazierFlat);
+  for (int d = 0; d < 3; ++d) flats.push_back(DecorFlats[random.Below(std::size(DecorFlats))]);
+  return flats;
+}
+
+// Lays the flats on the open cells: the key half way, the rest spread over the level. Gives the key's cell.
+std::optional<Cell> ScatterFlats(SampleRandom& random, SampleMapLevel& level, std::vector<Cell> cells,
+                                 const std::vector<std::uint8_t>& flats) {
+  std::size_t far = cells.size();
+  std::optional<Cell> key;
+  for (const std::uint8_t flat : flats) {
+    if (cells.empty()) break;
+    std::size_t at;
+    if (flat == KeyFlat) {
+      at = far / 2;
+      key = cells[at];
+    } else {
+      at = random.Below(far);
+    }
+    level.Map1At(cells[at].X, cells[at].Y) = SampleWords::Map1Flat(flat);
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(at));
+    far = std::min(far, cells.size());
+  }
+  return key;
+}
+
+// The level's tags: its layers, the lore read at the way in, the key's text, and the vault's lock. A riddle
+// is read in front of the vault's door; its answer opens the door, the first of the targets.
+std::vector<MifTagToWrite> LevelTags(const std::string& inf_name, const StoryDungeon& dungeon, int i,
+                                     const SampleMapLevel& level, const SampleDungeonLevelPlan& plan,
+                                     Cell start, std::optional<Cell> key) {
+  const bool last = i + 1 == dungeon.Levels;
+  std::vector<MifTagToWrite> tags = {MifTags::Info(inf_name), MifTags::Layer("FLOR", level.Floor),
+                                     MifTags::Layer("MAP1", level.Map1)};
+  std::vector<MifTriggerRecordMetadata> triggers;
+  if (i == 0) triggers.push_back({start.X, start.Y + 2, LoreText, -1});
+  if (key) triggers.push_back({key->X, key->Y, KeyText, -1});
+  const bool riddle = last && RiddleVault(dungeon.Province, dungeon.Slot);
+  if (riddle) triggers.push_back({plan.VaultDoor->X, plan.VaultDoor->Y - 1, KeyText, -1});
+  if (!triggers.empty()) tags.push_back(MifTags::Triggers(triggers));
+  if (last)
+    tags.push_back(MifTags::Locks(
+        {{plan.VaultDoor->X, plan.VaultDoor->Y, VaultLockLevel(dungeon.Province, dungeon.Slot)}}));
+  if (riddle) {
+    const Cell door = *plan.VaultDoor;
+    tags.push_back(MifTags::Targets({{door.X, door.Y}, {door.X - 1, door.Y - 3}}));
+  }
+  return tags;
+}
+
+std::vector<std::uint8_t> MakeMap(SampleRandom& random, int province, int slot, const std::string& inf_name) {
+  const StoryDungeon dungeon = PlanDungeon(random, province, slot);
+  MifToWrite map{.MapWidth = static_cast<std::uint16_t>(dungeon.Side),
+                 .MapHeight = static_cast<std::uint16_t>(dungeon.Side)};
+  const Cell start = SampleStairFront(dungeon.Stairs[0]);
   map.StartPoints[0] = {static_cast<std::uint16_t>(start.X * 128 + 64),
                         static_cast<std::uint16_t>(start.Y * 128 + 64)};
-  for (int i = 0; i < levels; ++i) {
-    SampleDungeonLevelPlan plan{.Side = side,
-                                .Root = SampleStairFront(stairs[static_cast<std::size_t>(i)]),
-                                .Ups = {stairs[static_cast<std::size_t>(i)]},
-                                .Wall = wall,
-                                .UpWord = SampleWords::Wall(UpStairEntry + 1),
-                                .DownWord = SampleWords::Wall(DownStairEntry + 1),
-                                .FloorEntry = floor_entry};
-    if (i + 1 < levels) plan.Downs.push_back(stairs[static_cast<std::size_t>(i + 1)]);
-    if (drop && i == 0) plan.Downs.push_back(stairs.back());
-    if (drop && i == 1) plan.Arrivals.push_back(stairs.back());
-    const bool last = i + 1 == levels;
-    if (last) {
-      // The vault of the quest items, apart from the stairs, its door locked and its key on the level.
-      for (;;) {
-        const Cell door{static_cast<int>(random.Between(3, side - 4)),
-                        static_cast<int>(random.Between(5, side - 6))};
-        const bool apart = std::all_of(stairs.begin(), stairs.end(), [&](const Cell& s) {
-          return std::abs(s.X - door.X) + std::abs(s.Y - door.Y) >= 8;
-        });
-        if (!apart) continue;
-        plan.VaultDoor = door;
-        plan.DoorWord = DoorWord;
-        break;
-      }
-    }
+  for (int i = 0; i < dungeon.Levels; ++i) {
+    const SampleDungeonLevelPlan plan = PlanLevel(random, dungeon, i);
     SampleMapLevel level = CarveSampleDungeonLevel(random, plan);
-
-    // The quest items wait in the vault; the key, creatures, loot and lights lie on the way.
-    std::vector<Cell> cells = SampleCellsByDistance(level, plan.Root);
-    std::set<std::pair<int, int>> kept;
-    for (int dy = 0; dy <= 4; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) kept.insert({plan.Ups[0].X + dx, plan.Ups[0].Y + dy});
-    for (const Cell& arrival : plan.Arrivals) kept.insert({arrival.X, arrival.Y});
-    for (const Cell& down : plan.Downs)
-      for (int dx = -1; dx <= 1; ++dx) kept.insert({down.X + dx, down.Y + 1});
-    std::erase_if(cells, [&](const Cell& c) { return kept.contains({c.X, c.Y}); });
-    std::vector<std::uint8_t> flats;
-    if (last) {
-      const Cell door = *plan.VaultDoor;
-      level.Map1At(door.X, door.Y + 2) = SampleWords::Map1Flat(QuestFlat);
-      if (slot == SampleSupportDungeonSlot && province == DoubleLeadProvince)
-        level.Map1At(door.X - 1, door.Y + 3) = SampleWords::Map1Flat(QuestFlat);
-      level.Map1At(door.X + 1, door.Y + 3) = SampleWords::Map1Flat(ChestFlat);
-      // Nothing stands in the porch before the door.
-      std::erase_if(cells, [&](const Cell& c) {
-        return std::abs(c.X - door.X) <= 1 && c.Y >= door.Y - 3 && c.Y < door.Y;
-      });
-      if (!RiddleVault(province, slot)) flats.push_back(KeyFlat);
-    }
-    const int creatures = 4 + province / 2 + i;
-    for (int c = 0; c < creatures; ++c)
-      flats.push_back(static_cast<std::uint8_t>(FirstCreatureFlat + first_creature + random.Below(6)));
-    // Renegades of the classes, more and of fiercer classes further on.
-    for (int h = 0; h < 1 + province / 4; ++h)
-      flats.push_back(static_cast<std::uint8_t>(FirstHumanoidFlat +
-                                                (2 * province + random.Below(6)) % SampleHumanoidClassCount));
-    flats.push_back(EquipmentFlat);
-    flats.push_back(TreasureFlat);
-    for (int d = 0; d < 3; ++d) flats.push_back(BrazierFlat);
-    for (int d = 0; d < 3; ++d) flats.push_back(DecorFlats[random.Below(std::size(DecorFlats))]);
-    // The key lies half way; the rest are spread over the level.
-    std::size_t far = cells.size();
-    std::size_t placed = 0;
-    std::optional<Cell> key;
-    for (const std::uint8_t flat : flats) {
-      if (cells.empty()) break;
-      std::size_t at;
-      if (flat == KeyFlat) {
-        at = far / 2;
-        key = cells[at];
-      } else {
-        at = random.Below(far);
-      }
-      level.Map1At(cells[at].X, cells[at].Y) = SampleWords::Map1Flat(flat);
-      cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(at));
-      far = std::min(far, cells.size());
-      ++placed;
-    }
-
-    std::vector<MifTagToWrite> tags = {MifTags::Info(inf_name), MifTags::Layer("FLOR", level.Floor),
-                                       MifTags::Layer("MAP1", level.Map1)};
-    std::vector<MifTriggerRecordMetadata> triggers;
-    if (i == 0) triggers.push_back({start.X, start.Y + 2, LoreText, -1});
-    if (key) triggers.push_back({key->X, key->Y, KeyText, -1});
-    const bool riddle = last && RiddleVault(province, slot);
-    // The riddle is read in front of the door; its answer opens the door, the first of the targets.
-    if (riddle) triggers.push_back({plan.VaultDoor->X, plan.VaultDoor->Y - 1, KeyText, -1});
-    if (!triggers.empty()) tags.push_back(MifTags::Triggers(triggers));
-    if (last)
-      tags.push_back(
-          MifTags::Locks({{plan.VaultDoor->X, plan.VaultDoor->Y, VaultLockLevel(province, slot)}}));
-    if (riddle) {
-      const Cell door = *plan.VaultDoor;
-      tags.push_back(MifTags::Targets({{door.X, door.Y}, {door.X - 1, door.Y - 3}}));
-    }
-    map.Levels.push_back(std::move(tags));
+    std::vector<Cell> cells = OpenCells(level, plan);
+    if (plan.VaultDoor) FurnishVault(level, dungeon, *plan.VaultDoor, cells);
+    const std::vector<std::uint8_t> flats = WayFlats(random, dungeon, i);
+    const std::optional<Cell> key = ScatterFlats(random, level, std::move(cells), flats);
+    map.Levels.push_back(LevelTags(inf_name, dungeon, i, level, plan, start, key));
   }
   return WriteMif(map);
 }

@@ -40,6 +40,8 @@ struct SampleMapLevel {
 
   std::uint16_t& FloorAt(int x, int y) { return Floor[static_cast<std::size_t>(y * Width + x)]; }
   std::uint16_t& Map1At(int x, int y) { return Map1[static_cast<std::size_t>(y * Width + x)]; }
+  std::uint16_t FloorAt(int x, int y) const { return Floor[static_cast<std::size_t>(y * Width + x)]; }
+  std::uint16_t Map1At(int x, int y) const { return Map1[static_cast<std::size_t>(y * Width + x)]; }
 };
 
 // The rows of `art`, exactly `height` rows of `width` characters, each character through `legend`, into

@@ -51,14 +51,12 @@ struct LevelOut {
   std::vector<MifTargetRecordMetadata> Targets;
 };
 
-std::optional<LevelOut> TryLevel(SampleRandom& random, const GroupLook& look) {
-  SampleCarver room(Side, Side);
-  const std::uint16_t wall = SampleWords::Wall(look.WallCode);
-  // The hub and the four arms to the openings.
+// The hub, and the four arms to the openings. Each arm leaves its opening straight for three cells, then
+// winds to the hub by a corner of its own.
+void CarveHubAndArms(SampleRandom& random, SampleCarver& room) {
   const int half_w = static_cast<int>(random.Between(3, 4)), half_h = static_cast<int>(random.Between(3, 4));
   const SampleRect hub{16 - half_w, 16 - half_h, 15 + half_w, 15 + half_h};
   room.Carve(hub);
-  // Each arm leaves its opening straight for three cells, then winds to the hub by a corner of its own.
   const auto wind = [&](int x0, int y0, int wx, int wy) {
     room.Corridor(x0, y0, wx, wy);
     room.Corridor(wx, wy, OpeningFirst, OpeningFirst);
@@ -72,7 +70,10 @@ std::optional<LevelOut> TryLevel(SampleRandom& random, const GroupLook& look) {
   wind(OpeningFirst, 2, draw(4, 26), draw(3, 11));
   room.Carve({OpeningFirst, Side - 3, OpeningLast, Side - 1});
   wind(OpeningFirst, Side - 4, draw(4, 26), draw(20, 27));
-  // Side rooms, each joined to the hub.
+}
+
+// Side rooms, each joined to the hub.
+std::vector<SampleRect> CarveSideRooms(SampleRandom& random, SampleCarver& room) {
   std::vector<SampleRect> rooms;
   const int count = static_cast<int>(random.Between(3, 5));
   for (int i = 0; i < count; ++i) {
@@ -85,68 +86,86 @@ std::optional<LevelOut> TryLevel(SampleRandom& random, const GroupLook& look) {
     const int cx = (r.X0 + r.X1) / 2, cy = (r.Y0 + r.Y1) / 2;
     room.Corridor(cx, cy, OpeningFirst, OpeningFirst);
   }
-  // The stair's cell, walled on three sides, and its way to the hub.
+  return rooms;
+}
+
+// The stair's cell, walled on three sides, and its way to the hub; what the hub cannot reach is filled.
+// The stair's walls may cut an arm: false when an opening is lost.
+bool CarveStair(SampleCarver& room) {
   room.Carve({StairX, StairY + 1, StairX, StairY + 3});
   room.Corridor(StairX, StairY + 3, OpeningFirst, OpeningFirst);
   for (const auto& [x, y] : {std::pair{StairX, StairY}, std::pair{StairX - 1, StairY},
                              std::pair{StairX + 1, StairY}, std::pair{StairX, StairY - 1}})
     room.Fill(x, y);
   room.KeepJoinedTo(OpeningFirst, OpeningFirst);
-  // A stair's walls may cut an arm: then the rooms are drawn again.
   for (const int i : {OpeningFirst, OpeningLast}) {
     if (!room.Open(0, i) || !room.Open(Side - 1, i) || !room.Open(i, 0) || !room.Open(i, Side - 1))
-      return std::nullopt;
+      return false;
   }
+  return true;
+}
 
-  LevelOut out;
-  SampleMapLevel& level = out.Level;
+// The group's floor everywhere and its wall on every cell not carved. A flooded level holds a pool in its
+// largest side room, with a dry edge.
+void LayLevel(SampleMapLevel& level, const SampleCarver& room, const std::vector<SampleRect>& rooms,
+              const GroupLook& look) {
+  const std::uint16_t wall = SampleWords::Wall(look.WallCode);
   for (int y = 0; y < Side; ++y) {
     for (int x = 0; x < Side; ++x) {
       level.FloorAt(x, y) = SampleWords::Floor(look.FloorEntry);
       level.Map1At(x, y) = room.Open(x, y) ? SampleWords::Open : wall;
     }
   }
-  // A flooded level holds a pool in its largest side room, with a dry edge.
-  if (look.Flooded) {
-    const SampleRect& pool =
-        *std::max_element(rooms.begin(), rooms.end(), [](const SampleRect& a, const SampleRect& b) {
-          return (a.X1 - a.X0) * (a.Y1 - a.Y0) < (b.X1 - b.X0) * (b.Y1 - b.Y0);
-        });
-    for (int y = pool.Y0 + 1; y < pool.Y1; ++y)
-      for (int x = pool.X0 + 1; x < pool.X1; ++x)
-        if (room.Open(x, y)) level.FloorAt(x, y) = Water;
-  }
+  if (!look.Flooded) return;
+  const SampleRect& pool =
+      *std::max_element(rooms.begin(), rooms.end(), [](const SampleRect& a, const SampleRect& b) {
+        return (a.X1 - a.X0) * (a.Y1 - a.Y0) < (b.X1 - b.X0) * (b.Y1 - b.Y0);
+      });
+  for (int y = pool.Y0 + 1; y < pool.Y1; ++y)
+    for (int x = pool.X0 + 1; x < pool.X1; ++x)
+      if (room.Open(x, y)) level.FloorAt(x, y) = Water;
+}
 
-  const auto free = [&](int x, int y) {
-    return x > 0 && y > 0 && x < Side - 1 && y < Side - 1 && level.Map1At(x, y) == 0 &&
-           level.FloorAt(x, y) != Water;
-  };
+// An open dry cell inside the border.
+bool FreeCell(const SampleMapLevel& level, int x, int y) {
+  return x > 0 && y > 0 && x < Side - 1 && y < Side - 1 && level.Map1At(x, y) == 0 &&
+         level.FloorAt(x, y) != Water;
+}
+
+// Up to three targets: open dry cells whose eight neighbours are open and dry, none beside another. Marks
+// each target and its neighbours in `reserved`.
+std::vector<MifTargetRecordMetadata> PickTargets(SampleRandom& random, const SampleMapLevel& level,
+                                                 std::vector<bool>& reserved) {
   const auto clear_around = [&](int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (!free(x + dx, y + dy)) return false;
+        if (!FreeCell(level, x + dx, y + dy)) return false;
     return true;
   };
-  // Targets: open dry cells whose eight neighbours are open and dry.
   std::vector<std::pair<int, int>> spots;
   for (int y = 2; y < Side - 2; ++y)
     for (int x = 2; x < Side - 2; ++x)
       if (clear_around(x, y)) spots.push_back({x, y});
   random.Shuffle(std::span(spots));
-  std::vector<bool> reserved(Side * Side, false);
+  std::vector<MifTargetRecordMetadata> targets;
   for (const auto& [x, y] : spots) {
-    if (out.Targets.size() == 3) break;
+    if (targets.size() == 3) break;
     if (reserved[y * Side + x]) continue;
-    out.Targets.push_back({x, y});
+    targets.push_back({x, y});
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) reserved[(y + dy) * Side + x + dx] = true;
   }
+  return targets;
+}
 
-  // Creatures, loot and lights on free cells away from the targets, the stair's front and the openings.
+// Creatures, loot and lights on free cells away from the targets, the stair's front and the openings.
+void Furnish(SampleRandom& random, SampleMapLevel& level, const GroupLook& look,
+             const std::vector<bool>& reserved) {
   std::vector<std::pair<int, int>> cells;
   for (int y = 2; y < Side - 2; ++y)
     for (int x = 2; x < Side - 2; ++x)
-      if (free(x, y) && !reserved[y * Side + x] && !(x == StairX && y == StairY + 1)) cells.push_back({x, y});
+      if (FreeCell(level, x, y) && !reserved[y * Side + x] && !(x == StairX && y == StairY + 1))
+        cells.push_back({x, y});
   random.Shuffle(std::span(cells));
   std::vector<std::uint8_t> flats;
   const int creatures = static_cast<int>(random.Between(2, 4));
@@ -159,6 +178,18 @@ std::optional<LevelOut> TryLevel(SampleRandom& random, const GroupLook& look) {
   flats.push_back(look.Decor[random.Below(look.Decor.size())]);
   for (std::size_t i = 0; i < flats.size() && i < cells.size(); ++i)
     level.Map1At(cells[i].first, cells[i].second) = SampleWords::Map1Flat(flats[i]);
+}
+
+std::optional<LevelOut> TryLevel(SampleRandom& random, const GroupLook& look) {
+  SampleCarver room(Side, Side);
+  CarveHubAndArms(random, room);
+  const std::vector<SampleRect> rooms = CarveSideRooms(random, room);
+  if (!CarveStair(room)) return std::nullopt;
+  LevelOut out;
+  LayLevel(out.Level, room, rooms, look);
+  std::vector<bool> reserved(Side * Side, false);
+  out.Targets = PickTargets(random, out.Level, reserved);
+  Furnish(random, out.Level, look, reserved);
   return out;
 }
 

@@ -164,51 +164,56 @@ bool PlaceDoor(SampleTownLevel& block, const Building& b) {
   return false;
 }
 
-std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
-  SampleTownLevel block(Side, Side);
-  SampleMapLevel& l = block.Layers;
+// Road round the rim; inside it paving for a market, grass for the rest.
+void LayGround(SampleMapLevel& l, BlockKind kind) {
   for (int y = 0; y < Side; ++y)
     for (int x = 0; x < Side; ++x) {
       const bool rim = x < Rim || y < Rim || x >= Side - Rim || y >= Side - Rim;
       l.FloorAt(x, y) = rim ? RoadFloor : kind == BlockKind::Market ? PavingFloor : GrassFloor;
     }
+}
 
-  std::vector<Building> buildings;
+// A market square: a well in its middle, stalls round it, barrels, and lamps and trees at its corners.
+void FurnishMarket(SampleRandom& random, SampleMapLevel& l) {
+  const int c = Side / 2 - 1;
+  l.Map1At(c, c) = Map1Flat(Flat::Well);
+  for (const SampleCell s : {SampleCell{c - 3, c - 3}, SampleCell{c + 3, c - 3}, SampleCell{c - 3, c + 3},
+                             SampleCell{c + 3, c + 3}, SampleCell{c, c - 4}, SampleCell{c, c + 4}})
+    if (random.Chance(80)) l.Map1At(s.X, s.Y) = Map1Flat(Flat::Stall);
+  for (const SampleCell s : {SampleCell{Rim, Rim}, SampleCell{Side - Rim - 1, Rim},
+                             SampleCell{Rim, Side - Rim - 1}, SampleCell{Side - Rim - 1, Side - Rim - 1}})
+    l.Map1At(s.X, s.Y) = Map1Flat(random.Chance(50) ? Flat::Lamp : Flat::Tree);
+  for (const SampleCell s : {SampleCell{c - 1, c - 1}, SampleCell{c + 1, c + 1}})
+    if (random.Chance(50)) l.Map1At(s.X, s.Y) = Map1Flat(Flat::Barrel);
+}
+
+// A free plot of the drawn size inside the rim, a cell clear of every building; none after 40 draws.
+std::optional<Rect> FreePlot(SampleRandom& random, const std::vector<Building>& buildings, int min_w,
+                             int max_w, int min_h, int max_h) {
   const auto fits = [&](const Rect& r) {
     if (r.X0 < Rim || r.Y0 < Rim || r.X1 >= Side - Rim || r.Y1 >= Side - Rim) return false;
     return std::none_of(buildings.begin(), buildings.end(),
                         [&](const Building& b) { return b.Box.Touches(r, 1); });
   };
-  const auto place = [&](int min_w, int max_w, int min_h, int max_h) -> std::optional<Rect> {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      const int w = static_cast<int>(random.Between(min_w, max_w)),
-                h = static_cast<int>(random.Between(min_h, max_h));
-      const int x = static_cast<int>(random.Between(Rim, Side - Rim - w)),
-                y = static_cast<int>(random.Between(Rim, Side - Rim - h));
-      const Rect r{x, y, x + w - 1, y + h - 1};
-      if (fits(r)) return r;
-    }
-    return std::nullopt;
-  };
-
-  if (kind == BlockKind::Market) {
-    // A square with a well in its middle, stalls round it, barrels, and lamps and trees at its corners.
-    const int c = Side / 2 - 1;
-    l.Map1At(c, c) = Map1Flat(Flat::Well);
-    for (const SampleCell s : {SampleCell{c - 3, c - 3}, SampleCell{c + 3, c - 3}, SampleCell{c - 3, c + 3},
-                               SampleCell{c + 3, c + 3}, SampleCell{c, c - 4}, SampleCell{c, c + 4}})
-      if (random.Chance(80)) l.Map1At(s.X, s.Y) = Map1Flat(Flat::Stall);
-    for (const SampleCell s : {SampleCell{Rim, Rim}, SampleCell{Side - Rim - 1, Rim},
-                               SampleCell{Rim, Side - Rim - 1}, SampleCell{Side - Rim - 1, Side - Rim - 1}})
-      l.Map1At(s.X, s.Y) = Map1Flat(random.Chance(50) ? Flat::Lamp : Flat::Tree);
-    for (const SampleCell s : {SampleCell{c - 1, c - 1}, SampleCell{c + 1, c + 1}})
-      if (random.Chance(50)) l.Map1At(s.X, s.Y) = Map1Flat(Flat::Barrel);
-    return block;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const int w = static_cast<int>(random.Between(min_w, max_w)),
+              h = static_cast<int>(random.Between(min_h, max_h));
+    const int x = static_cast<int>(random.Between(Rim, Side - Rim - w)),
+              y = static_cast<int>(random.Between(Rim, Side - Rim - h));
+    const Rect r{x, y, x + w - 1, y + h - 1};
+    if (fits(r)) return r;
   }
+  return std::nullopt;
+}
 
+// The block's buildings: its own building but in a block of houses, then houses, of which a block of houses
+// needs two. None when they do not fit.
+std::optional<std::vector<Building>> PlanBuildings(SampleRandom& random, BlockKind kind) {
+  std::vector<Building> buildings;
   if (kind != BlockKind::Houses) {
     const bool big = kind == BlockKind::Temple || kind == BlockKind::Noble || kind == BlockKind::Guild;
-    const std::optional<Rect> main = place(big ? 6 : 5, big ? 9 : 8, big ? 6 : 4, big ? 9 : 7);
+    const std::optional<Rect> main =
+        FreePlot(random, buildings, big ? 6 : 5, big ? 9 : 8, big ? 6 : 4, big ? 9 : 7);
     if (!main) return std::nullopt;
     buildings.push_back({*main, StyleOf(kind), DoorOf(kind), SignOf(kind),
                          kind == BlockKind::Temple || kind == BlockKind::Guild, true});
@@ -216,7 +221,7 @@ std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
   const int houses = kind == BlockKind::Houses ? static_cast<int>(random.Between(2, 3))
                                                : static_cast<int>(random.Between(1, 3));
   for (int i = 0; i < houses; ++i) {
-    const std::optional<Rect> r = place(3, 6, 3, 5);
+    const std::optional<Rect> r = FreePlot(random, buildings, 3, 6, 3, 5);
     if (!r) {
       if (kind == BlockKind::Houses && i < 2) return std::nullopt;
       break;
@@ -225,7 +230,12 @@ std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
     const std::uint8_t door = kind == BlockKind::Houses ? Code::HouseDoors[static_cast<std::size_t>(i)] : 0;
     buildings.push_back({*r, style, door, 0, false, random.Chance(40)});
   }
+  return buildings;
+}
 
+// Each building's walls in a shade of its style, with its roof, or its storeys where it is tall.
+void RaiseBuildings(SampleRandom& random, SampleTownLevel& block, const std::vector<Building>& buildings) {
+  SampleMapLevel& l = block.Layers;
   for (const Building& b : buildings) {
     const auto shade = static_cast<std::uint8_t>(b.Style.First + random.Below(b.Style.Count));
     for (int y = b.Box.Y0; y <= b.Box.Y1; ++y)
@@ -235,33 +245,35 @@ std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
         if (b.Tall || (b.Roofed && edge)) block.Map2At(x, y) = Wall(shade);
       }
   }
-  for (const Building& b : buildings)
-    if (b.DoorCode != 0 && !PlaceDoor(block, b)) return std::nullopt;
+}
 
-  // A hedge along part of the yard, then trees and lit lamps on the grass.
-  if (random.Chance(70)) {
-    const bool across = random.Chance(50);
-    const int at = static_cast<int>(random.Between(Rim + 1, Side - Rim - 2));
-    const int from = static_cast<int>(random.Between(Rim, Side / 2)),
-              length = static_cast<int>(random.Between(3, 6));
-    for (int i = from; i < from + length && i < Side - Rim; ++i) {
-      const int x = across ? i : at, y = across ? at : i;
-      if (l.Map1At(x, y) != 0) continue;
-      const bool by_door = [&] {
-        for (const SampleCell d :
-             {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
-          const std::uint16_t n =
-              l.Map1At(std::clamp(x + d.X, 0, Side - 1), std::clamp(y + d.Y, 0, Side - 1));
-          if ((n & 0xF000) == 0xA000 ||
-              std::any_of(buildings.begin(), buildings.end(),
-                          [&](const Building& b) { return b.DoorCode != 0 && n == Wall(b.DoorCode); }))
-            return true;
-        }
-        return false;
-      }();
-      if (!by_door) l.Map1At(x, y) = HedgeWord;
-    }
+// Whether the cell beside (x, y) in any of the four ways holds a door.
+bool BesideDoor(const SampleMapLevel& l, const std::vector<Building>& buildings, int x, int y) {
+  for (const SampleCell d : {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
+    const std::uint16_t n = l.Map1At(std::clamp(x + d.X, 0, Side - 1), std::clamp(y + d.Y, 0, Side - 1));
+    if ((n & 0xF000) == 0xA000 || std::any_of(buildings.begin(), buildings.end(), [&](const Building& b) {
+          return b.DoorCode != 0 && n == Wall(b.DoorCode);
+        }))
+      return true;
   }
+  return false;
+}
+
+// Mostly a hedge along part of the yard, on open cells that no door stands beside.
+void PlantHedge(SampleRandom& random, SampleMapLevel& l, const std::vector<Building>& buildings) {
+  if (!random.Chance(70)) return;
+  const bool across = random.Chance(50);
+  const int at = static_cast<int>(random.Between(Rim + 1, Side - Rim - 2));
+  const int from = static_cast<int>(random.Between(Rim, Side / 2)),
+            length = static_cast<int>(random.Between(3, 6));
+  for (int i = from; i < from + length && i < Side - Rim; ++i) {
+    const int x = across ? i : at, y = across ? at : i;
+    if (l.Map1At(x, y) == 0 && !BesideDoor(l, buildings, x, y)) l.Map1At(x, y) = HedgeWord;
+  }
+}
+
+// Trees and lit lamps on open cells of the grass.
+void PlantYard(SampleRandom& random, SampleMapLevel& l) {
   std::vector<SampleCell> yard;
   for (int y = Rim; y < Side - Rim; ++y)
     for (int x = Rim; x < Side - Rim; ++x)
@@ -273,17 +285,39 @@ std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
     const SampleCell c = yard[static_cast<std::size_t>(i)];
     l.Map1At(c.X, c.Y) = Map1Flat(i < trees ? TreeFlats[random.Below(4)] : Flat::Lamp);
   }
+}
 
-  // Every door's front, and the yard, must join the street.
+// Every door's front, and the yard, must join the street: an empty cell cut off gets a bush; false when a
+// flat is cut off.
+bool JoinToStreet(SampleTownLevel& block) {
+  SampleMapLevel& l = block.Layers;
   const std::vector<bool> joined = JoinedToRim(block);
   for (int y = 0; y < Side; ++y)
     for (int x = 0; x < Side; ++x) {
       const auto at = static_cast<std::size_t>(y * Side + x);
       if (IsMap1Open(l.Map1[at]) && !joined[at]) {
-        if (l.Map1[at] != 0) return std::nullopt;
+        if (l.Map1[at] != 0) return false;
         l.Map1[at] = Map1Flat(Flat::Bush);
       }
     }
+  return true;
+}
+
+std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
+  SampleTownLevel block(Side, Side);
+  LayGround(block.Layers, kind);
+  if (kind == BlockKind::Market) {
+    FurnishMarket(random, block.Layers);
+    return block;
+  }
+  const std::optional<std::vector<Building>> buildings = PlanBuildings(random, kind);
+  if (!buildings) return std::nullopt;
+  RaiseBuildings(random, block, *buildings);
+  for (const Building& b : *buildings)
+    if (b.DoorCode != 0 && !PlaceDoor(block, b)) return std::nullopt;
+  PlantHedge(random, block.Layers, *buildings);
+  PlantYard(random, block.Layers);
+  if (!JoinToStreet(block)) return std::nullopt;
   return block;
 }
 

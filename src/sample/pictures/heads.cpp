@@ -73,60 +73,78 @@ constexpr std::array<Look, 10> FemaleLooks = {{
     {HairKind::Long, BeardKind::None, HeadgearKind::Cap},
 }};
 
-// Draws the head with the middle of its neck at `centre` and its chin at row `chin`.
-void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std::int32_t centre,
-              std::int32_t chin, bool female) {
+// A head as its parts are drawn: the middle of its neck at `Centre`, its chin at row `Chin`, and the box
+// of its face from (`Left`, `Top`).
+struct HeadFrame {
+  PictureCanvas& Canvas;
+  const People& Folk;
+  const Look& Style;
+  std::int32_t Centre = 0;
+  std::int32_t Chin = 0;
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Skin = 0;
+};
+
+// The back of long hair and braids falls behind the head.
+void DrawBackHair(const HeadFrame& h) {
+  if (h.Style.Hair == HairKind::Long) h.Canvas.ShadeEllipse(h.Left - 1, h.Top + 2, 20, 24, h.Folk.Hair, 120);
+  if (h.Style.Hair == HairKind::Braids) {
+    h.Canvas.ShadeEllipse(h.Left - 2, h.Top + 10, 5, 16, h.Folk.Hair, 130);
+    h.Canvas.ShadeEllipse(h.Left + 15, h.Top + 10, 5, 16, h.Folk.Hair, 110);
+  }
+}
+
+// An ear behind the face on the `side` (below zero the left), or on top for the cat-folk.
+void DrawEar(const HeadFrame& h, std::int32_t side) {
+  PictureCanvas& canvas = h.Canvas;
+  const People& people = h.Folk;
+  const std::int32_t left = h.Left, top = h.Top;
+  const std::int32_t x = side < 0 ? left - 2 : left + 16;
+  switch (people.Ears) {
+    case EarKind::Round:
+      canvas.ShadeEllipse(x, top + 9, 4, 6, people.Skin, h.Skin - 10);
+      break;
+    case EarKind::Pointed:
+      canvas.ShadeEllipse(x, top + 8, 4, 6, people.Skin, h.Skin - 10);
+      canvas.Line(x + (side < 0 ? 1 : 2), top + 9, x + (side < 0 ? -2 : 5), top + 4,
+                  RampIndex(people.Skin, 9));
+      break;
+    case EarKind::Long:
+      canvas.Line(x + (side < 0 ? 2 : 1), top + 11, x + (side < 0 ? -4 : 7), top + 3,
+                  RampIndex(people.Skin, 12));
+      canvas.Line(x + (side < 0 ? 2 : 1), top + 12, x + (side < 0 ? -3 : 6), top + 5,
+                  RampIndex(people.Skin, 10));
+      break;
+    case EarKind::Cat:
+      for (std::int32_t row = 0; row < 6; ++row) {
+        const std::int32_t ex = side < 0 ? left + 1 : left + 12;
+        canvas.FillRect(ex + (6 - row) / 2 - (side < 0 ? 0 : 0), top - 3 + row, row + 1, 1,
+                        RampIndex(people.Skin, 11));
+      }
+      break;
+    case EarKind::None:
+      break;
+  }
+}
+
+// The face over the ears; a reptile's has a crest down the skull and scales on the cheeks.
+void DrawFace(const HeadFrame& h) {
+  h.Canvas.ShadeEllipse(h.Left, h.Top, 18, 22, h.Folk.Skin, h.Skin);
+  if (h.Folk.Snout != SnoutKind::Reptile) return;
+  for (std::int32_t y = h.Top - 2; y < h.Top + 8; y += 2)
+    h.Canvas.FillRect(h.Centre - 1, y, 3, 2, RampIndex(SampleRamp::Blood, 9));
+  for (std::int32_t y = h.Top + 10; y < h.Chin - 2; y += 3)
+    h.Canvas.Set(h.Left + 3, y, RampIndex(h.Folk.Skin, 6));
+}
+
+// Eyes, brows, nose or snout, and mouth.
+void DrawFeatures(const HeadFrame& h, bool female) {
+  PictureCanvas& canvas = h.Canvas;
+  const People& people = h.Folk;
+  const std::int32_t centre = h.Centre;
   const std::uint8_t ink = RampIndex(SampleRamp::Ink, 1);
-  const std::int32_t skin = people.SkinLevel;
-  const std::int32_t left = centre - 9;
-  const std::int32_t top = chin - 21;
-  // The back of long hair and braids falls behind the head.
-  if (look.Hair == HairKind::Long) canvas.ShadeEllipse(left - 1, top + 2, 20, 24, people.Hair, 120);
-  if (look.Hair == HairKind::Braids) {
-    canvas.ShadeEllipse(left - 2, top + 10, 5, 16, people.Hair, 130);
-    canvas.ShadeEllipse(left + 15, top + 10, 5, 16, people.Hair, 110);
-  }
-  canvas.ShadeEllipse(centre - 4, chin - 2, 9, 8, people.Skin, skin - 30);
-  // Ears behind the face, or on top for the cat-folk.
-  const auto ear = [&](std::int32_t side) {
-    const std::int32_t x = side < 0 ? left - 2 : left + 16;
-    switch (people.Ears) {
-      case EarKind::Round:
-        canvas.ShadeEllipse(x, top + 9, 4, 6, people.Skin, skin - 10);
-        break;
-      case EarKind::Pointed:
-        canvas.ShadeEllipse(x, top + 8, 4, 6, people.Skin, skin - 10);
-        canvas.Line(x + (side < 0 ? 1 : 2), top + 9, x + (side < 0 ? -2 : 5), top + 4,
-                    RampIndex(people.Skin, 9));
-        break;
-      case EarKind::Long:
-        canvas.Line(x + (side < 0 ? 2 : 1), top + 11, x + (side < 0 ? -4 : 7), top + 3,
-                    RampIndex(people.Skin, 12));
-        canvas.Line(x + (side < 0 ? 2 : 1), top + 12, x + (side < 0 ? -3 : 6), top + 5,
-                    RampIndex(people.Skin, 10));
-        break;
-      case EarKind::Cat:
-        for (std::int32_t row = 0; row < 6; ++row) {
-          const std::int32_t ex = side < 0 ? left + 1 : left + 12;
-          canvas.FillRect(ex + (6 - row) / 2 - (side < 0 ? 0 : 0), top - 3 + row, row + 1, 1,
-                          RampIndex(people.Skin, 11));
-        }
-        break;
-      case EarKind::None:
-        break;
-    }
-  };
-  ear(-1);
-  ear(1);
-  canvas.ShadeEllipse(left, top, 18, 22, people.Skin, skin);
-  if (people.Snout == SnoutKind::Reptile) {
-    // A crest down the skull and scales on the cheeks.
-    for (std::int32_t y = top - 2; y < top + 8; y += 2)
-      canvas.FillRect(centre - 1, y, 3, 2, RampIndex(SampleRamp::Blood, 9));
-    for (std::int32_t y = top + 10; y < chin - 2; y += 3) canvas.Set(left + 3, y, RampIndex(people.Skin, 6));
-  }
-  // Eyes, brows, nose and mouth.
-  const std::int32_t eye_y = top + 9;
+  const std::int32_t eye_y = h.Top + 9;
   const std::uint8_t eye =
       people.Snout == SnoutKind::None ? RampIndex(SampleRamp::Pale, 15) : RampIndex(SampleRamp::Flame, 14);
   for (const std::int32_t ex : {centre - 5, centre + 2}) {
@@ -134,20 +152,25 @@ void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std
     canvas.Set(ex + 1, eye_y, ink);
     canvas.Set(ex + 1, eye_y + 1, ink);
     canvas.FillRect(ex, eye_y - 2, 3, 1,
-                    RampIndex(look.Hair == HairKind::Bald ? people.Skin : people.Hair, 5));
+                    RampIndex(h.Style.Hair == HairKind::Bald ? people.Skin : people.Hair, 5));
   }
   if (people.Snout == SnoutKind::None) {
     canvas.FillRect(centre, eye_y + 3, 1, 4, RampIndex(people.Skin, 8));
     canvas.Set(centre - 1, eye_y + 6, RampIndex(people.Skin, 7));
   } else {
-    canvas.ShadeEllipse(centre - 4, eye_y + 3, 9, 7, people.Skin, skin + 20);
+    canvas.ShadeEllipse(centre - 4, eye_y + 3, 9, 7, people.Skin, h.Skin + 20);
     canvas.FillRect(centre - 1, eye_y + 3, 3, 2, ink);
   }
-  canvas.FillRect(centre - 2, chin - 5, 5, 1,
+  canvas.FillRect(centre - 2, h.Chin - 5, 5, 1,
                   female ? RampIndex(SampleRamp::Blood, 10) : RampIndex(people.Skin, 5));
-  // Hair on top, then beard, then headgear.
-  const SampleRamp hair = people.Hair;
-  switch (look.Hair) {
+}
+
+// The hair on top of the head.
+void DrawHair(const HeadFrame& h) {
+  PictureCanvas& canvas = h.Canvas;
+  const SampleRamp hair = h.Folk.Hair;
+  const std::int32_t left = h.Left, top = h.Top;
+  switch (h.Style.Hair) {
     case HairKind::Bald:
       break;
     case HairKind::Short:
@@ -161,15 +184,24 @@ void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std
       break;
     case HairKind::Topknot:
       canvas.ShadeEllipse(left + 1, top - 1, 16, 7, hair, 130);
-      canvas.ShadeEllipse(centre - 3, top - 6, 7, 7, hair, 150);
+      canvas.ShadeEllipse(h.Centre - 3, top - 6, 7, 7, hair, 150);
       break;
   }
-  if (look.Beard != BeardKind::None) {
-    const std::int32_t length = look.Beard == BeardKind::Long ? 10 : 5;
-    canvas.ShadeEllipse(left + 2, chin - 8, 14, length + 6, hair, 120);
-    canvas.FillRect(centre - 2, chin - 5, 5, 1, RampIndex(people.Skin, 5));
-  }
-  switch (look.Headgear) {
+}
+
+// A short or long beard, with the mouth drawn again over it.
+void DrawBeard(const HeadFrame& h) {
+  if (h.Style.Beard == BeardKind::None) return;
+  const std::int32_t length = h.Style.Beard == BeardKind::Long ? 10 : 5;
+  h.Canvas.ShadeEllipse(h.Left + 2, h.Chin - 8, 14, length + 6, h.Folk.Hair, 120);
+  h.Canvas.FillRect(h.Centre - 2, h.Chin - 5, 5, 1, RampIndex(h.Folk.Skin, 5));
+}
+
+// A hood, a cap or a circlet over the hair.
+void DrawHeadgear(const HeadFrame& h) {
+  PictureCanvas& canvas = h.Canvas;
+  const std::int32_t left = h.Left, top = h.Top;
+  switch (h.Style.Headgear) {
     case HeadgearKind::None:
       break;
     case HeadgearKind::Hood:
@@ -183,10 +215,33 @@ void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std
       break;
     case HeadgearKind::Circlet:
       canvas.FillRect(left + 1, top + 4, 16, 1, RampIndex(SampleRamp::Brass, 13));
-      canvas.Set(centre, top + 3, RampIndex(SampleRamp::Sky, 13));
-      canvas.Set(centre, top + 4, RampIndex(SampleRamp::Sky, 11));
+      canvas.Set(h.Centre, top + 3, RampIndex(SampleRamp::Sky, 13));
+      canvas.Set(h.Centre, top + 4, RampIndex(SampleRamp::Sky, 11));
       break;
   }
+}
+
+// Draws the head with the middle of its neck at `centre` and its chin at row `chin`: from the back forward,
+// the hair behind, the neck, the ears and face, its features, then hair, beard and headgear on top.
+void DrawHead(PictureCanvas& canvas, const People& people, const Look& look, std::int32_t centre,
+              std::int32_t chin, bool female) {
+  const HeadFrame h{.Canvas = canvas,
+                    .Folk = people,
+                    .Style = look,
+                    .Centre = centre,
+                    .Chin = chin,
+                    .Left = centre - 9,
+                    .Top = chin - 21,
+                    .Skin = people.SkinLevel};
+  DrawBackHair(h);
+  canvas.ShadeEllipse(centre - 4, chin - 2, 9, 8, people.Skin, h.Skin - 30);
+  DrawEar(h, -1);
+  DrawEar(h, 1);
+  DrawFace(h);
+  DrawFeatures(h, female);
+  DrawHair(h);
+  DrawBeard(h);
+  DrawHeadgear(h);
 }
 
 constexpr std::int32_t SheetHeadBoxWidth = 27;

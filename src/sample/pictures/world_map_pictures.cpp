@@ -91,55 +91,70 @@ void DrawMark(PictureCanvas& c, Mark mark, SampleRamp ramp, std::int32_t x, std:
   }
 }
 
-IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, SampleRandom& random) {
-  constexpr std::int32_t W = 320;
-  constexpr std::int32_t H = 200;
-  const Landscape& land = Landscapes[static_cast<std::size_t>(province)];
-  std::vector<std::pair<std::int32_t, std::int32_t>> places;
-  for (const SamplePlace& place : world.Places)
-    if (place.Province == province) places.emplace_back(place.X, place.Y);
-  const TilingNoise coast(random, 320, 40);
-  const TilingTexture grain(random, 64, 16);
-  // Land where the noise rises above the sea, and less often near the rim.
-  std::vector<bool> is_land(static_cast<std::size_t>(W * H));
+constexpr std::int32_t W = 320;
+constexpr std::int32_t H = 200;
+
+using MapPlaces = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// Where the province's land lies: a point off the map counts as land.
+struct ProvinceLand {
+  std::vector<bool> IsLand = std::vector<bool>(static_cast<std::size_t>(W * H));
+
+  bool At(std::int32_t x, std::int32_t y) const {
+    return x < 0 || y < 0 || x >= W || y >= H || IsLand[static_cast<std::size_t>(y * W + x)];
+  }
+};
+
+// Land where the noise rises above the sea, and less often near the rim. A place lifts the land round it,
+// enough that its icon's box is always land.
+ProvinceLand RaiseLand(const TilingNoise& coast, const MapPlaces& places) {
+  ProvinceLand land;
   for (std::int32_t y = 0; y < H; ++y) {
     for (std::int32_t x = 0; x < W; ++x) {
       const std::int32_t rim = std::min({x, y, W - 1 - x, H - 1 - y});
-      // A place lifts the land round it, enough that its icon's box is always land.
       std::int32_t lift = 0;
       for (const auto& [px, py] : places)
         lift = std::max(lift, 300 - std::max(std::abs(px - x), std::abs(py - y) * 16 / 13) * 9);
-      is_land[static_cast<std::size_t>(y * W + x)] =
+      land.IsLand[static_cast<std::size_t>(y * W + x)] =
           coast.At(x, y * 8 / 5) + std::min(rim, 40) * 3 + lift > 150;
     }
   }
-  PictureCanvas c(W, H);
-  const auto land_at = [&](std::int32_t x, std::int32_t y) {
-    return x < 0 || y < 0 || x >= W || y >= H || is_land[static_cast<std::size_t>(y * W + x)];
-  };
+  return land;
+}
+
+// Rippled sea, a beach along every coast, and the landscape's ground, darker to the south.
+void PaintGround(PictureCanvas& c, const ProvinceLand& land, const Landscape& landscape,
+                 const TilingTexture& grain, int province) {
   for (std::int32_t y = 0; y < H; ++y) {
     for (std::int32_t x = 0; x < W; ++x) {
       const std::int32_t tone = (grain.At(x, y) - 128) / 4;
-      if (!land_at(x, y)) {
+      if (!land.At(x, y)) {
         const bool ripple = (x + y * 3 + KitSine(y * 8) / 40) % 23 == 0;
         c.SetShade(x, y, SampleRamp::Water, (ripple ? 130 : 80) + tone / 2);
-      } else if (!land_at(x - 1, y) || !land_at(x + 1, y) || !land_at(x, y - 1) || !land_at(x, y + 1)) {
+      } else if (!land.At(x - 1, y) || !land.At(x + 1, y) || !land.At(x, y - 1) || !land.At(x, y + 1)) {
         c.SetShade(x, y, province == 4 ? SampleRamp::Pale : SampleRamp::Sand, 200);
       } else {
-        c.SetShade(x, y, land.Ground, land.Level + tone - (y - H / 2) / 8);
+        c.SetShade(x, y, landscape.Ground, landscape.Level + tone - (y - H / 2) / 8);
       }
     }
   }
-  // The landscape's marks, kept clear of the places' icons and of the buttons.
+}
+
+// The landscape's marks, kept clear of the places' icons and of the buttons.
+void ScatterMarks(SampleRandom& random, PictureCanvas& c, const ProvinceLand& land,
+                  const Landscape& landscape, const MapPlaces& places) {
   for (std::int32_t i = 0; i < 260; ++i) {
     const auto x = static_cast<std::int32_t>(random.Between(6, W - 7));
     const auto y = static_cast<std::int32_t>(random.Between(6, H - 9));
-    bool clear = land_at(x - 6, y) && land_at(x + 6, y) && land_at(x, y + 7) && land_at(x, y - 1);
+    bool clear = land.At(x - 6, y) && land.At(x + 6, y) && land.At(x, y + 7) && land.At(x, y - 1);
     for (const auto& [px, py] : places) clear = clear && (std::abs(px - x) > 11 || std::abs(py - y) > 9);
     clear = clear && !(x > 26 && x < 98 && y > 148);
-    if (clear) DrawMark(c, land.Marks, land.Feature, x, y);
+    if (clear) DrawMark(c, landscape.Marks, landscape.Feature, x, y);
   }
-  // Roads from each place to the next, faint under the icons.
+}
+
+// Roads from each place to the next, faint under the icons.
+void DrawRoads(PictureCanvas& c, const MapPlaces& places) {
   for (std::size_t i = 1; i < places.size(); ++i) {
     const auto& [x0, y0] = places[i - 1];
     const auto& [x1, y1] = places[i];
@@ -147,8 +162,11 @@ IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, S
     for (std::int32_t t = 0; t <= 32; t += 2)
       c.Set(x0 + (x1 - x0) * t / 32, y0 + (y1 - y0) * t / 32, RampIndex(SampleRamp::Umber, 6));
   }
-  // The buttons on a brass plate, and the province's name in a banner at the lower right.
-  // The buttons' words stand on the plate above them, since a button is too narrow to hold one.
+}
+
+// The buttons on a brass plate. The buttons' words stand on the plate above them, since a button is too
+// narrow to hold one.
+void DrawButtons(PictureCanvas& c) {
   c.ShadeRect(30, ButtonTop - 13, 64, ButtonHeight + 17, SampleRamp::Brass, 110);
   c.Bevel(30, ButtonTop - 13, 64, ButtonHeight + 17, SampleRamp::Brass, 1);
   const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
@@ -174,14 +192,13 @@ IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, S
       c.FillRect(cx + 1, cy, 2, 2, icon);
     }
   }
-  const std::string_view name =
-      world.Provinces[static_cast<std::size_t>(province)].Name.empty()
-          ? ProvinceNames[static_cast<std::size_t>(province)]
-          : std::string_view(world.Provinces[static_cast<std::size_t>(province)].Name);
+}
+
+// The province's name in a banner at the lower right, or else further left along the foot, or at the upper
+// right: the first of these where no place's icon would cover it.
+void DrawNameBanner(PictureCanvas& c, std::string_view name, const MapPlaces& places) {
   const SampleFace& display = SampleFaceOf(SampleFaceKind::Display);
   const std::int32_t banner = display.Measure(name) + 16;
-  // The banner stands at the lower right, or else further left along the foot, or at the upper right: the
-  // first of these where no place's icon would cover it.
   const auto clear_of_places = [&](std::int32_t bx, std::int32_t by) {
     return std::none_of(places.begin(), places.end(), [&](const auto& place) {
       return place.first > bx - 10 && place.first < bx + banner + 10 && place.second > by - 8 &&
@@ -201,6 +218,24 @@ IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, S
   c.ShadeRect(bx, by, banner, 15, SampleRamp::Parchment, 210);
   c.Bevel(bx, by, banner, 15, SampleRamp::Umber, 1);
   DrawCentredFaceText(c, display, name, bx + banner / 2, by + 2, RampIndex(SampleRamp::Umber, 2));
+}
+
+IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, SampleRandom& random) {
+  const Landscape& landscape = Landscapes[static_cast<std::size_t>(province)];
+  MapPlaces places;
+  for (const SamplePlace& place : world.Places)
+    if (place.Province == province) places.emplace_back(place.X, place.Y);
+  const TilingNoise coast(random, 320, 40);
+  const TilingTexture grain(random, 64, 16);
+  const ProvinceLand land = RaiseLand(coast, places);
+  PictureCanvas c(W, H);
+  PaintGround(c, land, landscape, grain, province);
+  ScatterMarks(random, c, land, landscape, places);
+  DrawRoads(c, places);
+  DrawButtons(c);
+  const std::string& given = world.Provinces[static_cast<std::size_t>(province)].Name;
+  DrawNameBanner(
+      c, given.empty() ? ProvinceNames[static_cast<std::size_t>(province)] : std::string_view(given), places);
   return c.Picture();
 }
 

@@ -179,114 +179,166 @@ void Pool(Template& t, int cx, int cy, int rx, int ry) {
     }
 }
 
+constexpr std::uint8_t Country[] = {Flat::Bush, Flat::Bush, Flat::Rock, Flat::Tree, Flat::Tree + 2};
+
+// A template being drawn, with the row of its road where it has one.
+struct SceneDraw {
+  Template& T;
+  SampleRandom& Random;
+  int Road = 0;
+  bool HasRoad = false;
+
+  // A free box of w x h inside the rim, off the road, with a free cell round it; false after 40 draws.
+  bool FreeBox(int w, int h, int& x0, int& y0) const {
+    for (int tries = 0; tries < 40; ++tries) {
+      x0 = static_cast<int>(Random.Between(Rim + 2, Side - Rim - 3 - w));
+      y0 = static_cast<int>(Random.Between(Rim + 2, Side - Rim - 4 - h));
+      if (T.AreaFree(x0 - 1, y0 - 1, x0 + w, y0 + h + 1) && (!HasRoad || y0 + h + 1 < Road || y0 > Road + 2))
+        return true;
+    }
+    return false;
+  }
+};
+
+void DrawMeadow(const SceneDraw& d) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  for (int g = 0; g < 2; ++g)
+    Grove(t, random, static_cast<int>(random.Between(12, 52)), static_cast<int>(random.Between(12, 52)), 4);
+  ScatterFlats(t, random, 30, Country);
+}
+
+void DrawWood(const SceneDraw& d) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  for (int g = 0; g < 5; ++g)
+    Grove(t, random, static_cast<int>(random.Between(10, 54)), static_cast<int>(random.Between(10, 54)),
+          static_cast<int>(random.Between(5, 8)));
+  ScatterFlats(t, random, 10, Country);
+}
+
+// Fields in long furrows behind a hedge with a gap, and the farmhouse.
+void DrawFarm(const SceneDraw& d) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  const int fx = static_cast<int>(random.Between(8, 26)),
+            fy = d.HasRoad ? (d.Road > 32 ? 8 : d.Road + 6) : 10;
+  const int fw = 22, fh = 16;
+  for (int y = fy; y < fy + fh; ++y)
+    for (int x = fx; x < fx + fw; ++x) {
+      const bool edge = y == fy || x == fx || y == fy + fh - 1 || x == fx + fw - 1;
+      if (edge && x != fx + fw / 2)
+        t.Layers.Map1At(x, y) = Wall(Code::Hedge);
+      else if (!edge)
+        t.Layers.FloorAt(x, y) = FieldFloor;
+    }
+  int x0 = 0, y0 = 0;
+  if (d.FreeBox(6, 4, x0, y0)) Building(t, random, x0, y0, 6, 4, Code::Farmhouse, 3, 0, false);
+  if (d.FreeBox(3, 3, x0, y0)) Building(t, random, x0, y0, 3, 3, Code::Farmhouse, 3, 0, false);
+  ScatterFlats(t, random, 12, std::array<std::uint8_t, 3>{Flat::Barrel, Flat::Bush, Flat::Tree});
+}
+
+// Broken walls of an old hall, with a tomb and a statue among them.
+void DrawRuin(const SceneDraw& d) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  for (int w = 0; w < 6; ++w) {
+    const int x = static_cast<int>(random.Between(10, 50)), y = static_cast<int>(random.Between(10, 50));
+    const bool along_x = random.Chance(50);
+    const int length = static_cast<int>(random.Between(2, 6));
+    const std::uint8_t code = static_cast<std::uint8_t>(Code::Ruin + random.Below(5));
+    for (int i = 0; i < length; ++i) {
+      const int cx = along_x ? x + i : x, cy = along_x ? y : y + i;
+      if (t.Free(cx, cy) && t.Layers.FloorAt(cx, cy) != RoadFloor) t.Layers.Map1At(cx, cy) = Wall(code);
+    }
+  }
+  ScatterFlats(t, random, 14, std::array<std::uint8_t, 4>{Flat::Rock, Flat::Statue, Flat::Tomb, Flat::Bush});
+}
+
+// A pond, or a marsh of six pools, away from the road.
+void DrawPools(const SceneDraw& d, bool marsh) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  const int road = d.Road;
+  const int pools = marsh ? 6 : 1;
+  for (int p = 0; p < pools; ++p) {
+    const int cx = static_cast<int>(random.Between(14, 50));
+    const int cy = static_cast<int>(
+        d.HasRoad ? (road > 32 ? random.Between(12, road - 8) : random.Between(road + 10, 50))
+                  : random.Between(14, 50));
+    const int rx = static_cast<int>(random.Between(3, WidestWater / 2 - 1));
+    const int ry = static_cast<int>(random.Between(3, WidestWater / 2 - 1));
+    Pool(t, cx, cy, rx, ry);
+    // A boat afloat at the south shore of the first pool, boarded from the bank: on dry ground it would
+    // sink into it and hide behind the ground's edge.
+    if (p == 0 && marsh) t.PutBoat(cx, cy + ry);
+  }
+  ScatterFlats(t, random, marsh ? 40 : 20, std::array<std::uint8_t, 3>{Flat::Bush, Flat::Tree, Flat::Palm});
+}
+
+// One of the five places one may enter, by turns, with a garden of its own.
+void DrawWayside(const SceneDraw& d, int serial) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  const WildDoor& door = Doors[static_cast<std::size_t>(serial % 5)];
+  const bool tower = door.Slot == 5;
+  const int w = tower ? 4 : 7, h = tower ? 4 : 5;
+  int x0 = 0, y0 = 0;
+  if (d.FreeBox(w, h, x0, y0)) {
+    const std::uint8_t style = door.Slot == 1 || door.Slot == 4 ? Code::Ruin : Code::Hall;
+    Building(t, random, x0, y0, w, h, style, 5, door.Code, tower || door.Slot == 4);
+    Grove(t, random, x0 + w + 6, y0 + h / 2, 3);
+  }
+  if (d.FreeBox(4, 3, x0, y0)) Building(t, random, x0, y0, 4, 3, Code::Farmhouse, 3, 0, false);
+  ScatterFlats(t, random, 16, Country);
+}
+
+// A rocky knoll: a mouth in the ground, or a door in the rock.
+void DrawDen(const SceneDraw& d, int serial) {
+  Template& t = d.T;
+  SampleRandom& random = d.Random;
+  int x0 = 0, y0 = 0;
+  if (serial % 2 == 0) {
+    const int x = static_cast<int>(random.Between(16, 48)), y = static_cast<int>(random.Between(16, 48));
+    t.PutFlat(x, y, Flat::DenMouth);
+    for (const SampleCell c :
+         {SampleCell{-2, 0}, SampleCell{2, 0}, SampleCell{0, -2}, SampleCell{-2, -2}, SampleCell{2, -2}})
+      t.PutFlat(x + c.X, y + c.Y, Flat::Rock);
+  } else if (d.FreeBox(5, 4, x0, y0)) {
+    Building(t, random, x0, y0, 5, 4, Code::Ruin, 5, Code::DenDoor, false);
+  }
+  ScatterFlats(t, random, 18, Country);
+}
+
 Template DrawTemplate(SampleRandom& random, Scene scene, int serial) {
   Template t;
   const int road = static_cast<int>(random.Between(12, 50));
   const bool has_road = scene != Scene::Wood && scene != Scene::Marsh && random.Chance(60);
   if (has_road) DrawRoad(t, road);
-  constexpr std::uint8_t Country[] = {Flat::Bush, Flat::Bush, Flat::Rock, Flat::Tree, Flat::Tree + 2};
-  const auto free_box = [&](int w, int h, int& x0, int& y0) {
-    for (int tries = 0; tries < 40; ++tries) {
-      x0 = static_cast<int>(random.Between(Rim + 2, Side - Rim - 3 - w));
-      y0 = static_cast<int>(random.Between(Rim + 2, Side - Rim - 4 - h));
-      if (t.AreaFree(x0 - 1, y0 - 1, x0 + w, y0 + h + 1) && (!has_road || y0 + h + 1 < road || y0 > road + 2))
-        return true;
-    }
-    return false;
-  };
-  int x0 = 0, y0 = 0;
+  const SceneDraw draw{.T = t, .Random = random, .Road = road, .HasRoad = has_road};
   switch (scene) {
     case Scene::Meadow:
-      for (int g = 0; g < 2; ++g)
-        Grove(t, random, static_cast<int>(random.Between(12, 52)), static_cast<int>(random.Between(12, 52)),
-              4);
-      ScatterFlats(t, random, 30, Country);
+      DrawMeadow(draw);
       break;
     case Scene::Wood:
-      for (int g = 0; g < 5; ++g)
-        Grove(t, random, static_cast<int>(random.Between(10, 54)), static_cast<int>(random.Between(10, 54)),
-              static_cast<int>(random.Between(5, 8)));
-      ScatterFlats(t, random, 10, Country);
+      DrawWood(draw);
       break;
-    case Scene::Farm: {
-      // Fields in long furrows behind a hedge with a gap, and the farmhouse.
-      const int fx = static_cast<int>(random.Between(8, 26)), fy = has_road ? (road > 32 ? 8 : road + 6) : 10;
-      const int fw = 22, fh = 16;
-      for (int y = fy; y < fy + fh; ++y)
-        for (int x = fx; x < fx + fw; ++x) {
-          const bool edge = y == fy || x == fx || y == fy + fh - 1 || x == fx + fw - 1;
-          if (edge && x != fx + fw / 2)
-            t.Layers.Map1At(x, y) = Wall(Code::Hedge);
-          else if (!edge)
-            t.Layers.FloorAt(x, y) = FieldFloor;
-        }
-      if (free_box(6, 4, x0, y0)) Building(t, random, x0, y0, 6, 4, Code::Farmhouse, 3, 0, false);
-      if (free_box(3, 3, x0, y0)) Building(t, random, x0, y0, 3, 3, Code::Farmhouse, 3, 0, false);
-      ScatterFlats(t, random, 12, std::array<std::uint8_t, 3>{Flat::Barrel, Flat::Bush, Flat::Tree});
+    case Scene::Farm:
+      DrawFarm(draw);
       break;
-    }
     case Scene::Ruin:
-      // Broken walls of an old hall, with a tomb and a statue among them.
-      for (int w = 0; w < 6; ++w) {
-        const int x = static_cast<int>(random.Between(10, 50)), y = static_cast<int>(random.Between(10, 50));
-        const bool along_x = random.Chance(50);
-        const int length = static_cast<int>(random.Between(2, 6));
-        const std::uint8_t code = static_cast<std::uint8_t>(Code::Ruin + random.Below(5));
-        for (int i = 0; i < length; ++i) {
-          const int cx = along_x ? x + i : x, cy = along_x ? y : y + i;
-          if (t.Free(cx, cy) && t.Layers.FloorAt(cx, cy) != RoadFloor) t.Layers.Map1At(cx, cy) = Wall(code);
-        }
-      }
-      ScatterFlats(t, random, 14,
-                   std::array<std::uint8_t, 4>{Flat::Rock, Flat::Statue, Flat::Tomb, Flat::Bush});
+      DrawRuin(draw);
       break;
     case Scene::Pond:
-    case Scene::Marsh: {
-      const int pools = scene == Scene::Marsh ? 6 : 1;
-      for (int p = 0; p < pools; ++p) {
-        const int cx = static_cast<int>(random.Between(14, 50));
-        const int cy = static_cast<int>(
-            has_road ? (road > 32 ? random.Between(12, road - 8) : random.Between(road + 10, 50))
-                     : random.Between(14, 50));
-        const int rx = static_cast<int>(random.Between(3, WidestWater / 2 - 1));
-        const int ry = static_cast<int>(random.Between(3, WidestWater / 2 - 1));
-        Pool(t, cx, cy, rx, ry);
-        // A boat afloat at the south shore of the first pool, boarded from the bank: on dry ground it would
-        // sink into it and hide behind the ground's edge.
-        if (p == 0 && scene == Scene::Marsh) t.PutBoat(cx, cy + ry);
-      }
-      ScatterFlats(t, random, scene == Scene::Marsh ? 40 : 20,
-                   std::array<std::uint8_t, 3>{Flat::Bush, Flat::Tree, Flat::Palm});
+    case Scene::Marsh:
+      DrawPools(draw, scene == Scene::Marsh);
       break;
-    }
-    case Scene::Wayside: {
-      // One of the five places one may enter, by turns, with a garden of its own.
-      const WildDoor& door = Doors[static_cast<std::size_t>(serial % 5)];
-      const bool tower = door.Slot == 5;
-      const int w = tower ? 4 : 7, h = tower ? 4 : 5;
-      if (free_box(w, h, x0, y0)) {
-        const std::uint8_t style = door.Slot == 1 || door.Slot == 4 ? Code::Ruin : Code::Hall;
-        Building(t, random, x0, y0, w, h, style, 5, door.Code, tower || door.Slot == 4);
-        Grove(t, random, x0 + w + 6, y0 + h / 2, 3);
-      }
-      if (free_box(4, 3, x0, y0)) Building(t, random, x0, y0, 4, 3, Code::Farmhouse, 3, 0, false);
-      ScatterFlats(t, random, 16, Country);
+    case Scene::Wayside:
+      DrawWayside(draw, serial);
       break;
-    }
-    case Scene::Den: {
-      // A rocky knoll: a mouth in the ground, or a door in the rock.
-      if (serial % 2 == 0) {
-        const int x = static_cast<int>(random.Between(16, 48)), y = static_cast<int>(random.Between(16, 48));
-        t.PutFlat(x, y, Flat::DenMouth);
-        for (const SampleCell d :
-             {SampleCell{-2, 0}, SampleCell{2, 0}, SampleCell{0, -2}, SampleCell{-2, -2}, SampleCell{2, -2}})
-          t.PutFlat(x + d.X, y + d.Y, Flat::Rock);
-      } else if (free_box(5, 4, x0, y0)) {
-        Building(t, random, x0, y0, 5, 4, Code::Ruin, 5, Code::DenDoor, false);
-      }
-      ScatterFlats(t, random, 18, Country);
+    case Scene::Den:
+      DrawDen(draw, serial);
       break;
-    }
   }
   return t;
 }

@@ -158,108 +158,161 @@ IndexedPictureToWrite Cut(const PictureCanvas& canvas, const SamplePictureEntry&
 constexpr std::int32_t LayerX = 172;
 constexpr std::int32_t LayerWidth = ScreenWidth - LayerX;
 
-// One frame of "0EQUIP.CIF" or "1EQUIP.CIF", drawn over the figure of its sex: weapons 0-17 are a blade in
-// the right hand, longer for the larger weapons; plate 18-24, shields 25-28 on the left arm, chain 29-35 and
-// leather 36-42, each set the seven pieces in the classic order (cuirass, gauntlets, greaves, left and right
-// pauldron, helm, boots), shaped over the limbs they cover, in its material's colour and grain.
-IndexedPictureToWrite EquipmentLayer(const Build& b, bool female, std::int32_t frame) {
-  PictureCanvas canvas(ScreenWidth, ScreenHeight);
-  const std::int32_t hand_y = b.NeckY + 12 + 70;
-  // The doll faces the viewer, so its right hand is on the screen's left, where the ratings of the game
-  // put the right arm.
-  const std::int32_t right_hand = b.Middle - b.Shoulders - 14;
-  const std::int32_t left_hand = b.Middle + b.Shoulders + 14;
-  if (frame <= 17) {
-    const std::int32_t length = 50 + frame * 3;
-    for (std::int32_t t = 0; t < 3; ++t)
-      canvas.Line(right_hand - 1 + t, hand_y - 5, right_hand + 7 + t, hand_y - 5 - length,
-                  canvas.Shade(0, 0, SampleRamp::Pale, 200 - t * 30));
-    canvas.ShadeRect(right_hand - 8, hand_y - 7, 17, 4, SampleRamp::Brass, 140);
-  } else if (frame >= 25 && frame <= 28) {
-    const std::int32_t grow = (frame - 25) * 4;
-    const std::int32_t w = 36 + grow;
-    const std::int32_t h = 50 + grow;
-    const std::int32_t cx = left_hand + 2;
-    const std::int32_t cy = hand_y - 24;
-    canvas.ShadeEllipse(cx - w / 2, cy - h / 2, w, h, SampleRamp::Wood, 120);
-    canvas.ShadeEllipse(cx - 5, cy - 5, 11, 11, SampleRamp::Brass, 170);
-  } else {
-    const bool plate = frame <= 24;
-    const bool chain = frame >= 29 && frame <= 35;
-    const std::int32_t piece = frame - (plate ? 18 : chain ? 29 : 36);
-    const SampleRamp ramp = plate ? SampleRamp::Pale : chain ? SampleRamp::Stone : SampleRamp::Wood;
-    const std::int32_t level = plate ? 180 : chain ? 140 : 110;
-    const std::uint8_t seam = canvas.Shade(0, 0, ramp, level - 70);
-    switch (piece) {
-      case 0: {
-        Build armour = b;
-        armour.Shoulders += 2;
-        armour.Waist += 2;
-        armour.Hips += 2;
-        Torso(canvas, armour, b.NeckY + 5, b.NeckY + 62, ramp, level);
-        canvas.FillRect(b.Middle - armour.Hips, b.NeckY + 50, 2 * armour.Hips + 1, 1, seam);
-        if (plate) canvas.Line(b.Middle, b.NeckY + 8, b.Middle, b.NeckY + 49, canvas.Shade(0, 0, ramp, 240));
-        break;
-      }
-      case 1:
-        for (const std::int32_t hx : {left_hand, right_hand}) {
-          canvas.ShadeEllipse(hx - 6, hand_y - 6, 13, 13, ramp, level);
-          canvas.ShadeRect(hx - 6, hand_y - 12, 13, 6, ramp, level - 20);
-        }
-        break;
-      case 2:
-        for (const std::int32_t side : {-1, 1}) {
-          const std::int32_t hip_x = b.Middle + side * (b.Hips - 8);
-          const std::int32_t foot_x = b.Middle + side * (b.Hips - 5);
-          const std::int32_t from_y = b.NeckY + 64;
-          const auto at = [&](std::int32_t y) {
-            return hip_x + (foot_x - hip_x) * (y - from_y) / (178 - from_y);
-          };
-          Limb(canvas, at(b.NeckY + 74), b.NeckY + 74, at(166), 166, 10, 8, ramp, level);
-          canvas.FillRect(at(b.NeckY + 104) - 8, b.NeckY + 104, 17, 1, seam);
-        }
-        break;
-      case 3:
-      case 4: {
-        const std::int32_t side = piece == 3 ? 1 : -1;
-        const std::int32_t x = b.Middle + side * (b.Shoulders + 1);
-        canvas.ShadeEllipse(x - 9, b.NeckY + 3, 19, 16, ramp, level + 10);
-        canvas.FillRect(x - 8, b.NeckY + 13, 17, 1, seam);
-        break;
-      }
-      case 5: {
-        // Over the head box of the sex: a cap down to the brow with cheek guards, the face left clear.
-        const std::int32_t x = female ? 236 : 245;
-        const std::int32_t y = female ? 10 : 13;
-        constexpr std::int32_t W = 27;
-        canvas.ShadeEllipse(x - 2, y - 3, W + 4, 26, ramp, level + 10);
-        canvas.ShadeRect(x - 2, y + 10, 5, 16, ramp, level);
-        canvas.ShadeRect(x + W - 3, y + 10, 5, 16, ramp, level - 20);
-        for (std::int32_t yy = y + 12; yy < y + 24; ++yy)
-          for (std::int32_t xx = x + 3; xx < x + W - 3; ++xx) canvas.Set(xx, yy, 0);
-        canvas.FillRect(x - 2, y + 10, W + 4, 1, seam);
-        if (plate) canvas.ShadeRect(x + W / 2 - 1, y + 10, 3, 8, ramp, level);
-        break;
-      }
-      default:
-        for (const std::int32_t side : {-1, 1}) {
-          const std::int32_t foot_x = b.Middle + side * (b.Hips - 5);
-          canvas.ShadeRect(foot_x - 7, 158, 15, 18, ramp, level);
-          canvas.ShadeEllipse(foot_x - 9 + side * 2, 172, 18, 12, ramp, level - 10);
-          canvas.FillRect(foot_x - 7, 160, 15, 1, seam);
-        }
-        break;
-    }
-    // The grain of the material: rings of mail, stitches along leather, nothing on polished plate.
-    for (std::int32_t y = 0; y < ScreenHeight; ++y) {
-      for (std::int32_t x = LayerX; x < ScreenWidth; ++x) {
-        if (canvas.At(x, y) == 0) continue;
-        if (chain && (x + 2 * y) % 4 == 0) canvas.Set(x, y, canvas.Shade(x, y, ramp, level - 45));
-        if (!plate && !chain && y % 9 == 0 && x % 3 == 0)
-          canvas.Set(x, y, canvas.Shade(x, y, ramp, level + 60));
-      }
+// Where the doll's hands hang. The doll faces the viewer, so its right hand is on the screen's left, where
+// the ratings of the game put the right arm.
+struct Hands {
+  std::int32_t Right = 0;
+  std::int32_t Left = 0;
+  std::int32_t Y = 0;
+};
+
+Hands HandsOf(const Build& b) {
+  return {.Right = b.Middle - b.Shoulders - 14, .Left = b.Middle + b.Shoulders + 14, .Y = b.NeckY + 12 + 70};
+}
+
+// Weapon `frame` (0-17): a blade in the right hand, longer for the larger weapons.
+void DrawBlade(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
+  const std::int32_t length = 50 + frame * 3;
+  for (std::int32_t t = 0; t < 3; ++t)
+    canvas.Line(hands.Right - 1 + t, hands.Y - 5, hands.Right + 7 + t, hands.Y - 5 - length,
+                canvas.Shade(0, 0, SampleRamp::Pale, 200 - t * 30));
+  canvas.ShadeRect(hands.Right - 8, hands.Y - 7, 17, 4, SampleRamp::Brass, 140);
+}
+
+// Shield `frame` (25-28) on the left arm, larger for the later ones.
+void DrawShield(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
+  const std::int32_t grow = (frame - 25) * 4;
+  const std::int32_t w = 36 + grow;
+  const std::int32_t h = 50 + grow;
+  const std::int32_t cx = hands.Left + 2;
+  const std::int32_t cy = hands.Y - 24;
+  canvas.ShadeEllipse(cx - w / 2, cy - h / 2, w, h, SampleRamp::Wood, 120);
+  canvas.ShadeEllipse(cx - 5, cy - 5, 11, 11, SampleRamp::Brass, 170);
+}
+
+// A piece of plate, chain or leather: its material's colour and level, and the colour of its seams.
+struct Material {
+  bool Plate = false;
+  bool Chain = false;
+  SampleRamp Ramp = SampleRamp::Wood;
+  std::int32_t Level = 0;
+  std::uint8_t Seam = 0;
+};
+
+void DrawCuirass(PictureCanvas& canvas, const Build& b, const Material& m) {
+  Build armour = b;
+  armour.Shoulders += 2;
+  armour.Waist += 2;
+  armour.Hips += 2;
+  Torso(canvas, armour, b.NeckY + 5, b.NeckY + 62, m.Ramp, m.Level);
+  canvas.FillRect(b.Middle - armour.Hips, b.NeckY + 50, 2 * armour.Hips + 1, 1, m.Seam);
+  if (m.Plate) canvas.Line(b.Middle, b.NeckY + 8, b.Middle, b.NeckY + 49, canvas.Shade(0, 0, m.Ramp, 240));
+}
+
+void DrawGauntlets(PictureCanvas& canvas, Hands hands, const Material& m) {
+  for (const std::int32_t hx : {hands.Left, hands.Right}) {
+    canvas.ShadeEllipse(hx - 6, hands.Y - 6, 13, 13, m.Ramp, m.Level);
+    canvas.ShadeRect(hx - 6, hands.Y - 12, 13, 6, m.Ramp, m.Level - 20);
+  }
+}
+
+void DrawGreaves(PictureCanvas& canvas, const Build& b, const Material& m) {
+  for (const std::int32_t side : {-1, 1}) {
+    const std::int32_t hip_x = b.Middle + side * (b.Hips - 8);
+    const std::int32_t foot_x = b.Middle + side * (b.Hips - 5);
+    const std::int32_t from_y = b.NeckY + 64;
+    const auto at = [&](std::int32_t y) { return hip_x + (foot_x - hip_x) * (y - from_y) / (178 - from_y); };
+    Limb(canvas, at(b.NeckY + 74), b.NeckY + 74, at(166), 166, 10, 8, m.Ramp, m.Level);
+    canvas.FillRect(at(b.NeckY + 104) - 8, b.NeckY + 104, 17, 1, m.Seam);
+  }
+}
+
+// The pauldron on the screen's right (`side` 1, the left pauldron) or left (-1).
+void DrawPauldron(PictureCanvas& canvas, const Build& b, const Material& m, std::int32_t side) {
+  const std::int32_t x = b.Middle + side * (b.Shoulders + 1);
+  canvas.ShadeEllipse(x - 9, b.NeckY + 3, 19, 16, m.Ramp, m.Level + 10);
+  canvas.FillRect(x - 8, b.NeckY + 13, 17, 1, m.Seam);
+}
+
+// Over the head box of the sex: a cap down to the brow with cheek guards, the face left clear.
+void DrawHelm(PictureCanvas& canvas, const Material& m, bool female) {
+  const std::int32_t x = female ? 236 : 245;
+  const std::int32_t y = female ? 10 : 13;
+  constexpr std::int32_t W = 27;
+  canvas.ShadeEllipse(x - 2, y - 3, W + 4, 26, m.Ramp, m.Level + 10);
+  canvas.ShadeRect(x - 2, y + 10, 5, 16, m.Ramp, m.Level);
+  canvas.ShadeRect(x + W - 3, y + 10, 5, 16, m.Ramp, m.Level - 20);
+  for (std::int32_t yy = y + 12; yy < y + 24; ++yy)
+    for (std::int32_t xx = x + 3; xx < x + W - 3; ++xx) canvas.Set(xx, yy, 0);
+  canvas.FillRect(x - 2, y + 10, W + 4, 1, m.Seam);
+  if (m.Plate) canvas.ShadeRect(x + W / 2 - 1, y + 10, 3, 8, m.Ramp, m.Level);
+}
+
+void DrawBoots(PictureCanvas& canvas, const Build& b, const Material& m) {
+  for (const std::int32_t side : {-1, 1}) {
+    const std::int32_t foot_x = b.Middle + side * (b.Hips - 5);
+    canvas.ShadeRect(foot_x - 7, 158, 15, 18, m.Ramp, m.Level);
+    canvas.ShadeEllipse(foot_x - 9 + side * 2, 172, 18, 12, m.Ramp, m.Level - 10);
+    canvas.FillRect(foot_x - 7, 160, 15, 1, m.Seam);
+  }
+}
+
+// The grain of the material: rings of mail, stitches along leather, nothing on polished plate.
+void AddGrain(PictureCanvas& canvas, const Material& m) {
+  for (std::int32_t y = 0; y < ScreenHeight; ++y) {
+    for (std::int32_t x = LayerX; x < ScreenWidth; ++x) {
+      if (canvas.At(x, y) == 0) continue;
+      if (m.Chain && (x + 2 * y) % 4 == 0) canvas.Set(x, y, canvas.Shade(x, y, m.Ramp, m.Level - 45));
+      if (!m.Plate && !m.Chain && y % 9 == 0 && x % 3 == 0)
+        canvas.Set(x, y, canvas.Shade(x, y, m.Ramp, m.Level + 60));
     }
   }
+}
+
+// Armour `frame`: plate 18-24, chain 29-35 and leather 36-42, each set the seven pieces in the classic order
+// (cuirass, gauntlets, greaves, left and right pauldron, helm, boots), shaped over the limbs they cover.
+void DrawArmour(PictureCanvas& canvas, const Build& b, bool female, std::int32_t frame) {
+  Material m;
+  m.Plate = frame <= 24;
+  m.Chain = frame >= 29 && frame <= 35;
+  const std::int32_t piece = frame - (m.Plate ? 18 : m.Chain ? 29 : 36);
+  m.Ramp = m.Plate ? SampleRamp::Pale : m.Chain ? SampleRamp::Stone : SampleRamp::Wood;
+  m.Level = m.Plate ? 180 : m.Chain ? 140 : 110;
+  m.Seam = canvas.Shade(0, 0, m.Ramp, m.Level - 70);
+  switch (piece) {
+    case 0:
+      DrawCuirass(canvas, b, m);
+      break;
+    case 1:
+      DrawGauntlets(canvas, HandsOf(b), m);
+      break;
+    case 2:
+      DrawGreaves(canvas, b, m);
+      break;
+    case 3:
+    case 4:
+      DrawPauldron(canvas, b, m, piece == 3 ? 1 : -1);
+      break;
+    case 5:
+      DrawHelm(canvas, m, female);
+      break;
+    default:
+      DrawBoots(canvas, b, m);
+      break;
+  }
+  AddGrain(canvas, m);
+}
+
+// One frame of "0EQUIP.CIF" or "1EQUIP.CIF", drawn over the figure of its sex, in the colour and grain of
+// its material: a weapon, a shield or a piece of armour.
+IndexedPictureToWrite EquipmentLayer(const Build& b, bool female, std::int32_t frame) {
+  PictureCanvas canvas(ScreenWidth, ScreenHeight);
+  if (frame <= 17)
+    DrawBlade(canvas, HandsOf(b), frame);
+  else if (frame >= 25 && frame <= 28)
+    DrawShield(canvas, HandsOf(b), frame);
+  else
+    DrawArmour(canvas, b, female, frame);
   canvas.Outline(canvas.Shade(0, 0, SampleRamp::Ink, 40));
   return Cut(canvas, {.Width = LayerWidth, .Height = ScreenHeight, .XOffset = LayerX});
 }

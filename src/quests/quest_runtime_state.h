@@ -107,16 +107,14 @@ struct VuldoQuestItemRuntimeStateV01 {
 };
 VULDO_FIELDS(VuldoQuestItemRuntimeStateV01, ItemId, QuestId, StageId, OwnedByPlayer, Consumed)
 
-// One palace, tavern work or artifact quest that has been offered. The "Original" codes are those of the
-// factory record it was made from.
-struct VuldoQuestInstanceRuntimeStateV01 {
+// What a quest offer and the quest instance made of it both hold, each field meaning the same in both. The
+// "Original" codes are those of the factory record the quest was made from.
+struct VuldoGeneratedQuestBase {
   // Equal to its key.
   std::string QuestInstanceId;
   // The generated family id or the artifact quest id.
   std::string DefinitionId;
   VuldoQuestFamilyV01 Family = VuldoQuestFamilyV01::MainQuest;
-  VuldoQuestLifecycleV01 Lifecycle = VuldoQuestLifecycleV01::Unavailable;
-  std::string StageId;
   std::string DestinationLocationId;
   // An artifact quest's second dungeon.
   std::string SecondaryDestinationLocationId;
@@ -146,11 +144,8 @@ struct VuldoQuestInstanceRuntimeStateV01 {
   std::int32_t LocalDungeonVariant = -1;
   std::int32_t TargetActorEntityId = -1;
   VuldoGeneratedQuestObjectiveKindV01 ObjectiveKind = VuldoGeneratedQuestObjectiveKindV01::None;
-  VuldoGeneratedQuestObjectivePhaseV01 ObjectivePhase = VuldoGeneratedQuestObjectivePhaseV01::None;
   std::int32_t RouteDays = 0;
   std::optional<std::int64_t> DeadlineWorldMinutes;
-  // From when a palace giver offers again after a failure.
-  std::optional<std::int64_t> GiverRetryWorldMinutes;
   std::int32_t RewardGold = 0;
   // What an artifact informant asks.
   std::int32_t OfferPriceGold = 0;
@@ -159,19 +154,13 @@ struct VuldoQuestInstanceRuntimeStateV01 {
   // 0: both dungeons fixed at the offer; 1 or 2: allocated as the quest proceeds.
   std::int32_t ArtifactDungeonAllocationVersion = 0;
   std::int32_t ArtifactSecondProvinceIndex = -1;
-  bool ArtifactMapAcquired = false;
-  bool ObjectiveComplete = false;
-  bool RewardCommitted = false;
   std::uint32_t QuestRngState = 0;
   std::uint64_t QuestRngConsumptionCount = 0;
   std::uint64_t SelectorRngConsumptionCount = 0;
   std::uint64_t ConstructorRngConsumptionCount = 0;
   std::int32_t OfferEntryOrdinal = 0;
   std::int32_t RumorEntryOrdinal = 0;
-  bool ArtifactOfferRepeated = false;
   std::uint32_t OriginalGeneratedIdentityCode = 0;
-  // Of the classic save record it was imported from; empty for quests made in play.
-  std::string OriginalDosRecordSha256;
   std::int32_t OriginalGenderFlag = -1;
   std::int32_t OriginalRelationCode = -1;
   std::int32_t OriginalContextCoefficient = 0;
@@ -184,6 +173,23 @@ struct VuldoQuestInstanceRuntimeStateV01 {
   bool OriginalDestinationEligibilityFlag = false;
   std::optional<VuldoQuestDialogueContextSnapshotV01> DialogueContext =
       VuldoQuestDialogueContextSnapshotV01{};
+
+  bool operator==(const VuldoGeneratedQuestBase&) const = default;
+};
+
+// One palace, tavern work or artifact quest that has been offered: its offer's fields and where it stands.
+struct VuldoQuestInstanceRuntimeStateV01 : VuldoGeneratedQuestBase {
+  VuldoQuestLifecycleV01 Lifecycle = VuldoQuestLifecycleV01::Unavailable;
+  std::string StageId;
+  VuldoGeneratedQuestObjectivePhaseV01 ObjectivePhase = VuldoGeneratedQuestObjectivePhaseV01::None;
+  // From when a palace giver offers again after a failure.
+  std::optional<std::int64_t> GiverRetryWorldMinutes;
+  bool ArtifactMapAcquired = false;
+  bool ObjectiveComplete = false;
+  bool RewardCommitted = false;
+  bool ArtifactOfferRepeated = false;
+  // Of the classic save record it was imported from; empty for quests made in play.
+  std::string OriginalDosRecordSha256;
 
   bool operator==(const VuldoQuestInstanceRuntimeStateV01&) const = default;
 };

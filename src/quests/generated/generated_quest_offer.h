@@ -68,66 +68,13 @@ struct VuldoGeneratedQuestGenerationRequestV01 {
   std::function<std::string(std::int32_t)> OriginalCreatureSpeciesName;
 };
 
-// A palace, tavern work or artifact quest on offer. Its fields mean what the quest instance's fields mean;
-// `QuestRngPrestate` (the generator state the generation started from) and `AuxiliaryRoll` are its own.
-struct VuldoGeneratedQuestOfferV01 {
-  std::string QuestInstanceId;
-  std::string DefinitionId;
-  VuldoQuestFamilyV01 Family = VuldoQuestFamilyV01::MainQuest;
-  std::string DestinationLocationId;
-  std::string SecondaryDestinationLocationId;
-  std::string TargetActorId;
-  std::string TargetItemId;
-  std::string OriginLocationId;
-  std::string OriginMapId;
-  std::string TargetMapId;
-  std::string SecondaryTargetMapId;
-  std::string TargetBuildingInstanceId;
-  std::string TargetSpeakerName;
-  bool OriginalStockManaged = false;
-  std::optional<std::uint32_t> OriginalGiverBuildingIdentity;
-  std::string GiverRoleId;
-  std::string SpeakerName;
-  std::string RumorSpeakerName;
-  std::int32_t SourceTypeIndex = 0;
-  std::int32_t SourceCandidatePoolIndex = 0;
-  std::int32_t SourceProvinceIndex = -1;
-  std::int32_t SourceDestinationSlot = -1;
-  std::int32_t SourceTargetRowIndex = -1;
-  std::int32_t SourceTargetTypeId = -1;
-  std::int32_t LocalDungeonVariant = -1;
-  std::int32_t TargetActorEntityId = -1;
-  VuldoGeneratedQuestObjectiveKindV01 ObjectiveKind = VuldoGeneratedQuestObjectiveKindV01::None;
-  std::int32_t RouteDays = 0;
-  std::optional<std::int64_t> DeadlineWorldMinutes;
-  std::int32_t RewardGold = 0;
-  std::int32_t OfferPriceGold = 0;
-  std::string UniqueRewardId;
-  std::string ArtifactMapItemId;
-  std::int32_t ArtifactDungeonAllocationVersion = 0;
-  std::int32_t ArtifactSecondProvinceIndex = -1;
-  std::uint32_t QuestRngState = 0;
+// A palace, tavern work or artifact quest on offer: the fields its quest instance takes, and two of its own.
+struct VuldoGeneratedQuestOfferV01 : VuldoGeneratedQuestBase {
+  // The generator state the generation started from.
   std::uint32_t QuestRngPrestate = 0;
   std::int32_t AuxiliaryRoll = 0;
-  std::uint64_t QuestRngConsumptionCount = 0;
-  std::uint64_t SelectorRngConsumptionCount = 0;
-  std::uint64_t ConstructorRngConsumptionCount = 0;
-  std::int32_t OfferEntryOrdinal = 0;
-  std::int32_t RumorEntryOrdinal = 0;
+  // Absent where a new quest instance's is empty.
   std::optional<std::string> OriginalDosRecordSha256;
-  std::uint32_t OriginalGeneratedIdentityCode = 0;
-  std::int32_t OriginalGenderFlag = -1;
-  std::int32_t OriginalRelationCode = -1;
-  std::int32_t OriginalContextCoefficient = 0;
-  std::int32_t OriginalConstructorBandIndex = -1;
-  std::int32_t OriginalRewardBandIndex = -1;
-  std::int32_t OriginalClassCode = -1;
-  std::int32_t OriginalOpponentCode = -1;
-  std::int32_t OriginalTargetEntityId = -1;
-  std::int32_t OriginalLocalSubtype = -1;
-  bool OriginalDestinationEligibilityFlag = false;
-  std::optional<VuldoQuestDialogueContextSnapshotV01> DialogueContext =
-      VuldoQuestDialogueContextSnapshotV01{};
 
   // At the current world minute: "GENERATED_QUEST_OFFER_INVALID", the dialogue context's code,
   // "GENERATED_QUEST_DEFINITION_UNKNOWN", "GENERATED_QUEST_STABLE_WORLD_BINDING_REQUIRED",

@@ -58,66 +58,13 @@ bool OccupiesGeneratedQuestSlot(const VuldoQuestInstanceRuntimeStateV01& quest, 
   return false;
 }
 
-VuldoQuestInstanceRuntimeStateV01 CreateGeneratedQuestInstance(const VuldoGeneratedQuestOfferV01& o,
+VuldoQuestInstanceRuntimeStateV01 CreateGeneratedQuestInstance(const VuldoGeneratedQuestOfferV01& offer,
                                                                VuldoQuestLifecycleV01 lifecycle) {
-  VuldoQuestInstanceRuntimeStateV01 q;
-  q.QuestInstanceId = o.QuestInstanceId;
-  q.DefinitionId = o.DefinitionId;
-  q.Family = o.Family;
-  q.Lifecycle = lifecycle;
-  q.DestinationLocationId = o.DestinationLocationId;
-  q.SecondaryDestinationLocationId = o.SecondaryDestinationLocationId;
-  q.TargetActorId = o.TargetActorId;
-  q.TargetItemId = o.TargetItemId;
-  q.OriginLocationId = o.OriginLocationId;
-  q.OriginMapId = o.OriginMapId;
-  q.TargetMapId = o.TargetMapId;
-  q.SecondaryTargetMapId = o.SecondaryTargetMapId;
-  q.TargetBuildingInstanceId = o.TargetBuildingInstanceId;
-  q.TargetSpeakerName = o.TargetSpeakerName;
-  q.OriginalStockManaged = o.OriginalStockManaged;
-  q.OriginalGiverBuildingIdentity = o.OriginalGiverBuildingIdentity;
-  q.GiverRoleId = o.GiverRoleId;
-  q.SpeakerName = o.SpeakerName;
-  q.RumorSpeakerName = o.RumorSpeakerName;
-  q.SourceTypeIndex = o.SourceTypeIndex;
-  q.SourceCandidatePoolIndex = o.SourceCandidatePoolIndex;
-  q.SourceProvinceIndex = o.SourceProvinceIndex;
-  q.SourceDestinationSlot = o.SourceDestinationSlot;
-  q.SourceTargetRowIndex = o.SourceTargetRowIndex;
-  q.SourceTargetTypeId = o.SourceTargetTypeId;
-  q.LocalDungeonVariant = o.LocalDungeonVariant;
-  q.TargetActorEntityId = o.TargetActorEntityId;
-  q.ObjectiveKind = o.ObjectiveKind;
-  q.ObjectivePhase = VuldoGeneratedQuestObjectivePhaseV01::None;
-  q.RouteDays = o.RouteDays;
-  q.DeadlineWorldMinutes = o.DeadlineWorldMinutes;
-  q.RewardGold = o.RewardGold;
-  q.OfferPriceGold = o.OfferPriceGold;
-  q.UniqueRewardId = o.UniqueRewardId;
-  q.ArtifactMapItemId = o.ArtifactMapItemId;
-  q.ArtifactDungeonAllocationVersion = o.ArtifactDungeonAllocationVersion;
-  q.ArtifactSecondProvinceIndex = o.ArtifactSecondProvinceIndex;
-  q.QuestRngState = o.QuestRngState;
-  q.QuestRngConsumptionCount = o.QuestRngConsumptionCount;
-  q.SelectorRngConsumptionCount = o.SelectorRngConsumptionCount;
-  q.ConstructorRngConsumptionCount = o.ConstructorRngConsumptionCount;
-  q.OfferEntryOrdinal = o.OfferEntryOrdinal;
-  q.RumorEntryOrdinal = o.RumorEntryOrdinal;
-  q.OriginalGeneratedIdentityCode = o.OriginalGeneratedIdentityCode;
-  q.OriginalDosRecordSha256 = o.OriginalDosRecordSha256.value_or("");
-  q.OriginalGenderFlag = o.OriginalGenderFlag;
-  q.OriginalRelationCode = o.OriginalRelationCode;
-  q.OriginalContextCoefficient = o.OriginalContextCoefficient;
-  q.OriginalConstructorBandIndex = o.OriginalConstructorBandIndex;
-  q.OriginalRewardBandIndex = o.OriginalRewardBandIndex;
-  q.OriginalClassCode = o.OriginalClassCode;
-  q.OriginalOpponentCode = o.OriginalOpponentCode;
-  q.OriginalTargetEntityId = o.OriginalTargetEntityId;
-  q.OriginalLocalSubtype = o.OriginalLocalSubtype;
-  q.OriginalDestinationEligibilityFlag = o.OriginalDestinationEligibilityFlag;
-  q.DialogueContext = o.DialogueContext;
-  return q;
+  VuldoQuestInstanceRuntimeStateV01 quest;
+  static_cast<VuldoGeneratedQuestBase&>(quest) = offer;
+  quest.Lifecycle = lifecycle;
+  quest.OriginalDosRecordSha256 = offer.OriginalDosRecordSha256.value_or("");
+  return quest;
 }
 
 std::string OfferText(const Registry& registry, const VuldoQuestInstanceRuntimeStateV01& quest) {

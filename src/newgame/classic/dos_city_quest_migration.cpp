@@ -55,40 +55,76 @@ struct Collected {
   std::string Journal;
 };
 
-Collected Read(const VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
-               const VuldoSettlementExactSourceIndexV01& index,
-               const VuldoWorldLocationRegistryV02& locations, const VuldoGlobalRpgRegistryV01& rpg,
-               const VuldoCitizenDialogueCatalogV01& names, std::span<const std::uint8_t> r, std::size_t i) {
-  const auto fail = [i](bool ok, std::string_view code) { RequireData(ok, "{}{}", code, i); };
+// A record's fields, checked, and the city it was given in.
+struct SavedQuest {
+  std::span<const std::uint8_t> Record;
+  std::size_t Index = 0;
+  std::int32_t Type = 0;
+  std::int32_t Pool = 0;
+  std::uint32_t Start = 0;
+  std::uint32_t Deadline = 0;
+  std::uint32_t Reward = 0;
+  std::uint32_t Seed = 0;
+  std::uint32_t GiverWord = 0;
+  std::uint32_t TargetWord = 0;
+  const Location* City = nullptr;
+};
+
+// The giver and the recipient, named as the game's own generator names them, and their buildings.
+struct Parties {
+  ResolvedBuilding Giver;
+  ResolvedBuilding Target;
+  Gender GiverGender = Gender::Male;
+  Gender RecipientGender = Gender::Male;
+  std::string GiverName;
+  std::string Recipient;
+  std::string GiverBuilding;
+  std::string TargetBuilding;
+};
+
+void RequireRecord(bool ok, std::string_view code, std::size_t i) { RequireData(ok, "{}{}", code, i); }
+
+SavedQuest CheckRecord(const VuldoWorldLocationRegistryV02& locations, std::span<const std::uint8_t> r,
+                       std::size_t i) {
   const std::uint16_t state = U16(r, 4);
-  const std::int32_t lifecycle = (state >> 6) & 3;
-  const std::int32_t type = (state >> 9) & 7;
-  const std::int32_t pool = (state >> 12) & 15;
-  fail(Supported(r), "DOS_CITY_QUEST_RECORD_UNSUPPORTED:");
-  const std::uint32_t start = U32(r, 8);
-  const std::uint32_t deadline = U32(r, 12);
-  const std::uint32_t reward = U32(r, 24);
-  fail(deadline >= start && reward < 0x80000000u, "DOS_CITY_QUEST_TIME_OR_REWARD_INVALID:");
-  const Location* city = LocationAt(locations, r[37]);
-  fail(city != nullptr, "DOS_CITY_QUEST_CITY_UNAVAILABLE:");
-  const auto slice = index.RequireInteriorSlice(city->DestinationMapId);
-  const std::uint32_t giver_word = U32(r, 16);
-  const std::uint32_t target_word = U32(r, 20);
-  const ResolvedBuilding giver = ResolveBuilding(slice->InteriorSlice, giver_word, 0);
-  const ResolvedBuilding target = ResolveBuilding(slice->InteriorSlice, target_word, pool);
+  RequireRecord(Supported(r), "DOS_CITY_QUEST_RECORD_UNSUPPORTED:", i);
+  SavedQuest saved{r, i, (state >> 9) & 7, (state >> 12) & 15, U32(r, 8), U32(r, 12), U32(r, 24)};
+  RequireRecord(saved.Deadline >= saved.Start && saved.Reward < 0x80000000u,
+                "DOS_CITY_QUEST_TIME_OR_REWARD_INVALID:", i);
+  saved.City = LocationAt(locations, r[37]);
+  RequireRecord(saved.City != nullptr, "DOS_CITY_QUEST_CITY_UNAVAILABLE:", i);
+  saved.Seed = U32(r, 30);
+  saved.GiverWord = U32(r, 16);
+  saved.TargetWord = U32(r, 20);
+  return saved;
+}
 
-  const std::uint32_t seed = U32(r, 30);
-  const std::int32_t race = city->ProvinceIndex % 8;
-  const Gender giver_gender = (seed & 3) == 0 ? Gender::Female : Gender::Male;
-  const Gender recipient_gender = r[40] != 0 ? Gender::Female : Gender::Male;
-  const std::string giver_name =
-      VuldoCitizenNameRuntimeV01::GenerateHumanName(race, giver_gender, seed, names.NameChunks);
-  const std::string recipient = VuldoCitizenNameRuntimeV01::GenerateHumanName(
-      race, recipient_gender, Generator::OriginalRecipientNameSeed(seed, start, U16(r, 6), U16(r, 38)),
-      names.NameChunks);
-  const std::string giver_building = BuildingName(*city, giver_word, 0, giver_name);
-  const std::string target_building = BuildingName(*city, target_word, pool, recipient);
+Parties NameParties(const VuldoSettlementExactSourceIndexV01& index,
+                    const VuldoCitizenDialogueCatalogV01& names, const SavedQuest& saved) {
+  const std::span<const std::uint8_t> r = saved.Record;
+  const Location& city = *saved.City;
+  const auto slice = index.RequireInteriorSlice(city.DestinationMapId);
+  Parties parties;
+  parties.Giver = ResolveBuilding(slice->InteriorSlice, saved.GiverWord, 0);
+  parties.Target = ResolveBuilding(slice->InteriorSlice, saved.TargetWord, saved.Pool);
+  const std::int32_t race = city.ProvinceIndex % 8;
+  parties.GiverGender = (saved.Seed & 3) == 0 ? Gender::Female : Gender::Male;
+  parties.RecipientGender = r[40] != 0 ? Gender::Female : Gender::Male;
+  parties.GiverName =
+      VuldoCitizenNameRuntimeV01::GenerateHumanName(race, parties.GiverGender, saved.Seed, names.NameChunks);
+  parties.Recipient = VuldoCitizenNameRuntimeV01::GenerateHumanName(
+      race, parties.RecipientGender,
+      Generator::OriginalRecipientNameSeed(saved.Seed, saved.Start, U16(r, 6), U16(r, 38)), names.NameChunks);
+  parties.GiverBuilding = BuildingName(city, saved.GiverWord, 0, parties.GiverName);
+  parties.TargetBuilding = BuildingName(city, saved.TargetWord, saved.Pool, parties.Recipient);
+  return parties;
+}
 
+VuldoQuestDialogueContextSnapshotV01 DialogueContext(const VuldoNewGameStateV01& game,
+                                                     const VuldoWorldLocationRegistryV02& locations,
+                                                     const VuldoGlobalRpgRegistryV01& rpg,
+                                                     const SavedQuest& saved, const Parties& parties) {
+  const Location& city = *saved.City;
   VuldoQuestDialogueContextSnapshotV01 context;
   context.PlayerFullName = game.CharacterName;
   context.PlayerGender = game.SexVariant ? Gender::Female : Gender::Male;
@@ -96,78 +132,98 @@ Collected Read(const VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& re
   values["%pcn"] = game.CharacterName;
   values["%pcf"] = FirstWord(game.CharacterName);
   values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
-  for (const char* key : {"%tan", "%tc", "%qc", "%cn"}) values[key] = city->SourceName;
-  values["%ct"] = std::string(QuestCityType(city->LocationClass));
-  values["%lp"] = locations.RequireProvince(city->ProvinceId).SourceName;
-  values["%nt"] = giver_building;
-  values["%tl"] = target_building;
-  values["%fq"] = FirstWord(giver_name);
-  values["%n"] = giver_name;
-  values["%nr"] = recipient;
-  values["%ne"] = recipient;
+  for (const char* key : {"%tan", "%tc", "%qc", "%cn"}) values[key] = city.SourceName;
+  values["%ct"] = std::string(QuestCityType(city.LocationClass));
+  values["%lp"] = locations.RequireProvince(city.ProvinceId).SourceName;
+  values["%nt"] = parties.GiverBuilding;
+  values["%tl"] = parties.TargetBuilding;
+  values["%fq"] = FirstWord(parties.GiverName);
+  values["%n"] = parties.GiverName;
+  values["%nr"] = parties.Recipient;
+  values["%ne"] = parties.Recipient;
   values["%t"] = "Innkeeper";
   values["%ds"] = "innkeeper";
   values["%tq"] = "innkeeper";
-  for (const char* key : {"%ta", "%ba", "%a"}) values[key] = std::to_string(reward);
-  values["%da"] = VuldoOriginalWorldClockRuntimeV01::FormatDateTime(deadline);
+  for (const char* key : {"%ta", "%ba", "%a"}) values[key] = std::to_string(saved.Reward);
+  values["%da"] = VuldoOriginalWorldClockRuntimeV01::FormatDateTime(saved.Deadline);
   values["%du"] = "0";
   const std::int64_t now = game.Universal.WorldMap.WorldMinutes;
-  values["%ti"] = std::to_string(std::max<std::int64_t>(0, (std::int64_t{deadline} - now) / 1440));
-  for (const char* key : {"%n", "%fq"}) context.Genders[key] = giver_gender;
-  for (const char* key : {"%nr", "%ne"}) context.Genders[key] = recipient_gender;
+  values["%ti"] = std::to_string(std::max<std::int64_t>(0, (std::int64_t{saved.Deadline} - now) / 1440));
+  for (const char* key : {"%n", "%fq"}) context.Genders[key] = parties.GiverGender;
+  for (const char* key : {"%nr", "%ne"}) context.Genders[key] = parties.RecipientGender;
   VuldoGeneratedQuestFactoryV01 codes;
   codes.Family = Family::TavernWork;
-  codes.SourceTypeIndex = type;
-  codes.OriginalRelationCode = type == 3 ? r[39] : -1;
-  codes.AuxiliaryRoll = U16(r, 6);
+  codes.SourceTypeIndex = saved.Type;
+  codes.OriginalRelationCode = saved.Type == 3 ? saved.Record[39] : -1;
+  codes.AuxiliaryRoll = U16(saved.Record, 6);
   VuldoGeneratedQuestCandidateV01 selected;
-  selected.TargetSpeakerName = recipient;
+  selected.TargetSpeakerName = parties.Recipient;
   Generator::SetOriginalGeneratedDialogueValues({}, codes, selected, context);
   context.Validate();
+  return context;
+}
+
+VuldoGeneratedQuestOfferV01 TavernOffer(const VuldoQuestRegistryV01& registry,
+                                        const VuldoGeneratedQuestFamilyDefinitionV01& family,
+                                        const std::string& id, const SavedQuest& saved,
+                                        const Parties& parties,
+                                        const VuldoQuestDialogueContextSnapshotV01& context) {
+  const std::span<const std::uint8_t> r = saved.Record;
+  VuldoGeneratedQuestOfferV01 offer;
+  offer.QuestInstanceId = id;
+  offer.DefinitionId = family.FamilyId;
+  offer.Family = Family::TavernWork;
+  offer.OriginLocationId = saved.City->LocationId;
+  offer.OriginMapId = parties.Giver.InteriorMapId;
+  offer.OriginalGiverBuildingIdentity = saved.GiverWord;
+  offer.GiverRoleId = "VULDO-QUEST-ROLE-DOS-TAVERN-" + parties.Giver.InteriorMapId;
+  offer.SpeakerName = parties.GiverName;
+  offer.DestinationLocationId = parties.Target.InteriorLocationId;
+  offer.TargetMapId = parties.Target.InteriorMapId;
+  offer.TargetBuildingInstanceId = parties.Target.InteriorMapId;
+  offer.TargetActorId = id + "-CONTACT";
+  offer.TargetItemId = id + "-ITEM";
+  offer.TargetSpeakerName = parties.Recipient;
+  offer.SourceTypeIndex = saved.Type;
+  offer.SourceCandidatePoolIndex = saved.Pool;
+  offer.SourceProvinceIndex = r[37] / 32;
+  offer.SourceDestinationSlot = r[37] % 32;
+  offer.SourceTargetRowIndex = r[20] + r[21] * 128;
+  offer.SourceTargetTypeId = r[22];
+  offer.ObjectiveKind = Generator::ObjectiveKindFor(saved.Type);
+  offer.DeadlineWorldMinutes = saved.Deadline;
+  offer.RewardGold = static_cast<std::int32_t>(saved.Reward);
+  offer.QuestRngState = saved.Seed;
+  offer.OriginalGeneratedIdentityCode = saved.Seed;
+  offer.OriginalGenderFlag = r[40];
+  offer.OriginalRelationCode = saved.Type == 3 ? r[39] : -1;
+  offer.DialogueContext = context;
+  offer.Validate(registry, saved.Start);
+  return offer;
+}
+
+Collected Read(const VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
+               const VuldoSettlementExactSourceIndexV01& index,
+               const VuldoWorldLocationRegistryV02& locations, const VuldoGlobalRpgRegistryV01& rpg,
+               const VuldoCitizenDialogueCatalogV01& names, std::span<const std::uint8_t> r, std::size_t i) {
+  const SavedQuest saved = CheckRecord(locations, r, i);
+  const Parties parties = NameParties(index, names, saved);
+  const VuldoQuestDialogueContextSnapshotV01 context = DialogueContext(game, locations, rpg, saved, parties);
 
   const std::string digest = Sha256HexLower(r);
   const std::string id =
       fmt::format("VULDO-DOS-TAVERN-{:02}-{}", i, ToUpper(std::string_view(digest).substr(0, 16)));
   const VuldoGeneratedQuestFamilyDefinitionV01* family =
-      VuldoDosMigrationsV01::ClassicFamily(registry, Family::TavernWork, type);
-  fail(family != nullptr, "DOS_CITY_QUEST_RECORD_UNSUPPORTED:");
+      VuldoDosMigrationsV01::ClassicFamily(registry, Family::TavernWork, saved.Type);
+  RequireRecord(family != nullptr, "DOS_CITY_QUEST_RECORD_UNSUPPORTED:", i);
+  VuldoGeneratedQuestOfferV01 offer = TavernOffer(registry, *family, id, saved, parties, context);
 
-  VuldoGeneratedQuestOfferV01 offer;
-  offer.QuestInstanceId = id;
-  offer.DefinitionId = family->FamilyId;
-  offer.Family = Family::TavernWork;
-  offer.OriginLocationId = city->LocationId;
-  offer.OriginMapId = giver.InteriorMapId;
-  offer.OriginalGiverBuildingIdentity = giver_word;
-  offer.GiverRoleId = "VULDO-QUEST-ROLE-DOS-TAVERN-" + giver.InteriorMapId;
-  offer.SpeakerName = giver_name;
-  offer.DestinationLocationId = target.InteriorLocationId;
-  offer.TargetMapId = target.InteriorMapId;
-  offer.TargetBuildingInstanceId = target.InteriorMapId;
-  offer.TargetActorId = id + "-CONTACT";
-  offer.TargetItemId = id + "-ITEM";
-  offer.TargetSpeakerName = recipient;
-  offer.SourceTypeIndex = type;
-  offer.SourceCandidatePoolIndex = pool;
-  offer.SourceProvinceIndex = r[37] / 32;
-  offer.SourceDestinationSlot = r[37] % 32;
-  offer.SourceTargetRowIndex = r[20] + r[21] * 128;
-  offer.SourceTargetTypeId = r[22];
-  offer.ObjectiveKind = Generator::ObjectiveKindFor(type);
-  offer.DeadlineWorldMinutes = deadline;
-  offer.RewardGold = static_cast<std::int32_t>(reward);
-  offer.QuestRngState = seed;
-  offer.OriginalGeneratedIdentityCode = seed;
-  offer.OriginalGenderFlag = r[40];
-  offer.OriginalRelationCode = type == 3 ? r[39] : -1;
-  offer.DialogueContext = context;
-  offer.Validate(registry, start);
-
-  std::string journal = VuldoDosMigrationsV01::JournalText(registry, family->FamilyId, context, seed);
+  std::string journal = VuldoDosMigrationsV01::JournalText(registry, family->FamilyId, context, saved.Seed);
   const auto& quests = game.QuestRuntime().QuestInstances;
   if (const auto held = quests.find(id); held != quests.end())
     RequireData(held->second.OriginalDosRecordSha256 == digest, "DOS_CITY_QUEST_NATIVE_IDENTITY_CONFLICT");
-  return {std::move(offer), lifecycle, (state & 0x20) != 0, digest, start, std::move(journal)};
+  const std::uint16_t state = U16(r, 4);
+  return {std::move(offer), (state >> 6) & 3, (state & 0x20) != 0, digest, saved.Start, std::move(journal)};
 }
 
 }  // namespace
